@@ -1,0 +1,135 @@
+#include "platform/Files.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <vector>
+
+namespace platform {
+
+static void SetError(std::string* error, const std::string& what, const fs::path& p) {
+    if (error) *error = what + " '" + p.string() + "': " + std::strerror(errno);
+}
+
+bool ReadWholeFile(const fs::path& path, std::string& out, std::string* error) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        SetError(error, "cannot open", path);
+        return false;
+    }
+    out.clear();
+    char buf[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            SetError(error, "cannot read", path);
+            ::close(fd);
+            return false;
+        }
+        if (n == 0) break;
+        out.append(buf, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return true;
+}
+
+bool ReplaceFile(const fs::path& path, std::string_view content, std::string* error) {
+    fs::path folder = path.parent_path();
+    if (folder.empty()) folder = ".";
+    std::string tmpl = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
+    std::vector<char> name(tmpl.begin(), tmpl.end());
+    name.push_back('\0');
+    int fd = ::mkstemp(name.data());
+    if (fd < 0) {
+        SetError(error, "cannot create a file beside", path);
+        return false;
+    }
+    const char* p = content.data();
+    size_t left = content.size();
+    bool ok = true;
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ok = false;
+            break;
+        }
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    // Keep the usual permissions of a user's file rather than mkstemp's 0600.
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+    if (::close(fd) != 0) ok = false;
+    if (!ok) {
+        SetError(error, "cannot write", path);
+        ::unlink(name.data());
+        return false;
+    }
+    if (::rename(name.data(), path.c_str()) != 0) {
+        SetError(error, "cannot replace", path);
+        ::unlink(name.data());
+        return false;
+    }
+    return true;
+}
+
+bool CopyFileReplacing(const fs::path& from, const fs::path& to, std::string* error) {
+    std::string data;
+    if (!ReadWholeFile(from, data, error)) return false;
+    return ReplaceFile(to, data, error);
+}
+
+void RemoveFileQuietly(const fs::path& path) {
+    std::error_code ec;
+    fs::remove(path, ec);
+}
+
+bool EqualsCaseBlind(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        unsigned char x = static_cast<unsigned char>(a[i]);
+        unsigned char y = static_cast<unsigned char>(b[i]);
+        if (x >= 'a' && x <= 'z') x = static_cast<unsigned char>(x - 32);
+        if (y >= 'a' && y <= 'z') y = static_cast<unsigned char>(y - 32);
+        if (x != y) return false;
+    }
+    return true;
+}
+
+std::optional<fs::path> FindFileCaseBlind(const fs::path& folder, const std::string& name) {
+    std::error_code ec;
+    fs::path exact = folder / name;
+    if (fs::exists(exact, ec)) return exact;
+    fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec);
+    if (ec) return std::nullopt;
+    for (const auto& entry : it) {
+        if (EqualsCaseBlind(entry.path().filename().string(), name)) return entry.path();
+    }
+    return std::nullopt;
+}
+
+std::optional<fs::path> FindPathCaseBlind(const fs::path& path) {
+    return FindFileCaseBlind(path.parent_path(), path.filename().string());
+}
+
+fs::path ExeFolder() {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) return fs::current_path();
+    return exe.parent_path();
+}
+
+fs::path WithExtension(const fs::path& path, const std::string& ext) {
+    fs::path p = path;
+    p.replace_extension(ext);
+    return p;
+}
+
+}  // namespace platform

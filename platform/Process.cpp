@@ -1,0 +1,134 @@
+#include "platform/Process.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace platform {
+
+std::string ProcessStatus::Describe() const {
+    if (!started) return "could not be started: " + error;
+    if (exited) return "exit code " + std::to_string(exitCode);
+    return std::string("ended by signal ") + std::to_string(signal) + " (" + strsignal(signal) + ")";
+}
+
+Process::~Process() {
+    if (outFd_ >= 0) ::close(outFd_);
+    if (pid_ > 0) {
+        // Never leave a zombie or an orphan behind.
+        ::kill(pid_, SIGTERM);
+        int st;
+        while (::waitpid(pid_, &st, 0) < 0 && errno == EINTR) {
+        }
+    }
+}
+
+bool Process::Start(const std::filesystem::path& program, const std::vector<std::string>& args,
+                    ChildOutput output, const std::filesystem::path& workingFolder) {
+    status_ = ProcessStatus{};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    int pipeFds[2] = {-1, -1};
+    if (output == ChildOutput::Null) {
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    } else if (output == ChildOutput::Pipe) {
+        if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
+            status_.error = std::string("pipe: ") + std::strerror(errno);
+            posix_spawn_file_actions_destroy(&actions);
+            return false;
+        }
+        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
+    }
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    if (!workingFolder.empty()) posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
+
+    std::string prog = program.string();
+    std::vector<char*> argv;
+    argv.push_back(prog.data());
+    std::vector<std::string> copy = args;
+    for (auto& a : copy) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    // The child starts with default signal dispositions even if we ignore some.
+    sigset_t def;
+    sigemptyset(&def);
+    sigaddset(&def, SIGINT);
+    sigaddset(&def, SIGTERM);
+    sigaddset(&def, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attr, &def);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+
+    pid_t pid;
+    int rc = ::posix_spawn(&pid, prog.c_str(), &actions, &attr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attr);
+    if (pipeFds[1] >= 0) ::close(pipeFds[1]);
+    if (rc != 0) {
+        if (pipeFds[0] >= 0) ::close(pipeFds[0]);
+        status_.error = prog + ": " + std::strerror(rc);
+        return false;
+    }
+    pid_ = pid;
+    outFd_ = pipeFds[0];
+    status_.started = true;
+    return true;
+}
+
+void Process::ReadAllOutput(std::string& out) {
+    if (outFd_ < 0) return;
+    char buf[4096];
+    for (;;) {
+        ssize_t n = ::read(outFd_, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        out.append(buf, static_cast<size_t>(n));
+    }
+}
+
+ProcessStatus Process::Wait() {
+    if (pid_ <= 0) return status_;
+    int st = 0;
+    pid_t r;
+    while ((r = ::waitpid(pid_, &st, 0)) < 0 && errno == EINTR) {
+    }
+    pid_ = -1;
+    if (r < 0) {
+        status_.error = std::string("waitpid: ") + std::strerror(errno);
+        return status_;
+    }
+    if (WIFEXITED(st)) {
+        status_.exited = true;
+        status_.exitCode = WEXITSTATUS(st);
+    } else if (WIFSIGNALED(st)) {
+        status_.signal = WTERMSIG(st);
+    }
+    return status_;
+}
+
+void Process::Terminate() {
+    if (pid_ > 0) ::kill(pid_, SIGTERM);
+}
+
+ProcessStatus RunProcess(const std::filesystem::path& program, const std::vector<std::string>& args,
+                         ChildOutput output, std::string* captured,
+                         const std::filesystem::path& workingFolder) {
+    Process p;
+    if (!p.Start(program, args, output, workingFolder)) return p.status();
+    if (output == ChildOutput::Pipe) {
+        std::string sink;
+        p.ReadAllOutput(captured ? *captured : sink);
+    }
+    return p.Wait();
+}
+
+}  // namespace platform

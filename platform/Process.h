@@ -1,0 +1,61 @@
+#pragma once
+// Starting another program of the suite (or gpasm) and waiting for it: posix_spawn with an argv
+// vector and an absolute program path, never a shell string.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+enum class ChildOutput {
+    Inherit,  // the child writes to our stdout/stderr
+    Null,     // "hidden": the child's output goes to /dev/null
+    Pipe,     // stdout and stderr together on one pipe that the parent reads
+};
+
+struct ProcessStatus {
+    bool started = false;   // false: could not be started (see error)
+    bool exited = false;    // ended through exit(); false when a signal ended it
+    int exitCode = -1;      // valid when exited
+    int signal = 0;         // valid when !exited
+    std::string error;      // why it could not be started or waited for
+    // True only for a normal exit with code 0: a signal always counts as failure.
+    bool Succeeded() const { return started && exited && exitCode == 0; }
+    // A one-line account for diagnostics ("exit code 3", "killed by signal 9").
+    std::string Describe() const;
+};
+
+class Process {
+public:
+    Process() = default;
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+    ~Process();
+
+    // Starts `program` (an absolute or relative path, never looked up in PATH) with `args`
+    // (not including argv[0]). With ChildOutput::Pipe, OutputFd() reads what it prints.
+    bool Start(const std::filesystem::path& program, const std::vector<std::string>& args,
+               ChildOutput output = ChildOutput::Inherit,
+               const std::filesystem::path& workingFolder = {});
+    int OutputFd() const { return outFd_; }
+    // Reads everything the child still prints (Pipe mode) into `out`, until end of file.
+    void ReadAllOutput(std::string& out);
+    // Waits for the child to end, without a time limit.
+    ProcessStatus Wait();
+    // Asks the child to end (SIGTERM).
+    void Terminate();
+    int pid() const { return pid_; }
+    const ProcessStatus& status() const { return status_; }
+
+private:
+    int pid_ = -1;
+    int outFd_ = -1;
+    ProcessStatus status_;
+};
+
+// Starts a program and waits for it.
+ProcessStatus RunProcess(const std::filesystem::path& program, const std::vector<std::string>& args,
+                         ChildOutput output = ChildOutput::Null, std::string* captured = nullptr,
+                         const std::filesystem::path& workingFolder = {});
+
+}  // namespace platform
