@@ -1,0 +1,860 @@
+#include "optimiser/Optimiser_16.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+
+#include "optimiser/Optimise_main.h"
+#include "optimiser/Optimiser_global_functions.h"
+#include "platform/AnsiText.h"
+#include "platform/Files.h"
+#include "platform/TextList.h"
+
+namespace optimiser {
+
+using platform::AnsiUpperCase;
+
+static const std::string kIndent = "        ";  // every instruction line we write starts so
+
+// ---------------------------------------------------------------------------------------------
+// Helpers shared by the readers
+
+static bool LoadTextLines(const fs::path& path, LineList& lines) {
+    std::string text, error;
+    if (!platform::ReadWholeFile(path, text, &error)) {
+        ReportFailure("cannot read the listing: " + error);
+        return false;
+    }
+    platform::TextList list;
+    list.SetText(text);  // a last line without a line feed is read like any other
+    lines = std::move(list.lines);
+    return true;
+}
+
+static std::string RightTrimmed(std::string line) {
+    size_t end = line.size();
+    while (end > 0 && static_cast<unsigned char>(line[end - 1]) <= ' ') --end;
+    line.resize(end);
+    return line;
+}
+
+static std::string_view FirstWord(std::string_view s) { return s.substr(0, s.find(' ')); }
+
+static bool StartsWith(std::string_view s, std::string_view prefix) {
+    return s.substr(0, prefix.size()) == prefix;
+}
+
+// Page headers of either assembler ("MPASM ..." or "gpasm-1.4.0 #1107 ...").
+static bool IsPageHeader(const std::string& upper) {
+    return FindWord("MPASM", upper) == 1 || StartsWith(FirstWord(upper), "GPASM-");
+}
+
+// The assembler's own diagnostics, which gpasm prints into the listing at column 1.
+static bool IsDiagnosticLine(const std::string& upper) {
+    std::string_view w = FirstWord(upper);
+    return StartsWith(w, "MESSAGE[") || StartsWith(w, "WARNING[") || StartsWith(w, "ERROR[");
+}
+
+static bool TextAt(const std::string& line, size_t column1, std::string_view text) {
+    return line.size() >= column1 - 1 + text.size() && line.compare(column1 - 1, text.size(), text) == 0;
+}
+
+// The summary line gpasm ends every listing with: "Errors   :     0".
+static bool IsSummaryLine(std::string_view line) {
+    if (!StartsWith(line, "Errors")) return false;
+    size_t i = 6;
+    while (i < line.size() && line[i] == ' ') ++i;
+    return i < line.size() && line[i] == ':';
+}
+
+// ---------------------------------------------------------------------------------------------
+// Readers
+
+// The source-file line number gpasm prints in columns 23 on; 0 for lines without one (headers,
+// diagnostics, macro expansions).
+static uint32_t ListedLineNumber(const std::string& line) {
+    if (line.size() <= 22) return 0;
+    for (size_t i = 0; i < 22; ++i) {
+        char c = line[i];
+        if (c != ' ' && !(c >= '0' && c <= '9') && !(c >= 'A' && c <= 'F')) return 0;
+    }
+    uint32_t n = 0;
+    size_t i = 22;
+    for (; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i)
+        n = n * 10 + static_cast<uint32_t>(line[i] - '0');
+    return (i > 22 && (i == line.size() || line[i] == ' ')) ? n : 0;
+}
+
+static bool IsIncludeDirective(std::string_view sourceField) {
+    std::string upper = AnsiUpperCase(sourceField.substr(0, sourceField.find(';')));
+    LineBuffer = upper;
+    LinePosition = 0;
+    for (int word = 0; word < 2; ++word) {
+        ReadToken();
+        if (TokenBuffer == "#INCLUDE" || TokenBuffer == "INCLUDE") return true;
+    }
+    return false;
+}
+
+// The listing's numbering tells which source lines it shows. Without include files every numbered
+// line is a line of the source beside it, so a number seen again is a WHILE loop repeating its
+// body (copying it would repeat the body in the rebuilt source), and a number skipped is a line
+// that NOLIST hid (its text is taken from the source, or the macro lines it holds would be lost).
+class SourceLineKeeper {
+public:
+    explicit SourceLineKeeper(const LineList& listing) {
+        for (const auto& raw : listing) {
+            if (StartsWith(raw, "SYMBOL")) break;
+            if (ListedLineNumber(raw) && IsIncludeDirective(SourceFieldOf(NormaliseListingLine(raw)))) return;
+        }
+        active_ = true;
+    }
+    // Appends the hidden lines before a listed line to `hidden`; false when the line repeats.
+    bool Admit(const std::string& raw, LineList& hidden) {
+        uint32_t n = active_ ? ListedLineNumber(raw) : 0;
+        if (n == 0) return true;
+        if (n <= last_) return false;
+        for (uint32_t k = last_ + 1; k < n; ++k) hidden.push_back(SourceLine(k));
+        last_ = n;
+        return true;
+    }
+    // Lines hidden at the end of the listing: up to the source's END line, when one comes after
+    // the last listed line (lines after END are not assembled and were never listed).
+    void Trailing(LineList& hidden) {
+        if (!active_ || last_ == 0) return;
+        LoadSource();
+        for (uint32_t k = last_ + 1; k <= source_.size(); ++k) {
+            if (InstructionWord(source_[k - 1]) != "END") continue;
+            for (uint32_t j = last_ + 1; j <= k; ++j) hidden.push_back(SourceLine(j));
+            return;
+        }
+    }
+    bool failed() const { return failed_; }
+
+private:
+    void LoadSource() {
+        if (loaded_) return;
+        loaded_ = true;
+        platform::TextList text;
+        if (text.LoadFromFile(OutputFileName)) source_ = std::move(text.lines);
+    }
+    std::string SourceLine(uint32_t number) {
+        LoadSource();
+        if (number > source_.size()) {
+            failed_ = true;
+            return {};
+        }
+        char field[32];
+        std::snprintf(field, sizeof field, "%22s%05u ", "", number % 100000);
+        return field + source_[number - 1];
+    }
+    bool active_ = false, loaded_ = false, failed_ = false;
+    uint32_t last_ = 0;
+    LineList source_;
+};
+
+// The rules by which a listing line joins ListingLines. False for the start of the symbol table.
+static bool ConsiderListingLine(std::string line) {
+    std::string upper = AnsiUpperCase(line);
+    if (upper.empty() || static_cast<unsigned char>(upper[0]) < 32) return true;
+    if (IsMacroExpansionLine(line)) return true;
+    if (FindWord("SYMBOL", upper) == 1) return false;
+    if (FindWord("RAM_BANK", upper) == 29) return true;
+    if (!TextAt(upper, 30, "LIST  P")) {
+        size_t list = FindWord("LIST", upper), nolist = FindWord("NOLIST", upper);
+        if ((list >= 28 && list <= 30) || (nolist >= 28 && nolist <= 30)) return true;
+        if (FindWord("LOC", upper) == 1 || IsPageHeader(upper) || IsDiagnosticLine(upper)) return true;
+        if (upper.size() <= 27) return true;
+    }
+    ListingLines.push_back(std::move(line));
+    return true;
+}
+
+bool ReadListingFile() {
+    ListingLines.clear();
+    ListingLineCount = 0;
+    LineList raw;
+    if (!LoadTextLines(ListingFileName, raw)) return false;
+    SourceLineKeeper keeper(raw);
+    LineList hidden;
+    for (std::string& r : raw) {
+        std::string line = RightTrimmed(std::move(r));
+        hidden.clear();
+        if (!keeper.Admit(line, hidden)) continue;
+        for (auto& h : hidden) ConsiderListingLine(RightTrimmed(std::move(h)));
+        if (!ConsiderListingLine(NormaliseListingLine(line))) {
+            hidden.clear();
+            keeper.Trailing(hidden);
+            for (auto& h : hidden) ConsiderListingLine(RightTrimmed(std::move(h)));
+            break;
+        }
+    }
+    ListingLineCount = static_cast<uint32_t>(ListingLines.size());
+    if (keeper.failed()) {
+        ReportFailure("the listing hides source lines (NOLIST) that " + OutputFileName.string() +
+                      " does not hold");
+        return false;
+    }
+    return true;
+}
+
+bool ReadSymbolTable() {
+    ClearSymbols();
+    LineList raw;
+    if (!LoadTextLines(ListingFileName, raw)) return false;
+    size_t i = 0;
+    while (i < raw.size() && !StartsWith(raw[i], "SYMBOL")) ++i;
+    if (i == raw.size()) {
+        ReportFailure("the listing " + ListingFileName.string() +
+                      " has no symbol table (empty or truncated listing)");
+        return false;
+    }
+    bool complete = false;
+    for (i += 2; i < raw.size(); ++i) {
+        const std::string& line = raw[i];
+        if (StartsWith(AnsiUpperCase(line), "MEMORY USAGE MAP") || IsSummaryLine(line)) {
+            complete = true;
+            break;
+        }
+        LineBuffer = line;
+        LinePosition = 0;
+        ReadToken();
+        std::string name = TokenBuffer;
+        if (name.empty()) continue;
+        SkipWhite();
+        ReadToken();
+        const std::string& value = TokenBuffer;
+        if (value.empty()) continue;
+        int32_t v;
+        if (StartsWith(value, "00"))
+            v = static_cast<int32_t>(HexValue(value));
+        else if (value[0] >= '0' && value[0] <= '9')
+            v = static_cast<int32_t>(std::strtol(value.c_str(), nullptr, 10));
+        else
+            continue;
+        AddSymbol(name, v);
+    }
+    if (!complete) {
+        // A listing cut short loses labels; their branches would silently take other forms.
+        ReportFailure("the listing " + ListingFileName.string() +
+                      " ends inside its symbol table (truncated)");
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Call, jump and bit-jump selection
+
+int FormSize(BranchForm form) {
+    switch (form) {
+        case BranchForm::Absolute:
+        case BranchForm::TestAndBra: return 4;
+        case BranchForm::TestAndGoto: return 6;
+        default: return 2;
+    }
+}
+
+BranchForm CallOrJumpForm(int32_t lineAddress, int32_t targetAddress) {
+    if (targetAddress < 0) return BranchForm::Absolute;
+    return std::abs(targetAddress - lineAddress) > 1020 ? BranchForm::Absolute : BranchForm::Relative;
+}
+
+static bool HasFlagBranch(std::string_view reg, int bit) {
+    return AnsiUpperCase(reg) == "STATUS" && (bit == 0 || bit == 2 || bit == 3 || bit == 4);
+}
+
+static BranchForm BitJumpFormWithout(int32_t lineAddress, int32_t targetAddress, std::string_view reg,
+                                     int bit) {
+    if (targetAddress < 0) return BranchForm::TestAndGoto;
+    int32_t distance = std::abs(targetAddress - lineAddress);
+    if (distance <= 120 && HasFlagBranch(reg, bit)) return BranchForm::FlagBranch;
+    return distance <= 1023 ? BranchForm::TestAndBra : BranchForm::TestAndGoto;
+}
+
+BranchForm BitJumpForm(int32_t lineAddress, int32_t targetAddress, int /*sense*/, std::string_view reg,
+                       int bit) {
+    if (targetAddress >= 0 && targetAddress - lineAddress == 4 && OptimisationLevel >= 2)
+        return BranchForm::Skip;
+    return BitJumpFormWithout(lineAddress, targetAddress, reg, bit);
+}
+
+// The PIC18's own branch on a STATUS flag: bit 0 C, 2 Z, 3 OV, 4 N (DC, bit 1, has none).
+static const char* FlagBranchMnemonic(int bit, bool whenSet) {
+    static constexpr const char* kSet[5] = {"BC", "", "BZ", "BOV", "BN"};
+    static constexpr const char* kClear[5] = {"BNC", "", "BNZ", "BNOV", "BNN"};
+    return whenSet ? kSet[bit] : kClear[bit];
+}
+
+static void WriteInstruction(LineList& out, std::string_view mnemonic, std::string_view operand) {
+    out.push_back(kIndent + std::string(mnemonic) + " " + std::string(operand));
+}
+
+void WriteCallForm(LineList& out, BranchForm form, std::string_view label) {
+    WriteInstruction(out, form == BranchForm::Relative ? "RCALL" : "CALL", label);
+}
+
+void WriteJumpForm(LineList& out, BranchForm form, std::string_view label) {
+    WriteInstruction(out, form == BranchForm::Relative ? "BRA" : "GOTO", label);
+}
+
+void WriteBitJump(LineList& out, BranchForm form, int sense, std::string_view reg, int bit,
+                  std::string_view label) {
+    bool whenSet = sense != 0;
+    std::string bitOperand = std::string(reg) + "," + std::to_string(bit);
+    switch (form) {
+        case BranchForm::Skip:
+            // Skips the one instruction before the target exactly when the jump is taken.
+            WriteInstruction(out, whenSet ? "BTFSS" : "BTFSC", bitOperand);
+            return;
+        case BranchForm::FlagBranch: WriteInstruction(out, FlagBranchMnemonic(bit, whenSet), label); return;
+        default:
+            // The test skips the jump when the bit does not ask for it.
+            WriteInstruction(out, whenSet ? "BTFSC" : "BTFSS", bitOperand);
+            WriteInstruction(out, form == BranchForm::TestAndBra ? "BRA" : "GOTO", label);
+            return;
+    }
+}
+
+void SelectCallForm(LineList& out, int32_t lineAddress, int32_t targetAddress, std::string_view label) {
+    WriteCallForm(out, CallOrJumpForm(lineAddress, targetAddress), label);
+}
+
+void SelectJumpForm(LineList& out, int32_t lineAddress, int32_t targetAddress, std::string_view label) {
+    WriteJumpForm(out, CallOrJumpForm(lineAddress, targetAddress), label);
+}
+
+void ExpandBitJump(LineList& out, int32_t lineAddress, int32_t targetAddress, int sense, std::string_view reg,
+                   int bit, std::string_view label) {
+    WriteBitJump(out, BitJumpForm(lineAddress, targetAddress, sense, reg, bit), sense, reg, bit, label);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Rebuild pass
+
+namespace {
+
+struct DirectMarker {
+    const char* marker;
+    const char* mnemonic;
+};
+constexpr DirectMarker kDirectMarkers[] = {
+    {"NOP;[CALL@]", "CALL"}, {"NOP;[RCALL@]", "RCALL"}, {"NOP;[GOTO@]", "GOTO"}, {"NOP;[BRA@]", "BRA"},
+    {"NOP;[BZ@]", "BZ"},     {"NOP;[BNZ@]", "BNZ"},     {"NOP;[BOV@]", "BOV"},   {"NOP;[BNOV@]", "BNOV"},
+    {"NOP;[BN@]", "BN"},     {"NOP;[BNN@]", "BNN"},     {"NOP;[BC@]", "BC"},     {"NOP;[BNC@]", "BNC"},
+};
+constexpr const char* kLongCall = "NOP;@USE@_CALL";
+constexpr const char* kLongJump = "NOP;@USE@_GOTO";
+constexpr const char* kBitJump = "NOP;@USE@_TGOTO";
+constexpr const char* kInlineStart = ";[S@I@ASM]";
+constexpr const char* kInlineEnd = ";[E@I@ASM]";
+
+// One line of the rebuilt source: copied text, or a placeholder waiting for its form.
+struct Item {
+    enum Kind { Copy, Direct, LongCall, LongJump, BitJump } kind = Copy;
+    std::string text;  // Copy: the line; Direct: the mnemonic
+    std::string label;
+    std::string reg;
+    int sense = 0;
+    int bit = 0;
+    int32_t address = -1;
+    int32_t target = -1;
+    bool isOrg = false;
+    BranchForm form = BranchForm::Absolute;
+
+    static Item CopyOf(std::string line) {
+        Item it;
+        it.text = std::move(line);
+        return it;
+    }
+    bool Chosen() const { return kind == LongCall || kind == LongJump || kind == BitJump; }
+    int Growth() const {
+        if (kind == Direct) return (text == "CALL" || text == "GOTO") ? 2 : 0;
+        return Chosen() ? FormSize(form) - 2 : 0;
+    }
+};
+
+// Which placeholder marker (if any) decides the class of an upper-cased source field.
+const char* PlaceholderMarker(const std::string& upper) {
+    if (FindWord(kLongCall, upper)) return kLongCall;
+    if (FindWord(kLongJump, upper)) return kLongJump;
+    for (const auto& d : kDirectMarkers)
+        if (FindWord(d.marker, upper)) return d.marker;
+    if (FindWord(kBitJump, upper)) return kBitJump;
+    return nullptr;
+}
+
+// Reads "sense,register,bit,label" into the item; false when the operand has another shape.
+bool ParseBitJumpOperand(const std::string& operand, Item& item) {
+    size_t c1 = operand.find(','), c2, c3;
+    if (c1 != 1 || (c2 = operand.find(',', c1 + 1)) == std::string::npos || c2 == c1 + 1) return false;
+    if ((c3 = operand.find(',', c2 + 1)) != c2 + 2) return false;
+    char sense = operand[0], bit = operand[c2 + 1];
+    if (sense < '0' || sense > '9' || bit < '0' || bit > '7') return false;
+    std::string label = operand.substr(c3 + 1);
+    label = label.substr(0, std::min(label.find(' '), label.find(',')));
+    if (label.empty()) return false;
+    item.sense = sense - '0';
+    item.bit = bit - '0';
+    item.reg = operand.substr(c1 + 1, c2 - c1 - 1);
+    item.label = label;
+    return true;
+}
+
+// Reads the listing into items. False (with the failure reported) on a malformed placeholder.
+bool ClassifyListing(std::vector<Item>& items) {
+    CurrentLineIndex = 0;
+    while (CurrentLineIndex < ListingLineCount) {
+        LoadSourceField();
+        std::string field = LineBuffer;
+        std::string upper = AnsiUpperCase(field);
+        Item item;
+        item.address = CurrentAddress;
+        if (FindWord(kInlineStart, upper)) {
+            // The user's own assembler: copied as written, placeholders included. The markers stay
+            // only when the tightening pass needs them to leave the block alone.
+            if (TighteningEnabled) items.push_back(Item::CopyOf(field));
+            ++CurrentLineIndex;
+            while (CurrentLineIndex < ListingLineCount) {
+                LoadSourceField();
+                bool end = FindWord(kInlineEnd, AnsiUpperCase(LineBuffer)) != 0;
+                ++CurrentLineIndex;
+                if (!end || TighteningEnabled) items.push_back(Item::CopyOf(LineBuffer));
+                if (end) break;
+            }
+            continue;
+        }
+        const char* marker = PlaceholderMarker(upper);
+        LinePosition = 0;
+        ReadToken();
+        if (!marker || AnsiUpperCase(TokenBuffer) != marker) {
+            item.text = field;
+            item.isOrg = InstructionWord(field) == "ORG";
+            items.push_back(std::move(item));
+            ++CurrentLineIndex;
+            continue;
+        }
+        SkipWhite();
+        ReadLineRest();
+        std::string operand = TokenBuffer;
+        if (marker == kLongCall || marker == kLongJump) {
+            item.kind = marker == kLongCall ? Item::LongCall : Item::LongJump;
+            item.label = operand;
+        } else if (marker == kBitJump) {
+            item.kind = Item::BitJump;
+            if (!ParseBitJumpOperand(operand, item)) {
+                ReportFailure("malformed bit-jump placeholder in the listing: " + field);
+                return false;
+            }
+        } else {
+            item.kind = Item::Direct;
+            for (const auto& d : kDirectMarkers)
+                if (marker == d.marker) item.text = d.mnemonic;
+            item.label = operand;
+        }
+        if (item.Chosen() && item.address >= 0) item.target = LookupSymbol(item.label);
+        items.push_back(std::move(item));
+        ++CurrentLineIndex;
+    }
+    return true;
+}
+
+// The listing's addresses leave out the words that the rebuilt source gains (a CALL or GOTO is
+// one word longer than the NOP it replaces), so a short form chosen by the listing distance may
+// no longer reach. Each round recomputes every address with the growth of the forms chosen so far
+// and lengthens the short forms that fall out of range; forms only ever lengthen, so the rounds
+// end.
+class AddressShift {
+public:
+    void Build(const std::vector<Item>& items) {
+        events_.clear();
+        for (const Item& it : items) {
+            if (it.address < 0) continue;
+            if (it.isOrg)
+                events_.push_back({2LL * it.address, true, 0});
+            else if (int g = it.Growth())
+                events_.push_back({2LL * it.address + 1, false, g});
+        }
+        std::stable_sort(events_.begin(), events_.end(),
+                         [](const Event& a, const Event& b) { return a.key < b.key; });
+        int64_t sum = 0;
+        for (Event& e : events_) {
+            sum = e.org ? 0 : sum + e.growth;
+            e.sum = sum;
+        }
+    }
+    // New address of a listing address: the growth of every placeholder before it, counted from
+    // the last ORG at or before it.
+    int64_t Moved(int32_t address) const {
+        int64_t key = 2LL * address;
+        auto it = std::upper_bound(events_.begin(), events_.end(), key,
+                                   [](int64_t k, const Event& e) { return k < e.key; });
+        return address + (it == events_.begin() ? 0 : std::prev(it)->sum);
+    }
+
+private:
+    struct Event {
+        int64_t key;
+        bool org;
+        int growth;
+        int64_t sum = 0;
+    };
+    std::vector<Event> events_;
+};
+
+bool InRange(int64_t offset, int64_t low, int64_t high) { return offset >= low && offset <= high; }
+
+// True when the form still reaches its target with the moved addresses.
+bool Reaches(const Item& it, const AddressShift& shift) {
+    int64_t from = shift.Moved(it.address), to = shift.Moved(it.target);
+    switch (it.form) {
+        case BranchForm::Relative: return InRange(to - (from + 2), -1024, 1022);
+        case BranchForm::FlagBranch: return InRange(to - (from + 2), -128, 126);
+        case BranchForm::TestAndBra: return InRange(to - (from + 4), -1024, 1022);
+        default: return true;
+    }
+}
+
+BranchForm Lengthened(BranchForm form) {
+    switch (form) {
+        case BranchForm::Relative: return BranchForm::Absolute;
+        case BranchForm::FlagBranch: return BranchForm::TestAndBra;
+        case BranchForm::TestAndBra: return BranchForm::TestAndGoto;
+        default: return form;
+    }
+}
+
+void ChooseForms(std::vector<Item>& items) {
+    for (size_t i = 0; i < items.size(); ++i) {
+        Item& it = items[i];
+        if (!it.Chosen()) continue;
+        if (it.address < 0 || it.target < 0) {
+            it.form = it.kind == Item::BitJump ? BranchForm::TestAndGoto : BranchForm::Absolute;
+        } else if (it.kind != Item::BitJump) {
+            it.form = CallOrJumpForm(it.address, it.target);
+        } else {
+            it.form = BitJumpForm(it.address, it.target, it.sense, it.reg, it.bit);
+            // The skip form skips exactly one instruction; a bit jump right behind it would
+            // become two.
+            if (it.form == BranchForm::Skip) {
+                size_t n = i + 1;
+                while (n < items.size() && items[n].kind == Item::Copy &&
+                       !OccupiesProgramMemory(InstructionWord(items[n].text)))
+                    ++n;
+                if (n < items.size() && items[n].kind == Item::BitJump)
+                    it.form = BitJumpFormWithout(it.address, it.target, it.reg, it.bit);
+            }
+        }
+    }
+    AddressShift shift;
+    for (bool changed = true; changed;) {
+        changed = false;
+        shift.Build(items);
+        for (Item& it : items) {
+            if (!it.Chosen() || it.address < 0 || it.target < 0 || Reaches(it, shift)) continue;
+            it.form = Lengthened(it.form);
+            changed = true;
+        }
+    }
+}
+
+}  // namespace
+
+bool RebuildSource(LineList& out) {
+    ShowPhase("Optimising");
+    out.clear();
+    if (ListingLineCount == 0) {
+        ReportFailure("the listing " + ListingFileName.string() + " holds no code lines");
+        return false;
+    }
+    std::vector<Item> items;
+    items.reserve(ListingLineCount);
+    if (!ClassifyListing(items)) return false;
+    ChooseForms(items);
+    for (const Item& it : items) {
+        switch (it.kind) {
+            case Item::Copy: out.push_back(it.text); break;
+            case Item::Direct: WriteInstruction(out, it.text, it.label); break;
+            case Item::LongCall: WriteCallForm(out, it.form, it.label); break;
+            case Item::LongJump: WriteJumpForm(out, it.form, it.label); break;
+            case Item::BitJump: WriteBitJump(out, it.form, it.sense, it.reg, it.bit, it.label); break;
+        }
+    }
+    ShowProgress(ListingLineCount, ListingLineCount);
+    out.push_back(kIndent + "END");
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Bank-select merging and condition tightening
+
+static std::string FirstWordUpper(const std::string& line) {
+    LineBuffer = line;
+    LinePosition = 0;
+    ReadToken();
+    return AnsiUpperCase(TokenBuffer);
+}
+
+// Lines that may stand between two bank selects: a source-line marker ("label EQU $") or a
+// MOVLW. Judged by the line's instruction word, not by text anywhere in it (a comment that
+// mentions MOVLW does not make a bit test harmless).
+static bool MayStandBetweenBankSelects(const std::string& line) {
+    std::string word = InstructionWord(line);
+    if (word == "MOVLW") return true;
+    return word == "EQU" && AnsiUpperCase(line).find("EQU $") != std::string::npos;
+}
+
+void MergeBankSelects(LineList& lines) {
+    ShowPhase("Optimising");
+    LineList out;
+    out.reserve(lines.size());
+    SkipTracker tracker;
+    auto append = [&](std::string s) {
+        tracker.See(s);
+        out.push_back(std::move(s));
+    };
+    size_t n = 0;
+    while (n < lines.size()) {
+        std::string word = FirstWordUpper(lines[n]);
+        if (word == kInlineStart) {
+            append(kInlineStart);
+            for (++n; n < lines.size();) {
+                bool end = FirstWordUpper(lines[n]) == kInlineEnd;
+                append(lines[n++]);
+                if (end) break;
+            }
+            continue;
+        }
+        // A bank select right after a skip instruction is what the skip jumps over: dropping it
+        // would make the skip jump over the next line instead.
+        if (word == "MOVLB" && !tracker.AfterSkip()) {
+            size_t candidate = n + 1;
+            bool between = candidate < lines.size() && MayStandBetweenBankSelects(lines[candidate]);
+            if (between) ++candidate;
+            if (candidate < lines.size() && FirstWordUpper(lines[candidate]) == "MOVLB") {
+                if (between) append(lines[n + 1]);
+                LineBuffer = lines[candidate];
+                LinePosition = 0;
+                ReadToken();
+                SkipWhite();
+                ReadLineRest();
+                append(kIndent + "MOVLB " + TokenBuffer);
+                n = candidate + 1;
+                continue;
+            }
+        }
+        append(lines[n++]);
+    }
+    lines = std::move(out);
+}
+
+namespace {
+
+// The test-and-BRA pair rule of the tightening pass. `field` is the current line (the test),
+// `test` the instruction it holds. On success the replacement lines are in `out`, CurrentLineIndex
+// is past both lines and `merged` counts the pair.
+bool TryMergePair(const std::string& field, const char* test, LineList& out, int& merged) {
+    LineBuffer = field;
+    LinePosition = 0;
+    ReadToken();
+    if (AnsiUpperCase(TokenBuffer) != test) return false;
+    ReadToken();
+    if (AnsiUpperCase(TokenBuffer) != "STATUS") return false;
+    if (LinePosition + 1 >= LineBuffer.size()) return false;
+    int bit = LineBuffer[LinePosition + 1] - '0';
+    if (CurrentLineIndex + 1 >= ListingLineCount) return false;
+
+    uint32_t testIndex = CurrentLineIndex++;
+    LoadSourceField();
+    std::string upper = AnsiUpperCase(LineBuffer);
+    LinePosition = 0;
+    bool isBra = FindWord("BRA", upper) != 0 && (ReadToken(), AnsiUpperCase(TokenBuffer) == "BRA");
+    std::string label;
+    if (isBra) {
+        ReadToken();
+        label = TokenBuffer;
+    }
+    int32_t target = isBra ? LookupSymbol(label) : -1;
+    if (!isBra || target < 0 || std::abs(target - CurrentAddress) >= 120 || target < 2 * merged || bit < 0 ||
+        bit > 4) {
+        CurrentLineIndex = testIndex;
+        return false;
+    }
+    bool whenSet = std::string_view(test) == "BTFSC";
+    if (bit == 1) {
+        // DC has no branch of its own: the pair is written again in a fixed form.
+        WriteInstruction(out, test, "STATUS,1,0");
+        WriteInstruction(out, "BRA", label);
+    } else {
+        WriteInstruction(out, FlagBranchMnemonic(bit, whenSet), label);
+        ++merged;
+    }
+    ++CurrentLineIndex;
+    return true;
+}
+
+}  // namespace
+
+bool TightenConditions(LineList& out) {
+    ShowPhase("Tightening Conditions");
+    out.clear();
+    if (ListingLineCount == 0) {
+        ReportFailure("the listing of the optimised source holds no code lines");
+        return false;
+    }
+    int merged = 0;
+    SkipTracker tracker;
+    CurrentLineIndex = 0;
+    while (CurrentLineIndex < ListingLineCount) {
+        LoadSourceField();
+        std::string field = LineBuffer;
+        std::string upper = AnsiUpperCase(field);
+        size_t before = out.size();
+        if (FindWord(kInlineStart, upper)) {
+            for (++CurrentLineIndex; CurrentLineIndex < ListingLineCount;) {
+                LoadSourceField();
+                ++CurrentLineIndex;
+                if (FindWord(kInlineEnd, AnsiUpperCase(LineBuffer))) break;
+                out.push_back(LineBuffer);
+            }
+        } else {
+            const char* test = FindWord("BTFSC", upper)   ? "BTFSC"
+                               : FindWord("BTFSS", upper) ? "BTFSS"
+                                                          : nullptr;
+            // A test that an earlier skip jumps over must stay a test: one branch in its place
+            // would turn the skipped pair into a skipped branch.
+            if (!test || tracker.AfterSkip() || !TryMergePair(field, test, out, merged)) {
+                out.push_back(field);
+                ++CurrentLineIndex;
+            }
+        }
+        for (size_t i = before; i < out.size(); ++i) tracker.See(out[i]);
+        ShowProgress(CurrentLineIndex, ListingLineCount);
+    }
+    out.push_back(kIndent + "END");
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Listing clean-up and the pass driver
+
+bool WriteLinesCrLf(const std::string& path, const LineList& lines, std::string* error) {
+    std::string text;
+    size_t size = 0;
+    for (const auto& l : lines) size += l.size() + 2;
+    text.reserve(size);
+    for (const auto& l : lines) {
+        text += l;
+        text += "\r\n";
+    }
+    return platform::ReplaceFile(path, text, error);
+}
+
+bool CleanUpListing() {
+    LineList raw;
+    if (!LoadTextLines(ListingFileName, raw)) return false;
+    LineList out;
+    bool inMacroBlock = false, symbolHeading = false, labelHeading = false;
+    for (std::string& r : raw) {
+        std::string line = RightTrimmed(std::move(r));
+        std::string upper = AnsiUpperCase(NormaliseListingLine(line));
+        if (inMacroBlock) {
+            inMacroBlock = FindWord(";[END@OF@BLOCK]", upper) != 29;
+            continue;
+        }
+        if (FindWord(";[START@OF@BLOCK]", upper) == 29) {
+            inMacroBlock = true;
+            continue;
+        }
+        if (upper.empty() || static_cast<unsigned char>(upper[0]) < 32) continue;
+        if (TextAt(upper, 30, "LIST  P")) {
+            out.push_back(line);
+            continue;
+        }
+        if (IsPageHeader(upper)) continue;
+        if (FindWord(";[START@OF@DELETE@BLOCKL]", upper) == 29 ||
+            FindWord(";[END@OF@DELETE@BLOCKL]", upper) == 29)
+            continue;
+        if (FindWord("LOC", upper) == 1 || FindWord("VALUE", upper) == 3 ||
+            FindWord("MESSAGE[308]:", upper) == 1)
+            continue;
+        size_t list = FindWord("LIST", upper);
+        if (list >= 1 && list <= 32) continue;
+        if (FindWord("ASM@END@", upper) == 29) continue;
+        if (TextAt(upper, 29, ";[VARIABLE LISTING]")) {
+            out.push_back(";[Variable Listing]");
+            continue;
+        }
+        if (TextAt(upper, 29, ";[END LISTING]")) {
+            out.push_back(";[End Listing]");
+            continue;
+        }
+        // gpasm repeats the symbol table's headings on every page; one of each is enough.
+        if (StartsWith(upper, "SYMBOL TABLE")) {
+            if (symbolHeading) continue;
+            symbolHeading = true;
+        } else if (symbolHeading && FindWord("LABEL", upper) == 3 && FindWord("VALUE", upper)) {
+            if (labelHeading) continue;
+            labelHeading = true;
+        }
+        out.push_back(line);
+    }
+    std::string error;
+    if (!WriteLinesCrLf(ListingFileName.string(), out, &error)) {
+        ReportFailure("cannot write the cleaned listing: " + error);
+        return false;
+    }
+    return true;
+}
+
+static bool WriteOptimisedSource(const LineList& lines) {
+    std::string error;
+    if (WriteLinesCrLf(OutputFileName.string(), lines, &error)) return true;
+    ReportFailure("cannot write the optimised source: " + error);
+    return false;
+}
+
+static bool AssembleOrReport(const char* which) {
+    if (AssembleOptimisedSource()) return true;
+    ReportFailure(std::string("the ") + which + " source did not assemble (see " +
+                  platform::WithExtension(OutputFileName, ".err").string() + ")");
+    return false;
+}
+
+static bool RunPasses() {
+    TighteningEnabled = OptimisationLevel >= 3;
+    ShowPhase("Optimising");
+    CurrentLineIndex = 0;
+    LineList source;
+    if (!ReadSymbolTable() || !ReadListingFile() || !RebuildSource(source)) return false;
+    MergeBankSelects(source);
+    if (!WriteOptimisedSource(source)) return false;
+    ClearSymbols();
+    if (!AssembleOrReport("optimised")) return false;
+    if (TighteningEnabled) {
+        CurrentLineIndex = 0;
+        if (!ReadSymbolTable()) return false;
+        if (ReadListingFile()) {
+            if (!TightenConditions(source) || !WriteOptimisedSource(source)) return false;
+            ClearSymbols();
+            if (!AssembleOrReport("tightened")) return false;
+        }
+    }
+    return CleanUpListing();
+}
+
+bool OptimiseListing() {
+    if (OptimisationLevel == 255) return true;
+    bool ok = false;
+    try {
+        ok = RunPasses();
+    } catch (const std::exception& e) {
+        ReportFailure(std::string("internal error: ") + e.what());
+        ok = false;
+    }
+    ClearSymbols();
+    return ok;
+}
+
+}  // namespace optimiser

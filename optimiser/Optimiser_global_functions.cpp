@@ -1,0 +1,216 @@
+#include "optimiser/Optimiser_global_functions.h"
+
+#include <array>
+#include <stdexcept>
+#include <unordered_set>
+
+#include "platform/AnsiText.h"
+
+namespace optimiser {
+
+std::vector<std::string> ListingLines;
+uint32_t ListingLineCount = 0;
+std::vector<std::string> SymbolValues{""};
+uint32_t CurrentLineIndex = 0;
+int32_t CurrentAddress = -1;
+std::string LineBuffer;
+size_t LinePosition = 0;
+std::string TokenBuffer;
+int32_t LookedUpValue = -1;
+bool TighteningEnabled = false;
+
+// Upper-cased name -> first index in SymbolValues.
+static std::unordered_map<std::string, size_t> g_symbolIndex;
+
+void ResetListingState() {
+    ListingLines.clear();
+    ListingLineCount = 0;
+    ClearSymbols();
+    CurrentLineIndex = 0;
+    CurrentAddress = -1;
+    LineBuffer.clear();
+    LinePosition = 0;
+    TokenBuffer.clear();
+    LookedUpValue = -1;
+    TighteningEnabled = false;
+}
+
+size_t FindWord(std::string_view word, std::string_view line) {
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && line[i] == ' ') ++i;
+        size_t start = i;
+        while (i < line.size() && line[i] != ' ') ++i;
+        if (i > start && line.substr(start, i - start) == word) return start + 1;
+    }
+    return 0;
+}
+
+uint32_t HexValue(std::string_view text) {
+    uint32_t v = 0;
+    for (char c : text) {
+        uint32_t d;
+        if (c >= '0' && c <= '9')
+            d = static_cast<uint32_t>(c - '0');
+        else if (c >= 'A' && c <= 'F')
+            d = static_cast<uint32_t>(c - 'A' + 10);
+        else if (c >= 'a' && c <= 'f')
+            d = static_cast<uint32_t>(c - 'a' + 10);
+        else
+            break;
+        v = v * 16 + d;
+    }
+    return v;
+}
+
+char SkipWhite() {
+    if (LinePosition >= LineBuffer.size()) return '\0';
+    while (LinePosition + 1 < LineBuffer.size() &&
+           (LineBuffer[LinePosition] == ' ' || LineBuffer[LinePosition] == '\t'))
+        ++LinePosition;
+    char c = LineBuffer[LinePosition];
+    return c == '\t' ? ' ' : c;
+}
+
+void ReadToken() {
+    TokenBuffer.clear();
+    SkipWhite();
+    // SkipWhite stops on the last character when only blanks remain: that blank is no word.
+    if (LinePosition < LineBuffer.size() &&
+        (LineBuffer[LinePosition] == ' ' || LineBuffer[LinePosition] == '\t') &&
+        LinePosition + 1 == LineBuffer.size()) {
+        LinePosition = LineBuffer.size();
+        return;
+    }
+    while (LinePosition < LineBuffer.size() && LineBuffer[LinePosition] != ' ' &&
+           LineBuffer[LinePosition] != ',')
+        TokenBuffer.push_back(LineBuffer[LinePosition++]);
+}
+
+void ReadLineRest() {
+    TokenBuffer.clear();
+    SkipWhite();
+    if (LinePosition < LineBuffer.size()) {
+        TokenBuffer.assign(LineBuffer, LinePosition, std::string::npos);
+        size_t end = TokenBuffer.find_last_not_of(" \t");
+        TokenBuffer.resize(end == std::string::npos ? 0 : end + 1);
+    }
+    LinePosition = LineBuffer.size();
+}
+
+void ClearSymbols() {
+    SymbolValues.assign(1, std::string());
+    g_symbolIndex.clear();
+    g_symbolIndex.emplace(std::string(), 0);  // entry 0: an empty name finds 0
+}
+
+void AddSymbol(std::string_view name, int32_t value) {
+    SymbolValues.push_back(std::string(name) + "," + std::to_string(value));
+    g_symbolIndex.emplace(platform::AnsiUpperCase(name), SymbolValues.size() - 1);
+}
+
+int32_t LookupSymbol(std::string_view name) {
+    LookedUpValue = -1;
+    auto it = g_symbolIndex.find(platform::AnsiUpperCase(name));
+    if (it != g_symbolIndex.end()) {
+        const std::string& entry = SymbolValues[it->second];
+        size_t comma = entry.find(',');
+        LookedUpValue = comma == std::string::npos ? 0 : std::stoi(entry.substr(comma + 1));
+    }
+    return LookedUpValue;
+}
+
+void LoadListingLine() {
+    if (CurrentLineIndex >= ListingLines.size()) throw std::out_of_range("listing line index out of range");
+    LineBuffer = ListingLines[CurrentLineIndex];
+    size_t end = LineBuffer.size();
+    while (end > 0 && static_cast<unsigned char>(LineBuffer[end - 1]) <= ' ') --end;
+    LineBuffer.resize(end);
+    CurrentAddress = -1;
+    if (!LineBuffer.empty() && (LineBuffer[0] == '0' || LineBuffer[0] == '1'))
+        CurrentAddress = static_cast<int32_t>(HexValue(LineBuffer));
+}
+
+void LoadSourceField() {
+    LoadListingLine();
+    LineBuffer = std::string(SourceFieldOf(LineBuffer));
+}
+
+std::string_view SourceFieldOf(std::string_view line) {
+    if (line.size() <= 28) return {};
+    return line.substr(28);
+}
+
+static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::string NormaliseListingLine(std::string line) {
+    // Columns 23 to 27 hold the line number; when column 28 is a digit too, the number has grown.
+    if (line.size() <= 28 || !IsDigit(line[27]) || !IsDigit(line[22])) return line;
+    size_t end = 22;
+    while (end < line.size() && IsDigit(line[end])) ++end;
+    if (end >= line.size() || line[end] != ' ') return line;
+    for (size_t i = 22; i < end; ++i)
+        if (!IsDigit(line[i])) return line;
+    return line.substr(0, 22) + line.substr(end - 5);
+}
+
+bool IsMacroExpansionLine(std::string_view line) {
+    if (line.size() < 28 || line[26] != 'M' || line[27] != ' ') return false;
+    for (size_t i = 22; i < 26; ++i)
+        if (line[i] != ' ') return false;
+    return true;
+}
+
+static const std::unordered_set<std::string_view>& Pic18Instructions() {
+    static const std::unordered_set<std::string_view> set{
+        "ADDWF",   "ADDWFC",  "ANDWF",   "CLRF",   "COMF",   "CPFSEQ",  "CPFSGT",  "CPFSLT",  "DECF",
+        "DECFSZ",  "DCFSNZ",  "INCF",    "INCFSZ", "INFSNZ", "IORWF",   "MOVF",    "MOVFF",   "MOVWF",
+        "MULWF",   "NEGF",    "RLCF",    "RLNCF",  "RRCF",   "RRNCF",   "SETF",    "SUBFWB",  "SUBWF",
+        "SUBWFB",  "SWAPF",   "TSTFSZ",  "XORWF",  "BCF",    "BSF",     "BTFSC",   "BTFSS",   "BTG",
+        "BC",      "BN",      "BNC",     "BNN",    "BNOV",   "BNZ",     "BOV",     "BRA",     "BZ",
+        "CALL",    "CLRWDT",  "DAW",     "GOTO",   "NOP",    "POP",     "PUSH",    "RCALL",   "RESET",
+        "RETFIE",  "RETURN",  "SLEEP",   "ADDLW",  "ANDLW",  "IORLW",   "LFSR",    "MOVLB",   "MOVLW",
+        "MULLW",   "RETLW",   "SUBLW",   "XORLW",  "TBLRD*", "TBLRD*+", "TBLRD*-", "TBLRD+*", "TBLWT*",
+        "TBLWT*+", "TBLWT*-", "TBLWT+*", "DB",     "DW",     "DATA",    "DE",      "FILL",    "ORG"};
+    return set;
+}
+
+bool IsSkipInstruction(std::string_view word) {
+    static constexpr std::array<std::string_view, 10> kSkips{
+        "BTFSC", "BTFSS", "CPFSEQ", "CPFSGT", "CPFSLT", "DECFSZ", "DCFSNZ", "INCFSZ", "INFSNZ", "TSTFSZ"};
+    for (auto s : kSkips)
+        if (s == word) return true;
+    return false;
+}
+
+bool OccupiesProgramMemory(std::string_view word) { return Pic18Instructions().count(word) > 0; }
+
+std::string InstructionWord(std::string_view sourceLine) {
+    std::string_view code = sourceLine.substr(0, sourceLine.find(';'));
+    std::vector<std::string> words;
+    size_t i = 0;
+    while (i < code.size()) {
+        while (i < code.size() && (code[i] == ' ' || code[i] == '\t')) ++i;
+        size_t start = i;
+        while (i < code.size() && code[i] != ' ' && code[i] != '\t') ++i;
+        if (i > start) words.push_back(platform::AnsiUpperCase(code.substr(start, i - start)));
+    }
+    if (words.empty()) return {};
+    bool labelColumn = !sourceLine.empty() && sourceLine[0] != ' ' && sourceLine[0] != '\t';
+    if (!labelColumn) return words[0];
+    std::string first = words[0];
+    if (!first.empty() && first.back() == ':') first.pop_back();
+    if (Pic18Instructions().count(first)) return first;  // a mnemonic written in column 1
+    return words.size() > 1 ? words[1] : std::string();
+}
+
+void SkipTracker::See(std::string_view sourceLine) {
+    std::string word = InstructionWord(sourceLine);
+    if (word.empty()) return;
+    if (IsSkipInstruction(word))
+        afterSkip_ = true;
+    else if (OccupiesProgramMemory(word))
+        afterSkip_ = false;
+}
+
+}  // namespace optimiser

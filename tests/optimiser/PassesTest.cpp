@@ -1,0 +1,374 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "optimiser/Optimise_main.h"
+#include "optimiser/Optimiser_16.h"
+#include "optimiser/Optimiser_global_functions.h"
+#include "platform/TempFolder.h"
+#include "tests/optimiser/ListingFixtures.h"
+#include "tests/support/TestSupport.h"
+
+using namespace optimiser;
+using opttest::Code;
+using opttest::Expansion;
+using opttest::Joined;
+using opttest::NoCode;
+
+namespace {
+
+const char* kProcessorLine =
+    " LIST  P = 18F25K20, f = INHX32, w = 2, x = on, r = DEC, mm = ON, n = 0, c = 255, t=ON";
+
+// Writes the listing, reads it like the driver does and runs the rebuild pass.
+std::string Rebuilt(const std::string& listingText, uint8_t level, bool* ok = nullptr) {
+    platform::TempFolder tmp;
+    auto listing = testsupport::WriteFile(tmp.path() / "a.lst", listingText);
+    opttest::PrepareRun(listing, level);
+    LineList out;
+    bool result = ReadSymbolTable() && ReadListingFile() && RebuildSource(out);
+    if (ok) *ok = result;
+    return Joined(out);
+}
+
+}  // namespace
+
+TEST(OptimiserRebuild, ResolvesPlaceholdersAndCopiesEverythingElse) {
+    std::string listing = opttest::Listing(
+        {NoCode(kProcessorLine),
+         NoCode("LIST"),
+         NoCode("ram_bank = 0"),
+         NoCode("F@Jump macro pDest"),
+         NoCode("        GOTO pDest"),
+         NoCode("        endm"),
+         Code(0x100, "Main"),
+         Code(0x100, "        MOVLW 'a'"),
+         Code(0x102, "NOP;[CALL@] Far"),
+         Code(0x104, "NOP;[RCALL@] Far"),
+         Code(0x106, "NOP;@USE@_CALL Near"),
+         Code(0x108, "NOP;@USE@_CALL Far"),
+         Code(0x10A, "NOP;@USE@_GOTO missing"),
+         Code(0x10C, "LBL NOP;[GOTO@] X"),
+         Code(0x10E, "NOP;@USE@_TGOTO 0,STATUS,2,Near"),
+         Code(0x110, "Near"),
+         NoCode("        F@Jump Main"),
+         Expansion(0x110, "        GOTO Main"),
+         "Message[302]: Register in operand not in bank 0.  Ensure that bank bits are correct.",
+         Code(0x114, "        DB \"Hello\", 0"),
+         Code(0x11A, "        RETURN"),
+         Code(0x800, "        ORG 0x800"),
+         Code(0x800, "Far"),
+         Code(0x800, "        RETURN"),
+         NoCode("        END")},
+        {{"Main", 0x100}, {"NEAR", 0x110}, {"Far", 0x800}, {"X", 0}});
+    EXPECT_EQ(Rebuilt(listing, 1), std::string(kProcessorLine) +
+                                       "\n"
+                                       "F@Jump macro pDest\n"
+                                       "        GOTO pDest\n"
+                                       "        endm\n"
+                                       "Main\n"
+                                       "        MOVLW 'a'\n"
+                                       "        CALL Far\n"
+                                       "        RCALL Far\n"
+                                       "        RCALL Near\n"
+                                       "        CALL Far\n"
+                                       "        GOTO missing\n"
+                                       "LBL NOP;[GOTO@] X\n"
+                                       "        BNZ Near\n"
+                                       "Near\n"
+                                       "        F@Jump Main\n"
+                                       "        DB \"Hello\", 0\n"
+                                       "        RETURN\n"
+                                       "        ORG 0x800\n"
+                                       "Far\n"
+                                       "        RETURN\n"
+                                       "        END\n"
+                                       "        END\n");
+}
+
+TEST(OptimiserRebuild, InlineAssemblerKeepsItsMarkersOnlyForTheTighteningPass) {
+    std::string listing =
+        opttest::Listing({Code(0, ";[S@I@ASM]"), Code(0, "        movlb 1"), Code(2, "NOP;@USE@_CALL Sub"),
+                          Code(4, ";[E@I@ASM]"), Code(4, "Sub")},
+                         {{"Sub", 4}});
+    EXPECT_EQ(Rebuilt(listing, 1), "        movlb 1\nNOP;@USE@_CALL Sub\nSub\n        END\n");
+    EXPECT_EQ(Rebuilt(listing, 3),
+              ";[S@I@ASM]\n        movlb 1\nNOP;@USE@_CALL Sub\n;[E@I@ASM]\nSub\n        END\n");
+}
+
+// The listing's addresses leave out what the rebuilt source gains: every CALL in place of a NOP is
+// one word longer. A short form that no longer reaches must become the long one.
+TEST(OptimiserRebuild, ShortFormsThatTheGrowthPutsOutOfReachBecomeLong) {
+    struct Case {
+        int calls;
+        const char* jump;
+    } cases[] = {{2, "        BRA Target\n"}, {3, "        GOTO Target\n"}};
+    for (const auto& c : cases) {
+        std::vector<std::string> lines{Code(0, "NOP;@USE@_GOTO Target")};
+        for (int i = 0; i < c.calls; ++i) lines.push_back(Code(2 + 2 * i, "NOP;[CALL@] Sub"));
+        lines.push_back(Code(1020, "Target"));
+        std::string out = Rebuilt(opttest::Listing(lines, {{"Target", 1020}, {"Sub", 0}}), 1);
+        EXPECT_EQ(out.substr(0, out.find('\n') + 1), c.jump) << c.calls << " calls";
+    }
+    // Code after an ORG does not move with what grows before it.
+    std::string listing = opttest::Listing(
+        {Code(0, "NOP;[CALL@] Sub"), Code(0, "NOP;[CALL@] Sub"), Code(0x100, "        ORG 0x100"),
+         Code(0x100, "NOP;@USE@_GOTO Target"), Code(0x100 + 1020, "Target")},
+        {{"Target", 0x100 + 1020}, {"Sub", 0}});
+    EXPECT_NE(Rebuilt(listing, 1).find("        BRA Target\n"), std::string::npos);
+    // A test and BRA 1022 bytes backwards: the listing distance allows it, the BRA (one word
+    // further on) would not reach.
+    listing =
+        opttest::Listing({Code(0, "Back"), Code(1022, "NOP;@USE@_TGOTO 1,PORTA,0,Back")}, {{"Back", 0}});
+    EXPECT_NE(Rebuilt(listing, 1).find("        BTFSC PORTA,0\n        GOTO Back\n"), std::string::npos);
+}
+
+TEST(OptimiserRebuild, TheSkipFormIsNotUsedOverABitJump) {
+    std::string listing = opttest::Listing({Code(0, "NOP;@USE@_TGOTO 1,PORTA,0,After"),
+                                            Code(2, "NOP;@USE@_TGOTO 1,PORTB,1,Far"), Code(4, "After")},
+                                           {{"After", 4}, {"Far", 0x2000}});
+    EXPECT_EQ(Rebuilt(listing, 2),
+              "        BTFSC PORTA,0\n        BRA After\n"
+              "        BTFSC PORTB,1\n        GOTO Far\n"
+              "After\n        END\n");
+}
+
+TEST(OptimiserRebuild, EmptyListingAndMalformedPlaceholdersFail) {
+    bool ok = true;
+    Rebuilt(opttest::Listing({}, {{"X", 0}}), 1, &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_NE(FailureMessage.find("no code lines"), std::string::npos);
+    Rebuilt(opttest::Listing({Code(0, "NOP;@USE@_TGOTO STATUS,2,X")}, {{"X", 0}}), 1, &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_NE(FailureMessage.find("malformed"), std::string::npos);
+}
+
+TEST(OptimiserReaders, SymbolTableValuesAndTruncatedListings) {
+    platform::TempFolder tmp;
+    std::string full = opttest::Listing({Code(0, "START")}, {{"START", 0x100}});
+    full.insert(full.find("Errors"), "TEXTUAL                           TRISE\n");
+    auto listing = testsupport::WriteFile(tmp.path() / "a.lst", full);
+    opttest::PrepareRun(listing, 1);
+    ASSERT_TRUE(ReadSymbolTable());
+    EXPECT_EQ(SymbolValues.at(1), "START,256");
+    EXPECT_EQ(SymbolValues.size(), 2u);  // a value that begins with a letter is not entered
+
+    struct Case {
+        const char* what;
+        std::string text;
+    } bad[] = {{"empty", ""},
+               {"cut in the code", full.substr(0, full.find("SYMBOL"))},
+               {"cut in the symbol table", full.substr(0, full.find("Errors"))}};
+    for (const auto& c : bad) {
+        testsupport::WriteFile(listing, c.text);
+        FailureMessage.clear();
+        EXPECT_FALSE(ReadSymbolTable()) << c.what;
+        EXPECT_FALSE(FailureMessage.empty()) << c.what;
+    }
+}
+
+TEST(OptimiserReaders, ListingFileSkipsHeadersAndReadsALastLineWithoutLineFeed) {
+    platform::TempFolder tmp;
+    std::string text =
+        opttest::Listing({NoCode("NOLIST"), NoCode("        LIST    ; a LIST further right stays"),
+                          Code(0, "        movlw 'x'")},
+                         {});
+    auto listing = testsupport::WriteFile(tmp.path() / "a.lst", text.substr(0, text.find("\n\f")));
+    opttest::PrepareRun(listing, 1);
+    ASSERT_TRUE(ReadListingFile());
+    ASSERT_EQ(ListingLineCount, 2u);
+    EXPECT_EQ(std::string(SourceFieldOf(ListingLines[1])), "        movlw 'x'");
+}
+
+TEST(OptimiserMergeBankSelects, DropsABankSelectThatAnotherOneFollows) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> in;
+        const char* out;
+    } cases[] = {
+        {"two in a row", {"        MOVLB 1", "        MOVLB 2"}, "        MOVLB 2\n"},
+        {"marker between",
+         {"        MOVLB 1", "F1_000003 EQU $ ; [1,3]", "\tmovlb 2"},
+         "F1_000003 EQU $ ; [1,3]\n        MOVLB 2\n"},
+        {"MOVLW between",
+         {"        MOVLB 1", "        movlw 'a'", "        MOVLB 2"},
+         "        movlw 'a'\n        MOVLB 2\n"},
+        {"two lines between",
+         {"        MOVLB 1", "        MOVLW 1", "        MOVLW 2", "        MOVLB 2"},
+         "        MOVLB 1\n        MOVLW 1\n        MOVLW 2\n        MOVLB 2\n"},
+        {"a user of the bank",
+         {"        MOVLB 1", "        MOVWF X", "        MOVLB 2"},
+         "        MOVLB 1\n        MOVWF X\n        MOVLB 2\n"},
+        {"three in a row",
+         {"        MOVLB 1", "        MOVLB 2", "        MOVLB 3"},
+         "        MOVLB 2\n        MOVLB 3\n"},
+        {"a comment that mentions MOVLW",
+         {"        MOVLB 1", "        BCF X,1 ; MOVLW ", "        MOVLB 2"},
+         "        MOVLB 1\n        BCF X,1 ; MOVLW \n        MOVLB 2\n"},
+        {"inline assembler",
+         {";[S@I@ASM] user", "        movlb 1", "        movlb 2", ";[E@I@ASM]"},
+         ";[S@I@ASM]\n        movlb 1\n        movlb 2\n;[E@I@ASM]\n"},
+        // The skip jumps over the first bank select; merging would make it jump over the second.
+        {"after a skip",
+         {"        BTFSC X,1", "        MOVLB 1", "        MOVLB 2"},
+         "        BTFSC X,1\n        MOVLB 1\n        MOVLB 2\n"},
+        {"after a skip and a marker",
+         {"        DECFSZ CNT,F", "F1_000004 EQU $", "        MOVLB 1", "        MOVLB 2"},
+         "        DECFSZ CNT,F\nF1_000004 EQU $\n        MOVLB 1\n        MOVLB 2\n"},
+        {"after a skip that was jumped over",
+         {"        BTFSC X,1", "        NOP", "        MOVLB 1", "        MOVLB 2"},
+         "        BTFSC X,1\n        NOP\n        MOVLB 2\n"},
+    };
+    for (const auto& c : cases) {
+        LineList lines = c.in;
+        MergeBankSelects(lines);
+        EXPECT_EQ(Joined(lines), c.out) << c.name;
+    }
+}
+
+TEST(OptimiserTightenConditions, MergesNearStatusTestsWithTheirBra) {
+    ResetListingState();
+    ListingLines = {
+        Code(0, "        BTFSC STATUS,2"),
+        Code(2, "        BRA Near"),  // 20 away: BZ
+        Code(4, "        btfss status,0"),
+        Code(6, "        bra Near"),  // BNC, case kept
+        Code(8, "        BTFSC STATUS,1"),
+        Code(10, "        BRA Near"),  // DC: fixed pair
+        Code(12, "        BTFSC PORTB,2"),
+        Code(14, "        BRA Near"),  // another register
+        Code(16, "        BTFSC STATUS,2"),
+        Code(18, "        BRA Gone"),  // not in the table
+        Code(20, "        BTFSC STATUS,2"),
+        Code(22, "        GOTO Near"),  // not a BRA
+        Code(24, "        BTFSC STATUS,2"),
+        Code(26, "        BRA Far"),  // 120 away: stays
+        Code(28, "        BTFSC STATUS,Z"),
+        Code(30, "        BRA Near"),  // symbolic bit
+        Code(32, "        BTFSS FLAGS,1"),
+        Code(34, "        BTFSC STATUS,2"),
+        Code(36, "        BRA Near"),  // the test is skipped
+        Code(38, ";[S@I@ASM]"),
+        Code(38, "        BTFSC STATUS,2"),
+        Code(40, "        BRA Near"),
+        Code(42, ";[E@I@ASM]"),
+    };
+    ListingLineCount = static_cast<uint32_t>(ListingLines.size());
+    AddSymbol("Near", 22);
+    AddSymbol("Far", 146);
+    LineList out;
+    ASSERT_TRUE(TightenConditions(out));
+    EXPECT_EQ(Joined(out),
+              "        BZ Near\n"
+              "        BNC Near\n"
+              "        BTFSC STATUS,1,0\n        BRA Near\n"
+              "        BTFSC PORTB,2\n        BRA Near\n"
+              "        BTFSC STATUS,2\n        BRA Gone\n"
+              "        BTFSC STATUS,2\n        GOTO Near\n"
+              "        BTFSC STATUS,2\n        BRA Far\n"
+              "        BTFSC STATUS,Z\n        BRA Near\n"
+              "        BTFSS FLAGS,1\n        BTFSC STATUS,2\n        BRA Near\n"
+              "        BTFSC STATUS,2\n        BRA Near\n"
+              "        END\n");
+}
+
+TEST(OptimiserCleanUpListing, DropsHeadersAndMarkersAndKeepsTheCode) {
+    platform::TempFolder tmp;
+    std::string text =
+        "gpasm-1.4.0 #1107 (Jan  1 2021)           a.s   12-13-2026  13:25:06        PAGE  1\n\n"
+        "LOC    OBJECT CODE    LINE  SOURCE TEXT\n  VALUE\n" +
+        NoCode(kProcessorLine) + "\n" + NoCode(";[START@OF@BLOCK]") + "\n" + NoCode("F@Jump macro p") + "\n" +
+        NoCode(";[END@OF@BLOCK]") + "\n" + NoCode(";[START@OF@DELETE@BLOCKL]") + "\n" +
+        NoCode("PORTA EQU 0xF80") + "\n" + NoCode(";[END@OF@DELETE@BLOCKL]") + "\n" + NoCode("LIST") + "\n" +
+        NoCode(";[Variable Listing]") + "\n" + NoCode(";  x   0x20") + "\n" + NoCode(";[End Listing]") +
+        "\n" + Code(0, "        movlw 'a'") + "\n" + Code(2, "ASM@END@") + "\n" + Code(2, "__EOF") + "\n" +
+        "\fgpasm-1.4.0 #1107 (Jan  1 2021)           a.s   12-13-2026  13:25:06        PAGE  2\n"
+        "SYMBOL TABLE\n  LABEL                             VALUE\n__EOF                             "
+        "00000002\n"
+        "\fgpasm-1.4.0 #1107 (Jan  1 2021)           a.s   12-13-2026  13:25:06        PAGE  3\n"
+        "SYMBOL TABLE\n  LABEL                             VALUE\nx                                 "
+        "00000020\n"
+        "Errors   :     0";  // no line feed at the end
+    auto listing = testsupport::WriteFile(tmp.path() / "a.lst", text);
+    opttest::PrepareRun(listing, 1);
+    ASSERT_TRUE(CleanUpListing());
+    EXPECT_EQ(
+        testsupport::ReadFile(listing),
+        NoCode(kProcessorLine) + "\r\n" + NoCode("PORTA EQU 0xF80") + "\r\n;[Variable Listing]\r\n" +
+            NoCode(";  x   0x20") + "\r\n;[End Listing]\r\n" + Code(0, "        movlw 'a'") + "\r\n" +
+            Code(2, "__EOF") +
+            "\r\nSYMBOL TABLE\r\n  LABEL                             VALUE\r\n"
+            "__EOF                             00000002\r\nx                                 00000020\r\n"
+            "Errors   :     0\r\n");
+}
+
+// The listing's line numbers: a skipped number is a line NOLIST hid (taken from the source beside
+// the listing), a repeated one is a WHILE body listed again (copied once).
+TEST(OptimiserReaders, HiddenLinesComeFromTheSourceAndRepeatsAreDropped) {
+    platform::TempFolder tmp;
+    const std::string source =
+        "Main\nNOLIST\n        Chk Main\nLIST\n  WHILE I < 2\n        MOVLW I\n  ENDW\n"
+        "NOLIST\n        MOVLW 9\n        END\n; after the end\n";
+    auto numbered = [](int n, int address, const std::string& text) {
+        std::string line = address < 0 ? NoCode(text) : Code(address, text);
+        char field[8];
+        std::snprintf(field, sizeof field, "%05d", n);
+        return line.replace(22, 5, field);
+    };
+    std::string lines = numbered(1, 0, "Main") + "\n" + numbered(4, -1, "LIST") + "\n" +
+                        numbered(5, -1, "  WHILE I < 2") + "\n" + numbered(6, 0, "        MOVLW I") + "\n" +
+                        numbered(6, 2, "        MOVLW I") + "\n" + numbered(7, -1, "  ENDW") + "\n";
+    std::string tail =
+        "SYMBOL TABLE\n  LABEL  VALUE\nMain                              00000000\nErrors   :     0\n";
+    auto listing = testsupport::WriteFile(tmp.path() / "a.lst", lines + tail);
+    testsupport::WriteFile(tmp.path() / "a.s", source);
+    std::string expected =
+        "Main\n        Chk Main\n  WHILE I < 2\n        MOVLW I\n  ENDW\n        MOVLW 9\n        END\n      "
+        "  END\n";
+    opttest::PrepareRun(listing, 1);
+    LineList out;
+    ASSERT_TRUE(ReadSymbolTable() && ReadListingFile() && RebuildSource(out));
+    EXPECT_EQ(Joined(out), expected);
+
+    // A source that no longer holds the hidden lines: the run fails rather than lose them.
+    testsupport::WriteFile(tmp.path() / "a.s", "Main\n");
+    opttest::PrepareRun(listing, 1);
+    EXPECT_FALSE(ReadListingFile());
+    EXPECT_NE(FailureMessage.find("NOLIST"), std::string::npos);
+
+    // Included files number their own lines: then the numbers say nothing and every line counts.
+    testsupport::WriteFile(tmp.path() / "a.s", source);
+    testsupport::WriteFile(listing, numbered(2, -1, " #include <x.inc>") + "\n" + lines + tail);
+    opttest::PrepareRun(listing, 1);
+    ASSERT_TRUE(ReadSymbolTable() && ReadListingFile() && RebuildSource(out));
+    EXPECT_EQ(Joined(out),
+              " #include <x.inc>\nMain\n  WHILE I < 2\n        MOVLW I\n        MOVLW I\n  ENDW\n"
+              "        END\n");
+}
+
+// Tens of thousands of lines, each placeholder looking up a label: every step must stay linear.
+TEST(OptimiserRebuild, LargeListingsStayFast) {
+    std::vector<std::string> lines;
+    std::vector<std::pair<std::string, int>> symbols;
+    const int kLabels = 20000;
+    for (int i = 0; i < kLabels; ++i) {
+        std::string label = "L" + std::to_string(i);
+        symbols.emplace_back(label, 8 * i);
+        lines.push_back(Code(8 * i, label));
+        lines.push_back(Code(8 * i, "NOP;@USE@_GOTO L" + std::to_string((i * 7919) % kLabels)));
+        lines.push_back(Code(8 * i + 2, "NOP;@USE@_TGOTO 1,STATUS,2,L" + std::to_string(i > 0 ? i - 1 : 0)));
+        lines.push_back(Code(8 * i + 4, "        MOVLB 1"));
+        lines.push_back(Code(8 * i + 6, "        MOVLB 2"));
+    }
+    std::string listing = opttest::Listing(lines, symbols);
+    auto start = std::chrono::steady_clock::now();
+    std::string out = Rebuilt(listing, 1);
+    LineList merged;
+    merged.reserve(lines.size());
+    for (size_t p = 0, q; (q = out.find('\n', p)) != std::string::npos; p = q + 1)
+        merged.push_back(out.substr(p, q - p));
+    MergeBankSelects(merged);
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 5.0);
+    EXPECT_EQ(merged.size(), 4u * kLabels + 1);  // each pair of bank selects became one
+}

@@ -1,0 +1,96 @@
+// The program frame: command line, entry checks, exit codes and what is left on disk.
+#include <gtest/gtest.h>
+
+#include "optimiser/Optimise_main.h"
+#include "platform/Files.h"
+#include "platform/TempFolder.h"
+#include "tests/optimiser/ListingFixtures.h"
+#include "tests/support/TestSupport.h"
+
+using namespace optimiser;
+namespace fs = std::filesystem;
+
+TEST(OptimiserCommandLine, SwitchesAndTheListingName) {
+    struct Case {
+        std::vector<std::string> args;
+        int level;
+        const char* listing;
+    } cases[] = {
+        {{"\"/t/a.lst\"", "-C18", "-P2", "-W1234"}, 1, "/t/a.lst"},
+        {{"/t/a.lst", "-l3"}, 3, "/t/a.lst"},
+        {{"/t/a.lst", "\"-L 3\""}, 3, "/t/a.lst"},
+        {{"/t/a.lst", "-Lx"}, 0, "/t/a.lst"},
+        {{"/t/a.lst", "-L256"}, 0, "/t/a.lst"},
+        {{"/t/a.lst", "-L-1"}, 255, "/t/a.lst"},
+        {{"/t/a.lst", "-L", "3"}, 0, "3"},  // the 3 is taken as the listing
+        {{"/t/one.lst", "/t/two.lst", "\"\""}, 1, "/t/two.lst"},
+    };
+    for (const auto& c : cases) {
+        ResetSettings();
+        ReadCommandLine(c.args);
+        EXPECT_EQ(OptimisationLevel, c.level) << c.args[1];
+        EXPECT_EQ(ListingFileName, c.listing) << c.args[1];
+    }
+    ResetSettings();
+    ReadCommandLine({"/t/a.lst", "-I\"/opt/tarvel/Includes/\"", "-A/tmp/x"});
+    EXPECT_EQ(AssemblerFolder, "/opt/tarvel/Includes/");
+    EXPECT_EQ(ExtraFolder, "/tmp/x");
+    EXPECT_EQ(OutputFileName, "/t/a.s");
+}
+
+TEST(OptimiserCommandLine, TheOutputIsTheSourceBesideTheListing) {
+    platform::TempFolder tmp;
+    EXPECT_EQ(SourceNameForListing(tmp.path() / "a.lst"), tmp.path() / "a.s");
+    EXPECT_EQ(SourceNameForListing(tmp.path() / "A.LST"), tmp.path() / "A.S");
+    testsupport::WriteFile(tmp.path() / "B.s", "");
+    EXPECT_EQ(SourceNameForListing(tmp.path() / "b.LST"), tmp.path() / "B.s");
+}
+
+TEST(OptimiserProgram, RefusesAnInvalidEntryPointAndTouchesNothing) {
+    platform::TempFolder tmp;
+    auto lis = testsupport::WriteFile(tmp.path() / "a.lis", "x");
+    EXPECT_EQ(RunOptimiserProgram({}), 2);
+    EXPECT_EQ(RunOptimiserProgram({lis.string()}), 2);
+    EXPECT_EQ(RunOptimiserProgram({(tmp.path() / "a.lst.bak").string()}), 2);
+    EXPECT_FALSE(fs::exists(tmp.path() / "a.s"));
+}
+
+TEST(OptimiserProgram, LevelTwoFiftyFiveDoesNothing) {
+    platform::TempFolder tmp;
+    auto lst = testsupport::WriteFile(tmp.path() / "a.Lst", "not a listing");
+    EXPECT_EQ(RunOptimiserProgram({lst.string(), "-L255", "-I" + tmp.path().string()}), 0);
+    EXPECT_EQ(testsupport::ReadFile(lst), "not a listing");
+    EXPECT_FALSE(fs::exists(tmp.path() / "a.s"));
+}
+
+// Every failure ends with a non-zero exit code, leaves the compiler's source as it was when the
+// failure came before the rewrite, and removes the first assembly's HEX (its branches are NOPs).
+TEST(OptimiserProgram, FailuresAreReportedAndLeaveNoPlaceholderHex) {
+    struct Case {
+        const char* name;
+        std::string listing;
+        bool assemblerWorks;
+        bool sourceKept;
+    } cases[] = {
+        {"empty listing", "", true, true},
+        {"truncated listing", opttest::Listing({opttest::Code(0, "NOP")}, {{"X", 0}}).substr(0, 200), true,
+         true},
+        {"no code lines", opttest::Listing({}, {{"X", 0}}), true, true},
+        {"assembler fails", opttest::Listing({opttest::Code(0, "        NOP")}, {{"X", 0}}), false, false},
+    };
+    for (const auto& c : cases) {
+        platform::TempFolder tmp;
+        auto lst = testsupport::WriteFile(tmp.path() / "a.lst", c.listing);
+        auto src = testsupport::WriteFile(tmp.path() / "a.s", "original\n");
+        auto hex = testsupport::WriteFile(tmp.path() / "a.hex", ":00000001FF\n");
+        if (c.assemblerWorks)
+            opttest::WriteStandInAssembler(tmp.path());
+        else
+            opttest::WriteFailingAssembler(tmp.path());
+        EXPECT_EQ(RunOptimiserProgram({lst.string(), "-I" + tmp.path().string(), "-L1"}), 1) << c.name;
+        EXPECT_FALSE(FailureMessage.empty()) << c.name;
+        EXPECT_FALSE(fs::exists(hex)) << c.name;
+        EXPECT_EQ(testsupport::ReadFile(src) == "original\n", c.sourceKept) << c.name;
+        EXPECT_FALSE(fs::exists(tmp.path() / "a.S")) << c.name;
+    }
+}

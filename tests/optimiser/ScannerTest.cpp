@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include "optimiser/Optimiser_global_functions.h"
+#include "tests/optimiser/ListingFixtures.h"
+
+using namespace optimiser;
+
+TEST(OptimiserScanner, FindWordMatchesWholeBlankSeparatedWordsOnly) {
+    struct Case {
+        const char* word;
+        const char* line;
+        size_t column;
+    } cases[] = {
+        {"LIST", "X NOLIST LIST", 10},  // NOLIST is another word
+        {"LIST", "NOLIST", 0},
+        {"LIST", "LIST", 1},
+        {"LIST", "LIST,", 0},
+        {"BTFSC", "\tBTFSC STATUS,2", 0},  // a tab belongs to its word
+        {"BTFSC", "  BTFSC STATUS,2", 3},
+        {"NOP;[GOTO@]", "LBL NOP;[GOTO@] X", 5},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FindWord(c.word, c.line), c.column) << c.word << " in " << c.line;
+}
+
+TEST(OptimiserScanner, ReadTokenStopsAtBlanksAndCommas) {
+    LineBuffer = "CALL  LBL,W";
+    LinePosition = 0;
+    ReadToken();
+    EXPECT_EQ(TokenBuffer, "CALL");
+    EXPECT_EQ(LinePosition, 4u);
+    ReadToken();
+    EXPECT_EQ(TokenBuffer, "LBL");
+    EXPECT_EQ(LineBuffer[LinePosition], ',');
+    ReadLineRest();
+    EXPECT_EQ(TokenBuffer, ",W");
+}
+
+TEST(OptimiserScanner, HexValueReadsLeadingDigitsOnly) {
+    EXPECT_EQ(HexValue("00000100"), 256u);
+    EXPECT_EQ(HexValue("1aF rest"), 0x1AFu);
+    EXPECT_EQ(HexValue("XYZ"), 0u);
+}
+
+TEST(OptimiserScanner, LoadSourceFieldTakesColumn29OnAndTheLoc) {
+    ResetListingState();
+    ListingLines = {std::string(28, 'x'), std::string(28, ' ') + "A", " no loc here at all, long enough line",
+                    opttest::Code(0x1A2, "MOVLB 1")};
+    ListingLineCount = 4;
+    CurrentLineIndex = 0;
+    LoadSourceField();
+    EXPECT_EQ(LineBuffer, "");
+    CurrentLineIndex = 1;
+    LoadSourceField();
+    EXPECT_EQ(LineBuffer, "A");
+    CurrentLineIndex = 2;
+    LoadListingLine();
+    EXPECT_EQ(CurrentAddress, -1);
+    CurrentLineIndex = 3;
+    LoadSourceField();
+    EXPECT_EQ(LineBuffer, "MOVLB 1");
+    EXPECT_EQ(CurrentAddress, 0x1A2);
+    CurrentLineIndex = 4;
+    EXPECT_THROW(LoadListingLine(), std::out_of_range);
+}
+
+TEST(OptimiserScanner, SymbolsCompareCaseBlindAndTheFirstEntryWins) {
+    ClearSymbols();
+    AddSymbol("Main", 16);
+    AddSymbol("MAIN", 99);
+    AddSymbol("cp@lb12", 300);
+    EXPECT_EQ(LookupSymbol("MAIN"), 16);
+    EXPECT_EQ(LookupSymbol("CP@LB12"), 300);
+    EXPECT_EQ(LookedUpValue, 300);
+    EXPECT_EQ(LookupSymbol("missing"), -1);
+    EXPECT_EQ(LookupSymbol(""), 0);
+}
+
+TEST(OptimiserScanner, LineNumbersPast99999KeepTheSourceInColumn29) {
+    std::string wide = "000000 0E01           100014         MOVLW 1";
+    std::string normal = NormaliseListingLine(wide);
+    EXPECT_EQ(std::string(SourceFieldOf(normal)), "        MOVLW 1");
+    EXPECT_EQ(normal.substr(0, 6), "000000");
+    std::string ordinary = opttest::Code(2, "MOVLW 1");
+    EXPECT_EQ(NormaliseListingLine(ordinary), ordinary);
+}
+
+TEST(OptimiserScanner, MacroExpansionLinesAreRecognised) {
+    EXPECT_TRUE(IsMacroExpansionLine("00000C EF01 F000          M         GOTO Main"));
+    EXPECT_TRUE(IsMacroExpansionLine(opttest::Expansion(4, "GOTO X")));
+    EXPECT_FALSE(IsMacroExpansionLine(opttest::Code(4, "M GOTO X")));
+    EXPECT_FALSE(IsMacroExpansionLine(opttest::NoCode("F@Jump Main")));
+}
+
+TEST(OptimiserScanner, InstructionWordSkipsTheLabelField) {
+    struct Case {
+        const char* line;
+        const char* word;
+    } cases[] = {
+        {"        btfsc X,1", "BTFSC"},
+        {"LBL BTFSS X,1", "BTFSS"},
+        {"LBL", ""},
+        {"; MOVLW 5", ""},
+        {"F1_0001 EQU $ ; x", "EQU"},
+        {"NOP", "NOP"},
+        {"\tmovlb 2 ; bank", "MOVLB"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(InstructionWord(c.line), c.word) << c.line;
+}
+
+TEST(OptimiserScanner, SkipTrackerLooksThroughLinesWithoutCode) {
+    SkipTracker t;
+    t.See("        DECFSZ CNT,F");
+    t.See("LBL");
+    t.See("F1_000002 EQU $ ; [1,2]");
+    t.See("; comment");
+    t.See("        chk@slf LBL");  // a macro may or may not make code: keep the caution
+    EXPECT_TRUE(t.AfterSkip());
+    t.See("        MOVWF X");
+    EXPECT_FALSE(t.AfterSkip());
+}
