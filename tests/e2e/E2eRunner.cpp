@@ -1,0 +1,547 @@
+#include "tests/e2e/E2eRunner.h"
+
+#include "platform/Files.h"
+#include "platform/Process.h"
+#include "platform/TempFolder.h"
+#include "platform/TextList.h"
+#include "platform/tools/Mpasmwin.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <iostream>
+#include <mutex>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+namespace e2e {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string Hex(uint32_t v, int digits = 4) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "0x%0*X", digits, v);
+    return buf;
+}
+
+struct TimedStatus {
+    platform::ProcessStatus status;
+    bool timedOut = false;
+};
+
+// Runs a program and kills it when it outlives the time limit, so a hanging tool fails the test
+// instead of blocking ctest.
+TimedStatus RunWithTimeout(const fs::path& program, const std::vector<std::string>& args,
+                           platform::ChildOutput output, std::string* captured, const fs::path& folder,
+                           int seconds) {
+    TimedStatus r;
+    platform::Process p;
+    if (!p.Start(program, args, output, folder)) {
+        r.status = p.status();
+        return r;
+    }
+    std::mutex m;
+    std::condition_variable cv;
+    bool done = false;
+    const int pid = p.pid();
+    std::thread watchdog([&] {
+        std::unique_lock<std::mutex> lock(m);
+        if (!cv.wait_for(lock, std::chrono::seconds(seconds), [&] { return done; })) {
+            r.timedOut = true;
+            ::kill(pid, SIGKILL);  // still ours: it is reaped only after `done` is set
+        }
+    });
+    std::string sink;
+    if (output == platform::ChildOutput::Pipe) p.ReadAllOutput(captured ? *captured : sink);
+    // Wait for the end without reaping it, so the watchdog can never hit a recycled process id.
+    siginfo_t info;
+    while (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+    }
+    {
+        std::lock_guard<std::mutex> lock(m);
+        done = true;
+    }
+    cv.notify_all();
+    watchdog.join();
+    r.status = p.Wait();
+    return r;
+}
+
+std::string Tail(const std::string& text, size_t lines) {
+    platform::TextList t;
+    t.SetText(text);
+    size_t from = t.size() > lines ? t.size() - lines : 0;
+    std::string out;
+    for (size_t i = from; i < t.size(); ++i) out += "    " + t[i] + "\n";
+    return out;
+}
+
+// A decimal real ("3.25", "-1e-3"), the whole text.
+std::optional<double> ParseReal(const std::string& text) {
+    if (text.empty()) return std::nullopt;
+    char* end = nullptr;
+    double v = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() + text.size() || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+}  // namespace
+
+std::optional<int64_t> ParseValue(const std::string& text) {
+    std::string t = text;
+    bool negative = false;
+    if (!t.empty() && t[0] == '-') {
+        negative = true;
+        t.erase(0, 1);
+    }
+    int base = 10;
+    if (t.starts_with("$")) {
+        base = 16;
+        t.erase(0, 1);
+    } else if (t.starts_with("0x") || t.starts_with("0X")) {
+        base = 16;
+        t.erase(0, 2);
+    } else if (t.starts_with("%")) {
+        base = 2;
+        t.erase(0, 1);
+    }
+    if (t.empty() || t.size() > 20) return std::nullopt;
+    int64_t v = 0;
+    for (char c : t) {
+        int d;
+        if (c >= '0' && c <= '9') d = c - '0';
+        else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+        else return std::nullopt;
+        if (d >= base) return std::nullopt;
+        v = v * base + d;
+        if (v > 0xFFFFFFFFLL) return std::nullopt;
+    }
+    return negative ? -v : v;
+}
+
+SourceExpectations ParseExpectations(const std::string& sourceText) {
+    SourceExpectations out;
+    static const std::regex expect(R"(^[^'";]*['";]\s*EXPECT\s+(.*)$)", std::regex::icase);
+    static const std::regex assignment(
+        R"(^([A-Za-z_][A-Za-z0-9_@#]*)(?:\[(\d{1,6})\])?\s*=\s*(\S+)(?:\s*~\s*(\S+))?\s*$)");
+    static const std::regex cycles(R"(^[^'";]*['";]\s*E2E-CYCLES\s+(\d{1,15})\s*$)", std::regex::icase);
+    static const std::regex gpsim(R"(^[^'";]*['";]\s*E2E-GPSIM\s+(.*?)\s*$)", std::regex::icase);
+    static const std::regex cyclesWord(R"(['";]\s*E2E-CYCLES\b)", std::regex::icase);
+    platform::TextList lines;
+    lines.SetText(sourceText);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        std::smatch m;
+        const std::string& line = lines[i];
+        if (std::regex_match(line, m, cycles)) {
+            out.cycles = std::stoull(m[1].str());
+            continue;
+        }
+        if (std::regex_match(line, m, gpsim)) {
+            out.gpsimLines.push_back(m[1].str());
+            continue;
+        }
+        if (std::regex_search(line, cyclesWord)) {
+            out.errors.push_back("line " + std::to_string(i + 1) + ": cannot read the cycle budget (E2E-CYCLES n)");
+            continue;
+        }
+        if (!std::regex_match(line, m, expect)) continue;
+        std::string rest = m[1].str();
+        std::smatch a;
+        bool ok = std::regex_match(rest, a, assignment);
+        Expectation e;
+        if (ok) {
+            e.name = Upper(a[1].str());
+            e.index = a[2].matched ? std::stoi(a[2].str()) : -1;
+            e.valueText = a[3].str();
+            e.line = static_cast<int>(i + 1);
+            if (auto v = ParseValue(e.valueText)) {
+                e.value = *v;
+            } else if (auto r = ParseReal(e.valueText)) {
+                e.real = r;
+            } else {
+                ok = false;
+            }
+            if (ok && a[4].matched) {
+                auto t = ParseReal(a[4].str());
+                ok = t && *t >= 0;
+                if (ok) e.tolerance = *t;
+            }
+        }
+        if (ok) {
+            out.expectations.push_back(e);
+        } else {
+            out.errors.push_back("line " + std::to_string(i + 1) + ": cannot read the expectation \"" + rest +
+                                 "\" (expected NAME = number, NAME[i] = number or NAME = real ~ tolerance)");
+        }
+    }
+    return out;
+}
+
+Listing ParseListing(const std::string& listingText) {
+    Listing out;
+    platform::TextList lines;
+    lines.SetText(listingText);
+    static const std::regex code(R"(^([0-9A-F]{6}) ([0-9A-F]{4})\b.*)");
+    static const std::regex label(R"(^([0-9A-F]{6})\s+\d{5}\s+(\S+)\s*$)");
+    static const std::regex symbol(R"(^(\S+)\s+(\S+)\s*$)");
+    std::optional<uint32_t> lastCode;
+    bool eofSeen = false;
+    bool inSymbols = false;
+    for (const auto& line : lines.lines) {
+        if (inSymbols) {
+            if (line.starts_with("MEMORY USAGE MAP")) break;
+            std::smatch m;
+            if (std::regex_match(line, m, symbol) && m[1].str() != "LABEL")
+                out.symbols[Upper(m[1].str())] = m[2].str();
+            continue;
+        }
+        if (line.starts_with("SYMBOL TABLE")) {
+            inSymbols = true;
+            continue;
+        }
+        std::smatch m;
+        if (std::regex_match(line, m, code)) {
+            uint32_t address = static_cast<uint32_t>(std::stoul(m[1].str(), nullptr, 16));
+            std::string word = m[2].str();
+            if (word == "0003" || word == "D7FF") out.stopAddresses.push_back(address);
+            if (!eofSeen) lastCode = address;
+            continue;
+        }
+        if (!eofSeen && std::regex_match(line, m, label) && Upper(m[2].str()) == "__EOF") {
+            eofSeen = true;
+            if (lastCode) out.stopAddresses.push_back(*lastCode);
+        }
+    }
+    return out;
+}
+
+std::map<std::string, VariablePlace> ParseVariableListing(const std::string& asmText) {
+    std::map<std::string, VariablePlace> out;
+    static const std::regex entry(R"(^;([^,\s]+),([0-9A-Fa-f]{1,8})(?:\.(\d))?,(DT_[A-Z_]+)(?:,(\d{1,6}))?\s*$)");
+    platform::TextList lines;
+    lines.SetText(asmText);
+    bool in = false;
+    for (const auto& line : lines.lines) {
+        if (line.starts_with(";[Variable Listing]")) {
+            in = true;
+            continue;
+        }
+        if (line.starts_with(";[End Listing]")) break;
+        if (!in) continue;
+        std::smatch m;
+        if (!std::regex_match(line, m, entry)) continue;
+        VariablePlace p;
+        p.address = static_cast<uint32_t>(std::stoul(m[2].str(), nullptr, 16));
+        p.type = m[4].str();
+        if (m[3].matched) p.bit = std::stoi(m[3].str());
+        p.size = m[5].matched ? std::stoi(m[5].str()) : 1;
+        for (int i = 0; i < p.size; ++i) p.bytes.push_back(p.address + static_cast<uint32_t>(i));
+        out.emplace(Upper(m[1].str()), p);
+    }
+    return out;
+}
+
+std::optional<VariablePlace> ResolveVariable(const std::string& name, int index,
+                                             const std::map<std::string, VariablePlace>& listing,
+                                             const Listing& lst, std::string& error) {
+    const std::string key = Upper(name);
+    const std::string shown = index >= 0 ? name + "[" + std::to_string(index) + "]" : name;
+    if (auto it = listing.find(key); it != listing.end()) {
+        VariablePlace p = it->second;
+        int element = 0;  // bytes of one array element; 0: not an array
+        if (p.type == "DT_BYTE" && (p.size != 1 || index >= 0)) element = 1;
+        if (p.type == "DT_WORD" && (p.size != 2 || index >= 0)) element = 2;
+        if (element) {
+            if (index < 0) {
+                error = name + " is an array (" + p.type + "," + std::to_string(p.size) +
+                        "); name an element: " + name + "[0]";
+                return std::nullopt;
+            }
+            if ((index + 1) * element > p.size) {
+                error = shown + " lies beyond the array's " + std::to_string(p.size / element) + " elements";
+                return std::nullopt;
+            }
+            p.address += static_cast<uint32_t>(index * element);
+            p.size = element;
+            p.bytes.clear();
+            for (int i = 0; i < element; ++i) p.bytes.push_back(p.address + static_cast<uint32_t>(i));
+            return p;
+        }
+        if (index >= 0) {
+            error = name + " is no BYTE or WORD array";
+            return std::nullopt;
+        }
+        if (p.type == "DT_BYTE" || p.type == "DT_WORD" || p.type == "DT_DWORD" || p.type == "DT_BIT") return p;
+        if (p.type == "DT_MCHP_FLOAT" && p.size == 4) {
+            p.isFloat = true;
+            return p;
+        }
+        error = name + " has the type " + p.type + ", which the runner cannot compare yet";
+        return std::nullopt;
+    }
+    if (index >= 0) {
+        error = shown + ": arrays are read from the compiler's variable listing, which does not list " + name;
+        return std::nullopt;
+    }
+    auto number = [&](const std::string& n) -> std::optional<uint32_t> {
+        auto it = lst.symbols.find(n);
+        if (it == lst.symbols.end()) return std::nullopt;
+        if (it->second.size() != 8 || it->second.find_first_not_of("0123456789ABCDEFabcdef") != std::string::npos)
+            return std::nullopt;
+        return static_cast<uint32_t>(std::stoul(it->second, nullptr, 16));
+    };
+    for (const std::string& n : {key, "_" + key}) {
+        auto it = lst.symbols.find(n);
+        if (it == lst.symbols.end()) continue;
+        VariablePlace p;
+        p.type = "symbol";
+        if (auto a = number(n)) {
+            p.address = *a;
+            p.bytes.push_back(*a);
+            for (const char* part : {"H", "HH", "HHH"}) {
+                auto b = number(n + part);
+                if (!b) break;
+                p.bytes.push_back(*b);
+            }
+            p.size = static_cast<int>(p.bytes.size());
+            return p;
+        }
+        // "#define NAME BYTE,bit"
+        std::string v = it->second;
+        size_t comma = v.find(',');
+        if (comma != std::string::npos && comma + 2 == v.size() && v.back() >= '0' && v.back() <= '7') {
+            if (auto a = number(Upper(v.substr(0, comma)))) {
+                p.address = *a;
+                p.bytes.push_back(*a);
+                p.bit = v.back() - '0';
+                return p;
+            }
+        }
+        error = name + " is defined as \"" + v + "\", which is no RAM address";
+        return std::nullopt;
+    }
+    error = name + " is neither in the variable listing nor in the symbol table";
+    return std::nullopt;
+}
+
+double DecodeMicrochipFloat(const uint8_t b[4]) {
+    if (b[0] == 0) return 0.0;  // exponent 0 is zero, whatever the mantissa holds
+    uint32_t mantissa = (static_cast<uint32_t>(b[1] & 0x7F) << 16) | (static_cast<uint32_t>(b[2]) << 8) | b[3];
+    double v = std::ldexp(1.0 + mantissa / 8388608.0, static_cast<int>(b[0]) - 127);
+    return (b[1] & 0x80) ? -v : v;
+}
+
+bool CheckExpectation(const Expectation& e, const VariablePlace& place, const std::vector<uint8_t>& ram,
+                      std::string& report) {
+    const std::string shown = e.index >= 0 ? e.name + "[" + std::to_string(e.index) + "]" : e.name;
+    uint8_t bytes[8] = {};
+    uint64_t actual = 0;
+    for (size_t i = 0; i < place.bytes.size() && i < 8; ++i) {
+        if (place.bytes[i] >= ram.size()) {
+            report = shown + " lies outside RAM";
+            return false;
+        }
+        bytes[i] = ram[place.bytes[i]];
+        actual |= static_cast<uint64_t>(bytes[i]) << (8 * i);
+    }
+    if (place.isFloat) {
+        double value = DecodeMicrochipFloat(bytes);
+        double expected = e.real ? *e.real : static_cast<double>(e.value);
+        double tolerance = e.tolerance >= 0 ? e.tolerance : 1e-6 * std::max(1.0, std::fabs(expected));
+        std::ostringstream text;
+        text.precision(9);
+        text << shown << " = " << value;
+        bool ok = std::fabs(value - expected) <= tolerance;
+        if (!ok) text << ", expected " << e.valueText << " (within " << tolerance << ")";
+        report = text.str();
+        return ok;
+    }
+    if (e.real) {
+        report = shown + " is an integer variable; " + e.valueText + " is no integer";
+        return false;
+    }
+    int bits = 8 * static_cast<int>(place.bytes.size());
+    if (place.bit >= 0) {
+        actual = (actual >> place.bit) & 1;
+        bits = 1;
+    }
+    uint64_t mask = bits >= 64 ? ~0ULL : ((1ULL << bits) - 1);
+    bool fits = e.value >= 0 ? static_cast<uint64_t>(e.value) <= mask
+                             : static_cast<uint64_t>(-e.value) <= (mask >> 1) + 1;
+    if (!fits) {
+        report = e.valueText + " does not fit " + shown + " (" + std::to_string(bits) + " bits)";
+        return false;
+    }
+    uint64_t expected = static_cast<uint64_t>(e.value) & mask;
+    report = shown + " = " + std::to_string(actual);
+    if (actual == expected) return true;
+    report += " (" + Hex(static_cast<uint32_t>(actual), 2) + "), expected " + e.valueText;
+    return false;
+}
+
+std::vector<uint8_t> ParseRamDump(const std::string& gpsimOutput, const std::string& marker) {
+    std::vector<uint8_t> ram;
+    size_t at = gpsimOutput.find(marker);
+    if (at == std::string::npos) return ram;
+    platform::TextList lines;
+    lines.SetText(gpsimOutput.substr(at));
+    static const std::regex row(R"(^([0-9a-fA-F]{4}):((?:\s+[0-9a-fA-F]{2}){16}).*)");
+    for (const auto& line : lines.lines) {
+        std::smatch m;
+        if (!std::regex_match(line, m, row)) continue;
+        size_t address = std::stoul(m[1].str(), nullptr, 16);
+        if (address != ram.size()) break;  // rows come in order; anything else ends the dump
+        std::istringstream bytes(m[2].str());
+        std::string b;
+        while (bytes >> b) ram.push_back(static_cast<uint8_t>(std::stoul(b, nullptr, 16)));
+    }
+    return ram;
+}
+
+int RunProgram(const RunOptions& o) {
+    const std::string name = o.program.filename().string();
+    auto fail = [&](const std::string& why) {
+        std::cout << "FAIL " << name << ": " << why << "\n";
+        return 1;
+    };
+    std::string sourceText;
+    if (!platform::ReadWholeFile(o.program, sourceText)) return fail("cannot read " + o.program.string());
+    SourceExpectations ex = ParseExpectations(sourceText);
+    for (const auto& e : ex.errors) std::cout << "FAIL " << name << ": " << e << "\n";
+    if (!ex.errors.empty()) return 1;
+    if (ex.expectations.empty()) return fail("no EXPECT line: a program without expectations tests nothing");
+
+    platform::TempFolder work("tarvel-e2e-");
+    if (!work.ok()) return fail(work.error());
+    if (o.keep) {
+        work.Keep();
+        std::cout << "work folder: " << work.path() << "\n";
+    }
+    fs::path source = work.path() / name;
+    if (!platform::CopyFileReplacing(o.program, source)) return fail("cannot copy the program");
+    const std::string ext = Upper(o.program.extension().string());
+
+    fs::path asmFile;
+    if (ext == ".BAS") {
+        // Files the program may INCLUDE lie beside it: take them along.
+        std::error_code ec;
+        fs::path folder = o.program.parent_path().empty() ? fs::path(".") : o.program.parent_path();
+        for (const auto& entry : fs::directory_iterator(folder, ec)) {
+            std::string sibling = Upper(entry.path().extension().string());
+            bool wanted = sibling == ".INC" || sibling == ".BAS";
+            if (entry.is_regular_file() && entry.path().filename() != name && wanted)
+                platform::CopyFileReplacing(entry.path(), work.path() / entry.path().filename());
+        }
+        fs::path driver = o.dist / "tarvel";
+        if (!fs::exists(driver)) return fail("the driver " + driver.string() + " is not built");
+        TimedStatus st = RunWithTimeout(driver, {source.string()}, platform::ChildOutput::Null, nullptr,
+                                        work.path(), o.timeoutSeconds);
+        if (st.timedOut) return fail("the driver did not finish within " + std::to_string(o.timeoutSeconds) + " s");
+        if (!st.status.started) return fail("cannot run the driver: " + st.status.error);
+        platform::TextList result;
+        if (!result.LoadFromFile(platform::WithExtension(source, ".kve")))
+            return fail("the compile left no result file (driver " + st.status.Describe() + ")");
+        if (result.empty() || !result[0].starts_with("18F25K20,"))
+            return fail("the program did not compile:\n" + result.Text());
+        asmFile = platform::WithExtension(source, ".asm");
+        if (!fs::exists(asmFile)) return fail("the compile reported success but left no .asm file");
+    } else if (ext == ".ASM" || ext == ".S") {
+        asmFile = source;
+    } else {
+        return fail("the runner takes .bas or .asm programs");
+    }
+
+    // Assemble again here, in our folder, so the listing is gpasm's own (the compiler tidies the
+    // copy beside the source) and the HEX belongs to exactly this text.
+    std::string asmText;
+    platform::ReadWholeFile(asmFile, asmText);
+    fs::path runAsm = work.path() / "run.asm";
+    if (!platform::ReplaceFile(runAsm, asmText)) return fail("cannot write run.asm");
+    std::vector<std::string> gpasmArgs = {"-k", "-w", "2", "-i", "-I", work.path().string()};
+    fs::path sources = o.dist / "Includes" / "sources";
+    if (fs::exists(sources)) {
+        gpasmArgs.push_back("-I");
+        gpasmArgs.push_back(sources.string());
+    }
+    if (!tools::SourceNamesProcessor(asmText)) {
+        gpasmArgs.push_back("-p");
+        gpasmArgs.push_back(tools::kDefaultProcessor);
+    }
+    gpasmArgs.push_back(runAsm.string());
+    std::string gpasmOut;
+    TimedStatus as = RunWithTimeout(kGpasm, gpasmArgs, platform::ChildOutput::Pipe, &gpasmOut, work.path(),
+                                    o.timeoutSeconds);
+    if (!as.status.Succeeded()) {
+        std::string err;
+        platform::ReadWholeFile(work.path() / "run.err", err);
+        return fail("gpasm failed (" + as.status.Describe() + "):\n" + Tail(err.empty() ? gpasmOut : err, 20));
+    }
+    std::string lstText;
+    platform::ReadWholeFile(work.path() / "run.lst", lstText);
+    Listing lst = ParseListing(lstText);
+    if (lst.stopAddresses.empty())
+        return fail("no end found: the program has no SLEEP, no \"bra $\" and no __EOF label");
+    auto variables = ParseVariableListing(asmText);
+
+    // gpsim runs the image as a PIC18F2520: the same core, with ADCON1 made digital first.
+    std::string script = "processor p18f2520\nload run.hex\nadcon1 = 0x0f\n";
+    for (const auto& line : ex.gpsimLines) script += line + "\n";
+    for (uint32_t a : lst.stopAddresses) script += "break e " + Hex(a) + "\n";
+    script += "break c " + std::to_string(ex.cycles) + "\nrun\necho ==TARVEL-E2E-RAM==\ndump r\nquit\n";
+    if (!platform::ReplaceFile(work.path() / "run.stc", script)) return fail("cannot write the gpsim script");
+    std::string simOut;
+    TimedStatus sim = RunWithTimeout(kGpsim, {"-i", "-c", (work.path() / "run.stc").string()},
+                                     platform::ChildOutput::Pipe, &simOut, work.path(), o.timeoutSeconds);
+    if (sim.timedOut) return fail("gpsim did not finish within " + std::to_string(o.timeoutSeconds) + " s");
+    if (!sim.status.started) return fail("cannot run gpsim: " + sim.status.error);
+    if (simOut.find("cycle break") != std::string::npos)
+        return fail("the program did not reach its end within " + std::to_string(ex.cycles) +
+                    " cycles (raise it with a comment line E2E-CYCLES n)");
+    // A reset during the run (watchdog, stack overflow or underflow) means the program went wrong.
+    if (size_t at = simOut.find("Reset on "); at != std::string::npos)
+        return fail("gpsim reported: " + simOut.substr(at, simOut.find('\n', at) - at));
+    if (simOut.find("Hit a Breakpoint") == std::string::npos)
+        return fail("gpsim stopped without reaching the program's end:\n" + Tail(simOut, 20));
+    std::vector<uint8_t> ram = ParseRamDump(simOut, "==TARVEL-E2E-RAM==");
+    if (ram.size() < static_cast<size_t>(kRamSize)) return fail("gpsim's RAM dump is incomplete:\n" + Tail(simOut, 20));
+
+    int failures = 0;
+    for (const auto& e : ex.expectations) {
+        std::string error;
+        auto place = ResolveVariable(e.name, e.index, variables, lst, error);
+        if (!place) {
+            std::cout << "FAIL " << name << ":" << e.line << ": " << error << "\n";
+            ++failures;
+            continue;
+        }
+        std::string report;
+        if (CheckExpectation(e, *place, ram, report)) {
+            std::cout << "ok   " << report << "\n";
+        } else {
+            std::cout << "FAIL " << name << ":" << e.line << ": " << report << "\n";
+            ++failures;
+        }
+    }
+    if (failures) return 1;
+    std::cout << "PASS " << name << " (" << ex.expectations.size() << " expectations)\n";
+    return 0;
+}
+
+}  // namespace e2e

@@ -1,0 +1,102 @@
+#pragma once
+// The end-to-end runner: compiles a BASIC program with the installed driver (or takes a
+// hand-written .asm), assembles it with gpasm, runs it in gpsim and compares the program's
+// variables with the expectations written in its comments:
+//
+//   ' EXPECT SUM = 55          (BASIC)      ; EXPECT SUM = 55          (assembler)
+//   ' E2E-CYCLES 50000000      optional cycle budget (default kDefaultCycles)
+//   ' E2E-GPSIM <command>      a gpsim command run after loading, before the run (stimuli)
+//
+// Values are decimal (negative allowed), $hex, 0xhex or %binary; a FLOAT variable (Microchip's
+// 32-bit format) also takes 3.25 or 1e-3, compared within a relative 1e-6 or within "~ t" given
+// after the value. NAME[i] is element i of a BYTE or WORD array. A variable is found first in the
+// compiler's variable listing of the .asm (";NAME,0060,DT_WORD,2"), then in the assembler's symbol
+// table (NAME, or _NAME for one-letter names; bytes NAMEH, NAMEHH, NAMEHHH when defined; a
+// "#define NAME BYTE,bit" is a bit). Multi-byte values are little-endian.
+//
+// The program's end: gpsim stops at the first SLEEP instruction, at any "bra $" (BRA to itself)
+// and at the last instruction before the "__EOF" label, whichever is reached first. Running out of
+// the cycle budget is a failure.
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+inline constexpr uint64_t kDefaultCycles = 20000000;
+inline constexpr const char* kGpasm = "/usr/bin/gpasm";
+inline constexpr const char* kGpsim = "/usr/bin/gpsim";
+inline constexpr int kRamSize = 1536;
+
+struct Expectation {
+    std::string name;
+    int index = -1;                 // NAME[index]: an array element
+    std::string valueText;
+    int64_t value = 0;              // an integer expectation
+    std::optional<double> real;     // a value with a fraction or exponent (float variables)
+    double tolerance = -1;          // "~ t" after the value; -1: the default for floats
+    int line = 0;
+};
+
+struct SourceExpectations {
+    std::vector<Expectation> expectations;
+    uint64_t cycles = kDefaultCycles;
+    std::vector<std::string> gpsimLines;  // E2E-GPSIM lines: stimuli and the like, before "run"
+    std::vector<std::string> errors;      // malformed EXPECT lines
+};
+
+// Reads the EXPECT and E2E-CYCLES comment lines of a source text.
+SourceExpectations ParseExpectations(const std::string& sourceText);
+
+// Parses a number in one of the accepted forms.
+std::optional<int64_t> ParseValue(const std::string& text);
+
+struct Listing {
+    std::vector<uint32_t> stopAddresses;          // SLEEP, BRA $, the instruction before __EOF
+    std::map<std::string, std::string> symbols;   // upper-case name -> value text of the symbol table
+};
+
+// Reads a gpasm listing.
+Listing ParseListing(const std::string& listingText);
+
+struct VariablePlace {
+    uint32_t address = 0;
+    int size = 1;                    // bytes
+    std::vector<uint32_t> bytes;     // address of each byte, lowest first (may be non-contiguous)
+    int bit = -1;                    // bit number for a bit variable
+    bool isFloat = false;            // Microchip's 32-bit float
+    std::string type;                // DT_BYTE ... as listed, or "symbol"
+};
+
+// The compiler's variable listing in the .asm: upper-case name -> place.
+std::map<std::string, VariablePlace> ParseVariableListing(const std::string& asmText);
+
+// Finds a variable (index >= 0: an array element); an error text when it cannot be read.
+std::optional<VariablePlace> ResolveVariable(const std::string& name, int index,
+                                             const std::map<std::string, VariablePlace>& listing,
+                                             const Listing& lst, std::string& error);
+
+// Microchip's 32-bit float (exponent byte first) as a double.
+double DecodeMicrochipFloat(const uint8_t bytes[4]);
+
+// Compares one expectation with the variable's bytes in RAM; `report` says what was found.
+bool CheckExpectation(const Expectation& e, const VariablePlace& place, const std::vector<uint8_t>& ram,
+                      std::string& report);
+
+// The RAM dump of gpsim's "dump r" after the marker line; empty when not found.
+std::vector<uint8_t> ParseRamDump(const std::string& gpsimOutput, const std::string& marker);
+
+struct RunOptions {
+    std::filesystem::path program;   // .bas or .asm
+    std::filesystem::path dist;      // installed tree with tarvel and Includes/
+    bool keep = false;               // keep the work folder
+    int timeoutSeconds = 120;        // for each outside program
+};
+
+// The whole run; prints its account to stdout/stderr. Exit code: 0 all expectations met.
+int RunProgram(const RunOptions& options);
+
+}  // namespace e2e

@@ -1,0 +1,178 @@
+// The e2e runner's readers: expectations, gpasm's listing, the variable listing, gpsim's dump.
+#include "tests/e2e/E2eRunner.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(E2eRunner, ValuesInEveryForm) {
+    const std::pair<const char*, std::optional<int64_t>> cases[] = {
+        {"55", 55}, {"-2", -2}, {"$FF", 255}, {"0x1234", 0x1234}, {"%101", 5},
+        {"12a", std::nullopt}, {"$", std::nullopt}, {"%102", std::nullopt}, {"99999999999", std::nullopt},
+    };
+    for (const auto& [text, value] : cases) EXPECT_EQ(e2e::ParseValue(text), value) << text;
+}
+
+TEST(E2eRunner, ExpectationsFromBasicAndAssemblerComments) {
+    auto ex = e2e::ParseExpectations(
+        "' EXPECT SUM = 55\n"
+        "x = 1 ' expect Count=$10\n"
+        "; EXPECT _B = -1\n"
+        "' E2E-CYCLES 123\n"
+        "' E2E-GPSIM  portb = 0x55  \n"
+        "' an EXPECT in running text is no expectation\n"
+        "' EXPECT broken\n"
+        "' EXPECT ARR[2] = 5\n"
+        "' EXPECT PI = 3.25 ~ 0.01\n"
+        "' EXPECT PI = 3.25 ~ -1\n"
+        "' E2E-CYCLES 99999999999999999999\n"
+        "' EXPECT A[9999999] = 1\n");
+    ASSERT_EQ(ex.expectations.size(), 5u);
+    EXPECT_EQ(ex.expectations[3].name, "ARR");
+    EXPECT_EQ(ex.expectations[3].index, 2);
+    EXPECT_EQ(ex.expectations[4].real, 3.25);
+    EXPECT_EQ(ex.expectations[4].tolerance, 0.01);
+    EXPECT_EQ(ex.expectations[0].name, "SUM");
+    EXPECT_EQ(ex.expectations[0].value, 55);
+    EXPECT_EQ(ex.expectations[1].name, "COUNT");
+    EXPECT_EQ(ex.expectations[1].value, 16);
+    EXPECT_EQ(ex.expectations[1].line, 2);
+    EXPECT_EQ(ex.expectations[2].value, -1);
+    EXPECT_EQ(ex.cycles, 123u);
+    EXPECT_EQ(ex.gpsimLines, std::vector<std::string>{"portb = 0x55"});
+    // A malformed expectation is an error, never silently dropped.
+    ASSERT_EQ(ex.errors.size(), 4u);
+    EXPECT_NE(ex.errors[0].find("line 7"), std::string::npos);
+    EXPECT_NE(ex.errors[1].find("line 10"), std::string::npos);
+}
+
+TEST(E2eRunner, ListingStopsAndSymbols) {
+    auto lst = e2e::ParseListing(
+        "LOC    OBJECT CODE    LINE  SOURCE TEXT\n"
+        "000000 0E05           00007         movlw 5\n"
+        "000002 0003           00008         sleep\n"
+        "000004 D7FE           00009         bra $-2\n"
+        "000006 EF00 F000      00010         goto 0\n"
+        "00000A D7FF           00011 Kv@lb1  bra Kv@lb1\n"
+        "00000C 0E01           00012         movlw 1\n"
+        "00000E                00013 __EOF\n"
+        "000010 0003           00014         dw 3\n"
+        "SYMBOL TABLE\n"
+        "  LABEL                             VALUE\n"
+        "\n"
+        "FLAG                              VAR1,3\n"
+        "Sum                               00000060\n"
+        "MEMORY USAGE MAP ('X' = Used,  '-' = Unused)\n"
+        "0000 : XXXXXXXX-------- ---------------- ---------------- ----------------\n");
+    // SLEEP, BRA $ and the last instruction before __EOF; data after __EOF may add a harmless one.
+    std::vector<uint32_t> stops = {2, 0xA, 0xC, 0x10};
+    EXPECT_EQ(lst.stopAddresses, stops);
+    EXPECT_EQ(lst.symbols.at("SUM"), "00000060");
+    EXPECT_EQ(lst.symbols.at("FLAG"), "VAR1,3");
+    EXPECT_EQ(lst.symbols.count("0000"), 0u);
+}
+
+TEST(E2eRunner, VariablesFromListingThenSymbols) {
+    auto vars = e2e::ParseVariableListing(
+        ";[Variable Listing]\n;SUM,0060,DT_WORD,2\n;A,0062,DT_BYTE,1\n;F1,0063.5,DT_BIT\n"
+        ";ARR,0070,DT_BYTE,10\n;X,0080,DT_MCHP_FLOAT,4\n;WARR,0090,DT_WORD,6\n;S,00A0,DT_STRING,8\n"
+        ";[End Listing]\n;LATE,0090,DT_BYTE,1\n");
+    e2e::Listing lst;
+    lst.symbols = {{"W1", "00000100"}, {"W1H", "00000101"}, {"_B", "00000005"},
+                   {"BITX", "W1,2"}, {"TEXT", "hello"}};
+    std::string error;
+    auto p = e2e::ResolveVariable("sum", -1, vars, lst, error);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->bytes, (std::vector<uint32_t>{0x60, 0x61}));
+    p = e2e::ResolveVariable("F1", -1, vars, lst, error);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->bit, 5);
+    p = e2e::ResolveVariable("W1", -1, vars, lst, error);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->bytes, (std::vector<uint32_t>{0x100, 0x101}));
+    p = e2e::ResolveVariable("B", -1, vars, lst, error);  // one-letter names carry a leading "_"
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->address, 5u);
+    p = e2e::ResolveVariable("BITX", -1, vars, lst, error);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->bit, 2);
+    p = e2e::ResolveVariable("X", -1, vars, lst, error);
+    ASSERT_TRUE(p);
+    EXPECT_TRUE(p->isFloat);
+    p = e2e::ResolveVariable("ARR", 9, vars, lst, error);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->bytes, (std::vector<uint32_t>{0x79}));
+    p = e2e::ResolveVariable("WARR", 2, vars, lst, error);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->bytes, (std::vector<uint32_t>{0x94, 0x95}));
+    const std::pair<const char*, int> bad[] = {
+        {"ARR", -1}, {"ARR", 10}, {"WARR", 3}, {"SUM", 1}, {"S", -1}, {"TEXT", -1}, {"NOWHERE", -1},
+        {"LATE", -1}, {"W1", 0},
+    };
+    for (const auto& [name, index] : bad) {
+        error.clear();
+        EXPECT_FALSE(e2e::ResolveVariable(name, index, vars, lst, error)) << name << "[" << index << "]";
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST(E2eRunner, MicrochipFloats) {
+    const uint8_t pi[4] = {0x80, 0x49, 0x0F, 0xDB};
+    EXPECT_NEAR(e2e::DecodeMicrochipFloat(pi), 3.14159265, 1e-7);
+    const uint8_t minusHalf[4] = {0x7E, 0x80, 0x00, 0x00};
+    EXPECT_EQ(e2e::DecodeMicrochipFloat(minusHalf), -0.5);
+    const uint8_t zero[4] = {0x00, 0x80, 0x12, 0x34};  // exponent 0 is zero whatever follows
+    EXPECT_EQ(e2e::DecodeMicrochipFloat(zero), 0.0);
+}
+
+TEST(E2eRunner, ComparingValuesByType) {
+    std::vector<uint8_t> ram(16);
+    ram[0] = 0xFE;
+    ram[1] = 0xFF;
+    ram[2] = 0x08;
+    ram[4] = 0x80, ram[5] = 0x49, ram[6] = 0x0F, ram[7] = 0xDB;
+    e2e::VariablePlace word;
+    word.bytes = {0, 1};
+    e2e::VariablePlace bit;
+    bit.bytes = {2};
+    bit.bit = 3;
+    e2e::VariablePlace real;
+    real.bytes = {4, 5, 6, 7};
+    real.isFloat = true;
+    e2e::VariablePlace outside;
+    outside.bytes = {16};
+    auto expect = [](const std::string& line) {
+        auto ex = e2e::ParseExpectations("' EXPECT " + line + "\n");
+        EXPECT_TRUE(ex.errors.empty()) << line;
+        return ex.expectations.at(0);
+    };
+    std::string report;
+    EXPECT_TRUE(e2e::CheckExpectation(expect("W = -2"), word, ram, report)) << report;
+    EXPECT_TRUE(e2e::CheckExpectation(expect("W = 65534"), word, ram, report)) << report;
+    EXPECT_FALSE(e2e::CheckExpectation(expect("W = 65535"), word, ram, report));
+    EXPECT_FALSE(e2e::CheckExpectation(expect("W = 65536"), word, ram, report));  // does not fit
+    EXPECT_FALSE(e2e::CheckExpectation(expect("W = 1.5"), word, ram, report));    // no integer
+    EXPECT_TRUE(e2e::CheckExpectation(expect("F = 1"), bit, ram, report)) << report;
+    EXPECT_FALSE(e2e::CheckExpectation(expect("F = 2"), bit, ram, report));
+    EXPECT_TRUE(e2e::CheckExpectation(expect("PI = 3.1415927"), real, ram, report)) << report;
+    EXPECT_FALSE(e2e::CheckExpectation(expect("PI = 3.1416"), real, ram, report));
+    EXPECT_TRUE(e2e::CheckExpectation(expect("PI = 3.14 ~ 0.01"), real, ram, report)) << report;
+    EXPECT_FALSE(e2e::CheckExpectation(expect("PI = 3"), real, ram, report));
+    EXPECT_FALSE(e2e::CheckExpectation(expect("X = 0"), outside, ram, report));
+}
+
+TEST(E2eRunner, RamDumpAfterMarker) {
+    std::string out = "0000:  11 11 11 11 11 11 11 11 11 11 11 11 11 11 11 11    ................\n"
+                      "**gpsim> ==M==\n"
+                      "       00 01 02 03 04 05 06 07 08 09 0a 0b 0c 0d 0e 0f\n"
+                      "0000:  00 01 02 03 04 05 06 07 08 09 0a 0b 0c 0d 0e 0f    ................\n"
+                      "0010:  10 11 12 13 14 15 16 17 18 19 1a 1b 1c 1d 1e ff    ................\n";
+    auto ram = e2e::ParseRamDump(out, "==M==");
+    ASSERT_EQ(ram.size(), 32u);
+    EXPECT_EQ(ram[0], 0);
+    EXPECT_EQ(ram[17], 0x11);
+    EXPECT_EQ(ram[31], 0xFF);
+    EXPECT_TRUE(e2e::ParseRamDump(out, "==missing==").empty());
+}
+
+}  // namespace

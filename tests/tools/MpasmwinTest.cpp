@@ -1,0 +1,241 @@
+// The MPASMWIN stand-in: its command line, its error file and real runs of gpasm through it.
+#include "platform/tools/Mpasmwin.h"
+
+#include "platform/Process.h"
+#include "platform/TextList.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::ReadFile;
+using testsupport::WriteFile;
+
+std::vector<std::string> Words(const std::string& s) {
+    std::vector<std::string> out;
+    std::string cur;
+    for (char c : s + " ") {
+        if (c == ' ') {
+            if (!cur.empty()) out.push_back(cur);
+            cur.clear();
+        } else {
+            cur.push_back(c);
+        }
+    }
+    return out;
+}
+
+std::string Join(const std::vector<std::string>& v) {
+    std::string s;
+    for (const auto& w : v) s += (s.empty() ? "" : " ") + w;
+    return s;
+}
+
+TEST(MpasmwinSwitches, MapToGpasmArguments) {
+    struct Case {
+        std::string commandLine;
+        bool sourceNamesProcessor;
+        std::string gpasm;
+    };
+    const Case cases[] = {
+        // the compiler with optimisation or COFF, and without
+        {"/e+ /l+ /x- /w2 /c- /m+ /q+ /t/a.s", false, "-k -w 2 -i -e ON -p p18f25k20 -I /t /t/a.s"},
+        {"/e+ /l+ /x- /w2 /c- /m- /q+ /t/a.s", true, "-k -w 2 -i -e OFF -I /t /t/a.s"},
+        // the optimiser and the assembler IDE
+        {"/e+ /l+ /x- /w2 /c- /m+ /q /t/a.s", true, "-k -w 2 -i -e ON -I /t /t/a.s"},
+        // MPASM's defaults: error file, case sensitive, gpasm's warning level
+        {"a.s", false, "-k -p p18f25k20 a.s"},
+        {"/e- /c+ /w0 a.s", false, "-w 0 -p p18f25k20 a.s"},
+        {"/p18F2520 /rDEC /aINHX8M /dDEBUG=1 -y+ a.s", true,
+         "-k -p p18f2520 -r DEC -a inhx8m -D DEBUG=1 -y a.s"},
+        // quotes around the path, as the Windows callers wrote it
+        {"/q \"/t/my prog.asm\"", false, "-k -p p18f25k20 -I /t /t/my prog.asm"},
+    };
+    for (const auto& c : cases) {
+        tools::MpasmOptions o;
+        std::string error;
+        std::vector<std::string> args = Words(c.commandLine);
+        if (c.commandLine.find('"') != std::string::npos) args = {"/q", "\"/t/my prog.asm\""};
+        ASSERT_TRUE(tools::ParseCommandLine(args, o, error)) << c.commandLine << ": " << error;
+        EXPECT_EQ(Join(tools::GpasmArguments(o, c.sourceNamesProcessor)), c.gpasm) << c.commandLine;
+    }
+}
+
+TEST(MpasmwinSwitches, QuietAndListingFlags) {
+    tools::MpasmOptions o;
+    std::string error;
+    ASSERT_TRUE(tools::ParseCommandLine({"/q", "/l-", "a.s"}, o, error));
+    EXPECT_TRUE(o.quiet);
+    EXPECT_FALSE(o.listing);
+    ASSERT_TRUE(tools::ParseCommandLine({"/q-", "a.s"}, o, error));
+    EXPECT_FALSE(o.quiet);
+    EXPECT_TRUE(o.listing);
+}
+
+TEST(MpasmwinSwitches, BadCommandLinesAreRefused) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"/w3", "a.s"}, {"/k", "a.s"}, {"/e*", "a.s"}, {"/o+", "a.s"}, {"/rBIN", "a.s"},
+        {"a.s", "b.s"}, {"/e+"}, {},
+    };
+    for (const auto& args : bad) {
+        tools::MpasmOptions o;
+        std::string error;
+        EXPECT_FALSE(tools::ParseCommandLine(args, o, error)) << Join(args);
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST(MpasmwinSource, ProcessorNamedBySource) {
+    const std::pair<const char*, bool> cases[] = {
+        {" LIST  P = 18F25K20, f = INHX32, r = DEC\n", true},
+        {"\tlist p=18f25k20\n", true},
+        {"\tLIST r = DEC, p=18F2520\n", true},
+        {"\tprocessor 18f25k20\n", true},
+        {"\tLIST r = DEC, mm = ON\n", false},
+        {"; LIST P = 18F25K20\n\tnop\n", false},
+        {"\tLIST PP = 3\n", false},
+        {"\tmovlw 3 ; processor\n", false},
+    };
+    for (const auto& [text, named] : cases) EXPECT_EQ(tools::SourceNamesProcessor(text), named) << text;
+}
+
+TEST(MpasmwinErrorFile, HeaderThenDiagnostics) {
+    auto lines = tools::ErrorFileLines("/t/a.s",
+                                       "Error[113]   /t/a.s 3 : Symbol not previously defined: \"F\"\n"
+                                       "Warning[202]   /t/a.s 4 : Argument out of range.\n",
+                                       std::string("gpasm failed (exit code 1)"));
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_FALSE(tools::IsErrorLine(lines[0]));
+    EXPECT_EQ(lines[1], "Error[113]   /t/a.s 3 : Symbol not previously defined: \"F\"");
+    EXPECT_EQ(lines[2], "Warning[202]   /t/a.s 4 : Argument out of range.");
+
+    // A failure that gpasm did not report itself becomes an error line of its own.
+    lines = tools::ErrorFileLines("/t/a.s", "", std::string("gpasm failed (ended by signal 11)"));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_TRUE(tools::IsErrorLine(lines[1]));
+    EXPECT_NE(lines[1].find("signal 11"), std::string::npos);
+
+    // Stray text is kept but can never read as an error or as the header.
+    lines = tools::ErrorFileLines("/t/a.s", "something odd\n", std::nullopt);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_TRUE(lines[1].starts_with("Message[000]"));
+}
+
+// Real runs of the installed program.
+class MpasmwinRun : public ::testing::Test {
+protected:
+    platform::TempFolder temp{"mpasmwin-test-"};
+    fs::path exe = testsupport::IncludesFolder() / "MPASMWIN";
+
+    platform::ProcessStatus Run(const std::vector<std::string>& args, std::string* out = nullptr) {
+        return platform::RunProcess(exe, args, platform::ChildOutput::Pipe, out);
+    }
+    static std::vector<std::string> Lines(const fs::path& p) {
+        platform::TextList t;
+        t.LoadFromFile(p);
+        return t.lines;
+    }
+};
+
+const char* kGood =
+    " LIST  P = 18F25K20, r = DEC\n"
+    "\tORG 0\n"
+    "Start\n"
+    "\tmovlw 5\n"
+    "\tbra Start\n"
+    "\tEND\n";
+
+TEST_F(MpasmwinRun, GoodSourceLeavesHeaderOnlyErrorFileListingAndHex) {
+    fs::path src = WriteFile(temp.path() / "a.s", kGood);
+    auto st = Run({"/e+", "/l+", "/x-", "/w2", "/c-", "/m+", "/q+", src.string()});
+    EXPECT_TRUE(st.Succeeded()) << st.Describe();
+    auto err = Lines(temp.path() / "a.err");
+    ASSERT_EQ(err.size(), 1u);  // the readers take diagnostics from the second line on
+    EXPECT_FALSE(tools::IsErrorLine(err[0]));
+    EXPECT_TRUE(fs::exists(temp.path() / "a.lst"));
+    std::string hex = ReadFile(temp.path() / "a.hex");
+    EXPECT_NE(hex.find(":00000001FF"), std::string::npos);
+    EXPECT_NE(hex.find("050E"), std::string::npos);  // movlw 5
+}
+
+TEST_F(MpasmwinRun, ErrorsInMpasmFormAndNoHex) {
+    // A HEX of an earlier run must not survive a failed one.
+    WriteFile(temp.path() / "bad.hex", ":00000001FF\n");
+    fs::path src = WriteFile(temp.path() / "bad.asm",
+                             " LIST P = 18F25K20\n\tORG 0\n\tmovlw 5\n\tgoto Nowhere\n\tbogus 3\n\tEND\n");
+    auto st = Run({"/e+", "/l+", "/x-", "/w2", "/c-", "/m-", "/q", src.string()});
+    ASSERT_TRUE(st.started);
+    EXPECT_FALSE(st.Succeeded());
+    auto err = Lines(temp.path() / "bad.err");
+    ASSERT_EQ(err.size(), 3u);
+    const std::regex form(R"(^Error\[\d{3}\] +\S+ \d+ : .+$)");
+    EXPECT_TRUE(std::regex_match(err[1], form)) << err[1];
+    EXPECT_TRUE(std::regex_match(err[2], form)) << err[2];
+    EXPECT_NE(err[1].find(" 4 : "), std::string::npos) << err[1];
+    EXPECT_NE(err[2].find(" 5 : "), std::string::npos) << err[2];
+    EXPECT_FALSE(fs::exists(temp.path() / "bad.hex"));
+}
+
+TEST_F(MpasmwinRun, IncludeBesideTheSourceFoundFromAnyFolder) {
+    WriteFile(temp.path() / "sub" / "DEFS.INC", "Counter EQU 0x20\n");
+    fs::path src = WriteFile(temp.path() / "sub" / "m.s",
+                             " LIST P = 18F25K20\n include \"DEFS.INC\"\n\tORG 0\n\tclrf Counter,0\n\tEND\n");
+    auto st = Run({"/e+", "/q", src.string()});
+    EXPECT_TRUE(st.Succeeded()) << ReadFile(temp.path() / "sub" / "m.err");
+    EXPECT_TRUE(fs::exists(temp.path() / "sub" / "m.hex"));
+}
+
+TEST_F(MpasmwinRun, CaseBlindLabelsOnlyWithCMinus) {
+    fs::path src = WriteFile(temp.path() / "c.s", " LIST P = 18F25K20\n\tORG 0\nLoop\n\tbra LOOP\n\tEND\n");
+    EXPECT_TRUE(Run({"/c-", "/q", src.string()}).Succeeded()) << ReadFile(temp.path() / "c.err");
+    EXPECT_FALSE(Run({"/c+", "/q", src.string()}).Succeeded());
+    auto err = Lines(temp.path() / "c.err");
+    ASSERT_GE(err.size(), 2u);
+    EXPECT_TRUE(tools::IsErrorLine(err[1]));
+}
+
+TEST_F(MpasmwinRun, QuietDiscardsGpasmOutput) {
+    fs::path src = WriteFile(temp.path() / "q.s", " LIST P = 18F25K20\n\tORG 0\n\tbogus\n\tEND\n");
+    std::string loud, quiet;
+    Run({"/q-", src.string()}, &loud);
+    Run({"/q", src.string()}, &quiet);
+    EXPECT_NE(loud.find("bogus"), std::string::npos) << loud;
+    EXPECT_EQ(quiet.find("bogus"), std::string::npos) << quiet;
+    // Quiet never empties the error file.
+    EXPECT_EQ(Lines(temp.path() / "q.err").size(), 2u);
+}
+
+TEST_F(MpasmwinRun, WarningsAloneAreNoFailure) {
+    fs::path src = WriteFile(temp.path() / "w.s", " LIST P = 18F25K20\n\tORG 0\n\tmovwf 0x20\n\tEND\n");
+    auto st = Run({"/w0", "/q", src.string()});
+    EXPECT_TRUE(st.Succeeded()) << st.Describe();
+    auto err = Lines(temp.path() / "w.err");
+    ASSERT_GE(err.size(), 2u);
+    for (size_t i = 1; i < err.size(); ++i) EXPECT_FALSE(tools::IsErrorLine(err[i])) << err[i];
+    EXPECT_TRUE(fs::exists(temp.path() / "w.hex"));
+}
+
+TEST_F(MpasmwinRun, MissingSourceStillWritesAnErrorFile) {
+    fs::path src = temp.path() / "missing.s";
+    auto st = Run({"/e+", "/q", src.string()});
+    ASSERT_TRUE(st.started);
+    EXPECT_FALSE(st.Succeeded());
+    auto err = Lines(temp.path() / "missing.err");
+    ASSERT_EQ(err.size(), 2u);
+    EXPECT_TRUE(tools::IsErrorLine(err[1]));
+}
+
+TEST_F(MpasmwinRun, BadSwitchFailsInTheErrorFileToo) {
+    fs::path src = WriteFile(temp.path() / "s.s", kGood);
+    auto st = Run({"/w9", src.string()});
+    EXPECT_FALSE(st.Succeeded());
+    auto err = Lines(temp.path() / "s.err");
+    ASSERT_EQ(err.size(), 2u);
+    EXPECT_NE(err[1].find("/w9"), std::string::npos);
+}
+
+}  // namespace
