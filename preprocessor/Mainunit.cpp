@@ -1,0 +1,289 @@
+#include "preprocessor/Mainunit.h"
+
+#include "platform/Files.h"
+#include "platform/TextList.h"
+#include "preprocessor/Stringutils.h"
+#include "preprocessor/Unitpreprocessor.h"
+
+#include <cstdint>
+#include <optional>
+#include <new>
+#include <ostream>
+
+namespace preprocessor {
+
+namespace fs = std::filesystem;
+
+fs::path DefinitionsPath(const fs::path& programFolder) {
+    auto sources = platform::FindFileCaseBlind(programFolder, "Sources");
+    fs::path folder = sources ? *sources : programFolder / "sources";
+    auto file = platform::FindFileCaseBlind(folder, "Tarvel18.def");
+    return file ? *file : folder / "Tarvel18.def";
+}
+
+// ---------------------------------------------------------------------------------------------
+// Number literals
+
+namespace {
+
+bool IsHexDigit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// The replacement text of one literal body, or nothing when it is not well formed.
+std::optional<std::string> LiteralValue(char kind, const std::string& body) {
+    kind = LowerAZ(kind);
+    if (kind == 'h') {
+        if (body.empty()) return std::nullopt;
+        for (char c : body)
+            if (!IsHexDigit(c)) return std::nullopt;
+        return "0x" + body;
+    }
+    if (kind == 'd') {
+        if (body.empty()) return std::nullopt;
+        for (char c : body)
+            if (c < '0' || c > '9') return std::nullopt;
+        return body;
+    }
+    // Binary: blanks group the digits and count for nothing; more than 32 digits do not fit.
+    uint32_t value = 0;
+    int digits = 0;
+    for (char c : body) {
+        if (c == ' ') continue;
+        if (c != '0' && c != '1') return std::nullopt;
+        if (++digits > 32) return std::nullopt;
+        value = (value << 1) | static_cast<uint32_t>(c - '0');
+    }
+    if (digits == 0) return std::nullopt;
+    return std::to_string(value);
+}
+
+}  // namespace
+
+std::string RewriteNumberLiterals(const std::string& line) {
+    std::string out;
+    out.reserve(line.size());
+    bool inQuotes = false;
+    size_t i = 0;
+    while (i < line.size()) {
+        char c = line[i];
+        if (c == '"') {
+            inQuotes = !inQuotes;
+        } else if (!inQuotes) {
+            char k = LowerAZ(c);
+            if ((k == 'd' || k == 'h' || k == 'b') && i + 1 < line.size() && line[i + 1] == '\'' &&
+                (i == 0 || IsNonIdentifierChar(static_cast<unsigned char>(line[i - 1])))) {
+                size_t close = line.find('\'', i + 2);
+                if (close != std::string::npos) {
+                    if (auto value = LiteralValue(c, line.substr(i + 2, close - i - 2))) {
+                        out += *value;
+                        i = close + 1;
+                        continue;
+                    }
+                }
+            }
+            if (c == '\'') {  // the comment: left as written
+                out.append(line, i, std::string::npos);
+                return out;
+            }
+        }
+        out.push_back(c);
+        ++i;
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Comments and settings
+
+namespace {
+
+// Index of the first "'" outside double quotes, or npos.
+size_t CommentStart(const std::string& line) {
+    bool inQuotes = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '"') inQuotes = !inQuotes;
+        else if (line[i] == '\'' && !inQuotes) return i;
+    }
+    return std::string::npos;
+}
+
+}  // namespace
+
+std::string SplitLineComment(const std::string& line) {
+    size_t k = CommentStart(line);
+    std::string code = line.substr(0, k);
+    std::string comment = k == std::string::npos ? std::string() : line.substr(k);
+    while (!code.empty() && code.back() == ' ') code.pop_back();
+    return code + " " + comment;
+}
+
+std::string CodePartOf(const std::string& line) {
+    size_t k = CommentStart(line);
+    return k == std::string::npos ? line : line.substr(0, k + 1);
+}
+
+std::string FindSettingValue(const std::string& line, const std::string& key) {
+    size_t bracket = line.find(']');
+    std::string text = bracket == std::string::npos ? line : line.substr(bracket + 1);
+    text = LowerAZ(TrimControl(text));
+    size_t pos = 0;
+    auto skipBlanks = [&] {
+        while (pos < text.size() && text[pos] == ' ') ++pos;
+    };
+    auto readWord = [&] {
+        skipBlanks();
+        size_t start = pos;
+        while (pos < text.size() && ((text[pos] >= 'a' && text[pos] <= 'z') || (text[pos] >= '0' && text[pos] <= '9')))
+            ++pos;
+        return text.substr(start, pos - start);
+    };
+    if (readWord() != key) return std::string();
+    skipBlanks();
+    if (pos < text.size() && text[pos] == '=') ++pos;
+    return readWord();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Prelude
+
+std::vector<std::string> ApplyPrelude(const std::vector<std::string>& sourceLines, const fs::path& definitionsPath) {
+    static const char* const kBoard[] = {
+        "$define Tarvel18",        "$define _device _18F25K20", "$define _xtal 64",     "$define _core 16",
+        "$define _ram 1536",       "$define _code 32768",       "$define _eeprom 256",  "$define _ports 5",
+        "$define _debug 1",        "$define _block 32",         "$define _mssp 2",      "$define _flash 1",
+        "$define _usb 0",          "$define _uart 1",           "$define _adcres 10",   "$define _adc 11",
+        "$define _bankAend 95",    "$define _rambanks 6",
+    };
+    std::vector<std::string> out;
+    out.reserve(sourceLines.size() + 24);
+    for (const char* line : kBoard) out.push_back(std::string(" [0,0]") + line);
+    out.push_back(" [0,0]$include \"" + definitionsPath.string() + "\"");
+    out.push_back(" [0,0]");
+
+    for (const std::string& source : sourceLines) {
+        std::string line = source;
+        for (char& c : line)
+            if (c == '\t') c = ' ';
+        line = TrimControl(line);
+        if (!line.empty()) line = RewriteNumberLiterals(line);
+        line = SplitLineComment(line);
+        std::string code = LowerAZ(CodePartOf(line));
+        if (code.find("xtal") != std::string::npos && code.find("_xtal") == std::string::npos) {
+            std::string value = FindSettingValue(line, "xtal");
+            if (!value.empty()) {
+                out.push_back(" [0,0]$ifndef _xtal");
+                out.push_back(" [0,0]$define _xtal " + value);
+                out.push_back(" [0,0]$endif");
+            }
+        }
+        out.push_back(" " + line);
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Output post-processing
+
+void PostProcessOutput(std::vector<std::string>& lines) {
+    std::vector<std::string> result;
+    result.reserve(lines.size());
+    std::string lastTag;
+    for (const std::string& raw : lines) {
+        std::string line = TrimControl(raw);
+        if (line.empty()) continue;
+        line = ReplaceOutsideQuotes(line, " .", ".");
+        line = ReplaceOutsideQuotes(line, ". ", ".");
+        line = ReplaceOutsideQuotes(line, "]=", "] =");
+        line = ReplaceOutsideQuotes(line, " [", "[");
+        if (line[0] == '[') {
+            size_t k = line.find(']');
+            std::string rest;
+            if (k == std::string::npos) {
+                lastTag.clear();
+                rest = line.substr(1);
+            } else {
+                lastTag = line.substr(0, k + 1);
+                rest = line.substr(k + 1);
+                // Only the blank that the prelude put behind the tag goes; text never does.
+                if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
+            }
+            if (!rest.empty()) result.push_back(lastTag + rest);
+            continue;
+        }
+        if (line[0] == '=') continue;
+        // A continuation line: no tag of its own, so it names the last tagged line.
+        if (lastTag.empty()) lastTag = "[0,0]";
+        lastTag[0] = '{';
+        result.push_back(lastTag + line);
+    }
+    lines = std::move(result);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The run
+
+int PreprocessFile(const std::vector<std::string>& args, const fs::path& programFolder, std::ostream& err) {
+    auto report = [&err](const std::string& kind, const std::string& file, const std::string& line,
+                         const std::string& text) {
+        err << kind << ": " << file << ":" << line << ", " << text << "\n";
+        err.flush();
+    };
+    const std::string input = args.empty() ? std::string() : args.back();
+    if (input.empty()) {
+        report("error", "", "", "Cannot open input file");
+        return 1;
+    }
+    const fs::path path(input);
+    // Only the driver's merged source is rewritten in place; a user's own file never is.
+    if (!platform::EqualsCaseBlind(path.extension().string(), ".bin")) {
+        report("error", "", "", "Input file must be a merged source file (.bin): " + input);
+        return 1;
+    }
+    std::string content;
+    if (!platform::ReadWholeFile(path, content)) {
+        report("error", "", "", "Cannot open input file");
+        return 1;
+    }
+    platform::TextList source;
+    source.SetText(content);
+    content.clear();
+
+    std::string text;
+    {
+        std::vector<std::string> prelude = ApplyPrelude(source.lines, DefinitionsPath(programFolder));
+        size_t size = 0;
+        for (const auto& l : prelude) size += l.size() + 1;
+        text.reserve(size);
+        for (const auto& l : prelude) {
+            text += l;
+            text.push_back('\n');
+        }
+    }
+
+    EngineOptions options;
+    options.programFolder = programFolder;
+    options.warning = [&](const std::string& file, const std::string& line, const std::string& message) {
+        report("warning", file, line, message);
+    };
+    Engine engine(options);
+    std::vector<std::string> lines;
+    try {
+        lines = engine.Run(text, input);
+    } catch (const PreprocessorError& e) {
+        report("error", e.file(), e.line(), e.what());
+        return 1;
+    } catch (const std::bad_alloc&) {
+        report("error", engine.TagFileText(), engine.TagLineText(), "Preprocessor Out of Memory.");
+        return 1;
+    }
+    PostProcessOutput(lines);
+    // Written to a temporary beside the file and renamed over it: a reader never sees half of it.
+    if (!platform::TextList(std::move(lines)).SaveToFile(path)) {
+        report("error", engine.TagFileText(), engine.TagLineText(), "Cannot create output file");
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace preprocessor
