@@ -1,0 +1,456 @@
+// The binary-operator dispatcher, the shared helpers of the generator families (byte names,
+// constant bytes, inner labels, work registers) and the family-table machinery.
+#include "compiler/arithmetic/Integer_maths.h"
+
+#include <algorithm>
+#include <cctype>
+#include <unordered_set>
+
+#include "compiler/arithmetic/Integer_divide.h"
+#include "compiler/arithmetic/Integer_family.h"
+#include "compiler/arithmetic/Integer_modulus.h"
+#include "compiler/arithmetic/Integer_mulhigh.h"
+#include "compiler/arithmetic/Integer_mulmiddle.h"
+#include "compiler/arithmetic/Integer_multiply.h"
+#include "compiler/bitwise/Float_addition.h"
+#include "compiler/bitwise/Float_divide.h"
+#include "compiler/bitwise/Float_multiply.h"
+#include "compiler/bitwise/Float_subtraction.h"
+#include "compiler/emitter/Float_registers.h"
+#include "compiler/control/Compares.h"
+
+namespace compiler {
+
+OperationRecordType OperationRecord;
+
+namespace {
+int gRunDepth = 0;           // nesting of GeneratorFamily::Run
+std::string gCalledTriple;   // the triple of the outermost call
+}  // namespace
+ConstantByteTextsRecord ConstantByteTexts;
+std::string ExpressionLabels[6];
+
+// ---------------------------------------------------------------------------------------------
+// Byte names
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+struct NameSet {
+    std::string H, HH, HHH;
+};
+NameSet gNames[7];  // sets 1 to 6; 0 unused
+}  // namespace
+
+std::string BuildNameH1(const std::string& n) { return gNames[1].H = n + "H"; }
+std::string BuildNameH2(const std::string& n) { return gNames[2].H = n + "H"; }
+std::string BuildNameH3(const std::string& n) { return gNames[3].H = n + "H"; }
+std::string BuildNameH4(const std::string& n) { return gNames[4].H = n + "H"; }
+std::string BuildNameH5(const std::string& n) { return gNames[5].H = n + "H"; }
+std::string BuildNameH6(const std::string& n) { return gNames[6].H = n + "H"; }
+std::string BuildNameHH3(const std::string& n) { return gNames[3].HH = n + "HH"; }
+std::string BuildNameHH4(const std::string& n) { return gNames[4].HH = n + "HH"; }
+std::string BuildNameHH5(const std::string& n) { return gNames[5].HH = n + "HH"; }
+std::string BuildNameHH6(const std::string& n) { return gNames[6].HH = n + "HH"; }
+std::string BuildNameHHH3(const std::string& n) { return gNames[3].HHH = n + "HHH"; }
+std::string BuildNameHHH4(const std::string& n) { return gNames[4].HHH = n + "HHH"; }
+std::string BuildNameHHH5(const std::string& n) { return gNames[5].HHH = n + "HHH"; }
+std::string BuildNameHHH6(const std::string& n) { return gNames[6].HHH = n + "HHH"; }
+std::string BuildNameBytes5(const std::string& n) {
+    BuildNameH5(n);
+    BuildNameHH5(n);
+    return BuildNameHHH5(n);
+}
+std::string BuildNameBytes6(const std::string& n) {
+    BuildNameH6(n);
+    BuildNameHH6(n);
+    return BuildNameHHH6(n);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Constants, labels, work registers
+// ---------------------------------------------------------------------------------------------
+
+uint32_t ConstantValue(const std::string& text) {
+    size_t i = text.find_first_not_of(" \t");
+    if (i == std::string::npos) return 0;
+    bool negative = false;
+    if (text[i] == '+' || text[i] == '-') negative = text[i++] == '-';
+    uint32_t v = 0;
+    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])))
+        v = v * 10u + static_cast<uint32_t>(text[i++] - '0');
+    return negative ? 0u - v : v;
+}
+
+void SplitConstantBytes(const std::string& text) {
+    uint32_t v = ConstantValue(text);
+    ConstantByteTexts.High = static_cast<int32_t>(v >> 8);
+    ConstantByteTexts.Low = static_cast<int32_t>(v & 0xFF);
+    ConstantByteTexts.HighText = Dec(v >> 8);
+    ConstantByteTexts.LowText = Dec(v & 0xFF);
+}
+
+void ReservePP2Word() {
+    UseSystemVariable("PP2");
+    UseSystemVariable("PP2H");
+}
+
+void ReservePP2Dword() {
+    ReservePP2Word();
+    UseSystemVariable("PP2HH");
+    UseSystemVariable("PP2HHH");
+}
+
+std::string MakeExpressionLabels(int count) {
+    for (auto& label : ExpressionLabels) label = "E@LB";
+    if (count > 6) count = 6;
+    for (int i = 0; i < count; ++i) ExpressionLabels[i] += Dec(GeneratorLabelCounter++);
+    return ExpressionLabels[count > 0 ? count - 1 : 5];
+}
+
+// ---------------------------------------------------------------------------------------------
+// Helpers of the rule bodies
+// ---------------------------------------------------------------------------------------------
+
+bool SameAddress(const std::string& a, const std::string& b) { return IsSameAddress(a, b); }
+
+bool RefuseFractionalConstant(const std::string& constantText, char operatorSymbol) {
+    if (!IsFractionalConstant(constantText)) return false;
+    ReportFeatureNotSupported(std::string("Fractional constant in integer ") + operatorSymbol);
+    return true;
+}
+
+bool TakeFloatPath(const GeneratorOperation& op, char operatorSymbol) {
+    const bool constantFirst = IsFractionalConstant(op.x.name);
+    if (!constantFirst && !IsFractionalConstant(op.y.name)) return false;
+    const GeneratorSlot& constant = constantFirst ? op.x : op.y;
+    const GeneratorSlot& variable = constantFirst ? op.y : op.x;
+    // The variable's own letter, as the caller named it (a dword forwarded to a word member still
+    // converts all four bytes).
+    char letter = 'B';
+    for (size_t k = 0; k < 2 && k < gCalledTriple.size(); ++k)
+        if (gCalledTriple[k] != 'C') letter = gCalledTriple[k];
+    UseFloatVariables();
+    const char* routine = "FPA@32";
+    switch (operatorSymbol) {
+        case '-': Float_subtraction_Require(); routine = "FPS@32"; break;
+        case '*': Float_multiply_Require(); routine = "FPM@32"; break;
+        case '/': Float_divide_Require(); routine = "FPD@32"; break;
+        default: Float_addition_Require(); break;
+    }
+    // A sum or product takes the variable as argument B; a difference or quotient keeps each
+    // operand in its place (A minus B, A over B).
+    const bool positional = operatorSymbol == '-' || operatorSymbol == '/';
+    const bool variableInA = positional && !constantFirst;
+    auto convert = [&](void (*toA)(const std::string&), void (*toB)(const std::string&)) {
+        variableInA ? toA(variable.name) : toB(variable.name);
+    };
+    if (letter == 'D')
+        convert(ConvertDwordToAarg, ConvertDwordToBarg);
+    else if (letter == 'W')
+        convert(ConvertWordToAarg, ConvertWordToBarg);
+    else
+        convert(ConvertByteToAarg, ConvertByteToBarg);
+    if (variableInA)
+        LoadFloatConstantToBarg(constant.name);
+    else
+        LoadFloatConstantToAarg(constant.name);
+    EmitLibraryCall(routine);
+    EmitLibraryCall("Fl32@ToInt32");
+    switch (op.result) {
+        case 'A': StoreResultToWreg(); break;
+        case 'B': StoreResultToByte(op.r.name); break;
+        case 'T': StoreResultToBit(op.r.name, op.r.bit); break;
+        case 'W': StoreResultToWord(op.r.name); break;
+        default: StoreResultToDword(op.r.name); break;
+    }
+    return true;
+}
+
+void FinishByteResult(const GeneratorOperation& op) {
+    if (op.result == 'B')
+        StoreWToByte(op.r.name);
+    else if (op.result == 'T')
+        StoreWToBit(op.r.name, op.r.bit);
+}
+
+void StoreFoldedConstant(const GeneratorOperation& op, int64_t value) {
+    const std::string text = Dec(static_cast<int32_t>(static_cast<uint32_t>(value)));
+    switch (op.result) {
+        case 'A': StoreConstantToWreg(text); break;
+        case 'B': StoreConstantToByte(text, op.r.name); break;
+        case 'T': StoreConstantToBit(text, op.r.name, op.r.bit); break;
+        case 'W': StoreConstantToWord(text, op.r.name); break;
+        default: StoreConstantToDword(text, op.r.name); break;
+    }
+}
+
+void ConstantParityIntoBit(const std::string& constantText, const GeneratorSlot& t, const GeneratorSlot& r) {
+    if ((ConstantValue(constantText) & 1) == 0) {
+        MoveBitToBit(t.name, t.bit, r.name, r.bit);
+        return;
+    }
+    // DC carries the inverted bit across the bank switch to the result.
+    EmitClearDigitCarry();
+    EmitBtfssBanked(t.name, t.bit);
+    EmitSetDigitCarry();
+    SelectRamBank(r.name);
+    EmitSkipIfNoDigitCarry();
+    EmitBsf(r.name, r.bit);
+    EmitSkipIfDigitCarry();
+    EmitBcf(r.name, r.bit);
+}
+
+void BitsExclusiveOrIntoBit(const GeneratorOperation& op) {
+    EmitClrfWreg();
+    EmitBtfscBanked(op.x.name, op.x.bit);
+    EmitAddlw("1");
+    EmitBtfscBanked(op.y.name, op.y.bit);
+    EmitXorlw("1");
+    // Z still holds the 1 that Clrf WREG set when both steps were skipped.
+    SelectRamBank(op.r.name);
+    EmitSkipIfNotZero();
+    EmitBcf(op.r.name, op.r.bit);
+    EmitSkipIfZero();
+    EmitBsf(op.r.name, op.r.bit);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Family tables
+// ---------------------------------------------------------------------------------------------
+
+GeneratorFamily::GeneratorFamily(const char* unit, std::vector<FamilyRow> rows, std::vector<std::string> wregSafe)
+    : unit_(unit), rows_(std::move(rows)), wregSafe_(std::move(wregSafe)) {
+    for (size_t i = 0; i < rows_.size(); ++i) index_.emplace(rows_[i].triple, i);
+}
+
+bool GeneratorFamily::Run(std::string_view triple, GeneratorOperation op) const {
+    auto it = index_.find(std::string(triple));
+    if (it == index_.end()) return false;
+    const FamilyRow& row = rows_[it->second];
+    // The outermost member called names the operand letters (a float path converts the dword a
+    // forward handed on as a word by its own width).
+    struct Depth {
+        Depth(std::string_view t) {
+            if (gRunDepth++ == 0) gCalledTriple = std::string(t);
+        }
+        ~Depth() { --gRunDepth; }
+    } depth(triple);
+    switch (row.kind) {
+        case RowKind::Rule:
+            op.result = triple[2];
+            // Most bodies load a literal or another operand into W before they read the first
+            // operand: W itself as an operand is parked in PP2 first.
+            if (std::find(wregSafe_.begin(), wregSafe_.end(), row.triple) == wregSafe_.end()) {
+                bool parked = false;
+                for (GeneratorSlot* s : {&op.x, &op.y}) {
+                    if (!IsWregByAddress(s->name)) continue;
+                    if (!parked) {
+                        UseSystemVariable("PP2");
+                        EmitMovwf("PP2");
+                        parked = true;
+                    }
+                    s->name = "PP2";
+                }
+            }
+            row.rule(op);
+            return true;
+        case RowKind::Forward:
+            return Run(row.target, op);
+        case RowKind::Swapped:
+            std::swap(op.x, op.y);
+            return Run(row.target, op);
+        case RowKind::Widen:
+        case RowKind::WidenSwapped: {
+            // Each bit operand becomes a byte of 0 or 1: the first in PP3, a second in PP3H.
+            const char* work[] = {"PP3", "PP3H"};
+            int used = 0;
+            GeneratorSlot* slots[] = {&op.x, &op.y};
+            for (int k = 0; k < 2; ++k) {
+                if (triple[k] != 'T') continue;
+                UseSystemVariable(work[used]);
+                MoveBitToByte(slots[k]->name, slots[k]->bit, work[used]);
+                *slots[k] = GeneratorSlot{work[used], 0};
+                ++used;
+            }
+            if (row.kind == RowKind::WidenSwapped) std::swap(op.x, op.y);
+            return Run(row.target, op);
+        }
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The operator dispatcher
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+int32_t Magnitude(const std::string& text) { return static_cast<int32_t>(ConstantValue(text)); }
+
+int OwnWidth(int32_t m) {
+    uint32_t u = static_cast<uint32_t>(m);
+    return u <= 255 ? 8 : u <= 65535 ? 16 : 32;
+}
+
+int32_t NegateFor(int width, int32_t m) {
+    uint32_t u = static_cast<uint32_t>(m);
+    if (width == 8) return static_cast<int32_t>(256u - u);
+    if (width == 16) return static_cast<int32_t>(65536u - u);
+    return static_cast<int32_t>(0u - u);
+}
+
+int32_t ComplementFor(int width, int32_t m) {
+    uint32_t u = ~static_cast<uint32_t>(m);
+    if (width == 8) return static_cast<int32_t>(u & 255u);
+    if (width == 16) return static_cast<int32_t>(u & 65535u);
+    return static_cast<int32_t>(u);
+}
+
+// One folding step for the operand at `self` (0 or 1) whose letter is `kind` (S or N).
+void FoldOperand(int self, char kind) {
+    OperandSlotRecord* slots[] = {&OperationRecord.Operand1, &OperationRecord.Operand2};
+    const std::string letters[] = {OperationRecord.Operand1Letter, OperationRecord.Operand2Letter};
+    OperandSlotRecord& me = *slots[self];
+    OperandSlotRecord& other = *slots[1 - self];
+    const char otherLetter = letters[1 - self].empty() ? '\0' : letters[1 - self][0];
+    int32_t m = Magnitude(me.Name);
+    auto apply = [&](int width) { m = kind == 'S' ? NegateFor(width, m) : ComplementFor(width, m); };
+    switch (otherLetter) {
+        case 'B': case 'T': apply(8); break;
+        case 'W': apply(16); break;
+        case 'D': case 'F': apply(32); break;
+        case 'C': apply(kind == 'S' ? OwnWidth(m) : 32); break;
+        case 'S': {
+            int32_t o = Magnitude(other.Name);
+            other.Name = Dec(NegateFor(OwnWidth(o), o));
+            break;
+        }
+        case 'N': other.Name = Dec(ComplementFor(32, Magnitude(other.Name))); break;
+        default: break;
+    }
+    me.Name = Dec(m);
+    OperationRecord.TypeTriple[static_cast<size_t>(self)] = 'C';
+}
+
+void FoldSignedConstants() {
+    const std::string& l1 = OperationRecord.Operand1Letter;
+    const std::string& l2 = OperationRecord.Operand2Letter;
+    if (OperationRecord.TypeTriple.size() < 3) return;
+    if (l1 == "S")
+        FoldOperand(0, 'S');
+    else if (l2 == "S")
+        FoldOperand(1, 'S');
+    if (l1 == "N")
+        FoldOperand(0, 'N');
+    else if (l2 == "N")
+        FoldOperand(1, 'N');
+}
+
+bool IsServedCode(const std::string& code) {
+    static const std::unordered_set<std::string> codes = [] {
+        std::unordered_set<std::string> s;
+        for (char a : std::string("BCTWDF"))
+            for (char b : std::string("BCTWDF"))
+                for (char r : std::string("ABTWDF")) s.insert(std::string{a, b, r});
+        return s;
+    }();
+    return codes.count(code) != 0;
+}
+
+struct OperatorEntry {
+    int number;
+    const char* symbol;
+    const GeneratorFamily* (*integerFamily)();  // nullptr: not built yet
+    int error;                                  // refusal error; 9 for the bitwise three
+    const char* detail;                         // detail of error 9
+};
+
+const GeneratorFamily* Addition() { return &AdditionFamily(); }
+const GeneratorFamily* Subtraction() { return &SubtractionFamily(); }
+const GeneratorFamily* Division() { return &DivideFamily(); }
+const GeneratorFamily* Modulus() { return &ModulusFamily(); }
+const GeneratorFamily* Multiplication() { return &MultiplyFamily(); }
+const GeneratorFamily* HighProduct() { return &MulhighFamily(); }
+const GeneratorFamily* MiddleProduct() { return &MulmiddleFamily(); }
+
+const OperatorEntry kOperators[] = {
+    {0, "+", Addition, 0, ""},          {1, "-", Subtraction, 0, ""},
+    {2, "/", Division, 0, ""},          {3, "//", Modulus, 52, ""},
+    {4, "*", Multiplication, 0, ""},    {5, "**", HighProduct, 53, ""},
+    {6, "*/", MiddleProduct, 54, ""},   {7, "&", nullptr, 9, "BITWISE AND"},
+    {8, "|", nullptr, 9, "BITWISE OR"}, {9, "^", nullptr, 9, "BITWISE XOR"},
+    {10, "<<", nullptr, 55, ""},        {11, ">>", nullptr, 56, ""},
+    {15, "MAX", nullptr, 50, ""},       {16, "MIN", nullptr, 51, ""},
+    {17, "REV", nullptr, 57, ""},       {18, "DIG", nullptr, 48, ""},
+};
+
+// The combinations the dispatcher refuses itself.
+bool Refused(int number, const std::string& code) {
+    const char a = code[0], b = code[1], r = code[2];
+    const bool floatOperand = a == 'F' || b == 'F';
+    switch (number) {
+        case 3: case 9: case 8: case 15: case 16: case 17: case 18:
+            return floatOperand;
+        case 5: case 6:
+            return floatOperand || a == 'D' || b == 'D' || r == 'F';
+        case 7:
+            return floatOperand || ((a == 'B' || a == 'C') && r == 'F');
+        case 10: case 11:
+            // A float's bit pattern is never shifted as if it were an integer: a float first
+            // operand is refused along with a float or bit count.
+            return b == 'F' || a == 'F';
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+void GenerateBinaryOperation() {
+    OperationRecordType& rec = OperationRecord;
+    for (const std::string* name : {&rec.Operand1.Name, &rec.Operand2.Name, &rec.Result.Name}) {
+        if (name->size() > kMaxSymbolNameLength) {
+            ReportError(1, "Name '" + *name + "' is longer than " + Dec(kMaxSymbolNameLength) + " characters");
+            return;
+        }
+    }
+    FoldSignedConstants();
+    if (!IsServedCode(rec.TypeTriple)) {
+        ReportError(1, "Unrecognised, or Unsupported Expression type");
+        return;
+    }
+    const OperatorEntry* entry = nullptr;
+    for (const auto& e : kOperators)
+        if (e.number == rec.OperatorNumber) entry = &e;
+    if (entry == nullptr) return;  // 12, 13, 14 and anything above 18 name no operator
+    if (Refused(entry->number, rec.TypeTriple)) {
+        if (entry->error == 9)
+            ReportError(9, entry->detail);
+        else
+            ReportErrorCode(entry->error);
+        return;
+    }
+    const bool floatCode = rec.TypeTriple.find('F') != std::string::npos;
+    const GeneratorFamily* family = entry->integerFamily && !floatCode ? entry->integerFamily() : nullptr;
+    if (family == nullptr) {
+        ReportFeatureNotSupported(std::string(floatCode ? "Floating point " : "Integer ") + entry->symbol);
+        return;
+    }
+    std::string code = rec.TypeTriple;
+    if ((entry->number == 5 || entry->number == 6) && code[2] == 'D') {
+        // The high or middle word of a product into a dword: the upper word is cleared and the
+        // word member fills the low word.
+        BuildNameBytes3(rec.Result.Name);
+        EmitClrf(NameBytes3.HH);
+        EmitClrf(NameBytes3.HHH);
+        code[2] = 'W';
+    }
+    GeneratorOperation op{{rec.Operand1.Name, static_cast<uint8_t>(rec.Operand1.Bit & 0xFF)},
+                          {rec.Operand2.Name, static_cast<uint8_t>(rec.Operand2.Bit & 0xFF)},
+                          {rec.Result.Name, static_cast<uint8_t>(rec.Result.Bit & 0xFF)},
+                          rec.TypeTriple[2]};
+    op.result = code[2];
+    if (!family->Run(code, op)) ReportError(1, "Unrecognised, or Unsupported Expression type");
+}
+
+}  // namespace compiler

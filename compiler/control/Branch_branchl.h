@@ -1,0 +1,5 @@
+#pragma once
+// BRANCH and BRANCHL.
+namespace compiler {
+void CompileBranch();
+}  // namespace compiler

@@ -1,0 +1,92 @@
+// The comparison dispatcher: checks a comparison's constants against unsigned operands, rewrites
+// negative constants into the form the generators read, and calls the one generator of the
+// relation, the mode and the two type letters.
+#include <cstdint>
+
+#include "compiler/control/Compares.h"
+#include "compiler/control/Condition_parser.h"
+#include "compiler/core/Global_functions.h"
+#include "compiler/emitter/Mnemonics.h"
+
+namespace compiler {
+
+namespace {
+
+bool IsNumericLetter(char c) {
+    return c == 'B' || c == 'C' || c == 'T' || c == 'W' || c == 'D' || c == 'F';
+}
+
+bool IsOrdering(Relation r) { return r != Relation::Equal && r != Relation::NotEqual; }
+
+// A negative constant (its text the magnitude) against an operand of the letter `other`: the
+// text the generators read, or false after error 77.
+bool RewriteNegative(std::string& text, char other, Relation rel) {
+    uint64_t width = 0;
+    switch (other) {
+        case 'B': case 'T': width = 255; break;
+        case 'W': width = 65535; break;
+        case 'F': text = "-" + text; return true;
+        default: width = 4294967295ULL;
+    }
+    if (width != 4294967295ULL) {
+        if (IsOrdering(rel)) {
+            ReportErrorCode(77);
+            return false;
+        }
+        ReportReminder(41, "");
+    }
+    uint64_t n = ParseNumber(text);
+    uint32_t v = static_cast<uint32_t>((width - n + 1) & 0xFFFFFFFFULL);
+    text = Dec(static_cast<int32_t>(v));
+    return true;
+}
+
+}  // namespace
+
+void CompileComparison(int mode, const std::string& code, const std::string& left, uint8_t leftBit,
+                       const std::string& right, uint8_t rightBit, const std::string& label) {
+    if (CompilePass == 4) WValueUnknown = 1;
+    if (code.size() < 3) {
+        ReportError(1, "Unknown or Unsupported Comparison");
+        return;
+    }
+    std::string relText = code.substr(0, code.size() - 2);
+    char l = code[code.size() - 2], r = code[code.size() - 1];
+    Relation rel;
+    if (!RelationFromCode(relText, rel)) {
+        ReportError(1, "Unknown or Unsupported Comparison");
+        return;
+    }
+    // A string variable against a constant compares its first character.
+    bool equality = !IsOrdering(rel);
+    if (equality && l == 'Z' && r == 'C') l = 'B';
+    if (equality && l == 'C' && r == 'Z') r = 'B';
+    bool stringCode = l == 'Z' || l == 'Q' || l == 'L' || r == 'Z' || r == 'Q' || r == 'L';
+    if (stringCode && equality) {
+        ReportFeatureNotSupported("String comparison");
+        return;
+    }
+    if (!IsNumericLetter(l) || !IsNumericLetter(r)) {
+        ReportError(1, "Unknown or Unsupported Comparison");
+        return;
+    }
+    std::string a = left, b = right;
+    // Zero below an unsigned operand: a reminder, compiled as written.
+    bool lessish = rel == Relation::Less || rel == Relation::LessOrEqual;
+    if (lessish && ((l == 'C' && ParseNumber(a) == 0 && r != 'D' && r != 'F') ||
+                    (r == 'C' && ParseNumber(b) == 0 && l != 'D' && l != 'F')))
+        ReportReminder(41, "");
+    if (l == 'C' && ConditionState.OperandSign[1] == '-' && !RewriteNegative(a, r, rel)) return;
+    if (r == 'C' && ConditionState.OperandSign[2] == '-' && !RewriteNegative(b, l, rel)) return;
+    ConditionState.OperandSlot = 1;
+
+    CompareOperand lo{a, l, leftBit}, ro{b, r, rightBit};
+    if (mode == 1)
+        SetWregIf(rel, lo, ro);
+    else if (mode == 2)
+        BranchIf(Negated(rel), lo, ro, label);
+    else
+        BranchIf(rel, lo, ro, label);
+}
+
+}  // namespace compiler

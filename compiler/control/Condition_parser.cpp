@@ -1,0 +1,455 @@
+// Condition_parser: the conditions of IF, ELSEIF, WHILE and UNTIL. Each comparison is reduced to
+// two operands with type letters and a relation and handed to CompileComparison; operands that
+// are more than a variable or a constant are computed into KVP#VAR temporaries first.
+//
+// An operand is found by its extent: from its first character to the next relational operator,
+// logical word (AND, OR, XOR, NOT, NAND, NOR, THEN) or statement end outside brackets. The
+// operand compilers then see a line that ends there, so an expression never reads into the
+// relation that follows it.
+#include "compiler/control/Condition_parser.h"
+
+#include <array>
+
+#include "compiler/control/Compares.h"
+#include "compiler/core/Global_functions.h"
+#include "compiler/emitter/Mnemonics.h"
+#include "compiler/emitter/Moves.h"
+#include "compiler/expressions/Array_functions.h"
+#include "compiler/expressions/Float_interpreter.h"
+#include "compiler/expressions/Interpreter.h"
+#include "compiler/expressions/Parser.h"
+#include "compiler/expressions/Variable_counter.h"
+#include "compiler/statements/Statements.h"
+
+namespace compiler {
+
+ConditionStateRecord ConditionState;
+
+namespace {
+
+ConditionStateRecord& CS() { return ConditionState; }
+LineScanStateRecord& S() { return LineScanState; }
+
+bool IsLogicalWord(const std::string& w) {
+    return w == "AND" || w == "OR" || w == "XOR" || w == "NOT" || w == "NAND" || w == "NOR" ||
+           w == "THEN";
+}
+
+bool IsWordChar(char c) { return IsIdentifierChar(c) || c == '.' || c == '#'; }
+
+// The word starting at i (identifier characters, '.', '#'), upper case.
+std::string WordAt(int32_t i) {
+    std::string w;
+    while (i < S().Length && IsWordChar(UpperAt(i))) w += UpperAt(i++);
+    return w;
+}
+
+// The next token without moving the scan position: a word, or one or two operator characters.
+std::string PeekToken(int32_t* end = nullptr) {
+    int32_t saved = S().Pos;
+    char c = SkipBlanks();
+    int32_t i = S().Pos;
+    S().Pos = saved;
+    std::string t;
+    if (i >= S().Length || c == 0) {
+        if (end) *end = i;
+        return t;
+    }
+    if (IsIdentifierStart(c)) {
+        t = WordAt(i);
+    } else if (c == '<' || c == '>' || c == '=' || c == '!') {
+        t = c;
+        char d = UpperAt(i + 1);
+        if ((d == '=' ) || (c == '<' && d == '>')) t += d;
+    } else {
+        t = c;
+    }
+    if (end) *end = i + static_cast<int32_t>(t.size());
+    return t;
+}
+
+std::string ReadToken() {
+    int32_t end = 0;
+    std::string t = PeekToken(&end);
+    CS().TokenStart = S().Pos;
+    S().Pos = end;
+    return t;
+}
+
+// The end of the operand that starts at the scan position (blanks before it trimmed).
+int32_t OperandEnd() {
+    int32_t i = S().Pos;
+    int depth = 0;
+    bool quoted = false;
+    bool atWordStart = true;
+    int32_t lastNonBlank = i;
+    while (i < S().Length) {
+        char c = UpperAt(i);
+        if (quoted) {
+            if (c == '"') quoted = false;
+            lastNonBlank = ++i;
+            continue;
+        }
+        if (c == '"') {
+            quoted = true;
+            lastNonBlank = ++i;
+            continue;
+        }
+        if (c == '(' || c == '[') ++depth;
+        if ((c == ')' || c == ']') && depth > 0) --depth;
+        if (depth == 0) {
+            if (c == '=' || c == '<' || c == '>' || c == '!' || IsStatementEnd(c) || c == ',') break;
+            if (atWordStart && IsIdentifierStart(c)) {
+                std::string w = WordAt(i);
+                if (IsLogicalWord(w) && i > S().Pos) break;
+                i += static_cast<int32_t>(w.size());
+                lastNonBlank = i;
+                atWordStart = false;
+                continue;
+            }
+        }
+        atWordStart = !IsWordChar(c);
+        if (!IsBlank(c)) lastNonBlank = i + 1;
+        ++i;
+    }
+    return lastNonBlank;
+}
+
+char LetterOfType(uint8_t type) {
+    switch (type) {
+        case TypeCode::Byte: return 'B';
+        case TypeCode::Word: return 'W';
+        case TypeCode::Dword: return 'D';
+        case TypeCode::Float: return 'F';
+        case TypeCode::Bit: return 'T';
+        case TypeCode::IntConstant: case TypeCode::FloatConstant: return 'C';
+        case TypeCode::QuotedString: return 'Q';
+        case TypeCode::String: return 'Z';
+        case TypeCode::Label: return 'L';
+        default: return 0;
+    }
+}
+
+// The temporary type of a built-in function used as an operand.
+uint8_t FunctionTemporaryType(const std::string& w) {
+    static const std::array<const char*, 14> words = {"RANDOM", "ABS", "DCD", "ISQR", "DIV32", "CREAD", "LREAD16",
+                                                      "LOOKUPL", "LOOKDOWNL", "ADIN", "PULSIN", "COUNTER", "RCIN", "VARPTR"};
+    for (const char* x : words)
+        if (w == x) return TypeCode::Word;
+    if (w == "VAL" || w == "LREAD32") return TypeCode::Dword;
+    for (const char* x : {"TAN", "LOG", "LOG10", "ATAN", "ASIN", "ACOS", "EXP", "POW", "COS", "SIN", "SQR"})
+        if (w == x) return TypeCode::Float;
+    return TypeCode::Byte;
+}
+
+void Record(uint8_t slot, const std::string& name, char letter, uint8_t bit, char sign) {
+    CS().OperandName[slot] = name;
+    CS().TypeLetter[slot] = std::string(1, letter);
+    CS().OperandBit[slot] = bit;
+    CS().OperandSign[slot] = sign;
+    if (sign == '-') CS().Sign = '-';
+}
+
+// A temporary of the type for an operand computed at run time.
+std::string OperandTemporary(uint8_t type) { return PushTempVariable(type); }
+
+// Compiles the operand text between the scan position and `end` into slot `slot`.
+void CompileOperandText(uint8_t slot, int32_t end) {
+    LineScanStateRecord saved = S();
+    int32_t start = S().Pos;
+    SetCurrentLine(saved.OriginalLine.substr(0, static_cast<size_t>(end)));
+    S().Pos = start;
+    uint8_t cast = CS().CastType;
+    int32_t count = CountOperands();
+    S().Pos = start;
+
+    if (count <= 1) {
+        int32_t wordStart = S().Pos;
+        char sign = SkipSignPrefix();
+        if (sign != '-' && sign != '~') sign = 0;
+        ReadDottedWord();
+        std::string word = S().WordBuffer;
+        if (word.empty()) {
+            ReportErrorCode(15);
+        } else if (sign == 0 && FindMacro(0, word)) {
+            uint8_t type = cast != 255 ? cast : CurrentMacroReturnType;
+            std::string temp = OperandTemporary(type);
+            ExpandMacroCall(1, word, type, temp, 0);
+            Record(slot, temp, LetterOfType(type) ? LetterOfType(type) : 'B', 0, ' ');
+        } else if (QuotedStringRead == 0 && LookupKeyword(word) >= 0) {
+            if (KeywordClass == 0 || KeywordClass == 1) {
+                if (word == "TOUPPER" || word == "TOLOWER") {
+                    ReportConditionError(word + " not supported in comparisons", CS().ErrorFile, CS().ErrorLine);
+                } else {
+                    uint8_t type = FunctionTemporaryType(word);
+                    std::string temp = OperandTemporary(type);
+                    if (CompileFunctionCall(word, type, temp, 0)) Record(slot, temp, LetterOfType(type), 0, ' ');
+                }
+            } else {
+                ReportConditionError(word + " Keyword cannot be used at this position", CS().ErrorFile, CS().ErrorLine);
+            }
+        } else {
+            ClassifyOperand(1, word);
+            uint8_t type = CurrentSymbol.Type;
+            if (type == TypeCode::String && UpperAt(S().Pos) == '[') type = TypeCode::ByteArray;
+            if (type == TypeCode::ByteArray || type == TypeCode::WordArray) {
+                uint8_t t = cast != 255 ? cast : (type == TypeCode::ByteArray ? TypeCode::Byte : TypeCode::Word);
+                std::string temp = OperandTemporary(t);
+                if (type == TypeCode::ByteArray)
+                    LoadByteArrayElement(t, temp, 0);
+                else
+                    LoadWordArrayElement(t, temp, 0);
+                if (sign != 0) ReportFeatureNotSupported("A sign before an array element in a condition");
+                Record(slot, temp, LetterOfType(t), 0, ' ');
+            } else if (type == TypeCode::IntConstant || type == TypeCode::FloatConstant) {
+                // The magnitude is the operand; the minus reaches the dispatcher as the sign.
+                Record(slot, CurrentSymbol.Value, 'C', 0, sign == '-' ? '-' : ' ');
+            } else {
+                if (cast != 255) {
+                    bool widens = type == TypeCode::Bit ||
+                                  (type == TypeCode::Byte && cast != TypeCode::Byte) ||
+                                  (type == TypeCode::Word && (cast == TypeCode::Dword || cast == TypeCode::Float));
+                    if (widens) {
+                        ReportError(1, "Cannot Cast Up a single variable type");
+                    } else {
+                        type = cast;
+                    }
+                }
+                char letter = LetterOfType(type);
+                if (sign != 0 && letter != 0) {
+                    ReportFeatureNotSupported("A sign before a variable in a condition");
+                } else if (letter == 0) {
+                    ReportError(21, word);
+                } else {
+                    Record(slot, CurrentSymbol.Value, letter, static_cast<uint8_t>(CurrentSymbol.Size & 0xFF), ' ');
+                    if (slot == 1) CS().LeftKind = type;
+                }
+            }
+        }
+        (void)wordStart;
+    } else {
+        uint8_t type;
+        if (cast != 255) {
+            type = cast;
+        } else if (ExpressionScanFlags.AllIntegerConstants) {
+            uint32_t v = EvaluateConstantExpression();
+            Record(slot, Dec(v), 'C', 0, ' ');
+            type = 255;
+        } else if (ExpressionScanFlags.FloatConstantExpression) {
+            EvaluateFloatConstantExpression();
+            Record(slot, CurrentSymbol.Value, 'C', 0, ' ');
+            type = 255;
+        } else if (ExpressionScanFlags.HasFloat) {
+            type = TypeCode::Float;
+        } else if (ExpressionScanFlags.HasDword) {
+            type = TypeCode::Dword;
+        } else if (slot >= 2) {
+            switch (CS().LeftKind) {
+                case TypeCode::Bit: type = TypeCode::Byte; break;
+                case TypeCode::Dword: type = TypeCode::Dword; break;
+                case TypeCode::Float: type = TypeCode::Float; break;
+                default: type = TypeCode::Word;
+            }
+        } else {
+            type = TypeCode::Word;
+        }
+        if (type != 255) {
+            std::string temp = OperandTemporary(type);
+            CompileExpressionInto(type, temp, 0);
+            Record(slot, temp, LetterOfType(type), 0, ' ');
+            if (slot == 1) CS().LeftKind = type;
+        }
+    }
+    CS().CastType = 255;
+
+    bool failed = DiagnosticState.LineHasError != 0 || CS().TypeLetter[slot].empty();
+    std::string word = S().WordBuffer;
+    S().UpperLine = saved.UpperLine;
+    S().OriginalLine = saved.OriginalLine;
+    S().Length = saved.Length;
+    S().WordBuffer = word;
+    S().Pos = failed ? S().Length : end;
+    if (failed) CS().Failed = 1;
+}
+
+// An optional cast word before an operand.
+void ReadCast() {
+    std::string t = PeekToken();
+    uint8_t cast = 255;
+    if (t == "BYTE") cast = TypeCode::Byte;
+    else if (t == "WORD") cast = TypeCode::Word;
+    else if (t == "DWORD") cast = TypeCode::Dword;
+    else if (t == "FLOAT") cast = TypeCode::Float;
+    else if (t == "BIT" || t == "STRING") {
+        ReadToken();
+        ReportError(1, "Invalid Condition CAST");
+        CS().Failed = 1;
+        return;
+    }
+    if (cast == 255) return;
+    // A cast word followed by a relational operator is the operand itself (a variable so named).
+    ReadToken();
+    CS().CastType = cast;
+}
+
+void CompileOperand(uint8_t slot) {
+    CS().TypeLetter[slot].clear();
+    CS().OperandName[slot] = " ";
+    SkipBlanks();
+    int32_t end = OperandEnd();
+    if (end <= S().Pos) {
+        ReportErrorCode(15);
+        CS().Failed = 1;
+        return;
+    }
+    CompileOperandText(slot, end);
+}
+
+bool NextIsLogicalContinuation() {
+    std::string t = PeekToken();
+    return t == "AND" || t == "OR" || t == "XOR" || t == "NAND" || t == "NOR";
+}
+
+// One relation: operand [relop [cast] operand]. Leaves the truth value in W (mode 1) or, for a
+// single comparison, branches to the false label (mode 2). True when W holds the value.
+bool ParseRelation(const std::string& falseLabel, bool negated) {
+    CompileOperand(1);
+    if (CS().Failed) return true;
+    std::string op = PeekToken();
+    std::string rel;
+    if (op == "=" || op == "==") rel = "E";
+    else if (op == "<") rel = "L";
+    else if (op == "<=") rel = "LE";
+    else if (op == "<>" || op == "!" || op == "!=") rel = "NE";
+    else if (op == ">") rel = "G";
+    else if (op == ">=") rel = "GE";
+    if (rel.empty()) {
+        // A lone operand: true when it is not zero.
+        rel = "NE";
+        Record(2, "0", 'C', 0, ' ');
+    } else {
+        ReadToken();
+        if (op == "<>" && UpperAt(S().Pos) == '=') ++S().Pos;  // "<>=" reads as "<>"
+        ReadCast();
+        if (CS().Failed) return true;
+        CompileOperand(2);
+        if (CS().Failed) return true;
+    }
+    ++CS().ComparisonCount;
+    CS().Relation = rel;
+    CS().ComparisonCode = rel + CS().TypeLetter[1] + CS().TypeLetter[2];
+    bool single = CS().ComparisonCount == 1 && !negated && !NextIsLogicalContinuation();
+    CompileComparison(single ? 2 : 1, CS().ComparisonCode, CS().OperandName[1], CS().OperandBit[1],
+                      CS().OperandName[2], CS().OperandBit[2], falseLabel);
+    TempVariableCounter = CS().SavedTempCounter;
+    CS().LeftKind = 1;
+    CS().OperandSign[1] = CS().OperandSign[2] = ' ';
+    return !single;
+}
+
+bool ParseUnary(const std::string& falseLabel) {
+    CS().CastType = 255;
+    ReadCast();
+    if (CS().Failed) return true;
+    std::string t = PeekToken();
+    bool negated = t == "NOT" || t == "!";
+    if (negated) {
+        ReadToken();
+        CS().NotSeen = 1;
+    }
+    bool inW = ParseRelation(falseLabel, negated);
+    if (negated && !CS().Failed) EmitXorlw("1");  // W is 0 or 1; Z set when NOT ... is false
+    return inW;
+}
+
+std::string Temporary(int offset) {
+    std::string name = "SP#P" + Dec(CS().TempIndex + offset);
+    UseSystemVariable(name);
+    return name;
+}
+
+bool ParseAnd(const std::string& falseLabel) {
+    bool inW = ParseUnary(falseLabel);
+    while (!CS().Failed && PeekToken() == "AND") {
+        ReadToken();
+        std::string t = Temporary(1);
+        EmitMovwf(t);
+        ParseUnary(falseLabel);
+        if (CS().Failed) break;
+        EmitAndwf(t, false);
+        inW = true;
+    }
+    return inW;
+}
+
+}  // namespace
+
+void StartCondition(int32_t lineNumberPlus1, const std::string& fileName) {
+    ConditionStateRecord& c = CS();
+    c.ErrorFile = fileName;
+    c.ErrorLine = lineNumberPlus1;
+    c.OperandName[1] = c.OperandName[2] = " ";
+    c.OperandSlot = 1;
+    c.TempIndex = 9;
+    c.ComparisonCount = 0;
+    c.NotSeen = 0;
+    c.Sign = ' ';
+    c.CastType = 255;
+    c.LeftKind = 1;
+    c.Failed = 0;
+    c.Token.clear();
+}
+
+bool ParseCondition(const std::string& falseLabel) {
+    CS().SavedTempCounter = TempVariableCounter;
+    CS().ComparisonCount = 0;
+    CS().NotSeen = 0;
+    CS().Failed = 0;
+    bool inW = ParseAnd(falseLabel);
+    while (!CS().Failed) {
+        std::string t = PeekToken();
+        if (t != "OR" && t != "XOR") break;
+        ReadToken();
+        std::string temp = Temporary(0);
+        EmitMovwf(temp);
+        ParseAnd(falseLabel);
+        if (CS().Failed) break;
+        t == "OR" ? EmitIorwf(temp, false) : EmitXorwf(temp, false);
+        inW = true;
+    }
+    TempVariableCounter = CS().SavedTempCounter;
+    CS().Token = CS().Failed ? std::string() : ReadToken();
+    return inW && !CS().Failed;
+}
+
+void CompileConditionJump(const std::string& falseLabel) {
+    if (ParseCondition(falseLabel)) JumpIfConditionZero(falseLabel);
+}
+
+std::string MakeConditionLabel() {
+    std::string label = "bc@LL" + Dec(LabelCounter);
+    ++LabelCounter;
+    return label;
+}
+
+void EmitConditionLabel(const std::string& label) {
+    // Every jump here resets the bank first, so bank 0 holds on every path after the reset.
+    EmitInnerLabel(label);
+    ResetRamBank();
+}
+
+void EmitConditionJump(const std::string& label) { EmitJumpToLabel(label); }
+void JumpIfConditionZero(const std::string& label) { EmitJumpOnBit(1, "STATUS", 2, label); }
+void JumpIfConditionNotZero(const std::string& label) { EmitJumpOnBit(0, "STATUS", 2, label); }
+
+void ReportConditionError(const std::string& text, const std::string& file, int32_t line) {
+    LineScanState.Pos = LineScanState.Length;
+    CS().Failed = 1;
+    DiagnosticStateRecord& d = DiagnosticState;
+    if (CompilePass != 3 || d.LineHasError != 0 || d.ErrorCount > kErrorLineLimit) return;
+    MessageList.Add("Error at Line [" + Dec(line) + "]\tIn file [" + file + "]\t*** " + text + " ! ***");
+    ++d.ErrorCount;
+    d.LineHasError = 1;
+}
+
+}  // namespace compiler

@@ -1,0 +1,595 @@
+#pragma once
+// Global_functions: the shared services of the compiler core that every statement compiler and code
+// generator works through: the current source line and its scanner, the keyword table, numbered
+// diagnostics, the code list, numbers and constants, the symbol/label/macro/file tables, operand
+// classification, compiler system variables and temporaries, RAM constants of the device, and a
+// few text helpers.
+//
+// Conventions that every caller relies on:
+// - All state is global and lives for the whole run; ResetCompilerState() (Main.h) brings every
+//   piece of it back to its start value, so one process can compile many programs.
+// - Operands travel as upper-case texts; byte parts of a multi-byte variable are the name followed
+//   by "H", "HH" and "HHH".
+// - Only pass 3 adds error and warning lines; only pass 4 appends text to CodeList. A statement
+//   compiler runs the same code in every pass.
+// - Any numbered error moves LineScanState.Pos to LineScanState.Length (the end of the line).
+// - The progress-window argument of the original operations is gone: nothing here needs it.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/TextList.h"
+
+namespace compiler {
+
+// ---------------------------------------------------------------------------------------------
+// Type codes and storage classes
+// ---------------------------------------------------------------------------------------------
+
+// TypeCode: the byte that gives the type of a symbol or operand.
+namespace TypeCode {
+inline constexpr uint8_t Byte = 0;
+inline constexpr uint8_t Word = 1;
+inline constexpr uint8_t Label = 3;
+inline constexpr uint8_t Dword = 4;
+inline constexpr uint8_t Bit = 8;
+inline constexpr uint8_t IndexInWreg = 9;  // array index already in WREG
+inline constexpr uint8_t IntConstant = 11;
+inline constexpr uint8_t Wreg = 12;
+inline constexpr uint8_t FloatConstant = 13;
+inline constexpr uint8_t NegatedConstant = 14;      // constant written after "-"
+inline constexpr uint8_t ComplementedConstant = 15; // constant written after "~"
+inline constexpr uint8_t ByteArray = 20;
+inline constexpr uint8_t WordArray = 21;
+inline constexpr uint8_t Float = 22;
+inline constexpr uint8_t String = 24;
+inline constexpr uint8_t QuotedString = 25;
+inline constexpr uint8_t None = 255;
+}  // namespace TypeCode
+
+// StorageClass: how an entry is grouped when RAM is allocated.
+namespace StorageClass {
+inline constexpr uint8_t DeviceRegister = 1;   // device register or predefined constant (fixed)
+inline constexpr uint8_t RamVariable = 2;      // RAM variable or byte part; a compiler bit byte
+inline constexpr uint8_t SystemVariable = 3;   // compiler system variable
+inline constexpr uint8_t DeclaredSystem = 4;   // declared SYSTEM, or a WORD declared NO_LIST
+inline constexpr uint8_t NoRam = 5;            // constant, EEPROM data label, DECLARE name
+inline constexpr uint8_t Alias = 6;            // BIT variable, bit/part alias, alias onto RAM
+inline constexpr uint8_t ByteArrayHead = 8;
+inline constexpr uint8_t WordArrayHead = 9;
+inline constexpr uint8_t WordArrayHeadHigh = 10;
+inline constexpr uint8_t ByteArrayElement = 16;
+inline constexpr uint8_t WordArrayElement = 17;
+inline constexpr uint8_t AtConstant = 19;
+inline constexpr uint8_t ByteArrayAtHead = 21;
+inline constexpr uint8_t WordArrayAtHead = 22;
+inline constexpr uint8_t WordArrayAtHeadHigh = 23;
+inline constexpr uint8_t ByteArrayAtElement = 29;
+inline constexpr uint8_t WordArrayAtElement = 30;
+inline constexpr uint8_t StringHead = 61;
+inline constexpr uint8_t StringElement = 62;
+inline constexpr uint8_t StringAtHead = 63;
+inline constexpr uint8_t StringAtElement = 64;
+inline constexpr uint8_t TempString = 65;
+inline constexpr uint8_t StringAliasHead = 93;
+inline constexpr uint8_t StringAliasElement = 94;
+inline constexpr uint8_t ArrayAliasHead = 95;
+inline constexpr uint8_t ArrayAliasElement = 96;
+inline constexpr uint8_t AtVariable = 100;
+inline constexpr uint8_t RegisterAlias = 101;
+inline constexpr uint8_t ByteArrayAtVarHead = 102;
+inline constexpr uint8_t ByteArrayAtVarElement = 103;
+inline constexpr uint8_t WordArrayAtVarHead = 104;
+inline constexpr uint8_t WordArrayAtVarHeadHigh = 105;
+inline constexpr uint8_t WordArrayAtVarElement = 106;
+inline constexpr uint8_t StringAtVarHead = 107;
+inline constexpr uint8_t StringAtVarElement = 108;
+}  // namespace StorageClass
+
+// ---------------------------------------------------------------------------------------------
+// Program-wide string lists and file names (set up by the start-up, Main.h)
+// ---------------------------------------------------------------------------------------------
+
+extern platform::TextList DeferredErrors;    // duplicate-label lines held back until the end
+extern platform::TextList ScratchLines;      // whole files read line by line
+extern platform::TextList SourceLines;       // the merged source, one tagged line per entry
+extern platform::TextList CodeList;          // the generated assembler text
+extern platform::TextList MessageList;       // errors, warnings, reminders; saved as the result file
+extern platform::TextList StringDataLines;   // labels and DB lines of string constants
+extern platform::TextList ConfigLines;       // configuration-fuse lines
+extern platform::TextList SpareLines;        // unused; kept for completeness
+extern platform::TextList LabelList;         // label names defined in the program (pass 1)
+extern platform::TextList HighIntSystemVars; // system variables used in the high-priority section
+extern platform::TextList LowIntSystemVars;  // the same for the low-priority section
+extern platform::TextList DimLines;          // DIM statements collected in pass 1
+
+// File names. Folders end with '/'. SourceFile is the merged source (".bin") until it is loaded,
+// then the program's name with ".bas".
+extern std::string SourceFile;
+extern std::string IncludesFolder;
+extern std::string SourcesFolder;   // IncludesFolder + "sources/"
+extern std::string ExeFolder;       // folder of the running program + "/"
+extern std::string ResultFile;      // SourceFile with ".kve"
+extern std::string LibraryFile;     // SourceFile with ".kvp"
+extern std::string TempFolder;      // this run's private temporary folder + "/"
+extern std::string TempAsmFile;     // TempFolder + "a.s"
+extern std::string FileListFile;    // SourceFile with ".fil"
+
+// Switch flags of the command line.
+extern uint8_t KeepHexFile;   // "-H" (also DECLARE KEEP_HEX_FILE)
+extern uint8_t CofRequested;  // "-Z"
+
+// Version texts shown in the caption and the listing header.
+inline constexpr const char* kVersionCaption = "Corvid Tarvel18 1.0.0.5";
+inline constexpr const char* kBuildDate = "February 2010";
+
+// ---------------------------------------------------------------------------------------------
+// Compile driver state shared with everyone (the driver itself is in Main.h)
+// ---------------------------------------------------------------------------------------------
+
+extern uint8_t CompilePass;   // 1 "Processing", 2 "Compiling Pass 1", 3 "Compiling Pass 2",
+                              // 4 "Creating Mnemonics"
+extern uint8_t ErrorFlag;
+extern uint8_t AssemblerErrorFlag;
+extern uint8_t AssembledOk;
+extern uint8_t CofWanted;
+extern uint32_t OptimiserLevel;  // 0: plain branches; otherwise placeholder lines
+extern int32_t XtalMHz;
+extern double Xtal;
+extern uint8_t StopSeen;
+extern uint8_t HardwareInterruptUsed;
+extern uint8_t ReplayingDims;
+
+// EEPROM data of EDATA: decimal texts in statement order (at most kEdataTableSize entries).
+inline constexpr size_t kEdataTableSize = 1024;
+extern std::vector<std::string> EdataTable;
+extern uint8_t EdataPresent;
+inline int32_t EdataCount() { return static_cast<int32_t>(EdataTable.size()); }
+
+// DECLARE settings read by the core and the emitter (restored by ResetPassState every pass; the
+// statement compilers of DECLARE set them).
+extern uint8_t DeadCodeRemove;    // DEAD_CODE_REMOVE, on by default
+extern uint8_t SmallMicroModel;   // SMALL_MICRO_MODEL
+extern uint8_t SinglePageModel;   // SINGLE_PAGE_MODEL
+extern uint8_t SingleBankModel;   // SINGLE_BANK_MODEL
+extern uint8_t OptimiseBitTest;   // OPTIMISE_BIT_TEST
+extern uint8_t WatchdogEnabled;   // WATCHDOG
+extern uint8_t LabelBankResets;   // LABEL_BANK_RESETS
+extern uint8_t FsrContextSave;    // FSR_CONTEXT_SAVE, on by default
+extern int32_t StackSize;         // STACK_SIZE
+extern int32_t StackStart;
+extern uint8_t StackDeclared;
+extern int32_t ReservedRamSize;   // RESERVE_RAM
+extern int32_t ReservedRamStart;
+extern uint8_t ReserveRamDeclared;
+extern int32_t HighIntContextSize;
+extern int32_t LowIntContextSize;
+extern int32_t HighIntContextStart;
+extern int32_t LowIntContextStart;
+extern uint8_t InHighIntSection;  // between HIGH_INT_SUB_START and HIGH_INT_SUB_END
+extern uint8_t InLowIntSection;   // between LOW_INT_SUB_START and LOW_INT_SUB_END
+extern uint8_t StringDeclared;    // a STRING variable has been declared
+
+// Statement state shared between the head, the dispatcher and the statement compilers.
+extern std::string HighInterruptLabel;  // ON_INTERRUPT handler; emptied every pass
+extern std::string LowInterruptLabel;   // ON_LOW_INTERRUPT handler; kept between passes
+extern uint8_t SoftInterruptDeclared;
+extern uint8_t SoftInterruptEnabled;
+extern std::string SoftInterruptRoutine;
+extern uint8_t OnDebugDeclared;
+extern uint8_t DebugEnabled;
+extern std::string OnDebugLabel;
+extern int32_t OverMacroCounter;
+extern uint8_t InAsmBlock;
+extern int32_t LabelCounter;            // "Kv@lb" numbers (MakeUniqueLabel)
+extern std::string TempLabelBuffer;     // the label MakeUniqueLabel made last
+extern std::string MnemonicOperandText; // operand text of the inline-mnemonic checks
+
+// ---------------------------------------------------------------------------------------------
+// Source line reader and file markers
+// ---------------------------------------------------------------------------------------------
+
+inline constexpr int32_t kMaxStatementLength = 250;  // a trimmed statement must be shorter
+inline constexpr int32_t kMaxRawLineLength = 350;    // a whole line (tag included) must be shorter
+inline constexpr size_t kFileNameTableSize = 50;     // file numbers 0 to 49
+inline constexpr size_t kMaxFileNameLength = 199;
+
+struct LineScanStateRecord {
+    std::string UpperLine;     // trimmed statement text, upper-cased
+    std::string OriginalLine;  // the same text as written
+    int32_t Length = 0;        // length of the text in both buffers
+    int32_t Pos = 0;           // scan position
+    uint16_t ItemCount = 0;    // runaway guard of list loops
+    std::string WordBuffer;    // result of the last word or string read
+    uint8_t LabelOnly = 0;
+    uint8_t LabelPrefix = 0;
+    uint8_t MarkerPending = 0;
+};
+extern LineScanStateRecord LineScanState;
+
+extern std::string RawLine;            // text after the tag, untrimmed, case as written
+extern int32_t SourceLineIndex;
+extern int32_t SourceLineCount;
+extern int32_t CurrentFileNumber;      // from the last tag; 0..49 when valid
+extern std::string CurrentFileName;
+extern int32_t CurrentLineNumber;      // as the tag gives it (diagnostics show it plus one)
+extern std::vector<std::string> FileNameTable;  // kFileNameTableSize entries
+
+// The character of UpperLine / OriginalLine at i, or '\0' at and beyond the end of the text.
+char UpperAt(int32_t i);
+char OriginalAt(int32_t i);
+// Puts a text into both line buffers (upper-cased into UpperLine) and sets Length; Pos = 0.
+void SetCurrentLine(std::string_view text);
+
+bool ReadSourceLine();
+void HandleFileMarker();
+char SkipToNextStatement();
+bool CheckPortName(const std::string& name);
+
+// ---------------------------------------------------------------------------------------------
+// Statement head and keyword table
+// ---------------------------------------------------------------------------------------------
+
+extern std::string CommandWord;  // upper-case first word of the current statement
+void ReadStatementHead(int32_t position);
+
+extern int32_t KeywordToken;  // token of the word last looked up, -1 for none
+extern int32_t KeywordClass;  // its class (0, 1, 3, 6, 7) or -1
+int32_t LookupKeyword(std::string_view word);
+bool IsProtectedKeyword(std::string_view word);
+// Tokens the core compares against by number (the full table is in Global_functions_keywords.cpp).
+namespace Token {
+inline constexpr int32_t Dim = 21;
+inline constexpr int32_t End = 23;
+inline constexpr int32_t Next = 28;
+inline constexpr int32_t Else = 37;
+inline constexpr int32_t Endif = 38;
+inline constexpr int32_t Stop = 77;
+inline constexpr int32_t Symbol = 79;
+inline constexpr int32_t Wend = 82;
+inline constexpr int32_t Repeat = 85;
+inline constexpr int32_t Until = 86;
+inline constexpr int32_t Endm = 87;
+inline constexpr int32_t Exitm = 88;
+inline constexpr int32_t Disable = 225;
+inline constexpr int32_t Enable = 226;
+inline constexpr int32_t Resume = 227;
+inline constexpr int32_t Break = 237;
+inline constexpr int32_t Sbreak = 238;
+inline constexpr int32_t On = 267;
+inline constexpr int32_t Elseif = 290;
+inline constexpr int32_t Case = 292;
+inline constexpr int32_t Tcase = 293;
+inline constexpr int32_t Endselect = 294;
+}  // namespace Token
+
+// ---------------------------------------------------------------------------------------------
+// Scanner primitives
+// ---------------------------------------------------------------------------------------------
+
+extern uint16_t QuotedStringLength;
+extern uint8_t QuotedStringRead;
+
+bool IsNumberStart(char c);
+bool IsIdentifierStart(char c);
+bool IsIdentifierChar(char c);
+bool IsDelimiterChar(char c);
+bool IsStatementEnd(char c);
+bool IsAddOperatorChar(char c);
+bool IsMulOperatorChar(char c);
+bool IsLogicOperatorChar(char c);
+bool IsAmpersand(char c);
+bool IsOrOperatorChar(char c);
+bool IsAngleBracket(char c);
+bool IsBlank(char c);
+bool IsOperatorChar(char c);
+
+char SkipBlanks();
+int32_t ReadQuotedString();
+void ReadWord();
+void ReadDottedWord();
+void PeekWord();
+void ReadLetters();
+void PeekLetters();
+void ReadRestOfStatement();
+void ReadTextToComma();
+void ReadTextToParen();
+bool ExpectComma();
+bool ExpectOpenSquare();
+bool ExpectCloseSquare(char c);
+bool SkipPlusSeparator();
+bool SkipListComma();
+bool SkipBracketListComma();
+bool SkipParenListComma();
+bool SkipOpenBracket();
+bool SkipCloseBracket();
+char SkipSignPrefix();
+bool CheckStatementEnd();
+
+// ---------------------------------------------------------------------------------------------
+// Diagnostics and the message format
+// ---------------------------------------------------------------------------------------------
+
+struct DiagnosticStateRecord {
+    int32_t ErrorCount = 0;
+    uint8_t LineHasError = 0;
+    uint8_t WarningIssued = 0;
+    uint8_t WarningsOn = 1;
+    uint8_t RemindersOn = 1;
+    uint8_t CancelRequested = 0;  // the Cancel button (SIGINT/SIGTERM here)
+};
+extern DiagnosticStateRecord DiagnosticState;
+
+// No error lines are added once this many have been counted (21 lines at most).
+inline constexpr int32_t kErrorLineLimit = 20;
+
+void ReportError(int code, const std::string& detail);
+void ReportErrorCode(int code);
+void ReportEmissionError(int code, const std::string& message);
+void ReportWarning(int code, const std::string& detail);
+void ReportEmissionWarning(int code, const std::string& message);
+void ReportReminder(int code, const std::string& detail);
+void ReportBankCrossingWarning(uint8_t typeCode, const std::string& name, uint8_t bank);
+
+// The message text M of a numbered error, warning or reminder (empty for an unlisted code).
+std::string ErrorMessageText(int code, const std::string& detail);
+std::string WarningMessageText(int code, const std::string& detail);
+std::string ReminderMessageText(int code, const std::string& detail);
+// "Error at Line [N]\tIn file [F]\t*** M! ***" for the current line.
+std::string PositionedLine(const char* kind, const std::string& message);
+
+// The one error for a statement whose compiler has not been built yet: error 1 with
+// "'" + CommandWord + "' command is not supported yet".
+void ReportStatementNotSupported();
+// The same for a named feature that a statement needs ("'X' is not supported yet").
+void ReportFeatureNotSupported(const std::string& feature);
+
+// ---------------------------------------------------------------------------------------------
+// Code-list output and source-line markers
+// ---------------------------------------------------------------------------------------------
+
+extern uint8_t SourceMarkersOn;
+extern int32_t LastMarkedLine;
+
+void EmitLine(const std::string& text);   // pass 4 only; the text as one line
+void EmitLabel(const std::string& label); // W unknown, the label line, bank back to 0
+void EmitSourceLineMarker();
+void EmitSourceLineMarkerNoDebug();
+std::string SourceLineMarker();           // "F1_000042 equ $ ; in [X.BAS] ..." for the current line
+void StoreLabelAddressByte(const std::string& label, const std::string& var);
+void StoreLabelAddressWord(const std::string& label, const std::string& var);
+void StoreLabelAddressDword(const std::string& label, const std::string& var);
+void StoreLabelAddressBit(const std::string& label, const std::string& var, uint8_t bit);
+
+// ---------------------------------------------------------------------------------------------
+// Numbers and constants
+// ---------------------------------------------------------------------------------------------
+
+extern std::string LastNumberText;      // signed decimal of the last value
+extern std::string LastNumberHighText;  // value >> 8
+extern std::string LastNumberLowText;   // value & 0xFF
+extern int32_t FloatConstantBytes[4];   // [3] exponent, [2] sign + high mantissa, [1], [0]
+extern std::string FloatConstantTexts[4];
+
+uint32_t ParseNumber(std::string_view text);
+uint32_t ParseBinaryText(std::string_view text);
+int32_t EncodeFloatConstant(std::string_view text);
+bool IsFractionalConstant(std::string_view text);
+
+// ---------------------------------------------------------------------------------------------
+// Device constants (the RAM layout of the PIC18F25K20)
+// ---------------------------------------------------------------------------------------------
+
+inline constexpr int kBankCount = 6;
+extern int32_t RamStart;
+extern int32_t AccessRamEnd;
+extern int32_t BankStart[kBankCount];
+extern int32_t BankEnd[kBankCount];
+extern int32_t RamTop;
+extern int32_t ReservationTop;
+extern int32_t ReservationTopCopy;
+extern int32_t RamLimit;
+extern int32_t AccessSfrStart;
+extern int32_t DeviceClass;
+extern int32_t LibraryWordConstant;
+
+bool SetDeviceConstants();
+bool LoadDeviceFile();
+void RegisterSystemVariables();
+void DeclareXtalConstant();
+inline constexpr const char* kDeviceFileName = "P18F25K20.tvl";
+
+// ---------------------------------------------------------------------------------------------
+// Symbol table, labels and macros
+// ---------------------------------------------------------------------------------------------
+
+inline constexpr size_t kSymbolTableSize = 20000;
+inline constexpr size_t kMaxSymbolNameLength = 39;  // a name must be shorter than 40 characters
+inline constexpr size_t kMacroTableSize = 300;
+
+// One entry of the symbol table. Lookups go through a hash index kept in step with every change
+// (first match by index, as a linear search from entry 0 would find).
+struct SymbolEntry {
+    std::string Name;
+    std::string Value;
+    uint16_t Address = 0;
+    uint8_t Type = 0;
+    uint16_t Size = 0;
+    uint8_t StorageClass = 0;
+    uint8_t Listed = 0;
+};
+
+class SymbolTableRecord {
+public:
+    std::vector<SymbolEntry> Entries;  // Entries.size() is the count
+    int32_t Count() const { return static_cast<int32_t>(Entries.size()); }
+    // Index of the first entry named `name`, or -1.
+    int32_t Find(const std::string& name) const;
+    // Appends an entry; false (nothing added) when the table is full.
+    bool Append(SymbolEntry entry);
+    void Clear();
+    // Renames/changes entries only through these, so the index stays right.
+    void SetName(int32_t index, const std::string& name);
+
+private:
+    std::unordered_map<std::string, int32_t> index_;  // name -> first index
+};
+extern SymbolTableRecord SymbolTable;
+
+// The record every lookup fills and every addition reads.
+struct SymbolRecord {
+    int32_t FixedAddress = 0;
+    uint8_t Type = 0;
+    int32_t Address = 0;
+    int32_t Size = 0;
+    std::string Name;
+    std::string Value;
+    uint8_t StorageClass = 0;
+    uint8_t Listed = 0;
+    int32_t Index = 0;
+};
+extern SymbolRecord CurrentSymbol;
+
+extern int32_t NextVariableAddress;
+extern int32_t RamBytesUsed;
+extern int32_t ArrangedRamBytes;
+extern uint8_t RamOverflowReported;
+extern int32_t DuplicateLabelCount;
+extern uint8_t SymbolTableOverflowReported;
+
+struct MacroEntry {
+    std::string Name;
+    uint8_t Style = 1;      // 1 MACRO, 0 MACRO-
+    uint8_t Used = 0;
+    uint8_t ReturnType = 0;
+};
+extern std::vector<MacroEntry> MacroTable;  // kMacroTableSize entries
+extern uint8_t CurrentMacroReturnType;
+// Index of the macro named `name` in MacroTable, or -1.
+int32_t MacroIndex(const std::string& name);
+
+void AddSymbol(uint8_t allocate, const std::string& name, uint8_t storageClass, uint8_t listed);
+void AddFixedSymbol(const std::string& name, uint8_t storageClass);
+void SkipBankGap();
+void DefineLabel(const std::string& name);
+bool IsLabel(const std::string& name);
+void DefineMacro(const std::string& name, uint8_t style);
+bool FindMacro(uint8_t report, const std::string& name);
+
+// ---------------------------------------------------------------------------------------------
+// Operand classification and variable lookup
+// ---------------------------------------------------------------------------------------------
+
+extern int32_t TempStringCounter;
+
+bool FindVariable(uint8_t report, std::string& name);
+inline bool FindVariable(uint8_t report, const char* name) {
+    std::string n(name);
+    return FindVariable(report, n);
+}
+void ClassifyOperand(uint8_t report, const std::string& text);
+uint32_t AddressOf(const std::string& name);
+bool InSameBank(const std::string& a, const std::string& b);
+bool CheckDuplicateVariable(const std::string& name);
+bool FindLabel(uint8_t report, const std::string& name);
+std::string PushTempString(uint16_t size);
+void PopTempString();
+
+// ---------------------------------------------------------------------------------------------
+// Array index operands
+// ---------------------------------------------------------------------------------------------
+
+struct ArrayIndexDescriptorRecord {
+    std::string Name = "PP0";  // "PP0", "WREG", a constant's decimal text or the index variable
+    uint8_t Kind = 0;          // 0 BYTE, 1 WORD, 4 DWORD, 22 FLOAT, 8 BIT, 11 constant, 9 in WREG
+    uint8_t BitNumber = 0;     // for Kind 8
+};
+extern ArrayIndexDescriptorRecord ArrayIndexDescriptor;
+std::string ReadArrayIndex(int mode);
+std::string ScanArrayIndex();
+
+// ---------------------------------------------------------------------------------------------
+// Compiler system variables and expression temporaries
+// ---------------------------------------------------------------------------------------------
+
+bool IsSystemVariable(const std::string& name);
+void NoteUsedSystemVariable(const std::string& name);
+void UseSystemVariableOfType(const std::string& name, uint8_t typeCode);
+void UseSystemVariable(const std::string& name);
+
+extern int32_t TempVariableCounter;      // "KVP#VAR" numbers in use
+extern int32_t LoopTempVariableCounter;  // "KVL#VAR" numbers in use
+std::string PushTempVariable(uint8_t typeCode);
+std::string PushLoopTempVariable(uint8_t typeCode);
+void PopTempVariable();
+void PrefixShortName(std::string& name);
+
+// ---------------------------------------------------------------------------------------------
+// Declarations (DIM, SYMBOL) and RAM allocation
+// ---------------------------------------------------------------------------------------------
+
+extern int32_t SystemNamedSystemCount;
+extern int32_t SystemAreaRequest;
+extern uint16_t DeclaredElementCount;  // element count of the item being declared
+// Packing of BIT variables into the bit bytes "_B#VR1", "_B#VR2" ... (restarted every pass).
+extern int32_t BitByteCounter;
+extern int32_t BitIndex;
+extern int32_t BitByteAddress;
+extern uint8_t FirstBitPending;
+void CompileDim();
+void CompileSymbol();
+// The creators of DIM, also used by SYMBOL and by the VAR/CON forms of the assignment statement.
+// Names are given after PrefixShortName; options are read from the scan position.
+void CreateByteVariable(const std::string& name);
+void CreateWordVariable(const std::string& name);
+void CreateDwordVariable(const std::string& name);
+void CreateFloatVariable(const std::string& name);
+void CreateBitVariable(const std::string& name);
+bool CreateStringVariable(const std::string& name, int32_t size);  // size = length + 1
+void CreateByteArray(const std::string& name, int32_t count);
+void CreateWordArray(const std::string& name, int32_t count);
+void CreateBitAlias(const std::string& name, const std::string& target, const std::string& bitText);
+void CreatePartAlias(const std::string& name, const std::string& target, const std::string& partWord);
+void CreateAlias(const std::string& name, const std::string& target);
+// The value as text; the type from CurrentSymbol.Type (11 integer, 13 floating).
+void CreateConstant(const std::string& name, const std::string& valueText);
+
+// ---------------------------------------------------------------------------------------------
+// Graphic LCD memory layout
+// ---------------------------------------------------------------------------------------------
+
+struct ToshibaLcdLayoutRecord {
+    // Inputs (__LCD_X_RES ... __LCD_GRAPHIC_PAGES; DECLARE sets them).
+    uint32_t XRes = 128, YRes = 64, FontWidth = 6, TextPages = 3, GraphicPages = 1;
+    // Results (__LCD_TEXT_AREA ... __LCD_CGRAM_HOME_ADDRESS).
+    uint32_t TextArea = 0, GraphicHomeAddress = 0, GraphicArea = 0, EndOfGraphicRam = 0,
+             CgramOffset = 0, CgramHomeAddress = 0;
+};
+extern ToshibaLcdLayoutRecord ToshibaLcdLayout;
+void ComputeToshibaLcdLayout();
+
+// ---------------------------------------------------------------------------------------------
+// Port names, source loading and text helpers
+// ---------------------------------------------------------------------------------------------
+
+extern std::string SourceLoadError;
+bool IsPortOrLatch(const std::string& name);
+std::string PortToLatch(const std::string& name);
+std::string PortToTris(const std::string& name);
+bool LoadSourceFile();
+int32_t FindLineContaining(const platform::TextList& list, std::string_view text);
+std::string GetUncommentedLine(const platform::TextList& list, int32_t index);
+std::string RemoveBlanks(std::string_view text);
+// Position (from 1) of the first blank-separated word of `line` equal to `word`, 0 when none.
+uint32_t FindWordInLine(std::string_view word, std::string_view line);
+
+// Decimal text of a number.
+std::string Dec(int64_t value);
+// "path/to/NAME.EXT" -> "NAME.EXT"
+std::string FileNamePart(std::string_view path);
+// The text after the last '.' of the file-name part replaced by ext (".kve"), or ext appended.
+std::string ChangeFileExt(std::string_view path, std::string_view ext);
+
+}  // namespace compiler

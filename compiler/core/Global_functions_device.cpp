@@ -1,0 +1,181 @@
+// Device set-up for the PIC18F25K20: the RAM layout constants, the special function registers and
+// predefined names entered at the start of passes 1 to 3, and the compiler's own work registers.
+#include <filesystem>
+
+#include "compiler/core/Global_functions.h"
+#include "platform/Files.h"
+
+namespace compiler {
+
+int32_t RamStart = 0;
+int32_t AccessRamEnd = 95;
+int32_t BankStart[kBankCount] = {0x60, 0x100, 0x200, 0x300, 0x400, 0x500};
+int32_t BankEnd[kBankCount] = {0xFF, 0x1FF, 0x2FF, 0x3FF, 0x4FF, 0x5FF};
+int32_t RamTop = 0x5FF;
+int32_t ReservationTop = 1535;
+int32_t ReservationTopCopy = 1535;
+int32_t RamLimit = 1536;
+int32_t AccessSfrStart = 3935;
+int32_t DeviceClass = 2;
+int32_t LibraryWordConstant = 32;
+
+namespace {
+
+struct Register {
+    const char* name;
+    int32_t address;
+};
+
+// Declaration order matters (first match wins); the alternative names share their register's
+// address, and the "H" names give multi-byte registers the byte-part form of variables.
+const Register kRegisters[] = {
+    {"SSPMSK", 0xF77}, {"SLRCON", 0xF78}, {"CM2CON1", 0xF79}, {"CM2CON0", 0xF7A},
+    {"CM1CON0", 0xF7B}, {"WPUB", 0xF7C}, {"IOCB", 0xF7D}, {"ANSEL", 0xF7E}, {"ANSELH", 0xF7F},
+    {"PORTA", 0xF80}, {"PORTB", 0xF81}, {"PORTC", 0xF82}, {"PORTE", 0xF84}, {"LATA", 0xF89},
+    {"LATB", 0xF8A}, {"LATC", 0xF8B}, {"LATE", 0xF8D}, {"DDRA", 0xF92}, {"TRISA", 0xF92},
+    {"DDRB", 0xF93}, {"TRISB", 0xF93}, {"DDRC", 0xF94}, {"TRISC", 0xF94}, {"DDRE", 0xF96},
+    {"TRISE", 0xF96}, {"OSCTUNE", 0xF9B}, {"PIE1", 0xF9D}, {"PIR1", 0xF9E}, {"IPR1", 0xF9F},
+    {"PIE2", 0xFA0}, {"PIR2", 0xFA1}, {"IPR2", 0xFA2}, {"EECON1", 0xFA6}, {"EECON2", 0xFA7},
+    {"EEDATL", 0xFA8}, {"EEDATA", 0xFA8}, {"EEDAT", 0xFA8}, {"EEADR", 0xFA9}, {"RCSTA", 0xFAB},
+    {"TXSTA", 0xFAC}, {"TXREG", 0xFAD}, {"RCREG", 0xFAE}, {"SPBRG", 0xFAF}, {"SPBRGH", 0xFB0},
+    {"T3CON", 0xFB1}, {"TMR3L", 0xFB2}, {"TMR3LH", 0xFB3}, {"TMR3H", 0xFB3}, {"CVRCON2", 0xFB4},
+    {"CVRCON", 0xFB5}, {"ECCP1AS", 0xFB6}, {"PWM1CON", 0xFB7}, {"BAUDCON", 0xFB8},
+    {"BAUDCTL", 0xFB8}, {"PSTRCON", 0xFB9}, {"CCP2CON", 0xFBA}, {"CCPR2", 0xFBB}, {"CCPR2L", 0xFBB},
+    {"CCPR2LH", 0xFBC}, {"CCPR2H", 0xFBC}, {"CCP1CON", 0xFBD}, {"CCPR1", 0xFBE}, {"CCPR1L", 0xFBE},
+    {"CCPR1LH", 0xFBF}, {"CCPR1H", 0xFBF}, {"ADCON2", 0xFC0}, {"ADCON1", 0xFC1}, {"ADCON0", 0xFC2},
+    {"ADRES", 0xFC3}, {"ADRESL", 0xFC3}, {"ADRESLH", 0xFC4}, {"ADRESH", 0xFC4}, {"SSPCON2", 0xFC5},
+    {"SSPCON1", 0xFC6}, {"SSPSTAT", 0xFC7}, {"SSPADD", 0xFC8}, {"SSPBUF", 0xFC9}, {"T2CON", 0xFCA},
+    {"PR2", 0xFCB}, {"TMR2", 0xFCC}, {"T1CON", 0xFCD}, {"TMR1L", 0xFCE}, {"TMR1LH", 0xFCF},
+    {"TMR1H", 0xFCF}, {"RCON", 0xFD0}, {"WDTCON", 0xFD1}, {"HLVDCON", 0xFD2}, {"LVDCON", 0xFD2},
+    {"OSCCON", 0xFD3}, {"T0CON", 0xFD5}, {"TMR0L", 0xFD6}, {"TMR0LH", 0xFD7}, {"TMR0H", 0xFD7},
+    {"STATUS", 0xFD8}, {"FSR2L", 0xFD9}, {"FSR2LH", 0xFDA}, {"FSR2H", 0xFDA}, {"PLUSW2", 0xFDB},
+    {"PREINC2", 0xFDC}, {"POSTDEC2", 0xFDD}, {"POSTINC2", 0xFDE}, {"INDF2", 0xFDF}, {"BSR", 0xFE0},
+    {"FSR1L", 0xFE1}, {"FSR1LH", 0xFE2}, {"FSR1H", 0xFE2}, {"PLUSW1", 0xFE3}, {"PREINC1", 0xFE4},
+    {"POSTDEC1", 0xFE5}, {"POSTINC1", 0xFE6}, {"INDF1", 0xFE7}, {"WREG", 0xFE8}, {"FSR0L", 0xFE9},
+    {"FSR0LH", 0xFEA}, {"FSR0H", 0xFEA}, {"PLUSW0", 0xFEB}, {"PREINC0", 0xFEC}, {"POSTDEC0", 0xFED},
+    {"POSTINC0", 0xFEE}, {"INDF0", 0xFEF}, {"INTCON3", 0xFF0}, {"INTCON2", 0xFF1},
+    {"INTCON", 0xFF2}, {"PRODL", 0xFF3}, {"PRODLH", 0xFF4}, {"PRODH", 0xFF4}, {"TABLAT", 0xFF5},
+    {"TBLPTRL", 0xFF6}, {"TBLPTRLH", 0xFF7}, {"TBLPTRH", 0xFF7}, {"TBLPTRU", 0xFF8},
+    {"TBLPTRLHH", 0xFF8}, {"TBLPTRLHHH", 0xFE8}, {"PC", 0xFF9}, {"PCL", 0xFF9}, {"PCLATH", 0xFFA},
+    {"PCLATU", 0xFFB}, {"STKPTR", 0xFFC}, {"TOS", 0xFFD}, {"TOSL", 0xFFD}, {"TOSLH", 0xFFE},
+    {"TOSH", 0xFFE}, {"TOSU", 0xFFF},
+};
+
+const char* const kBuiltInFunctions[] = {
+    "LOOKUP", "LOOKUPL", "LOOKDOWN", "LOOKDOWNL", "PIXEL", "LCDREAD", "RSIN", "HRSIN", "PULSIN",
+    "RCIN", "POT", "DIG", "SIN", "COS", "TAN", "ATAN", "LOG", "LOG10", "RANDOM", "NCD", "DCD",
+    "ABS", "SQR", "CREAD", "LREAD", "EREAD", "ADIN", "VAL", "LEN", "EXP", "POW", "MOUSE_IN",
+    "KEYBOARD_IN", "CF_READ", "VARPTR", "SIZEOF"};
+
+void AddConstantSymbol(const std::string& name, uint8_t type, int32_t value) {
+    CurrentSymbol.Type = type;
+    CurrentSymbol.FixedAddress = value;
+    CurrentSymbol.Value = Dec(value);
+    AddSymbol(0, name, StorageClass::DeviceRegister, 0);
+}
+
+}  // namespace
+
+bool SetDeviceConstants() {
+    RamStart = 0;
+    AccessRamEnd = 95;
+    for (int k = 0; k < kBankCount; ++k) {
+        BankStart[k] = k == 0 ? 0x60 : k * 256;
+        BankEnd[k] = k * 256 + 255;
+    }
+    RamTop = 0x5FF;
+    ReservationTop = 1535;
+    ReservationTopCopy = 1535;
+    RamLimit = 1536;
+    AccessSfrStart = 0xFFF - (0xFF - AccessRamEnd);
+    DeviceClass = 2;
+    LibraryWordConstant = 32;
+    return true;
+}
+
+bool LoadDeviceFile() {
+    ScratchLines.Clear();
+    auto path = platform::FindFileCaseBlind(SourcesFolder.empty() ? "." : SourcesFolder, kDeviceFileName);
+    if (!path || !ScratchLines.LoadFromFile(*path)) return false;
+    if (FindLineContaining(ScratchLines, "[REGSTART]") < 0 || FindLineContaining(ScratchLines, "[REGEND]") < 0) {
+        ScratchLines.Clear();
+        return false;
+    }
+    SymbolTable.Clear();
+    CurrentSymbol.Size = 0;
+    CurrentSymbol.Type = TypeCode::Byte;
+    for (const Register& r : kRegisters) {
+        NextVariableAddress = r.address;
+        AddFixedSymbol(r.name, StorageClass::DeviceRegister);
+    }
+    ScratchLines.Clear();
+    const std::pair<const char*, const char*> pairs[] = {
+        {"PORTLO", "PORTB"}, {"PORTHI", "PORTC"}, {"TRISLO", "TRISB"}, {"TRISHI", "TRISC"}};
+    for (const auto& [name, reg] : pairs) {
+        int32_t a = static_cast<int32_t>(AddressOf(reg));
+        CurrentSymbol.Type = TypeCode::Byte;
+        CurrentSymbol.FixedAddress = a;
+        CurrentSymbol.Value = Dec(a);
+        AddSymbol(0, name, StorageClass::DeviceRegister, 0);
+    }
+    AddConstantSymbol("XTAL", TypeCode::IntConstant, XtalMHz);
+    AddConstantSymbol("_START_OF_STACK", TypeCode::IntConstant, ReservationTop - StackSize + 1);
+    AddConstantSymbol("_DEFAULT_PIC_PAGES", TypeCode::IntConstant, 0);
+    for (const char* f : kBuiltInFunctions) AddConstantSymbol(f, TypeCode::Byte, 0);
+    return true;
+}
+
+void RegisterSystemVariables() {
+    CurrentSymbol.Type = TypeCode::Byte;
+    NextVariableAddress = RamStart;
+    auto declare = [](const char* name) {
+        AddFixedSymbol(name, StorageClass::SystemVariable);
+        ++NextVariableAddress;
+    };
+    if (HardwareInterruptUsed == 1) {
+        if (FsrContextSave == 1) {
+            declare("FSR0SAVE");
+            declare("FSR0SAVEH");
+        }
+        declare("BSRSAVE");
+        declare("SSAVE");
+        declare("WSAVE");
+    }
+    for (const char* n : {"GENL", "GEN", "GENH", "GEN2L", "GEN2", "GEN2H", "GEN3", "GEN3H", "GEN4",
+                          "GEN4H", "PP0", "PP0H", "PP1", "PP1H", "PP2", "PP2H", "PP3", "PP3H", "PP4",
+                          "PP4H", "PP5", "PP5H", "PP6", "PP6H", "PP7", "PP7H", "GPR", "BPF", "BPFH"})
+        declare(n);
+}
+
+void DeclareXtalConstant() {
+    CurrentSymbol.Type = TypeCode::IntConstant;
+    CurrentSymbol.FixedAddress = XtalMHz;
+    CurrentSymbol.Value = Dec(XtalMHz);
+    AddSymbol(0, "XTAL", StorageClass::DeviceRegister, 0);
+    ArrangedRamBytes = 0;
+    CurrentSymbol.Type = TypeCode::Byte;
+    NextVariableAddress = RamStart;
+}
+
+// The Toshiba T6963C graphic LCD layout: text area first, graphic area after it, and the
+// character-generator RAM from the next 2 KB boundary.
+ToshibaLcdLayoutRecord ToshibaLcdLayout;
+
+void ComputeToshibaLcdLayout() {
+    ToshibaLcdLayoutRecord& l = ToshibaLcdLayout;
+    uint32_t columns = l.FontWidth == 0 ? 0 : l.XRes / l.FontWidth;
+    l.TextArea = columns * l.TextPages + 1;
+    l.GraphicHomeAddress = l.TextArea * (l.YRes / 8);
+    l.GraphicArea = columns * l.GraphicPages + 1;
+    l.EndOfGraphicRam = l.GraphicArea * l.YRes * l.GraphicPages + l.GraphicHomeAddress;
+    uint32_t k = 4;
+    for (uint32_t blocks = 1; blocks <= 31; ++blocks)
+        if (l.EndOfGraphicRam <= 2048 * blocks - 1) {
+            k = blocks;
+            break;
+        }
+    l.CgramOffset = k;
+    l.CgramHomeAddress = 2048 * k;
+}
+
+}  // namespace compiler

@@ -1,0 +1,128 @@
+// Numbers and constants: integer texts in decimal, "$"/"0X" hexadecimal and "%"/"0B" binary, and
+// floating constants encoded into the run-time library's 32-bit float format.
+#include "compiler/core/Global_functions.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace compiler {
+
+std::string LastNumberText = "0";
+std::string LastNumberHighText = "0";
+std::string LastNumberLowText = "0";
+int32_t FloatConstantBytes[4] = {0, 0, 0, 0};
+std::string FloatConstantTexts[4] = {"0", "0", "0", "0"};
+
+namespace {
+
+uint32_t ParseHex(std::string_view digits) {
+    size_t i = 0;
+    while (i < digits.size() && (digits[i] == ' ' || digits[i] == '\t')) ++i;
+    uint32_t value = 0;
+    for (; i < digits.size(); ++i) {
+        char c = digits[i];
+        int d;
+        if (c >= '0' && c <= '9')
+            d = c - '0';
+        else if (c >= 'A' && c <= 'F')
+            d = c - 'A' + 10;
+        else if (c >= 'a' && c <= 'f')
+            d = c - 'a' + 10;
+        else
+            break;
+        value = (value << 4) | static_cast<uint32_t>(d);
+    }
+    return value;  // no digit at all gives 0
+}
+
+uint32_t ParseDecimal(std::string_view text) {
+    std::string copy(text);
+    // Read as a 64-bit integer and keep its low 32 bits, so DWORD constants up to 4294967295 keep
+    // their value.
+    long long v = std::strtoll(copy.c_str(), nullptr, 10);
+    return static_cast<uint32_t>(static_cast<unsigned long long>(v));
+}
+
+double ReadFloat(std::string_view text) {
+    std::string copy(text);
+    return std::strtod(copy.c_str(), nullptr);
+}
+
+}  // namespace
+
+uint32_t ParseBinaryText(std::string_view text) {
+    uint32_t value = 0;
+    for (char c : text) {
+        if (c == '1')
+            value = (value << 1) | 1u;
+        else if (c == '0' || c == ' ')
+            value <<= 1;
+        else {
+            ReportError(1, "Not a Valid binary number");
+            return 0;
+        }
+    }
+    return value;
+}
+
+uint32_t ParseNumber(std::string_view text) {
+    std::string copy(text.substr(0, 100));
+    uint32_t value;
+    if (!copy.empty() && copy[0] == '$') {
+        value = ParseHex(std::string_view(copy).substr(1));
+    } else if (!copy.empty() && copy[0] == '%') {
+        copy[0] = ' ';
+        value = ParseBinaryText(copy);
+    } else if (copy.size() >= 2 && copy[0] == '0' && copy[1] == 'X') {
+        value = ParseHex(std::string_view(copy).substr(2));
+    } else if (copy.size() >= 2 && copy[0] == '0' && copy[1] == 'B') {
+        copy[0] = ' ';
+        copy[1] = ' ';
+        value = ParseBinaryText(copy);
+    } else {
+        value = ParseDecimal(copy);
+    }
+    LastNumberText = Dec(static_cast<int32_t>(value));
+    LastNumberHighText = Dec(value >> 8);
+    LastNumberLowText = Dec(value & 0xFF);
+    return value;
+}
+
+int32_t EncodeFloatConstant(std::string_view text) {
+    double v = ReadFloat(text);
+    double truncated = std::trunc(v);
+    int32_t result;
+    if (std::isnan(truncated))
+        result = 0;
+    else if (truncated >= 2147483647.0)
+        result = 2147483647;
+    else if (truncated <= -2147483648.0)
+        result = INT32_MIN;
+    else
+        result = static_cast<int32_t>(truncated);
+
+    float f = static_cast<float>(std::fabs(v));
+    if (f == 0.0f || std::isnan(f)) {
+        for (int i = 0; i < 4; ++i) FloatConstantBytes[i] = 0;
+    } else {
+        uint32_t p;
+        std::memcpy(&p, &f, sizeof p);
+        // Exponent and mantissa come from the same single-precision pattern: a value that
+        // rounds up to the next power of two (0.99999999 -> 1.0) keeps a consistent encoding.
+        FloatConstantBytes[3] = static_cast<int32_t>((p >> 23) & 0xFF);
+        FloatConstantBytes[2] = (v < 0 ? 128 : 0) + static_cast<int32_t>((p >> 16) & 0x7F);
+        FloatConstantBytes[1] = static_cast<int32_t>((p >> 8) & 0xFF);
+        FloatConstantBytes[0] = static_cast<int32_t>(p & 0xFF);
+    }
+    for (int i = 0; i < 4; ++i) FloatConstantTexts[i] = Dec(FloatConstantBytes[i]);
+    return result;
+}
+
+bool IsFractionalConstant(std::string_view text) {
+    double v = ReadFloat(text);
+    double whole;
+    return std::modf(v, &whole) != 0.0;
+}
+
+}  // namespace compiler

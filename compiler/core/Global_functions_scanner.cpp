@@ -1,0 +1,324 @@
+// Scanner primitives: character classes, blank skipping with line continuation, quoted strings,
+// word readers and the separator and statement-end checks. All of them work on LineScanState and
+// leave their result in LineScanState.WordBuffer.
+#include "compiler/core/Global_functions.h"
+
+namespace compiler {
+
+namespace {
+
+LineScanStateRecord& S() { return LineScanState; }
+bool AtEnd() { return S().Pos >= S().Length; }
+
+bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Characters that count as a blank while skipping: space, tab, control characters and anything
+// outside printable ASCII.
+bool CountsAsSpace(char c) {
+    unsigned char u = static_cast<unsigned char>(c);
+    return u == ' ' || u < 32 || u > 126;
+}
+
+// Copies characters from `from` (UpperLine or OriginalLine) starting at Pos while `take` says so.
+template <typename Pred>
+void TakeWhile(bool original, Pred take) {
+    S().WordBuffer.clear();
+    while (!AtEnd()) {
+        char c = original ? OriginalAt(S().Pos) : UpperAt(S().Pos);
+        if (c == '\0' || !take(c)) break;
+        S().WordBuffer += c;
+        ++S().Pos;
+    }
+}
+
+// Blanks first, then a quoted string if one starts here; true when a string was read.
+bool BlanksThenQuoted() {
+    SkipBlanks();
+    return ReadQuotedString() != 0;
+}
+
+bool WordChar(char c) {
+    return IsIdentifierChar(c) || c == '~' || c == '-' || c == '#';
+}
+
+// The list separators share one shape: the separator is stepped over with the blanks after it;
+// `closer` (0 for a list that ends with the statement) is accepted without being consumed.
+bool SkipSeparator(char separator, char closer, int wrongCharError, const char* wrongCharText,
+                   uint16_t limit, int overflowError, const char* overflowText) {
+    char c = SkipBlanks();
+    bool ok = true;
+    if (c == separator && !AtEnd()) {
+        ++S().Pos;
+        char next = SkipBlanks();
+        if (closer != 0 && next == closer) {
+            ReportErrorCode(78);
+            return false;
+        }
+    } else if (closer != 0 ? (c == closer || c == 0 || AtEnd()) : (c == 0 || IsStatementEnd(c) || AtEnd())) {
+        // the end of the list: nothing consumed
+    } else {
+        if (wrongCharText)
+            ReportError(wrongCharError, wrongCharText);
+        else
+            ReportErrorCode(wrongCharError);
+        ok = false;
+    }
+    ++S().ItemCount;
+    if (S().ItemCount > limit) {
+        if (overflowText)
+            ReportError(overflowError, overflowText);
+        else
+            ReportErrorCode(overflowError);
+        return false;
+    }
+    return ok;
+}
+
+}  // namespace
+
+bool IsNumberStart(char c) { return IsDigit(c) || c == '$' || c == '%' || c == '"'; }
+bool IsIdentifierStart(char c) { return IsLetter(c) || c == '_'; }
+bool IsIdentifierChar(char c) { return IsIdentifierStart(c) || IsNumberStart(c); }
+bool IsDelimiterChar(char c) {
+    return c == ',' || c == ':' || c == ';' || c == '=' || c == '[' || c == ']' || c == '\\';
+}
+bool IsStatementEnd(char c) {
+    return c == '\0' || c == '\n' || c == '\r' || c == '\'' || c == ':' || c == ';';
+}
+bool IsAddOperatorChar(char c) { return c == '+' || c == '-'; }
+bool IsMulOperatorChar(char c) { return c == '*' || c == '/'; }
+bool IsLogicOperatorChar(char c) { return c == '&' || c == '^' || c == '|'; }
+bool IsAmpersand(char c) { return c == '&'; }
+bool IsOrOperatorChar(char c) { return c == '|' || c == '^'; }
+bool IsAngleBracket(char c) { return c == '<' || c == '>'; }
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsOperatorChar(char c) {
+    switch (c) {
+        case '+': case '-': case '*': case '/': case '&': case '^': case '<': case '>': case '=':
+        case '|':
+            return true;
+        default:
+            return false;
+    }
+}
+
+char SkipBlanks() {
+    if (AtEnd()) return 0;
+    char c;
+    for (;;) {
+        c = UpperAt(S().Pos);
+        ++S().Pos;
+        if (c == '_') {
+            char next = UpperAt(S().Pos);
+            unsigned char u = static_cast<unsigned char>(next);
+            if (S().Pos >= S().Length || u <= 13 || u >= 128 || next == '\'' || next == ';') {
+                // A line ending in "_" goes on with the next source line.
+                ++SourceLineIndex;
+                if (ReadSourceLine()) {
+                    S().ItemCount = 0;
+                    S().Pos = 0;
+                    c = UpperAt(0);
+                    S().Pos = 1;
+                }
+            }
+        }
+        if (CountsAsSpace(c)) {
+            c = ' ';
+            if (S().Pos < S().Length) continue;
+        }
+        break;
+    }
+    if (S().Pos > S().Length) S().Pos = S().Length;
+    if (S().Pos > 0) --S().Pos;
+    if (S().Length == 0) return 0;
+    return c;
+}
+
+int32_t ReadQuotedString() {
+    QuotedStringLength = 0;
+    QuotedStringRead = 0;
+    if (AtEnd() || UpperAt(S().Pos) != '"') return 0;
+    S().WordBuffer.clear();
+    ++S().Pos;
+    int32_t count = 0;
+    for (;;) {
+        if (AtEnd()) {
+            ReportError(1, "End Quote missing from quoted character string");
+            return 0;
+        }
+        char c = OriginalAt(S().Pos);
+        if (c == '"') break;
+        if (c == '\\' && S().Pos + 1 < S().Length) {
+            // Each escape is read as the two characters it is written with.
+            char e = OriginalAt(S().Pos + 1);
+            char mapped = 0;
+            switch (e) {
+                case '"': mapped = '"'; break;
+                case '\\': mapped = '\\'; break;
+                case 'n': mapped = 10; break;
+                case 'r': mapped = 13; break;
+                case 'b': mapped = 8; break;
+                case 't': mapped = 9; break;
+                case 'f': mapped = 12; break;
+                case 'a': mapped = 7; break;
+                case 'v': mapped = 11; break;
+                default: break;
+            }
+            if (mapped != 0) {
+                S().WordBuffer += mapped;
+                ++count;
+                S().Pos += 2;
+                continue;
+            }
+        }
+        S().WordBuffer += c;
+        ++count;
+        ++S().Pos;
+    }
+    ++S().Pos;  // the closing quote
+    int32_t result = count;
+    if (count > 300) {
+        ReportError(1, "Too many characters in the quoted string. Maximum is 300");
+        result = 20;
+    }
+    QuotedStringLength = static_cast<uint16_t>(count);
+    QuotedStringRead = 1;
+    if (count == 1) {
+        // A one-character string is a character constant: its code as a signed byte.
+        const signed char code = static_cast<signed char>(S().WordBuffer[0]);
+        S().WordBuffer.clear();
+        S().WordBuffer += Dec(code);
+        SkipBlanks();
+        return 1;
+    }
+    if (count == 0) {
+        S().WordBuffer = "0";
+        SkipBlanks();
+        return 1;
+    }
+    return result;
+}
+
+void ReadWord() {
+    if (BlanksThenQuoted()) return;
+    TakeWhile(false, [](char c) { return WordChar(c); });
+}
+
+void ReadDottedWord() {
+    if (BlanksThenQuoted()) return;
+    TakeWhile(false, [](char c) { return WordChar(c) || c == '.'; });
+}
+
+void PeekWord() {
+    int32_t saved = S().Pos;
+    ReadDottedWord();
+    S().Pos = saved;
+}
+
+void ReadLetters() {
+    SkipBlanks();
+    TakeWhile(false, [](char c) { return IsLetter(c) || c == '$'; });
+}
+
+void PeekLetters() {
+    int32_t saved = S().Pos;
+    if (!BlanksThenQuoted()) TakeWhile(false, [](char c) { return IsLetter(c) || c == '_' || c == '$'; });
+    S().Pos = saved;
+}
+
+void ReadRestOfStatement() {
+    if (BlanksThenQuoted()) return;
+    TakeWhile(true, [](char c) { return !IsStatementEnd(c); });
+}
+
+void ReadTextToComma() {
+    if (BlanksThenQuoted()) return;
+    TakeWhile(true, [](char c) { return c != ',' && c != '\'' && c != ';'; });
+}
+
+void ReadTextToParen() {
+    if (BlanksThenQuoted()) return;
+    TakeWhile(true, [](char c) { return c != ')' && c != '\'' && c != ';'; });
+}
+
+bool ExpectComma() {
+    char c = SkipBlanks();
+    if (c == ',' && !AtEnd()) {
+        ++S().Pos;
+        SkipBlanks();
+        return true;
+    }
+    ReportErrorCode(3);
+    return false;
+}
+
+bool ExpectOpenSquare() {
+    char c = SkipBlanks();
+    if (c == '[' && !AtEnd()) {
+        ++S().Pos;
+        return true;
+    }
+    ReportErrorCode(4);
+    return false;
+}
+
+bool ExpectCloseSquare(char c) {
+    if (c == ']' && !AtEnd()) return true;
+    ReportErrorCode(5);
+    return false;
+}
+
+bool SkipPlusSeparator() {
+    return SkipSeparator('+', 0, 1, "Plus operand expected", 32767, 1, "Line terminated incorrectly");
+}
+
+bool SkipListComma() { return SkipSeparator(',', 0, 3, nullptr, 32767, 79, nullptr); }
+
+bool SkipBracketListComma() { return SkipSeparator(',', ']', 3, nullptr, 255, 79, nullptr); }
+
+bool SkipParenListComma() { return SkipSeparator(',', ')', 3, nullptr, 255, 79, nullptr); }
+
+bool SkipOpenBracket() {
+    char c = SkipBlanks();
+    if ((c == '(' || c == '[') && !AtEnd()) {
+        ++S().Pos;
+        return true;
+    }
+    return false;
+}
+
+bool SkipCloseBracket() {
+    char c = SkipBlanks();
+    if ((c == ')' || c == ']') && !AtEnd()) {
+        ++S().Pos;
+        return true;
+    }
+    return false;
+}
+
+char SkipSignPrefix() {
+    char c = SkipBlanks();
+    if ((c == '-' || c == '~') && !AtEnd()) ++S().Pos;
+    return c;
+}
+
+bool CheckStatementEnd() {
+    SkipBlanks();
+    std::string text;
+    while (!AtEnd()) {
+        char c = UpperAt(S().Pos);
+        if (c == ':' || c == ';' || c == '\'' || c == '\0') break;
+        text += c;
+        ++S().Pos;
+    }
+    // Blanks alone are no unexpected text (a line whose rest is blank leaves the scan on one).
+    if (text.find_first_not_of(" \t") == std::string::npos) return false;
+    if (text.size() <= 2)
+        ReportError(1, "Unrecognised, Illegal or Unresolvable character found ' " + text + " '");
+    else
+        ReportError(1, "Unrecognised, Illegal or Unresolvable characters found ' " + text + " '");
+    return true;
+}
+
+}  // namespace compiler

@@ -1,0 +1,235 @@
+// The source line reader with its tags and file markers, and the statement head that isolates
+// each statement's command word and records label, macro and EEPROM-data names.
+#include "compiler/core/Global_functions.h"
+
+#include <array>
+
+#include "compiler/emitter/Mnemonics.h"
+#include "platform/AnsiText.h"
+
+namespace compiler {
+
+namespace {
+
+bool AllDigits(const std::string& s) {
+    if (s.empty()) return false;
+    for (char c : s)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+// A file number of a tag or marker: every digit is read, and a number the file table cannot hold
+// is refused rather than folded onto another file's name. Returns -1 after reporting.
+int32_t CheckedFileNumber(const std::string& text) {
+    if (AllDigits(text) && text.size() <= 4) {
+        int32_t n = std::stoi(text);
+        if (n >= 0 && static_cast<size_t>(n) < kFileNameTableSize) return n;
+    }
+    CurrentFileName.clear();
+    ReportError(1, "Unknown file number '" + text + "' in the source-line tag. At most " +
+                       Dec(kFileNameTableSize) + " files are allowed");
+    return -1;
+}
+
+bool InCommandWordAlphabet(char c) { return IsIdentifierChar(c) || c == '.' || c == '#'; }
+
+// Copies the command word from Pos; Pos stays on the first character outside the alphabet.
+void CopyCommandWord() {
+    CommandWord.clear();
+    while (LineScanState.Pos < LineScanState.Length) {
+        char c = UpperAt(LineScanState.Pos);
+        if (!InCommandWordAlphabet(c)) break;
+        CommandWord += c;
+        ++LineScanState.Pos;
+    }
+}
+
+// Words that may stand alone in a statement: a ":" right after them separates statements.
+bool IsStandaloneStatementWord(const std::string& w) {
+    static const std::array<const char*, 43> kWords = {
+        "#ENDIF", "#ELSE", "ENDM",  "EXITM",  "CLS",   "NOP",    "ENDIF", "END",    "ELSE",
+        "NEXT",   "WEND",  "ENDSELECT", "REPEAT", "SLEEP", "CLRWDT", "RETURN", "RETFIE", "RET",
+        "REM",    "RESTORE", "STOP", "SKPZ",  "SKPNZ", "SKPC",   "SKPNC", "SKPDC",  "SKPNDC",
+        "SKIP",   "CLRC",  "SETC",  "CLRZ",   "SETZ",  "CLRDC",  "SETDC", "CLRW",   "RESET",
+        "PUSH",   "POP",   "DAW",   "TBLRD",  "TBLWT", "BREAK",  "SBREAK"};
+    for (const char* k : kWords)
+        if (w == k) return true;
+    return false;
+}
+
+// Constant of an EEPROM data name: type 11, no RAM, not listed.
+void AddEdataConstant(const std::string& name, int32_t value) {
+    CurrentSymbol.Type = TypeCode::IntConstant;
+    CurrentSymbol.Size = 0;
+    CurrentSymbol.FixedAddress = value;
+    CurrentSymbol.Value = Dec(value);
+    AddSymbol(0, name, StorageClass::NoRam, 0);
+}
+
+}  // namespace
+
+bool ReadSourceLine() {
+    if (SourceLineIndex > SourceLineCount) return true;
+    if (SourceLineIndex < 0 || SourceLineIndex >= SourceLineCount ||
+        static_cast<size_t>(SourceLineIndex) >= SourceLines.size())
+        return false;
+    const std::string& line = SourceLines[static_cast<size_t>(SourceLineIndex)];
+    if (static_cast<int32_t>(line.size()) >= kMaxRawLineLength) {
+        ++CurrentLineNumber;
+        LineScanState.Length = kMaxStatementLength;
+        ReportError(1, "Line longer than 250 characters");
+        return false;
+    }
+    size_t tagEnd = 0;
+    if (!line.empty() && (line[0] == '[' || line[0] == '{')) {
+        size_t i = 1;
+        std::string fileText;
+        while (i < line.size() && line[i] != ',') fileText += line[i++];
+        if (i < line.size()) ++i;  // the ","
+        std::string lineText;
+        while (i < line.size() && IsNumberStart(line[i])) lineText += line[i++];
+        tagEnd = i < line.size() ? i + 1 : i;  // the closing "]"
+        CurrentLineNumber = static_cast<int32_t>(ParseNumber(lineText));
+        int32_t file = CheckedFileNumber(fileText);
+        if (file < 0) return false;
+        CurrentFileNumber = file;
+        CurrentFileName = FileNameTable[static_cast<size_t>(file)];
+    }
+    RawLine = line.substr(tagEnd);
+    size_t b = tagEnd, e = line.size();
+    while (b < e && static_cast<unsigned char>(line[b]) <= 32) ++b;
+    while (e > b && static_cast<unsigned char>(line[e - 1]) <= 32) --e;
+    if (static_cast<int32_t>(e - b) >= kMaxStatementLength) {
+        LineScanState.Length = kMaxStatementLength;
+        ReportError(1, "Line longer than 250 characters");
+        return false;
+    }
+    SetCurrentLine(std::string_view(line).substr(b, e - b));
+    return true;
+}
+
+void HandleFileMarker() {
+    LineScanStateRecord& s = LineScanState;
+    char c = SkipBlanks();
+    const char* marker = c == 'E' ? "_EOF" : "_SOF";
+    if (s.Pos < s.Length) ++s.Pos;
+    SkipBlanks();
+    std::string number;
+    while (s.Pos < s.Length && UpperAt(s.Pos) >= '0' && UpperAt(s.Pos) <= '9') number += UpperAt(s.Pos++);
+    if (s.Pos < s.Length && UpperAt(s.Pos) == ',') ++s.Pos;
+    SkipBlanks();
+    s.WordBuffer.clear();
+    while (s.Pos < s.Length) {
+        char p = OriginalAt(s.Pos);
+        if (p == '\r' || p == '\n' || p == '\0' || p == '\'' || p == ';') break;
+        s.WordBuffer += p;
+        ++s.Pos;
+    }
+    std::string path = s.WordBuffer;
+    int32_t file = CheckedFileNumber(number);
+    if (file < 0) return;
+    if (path.size() > kMaxFileNameLength) {
+        ReportError(1, "File path longer than " + Dec(kMaxFileNameLength) + " characters: " + path);
+        return;
+    }
+    if (CompilePass == 1 && marker[1] == 'S') FileNameTable[static_cast<size_t>(file)] = path;
+    EmitLine("F" + number + marker + " equ $ ; " + FileNamePart(path));
+}
+
+char SkipToNextStatement() {
+    char c = SkipBlanks();
+    if (c == ':' && LineScanState.Pos < LineScanState.Length) return ':';
+    LineScanState.Pos = LineScanState.Length;
+    return 0;
+}
+
+void ReadStatementHead(int32_t position) {
+    LineScanStateRecord& s = LineScanState;
+    s.Pos = position;
+    CommandWord.clear();
+    s.WordBuffer.clear();
+    MnemonicOperandText.clear();
+    s.LabelPrefix = 0;
+
+    if (UpperAt(s.Pos) == '@') {
+        CommandWord = "S_ASM";
+        ++s.Pos;
+        return;
+    }
+    CopyCommandWord();
+    char wordEnd = UpperAt(s.Pos);
+    // An empty statement between two separators: nothing to dispatch, the line goes on.
+    if (CommandWord.empty() && wordEnd == ':') {
+        s.LabelOnly = 1;
+        return;
+    }
+    if (IsStandaloneStatementWord(CommandWord)) return;
+
+    PeekWord();
+    const std::string next = s.WordBuffer;
+    bool dataName = false;
+    if (next == "MACRO-" || next == "MACRO") {
+        if (IsProtectedKeyword(CommandWord)) ReportError(14, CommandWord);
+        DefineMacro(CommandWord, next == "MACRO" ? 1 : 0);
+        return;
+    }
+    if (next == "EDATA") {
+        dataName = true;
+        int32_t count = EdataCount();
+        AddEdataConstant(CommandWord, count);
+        if (count > 255) AddEdataConstant(CommandWord + "H", (count >> 8) & 0xFF);
+    } else if (wordEnd != ':') {
+        return;
+    }
+
+    if (!dataName) {
+        // A label definition: the command word followed by ":".
+        if (IsProtectedKeyword(CommandWord)) {
+            ReportError(14, CommandWord);
+            return;
+        }
+        WValueUnknown = 1;
+        int32_t colon = s.Pos;
+        s.Pos = colon + 1;
+        PeekWord();
+        bool dataLabel = s.WordBuffer == "CDATA" || s.WordBuffer == "LDATA";
+        s.Pos = colon;
+        bool forceReset = false;
+        char suffix = UpperAt(colon + 1);
+        if (suffix == '-' || suffix == ':' || suffix == '+') {
+            if (suffix == '-') dataLabel = true;
+            if (suffix == '+') forceReset = true;
+            s.Pos = colon + 1;
+        }
+        if (CommandWord == HighInterruptLabel || CommandWord == LowInterruptLabel || dataLabel) {
+            EmitLine(CommandWord);
+            WValueUnknown = 1;
+        } else if (forceReset) {
+            EmitLine(CommandWord);
+            ForceResetRamBank();
+        } else {
+            EmitLine(CommandWord);
+            if (LabelBankResets)
+                ForceResetRamBank();
+            else
+                ResetRamBank();
+        }
+        s.LabelPrefix = 1;
+        DefineLabel(CommandWord);
+    }
+
+    if (!CommandWord.empty() && IsNumberStart(CommandWord[0])) {
+        ReportError(1, "Labels cannot start with a numeric value");
+        return;
+    }
+
+    CommandWord.clear();
+    if (s.Pos < s.Length) ++s.Pos;
+    SkipBlanks();
+    CopyCommandWord();
+    char end = UpperAt(s.Pos);
+    if (s.Pos < s.Length && (end == '\'' || end == ';')) CommandWord = "REM";
+    if (CommandWord.empty()) s.LabelOnly = 1;
+}
+
+}  // namespace compiler

@@ -1,0 +1,750 @@
+// The symbol table, labels and macros; operand classification and variable lookup; compiler system
+// variables and expression temporaries.
+//
+// Every table keeps the meaning of its original linear search ("the first entry with this name")
+// but answers through a hash index kept in step with each change, so lookups stay constant-time
+// however large the program grows. The documented table sizes stay and are reported when reached.
+#include <algorithm>
+#include <array>
+#include <unordered_set>
+
+#include "compiler/core/Global_functions.h"
+#include "compiler/emitter/Mnemonics.h"
+
+namespace compiler {
+
+SymbolTableRecord SymbolTable;
+SymbolRecord CurrentSymbol;
+int32_t NextVariableAddress = 0;
+int32_t RamBytesUsed = 0;
+int32_t ArrangedRamBytes = 0;
+uint8_t RamOverflowReported = 0;
+int32_t DuplicateLabelCount = 0;
+uint8_t SymbolTableOverflowReported = 0;
+std::vector<MacroEntry> MacroTable(kMacroTableSize);
+uint8_t CurrentMacroReturnType = 1;
+int32_t TempStringCounter = 0;
+int32_t TempVariableCounter = 0;
+int32_t LoopTempVariableCounter = 0;
+
+// ---------------------------------------------------------------------------------------------
+// The table and its index
+// ---------------------------------------------------------------------------------------------
+
+int32_t SymbolTableRecord::Find(const std::string& name) const {
+    auto it = index_.find(name);
+    return it == index_.end() ? -1 : it->second;
+}
+
+bool SymbolTableRecord::Append(SymbolEntry entry) {
+    if (Entries.size() >= kSymbolTableSize) return false;
+    int32_t at = static_cast<int32_t>(Entries.size());
+    index_.emplace(entry.Name, at);  // keeps the first index of a repeated name
+    Entries.push_back(std::move(entry));
+    return true;
+}
+
+void SymbolTableRecord::Clear() {
+    Entries.clear();
+    index_.clear();
+}
+
+void SymbolTableRecord::SetName(int32_t index, const std::string& name) {
+    if (index < 0 || index >= Count()) return;
+    Entries[static_cast<size_t>(index)].Name = name;
+    // Rebuild the index: renames are rare, and the first-match rule must hold for both names.
+    index_.clear();
+    for (size_t i = 0; i < Entries.size(); ++i) index_.emplace(Entries[i].Name, static_cast<int32_t>(i));
+}
+
+namespace {
+
+// Labels: LabelList keeps the order; the set answers "is it a label" and is rebuilt whenever the
+// list was changed behind its back (cleared or filled elsewhere).
+std::unordered_set<std::string> gLabelSet;
+size_t gLabelSetSize = static_cast<size_t>(-1);
+
+void SyncLabelSet() {
+    if (gLabelSetSize == LabelList.size()) return;
+    gLabelSet.clear();
+    for (const std::string& l : LabelList.lines) gLabelSet.insert(l);
+    gLabelSetSize = LabelList.size();
+}
+
+bool LabelKnown(const std::string& name) {
+    SyncLabelSet();
+    return gLabelSet.count(name) != 0;
+}
+
+void AddLabelName(const std::string& name) {
+    SyncLabelSet();
+    LabelList.Add(name);
+    gLabelSet.insert(name);
+    gLabelSetSize = LabelList.size();
+}
+
+// Macro names: index of each name in MacroTable, and the names that found the table full in pass 1
+// (reported from pass 2 on, where errors are seen).
+std::unordered_map<std::string, int32_t> gMacroIndex;
+std::unordered_set<std::string> gMacroOverflow;
+size_t gMacroUsed = 0;
+
+}  // namespace
+
+int32_t MacroIndex(const std::string& name) {
+    // The table may have been cleared or refilled by the driver: the index is rebuilt only when
+    // its used part no longer ends where the table's names end.
+    auto it = gMacroIndex.find(name);
+    if (it != gMacroIndex.end() && static_cast<size_t>(it->second) < MacroTable.size() &&
+        MacroTable[static_cast<size_t>(it->second)].Name == name)
+        return it->second;
+    bool indexValid = gMacroUsed <= MacroTable.size() && gMacroIndex.size() == gMacroUsed &&
+                      (gMacroUsed == 0 || !MacroTable[gMacroUsed - 1].Name.empty()) &&
+                      (gMacroUsed == MacroTable.size() || MacroTable[gMacroUsed].Name.empty()) &&
+                      it == gMacroIndex.end();
+    if (indexValid) return -1;
+    gMacroIndex.clear();
+    gMacroUsed = 0;
+    for (size_t i = 0; i < MacroTable.size() && !MacroTable[i].Name.empty(); ++i) {
+        gMacroIndex.emplace(MacroTable[i].Name, static_cast<int32_t>(i));
+        gMacroUsed = i + 1;
+    }
+    it = gMacroIndex.find(name);
+    return it == gMacroIndex.end() ? -1 : it->second;
+}
+
+void ResetSymbolIndexes() {
+    gLabelSet.clear();
+    gLabelSetSize = static_cast<size_t>(-1);
+    gMacroIndex.clear();
+    gMacroOverflow.clear();
+    gMacroUsed = 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Adding symbols
+// ---------------------------------------------------------------------------------------------
+
+void SkipBankGap() {
+    auto skip = [](int32_t& x) {
+        for (int k = 0; k < 3; ++k)
+            if (BankEnd[k] + 1 <= x && x < BankStart[k + 1]) x = BankStart[k + 1];
+    };
+    skip(NextVariableAddress);
+    skip(CurrentSymbol.FixedAddress);
+}
+
+void AddSymbol(uint8_t allocate, const std::string& name, uint8_t storageClass, uint8_t listed) {
+    if (CompilePass == 4) return;
+    if (CompilePass == 3 && RamBytesUsed + ArrangedRamBytes >= RamLimit) {
+        if (RamOverflowReported == 0) {
+            MessageList.Clear();
+            DiagnosticState.ErrorCount = 1;
+            ReportError(0, "Too Many Variables used for the Tarvel18 Hardware");
+            RamOverflowReported = 1;
+        }
+        return;
+    }
+    std::string entryName = name;
+    std::string value = CurrentSymbol.Value;
+    if (IsSystemVariable(name)) {
+        storageClass = StorageClass::SystemVariable;
+    } else {
+        switch (storageClass) {
+            case 5: case 6: case 19: case 21: case 22: case 29: case 30:
+                break;
+            default:
+                SkipBankGap();
+        }
+        PrefixShortName(entryName);
+        PrefixShortName(value);
+    }
+    if (entryName.size() > kMaxSymbolNameLength) {
+        ReportError(1, "Name '" + name + "' is longer than " + Dec(kMaxSymbolNameLength) +
+                           " characters");
+        return;
+    }
+    SymbolEntry e;
+    e.Name = entryName;
+    e.Value = value.size() > kMaxSymbolNameLength ? value.substr(0, kMaxSymbolNameLength) : value;
+    e.Address = static_cast<uint16_t>(allocate == 1 ? NextVariableAddress : CurrentSymbol.FixedAddress);
+    e.Type = CurrentSymbol.Type;
+    e.Size = static_cast<uint16_t>(CurrentSymbol.Size);
+    e.StorageClass = storageClass;
+    e.Listed = listed;
+    if (!SymbolTable.Append(std::move(e))) {
+        if (SymbolTableOverflowReported == 0 || CompilePass == 3) {
+            ReportError(1, "Too many symbols. The compiler's symbol table holds at most " +
+                               Dec(kSymbolTableSize) + " entries");
+            SymbolTableOverflowReported = 1;
+        }
+        return;
+    }
+    if (allocate == 1) ++RamBytesUsed;
+}
+
+void AddFixedSymbol(const std::string& name, uint8_t storageClass) {
+    if (CompilePass == 4) return;
+    SymbolEntry e;
+    e.Name = name;
+    e.Value = name;
+    e.Address = static_cast<uint16_t>(NextVariableAddress);
+    e.Type = CurrentSymbol.Type;
+    e.Size = static_cast<uint16_t>(CurrentSymbol.Size);
+    e.StorageClass = storageClass;
+    if (!SymbolTable.Append(std::move(e)) && SymbolTableOverflowReported == 0) {
+        ReportError(1, "Too many symbols. The compiler's symbol table holds at most " +
+                           Dec(kSymbolTableSize) + " entries");
+        SymbolTableOverflowReported = 1;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Labels and macros
+// ---------------------------------------------------------------------------------------------
+
+void DefineLabel(const std::string& name) {
+    if (CompilePass == 1) {
+        if (LabelKnown(name)) {
+            DeferredErrors.Add("Error at Line [" + Dec(static_cast<int64_t>(CurrentLineNumber) + 1) +
+                               "]\tIn file [" + CurrentFileName +
+                               "]\t*** Duplicate Label Name Found ' " + name + "'! ***");
+            ++DuplicateLabelCount;
+        } else {
+            AddLabelName(name);
+        }
+        return;
+    }
+    std::string n = name;
+    if (FindVariable(0, n)) {
+        ReportError(1, "Duplicate LABEL and VARIABLE name found '" + name + "' ");
+    } else if (name.size() > 32) {
+        ReportError(1, "LABEL '" + name + "' name is longer than the maximum 32 characters allowed");
+    }
+}
+
+bool IsLabel(const std::string& name) { return LabelKnown(name); }
+
+bool FindLabel(uint8_t report, const std::string& name) {
+    if (name.empty() || CompilePass == 1) return false;
+    if (LabelKnown(name)) return true;
+    if (report == 1) ReportError(1, "Label '" + name + "' not found");
+    return false;
+}
+
+void DefineMacro(const std::string& name, uint8_t style) {
+    if (CompilePass != 1) {
+        std::string n = name;
+        if (FindVariable(0, n)) {
+            ReportError(1, "Duplicate Macro and Variable Name found '" + name + "'");
+        } else if (gMacroOverflow.count(name)) {
+            ReportError(1, "Too many macros. At most " + Dec(kMacroTableSize) + " are allowed");
+        }
+        return;
+    }
+    int32_t at = MacroIndex(name);
+    if (at >= 0) {
+        MacroTable[static_cast<size_t>(at)].Style = style;
+        return;
+    }
+    if (gMacroUsed >= MacroTable.size()) {
+        gMacroOverflow.insert(name);
+        return;
+    }
+    MacroTable[gMacroUsed].Name = name;
+    MacroTable[gMacroUsed].Style = style;
+    gMacroIndex.emplace(name, static_cast<int32_t>(gMacroUsed));
+    ++gMacroUsed;
+}
+
+bool FindMacro(uint8_t report, const std::string& name) {
+    CurrentMacroReturnType = 1;
+    if (CompilePass == 1 || name.empty()) return false;
+    int32_t at = MacroIndex(name);
+    if (at >= 0) {
+        CurrentMacroReturnType = MacroTable[static_cast<size_t>(at)].ReturnType;
+        return true;
+    }
+    if (report == 1) ReportError(1, "Macro '" + name + "' not found");
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Variable lookup and operand classification
+// ---------------------------------------------------------------------------------------------
+
+bool FindVariable(uint8_t report, std::string& name) {
+    std::string savedWord = LineScanState.WordBuffer;
+    CurrentSymbol.Name.clear();
+    const std::string asWritten = name;
+    PrefixShortName(name);
+    int32_t at = SymbolTable.Find(name);
+    bool found = at >= 0;
+    if (found) {
+        const SymbolEntry& e = SymbolTable.Entries[static_cast<size_t>(at)];
+        CurrentSymbol.Type = e.Type;
+        CurrentSymbol.Size = e.Size;
+        CurrentSymbol.Address = e.Address;
+        CurrentSymbol.FixedAddress = e.Address;
+        CurrentSymbol.StorageClass = e.StorageClass;
+        CurrentSymbol.Listed = e.Listed;
+        CurrentSymbol.Value = e.Value;
+        CurrentSymbol.Name = e.Name;
+    }
+    CurrentSymbol.Index = found ? at : SymbolTable.Count();
+    if (!found && report == 1) ReportError(1, " Variable ' " + asWritten + " ' not found");
+    LineScanState.WordBuffer = savedWord;
+    return found;
+}
+
+namespace {
+
+bool IsPartSuffix(const std::string& s) {
+    static const std::array<const char*, 11> kParts = {"WORD",  "LOWWORD", "WORD0",    "HIGHWORD",
+                                                       "WORD1", "BYTE0",   "LOWBYTE",  "HIGHBYTE",
+                                                       "BYTE1", "BYTE2",   "BYTE3"};
+    for (const char* p : kParts)
+        if (s == p) return true;
+    return false;
+}
+
+// A part of a number by the suffix (the number's natural size decides HIGHWORD and HIGHBYTE).
+uint32_t NumberPart(uint32_t v, const std::string& suffix) {
+    if (suffix == "WORD" || suffix == "LOWWORD" || suffix == "WORD0") return v & 0xFFFF;
+    if (suffix == "HIGHWORD" || suffix == "WORD1") {
+        if (v > 0xFFFFFF) return v >> 16;
+        if (v > 0xFFFF) return (v >> 8) & 0xFFFF;
+        return v;
+    }
+    if (suffix == "BYTE0" || suffix == "LOWBYTE") return v & 0xFF;
+    if (suffix == "HIGHBYTE") {
+        if (v > 0xFFFFFF) return v >> 24;
+        if (v > 0xFFFF) return (v >> 16) & 0xFF;
+        return (v >> 8) & 0xFF;
+    }
+    if (suffix == "BYTE1") return (v >> 8) & 0xFF;
+    if (suffix == "BYTE2") return (v >> 16) & 0xFF;
+    return v >> 24;  // BYTE3
+}
+
+void SetConstant(uint32_t v) {
+    CurrentSymbol.Type = TypeCode::IntConstant;
+    CurrentSymbol.Value = Dec(v);
+}
+
+uint32_t FloatPattern(const std::string& value) {
+    EncodeFloatConstant(value);
+    return (static_cast<uint32_t>(FloatConstantBytes[3]) << 24) |
+           (static_cast<uint32_t>(FloatConstantBytes[2]) << 16) |
+           (static_cast<uint32_t>(FloatConstantBytes[1]) << 8) |
+           static_cast<uint32_t>(FloatConstantBytes[0]);
+}
+
+// Bit q of the operand now in CurrentSymbol.
+void ApplyBitNumber(uint32_t q) {
+    uint8_t t = CurrentSymbol.Type;
+    if (t == TypeCode::Bit) {
+        ReportErrorCode(71);
+        return;
+    }
+    if (t == TypeCode::IntConstant) {
+        uint32_t v = ParseNumber(CurrentSymbol.Value);
+        CurrentSymbol.Value = Dec(q < 32 ? (v >> q) & 1u : 0u);
+        return;
+    }
+    if (t == TypeCode::FloatConstant) {
+        uint32_t p = FloatPattern(CurrentSymbol.Value);
+        SetConstant(q < 32 ? (p >> q) & 1u : 0u);
+        return;
+    }
+    uint32_t limit = t == TypeCode::Byte ? 7 : t == TypeCode::Word ? 15
+                     : (t == TypeCode::Dword || t == TypeCode::Float) ? 31 : 0xFFFFFFFF;
+    if (q > limit) {
+        ReportErrorCode(72);
+        return;
+    }
+    if (t == TypeCode::Word && q >= 8) {
+        CurrentSymbol.Value += "H";
+        q -= 8;
+    } else if (t == TypeCode::Dword || t == TypeCode::Float) {
+        if (q >= 24) {
+            CurrentSymbol.Value += "HHH";
+            q -= 24;
+        } else if (q >= 16) {
+            CurrentSymbol.Value += "HH";
+            q -= 16;
+        } else if (q >= 8) {
+            CurrentSymbol.Value += "H";
+            q -= 8;
+        }
+    }
+    CurrentSymbol.Type = TypeCode::Bit;
+    CurrentSymbol.Size = static_cast<int32_t>(q);
+}
+
+// A named suffix that is no part name: an integer constant gives the bit number.
+bool ConstantBitSuffix(uint8_t report, const std::string& suffix, uint32_t& q) {
+    std::string s = suffix;
+    if (FindVariable(report, s) && CurrentSymbol.Type == TypeCode::IntConstant) {
+        q = ParseNumber(CurrentSymbol.Value);
+        return true;
+    }
+    ReportErrorCode(71);
+    return false;
+}
+
+void PartOfVariable(const std::string& base, const std::string& suffix) {
+    uint8_t t = CurrentSymbol.Type;
+    auto part = [&](uint8_t type, const std::string& value) {
+        CurrentSymbol.Type = type;
+        CurrentSymbol.Value = value;
+        CurrentSymbol.Size = 0;
+    };
+    if (t == TypeCode::IntConstant) {
+        SetConstant(NumberPart(ParseNumber(CurrentSymbol.Value), suffix));
+        return;
+    }
+    if (t == TypeCode::FloatConstant) {
+        EncodeFloatConstant(CurrentSymbol.Value);
+        auto b = [](int i) { return static_cast<uint32_t>(FloatConstantBytes[i]); };
+        uint32_t v;
+        if (suffix == "WORD" || suffix == "LOWWORD" || suffix == "WORD0") v = b(1) * 256 + b(0);
+        else if (suffix == "HIGHWORD" || suffix == "WORD1") v = b(3) * 256 + b(2);
+        else if (suffix == "BYTE0" || suffix == "LOWBYTE") v = b(0);
+        else if (suffix == "HIGHBYTE" || suffix == "BYTE3") v = b(3);
+        else if (suffix == "BYTE1") v = b(1);
+        else v = b(2);
+        SetConstant(v);
+        CurrentSymbol.Size = 0;
+        return;
+    }
+    bool isWordSuffix = suffix == "WORD" || suffix == "LOWWORD" || suffix == "WORD0";
+    bool isHighWord = suffix == "HIGHWORD" || suffix == "WORD1";
+    bool isLowByte = suffix == "BYTE0" || suffix == "LOWBYTE";
+    bool wide = t == TypeCode::Dword || t == TypeCode::Float;
+    if (t == TypeCode::Bit) {
+        ReportErrorCode(71);
+    } else if (t == TypeCode::Byte) {
+        if (isLowByte) part(TypeCode::Byte, CurrentSymbol.Value);
+        else ReportErrorCode(71);
+    } else if (t == TypeCode::Word) {
+        if (isWordSuffix) part(TypeCode::Word, base);
+        else if (isLowByte) part(TypeCode::Byte, CurrentSymbol.Value);
+        else if (suffix == "HIGHBYTE") part(TypeCode::Byte, CurrentSymbol.Value + "H");
+        else if (suffix == "BYTE1") part(TypeCode::Byte, base + "H");
+        else ReportErrorCode(71);
+    } else {
+        if (isWordSuffix) part(TypeCode::Word, base);
+        else if (isHighWord) part(TypeCode::Word, base + "HH");
+        else if (isLowByte) part(TypeCode::Byte, CurrentSymbol.Value);
+        else if (suffix == "HIGHBYTE") part(TypeCode::Byte, CurrentSymbol.Value + (wide ? "HHH" : "H"));
+        else if (suffix == "BYTE1") part(TypeCode::Byte, base + "H");
+        else if (suffix == "BYTE2" && wide) part(TypeCode::Byte, base + "HH");
+        else if (suffix == "BYTE3" && wide) part(TypeCode::Byte, base + "HHH");
+        else ReportErrorCode(71);
+    }
+}
+
+
+}  // namespace
+
+void ClassifyOperand(uint8_t report, const std::string& operand) {
+    if (QuotedStringRead == 1 && QuotedStringLength > 1) {
+        CurrentSymbol.Type = TypeCode::QuotedString;
+        CurrentSymbol.Value = LineScanState.WordBuffer;
+        CurrentSymbol.Size = QuotedStringLength;
+        QuotedStringRead = 0;
+        return;
+    }
+    std::string text = operand;
+    if (!text.empty() && (text[0] == '-' || text[0] == '~')) text.erase(0, 1);
+    if (text.empty()) return;
+
+    size_t dot = text.find('.');
+    if ((IsNumberStart(text[0]) || text[0] == '.') &&
+        !(dot != std::string::npos && dot + 1 < text.size() && IsIdentifierStart(text[dot + 1]))) {
+        // "1.5", ".5", "2." and "$FF.0": floating constants.
+        if (dot != std::string::npos) {
+            CurrentSymbol.Type = TypeCode::FloatConstant;
+            CurrentSymbol.Value = operand;
+            CurrentSymbol.Size = 0;
+            return;
+        }
+    }
+    std::string base = dot == std::string::npos ? text : text.substr(0, dot);
+    std::string suffix;
+    bool nameSuffix = false, numberSuffix = false;
+    if (dot != std::string::npos && dot + 1 < text.size()) {
+        char s0 = text[dot + 1];
+        if (IsNumberStart(s0)) {
+            numberSuffix = true;
+            size_t e = dot + 1;
+            while (e < text.size() && IsIdentifierChar(text[e])) ++e;
+            suffix = text.substr(dot + 1, e - dot - 1);
+        } else if (IsIdentifierStart(s0)) {
+            nameSuffix = true;
+            size_t e = dot + 1;
+            while (e < text.size() && IsIdentifierChar(text[e])) ++e;
+            suffix = text.substr(dot + 1, e - dot - 1);
+        }
+    }
+
+    if (FindLabel(0, base)) {
+        CurrentSymbol.Type = TypeCode::Label;
+        CurrentSymbol.Value = base;
+        CurrentSymbol.Size = 0;
+        return;
+    }
+
+    if (nameSuffix && IsNumberStart(base[0])) {
+        uint32_t v = ParseNumber(base);
+        if (IsPartSuffix(suffix)) {
+            SetConstant(NumberPart(v, suffix));
+            return;
+        }
+        uint32_t q = 0;
+        if (!ConstantBitSuffix(report, suffix, q)) return;
+        SetConstant(v);
+        ApplyBitNumber(q);
+        return;
+    }
+
+    if (nameSuffix) {
+        std::string b = base;
+        if (!FindVariable(report, b)) {
+            if (report == 1) return;
+        }
+        uint8_t t = CurrentSymbol.Type;
+        if (t == TypeCode::String || t == TypeCode::ByteArray || t == TypeCode::WordArray) {
+            ReportErrorCode(71);
+            return;
+        }
+        if (IsPartSuffix(suffix)) {
+            PartOfVariable(base, suffix);
+            return;
+        }
+        uint32_t q = 0;
+        if (!ConstantBitSuffix(report, suffix, q)) return;
+        std::string b2 = base;
+        FindVariable(report, b2);
+        ApplyBitNumber(q);
+        return;
+    }
+
+    // No suffix, or a bit-number suffix.
+    if (IsNumberStart(base[0])) {
+        SetConstant(ParseNumber(base));
+    } else if (IsIdentifierStart(base[0])) {
+        std::string b = base;
+        if (FindVariable(report, b) && CurrentSymbol.Type == TypeCode::String && !numberSuffix) {
+            if (SkipBlanks() == '[') CurrentSymbol.Type = TypeCode::ByteArray;
+        }
+    } else {
+        return;
+    }
+    if (numberSuffix) ApplyBitNumber(ParseNumber(suffix));
+}
+
+uint32_t AddressOf(const std::string& name) {
+    uint8_t type = CurrentSymbol.Type;
+    int32_t address = CurrentSymbol.Address, size = CurrentSymbol.Size;
+    std::string symName = CurrentSymbol.Name, value = CurrentSymbol.Value;
+    ClassifyOperand(0, name);
+    uint32_t a = static_cast<uint32_t>(CurrentSymbol.Address);
+    CurrentSymbol.Type = type;
+    CurrentSymbol.Address = address;
+    CurrentSymbol.Size = size;
+    CurrentSymbol.Name = symName;
+    CurrentSymbol.Value = value;
+    return a;
+}
+
+bool InSameBank(const std::string& first, const std::string& second) {
+    if (SingleBankModel) return true;
+    uint32_t a = AddressOf(first), b = AddressOf(second);
+    uint32_t end = static_cast<uint32_t>(AccessRamEnd);
+    uint32_t l = 0xFFFu - (0xFFu - end);
+    bool aLow = a <= end, bLow = b <= end, aHigh = a >= l, bHigh = b >= l;
+    if ((aLow && bLow) || (aHigh && bHigh) || (aLow && bHigh) || (aHigh && bLow)) return true;
+    auto bankOf = [&](uint32_t x) -> int {
+        if (static_cast<int32_t>(x) >= RamStart && x <= end) return 7;
+        for (int k = 0; k < kBankCount; ++k)
+            if (static_cast<int32_t>(x) >= BankStart[k] && static_cast<int32_t>(x) <= BankEnd[k]) return k + 1;
+        return 0;
+    };
+    int ba = bankOf(a), bb = bankOf(b);
+    return ba != 0 && ba == bb;
+}
+
+bool CheckDuplicateVariable(const std::string& name) {
+    std::string n = name;
+    if (FindVariable(0, n)) {
+        ReportError(1, "Duplicate Variable '" + name + "' ");
+        return true;
+    }
+    return false;
+}
+
+std::string PushTempString(uint16_t size) {
+    int32_t savedNext = NextVariableAddress;
+    uint8_t type = CurrentSymbol.Type;
+    int32_t savedSize = CurrentSymbol.Size;
+    std::string value = CurrentSymbol.Value, word = LineScanState.WordBuffer;
+    ++TempStringCounter;
+    std::string name = "_ST_STRE_" + Dec(TempStringCounter);
+    std::string n = name;
+    if (FindVariable(0, n)) {
+        SymbolEntry& e = SymbolTable.Entries[static_cast<size_t>(CurrentSymbol.Index)];
+        if (e.Size < size) {
+            RamBytesUsed += size - e.Size;
+            e.Size = size;
+        }
+    } else {
+        RamBytesUsed += size - 1;
+        ++NextVariableAddress;
+        CurrentSymbol.Type = TypeCode::String;
+        CurrentSymbol.Value = name;
+        CurrentSymbol.Size = size;
+        AddSymbol(1, name, StorageClass::TempString, 1);
+    }
+    NextVariableAddress = savedNext;
+    CurrentSymbol.Type = type;
+    CurrentSymbol.Size = savedSize;
+    CurrentSymbol.Value = value;
+    LineScanState.WordBuffer = word;
+    return name;
+}
+
+void PopTempString() {
+    if (TempStringCounter > 0) --TempStringCounter;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Compiler system variables
+// ---------------------------------------------------------------------------------------------
+
+bool IsSystemVariable(const std::string& name) {
+    static const std::unordered_set<std::string> kNames = [] {
+        std::unordered_set<std::string> s = {
+            "GEN", "GENH", "GEN2", "GEN2H", "GEN3", "GEN3H", "GENL", "GEN2L", "GPR", "GEN4",
+            "GEN4H", "BPF", "BPFH", "RPFH", "PPZ", "PPZH", "PPZHH", "PPZHHH", "_GLCD_XPOS",
+            "_GLCD_FONT", "_GLCD_FLAG", "_GLCD_YPOS", "_AEXP", "_BEXP", "_SIGN", "_FP_FLAGS",
+            "_FP_TEMP", "_FP_TEMPB0", "KVP#RND", "KVP#RNDH", "_GLCD_YPOS#TEMP", "_PFONT#HT",
+            "_PSHIFT#LEFT", "_PPRINT#DATA", "_PPRINT#TEMP2", "_PPRINT#TEMP3", "_PCHAR#DATA",
+            "_PCHAR#DATAH", "_PCHAR#DATAHH", "_PCHAR#DATAHHH", "_OVERWRITE#MASK",
+            "_OVERWRITE#MASKH", "_OVERWRITE#MASKHH", "_OVERWRITE#MASKHHH", "_PFONT_TBL#ADDRS",
+            "_PFONT_TBL#ADDRSH", "_PFONT_CHR#ADDRS", "CSTR#CT", "_PFONT_CHR#ADDRSH"};
+        const char* parts[] = {"", "H", "HH", "HHH"};
+        for (int i = 0; i <= 12; ++i)
+            for (const char* p : parts) s.insert("PP" + std::to_string(i) + p);
+        for (const char* stem : {"KVP#VAR", "KVL#VAR"})
+            for (int i = 0; i <= 6; ++i)
+                for (const char* p : parts) s.insert(stem + std::to_string(i) + p);
+        for (const char* stem : {"PP_AARG", "PP_BARG", "PP_CARG"})
+            for (const char* p : parts) s.insert(std::string(stem) + p);
+        for (int i = 8; i <= 15; ++i) s.insert("SP#P" + std::to_string(i));
+        return s;
+    }();
+    return kNames.count(name) != 0;
+}
+
+void NoteUsedSystemVariable(const std::string& name) {
+    platform::TextList* list = InHighIntSection == 1 ? &HighIntSystemVars
+                               : InLowIntSection == 1 ? &LowIntSystemVars
+                                                      : nullptr;
+    if (!list) return;
+    auto it = std::lower_bound(list->lines.begin(), list->lines.end(), name);
+    if (it == list->lines.end() || *it != name) list->lines.insert(it, name);
+}
+
+void UseSystemVariableOfType(const std::string& name, uint8_t typeCode) {
+    int32_t size = CurrentSymbol.Size, address = CurrentSymbol.Address;
+    uint8_t type = CurrentSymbol.Type;
+    std::string value = CurrentSymbol.Value, symName = CurrentSymbol.Name;
+    CurrentSymbol.Value = name;
+    if (IsSystemVariable(name)) NoteUsedSystemVariable(name);
+    CurrentSymbol.Type = typeCode;
+    std::string n = name;
+    if (!FindVariable(0, n)) {
+        CurrentSymbol.Value = name;
+        AddSymbol(1, name, StorageClass::SystemVariable, 0);
+        ++NextVariableAddress;
+    }
+    CurrentSymbol.Value = value;
+    CurrentSymbol.Name = symName;
+    CurrentSymbol.Address = address;
+    CurrentSymbol.Type = type;
+    CurrentSymbol.Size = size;
+}
+
+void UseSystemVariable(const std::string& name) { UseSystemVariableOfType(name, 0); }
+
+// ---------------------------------------------------------------------------------------------
+// Expression temporaries
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+std::string PushTemporary(const char* prefix, int32_t& counter, uint8_t typeCode) {
+    uint8_t type = CurrentSymbol.Type;
+    int32_t size = CurrentSymbol.Size;
+    std::string value = CurrentSymbol.Value;
+    CurrentSymbol.Type = typeCode;
+    std::string name = prefix + Dec(counter);
+    struct Part {
+        const char* suffix;
+        uint8_t type;
+    };
+    std::vector<Part> parts = {{"", typeCode}};
+    if (typeCode == TypeCode::Word) {
+        parts.push_back({"H", 0});
+    } else if (typeCode == TypeCode::Dword || typeCode == TypeCode::Float) {
+        parts.push_back({"H", 0});
+        parts.push_back({"HH", 1});
+        parts.push_back({"HHH", 0});
+    }
+    for (const Part& p : parts) {
+        std::string partName = name + p.suffix;
+        std::string n = partName;
+        if (!FindVariable(0, n)) {
+            CurrentSymbol.Value = partName;
+            if (p.type == 0)
+                UseSystemVariable(partName);
+            else
+                UseSystemVariableOfType(partName, p.type);  // moves NextVariableAddress on
+        } else {
+            NoteUsedSystemVariable(partName);
+        }
+    }
+    ++counter;
+    CurrentSymbol.Type = type;
+    CurrentSymbol.Size = size;
+    CurrentSymbol.Value = value;
+    return name;
+}
+}  // namespace
+
+std::string PushTempVariable(uint8_t typeCode) {
+    return PushTemporary("KVP#VAR", TempVariableCounter, typeCode);
+}
+
+std::string PushLoopTempVariable(uint8_t typeCode) {
+    return PushTemporary("KVL#VAR", LoopTempVariableCounter, typeCode);
+}
+
+void PopTempVariable() {
+    --TempVariableCounter;
+    if (TempVariableCounter < -1) {
+        ReportError(1, "Compiler's internal STACK underflow. Please contact support@tarvel18.com");
+        TempVariableCounter = 0;
+    }
+}
+
+void PrefixShortName(std::string& name) {
+    if (name.size() == 1 && IsIdentifierStart(name[0]) && !FindLabel(0, name)) {
+        name.insert(0, "_");
+    } else if (name.size() >= 2 && name[1] == '#') {
+        name.insert(0, "_");
+    }
+}
+
+}  // namespace compiler

@@ -1,0 +1,281 @@
+// The assembling stage of a compilation: MPASMWIN on the temporary source, the assembler's error
+// file and listing, the code size, the listing optimiser, the listing clean-up and the summary
+// lines of the result file.
+//
+// A HEX image is only ever delivered beside a success summary. The first assembly of an optimised
+// program still holds the branch placeholders (each one a NOP), so when the optimiser cannot run,
+// fails, or leaves placeholders behind, the compilation fails and that image is thrown away.
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+
+#include "compiler/core/Global_functions.h"
+#include "compiler/core/Main.h"
+#include "compiler/core/Optimiser_global_functions.h"
+#include "platform/AnsiText.h"
+#include "platform/AssemblerRunner.h"
+#include "platform/Files.h"
+#include "platform/Process.h"
+
+namespace compiler {
+
+namespace {
+
+constexpr int32_t kProgramMemoryBytes = 32768;
+constexpr const char* kOptimiserProgram = "Tv18Opt";
+constexpr const char* kAssemblerFailedLine = "ASSEMBLER ERROR/s! HEX file NOT created";
+
+bool Exists(const std::string& path) {
+    std::error_code ec;
+    return !path.empty() && std::filesystem::is_regular_file(path, ec);
+}
+
+void PutAtTop(const std::string& line) {
+    MessageList.lines.insert(MessageList.lines.begin(), line);
+}
+
+// The message boxes of the original are lines of the result file here: one line per line of the
+// box, in the same words.
+void AddMessageBox(std::string_view first, std::string_view second) {
+    MessageList.Add(std::string(first));
+    MessageList.Add(std::string(second));
+}
+
+void CountError() { ++DiagnosticState.ErrorCount; }
+
+// The assembler did not make the program: the result file takes the assembler-error form.
+void FlagAssemblerFailure() {
+    AssemblerErrorFlag = 1;
+    MessageList.Add(kAssemblerFailedLine);
+    CountError();
+}
+
+// What the assembler run left: error lines give the error-file form of the result file later
+// (ReportAssemblerErrors); a missing or empty error file means the source never assembled.
+void CheckAssembly(const char* failedText) {
+    if (CountAssemblerErrors() == 2) {
+        FlagAssemblerFailure();
+    } else if (CountAssemblerErrors() == 1) {
+        AssemblerErrorFlag = 1;
+        MessageList.Add("ERROR");
+        MessageList.Add(failedText);
+        CountError();
+    }
+}
+
+void CheckCodeSize() {
+    if (CodeSize <= kProgramMemoryBytes) return;
+    CodeList.Clear();
+    MessageList.Clear();
+    MessageList.Add("The program code does not fit in the Tarvel18. Reduce the program size.");
+    CountError();
+    DiagnosticState.WarningIssued = 0;
+}
+
+// True when a line of the source still holds a branch or call placeholder that only the
+// optimiser turns into an instruction.
+bool HoldsPlaceholder(const std::string& line) {
+    return line.find("NOP;[") != std::string::npos || line.find("NOP;@USE@") != std::string::npos;
+}
+
+// After a successful optimiser run the rewritten source must be free of placeholders; otherwise
+// the HEX beside it is a program of NOPs where its branches should be.
+bool OptimisedSourceIsComplete() {
+    platform::TextList source;
+    if (!source.LoadFromFile(TempAsmFile)) return false;
+    for (const std::string& line : source.lines)
+        if (HoldsPlaceholder(platform::AnsiUpperCase(line))) return false;
+    return true;
+}
+
+// What the last optimiser run did, for the step that judges it.
+struct OptimiserRunRecord {
+    bool started = false;
+    platform::ProcessStatus status;
+    std::string output;
+};
+OptimiserRunRecord gOptimiserRun;
+
+void RunOptimiserStep() {
+    SetPhaseText("Optimising");
+    ProcessMessages();
+    // The optimiser assembles again: what the first assembly left must not stand in for that.
+    platform::RemoveFileQuietly(ChangeFileExt(TempAsmFile, ".err"));
+    platform::RemoveFileQuietly(ChangeFileExt(TempAsmFile, ".hex"));
+    const bool ok = RunOptimiser();
+    if (!gOptimiserRun.started) {
+        // Missing or not startable: RunOptimiser has said so.
+        CountError();
+        return;
+    }
+    // The optimiser assembles its rewritten source again; errors of that assembly are reported
+    // like those of the first one, whatever the optimiser's own exit code says.
+    if (CountAssemblerErrors() == 2) {
+        FlagAssemblerFailure();
+        return;
+    }
+    if (!ok) {
+        MessageList.Add("Tv18Opt failed to optimise the program (" + gOptimiserRun.status.Describe() +
+                        "). HEX file NOT created");
+        // What the optimiser said about it, a few lines at most.
+        platform::TextList said;
+        said.SetText(gOptimiserRun.output);
+        int shown = 0;
+        for (const std::string& line : said.lines) {
+            if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+            if (++shown > 5) break;
+            MessageList.Add("\t" + line);
+        }
+        CountError();
+        return;
+    }
+    if (!OptimisedSourceIsComplete()) {
+        MessageList.Add("Tv18Opt left branch placeholders in the program. HEX file NOT created");
+        CountError();
+        return;
+    }
+    CheckAssembly("The Code Failed to Assemble after optimisation.");
+    if (DiagnosticState.ErrorCount == 0) ReadListing();
+    CheckCodeSize();
+}
+
+// The listing line of the "__EOF" label itself. Other lines may mention the name too (a source
+// marker quoting a statement such as PRINT "__EOF"), and taking one of them would measure the
+// program short and let an oversized program pass the size check.
+bool IsEndOfCodeLabelLine(std::string_view line) {
+    constexpr size_t kSourceOffset = 28;
+    if (line.size() < kSourceOffset + 5 || line.substr(kSourceOffset, 5) != "__EOF") return false;
+    if (line.size() == kSourceOffset + 5) return true;
+    const char next = line[kSourceOffset + 5];
+    return static_cast<unsigned char>(next) <= ' ' || next == ':' || next == ';';
+}
+
+int32_t VariableBytes() { return RamBytesUsed + ArrangedRamBytes; }
+
+int32_t VariablesTotal() {
+    return RamBytesUsed + ArrangedRamBytes + HighIntContextSize + LowIntContextSize + ReservedRamSize +
+           StackSize;
+}
+
+void AddSummary() {
+    const std::string summary =
+        "18F25K20," + Dec(CodeSize) + "," + Dec(VariableBytes()) + "," + Dec(XtalMHz);
+    PutAtTop(summary);
+    SetPhaseText("Compile Succesful");
+    const bool warnings = DiagnosticState.WarningIssued == 1;
+    MessageList.Add(std::string(warnings ? "\tPROGRAM COMPILED WITH WARNINGS. " : "\tPROGRAM COMPILED OK. ") +
+                    Dec(CodeSize) + (CodeSize == 1 ? " Byte used from a possible " : " Bytes used from a possible ") +
+                    Dec(kProgramMemoryBytes));
+    MessageList.Add("\t" + Dec(VariablesTotal()) + " Variables used in the Tarvel18 from a possible " +
+                    Dec(static_cast<int64_t>(RamTop) + 1));
+    if (warnings) {
+        SetPhaseText("There are Warnings");
+        MessageList.Add("\tTHERE ARE WARNINGS!");
+    }
+}
+
+}  // namespace
+
+void RunAssemblingStage() {
+    SourceLines.Clear();
+    CodeList.Clear();
+    SetPhaseText("Assembling");
+    ProcessMessages();
+    AssembledOk = RunAssembler() ? 1 : 0;
+    if (AssembledOk == 1) {
+        CheckAssembly("The Code Failed to Assemble.");
+    } else {
+        FlagAssemblerFailure();
+    }
+    if (AssembledOk == 1 && DiagnosticState.ErrorCount == 0) ReadListing();
+    CheckCodeSize();
+
+    if (OptimiserLevel > 0 && DiagnosticState.ErrorCount == 0 && DiagnosticState.CancelRequested == 0)
+        RunOptimiserStep();
+
+    const bool failed = DiagnosticState.ErrorCount > 0 || DiagnosticState.CancelRequested == 1;
+    if (!failed) {
+        TidyListing();
+        if (CofWanted == 1) {
+            // The COFF debug file needs its own listing preparation and builder, which this
+            // compiler does not have yet: asking for one fails the compilation openly.
+            SetPhaseText("Creating COF File");
+            ProcessMessages();
+            CountError();
+            PutAtTop("COFF Failure. No COF File produced");
+            MessageList.Add("\t*** Creating a COF file is not supported yet ***");
+        }
+        CleanListing();
+    }
+
+    if (DiagnosticState.ErrorCount == 0 && DiagnosticState.CancelRequested == 0) {
+        AddSummary();
+    } else {
+        // Only a successful compilation delivers a HEX file.
+        platform::RemoveFileQuietly(ChangeFileExt(TempAsmFile, ".hex"));
+    }
+}
+
+bool RunAssembler() {
+    const char* switches = (OptimiserLevel > 0 || CofWanted == 1) ? " /e+ /l+ /x- /w2 /c- /m+ /q+ "
+                                                                 : " /e+ /l+ /x- /w2 /c- /m- /q+ ";
+    DeleteTempOutputs(TempAsmFile, false, true, true);
+    if (!Exists(IncludesFolder + platform::kAssemblerProgram)) {
+        AddMessageBox("Unable to find MpasmWin.exe", "Make sure it's located in the Includes folder");
+        return false;
+    }
+    platform::ProcessStatus status = platform::RunMpasmwin(IncludesFolder, switches, TempAsmFile);
+    ProcessMessages();
+    if (!status.started) {
+        AddMessageBox("Unable to Run MpasmWin", "Make sure it's located in the Includes folder");
+        return false;
+    }
+    if (!status.Succeeded()) {
+        MessageList.Add("MpasmWin assembler failed to assemble the program.");
+        return false;
+    }
+    return true;
+}
+
+bool ReadListing() {
+    CodeSize = 0;
+    platform::TextList listing;
+    if (!listing.LoadFromFile(ChangeFileExt(TempAsmFile, ".lst"))) return false;
+    for (const std::string& raw : listing.lines) {
+        std::string line = platform::AnsiUpperCase(std::string_view(raw).substr(0, 249));
+        if (!IsEndOfCodeLabelLine(line)) continue;
+        // The first column is the location counter in hexadecimal: the label's address is the
+        // size of the program code in bytes.
+        size_t first = line.find_first_not_of(' ');
+        SetCurrentLine("$" + (first == std::string::npos ? std::string() : line.substr(first)));
+        LineScanState.Pos = 0;
+        ReadDottedWord();
+        CodeSize = static_cast<int32_t>(ParseNumber(LineScanState.WordBuffer));
+        break;
+    }
+    return true;
+}
+
+bool RunOptimiser() {
+    gOptimiserRun = OptimiserRunRecord();
+    const std::string program = IncludesFolder + kOptimiserProgram;
+    if (!Exists(program)) {
+        AddMessageBox("Unable to Find Tv18Opt.exe", "Make sure it's located in the Includes folder");
+        return false;
+    }
+    // One argument per switch, the folder or number directly behind its letter.
+    const std::vector<std::string> args = {
+        ChangeFileExt(TempAsmFile, ".lst"), "-C18", "-P" + Dec(DeviceClass), "-I" + IncludesFolder,
+        "-A" + TempFolder, "-L" + Dec(OptimiserLevel), "-W" + Dec(CodeSize)};
+    gOptimiserRun.status =
+        platform::RunProcess(program, args, platform::ChildOutput::Pipe, &gOptimiserRun.output);
+    gOptimiserRun.started = gOptimiserRun.status.started;
+    ProcessMessages();
+    if (!gOptimiserRun.started) {
+        AddMessageBox("Unable to Run Tv18Opt.exe", "Make sure it's located in the Includes folder");
+        return false;
+    }
+    return gOptimiserRun.status.Succeeded();
+}
+
+}  // namespace compiler

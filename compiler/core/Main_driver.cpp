@@ -1,0 +1,444 @@
+// The compile driver with its four passes, the per-pass reset, the DIM replay, the insertion of the
+// library, and the line loop through which every pass and every block statement reads the source.
+#include <filesystem>
+#include <fstream>
+
+#include "compiler/arithmetic/Integer_maths.h"
+#include "compiler/control/Compares.h"
+#include "compiler/control/Condition_parser.h"
+#include "compiler/core/Global_functions.h"
+#include "compiler/core/Main.h"
+#include "compiler/core/Optimiser.h"
+#include "compiler/core/Optimiser_global_functions.h"
+#include "compiler/core/Variable_arranger.h"
+#include "compiler/emitter/Mnemonics.h"
+#include "compiler/expressions/Parser.h"
+#include "compiler/expressions/String_functions.h"
+#include "compiler/library/Library_18.h"
+#include "compiler/statements/Device_io.h"
+#include "compiler/statements/Statements.h"
+#include "platform/AnsiText.h"
+#include "platform/Files.h"
+
+namespace compiler {
+
+uint8_t BlockError = 0;
+
+namespace {
+
+// Required-routine slots that keep their values from pass to pass, or are cleared only once per
+// compilation.
+bool SlotSurvivesPassReset(size_t i) {
+    switch (i) {
+        case 196: case 197: case 198: case 231: case 233: case 234: case 906: case 945: case 947:
+        case 948: case 1168: case 1198: case 1199:
+            return true;
+        default:
+            return i >= 1140 && i <= 1143;  // the GLCD_EXTERNAL_PRINT text
+    }
+}
+
+void ClearSymbolTable() { SymbolTable.Clear(); }
+
+// Parses "line,file,text" of a DimLines entry.
+bool SplitDimEntry(const std::string& entry, int32_t& line, std::string& file, std::string& text) {
+    size_t c1 = entry.find(',');
+    if (c1 == std::string::npos) return false;
+    size_t c2 = entry.find(',', c1 + 1);
+    if (c2 == std::string::npos) return false;
+    line = static_cast<int32_t>(ParseNumber(entry.substr(0, c1)));
+    file = entry.substr(c1 + 1, c2 - c1 - 1);
+    text = entry.substr(c2 + 1);
+    return true;
+}
+
+std::string StatementText(const std::string& text) {
+    size_t cut = text.find_first_of("';");
+    std::string s = cut == std::string::npos ? text : text.substr(0, cut);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
+    return s;
+}
+
+const char* OpeningWord(const std::string& w) {
+    if (w == "ELSE" || w == "ENDIF" || w == "ELSEIF") return "IF";
+    if (w == "WEND") return "WHILE";
+    if (w == "UNTIL") return "REPEAT";
+    if (w == "NEXT") return "FOR";
+    if (w == "ENDSELECT") return "SELECT";
+    return "";
+}
+
+void LoadFailure(const std::string& message, bool clearLists) {
+    if (clearLists) {
+        MessageList.Clear();
+        CodeList.Clear();
+    }
+    ++DiagnosticState.ErrorCount;
+    SourceLineCount = 10;
+    SetGaugeMaximum(10);
+    ErrorFlag = 1;
+    MessageList.Add(message);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Line loop
+// ---------------------------------------------------------------------------------------------
+
+bool CompileLinesUntilTerminator(const std::string& blockLabel) {
+    BlockError = 0;
+    SetGaugeMaximum(SourceLineCount);
+    do {
+        // Each source line may have its own error, also one that the reader itself reports.
+        DiagnosticState.LineHasError = 0;
+        if (ReadSourceLine() && LineScanState.Length > 0) {
+            LineScanState.MarkerPending = 1;
+            LineScanState.Pos = 0;
+            CommandWord.clear();
+            CompileLine(blockLabel);
+            if (CompilePass > 1 &&
+                (CommandWord == "ELSE" || CommandWord == "ENDIF" || CommandWord == "WEND" ||
+                 CommandWord == "CASE" || CommandWord == "TCASE" || CommandWord == "ELSEIF" ||
+                 CommandWord == "NEXT" || CommandWord == "UNTIL" || CommandWord == "ENDSELECT" ||
+                 CommandWord == "ENDM"))
+                break;
+        }
+        ++SourceLineIndex;
+        SetGaugePosition(SourceLineIndex);
+        ProcessMessages();
+    } while (SourceLineIndex < SourceLineCount);
+    if (CompilePass == 3 && SourceLineIndex < SourceLineCount &&
+        (CommandWord == "NEXT" || CommandWord == "ELSE" || CommandWord == "ELSEIF" ||
+         CommandWord == "ENDIF" || CommandWord == "WEND" || CommandWord == "ENDSELECT" ||
+         CommandWord == "UNTIL")) {
+        BlockError = 1;
+        return false;
+    }
+    return true;
+}
+
+void CompileLine(const std::string& blockLabel) {
+    LineScanStateRecord& s = LineScanState;
+    DiagnosticState.LineHasError = 0;
+    do {
+        s.LabelOnly = 0;
+        ReadStatementHead(s.Pos);
+        if (s.LabelOnly == 0) {
+            DispatchStatement(blockLabel);
+            if (CommandWord.empty() || CommandWord == "ELSE" || CommandWord == "ENDIF" ||
+                CommandWord == "ELSEIF" || CommandWord == "WEND" || CommandWord == "CASE" ||
+                CommandWord == "TCASE" || CommandWord == "NEXT" || CommandWord == "UNTIL" ||
+                CommandWord == "ENDSELECT")
+                return;
+        }
+        if (s.Pos < s.Length) SkipToNextStatement();
+        if (s.Pos < s.Length && UpperAt(s.Pos) == ':') {
+            ++s.Pos;
+            SkipBlanks();
+        }
+    } while (s.Pos < s.Length - 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Per-pass reset
+// ---------------------------------------------------------------------------------------------
+
+void ResetPassState() {
+    SourceLineIndex = 0;
+    CodeList.Clear();
+    StringDataLines.Clear();
+    StringDataPresent = 0;
+    EdataTable.clear();
+    EdataPresent = 0;
+    CurrentFileName = SourceFile;
+    SourceMarkersOn = 1;
+    LastMarkedLine = 0;
+
+    DiagnosticState.WarningsOn = 1;
+    DiagnosticState.RemindersOn = 1;
+    DiagnosticState.LineHasError = 0;
+
+    CurrentRamBank = 0;
+
+    RamBytesUsed = 0;
+    StackSize = ReservedRamSize = 0;
+    StackDeclared = ReserveRamDeclared = 0;
+    StackStart = ReservedRamStart = RamLimit;
+
+    LabelCounter = 1;
+    ControlFlowLabelCounters = ControlFlowLabelCountersRecord();
+    GeneratorLabelCounter = 1;
+    OverMacroCounter = 1;
+    StringLabelCounter = 1;
+    TempStringCounter = 0;
+    TempVariableCounter = 0;
+    LoopTempVariableCounter = 0;
+    ReadDataState = 0;
+
+    InAsmBlock = 0;
+    HighInterruptLabel.clear();
+    SoftInterruptDeclared = 0;
+    SoftInterruptEnabled = 0;
+    FunctionOperandFlags = FunctionOperandFlagsRecord();
+    QuotedStringLength = 0;
+    QuotedStringRead = 0;
+    ConditionCompilerState = 7;
+    LcdStatementState = 0;
+    MacroParamsState = 1;
+    HserialBaudWork = HserialBaudWorkRecord();
+
+    for (size_t i = 0; i < RequiredRoutineFlags.size(); ++i)
+        if (!SlotSurvivesPassReset(i)) RequiredRoutineFlags[i] = 0;
+
+    // DECLARE settings the core and the emitter read; the statement units restore the rest.
+    LabelBankResets = 0;
+    SmallMicroModel = SinglePageModel = SingleBankModel = 0;
+    OptimiseBitTest = 0;
+    WatchdogEnabled = 0;
+    DeadCodeRemove = 1;
+    FsrContextSave = 1;
+    BitByteCounter = 1;
+    BitIndex = 0;
+    FirstBitPending = 1;
+    ToshibaLcdLayout.XRes = 128;
+    ToshibaLcdLayout.YRes = 64;
+    ToshibaLcdLayout.FontWidth = 6;
+    ToshibaLcdLayout.TextPages = 3;
+    ToshibaLcdLayout.GraphicPages = 1;
+    ResetDeclareSettings();
+    ComputeToshibaLcdLayout();
+
+    LineScanState.Pos = 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// DIM replay
+// ---------------------------------------------------------------------------------------------
+
+void FilterSystemDims() {
+    std::vector<std::string> kept;
+    for (const std::string& entry : DimLines.lines) {
+        int32_t line;
+        std::string file, text;
+        if (!SplitDimEntry(entry, line, file, text)) continue;
+        CurrentLineNumber = line;
+        CurrentFileName = file;
+        std::string statement = platform::AnsiUpperCase(StatementText(text));
+        if (FindWordInLine("SYSTEM", statement) != 0)
+            kept.push_back(Dec(line) + "," + file + "," + statement);
+    }
+    DimLines.lines = std::move(kept);
+}
+
+void ReplayDimLines() {
+    ReplayingDims = 1;
+    for (const std::string& entry : DimLines.lines) {
+        int32_t line;
+        std::string file, text;
+        if (!SplitDimEntry(entry, line, file, text)) continue;
+        CurrentLineNumber = line;
+        CurrentFileName = file;
+        std::string statement = StatementText(text);
+        SetCurrentLine(statement);
+        // The whole statement is scanned (the replayed DIM declares exactly what was written).
+        size_t blank = statement.find(' ');
+        LineScanState.Pos = blank == std::string::npos ? LineScanState.Length : static_cast<int32_t>(blank + 1);
+        DiagnosticState.LineHasError = 0;
+        CompileDim();
+    }
+    ReplayingDims = 0;
+}
+
+bool InsertLibraryCode() {
+    // The writer has closed the file when it returns: one look is enough.
+    platform::TextList library;
+    if (!library.LoadFromFile(LibraryFile)) return true;
+    CodeList.lines.insert(CodeList.lines.begin(), library.lines.begin(), library.lines.end());
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The compilation
+// ---------------------------------------------------------------------------------------------
+
+bool CompileProgram() {
+    // Preparation.
+    CurrentFileNumber = 0;
+    CurrentFileName = "0";
+    StopSeen = 0;
+    SystemAreaRequest = 0;
+    AssemblerErrorFlag = 0;
+    ErrorFlag = 0;
+    DiagnosticState.CancelRequested = 0;
+    InHighIntSection = InLowIntSection = 0;
+    ProcessMessages();
+    CodeList.Clear();
+    DuplicateLabelCount = 0;
+    LabelList.Clear();
+    DeferredErrors.Clear();
+    DimLines.Clear();
+    MacroTable.assign(kMacroTableSize, MacroEntry());
+    FileNameTable.assign(kFileNameTableSize, std::string());
+    HardwareInterruptUsed = 0;
+
+    if (!LoadSourceFile()) {
+        LoadFailure(SourceLoadError, false);
+        return CloseCompilation();
+    }
+    HighIntContextSize = LowIntContextSize = 0;
+    HighIntContextStart = LowIntContextStart = ReservationTop;
+    StringDeclared = 0;
+    RequiredRoutineFlags[945] = RequiredRoutineFlags[947] = RequiredRoutineFlags[948] = 0;
+    RequiredRoutineFlags[231] = 0;
+    OptimiserLevel = 1;
+    WValueUnknown = 1;
+    WLiteral.clear();
+    CofWanted = CofRequested == 1 ? 1 : 0;
+
+    // Pass 1: "Processing".
+    SetPhaseText("Processing");
+    CompilePass = 1;
+    ResetPassState();
+    XtalMHz = 64;
+    Xtal = 64.0;
+    RequiredRoutineFlags[234] = 0;
+    OnDebugDeclared = 0;
+    DiagnosticState.WarningIssued = 0;
+    DiagnosticState.ErrorCount = 0;
+    SetDeviceConstants();
+    ClearSymbolTable();
+    if (!LoadDeviceFile()) {
+        LoadFailure("\t'Error in SFR section of the Tvl file.!", true);
+        return CloseCompilation();
+    }
+    CompileLinesUntilTerminator("");
+    if (DiagnosticState.CancelRequested) return AssembleAndClose();
+
+    FilterSystemDims();
+
+    // Pass 2: "Compiling Pass 1".
+    CompilePass = 2;
+    ResetPassState();
+    SetPhaseText("Compiling Pass 1");
+    DiagnosticState.WarningIssued = 0;
+    DiagnosticState.ErrorCount = 0;
+    SystemNamedSystemCount = 0;
+    ClearSymbolTable();
+    LoadDeviceFile();
+    RegisterSystemVariables();
+    ArrangeVariables();
+    ReplayDimLines();
+    CompileLinesUntilTerminator("");
+    if (DiagnosticState.CancelRequested) return AssembleAndClose();
+
+    // Pass 3: "Compiling Pass 2", the pass that reports.
+    RamOverflowReported = 0;
+    CompilePass = 3;
+    ResetPassState();
+    SetPhaseText("Compiling Pass 2");
+    DiagnosticState.WarningIssued = 0;
+    DiagnosticState.ErrorCount = 0;
+    ClearSymbolTable();
+    LoadDeviceFile();
+    DeclareXtalConstant();
+    ArrangeVariables();
+    ReplayDimLines();
+    bool blocksOk = CompileLinesUntilTerminator("");
+    bool fromPassThreeErrors = false;
+    if (blocksOk) {
+        if (DiagnosticState.ErrorCount > 0) {
+            fromPassThreeErrors = true;
+        } else if (DiagnosticState.CancelRequested) {
+            return AssembleAndClose();
+        } else {
+            // Pass 4: "Creating Mnemonics".
+            CompilePass = 4;
+            ResetPassState();
+            SetPhaseText("Creating Mnemonics");
+            if (!ArrangeVariables()) {
+                LoadFailure("\t'Too many Compiler System variables. " +
+                                Dec(AccessRamEnd - RamStart + 1) + " available. " +
+                                Dec(SystemAreaRequest) + " used.'",
+                            true);
+                return CloseCompilation();
+            }
+            CompileLinesUntilTerminator("");
+            if (DiagnosticState.CancelRequested) return AssembleAndClose();
+
+            // The end of the program.
+            if (StopSeen == 0) {
+                MakeUniqueLabel();
+                const std::string label = TempLabelBuffer;
+                EmitSoftwareInterruptCheck();
+                if (WatchdogEnabled) EmitClrwdt();
+                EmitBra(label);
+            } else {
+                EmitSoftwareInterruptCheck();
+            }
+            EmitLine("LIST");
+            EmitLine("__EOF");
+            SetGaugeMaximum(10);
+            SetGaugePosition(10);
+            if (EdataPresent == 1) {
+                if (OptimiserLevel > 0) EmitLine(";[S@I@ASM]");
+                EmitLine("\tOrg 0xF00000");
+                std::string line = "\tDB ";
+                int inLine = 0;
+                for (size_t i = 0; i < EdataTable.size(); ++i) {
+                    line += EdataTable[i] + ",";
+                    if (++inLine == 10 || i + 1 == EdataTable.size()) {
+                        line.pop_back();
+                        EmitLine(line);
+                        line = "\tDB ";
+                        inLine = 0;
+                    }
+                }
+                if (OptimiserLevel > 0) EmitLine(";[E@I@ASM]");
+            }
+        }
+    }
+
+    if (!fromPassThreeErrors) {
+        if (BlockError == 1) {
+            CodeList.Clear();
+            MessageList.Add("Error at Line [" + Dec(static_cast<int64_t>(CurrentLineNumber) + 1) +
+                            "]\tIn file [" + CurrentFileName + "]\t*** Misplaced or Incorrect '" +
+                            CommandWord + "'. Also check its corresponding " +
+                            OpeningWord(CommandWord) + " Command! ***");
+            DiagnosticState.WarningIssued = 0;
+            ++DiagnosticState.ErrorCount;
+        }
+        if (DuplicateLabelCount > 0) {
+            CodeList.Clear();
+            ++DiagnosticState.ErrorCount;
+            for (int32_t i = 0; i < DuplicateLabelCount && static_cast<size_t>(i) < DeferredErrors.size(); ++i)
+                MessageList.Add(DeferredErrors[static_cast<size_t>(i)]);
+        }
+    }
+    if (RamOverflowReported == 1) {
+        MessageList.Clear();
+        CodeList.Clear();
+        MessageList.Add("Not enough user RAM for all the variables.");
+        DiagnosticState.WarningIssued = 0;
+        ++DiagnosticState.ErrorCount;
+    }
+
+    if (DiagnosticState.ErrorCount == 0 && DiagnosticState.CancelRequested == 0) {
+        if (DeadCodeRemove == 1) RemoveDeadCode();
+        WriteLibraryFile();
+        InsertLibraryCode();
+        platform::RemoveFileQuietly(LibraryFile);
+        for (const std::string& l : ConfigLines.lines) EmitLine(l);
+        if (OptimiserLevel > 0) EmitLine("Asm@End@");
+        EmitLine("\tEND\r\n");
+        LineScanState.Pos = LineScanState.Length;
+        SourceLineCount = SourceLineIndex;
+        RemoveBlankLines(CodeList);
+        CodeList.SaveToFile(TempAsmFile);
+        CodeList.Clear();
+    }
+    return AssembleAndClose();
+}
+
+}  // namespace compiler

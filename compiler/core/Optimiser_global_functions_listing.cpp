@@ -1,0 +1,208 @@
+// Listing clean-up: the passes that make the temporary assembler source and its listing fit for
+// the user once the assembler (and the optimiser) have run. The back-end leaves marker lines and
+// branch placeholders in both files; these passes either turn the placeholders back into plain
+// instructions (failed compilation) or rebuild a readable source from the listing and strip the
+// markers from the listing (successful compilation).
+//
+// The listings come from gpasm standing in for MPASM. Its layout keeps MPASM's columns (location
+// counter first, line number at offset 22, source text from offset 28), but its page headers
+// begin "gpasm-" rather than "MPASM", it marks macro-expanded lines with an "M" in the line-number
+// column, and it may print its diagnostics as "Warning[...]:" lines between the listing lines.
+#include <array>
+#include <string_view>
+
+#include "compiler/core/Global_functions.h"
+#include "compiler/core/Main.h"
+#include "compiler/core/Optimiser_global_functions.h"
+#include "platform/AnsiText.h"
+#include "platform/Files.h"
+
+namespace compiler {
+
+namespace {
+
+// Offset of the source text in a listing line; a line this long or shorter has none.
+constexpr size_t kListingSourceOffset = 28;
+
+// The block markers that never reach the user's files.
+constexpr std::array<std::string_view, 8> kBlockMarkers = {
+    ";[START@IGNORE@BLOCK]",     ";[END@IGNORE@BLOCK]",     ";[START@OF@DELETE@BLOCKL]",
+    ";[END@OF@DELETE@BLOCKL]",   ";[START@OF@DELETE@BLOCKA]", ";[END@OF@DELETE@BLOCKA]",
+    ";[START@OF@BLOCK]",         ";[END@OF@BLOCK]"};
+
+// Placeholder words and the instruction each one stands for, in the order they are replaced
+// (the "@USE@" forms first, so that no shorter word eats part of a longer one).
+struct Placeholder {
+    std::string_view marker;
+    std::string_view instruction;
+};
+constexpr std::array<Placeholder, 16> kPlaceholders = {{
+    {"NOP;@USE@_TGOTO", "\tTgoto"}, {"NOP;@USE@_CALL", "\tCall"}, {"NOP;@USE@_GOTO", "\tGoto"},
+    {"NOP;@USE@_BRA", "\tBra"},     {"NOP;[CALL@]", "\tCall"},    {"NOP;[RCALL@]", "\tRcall"},
+    {"NOP;[GOTO@]", "\tGoto"},      {"NOP;[BRA@]", "\tBra"},      {"NOP;[BZ@]", "\tBz"},
+    {"NOP;[BNZ@]", "\tBnz"},        {"NOP;[BOV@]", "\tBov"},      {"NOP;[BNOV@]", "\tBnov"},
+    {"NOP;[BN@]", "\tBn"},          {"NOP;[BNN@]", "\tBnn"},      {"NOP;[BC@]", "\tBc"},
+    {"NOP;[BNC@]", "\tBnc"},
+}};
+
+bool HasBlockMarker(std::string_view line) {
+    for (std::string_view m : kBlockMarkers)
+        if (FindWordInLine(m, line) != 0) return true;
+    return false;
+}
+
+bool HasInlineAsmOrEndMarker(std::string_view line) {
+    return FindWordInLine(";[S@I@ASM]", line) != 0 || FindWordInLine(";[E@I@ASM]", line) != 0 ||
+           FindWordInLine("ASM@END@", line) != 0;
+}
+
+// The page header and column titles of a listing, and the assembler's own message lines.
+bool IsListingHeading(std::string_view line) {
+    if (FindWordInLine("MPASM", line) == 1 || line.starts_with("GPASM-")) return true;
+    if (FindWordInLine("LOC", line) == 1 || FindWordInLine("VALUE", line) == 3) return true;
+    if (FindWordInLine("MESSAGE[308]:", line) == 1) return true;
+    // gpasm prints its warnings and messages into the listing as well; they are never source.
+    return line.starts_with("WARNING[") || line.starts_with("MESSAGE[");
+}
+
+// gpasm marks a line that a macro call expanded with "M" in the line-number column; copying it
+// into the rebuilt source would assemble the expansion twice.
+bool IsMacroExpansionLine(std::string_view line) {
+    if (line.size() <= kListingSourceOffset) return false;
+    std::string_view column = line.substr(22, 5);
+    return column == "    M";
+}
+
+// The library's LIST directive (" LIST  P = ..."), whose source text starts at offset 28.
+bool IsLibraryListLine(std::string_view line) { return line.size() >= 36 && line.substr(29, 7) == "LIST  P"; }
+
+// The word `word` begins at a position from `first` to `last` (counted from 1).
+bool WordAt(std::string_view word, std::string_view line, uint32_t first, uint32_t last) {
+    uint32_t at = FindWordInLine(word, line);
+    return at >= first && at <= last;
+}
+
+// Writes a rewritten file the way all three passes do: the old file goes first (a read-only file
+// included), the progress line gets its turn, then the new lines are saved under the same name.
+bool ReplaceWithLines(const std::string& path, const platform::TextList& lines) {
+    platform::RemoveFileQuietly(path);
+    ProcessMessages();
+    bool saved = lines.SaveToFile(path);
+    ProcessMessages();
+    return saved;
+}
+
+std::string ListingPath() { return ChangeFileExt(TempAsmFile, ".lst"); }
+
+void ReplaceAll(std::string& line, std::string_view from, std::string_view to) {
+    for (size_t at = 0; (at = line.find(from, at)) != std::string::npos; at += to.size())
+        line.replace(at, from.size(), to);
+}
+
+// Rewrites a file line by line: an empty line stays empty; every other line is upper-cased and
+// handed to `rewrite`, which gives its new text or false to drop it. False when the file is not
+// there.
+template <typename Rewrite>
+bool RewriteFileLines(const std::string& path, Rewrite rewrite) {
+    platform::TextList in;
+    if (!in.LoadFromFile(path)) return false;
+    platform::TextList out;
+    out.lines.reserve(in.size());
+    for (const std::string& raw : in.lines) {
+        std::string line = raw.empty() ? std::string() : platform::AnsiUpperCase(raw);
+        if (line.empty() || rewrite(line)) out.Add(std::move(line));
+    }
+    return ReplaceWithLines(path, out);
+}
+
+}  // namespace
+
+void ReadLineFrom(int32_t offset) {
+    LineScanState.Pos = offset;
+    if (offset < LineScanState.Length)
+        LineScanState.WordBuffer = LineScanState.UpperLine.substr(static_cast<size_t>(offset));
+    else
+        LineScanState.WordBuffer.clear();
+    LineScanState.Pos = LineScanState.Length;
+}
+
+std::string ReplaceBranchPlaceholders(std::string line) {
+    for (const Placeholder& p : kPlaceholders) ReplaceAll(line, p.marker, p.instruction);
+    return line;
+}
+
+bool RestoreBranchMarkers() {
+    // Every line gives one line, so the line numbers of the user's assembler file still hold.
+    return RewriteFileLines(TempAsmFile, [](std::string& line) {
+        line = ReplaceBranchPlaceholders(std::move(line));
+        if (HasBlockMarker(line) || IsListingHeading(line) || FindWordInLine(";SETPAGE@USE", line) != 0 ||
+            HasInlineAsmOrEndMarker(line) || WordAt("LIST", line, 1, 4))
+            line.clear();
+        return true;
+    });
+}
+
+bool TidyListing() {
+    platform::TextList in;
+    if (!in.LoadFromFile(ListingPath())) return false;
+    platform::TextList out;
+    out.lines.reserve(in.size() + 6);
+    out.Add(";------------------------------------------------------------------------------");
+    out.Add(std::string("; ") + kVersionCaption + " BASIC compiler for the PIC18F25K20");
+    out.Add("; Assembler source rebuilt from the assembler listing of the compiled program");
+    out.Add(";");
+    out.Add(";------------------------------------------------------------------------------");
+    out.Add(";");
+
+    // Cuts a block up to and including the first line that holds its end marker.
+    std::string_view skipUntil;
+    for (const std::string& raw : in.lines) {
+        std::string line = platform::AnsiUpperCase(raw);
+        if (!skipUntil.empty()) {
+            if (FindWordInLine(skipUntil, line) != 0) skipUntil = {};
+            continue;
+        }
+        if (FindWordInLine(";[START@OF@DELETE@BLOCKA]", line) != 0) {
+            skipUntil = ";[END@OF@DELETE@BLOCKA]";
+            continue;
+        }
+        if (CofWanted == 1 && FindWordInLine(";[START@OF@BLOCK]", line) != 0) {
+            skipUntil = ";[END@OF@BLOCK]";
+            continue;
+        }
+        if (line.empty() || static_cast<unsigned char>(line[0]) < 32) continue;
+        if (line.starts_with("SYMBOL")) break;
+        if (FindWordInLine(";[START@IGNORE@BLOCK]", line) == 29 ||
+            FindWordInLine(";[END@IGNORE@BLOCK]", line) == 29)
+            continue;
+        SetCurrentLine(line);
+        if (IsLibraryListLine(line)) {
+            ReadLineFrom(static_cast<int32_t>(kListingSourceOffset));
+            out.Add(LineScanState.WordBuffer);
+            continue;
+        }
+        if (IsListingHeading(line) || HasInlineAsmOrEndMarker(line) ||
+            FindWordInLine(";[UDATA#START]", line) == 29 || WordAt("LIST", line, 1, 31) ||
+            line.size() <= kListingSourceOffset || IsMacroExpansionLine(line))
+            continue;
+        ReadLineFrom(static_cast<int32_t>(kListingSourceOffset));
+        out.Add(LineScanState.WordBuffer);
+    }
+    return ReplaceWithLines(TempAsmFile, out);
+}
+
+bool CleanListing() {
+    return RewriteFileLines(ListingPath(), [](std::string& line) {
+        // The library writer gives the two variable-listing titles their own letter case.
+        ReplaceAll(line, "[VARIABLE LISTING]", "[Variable Listing]");
+        ReplaceAll(line, "[END LISTING]", "[End Listing]");
+        if (IsLibraryListLine(line)) return true;
+        if (HasBlockMarker(line) || HasInlineAsmOrEndMarker(line)) {
+            line.clear();
+            return true;
+        }
+        return !WordAt("LIST", line, 1, 32);
+    });
+}
+
+}  // namespace compiler

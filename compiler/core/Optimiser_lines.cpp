@@ -1,0 +1,236 @@
+// What the dead-code passes know about a code-list line: its case folding, whether it is an
+// instruction at all, whether it may skip the next one, which status bits it reads or sets, and
+// which registers are more than plain RAM.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "compiler/core/Global_functions.h"
+#include "compiler/core/Optimiser.h"
+
+namespace compiler {
+
+std::string UpperCaseCode(std::string_view line) {
+    std::string out(line);
+    char quote = 0;
+    for (char& c : out) {
+        if (quote != 0) {
+            if (c == quote) quote = 0;
+            continue;
+        }
+        if (c == '\'' || c == '"') {
+            quote = c;
+            continue;
+        }
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (c == ';') {
+            // A comment: quotes there are prose, so the rest is folded whole.
+            for (char* p = &c + 1; p < out.data() + out.size(); ++p)
+                if (*p >= 'a' && *p <= 'z') *p = static_cast<char>(*p - 'a' + 'A');
+            break;
+        }
+    }
+    return out;
+}
+
+namespace {
+
+enum class Kind : uint8_t {
+    Directive,   // no code: listing and message directives
+    Skip,        // skips the next instruction on a condition of a register
+    SkipOnFlag,  // SKPZ and its kin: a skip on a status bit
+    SetsZN,      // changes Z and N (and maybe more)
+    SetsZ,       // CLRF: Z only
+    Neutral,     // leaves Z and N alone
+    BitSetClear, // BSF/BCF: set Z or N only when aimed at them
+    Transfer,    // goes elsewhere (or returns): what follows there is unknown
+    Placement,   // data or a new origin: no skip, but what runs next is not what follows
+};
+
+const std::unordered_map<std::string_view, Kind>& MnemonicKinds() {
+    static const std::unordered_map<std::string_view, Kind> kinds = [] {
+        std::unordered_map<std::string_view, Kind> k;
+        for (const char* w : {"LIST", "NOLIST", "ERRORLEVEL", "EXPAND", "NOEXPAND", "TITLE",
+                              "SUBTITLE", "PAGE", "SPACE", "MESSG"})
+            k[w] = Kind::Directive;
+        for (const char* w : {"BTFSC", "BTFSS", "CPFSEQ", "CPFSGT", "CPFSLT", "DECFSZ", "INCFSZ",
+                              "DCFSNZ", "INFSNZ", "TSTFSZ"})
+            k[w] = Kind::Skip;
+        for (const char* w : {"SKPZ", "SKPNZ", "SKPC", "SKPNC", "SKPDC", "SKPNDC"})
+            k[w] = Kind::SkipOnFlag;
+        for (const char* w : {"MOVF", "ANDLW", "IORLW", "XORLW", "ANDWF", "IORWF", "XORWF", "COMF",
+                              "ADDLW", "SUBLW", "ADDWF", "ADDWFC", "SUBWF", "SUBWFB", "SUBFWB",
+                              "INCF", "DECF", "NEGF", "RLCF", "RRCF", "RLNCF", "RRNCF"})
+            k[w] = Kind::SetsZN;
+        k["CLRF"] = Kind::SetsZ;
+        for (const char* w : {"MOVWF", "MOVLW", "MOVFF", "MOVLB", "LFSR", "BTG", "SETF", "SWAPF",
+                              "MULWF", "MULLW", "NOP", "CLRWDT", "DAW", "SLEEP", "PUSH", "POP",
+                              "TBLRD*", "TBLRD*+", "TBLRD*-", "TBLRD+*", "TBLWT*", "TBLWT*+",
+                              "TBLWT*-", "TBLWT+*"})
+            k[w] = Kind::Neutral;
+        for (const char* w : {"DB", "DW", "DATA", "DE", "ORG", "END"}) k[w] = Kind::Placement;
+        k["BSF"] = Kind::BitSetClear;
+        k["BCF"] = Kind::BitSetClear;
+        for (const char* w : {"CALL", "RCALL", "GOTO", "BRA", "BZ", "BNZ", "BC", "BNC", "BN",
+                              "BNN", "BOV", "BNOV", "RETURN", "RETFIE", "RETLW", "RESET"})
+            k[w] = Kind::Transfer;
+        return k;
+    }();
+    return kinds;
+}
+
+// The address the symbol table gives a name, or -1 when it has none.
+int32_t TableAddress(const std::string& name) {
+    int32_t index = SymbolTable.Find(name);
+    return index < 0 ? -1 : static_cast<int32_t>(SymbolTable.Entries[static_cast<size_t>(index)].Address);
+}
+
+// A register written as a number (0xF81, H'F81', 3969), or -1.
+int32_t NumericAddress(std::string_view t) {
+    auto digits = [](std::string_view d, int base) -> int32_t {
+        if (d.empty() || d.size() > 6) return -1;
+        int32_t v = 0;
+        for (char c : d) {
+            int x = (c >= '0' && c <= '9') ? c - '0'
+                    : (c >= 'A' && c <= 'F') ? c - 'A' + 10
+                    : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : 99;
+            if (x >= base) return -1;
+            v = v * base + x;
+        }
+        return v;
+    };
+    if (t.size() > 2 && t[0] == '0' && (t[1] == 'X' || t[1] == 'x')) return digits(t.substr(2), 16);
+    if (t.size() > 3 && t[0] == 'H' && t[1] == '\'' && t.back() == '\'')
+        return digits(t.substr(2, t.size() - 3), 16);
+    return digits(t, 10);
+}
+
+int32_t RegisterAddress(const std::string& name) {
+    int32_t a = TableAddress(name);
+    return a >= 0 ? a : NumericAddress(name);
+}
+
+bool IsStatusName(const std::string& name) {
+    return name == "STATUS" || RegisterAddress(name) == 0xFD8;
+}
+
+// Splits the code part of a line (before its comment) at blanks and commas.
+std::vector<std::string> CodeTokens(std::string_view line) {
+    std::vector<std::string> tokens;
+    std::string current;
+    char quote = 0;
+    for (char c : line) {
+        if (quote == 0 && c == ';') break;
+        if (quote != 0) {
+            if (c == quote) quote = 0;
+        } else if (c == '\'' || c == '"') {
+            quote = c;
+        } else if (c == ' ' || c == '\t' || c == ',') {
+            if (!current.empty()) tokens.push_back(std::move(current));
+            current.clear();
+            continue;
+        }
+        current += c;
+    }
+    if (!current.empty()) tokens.push_back(std::move(current));
+    return tokens;
+}
+
+}  // namespace
+
+CodeLineInfo ClassifyCodeLine(std::string_view line) {
+    CodeLineInfo info;
+    size_t start = line.find_first_not_of(" \t");
+    if (start == std::string_view::npos || line[start] == ';') return info;
+    if (line.compare(start, 4, "NOP;") == 0) {
+        // A branch, call or jump placeholder: control goes where the listing optimiser puts it.
+        info.code = true;
+        info.reads = kFlagsAll;
+        return info;
+    }
+    std::vector<std::string> tokens = CodeTokens(line);
+    if (tokens.empty()) return info;
+    if (tokens.size() >= 2 && (tokens[1] == "EQU" || tokens[1] == "=" || tokens[1] == "SET"))
+        return info;  // an assembler symbol: source-line markers, bank notes
+    const auto& kinds = MnemonicKinds();
+    size_t first = 0;
+    if (start == 0 && kinds.find(tokens[0]) == kinds.end()) {
+        // A word in the first column that is no mnemonic is a label; an instruction may follow.
+        if (tokens.size() == 1) return info;
+        first = 1;
+    }
+    info.code = true;
+    auto found = kinds.find(tokens[first]);
+    if (found == kinds.end()) {
+        // A macro or directive we do not know: it may read anything and may end in a skip.
+        info.skip = true;
+        info.reads = kFlagsAll;
+        return info;
+    }
+    const Kind kind = found->second;
+    bool onStatus = false;
+    for (size_t t = first + 1; t < tokens.size(); ++t)
+        if (IsStatusName(tokens[t])) onStatus = true;
+    switch (kind) {
+    case Kind::Directive:
+        info.code = false;
+        return info;
+    case Kind::Skip:
+        info.skip = true;
+        break;
+    case Kind::SkipOnFlag:
+        info.skip = true;
+        info.reads = kFlagsAll;
+        return info;
+    case Kind::SetsZN:
+        info.writes = kFlagsAll;
+        break;
+    case Kind::SetsZ:
+        info.writes = kFlagZ;
+        break;
+    case Kind::Neutral:
+        break;
+    case Kind::BitSetClear:
+        if (onStatus && first + 2 < tokens.size()) {
+            const std::string& bit = tokens[first + 2];
+            if (bit == "Z" || bit == "2") info.writes = kFlagZ;
+            if (bit == "N" || bit == "4") info.writes = kFlagN;
+        }
+        return info;
+    case Kind::Transfer:
+    case Kind::Placement:
+        info.reads = kFlagsAll;
+        return info;
+    }
+    if (onStatus) {
+        // Reads STATUS as a whole (or writes it as a register): treat every bit as used.
+        info.reads = kFlagsAll;
+        info.writes = 0;
+    }
+    return info;
+}
+
+bool IsVolatileRegister(const std::string& name) {
+    static const std::unordered_set<std::string_view> kNames = {
+        "INDF0",  "INDF1",  "INDF2",    "POSTINC0", "POSTINC1", "POSTINC2", "POSTDEC0",
+        "POSTDEC1", "POSTDEC2", "PREINC0", "PREINC1", "PREINC2", "PLUSW0", "PLUSW1",
+        "PLUSW2", "PORTA",  "PORTB",    "PORTC",    "PORTD",    "PORTE",    "TXREG",
+        "TXREG1", "RCREG",  "RCREG1",   "SSPBUF",   "TMR0L",    "TMR0H",    "TMR1L",
+        "TMR1H",  "TMR3L",  "TMR3H",    "PCL",      "TOSL",     "TOSH",     "TOSU",
+        "EECON2"};
+    // The same registers by address (PIC18F25K20): ports, the three indirect groups, serial and
+    // MSSP buffers, the 16-bit timers' latched bytes, PCL and the top of stack, EECON2.
+    static const std::unordered_set<int32_t> kAddresses = {
+        0xF80, 0xF81, 0xF82, 0xF83, 0xF84, 0xFDB, 0xFDC, 0xFDD, 0xFDE, 0xFDF, 0xFE3, 0xFE4,
+        0xFE5, 0xFE6, 0xFE7, 0xFEB, 0xFEC, 0xFED, 0xFEE, 0xFEF, 0xFAD, 0xFAE, 0xFC9, 0xFD6,
+        0xFD7, 0xFCE, 0xFCF, 0xFB2, 0xFB3, 0xFF9, 0xFFD, 0xFFE, 0xFFF, 0xFA7};
+    if (kNames.count(name) != 0) return true;
+    int32_t a = RegisterAddress(name);
+    return a >= 0 && kAddresses.count(a) != 0;
+}
+
+}  // namespace compiler

@@ -1,0 +1,546 @@
+// Single-instruction emitters with RAM-bank and W tracking, the branch and call placeholders, and
+// run-time library calls.
+#include "compiler/emitter/Mnemonics.h"
+
+#include <cctype>
+
+#include "compiler/statements/Statements.h"
+
+namespace compiler {
+
+int32_t CurrentRamBank = 0;
+uint8_t WValueUnknown = 1;
+std::string WLiteral;
+uint8_t LastWasSkip = 0;
+std::vector<uint8_t> RequiredRoutineFlags(kRequiredRoutineSlots, 0);
+
+namespace {
+
+constexpr uint32_t kWregAddress = 0xFE8;
+
+bool Pass4() { return CompilePass == 4; }
+
+// The address of a name when the name is in the symbol table; false for anything unknown, so that
+// two unknown names never count as the same register.
+bool ResolvedAddress(const std::string& name, uint32_t& address) {
+    std::string base = name;
+    if (!base.empty() && (base[0] == '-' || base[0] == '~')) base.erase(0, 1);
+    size_t dot = base.find('.');
+    if (dot != std::string::npos) base.resize(dot);
+    if (base.empty() || !IsIdentifierStart(base[0])) return false;
+    PrefixShortName(base);
+    if (SymbolTable.Find(base) < 0) return false;
+    address = AddressOf(name);
+    return true;
+}
+
+bool WregByAddress(const std::string& name) {
+    if (name == "WREG") return true;
+    uint32_t a;
+    return ResolvedAddress(name, a) && a == kWregAddress;
+}
+
+std::string AccessSuffix(const std::string& name) { return InAccessBank(name) ? ",0" : ""; }
+
+// A file-register instruction with a destination: "\tAddwf X,W" (",W,0" in the access bank).
+void FileWithDestination(const char* mnemonic, const std::string& name, bool toFile) {
+    if (!Pass4()) return;
+    SelectRamBank(name);
+    EmitLine(std::string("\t") + mnemonic + " " + name + (toFile ? ",F" : ",W") + AccessSuffix(name));
+    if (!toFile || WregByAddress(name)) WValueUnknown = 1;
+}
+
+// A file-register instruction without destination: "\tClrf X" (",0" in the access bank).
+void FileOnly(const char* mnemonic, const std::string& name, bool wregMakesUnknown) {
+    if (!Pass4()) return;
+    SelectRamBank(name);
+    EmitLine(std::string("\t") + mnemonic + " " + name + AccessSuffix(name));
+    if (wregMakesUnknown && WregByAddress(name)) WValueUnknown = 1;
+}
+
+void BitLine(const char* mnemonic, const std::string& name, uint8_t bit) {
+    EmitLine(std::string("\t") + mnemonic + " " + name + "," + Dec(bit) + AccessSuffix(name));
+}
+
+void LiteralLine(const char* mnemonic, const std::string& literal, bool makesUnknown) {
+    if (!Pass4()) return;
+    EmitLine(std::string("\t") + mnemonic + " " + literal);
+    if (makesUnknown) WValueUnknown = 1;
+}
+
+void Plain(const char* line, bool makesUnknown) {
+    if (!Pass4()) return;
+    EmitLine(line);
+    if (makesUnknown) WValueUnknown = 1;
+}
+
+void Branch(const char* marker, const char* mnemonic, const std::string& label) {
+    if (!Pass4()) return;
+    WValueUnknown = 1;
+    if (OptimiserLevel != 0)
+        EmitLine(std::string("NOP;[") + marker + "@] " + label);
+    else
+        EmitLine(std::string("\t") + mnemonic + " " + label);
+}
+
+void MacroLine(const std::string& line) {
+    EmitNolistDirective();
+    EmitLine(line);
+    EmitListDirective();
+}
+
+bool IsBankedAddress(uint32_t a) {
+    return static_cast<uint32_t>(AccessRamEnd) < a &&
+           a < 0xFFFu - (0xFFu - static_cast<uint32_t>(AccessRamEnd));
+}
+
+}  // namespace
+
+void NoteEmittedLine(const std::string& line) {
+    // Only instruction lines (a tab first) or placeholders count; labels, "ram_bank = " lines and
+    // listing switches leave the skip state alone.
+    if (line.rfind("NOP;", 0) == 0) {
+        LastWasSkip = 0;
+        return;
+    }
+    if (line.empty() || line[0] != '\t') return;
+    std::string m;
+    for (size_t i = 1; i < line.size() && line[i] != ' ' && line[i] != '\t'; ++i)
+        m += static_cast<char>(std::tolower(static_cast<unsigned char>(line[i])));
+    LastWasSkip = (m == "btfss" || m == "btfsc" || m == "cpfseq" || m == "cpfsgt" ||
+                   m == "cpfslt" || m == "decfsz" || m == "incfsz" || m == "dcfsnz" ||
+                   m == "infsnz" || m == "tstfsz")
+                      ? 1
+                      : 0;
+}
+
+bool InAccessBank(const std::string& name) {
+    uint32_t a = AddressOf(name);
+    return a <= static_cast<uint32_t>(AccessRamEnd) || a >= static_cast<uint32_t>(AccessSfrStart);
+}
+
+void EmitAddwf(const std::string& n, bool f) { FileWithDestination("Addwf", n, f); }
+void EmitAddwfc(const std::string& n, bool f) { FileWithDestination("Addwfc", n, f); }
+void EmitAndwf(const std::string& n, bool f) { FileWithDestination("Andwf", n, f); }
+void EmitComf(const std::string& n, bool f) { FileWithDestination("Comf", n, f); }
+void EmitDecf(const std::string& n, bool f) { FileWithDestination("Decf", n, f); }
+void EmitDecfsz(const std::string& n, bool f) { FileWithDestination("Decfsz", n, f); }
+void EmitIncf(const std::string& n, bool f) { FileWithDestination("Incf", n, f); }
+void EmitIncfsz(const std::string& n, bool f) { FileWithDestination("Incfsz", n, f); }
+void EmitIorwf(const std::string& n, bool f) { FileWithDestination("Iorwf", n, f); }
+void EmitRlcf(const std::string& n, bool f) { FileWithDestination("Rlcf", n, f); }
+void EmitRlncf(const std::string& n, bool f) { FileWithDestination("Rlncf", n, f); }
+void EmitRrcf(const std::string& n, bool f) { FileWithDestination("Rrcf", n, f); }
+void EmitRrncf(const std::string& n, bool f) { FileWithDestination("Rrncf", n, f); }
+void EmitSubfwb(const std::string& n, bool f) { FileWithDestination("Subfwb", n, f); }
+void EmitSubwf(const std::string& n, bool f) { FileWithDestination("Subwf", n, f); }
+void EmitSubwfb(const std::string& n, bool f) { FileWithDestination("Subwfb", n, f); }
+void EmitSwapf(const std::string& n, bool f) { FileWithDestination("Swapf", n, f); }
+void EmitXorwf(const std::string& n, bool f) { FileWithDestination("Xorwf", n, f); }
+void EmitDcfsnz(const std::string& n, bool f) { FileWithDestination("Dcfsnz", n, f); }
+
+void EmitMovf(const std::string& name, bool toFile) {
+    if (!Pass4() || WregByAddress(name)) return;
+    SelectRamBank(name);
+    EmitLine("\tMovf " + name + (toFile ? ",F" : ",W") + AccessSuffix(name));
+    if (!toFile) WValueUnknown = 1;
+}
+
+void EmitMovfToW(const std::string& name) { EmitMovf(name, false); }
+
+void EmitNegf(const std::string& name) {
+    if (!Pass4()) return;
+    SelectRamBank(name);
+    EmitLine("\tNegf " + name);
+    if (WregByAddress(name)) WValueUnknown = 1;
+}
+
+void EmitInfsnzToFile(const std::string& name) { FileWithDestination("Infsnz", name, true); }
+void EmitInfsnzToW(const std::string& name) { FileWithDestination("Infsnz", name, false); }
+void EmitInfsnz(const std::string& name, bool toFile) {
+    if (toFile)
+        EmitInfsnzToFile(name);
+    else
+        EmitInfsnzToW(name);
+}
+
+void EmitClrf(const std::string& name) { FileOnly("Clrf", name, true); }
+void EmitSetf(const std::string& name) { FileOnly("Setf", name, true); }
+
+void EmitMovwf(const std::string& name) {
+    if (!Pass4() || WregByAddress(name)) return;
+    FileOnly("Movwf", name, false);
+}
+
+void EmitMulwf(const std::string& name) { FileOnly("Mulwf", name, false); }
+void EmitTstfsz(const std::string& name) { FileOnly("Tstfsz", name, false); }
+void EmitCpfseq(const std::string& name) { FileOnly("Cpfseq", name, false); }
+void EmitCpfsgt(const std::string& name) { FileOnly("Cpfsgt", name, false); }
+void EmitCpfslt(const std::string& name) { FileOnly("Cpfslt", name, false); }
+
+void EmitBtfss(const std::string& name, uint8_t bit) {
+    if (!Pass4()) return;
+    BitLine("Btfss", name, bit);
+    WValueUnknown = 1;
+}
+
+void EmitBtfsc(const std::string& name, uint8_t bit) {
+    if (!Pass4()) return;
+    BitLine("Btfsc", name, bit);
+    WValueUnknown = 1;
+}
+
+void EmitBtfssBanked(const std::string& name, uint8_t bit) {
+    if (!Pass4()) return;
+    SelectRamBank(name);
+    EmitBtfss(name, bit);
+}
+
+void EmitBtfscBanked(const std::string& name, uint8_t bit) {
+    if (!Pass4()) return;
+    SelectRamBank(name);
+    EmitBtfsc(name, bit);
+}
+
+void EmitBsf(const std::string& name, uint8_t bit) {
+    if (!Pass4()) return;
+    BitLine("Bsf", name, bit);
+    if (WregByAddress(name)) WValueUnknown = 1;
+}
+
+void EmitBcf(const std::string& name, uint8_t bit) {
+    if (!Pass4()) return;
+    BitLine("Bcf", name, bit);
+    if (WregByAddress(name)) WValueUnknown = 1;
+}
+
+void EmitBsfBanked(const std::string& name, uint8_t bit) {
+    if (!Pass4()) return;
+    SelectRamBank(name);
+    BitLine("Bsf", name, bit);
+    if (name == "WREG") WValueUnknown = 1;
+}
+
+void EmitBcfBanked(const std::string& name, uint8_t bit) {
+    if (!Pass4()) return;
+    SelectRamBank(name);
+    BitLine("Bcf", name, bit);
+    if (name == "WREG") WValueUnknown = 1;
+}
+
+void EmitBtg(const std::string& name, uint8_t bit) {
+    if (!Pass4()) return;
+    SelectRamBank(name);
+    BitLine("Btg", name, bit);
+    if (WregByAddress(name)) WValueUnknown = 1;
+}
+
+void EmitMovlw(const std::string& literal) {
+    if (!Pass4()) return;
+    // Right after a skip instruction the load may not run: it is always written, and W is not
+    // known afterwards (it holds either the literal or what it held before).
+    bool afterSkip = LastWasSkip == 1;
+    if (afterSkip || WValueUnknown == 1 || WLiteral != literal) EmitLine("\tMovlw " + literal);
+    WLiteral = literal;
+    WValueUnknown = afterSkip ? 1 : 0;
+}
+
+void EmitAddlw(const std::string& l) { LiteralLine("Addlw", l, true); }
+void EmitAndlw(const std::string& l) { LiteralLine("Andlw", l, true); }
+void EmitIorlw(const std::string& l) { LiteralLine("Iorlw", l, true); }
+void EmitSublw(const std::string& l) { LiteralLine("Sublw", l, true); }
+void EmitXorlw(const std::string& l) { LiteralLine("Xorlw", l, true); }
+void EmitRetlw(const std::string& l) { LiteralLine("Retlw", l, true); }
+void EmitMullw(const std::string& l) { LiteralLine("Mullw", l, false); }
+
+void EmitLfsr(const std::string& fsr, const std::string& value) {
+    if (!Pass4()) return;
+    EmitLine("\tLfsr " + fsr + "," + value);
+}
+
+void EmitMovlb(const std::string& bank) { LiteralLine("Movlb", bank, false); }
+
+void EmitMovff(const std::string& source, const std::string& destination) {
+    if (!Pass4()) return;
+    if (destination == "PCL" || destination == "TOSL" || destination == "TOSH" || destination == "TOSU") {
+        WValueUnknown = 1;
+        EmitMovfToW(source);
+        EmitMovwf(destination);
+        return;
+    }
+    uint32_t a, b;
+    if (source == destination ||
+        (ResolvedAddress(source, a) && ResolvedAddress(destination, b) && a == b))
+        return;
+    EmitLine("\tMovff " + source + "," + destination);
+    if (WregByAddress(destination)) WValueUnknown = 1;
+}
+
+void EmitTblrd(const std::string& suffix) {
+    if (!Pass4()) return;
+    EmitLine("\tTblrd" + suffix);
+}
+
+void EmitNop() { Plain("\tNop", false); }
+void EmitSleep() { Plain("\tSleep", false); }
+void EmitClrwdt() { Plain("\tClrwdt", false); }
+void EmitClrfWreg() { Plain("\tClrf WREG,0", true); }
+void EmitRetfie() { Plain("\tRetfie", true); }
+void EmitRetfieOperand(const std::string& operand) { LiteralLine("Retfie", operand, true); }
+
+void EmitDecfBnz(const std::string& name, const std::string& label, bool toFile) {
+    EmitDecf(name, toFile);
+    EmitBnz(label);
+}
+
+void EmitInnerLabel(const std::string& text) {
+    if (!Pass4()) return;
+    EmitLine(text);
+    WValueUnknown = 1;
+}
+
+void EmitNothing() {}
+
+void EmitClearCarry() { EmitBcf("STATUS", 0); }
+void EmitSetCarry() { EmitBsf("STATUS", 0); }
+void EmitClearDigitCarry() { EmitBcf("STATUS", 1); }
+void EmitSetDigitCarry() { EmitBsf("STATUS", 1); }
+void EmitClearZero() { EmitBcf("STATUS", 2); }
+void EmitSetZero() { EmitBsf("STATUS", 2); }
+void EmitSkipIfCarry() { EmitBtfss("STATUS", 0); }
+void EmitSkipIfNoCarry() { EmitBtfsc("STATUS", 0); }
+void EmitSkipIfDigitCarry() { EmitBtfss("STATUS", 1); }
+void EmitSkipIfNoDigitCarry() { EmitBtfsc("STATUS", 1); }
+void EmitSkipIfZero() { EmitBtfss("STATUS", 2); }
+void EmitSkipIfNotZero() { EmitBtfsc("STATUS", 2); }
+
+void SelectRamBank(const std::string& name) {
+    if (InAccessBank(name)) return;
+    uint32_t a = AddressOf(name);
+    if (!IsBankedAddress(a)) return;
+    if (CurrentRamBank != 255 && (a & 0xF00u) == static_cast<uint32_t>(CurrentRamBank) << 8) return;
+    int32_t before = CurrentRamBank;
+    EmitMovlb(Dec(a >> 8));
+    CurrentRamBank = static_cast<int32_t>((a >> 8) & 0xFF);
+    if (CurrentRamBank != before) EmitLine("ram_bank = " + Dec(CurrentRamBank));
+}
+
+void ForceRamBank(const std::string& name) {
+    if (InAccessBank(name)) return;
+    uint32_t a = AddressOf(name);
+    if (!IsBankedAddress(a)) return;
+    EmitMovlb(Dec(a >> 8));
+    CurrentRamBank = static_cast<int32_t>((a >> 8) & 0xFF);
+    EmitLine("ram_bank = " + Dec(CurrentRamBank));
+}
+
+void ResetRamBank() {
+    if (CurrentRamBank == 0) return;
+    EmitMovlb("0");
+    CurrentRamBank = 0;
+    EmitLine("ram_bank = 0");
+}
+
+void ForceResetRamBank() {
+    if (!Pass4()) return;
+    EmitMovlb("0");
+    CurrentRamBank = 0;
+    EmitLine("ram_bank = 0");
+}
+
+void StoreWToByte(const std::string& destination) { EmitMovwf(destination); }
+
+void StoreWToBit(const std::string& destination, uint8_t bit) {
+    SelectRamBank(destination);
+    EmitBsf(destination, bit);
+    EmitBtfss("WREG", 0);
+    EmitBcf(destination, bit);
+}
+
+void CompileReturn() {
+    EmitSourceLineMarker();
+    PeekWord();
+    bool wordFollows = !LineScanState.WordBuffer.empty();
+    if (!Pass4()) return;
+    std::string debugStack = "DEBUG_STACK";
+    if (FindVariable(0, debugStack)) EmitDecf("DEBUG_STACK", true);
+    if (wordFollows) CompilePush(1);
+    ResetRamBank();
+    EmitLine("\tReturn 0");
+    CheckStatementEnd();
+    WValueUnknown = 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Branch and call placeholders
+// ---------------------------------------------------------------------------------------------
+
+void EmitCall(const std::string& l) { Branch("CALL", "Call", l); }
+void EmitRcall(const std::string& l) { Branch("RCALL", "Rcall", l); }
+void EmitGoto(const std::string& l) { Branch("GOTO", "Goto", l); }
+void EmitBra(const std::string& l) { Branch("BRA", "Bra", l); }
+void EmitBz(const std::string& l) { Branch("BZ", "Bz", l); }
+void EmitBnz(const std::string& l) { Branch("BNZ", "Bnz", l); }
+void EmitBc(const std::string& l) { Branch("BC", "Bc", l); }
+void EmitBnc(const std::string& l) { Branch("BNC", "Bnc", l); }
+void EmitBn(const std::string& l) { Branch("BN", "Bn", l); }
+void EmitBnn(const std::string& l) { Branch("BNN", "Bnn", l); }
+void EmitBov(const std::string& l) { Branch("BOV", "Bov", l); }
+void EmitBnov(const std::string& l) { Branch("BNOV", "Bnov", l); }
+void GotoLabel(const std::string& label) { EmitGoto(label); }
+
+void EmitFarJump(const std::string& label) {
+    if (!Pass4()) return;
+    WValueUnknown = 1;
+    if (OptimiserLevel != 0)
+        EmitLine("NOP;@USE@_GOTO " + label);
+    else
+        MacroLine("\tF@Jump " + label);
+}
+
+void EmitFarCall(const std::string& label) {
+    if (!Pass4()) return;
+    WValueUnknown = 1;
+    if (OptimiserLevel != 0)
+        EmitLine("NOP;@USE@_CALL " + label);
+    else
+        MacroLine("\tF@Call " + label);
+}
+
+void EmitJumpToLabel(const std::string& label) {
+    if (!Pass4()) return;
+    ResetRamBank();
+    EmitBranchOrFarJump(label);
+}
+
+void EmitBranchOrFarJump(const std::string& label) {
+    if (SinglePageModel || SmallMicroModel)
+        EmitBra(label);
+    else
+        EmitFarJump(label);
+}
+
+void EmitListDirective() {
+    if (OptimiserLevel != 0 || CofWanted) EmitLine("LIST");
+}
+
+void EmitNolistDirective() {
+    if (OptimiserLevel != 0 || CofWanted) EmitLine("NOLIST");
+}
+
+namespace {
+void SkipForSense(uint8_t sense, const std::string& name, uint8_t bit) {
+    if (sense == 0)
+        EmitBtfss(name, bit);
+    else
+        EmitBtfsc(name, bit);
+}
+
+// The short form: a flag's own branch instruction where STATUS has one.
+void ShortJumpOnBit(uint8_t sense, const std::string& name, uint8_t bit, const std::string& label) {
+    if (name != "STATUS") {
+        SkipForSense(sense, name, bit);
+        EmitBra(label);
+        return;
+    }
+    switch (bit) {
+        case 0: sense ? EmitBc(label) : EmitBnc(label); break;
+        case 2: sense ? EmitBz(label) : EmitBnz(label); break;
+        case 3: sense ? EmitBov(label) : EmitBnov(label); break;
+        case 4: sense ? EmitBn(label) : EmitBnn(label); break;
+        case 1:
+            SkipForSense(sense, name, bit);
+            EmitBra(label);
+            break;
+        default:
+            break;
+    }
+}
+}  // namespace
+
+void EmitJumpOnBit(uint8_t sense, const std::string& name, uint8_t bit, const std::string& label) {
+    if (!Pass4()) return;
+    uint32_t a = AddressOf(name);
+    WValueUnknown = 1;
+    if (WatchdogEnabled) MacroLine("\tchk@slf " + label);
+    bool shortForm = SmallMicroModel && OptimiserLevel == 0;
+    if (IsBankedAddress(a) && !OptimiseBitTest) {
+        // The test's outcome crosses the bank reset in STATUS bit 3 (OV).
+        EmitBcf("STATUS", 3);
+        SelectRamBank(name);
+        SkipForSense(sense, name, bit);
+        EmitBsf("STATUS", 3);
+        ResetRamBank();
+        if (SinglePageModel || SmallMicroModel)
+            EmitBov(label);
+        else if (OptimiserLevel != 0)
+            EmitLine("NOP;@USE@_TGOTO 1,STATUS,3," + label);
+        else
+            MacroLine("\tG@oto " + label);
+    } else if (IsBankedAddress(a)) {
+        SelectRamBank(name);
+        if (shortForm) {
+            ShortJumpOnBit(sense, name, bit, label);
+        } else {
+            SkipForSense(sense, name, bit);
+            if (SinglePageModel)
+                EmitBra(label);
+            else
+                EmitFarJump(label);
+        }
+    } else {
+        ResetRamBank();
+        if (shortForm) {
+            ShortJumpOnBit(sense, name, bit, label);
+        } else if (OptimiserLevel != 0) {
+            EmitLine("NOP;@USE@_TGOTO " + Dec(sense) + "," + name + "," + Dec(bit) + "," + label);
+        } else {
+            SkipForSense(sense, name, bit);
+            if (SinglePageModel)
+                EmitBra(label);
+            else
+                MacroLine("\tGo@to " + label);
+        }
+    }
+}
+
+void CompileJumpLabel() {
+    if (CompilePass != 3 && CompilePass != 4) return;
+    SkipBlanks();
+    std::string& word = LineScanState.WordBuffer;
+    word.clear();
+    while (LineScanState.Pos < LineScanState.Length && !IsStatementEnd(UpperAt(LineScanState.Pos)))
+        word += UpperAt(LineScanState.Pos++);
+    if (word.empty()) {
+        ReportError(2, "");
+        return;
+    }
+    GotoLabel(word);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Run-time library calls
+// ---------------------------------------------------------------------------------------------
+
+void EmitLibraryCall(const std::string& routine) {
+    if (!Pass4()) return;
+    EmitFarCall(routine);
+}
+
+void EmitSubroutineCall(const std::string& label) {
+    if (!Pass4()) return;
+    ResetRamBank();
+    EmitLibraryCall(label);
+}
+
+void EmitDebugLineCall(const std::string& routineLabel) {
+    if (!Pass4()) return;
+    ++LabelCounter;
+    std::string label = "db@lb" + Dec(LabelCounter);
+    std::string currentLine = "CURRENT_LINE";
+    if (FindVariable(0, currentLine)) StoreConstantToWord(Dec(CurrentLineNumber), "CURRENT_LINE");
+    EmitLibraryCall(routineLabel);
+    EmitInnerLabel(label);
+}
+
+}  // namespace compiler

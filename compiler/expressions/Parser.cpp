@@ -1,0 +1,737 @@
+// The expression compiler: folds constant expressions, and otherwise parses by recursive descent
+// and hands every binary operation to the operator dispatcher through the operation record.
+// Intermediate values live in the expression temporaries PP7..PP12; the last operation writes the
+// target itself.
+//
+// Temporaries and nesting: an array index inside an operand (and a function operand) compiles a
+// whole expression while an outer one is in progress. The inner expression starts its temporaries
+// above every temporary the outer one still holds, so an outer value is never overwritten; an
+// expression that would need a temporary beyond PP12 is refused.
+#include "compiler/expressions/Parser.h"
+
+#include <vector>
+
+#include "compiler/arithmetic/Integer_maths.h"
+#include "compiler/emitter/Float_registers.h"
+#include "compiler/emitter/Mnemonics_args.h"
+#include "compiler/emitter/Moves.h"
+#include "compiler/expressions/Array_functions.h"
+#include "compiler/expressions/Float_interpreter.h"
+#include "compiler/expressions/Interpreter.h"
+#include "compiler/expressions/Parser_internal.h"
+#include "compiler/expressions/Unary_generators.h"
+#include "compiler/expressions/Variable_counter.h"
+
+namespace compiler {
+
+int32_t ExpressionTempCounter = kFirstExpressionTemp;
+ArrayElementLoader ByteElementLoader = LoadByteArrayElement;
+ArrayElementLoader WordElementLoader = LoadWordArrayElement;
+
+namespace {
+
+struct StackEntry {
+    std::string Name;
+    int32_t TypeCode = 0;
+    int32_t Bit = 0;
+};
+
+std::vector<StackEntry> gStack;  // left operands waiting for their right operand, by counter
+int32_t gBase = kFirstExpressionTemp;  // first temporary of the expression being compiled
+int32_t gThreeTemp = 0;   // the intermediate of a three-operand expression once written
+int32_t gReservedHigh = 0;  // highest temporary a function operand holds in this expression
+int32_t gDepth = 0;       // expressions being compiled, nested ones included
+
+OperationRecordType& R() { return OperationRecord; }
+
+StackEntry& StackAt(int32_t i) {
+    if (i < 0) i = 0;
+    if (gStack.size() <= static_cast<size_t>(i)) gStack.resize(static_cast<size_t>(i) + 1);
+    return gStack[static_cast<size_t>(i)];
+}
+
+// Everything an expression compiled inside another one overwrites.
+struct ParserSnapshot {
+    OperationRecordType record;
+    int32_t counter, base, threeTemp, reservedHigh;
+    AccumulatedOperandRecord accumulated;
+    ExpressionScanFlagsRecord flags;
+    ArrayIndexDescriptorRecord arrayIndex;
+};
+
+ParserSnapshot TakeSnapshot() {
+    return {R(), ExpressionTempCounter, gBase, gThreeTemp, gReservedHigh, AccumulatedOperand,
+            ExpressionScanFlags, ArrayIndexDescriptor};
+}
+
+void RestoreSnapshot(const ParserSnapshot& s) {
+    R() = s.record;
+    ExpressionTempCounter = s.counter;
+    gBase = s.base;
+    gThreeTemp = s.threeTemp;
+    gReservedHigh = s.reservedHigh;
+    AccumulatedOperand = s.accumulated;
+    ExpressionScanFlags = s.flags;
+    ArrayIndexDescriptor = s.arrayIndex;
+}
+
+// The first temporary that nothing of the current expression holds.
+int32_t NextFreeTemp() {
+    int32_t free = gBase;
+    if (R().OperandCount > 3) free = ExpressionTempCounter;
+    if (R().OperandCount == 3 && gThreeTemp != 0) free = gThreeTemp + 1;
+    if (gReservedHigh >= free) free = gReservedHigh + 1;
+    return free;
+}
+
+bool TempLimitReached(int32_t number) {
+    if (number <= kLastExpressionTemp) return false;
+    ReportError(1, "Expression needs more than the six temporaries PP7 to PP12. Split the expression into "
+                   "smaller pieces");
+    SyncAfterReport();
+    return true;
+}
+
+std::string DeclareTemp(int32_t number, int32_t typeCode) {
+    const std::string name = "PP" + Dec(number);
+    if (number >= kFirstExpressionTemp && number <= kLastExpressionTemp) {
+        UseSystemVariable(name);
+        const uint8_t t = static_cast<uint8_t>(typeCode & 0xFF);
+        if (t == TypeCode::Word || t == TypeCode::Dword || t == TypeCode::Float) UseSystemVariable(name + "H");
+        if (t == TypeCode::Dword || t == TypeCode::Float) {
+            UseSystemVariable(name + "HH");
+            UseSystemVariable(name + "HHH");
+        }
+    }
+    return name;
+}
+
+bool ByteMathTarget() { return R().Result.TypeCode == TypeCode::Byte && ByteMath == 1; }
+
+bool IsFloatText(const std::string& text) { return text.find('.') != std::string::npos; }
+
+// The accumulated operand as a value for the typed moves.
+ValueRef AccumulatedValue() {
+    const AccumulatedOperandRecord& a = AccumulatedOperand;
+    uint8_t t = static_cast<uint8_t>(a.TypeCode & 0xFF);
+    if (t == TypeCode::ByteArray) t = TypeCode::Byte;
+    if (t == TypeCode::WordArray) t = TypeCode::Word;
+    if (t == TypeCode::IntConstant && IsFloatText(a.Name)) t = TypeCode::FloatConstant;
+    return ValueRef{t, a.Name, static_cast<uint8_t>(a.Bit & 0xFF)};
+}
+
+void SetAccumulatedToTarget() {
+    AccumulatedOperand.Name = R().TargetName;
+    AccumulatedOperand.TypeCode = R().Result.TypeCode;
+    AccumulatedOperand.Bit = R().Result.Bit;
+}
+
+// The value of an S (-v) or N (~v) constant, or of a plain one.
+uint32_t ConstantOf(const AccumulatedOperandRecord& a) {
+    uint32_t v = ParseNumber(a.Name);
+    if (a.TypeCode == TypeCode::NegatedConstant) return 0u - v;
+    if (a.TypeCode == TypeCode::ComplementedConstant) return ~v;
+    return v;
+}
+
+// Brings the accumulated operand into a value holder (a temporary or the target).
+void MoveAccumulatedInto(const ValueRef& target) {
+    const AccumulatedOperandRecord& a = AccumulatedOperand;
+    if (a.TypeCode == TypeCode::NegatedConstant || a.TypeCode == TypeCode::ComplementedConstant) {
+        MoveValue(ValueRef{TypeCode::IntConstant, Dec(ConstantOf(a)), 0}, target);
+        return;
+    }
+    if (!MoveValue(AccumulatedValue(), target) && CompilePass == 3 && DiagnosticState.LineHasError == 0)
+        ReportError(21, a.Name);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Operation builders
+// ---------------------------------------------------------------------------------------------
+
+void SetOperand2FromAccumulated() {
+    R().Operand2.Name = AccumulatedOperand.Name;
+    R().Operand2.TypeCode = AccumulatedOperand.TypeCode;
+    R().Operand2.Bit = AccumulatedOperand.Bit;
+    R().Operand1Letter = TypeLetterOf(R().Operand1.TypeCode);
+    R().Operand2Letter = TypeLetterOf(R().Operand2.TypeCode);
+}
+
+void ResultIsTarget() {
+    R().Result.Name = R().TargetName;
+    R().ResultLetter = TypeLetterOf(R().Result.TypeCode);
+}
+
+void PushLeftOperand() {
+    const int32_t n = R().OperandCount;
+    if (n <= 2) {
+        R().Operand1.Name = AccumulatedOperand.Name;
+        R().Operand1.TypeCode = AccumulatedOperand.TypeCode;
+        R().Operand1.Bit = AccumulatedOperand.Bit;
+        return;
+    }
+    if (n == 3) {
+        StackAt(ExpressionTempCounter) = {AccumulatedOperand.Name, AccumulatedOperand.TypeCode, AccumulatedOperand.Bit};
+        ++ExpressionTempCounter;
+        return;
+    }
+    const int32_t number = ExpressionTempCounter;
+    const uint8_t target = static_cast<uint8_t>(R().Result.TypeCode & 0xFF);
+    if (target != TypeCode::Byte && target != TypeCode::Word) {
+        ReportError(1, "Unknown or Illegal Assignment variable type");
+        SyncAfterReport();
+        return;
+    }
+    if (TempLimitReached(number)) return;
+    const int32_t width = ByteMathTarget() ? TypeCode::Byte : TypeCode::Word;
+    const std::string name = DeclareTemp(number, width);
+    R().Operand1.Name = name;
+    StackAt(number) = {name, width, 0};
+    MoveAccumulatedInto(ValueRef{static_cast<uint8_t>(width), name, 0});
+    ++ExpressionTempCounter;
+}
+
+void PopLeftOperand() {
+    if (R().OperandCount <= 2) return;
+    if (ExpressionTempCounter > gBase) --ExpressionTempCounter;
+    const StackEntry& e = StackAt(ExpressionTempCounter);
+    R().Operand1.Name = e.Name;
+    R().Operand1.TypeCode = e.TypeCode;
+    R().Operand1.Bit = e.Bit;
+}
+
+void FillThreeOperandOperation() {
+    SetOperand2FromAccumulated();
+    if (R().OperationIndex >= 2) {
+        ResultIsTarget();
+        GenerateOperation();
+        SetAccumulatedToTarget();
+        return;
+    }
+    const uint8_t target = static_cast<uint8_t>(R().Result.TypeCode & 0xFF);
+    int32_t code = TypeCode::Word;
+    if (ExpressionScanFlags.HasFloat || target == TypeCode::Float)
+        code = TypeCode::Float;
+    else if (ExpressionScanFlags.HasDword || target == TypeCode::Dword)
+        code = TypeCode::Dword;
+    else if (ByteMathTarget())
+        code = TypeCode::Byte;
+    int32_t number = gBase;
+    if (gReservedHigh >= number) number = gReservedHigh + 1;
+    if (TempLimitReached(number)) return;
+    const std::string name = DeclareTemp(number, code);
+    R().Result.Name = name;
+    R().ResultLetter = TypeLetterOf(code);
+    GenerateOperation();
+    gThreeTemp = number;
+    AccumulatedOperand.Name = name;
+    AccumulatedOperand.TypeCode = code;
+    AccumulatedOperand.Bit = 0;
+}
+
+void FillManyOperandOperation() {
+    SetOperand2FromAccumulated();
+    if (R().OperationIndex + 1 >= R().OperandCount) {
+        ResultIsTarget();
+        GenerateOperation();
+        SetAccumulatedToTarget();
+        return;
+    }
+    R().Result.Name = R().Operand1.Name;
+    R().ResultLetter = ByteMathTarget() ? "B" : "W";
+    GenerateOperation();
+    AccumulatedOperand.Name = R().Operand1.Name;
+    AccumulatedOperand.TypeCode = ByteMathTarget() ? TypeCode::Byte : TypeCode::Word;
+    AccumulatedOperand.Bit = 0;
+}
+
+void EmitOperation(int32_t number, const char* text) {
+    if (DiagnosticState.LineHasError && CompilePass == 3) return;
+    R().OperatorNumber = number;
+    R().OperatorText = text;
+    const int32_t n = R().OperandCount;
+    if (n <= 2) {
+        SetOperand2FromAccumulated();
+        ResultIsTarget();
+        GenerateOperation();
+        SetAccumulatedToTarget();
+    } else if (n == 3) {
+        FillThreeOperandOperation();
+    } else {
+        FillManyOperandOperation();
+    }
+    ++R().OperationIndex;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Signs
+// ---------------------------------------------------------------------------------------------
+
+void ShowSignComment(char sign, const std::string& name) {
+    if (ShowExpressionParts) EmitLine(std::string(sign == '-' ? "; Negate " : "; Complement ") + name);
+}
+
+// A sign in front of a bracket whose value an operation has already written: negated or
+// complemented where it lies.
+void SignComputedValue(char sign) {
+    const ValueRef v{static_cast<uint8_t>(AccumulatedOperand.TypeCode & 0xFF), AccumulatedOperand.Name,
+                     static_cast<uint8_t>(AccumulatedOperand.Bit & 0xFF)};
+    ShowSignComment(sign, v.Name);
+    if (sign == '~' && v.Type == TypeCode::Float) {
+        ReportErrorCode(74);
+        SyncAfterReport();
+        return;
+    }
+    if (!ApplySignInPlace(sign, v)) {
+        ReportError(21, v.Name);
+        SyncAfterReport();
+    }
+}
+
+// A pending sign on the operand just read (a variable, a loaded array element or a constant).
+void ApplyPendingSign() {
+    AccumulatedOperandRecord& a = AccumulatedOperand;
+    const char sign = a.Sign;
+    if (sign != '-' && sign != '~') return;
+    const uint8_t t = static_cast<uint8_t>(a.TypeCode & 0xFF);
+    if (t == TypeCode::IntConstant && IsFloatText(a.Name)) {
+        if (sign == '~') {
+            ReportErrorCode(74);
+            SyncAfterReport();
+            a.Name = "0";
+        } else {
+            a.Name = a.Name[0] == '-' ? a.Name.substr(1) : "-" + a.Name;
+        }
+        a.Sign = '*';
+        return;
+    }
+    if (t == TypeCode::IntConstant || t == TypeCode::NegatedConstant || t == TypeCode::ComplementedConstant) {
+        if (t == TypeCode::IntConstant) {
+            a.TypeCode = sign == '-' ? TypeCode::NegatedConstant : TypeCode::ComplementedConstant;
+        } else {
+            uint32_t v = ConstantOf(a);
+            a.Name = Dec(sign == '-' ? 0u - v : ~v);
+            a.TypeCode = TypeCode::IntConstant;
+        }
+        a.Sign = '*';
+        return;
+    }
+    if (t == TypeCode::Bit) {
+        ReportError(1, "Cannot add a preceding sign to a BIT type variable");
+        SyncAfterReport();
+        a.Sign = '*';
+        return;
+    }
+    if (t == TypeCode::Float && sign == '~') {
+        ReportErrorCode(74);
+        SyncAfterReport();
+        a.Sign = '*';
+        return;
+    }
+    std::string temp;
+    if (t == TypeCode::ByteArray || t == TypeCode::WordArray) {
+        temp = a.Name;  // the element is already in a temporary of its own
+    } else if (t == TypeCode::Byte || t == TypeCode::Word || t == TypeCode::Dword || t == TypeCode::Float) {
+        temp = PushTempVariable(t == TypeCode::Float ? TypeCode::Dword : t);
+    } else {
+        a.Sign = '*';
+        return;  // an unknown name: the classifier has reported it
+    }
+    const uint8_t kind = t == TypeCode::ByteArray ? TypeCode::Byte : t == TypeCode::WordArray ? TypeCode::Word : t;
+    UnaryValue(sign, ValueRef{kind, a.Name, 0}, ValueRef{kind, temp, 0});
+    a.Name = temp;
+    CurrentSymbol.Value = temp;
+    a.Sign = '!';
+}
+
+// ---------------------------------------------------------------------------------------------
+// Factors
+// ---------------------------------------------------------------------------------------------
+
+void ParseShift();
+
+// Functions inside expressions compile into a temporary of their own; until that compiler is
+// built a function word is refused rather than read as a variable.
+bool CompileFunctionOperand(const std::string& word) {
+    if (LookupKeyword(word) < 0 || KeywordClass != 1) return false;
+    ReportFeatureNotSupported(word + " inside an expression");
+    SyncAfterReport();
+    AccumulatedOperand.Name = "0";
+    AccumulatedOperand.TypeCode = TypeCode::IntConstant;
+    return true;
+}
+
+void LoadLabelOperand(const std::string& label) {
+    const std::string temp = PushTempVariable(TypeCode::Word);
+    EmitMovlw("high (" + label + ")");
+    EmitMovwf(temp + "H");
+    EmitMovlw("low (" + label + ")");
+    EmitMovwf(temp);
+    CurrentSymbol.Type = TypeCode::Word;
+    AccumulatedOperand.Name = temp;
+    AccumulatedOperand.TypeCode = TypeCode::Word;
+    AccumulatedOperand.Bit = 0;
+    // The address is a value like any other: a sign in front of it is applied to the temporary.
+    const char sign = AccumulatedOperand.Sign;
+    if (sign == '-' || sign == '~') {
+        UnaryValue(sign, ValueRef{TypeCode::Word, temp, 0}, ValueRef{TypeCode::Word, temp, 0});
+        AccumulatedOperand.Sign = '!';
+    }
+}
+
+// An array element used as an operand: loaded into a temporary of the element's width.
+void LoadArrayElementOperand(const std::string& word, uint8_t& type) {
+    std::string name = word;
+    PrefixShortName(name);
+    if (type == TypeCode::String && ExprChar == '[') type = TypeCode::ByteArray;
+    if (type != TypeCode::ByteArray && type != TypeCode::WordArray) return;
+    --LineScanState.Pos;  // the loader reads the index from its '['
+    const SymbolRecord element = CurrentSymbol;
+    const ParserSnapshot saved = TakeSnapshot();
+    const bool byteElement = type == TypeCode::ByteArray;
+    const std::string temp = PushTempVariable(byteElement ? TypeCode::Byte : TypeCode::Word);
+    CurrentSymbol = element;
+    LineScanState.WordBuffer = name;
+    ++gDepth;
+    if (byteElement)
+        ByteElementLoader(TypeCode::Byte, temp, 0);
+    else
+        WordElementLoader(TypeCode::Word, temp, 0);
+    --gDepth;
+    RestoreSnapshot(saved);
+    CurrentSymbol.Type = type;
+    CurrentSymbol.Value = temp;
+    CurrentSymbol.Size = 0;
+    NextExprChar();
+    SkipExprBlanks();
+}
+
+void ParseFactor() {
+    AccumulatedOperandRecord& a = AccumulatedOperand;
+    a.Sign = ' ';
+    if (ExprChar == '-' || ExprChar == '~') {
+        a.Sign = ExprChar;
+        NextExprChar();
+        SkipExprBlanks();
+    }
+    if (ExprChar == '(') {
+        const char kept = a.Sign;
+        a.Sign = ' ';
+        const int32_t before = R().OperationIndex;
+        ExpectExprChar('(');
+        ParseShift();
+        ExpectExprChar(')');
+        if (kept == '-' || kept == '~') {
+            if (R().OperationIndex > before) {
+                SignComputedValue(kept);
+            } else {
+                a.Sign = kept;
+                ApplyPendingSign();
+            }
+        }
+        a.Sign = ' ';
+        return;
+    }
+    if (IsExprIdentifierStart(ExprChar)) {
+        ReadExprVariableName();
+        const std::string word = LineScanState.WordBuffer;
+        if (word.empty()) return;
+        if (CompileFunctionOperand(word)) return;
+        if (FindLabel(0, word)) {
+            LoadLabelOperand(word);
+            return;
+        }
+        CurrentSymbol.Type = TypeCode::None;
+        ClassifyOperand(1, word);
+        if (CurrentSymbol.Type == TypeCode::IntConstant || CurrentSymbol.Type == TypeCode::FloatConstant) {
+            if (a.Sign == '-' || a.Sign == '~') {
+                ReportError(1, "Cannot precede an alias with a sign");
+                SyncAfterReport();
+                a.Sign = '*';
+            }
+            a.Name = CurrentSymbol.Value;
+            a.TypeCode = TypeCode::IntConstant;
+            a.Bit = 0;
+            return;
+        }
+        uint8_t type = CurrentSymbol.Type;
+        LoadArrayElementOperand(word, type);
+        a.Name = CurrentSymbol.Value;
+        a.TypeCode = type;
+        a.Bit = CurrentSymbol.Size;
+        ApplyPendingSign();
+        return;
+    }
+    ReadExprValue();
+    a.Name = ExprValueText;
+    a.TypeCode = TypeCode::IntConstant;
+    a.Bit = 0;
+    CurrentSymbol.Value = ExprValueText;
+    CurrentSymbol.Size = 0;
+    ApplyPendingSign();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Levels
+// ---------------------------------------------------------------------------------------------
+
+void ParseTerm() {
+    ParseFactor();
+    for (;;) {
+        int32_t number;
+        const char* text;
+        if (ExprChar == '*') {
+            PushLeftOperand();
+            NextExprChar();
+            if (ExprChar == '/') {
+                ExpectExprChar('/');
+                number = 6, text = "mm";
+            } else if (ExprChar == '*') {
+                ExpectExprChar('*');
+                number = 5, text = "mh";
+            } else {
+                SkipExprBlanks();
+                number = 4, text = "m";
+            }
+            if (number != 4 || RequiredRoutineFlags[RoutineSlot::Div32] || RequiredRoutineFlags[RoutineSlot::Div32Word])
+                RequiredRoutineFlags[RoutineSlot::Multiply] = 1;
+        } else if (ExprChar == '/') {
+            PushLeftOperand();
+            NextExprChar();
+            if (ExprChar == '/') {
+                ExpectExprChar('/');
+                number = 3, text = "r";
+            } else {
+                SkipExprBlanks();
+                number = 2, text = "d";
+            }
+        } else if (ExprChar == '&') {
+            PushLeftOperand();
+            ExpectExprChar('&');
+            number = 7, text = "an";
+        } else {
+            return;
+        }
+        ParseFactor();
+        PopLeftOperand();
+        EmitOperation(number, text);
+    }
+}
+
+void ParseSum() {
+    ParseTerm();
+    for (;;) {
+        int32_t number;
+        const char* text;
+        const char c = ExprChar;
+        if (c == '+' || c == '-' || c == '^' || c == '|') {
+            PushLeftOperand();
+            ExpectExprChar(c);
+            number = c == '+' ? 0 : c == '-' ? 1 : c == '^' ? 9 : 8;
+            text = c == '+' ? "a" : c == '-' ? "s" : c == '^' ? "x" : "o";
+        } else {
+            static const struct {
+                const char* word;
+                int32_t number;
+                const char* text;
+            } kWords[] = {{"MAX", 15, "max"}, {"MIN", 16, "min"}, {"REV", 17, "rev"}, {"DIG", 18, "dig"}};
+            bool found = false;
+            for (const auto& w : kWords) {
+                if (c != w.word[0] || LineScanState.Pos < 1) continue;
+                // The word must be there before the left operand is saved.
+                const int32_t at = LineScanState.Pos - 1;
+                if (UpperAt(at + 1) != w.word[1] || UpperAt(at + 2) != w.word[2]) continue;
+                PushLeftOperand();
+                TakeOperatorWord(w.word);
+                number = w.number, text = w.text;
+                found = true;
+                break;
+            }
+            if (!found) return;
+        }
+        ParseTerm();
+        PopLeftOperand();
+        EmitOperation(number, text);
+    }
+}
+
+void ParseShift() {
+    ParseSum();
+    while (ExprChar == '<' || ExprChar == '>') {
+        const char op = ExprChar;
+        if (UpperAt(LineScanState.Pos) != op) {
+            ExprChar = ',';  // a comparison follows: left to the caller
+            return;
+        }
+        PushLeftOperand();
+        NextExprChar();
+        ExpectExprChar(op);
+        ParseSum();
+        PopLeftOperand();
+        EmitOperation(op == '<' ? 10 : 11, op == '<' ? "sl" : "sr");
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Folded constants
+// ---------------------------------------------------------------------------------------------
+
+void StoreFoldedInteger(uint32_t v, const ValueRef& t) {
+    const std::string low = Dec(v & 0xFFu), full = Dec(static_cast<int32_t>(v));
+    switch (t.Type) {
+        case TypeCode::Byte: StoreConstantToByte(low, t.Name); break;
+        case TypeCode::Word: StoreConstantToWord(full, t.Name); break;
+        case TypeCode::Dword: StoreConstantToDword(full, t.Name); break;
+        case TypeCode::Bit: StoreConstantToBit(low, t.Name, t.Bit); break;
+        case TypeCode::Wreg: StoreConstantToWreg(low); break;
+        case TypeCode::Float: StoreConstantToFloat(full, t.Name); break;
+        default: break;
+    }
+}
+
+void StoreFoldedFloat(double x, const ValueRef& t) {
+    // The integer targets take the value truncated, with the stores' own truncation warning.
+    MoveValue(ValueRef{TypeCode::FloatConstant, FloatConstantText(x, 15), 0}, t);
+}
+
+bool AcceptedTarget(uint8_t t) {
+    return t == TypeCode::Byte || t == TypeCode::Word || t == TypeCode::Dword || t == TypeCode::Bit ||
+           t == TypeCode::Wreg || t == TypeCode::Float;
+}
+
+void CompileOneExpression(uint8_t targetType, const std::string& targetName, uint8_t targetBit, int32_t base) {
+    if (CompilePass == 3 && !ParenthesesBalanced()) ReportError(1, "Unbalanced Parenthasis");
+    const int32_t savedTemps = TempVariableCounter;
+    const int32_t n = CountOperands();
+    const int32_t start = LineScanState.Pos;
+    auto finish = [&] {
+        TempVariableCounter = savedTemps;
+        if (LineScanState.Pos > 0) --LineScanState.Pos;
+    };
+    if (!AcceptedTarget(targetType)) {
+        // Array elements as targets are stored by the array element assignment.
+        ReportError(1, "Unknown or Illegal Assignment variable type");
+        return finish();
+    }
+    if (n > 3) {
+        const char* tail = "Split the expression into smaller pieces";
+        if (targetType == TypeCode::Dword || targetType == TypeCode::Float) {
+            ReportError(1, std::string("Cannot compile expression containing more than 3 operands when assignment is "
+                                       "DWORD or FLOAT. ") + tail);
+            return finish();
+        }
+        if (ExpressionScanFlags.HasDword) {
+            ReportError(1, std::string("DWORD type variables not supported in multi-part expressions. i.e. More than 3 "
+                                       "operands. ") + tail);
+            return finish();
+        }
+        if (ExpressionScanFlags.HasFloat) {
+            ReportError(1, std::string("FLOAT type variables not supported in multi-part expressions. i.e. More than 3 "
+                                       "operands. ") + tail);
+            return finish();
+        }
+    }
+    LineScanState.Pos = start;
+    ExpressionTempCounter = base;
+    gBase = base;
+    gThreeTemp = 0;
+    gReservedHigh = 0;
+    R().OperandCount = n;
+    R().OperationIndex = 1;
+    R().Result.TypeCode = targetType;
+    R().Result.Bit = targetBit;
+    R().Result.Name = targetName;
+    R().TargetName = targetType == TypeCode::Wreg && targetName.empty() ? "WREG" : targetName;
+    const ValueRef target{targetType, R().TargetName, targetBit};
+    if (base > kLastExpressionTemp && n > 2 && TempLimitReached(base)) return finish();
+    if (ExpressionScanFlags.AllIntegerConstants) {
+        StoreFoldedInteger(EvaluateConstantExpression(), target);
+    } else if (ExpressionScanFlags.FloatConstantExpression) {
+        StoreFoldedFloat(EvaluateFloatConstantExpression(), target);
+    } else {
+        NextExprChar();
+        SkipExprBlanks();
+        AccumulatedOperand.Sign = ' ';
+        ParseShift();
+        // A single operand that is no constant still reaches the target.
+        if (R().OperationIndex == 1 && !(DiagnosticState.LineHasError && CompilePass == 3))
+            MoveAccumulatedInto(target);
+    }
+    finish();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Operation record helpers
+// ---------------------------------------------------------------------------------------------
+
+std::string TypeLetterOf(int32_t typeCode) {
+    switch (typeCode & 0xFF) {
+        case TypeCode::Byte: case TypeCode::ByteArray: return "B";
+        case TypeCode::Word: case TypeCode::WordArray: return "W";
+        case TypeCode::Dword: return "D";
+        case TypeCode::Float: return "F";
+        case TypeCode::IntConstant: return "C";
+        case TypeCode::NegatedConstant: return "S";
+        case TypeCode::ComplementedConstant: return "N";
+        case TypeCode::Bit: return "T";
+        case TypeCode::Wreg: return "A";
+        case TypeCode::String: return "Z";
+        default: return "";  // the dispatcher reports an unrecognised expression type
+    }
+}
+
+std::string AllocateExpressionTemp(int32_t typeCode) {
+    const std::string name = DeclareTemp(ExpressionTempCounter, typeCode);
+    R().Operand1.Name = name;
+    CurrentSymbol.Type = TypeCode::Word;
+    return name;
+}
+
+void GenerateOperation() {
+    R().TypeTriple = R().Operand1Letter + R().Operand2Letter + R().ResultLetter;
+    if (ShowExpressionParts)
+        EmitLine("; " + R().OperatorText + "_" + R().TypeTriple + " " + R().Operand1.Name + "," + R().Operand2.Name +
+                 "," + R().Result.Name);
+    GenerateBinaryOperation();
+}
+
+bool ParenthesesBalanced() {
+    int32_t depth = 0;
+    bool inString = false;
+    for (int32_t i = 0; i < LineScanState.Length; ++i) {
+        const char c = OriginalAt(i);
+        if (inString) {
+            if (c == '\\')
+                ++i;  // an escaped character, a quote included
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == '"') inString = true;
+        else if (c == '\'' || c == ';') break;
+        else if (c == '(') ++depth;
+        else if (c == ')') --depth;
+    }
+    return depth == 0;
+}
+
+void CompileExpressionInto(uint8_t typeCode, const std::string& targetName, uint8_t bitNumber) {
+    const bool nested = gDepth > 0;
+    ParserSnapshot outer;
+    int32_t base = kFirstExpressionTemp;
+    if (nested) {
+        outer = TakeSnapshot();
+        base = NextFreeTemp();
+    }
+    ++gDepth;
+    CompileOneExpression(typeCode, targetName, bitNumber, base);
+    --gDepth;
+    if (nested) {
+        // The flags of the outer scan come back; the scan position stays where this one ended.
+        RestoreSnapshot(outer);
+    }
+}
+
+}  // namespace compiler

@@ -1,0 +1,30 @@
+// Expression services that are not built yet, and their per-pass state. Delete a line when its
+// operation is written.
+#include "compiler/core/Not_built_yet.h"
+#include "compiler/expressions/Array_functions.h"
+#include "compiler/expressions/Float_interpreter.h"
+#include "compiler/expressions/Interpreter.h"
+#include "compiler/expressions/Parser.h"
+#include "compiler/expressions/String_functions.h"
+#include "compiler/expressions/Variable_counter.h"
+
+namespace compiler {
+
+FunctionOperandFlagsRecord FunctionOperandFlags;
+ExpressionScanFlagsRecord ExpressionScanFlags;
+int32_t ExpressionScanEnd = 0;
+uint8_t StringDataPresent = 0;
+int32_t StringLabelCounter = 1;
+
+bool CompileFunctionCall(const std::string& word, uint8_t, const std::string&, uint8_t) {
+    ReportFeatureNotSupported(word);
+    return false;
+}
+TARVEL_PENDING_STATEMENT(CompileSeed)
+TARVEL_PENDING_FUNCTION_FORM(CompileRandom)
+TARVEL_PENDING_FUNCTION_FORM(CompileAdinFunction)
+void LoadByteArrayElement(uint8_t, const std::string&, uint8_t) { ReportFeatureNotSupported("Array element"); }
+void LoadWordArrayElement(uint8_t, const std::string&, uint8_t) { ReportFeatureNotSupported("Array element"); }
+void EmitStringConstant() { ReportFeatureNotSupported("String constant"); }
+
+}  // namespace compiler

@@ -1,0 +1,323 @@
+// The operand pre-scan: walks an expression once with the grammar of the expression compiler,
+// counts its operands and notes what kinds they are, so a statement can choose between a single
+// move, compile-time folding and the expression compiler. It emits nothing.
+#include "compiler/expressions/Variable_counter.h"
+
+#include <unordered_map>
+
+#include "compiler/expressions/Parser_internal.h"
+
+namespace compiler {
+
+int32_t ExpressionScanLast = 0;
+std::vector<ScannedOperand> ScannedOperands;
+
+namespace {
+
+int32_t gCount = 1;  // operands of the expression being scanned
+
+void PrescanShift();
+
+void Record(const std::string& name, int32_t type, int32_t bit) {
+    ScannedOperands.push_back({name, type, bit});
+}
+
+// How a function word's arguments are written.
+enum class Args { Bracketed1, Bracketed2, Plain1, Plain2, Plain4, Words1, Words2, Words3, None };
+
+struct FunctionWord {
+    Args args;
+    const char* result;
+    int32_t type;
+    uint8_t floatResult;  // sets HasFloat
+    uint8_t dwordResult;  // sets HasDword
+};
+
+const std::unordered_map<std::string, FunctionWord>& FunctionWords() {
+    static const std::unordered_map<std::string, FunctionWord> table = [] {
+        std::unordered_map<std::string, FunctionWord> t;
+        const FunctionWord floatFn{Args::Bracketed1, "PP_AARG", TypeCode::Float, 1, 0};
+        for (const char* w : {"ATAN", "ASIN", "ACOS", "LOG", "LOG10", "EXP", "TAN", "FIX8_8TOFLOAT"}) t[w] = floatFn;
+        t["POW"] = {Args::Bracketed2, "PP_AARG", TypeCode::Float, 1, 0};
+        for (const char* w : {"ISIN", "ICOS", "ISQR", "ABS", "FLOATTOFIX8_8", "FIX8_8TOINT", "INTTOFIX8_8"})
+            t[w] = {Args::Bracketed1, "PP0", TypeCode::Word, 0, 0};
+        t["LEN"] = {Args::Words1, "PP2", TypeCode::Byte, 0, 0};
+        t["VAL"] = {Args::Words2, "PP2", TypeCode::Dword, 0, 0};
+        t["VARPTR"] = {Args::Words1, "PP2", TypeCode::Word, 0, 0};
+        t["SIZEOF"] = {Args::Words1, "PP0", TypeCode::Word, 0, 0};
+        t["STRCMP"] = {Args::Words3, "PP2", TypeCode::Byte, 0, 0};
+        t["RANDOM"] = {Args::None, "PP0", TypeCode::Word, 0, 0};
+        t["DCD"] = t["NCD"] = {Args::Plain1, "PP0", TypeCode::Word, 0, 0};
+        t["SHIN"] = t["SHIFTIN"] = {Args::Plain4, "PP0", TypeCode::Byte, 0, 0};
+        t["BUSIN"] = t["HBUSIN"] = {Args::None, "PP1", TypeCode::Byte, 0, 0};
+        t["OREAD"] = {Args::Plain2, "PP0", TypeCode::Byte, 0, 0};
+        t["CREAD"] = {Args::Plain1, "EEDAT", TypeCode::Word, 0, 0};
+        t["EREAD"] = {Args::Plain1, "EEDAT", TypeCode::Byte, 0, 0};
+        t["LREAD"] = {Args::Plain1, "PP0", TypeCode::Byte, 0, 0};
+        t["LREAD8"] = {Args::None, "PP0", TypeCode::Byte, 0, 0};
+        t["LREAD16"] = {Args::None, "PP0", TypeCode::Word, 0, 0};
+        t["LREAD32"] = {Args::None, "PP0", TypeCode::Dword, 0, 1};
+        t["ADIN"] = {Args::Plain1, "PP7", TypeCode::Word, 0, 0};
+        t["DIG"] = {Args::Plain2, "PP2", TypeCode::Byte, 0, 0};
+        t["DIV32"] = {Args::Plain1, "PP1", TypeCode::Word, 0, 0};
+        t["GETBIT"] = {Args::Plain2, "PP0", TypeCode::Byte, 0, 0};
+        t["INKEY"] = {Args::None, "PP7", TypeCode::Byte, 0, 0};
+        t["MOUSE_IN"] = t["KEYBOARD_IN"] = {Args::None, "PP0", TypeCode::Byte, 0, 0};
+        t["POT"] = {Args::Plain2, "PP0H", TypeCode::Byte, 0, 0};
+        t["RCIN"] = t["COUNTER"] = t["PULSIN"] = {Args::Plain2, "PP0", TypeCode::Word, 0, 0};
+        for (const char* w : {"CF_READ", "IRIN", "RC5IN", "SONYIN"}) t[w] = {Args::None, "PP0", TypeCode::Byte, 0, 0};
+        t["RSIN"] = {Args::None, "PP1", TypeCode::Byte, 0, 0};
+        t["HRSIN"] = {Args::None, "RCREG", TypeCode::Byte, 0, 0};
+        t["PIXEL"] = t["LCDREAD"] = {Args::Plain2, "PP7", TypeCode::Byte, 0, 0};
+        for (const char* w : {"FIX8_8ADD", "FIX8_8SUB", "FIX8_8MUL", "FIX8_8DIV"})
+            t[w] = {Args::Bracketed2, "PP0", TypeCode::Word, 0, 0};
+        for (const char* w : {"LOOKUP", "LOOKUPL", "LOOKDOWN", "LOOKDOWNL"})
+            t[w] = {Args::Plain1, "PP0", TypeCode::Byte, 1, 0};
+        return t;
+    }();
+    return table;
+}
+
+void OptionalOpen() {
+    if (ExprChar == '(' || ExprChar == '[') {
+        NextExprChar();
+        SkipExprBlanks();
+    }
+}
+
+void OptionalClose() {
+    if (ExprChar == ')' || ExprChar == ']') {
+        NextExprChar();
+        SkipExprBlanks();
+    }
+}
+
+void SubExpressions(int n) {
+    for (int i = 0; i < n && ExprChar != 0; ++i) {
+        if (i > 0) {
+            NextExprChar();  // the separator
+            SkipExprBlanks();
+        }
+        CountSubexpressionOperands();
+    }
+}
+
+// Arguments read as words by the statement scanner, brackets and commas included.
+void Words(int n) {
+    LineScanState.Pos -= 1;
+    bool bracket = SkipBlanks() == '(';
+    if (bracket) ++LineScanState.Pos;
+    for (int i = 0; i < n; ++i) {
+        if (i > 0 && SkipBlanks() == ',') ++LineScanState.Pos;
+        ReadWord();
+    }
+    if (bracket && SkipBlanks() == ')') ++LineScanState.Pos;
+    NextExprChar();
+    SkipExprBlanks();
+}
+
+void ScanFunction(const std::string& word, FunctionWord fn) {
+    if (word == "SIN" || word == "COS" || word == "SQR") {
+        const uint8_t stamp = word == "SIN" ? StampCompatibleSin : word == "COS" ? StampCompatibleCos : StampCompatibleSqr;
+        fn = stamp ? FunctionWord{Args::Bracketed1, "PP0", TypeCode::Word, 0, 0}
+                   : FunctionWord{Args::Bracketed1, "PP_AARG", TypeCode::Float, 1, 0};
+    }
+    switch (fn.args) {
+        case Args::Bracketed1: OptionalOpen(); SubExpressions(1); OptionalClose(); break;
+        case Args::Bracketed2: OptionalOpen(); SubExpressions(2); OptionalClose(); break;
+        case Args::Plain1: SubExpressions(1); break;
+        case Args::Plain2: SubExpressions(2); break;
+        case Args::Plain4: SubExpressions(4); break;
+        case Args::Words1: Words(1); break;
+        case Args::Words2: Words(2); break;
+        case Args::Words3: Words(3); break;
+        case Args::None: break;
+    }
+    ExpressionScanFlags.UnfoldableFunction = 1;
+    if (fn.floatResult) ExpressionScanFlags.HasFloat = 1;
+    if (fn.dwordResult) ExpressionScanFlags.HasDword = 1;
+    Record(fn.result, fn.type, 0);
+}
+
+bool LookupFunctionWord(const std::string& word, FunctionWord& fn) {
+    if (word == "SIN" || word == "COS" || word == "SQR") return true;
+    auto it = FunctionWords().find(word);
+    if (it == FunctionWords().end()) return false;
+    fn = it->second;
+    return true;
+}
+
+// An array's "[index]" is stepped over; the index does not count as an operand.
+void SkipArrayIndex(std::string word) {
+    PrefixShortName(word);
+    int32_t type = CurrentSymbol.Type;
+    if (type == TypeCode::String) type = TypeCode::ByteArray;
+    if ((type == TypeCode::ByteArray || type == TypeCode::WordArray) && ExprChar == '[') {
+        PrescanExpectChar('[');
+        while (ExprChar != 0 && !IsDelimiterChar(ExprChar) && !IsStatementEnd(ExprChar)) NextExprChar();
+        SkipExprBlanks();
+        PrescanExpectChar(']');
+    }
+    Record(CurrentSymbol.Value, type, CurrentSymbol.Size);
+}
+
+void PrescanFactor() {
+    AccumulatedOperand.Sign = ' ';
+    if (ExprChar == '-' || ExprChar == '~') {
+        AccumulatedOperand.Sign = ExprChar;
+        NextExprChar();
+        SkipExprBlanks();
+    }
+    if (ExprChar == '(') {
+        PrescanExpectChar('(');
+        PrescanShift();
+        PrescanExpectChar(')');
+        return;
+    }
+    if (!IsExprIdentifierStart(ExprChar)) {
+        if (ExprChar == '"') {
+            int32_t end = LineScanState.Pos;
+            while (end < LineScanState.Length && OriginalAt(end) != '"') ++end;
+            if (end - LineScanState.Pos >= 2) {
+                LineScanState.Pos = end < LineScanState.Length ? end + 1 : end;
+                NextExprChar();
+                SkipExprBlanks();
+                Record("", TypeCode::QuotedString, 0);
+                return;
+            }
+        }
+        ReadExprValue();
+        if (CurrentSymbol.Type == TypeCode::FloatConstant) ExpressionScanFlags.HasFloat = 1;
+        Record(CurrentSymbol.Value, CurrentSymbol.Type, 0);
+        return;
+    }
+    ReadExprVariableName();
+    const std::string word = LineScanState.WordBuffer;
+    FunctionWord fn{};
+    if (LookupFunctionWord(word, fn)) {
+        ScanFunction(word, fn);
+        return;
+    }
+    if (FindLabel(0, word)) {
+        ExpressionScanFlags.LabelPresent = 1;
+        Record(word, TypeCode::Word, 0);
+        return;
+    }
+    CurrentSymbol.Type = TypeCode::None;
+    ClassifyOperand(0, word);
+    switch (CurrentSymbol.Type) {
+        case TypeCode::IntConstant:
+            ExprValueText = CurrentSymbol.Value;
+            Record(CurrentSymbol.Value, TypeCode::IntConstant, 0);
+            return;
+        case TypeCode::FloatConstant:
+            ExpressionScanFlags.HasFloat = 1;
+            Record(CurrentSymbol.Value, TypeCode::FloatConstant, 0);
+            return;
+        case TypeCode::Dword: ExpressionScanFlags.HasDword = 1; break;
+        case TypeCode::Float: ExpressionScanFlags.HasFloat = 1; break;
+        default: break;
+    }
+    SkipArrayIndex(word);
+}
+
+void PrescanTerm() {
+    PrescanFactor();
+    for (;;) {
+        if (ExprChar == '*' || ExprChar == '/') {
+            const char op = ExprChar;
+            NextExprChar();
+            if ((op == '*' && (ExprChar == '/' || ExprChar == '*')) || (op == '/' && ExprChar == '/'))
+                PrescanExpectChar(ExprChar);
+            else
+                SkipExprBlanks();
+        } else if (ExprChar == '&') {
+            PrescanExpectChar('&');
+        } else {
+            return;
+        }
+        PrescanFactor();
+        ++gCount;
+    }
+}
+
+void PrescanSum() {
+    PrescanTerm();
+    for (;;) {
+        const char c = ExprChar;
+        if (c == '+' || c == '-' || c == '^' || c == '|') {
+            PrescanExpectChar(c);
+        } else if (!(c == 'M' && (TakeOperatorWord("MAX") || TakeOperatorWord("MIN"))) &&
+                   !(c == 'R' && TakeOperatorWord("REV")) && !(c == 'D' && TakeOperatorWord("DIG"))) {
+            return;
+        }
+        PrescanTerm();
+        ++gCount;
+    }
+}
+
+void PrescanShift() {
+    PrescanSum();
+    while (ExprChar == '<' || ExprChar == '>') {
+        const char op = ExprChar;
+        if (UpperAt(LineScanState.Pos) != op) {
+            ExprChar = ',';
+            return;
+        }
+        NextExprChar();
+        PrescanExpectChar(op);
+        PrescanSum();
+        ++gCount;
+    }
+}
+
+}  // namespace
+
+int32_t CountSubexpressionOperands() {
+    const int32_t outerCount = gCount;
+    const size_t outerRecorded = ScannedOperands.size();
+    ExpressionScanFlags.UnfoldableFunction = 0;
+    gCount = 1;
+    SkipExprBlanks();
+    PrescanShift();
+    int32_t n = gCount;
+    if (n == 1 && ExpressionScanFlags.UnfoldableFunction) n = 2;
+    gCount = outerCount;
+    ScannedOperands.resize(outerRecorded);
+    return n;
+}
+
+int32_t CountOperands() {
+    const int32_t start = LineScanState.Pos;
+    const uint8_t label = ExpressionScanFlags.LabelPresent;
+    ExpressionScanFlags = ExpressionScanFlagsRecord();
+    ExpressionScanFlags.LabelPresent = label;
+    ScannedOperands.clear();
+    gCount = 1;
+    const char savedSign = AccumulatedOperand.Sign;
+    NextExprChar();
+    SkipExprBlanks();
+    PrescanShift();
+    ExpressionScanLast = LineScanState.Pos - 1;
+    ExpressionScanEnd = LineScanState.Pos;
+    LineScanState.Pos = start;
+    AccumulatedOperand.Sign = savedSign;
+
+    int32_t integers = 0, floats = 0;
+    for (const ScannedOperand& op : ScannedOperands) {
+        if (op.TypeCode == TypeCode::IntConstant) ++integers;
+        if (op.TypeCode == TypeCode::FloatConstant) ++floats;
+    }
+    // ScanFunction sets UnfoldableFunction, which a nested argument count clears: the recorded
+    // result registers (never constants) keep the folding decision right regardless.
+    if (!ExpressionScanFlags.UnfoldableFunction) {
+        const int32_t recorded = static_cast<int32_t>(ScannedOperands.size());
+        if (recorded == gCount && floats > 0 && integers + floats == gCount)
+            ExpressionScanFlags.FloatConstantExpression = 1;
+        else if (recorded == gCount && integers == gCount)
+            ExpressionScanFlags.AllIntegerConstants = 1;
+    }
+    return gCount;
+}
+
+}  // namespace compiler

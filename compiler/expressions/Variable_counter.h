@@ -1,0 +1,40 @@
+#pragma once
+// The operand pre-scan of an expression.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace compiler {
+
+struct ExpressionScanFlagsRecord {
+    uint8_t AllIntegerConstants = 0;      // every operand an integer constant, no function
+    uint8_t FloatConstantExpression = 0;  // every operand a constant, one floating, no function
+    uint8_t HasDword = 0;                 // a DWORD variable or LREAD32
+    uint8_t HasFloat = 0;                 // a FLOAT variable, floating constant or float function
+    uint8_t UnfoldableFunction = 0;       // a function word occurred
+    uint8_t LabelPresent = 0;             // set by a scan, cleared only by the caller
+};
+extern ExpressionScanFlagsRecord ExpressionScanFlags;
+// Line index one past the character that ended the last scanned expression.
+extern int32_t ExpressionScanEnd;
+// Line index of that character.
+extern int32_t ExpressionScanLast;
+
+// The operands the last scan recorded (functions stand for their result register); the lists grow
+// as needed.
+struct ScannedOperand {
+    std::string Name;
+    int32_t TypeCode = 0;
+    int32_t Bit = 0;
+};
+extern std::vector<ScannedOperand> ScannedOperands;
+
+// Number of operands of the expression at the scan position (1 for a single operand); the scan
+// position is put back; ExpressionScanEnd and ExpressionScanFlags are set.
+int32_t CountOperands();
+// Counts the operands of the sub-expression that begins at the expression scanner's current
+// character and leaves the scanner on the character that ended it; keeps the outer count. A
+// single operand that is a function counts 2.
+int32_t CountSubexpressionOperands();
+
+}  // namespace compiler

@@ -1,0 +1,122 @@
+// The library file writer: the frame that opens the file, writes its sections in their order and
+// ends on every path with the file closed, the failure reported once and counted once.
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <system_error>
+
+#include "compiler/library/Library_18.h"
+
+#include "compiler/core/Global_functions.h"
+#include "compiler/emitter/Mnemonics.h"
+#include "compiler/library/Library_18_writer.h"
+#include "compiler/statements/Declare.h"
+#include "platform/Files.h"
+
+namespace compiler {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Read and write permission first: a read-only file left by an earlier compile must not stop the
+// new one. A folder of that name is left alone (opening the file then fails and says so).
+void RemoveOldFile(const std::string& path) {
+    std::error_code ec;
+    if (fs::is_directory(fs::symlink_status(path, ec))) return;
+    if (fs::exists(fs::symlink_status(path, ec)) && !fs::is_symlink(fs::symlink_status(path, ec)))
+        fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, ec);
+    fs::remove(path, ec);
+}
+
+std::string FileListPath() {
+    return FileListFile.empty() ? ChangeFileExt(LibraryFile, ".fil") : FileListFile;
+}
+
+// The file list the driver wrote beside the input; its extension's case is the driver's choice.
+std::optional<fs::path> FindFileList() {
+    const std::string path = FileListPath();
+    if (auto found = platform::FindPathCaseBlind(path)) return found;
+    return platform::FindPathCaseBlind(ChangeFileExt(path, ".FIL"));
+}
+
+// Copies the file list; false when there is none.
+bool CopyFileList(LibraryWriter& w) {
+    auto path = FindFileList();
+    std::error_code ec;
+    if (!path || !fs::is_regular_file(*path, ec)) return false;
+    platform::TextList lines;
+    if (!lines.LoadFromFile(*path)) return false;
+    for (const std::string& line : lines.lines) w.Line(line);
+    RemoveOldFile(path->string());
+    return true;
+}
+
+void ReportFailure(const std::string& message) {
+    MessageList.Add(message);
+    ++DiagnosticState.ErrorCount;
+}
+
+// Everything after the first marker and the file list, up to the start-up code.
+void WriteBody(LibraryWriter& w) {
+    WriteVariableListing(w);
+    WriteHeaderDefines(w);
+    WriteIncludeFileSection(w);
+    WriteSymbolDefines(w.Stream());
+    LookUpSystemAddresses();
+    WriteHserialSettings(w);
+    if (RoutineRequired(LibrarySlot::HbusBitrateDeclared)) LibraryTiming.SspaddReload = ComputeSspaddReload();
+    w.Line("TARVEL#CODE#START");
+    if (LibraryCore == 0) {
+        w.Org(0);
+        return;
+    }
+    WriteVectors(w);
+    ApplyFlagImplications();
+    WriteRoutineBlocks(w);
+    WriteExternalPrintInclude(w);
+    if (!StringDataLines.empty() && DiagnosticState.ErrorCount == 0)
+        for (const std::string& line : StringDataLines.lines) w.Line(line);
+    WriteStartupCode(w);
+}
+
+}  // namespace
+
+bool WriteLibraryFile() {
+    const std::string path = LibraryFile;
+    GlcdLowLevelNeeded = 0;
+    ComputeLibraryTiming();
+    RemoveOldFile(path);
+    std::ofstream out(path, std::ios::out | std::ios::trunc);
+    if (!out) {
+        ReportFailure("Unable to Create Library file " + path);
+        return false;
+    }
+    LibraryWriter w(out);
+    try {
+        w.Line(";[START@OF@DELETE@BLOCKA]");
+        if (!CopyFileList(w)) {
+            ReportFailure("Unable to Locate Include File list " + FileListPath());
+            out.close();
+            return false;
+        }
+        try {
+            WriteBody(w);
+        } catch (const LibraryStop&) {
+            // The body reported and counted its own failure; the file keeps what was written.
+        }
+        out.flush();
+        if (!out) throw std::ios_base::failure("library write failed");
+        out.close();
+        if (out.fail()) throw std::ios_base::failure("library close failed");
+        return true;
+    } catch (...) {
+        // A full disk or any other failure while writing: the file is incomplete, so the program
+        // must not be assembled from it.
+        out.close();
+        ReportFailure("Unable to Create Library file " + path);
+        return false;
+    }
+}
+
+}  // namespace compiler

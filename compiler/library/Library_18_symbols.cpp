@@ -1,0 +1,153 @@
+// The include copier and the symbol definitions: the two writers that fill the library from
+// outside the writer itself (the installation's assembler include files, the symbol table).
+#include <fstream>
+#include <initializer_list>
+#include <string>
+
+#include "compiler/core/Global_functions.h"
+#include "compiler/library/Library_18_writer.h"
+#include "platform/AnsiText.h"
+#include "platform/Files.h"
+
+namespace compiler {
+
+namespace {
+
+// True when `needle` first occurs in `text` at a 1-based column from 1 to `lastColumn`.
+bool FirstOccursBy(const std::string& text, std::string_view needle, size_t lastColumn) {
+    size_t at = text.find(needle);
+    return at != std::string::npos && at + 1 <= lastColumn;
+}
+
+// Conditional-assembly and macro lines: the listing passes must not mistake them for code, so a
+// marked copy switches the listing off around them.
+bool IsDirectiveLine(const std::string& upper) {
+    for (std::string_view w : {"IFDEF ", "IFDEF\t", "IFNDEF ", "IFNDEF\t", "ELSE", "ENDIF", "IF ",
+                               "IF\t", "IF("})
+        if (FirstOccursBy(upper, w, 4)) return true;
+    return FirstOccursBy(upper, "MACRO", 14) || FirstOccursBy(upper, "ENDM", 9);
+}
+
+}  // namespace
+
+bool CopyIncludeFile(std::ostream& out, const std::string& path, bool markDirectives) {
+    auto found = platform::FindPathCaseBlind(path);
+    if (!found) return false;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(*found, ec) || std::filesystem::file_size(*found, ec) == 0)
+        return false;
+    platform::TextList lines;
+    if (!lines.LoadFromFile(*found)) return false;
+    LibraryWriter w(out);
+    for (const std::string& line : lines.lines) {
+        std::string t = line;
+        while (!t.empty() && (t.back() == ' ' || t.back() == '\t' || t.back() == '\r')) t.pop_back();
+        if (t.empty() || line[0] == ';' || (line.size() > 1 && line[1] == ';')) continue;
+        if (markDirectives && IsDirectiveLine(platform::AnsiUpperCase(t))) {
+            w.Line("NOLIST");
+            w.Line(t);
+            w.Line("LIST");
+        } else {
+            w.Line(t);
+        }
+    }
+    w.Line("LIST");
+    return true;
+}
+
+namespace {
+
+struct SymbolGroup {
+    std::initializer_list<int> classes;
+    // Classes whose consecutive entries share "Variable " lines; each inner list is one kind.
+    std::initializer_list<std::initializer_list<int>> runs;
+};
+
+bool In(std::initializer_list<int> set, int v) {
+    for (int x : set)
+        if (x == v) return true;
+    return false;
+}
+
+// The run kind of a class within its group, or -1 when entries of the class are written alone.
+int RunKind(const SymbolGroup& g, int storageClass) {
+    int k = 0;
+    for (auto kind : g.runs) {
+        if (In(kind, storageClass)) return k;
+        ++k;
+    }
+    return -1;
+}
+
+// Entries in index order up to the first unused slot.
+size_t UsedEntryCount() {
+    const auto& e = SymbolTable.Entries;
+    size_t n = 0;
+    while (n < e.size() && n < kSymbolTableSize && !e[n].Name.empty()) ++n;
+    return n;
+}
+
+std::string Assignment(const SymbolEntry& e) { return e.Name + " = " + Dec(e.Address); }
+std::string BitDefine(const SymbolEntry& e) {
+    return "#define " + e.Name + " " + e.Value + "," + Dec(e.Size);
+}
+
+void WriteGroupWithRuns(LibraryWriter& w, const SymbolGroup& g, size_t count) {
+    const auto& entries = SymbolTable.Entries;
+    for (size_t i = 0; i < count; ++i) {
+        const SymbolEntry& e = entries[i];
+        if (!In(g.classes, e.StorageClass)) continue;
+        if (e.Type == TypeCode::Bit) {
+            w.Line(BitDefine(e));
+            continue;
+        }
+        int kind = RunKind(g, e.StorageClass);
+        if (kind < 0) {
+            w.Line(Assignment(e));
+            continue;
+        }
+        // A run of array elements or string bytes: four assignments to a "Variable " line keep
+        // the text short without a line per byte.
+        size_t j = i;
+        while (j < count && RunKind(g, entries[j].StorageClass) == kind) {
+            std::string line = "Variable ";
+            for (int k = 0; k < 4 && j < count && RunKind(g, entries[j].StorageClass) == kind; ++k, ++j) {
+                if (k > 0) line += ",";
+                line += entries[j].Name + "=" + Dec(entries[j].Address);
+            }
+            w.Line(line);
+        }
+        i = j - 1;
+    }
+}
+
+}  // namespace
+
+void WriteSymbolDefines(std::ostream& out) {
+    LibraryWriter w(out);
+    const auto& entries = SymbolTable.Entries;
+    const size_t count = UsedEntryCount();
+    for (int cls : {3, 4})
+        for (size_t i = 0; i < count; ++i)
+            if (entries[i].StorageClass == cls) w.Line(Assignment(entries[i]));
+
+    static const SymbolGroup kGroups[] = {
+        {{2, 7, 8, 9, 10, 15, 16, 17, 61, 62}, {{16, 62}, {17}}},
+        {{19, 21, 22, 23, 29, 30, 63, 64}, {{29}, {64}, {30}}},
+        {{100, 102, 103, 104, 105, 106, 107, 108}, {{103}, {108}, {106}}},
+        {{93, 94, 95, 96, 97, 98, 99}, {{96}, {94}, {99}}},
+    };
+    for (const SymbolGroup& g : kGroups) WriteGroupWithRuns(w, g, count);
+
+    for (size_t i = 0; i < count; ++i) {
+        const SymbolEntry& e = entries[i];
+        if (e.StorageClass != 6 && e.StorageClass != 101) continue;
+        w.Line(e.Type == TypeCode::Bit ? BitDefine(e) : "#define " + e.Name + " " + e.Value);
+    }
+    for (size_t i = 0; i < count; ++i)
+        if (entries[i].StorageClass == 65) w.Line(Assignment(entries[i]));
+    for (size_t i = 0; i < count; ++i)
+        if (entries[i].StorageClass == 5) w.Line("#define " + entries[i].Name + " " + Dec(entries[i].Address));
+}
+
+}  // namespace compiler

@@ -1,0 +1,519 @@
+// DECLARE and the bare setting statements: the frame that finds a setting's handler, the value
+// readers, the once-per-pass rule, the published "__" constants, and the handlers of the device,
+// oscillator, compiler-control and code-generation settings.
+//
+// Handlers run in passes 2, 3 and 4. Errors and warnings show in pass 3 and reminders in pass 4
+// only (the reporting functions see to that), code is emitted only in pass 4.
+#include "compiler/statements/Declare.h"
+
+#include <filesystem>
+#include <functional>
+#include <system_error>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "compiler/core/Global_functions.h"
+#include "compiler/emitter/Mnemonics.h"
+#include "compiler/expressions/Interpreter.h"
+#include "compiler/statements/Statements.h"
+
+namespace compiler {
+
+uint8_t PllEnabled = 1;
+uint8_t IcdRequested = 0;
+uint8_t DebugRequested = 0;
+int32_t ProgramStartAddress = 0;
+uint8_t BootloaderOn = 1;
+uint8_t BootloaderLow = 0;
+uint8_t LibraryCore = 1;
+uint8_t ByteMath = 0;
+uint8_t UnsignedDwords = 0;
+uint8_t UnsignedDwordsUsed = 0;
+uint8_t ShowExpressionParts = 0;
+uint8_t ShowSystemVariables = 0;
+uint8_t MaxMacroParams = 10;
+uint8_t FloatRoundingCode = 1;
+uint8_t FloatDisplayLarge = 0;
+uint8_t StampCompatibleSin = 0;
+uint8_t StampCompatibleCos = 0;
+uint8_t StampCompatibleSqr = 0;
+uint8_t HighLowTrisReverse = 0;
+
+namespace {
+
+std::unordered_set<std::string> gDeclareMarks;
+
+// The oscillator value that PLL_REQ multiplies: taken when the first PLL_REQ line after an XTAL
+// line (or after the start) is compiled, so that a program whose PLL_REQ has no XTAL line before
+// it gets the same frequency in every pass instead of four times the last pass's result.
+int32_t gPllBaseMHz = -1;
+
+std::string gAlreadyUsedText;  // built for every DECLARE line
+
+LineScanStateRecord& S() { return LineScanState; }
+
+void SkipOptionalEquals() {
+    if (SkipBlanks() == '=') ++S().Pos;
+}
+
+bool InPublishingPass() { return CompilePass == 2 || CompilePass == 3; }
+
+// The once-per-pass rule: true (after the warning) when the setting was already compiled in
+// this pass, so the handler must ignore its line.
+bool AlreadyDeclared(const std::string& keyword) {
+    if (!DeclareMarked(keyword)) return false;
+    ReportWarning(1, gAlreadyUsedText);
+    return true;
+}
+
+// Reads an integer constant value with the constant-expression evaluator, which leaves the scan
+// one character past the expression: step back onto the character that ended it.
+uint32_t ReadConstantValue() {
+    const uint32_t value = EvaluateConstantExpression();
+    if (S().Pos > 0) --S().Pos;
+    return value;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Switch settings
+// ---------------------------------------------------------------------------------------------
+
+struct SwitchSetting {
+    uint8_t* target;
+    bool once;                        // has a once-per-pass mark
+    std::function<void(bool)> after;  // what else the value does, or empty
+};
+
+void WarnSwitch(bool on, const char* onText, const char* offText) { ReportWarning(1, on ? onText : offText); }
+
+const std::unordered_map<std::string, SwitchSetting>& SwitchSettings() {
+    static const std::unordered_map<std::string, SwitchSetting> table = {
+        {"WARNINGS", {&DiagnosticState.WarningsOn, false, {}}},
+        {"REMINDERS", {&DiagnosticState.RemindersOn, false, {}}},
+        {"SHOW_EXPRESSION_PARTS", {&ShowExpressionParts, false, {}}},
+        {"SMALL_MICRO_MODEL", {&SmallMicroModel, false, [](bool) { SinglePageModel = 0; }}},
+        {"SINGLE_BANK_MODEL", {&SingleBankModel, false, {}}},
+        {"SINGLE_PAGE_MODEL", {&SinglePageModel, false, [](bool) { SmallMicroModel = 0; }}},
+        {"UNSIGNED_DWORDS", {&UnsignedDwords, false, [](bool on) { if (on) UnsignedDwordsUsed = 1; }}},
+        {"HIGHLOW_TRIS_REVERSE", {&HighLowTrisReverse, false, {}}},
+        {"CREATE_COFF", {&CofWanted, false, {}}},
+        {"KEEP_HEX_FILE", {&KeepHexFile, false, {}}},
+        {"DEBUG_REQ", {&DebugRequested, true, {}}},
+        {"LIBRARY_CORE", {&LibraryCore, true, {}}},
+        {"STAMP_COMPATIBLE_SIN", {&StampCompatibleSin, true, {}}},
+        {"STAMP_COMPATIBLE_COS", {&StampCompatibleCos, true, {}}},
+        {"STAMP_COMPATIBLE_SQR", {&StampCompatibleSqr, true, {}}},
+        {"FLOAT_ROUNDING_CODE", {&FloatRoundingCode, true, {}}},
+        {"LABEL_BANK_RESETS",
+         {&LabelBankResets, false,
+          [](bool on) {
+              ReportReminder(1, on ? "Enabling Bank Resets on Labels" : "Disabling Bank Resets on Labels");
+          }}},
+        {"OPTIMISE_BIT_TEST",
+         {&OptimiseBitTest, false,
+          [](bool on) {
+              WarnSwitch(on,
+                         "Using Optimised Comparison Testing. Please use with caution, as large programs "
+                         "spanning many BANKS may fail to organise themselves correctly",
+                         "Disabling Optimised Comparison Testing. You can relax now");
+          }}},
+        {"BYTE_MATH",
+         {&ByteMath, false,
+          [](bool on) {
+              WarnSwitch(on,
+                         "Implementing BYTE Oriented Expressions. Please use with caution, as complex "
+                         "expressions may fail to give the correct answer",
+                         "Disabling BYTE Oriented Expressions. You can relax now");
+          }}},
+    };
+    return table;
+}
+
+bool ReadSwitch() {
+    ReadWord();
+    return ParseSwitch(S().WordBuffer);
+}
+
+void CompileSwitchSetting(const std::string& keyword, const SwitchSetting& setting) {
+    if (setting.once && AlreadyDeclared(keyword)) return;
+    const bool on = ReadSwitch();
+    *setting.target = on ? 1 : 0;
+    if (setting.after) setting.after(on);
+    if (setting.once) SetDeclareMark(keyword);
+    CheckStatementEnd();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The other handlers of the device, oscillator, compiler-control and code-generation settings
+// ---------------------------------------------------------------------------------------------
+
+void CompileWatchdog() {
+    // A repeated WATCHDOG line overrides the earlier one instead of being ignored.
+    if (DeclareMarked("WATCHDOG")) ReportWarning(69, "");
+    WatchdogEnabled = ReadSwitch() ? 1 : 0;
+    SetDeclareMark("WATCHDOG");
+    CheckStatementEnd();
+}
+
+void CompileShowSystemVariables() {
+    if (ShowSystemVariables != 1) ShowSystemVariables = ReadSwitch() ? 1 : 0;
+    CheckStatementEnd();
+}
+
+void CompileSignedDwordTerms() { ReadWord(); }
+
+void CompileDevice() { ReportReminder(1, "Device is not a recognised command within Tarvel18"); }
+
+double CrystalFrequency(uint32_t mhz) {
+    switch (mhz) {
+        case 3: return 3.579545;
+        case 7: return 7.3;
+        case 11: return 11.0592;
+        case 14: return 14.32;
+        case 19: return 19.66;
+        case 22: return 22.1184;
+        default: return static_cast<double>(mhz);
+    }
+}
+
+bool IsSupportedCrystal(uint32_t mhz) {
+    static const std::unordered_set<uint32_t> allowed = {3,  4,  7,  8,  10, 11, 12, 14, 16,
+                                                         19, 20, 21, 22, 24, 25, 26, 29, 32,
+                                                         34, 40, 48, 64, 80, 88, 96, 100};
+    return allowed.count(mhz) != 0;
+}
+
+void CompileXtal() {
+    if (AlreadyDeclared("XTAL")) return;
+    const uint32_t value = ReadConstantValue();
+    XtalMHz = static_cast<int32_t>(value);
+    gPllBaseMHz = -1;
+    CheckStatementEnd();
+    if (IsSupportedCrystal(value))
+        Xtal = CrystalFrequency(value);
+    else
+        ReportError(1, "Crystal Frequency " + Dec(value) + "MHz not supported");
+    SetDeclareMark("XTAL");
+    if (InPublishingPass()) PublishDeclareConstant("__XTAL", XtalMHz);
+}
+
+void CompilePllReq() {
+    if (AlreadyDeclared("PLL_REQ")) return;
+    PllEnabled = ReadSwitch() ? 1 : 0;
+    if (PllEnabled == 1) {
+        if (gPllBaseMHz < 0) gPllBaseMHz = XtalMHz;
+        const int32_t crystal = gPllBaseMHz;
+        if (crystal > 20) ReportReminder(1, "XTAL values of more than 20MHz may not oscillate when using the PLL option");
+        if (crystal == 3) {
+            XtalMHz = 14;
+            ReportReminder(1, "Now operating at a frequency of 14.32MHz using PLL fuse configuration");
+        } else {
+            XtalMHz = crystal * 4;
+            ReportReminder(1, "Now operating at a frequency of " + Dec(XtalMHz) + "MHz using PLL fuse configuration");
+        }
+        ReportReminder(1, "Ensure XTAL declare precedes this Declare");
+    }
+    SetDeclareMark("PLL_REQ");
+    CheckStatementEnd();
+}
+
+void CompileOptimiserLevel() {
+    if (AlreadyDeclared("OPTIMISER_LEVEL")) return;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(IncludesFolder + "Tv18Opt", ec)) {
+        ReportError(1, "Cannot find Tv18Opt.exe file. Make sure it's located in the Includes folder");
+        OptimiserLevel = 0;
+        return;
+    }
+    const uint32_t value = ReadConstantValue();
+    OptimiserLevel = value;
+    CheckStatementEnd();
+    if (OptimiserLevel > 254) {
+        OptimiserLevel = 3;
+        ReportWarning(1, "Maximum optimising level is 3");
+    }
+    if (InPublishingPass()) PublishDeclareConstant("__OPTIMISER_LEVEL", OptimiserLevel);
+    SetDeclareMark("OPTIMISER_LEVEL");
+}
+
+void CompileDeadCodeRemove() {
+    if (AlreadyDeclared("DEAD_CODE_REMOVE")) return;
+    ReadWord();
+    // An explicit off switches the removal off; any other word leaves it on.
+    const std::string& w = S().WordBuffer;
+    DeadCodeRemove = (w == "NO" || w == "OFF" || w == "FALSE" || w == "0") ? 0 : 1;
+    SetDeclareMark("DEAD_CODE_REMOVE");
+    CheckStatementEnd();
+}
+
+void CompileIcdReq() {
+    if (AlreadyDeclared("ICD_REQ")) return;
+    IcdRequested = ReadSwitch() ? 1 : 0;
+    DebugRequested = 1;
+    CofWanted = 1;
+    SetDeclareMark("ICD_REQ");
+    if (CompilePass == 4) {
+        // The in-circuit debugger takes 11 bytes at the top of RAM.
+        RamTop -= 11;
+        ReservationTop = RamTop;
+        RamLimit = RamTop;
+    }
+    CheckStatementEnd();
+}
+
+void CompileStartAddress() {
+    if (AlreadyDeclared("TARVEL18_START_ADDRESS")) return;
+    const uint32_t value = ReadConstantValue();
+    ProgramStartAddress = static_cast<int32_t>(value);
+    CheckStatementEnd();
+    if (value < 24) {
+        ReportError(1, "Cannot move the start address below 24 ($18)");
+        return;
+    }
+    if (value >= 32768) {
+        ReportError(1, "Cannot move the start address beyond the amount of code contained in the Tarvel18 Hardware");
+        return;
+    }
+    SetDeclareMark("TARVEL18_START_ADDRESS");
+}
+
+void CompileBootloader() {
+    ReadWord();
+    const std::string w = S().WordBuffer;
+    if (w == "LOW_MEMORY" || w == "LOW_MEM" || w == "LOW") {
+        BootloaderOn = 1;
+        BootloaderLow = 1;
+    } else if (w == "HIGH_MEMORY" || w == "HIGH_MEM" || w == "HIGH" || ParseSwitch(w)) {
+        BootloaderOn = 1;
+        BootloaderLow = 0;
+        UseSystemVariable("BPF");
+    } else {
+        BootloaderOn = 0;
+    }
+    CheckStatementEnd();
+}
+
+void CompileMaxMacroParams() {
+    if (AlreadyDeclared("MAX_MACRO_PARAMS")) return;
+    const uint32_t value = ReadConstantValue();
+    MaxMacroParams = static_cast<uint8_t>(value & 0xFF);
+    CheckStatementEnd();
+    if (MaxMacroParams == 0)
+        ReportError(1, "Minimum permitted amount of Macro parameters is 1");
+    else if (MaxMacroParams > 30)
+        ReportError(1, "Maximum permitted amount of Macro parameters is 30");
+    if (InPublishingPass()) PublishDeclareConstant("__MAX_MACRO_PARAMS", MaxMacroParams);
+    SetDeclareMark("MAX_MACRO_PARAMS");
+}
+
+void CompileFloatRounding() {
+    const bool on = ReadSwitch();
+    CheckStatementEnd();
+    if (FloatRoundingCode == 1 && FindVariable(0, "_FP_FLAGS")) {
+        if (on)
+            EmitBsfBanked("_FP_FLAGS", 6);
+        else
+            EmitBcfBanked("_FP_FLAGS", 6);
+    }
+}
+
+void CompileFloatDisplayType() {
+    if (AlreadyDeclared("FLOAT_DISPLAY_TYPE")) return;
+    ReadWord();
+    const std::string w = S().WordBuffer;
+    if (w.empty()) {
+        ReportErrorCode(15);
+        return;
+    }
+    if (w == "STANDARD" || w == "1") {
+        FloatDisplayLarge = 0;
+    } else if (w == "LARGE" || w == "0" || w == "FAST") {
+        FloatDisplayLarge = 1;
+    } else {
+        ReportError(1, "Unknown declare value");
+        return;
+    }
+    SetDeclareMark("FLOAT_DISPLAY_TYPE");
+    CheckStatementEnd();
+}
+
+void CompilePortbPullups() {
+    SkipOptionalEquals();
+    EmitSourceLineMarker();
+    ReadWord();
+    if (S().WordBuffer.empty()) {
+        ReportErrorCode(15);
+        return;
+    }
+    EmitSoftwareInterruptCheck();
+    // The pull-ups are on while INTCON2 bit 7 (RBPU) is clear.
+    if (ParseSwitch(S().WordBuffer))
+        EmitBcfBanked("INTCON2", 7);
+    else
+        EmitBsfBanked("INTCON2", 7);
+}
+
+const std::unordered_map<std::string, void (*)()>& OtherHandlers() {
+    static const std::unordered_map<std::string, void (*)()> table = {
+        {"WATCHDOG", CompileWatchdog},
+        {"SHOW_SYSTEM_VARIABLES", CompileShowSystemVariables},
+        {"SIGNED_DWORD_TERMS", CompileSignedDwordTerms},
+        {"DEVICE", CompileDevice},
+        {"EVICE", CompileDevice},
+        {"XTAL", CompileXtal},
+        {"PLL_REQ", CompilePllReq},
+        {"OPTIMISER_LEVEL", CompileOptimiserLevel},
+        {"DEAD_CODE_REMOVE", CompileDeadCodeRemove},
+        {"ICD_REQ", CompileIcdReq},
+        {"TARVEL18_START_ADDRESS", CompileStartAddress},
+        {"BOOTLOADER", CompileBootloader},
+        {"MAX_MACRO_PARAMS", CompileMaxMacroParams},
+        {"FLOAT_ROUNDING", CompileFloatRounding},
+        {"FLOAT_DISPLAY_TYPE", CompileFloatDisplayType},
+        {"PORTB_PULLUPS", CompilePortbPullups},
+    };
+    return table;
+}
+
+// Settings whose handlers belong to units that are not written yet (RAM reservation and
+// interrupt sections, serial lines and buses, LCDs, other peripherals, ALL_DIGITAL). They are
+// refused with an error rather than passed to the assembler as a #Define, which would drop the
+// setting without a word.
+const std::unordered_set<std::string>& PendingSettings() {
+    static const std::unordered_set<std::string> table = {
+        "ALL_DIGITAL", "STACK_SIZE", "RESERVE_RAM", "HIGH_INT_SUB_START", "INT_SUB_START",
+        "HIGH_INT_SUB_END", "INT_SUB_END", "LOW_INT_SUB_START", "LOW_INT_SUB_END", "FSR_CONTEXT_SAVE",
+        "AUTO_CONTEXT_SAVE", "RSOUT_PIN", "RSIN_PIN", "SERIAL_BAUD", "RSOUT_BAUD", "RSOUT_MODE",
+        "RSIN_MODE", "RSOUT_PACE", "RSIN_TIMEOUT", "SERIAL_DATA", "SERIAL_PARITY", "SDA_PIN", "SCL_PIN",
+        "BUS_DELAYMS", "SLOW_BUS", "I2C_SLOW_BUS", "BUS_SCL", "I2C_BUS_SCL", "INTERNAL_BUS",
+        "HBUS_BITRATE", "HSERIAL_PARITY", "HSERIAL_CLEAR", "HSERIAL_SPBRG", "HSERIAL_TXSTA",
+        "HSERIAL_RCSTA", "HSERIAL_BAUD", "SHIFT_DELAYUS", "LCD_DTPIN", "LCD_RSPIN", "LCD_ENPIN",
+        "LCD_DTPORT", "LCD_RWPIN", "LCD_CS1PIN", "LCD_CS2PIN", "LCD_RDPIN", "LCD_WRPIN", "LCD_CDPIN",
+        "LCD_CEPIN", "LCD_RSTPIN", "LCD_INTERFACE", "LCD_LINES", "LCD_TYPE", "LCD_COMMANDUS",
+        "LCD_DATAUS", "LCD_FONT_HEIGHT", "LCD_FONT_WIDTH", "LCD_TEXT_PAGES", "LCD_GRAPHIC_PAGES",
+        "LCD_RAM_SIZE", "LCD_TEXT_HOME_ADDRESS", "LCD_X_RES", "LCD_Y_RES", "INTERNAL_FONT",
+        "FONT_ADDR", "GLCD_CS_INVERT", "GLCD_STROBE_DELAY", "GLCD_FAST_STROBE", "GLCD_READ_DELAY",
+        "GLCD_EXTERNAL_PRINT", "KEYPAD_PORT", "ADIN_TAD", "ADIN_STIME", "ADIN_DELAY", "ADIN_RES",
+        "BUTTON_DELAY", "PULSIN_MAXIMUM", "CCP1_PIN", "CCP2_PIN", "CF_ADPORT", "CF_ADPORT_MASK",
+        "CF_CD1PIN", "CF_CE1PIN", "CF_DTPORT", "CF_OEPIN", "CF_RDYPIN", "CF_READ_WRITE_INLINE",
+        "CF_RSTPIN", "CF_WEPIN", "IRIN_PIN", "KEYBOARD_CLK_PIN", "KEYBOARD_DTA_PIN", "MOUSE_CLK_PIN",
+        "MOUSE_DTA_PIN", "RC5IN_EXTENDED", "RC5IN_PIN", "SONYIN_PIN", "XIN_TRANSLATE",
+        "XOUT_TRANSLATE",
+    };
+    return table;
+}
+
+// These work only after the word DECLARE.
+bool NeedsDeclareWord(const std::string& keyword) {
+    return keyword == "SINGLE_PAGE_MODEL" || keyword == "XIN_TRANSLATE" || keyword == "XOUT_TRANSLATE";
+}
+
+// A keyword no handler knows becomes an assembler #Define of the rest of the statement.
+void CompileUnrecognisedDeclare(const std::string& keyword) {
+    ReportReminder(1, "Unrecognised Declare. Creating an assembler #Define directive");
+    SkipOptionalEquals();
+    ReadRestOfStatement();
+    EmitLine("#Define " + keyword + " " + S().WordBuffer);
+}
+
+}  // namespace
+
+bool DeclareMarked(const std::string& keyword) { return gDeclareMarks.count(keyword) != 0; }
+void SetDeclareMark(const std::string& keyword) { gDeclareMarks.insert(keyword); }
+
+void ResetDeclareSettings() {
+    gDeclareMarks.clear();
+    PllEnabled = 1;
+    DebugRequested = 0;
+    ProgramStartAddress = 0;
+    BootloaderOn = 1;
+    BootloaderLow = 0;
+    LibraryCore = 1;
+    ByteMath = 0;
+    UnsignedDwords = 0;
+    UnsignedDwordsUsed = 0;
+    ShowExpressionParts = 0;
+    ShowSystemVariables = 0;
+    MaxMacroParams = 10;
+    FloatRoundingCode = 1;
+    FloatDisplayLarge = 0;
+    StampCompatibleSin = StampCompatibleCos = StampCompatibleSqr = 0;
+    HighLowTrisReverse = 0;
+    if (CompilePass <= 1) {
+        // The settings that carry over between passes start again with each compilation.
+        IcdRequested = 0;
+        gPllBaseMHz = -1;
+    }
+}
+
+bool ParseSwitch(const std::string& word) {
+    if (word == "YES" || word == "ON" || word == "TRUE" || word == "1") return true;
+    if (word == "NO" || word == "OFF" || word == "FALSE" || word == "0") return false;
+    if (word.empty())
+        ReportErrorCode(15);
+    else
+        ReportError(1, "Invalid switch");
+    return false;
+}
+
+bool ParsePortBit() {
+    ReadDottedWord();
+    ClassifyOperand(1, S().WordBuffer);
+    if (CurrentSymbol.Type != TypeCode::Bit) {
+        ReportError(1, "Not a valid Port/Bit combination");
+        return false;
+    }
+    if (CurrentSymbol.Size > 7) {
+        ReportErrorCode(72);
+        return false;
+    }
+    return true;
+}
+
+void PublishDeclareConstant(const std::string& name, int64_t value) {
+    if (!InPublishingPass()) return;
+    CurrentSymbol.Type = TypeCode::IntConstant;
+    CurrentSymbol.FixedAddress = static_cast<int32_t>(value);
+    CurrentSymbol.Address = static_cast<int32_t>(value);
+    CurrentSymbol.Value = Dec(value);
+    CurrentSymbol.Size = 0;
+    AddSymbol(0, name, StorageClass::NoRam, 0);
+}
+
+void CompileDeclare(uint8_t withDeclareWord) {
+    std::string keyword;
+    if (withDeclareWord) {
+        ReadWord();
+        keyword = S().WordBuffer;
+        if (keyword.empty()) {
+            ReportError(17, "Declare name");
+            return;
+        }
+    } else {
+        keyword = CommandWord;
+        S().WordBuffer = keyword;
+    }
+    SkipOptionalEquals();
+    gAlreadyUsedText =
+        "Declare '" + keyword + "' Has already been used in the program. This declaration will be ignored";
+
+    if (!withDeclareWord && NeedsDeclareWord(keyword)) {
+        CompileUnrecognisedDeclare(keyword);
+        return;
+    }
+    if (auto it = SwitchSettings().find(keyword); it != SwitchSettings().end()) {
+        CompileSwitchSetting(keyword, it->second);
+        return;
+    }
+    if (auto it = OtherHandlers().find(keyword); it != OtherHandlers().end()) {
+        it->second();
+        return;
+    }
+    if (PendingSettings().count(keyword) != 0) {
+        ReportFeatureNotSupported("DECLARE " + keyword);
+        return;
+    }
+    CompileUnrecognisedDeclare(keyword);
+}
+
+}  // namespace compiler

@@ -1,0 +1,55 @@
+#pragma once
+// DECLARE: the compile-time settings of the program being compiled, written "DECLARE KEYWORD
+// [=] value" or, for most settings, as the keyword alone at the start of a statement.
+//
+// The settings the core and the emitter read (XtalMHz, Xtal, OptimiserLevel, CofWanted,
+// KeepHexFile, DeadCodeRemove, the memory models, WatchdogEnabled, LabelBankResets,
+// OptimiseBitTest, DiagnosticState.WarningsOn/RemindersOn) are declared in Global_functions.h;
+// the others are declared here. "Per pass" settings return to their default at the start of every
+// pass (ResetDeclareSettings, called by ResetPassState); "per compile" ones keep their value from
+// pass to pass and are set back only when a compilation starts.
+#include <cstdint>
+#include <string>
+
+namespace compiler {
+
+// Device, oscillator and compiler control.
+extern uint8_t PllEnabled;           // PLL_REQ; 1 per pass
+extern uint8_t IcdRequested;         // ICD_REQ; 0 per compile
+extern uint8_t DebugRequested;       // DEBUG_REQ (also set by ICD_REQ); 0 per pass
+extern int32_t ProgramStartAddress;  // TARVEL18_START_ADDRESS; 0 per pass
+extern uint8_t BootloaderOn;         // BOOTLOADER; 1 per pass
+extern uint8_t BootloaderLow;        // BOOTLOADER LOW; 0 per pass
+extern uint8_t LibraryCore;          // LIBRARY_CORE; 1 per pass
+
+// Code generation.
+extern uint8_t ByteMath;             // BYTE_MATH; 0 per pass
+extern uint8_t UnsignedDwords;       // UNSIGNED_DWORDS; 0 per pass
+extern uint8_t UnsignedDwordsUsed;   // UNSIGNED_DWORDS was on somewhere in the pass
+extern uint8_t ShowExpressionParts;  // SHOW_EXPRESSION_PARTS; 0 per pass
+extern uint8_t ShowSystemVariables;  // SHOW_SYSTEM_VARIABLES; 0 per pass
+extern uint8_t MaxMacroParams;       // MAX_MACRO_PARAMS; 10 per pass
+extern uint8_t FloatRoundingCode;    // FLOAT_ROUNDING_CODE; 1 per pass
+extern uint8_t FloatDisplayLarge;    // FLOAT_DISPLAY_TYPE: 0 STANDARD, 1 LARGE or FAST; per pass
+extern uint8_t StampCompatibleSin;   // STAMP_COMPATIBLE_SIN; 0 per pass
+extern uint8_t StampCompatibleCos;   // STAMP_COMPATIBLE_COS; 0 per pass
+extern uint8_t StampCompatibleSqr;   // STAMP_COMPATIBLE_SQR; 0 per pass
+extern uint8_t HighLowTrisReverse;   // HIGHLOW_TRIS_REVERSE; 0 per pass
+
+// The once-per-pass marks, by setting keyword: set when the setting's line has been compiled in
+// the current pass (the first line of a pass wins; a repeat gets a warning). Cleared every pass.
+bool DeclareMarked(const std::string& keyword);
+void SetDeclareMark(const std::string& keyword);
+
+// The value readers every DECLARE handler uses.
+// The switch word in the word buffer: YES/ON/TRUE/1 and NO/OFF/FALSE/0; anything else is an
+// error and reads as false.
+bool ParseSwitch(const std::string& word);
+// A PORT.bit operand (or any BIT variable): on success the port (holding byte) is in
+// CurrentSymbol.Value and the bit number in CurrentSymbol.Size.
+bool ParsePortBit();
+
+// Publishes a setting's value as the integer constant `name` (passes 2 and 3 only).
+void PublishDeclareConstant(const std::string& name, int64_t value);
+
+}  // namespace compiler

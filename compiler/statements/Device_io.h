@@ -1,0 +1,85 @@
+#pragma once
+// The device I/O statement compilers (pins, delays, sound, pulses, serial, buses, LCD, compact
+// flash ...). Called by the dispatcher with the scan position just after the command word; each
+// compiles the whole statement and reports its own errors. The function forms take
+// (mode, target type code, target name, bit number) and are called as statements with
+// (0, 0, "", 0).
+#include <cstdint>
+#include <string>
+
+namespace compiler {
+
+// Per-pass state restored by the compile driver.
+extern uint8_t LcdStatementState;  // 0 every pass
+struct HserialBaudWorkRecord {
+    int32_t Spbrg = 1665, Txsta = 36, Rcsta = 144;
+    uint8_t Valid = 1;
+};
+extern HserialBaudWorkRecord HserialBaudWork;
+
+void CompileButton();
+void CompileOread();
+void CompileOwrite();
+void CompileRsin();
+void CompileRsout();
+void CompileHrsin();
+void CompileHserin();
+void CompileHrsout();
+void CompileHserout();
+void CompileHrsin2();
+void CompileHserin2();
+void CompileHrsout2();
+void CompileHserout2();
+void CompileNap();
+void CompileSleep();
+void CompileDelaycs();
+void CompileDelayus();
+void CompileDelayms();
+void CompileToggle();
+void CompileSwap();
+void CompileInput();
+void CompileOutput();
+void CompileHigh();
+void CompileLow();
+void CompileSet();
+void CompileClear();
+void CompileFreqout();
+void CompileDtmfout();
+void CompileSound();
+void CompileSound2();
+void CompilePulsin(int mode, uint8_t typeCode, const std::string& targetName, uint8_t bitNumber);
+void CompilePot(int mode, uint8_t typeCode, const std::string& targetName, uint8_t bitNumber);
+void CompileRcin(int mode, uint8_t typeCode, const std::string& targetName, uint8_t bitNumber);
+void CompileCounter(int mode, uint8_t typeCode, const std::string& targetName, uint8_t bitNumber);
+void CompilePulsout();
+void CompileHpwm();
+void CompilePwm();
+void CompileLcdwrite();
+void CompilePrint();
+void CompileCls();
+void CompileCursor();
+void CompileToshibaUdg();
+void CompileToshibaCommand();
+void CompileCircle();
+void CompileBox();
+void CompileLineCommand();
+void CompileLineto();
+void CompilePlot(int set);
+void CompileSerin();
+void CompileSerout();
+void CompileShin();
+void CompileShout();
+void CompileBusin();
+void CompileBusout();
+void CompileHbusin();
+void CompileHbusout();
+void CompileI2cin();
+void CompileI2cout();
+void CompileServo();
+void CompileXin();
+void CompileXout();
+void CompileCfInit();
+void CompileCfSector();
+void CompileCfWrite();
+
+}  // namespace compiler

@@ -1,0 +1,394 @@
+// FOR counter = start TO end [STEP [-]step] ... NEXT [counter]
+//
+// The end value is evaluated once, before the loop; the end test stands at the loop's head, so a
+// loop whose start lies beyond its end runs no time at all; the step code leaves the loop when
+// the counter wraps. The body is the rest of the FOR's line when its NEXT stands there, else the
+// following lines up to NEXT.
+#include <string>
+
+#include "compiler/control/Compares.h"
+#include "compiler/control/Nexts.h"
+#include "compiler/core/Global_functions.h"
+#include "compiler/core/Main.h"
+#include "compiler/emitter/Mnemonics.h"
+#include "compiler/emitter/Moves.h"
+#include "compiler/expressions/Array_functions.h"
+#include "compiler/expressions/Float_interpreter.h"
+#include "compiler/expressions/Interpreter.h"
+#include "compiler/expressions/Parser.h"
+#include "compiler/expressions/Variable_counter.h"
+#include "compiler/statements/Statements.h"
+
+namespace compiler {
+
+// The end value of the FOR being compiled.
+struct ForEndOperandRecord {
+    std::string Name;
+    uint8_t Type = TypeCode::None;
+    uint8_t BitNumber = 0;
+};
+ForEndOperandRecord ForEndOperand;
+
+namespace {
+
+const char* kNeedsCounter = "BYTE, WORD,or DWORD type variable Required. Try a REPEAT-UNTIL loop instead";
+
+char Letter(uint8_t type) {
+    switch (type) {
+        case TypeCode::Byte: return 'B';
+        case TypeCode::Word: return 'W';
+        case TypeCode::Dword: return 'D';
+        case TypeCode::IntConstant: return 'C';
+        default: return 0;
+    }
+}
+
+// The temporary type of a function word used as the end value.
+uint8_t EndFunctionType(const std::string& w, uint8_t counterType) {
+    static const char* bytes[] = {"BUSIN", "DIG", "EREAD", "INKEY", "LCDREAD", "LOOKDOWN", "LOOKUP",
+                                  "PIXEL", "POT", "RSIN", "DEBUGIN", "SHIN", "SHIFTIN", "SIN", "COS",
+                                  "OREAD", "OWIN", "HRSIN", "NCD", "SQR", "LREAD", "GETBIT", "LREAD8"};
+    for (const char* b : bytes)
+        if (w == b) return TypeCode::Byte;
+    if (w == "LREAD16") return TypeCode::Word;
+    if (w == "LREAD32") return TypeCode::Dword;
+    return counterType == TypeCode::Byte ? TypeCode::Byte : TypeCode::Word;
+}
+
+// A constant expression folded now: the decimal text of its value (a float one truncated).
+std::string FoldedConstant() {
+    if (ExpressionScanFlags.AllIntegerConstants) return Dec(EvaluateConstantExpression());
+    double v = EvaluateFloatConstantExpression();
+    return Dec(static_cast<int64_t>(v));
+}
+
+// The end value into ForEndOperand; false after a reported error.
+bool CompileForEndValue(uint8_t counterType) {
+    ForEndOperandRecord& e = ForEndOperand;
+    e = ForEndOperandRecord();
+    SkipBlanks();
+    PeekWord();
+    std::string word = LineScanState.WordBuffer;
+    if (!word.empty() && FindMacro(0, word)) {
+        ReadWord();
+        uint8_t type = counterType == TypeCode::Byte ? TypeCode::Byte : CurrentMacroReturnType;
+        e.Type = type;
+        e.Name = PushLoopTempVariable(type);
+        ExpandMacroCall(1, word, type, e.Name, 0);
+        return LineScanState.Pos < LineScanState.Length || e.Type != TypeCode::None;
+    }
+    int32_t count = CountOperands();
+    if (count > 1) {
+        if (ExpressionScanFlags.AllIntegerConstants || ExpressionScanFlags.FloatConstantExpression) {
+            e.Name = FoldedConstant();
+            if (LineScanState.Pos > 0) --LineScanState.Pos;
+            e.Type = TypeCode::IntConstant;
+            return true;
+        }
+        e.Type = counterType;
+        e.Name = PushLoopTempVariable(counterType);
+        CompileExpressionInto(counterType, e.Name, 0);
+        return true;
+    }
+    if (!word.empty() && LookupKeyword(word) >= 0 && (KeywordClass == 0 || KeywordClass == 1)) {
+        uint8_t type = EndFunctionType(word, counterType);
+        e.Type = type;
+        e.Name = PushLoopTempVariable(type);
+        ReadWord();
+        if (CompileFunctionCall(word, type, e.Name, 0)) {
+            SkipBlanks();
+            return true;
+        }
+        return false;
+    }
+    ReadDottedWord();
+    const std::string text = LineScanState.WordBuffer;
+    ClassifyOperand(1, text);
+    const bool signedText = !text.empty() && (text[0] == '-' || text[0] == '~');
+    if (signedText) {
+        // A negative constant is an end value a signed DWORD counter can reach; anything else
+        // written after '-' or '~' is not.
+        if (text[0] == '-' && counterType == TypeCode::Dword && CurrentSymbol.Type == TypeCode::IntConstant) {
+            e.Type = TypeCode::IntConstant;
+            e.Name = "-" + CurrentSymbol.Value;
+            return true;
+        }
+        ReportError(21, text);
+        return false;
+    }
+    switch (CurrentSymbol.Type) {
+        case TypeCode::String: ReportError(21, CurrentSymbol.Value); return false;
+        case TypeCode::QuotedString: ReportErrorCode(47); return false;
+        case TypeCode::IntConstant:
+        case TypeCode::FloatConstant:
+            e.Type = TypeCode::IntConstant;
+            e.Name = CurrentSymbol.Type == TypeCode::FloatConstant
+                         ? Dec(static_cast<int64_t>(std::strtod(CurrentSymbol.Value.c_str(), nullptr)))
+                         : CurrentSymbol.Value;
+            return true;
+        case TypeCode::ByteArray:
+            e.Type = TypeCode::Byte;
+            e.Name = PushLoopTempVariable(TypeCode::Byte);
+            LoadByteArrayElement(TypeCode::Byte, e.Name, 0);
+            return true;
+        case TypeCode::WordArray:
+            e.Type = TypeCode::Word;
+            e.Name = PushLoopTempVariable(TypeCode::Word);
+            LoadWordArrayElement(TypeCode::Word, e.Name, 0);
+            return true;
+        case TypeCode::Byte: case TypeCode::Word: case TypeCode::Dword: case TypeCode::Float:
+            e.Type = CurrentSymbol.Type;
+            e.Name = CurrentSymbol.Value;
+            return true;
+        case TypeCode::Bit:
+            e.Type = TypeCode::Bit;
+            e.Name = CurrentSymbol.Value;
+            e.BitNumber = static_cast<uint8_t>(CurrentSymbol.Size & 0xFF);
+            return true;
+        default:
+            // WREG, a label, a signed constant: no end value a loop can test against.
+            ReportError(21, LineScanState.WordBuffer);
+            return false;
+    }
+}
+
+// The start value into the counter, by start type and counter type.
+void StoreStart(const std::string& start, uint8_t startType, const std::string& counter, uint8_t counterType) {
+    static void (*const moves[3][3])(const std::string&, const std::string&) = {
+        {MoveByteToByte, MoveByteToWord, MoveByteToDword},
+        {MoveWordToByte, MoveWordToWord, MoveWordToDword},
+        {MoveDwordToByte, MoveDwordToWord, MoveDwordToDword}};
+    int c = counterType == TypeCode::Byte ? 0 : counterType == TypeCode::Word ? 1 : 2;
+    switch (startType) {
+        case TypeCode::Byte: moves[0][c](start, counter); break;
+        case TypeCode::Word: moves[1][c](start, counter); break;
+        case TypeCode::Dword: moves[2][c](start, counter); break;
+        case TypeCode::IntConstant:
+            if (c == 0) StoreConstantToByte(start, counter);
+            else if (c == 1) StoreConstantToWord(start, counter);
+            else StoreConstantToDword(start, counter);
+            break;
+        default: break;
+    }
+}
+
+// The step code and the exit label, at the NEXT.
+void EmitForNextStep(const std::string& step, uint8_t stepType, bool up, const std::string& counter,
+                     uint8_t counterType, const std::string& exitLabel, const std::string& loopLabel) {
+    EmitSourceLineMarker();
+    PeekWord();
+    if (!LineScanState.WordBuffer.empty() && FindMacro(0, LineScanState.WordBuffer)) {
+        ReportError(34, LineScanState.WordBuffer);
+        return;
+    }
+    int32_t before = LineScanState.Pos;
+    ReadWord();
+    std::string name = LineScanState.WordBuffer;
+    if (!name.empty()) {
+        std::string stored = name;
+        PrefixShortName(stored);
+        if (!FindVariable(0, stored)) FindVariable(1, name);
+    } else {
+        LineScanState.Pos = before;
+    }
+    EmitNextStep(up, Letter(counterType), Letter(stepType), counter, step, loopLabel);
+    EmitLabel(exitLabel);
+}
+
+// An error at the FOR's own line.
+void ReportAtLine(int32_t lineNumber, const std::string& text) {
+    int32_t saved = CurrentLineNumber;
+    uint8_t savedFlag = DiagnosticState.LineHasError;
+    CurrentLineNumber = lineNumber;
+    DiagnosticState.LineHasError = 0;
+    ReportError(1, text);
+    CurrentLineNumber = saved;
+    DiagnosticState.LineHasError = savedFlag || DiagnosticState.LineHasError;
+}
+
+}  // namespace
+
+void CompileForNext() {
+    EmitSourceLineMarker();
+    int32_t forLine = CurrentLineNumber;
+    PeekWord();
+    std::string word = LineScanState.WordBuffer;
+    if (IsProtectedKeyword(word) || LookupKeyword(word) >= 0) return ReportError(14, word);
+    if (FindMacro(0, word)) return ReportError(34, word);
+    if (CountOperands() > 1) return ReportError(1, kNeedsCounter);
+    ReadDottedWord();
+    ClassifyOperand(1, LineScanState.WordBuffer);
+    switch (CurrentSymbol.Type) {
+        case TypeCode::String: return ReportError(21, CurrentSymbol.Value);
+        case TypeCode::QuotedString: return ReportErrorCode(47);
+        case TypeCode::ByteArray:
+        case TypeCode::WordArray:
+            return ReportError(1, "Cannot use an array as first variable in a FOR-NEXT statement. Try a REPEAT-UNTIL loop instead");
+        case TypeCode::Byte: case TypeCode::Word: case TypeCode::Dword: break;
+        default: return ReportError(1, kNeedsCounter);
+    }
+    const std::string counter = CurrentSymbol.Value;
+    const uint8_t counterType = CurrentSymbol.Type;
+
+    ++LabelCounter;
+    const std::string loopLabel = "fr@lb" + Dec(LabelCounter);
+    ++LabelCounter;
+    const std::string exitLabel = "nx@lb" + Dec(LabelCounter);
+
+    if (SkipBlanks() != '=') return ReportError(1, "Equals operator '=' missing");
+    ++LineScanState.Pos;
+    const int32_t savedLoopTemps = LoopTempVariableCounter;
+
+    // Start value.
+    std::string start = counter;
+    uint8_t startType = counterType;
+    SkipBlanks();
+    PeekWord();
+    word = LineScanState.WordBuffer;
+    if (!word.empty() && FindMacro(0, word)) {
+        uint8_t rt = CurrentMacroReturnType;
+        if (rt == TypeCode::Float)
+            return ReportError(1, "Macro call " + word + " cannot return a Float type variable in a FOR-NEXT statement");
+        if (rt == TypeCode::String)
+            return ReportError(1, "Macro call " + word + " cannot return a String type variable in a FOR-NEXT statement");
+        ReadWord();
+        start = PushLoopTempVariable(rt);
+        startType = rt;
+        ExpandMacroCall(1, word, rt, start, 0);
+    } else if (CountOperands() > 1) {
+        if (ExpressionScanFlags.AllIntegerConstants || ExpressionScanFlags.FloatConstantExpression) {
+            start = FoldedConstant();
+            if (LineScanState.Pos > 0) --LineScanState.Pos;
+            startType = TypeCode::IntConstant;
+        } else {
+            CompileExpressionInto(counterType, counter, 0);
+        }
+    } else if (!word.empty() && LookupKeyword(word) >= 0 && (KeywordClass == 0 || KeywordClass == 1)) {
+        ReadWord();
+        if (!CompileFunctionCall(word, counterType, counter, 0)) return;
+        SkipBlanks();
+    } else {
+        ReadDottedWord();
+        ClassifyOperand(1, LineScanState.WordBuffer);
+        switch (CurrentSymbol.Type) {
+            case TypeCode::String: return ReportError(21, CurrentSymbol.Value);
+            case TypeCode::QuotedString: return ReportErrorCode(47);
+            case TypeCode::IntConstant:
+                start = CurrentSymbol.Value;
+                startType = TypeCode::IntConstant;
+                break;
+            case TypeCode::FloatConstant:
+                return ReportError(1, "Floating point constants are not valid in FOR-NEXT. Try a REPEAT-UNTIL loop instead");
+            case TypeCode::Bit:
+                return ReportError(1, "BIT type variables are not valid in FOR-NEXT. Try a REPEAT-UNTIL loop instead");
+            case TypeCode::ByteArray:
+                LoadByteArrayElement(counterType, counter, 0);
+                startType = counterType;
+                break;
+            case TypeCode::WordArray:
+                // Loaded with the counter's own width: a BYTE counter has no byte 1 to receive.
+                LoadWordArrayElement(counterType, counter, 0);
+                startType = counterType;
+                break;
+            case TypeCode::Byte: case TypeCode::Word: case TypeCode::Dword:
+                start = CurrentSymbol.Value;
+                startType = CurrentSymbol.Type;
+                break;
+            case TypeCode::Float:
+                return ReportError(1, kNeedsCounter);
+            default:
+                return ReportError(21, LineScanState.WordBuffer);
+        }
+    }
+    if (DiagnosticState.LineHasError) return;
+
+    // TO end.
+    SkipBlanks();
+    ReadWord();
+    if (LineScanState.WordBuffer != "TO") return ReportError(1, "FOR statement's 'TO' directive missing");
+    if (!CompileForEndValue(counterType)) return;
+    if (ForEndOperand.Type == TypeCode::Float)
+        return ReportError(1, "Floating point variables are not valid in FOR-NEXT. Use a REPEAT-UNTIL loop instead");
+    if (ForEndOperand.Type == TypeCode::Bit)
+        return ReportError(1, "BIT type variables are not valid in FOR-NEXT. Use a REPEAT-UNTIL loop instead");
+    if (Letter(ForEndOperand.Type) == 0) return ReportError(21, ForEndOperand.Name);
+
+    // STEP.
+    std::string step = "1";
+    uint8_t stepType = TypeCode::IntConstant;
+    bool up = true;
+    SkipBlanks();
+    ReadLetters();
+    if (LineScanState.WordBuffer == "STEP") {
+        if (SkipBlanks() == '-') {
+            up = false;
+            ++LineScanState.Pos;
+            SkipBlanks();
+        }
+        if (CountOperands() > 1) return ReportError(1, "Expressions not supported as STEP value");
+        ReadDottedWord();
+        if (LineScanState.WordBuffer.empty()) return ReportErrorCode(15);
+        ClassifyOperand(1, LineScanState.WordBuffer);
+        switch (CurrentSymbol.Type) {
+            case TypeCode::Bit: return ReportError(1, "BIT type variables are not valid for STEP");
+            case TypeCode::Float: return ReportError(1, "Floating point variables are not valid for STEP");
+            case TypeCode::FloatConstant: return ReportError(1, "Floating point constants are not valid for STEP");
+            case TypeCode::String: return ReportError(21, CurrentSymbol.Value);
+            case TypeCode::QuotedString: return ReportErrorCode(47);
+            case TypeCode::Byte: case TypeCode::Word: case TypeCode::Dword: case TypeCode::IntConstant:
+                stepType = CurrentSymbol.Type;
+                step = CurrentSymbol.Value;
+                break;
+            default:
+                return ReportError(21, LineScanState.WordBuffer);
+        }
+    }
+
+    // Initialisation, head label and end test.
+    StoreStart(start, startType, counter, counterType);
+    EmitLabel(loopLabel);
+    CompareOperand c{counter, Letter(counterType), 0};
+    CompareOperand e{ForEndOperand.Name, Letter(ForEndOperand.Type), 0};
+    BranchIf(up ? Relation::Greater : Relation::Less, c, e, exitLabel);
+
+    // At NEXT: the step code and the exit label; what follows NEXT on its line is compiled after
+    // them (a nested one-line loop's NEXT stays in CommandWord for the enclosing FOR).
+    auto closeAtNext = [&]() {
+        EmitForNextStep(step, stepType, up, counter, counterType, exitLabel, loopLabel);
+        LoopTempVariableCounter = savedLoopTemps;
+        if (LineScanState.Pos > LineScanState.Length) LineScanState.Pos = LineScanState.Length;
+        CommandWord.clear();
+        if (SkipBlanks() == ':') {
+            ++LineScanState.Pos;
+            SkipBlanks();
+            CompileLine("");
+        }
+    };
+
+    // Body.
+    if (!(SkipBlanks() == 0 || LineScanState.Pos >= LineScanState.Length || UpperAt(LineScanState.Pos) == '\'' ||
+          UpperAt(LineScanState.Pos) == ';')) {
+        if (UpperAt(LineScanState.Pos) == ':') {
+            ++LineScanState.Pos;
+            SkipBlanks();
+        }
+        CommandWord.clear();
+        CompileLine(exitLabel);
+        if (CommandWord == "NEXT") return closeAtNext();
+        if (!CommandWord.empty()) {
+            // Another block's closing word on the FOR's own line.
+            ReportAtLine(forLine, "] FOR without NEXT");
+            return;
+        }
+    }
+    ++SourceLineIndex;
+    CommandWord.clear();
+    CompileLinesUntilTerminator(exitLabel);
+    if (CommandWord == "NEXT") return closeAtNext();
+    // Closed by another block's word, or by the end of the source: the same error in every pass;
+    // the word stays for the enclosing block.
+    ReportAtLine(forLine, "] FOR without NEXT");
+    if (LineScanState.Pos > LineScanState.Length) LineScanState.Pos = LineScanState.Length;
+}
+
+}  // namespace compiler

@@ -1,0 +1,152 @@
+// The unconditional transfers of control: GOTO, GOSUB, CALL and SCALL, and the REM statement.
+// Targets come from the upper-cased line, so every label and routine name arrives in upper case.
+#include "compiler/core/Global_functions.h"
+#include "compiler/emitter/Mnemonics.h"
+#include "compiler/statements/Statements.h"
+
+namespace compiler {
+
+namespace {
+
+// Copies the characters from the scan position up to (not including) the first character for
+// which `stop` holds, or the end of the line; the scan is left on that character.
+template <typename Stop>
+std::string CopyUntil(Stop stop) {
+    std::string text;
+    while (LineScanState.Pos < LineScanState.Length) {
+        char c = UpperAt(LineScanState.Pos);
+        if (stop(c)) break;
+        text += c;
+        ++LineScanState.Pos;
+    }
+    return text;
+}
+
+char NextNonBlank() { return SkipBlanks(); }
+
+// Records GOSUB's return address for a program that keeps a DEBUG_STACK: the depth counter goes
+// up and, with a DEBUG_STACK_ADDR table, the entry of this depth receives the return label.
+std::string RecordDebugReturn() {
+    ++LabelCounter;
+    const std::string label = "db@lb" + Dec(LabelCounter);
+    SelectRamBank("DEBUG_STACK");
+    if (FindVariable(0, "DEBUG_STACK_ADDR")) {
+        const std::string table = Dec(static_cast<int64_t>(AddressOf("DEBUG_STACK_ADDR")));
+        EmitClearCarry();
+        EmitRlcf("DEBUG_STACK", false);
+        EmitAddlw(table);
+        EmitMovwf("FSR0L");
+        EmitClrf("FSR0H");
+        EmitMovlw("low (" + label + ")");
+        EmitMovwf("POSTINC0");
+        EmitMovlw("high (" + label + ")");
+        EmitMovwf("INDF0");
+    }
+    EmitIncf("DEBUG_STACK", true);
+    return label;
+}
+
+}  // namespace
+
+void CompileGoto() {
+    EmitSourceLineMarker();
+    if (NextNonBlank() == '(') {
+        // A computed target goes to the assembler as written, without a label check; the ")"
+        // stays unread, so the line loop drops whatever follows it.
+        ++LineScanState.Pos;
+        const std::string target = CopyUntil([](char c) { return c == ')' || IsStatementEnd(c); });
+        EmitGoto(target);
+        return;
+    }
+    ReadWord();
+    const std::string label = LineScanState.WordBuffer;
+    if (label.empty()) {
+        ReportError(1, "LABEL name missing from GOTO");
+        return;
+    }
+    FindLabel(1, label);
+    ResetRamBank();
+    EmitJumpToLabel(label);
+}
+
+void CompileCall(int kind) {
+    int plain = kind;
+    EmitSourceLineMarker();
+    if (NextNonBlank() == '(') {
+        plain = 0;
+        ++LineScanState.Pos;
+    }
+    std::string name = CopyUntil([](char c) { return c == ')' || IsBlank(c) || IsStatementEnd(c); });
+    const char ended = UpperAt(LineScanState.Pos);
+    if (plain == 0) {
+        if (ended != ')') {
+            ReportErrorCode(19);
+            return;
+        }
+        ++LineScanState.Pos;
+    }
+    if (name.empty()) {
+        ReportError(1, "LABEL name missing from CALL");
+        return;
+    }
+    if (plain == 1) {
+        ClassifyOperand(0, name);
+        if (CurrentSymbol.Type == TypeCode::IntConstant) name = CurrentSymbol.Value;
+        EmitSubroutineCall(name);
+    } else {
+        EmitCall(name);
+    }
+    CheckStatementEnd();
+}
+
+void CompileGosub() {
+    WValueUnknown = 1;
+    EmitSourceLineMarker();
+    ReadWord();
+    const std::string label = LineScanState.WordBuffer;
+    if (label.empty()) {
+        ReportError(1, "Label Name missing or incorrect with GOSUB command");
+        return;
+    }
+    FindLabel(1, label);
+
+    std::string returnLabel;
+    if (FindVariable(0, "DEBUG_STACK")) returnLabel = RecordDebugReturn();
+
+    // The optional bracketed argument list. Its values travel on the software stack, which
+    // GOSUB cannot use yet: a non-empty list is an error, never dropped.
+    bool hasList = false;
+    if (NextNonBlank() == ',') {
+        ++LineScanState.Pos;
+        NextNonBlank();
+    }
+    if (UpperAt(LineScanState.Pos) == '[') {
+        ++LineScanState.Pos;
+        hasList = true;
+        if (NextNonBlank() != ']') {
+            ReportFeatureNotSupported("GOSUB argument list");
+            return;
+        }
+        ++LineScanState.Pos;
+    }
+
+    EmitSubroutineCall(label);
+    if (!returnLabel.empty()) EmitInnerLabel(returnLabel);
+
+    // The result taken back from the software stack: only after a bracketed list.
+    if (hasList && NextNonBlank() == ',') {
+        ++LineScanState.Pos;
+        ReadDottedWord();
+        if (LineScanState.WordBuffer.empty()) {
+            ReportErrorCode(15);
+            return;
+        }
+        ReportFeatureNotSupported("GOSUB return value");
+        return;
+    }
+    CheckStatementEnd();
+}
+
+void CompileRem() {}
+
+}  // namespace compiler

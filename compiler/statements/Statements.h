@@ -1,0 +1,84 @@
+#pragma once
+// The statement compilers of declarations, directives and data statements. Each is called by the
+// dispatcher with the scan position just after its command word, compiles the whole statement,
+// reports its own errors and returns nothing; the line loop goes on from where it left the scan.
+// Those that are also functions take (mode, target type code, target name, bit number) and are
+// called as statements with (0, 0, "", 0).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace compiler {
+
+// State of these statements that the compile driver restores at the start of every pass.
+extern int32_t ReadDataState;     // read position of READ
+extern uint8_t MacroParamsState;  // MACRO_PARAMS; 1 every pass
+// The DECLARE settings not read by the core itself get their defaults here (called by
+// ResetPassState every pass; the core's own settings are reset by the driver).
+void ResetDeclareSettings();
+
+void CompileDeclare(uint8_t withDeclareWord);
+void MakeUniqueLabel();
+void EmitSoftwareInterruptCheck();
+void CompileOnSoftwareInterrupt();
+void CompileOnHardwareInterrupt();
+void CompileOnLowInterrupt();
+void CompileOnDebug();
+void CompileEnableDirective();
+void CompileDisableDirective();
+void CompileMacroDefinition(const std::string& macroName, int32_t lineNumberPlus1);
+void ExpandMacroCall(int mode, const std::string& macroName, uint8_t typeCode,
+                     const std::string& targetName, uint8_t bitNumber);
+void CompileMacroParams();
+void CompileForNext();
+void CompileGoto();
+void CompileCall(int kind);
+void CompileGosub();
+void CompilePush(uint8_t fromReturn);
+void CompilePop();
+void CompileSetOsccal();
+void CompileOrg();
+void CompileContext();
+void CompileConfig(int32_t lineNumber);
+void CompileLocalDirective();
+void CompileRolRor(int direction);
+void CompileSetbit();
+void CompileClearbit();
+void CompileLoadbit();
+void CompileStr();
+void CompileStrn();
+void CompileCerase();
+void CompileCwrite();
+void CompileEwrite();
+void CompileLet();
+void CompileInlineAsmLine();
+void CompileAsmBlock(int32_t lineNumber);
+void CompileRem();
+void CompileRemarks();
+void CompileDefine();
+void CompileCdata();
+void CompileEdata();
+void CompileLdata();
+void CompileInclude();
+void CompileInc();
+void CompileDec();
+void CheckMnemonicOperand(int mode);
+void CompileErrorDirective(int32_t lineNumberPlus1);
+void CompileIncludeDirective();
+void CompileIfMacroDirective();
+void CompileIfdefDirective();
+void CompileIfndefDirective();
+void CompileIfDirective();
+void CompileWhileDirective();
+void CompileDefineDirective();
+void CompileUndefineDirective();
+void CompileElseDirective();
+void CompileEndifDirective();
+void CompileEndwDirective();
+void CompileLoadParameter();
+
+// The typed-move macro words (NUM_WREG ... RETURN_FLOAT, NUM_SFR) and the inline mnemonics and
+// pseudo-instructions are compiled in place by the dispatcher; until their compilers exist they
+// are reported as not supported.
+
+}  // namespace compiler

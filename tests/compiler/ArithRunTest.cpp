@@ -1,0 +1,365 @@
+// The "+" and "-" generators checked by running their code: every type triple on edge values and
+// constant forms, with operands in the access bank, in different banks, across bank boundaries and
+// with the result on an operand. Each batch of cases becomes one assembly program (operands EQU'd
+// at fixed RAM addresses, initial values set by movlw/movff, the generated code, the result copied
+// to an output cell); the project's e2e runner assembles it with gpasm, runs it in gpsim as a
+// p18f2520 and compares every output cell with the value a C++ reference model gives.
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <atomic>
+#include <thread>
+#include <map>
+#include <sstream>
+
+#include "compiler/arithmetic/Integer_addition.h"
+#include "compiler/arithmetic/Integer_subtraction.h"
+#include "platform/Files.h"
+#include "platform/Process.h"
+#include "platform/TempFolder.h"
+#include "platform/TextList.h"
+#include "tests/compiler/CompilerFixture.h"
+
+namespace compilertest {
+namespace {
+
+using namespace compiler;
+namespace fs = std::filesystem;
+
+// Where the operands and the result lie. A name's byte parts follow at address + 1, + 2, + 3.
+struct Layout {
+    const char* label;
+    uint32_t x, y, r;
+    bool resultOnX = false, resultOnY = false;
+    bool wregFirst = false;  // a byte first operand is W itself
+};
+
+const Layout kBanks{"different banks", 0x060, 0x1A0, 0x2C0};
+const Layout kAccess{"access bank", 0x020, 0x028, 0x030};
+const Layout kCrossing{"operands across bank boundaries", 0x1FE, 0x0FE, 0x2FE};
+const Layout kOnFirst{"result on the first operand", 0x170, 0x060, 0x170, true};
+const Layout kOnSecond{"result on the second operand", 0x060, 0x260, 0x260, false, true};
+const Layout kWreg{"W as the first operand", 0, 0x1A0, 0x2C0, false, false, true};
+
+constexpr uint32_t kPP3 = 0x05F, kPP3H = 0x160;  // PP3 last of the access bank, PP3H in bank 1
+constexpr uint32_t kPP2 = 0x0F0;                 // where W is parked
+constexpr uint32_t kOut = 0x320;                 // output cells, 4 bytes each
+constexpr size_t kBatch = 180;
+constexpr int kWorkers = 3;
+constexpr uint8_t kXBit = 3, kYBit = 6, kRBit = 5;
+constexpr uint8_t kNoise = 0xA5;  // the other bits of a bit operand's byte, the result's bytes
+
+int Width(char letter) { return letter == 'W' ? 2 : letter == 'D' ? 4 : 1; }
+
+struct Case {
+    char op;             // '+' or '-'
+    std::string triple;  // e.g. "BCW"
+    uint64_t x = 0, y = 0;
+    std::string xText, yText;  // constants' texts
+    Layout layout;
+    uint8_t status = 0, bank = 0;
+    uint64_t expected = 0;
+    std::string Describe() const {
+        std::ostringstream s;
+        s << "'" << op << "' " << triple << " x=" << (triple[0] == 'C' ? xText : std::to_string(x))
+          << " y=" << (triple[1] == 'C' ? yText : std::to_string(y)) << " (" << layout.label
+          << ", STATUS=" << int(status) << ", BSR=" << int(bank) << ")";
+        return s.str();
+    }
+};
+
+uint64_t OperandValue(char letter, uint64_t v, const std::string& text) {
+    if (letter == 'C') return ConstantValue(text);
+    if (letter == 'T') return v & 1;
+    return v & ((1ULL << (8 * Width(letter))) - 1);
+}
+
+// The reference model: the exact sum or difference, cut to the result's width; a bit result
+// takes bit 0 and leaves the other bits of its byte. A word minus a word into a dword is the one
+// member that keeps its difference a zero-extended word.
+uint64_t Reference(const Case& c) {
+    const int64_t a = static_cast<int64_t>(OperandValue(c.triple[0], c.x, c.xText));
+    const int64_t b = static_cast<int64_t>(OperandValue(c.triple[1], c.y, c.yText));
+    int64_t v = c.op == '+' ? a + b : a - b;
+    const char r = c.triple[2];
+    if (c.op == '-' && c.triple == "WWD") v &= 0xFFFF;
+    // Two constants fold into a constant store, which counts a byte above 1 as 1 (and warns).
+    if (r == 'T' && c.triple[0] == 'C' && c.triple[1] == 'C' && (v & 0xFF) > 1) v = 1;
+    if (r == 'T') {
+        uint8_t base = kNoise;
+        return (base & ~(1u << kRBit)) | ((static_cast<uint64_t>(v) & 1) << kRBit);
+    }
+    const int width = r == 'A' ? 1 : Width(r);
+    return static_cast<uint64_t>(v) & ((width == 8 ? 0 : (1ULL << (8 * width))) - 1);
+}
+
+std::string Hex(uint32_t a) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "0x%03X", a);
+    return buf;
+}
+
+class ArithRun : public CompilerTest {
+protected:
+    void SetUp() override {
+        CompilerTest::SetUp();
+        SetDeviceConstants();
+        CompilePass = 4;
+        OptimiserLevel = 0;
+        Symbol("WREG", 0xFE8);
+        Symbol("STATUS", 0xFD8);
+        Symbol("PP3", kPP3);
+        Symbol("PP3H", kPP3H);
+        Symbol("PP2", kPP2);
+    }
+
+    static void Place(const std::string& name, uint32_t address) {
+        const char* parts[] = {"", "H", "HH", "HHH"};
+        for (int k = 0; k < 4; ++k) Symbol(name + parts[k], static_cast<int32_t>(address + k));
+    }
+
+    // The generated lines of one case, through the family's named member.
+    static std::vector<std::string> Generate(const Case& c, const std::string& x, const std::string& y,
+                                             const std::string& r) {
+        CodeList.Clear();
+        CurrentRamBank = c.bank;
+        WValueUnknown = 1;
+        GeneratorOperation op{{x, kXBit}, {y, kYBit}, {r, kRBit}, 'A'};
+        (c.op == '+' ? AdditionFamily() : SubtractionFamily()).Run(c.triple, op);
+        return CodeList.lines;
+    }
+
+    struct Program {
+        std::string text;
+        int firstExpect = 0;  // the line of the first EXPECT comment
+    };
+
+    // One batch (one layout) as a program.
+    Program MakeProgram(const std::vector<Case>& cases) {
+        const Layout& L = cases.front().layout;
+        SymbolTable.Clear();
+        SetUp();
+        const std::string res = L.resultOnX ? "RSLTX" : L.resultOnY ? "RSLTY" : "RSLT";
+        std::ostringstream program, code, listing;
+        program << " LIST P=18F2520, R=DEC\n #include <p18f2520.inc>\n";
+        const char* parts[] = {"", "H", "HH", "HHH"};
+        for (const auto& [name, address] : {std::pair<std::string, uint32_t>{"OPA", L.x}, {"OPB", L.y}, {res, L.r}}) {
+            Place(name, address);
+            for (int k = 0; k < 4; ++k) program << name << parts[k] << " EQU " << Hex(address + k) << "\n";
+        }
+        program << "PP3 EQU " << Hex(kPP3) << "\nPP3H EQU " << Hex(kPP3H) << "\nPP2 EQU " << Hex(kPP2) << "\n";
+        listing << ";[Variable Listing]\n";
+        code << " ORG 0\n";
+        std::ostringstream expectations;
+        for (size_t n = 0; n < cases.size(); ++n) {
+            const Case& c = cases[n];
+            const char a = c.triple[0], b = c.triple[1], r = c.triple[2];
+            code << "; case " << n << ": " << c.Describe() << "\n";
+            auto init = [&](uint32_t address, int width, uint64_t value) {
+                for (int k = 0; k < width; ++k)
+                    code << "\tmovlw " << ((value >> (8 * k)) & 0xFF) << "\n\tmovff WREG, " << Hex(address + k)
+                         << "\n";
+            };
+            auto initOperand = [&](char letter, uint32_t address, uint64_t v, uint8_t bit) {
+                if (letter == 'C') return;
+                if (letter == 'T') {
+                    init(address, 1, (kNoise & ~(1u << bit)) | ((v & 1) << bit));
+                    return;
+                }
+                init(address, 4, v);  // the bytes above the operand's width hold its value's bytes too
+            };
+            // Result bytes first (they may be an operand's bytes, which come after).
+            if (r != 'A') init(L.r, 4, 0xA5A5A5A5u);
+            if (!L.wregFirst || a != 'B') initOperand(a, L.x, OperandValue(a, c.x, c.xText), kXBit);
+            initOperand(b, L.y, OperandValue(b, c.y, c.yText), kYBit);
+            init(kPP3, 1, 0x3C);
+            init(kPP3H, 1, 0xC3);
+            code << "\tmovlw " << int(c.status) << "\n\tmovff WREG, STATUS\n\tmovlb " << int(c.bank) << "\n";
+            if (L.wregFirst && a == 'B') code << "\tmovlw " << (c.x & 0xFF) << "\n";
+            const std::string x = a == 'C' ? c.xText : (L.wregFirst && a == 'B') ? "WREG" : "OPA";
+            const std::string y = b == 'C' ? c.yText : "OPB";
+            for (const auto& line : Generate(c, x, y, res)) code << line << "\n";
+            const int width = r == 'A' ? 1 : Width(r);
+            const uint32_t out = kOut + 4 * static_cast<uint32_t>(n);
+            if (r == 'A')
+                code << "\tmovff WREG, " << Hex(out) << "\n";
+            else
+                for (int k = 0; k < width; ++k) code << "\tmovff " << Hex(L.r + k) << ", " << Hex(out + k) << "\n";
+            listing << ";OUT" << n << "," << std::hex << out << std::dec << ","
+                    << (width == 1 ? "DT_BYTE,1" : width == 2 ? "DT_WORD,2" : "DT_DWORD,4") << "\n";
+            expectations << "; EXPECT OUT" << n << " = " << c.expected << "\n";
+        }
+        listing << ";[End Listing]\n";
+        code << "\tsleep\n__EOF\n END\n";
+        // Line numbers of the EXPECT lines: they follow the header and the listing.
+        std::string head = program.str() + listing.str();
+        int firstExpect = static_cast<int>(std::count(head.begin(), head.end(), '\n')) + 1;
+        std::string text = head + expectations.str() + code.str();
+        return {text, firstExpect};
+    }
+
+    static std::vector<std::string> RunProgram(const std::string& text, const std::vector<Case>& cases,
+                                               int firstExpect) {
+        std::vector<std::string> failures;
+        platform::TempFolder folder("tarvel-arith-");
+        if (!folder.ok()) return {"cannot make a work folder: " + folder.error()};
+        // TARVEL_KEEP_ARITH=1 keeps the programs for a look at a failing case.
+        const bool keep = std::getenv("TARVEL_KEEP_ARITH") != nullptr;
+        if (keep) folder.Keep();
+        fs::path program = folder.path() / "arith.asm";
+        platform::ReplaceFile(program, text);
+        fs::path runner = platform::ExeFolder() / ".." / "e2e" / "tarvel_e2e_run";
+        if (!fs::exists(runner)) return {"the e2e runner " + runner.string() + " is not built"};
+        std::string out;
+        auto status = platform::RunProcess(runner, {"--dist", folder.path().string(), "--timeout", "900", program.string()},
+                                           platform::ChildOutput::Pipe, &out);
+        if (status.Succeeded()) return failures;
+        if (keep) failures.push_back("kept: " + program.string());
+        platform::TextList lines;
+        lines.SetText(out);
+        const std::string prefix = "FAIL arith.asm:";
+        for (const auto& line : lines.lines) {
+            if (line.rfind(prefix, 0) != 0) {
+                if (line.rfind("FAIL", 0) == 0) failures.push_back(line);
+                continue;
+            }
+            if (!std::isdigit(static_cast<unsigned char>(line[prefix.size()]))) {
+                failures.push_back(out.substr(0, 3000));  // not a case: the whole account
+                break;
+            }
+            int n = std::atoi(line.c_str() + prefix.size()) - firstExpect;
+            std::string what = n >= 0 && static_cast<size_t>(n) < cases.size() ? cases[n].Describe() : "?";
+            failures.push_back(what + ": " + line.substr(line.find(": ") + 2));
+        }
+        if (failures.empty()) failures.push_back("the run failed:\n" + out.substr(0, 3000));
+        return failures;
+    }
+
+    void RunAll(std::vector<Case> cases) {
+        std::vector<std::string> failures;
+        std::map<std::string, std::vector<Case>> byLayout;
+        for (auto& c : cases) {
+            c.expected = Reference(c);
+            byLayout[c.layout.label].push_back(c);
+        }
+        // The code is generated one batch after another (the compiler's state is global); the
+        // programs then run side by side.
+        std::vector<std::vector<Case>> batches;
+        std::vector<Program> programs;
+        for (auto& [label, list] : byLayout) {
+            for (size_t from = 0; from < list.size(); from += kBatch) {
+                batches.emplace_back(list.begin() + static_cast<long>(from),
+                                     list.begin() + static_cast<long>(std::min(list.size(), from + kBatch)));
+                programs.push_back(MakeProgram(batches.back()));
+            }
+        }
+        // A few at a time: ctest runs several of these tests side by side.
+        std::vector<std::vector<std::string>> results(programs.size());
+        std::atomic<size_t> next{0};
+        std::vector<std::thread> workers;
+        for (int w = 0; w < kWorkers; ++w)
+            workers.emplace_back([&] {
+                for (size_t i = next++; i < programs.size(); i = next++)
+                    results[i] = RunProgram(programs[i].text, batches[i], programs[i].firstExpect);
+            });
+        for (auto& w : workers) w.join();
+        for (const auto& f : results) failures.insert(failures.end(), f.begin(), f.end());
+        for (size_t i = 0; i < failures.size() && i < 60; ++i) ADD_FAILURE() << failures[i];
+        EXPECT_TRUE(failures.empty()) << failures.size() << " cases failed";
+    }
+};
+
+// Edge values of each operand letter; constants as texts.
+const std::vector<uint64_t> kBytes = {0, 1, 255, 128, 37};
+const std::vector<uint64_t> kWords = {0, 1, 255, 256, 65535, 0x1234, 0x8000};
+const std::vector<uint64_t> kDwords = {0, 1, 255, 256, 65535, 65536, 0x80000000u, 0xFFFFFFFFu, 0x12345678};
+const std::vector<uint64_t> kBits = {0, 1};
+const std::vector<std::string> kConstants = {"0",     "1",     "255",        "256",        "257", "2048",
+                                             "65535", "65536", "2147483648", "4294967295", "-1",  "70000",
+                                             "3",     "300"};
+
+std::vector<uint64_t> ValuesOf(char letter) {
+    switch (letter) {
+        case 'B': return kBytes;
+        case 'W': return kWords;
+        case 'D': return kDwords;
+        case 'T': return kBits;
+        default: return std::vector<uint64_t>(kConstants.size(), 0);
+    }
+}
+
+std::vector<std::string> AllTriples() {
+    std::vector<std::string> out;
+    for (char a : std::string("BCTWD"))
+        for (char b : std::string("BCTWD"))
+            for (char r : std::string("ABTWD")) out.push_back(std::string{a, b, r});
+    return out;
+}
+
+// Every value pair of the two operands' edge lists (each constant text once per value of the
+// other operand), the STATUS flags and the selected bank varied from case to case.
+std::vector<Case> CasesFor(char op, const std::string& triple, const Layout& layout, size_t stride = 1) {
+    std::vector<Case> out;
+    const auto xs = ValuesOf(triple[0]), ys = ValuesOf(triple[1]);
+    size_t n = 0;
+    for (size_t i = 0; i < xs.size(); ++i) {
+        for (size_t j = 0; j < ys.size(); ++j, ++n) {
+            if (n % stride != 0) continue;
+            Case c;
+            c.op = op;
+            c.triple = triple;
+            c.x = xs[i];
+            c.y = ys[j];
+            if (triple[0] == 'C') c.xText = kConstants[i];
+            if (triple[1] == 'C') c.yText = kConstants[j];
+            c.layout = layout;
+            c.status = (n % 3 == 0) ? 0x1F : (n % 3 == 1) ? 0x00 : 0x01;
+            c.bank = static_cast<uint8_t>(n % 6);
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
+std::vector<Case> FamilyCases(char op, const Layout& layout, size_t stride) {
+    std::vector<Case> out;
+    for (const auto& t : AllTriples()) {
+        if (layout.resultOnX && (t[0] != t[2] || t[0] == 'T' || t[0] == 'C')) continue;
+        if (layout.resultOnY && (t[1] != t[2] || t[1] == 'T' || t[1] == 'C')) continue;
+        if (layout.wregFirst && t[0] != 'B') continue;
+        auto c = CasesFor(op, t, layout, stride);
+        out.insert(out.end(), c.begin(), c.end());
+    }
+    return out;
+}
+
+TEST_F(ArithRun, AdditionInDifferentBanks) { RunAll(FamilyCases('+', kBanks, 1)); }
+TEST_F(ArithRun, SubtractionInDifferentBanks) { RunAll(FamilyCases('-', kBanks, 1)); }
+
+TEST_F(ArithRun, AdditionInTheAccessBankAndAcrossBankBoundaries) {
+    auto cases = FamilyCases('+', kAccess, 3);
+    auto more = FamilyCases('+', kCrossing, 2);
+    cases.insert(cases.end(), more.begin(), more.end());
+    RunAll(cases);
+}
+
+TEST_F(ArithRun, SubtractionInTheAccessBankAndAcrossBankBoundaries) {
+    auto cases = FamilyCases('-', kAccess, 3);
+    auto more = FamilyCases('-', kCrossing, 2);
+    cases.insert(cases.end(), more.begin(), more.end());
+    RunAll(cases);
+}
+
+TEST_F(ArithRun, ResultOnAnOperandAndWAsAnOperand) {
+    std::vector<Case> cases;
+    for (char op : {'+', '-'})
+        for (const Layout* l : {&kOnFirst, &kOnSecond, &kWreg}) {
+            auto c = FamilyCases(op, *l, 1);
+            cases.insert(cases.end(), c.begin(), c.end());
+        }
+    RunAll(cases);
+}
+
+}  // namespace
+}  // namespace compilertest

@@ -1,0 +1,210 @@
+// Listing clean-up: the assembler source rebuilt from a gpasm listing, the listing stripped of
+// the compiler's markers, and the placeholders of a failed compilation turned back into
+// instructions.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "compiler/core/Global_functions.h"
+#include "compiler/core/Main.h"
+#include "compiler/core/Optimiser_global_functions.h"
+#include "platform/AssemblerRunner.h"
+#include "platform/TempFolder.h"
+#include "platform/TextList.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace compiler;
+using testsupport::ReadFile;
+using testsupport::WriteFile;
+
+using Lines = std::vector<std::string>;
+
+// A listing as gpasm writes it for a small program with the library's marker blocks, a macro
+// call (its expansion marked "M"), inline assembler and the end mark.
+const char* kGpasmListing =
+    "gpasm-1.4.0 #1107 (Jan  1 2021)   /tmp/lt/a.s   12-13-2026  13:49:02        PAGE  1\n"
+    "\n"
+    "\n"
+    "LOC    OBJECT CODE    LINE  SOURCE TEXT\n"
+    "  VALUE\n"
+    "\n"
+    "                      00001  LIST  P = 18F25K20, R = DEC, F = INHX32\n"
+    "                      00002 F@Call macro Target\n"
+    "                      00003         call Target\n"
+    "                      00004         endm\n"
+    "                      00005 ;[START@OF@DELETE@BLOCKA]\n"
+    "                      00006 ; [Variable Listing]\n"
+    "  00000020            00007 COUNT equ 0x20\n"
+    "                      00008 ; [End Listing]\n"
+    "                      00009 ;[END@OF@DELETE@BLOCKA]\n"
+    "                      00010 ;[START@OF@DELETE@BLOCKL]\n"
+    "  00000021            00011 MYREG equ 0x21\n"
+    "                      00012 ;[END@OF@DELETE@BLOCKL]\n"
+    "000000                00013         ORG 0\n"
+    "000000                00014 Main\n"
+    "000000 0E05           00015         Movlw 5\n"
+    "                      00016         F@Call Sub1\n"
+    "000002 EC04 F000          M         call Sub1\n"
+    "                      00017 ;[S@I@ASM]\n"
+    "000006 0000           00018         Nop\n"
+    "                      00019 ;[E@I@ASM]\n"
+    "                      00020 LIST\n"
+    "000008                00021 Sub1\n"
+    "000008 0012           00022         Return 0\n"
+    "00000A                00023 Asm@End@\n"
+    "00000A                00024 __EOF\n"
+    "                      00025         END\n"
+    "\fgpasm-1.4.0 #1107 (Jan  1 2021)   /tmp/lt/a.s   12-13-2026  13:49:02        PAGE  2\n"
+    "\n"
+    "\n"
+    "SYMBOL TABLE\n"
+    "  LABEL                             VALUE\n"
+    "\n"
+    "Asm@End@                          0000000A\n";
+
+// The source that gives that listing.
+const char* kSource =
+    " LIST  P = 18F25K20, R = DEC, F = INHX32\n"
+    "F@Call macro Target\n\tcall Target\n\tendm\n"
+    ";[START@OF@DELETE@BLOCKA]\n; [Variable Listing]\nCOUNT equ 0x20\n; [End Listing]\n;[END@OF@DELETE@BLOCKA]\n"
+    ";[START@OF@DELETE@BLOCKL]\nMYREG equ 0x21\n;[END@OF@DELETE@BLOCKL]\n"
+    "\tORG 0\nMain\n\tMovlw 5\n\tF@Call Sub1\n;[S@I@ASM]\n\tNop\n;[E@I@ASM]\nLIST\n"
+    "Sub1\n\tReturn 0\nAsm@End@\n__EOF\n\tEND\n";
+
+class ListingCleanupTest : public ::testing::Test {
+protected:
+    platform::TempFolder work{"listtest-"};
+    void SetUp() override {
+        ResetCompilerState();
+        TempFolder = work.path().string() + "/";
+        TempAsmFile = TempFolder + "a.s";
+    }
+    std::string ListingPath() const { return TempFolder + "a.lst"; }
+    static Lines Load(const std::string& path) {
+        platform::TextList l;
+        l.LoadFromFile(path);
+        return l.lines;
+    }
+    // The rebuilt source without its six header lines.
+    Lines TidyBody() const {
+        Lines all = Load(TempAsmFile);
+        EXPECT_GE(all.size(), 6u);
+        for (size_t i = 0; i < 6 && i < all.size(); ++i) EXPECT_EQ(all[i].substr(0, 1), ";");
+        return Lines(all.begin() + std::min<size_t>(6, all.size()), all.end());
+    }
+};
+
+TEST_F(ListingCleanupTest, FindWordInLineSeparatesBySpacesOnly) {
+    EXPECT_EQ(FindWordInLine("LIST", "LIST P=18F25K20"), 1u);
+    EXPECT_EQ(FindWordInLine("LIST", "  NOLIST"), 0u);
+    EXPECT_EQ(FindWordInLine("LIST", "LIST, X"), 0u);
+    EXPECT_EQ(FindWordInLine("LIST", "\tLIST"), 0u);
+    EXPECT_EQ(FindWordInLine("ORG", "A ORG 0"), 3u);
+}
+
+TEST_F(ListingCleanupTest, TidyListingRebuildsTheSourceFromAGpasmListing) {
+    WriteFile(ListingPath(), kGpasmListing);
+    ASSERT_TRUE(TidyListing());
+    EXPECT_EQ(TidyBody(), (Lines{" LIST  P = 18F25K20, R = DEC, F = INHX32",
+                                 "F@CALL MACRO TARGET",
+                                 "        CALL TARGET",
+                                 "        ENDM",
+                                 ";[START@OF@DELETE@BLOCKL]",
+                                 "MYREG EQU 0X21",
+                                 ";[END@OF@DELETE@BLOCKL]",
+                                 "        ORG 0",
+                                 "MAIN",
+                                 "        MOVLW 5",
+                                 "        F@CALL SUB1",
+                                 "        NOP",
+                                 "SUB1",
+                                 "        RETURN 0",
+                                 "__EOF",
+                                 "        END"}));
+}
+
+TEST_F(ListingCleanupTest, TidyListingCutsBlocksAndStopsAtTheSymbolTable) {
+    const std::string pad(22, ' ');
+    auto row = [&](int n, const std::string& text) {
+        char num[8];
+        std::snprintf(num, sizeof num, "%05d", n);
+        return pad + num + " " + text + "\n";
+    };
+    const std::string includeBlock = row(1, ";[START@OF@BLOCK]") + row(2, "X equ 1") + row(3, ";[END@OF@BLOCK]");
+    const std::string listing = includeBlock + row(4, "\tNop") + "SYMBOL TABLE\n" + row(5, "\tSleep");
+
+    // Without a COF file the copied include file stays, marker lines included.
+    WriteFile(ListingPath(), listing);
+    ASSERT_TRUE(TidyListing());
+    EXPECT_EQ(TidyBody(), (Lines{";[START@OF@BLOCK]", "X EQU 1", ";[END@OF@BLOCK]", "\tNOP"}));
+
+    CofWanted = 1;
+    WriteFile(ListingPath(), listing);
+    ASSERT_TRUE(TidyListing());
+    EXPECT_EQ(TidyBody(), (Lines{"\tNOP"}));
+
+    // A variable listing without its end marker takes the rest of the listing with it.
+    WriteFile(ListingPath(), row(1, "\tNop") + row(2, ";[START@OF@DELETE@BLOCKA]") + row(3, "\tSleep"));
+    ASSERT_TRUE(TidyListing());
+    EXPECT_EQ(TidyBody(), (Lines{"\tNOP"}));
+}
+
+TEST_F(ListingCleanupTest, CleanListingStripsMarkersAndKeepsTheRest) {
+    WriteFile(ListingPath(), kGpasmListing);
+    const Lines before = Load(ListingPath());
+    ASSERT_TRUE(CleanListing());
+    const Lines after = Load(ListingPath());
+    // Only the one "LIST" directive line goes; every marker line leaves an empty line.
+    ASSERT_EQ(after.size(), before.size() - 1);
+    EXPECT_EQ(after[6], "                      00001  LIST  P = 18F25K20, R = DEC, F = INHX32");
+    EXPECT_EQ(after[10], "");  // ;[START@OF@DELETE@BLOCKA]
+    EXPECT_EQ(after[11], "                      00006 ; [Variable Listing]");
+    EXPECT_EQ(after[12], "  00000020            00007 COUNT EQU 0X20");
+    EXPECT_EQ(after[13], "                      00008 ; [End Listing]");
+    EXPECT_EQ(after[15], "");  // ;[START@OF@DELETE@BLOCKL]
+    EXPECT_EQ(after[23], "");  // ;[S@I@ASM]
+    EXPECT_EQ(after[25], "");  // ;[E@I@ASM]
+    EXPECT_EQ(after[26], "000008                00021 SUB1");
+    EXPECT_EQ(after[28], "");  // Asm@End@
+}
+
+TEST_F(ListingCleanupTest, RestoreBranchMarkersKeepsOneLinePerLine) {
+    WriteFile(TempAsmFile,
+              ";[START@OF@DELETE@BLOCKA]\nCOUNT equ 0x20\n;[END@OF@DELETE@BLOCKA]\nMain\n"
+              "NOP;[BNN@] Lab1\nNOP;[BC@] Lab2\nNOP;[BNC@] Lab2\nNOP;@USE@_CALL Sub1\n"
+              "NOP;@USE@_TGOTO 1,PORTB,3,Lab1\nNOP;[RCALL@] Sub1\n;[S@I@ASM]\nLIST\n\n\tBra Main\n\tLIST\n");
+    ASSERT_TRUE(RestoreBranchMarkers());
+    EXPECT_EQ(Load(TempAsmFile), (Lines{"", "COUNT EQU 0X20", "", "MAIN", "\tBnn LAB1", "\tBc LAB2", "\tBnc LAB2",
+                                        "\tCall SUB1", "\tTgoto 1,PORTB,3,LAB1", "\tRcall SUB1", "", "", "",
+                                        "\tBRA MAIN", "\tLIST"}));
+}
+
+TEST_F(ListingCleanupTest, MissingFilesLeaveEverythingAlone) {
+    EXPECT_FALSE(RestoreBranchMarkers());
+    EXPECT_FALSE(TidyListing());
+    EXPECT_FALSE(CleanListing());
+    EXPECT_FALSE(fs::exists(TempAsmFile));
+}
+
+// The rebuilt source, assembled again, gives the same program as the source the compiler wrote.
+TEST_F(ListingCleanupTest, RebuiltSourceAssemblesToTheSameImage) {
+    const fs::path includes = testsupport::IncludesFolder();
+    if (!fs::exists(includes / platform::kAssemblerProgram)) GTEST_SKIP() << "the installed tree has no MPASMWIN";
+    const char* switches = " /e+ /l+ /x- /w2 /c- /m+ /q+ ";
+    WriteFile(TempAsmFile, kSource);
+    ASSERT_TRUE(platform::RunMpasmwin(includes, switches, TempAsmFile).Succeeded());
+    const std::string firstHex = ReadFile(TempFolder + "a.hex");
+    ASSERT_FALSE(firstHex.empty());
+
+    ASSERT_TRUE(TidyListing());
+    fs::remove(TempFolder + "a.hex");
+    ASSERT_TRUE(platform::RunMpasmwin(includes, switches, TempAsmFile).Succeeded()) << ReadFile(TempFolder + "a.err");
+    EXPECT_EQ(ReadFile(TempFolder + "a.hex"), firstHex);
+}
+
+}  // namespace

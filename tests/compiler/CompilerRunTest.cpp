@@ -1,0 +1,184 @@
+// The built Tarvel18App run on merged sources, as the driver runs it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "compiler/core/Global_functions.h"
+#include "compiler/core/Main.h"
+#include "platform/Process.h"
+#include "platform/Progress.h"
+#include "platform/TempFolder.h"
+#include "platform/TextList.h"
+#include "tests/support/TestSupport.h"
+
+namespace compilertest {
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::ReadFile;
+using testsupport::WriteFile;
+
+class CompilerRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(temp_.ok());
+        dir_ = temp_.path();
+        includes_ = dir_ / "Includes";
+        WriteFile(includes_ / "sources" / "P18F25K20.tvl", "; device\n[REGSTART]\n[REGEND]\n");
+    }
+
+    // A merged source of program file 1 with its markers; line numbers from 0.
+    fs::path MergedSource(const std::string& name, const std::vector<std::string>& lines) {
+        fs::path bas = dir_ / (name + ".BAS");
+        std::string text = "[1,0]_TP_FRF S 1," + bas.string() + "\n";
+        for (size_t i = 0; i < lines.size(); ++i)
+            text += "[1," + std::to_string(i) + "]" + lines[i] + "\n";
+        text += "[1," + std::to_string(lines.size()) + "]\n";
+        text += "[1,0]_TP_FRF E 1," + bas.string() + "\n";
+        return WriteFile(dir_ / (name + ".bin"), text);
+    }
+
+    platform::ProcessStatus Run(const std::vector<std::string>& args) {
+        return platform::RunProcess(testsupport::IncludesFolder() / "Tarvel18App", args,
+                                    platform::ChildOutput::Null);
+    }
+
+    platform::ProcessStatus Compile(const fs::path& bin) {
+        return Run({bin.string(), "-I" + includes_.string() + "/", "-A" + dir_.string() + "/",
+                    "-P18F25K20"});
+    }
+
+    std::vector<std::string> Result(const std::string& name) {
+        platform::TextList t;
+        t.LoadFromFile(dir_ / (name + ".kve"));
+        return t.lines;
+    }
+
+    platform::TempFolder temp_{"tarvel-compiler-test-"};
+    fs::path dir_;
+    fs::path includes_;
+};
+
+TEST_F(CompilerRun, TopLevelEndifIsAMisplacedBlockWord) {
+    fs::path bin = MergedSource("PROG", {"' a program", "", "ENDIF"});
+    auto status = Compile(bin);
+    ASSERT_TRUE(status.Succeeded()) << status.Describe();
+    EXPECT_FALSE(fs::exists(bin));  // the merged source is consumed
+    std::vector<std::string> expected = {
+        "ERROR",
+        "Error at Line [3]\tIn file [" + (dir_ / "PROG.BAS").string() +
+            "]\t*** Misplaced or Incorrect 'ENDIF'. Also check its corresponding IF Command! ***"};
+    EXPECT_EQ(Result("PROG"), expected);
+}
+
+TEST_F(CompilerRun, MissingSourceIsReportedInTheResultFile) {
+    auto status = Compile(dir_ / "NONE.bin");
+    ASSERT_TRUE(status.Succeeded()) << status.Describe();
+    EXPECT_EQ(Result("NONE"), (std::vector<std::string>{"ERROR", "\tBASIC File Cannot be Found!"}));
+}
+
+TEST_F(CompilerRun, RefusedInputLeavesTheUsersFilesAlone) {
+    for (const char* ext : {".hex", ".kve", ".fil", ".asm", ".lst"})
+        WriteFile(dir_ / (std::string("PROG") + ext), std::string("old") + ext);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{(dir_ / "PROG.bas").string(), "-I" + includes_.string() + "/"},
+          std::vector<std::string>{"-I" + includes_.string() + "/"}}) {
+        auto status = Run(args);
+        ASSERT_TRUE(status.Succeeded()) << status.Describe();
+        for (const char* ext : {".hex", ".kve", ".fil", ".asm", ".lst"})
+            EXPECT_EQ(ReadFile(dir_ / (std::string("PROG") + ext)), std::string("old") + ext) << ext;
+    }
+}
+
+TEST_F(CompilerRun, StatementsNotBuiltYetAreErrorsAndNothingClaimsSuccess) {
+    Compile(MergedSource("TWO", {"MOVLW 5 : SKPZ", "NUM_BYTE 1, X"}));
+    std::vector<std::string> r = Result("TWO");
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_EQ(r[0], "ERROR");
+    EXPECT_NE(r[1].find("Error at Line [1]"), std::string::npos);
+    EXPECT_NE(r[1].find("*** 'MOVLW' command is not supported yet! ***"), std::string::npos);
+    EXPECT_NE(r[2].find("*** 'NUM_BYTE' command is not supported yet! ***"), std::string::npos);
+
+    Compile(MergedSource("EMPTY", {"' nothing but a comment"}));
+    r = Result("EMPTY");
+    ASSERT_FALSE(r.empty());
+    EXPECT_EQ(r[0], "ERROR");  // until the program can be assembled, never a success summary
+    for (const std::string& line : r) EXPECT_EQ(line.find("PROGRAM COMPILED"), std::string::npos);
+}
+
+TEST_F(CompilerRun, TwoCompilesAtOnceKeepTheirOwnFiles) {
+    fs::path tmp = dir_ / "tmp";
+    fs::create_directories(tmp);
+    setenv("TMPDIR", tmp.c_str(), 1);
+    std::vector<fs::path> bins;
+    for (int i = 0; i < 6; ++i) {
+        std::vector<std::string> lines(static_cast<size_t>(i) + 1, "' filler");
+        lines.push_back(i % 2 ? "WEND" : "NEXT");
+        bins.push_back(MergedSource("P" + std::to_string(i), lines));
+    }
+    std::vector<std::thread> runs;
+    for (const fs::path& b : bins) runs.emplace_back([this, b] { Compile(b); });
+    for (std::thread& t : runs) t.join();
+    unsetenv("TMPDIR");
+    for (int i = 0; i < 6; ++i) {
+        std::vector<std::string> r = Result("P" + std::to_string(i));
+        ASSERT_EQ(r.size(), 2u) << i;
+        EXPECT_NE(r[1].find("Error at Line [" + std::to_string(i + 2) + "]"), std::string::npos) << r[1];
+        EXPECT_NE(r[1].find(i % 2 ? "'WEND'. Also check its corresponding WHILE" : "'NEXT'. Also check its corresponding FOR"),
+                  std::string::npos);
+    }
+    EXPECT_TRUE(fs::is_empty(tmp));  // every private folder is removed at the end of its run
+}
+
+TEST_F(CompilerRun, TooLongStatementAndBadTagAreReported) {
+    fs::path bin = dir_ / "BAD.bin";
+    std::string bas = (dir_ / "BAD.BAS").string();
+    WriteFile(bin, "[1,0]_TP_FRF S 1," + bas + "\n[1,0]' ok\n[1,1]" + std::string(250, 'X') +
+                       "\n[300,2]' folded?\n[1,3]\n[1,0]_TP_FRF E 1," + bas + "\n");
+    Compile(bin);
+    std::vector<std::string> r = Result("BAD");
+    ASSERT_GE(r.size(), 3u);
+    EXPECT_EQ(r[1], "Error at Line [2]\tIn file [" + bas + "]\t*** Line longer than 250 characters! ***");
+    EXPECT_NE(r[2].find("Unknown file number '300'"), std::string::npos);
+}
+
+TEST_F(CompilerRun, NinetySevenSystemBytesDoNotFitTheAccessRam) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < 24; ++i) lines.push_back("DIM SYS" + std::to_string(i) + " AS DWORD SYSTEM");
+    lines.push_back("DIM SYSLAST AS BYTE SYSTEM ' a comment");
+    Compile(MergedSource("SYS97", lines));
+    EXPECT_EQ(Result("SYS97"),
+              (std::vector<std::string>{"ERROR", "\t'Too many Compiler System variables. 96 available. 97 used.'"}));
+
+    lines.pop_back();  // 96 bytes fit: the compile goes on past the RAM allocation
+    Compile(MergedSource("SYS96", lines));
+    std::vector<std::string> r = Result("SYS96");
+    ASSERT_FALSE(r.empty());
+    for (const std::string& line : r) EXPECT_EQ(line.find("Too many Compiler System variables"), std::string::npos);
+}
+
+TEST_F(CompilerRun, DuplicateLabelsAreReportedAtTheEnd) {
+    Compile(MergedSource("DUP", {"LOOP1:", "' between", "LOOP1:"}));
+    std::vector<std::string> r = Result("DUP");
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[1], "Error at Line [3]\tIn file [" + (dir_ / "DUP.BAS").string() +
+                        "]\t*** Duplicate Label Name Found ' LOOP1'! ***");
+}
+
+TEST_F(CompilerRun, CancelEndsTheCompileWithTheCancelledResult) {
+    fs::path bin = MergedSource("CANCEL", {"' one", "' two"});
+    compiler::ResetCompilerState();
+    compiler::ReadCommandLine({bin.string(), "-I" + includes_.string() + "/"});
+    compiler::TempFolder = dir_.string() + "/";
+    compiler::TempAsmFile = compiler::TempFolder + "a.s";
+    platform::RequestCancel();  // what SIGINT or SIGTERM does
+    EXPECT_FALSE(compiler::CompileProgram());
+    compiler::ResetCompilerState();
+    EXPECT_EQ(Result("CANCEL"), (std::vector<std::string>{"ERROR", "\tCompilation Cancelled!"}));
+}
+
+}  // namespace
+}  // namespace compilertest

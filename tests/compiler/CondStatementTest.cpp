@@ -1,0 +1,100 @@
+// IF, WHILE, REPEAT, FOR and INC/DEC as the line loop compiles them: the code shape of a plain
+// and of a compound condition, and the messages of malformed blocks, at the line they name.
+#include <algorithm>
+
+#include "tests/compiler/CompilerFixture.h"
+#include "tests/compiler/StatementPasses.h"
+
+namespace compilertest {
+namespace {
+
+using namespace compiler;
+using statementtests::CodeLines;
+using statementtests::CompilePasses;
+
+bool HasLine(const std::vector<std::string>& lines, const std::string& text) {
+    return std::find(lines.begin(), lines.end(), text) != lines.end();
+}
+
+std::string AllMessages() {
+    std::string all;
+    for (const auto& m : MessageList.lines) all += m + "\n";
+    return all;
+}
+
+class CondStatement : public CompilerTest {};
+
+TEST_F(CondStatement, OneComparisonBranchesToTheFalseLabelItself) {
+    CompilePasses({"DIM X AS BYTE", "DIM Y AS BYTE", "IF X = 1 THEN INC Y"}, 0);
+    ASSERT_TRUE(MessageList.lines.empty()) << AllMessages();
+    auto code = CodeLines();
+    EXPECT_TRUE(HasLine(code, "bc@LL2"));   // the false label; the end label bc@LL1 is never placed
+    EXPECT_FALSE(HasLine(code, "bc@LL1"));
+    EXPECT_TRUE(std::none_of(code.begin(), code.end(), [](const std::string& l) { return l.find("SP#P") != std::string::npos; }));
+}
+
+TEST_F(CondStatement, CompoundConditionsCombineInTemporariesAndTestZ) {
+    CompilePasses({"DIM X AS BYTE", "DIM Y AS BYTE", "DIM B AS BYTE", "IF X <> Y OR B = 0 THEN INC Y"}, 0);
+    ASSERT_TRUE(MessageList.lines.empty()) << AllMessages();
+    auto code = CodeLines();
+    auto at = [&](const std::string& l) { return std::find(code.begin(), code.end(), l) - code.begin(); };
+    EXPECT_LT(at("\tMovwf SP#P9,0"), at("\tIorwf SP#P9,W,0"));
+    // The second comparison loads its own 1: W after the first one is 0 or 1, not known.
+    EXPECT_EQ(std::count(code.begin(), code.end(), "\tMovlw 1"), 2);
+}
+
+struct MessageCase {
+    const char* what;
+    std::vector<std::string> lines;
+    std::string message;  // a part of the one expected message line
+};
+
+TEST_F(CondStatement, MalformedStatementsReportTheirMessage) {
+    const std::vector<MessageCase> cases = {
+        {"THEN missing", {"DIM X AS BYTE", "IF X = 1 INC X"}, "Then directive missing from If command"},
+        {"negative constant ordered against a byte", {"DIM X AS BYTE", "IF X > -1 THEN INC X"},
+         "Error at Line [2]\tIn file [T.BAS]\t*** Sign comparison on an unsigned int variable! ***"},
+        {"WHILE closed by another word", {"DIM X AS BYTE", "IF X = 0 THEN", "WHILE X < 3", "INC X", "ENDIF"},
+         "Error at Line [3]\tIn file [T.BAS]\t*** WHILE without corresponding WEND ! ***"},
+        {"REPEAT without UNTIL", {"DIM X AS BYTE", "REPEAT", "INC X"}, "Error at Line [2]\tIn file [T.BAS]\t*** REPEAT without corresponding UNTIL ! ***"},
+        {"IF without ENDIF", {"DIM X AS BYTE", "IF X = 0 THEN", "INC X"}, "Error at Line [2]\tIn file [T.BAS]\t*** If without corresponding EndIf ! ***"},
+        {"a complemented constant as the end value", {"DIM I AS BYTE", "FOR I = 1 TO ~5 : NEXT"}, "~5 is an unsupported variable type/value"},
+        {"a negative end value for a BYTE counter", {"DIM I AS BYTE", "FOR I = 1 TO -2 : NEXT"}, "-2 is an unsupported variable type/value"},
+        {"FOR closed by ENDIF", {"DIM I AS BYTE", "DIM X AS BYTE", "IF X = 1 THEN", "FOR I = 1 TO 3", "INC X", "ENDIF"},
+         "Error at Line [4]\tIn file [T.BAS]\t*** ] FOR without NEXT! ***"},
+        {"FOR without NEXT at the end", {"DIM I AS BYTE", "FOR I = 1 TO 3", "INC I"}, "Error at Line [2]\tIn file [T.BAS]\t*** ] FOR without NEXT! ***"},
+        {"a float start", {"DIM I AS BYTE", "FOR I = 1.5 TO 3 : NEXT"}, "Floating point constants are not valid in FOR-NEXT"},
+        {"TO missing", {"DIM I AS BYTE", "FOR I = 1 3 : NEXT"}, "FOR statement's 'TO' directive missing"},
+        {"INC of a constant", {"INC 5"}, "Cannot increment a numeric constant"},
+        {"DEC of a constant", {"DEC 2.5"}, "Cannot decrement a numeric constant"},
+        {"a cast that widens a variable", {"DIM X AS BYTE", "IF WORD X > 5 THEN INC X"}, "Cannot Cast Up a single variable type"},
+        {"a bit cast", {"DIM X AS BYTE", "IF X = BIT 1 THEN INC X"}, "Invalid Condition CAST"},
+    };
+    for (const auto& c : cases) {
+        CompilePasses(c.lines, 0);
+        std::string all = AllMessages();
+        EXPECT_NE(all.find(c.message), std::string::npos) << c.what << ": " << all;
+        EXPECT_TRUE(CodeList.lines.empty()) << c.what << ": an error stops the compile before pass 4";
+    }
+}
+
+TEST_F(CondStatement, NegativeConstantEqualityBecomesTheTwosComplementWithAReminder) {
+    CompilePasses({"DIM X AS BYTE", "IF X = -1 THEN INC X"}, 0);
+    auto code = CodeLines();
+    EXPECT_TRUE(HasLine(code, "\tIncf _X,W,0")) << "compared with 255";
+    EXPECT_NE(AllMessages().find("Reminder!"), std::string::npos);
+}
+
+TEST_F(CondStatement, ForDrawsItsLabelsAndSkipsTheHeadTestOfAFullByteRange) {
+    CompilePasses({"DIM B AS BYTE", "DIM C AS WORD", "FOR B = 0 TO 255 : INC C : NEXT"}, 0);
+    ASSERT_TRUE(MessageList.lines.empty()) << AllMessages();
+    auto code = CodeLines();
+    EXPECT_TRUE(HasLine(code, "fr@lb2"));
+    EXPECT_TRUE(HasLine(code, "nx@lb3"));
+    auto head = std::find(code.begin(), code.end(), "fr@lb2");
+    ASSERT_NE(head, code.end());
+    EXPECT_EQ(*(head + 1), "\tInfsnz _C,F,0") << "no end test: no byte is above 255";
+}
+
+}  // namespace
+}  // namespace compilertest

@@ -1,0 +1,212 @@
+// The dead-code passes judged by running the code: each fixture program is assembled with gpasm
+// before and after its pass and run in gpsim; the RAM (with W and STATUS saved into it at the end)
+// must come out the same. Where a pass refuses a rewrite, the rewrite it refused is run as well and
+// must come out different, so each refusal is shown to matter.
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "compiler/core/Optimiser.h"
+#include "platform/Files.h"
+#include "platform/Process.h"
+#include "platform/TempFolder.h"
+#include "platform/TextList.h"
+#include "tests/compiler/CompilerFixture.h"
+#include "tests/support/TestSupport.h"
+
+namespace compilertest {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace compiler;
+using Lines = std::vector<std::string>;
+
+const fs::path kGpasm = "/usr/bin/gpasm";
+const fs::path kGpsim = "/usr/bin/gpsim";
+
+// A whole program around a fixture: register names, the fixture from address 0, then W and STATUS
+// kept in RAM and a stop at 0x1000. The fixture jumps to FINISH when it is done.
+Lines Program(const Lines& body) {
+    Lines p = {"\tLIST P=18F25K20, R=DEC", "STATUS EQU 0XFD8", "POSTINC0 EQU 0XFEE", "W EQU 0",
+               "F EQU 1", "Z EQU 2", "\tORG 0"};
+    p.insert(p.end(), body.begin(), body.end());
+    for (const char* l : {"FINISH", "\tMOVWF 0X5F,0", "\tMOVFF STATUS,0X5E", "\tGOTO 0X1000",
+                          "\tORG 0X1000", "\tBRA $", "\tEND"})
+        p.push_back(l);
+    return p;
+}
+
+// Assembles and runs a program; the RAM bytes gpsim shows at the stop, or empty with `why` set.
+std::vector<uint8_t> Simulate(const Lines& program, std::string& why) {
+    platform::TempFolder work("tarvel-deadcode-");
+    std::string text;
+    for (const std::string& l : program) text += l + "\n";
+    if (!work.ok() || !platform::ReplaceFile(work.path() / "x.asm", text)) {
+        why = "cannot write the program";
+        return {};
+    }
+    std::string out;
+    auto as = platform::RunProcess(kGpasm, {"-p", "p18f25k20", "-w", "2", "x.asm"},
+                                   platform::ChildOutput::Pipe, &out, work.path());
+    if (!as.Succeeded()) {
+        why = "gpasm: " + as.Describe() + "\n" + out + text;
+        return {};
+    }
+    // gpsim has no 18F25K20; the 18F2520 has the same core and RAM.
+    const std::string script =
+        "processor p18f2520\nload x.hex\nbreak e 0x1000\nbreak c 100000\nrun\necho ==RAM==\ndump r\nquit\n";
+    platform::ReplaceFile(work.path() / "run.stc", script);
+    out.clear();
+    auto sim = platform::RunProcess(kGpsim, {"-i", "-c", "run.stc"}, platform::ChildOutput::Pipe, &out,
+                                    work.path());
+    size_t at = out.find("==RAM==");
+    if (!sim.started || at == std::string::npos || out.find("Hit a Breakpoint") == std::string::npos ||
+        out.find("cycle break") != std::string::npos) {
+        why = "gpsim did not reach the stop:\n" + out;
+        return {};
+    }
+    std::vector<uint8_t> ram;
+    std::istringstream rows(out.substr(at));
+    std::string row;
+    while (std::getline(rows, row)) {
+        if (row.size() < 6 || row[4] != ':') continue;
+        if (std::stoul(row.substr(0, 4), nullptr, 16) != ram.size()) break;
+        std::istringstream bytes(row.substr(5, 16 * 3 + 2));
+        std::string b;
+        while (bytes >> b) ram.push_back(static_cast<uint8_t>(std::stoul(b, nullptr, 16)));
+    }
+    if (ram.size() < 0x600) why = "short RAM dump:\n" + out;
+    return ram;
+}
+
+struct RunCase {
+    const char* name;
+    bool (*pass)();
+    Lines body;
+    Lines refusedRewrite;  // empty: the pass rewrites; else the pass must leave the body alone
+};
+
+void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
+
+class DeadCodeRun : public CompilerTest, public ::testing::WithParamInterface<RunCase> {};
+
+TEST_P(DeadCodeRun, BehaviourIsKept) {
+    if (!fs::exists(kGpasm) || !fs::exists(kGpsim)) GTEST_SKIP() << "gpasm or gpsim is not installed";
+    const RunCase& c = GetParam();
+    const Lines before = Program(c.body);
+    CodeList.lines = before;
+    ASSERT_TRUE(c.pass());
+    const Lines after = CodeList.lines;
+    if (c.refusedRewrite.empty()) {
+        ASSERT_LT(after.size(), before.size()) << "the pass was expected to rewrite this fixture";
+    } else {
+        Lines unchanged;
+        for (const std::string& l : before) unchanged.push_back(UpperCaseCode(l));
+        ASSERT_EQ(after, unchanged) << "the pass must refuse this fixture";
+    }
+    std::string why;
+    std::vector<uint8_t> ramBefore = Simulate(before, why);
+    ASSERT_TRUE(why.empty()) << why;
+    std::vector<uint8_t> ramAfter = Simulate(after, why);
+    ASSERT_TRUE(why.empty()) << why;
+    EXPECT_EQ(ramAfter, ramBefore);
+    if (!c.refusedRewrite.empty()) {
+        std::vector<uint8_t> ramRefused = Simulate(Program(c.refusedRewrite), why);
+        ASSERT_TRUE(why.empty()) << why;
+        EXPECT_NE(ramRefused, ramBefore) << "the refused rewrite would have behaved the same";
+    }
+}
+
+const RunCase kRunCases[] = {
+    {"TailCall", ReplaceTailCalls,
+     {"\tMOVLW 3", "\tCALL OUTER", "\tGOTO FINISH", "OUTER", "\tADDLW 2", "\tCALL INNER", "\tRETURN 0",
+      "INNER", "\tMOVWF 0X20,0", "\tINCF 0X20,F,0", "\tRETURN 0"},
+     {}},
+    {"TailCallAfterSkip", ReplaceTailCalls,
+     {"\tCLRF 0X10,0", "\tCALL OUTER", "\tGOTO FINISH", "OUTER", "\tBSF STATUS,Z", "\tBTFSS STATUS,Z",
+      "\tCALL INNER", "\tRETURN 0", "INNER", "\tINCF 0X10,F,0", "\tRETURN 0"},
+     {"\tCLRF 0X10,0", "\tCALL OUTER", "\tGOTO FINISH", "OUTER", "\tBSF STATUS,Z", "\tBTFSS STATUS,Z",
+      "        GOTO INNER", "INNER", "\tINCF 0X10,F,0", "\tRETURN 0"}},
+    {"LoadStore", DropStoreAfterLoad,
+     {"\tMOVLW 9", "\tMOVWF 0X21,0", "\tMOVF 0X21,W,0", "\tMOVWF 0X21,0", "\tADDLW 1", "\tGOTO FINISH"}, {}},
+    {"StoreLoad", DropLoadAfterStore,
+     {"\tMOVLW 5", "\tMOVWF 0X22,0", "\tMOVF 0X22,W,0", "\tADDLW 1", "\tMOVWF 0X23,0", "\tGOTO FINISH"}, {}},
+    {"StoreLoadFlagsUsed", DropLoadAfterStore,
+     {"\tBCF STATUS,Z", "\tMOVLW 0", "\tMOVWF 0X24,0", "\tMOVF 0X24,W,0", "\tBTFSC STATUS,Z",
+      "\tINCF 0X25,F,0", "\tGOTO FINISH"},
+     {"\tBCF STATUS,Z", "\tMOVLW 0", "\tMOVWF 0X24,0", "\tBTFSC STATUS,Z", "\tINCF 0X25,F,0",
+      "\tGOTO FINISH"}},
+    {"StoreLoadIndirect", DropLoadAfterStore,
+     {"\tLFSR 0,0X30", "\tMOVLW 7", "\tMOVWF POSTINC0,0", "\tMOVF POSTINC0,W,0", "\tIORLW 0",
+      "\tMOVWF 0X40,0", "\tGOTO FINISH"},
+     {"\tLFSR 0,0X30", "\tMOVLW 7", "\tMOVWF POSTINC0,0", "\tIORLW 0", "\tMOVWF 0X40,0", "\tGOTO FINISH"}},
+    {"AndlwPair", MergeAndlwPairs,
+     {"\tMOVLW 0XFF", "\tANDLW 0X3C", "\tANDLW 0X3C", "\tMOVWF 0X26,0", "\tGOTO FINISH"}, {}},
+    {"MovlbPair", MergeMovlbPairs,
+     {"\tMOVLB 1", "\tMOVLB 2", "\tMOVLW 4", "\tMOVWF 0X10,1", "\tGOTO FINISH"}, {}},
+    {"MovlbAfterSkip", MergeMovlbPairs,
+     {"\tSETF 0X27,0", "\tMOVLB 0", "\tBTFSS 0X27,0,0", "\tMOVLB 1", "\tMOVLB 2", "\tMOVLW 9",
+      "\tMOVWF 0X10,1", "\tGOTO FINISH"},
+     {"\tSETF 0X27,0", "\tMOVLB 0", "\tBTFSS 0X27,0,0", "        MOVLB 2", "\tMOVLW 9", "\tMOVWF 0X10,1",
+      "\tGOTO FINISH"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, DeadCodeRun, ::testing::ValuesIn(kRunCases),
+                         [](const ::testing::TestParamInfo<RunCase>& i) { return std::string(i.param.name); });
+
+// The removal as the compile driver runs it: on by default, and not at all with DEAD_CODE_REMOVE
+// off. A load/store pair across two statements is the visible witness (the MOVWF goes).
+class DeadCodeSwitch : public ::testing::Test {
+protected:
+    // Compiles the statements as program file 1 and returns the .asm lines, upper-cased and
+    // trimmed; skips the test while the compiler cannot yet build such a program.
+    Lines CompileToAsm(const std::string& name, const Lines& statements) {
+        fs::path bas = temp_.path() / (name + ".BAS");
+        std::string text = "[1,0]_TP_FRF S 1," + bas.string() + "\n";
+        for (size_t i = 0; i < statements.size(); ++i)
+            text += "[1," + std::to_string(i) + "]" + statements[i] + "\n";
+        text += "[1,0]_TP_FRF E 1," + bas.string() + "\n";
+        fs::path bin = testsupport::WriteFile(temp_.path() / (name + ".bin"), text);
+        auto st = platform::RunProcess(testsupport::IncludesFolder() / "Tarvel18App",
+                                       {bin.string(), "-I" + testsupport::IncludesFolder().string() + "/",
+                                        "-A" + temp_.path().string() + "/", "-P18F25K20"});
+        EXPECT_TRUE(st.Succeeded()) << st.Describe();
+        platform::TextList result, asmText;
+        result.LoadFromFile(temp_.path() / (name + ".kve"));
+        if (result.empty() || result[0].rfind("18F25K20,", 0) != 0) {
+            skipped_ = "the compiler cannot build the fixture yet:\n" + result.Text();
+            return {};
+        }
+        EXPECT_TRUE(asmText.LoadFromFile(temp_.path() / (name + ".asm")));
+        Lines out;
+        for (const std::string& l : asmText.lines) {
+            size_t b = l.find_first_not_of(" \t"), e = l.find_last_not_of(" \t\r");
+            out.push_back(b == std::string::npos ? "" : UpperCaseCode(l.substr(b, e - b + 1)));
+        }
+        return out;
+    }
+    static bool Has(const Lines& lines, const std::string& line) {
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    }
+
+    platform::TempFolder temp_{"tarvel-deadcode-switch-"};
+    std::string skipped_;
+};
+
+TEST_F(DeadCodeSwitch, OnByDefaultAndOffWhenDeclaredOff) {
+    ASSERT_TRUE(temp_.ok());
+    Lines on = CompileToAsm("ON", {"DECLARE OPTIMISER_LEVEL = 0", "MOVF PRODL,W", "MOVWF PRODL"});
+    if (!skipped_.empty()) GTEST_SKIP() << skipped_;
+    EXPECT_TRUE(Has(on, "MOVF PRODL,W"));
+    EXPECT_FALSE(Has(on, "MOVWF PRODL"));
+    Lines off = CompileToAsm("OFF", {"DECLARE OPTIMISER_LEVEL = 0", "DECLARE DEAD_CODE_REMOVE OFF",
+                                     "MOVF PRODL,W", "MOVWF PRODL"});
+    if (!skipped_.empty()) GTEST_SKIP() << skipped_;
+    EXPECT_TRUE(Has(off, "MOVF PRODL,W"));
+    EXPECT_TRUE(Has(off, "MOVWF PRODL"));
+}
+
+}  // namespace
+}  // namespace compilertest

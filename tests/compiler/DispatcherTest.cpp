@@ -1,0 +1,104 @@
+#include "tests/compiler/CompilerFixture.h"
+
+namespace compilertest {
+namespace {
+
+using namespace compiler;
+
+class StatementDispatcher : public CompilerTest {
+protected:
+    // Compiles one statement line in the given pass, as the line loop would.
+    static void Statement(const std::string& text, uint8_t pass = 3, const std::string& block = "") {
+        CompilePass = pass;
+        Line(text);
+        LineScanState.MarkerPending = 1;
+        CompileLine(block);
+    }
+};
+
+TEST_F(StatementDispatcher, StatementsWithoutACompilerAreReportedNotSkipped) {
+    // The inline mnemonics, typed moves, bank and counting-jump words are compiled in place by
+    // the dispatcher; until they are built each is reported, never skipped. (A word whose
+    // compiler is built leaves this list.)
+    const std::pair<const char*, const char*> cases[] = {
+        {"MOVLW 5", "MOVLW"},     {"ANDWF X, W", "ANDWF"},  {"SKPZ", "SKPZ"},       {"RETFIE FAST", "RETFIE"},
+        {"NUM_BYTE 1, X", "NUM_BYTE"}, {"SET_BANK 2", "SET_BANK"}, {"DJNZ X, L", "DJNZ"},
+        {"LOADPARAMETER X", "LOADPARAMETER"}, {"BSTART", nullptr},
+    };
+    for (const auto& [text, word] : cases) {
+        SCOPED_TRACE(text);
+        MessageList.Clear();
+        DiagnosticState.ErrorCount = 0;  // no limit of 21 lines across the cases
+        Statement(text);
+        if (!word) {
+            EXPECT_TRUE(Messages().empty());
+            continue;
+        }
+        ASSERT_EQ(Messages().size(), 1u);
+        EXPECT_NE(Messages()[0].find(std::string("'") + word + "' command is not supported yet! ***"),
+                  std::string::npos)
+            << Messages()[0];
+    }
+}
+
+TEST_F(StatementDispatcher, EveryStatementWordOfTheKeywordTableHasARow) {
+    for (const char* w : {"PRINT", "HSERIN", "HRSIN2", "CF_WRITE", "TOSHIBA_UDG", "CIRCLE", "SOUND2",
+                          "STRN", "EXIT_DEBUG", "MACRO_PARAMS", "#ENDW", "RETFIE", "TBLWT", "LJUMP",
+                          "RETURN_FLOAT", "NUM_SFR", "IJC", "RESET_BANK", "LCD_RAM_SIZE", "PORTB_PULLUPS"})
+        EXPECT_TRUE(IsDispatchedWord(w)) << w;
+    for (const char* w : {"X", "VAR", "CBLOCK", "LEN", "TO"}) EXPECT_FALSE(IsDispatchedWord(w)) << w;
+}
+
+TEST_F(StatementDispatcher, EndAndStopCompileTheirStopLoops) {
+    OptimiserLevel = 0;
+    Statement("END", 4);
+    Statement("STOP", 4);
+    EXPECT_EQ(Code(), (std::vector<std::string>{"Kv@lb2", "\tSleep", "\tBra Kv@lb2", "Kv@lb3", "\tBra Kv@lb3"}));
+    EXPECT_EQ(StopSeen, 1);
+    Statement("END IF", 3);
+    EXPECT_EQ(CommandWord, "ENDIF");
+    Statement("END SELECT", 3);
+    EXPECT_EQ(CommandWord, "ENDSELECT");
+    Statement("ELSE IF X = 1 THEN", 3);
+    EXPECT_EQ(CommandWord, "ELSEIF");
+}
+
+TEST_F(StatementDispatcher, BlockWordsNeedTheirBlock) {
+    Statement("BREAK", 3);
+    Statement("CASE 1", 3);
+    ASSERT_EQ(Messages().size(), 2u);
+    EXPECT_NE(Messages()[0].find("Misplaced Break command"), std::string::npos);
+    EXPECT_NE(Messages()[1].find("Misplaced Case command"), std::string::npos);
+    OptimiserLevel = 0;
+    SinglePageModel = 1;
+    Statement("BREAK", 4, "fr@lb1");
+    EXPECT_EQ(Code().back(), "\tBra fr@lb1");
+}
+
+TEST_F(StatementDispatcher, PassOneCollectsDimLines) {
+    CurrentLineNumber = 6;
+    CurrentFileName = "F.BAS";
+    Statement("Dim A As Byte : Dim B As Word", 1);
+    EXPECT_EQ(DimLines.lines, (std::vector<std::string>{"6,F.BAS,Dim A As Byte : Dim B As Word",
+                                                        "6,F.BAS,Dim A As Byte : Dim B As Word"}));
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(StatementDispatcher, OldSpellingsGiveTheirRemindersInPassFour) {
+    Statement("SHIFTOUT X", 4);
+    ASSERT_FALSE(Messages().empty());
+    EXPECT_NE(Messages()[0].find("ShiftOut is recognised in Tarvel18 but it's more appropriate to use Shout"),
+              std::string::npos);
+}
+
+TEST_F(StatementDispatcher, EmptyStatementsAndSyntaxErrors) {
+    Statement("+ 1", 3);
+    EXPECT_NE(Messages().at(0).find("General Syntax Error"), std::string::npos);
+    MessageList.Clear();
+    Statement("' only a comment", 3);
+    Statement("::", 3);
+    EXPECT_TRUE(Messages().empty());
+}
+
+}  // namespace
+}  // namespace compilertest

@@ -1,0 +1,205 @@
+#include "tests/compiler/CompilerFixture.h"
+
+namespace compilertest {
+namespace {
+
+using namespace compiler;
+
+class CoreEmitter : public CompilerTest {
+protected:
+    void SetUp() override {
+        CompilerTest::SetUp();
+        CompilePass = 4;
+        OptimiserLevel = 0;
+        Symbol("WREG", 0xFE8);
+        Symbol("STATUS", 0xFD8);
+        Symbol("A95", 95);
+        Symbol("A96", 96);
+        Symbol("B2", 0x210);
+        Symbol("SFR5E", 3934);
+        Symbol("SFR5F", 3935);
+        Symbol("COUNT", 0x20);
+        Symbol("PCL", 0xFF9);
+    }
+};
+
+TEST_F(CoreEmitter, AccessBankRuleAtItsEdges) {
+    CurrentRamBank = 1;
+    EmitClrf("A95");
+    EmitClrf("A96");
+    EmitClrf("SFR5E");
+    EmitClrf("SFR5F");
+    EmitMovf("A95", false);
+    EmitAddwf("SFR5F", true);
+    const std::vector<std::string> expected = {
+        "\tClrf A95,0",
+        "\tMovlb 0", "ram_bank = 0", "\tClrf A96",
+        "\tMovlb 15", "ram_bank = 15", "\tClrf SFR5E",
+        "\tClrf SFR5F,0",
+        "\tMovf A95,W,0",
+        "\tAddwf SFR5F,F,0",
+    };
+    EXPECT_EQ(Code(), expected);
+}
+
+TEST_F(CoreEmitter, BankSelectOnlyWhenTheBankChanges) {
+    CurrentRamBank = 255;  // unknown: even bank 0 is selected
+    EmitClrf("A96");
+    EmitClrf("A96");
+    EmitClrf("B2");
+    ResetRamBank();
+    ResetRamBank();
+    const std::vector<std::string> expected = {
+        "\tMovlb 0", "ram_bank = 0", "\tClrf A96",
+        "\tClrf A96",
+        "\tMovlb 2", "ram_bank = 2", "\tClrf B2",
+        "\tMovlb 0", "ram_bank = 0",
+    };
+    EXPECT_EQ(Code(), expected);
+}
+
+TEST_F(CoreEmitter, BankTrackingWorksInEveryPassButOnlyPassFourWrites) {
+    CompilePass = 2;
+    SelectRamBank("B2");
+    EXPECT_EQ(CurrentRamBank, 2);
+    EmitClrf("COUNT");
+    EmitMovlw("5");
+    EmitNothing();
+    EXPECT_TRUE(Code().empty());
+}
+
+TEST_F(CoreEmitter, RepeatedMovlwIsLeftOutWhileWIsKnown) {
+    EmitMovlw("5");
+    EmitMovlw("5");
+    EmitMovwf("COUNT");
+    EmitMovlw("5");
+    EmitMovlw("$05");  // a different text is a different literal
+    EmitAndlw("15");
+    EmitMovlw("$05");
+    const std::vector<std::string> expected = {
+        "\tMovlw 5", "\tMovwf COUNT,0", "\tMovlw $05", "\tAndlw 15", "\tMovlw $05"};
+    EXPECT_EQ(Code(), expected);
+}
+
+TEST_F(CoreEmitter, AMovlwThatASkipMayJumpOverLeavesWUnknown) {
+    // Btfss may skip the load: afterwards W holds 7 or whatever it held before, so the second
+    // load of 7 must stay.
+    const std::vector<void (*)()> skips = {
+        [] { EmitBtfss("STATUS", 2); }, [] { EmitBtfsc("STATUS", 0); }, [] { EmitCpfseq("COUNT"); },
+        [] { EmitCpfsgt("COUNT"); },    [] { EmitCpfslt("COUNT"); },    [] { EmitDecfsz("COUNT", true); },
+        [] { EmitIncfsz("COUNT", true); }, [] { EmitTstfsz("COUNT"); }, [] { EmitInfsnz("COUNT", true); },
+        [] { EmitLine("\tBtfss PORTB,0"); },
+    };
+    for (size_t i = 0; i < skips.size(); ++i) {
+        CodeList.Clear();
+        WValueUnknown = 1;
+        EmitMovlw("7");
+        skips[i]();
+        EmitMovlw("7");
+        EmitMovwf("COUNT");
+        EmitMovlw("7");
+        size_t loads = 0;
+        for (const std::string& l : Code()) loads += l == "\tMovlw 7";
+        EXPECT_EQ(loads, 3u) << "skip kind " << i;
+        EXPECT_EQ(WValueUnknown, 0);
+    }
+}
+
+TEST_F(CoreEmitter, WRegisterTargets) {
+    EmitMovlw("1");
+    EmitMovwf("WREG");
+    EmitMovf("WREG", false);
+    EmitMovlw("1");
+    EmitClrf("WREG");
+    EmitMovlw("1");
+    EXPECT_EQ(Code(), (std::vector<std::string>{"\tMovlw 1", "\tClrf WREG,0", "\tMovlw 1"}));
+}
+
+TEST_F(CoreEmitter, MovffAndOtherShapes) {
+    EmitMovff("COUNT", "COUNT");
+    EmitMovff("COUNT", "B2");
+    EmitMovff("UNKNOWN1", "UNKNOWN2");
+    EmitMovff("COUNT", "PCL");
+    EmitNegf("COUNT");
+    EmitTblrd("*+");
+    EmitBsf("COUNT", 3);
+    EmitClrfWreg();
+    EmitRetfieOperand("1");
+    EmitLfsr("2", "100");
+    const std::vector<std::string> expected = {
+        "\tMovff COUNT,B2",
+        "\tMovff UNKNOWN1,UNKNOWN2",
+        "\tMovf COUNT,W,0",
+        "\tMovwf PCL,0",
+        "\tNegf COUNT",
+        "\tTblrd*+",
+        "\tBsf COUNT,3,0",
+        "\tClrf WREG,0",
+        "\tRetfie 1",
+        "\tLfsr 2,100",
+    };
+    EXPECT_EQ(Code(), expected);
+}
+
+TEST_F(CoreEmitter, BranchesAndPlaceholders) {
+    EmitBz("L1");
+    EmitFarCall("rt@n");
+    OptimiserLevel = 1;
+    EmitBz("L1");
+    EmitFarCall("rt@n");
+    EmitLibraryCall("FPA@32");
+    OptimiserLevel = 0;
+    CofWanted = 1;
+    EmitFarJump("L2");
+    const std::vector<std::string> expected = {
+        "\tBz L1", "\tF@Call rt@n", "NOP;[BZ@] L1", "NOP;@USE@_CALL rt@n", "NOP;@USE@_CALL FPA@32",
+        "NOLIST", "\tF@Jump L2", "LIST"};
+    EXPECT_EQ(Code(), expected);
+}
+
+TEST_F(CoreEmitter, JumpOnBitForms) {
+    SinglePageModel = 1;
+    EmitJumpOnBit(1, "B2", 4, "THERE");
+    SinglePageModel = 0;
+    SmallMicroModel = 1;
+    EmitJumpOnBit(1, "STATUS", 2, "ZERO");
+    EmitJumpOnBit(1, "STATUS", 6, "NEVER");
+    SmallMicroModel = 0;
+    OptimiserLevel = 1;
+    EmitJumpOnBit(0, "COUNT", 1, "L");
+    const std::vector<std::string> expected = {
+        "\tBcf STATUS,3,0", "\tMovlb 2", "ram_bank = 2", "\tBtfsc B2,4", "\tBsf STATUS,3,0",
+        "\tMovlb 0", "ram_bank = 0", "\tBov THERE",
+        "\tBz ZERO",
+        "NOP;@USE@_TGOTO 0,COUNT,1,L"};
+    EXPECT_EQ(Code(), expected);
+}
+
+TEST_F(CoreEmitter, LabelsAndSourceMarkers) {
+    CurrentRamBank = 2;
+    EmitMovlw("3");
+    EmitLabel("HERE");
+    EmitMovlw("3");
+    CurrentFileNumber = 1;
+    CurrentLineNumber = 41;
+    CurrentFileName = "/home/u/TEST.BAS";
+    Line("  PRINT A : PRINT B");
+    LineScanState.MarkerPending = 1;
+    EmitSourceLineMarker();
+    EmitSourceLineMarker();
+    const std::vector<std::string> expected = {
+        "\tMovlw 3", "HERE", "\tMovlb 0", "ram_bank = 0", "\tMovlw 3",
+        "F1_000042 equ $ ; in [TEST.BAS] PRINT A : PRINT B"};
+    EXPECT_EQ(Code(), expected);
+}
+
+TEST_F(CoreEmitter, LabelAddressStores) {
+    Symbol("ADDR", 0x30);
+    Symbol("ADDRH", 0x31);
+    StoreLabelAddressWord("TABLE1", "ADDR");
+    EXPECT_EQ(Code(), (std::vector<std::string>{"\tMovlw high (TABLE1)", "\tMovwf ADDRH,0",
+                                                "\tMovlw low (TABLE1)", "\tMovwf ADDR,0"}));
+}
+
+}  // namespace
+}  // namespace compilertest

@@ -1,0 +1,290 @@
+// The header of the library file: variable listing, defines, device description, include copier
+// and symbol definitions.
+#include "tests/compiler/LibraryTestFixture.h"
+
+#include <chrono>
+
+#include "compiler/core/Variable_arranger.h"
+#include "compiler/statements/Declare.h"
+
+namespace librarytest {
+namespace {
+
+using namespace compiler;
+namespace TC = compiler::TypeCode;
+
+TEST_F(LibraryTest, HeaderGoldenWithDefaultSettings) {
+    SystemVariableCount = 12;
+    bool ok = false;
+    Lines lib = WriteLibrary(&ok);
+    ASSERT_TRUE(ok) << (MessageList.empty() ? "" : MessageList[0]);
+    EXPECT_EQ(DiagnosticState.ErrorCount, 0);
+    ASSERT_GE(lib.size(), 9u);
+    EXPECT_EQ(Lines(lib.begin(), lib.begin() + 8),
+              (Lines{";[START@OF@DELETE@BLOCKA]", ";FILE F1 = /home/user/PROG.bas", ";[Variable Listing]",
+                     ";[End Listing]", ";[Total Vars] 0", ";[END@OF@DELETE@BLOCKA]", "#define PLL@REQ 1",
+                     " LIST  P = 18F25K20, f = INHX32, w = 2, x = on, r = DEC, mm = ON, n = 0, c = 255, t=ON"}));
+    EXPECT_NE(lib[8], ";[START@OF@DELETE@BLOCKL]");  // level 0: no device block markers
+    EXPECT_FALSE(Has(lib, ";[START@OF@BLOCK]"));
+    EXPECT_TRUE(Has(lib, "__MAXRAM  0X0FFF"));
+    EXPECT_TRUE(Has(lib, "__IDLOC7 EQU 0X200007"));
+
+    EXPECT_EQ(Section(lib, "#define __Tarvel18 1", "ram_bank = 0"),
+              (Lines{"#define __Tarvel18 1", "#define __18F25K20 1", "#define XTAL 64", "#define _CORE 16",
+                     "#define _MAXRAM 1536", "#define _RAM_END 1536", "#define _MAXMEM 32768",
+                     "#define _ADC 11", "#define _ADC_RES 10", "#define _EEPROM 256", "#define RAM_BANKS 6",
+                     "#define _USART 1", "#define _USB 0", "#define _FLASH 1", "#define _CWRITE_BLOCK 32",
+                     "#define BANK0_START 96", "#define BANK0_END 255", "#define BANK1_START 256",
+                     "#define BANK1_END 511", "#define BANK2_START 512", "#define BANK2_END 767",
+                     "#define BANK3_START 768", "#define BANK3_END 1023", "#define BANK4_START 1024",
+                     "#define BANK4_END 1279", "#define BANK5_START 1280", "#define BANK5_END 1535",
+                     "#define BANKA_START 0", "#define BANKA_END 0x5F", "#define _SYSTEM_VARIABLE_COUNT 12",
+                     "ram_bank = 0", }));
+    EXPECT_EQ(Section(lib, "#define LCD#TYPE 0", "#define Setz Bsf STATUS,2"),
+              (Lines{"#define LCD#TYPE 0", "NOLIST", "ifdef HLVDCON", "NOLIST", "ifndef LVDCON", "LIST",
+                     "#define LVDCON HLVDCON", "NOLIST", "endif", "NOLIST", "endif", "LIST",
+                     "#define clrw Clrf WREG", "#define negw Negf WREG", "#define Skpc Btfss STATUS,0",
+                     "#define Skpnc Btfsc STATUS,0", "#define Clrc Bcf STATUS,0", "#define Setc Bsf STATUS,0",
+                     "#define Skpz Btfss STATUS,2", "#define Skpnz Btfsc STATUS,2", "#define Clrz Bcf STATUS,2",
+                     "#define Setz Bsf STATUS,2"}));
+    // REG_LD16.INC follows, unmarked, and the system variables are defined by address.
+    EXPECT_TRUE(Has(lib, "GEN = 1"));
+    EXPECT_TRUE(Has(lib, "BPF = 27"));
+    EXPECT_FALSE(std::filesystem::exists(FileListFile));  // the file list is consumed
+}
+
+TEST_F(LibraryTest, OptimisedHeaderMarksDeviceBlockAndInclude) {
+    OptimiserLevel = 1;
+    Lines lib = WriteLibrary();
+    auto list = std::find(lib.begin(), lib.end(),
+                          " LIST  P = 18F25K20, f = INHX32, w = 2, x = on, r = DEC, mm = ON, n = 0, c = 255, t=ON");
+    ASSERT_NE(list, lib.end());
+    EXPECT_EQ(*(list + 1), ";[START@OF@DELETE@BLOCKL]");
+    EXPECT_EQ(lib[2], "LIST");  // the variable listing is shown in an optimised listing
+    Lines block = Section(lib, ";[START@OF@BLOCK]", ";[END@OF@BLOCK]");
+    ASSERT_GT(block.size(), 4u);
+    EXPECT_EQ(block[1], "LIST");
+    // OPT_LD16.INC itself, copied with directive marking and closed by the copier's own "LIST".
+    EXPECT_TRUE(std::any_of(block.begin(), block.end(),
+                            [](const std::string& l) { return l.rfind("F@Jump", 0) == 0; }));
+    EXPECT_EQ(Lines(block.end() - 3, block.end()), (Lines{"LIST", "LIST", ";[END@OF@BLOCK]"}));
+    EXPECT_TRUE(Has(lib, ";[END@OF@DELETE@BLOCKL]"));
+}
+
+TEST_F(LibraryTest, RequirementAndDeviceDefines) {
+    SetSlots({LibrarySlot::ConfigGiven, LibrarySlot::Watchdog, LibrarySlot::DebugReq, LibrarySlot::OnInterrupt,
+              LibrarySlot::HighIntSubStart, 12 /* KEYBOARD_IN */, 197 /* RC5IN */, 202 /* RC5IN_EXTENDED */});
+    PllEnabled = 0;
+    HighIntContextStart = 1500;
+    HighIntContextSize = 20;
+    LibrarySettings.LcdRs = {"PORTC", 5, 1};
+    LibrarySettings.LcdLines = {4, 1};
+    StackDeclared = 1;
+    StackSize = 20;
+    MacroTable[3].Name = "MYMAC";
+    MacroTable[3].Used = 1;
+    HighInterruptLabel = "ISR";
+    Lines lib = WriteLibrary();
+    EXPECT_EQ(Section(lib, "#define CONFIG_REQ 1", "#define DEBUG@REQ 1"),
+              (Lines{"#define CONFIG_REQ 1", "#define WATCHDOG_REQ 1", "#define DEBUG@REQ 1"}));
+    EXPECT_EQ(Section(lib, "#define _STACK#REQ 1", "ram_bank = 0"),
+              (Lines{"#define _STACK#REQ 1", "#define _START_OF_STACK 1516", "ram_bank = 0"}));
+    EXPECT_EQ(Section(lib, "#define LCD#RSPORT PORTC", "#define LCD#TYPE 0"),
+              (Lines{"#define LCD#RSPORT PORTC", "#define LCD#RSPIN 5", "#define LCD#LINES 4",
+                     "#define LCD#TYPE 0"}));
+    EXPECT_EQ(Section(lib, "#define KEYBOARD_IN#REQ 1", "#define __HIGH_INTERRUPTS_ENABLED 1"),
+              (Lines{"#define KEYBOARD_IN#REQ 1", "#define KEYBOARD#DTAPORT PORTA",
+                     "#define KEYBOARD#CLKPORT PORTA", "#define KEYBOARD#DTAPIN 0", "#define KEYBOARD#CLKPIN 1",
+                     "#define RC5IN#EXTENDED#REQ 1", "#define RC5IN#REQ 1", "#define RC5IN#PORT PORTB",
+                     "#define RC5IN#PIN 0", "#define __HIGH_INTERRUPTS_ENABLED 1"}));
+    EXPECT_TRUE(Has(lib, "#define _HIGH_INT_SUB_ADDRESS 1500"));
+    EXPECT_TRUE(Has(lib, "#define _HIGH_INT_SUB_AMOUNT 20"));
+    EXPECT_TRUE(Has(lib, "#define MYMAC#REQ 1"));
+    EXPECT_TRUE(ConfigLines.empty());  // the program's own CONFIG block stands
+}
+
+TEST_F(LibraryTest, StackOfOneOrNoneWritesNoStackStart) {
+    for (int32_t size : {0, 1}) {
+        StackSize = size;
+        Lines lib = WriteLibrary();
+        EXPECT_TRUE(std::none_of(lib.begin(), lib.end(), [](const std::string& l) {
+            return l.rfind("#define _START_OF_STACK", 0) == 0;
+        })) << size;
+        testsupport::WriteFile(FileListFile, ";FILE F1 = X\n");
+    }
+}
+
+TEST_F(LibraryTest, VariableListing) {
+    Variable("_A", 0x60, TC::Byte, 2);
+    Variable("_B#VR1", 0x61, TC::Byte, 2, 0, 0);
+    Variable("FLAG", 0x61, TC::Bit, 6, 3, 1, "_B#VR1");
+    Variable("TABLE", 0x62, TC::WordArray, 9, 10);
+    Variable("_AB", 0x80, TC::Dword, 2);
+    Variable("NAME$", 0x90, TC::String, 61, 12);
+    Variable("LBL", 0, TC::Label, 5);                  // listed, but not a listed type
+    Variable("SYSV", 0x30, TC::Word, 3, 0, 1);         // a system variable with its listed flag
+    Variable("HIDDEN", 0x32, TC::Byte, 3, 0, 0);       // a system variable without it
+    ArrangedRamBytes = 42;
+    Lines expected{";[Variable Listing]", ";A,0060,DT_BYTE,1", ";FLAG,0061.3,DT_BIT",
+                   ";TABLE,0062,DT_WORD,20", ";_AB,0080,DT_DWORD,4", ";NAME$,0090,DT_STRING,12",
+                   ";SYSV,0030,DT_WORD,2", ";[End Listing]", ";[Total Vars] 42", ";[END@OF@DELETE@BLOCKA]"};
+    EXPECT_EQ(Written([](LibraryWriter& w) { WriteVariableListing(w); }), expected);
+
+    ShowSystemVariables = 1;
+    Lines shown = Written([](LibraryWriter& w) { WriteVariableListing(w); });
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), ";SYSV,0030,DT_WORD,2"), 2);
+    EXPECT_TRUE(Has(shown, ";HIDDEN,0032,DT_BYTE,1"));
+    EXPECT_TRUE(Has(shown, ";GEN,0001,DT_BYTE,1"));
+}
+
+// A program with the symbol table nearly full: every section is one pass over the table, so the
+// writer stays well inside a second.
+TEST_F(LibraryTest, FullSymbolTableIsWrittenInOnePass) {
+    const auto count = static_cast<int>(kSymbolTableSize) - SymbolTable.Count() - 10;
+    for (int i = 0; i < count; ++i)
+        Variable("V" + std::to_string(i), static_cast<uint16_t>(96 + i % 1400), TC::Byte, i % 3 ? 2 : 29);
+    const auto start = std::chrono::steady_clock::now();
+    bool ok = false;
+    Lines lib = WriteLibrary(&ok);
+    const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(Has(lib, ";V19,0073,DT_BYTE,1"));
+    EXPECT_LT(seconds, 3.0);
+}
+
+TEST_F(LibraryTest, SymbolDefinitionsByGroup) {
+    SymbolTable.Clear();
+    Variable("GEN", 1, TC::Byte, 3);
+    Variable("USERSYS", 40, TC::Byte, 4);
+    Variable("FLAG", 0, TC::Bit, 2, 3, 1, "_B#VR1");
+    Variable("COUNT", 96, TC::Byte, 2);
+    for (int i = 0; i < 6; ++i) Variable("E" + std::to_string(i), static_cast<uint16_t>(100 + i), TC::Byte, 29);
+    Variable("S0", 110, TC::Byte, 16);
+    Variable("S1", 111, TC::Byte, 62);
+    Variable("S2", 112, TC::Byte, 16);
+    Variable("AL", 0, TC::Word, 6, 0, 0, "PP0");
+    Variable("T1", 200, TC::Byte, 65);
+    Variable("LIMIT", 10, TC::IntConstant, 5);
+    Variable("AFTER", 7, TC::Byte, 3);
+    SymbolTable.Entries.insert(SymbolTable.Entries.end() - 1, SymbolEntry{});  // an unused slot ends every group
+    std::ostringstream out;
+    WriteSymbolDefines(out);
+    EXPECT_EQ(SplitLines(out.str()),
+              (Lines{"GEN = 1", "USERSYS = 40", "#define FLAG _B#VR1,3", "COUNT = 96",
+                     "Variable S0=110,S1=111,S2=112", "Variable E0=100,E1=101,E2=102,E3=103",
+                     "Variable E4=104,E5=105", "#define AL PP0", "T1 = 200", "#define LIMIT 10"}));
+}
+
+// A device description with the line forms the reader must handle.
+const char* const kTvl =
+    "; device file\n"
+    "[REGSTART]\n"
+    "porta equ 0x0F80 ; the port\n"
+    "TRISA EQU H'0F92'\n"
+    "[REGEND]\n"
+    "[BITSTART]\n"
+    "ACKEN = 4\n"
+    "RD = 0\n"
+    "; a comment\n"
+    "rd = 1\n"
+    "[BITEND]\n"
+    "[DEFCONFIGSTART]\n"
+    "ifdef PLL@REQ\n"
+    "CONFIG FOSC = HSPLL\n"
+    "endif\n"
+    "\n"
+    "[DEFCONFIGEND]\n";
+
+TEST_F(LibraryTest, DeviceDescriptionReader) {
+    auto path = testsupport::WriteFile(temp.path() / "dev.tvl", kTvl);
+    auto read = [&](std::vector<std::string>& names, std::string& result) {
+        std::ostringstream out;
+        result = ReadDeviceFile(out, path.string(), names);
+        return SplitLines(out.str());
+    };
+    std::vector<std::string> names;
+    std::string result;
+    Lines lines = read(names, result);
+    EXPECT_EQ(result, "");
+    ASSERT_GE(lines.size(), 6u);
+    EXPECT_EQ(Lines(lines.begin(), lines.begin() + 7),
+              (Lines{"PORTA EQU 0X0F80 ", "TRISA EQU H", "ACKEN=4", "PP_ACKEN=4", "RD=0", "RD=1", "LIST"}));
+    EXPECT_EQ(lines[7], "__MAXRAM  0X0FFF");
+    EXPECT_EQ(lines[18], "DEVID2 EQU 0X3FFFFF");
+    EXPECT_EQ(lines[19], "IDLOC0 EQU 0X200000");
+    EXPECT_EQ(lines[34], "__IDLOC7 EQU 0X200007");
+    EXPECT_EQ(lines.back(), "LIST");
+    EXPECT_EQ(lines.size(), 36u);
+    EXPECT_EQ(ConfigLines.lines, (Lines{"NOLIST", "IFDEF PLL@REQ", "LIST", "CONFIG FOSC = HSPLL", "NOLIST",
+                                        "ENDIF", "LIST"}));
+    EXPECT_TRUE(names.empty() || names == std::vector<std::string>{""});
+
+    // A COF build writes a bit name once; a program with CONFIG keeps its own configuration.
+    CofWanted = 1;
+    RequiredRoutineFlags[LibrarySlot::ConfigGiven] = 1;
+    ConfigLines.Clear();
+    names.clear();
+    lines = read(names, result);
+    EXPECT_FALSE(Has(lines, "RD=1"));
+    EXPECT_TRUE(Has(lines, "RD=0"));
+    EXPECT_EQ(names, (std::vector<std::string>{"", "ACKEN", "PP_ACKEN", "RD", "RD"}));
+    EXPECT_TRUE(ConfigLines.empty());
+    EXPECT_TRUE(Has(lines, "IDLOC3 EQU 0X200003"));
+}
+
+TEST_F(LibraryTest, DeviceDescriptionFailures) {
+    struct Case {
+        std::string text, result;
+    };
+    const Case cases[] = {
+        {"[REGSTART]\nA EQU 1\n[REGEND]\n[DEFCONFIGSTART]\n[DEFCONFIGEND]\n", "BITS Section"},
+        {"[REGSTART]\n[REGEND]\n[BITSTART]\nB = 1\n[BITEND]\n", "DEFAULT CONFIG Section"},
+    };
+    for (const Case& c : cases) {
+        auto path = testsupport::WriteFile(temp.path() / "bad.tvl", c.text);
+        std::ostringstream out;
+        std::vector<std::string> names;
+        EXPECT_EQ(ReadDeviceFile(out, path.string(), names), c.result);
+        EXPECT_EQ(SplitLines(out.str()).back(), "LIST") << c.result;  // the listing stays on
+    }
+    std::ostringstream out;
+    std::vector<std::string> names;
+    EXPECT_EQ(ReadDeviceFile(out, (temp.path() / "none.tvl").string(), names), "File Not Found");
+}
+
+TEST_F(LibraryTest, IncludeCopierDropsCommentsAndMarksDirectives) {
+    const std::string text = std::string("; header\n") + "\t; indented comment\n" + "\tifndef FOO   \n" +
+                             "\tnop\n" + "    ELSE\n" + "   else\n" + "\tendif\n" + std::string(13, ' ') +
+                             "macro x\n" + std::string(14, ' ') + "macro y\n" + "M@1 macro p1\n" +
+                             "\tendm\n" + "\n";
+    auto path = testsupport::WriteFile(temp.path() / "T.INC", text);
+    std::ostringstream plain, marked;
+    ASSERT_TRUE(CopyIncludeFile(plain, path.string(), false));
+    EXPECT_EQ(SplitLines(plain.str()),
+              (Lines{"\tifndef FOO", "\tnop", "    ELSE", "   else", "\tendif", std::string(13, ' ') + "macro x",
+                     std::string(14, ' ') + "macro y", "M@1 macro p1", "\tendm", "LIST"}));
+    ASSERT_TRUE(CopyIncludeFile(marked, (temp.path() / "t.inc").string(), true));  // case-blind
+    EXPECT_EQ(SplitLines(marked.str()),
+              (Lines{"NOLIST", "\tifndef FOO", "LIST", "\tnop", "    ELSE", "NOLIST", "   else", "LIST",
+                     "NOLIST", "\tendif", "LIST", "NOLIST", std::string(13, ' ') + "macro x", "LIST",
+                     std::string(14, ' ') + "macro y", "NOLIST", "M@1 macro p1", "LIST", "NOLIST", "\tendm",
+                     "LIST", "LIST"}));
+    auto empty = testsupport::WriteFile(temp.path() / "E.INC", "");
+    std::ostringstream none;
+    EXPECT_FALSE(CopyIncludeFile(none, empty.string(), false));
+    EXPECT_FALSE(CopyIncludeFile(none, (temp.path() / "MISSING.INC").string(), false));
+    EXPECT_TRUE(none.str().empty());
+}
+
+TEST_F(LibraryTest, HardwareSerialSettingsLines) {
+    EXPECT_TRUE(Written([](LibraryWriter& w) { WriteHserialSettings(w); }).empty());
+    RequiredRoutineFlags[LibrarySlot::HserialParityDeclared] = 1;
+    RequiredRoutineFlags[LibrarySlot::Hrsout] = 1;
+    EXPECT_EQ(Written([](LibraryWriter& w) { WriteHserialSettings(w); }),
+              (Lines{"HSERIAL_PARITY = 1", "HSERIAL_SPBRG = 1665", "HSERIAL_TXSTA = 36", "HSERIAL_RCSTA = 144",
+                     "HSERIAL_BAUD = 9600"}));
+    EXPECT_TRUE(RoutineRequired(LibrarySlot::HserialParityRoutine));
+}
+
+}  // namespace
+}  // namespace librarytest
