@@ -14,6 +14,7 @@
 
 #include "compiler/core/Global_functions.h"
 #include "compiler/emitter/Mnemonics.h"
+#include "compiler/library/Library_18_muldiv.h"
 #include "compiler/library/Library_18_writer.h"
 
 namespace compiler {
@@ -110,7 +111,7 @@ std::vector<RoutineBlock> MakeBlocks() {
         {"integer division and multiplication",
          {{944, "m@py"}, {945, "d@vd"}, {947, "dv@32"}, {948, "dv@32w"}, {949, "l@div"},
           {950, "lu@div"}, {952, "al@mul"}, {957, "dvd@8x8"}},
-         nullptr},
+         WriteIntegerMulDivBlock},
         {"integer functions",
          {{811, "ab@s"}, {812, "abs@w"}, {813, "abs@w32"}, {880, "n@gt"}, {881, "n@gt32"},
           {814, "dc@d"}, {815, "nc@d"}, {816, "ncd@w"}, {817, "max@b"}, {818, "max@w"},

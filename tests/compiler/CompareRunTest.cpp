@@ -30,8 +30,8 @@ constexpr uint8_t kLeftBit = 3, kRightBit = 6;
 constexpr size_t kBatch = 120;
 
 struct Case {
-    Relation rel;
-    char l, r;
+    Relation rel = Relation::Equal;
+    char l = 'B', r = 'B';
     int64_t lv = 0, rv = 0;    // variable values (bit patterns)
     std::string lt, rt;        // constant texts
     bool valueForm = false;    // SetWregIf instead of BranchIf
@@ -230,7 +230,10 @@ std::vector<Case> CasesFor(char l, char r, bool valueForm, bool unsignedDwords) 
     for (Relation rel : kRelations)
         for (const auto& a : values(l))
             for (const auto& b : values(r)) {
-                Case c{rel, l, r};
+                Case c;
+                c.rel = rel;
+                c.l = l;
+                c.r = r;
                 if (l == 'C') c.lt = a; else c.lv = std::stoll(a);
                 if (r == 'C') c.rt = b; else c.rv = std::stoll(b);
                 c.valueForm = valueForm;

@@ -7,6 +7,7 @@
 
 #include "compiler/core/Optimiser.h"
 #include "tests/compiler/CompilerFixture.h"
+#include "tests/support/TestSupport.h"
 
 namespace compilertest {
 namespace {
@@ -259,11 +260,11 @@ TEST_F(DeadCode, LongListsTakeLinearTime) {
     };
     auto timed = [&](size_t groups) {
         CodeList.lines = build(groups);
-        auto t0 = std::chrono::steady_clock::now();
+        double t0 = testsupport::CpuSeconds();
         RemoveDeadCode();
-        auto t1 = std::chrono::steady_clock::now();
+        double t1 = testsupport::CpuSeconds();
         EXPECT_EQ(CodeList.size(), groups * 6);
-        return std::chrono::duration<double>(t1 - t0).count();
+        return t1 - t0;
     };
     double small = timed(500);     // 5,500 lines
     double large = timed(5000);    // 55,000 lines

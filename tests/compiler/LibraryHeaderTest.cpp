@@ -143,10 +143,10 @@ TEST_F(LibraryTest, FullSymbolTableIsWrittenInOnePass) {
     const auto count = static_cast<int>(kSymbolTableSize) - SymbolTable.Count() - 10;
     for (int i = 0; i < count; ++i)
         Variable("V" + std::to_string(i), static_cast<uint16_t>(96 + i % 1400), TC::Byte, i % 3 ? 2 : 29);
-    const auto start = std::chrono::steady_clock::now();
+    const double start = testsupport::CpuSeconds();
     bool ok = false;
     Lines lib = WriteLibrary(&ok);
-    const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = testsupport::CpuSeconds() - start;
     EXPECT_TRUE(ok);
     EXPECT_TRUE(Has(lib, ";V19,0073,DT_BYTE,1"));
     EXPECT_LT(seconds, 3.0);

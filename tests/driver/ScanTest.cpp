@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/TestSupport.h"
+
 #include <chrono>
 
 using namespace drivertest;
@@ -206,11 +208,11 @@ TEST_F(DriverScan, LongProgramsWithManyIncludesScanInLinearTime) {
         program += (i % 5000 == 0) ? "Include \"Small.inc\"\n" : "x = x + " + std::to_string(i) + "\n";
     }
     WriteFile(root / "work/Main.bas", program);
-    auto start = std::chrono::steady_clock::now();
+    double start = testsupport::CpuSeconds();
     ASSERT_TRUE(RunScan()) << Errors();
-    auto took = std::chrono::steady_clock::now() - start;
+    double took = testsupport::CpuSeconds() - start;
     EXPECT_EQ(driver::MergedSource.size(), 2u + 100001u + 20u * 5u);
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(took).count(), 2000);
+    EXPECT_LT(took, 2.0);
 }
 
 }  // namespace

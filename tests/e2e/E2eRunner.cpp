@@ -163,6 +163,13 @@ SourceExpectations ParseExpectations(const std::string& sourceText) {
         }
         if (!std::regex_match(line, m, expect)) continue;
         std::string rest = m[1].str();
+        // "EXPECT END": reaching the program's end is itself the expectation (a program whose
+        // variables cannot be checked yet, or one about control flow only).
+        static const std::regex end(R"(^END\s*$)", std::regex::icase);
+        if (std::regex_match(rest, end)) {
+            out.expectEnd = true;
+            continue;
+        }
         std::smatch a;
         bool ok = std::regex_match(rest, a, assignment);
         Expectation e;
@@ -203,6 +210,7 @@ Listing ParseListing(const std::string& listingText) {
     static const std::regex symbol(R"(^(\S+)\s+(\S+)\s*$)");
     std::optional<uint32_t> lastCode;
     bool eofSeen = false;
+    std::optional<uint32_t> eofStop;
     bool inSymbols = false;
     for (const auto& line : lines.lines) {
         if (inSymbols) {
@@ -221,14 +229,22 @@ Listing ParseListing(const std::string& listingText) {
             uint32_t address = static_cast<uint32_t>(std::stoul(m[1].str(), nullptr, 16));
             std::string word = m[2].str();
             if (word == "0003" || word == "D7FF") out.stopAddresses.push_back(address);
+            // GOTO (EFxx) and CALL (ECxx, EDxx) take two words; level 1 turns them into BRA/RCALL.
+            // The reset vector's GOTO at 0 stays a GOTO at every level (the loader moves it).
+            bool far = word.starts_with("EF") || word.starts_with("EC") || word.starts_with("ED");
+            if (far && address != 0) ++out.longJumps;
             if (!eofSeen) lastCode = address;
             continue;
         }
         if (!eofSeen && std::regex_match(line, m, label) && Upper(m[2].str()) == "__EOF") {
             eofSeen = true;
-            if (lastCode) out.stopAddresses.push_back(*lastCode);
+            eofStop = lastCode;
         }
     }
+    // The last instruction before __EOF is the end only of a program that has no halt of its own:
+    // in a compiled program it is often the RETURN of a subroutine placed after END, and stopping
+    // there would end the run in the middle of a GOSUB.
+    if (out.stopAddresses.empty() && eofStop) out.stopAddresses.push_back(*eofStop);
     return out;
 }
 
@@ -307,7 +323,11 @@ std::optional<VariablePlace> ResolveVariable(const std::string& name, int index,
             return std::nullopt;
         return static_cast<uint32_t>(std::stoul(it->second, nullptr, 16));
     };
-    for (const std::string& n : {key, "_" + key}) {
+    // The compiler renames a one-letter variable X to _X, because one-letter names (C, N, Z ...)
+    // are the device file's bit names: for those the underscored name is the variable.
+    const std::vector<std::string> candidates =
+        key.size() == 1 ? std::vector<std::string>{"_" + key, key} : std::vector<std::string>{key, "_" + key};
+    for (const std::string& n : candidates) {
         auto it = lst.symbols.find(n);
         if (it == lst.symbols.end()) continue;
         VariablePlace p;
@@ -415,27 +435,44 @@ std::vector<uint8_t> ParseRamDump(const std::string& gpsimOutput, const std::str
     return ram;
 }
 
-int RunProgram(const RunOptions& o) {
-    const std::string name = o.program.filename().string();
-    auto fail = [&](const std::string& why) {
-        std::cout << "FAIL " << name << ": " << why << "\n";
-        return 1;
-    };
-    std::string sourceText;
-    if (!platform::ReadWholeFile(o.program, sourceText)) return fail("cannot read " + o.program.string());
-    SourceExpectations ex = ParseExpectations(sourceText);
-    for (const auto& e : ex.errors) std::cout << "FAIL " << name << ": " << e << "\n";
-    if (!ex.errors.empty()) return 1;
-    if (ex.expectations.empty()) return fail("no EXPECT line: a program without expectations tests nothing");
+std::optional<CompileSummary> ParseCompileSummary(const std::string& firstLine) {
+    static const std::regex summary(R"(^18F25K20,(\d{1,9}),(\d{1,9}),(\d{1,9})\s*$)");
+    std::smatch m;
+    if (!std::regex_match(firstLine, m, summary)) return std::nullopt;
+    CompileSummary s;
+    s.codeSize = std::stoul(m[1].str());
+    s.ramBytes = std::stoul(m[2].str());
+    s.mhz = std::stoul(m[3].str());
+    return s;
+}
 
+bool DeclaresOptimiserLevel(const std::string& sourceText) {
+    static const std::regex declare(R"(^\s*DECLARE\s+OPTIMISER_LEVEL\b)", std::regex::icase);
+    platform::TextList lines;
+    lines.SetText(sourceText);
+    for (const auto& line : lines.lines)
+        if (std::regex_search(line, declare)) return true;
+    return false;
+}
+
+namespace {
+
+// One compile-and-run of a program text; nothing printed, everything recorded.
+LevelRun RunOnce(const RunOptions& o, const std::string& name, const std::string& programText,
+                 const SourceExpectations& ex) {
+    LevelRun run;
+    auto fail = [&](const std::string& why) {
+        run.failure = why;
+        return run;
+    };
     platform::TempFolder work("tarvel-e2e-");
     if (!work.ok()) return fail(work.error());
     if (o.keep) {
         work.Keep();
-        std::cout << "work folder: " << work.path() << "\n";
+        run.workFolder = work.path();
     }
     fs::path source = work.path() / name;
-    if (!platform::CopyFileReplacing(o.program, source)) return fail("cannot copy the program");
+    if (!platform::ReplaceFile(source, programText)) return fail("cannot copy the program");
     const std::string ext = Upper(o.program.extension().string());
 
     fs::path asmFile;
@@ -460,6 +497,8 @@ int RunProgram(const RunOptions& o) {
             return fail("the compile left no result file (driver " + st.status.Describe() + ")");
         if (result.empty() || !result[0].starts_with("18F25K20,"))
             return fail("the program did not compile:\n" + result.Text());
+        run.summary = ParseCompileSummary(result[0]);
+        if (!run.summary) return fail("the result file's first line is no compile summary: " + result[0]);
         asmFile = platform::WithExtension(source, ".asm");
         if (!fs::exists(asmFile)) return fail("the compile reported success but left no .asm file");
     } else if (ext == ".ASM" || ext == ".S") {
@@ -496,6 +535,7 @@ int RunProgram(const RunOptions& o) {
     std::string lstText;
     platform::ReadWholeFile(work.path() / "run.lst", lstText);
     Listing lst = ParseListing(lstText);
+    run.longJumps = lst.longJumps;
     if (lst.stopAddresses.empty())
         return fail("no end found: the program has no SLEEP, no \"bra $\" and no __EOF label");
     auto variables = ParseVariableListing(asmText);
@@ -522,25 +562,103 @@ int RunProgram(const RunOptions& o) {
     std::vector<uint8_t> ram = ParseRamDump(simOut, "==TARVEL-E2E-RAM==");
     if (ram.size() < static_cast<size_t>(kRamSize)) return fail("gpsim's RAM dump is incomplete:\n" + Tail(simOut, 20));
 
-    int failures = 0;
+    run.ran = true;
     for (const auto& e : ex.expectations) {
+        Outcome outcome;
         std::string error;
         auto place = ResolveVariable(e.name, e.index, variables, lst, error);
-        if (!place) {
-            std::cout << "FAIL " << name << ":" << e.line << ": " << error << "\n";
-            ++failures;
-            continue;
+        if (!place)
+            outcome.report = error;
+        else
+            outcome.ok = CheckExpectation(e, *place, ram, outcome.report);
+        run.outcomes.push_back(outcome);
+    }
+    return run;
+}
+
+}  // namespace
+
+std::vector<std::string> CompareLevels(const std::string& name, const SourceExpectations& ex,
+                                       const std::vector<std::pair<int, LevelRun>>& runs) {
+    std::vector<std::string> failures;
+    auto level = [](int l) { return l < 0 ? std::string("as written") : "level " + std::to_string(l); };
+    for (const auto& [l, run] : runs)
+        if (!run.ran) failures.push_back(name + " (" + level(l) + "): " + run.failure);
+    for (size_t i = 0; i < ex.expectations.size(); ++i) {
+        const Expectation& e = ex.expectations[i];
+        bool all = true;
+        std::string actual;
+        for (const auto& [l, run] : runs) {
+            if (!run.ran) continue;
+            all = all && run.outcomes[i].ok;
+            actual += "\n    " + level(l) + ": " + run.outcomes[i].report;
         }
-        std::string report;
-        if (CheckExpectation(e, *place, ram, report)) {
-            std::cout << "ok   " << report << "\n";
-        } else {
-            std::cout << "FAIL " << name << ":" << e.line << ": " << report << "\n";
-            ++failures;
+        if (!all) {
+            const std::string shown = e.index >= 0 ? e.name + "[" + std::to_string(e.index) + "]" : e.name;
+            failures.push_back(name + ":" + std::to_string(e.line) + ": " + shown + " expected " + e.valueText +
+                               actual);
         }
     }
-    if (failures) return 1;
-    std::cout << "PASS " << name << " (" << ex.expectations.size() << " expectations)\n";
+    // The optimiser exists to make programs smaller: level 1 must beat level 0.
+    const LevelRun* plain = nullptr;
+    const LevelRun* optimised = nullptr;
+    for (const auto& [l, run] : runs) {
+        if (l == 0) plain = &run;
+        if (l == 1) optimised = &run;
+    }
+    if (plain && optimised && plain->summary && optimised->summary) {
+        const uint32_t at0 = plain->summary->codeSize;
+        const uint32_t at1 = optimised->summary->codeSize;
+        if (plain->longJumps > 0 && at1 >= at0)
+            failures.push_back(name + ": the code at level 1 (" + std::to_string(at1) +
+                               " bytes) is not smaller than at level 0 (" + std::to_string(at0) + " bytes, " +
+                               std::to_string(plain->longJumps) + " far GOTO/CALL instructions to shorten)");
+        else if (at1 > at0)
+            failures.push_back(name + ": the code at level 1 (" + std::to_string(at1) +
+                               " bytes) is larger than at level 0 (" + std::to_string(at0) + " bytes)");
+    }
+    return failures;
+}
+
+int RunProgram(const RunOptions& o) {
+    const std::string name = o.program.filename().string();
+    auto fail = [&](const std::string& why) {
+        std::cout << "FAIL " << name << ": " << why << "\n";
+        return 1;
+    };
+    std::string sourceText;
+    if (!platform::ReadWholeFile(o.program, sourceText)) return fail("cannot read " + o.program.string());
+    SourceExpectations ex = ParseExpectations(sourceText);
+    for (const auto& e : ex.errors) std::cout << "FAIL " << name << ": " << e << "\n";
+    if (!ex.errors.empty()) return 1;
+    if (ex.expectations.empty() && !ex.expectEnd)
+        return fail("no EXPECT line: a program without expectations tests nothing");
+
+    // A BASIC program runs at optimiser level 1 (the compiler's default, the program as written)
+    // and at level 0 (a copy that declares it first). One that sets its level itself runs as written.
+    std::vector<std::pair<int, LevelRun>> runs;
+    const bool basic = Upper(o.program.extension().string()) == ".BAS";
+    if (!basic || DeclaresOptimiserLevel(sourceText)) {
+        runs.emplace_back(-1, RunOnce(o, name, sourceText, ex));
+    } else {
+        runs.emplace_back(0, RunOnce(o, name, "DECLARE OPTIMISER_LEVEL = 0\n" + sourceText, ex));
+        runs.emplace_back(1, RunOnce(o, name, sourceText, ex));
+    }
+    for (const auto& [l, run] : runs) {
+        if (!run.workFolder.empty()) std::cout << "work folder: " << run.workFolder.string() << "\n";
+        if (run.summary)
+            std::cout << "     " << (l < 0 ? std::string("as written") : "level " + std::to_string(l)) << ": "
+                      << run.summary->codeSize << " bytes of code, " << run.summary->ramBytes << " bytes of RAM, "
+                      << run.longJumps << " far GOTO/CALL\n";
+    }
+    std::vector<std::string> failures = CompareLevels(name, ex, runs);
+    for (const auto& f : failures) std::cout << "FAIL " << f << "\n";
+    if (!failures.empty()) return 1;
+    for (size_t i = 0; i < ex.expectations.size(); ++i) std::cout << "ok   " << runs.back().second.outcomes[i].report << "\n";
+    if (ex.expectEnd) std::cout << "ok   the program reached its end\n";
+    std::cout << "PASS " << name << " (" << ex.expectations.size() << " expectations"
+              << (ex.expectEnd ? ", reached its end" : "") << ", " << runs.size()
+              << (runs.size() == 1 ? " run)\n" : " optimiser levels)\n");
     return 0;
 }
 

@@ -6,6 +6,13 @@
 //   ' EXPECT SUM = 55          (BASIC)      ; EXPECT SUM = 55          (assembler)
 //   ' E2E-CYCLES 50000000      optional cycle budget (default kDefaultCycles)
 //   ' E2E-GPSIM <command>      a gpsim command run after loading, before the run (stimuli)
+//   ' EXPECT END               the program must reach its end (it always must; this line lets a
+//                              program whose variables cannot be checked yet stand as a test)
+//
+// A BASIC program is compiled and run twice: as written (optimiser level 1, the default) and as a
+// copy whose first line is "DECLARE OPTIMISER_LEVEL = 0". Both must meet every expectation, and the
+// code at level 1 must be smaller than at level 0 (the sizes come from the result files' first
+// lines). A program that declares its own level runs once, as written.
 //
 // Values are decimal (negative allowed), $hex, 0xhex or %binary; a FLOAT variable (Microchip's
 // 32-bit format) also takes 3.25 or 1e-3, compared within a relative 1e-6 or within "~ t" given
@@ -22,6 +29,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace e2e {
@@ -46,6 +54,7 @@ struct SourceExpectations {
     uint64_t cycles = kDefaultCycles;
     std::vector<std::string> gpsimLines;  // E2E-GPSIM lines: stimuli and the like, before "run"
     std::vector<std::string> errors;      // malformed EXPECT lines
+    bool expectEnd = false;               // "EXPECT END": reaching the end is an expectation
 };
 
 // Reads the EXPECT and E2E-CYCLES comment lines of a source text.
@@ -57,6 +66,7 @@ std::optional<int64_t> ParseValue(const std::string& text);
 struct Listing {
     std::vector<uint32_t> stopAddresses;          // SLEEP, BRA $, the instruction before __EOF
     std::map<std::string, std::string> symbols;   // upper-case name -> value text of the symbol table
+    uint32_t longJumps = 0;                       // two-word GOTO and CALL instructions
 };
 
 // Reads a gpasm listing.
@@ -88,6 +98,40 @@ bool CheckExpectation(const Expectation& e, const VariablePlace& place, const st
 
 // The RAM dump of gpsim's "dump r" after the marker line; empty when not found.
 std::vector<uint8_t> ParseRamDump(const std::string& gpsimOutput, const std::string& marker);
+
+// The result file's first line after a clean compile: "18F25K20,<code size>,<RAM>,<MHz>".
+struct CompileSummary {
+    uint32_t codeSize = 0;
+    uint32_t ramBytes = 0;
+    uint32_t mhz = 0;
+};
+std::optional<CompileSummary> ParseCompileSummary(const std::string& firstLine);
+
+// Whether a program sets its optimiser level itself (a DECLARE OPTIMISER_LEVEL line).
+bool DeclaresOptimiserLevel(const std::string& sourceText);
+
+// One expectation's result in one run.
+struct Outcome {
+    bool ok = false;
+    std::string report;  // what was found ("SUM = 55"), or why it could not be read
+};
+
+// One compile and run of a program at one optimiser level.
+struct LevelRun {
+    bool ran = false;                       // compiled, assembled and reached its end
+    std::string failure;                    // why not
+    std::optional<CompileSummary> summary;  // BASIC programs only
+    uint32_t longJumps = 0;                 // far GOTOs and CALLs in the code: what level 1 shortens
+    std::vector<Outcome> outcomes;          // one per expectation, in order
+    std::filesystem::path workFolder;       // kept with --keep
+};
+
+// Every failure of a set of runs (level -1: the program as written, run once): a run that did not
+// reach its end, an expectation missed at any level (with the value found at each level), and
+// level 1 code that is not smaller than level 0 code. Code without a far GOTO or CALL at level 0
+// gives the optimiser nothing to shorten: there level 1 must only not be larger.
+std::vector<std::string> CompareLevels(const std::string& name, const SourceExpectations& ex,
+                                       const std::vector<std::pair<int, LevelRun>>& runs);
 
 struct RunOptions {
     std::filesystem::path program;   // .bas or .asm

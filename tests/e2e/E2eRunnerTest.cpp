@@ -64,9 +64,17 @@ TEST(E2eRunner, ListingStopsAndSymbols) {
         "Sum                               00000060\n"
         "MEMORY USAGE MAP ('X' = Used,  '-' = Unused)\n"
         "0000 : XXXXXXXX-------- ---------------- ---------------- ----------------\n");
-    // SLEEP, BRA $ and the last instruction before __EOF; data after __EOF may add a harmless one.
-    std::vector<uint32_t> stops = {2, 0xA, 0xC, 0x10};
+    // SLEEP and BRA $; data after __EOF may add a harmless one. The last instruction before __EOF
+    // is no stop here: the program has halts of its own, and that instruction may be the RETURN of
+    // a subroutine placed after END.
+    std::vector<uint32_t> stops = {2, 0xA, 0x10};
     EXPECT_EQ(lst.stopAddresses, stops);
+    // Without any halt, the last instruction before __EOF is the end.
+    auto bare = e2e::ParseListing(
+        "000000 0E05           00007         movlw 5\n"
+        "000002 0012           00008         return\n"
+        "000004                00009 __EOF\n");
+    EXPECT_EQ(bare.stopAddresses, std::vector<uint32_t>{2});
     EXPECT_EQ(lst.symbols.at("SUM"), "00000060");
     EXPECT_EQ(lst.symbols.at("FLAG"), "VAR1,3");
     EXPECT_EQ(lst.symbols.count("0000"), 0u);
@@ -79,6 +87,7 @@ TEST(E2eRunner, VariablesFromListingThenSymbols) {
         ";[End Listing]\n;LATE,0090,DT_BYTE,1\n");
     e2e::Listing lst;
     lst.symbols = {{"W1", "00000100"}, {"W1H", "00000101"}, {"_B", "00000005"},
+                   {"N", "00000004"}, {"_N", "00000010"}, {"_NH", "00000011"},
                    {"BITX", "W1,2"}, {"TEXT", "hello"}};
     std::string error;
     auto p = e2e::ResolveVariable("sum", -1, vars, lst, error);
@@ -93,6 +102,10 @@ TEST(E2eRunner, VariablesFromListingThenSymbols) {
     p = e2e::ResolveVariable("B", -1, vars, lst, error);  // one-letter names carry a leading "_"
     ASSERT_TRUE(p);
     EXPECT_EQ(p->address, 5u);
+    // N is also the device file's bit number of the negative flag: the variable is _N.
+    p = e2e::ResolveVariable("N", -1, vars, lst, error);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->bytes, (std::vector<uint32_t>{0x10, 0x11}));
     p = e2e::ResolveVariable("BITX", -1, vars, lst, error);
     ASSERT_TRUE(p);
     EXPECT_EQ(p->bit, 2);
@@ -176,3 +189,75 @@ TEST(E2eRunner, RamDumpAfterMarker) {
 }
 
 }  // namespace
+
+TEST(E2eRunner, ReachingTheEndCanBeTheExpectation) {
+    auto ex = e2e::ParseExpectations("GOTO A\nA:\nEND\n' EXPECT END\n");
+    EXPECT_TRUE(ex.expectEnd);
+    EXPECT_TRUE(ex.expectations.empty());
+    EXPECT_TRUE(ex.errors.empty());
+    // Only the bare word: anything after it is a malformed expectation, not an end.
+    ex = e2e::ParseExpectations("' EXPECT END here\n' EXPECT ENDING = 3\n");
+    EXPECT_FALSE(ex.expectEnd);
+    EXPECT_EQ(ex.errors.size(), 1u);
+    ASSERT_EQ(ex.expectations.size(), 1u);
+    EXPECT_EQ(ex.expectations[0].name, "ENDING");
+}
+
+TEST(E2eRunner, CompileSummaryAndOptimiserLevel) {
+    auto s = e2e::ParseCompileSummary("18F25K20,140,5,64");
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->codeSize, 140u);
+    EXPECT_EQ(s->ramBytes, 5u);
+    EXPECT_EQ(s->mhz, 64u);
+    for (const char* bad : {"ERROR", "18F25K20,140,5", "18F25K20,1 40,5,64", "18F2520,140,5,64", ""})
+        EXPECT_FALSE(e2e::ParseCompileSummary(bad)) << bad;
+    EXPECT_TRUE(e2e::DeclaresOptimiserLevel("DIM A AS BYTE\n  declare Optimiser_Level = 2\n"));
+    EXPECT_FALSE(e2e::DeclaresOptimiserLevel("DECLARE XTAL = 20\n' DECLARE OPTIMISER_LEVEL = 0\n"));
+}
+
+TEST(E2eRunner, LevelsMustAgreeAndLevelOneMustBeSmaller) {
+    auto ex = e2e::ParseExpectations("' EXPECT A = 5\n' EXPECT B = 6\n");
+    auto run = [](uint32_t size, bool a, bool b, uint32_t longJumps = 1) {
+        e2e::LevelRun r;
+        r.ran = true;
+        r.summary = e2e::CompileSummary{size, 2, 64};
+        r.longJumps = longJumps;
+        r.outcomes = {{a, a ? "A = 5" : "A = 4 (0x04), expected 5"}, {b, "B = 6"}};
+        return r;
+    };
+    EXPECT_TRUE(e2e::CompareLevels("p.bas", ex, {{0, run(100, true, true)}, {1, run(90, true, true)}}).empty());
+
+    // A value wrong at one level names the expectation and shows what each level had.
+    auto f = e2e::CompareLevels("p.bas", ex, {{0, run(100, false, true)}, {1, run(90, true, true)}});
+    ASSERT_EQ(f.size(), 1u);
+    EXPECT_NE(f[0].find("p.bas:1: A expected 5"), std::string::npos) << f[0];
+    EXPECT_NE(f[0].find("level 0: A = 4 (0x04), expected 5"), std::string::npos) << f[0];
+    EXPECT_NE(f[0].find("level 1: A = 5"), std::string::npos) << f[0];
+
+    // Equal sizes while level 0 had far jumps to shorten: the optimiser did nothing.
+    f = e2e::CompareLevels("p.bas", ex, {{0, run(100, true, true)}, {1, run(100, true, true)}});
+    ASSERT_EQ(f.size(), 1u);
+    EXPECT_NE(f[0].find("not smaller"), std::string::npos) << f[0];
+    // Straight-line code without a far GOTO or CALL may stay the same size, but never grow.
+    EXPECT_TRUE(e2e::CompareLevels("p.bas", ex, {{0, run(100, true, true, 0)}, {1, run(100, true, true)}}).empty());
+    EXPECT_EQ(e2e::CompareLevels("p.bas", ex, {{0, run(100, true, true, 0)}, {1, run(102, true, true)}}).size(), 1u);
+
+    // A run that never got to the end is reported with its reason; its outcomes are not read.
+    e2e::LevelRun broken;
+    broken.failure = "the program did not compile";
+    f = e2e::CompareLevels("p.bas", ex, {{0, broken}, {1, run(90, true, true)}});
+    ASSERT_EQ(f.size(), 1u);
+    EXPECT_NE(f[0].find("(level 0): the program did not compile"), std::string::npos) << f[0];
+}
+
+TEST(E2eRunner, FarJumpsAndCallsInAListing) {
+    auto lst = e2e::ParseListing(
+        "000000 EF20 F000      00007         goto 0x40\n"
+        "000004 EC20 F000      00008         call 0x40\n"
+        "000020 EF20 F000      00008         goto 0x40\n"
+        "000008 ED20 F000      00009         call 0x40,1\n"
+        "00000C D7FF           00010         bra $\n"
+        "00000E EE00 F000      00011         lfsr 0,0\n");
+    // The reset vector's GOTO at 0 is not counted: no level shortens it.
+    EXPECT_EQ(lst.longJumps, 3u);
+}

@@ -361,14 +361,15 @@ TEST(OptimiserRebuild, LargeListingsStayFast) {
         lines.push_back(Code(8 * i + 6, "        MOVLB 2"));
     }
     std::string listing = opttest::Listing(lines, symbols);
-    auto start = std::chrono::steady_clock::now();
+    // Processor time, not wall time: the test must not fail because the machine is busy.
+    double start = testsupport::CpuSeconds();
     std::string out = Rebuilt(listing, 1);
     LineList merged;
     merged.reserve(lines.size());
     for (size_t p = 0, q; (q = out.find('\n', p)) != std::string::npos; p = q + 1)
         merged.push_back(out.substr(p, q - p));
     MergeBankSelects(merged);
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    double seconds = testsupport::CpuSeconds() - start;
     EXPECT_LT(seconds, 5.0);
     EXPECT_EQ(merged.size(), 4u * kLabels + 1);  // each pair of bank selects became one
 }

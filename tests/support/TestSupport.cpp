@@ -3,6 +3,7 @@
 #include "platform/Files.h"
 
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 
 namespace testsupport {
@@ -24,4 +25,8 @@ std::string ReadFile(const fs::path& path) {
     return s;
 }
 
+}  // namespace testsupport
+
+namespace testsupport {
+double CpuSeconds() { return double(std::clock()) / CLOCKS_PER_SEC; }
 }  // namespace testsupport

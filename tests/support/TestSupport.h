@@ -19,4 +19,8 @@ fs::path WriteFile(const fs::path& path, const std::string& text);
 // Reads a whole file; empty when missing.
 std::string ReadFile(const fs::path& path);
 
+// Processor time used by this process so far, in seconds. Timing tests measure this rather than
+// wall time, so a busy machine does not make them fail.
+double CpuSeconds();
+
 }  // namespace testsupport

@@ -1,0 +1,105 @@
+// The result file (.kve) that a compile through the installed driver leaves beside the source:
+// the summary and success lines of a clean compile, the oscillator setting in the summary, and the
+// assembler-error form, which must leave no HEX file behind.
+#include "platform/Files.h"
+#include "platform/Process.h"
+#include "platform/TempFolder.h"
+#include "platform/TextList.h"
+#include "tests/e2e/E2eRunner.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Compiled {
+    platform::ProcessStatus status;
+    std::string output;
+    platform::TextList result;
+    fs::path source;
+};
+
+class ResultFileTest : public ::testing::Test {
+protected:
+    Compiled Compile(const std::string& stem, const std::string& program) {
+        Compiled c;
+        c.source = testsupport::WriteFile(tmp_.path() / (stem + ".bas"), program);
+        c.status = platform::RunProcess(testsupport::DistFolder() / "tarvel", {c.source.string()},
+                                        platform::ChildOutput::Pipe, &c.output);
+        c.result.LoadFromFile(c.source.parent_path() / (stem + ".kve"));
+        return c;
+    }
+    platform::TempFolder tmp_{"e2e-result-"};
+};
+
+TEST_F(ResultFileTest, ACleanCompileSummarisesCodeRamAndClock) {
+    struct Case {
+        const char* stem;
+        std::string program;
+        uint32_t mhz;
+    };
+    const std::string body = "DIM A AS BYTE\nDIM W AS WORD\nA = 5\nW = 1000\nEND\n";
+    const Case cases[] = {
+        {"default_clock", body, 64},
+        {"xtal_20", "DECLARE XTAL = 20\n" + body, 20},
+    };
+    static const std::regex variables(R"(^\t(\d+) Variables used in the Tarvel18 from a possible 1536$)");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stem);
+        const Compiled r = Compile(c.stem, c.program);
+        ASSERT_TRUE(r.status.Succeeded()) << r.status.Describe() << "\n" << r.result.Text();
+        ASSERT_GE(r.result.size(), 3u) << r.result.Text();
+        const auto summary = e2e::ParseCompileSummary(r.result[0]);
+        ASSERT_TRUE(summary) << r.result[0];
+        EXPECT_EQ(summary->mhz, c.mhz) << r.result[0];
+        EXPECT_GT(summary->codeSize, 0u);
+        EXPECT_GE(summary->ramBytes, 3u);  // a BYTE and a WORD at least
+        EXPECT_EQ(r.result[1], "\tPROGRAM COMPILED OK. " + std::to_string(summary->codeSize) +
+                                   " Bytes used from a possible 32768");
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(r.result[2], m, variables)) << r.result[2];
+        EXPECT_GE(std::stoul(m[1].str()), summary->ramBytes);
+        // The lines after the summary are what the driver shows.
+        EXPECT_NE(r.output.find("PROGRAM COMPILED OK."), std::string::npos) << r.output;
+        EXPECT_TRUE(fs::exists(tmp_.path() / (std::string(c.stem) + ".hex")));
+    }
+}
+
+// The assembler's own message reaches the result file, framed as an assembler failure, and the
+// HEX of an earlier good compile of the same program does not survive.
+void ExpectAssemblerErrorResult(const Compiled& r, const std::string& gpasmWords) {
+    EXPECT_FALSE(r.status.Succeeded()) << r.result.Text();
+    ASSERT_GE(r.result.size(), 3u) << r.result.Text();
+    EXPECT_EQ(r.result[0].rfind("ASSEMBLER ERROR", 0), 0u) << r.result.Text();
+    EXPECT_EQ(r.result.lines.back(), "ASSEMBLER ERRORS. HEX file not Created");
+    bool found = false;
+    for (const auto& line : r.result.lines)
+        if (line.starts_with("Error[") && line.find(gpasmWords) != std::string::npos) found = true;
+    EXPECT_TRUE(found) << r.result.Text();
+    EXPECT_FALSE(fs::exists(platform::WithExtension(r.source, ".hex")));
+}
+
+TEST_F(ResultFileTest, AnAssemblerErrorLeavesNoHex) {
+    // DONE is a bit name of the device file, so the label clashes in the assembler, not the compiler.
+    const std::string good = "DIM A AS BYTE\nA = 5\nEND\n";
+    ASSERT_TRUE(Compile("clash", good).status.Succeeded());
+    ASSERT_TRUE(fs::exists(tmp_.path() / "clash.hex"));
+    ExpectAssemblerErrorResult(Compile("clash", "DIM A AS BYTE\nA = 5\nDONE:\nEND\n"),
+                               "Address label duplicated");
+}
+
+// Inline assembler lines ("@ text") are not compiled yet ("'S_ASM' command is not supported yet");
+// enable this test when they are.
+TEST_F(ResultFileTest, DISABLED_AnInlineAssemblerLineReachesTheAssembler) {
+    const std::string good = "DIM A AS BYTE\nA = 5\nEND\n";
+    ASSERT_TRUE(Compile("inline", good).status.Succeeded());
+    ExpectAssemblerErrorResult(Compile("inline", "DIM A AS BYTE\nA = 5\n@ bogus\nEND\n"), "bogus");
+}
+
+}  // namespace
