@@ -2,7 +2,7 @@
 # make demo: compile an example program with the installed driver and say where the HEX is.
 set -u
 dist=${1:-build/dist}
-src=examples/blink.bas
+src=examples/first.bas
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp "$src" "$work/"
@@ -14,8 +14,7 @@ fi
 "$dist/tarvel" "$prog"
 rc=$?
 kve="${prog%.*}.kve"
-echo "--- result file $(basename "$kve"):"
-cat "$kve" 2>/dev/null
+echo "summary (device, code bytes, RAM bytes, MHz): $(head -n 1 "$kve" 2>/dev/null)"
 hex="${prog%.*}.hex"
 if [ -f "$hex" ]; then
   mkdir -p build/demo && cp "${prog%.*}".* build/demo/

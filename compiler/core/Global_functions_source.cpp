@@ -226,6 +226,12 @@ void ReadStatementHead(int32_t position) {
     CommandWord.clear();
     if (s.Pos < s.Length) ++s.Pos;
     SkipBlanks();
+    // "lbl: @ nop": the inline-assembler line after a label is compiled, not dropped.
+    if (!dataName && UpperAt(s.Pos) == '@') {
+        CommandWord = "S_ASM";
+        ++s.Pos;
+        return;
+    }
     CopyCommandWord();
     char end = UpperAt(s.Pos);
     if (s.Pos < s.Length && (end == '\'' || end == ';')) CommandWord = "REM";

@@ -12,6 +12,7 @@
 #include "compiler/core/Variable_arranger.h"
 #include "compiler/emitter/Mnemonics.h"
 #include "compiler/expressions/Variable_counter.h"
+#include "compiler/statements/Statements.h"
 #include "platform/AnsiText.h"
 #include "platform/Files.h"
 #include "platform/Progress.h"
@@ -199,6 +200,7 @@ void ResetCompilerState() {
     OnDebugLabel.clear();
     TempLabelBuffer.clear();
     MnemonicOperandText.clear();
+    ConditionalRamBank = 0;
 
     LineScanState = LineScanStateRecord();
     RawLine.clear();

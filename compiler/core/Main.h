@@ -63,6 +63,11 @@ void DispatchStatement(const std::string& blockLabel);
 // statement compiler): true when the word is a statement, setting or directive word that the
 // dispatcher hands to a compiler of its own chain before the assignment fallback.
 bool IsDispatchedWord(const std::string& word);
+// The inline PIC18 mnemonics and pseudo-instructions compiled in place by the dispatcher (core/
+// Inline_mnemonics.cpp): the words of step 18, and RESET_BANK, SET_BANK, the counting jumps and
+// the typed-move words after the software-interrupt check.
+void CompileInlineMnemonic();
+void CompileLateMnemonic();
 
 // ---------------------------------------------------------------------------------------------
 // Assembling, optimising and the result file

@@ -507,10 +507,10 @@ void DispatchStatement(const std::string& blockLabel) {
         if (KeywordToken == 698) return EmitJumpToLabel(target);
         return EmitLibraryCall(target);
     }
-    if (IsInlineMnemonic()) return ReportStatementNotSupported();
+    if (IsInlineMnemonic()) return CompileInlineMnemonic();
     // 19 onwards: the software-interrupt check first, whatever follows.
     EmitSoftwareInterruptCheck();
-    if (IsLateMnemonic()) return ReportStatementNotSupported();
+    if (IsLateMnemonic()) return CompileLateMnemonic();
     if (CommandWord == "CONFIG_START") return CompileConfig(CurrentLineNumber);
     if (CommandWord == "CONFIG_END") return;
     // 23. Everything else is an assignment to the command word.

@@ -20,20 +20,6 @@ constexpr uint32_t kWregAddress = 0xFE8;
 
 bool Pass4() { return CompilePass == 4; }
 
-// The address of a name when the name is in the symbol table; false for anything unknown, so that
-// two unknown names never count as the same register.
-bool ResolvedAddress(const std::string& name, uint32_t& address) {
-    std::string base = name;
-    if (!base.empty() && (base[0] == '-' || base[0] == '~')) base.erase(0, 1);
-    size_t dot = base.find('.');
-    if (dot != std::string::npos) base.resize(dot);
-    if (base.empty() || !IsIdentifierStart(base[0])) return false;
-    PrefixShortName(base);
-    if (SymbolTable.Find(base) < 0) return false;
-    address = AddressOf(name);
-    return true;
-}
-
 bool WregByAddress(const std::string& name) {
     if (name == "WREG") return true;
     uint32_t a;
@@ -95,6 +81,21 @@ bool IsBankedAddress(uint32_t a) {
 }
 
 }  // namespace
+
+// The address of a name when the name is in the symbol table; false for anything unknown, so that
+// two unknown names never count as the same register.
+bool ResolvedAddress(const std::string& name, uint32_t& address) {
+    std::string base = name;
+    if (!base.empty() && (base[0] == '-' || base[0] == '~')) base.erase(0, 1);
+    size_t dot = base.find('.');
+    if (dot != std::string::npos) base.resize(dot);
+    if (base.empty() || !IsIdentifierStart(base[0])) return false;
+    PrefixShortName(base);
+    if (SymbolTable.Find(base) < 0) return false;
+    address = AddressOf(name);
+    return true;
+}
+
 
 void NoteEmittedLine(const std::string& line) {
     // Only instruction lines (a tab first) or placeholders count; labels, "ram_bank = " lines and

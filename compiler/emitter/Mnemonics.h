@@ -29,6 +29,10 @@ extern uint8_t LastWasSkip;
 // The access-bank rule: a <= AccessRamEnd or a >= AccessSfrStart.
 bool InAccessBank(const std::string& name);
 
+// The address of a name the symbol table knows (a leading "-"/"~" and a ".bit" are ignored);
+// false for anything unknown, so that two unknown names never count as the same register.
+bool ResolvedAddress(const std::string& name, uint32_t& address);
+
 // ---------------------------------------------------------------------------------------------
 // Single-instruction emitters
 // ---------------------------------------------------------------------------------------------

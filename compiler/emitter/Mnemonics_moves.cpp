@@ -9,29 +9,16 @@ namespace {
 
 bool Pass4() { return CompilePass == 4; }
 
-// The address of a name that the symbol table knows; false for anything else, so that two
-// unknown names never count as one register (AddressOf would hand back a stale address).
-bool KnownAddress(const std::string& name, uint32_t& address) {
-    std::string base = name;
-    size_t dot = base.find('.');
-    if (dot != std::string::npos) base.resize(dot);
-    if (base.empty() || !IsIdentifierStart(base[0])) return false;
-    PrefixShortName(base);
-    if (SymbolTable.Find(base) < 0) return false;
-    address = AddressOf(name);
-    return true;
-}
-
 // Registers whose bits other code reacts to at once: a Movff into them could be interrupted
 // half-way on some silicon, so they are written from W.
 bool IsInterruptRegister(const std::string& name) {
     static const std::array<const char*, 8> kNames = {"RCON", "INTCON", "INTCON2", "INTCON3",
                                                       "PIR1", "PIR2",   "PIE1",    "PIE2"};
     uint32_t a;
-    if (!KnownAddress(name, a)) return false;
+    if (!ResolvedAddress(name, a)) return false;
     for (const char* r : kNames) {
         uint32_t b;
-        if (KnownAddress(r, b) && a == b) return true;
+        if (ResolvedAddress(r, b) && a == b) return true;
     }
     return false;
 }
@@ -61,13 +48,13 @@ void CopyBitLines(const std::string& source, uint8_t sourceBit, const std::strin
 bool IsWregByAddress(const std::string& name) {
     if (name == "WREG") return true;
     uint32_t a;
-    return KnownAddress(name, a) && a == 0xFE8;
+    return ResolvedAddress(name, a) && a == 0xFE8;
 }
 
 bool IsSameAddress(const std::string& a, const std::string& b) {
     if (a == b) return true;
     uint32_t x, y;
-    return KnownAddress(a, x) && KnownAddress(b, y) && x == y;
+    return ResolvedAddress(a, x) && ResolvedAddress(b, y) && x == y;
 }
 
 void StoreWToWord(const std::string& destination) {

@@ -77,6 +77,14 @@ void CompileEndifDirective();
 void CompileEndwDirective();
 void CompileLoadParameter();
 
+// Inline assembler support. ConditionalRamBank: the bank saved by the last "#IF", "#IFDEF",
+// "#IFNDEF" or "#WHILE", compared by "#ENDIF" and "#ENDW".
+extern int32_t ConditionalRamBank;
+// The file-register operand `word`, already classified into CurrentSymbol, as the assembler knows
+// it (a BASIC variable's name in the generated code, a constant's value, else the word itself);
+// false after reporting an operand no file-register instruction takes.
+bool ResolveFileRegister(const std::string& word, std::string& out);
+
 // The typed-move macro words (NUM_WREG ... RETURN_FLOAT, NUM_SFR) and the inline mnemonics and
 // pseudo-instructions are compiled in place by the dispatcher; until their compilers exist they
 // are reported as not supported.

@@ -194,7 +194,7 @@ TEST_F(ListingCleanupTest, MissingFilesLeaveEverythingAlone) {
 // The rebuilt source, assembled again, gives the same program as the source the compiler wrote.
 TEST_F(ListingCleanupTest, RebuiltSourceAssemblesToTheSameImage) {
     const fs::path includes = testsupport::IncludesFolder();
-    if (!fs::exists(includes / platform::kAssemblerProgram)) GTEST_SKIP() << "the installed tree has no MPASMWIN";
+    if (!fs::exists(includes / platform::kAssemblerProgram)) GTEST_FAIL() << "the installed tree has no MPASMWIN";
     const char* switches = " /e+ /l+ /x- /w2 /c- /m+ /q+ ";
     WriteFile(TempAsmFile, kSource);
     ASSERT_TRUE(platform::RunMpasmwin(includes, switches, TempAsmFile).Succeeded());

@@ -314,7 +314,7 @@ TEST_F(AssembleTest, CofRequestFailsOpenlyUntilCoffIsBuilt) {
 
 TEST(AssembleWithGpasm, ProgramAssemblesAndReportsItsSize) {
     const fs::path real = testsupport::IncludesFolder() / "MPASMWIN";
-    if (!fs::exists(real)) GTEST_SKIP() << "the installed tree has no MPASMWIN";
+    if (!fs::exists(real)) GTEST_FAIL() << "the installed tree has no MPASMWIN";
     platform::TempFolder work("asmreal-");
     PrepareClosing(work.path(), testsupport::IncludesFolder(), 0);
     RamBytesUsed = 3;
@@ -332,7 +332,7 @@ TEST(AssembleWithGpasm, ProgramAssemblesAndReportsItsSize) {
 TEST(AssembleWithGpasm, OptimiserTurnsPlaceholdersIntoBranches) {
     const fs::path includes = testsupport::IncludesFolder();
     if (!fs::exists(includes / "MPASMWIN") || !fs::exists(includes / "Tv18Opt"))
-        GTEST_SKIP() << "the installed tree has no MPASMWIN or Tv18Opt";
+        GTEST_FAIL() << "the installed tree has no MPASMWIN or Tv18Opt";
     platform::TempFolder work("asmopt-");
     PrepareClosing(work.path(), includes, 1);
     WriteFile(TempAsmFile,

@@ -80,6 +80,21 @@ TEST_F(CompilerRun, MissingSourceIsReportedInTheResultFile) {
     EXPECT_EQ(Result("NONE"), (std::vector<std::string>{"ERROR", "\tBASIC File Cannot be Found!"}));
 }
 
+// Without a usable device description the compiler cannot know a register: it says so and stops.
+TEST_F(CompilerRun, MissingOrBrokenDeviceFileIsReported) {
+    const std::vector<std::string> expected = {"ERROR", "\t'Error in SFR section of the Tvl file.!"};
+    struct Case { const char* what; const char* text; };
+    for (const Case& c : {Case{"missing", nullptr}, Case{"no register section", "; device\n"},
+                          Case{"register section never closed", "[REGSTART]\nPORTA EQU 0XF80\n"}}) {
+        fs::path tvl = includes_ / "sources" / "P18F25K20.tvl";
+        fs::remove(tvl);
+        if (c.text) WriteFile(tvl, c.text);
+        auto status = Compile(MergedSource("DEV", {"DIM A AS BYTE", "A = 1"}));
+        ASSERT_TRUE(status.Succeeded()) << status.Describe();
+        EXPECT_EQ(Result("DEV"), expected) << c.what;
+    }
+}
+
 TEST_F(CompilerRun, RefusedInputLeavesTheUsersFilesAlone) {
     for (const char* ext : {".hex", ".kve", ".fil", ".asm", ".lst"})
         WriteFile(dir_ / (std::string("PROG") + ext), std::string("old") + ext);
@@ -94,12 +109,12 @@ TEST_F(CompilerRun, RefusedInputLeavesTheUsersFilesAlone) {
 }
 
 TEST_F(CompilerRun, StatementsNotBuiltYetAreErrorsAndNothingClaimsSuccess) {
-    Compile(MergedSource("TWO", {"MOVLW 5 : SKPZ", "NUM_BYTE 1, X"}));
+    Compile(MergedSource("TWO", {"NUM_WORD 5, X : SKPZ", "NUM_BYTE 1, X"}));
     std::vector<std::string> r = Result("TWO");
     ASSERT_EQ(r.size(), 3u);
     EXPECT_EQ(r[0], "ERROR");
     EXPECT_NE(r[1].find("Error at Line [1]"), std::string::npos);
-    EXPECT_NE(r[1].find("*** 'MOVLW' command is not supported yet! ***"), std::string::npos);
+    EXPECT_NE(r[1].find("*** 'NUM_WORD' command is not supported yet! ***"), std::string::npos);
     EXPECT_NE(r[2].find("*** 'NUM_BYTE' command is not supported yet! ***"), std::string::npos);
 
     Compile(MergedSource("EMPTY", {"' nothing but a comment"}));

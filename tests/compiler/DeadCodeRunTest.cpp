@@ -93,7 +93,7 @@ void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
 class DeadCodeRun : public CompilerTest, public ::testing::WithParamInterface<RunCase> {};
 
 TEST_P(DeadCodeRun, BehaviourIsKept) {
-    if (!fs::exists(kGpasm) || !fs::exists(kGpsim)) GTEST_SKIP() << "gpasm or gpsim is not installed";
+    if (!fs::exists(kGpasm) || !fs::exists(kGpsim)) GTEST_FAIL() << "gpasm or gpsim is not installed (make deps)";
     const RunCase& c = GetParam();
     const Lines before = Program(c.body);
     CodeList.lines = before;
@@ -161,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, DeadCodeRun, ::testing::ValuesIn(kRunCases),
 class DeadCodeSwitch : public ::testing::Test {
 protected:
     // Compiles the statements as program file 1 and returns the .asm lines, upper-cased and
-    // trimmed; skips the test while the compiler cannot yet build such a program.
+    // trimmed.
     Lines CompileToAsm(const std::string& name, const Lines& statements) {
         fs::path bas = temp_.path() / (name + ".BAS");
         std::string text = "[1,0]_TP_FRF S 1," + bas.string() + "\n";
@@ -169,6 +169,9 @@ protected:
             text += "[1," + std::to_string(i) + "]" + statements[i] + "\n";
         text += "[1,0]_TP_FRF E 1," + bas.string() + "\n";
         fs::path bin = testsupport::WriteFile(temp_.path() / (name + ".bin"), text);
+        // The file list the driver writes beside the merged source; the library copies it in.
+        testsupport::WriteFile(temp_.path() / (name + ".fil"),
+                               "\tLIST\n;{\n;FILE F1 = " + bas.string() + "\n;}\n");
         auto st = platform::RunProcess(testsupport::IncludesFolder() / "Tarvel18App",
                                        {bin.string(), "-I" + testsupport::IncludesFolder().string() + "/",
                                         "-A" + temp_.path().string() + "/", "-P18F25K20"});
@@ -176,7 +179,7 @@ protected:
         platform::TextList result, asmText;
         result.LoadFromFile(temp_.path() / (name + ".kve"));
         if (result.empty() || result[0].rfind("18F25K20,", 0) != 0) {
-            skipped_ = "the compiler cannot build the fixture yet:\n" + result.Text();
+            ADD_FAILURE() << "the compiler did not build the fixture:\n" << result.Text();
             return {};
         }
         EXPECT_TRUE(asmText.LoadFromFile(temp_.path() / (name + ".asm")));
@@ -192,18 +195,15 @@ protected:
     }
 
     platform::TempFolder temp_{"tarvel-deadcode-switch-"};
-    std::string skipped_;
 };
 
 TEST_F(DeadCodeSwitch, OnByDefaultAndOffWhenDeclaredOff) {
     ASSERT_TRUE(temp_.ok());
     Lines on = CompileToAsm("ON", {"DECLARE OPTIMISER_LEVEL = 0", "MOVF PRODL,W", "MOVWF PRODL"});
-    if (!skipped_.empty()) GTEST_SKIP() << skipped_;
     EXPECT_TRUE(Has(on, "MOVF PRODL,W"));
     EXPECT_FALSE(Has(on, "MOVWF PRODL"));
     Lines off = CompileToAsm("OFF", {"DECLARE OPTIMISER_LEVEL = 0", "DECLARE DEAD_CODE_REMOVE OFF",
                                      "MOVF PRODL,W", "MOVWF PRODL"});
-    if (!skipped_.empty()) GTEST_SKIP() << skipped_;
     EXPECT_TRUE(Has(off, "MOVF PRODL,W"));
     EXPECT_TRUE(Has(off, "MOVWF PRODL"));
 }

@@ -21,8 +21,7 @@ TEST_F(StatementDispatcher, StatementsWithoutACompilerAreReportedNotSkipped) {
     // the dispatcher; until they are built each is reported, never skipped. (A word whose
     // compiler is built leaves this list.)
     const std::pair<const char*, const char*> cases[] = {
-        {"MOVLW 5", "MOVLW"},     {"ANDWF X, W", "ANDWF"},  {"SKPZ", "SKPZ"},       {"RETFIE FAST", "RETFIE"},
-        {"NUM_BYTE 1, X", "NUM_BYTE"}, {"SET_BANK 2", "SET_BANK"}, {"DJNZ X, L", "DJNZ"},
+        {"NUM_BYTE 1, X", "NUM_BYTE"}, {"FLOAT_BIT F, B", "FLOAT_BIT"},
         {"LOADPARAMETER X", "LOADPARAMETER"}, {"BSTART", nullptr},
     };
     for (const auto& [text, word] : cases) {

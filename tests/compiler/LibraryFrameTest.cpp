@@ -280,7 +280,7 @@ TEST_F(LibraryTest, StringConstantsStandBeforeTheStartupCode) {
 class LibraryAssemblyTest : public LibraryTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(LibraryAssemblyTest, TrivialProgramAssemblesWithoutErrors) {
-    if (!std::filesystem::exists("/usr/bin/gpasm")) GTEST_SKIP() << "gpasm is not installed";
+    if (!std::filesystem::exists("/usr/bin/gpasm")) GTEST_FAIL() << "gpasm is not installed (make deps)";
     const int mode = GetParam();
     OptimiserLevel = mode == 1 ? 1 : 0;
     CofWanted = mode == 2 ? 1 : 0;
@@ -330,7 +330,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, LibraryAssemblyTest, ::testing::Values(0, 1, 2, 
 TEST_F(LibraryTest, StartupRunsIntoTheProgram) {
     const auto runner = testsupport::DistFolder().parent_path() / "tests" / "e2e" / "tarvel_e2e_run";
     if (!std::filesystem::exists(runner) || !std::filesystem::exists("/usr/bin/gpsim"))
-        GTEST_SKIP() << "the end-to-end runner or gpsim is not built/installed";
+        GTEST_FAIL() << "the end-to-end runner or gpsim is not built/installed";
     RequiredRoutineFlags[LibrarySlot::HserialBlockWritten] = 1;
     Variable("RESULT", 0x60, TypeCode::Byte, 2);
     Variable("SPL", 0x61, TypeCode::Byte, 2);

@@ -2,6 +2,7 @@
 #include "tests/e2e/E2eRunner.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <string>
 
@@ -10,7 +11,8 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--dist" && i + 1 < argc) {
-            o.dist = argv[++i];
+            // The runner works in a folder of its own: a relative tree must not change meaning there.
+            o.dist = std::filesystem::absolute(argv[++i]);
         } else if (a == "--keep") {
             o.keep = true;
         } else if (a == "--timeout" && i + 1 < argc) {

@@ -94,12 +94,12 @@ TEST_F(ResultFileTest, AnAssemblerErrorLeavesNoHex) {
                                "Address label duplicated");
 }
 
-// Inline assembler lines ("@ text") are not compiled yet ("'S_ASM' command is not supported yet");
-// enable this test when they are.
-TEST_F(ResultFileTest, DISABLED_AnInlineAssemblerLineReachesTheAssembler) {
+// An inline assembler line goes to the assembler as written: its error comes back in gpasm's words.
+TEST_F(ResultFileTest, AnInlineAssemblerLineReachesTheAssembler) {
     const std::string good = "DIM A AS BYTE\nA = 5\nEND\n";
     ASSERT_TRUE(Compile("inline", good).status.Succeeded());
-    ExpectAssemblerErrorResult(Compile("inline", "DIM A AS BYTE\nA = 5\n@ bogus\nEND\n"), "bogus");
+    ExpectAssemblerErrorResult(Compile("inline", "DIM A AS BYTE\nA = 5\n@ bogus\nEND\n"),
+                               "BOGUS");  // gpasm names the opcode in capitals
 }
 
 }  // namespace

@@ -1,0 +1,150 @@
+// Inline assembler: the "@" line, the ASM ... ENDASM block, and the INCLUDE statement (the file's
+// lines were merged in by the driver; the compiler only checks that it exists).
+#include <filesystem>
+#include <optional>
+
+#include "compiler/core/Global_functions.h"
+#include "compiler/emitter/Mnemonics.h"
+#include "compiler/library/Library_18.h"
+#include "compiler/statements/Statements.h"
+#include "platform/AnsiText.h"
+#include "platform/Files.h"
+
+namespace compiler {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kAsmStart = ";[S@I@ASM]";
+constexpr const char* kAsmEnd = ";[E@I@ASM]";
+
+std::string TrimmedLeft(const std::string& text) {
+    size_t b = text.find_first_not_of(" \t");
+    return b == std::string::npos ? std::string() : text.substr(b);
+}
+
+// The name under one folder: exactly, then component by component case-blind ("defs\x.inc" too).
+std::optional<fs::path> LookUp(const fs::path& folder, const std::string& name) {
+    std::error_code ec;
+    std::string portable = name;
+    for (char& c : portable)
+        if (c == '\\') c = '/';
+    fs::path exact = folder.empty() ? fs::path(portable) : folder / portable;
+    if (fs::is_regular_file(exact, ec)) return exact;
+    fs::path rel = portable;
+    fs::path cur = folder;
+    if (rel.is_absolute()) {
+        cur = rel.root_path();
+        rel = rel.relative_path();
+    } else if (cur.empty()) {
+        cur = ".";
+    }
+    for (const fs::path& part : rel) {
+        std::string s = part.string();
+        if (s.empty()) continue;
+        if (s == "." || s == "..") {
+            cur /= s;
+            continue;
+        }
+        auto found = platform::FindFileCaseBlind(cur, s);
+        if (!found) return std::nullopt;
+        cur = *found;
+    }
+    if (fs::is_regular_file(cur, ec)) return cur;
+    return std::nullopt;
+}
+
+}  // namespace
+
+void CompileInlineAsmLine() {
+    WValueUnknown = 1;
+    LineScanStateRecord& s = LineScanState;
+    // Only the text from the "@" on goes to the assembler: a BASIC statement in front of it on the
+    // same line has been compiled already and is no assembler text.
+    int32_t at = s.Pos > 0 ? s.Pos - 1 : 0;
+    std::string copy = " " + (at + 1 < static_cast<int32_t>(s.OriginalLine.size()) ? s.OriginalLine.substr(at + 1) : "");
+    s.Pos = s.Length;
+    std::string upper = platform::AnsiUpperCase(copy);
+    size_t req = upper.find("CONFIG_REQ");
+    if (req != std::string::npos && req < 19) {
+        RequiredRoutineFlags[LibrarySlot::ConfigGiven] = 1;
+        ReportReminder(1, "It is recommended to use CONFIG_START - CONFIG_END for fuse settings with the Tarvel18");
+        return;
+    }
+    EmitListDirective();
+    EmitLine(kAsmStart);
+    EmitLine(copy);
+    // A skip written here guards the next instruction the compiler writes (NoteEmittedLine
+    // recognises instructions by their leading tab).
+    if (CompilePass == 4) NoteEmittedLine("\t" + TrimmedLeft(copy));
+    EmitLine(kAsmEnd);
+    EmitListDirective();
+    // The assembler text may select another bank; the compiler cannot know which.
+    CurrentRamBank = 255;
+}
+
+void CompileAsmBlock(int32_t lineNumber) {
+    WValueUnknown = 1;
+    std::string first;
+    bool ended = false;
+    do {
+        if (ReadSourceLine() && LineScanState.Length > 0) {
+            LineScanState.Pos = 0;
+            ReadWord();
+            first = LineScanState.WordBuffer;
+            if (first == "ASM" || first == "ASM-") {
+                EmitListDirective();
+                EmitLine(kAsmStart);
+                if (first == "ASM") ResetRamBank();
+                InAsmBlock = 1;
+            } else if (first == "ENDASM" || first == "ENDASM-") {
+                EmitListDirective();
+                // The block may have selected any bank: bank 0 is selected again whatever the
+                // compiler knew before it.
+                if (first == "ENDASM") {
+                    if (CompilePass == 4)
+                        ForceResetRamBank();
+                    else
+                        CurrentRamBank = 0;
+                }
+                EmitLine(kAsmEnd);
+                InAsmBlock = 0;
+                ended = true;
+            } else {
+                EmitLine(RawLine);
+            }
+        }
+        ++SourceLineIndex;
+    } while (!ended && SourceLineIndex < SourceLineCount);
+    if (!ended) {
+        const int32_t last = CurrentLineNumber;
+        CurrentLineNumber = lineNumber;
+        ReportError(1, "ASM without ENDASM");
+        CurrentLineNumber = last;
+    }
+    --SourceLineIndex;
+    if (LineScanState.Pos > LineScanState.Length) LineScanState.Pos = LineScanState.Length;
+}
+
+void CompileInclude() {
+    SkipBlanks();
+    ReadQuotedString();
+    const std::string name = LineScanState.WordBuffer;
+    fs::path sourceFolder = fs::path(SourceFile).parent_path();
+    const fs::path folders[] = {sourceFolder,
+                                fs::path(ExeFolder),
+                                fs::path(IncludesFolder),
+                                fs::path(IncludesFolder) / "sources",
+                                fs::path(IncludesFolder) / "defs"};
+    bool found = false;
+    if (!name.empty()) {
+        for (const fs::path& f : folders)
+            if (!f.empty() && LookUp(f, name)) found = true;
+        if (!found && LookUp(fs::path(), name)) found = true;
+    }
+    if (!found) ReportError(1, "Include file " + name + " Cannot be found");
+    LineScanState.Pos = LineScanState.Length;
+}
+
+}  // namespace compiler

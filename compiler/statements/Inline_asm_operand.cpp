@@ -1,0 +1,147 @@
+// The operand of an inline PIC18 mnemonic: a literal (mode 0), a file register (mode 1) or a file
+// register and bit (mode 2). A BASIC operand becomes the text the assembler knows: the variable's
+// name in the generated code, a number, or a register and bit pair. The result is left in
+// LineScanState.WordBuffer.
+#include "compiler/core/Global_functions.h"
+#include "compiler/emitter/Moves.h"
+#include "compiler/expressions/Interpreter.h"
+#include "compiler/statements/Statements.h"
+
+namespace compiler {
+
+namespace {
+
+LineScanStateRecord& S() { return LineScanState; }
+
+void SkipToStatementEnd() {
+    while (S().Pos < S().Length && !IsStatementEnd(UpperAt(S().Pos))) ++S().Pos;
+    SkipBlanks();
+}
+
+// The parenthesised form: the rest of the statement as written is the operand.
+bool TakeParenthesised() {
+    if (SkipBlanks() != '(') return false;
+    ReadRestOfStatement();
+    SkipBlanks();
+    return true;
+}
+
+void LiteralOperand() {
+    if (TakeParenthesised()) return;
+    std::string sign;
+    char c = SkipBlanks();
+    if (c == '-' || c == '+') {
+        sign = std::string(1, c);
+        ++S().Pos;
+    }
+    std::string prefix;
+    PeekWord();
+    if (S().WordBuffer == "HIGH" || S().WordBuffer == "LOW") {
+        prefix = S().WordBuffer + " ";
+        ReadWord();
+    }
+    PeekWord();
+    const std::string word = S().WordBuffer;
+    CurrentSymbol.Type = TypeCode::None;
+    ClassifyOperand(0, word);
+    std::string value;
+    if (!word.empty() && CurrentSymbol.Type == TypeCode::Label) {
+        ReadWord();
+        value = word;
+    } else {
+        value = Dec(EvaluateConstantExpression());
+        if (S().Pos > 0) --S().Pos;
+    }
+    SkipToStatementEnd();
+    S().WordBuffer = sign + prefix + value;
+}
+
+}  // namespace
+
+bool ResolveFileRegister(const std::string& word, std::string& out) {
+    out = word;
+    switch (CurrentSymbol.Type) {
+        case TypeCode::String:
+            ReportReminder(1, "The String's address will be operated on");
+            out = CurrentSymbol.Value;
+            break;
+        case TypeCode::QuotedString:
+            ReportErrorCode(47);
+            return false;
+        case TypeCode::ByteArray:
+        case TypeCode::WordArray:
+            ReportReminder(1, "The Array's address will be operated on");
+            out = CurrentSymbol.Value;
+            break;
+        case TypeCode::IntConstant:
+        case TypeCode::Byte:
+        case TypeCode::Word:
+        case TypeCode::Dword:
+        case TypeCode::Float:
+            out = CurrentSymbol.Value;
+            break;
+        default:
+            break;
+    }
+    return true;
+}
+
+void CheckMnemonicOperand(int mode) {
+    if (mode == 0) return LiteralOperand();
+    if (mode == 1) {
+        if (TakeParenthesised()) return;
+        ReadDottedWord();
+        const std::string word = S().WordBuffer;
+        std::string out;
+        CurrentSymbol.Type = TypeCode::None;
+        ClassifyOperand(1, word);
+        if (CurrentSymbol.Type == TypeCode::Bit) {
+            ReportError(1, "BIT type variables are not compatible with this mnemonic");
+            return;
+        }
+        if (!ResolveFileRegister(word, out)) return;
+        if (SkipBlanks() == ',') ++S().Pos;
+        S().WordBuffer = out;
+        return;
+    }
+    if (mode != 2) {
+        SkipBlanks();
+        return;
+    }
+    ReadDottedWord();
+    const std::string word = S().WordBuffer;
+    CurrentSymbol.Type = TypeCode::None;
+    ClassifyOperand(1, word);
+    if (CurrentSymbol.Type == TypeCode::Bit) {
+        const std::string byte = CurrentSymbol.Value;
+        const int32_t bit = CurrentSymbol.Size;
+        if (IsWregByAddress(byte)) WValueUnknown = 1;
+        SkipBlanks();
+        S().WordBuffer = byte + "," + Dec(bit);
+        return;
+    }
+    // A register that is no BASIC variable (WREG, a label, an assembler name) stays as written.
+    if (!ResolveFileRegister(word, MnemonicOperandText)) return;
+    if (!ExpectComma()) return;
+    ReadWord();
+    const std::string bitWord = S().WordBuffer;
+    std::string bit = bitWord;
+    if (!bitWord.empty() && IsNumberStart(bitWord[0])) {
+        bit = Dec(ParseNumber(bitWord) & 0xFF);
+    } else if (bitWord == "C" || bitWord == "Z" || bitWord == "DC" || bitWord == "OV") {
+        bit = bitWord;
+    } else {
+        std::string name = bitWord;
+        if (!bitWord.empty() && FindVariable(0, name)) {
+            if (CurrentSymbol.Type != TypeCode::IntConstant) {
+                ReportError(1, "Cannot assign a variable as a BIT");
+                return;
+            }
+            bit = CurrentSymbol.Value;
+        }
+    }
+    S().WordBuffer = MnemonicOperandText + "," + bit;
+    SkipBlanks();
+}
+
+}  // namespace compiler

@@ -1,0 +1,31 @@
+' ELSEIF chains inside a FOR loop, WHILE doubling a WORD, REPEAT left with BREAK.
+DIM K AS BYTE
+DIM X AS BYTE
+DIM R AS WORD
+DIM D AS WORD
+DIM V AS BYTE
+R = 0
+FOR K = 0 TO 3
+  X = K * 10
+  IF X = 0 THEN
+    R = R + 1
+  ELSEIF X < 15 THEN
+    R = R + 10
+  ELSEIF X >= 30 THEN
+    R = R + 100
+  ELSE
+    R = R + 50
+  ENDIF
+NEXT
+D = 1
+WHILE D < 1000
+  D = D * 2
+WEND
+V = 0
+REPEAT
+  V = V + 7
+  IF V > 20 THEN BREAK
+UNTIL V > 200
+' EXPECT R = 161
+' EXPECT D = 1024
+' EXPECT V = 21
