@@ -72,6 +72,21 @@ int CountAssemblerErrors() {
     return count > 0 ? 2 : 0;
 }
 
+namespace {
+
+// The assembler names the private temporary source, which is gone when the user reads the message;
+// its copy beside the program (".asm") has the same lines, so the message points there instead.
+std::string PointAtSourceCopy(std::string line) {
+    if (TempAsmFile.empty() || SourceFile.empty()) return line;
+    const std::string copy = ChangeFileExt(SourceFile, ".asm");
+    for (size_t at = line.find(TempAsmFile); at != std::string::npos;
+         at = line.find(TempAsmFile, at + copy.size()))
+        line.replace(at, TempAsmFile.size(), copy);
+    return line;
+}
+
+}  // namespace
+
 bool ReportAssemblerErrors() {
     if (DiagnosticState.CancelRequested == 1) return false;
     ScratchLines.Clear();
@@ -79,7 +94,7 @@ bool ReportAssemblerErrors() {
     if (CountAssemblerErrors() != 1) {
         platform::TextList report;
         report.Add("ASSEMBLER ERRORS");
-        for (size_t i = 1; i < ScratchLines.size(); ++i) report.Add(ScratchLines[i]);
+        for (size_t i = 1; i < ScratchLines.size(); ++i) report.Add(PointAtSourceCopy(ScratchLines[i]));
         report.Add("ASSEMBLER ERRORS. HEX file not Created");
         report.SaveToFile(ResultFile);
     }
@@ -116,7 +131,10 @@ bool CopyOutputFiles(const std::string& tempAsmFile) {
         std::string source = ChangeFileExt(tempAsmFile, from);
         if (!Exists(source)) continue;
         platform::TextList lines;
-        if (lines.LoadFromFile(source)) lines.SaveToFile(ChangeFileExt(SourceFile, to));
+        if (!lines.LoadFromFile(source)) continue;
+        if (std::string(to) == ".err")
+            for (std::string& line : lines.lines) line = PointAtSourceCopy(line);
+        lines.SaveToFile(ChangeFileExt(SourceFile, to));
     }
     std::string cof = ChangeFileExt(tempAsmFile, ".cof");
     if (Exists(cof) && CofWanted == 1) platform::CopyFileReplacing(cof, ChangeFileExt(SourceFile, ".cof"));

@@ -79,8 +79,14 @@ void ExpectAssemblerErrorResult(const Compiled& r, const std::string& gpasmWords
     EXPECT_EQ(r.result[0].rfind("ASSEMBLER ERROR", 0), 0u) << r.result.Text();
     EXPECT_EQ(r.result.lines.back(), "ASSEMBLER ERRORS. HEX file not Created");
     bool found = false;
-    for (const auto& line : r.result.lines)
-        if (line.starts_with("Error[") && line.find(gpasmWords) != std::string::npos) found = true;
+    for (const auto& line : r.result.lines) {
+        if (!line.starts_with("Error[")) continue;
+        if (line.find(gpasmWords) != std::string::npos) found = true;
+        // The message names the assembler source kept beside the program, at the line that failed,
+        // never the compiler's temporary file, which is gone by now.
+        const std::string copy = platform::WithExtension(r.source, ".asm").string();
+        EXPECT_EQ(line.find(copy), line.find(' ') + 3) << line;
+    }
     EXPECT_TRUE(found) << r.result.Text();
     EXPECT_FALSE(fs::exists(platform::WithExtension(r.source, ".hex")));
 }
