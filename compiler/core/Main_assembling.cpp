@@ -5,6 +5,7 @@
 // A HEX image is only ever delivered beside a success summary. The first assembly of an optimised
 // program still holds the branch placeholders (each one a NOP), so when the optimiser cannot run,
 // fails, or leaves placeholders behind, the compilation fails and that image is thrown away.
+#include <cctype>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
@@ -141,12 +142,27 @@ void RunOptimiserStep() {
 
 // The listing line of the "__EOF" label itself. Other lines may mention the name too (a source
 // marker quoting a statement such as PRINT "__EOF"), and taking one of them would measure the
-// program short and let an oversized program pass the size check.
+// program short and let an oversized program pass the size check. A label line holds the location
+// counter, the source line number and then the source text; gpasm widens the line-number field
+// past line 99999, so the text is found after the number rather than at a fixed column.
 bool IsEndOfCodeLabelLine(std::string_view line) {
-    constexpr size_t kSourceOffset = 28;
-    if (line.size() < kSourceOffset + 5 || line.substr(kSourceOffset, 5) != "__EOF") return false;
-    if (line.size() == kSourceOffset + 5) return true;
-    const char next = line[kSourceOffset + 5];
+    auto isHex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
+    auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    size_t i = 0;
+    auto skipBlanks = [&] { while (i < line.size() && line[i] == ' ') ++i; };
+    auto field = [&](auto accept) {
+        size_t start = i;
+        while (i < line.size() && accept(line[i])) ++i;
+        return i > start && (i == line.size() || line[i] == ' ');
+    };
+    if (!field(isHex)) return false;  // location counter, from the first column
+    skipBlanks();
+    if (!field(isDigit)) return false;  // source line number: a label line has no code words
+    if (i >= line.size() || line[i] != ' ') return false;
+    ++i;  // one blank separates the number from the source text
+    if (line.substr(i, 5) != "__EOF") return false;
+    if (i + 5 == line.size()) return true;
+    const char next = line[i + 5];
     return static_cast<unsigned char>(next) <= ' ' || next == ':' || next == ';';
 }
 
@@ -251,8 +267,12 @@ bool ReadListing() {
         LineScanState.Pos = 0;
         ReadDottedWord();
         CodeSize = static_cast<int32_t>(ParseNumber(LineScanState.WordBuffer));
-        break;
+        return true;
     }
+    // Every program ends with the "__EOF" label: without it the size is unknown, and a size of 0
+    // would let any program pass the check of the board's memory.
+    MessageList.Add("The program size could not be read from the assembler listing. HEX file NOT created");
+    CountError();
     return true;
 }
 

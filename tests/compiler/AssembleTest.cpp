@@ -48,16 +48,17 @@ exit $(cat "$sc/exit" 2>/dev/null || echo 0)
 
 constexpr const char* kErrHeader = "MPASMWIN error file of a.s\n";
 
-// A listing in gpasm's layout whose "__EOF" label stands at `eof`; the source marker of a statement
-// that quotes the label's name comes first.
-std::string Listing(int eof) {
-    char address[16];
-    std::snprintf(address, sizeof address, "%06X", eof);
+// A listing in gpasm's layout whose "__EOF" label stands at `eof` on source line `eofLine` (gpasm
+// widens the line-number field past 99999); the source marker of a statement that quotes the
+// label's name comes first. A negative `eofLine` leaves the label out.
+std::string Listing(int eof, int eofLine) {
+    char address[64] = "";
+    if (eofLine >= 0) std::snprintf(address, sizeof address, "%06X                %05d __EOF\n", eof, eofLine);
     return std::string("gpasm-1.4.0 #1107 (Jan  1 2021)           a.s   12-13-2026  13:34:02        PAGE  1\n\n\n") +
            "LOC    OBJECT CODE    LINE  SOURCE TEXT\n  VALUE\n\n" +
            "000000                00001         ORG 0\n" +
            "000000 0E05           00002         movlw 5\n" +
-           "000002                00003 F1_000003 equ $ ; in [PROG.BAS] PRINT \"__EOF\"\n" + address + "                00003 __EOF\n" +
+           "000002                00003 F1_000003 equ $ ; in [PROG.BAS] PRINT \"__EOF\"\n" + address +
            "                      00004         END\n";
 }
 
@@ -85,6 +86,7 @@ std::vector<std::string> CloseAndCollect() {
 struct Scenario {
     std::optional<std::string> err = std::string(kErrHeader);
     int eof = 10;          // address of __EOF in the listing; -1 for no listing
+    int eofLine = 3;       // source line of the __EOF label; -1 for a listing without it
     bool hex = true;
     int exit = 0;
     bool cancel = false;
@@ -120,7 +122,7 @@ protected:
         fs::remove_all(folder);
         fs::create_directories(folder);
         if (s.err) WriteFile(folder / "err", *s.err);
-        if (s.eof >= 0) WriteFile(folder / "lst", Listing(s.eof));
+        if (s.eof >= 0) WriteFile(folder / "lst", Listing(s.eof, s.eofLine));
         if (s.hex) WriteFile(folder / "hex", ":00000001FF\n");
         WriteFile(folder / "exit", std::to_string(s.exit));
         if (s.cancel) WriteFile(folder / "cancel", "");
@@ -160,6 +162,12 @@ TEST_F(AssembleTest, ResultFileOutcomes) {
         {"exactly 32768 bytes fit", {.eof = 0x8000}, {"18F25K20,32768,20,64", fits, kVars}, true},
         {"32769 bytes do not", {.eof = 0x8001},
          {"ERROR", "The program code does not fit in the Tarvel18. Reduce the program size."}, false},
+        {"label past source line 99999", {.eof = 0x432E4, .eofLine = 156897},
+         {"ERROR", "The program code does not fit in the Tarvel18. Reduce the program size."}, false},
+        {"small program past source line 99999", {.eof = 10, .eofLine = 100000},
+         {"18F25K20,10,20,64", kOk10, kVars}, true},
+        {"listing without the end label", {.eofLine = -1},
+         {"ERROR", "The program size could not be read from the assembler listing. HEX file NOT created"}, false},
         {"error lines, exit 1",
          {.err = std::string(kErrHeader) + "Error[113]   a.s 2 : Symbol not previously defined (X)\n", .eof = -1, .hex = false, .exit = 1},
          {"ASSEMBLER ERRORS", "Error[113]   a.s 2 : Symbol not previously defined (X)", "ASSEMBLER ERRORS. HEX file not Created"}, false},
