@@ -4,28 +4,18 @@
 // at fixed RAM addresses, initial values set by movlw/movff, the generated code, the result copied
 // to an output cell); the project's e2e runner assembles it with gpasm, runs it in gpsim as a
 // p18f2520 and compares every output cell with the value a C++ reference model gives.
-#include <algorithm>
-#include <cctype>
-#include <cstdlib>
-#include <filesystem>
-#include <atomic>
-#include <thread>
-#include <map>
 #include <sstream>
 
 #include "compiler/arithmetic/Integer_addition.h"
 #include "compiler/arithmetic/Integer_subtraction.h"
-#include "platform/Files.h"
-#include "platform/Process.h"
-#include "platform/TempFolder.h"
-#include "platform/TextList.h"
 #include "tests/compiler/CompilerFixture.h"
+#include "tests/compiler/GpsimHarness.h"
 
 namespace compilertest {
 namespace {
 
 using namespace compiler;
-namespace fs = std::filesystem;
+using gpsim::Hex;
 
 // Where the operands and the result lie. A name's byte parts follow at address + 1, + 2, + 3.
 struct Layout {
@@ -94,12 +84,6 @@ uint64_t Reference(const Case& c) {
     return static_cast<uint64_t>(v) & ((width == 8 ? 0 : (1ULL << (8 * width))) - 1);
 }
 
-std::string Hex(uint32_t a) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "0x%03X", a);
-    return buf;
-}
-
 class ArithRun : public CompilerTest {
 protected:
     void SetUp() override {
@@ -130,37 +114,27 @@ protected:
         return CodeList.lines;
     }
 
-    struct Program {
-        std::string text;
-        int firstExpect = 0;  // the line of the first EXPECT comment
-    };
-
     // One batch (one layout) as a program.
-    Program MakeProgram(const std::vector<Case>& cases) {
+    gpsim::Batch MakeProgram(const std::vector<Case>& cases) {
         const Layout& L = cases.front().layout;
         SymbolTable.Clear();
         SetUp();
         const std::string res = L.resultOnX ? "RSLTX" : L.resultOnY ? "RSLTY" : "RSLT";
-        std::ostringstream program, code, listing;
-        program << " LIST P=18F2520, R=DEC\n #include <p18f2520.inc>\n";
+        std::ostringstream program, code;
+        gpsim::Cells cells;
+        program << gpsim::kHead;
         const char* parts[] = {"", "H", "HH", "HHH"};
         for (const auto& [name, address] : {std::pair<std::string, uint32_t>{"OPA", L.x}, {"OPB", L.y}, {res, L.r}}) {
             Place(name, address);
             for (int k = 0; k < 4; ++k) program << name << parts[k] << " EQU " << Hex(address + k) << "\n";
         }
         program << "PP3 EQU " << Hex(kPP3) << "\nPP3H EQU " << Hex(kPP3H) << "\nPP2 EQU " << Hex(kPP2) << "\n";
-        listing << ";[Variable Listing]\n";
         code << " ORG 0\n";
-        std::ostringstream expectations;
         for (size_t n = 0; n < cases.size(); ++n) {
             const Case& c = cases[n];
             const char a = c.triple[0], b = c.triple[1], r = c.triple[2];
             code << "; case " << n << ": " << c.Describe() << "\n";
-            auto init = [&](uint32_t address, int width, uint64_t value) {
-                for (int k = 0; k < width; ++k)
-                    code << "\tmovlw " << ((value >> (8 * k)) & 0xFF) << "\n\tmovff WREG, " << Hex(address + k)
-                         << "\n";
-            };
+            auto init = [&](uint32_t address, int width, uint64_t value) { gpsim::LoadBytes(code, address, width, value); };
             auto initOperand = [&](char letter, uint32_t address, uint64_t v, uint8_t bit) {
                 if (letter == 'C') return;
                 if (letter == 'T') {
@@ -186,87 +160,23 @@ protected:
                 code << "\tmovff WREG, " << Hex(out) << "\n";
             else
                 for (int k = 0; k < width; ++k) code << "\tmovff " << Hex(L.r + k) << ", " << Hex(out + k) << "\n";
-            listing << ";OUT" << n << "," << std::hex << out << std::dec << ","
-                    << (width == 1 ? "DT_BYTE,1" : width == 2 ? "DT_WORD,2" : "DT_DWORD,4") << "\n";
-            expectations << "; EXPECT OUT" << n << " = " << c.expected << "\n";
+            cells.Add("OUT" + std::to_string(n), out, width, c.expected);
         }
-        listing << ";[End Listing]\n";
-        code << "\tsleep\n__EOF\n END\n";
-        // Line numbers of the EXPECT lines: they follow the header and the listing.
-        std::string head = program.str() + listing.str();
-        int firstExpect = static_cast<int>(std::count(head.begin(), head.end(), '\n')) + 1;
-        std::string text = head + expectations.str() + code.str();
-        return {text, firstExpect};
+        code << gpsim::kTail;
+        gpsim::Batch batch;
+        batch.text = cells.Program(program.str(), code.str(), &batch.firstExpect);
+        return batch;
     }
 
-    static std::vector<std::string> RunProgram(const std::string& text, const std::vector<Case>& cases,
-                                               int firstExpect) {
-        std::vector<std::string> failures;
-        platform::TempFolder folder("tarvel-arith-");
-        if (!folder.ok()) return {"cannot make a work folder: " + folder.error()};
-        // TARVEL_KEEP_ARITH=1 keeps the programs for a look at a failing case.
-        const bool keep = std::getenv("TARVEL_KEEP_ARITH") != nullptr;
-        if (keep) folder.Keep();
-        fs::path program = folder.path() / "arith.asm";
-        platform::ReplaceFile(program, text);
-        fs::path runner = platform::ExeFolder() / ".." / "e2e" / "tarvel_e2e_run";
-        if (!fs::exists(runner)) return {"the e2e runner " + runner.string() + " is not built"};
-        std::string out;
-        auto status = platform::RunProcess(runner, {"--dist", folder.path().string(), "--timeout", "900", program.string()},
-                                           platform::ChildOutput::Pipe, &out);
-        if (status.Succeeded()) return failures;
-        if (keep) failures.push_back("kept: " + program.string());
-        platform::TextList lines;
-        lines.SetText(out);
-        const std::string prefix = "FAIL arith.asm:";
-        for (const auto& line : lines.lines) {
-            if (line.rfind(prefix, 0) != 0) {
-                if (line.rfind("FAIL", 0) == 0) failures.push_back(line);
-                continue;
-            }
-            if (!std::isdigit(static_cast<unsigned char>(line[prefix.size()]))) {
-                failures.push_back(out.substr(0, 3000));  // not a case: the whole account
-                break;
-            }
-            int n = std::atoi(line.c_str() + prefix.size()) - firstExpect;
-            std::string what = n >= 0 && static_cast<size_t>(n) < cases.size() ? cases[n].Describe() : "?";
-            failures.push_back(what + ": " + line.substr(line.find(": ") + 2));
-        }
-        if (failures.empty()) failures.push_back("the run failed:\n" + out.substr(0, 3000));
-        return failures;
-    }
-
+    // A program for at most kBatch cases of one layout, kWorkers of them running at a time.
     void RunAll(std::vector<Case> cases) {
-        std::vector<std::string> failures;
-        std::map<std::string, std::vector<Case>> byLayout;
-        for (auto& c : cases) {
-            c.expected = Reference(c);
-            byLayout[c.layout.label].push_back(c);
-        }
-        // The code is generated one batch after another (the compiler's state is global); the
-        // programs then run side by side.
-        std::vector<std::vector<Case>> batches;
-        std::vector<Program> programs;
-        for (auto& [label, list] : byLayout) {
-            for (size_t from = 0; from < list.size(); from += kBatch) {
-                batches.emplace_back(list.begin() + static_cast<long>(from),
-                                     list.begin() + static_cast<long>(std::min(list.size(), from + kBatch)));
-                programs.push_back(MakeProgram(batches.back()));
-            }
-        }
-        // A few at a time: ctest runs several of these tests side by side.
-        std::vector<std::vector<std::string>> results(programs.size());
-        std::atomic<size_t> next{0};
-        std::vector<std::thread> workers;
-        for (int w = 0; w < kWorkers; ++w)
-            workers.emplace_back([&] {
-                for (size_t i = next++; i < programs.size(); i = next++)
-                    results[i] = RunProgram(programs[i].text, batches[i], programs[i].firstExpect);
-            });
-        for (auto& w : workers) w.join();
-        for (const auto& f : results) failures.insert(failures.end(), f.begin(), f.end());
-        for (size_t i = 0; i < failures.size() && i < 60; ++i) ADD_FAILURE() << failures[i];
-        EXPECT_TRUE(failures.empty()) << failures.size() << " cases failed";
+        for (auto& c : cases) c.expected = Reference(c);
+        // TARVEL_KEEP_ARITH=1 keeps the programs for a look at a failing case.
+        const gpsim::RunRules rules{"arith", "TARVEL_KEEP_ARITH", {"--timeout", "900"}};
+        auto failures = gpsim::RunInBatches<Case>(
+            cases, rules, kBatch, kWorkers, [](const Case& c) { return std::string(c.layout.label); },
+            [this](const std::vector<Case>& batch) { return MakeProgram(batch); });
+        gpsim::ExpectNoFailures(failures, 60);
     }
 };
 

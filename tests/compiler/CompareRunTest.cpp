@@ -5,23 +5,19 @@
 // an output cell); the e2e runner assembles it with gpasm, runs it in gpsim and compares every
 // output cell with a C++ reference.
 #include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <sstream>
 
 #include "compiler/control/Compares.h"
 #include "compiler/statements/Declare.h"
-#include "platform/Files.h"
-#include "platform/Process.h"
-#include "platform/TempFolder.h"
-#include "platform/TextList.h"
 #include "tests/compiler/CompilerFixture.h"
+#include "tests/compiler/GpsimHarness.h"
 
 namespace compilertest {
 namespace {
 
 using namespace compiler;
-namespace fs = std::filesystem;
+using gpsim::Hex;
 
 constexpr uint32_t kLeft = 0x060, kRight = 0x1A0;      // bank 0 (access part) and bank 1
 constexpr uint32_t kPP0 = 0x030, kPP1 = 0x031, kPP4 = 0x032;
@@ -77,12 +73,6 @@ int Reference(const Case& c) {
     return 0;
 }
 
-std::string Hex(uint32_t a) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "0x%03X", a);
-    return buf;
-}
-
 class CompareRun : public CompilerTest {
 protected:
     void Declare() {
@@ -116,26 +106,23 @@ protected:
         return CodeList.lines;
     }
 
-    std::vector<std::string> RunBatch(const std::vector<Case>& cases) {
+    gpsim::Batch MakeBatch(const std::vector<Case>& cases) {
         SymbolTable.Clear();
         Declare();
-        std::ostringstream head, listing, expectations, code;
-        head << " LIST P=18F2520, R=DEC\n #include <p18f2520.inc>\n";
+        std::ostringstream head, code;
+        gpsim::Cells cells;
+        head << gpsim::kHead;
         const char* parts[] = {"", "H", "HH", "HHH"};
         for (int k = 0; k < 4; ++k)
             head << "OPL" << parts[k] << " EQU " << Hex(kLeft + k) << "\nOPR" << parts[k] << " EQU "
                  << Hex(kRight + k) << "\n";
         head << "PP0 EQU " << Hex(kPP0) << "\nPP1 EQU " << Hex(kPP1) << "\nPP4 EQU " << Hex(kPP4) << "\n";
-        listing << ";[Variable Listing]\n";
         code << " ORG 0\n";
         for (size_t n = 0; n < cases.size(); ++n) {
             const Case& c = cases[n];
             const uint32_t out = kOut + static_cast<uint32_t>(n);
             code << "; case " << n << ": " << c.Describe() << "\n";
-            auto init = [&](uint32_t address, uint64_t value) {
-                for (int k = 0; k < 4; ++k)
-                    code << "\tmovlw " << ((value >> (8 * k)) & 0xFF) << "\n\tmovff WREG, " << Hex(address + k) << "\n";
-            };
+            auto init = [&](uint32_t address, uint64_t value) { gpsim::LoadBytes(code, address, 4, value); };
             auto initOperand = [&](char letter, uint32_t address, int64_t v, uint8_t bit) {
                 if (letter == 'C') return;
                 // The bytes above the operand's width and the other bits of a bit's byte are noise.
@@ -155,53 +142,22 @@ protected:
             } else {
                 code << "\tmovlw 0\n\tbra " << d << "\n" << t << "\n\tmovlw 1\n" << d << "\n\tmovff WREG, " << Hex(out) << "\n";
             }
-            listing << ";OUT" << n << "," << std::hex << out << std::dec << ",DT_BYTE,1\n";
-            expectations << "; EXPECT OUT" << n << " = " << c.expected << "\n";
+            cells.Add("OUT" + std::to_string(n), out, 1, c.expected);
         }
-        listing << ";[End Listing]\n";
-        code << "\tsleep\n__EOF\n END\n";
-        std::string top = head.str() + listing.str();
-        int firstExpect = static_cast<int>(std::count(top.begin(), top.end(), '\n')) + 1;
-        return RunProgram(top + expectations.str() + code.str(), cases, firstExpect);
+        code << gpsim::kTail;
+        gpsim::Batch batch;
+        batch.text = cells.Program(head.str(), code.str(), &batch.firstExpect);
+        return batch;
     }
 
-    static std::vector<std::string> RunProgram(const std::string& text, const std::vector<Case>& cases, int firstExpect) {
-        platform::TempFolder folder("tarvel-cmp-");
-        if (!folder.ok()) return {"cannot make a work folder"};
-        if (std::getenv("TARVEL_KEEP_CMP")) folder.Keep();
-        fs::path program = folder.path() / "cmp.asm";
-        platform::ReplaceFile(program, text);
-        fs::path runner = platform::ExeFolder() / ".." / "e2e" / "tarvel_e2e_run";
-        if (!fs::exists(runner)) return {"the e2e runner " + runner.string() + " is not built"};
-        std::string out;
-        auto status = platform::RunProcess(runner, {"--dist", folder.path().string(), program.string()},
-                                           platform::ChildOutput::Pipe, &out);
-        if (status.Succeeded()) return {};
-        std::vector<std::string> failures;
-        platform::TextList lines;
-        lines.SetText(out);
-        const std::string prefix = "FAIL cmp.asm:";
-        for (const auto& line : lines.lines) {
-            if (line.rfind(prefix, 0) != 0 || !std::isdigit(static_cast<unsigned char>(line[prefix.size()]))) continue;
-            int n = std::atoi(line.c_str() + prefix.size()) - firstExpect;
-            std::string what = n >= 0 && static_cast<size_t>(n) < cases.size() ? cases[n].Describe() : "?";
-            failures.push_back(what + ": " + line.substr(line.find(": ") + 2));
-        }
-        if (failures.empty()) failures.push_back("the run failed:\n" + out.substr(0, 3000));
-        return failures;
-    }
-
+    // A program for at most kBatch cases, one after another.
     void RunAll(std::vector<Case> cases) {
-        std::vector<std::string> failures;
         for (auto& c : cases) c.expected = Reference(c);
-        for (size_t from = 0; from < cases.size(); from += kBatch) {
-            std::vector<Case> batch(cases.begin() + static_cast<long>(from),
-                                    cases.begin() + static_cast<long>(std::min(cases.size(), from + kBatch)));
-            auto f = RunBatch(batch);
-            failures.insert(failures.end(), f.begin(), f.end());
-        }
-        for (size_t i = 0; i < failures.size() && i < 40; ++i) ADD_FAILURE() << failures[i];
-        EXPECT_TRUE(failures.empty()) << failures.size() << " cases failed";
+        const gpsim::RunRules rules{"cmp", "TARVEL_KEEP_CMP", {}};
+        auto failures = gpsim::RunInBatches<Case>(
+            cases, rules, kBatch, 1, [](const Case&) { return std::string(); },
+            [this](const std::vector<Case>& batch) { return MakeBatch(batch); });
+        gpsim::ExpectNoFailures(failures, 40);
     }
 };
 

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "compiler/core/Optimiser.h"
-#include "platform/Files.h"
 #include "platform/Process.h"
 #include "platform/TempFolder.h"
 #include "platform/TextList.h"
 #include "tests/compiler/CompilerFixture.h"
+#include "tests/compiler/GpsimHarness.h"
 #include "tests/support/TestSupport.h"
 
 namespace compilertest {
@@ -23,8 +23,8 @@ namespace fs = std::filesystem;
 using namespace compiler;
 using Lines = std::vector<std::string>;
 
-const fs::path kGpasm = "/usr/bin/gpasm";
-const fs::path kGpsim = "/usr/bin/gpsim";
+using gpsim::kGpasm;
+using gpsim::kGpsim;
 
 // A whole program around a fixture: register names, the fixture from address 0, then W and STATUS
 // kept in RAM and a stop at 0x1000. The fixture jumps to FINISH when it is done.
@@ -36,49 +36,6 @@ Lines Program(const Lines& body) {
                           "\tORG 0X1000", "\tBRA $", "\tEND"})
         p.push_back(l);
     return p;
-}
-
-// Assembles and runs a program; the RAM bytes gpsim shows at the stop, or empty with `why` set.
-std::vector<uint8_t> Simulate(const Lines& program, std::string& why) {
-    platform::TempFolder work("tarvel-deadcode-");
-    std::string text;
-    for (const std::string& l : program) text += l + "\n";
-    if (!work.ok() || !platform::ReplaceFile(work.path() / "x.asm", text)) {
-        why = "cannot write the program";
-        return {};
-    }
-    std::string out;
-    auto as = platform::RunProcess(kGpasm, {"-p", "p18f25k20", "-w", "2", "x.asm"},
-                                   platform::ChildOutput::Pipe, &out, work.path());
-    if (!as.Succeeded()) {
-        why = "gpasm: " + as.Describe() + "\n" + out + text;
-        return {};
-    }
-    // gpsim has no 18F25K20; the 18F2520 has the same core and RAM.
-    const std::string script =
-        "processor p18f2520\nload x.hex\nbreak e 0x1000\nbreak c 100000\nrun\necho ==RAM==\ndump r\nquit\n";
-    platform::ReplaceFile(work.path() / "run.stc", script);
-    out.clear();
-    auto sim = platform::RunProcess(kGpsim, {"-i", "-c", "run.stc"}, platform::ChildOutput::Pipe, &out,
-                                    work.path());
-    size_t at = out.find("==RAM==");
-    if (!sim.started || at == std::string::npos || out.find("Hit a Breakpoint") == std::string::npos ||
-        out.find("cycle break") != std::string::npos) {
-        why = "gpsim did not reach the stop:\n" + out;
-        return {};
-    }
-    std::vector<uint8_t> ram;
-    std::istringstream rows(out.substr(at));
-    std::string row;
-    while (std::getline(rows, row)) {
-        if (row.size() < 6 || row[4] != ':') continue;
-        if (std::stoul(row.substr(0, 4), nullptr, 16) != ram.size()) break;
-        std::istringstream bytes(row.substr(5, 16 * 3 + 2));
-        std::string b;
-        while (bytes >> b) ram.push_back(static_cast<uint8_t>(std::stoul(b, nullptr, 16)));
-    }
-    if (ram.size() < 0x600) why = "short RAM dump:\n" + out;
-    return ram;
 }
 
 struct RunCase {
@@ -107,13 +64,13 @@ TEST_P(DeadCodeRun, BehaviourIsKept) {
         ASSERT_EQ(after, unchanged) << "the pass must refuse this fixture";
     }
     std::string why;
-    std::vector<uint8_t> ramBefore = Simulate(before, why);
+    std::vector<uint8_t> ramBefore = gpsim::SimulateToRam(before, why);
     ASSERT_TRUE(why.empty()) << why;
-    std::vector<uint8_t> ramAfter = Simulate(after, why);
+    std::vector<uint8_t> ramAfter = gpsim::SimulateToRam(after, why);
     ASSERT_TRUE(why.empty()) << why;
     EXPECT_EQ(ramAfter, ramBefore);
     if (!c.refusedRewrite.empty()) {
-        std::vector<uint8_t> ramRefused = Simulate(Program(c.refusedRewrite), why);
+        std::vector<uint8_t> ramRefused = gpsim::SimulateToRam(Program(c.refusedRewrite), why);
         ASSERT_TRUE(why.empty()) << why;
         EXPECT_NE(ramRefused, ramBefore) << "the refused rewrite would have behaved the same";
     }

@@ -11,6 +11,7 @@
 #include "platform/Process.h"
 #include "platform/TempFolder.h"
 #include "platform/TextList.h"
+#include "tests/compiler/GpsimHarness.h"
 #include "tests/support/TestSupport.h"
 
 namespace compilertest {
@@ -77,12 +78,8 @@ TEST_F(InlineAsmRun, InlineAssemblerSetsVariablesInGpsim) {
         "MOVLW 5\nMOVWF highv\ncnt = 4\nagain:\nINC loops\nDJNZ cnt, again\n"
         "#IF 1\nlowv = 3\n#ELSE\nlowv = 9\n#ENDIF\nEND\n";
     fs::path source = testsupport::WriteFile(temp_.path() / "inline_run.bas", program);
-    fs::path runner = testsupport::DistFolder().parent_path() / "tests" / "e2e" / "tarvel_e2e_run";
-    if (!fs::exists(runner)) GTEST_FAIL() << "the e2e runner is not built";
     std::string out;
-    auto status = platform::RunProcess(runner, {"--dist", testsupport::DistFolder().string(), source.string()},
-                                       platform::ChildOutput::Pipe, &out);
-    EXPECT_TRUE(status.Succeeded()) << out;
+    EXPECT_TRUE(gpsim::RunE2e(source, testsupport::DistFolder(), {}, out)) << out;
 }
 
 }  // namespace

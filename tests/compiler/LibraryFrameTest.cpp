@@ -7,12 +7,14 @@
 
 #include "compiler/statements/Declare.h"
 #include "platform/Process.h"
+#include "tests/compiler/GpsimHarness.h"
 #include "tests/compiler/LibraryTestFixture.h"
 
 namespace librarytest {
 namespace {
 
 using namespace compiler;
+namespace gpsim = compilertest::gpsim;
 
 Lines CodePart(const Lines& lib) { return Section(lib, "TARVEL#CODE#START"); }
 
@@ -280,7 +282,7 @@ TEST_F(LibraryTest, StringConstantsStandBeforeTheStartupCode) {
 class LibraryAssemblyTest : public LibraryTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(LibraryAssemblyTest, TrivialProgramAssemblesWithoutErrors) {
-    if (!std::filesystem::exists("/usr/bin/gpasm")) GTEST_FAIL() << "gpasm is not installed (make deps)";
+    if (!std::filesystem::exists(gpsim::kGpasm)) GTEST_FAIL() << "gpasm is not installed (make deps)";
     const int mode = GetParam();
     OptimiserLevel = mode == 1 ? 1 : 0;
     CofWanted = mode == 2 ? 1 : 0;
@@ -316,8 +318,7 @@ TEST_P(LibraryAssemblyTest, TrivialProgramAssemblesWithoutErrors) {
     auto asmPath = testsupport::WriteFile(temp.path() / "a.s", text);
 
     std::string output;
-    auto status = platform::RunProcess("/usr/bin/gpasm", {"-p", "p18f25k20", "-w", "2", "-i", asmPath.string()},
-                                       platform::ChildOutput::Pipe, &output, temp.path());
+    auto status = gpsim::Gpasm(temp.path(), asmPath.string(), {"-i"}, output);
     EXPECT_TRUE(status.Succeeded()) << status.Describe() << "\n" << output;
     EXPECT_EQ(output.find("Error"), std::string::npos) << output;
     EXPECT_TRUE(std::filesystem::exists(temp.path() / "a.hex"));
@@ -328,8 +329,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, LibraryAssemblyTest, ::testing::Values(0, 1, 2, 
 // The start-up code run in gpsim through the end-to-end runner: from the reset vector it must fall
 // into the program with the serial port set up as the baud calculation chose.
 TEST_F(LibraryTest, StartupRunsIntoTheProgram) {
-    const auto runner = testsupport::DistFolder().parent_path() / "tests" / "e2e" / "tarvel_e2e_run";
-    if (!std::filesystem::exists(runner) || !std::filesystem::exists("/usr/bin/gpsim"))
+    if (!std::filesystem::exists(gpsim::E2eRunner()) || !std::filesystem::exists(gpsim::kGpsim))
         GTEST_FAIL() << "the end-to-end runner or gpsim is not built/installed";
     RequiredRoutineFlags[LibrarySlot::HserialBlockWritten] = 1;
     Variable("RESULT", 0x60, TypeCode::Byte, 2);
@@ -352,9 +352,9 @@ TEST_F(LibraryTest, StartupRunsIntoTheProgram) {
     for (const auto& l : source) text += l + "\n";
     auto asmPath = testsupport::WriteFile(temp.path() / "startup.asm", text);
     std::string output;
-    auto status = platform::RunProcess(runner, {"--dist", testsupport::DistFolder().string(), asmPath.string()},
-                                       platform::ChildOutput::Pipe, &output);
-    EXPECT_TRUE(status.Succeeded()) << status.Describe() << "\n" << output;
+    platform::ProcessStatus status;
+    EXPECT_TRUE(gpsim::RunE2e(asmPath, testsupport::DistFolder(), {}, output, &status))
+        << status.Describe() << "\n" << output;
 }
 
 }  // namespace

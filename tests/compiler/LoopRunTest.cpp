@@ -3,23 +3,17 @@
 // assembly program (the variables EQU'd where the compiler placed them, initial values loaded
 // first, the jump macros as plain GOTOs) and the e2e runner runs it in gpsim and compares the
 // variables with the expectations.
-#include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <sstream>
 
-#include "platform/Files.h"
-#include "platform/Process.h"
-#include "platform/TempFolder.h"
-#include "platform/TextList.h"
 #include "tests/compiler/CompilerFixture.h"
+#include "tests/compiler/GpsimHarness.h"
 #include "tests/compiler/StatementPasses.h"
 
 namespace compilertest {
 namespace {
 
 using namespace compiler;
-namespace fs = std::filesystem;
 
 struct Program {
     const char* name;
@@ -27,12 +21,6 @@ struct Program {
     std::map<std::string, int64_t> initial;   // variable -> value before the run
     std::map<std::string, int64_t> expected;  // variable -> value at the end
 };
-
-std::string HexAddress(uint32_t a) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "0x%03X", a);
-    return buf;
-}
 
 // The name a variable of the source has in the symbol table (one-letter names get a '_').
 std::string Stored(const std::string& name) { return name.size() == 1 ? "_" + name : name; }
@@ -52,47 +40,33 @@ std::string RunProgram(const Program& p) {
         for (const auto& m : MessageList.lines) all += m + "\n";
         return "compiler messages:\n" + all;
     }
-    std::ostringstream text, listing, expects, code;
-    text << " LIST P=18F2520, R=DEC\n #include <p18f2520.inc>\n";
+    std::ostringstream text, code;
+    gpsim::Cells cells;
+    text << gpsim::kHead;
     for (const char* m : {"Go@to", "G@oto", "F@Jump"}) text << m << " macro target\n goto target\n endm\n";
     text << "F@Call macro target\n call target\n endm\n";
     for (const auto& e : SymbolTable.Entries)
         if ((e.StorageClass == StorageClass::RamVariable || e.StorageClass == StorageClass::SystemVariable) &&
             e.Type != TypeCode::Bit && !IsLabel(e.Name) && e.Name.find('.') == std::string::npos)
-            text << e.Name << " EQU " << HexAddress(e.Address) << "\n";
-    listing << ";[Variable Listing]\n";
+            text << e.Name << " EQU " << gpsim::Hex(e.Address) << "\n";
     for (const auto& [name, value] : p.expected) {
         const SymbolEntry* e = Find(name);
         if (!e) return "no variable " + name;
-        int w = WidthOf(e->Type);
-        listing << ";" << name << "," << std::hex << e->Address << std::dec << ","
-                << (w == 1 ? "DT_BYTE,1" : w == 2 ? "DT_WORD,2" : "DT_DWORD,4") << "\n";
-        expects << "; EXPECT " << name << " = " << value << "\n";
+        cells.Add(name, e->Address, WidthOf(e->Type), value);
     }
-    listing << ";[End Listing]\n";
     code << " ORG 0\n";
     for (const auto& [name, value] : p.initial) {
         const SymbolEntry* e = Find(name);
         if (!e) return "no variable " + name;
-        for (int k = 0; k < WidthOf(e->Type); ++k)
-            code << "\tmovlw " << ((static_cast<uint64_t>(value) >> (8 * k)) & 0xFF) << "\n\tmovff WREG, "
-                 << HexAddress(e->Address + static_cast<uint32_t>(k)) << "\n";
+        gpsim::LoadBytes(code, e->Address, WidthOf(e->Type), static_cast<uint64_t>(value));
     }
     code << "\tmovlb 0\n";
     for (const auto& l : CodeList.lines) code << l << "\n";
-    code << "\tsleep\n__EOF\n END\n";
+    code << gpsim::kTail;
 
-    platform::TempFolder folder("tarvel-loop-");
-    if (!folder.ok()) return "cannot make a work folder";
-    if (std::getenv("TARVEL_KEEP_LOOP")) folder.Keep();
-    fs::path file = folder.path() / "loop.asm";
-    platform::ReplaceFile(file, text.str() + listing.str() + expects.str() + code.str());
-    fs::path runner = platform::ExeFolder() / ".." / "e2e" / "tarvel_e2e_run";
-    if (!fs::exists(runner)) return "the e2e runner is not built";
     std::string out;
-    auto status = platform::RunProcess(runner, {"--dist", folder.path().string(), file.string()},
-                                       platform::ChildOutput::Pipe, &out);
-    return status.Succeeded() ? std::string() : out.substr(0, 3000);
+    const bool passed = gpsim::RunWrapped(cells.Program(text.str(), code.str()), {"loop", "TARVEL_KEEP_LOOP", {}}, out);
+    return passed ? std::string() : out.substr(0, 3000);
 }
 
 const std::vector<Program>& Programs() {

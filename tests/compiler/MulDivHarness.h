@@ -23,13 +23,9 @@
 #include "compiler/arithmetic/Integer_multiply.h"
 #include "compiler/library/Library_18_muldiv.h"
 #include "compiler/statements/Declare.h"
-#include "platform/Files.h"
-#include "platform/Process.h"
-#include "platform/TempFolder.h"
-#include "platform/TextList.h"
-
 #include "compiler/arithmetic/Integer_family.h"
 #include "tests/compiler/CompilerFixture.h"
+#include "tests/compiler/GpsimHarness.h"
 
 namespace compilertest::muldivrun {
 
@@ -139,11 +135,7 @@ inline void Generate(const Case& c) {
     GenerateBinaryOperation();
 }
 
-inline std::string Hex(uint32_t a) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "0x%03X", a);
-    return buf;
-}
+using gpsim::Hex;
 
 // The work registers of the routines, all in the access bank as the variable arranger puts the
 // compiler's system variables.
@@ -187,10 +179,7 @@ public:
         RequiredRoutineFlags[945] = c.settings.divide ? 1 : 0;
         UnsignedDwords = c.settings.unsignedDwords ? 1 : 0;
         code_ << "; case " << n << ": " << c.Describe() << "\n";
-        auto init = [&](uint32_t address, int width, uint64_t value) {
-            for (int k = 0; k < width; ++k)
-                code_ << "\tmovlw " << ((value >> (8 * k)) & 0xFF) << "\n\tmovff WREG, " << Hex(address + static_cast<uint32_t>(k)) << "\n";
-        };
+        auto init = [&](uint32_t address, int width, uint64_t value) { gpsim::LoadBytes(code_, address, width, value); };
         auto operand = [&](char letter, uint32_t address, uint64_t v, uint8_t bit) {
             if (letter == 'C') return;
             if (letter == 'T')
@@ -223,9 +212,7 @@ public:
             code_ << "\tmovff WREG, " << Hex(out) << "\n";
         else
             for (int k = 0; k < width; ++k) code_ << "\tmovff " << Hex(layout_.r + static_cast<uint32_t>(k)) << ", " << Hex(out + static_cast<uint32_t>(k)) << "\n";
-        listing_ << ";OUT" << n << "," << std::hex << out << std::dec << ","
-                 << (width == 1 ? "DT_BYTE,1" : width == 2 ? "DT_WORD,2" : "DT_DWORD,4") << "\n";
-        expectations_ << "; EXPECT OUT" << n << " = " << c.expected << "\n";
+        cells_.Add("OUT" + std::to_string(n), out, width, c.expected);
         return !failed;
     }
 
@@ -238,15 +225,12 @@ public:
         LibraryWriter w(library);
         WriteIntegerMulDivBlock(w);
         std::ostringstream head;
-        head << " LIST P=18F2520, R=DEC\n #include <p18f2520.inc>\n";
+        head << gpsim::kHead;
         head << "F@Call macro fc@dest\n\tcall fc@dest\n\tendm\n";
         for (const auto& [name, address] : declared_) head << name << " EQU " << Hex(address) << "\n";
-        head << ";[Variable Listing]\n" << listing_.str() << ";[End Listing]\n";
-        const std::string h = head.str();
-        firstExpectLine = static_cast<int>(std::count(h.begin(), h.end(), '\n')) + 1;
         // The routines stand before the cases: the runner stops at the instruction before "__EOF".
-        return h + expectations_.str() + " ORG 0\n\tgoto tst@cases\n" + library.str() + "tst@cases\n" +
-               code_.str() + "\tsleep\n__EOF\n END\n";
+        return cells_.Program(head.str(), " ORG 0\n\tgoto tst@cases\n" + library.str() + "tst@cases\n" +
+                                              code_.str() + gpsim::kTail, &firstExpectLine);
     }
 
 private:
@@ -263,65 +247,25 @@ private:
     Layout layout_;
     std::vector<std::pair<std::string, uint32_t>> declared_;
     std::vector<uint8_t> flags_;
-    std::ostringstream code_, listing_, expectations_;
+    std::ostringstream code_;
+    gpsim::Cells cells_;
 };
 
-// Runs one program through the e2e runner; the failed cases' descriptions.
-inline std::vector<std::string> RunProgram(const std::string& text, const std::vector<Case>& cases, int firstExpect) {
-    namespace fs = std::filesystem;
-    std::vector<std::string> failures;
-    platform::TempFolder folder("tarvel-muldiv-");
-    if (!folder.ok()) return {"cannot make a work folder: " + folder.error()};
-    // TARVEL_KEEP_MULDIV=1 keeps the programs for a look at a failing case.
-    const bool keep = std::getenv("TARVEL_KEEP_MULDIV") != nullptr;
-    if (keep) folder.Keep();
-    const fs::path program = folder.path() / "muldiv.asm";
-    platform::ReplaceFile(program, text);
-    const fs::path runner = platform::ExeFolder() / ".." / "e2e" / "tarvel_e2e_run";
-    if (!fs::exists(runner)) return {"the e2e runner " + runner.string() + " is not built"};
-    std::string out;
-    auto status = platform::RunProcess(runner, {"--dist", folder.path().string(), program.string()},
-                                       platform::ChildOutput::Pipe, &out);
-    if (status.Succeeded()) return failures;
-    if (keep) failures.push_back("kept: " + program.string());
-    platform::TextList lines;
-    lines.SetText(out);
-    const std::string prefix = "FAIL muldiv.asm:";
-    for (const auto& line : lines.lines) {
-        if (line.rfind(prefix, 0) != 0 || !std::isdigit(static_cast<unsigned char>(line[prefix.size()]))) {
-            if (line.rfind("FAIL", 0) == 0) failures.push_back(line);
-            continue;
-        }
-        const int n = std::atoi(line.c_str() + prefix.size()) - firstExpect;
-        const std::string what = n >= 0 && static_cast<size_t>(n) < cases.size() ? cases[static_cast<size_t>(n)].Describe() : "?";
-        failures.push_back(what + ": " + line.substr(line.find(": ") + 2));
-    }
-    if (failures.empty()) failures.push_back("the run failed:\n" + out.substr(0, 3000));
-    return failures;
-}
-
+// Runs the cases, a program for at most 110 of one layout; the failed cases' descriptions.
 inline std::vector<std::string> RunCases(std::vector<Case> cases) {
-    constexpr size_t kBatch = 110;
-    std::vector<std::string> failures;
-    std::map<std::string, std::vector<Case>> byLayout;
-    for (auto& c : cases) {
-        c.expected = Reference(c);
-        byLayout[c.layout.label].push_back(c);
-    }
-    for (auto& [label, list] : byLayout) {
-        for (size_t from = 0; from < list.size(); from += kBatch) {
-            std::vector<Case> batch(list.begin() + static_cast<long>(from),
-                                    list.begin() + static_cast<long>(std::min(list.size(), from + kBatch)));
+    for (auto& c : cases) c.expected = Reference(c);
+    // TARVEL_KEEP_MULDIV=1 keeps the programs for a look at a failing case.
+    const gpsim::RunRules rules{"muldiv", "TARVEL_KEEP_MULDIV", {}};
+    return gpsim::RunInBatches<Case>(
+        cases, rules, 110, 1, [](const Case& c) { return std::string(c.layout.label); },
+        [](const std::vector<Case>& batch) {
+            gpsim::Batch b;
             Program program(batch.front().layout);
             for (size_t n = 0; n < batch.size(); ++n)
-                if (!program.Add(batch[n], n)) failures.push_back(batch[n].Describe() + ": the generator reported an error");
-            int firstExpect = 0;
-            const std::string text = program.Text(firstExpect);
-            auto f = RunProgram(text, batch, firstExpect);
-            failures.insert(failures.end(), f.begin(), f.end());
-        }
-    }
-    return failures;
+                if (!program.Add(batch[n], n)) b.failures.push_back(batch[n].Describe() + ": the generator reported an error");
+            b.text = program.Text(b.firstExpect);
+            return b;
+        });
 }
 
 inline std::vector<Case> Combine(char op, const std::string& triple, const std::vector<uint64_t>& xs,

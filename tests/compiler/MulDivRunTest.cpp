@@ -57,7 +57,6 @@ std::vector<Case> Sweep(char op, const std::string& operands, const std::string&
 
 void ExpectAllPass(std::vector<Case> cases) {
     auto failures = RunCases(std::move(cases));
-    for (size_t i = 0; i < failures.size() && i < 40; ++i) ADD_FAILURE() << failures[i];
     // Which members failed, and how often: the first place to look when many cases fail.
     std::map<std::string, int> byMember;
     for (const auto& f : failures) {
@@ -66,7 +65,7 @@ void ExpectAllPass(std::vector<Case> cases) {
     }
     std::string summary;
     for (const auto& [member, count] : byMember) summary += "\n  " + member + ": " + std::to_string(count);
-    EXPECT_TRUE(failures.empty()) << failures.size() << " cases failed:" << summary;
+    gpsim::ExpectNoFailures(failures, 40, ":" + summary);
 }
 
 class MulDivRun : public CompilerTest {};
