@@ -126,39 +126,6 @@ std::string GetRestOfLine() {
 
 namespace {
 
-// Looks a name up below one folder: the exact name first, then each component case-blind, as the
-// case-blind file system the programs were written for would find it. Backslashes in the name are
-// taken as folder separators, so programs written with "defs\x.inc" keep working.
-std::optional<fs::path> LookUpInclude(const fs::path& base, const std::string& sub,
-                                      const std::string& name) {
-    std::error_code ec;
-    fs::path exact = base / sub / name;
-    if (fs::is_regular_file(exact, ec)) return exact;
-
-    std::string portable = name;
-    for (char& c : portable)
-        if (c == '\\') c = '/';
-    fs::path rel = fs::path(sub) / portable;
-    fs::path cur = base;
-    if (rel.is_absolute()) {
-        cur = rel.root_path();
-        rel = rel.relative_path();
-    }
-    for (const fs::path& part : rel) {
-        std::string s = part.string();
-        if (s.empty()) continue;
-        if (s == "." || s == "..") {
-            cur /= s;
-            continue;
-        }
-        auto found = platform::FindFileCaseBlind(cur, s);
-        if (!found) return std::nullopt;
-        cur = *found;
-    }
-    if (fs::is_regular_file(cur, ec)) return cur;
-    return std::nullopt;
-}
-
 // The search order: the program's folder (also for an include inside an included file), the
 // driver's folder, the Includes folder, its "sources" and "defs" folders, and the name as written.
 std::optional<fs::path> FindIncludeFile(const std::string& name) {
@@ -169,9 +136,10 @@ std::optional<fs::path> FindIncludeFile(const std::string& name) {
     };
     for (const auto& [base, sub] : candidates) {
         if (base->empty()) continue;
-        if (auto found = LookUpInclude(*base, sub, name)) return found;
+        const std::string below = *sub ? std::string(sub) + "/" + name : name;
+        if (auto found = platform::FindRegularFileCaseBlind(*base, below)) return found;
     }
-    return LookUpInclude(fs::path(), "", name);
+    return platform::FindRegularFileCaseBlind(fs::path(), name);
 }
 
 // A file's identity for the cycle check: the same file reached under two spellings is one file.

@@ -119,6 +119,34 @@ std::optional<fs::path> FindPathCaseBlind(const fs::path& path) {
     return FindFileCaseBlind(path.parent_path(), path.filename().string());
 }
 
+std::optional<fs::path> FindRegularFileCaseBlind(const fs::path& folder, const std::string& name) {
+    std::error_code ec;
+    fs::path exact = folder / name;
+    if (fs::is_regular_file(exact, ec)) return exact;
+    std::string portable = name;
+    for (char& c : portable)
+        if (c == '\\') c = '/';
+    fs::path rel = portable;
+    fs::path cur = folder.empty() ? fs::path(".") : folder;
+    if (rel.is_absolute()) {
+        cur = rel.root_path();
+        rel = rel.relative_path();
+    }
+    for (const fs::path& part : rel) {
+        std::string s = part.string();
+        if (s.empty()) continue;
+        if (s == "." || s == "..") {
+            cur /= s;
+            continue;
+        }
+        auto found = FindFileCaseBlind(cur, s);
+        if (!found) return std::nullopt;
+        cur = *found;
+    }
+    if (fs::is_regular_file(cur, ec)) return cur;
+    return std::nullopt;
+}
+
 fs::path ExeFolder() {
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);

@@ -29,6 +29,12 @@ std::optional<fs::path> FindFileCaseBlind(const fs::path& folder, const std::str
 // Same for a full path: its folder is taken as it stands, its last component is looked up case-blind.
 std::optional<fs::path> FindPathCaseBlind(const fs::path& path);
 
+// Looks a relative name ("defs\\x.inc", "lib/Inner.inc") up below a folder (empty: the current
+// folder), as the case-blind file systems the programs were written for would find it: the exact
+// path first, then component by component case-blind. Backslashes count as folder separators; an
+// absolute name is looked up from its root. Only a regular file is returned.
+std::optional<fs::path> FindRegularFileCaseBlind(const fs::path& folder, const std::string& name);
+
 // The folder that holds the running program (from /proc/self/exe).
 fs::path ExeFolder();
 

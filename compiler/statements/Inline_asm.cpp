@@ -24,37 +24,6 @@ std::string TrimmedLeft(const std::string& text) {
     return b == std::string::npos ? std::string() : text.substr(b);
 }
 
-// The name under one folder: exactly, then component by component case-blind ("defs\x.inc" too).
-std::optional<fs::path> LookUp(const fs::path& folder, const std::string& name) {
-    std::error_code ec;
-    std::string portable = name;
-    for (char& c : portable)
-        if (c == '\\') c = '/';
-    fs::path exact = folder.empty() ? fs::path(portable) : folder / portable;
-    if (fs::is_regular_file(exact, ec)) return exact;
-    fs::path rel = portable;
-    fs::path cur = folder;
-    if (rel.is_absolute()) {
-        cur = rel.root_path();
-        rel = rel.relative_path();
-    } else if (cur.empty()) {
-        cur = ".";
-    }
-    for (const fs::path& part : rel) {
-        std::string s = part.string();
-        if (s.empty()) continue;
-        if (s == "." || s == "..") {
-            cur /= s;
-            continue;
-        }
-        auto found = platform::FindFileCaseBlind(cur, s);
-        if (!found) return std::nullopt;
-        cur = *found;
-    }
-    if (fs::is_regular_file(cur, ec)) return cur;
-    return std::nullopt;
-}
-
 }  // namespace
 
 void CompileInlineAsmLine() {
@@ -140,8 +109,8 @@ void CompileInclude() {
     bool found = false;
     if (!name.empty()) {
         for (const fs::path& f : folders)
-            if (!f.empty() && LookUp(f, name)) found = true;
-        if (!found && LookUp(fs::path(), name)) found = true;
+            if (!f.empty() && platform::FindRegularFileCaseBlind(f, name)) found = true;
+        if (!found && platform::FindRegularFileCaseBlind(fs::path(), name)) found = true;
     }
     if (!found) ReportError(1, "Include file " + name + " Cannot be found");
     LineScanState.Pos = LineScanState.Length;

@@ -66,3 +66,24 @@ TEST(Files, WithExtensionAndCaseBlindCompare) {
     EXPECT_TRUE(platform::EqualsCaseBlind("a.LsT", "A.lst"));
     EXPECT_FALSE(platform::EqualsCaseBlind("a.lst", "a.ls"));
 }
+
+TEST(Files, FindRegularFileCaseBlindWalksEachComponent) {
+    platform::TempFolder tmp;
+    auto file = testsupport::WriteFile(tmp.path() / "Defs" / "Lcd.INC", "x");
+    fs::create_directory(tmp.path() / "lib");
+    struct Case { const char* name; bool found; };
+    for (const Case& c : {Case{"Defs/Lcd.INC", true}, Case{"defs/lcd.inc", true}, Case{"DEFS\\LCD.INC", true},
+                          Case{"lib/../defs/lcd.inc", true}, Case{"defs", false}, Case{"lib", false},
+                          Case{"defs/other.inc", false}, Case{"none/lcd.inc", false}}) {
+        auto found = platform::FindRegularFileCaseBlind(tmp.path(), c.name);
+        EXPECT_EQ(found.has_value(), c.found) << c.name;
+        if (found && c.found) {
+            EXPECT_TRUE(fs::equivalent(*found, file)) << c.name;
+        }
+    }
+    // An absolute name is walked from its root.
+    std::string upper = (tmp.path() / "DEFS" / "LCD.INC").string();
+    auto found = platform::FindRegularFileCaseBlind({}, upper);
+    ASSERT_TRUE(found.has_value());
+    EXPECT_TRUE(fs::equivalent(*found, file));
+}
