@@ -16,11 +16,7 @@ class ArithGolden : public CompilerTest {
 protected:
     void SetUp() override {
         CompilerTest::SetUp();
-        SetDeviceConstants();
-        CompilePass = 4;
-        OptimiserLevel = 0;
-        Symbol("WREG", 0xFE8);
-        Symbol("STATUS", 0xFD8);
+        EmitterAtPass4();
         // XX, YY and RR in the access bank; B1 in bank 1, B2 in bank 2; SPLIT's bytes cross from
         // bank 1 into bank 2.
         for (const auto& [name, a] : std::vector<std::pair<std::string, int>>{

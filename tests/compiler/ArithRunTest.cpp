@@ -88,11 +88,7 @@ class ArithRun : public CompilerTest {
 protected:
     void SetUp() override {
         CompilerTest::SetUp();
-        SetDeviceConstants();
-        CompilePass = 4;
-        OptimiserLevel = 0;
-        Symbol("WREG", 0xFE8);
-        Symbol("STATUS", 0xFD8);
+        EmitterAtPass4();
         Symbol("PP3", kPP3);
         Symbol("PP3H", kPP3H);
         Symbol("PP2", kPP2);

@@ -25,15 +25,9 @@ protected:
         std::vector<std::string> program = kDeclarations;
         program.insert(program.end(), lines.begin(), lines.end());
         statementtests::CompilePasses(program, 0);
-        std::vector<std::string> code = statementtests::CodeLines();
-        auto at = std::find(code.begin(), code.end(), "LBL");
-        return at == code.end() ? code : std::vector<std::string>(at + 1, code.end());
+        return statementtests::CodeAfterDeclarations();
     }
-    static std::string Messages() {
-        std::string all;
-        for (const std::string& m : MessageList.lines) all += m + "\n";
-        return all;
-    }
+    static std::string Messages() { return statementtests::MessageText(); }
 };
 
 struct CodeCase {

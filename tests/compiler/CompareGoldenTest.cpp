@@ -16,11 +16,7 @@ class CompareGolden : public CompilerTest {
 protected:
     void SetUp() override {
         CompilerTest::SetUp();
-        SetDeviceConstants();
-        CompilePass = 4;
-        OptimiserLevel = 0;
-        Symbol("WREG", 0xFE8);
-        Symbol("STATUS", 0xFD8);
+        EmitterAtPass4();
         for (const char* p : {"", "H", "HH", "HHH"}) Symbol(std::string("VX") + p, 0x20 + static_cast<int>(std::string(p).size()));
         Symbol("VY", 0x160);
         Symbol("VYH", 0x161);

@@ -76,12 +76,8 @@ int Reference(const Case& c) {
 class CompareRun : public CompilerTest {
 protected:
     void Declare() {
-        SetDeviceConstants();
-        CompilePass = 4;
-        OptimiserLevel = 0;
+        EmitterAtPass4();
         SinglePageModel = 1;  // plain Bra forms: the test program has no far-jump macros
-        Symbol("WREG", 0xFE8);
-        Symbol("STATUS", 0xFD8);
         Symbol("PP0", kPP0);
         Symbol("PP1", kPP1);
         Symbol("PP4", kPP4);

@@ -38,6 +38,16 @@ protected:
         compiler::SymbolTable.Append(e);
     }
 
+    // The emitter as pass 4 runs it with plain branches, with W and STATUS known by address; the
+    // device constants are laid out first unless a test wants the bare start values.
+    static void EmitterAtPass4(bool withDeviceConstants = true) {
+        if (withDeviceConstants) compiler::SetDeviceConstants();
+        compiler::CompilePass = 4;
+        compiler::OptimiserLevel = 0;
+        Symbol("WREG", 0xFE8);
+        Symbol("STATUS", 0xFD8);
+    }
+
     static std::vector<std::string> Code() { return compiler::CodeList.lines; }
     static std::vector<std::string> Messages() { return compiler::MessageList.lines; }
 };

@@ -9,10 +9,7 @@ class CoreEmitter : public CompilerTest {
 protected:
     void SetUp() override {
         CompilerTest::SetUp();
-        CompilePass = 4;
-        OptimiserLevel = 0;
-        Symbol("WREG", 0xFE8);
-        Symbol("STATUS", 0xFD8);
+        EmitterAtPass4(false);
         Symbol("A95", 95);
         Symbol("A96", 96);
         Symbol("B2", 0x210);

@@ -12,11 +12,7 @@ class Moves : public CompilerTest {
 protected:
     void SetUp() override {
         CompilerTest::SetUp();
-        SetDeviceConstants();
-        CompilePass = 4;
-        OptimiserLevel = 0;
-        Symbol("WREG", 0xFE8);
-        Symbol("STATUS", 0xFD8);
+        EmitterAtPass4();
         Symbol("INTCON", 0xFF2);
         Symbol("PORTB", 0xF81);
         Symbol("FSR1L", 0xFE1);

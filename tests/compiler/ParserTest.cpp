@@ -52,16 +52,8 @@ protected:
         return out;
     }
     // The code after the declarations (which end with the label LBL).
-    static std::vector<std::string> Code() {
-        std::vector<std::string> code = statementtests::CodeLines();
-        auto at = std::find(code.begin(), code.end(), "LBL");
-        return at == code.end() ? code : std::vector<std::string>(at + 1, code.end());
-    }
-    static std::string Messages() {
-        std::string all;
-        for (const std::string& m : MessageList.lines) all += m + "\n";
-        return all;
-    }
+    static std::vector<std::string> Code() { return statementtests::CodeAfterDeclarations(); }
+    static std::string Messages() { return statementtests::MessageText(); }
 };
 
 struct OperationCase {

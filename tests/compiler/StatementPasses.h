@@ -1,6 +1,7 @@
 #pragma once
 // Runs a few BASIC lines through the four passes of the compiler (without the device file, the
 // library and the assembler) and leaves the pass-4 code list and the messages for the test.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,20 @@ inline std::vector<std::string> CodeLines() {
     for (const std::string& l : compiler::CodeList.lines)
         if (l.rfind("F1_", 0) != 0 && l.rfind(";", 0) != 0) out.push_back(l);
     return out;
+}
+
+// The code after the test's declarations, which end with the label LBL.
+inline std::vector<std::string> CodeAfterDeclarations() {
+    std::vector<std::string> code = CodeLines();
+    auto at = std::find(code.begin(), code.end(), "LBL");
+    return at == code.end() ? code : std::vector<std::string>(at + 1, code.end());
+}
+
+// Every message of the run, one a line.
+inline std::string MessageText() {
+    std::string all;
+    for (const std::string& m : compiler::MessageList.lines) all += m + "\n";
+    return all;
 }
 
 }  // namespace statementtests
