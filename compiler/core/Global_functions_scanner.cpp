@@ -193,7 +193,8 @@ int32_t ReadQuotedString() {
         return 1;
     }
     if (count == 0) {
-        S().WordBuffer = "0";
+        // assign(1, '0') rather than = "0": GCC 12 misreads the latter here as an overlapping copy.
+        S().WordBuffer.assign(1, '0');
         SkipBlanks();
         return 1;
     }

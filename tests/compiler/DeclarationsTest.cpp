@@ -240,7 +240,9 @@ TEST_F(CoreDeclarations, ClassifyOperandCases) {
         ClassifyOperand(1, c.operand);
         EXPECT_EQ(CurrentSymbol.Type, c.type);
         EXPECT_EQ(CurrentSymbol.Value, c.value);
-        if (c.size >= 0) EXPECT_EQ(CurrentSymbol.Size, c.size);
+        if (c.size >= 0) {
+            EXPECT_EQ(CurrentSymbol.Size, c.size);
+        }
     }
     EXPECT_TRUE(Messages().empty());
     const std::pair<const char*, const char*> errors[] = {
