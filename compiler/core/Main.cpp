@@ -233,7 +233,7 @@ void ResetCompilerState() {
     DeclaredElementCount = 0;
     BitByteAddress = 0;
     SystemVariableCount = 0;
-    VariablesBelow256 = 1;
+    VariablesInBankZero = 1;
     ToshibaLcdLayout = ToshibaLcdLayoutRecord();
 
     WValueUnknown = 1;

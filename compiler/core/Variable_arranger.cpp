@@ -12,7 +12,7 @@
 namespace compiler {
 
 uint16_t SystemVariableCount = 0;
-uint8_t VariablesBelow256 = 1;
+uint8_t VariablesInBankZero = 1;
 int32_t SystemAreaRequest = 0;
 
 namespace {
@@ -47,7 +47,7 @@ void BankCrossingWarnings(const SymbolEntry& e, int32_t address) {
 }  // namespace
 
 bool ArrangeVariables() {
-    VariablesBelow256 = 1;
+    VariablesInBankZero = 1;
     bool result = true;
     const int32_t start = RamStart;
     NextVariableAddress = RamStart;
@@ -104,7 +104,7 @@ bool ArrangeVariables() {
 
     // Group 4: declared AT a constant address, unchanged.
     each({19, 21, 22, 63, 30, 23, 29, 64}, [&](const SymbolEntry& e) {
-        if (e.Address > 255) VariablesBelow256 = 0;
+        if (e.Address > 255) VariablesInBankZero = 0;
         out.push_back({e, e.Address});
     });
 
@@ -195,7 +195,7 @@ bool ArrangeVariables() {
     }
 
     NextVariableAddress = start;
-    if (VariablesBelow256 == 1) VariablesBelow256 = RamBytesUsed + ArrangedRamBytes <= 255 ? 1 : 0;
+    if (VariablesInBankZero == 1) VariablesInBankZero = RamBytesUsed + ArrangedRamBytes <= 255 ? 1 : 0;
     return result;
 }
 

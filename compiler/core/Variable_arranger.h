@@ -5,7 +5,7 @@
 namespace compiler {
 
 extern uint16_t SystemVariableCount;  // entries placed in the access RAM by the last run
-extern uint8_t VariablesBelow256;     // 1 when no variable lies above address 255
+extern uint8_t VariablesInBankZero;     // 1 when no variable lies above address 255
 // Rewrites the addresses of every RAM-taking entry of the symbol table; false when the compiler
 // system variables do not fit in the access RAM (the driver reports it after the pass-4 call).
 bool ArrangeVariables();

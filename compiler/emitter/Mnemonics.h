@@ -164,7 +164,7 @@ void CompileJumpLabel();
 // Run-time library calls and the required-routine flags
 // ---------------------------------------------------------------------------------------------
 
-inline constexpr size_t kRequiredRoutineSlots = 1201;  // slots 0 to 1200
+inline constexpr size_t kRequiredRoutineSlots = 1301;  // slots 0 to 1300
 extern std::vector<uint8_t> RequiredRoutineFlags;
 
 void EmitLibraryCall(const std::string& routine);

@@ -61,6 +61,13 @@ inline constexpr int OnLowInterrupt = 1163;      // ON_LOW_INTERRUPT compiled
 inline constexpr int ConfigGiven = 1172;         // the program has a CONFIG block
 inline constexpr int Watchdog = 1173;            // WATCHDOG on
 inline constexpr int FirstSuppliedByInclude = 974;  // #DISABLE range
+// The library compare entries, one slot each: for the relations =, >=, >, <=, <, <> in this order
+// the byte entry, the word-by-byte entry and the word entry ("t@eb", "t@ew", "t@e", "t@geb" ...),
+// then their common tail "t@st".
+inline constexpr int CompareEntryFirst = 1201;   // "t@eb"
+inline constexpr int CompareEntryLast = 1218;    // "t@ne"
+inline constexpr int CompareTail = 1219;         // "t@st"
+
 inline constexpr int LastSuppliedByInclude = 1087;
 }  // namespace LibrarySlot
 

@@ -14,6 +14,8 @@
 
 #include "compiler/core/Global_functions.h"
 #include "compiler/emitter/Mnemonics.h"
+#include "compiler/library/Library_18_compares.h"
+#include "compiler/library/Library_18_float.h"
 #include "compiler/library/Library_18_muldiv.h"
 #include "compiler/library/Library_18_writer.h"
 
@@ -31,7 +33,12 @@ std::vector<RoutineBlock> MakeBlocks() {
         {"DTMFOUT", {{902, "dtmf@o"}}, nullptr},
         {"bit array access", {{830, "a@bit"}, {831, "c2@fb"}}, nullptr},
         {"INKEY", {}, nullptr},                // slot chosen with the INKEY compiler
-        {"comparison helpers", {}, nullptr},   // t@eb .. t@st; slots chosen with their callers
+        {"comparison helpers",
+         {{1201, "t@eb"}, {1202, "t@ew"}, {1203, "t@e"}, {1204, "t@geb"}, {1205, "t@gew"},
+          {1206, "t@ge"}, {1207, "t@gtb"}, {1208, "t@gtw"}, {1209, "t@gt"}, {1210, "t@leb"},
+          {1211, "t@lew"}, {1212, "t@le"}, {1213, "t@ltb"}, {1214, "t@ltw"}, {1215, "t@lt"},
+          {1216, "t@neb"}, {1217, "t@new"}, {1218, "t@ne"}, {1219, "t@st"}},
+         WriteCompareEntriesBlock},
         {"COUNT", {{878, "c@ntn"}, {879, "c@nt"}}, nullptr},
         {"LCD text routines",
          {{296, "lcd@cls"}, {297, "lcd@crs"}, {298, "lcd@cur"}, {220, "print@mstr"}}, nullptr},
@@ -133,15 +140,19 @@ std::vector<RoutineBlock> MakeBlocks() {
           {228, "to@lower"}, {229, "to@lower"}},
          nullptr},
         {"fixed point", {{953, "Fix8@Mult"}, {954, "Fix8@Div"}}, nullptr},
-        {"floating point",
+        {"float functions",
          {{1200, "FPPOW@32"}, {1196, "FPLOG10@32"}, {1195, "FPLOG@32"}, {1199, "FPACOS@32"},
           {1198, "FPASIN@32"}, {1194, "FPATAN@32"}, {1193, "FPTAN@32"}, {1192, "FPCOS@32"},
-          {1191, "FPSIN@32"}, {984, "cosin@32"}, {1190, "FPSQR@32"}, {1197, "EXP32@CALC"},
-          {1174, "TANEB@32"}, {1175, "TAEQB@32"}, {1176, "TAGEB@32"}, {1177, "TALEB@32"},
-          {1178, "TAGTB@32"}, {1179, "TALTB@32"}, {1181, "FPA@32"}, {1180, "FPS@32"},
-          {1182, "FPD@32"}, {1183, "FPM@32"}, {1184, "Fl32@ToInt32"}, {1185, "Int08@ToFl32"},
-          {1186, "Int16@ToFl32"}, {1187, "Int32@ToFl32"}},
+          {1191, "FPSIN@32"}, {984, "cosin@32"}, {1190, "FPSQR@32"}, {1197, "EXP32@CALC"}},
          nullptr},
+        {"float comparisons",
+         {{1174, "TANEB@32"}, {1175, "TAEQB@32"}, {1176, "TAGEB@32"}, {1177, "TALEB@32"},
+          {1178, "TAGTB@32"}, {1179, "TALTB@32"}},
+         WriteFloatCompareBlock},
+        {"float arithmetic", {{1181, "FPA@32"}, {1180, "FPS@32"}, {1182, "FPD@32"}, {1183, "FPM@32"}}, nullptr},
+        {"float conversions",
+         {{1184, "Fl32@ToInt32"}, {1185, "Int08@ToFl32"}, {1186, "Int16@ToFl32"}, {1187, "Int32@ToFl32"}},
+         WriteFloatConversionBlock},
         {"compact-flash commands", {{66, "CF_READ"}, {67, "SETUP_CF_SECTOR"}, {68, "CF_WRITE"}, {69, "CF_INIT"}},
          WriteCompactFlashBlock},
         {"SONYIN and RC5IN decoders", {{198, "sny@in"}, {197, "rc5@in"}}, nullptr},

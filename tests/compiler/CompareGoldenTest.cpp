@@ -38,8 +38,8 @@ TEST_F(CompareGolden, ByteAgainstConstantShortForms) {
     EXPECT_EQ(Take(), (Lines{"\tMovf VX,F,0", "\tBtfsc STATUS,2,0", "\tGo@to L"}));
     BranchIfEqual_BC("VX", "255", "L");
     EXPECT_EQ(Take(), (Lines{"\tIncf VX,W,0", "\tBtfsc STATUS,2,0", "\tGo@to L"}));
-    BranchIfGreater_BC("VX", "0", "L");  // X > 0 is X >= 1: unsigned, whatever bit 7 says
-    EXPECT_EQ(Take(), (Lines{"\tMovlw 1", "\tSubwf VX,W,0", "\tBtfsc STATUS,0,0", "\tGo@to L"}));
+    BranchIfGreater_BC("VX", "0", "L");  // X > 0 is X <> 0: unsigned, whatever bit 7 says
+    EXPECT_EQ(Take(), (Lines{"\tMovf VX,F,0", "\tBtfss STATUS,2,0", "\tGo@to L"}));
 }
 
 TEST_F(CompareGolden, ConstantsOutsideTheRangeDecideAtCompileTime) {

@@ -306,7 +306,7 @@ TEST_F(CoreDeclarations, ArrangedAddressesOfAMixedSet) {
     };
     for (const auto& [name, address] : expected) EXPECT_EQ(Get(name).Address, address) << name;
     EXPECT_EQ(SystemVariableCount, 2);
-    EXPECT_EQ(VariablesBelow256, 0);  // FAR lies at 300
+    EXPECT_EQ(VariablesInBankZero, 0);  // FAR lies at 300
     EXPECT_EQ(SymbolTable.Entries[0].Name, "PORTB");  // registers first
 }
 
