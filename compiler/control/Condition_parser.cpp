@@ -10,6 +10,7 @@
 
 #include <array>
 
+#include "compiler/arithmetic/Integer_maths.h"
 #include "compiler/control/Compares.h"
 #include "compiler/core/Global_functions.h"
 #include "compiler/emitter/Mnemonics.h"
@@ -18,6 +19,7 @@
 #include "compiler/expressions/Float_interpreter.h"
 #include "compiler/expressions/Interpreter.h"
 #include "compiler/expressions/Parser.h"
+#include "compiler/expressions/Unary_generators.h"
 #include "compiler/expressions/Variable_counter.h"
 #include "compiler/statements/Statements.h"
 
@@ -153,6 +155,25 @@ void Record(uint8_t slot, const std::string& name, char letter, uint8_t bit, cha
 // A temporary of the type for an operand computed at run time.
 std::string OperandTemporary(uint8_t type) { return PushTempVariable(type); }
 
+// A '-' or '~' before a single value: the value negated or complemented into `result` (the
+// value's own temporary for an array element). False after the error for '~' before a float.
+bool ApplySign(char sign, uint8_t type, const std::string& source, uint8_t bit, const std::string& result) {
+    const bool negate = sign == '-';
+    switch (type) {
+        case TypeCode::Bit: negate ? Negate_TB(source, bit, result) : Complement_TB(source, bit, result); return true;
+        case TypeCode::Word: negate ? Negate_WW(source, result) : Complement_WW(source, result); return true;
+        case TypeCode::Dword: negate ? Negate_DD(source, result) : Complement_DD(source, result); return true;
+        case TypeCode::Float:
+            if (!negate) {
+                ReportFloatComplementError();
+                return false;
+            }
+            Negate_FF(source, result);
+            return true;
+        default: negate ? Negate_BB(source, result) : Complement_BB(source, result); return true;
+    }
+}
+
 // Compiles the operand text between the scan position and `end` into slot `slot`.
 void CompileOperandText(uint8_t slot, int32_t end) {
     LineScanStateRecord saved = S();
@@ -199,8 +220,7 @@ void CompileOperandText(uint8_t slot, int32_t end) {
                     LoadByteArrayElement(t, temp, 0);
                 else
                     LoadWordArrayElement(t, temp, 0);
-                if (sign != 0) ReportFeatureNotSupported("A sign before an array element in a condition");
-                Record(slot, temp, LetterOfType(t), 0, ' ');
+                if (sign == 0 || ApplySign(sign, t, temp, 0, temp)) Record(slot, temp, LetterOfType(t), 0, ' ');
             } else if (type == TypeCode::IntConstant || type == TypeCode::FloatConstant) {
                 // The magnitude is the operand; the minus reaches the dispatcher as the sign.
                 Record(slot, CurrentSymbol.Value, 'C', 0, sign == '-' ? '-' : ' ');
@@ -217,7 +237,14 @@ void CompileOperandText(uint8_t slot, int32_t end) {
                 }
                 char letter = LetterOfType(type);
                 if (sign != 0 && letter != 0) {
-                    ReportFeatureNotSupported("A sign before a variable in a condition");
+                    // The signed value goes into a temporary of the variable's type (a BIT's into
+                    // a BYTE one), which is then the operand.
+                    uint8_t tempType = type == TypeCode::Bit ? TypeCode::Byte : type;
+                    std::string temp = OperandTemporary(tempType);
+                    if (ApplySign(sign, type, CurrentSymbol.Value, static_cast<uint8_t>(CurrentSymbol.Size & 0xFF), temp)) {
+                        Record(slot, temp, LetterOfType(tempType), 0, ' ');
+                        if (slot == 1) CS().LeftKind = tempType;
+                    }
                 } else if (letter == 0) {
                     ReportError(21, word);
                 } else {
