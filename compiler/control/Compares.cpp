@@ -97,6 +97,21 @@ Decision Prepare(Relation& rel, CompareOperand& l, CompareOperand& r) {
     return Decision::Member;
 }
 
+// W as a byte operand: most rules load a literal or the other operand into W before they read
+// theirs, which would lose it, so W is parked in PP5 first and PP5 is the operand. The equality
+// rules against a constant test W in place (Xorlw k).
+void ParkWreg(Relation rel, CompareOperand& l, CompareOperand& r) {
+    const bool equality = rel == Relation::Equal || rel == Relation::NotEqual;
+    for (CompareOperand* op : {&l, &r}) {
+        CompareOperand& other = op == &l ? r : l;
+        if (op->letter != 'B' || !IsWregByAddress(op->name)) continue;
+        if (equality && other.letter == 'C') continue;
+        UseSystemVariable("PP5");
+        EmitMovwf("PP5");
+        op->name = std::string("PP5");
+    }
+}
+
 const BranchTable& BranchTableOf(Relation rel) {
     switch (rel) {
         case Relation::Equal: return EqualBranches();
@@ -198,6 +213,7 @@ void BranchIf(Relation rel, const CompareOperand& left, const CompareOperand& ri
     }
     int li = 0, ri = 0;
     if (!Letters(l, r, li, ri)) return;
+    ParkWreg(rel, l, r);
     if (BranchMember member = BranchTableOf(rel).at[li][ri])
         member(l, r, label);
     else
@@ -212,6 +228,7 @@ void SetWregIf(Relation rel, const CompareOperand& left, const CompareOperand& r
         case Decision::Member: {
             int li = 0, ri = 0;
             if (!Letters(l, r, li, ri)) return;
+            ParkWreg(rel, l, r);
             if (ValueMember member = ValueMembers(rel).at[li][ri])
                 member(l, r);
             else
