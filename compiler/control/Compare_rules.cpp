@@ -109,6 +109,45 @@ void Guard(const std::string& a, const std::string& b, const std::function<void(
     PlaceLocalLabel(cp);
 }
 
+void DwordSubtractionJump(const std::string& l, const std::string& r, bool leftFirst, bool whenAtLeast,
+                          const std::string& label) {
+    const std::string& a = leftFirst ? l : r;
+    const std::string& b = leftFirst ? r : l;
+    const std::string as[] = {a, H(a), HH(a), HHH(a)}, bs[] = {b, H(b), HH(b), HHH(b)};
+    for (int i = 0; i < 4; ++i) {
+        EmitMovf(bs[i], false);
+        i == 0 ? EmitSubwf(as[i], false) : EmitSubwfb(as[i], false);
+    }
+    if (!SignedDwords()) {
+        whenAtLeast ? JumpIfCarry(label) : JumpIfNoCarry(label);
+        return;
+    }
+    EmitMovf(HHH(l), false);
+    EmitXorwf(HHH(r), false);
+    EmitBtfsc("STATUS", 0);
+    EmitXorlw("128");
+    whenAtLeast ? JumpIfNegative(label) : JumpIfNotNegative(label);
+}
+
+void DwordBytesFromTop(const std::string& a, const std::string& b, const std::string& cp) {
+    for (const char* n : {"PP2", "PP2H", "PP2HH", "PP2HHH", "PP4"}) UseSystemVariable(n);
+    EmitMovf(HHH(a), false);
+    if (SignedDwords()) EmitXorlw("128");
+    EmitMovwf("PP4");
+    EmitMovf(HHH(b), false);
+    if (SignedDwords()) EmitXorlw("128");
+    EmitSubwf("PP4", false);
+    for (auto part : {HH, H}) {
+        EmitBnz(cp);
+        EmitMovf(part(b), false);
+        EmitSubwf(part(a), false);
+    }
+    EmitBnz(cp);
+    EmitMovf(b, false);
+    EmitSubwf(a, false);
+    PlaceLocalLabel(cp);
+}
+
 void CarryToWreg() { MoveBitToWreg("STATUS", 0); }
 
 void ValueViaBranch(Relation rel, const Op& l, const Op& r) {

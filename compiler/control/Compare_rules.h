@@ -84,6 +84,17 @@ void AlwaysJump(const std::string& label);
 // Otherwise: Bnz cp; I; cp: (a bank select may not fall between a skip and I).
 void Guard(const std::string& a, const std::string& b, const std::function<void()>& instruction);
 
+// The dwords L and R subtracted over four bytes (L - R with `leftFirst`, else R - L), then a
+// jump: with `whenAtLeast` when the difference did not borrow, otherwise when it did. Unsigned,
+// the carry decides; signed, N takes the carry exclusive-or the difference of the two sign bits
+// (Movf LHHH,W; Xorwf RHHH,W; Btfsc STATUS,0; Xorlw 128), the carry of the signed subtraction.
+void DwordSubtractionJump(const std::string& l, const std::string& r, bool leftFirst, bool whenAtLeast,
+                          const std::string& label);
+// The dwords a and b (one of them the bit of a bit-against-dword rule, moved into PP2..PP2HHH
+// first) compared byte by byte from the top, signed dwords with both sign bits inverted: at `cp`,
+// placed here, the carry is set when a >= b.
+void DwordBytesFromTop(const std::string& a, const std::string& b, const std::string& cp);
+
 // W := C (Clrf WREG; Btfsc STATUS,0; Movlw 1).
 void CarryToWreg();
 
@@ -116,8 +127,7 @@ void FloatCall(FloatRoutine routine, const std::function<void()>& loadA,
                const std::function<void()>& loadB, bool withSublw = true);
 
 // ---------------------------------------------------------------------------------------------
-// Member tables: [left][right], letters in the order B C T W D F. A member that is not written
-// yet is nullptr.
+// Member tables: [left][right], letters in the order B C T W D F; every entry is set.
 // ---------------------------------------------------------------------------------------------
 using BranchMember = void (*)(const Op& l, const Op& r, const std::string& label);
 using ValueMember = void (*)(const Op& l, const Op& r);
@@ -136,10 +146,5 @@ const BranchTable& LessOrEqualBranches();      // Compares_ge_le.cpp
 const BranchTable& GreaterBranches();          // Compares_gt_lt.cpp
 const BranchTable& LessBranches();             // Compares_gt_lt.cpp
 const ValueTable& ValueMembers(Relation rel);  // Compares_values.cpp
-
-// The byte-wise rule the tables started from; it answers every pair correctly and serves a
-// member that is not in its table yet (Compares_general.cpp).
-void GeneralBranch(Relation rel, const Op& l, const Op& r, const std::string& label);
-void GeneralValue(Relation rel, const Op& l, const Op& r);
 
 }  // namespace compiler::compare_rules

@@ -97,15 +97,15 @@ Decision Prepare(Relation& rel, CompareOperand& l, CompareOperand& r) {
     return Decision::Member;
 }
 
-// W as a byte operand: most rules load a literal or the other operand into W before they read
-// theirs, which would lose it, so W is parked in PP5 first and PP5 is the operand. The equality
-// rules against a constant test W in place (Xorlw k).
-void ParkWreg(Relation rel, CompareOperand& l, CompareOperand& r) {
-    const bool equality = rel == Relation::Equal || rel == Relation::NotEqual;
+// W (or a bit of W) as an operand: most rules load a literal or the other operand into W before
+// they read theirs, which would lose it, so W is parked in PP5 first and PP5 is the operand. Only
+// the equality branch rules of a byte against a constant test W in place (Xorlw k).
+void ParkWreg(Relation rel, CompareOperand& l, CompareOperand& r, bool branch) {
+    const bool inPlace = branch && (rel == Relation::Equal || rel == Relation::NotEqual);
     for (CompareOperand* op : {&l, &r}) {
-        CompareOperand& other = op == &l ? r : l;
-        if (op->letter != 'B' || !IsWregByAddress(op->name)) continue;
-        if (equality && other.letter == 'C') continue;
+        const CompareOperand& other = op == &l ? r : l;
+        if ((op->letter != 'B' && op->letter != 'T') || !IsWregByAddress(op->name)) continue;
+        if (inPlace && op->letter == 'B' && other.letter == 'C') continue;
         UseSystemVariable("PP5");
         EmitMovwf("PP5");
         op->name = std::string("PP5");
@@ -213,11 +213,8 @@ void BranchIf(Relation rel, const CompareOperand& left, const CompareOperand& ri
     }
     int li = 0, ri = 0;
     if (!Letters(l, r, li, ri)) return;
-    ParkWreg(rel, l, r);
-    if (BranchMember member = BranchTableOf(rel).at[li][ri])
-        member(l, r, label);
-    else
-        GeneralBranch(rel, l, r, label);
+    ParkWreg(rel, l, r, true);
+    BranchTableOf(rel).at[li][ri](l, r, label);
 }
 
 void SetWregIf(Relation rel, const CompareOperand& left, const CompareOperand& right) {
@@ -228,11 +225,8 @@ void SetWregIf(Relation rel, const CompareOperand& left, const CompareOperand& r
         case Decision::Member: {
             int li = 0, ri = 0;
             if (!Letters(l, r, li, ri)) return;
-            ParkWreg(rel, l, r);
-            if (ValueMember member = ValueMembers(rel).at[li][ri])
-                member(l, r);
-            else
-                GeneralValue(rel, l, r);
+            ParkWreg(rel, l, r, false);
+            ValueMembers(rel).at[li][ri](l, r);
         }
     }
     // Whatever the emitter believes about W after a skip or a label, W holds 0 or 1 now.

@@ -1,8 +1,10 @@
 // Golden text of a few rows per comparison and NEXT-step table: the short byte forms, the cases a
 // constant decides at compile time, the multi-byte forms with their local labels, and the value
 // forms that leave 0 or 1 in W.
+#include "compiler/control/Compare_rules.h"
 #include "compiler/control/Compares.h"
 #include "compiler/control/Nexts.h"
+#include "compiler/core/Variable_arranger.h"
 #include "compiler/statements/Declare.h"
 #include "tests/compiler/CompilerFixture.h"
 
@@ -58,12 +60,14 @@ TEST_F(CompareGolden, ConstantsOutsideTheRangeDecideAtCompileTime) {
 }
 
 TEST_F(CompareGolden, WordEqualityChainsThroughALocalLabel) {
+    VariablesInBankZero = 0;  // VY lies in bank 1: the subtraction form
     BranchIfEqual_WW("VX", "VY", "L");
-    EXPECT_EQ(Take(), (Lines{"\tMovf VX,W,0", "\tMovlb 1", "ram_bank = 1", "\tSubwf VY,W", "\tBnz cp@lb2",
-                             "\tMovf VXH,W,0", "\tSubwf VYH,W", "\tMovlb 0", "ram_bank = 0", "\tBtfsc STATUS,2,0",
-                             "\tGo@to L", "cp@lb2"}));
+    EXPECT_EQ(Take(), (Lines{"\tMovlb 1", "ram_bank = 1", "\tMovf VYH,W", "\tSubwf VXH,W,0", "\tMovlb 0",
+                             "ram_bank = 0", "\tBtfss STATUS,2,0", "\tGo@to cp@lb2", "\tMovlb 1", "ram_bank = 1",
+                             "\tMovf VY,W", "\tSubwf VX,W,0", "\tMovlb 0", "ram_bank = 0", "\tBtfsc STATUS,2,0",
+                             "\tGo@to L", "cp@lb2", "\tMovlb 0", "ram_bank = 0"}));
     BranchIfEqual_WW("VX", "VY", "L");
-    EXPECT_EQ(Take()[4], "\tBnz cp@lb3");
+    EXPECT_EQ(Take()[7], "\tGo@to cp@lb3");  // the next pair draws the next local label
 }
 
 TEST_F(CompareGolden, BitsWithTheSameNumberCompareThroughOneMask) {
@@ -75,7 +79,9 @@ TEST_F(CompareGolden, SignedDwordOrderingInvertsTheSignBits) {
     BranchIfGreaterOrEqual_DD("VX", "VX", "L");
     Lines l = Take();
     ASSERT_GE(l.size(), 4u);
-    EXPECT_EQ(l[l.size() - 3], "\tSubwfb PP4,W,0");
+    // L - R over four bytes, then N = the carry against the difference of the sign bits.
+    EXPECT_EQ((Lines(l.end() - 5, l.end())),
+              (Lines{"\tXorwf VXHHH,W,0", "\tBtfsc STATUS,0,0", "\tXorlw 128", "\tBtfsc STATUS,4,0", "\tGo@to L"}));
     UnsignedDwords = 1;
     BranchIfGreaterOrEqual_DD("VX", "VX", "L");
     l = Take();
@@ -105,6 +111,20 @@ TEST_F(CompareGolden, FloatAgainstIntegerConvertsTheIntegerIntoBFirst) {
     EXPECT_EQ(RequiredRoutineFlags[1178], 1);
     SetWregIfNotEqual_FF("VY", "VY");
     EXPECT_EQ(Take().back(), "\tXorlw 1");
+}
+
+TEST_F(CompareGolden, EveryRelationHasAMemberForEveryPair) {
+    using namespace compare_rules;
+    const Relation relations[] = {Relation::Equal, Relation::NotEqual, Relation::Greater,
+                                  Relation::Less, Relation::GreaterOrEqual, Relation::LessOrEqual};
+    const BranchTable* branches[] = {&EqualBranches(), &NotEqualBranches(), &GreaterBranches(),
+                                     &LessBranches(), &GreaterOrEqualBranches(), &LessOrEqualBranches()};
+    for (int k = 0; k < 6; ++k)
+        for (int i = 0; i < 6; ++i)
+            for (int j = 0; j < 6; ++j) {
+                EXPECT_NE(branches[k]->at[i][j], nullptr) << RelationName(relations[k]) << " " << i << j;
+                EXPECT_NE(ValueMembers(relations[k]).at[i][j], nullptr) << RelationName(relations[k]) << " " << i << j;
+            }
 }
 
 TEST_F(CompareGolden, NextStepRows) {

@@ -111,6 +111,21 @@ inline int Reference(const Case& c) {
     return 0;
 }
 
+// One case in one call.
+inline Case Make(Relation rel, char l, char r, std::string lv, std::string rv, Layout layout = Layout::Spread,
+                 bool unsignedDwords = false, bool smallMicro = false) {
+    Case c;
+    c.rel = rel;
+    c.l = l;
+    c.r = r;
+    c.lv = std::move(lv);
+    c.rv = std::move(rv);
+    c.layout = layout;
+    c.unsignedDwords = unsignedDwords;
+    c.smallMicro = smallMicro;
+    return c;
+}
+
 // Every relation on every pair of the two value lists.
 inline std::vector<Case> Combine(char l, char r, const std::vector<std::string>& lvs, const std::vector<std::string>& rvs,
                                  bool valueForm, Layout layout = Layout::Spread, bool unsignedDwords = false) {
@@ -297,5 +312,14 @@ inline std::vector<std::string> CodeOf(const Case& c) {
     compiler::WValueUnknown = 1;
     return Program::Generate(c, "lbl");
 }
+
+// Code without the emitter's "ram_bank = n" bookkeeping lines (the Movlb lines show the banks).
+inline std::vector<std::string> Instructions(const std::vector<std::string>& code) {
+    std::vector<std::string> out;
+    for (const auto& line : code)
+        if (line.rfind("ram_bank", 0) != 0) out.push_back(line);
+    return out;
+}
+inline std::vector<std::string> InstructionsOf(const Case& c) { return Instructions(CodeOf(c)); }
 
 }  // namespace compilertest::cmp

@@ -81,7 +81,7 @@ TEST_F(CondStatement, MalformedStatementsReportTheirMessage) {
 TEST_F(CondStatement, NegativeConstantEqualityBecomesTheTwosComplementWithAReminder) {
     CompilePasses({"DIM X AS BYTE", "IF X = -1 THEN INC X"}, 0);
     auto code = CodeLines();
-    EXPECT_TRUE(HasLine(code, "\tIncf _X,W,0")) << "compared with 255";
+    EXPECT_TRUE(HasLine(code, "\tIncfsz _X,W,0")) << "compared with 255 (every variable in bank 0: the skip form)";
     EXPECT_NE(AllMessages().find("Reminder!"), std::string::npos);
 }
 

@@ -6,6 +6,7 @@
 #include <map>
 #include <sstream>
 
+#include "compiler/library/Library_18_writer.h"
 #include "tests/compiler/CompilerFixture.h"
 #include "tests/compiler/GpsimHarness.h"
 #include "tests/compiler/StatementPasses.h"
@@ -54,7 +55,13 @@ std::string RunProgram(const Program& p) {
         if (!e) return "no variable " + name;
         cells.Add(name, e->Address, WidthOf(e->Type), value);
     }
-    code << " ORG 0\n";
+    // The run-time routines the code asked for stand before it: the runner stops at the
+    // instruction before "__EOF".
+    LookUpSystemAddresses();
+    std::ostringstream library;
+    LibraryWriter writer(library);
+    WriteRoutineBlocks(writer, RoutineBlocks());
+    code << " ORG 0\n\tgoto tst@start\n" << library.str() << "tst@start\n";
     for (const auto& [name, value] : p.initial) {
         const SymbolEntry* e = Find(name);
         if (!e) return "no variable " + name;

@@ -1,0 +1,108 @@
+' FLOAT variables set from constants and from BYTE, WORD and DWORD variables, converted back to
+' integers (rounded, the default, then truncated after FLOAT_ROUNDING = OFF), and compared in IF
+' and WHILE conditions. The FLOAT variables are checked through the integers they convert back to.
+DIM F1 AS FLOAT
+DIM F2 AS FLOAT
+DIM F3 AS FLOAT
+DIM FB AS FLOAT
+DIM FW AS FLOAT
+DIM FD AS FLOAT
+DIM FZ AS FLOAT
+DIM B1 AS BYTE
+DIM W1 AS WORD
+DIM D1 AS DWORD
+DIM BR AS BYTE
+DIM WR AS WORD
+DIM DR AS DWORD
+DIM DN AS DWORD
+DIM BTR AS BYTE
+DIM DTR AS DWORD
+DIM R1 AS BYTE
+DIM R2 AS BYTE
+DIM R3 AS BYTE
+DIM R4 AS BYTE
+DIM R5 AS BYTE
+DIM R6 AS BYTE
+DIM K AS BYTE
+DIM FN AS FLOAT
+DIM R7 AS BYTE
+DIM N AS WORD
+R1 = 0
+R2 = 0
+R3 = 0
+R4 = 0
+R5 = 0
+R6 = 0
+K = 0
+N = 0
+F1 = 2.5
+F2 = -2.5
+F3 = 100.75
+FZ = 0
+B1 = 200
+W1 = 65535
+D1 = -70000
+FB = B1
+FW = W1
+FD = D1
+BR = F3
+WR = FW
+DR = FD
+DN = F2
+DECLARE FLOAT_ROUNDING = OFF
+BTR = F3
+DTR = F2
+IF F1 > F2 THEN R1 = 1
+IF F1 = 2.5 THEN R1 = R1 + 2
+IF F2 < 0 THEN R1 = R1 + 4
+IF FZ = 0 THEN R1 = R1 + 8
+IF F1 <> F1 THEN R1 = 100
+IF FB = 200 THEN R2 = 1
+IF FB >= B1 THEN R2 = R2 + 2
+IF FB > B1 THEN R2 = 100
+IF F3 < B1 THEN R2 = R2 + 4
+IF FW = W1 THEN R3 = 1
+IF FW <= 65534 THEN R3 = 100
+IF W1 > F3 THEN R3 = R3 + 2
+IF FD = D1 THEN R4 = 1
+IF FD < F2 THEN R4 = R4 + 2
+IF D1 >= FD THEN R4 = R4 + 4
+IF FD > 0 THEN R4 = 100
+IF F3 > 100 THEN
+  R5 = 1
+ELSE
+  R5 = 2
+ENDIF
+IF F3 <= 100.5 THEN
+  R6 = 1
+ELSE
+  R6 = 2
+ENDIF
+' Negating a zero sets its sign bit: two zeros are equal all the same.
+R7 = 0
+FN = -FZ
+IF FN = FZ THEN R7 = 1
+IF FN <> FZ THEN R7 = 100
+IF FN = 0 THEN R7 = R7 + 2
+WHILE F1 >= K
+  K = K + 1
+WEND
+WHILE FB > N
+  N = N + 25
+WEND
+END
+' EXPECT R1 = 15
+' EXPECT R2 = 7
+' EXPECT R3 = 3
+' EXPECT R4 = 7
+' EXPECT R5 = 1
+' EXPECT R6 = 2
+' EXPECT R7 = 3
+' EXPECT BR = 101
+' EXPECT BTR = 100
+' EXPECT WR = 65535
+' EXPECT DR = -70000
+' EXPECT DN = -3
+' EXPECT DTR = -2
+' EXPECT K = 3
+' EXPECT N = 200
