@@ -794,6 +794,26 @@ void CompileSymbol() {
 // Array index operands
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+
+// A constant index at or beyond an array's element count names no element: the assembler would
+// only say that the element's name is undefined.
+void CheckConstantIndex(const std::string& arrayWord, const std::string& arrayValue, uint32_t index) {
+    // The array is the word just read, or (a store whose caller read the name) the current symbol.
+    std::string name = arrayWord.empty() ? arrayValue : arrayWord;
+    PrefixShortName(name);
+    int32_t i = SymbolTable.Find(name);
+    if (i < 0 && !arrayValue.empty()) i = SymbolTable.Find(arrayValue);
+    if (i < 0) return;
+    const SymbolEntry& e = SymbolTable.Entries[static_cast<size_t>(i)];
+    if (e.Type != TypeCode::ByteArray && e.Type != TypeCode::WordArray) return;
+    if (index >= e.Size)
+        ReportError(1, "Array index " + Dec(index) + " is beyond the array's last element (" + Dec(e.Size) +
+                           " elements)");
+}
+
+}  // namespace
+
 std::string ReadArrayIndex(int mode) {
     std::string savedWord = S().WordBuffer, savedValue = CurrentSymbol.Value;
     uint8_t savedType = CurrentSymbol.Type;
@@ -831,7 +851,11 @@ std::string ReadArrayIndex(int mode) {
         switch (CurrentSymbol.Type) {
             case TypeCode::ByteArray:
             case TypeCode::WordArray: ReportErrorCode(80); break;
-            case TypeCode::IntConstant: d.Kind = 11; d.Name = Dec(ParseNumber(CurrentSymbol.Value)); break;
+            case TypeCode::IntConstant:
+                d.Kind = 11;
+                d.Name = Dec(ParseNumber(CurrentSymbol.Value));
+                CheckConstantIndex(savedWord, savedValue, ParseNumber(CurrentSymbol.Value));
+                break;
             case TypeCode::Byte: case TypeCode::Word: case TypeCode::Dword: case TypeCode::Float:
                 d.Kind = CurrentSymbol.Type;
                 d.Name = CurrentSymbol.Value;

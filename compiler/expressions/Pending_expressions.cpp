@@ -23,8 +23,6 @@ bool CompileFunctionCall(const std::string& word, uint8_t, const std::string&, u
 TARVEL_PENDING_STATEMENT(CompileSeed)
 TARVEL_PENDING_FUNCTION_FORM(CompileRandom)
 TARVEL_PENDING_FUNCTION_FORM(CompileAdinFunction)
-void LoadByteArrayElement(uint8_t, const std::string&, uint8_t) { ReportFeatureNotSupported("Array element"); }
-void LoadWordArrayElement(uint8_t, const std::string&, uint8_t) { ReportFeatureNotSupported("Array element"); }
 void EmitStringConstant() { ReportFeatureNotSupported("String constant"); }
 
 }  // namespace compiler

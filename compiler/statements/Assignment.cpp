@@ -160,6 +160,237 @@ void SingleOperandForm(char sign, const ValueRef& t) {
     SkipBlanks();
 }
 
+// ---------------------------------------------------------------------------------------------
+// An array element as the target
+// ---------------------------------------------------------------------------------------------
+
+// Releases an expression temporary when the statement leaves, however it leaves; declared in the
+// order taken, so the last taken is released first.
+class TempGuard {
+public:
+    TempGuard() = default;
+    TempGuard(const TempGuard&) = delete;
+    TempGuard& operator=(const TempGuard&) = delete;
+    ~TempGuard() {
+        if (!name_.empty()) PopTempVariable();
+    }
+    const std::string& Take(uint8_t type) { return name_ = PushTempVariable(type); }
+
+private:
+    std::string name_;
+};
+
+struct ElementTarget {
+    bool word = false;            // a WORD array
+    std::string array;            // its assembler name
+    ArrayIndexDescriptorRecord index;
+    uint8_t ElementType() const { return word ? TypeCode::Word : TypeCode::Byte; }
+};
+
+// The value's part for the element families by its type code.
+ElementPart PartOf(uint8_t type) {
+    switch (type) {
+        case TypeCode::Word: return ElementPart::Word;
+        case TypeCode::Dword: return ElementPart::Dword;
+        case TypeCode::Bit: return ElementPart::Bit;
+        case TypeCode::IntConstant: return ElementPart::Const;
+        default: return ElementPart::Byte;
+    }
+}
+
+void StoreInto(const ElementTarget& t, ElementPart part, const std::string& value, uint8_t bit) {
+    if (!StoreElement(t.word, part, value, bit, t.array, t.index)) ReportError(1, "Unknown Array Index Type");
+}
+
+// A value that has been formed in a temporary of the element's width.
+void StoreFormed(const ElementTarget& t, const std::string& x) {
+    StoreInto(t, t.word ? ElementPart::Word : ElementPart::Byte, x, 0);
+}
+
+// dst[i] = src[j], with a sign applied on the way.
+void ElementCopy(const ElementTarget& t, char sign, uint8_t sourceType, const std::string& source) {
+    const bool sourceWord = sourceType == TypeCode::WordArray;
+    // A signed byte element widens to the word it is stored as.
+    const bool wordValue = t.word && (sourceWord || sign != ' ');
+    TempGuard g2;
+    const std::string& t2 = g2.Take(wordValue ? TypeCode::Word : TypeCode::Byte);
+    ScanArrayIndex();
+    const uint8_t lookKind = ArrayIndexDescriptor.Kind;
+    ReadArrayIndex(lookKind == TypeCode::IndexInWreg ? 2 : 0);
+    if (ArrayIndexDescriptor.Kind == TypeCode::Float) return Refuse21("FLOAT");
+    const ElementPart loaded = sourceWord && wordValue ? ElementPart::Word : ElementPart::Byte;
+    LoadElement(sourceWord, loaded, source, ArrayIndexDescriptor, t2, 0);
+    if (sign == '-' || sign == '~') {
+        const ValueRef from{loaded == ElementPart::Word ? TypeCode::Word : TypeCode::Byte, t2, 0};
+        UnaryValue(sign, from, ValueRef{wordValue ? TypeCode::Word : TypeCode::Byte, t2, 0});
+    }
+    StoreInto(t, wordValue ? ElementPart::Word : ElementPart::Byte, t2, 0);
+}
+
+void ArraySingleOperand(const ElementTarget& t, char sign) {
+    ReadDottedWord();
+    const std::string word = LineScanState.WordBuffer;
+    if (word.empty()) return ReportErrorCode(15);
+    CurrentSymbol.Type = TypeCode::None;
+    ClassifyOperand(1, word);
+    const uint8_t st = CurrentSymbol.Type;
+    const ValueRef s{st, CurrentSymbol.Value, static_cast<uint8_t>(CurrentSymbol.Size & 0xFF)};
+    const ValueRef x{t.ElementType(), "", 0};
+    TempGuard gx;
+    auto formed = [&]() {
+        ValueRef v = x;
+        v.Name = gx.Take(x.Type);
+        return v;
+    };
+    switch (st) {
+        case TypeCode::Byte: case TypeCode::Word: case TypeCode::Dword: case TypeCode::Bit:
+            if (sign == ' ') {
+                StoreInto(t, PartOf(st), s.Name, s.Bit);
+            } else {
+                const ValueRef v = formed();
+                UnaryValue(sign, s, v);
+                StoreFormed(t, v.Name);
+            }
+            break;
+        case TypeCode::IntConstant:
+            if (sign == ' ') {
+                StoreInto(t, ElementPart::Const, s.Name, 0);
+            } else {
+                const ValueRef v = formed();
+                UnaryValue(sign, s, v);
+                StoreFormed(t, v.Name);
+            }
+            break;
+        case TypeCode::Label: {
+            const ValueRef v = formed();
+            if (t.word)
+                StoreLabelAddressWord(s.Name, v.Name);
+            else
+                StoreLabelAddressByte(s.Name, v.Name);
+            ApplySignInPlace(sign, v);
+            StoreFormed(t, v.Name);
+            break;
+        }
+        case TypeCode::FloatConstant:
+            return ReportError(1, t.word ? "INVALID value for a BYTE ARRAY variable"
+                                         : "Invalid value for a Byte Array variable");
+        case TypeCode::Float: {
+            if (sign == '~') return ReportErrorCode(74);
+            const ValueRef v = formed();
+            if (sign == '-')
+                UnaryValue(sign, s, v);
+            else
+                MoveValue(s, v);
+            StoreFormed(t, v.Name);
+            break;
+        }
+        case TypeCode::ByteArray:
+        case TypeCode::WordArray: ElementCopy(t, sign, st, s.Name); break;
+        case TypeCode::String: return Refuse21("STRING");
+        case TypeCode::None: return;  // unknown: the classifier has reported it
+        default: return Refuse21(s.Name.empty() ? word : s.Name);
+    }
+    CheckStatementEnd();
+    SkipBlanks();
+}
+
+// After the target: the '=', the software-interrupt check, an optional sign before the value
+// and the value's first word, looked at without being consumed. False after a reported error;
+// the current symbol's type is left as it was.
+bool ReadValueStart(char& sign, std::string& word) {
+    if (SkipBlanks() != '=' || LineScanState.Pos >= LineScanState.Length) {
+        ReportError(1, "Assignment operator '=' missing");
+        return false;
+    }
+    ++LineScanState.Pos;
+    EmitSoftwareInterruptCheck();
+    sign = ' ';
+    const char c = SkipBlanks();
+    if (c == '-' || c == '~') {
+        sign = c;
+        ++LineScanState.Pos;
+    }
+    if (LineScanState.Pos >= LineScanState.Length || IsStatementEnd(SkipBlanks())) {
+        ReportErrorCode(15);
+        return false;
+    }
+    PeekWord();
+    word = LineScanState.WordBuffer;
+    const uint8_t savedType = CurrentSymbol.Type;
+    CurrentSymbol.Type = TypeCode::None;
+    if (!word.empty()) ClassifyOperand(0, word);
+    const bool quoted = CurrentSymbol.Type == TypeCode::QuotedString;
+    CurrentSymbol.Type = savedType;
+    if (quoted) {
+        ReportErrorCode(2);
+        return false;
+    }
+    if (!word.empty() && IsProtectedKeyword(word)) {
+        ReportError(14, word);
+        return false;
+    }
+    return true;
+}
+
+// arr[index] = value, for every right-hand form. An index expression is computed first and kept
+// in a byte temporary: the value's own code, and the software-interrupt check before it, may use W.
+void ArrayElementAssignment(bool wordArray, const std::string& array) {
+    ElementTarget t;
+    t.word = wordArray;
+    t.array = array;
+    ReadArrayIndex(2);
+    t.index = ArrayIndexDescriptor;
+    if (t.index.Kind == TypeCode::Float) return Refuse21("FLOAT");
+    TempGuard g1;
+    if (t.index.Kind == TypeCode::IndexInWreg) {
+        const std::string& keeper = g1.Take(TypeCode::Byte);
+        StoreWToByte(keeper);
+        t.index = {keeper, TypeCode::Byte, 0};
+    }
+    char sign = ' ';
+    std::string word;
+    if (!ReadValueStart(sign, word)) return;
+
+    const uint8_t elementType = t.ElementType();
+    OperationRecord.OperandCount = 0;
+    const bool keyword = !word.empty() && LookupKeyword(word) >= 0;
+    int32_t count = 0;
+    if (keyword && !AlwaysFunctionForm(word)) count = CountOperands();
+    if (keyword && count < 2) {
+        PeekWord();
+        TempGuard g2;
+        const std::string& t2 = g2.Take(elementType);
+        if (CompileFunctionCall(word, elementType, t2, 0)) {
+            ApplySignInPlace(sign, ValueRef{elementType, t2, 0});
+            StoreFormed(t, t2);
+        }
+        CheckStatementEnd();
+        SkipBlanks();
+        return;
+    }
+    if (!word.empty() && CompilePass >= 2 && FindMacro(0, word)) {
+        ReadWord();
+        TempGuard g2;
+        const std::string& t2 = g2.Take(elementType);
+        ExpandMacroCall(1, word, elementType, t2, 0);
+        ApplySignInPlace(sign, ValueRef{elementType, t2, 0});
+        StoreFormed(t, t2);
+        SkipBlanks();
+        return;
+    }
+    if (CountOperands() > 1) {
+        if (sign != ' ') --LineScanState.Pos;
+        TempGuard g2;
+        const std::string& t2 = g2.Take(elementType);
+        CompileExpressionInto(elementType, t2, 0);
+        StoreFormed(t, t2);
+        CheckStatementEnd();
+        SkipBlanks();
+        return;
+    }
+    ArraySingleOperand(t, sign);
+}
+
 }  // namespace
 
 void CompileLet() {
@@ -183,7 +414,8 @@ void CompileLet() {
             EmitSoftwareInterruptCheck();
             return ReportFeatureNotSupported("String assignment");
         case TypeCode::ByteArray:
-        case TypeCode::WordArray: return ReportFeatureNotSupported("Array element assignment");
+        case TypeCode::WordArray:
+            return ArrayElementAssignment(type == TypeCode::WordArray, CurrentSymbol.Value);
         case TypeCode::Byte: case TypeCode::Word: case TypeCode::Dword: case TypeCode::Bit:
         case TypeCode::Float:
             break;
@@ -191,25 +423,9 @@ void CompileLet() {
         default: return ReportError(21, statement);
     }
     const ValueRef target{type, CurrentSymbol.Value, static_cast<uint8_t>(CurrentSymbol.Size & 0xFF)};
-    if (SkipBlanks() != '=' || LineScanState.Pos >= LineScanState.Length)
-        return ReportError(1, "Assignment operator '=' missing");
-    ++LineScanState.Pos;
-    EmitSoftwareInterruptCheck();
     char sign = ' ';
-    const char c = SkipBlanks();
-    if (c == '-' || c == '~') {
-        sign = c;
-        ++LineScanState.Pos;
-    }
-    if (LineScanState.Pos >= LineScanState.Length || IsStatementEnd(SkipBlanks())) return ReportErrorCode(15);
-    PeekWord();
-    const std::string word = LineScanState.WordBuffer;
-    const uint8_t savedType = CurrentSymbol.Type;
-    CurrentSymbol.Type = TypeCode::None;
-    if (!word.empty()) ClassifyOperand(0, word);
-    if (CurrentSymbol.Type == TypeCode::QuotedString) return ReportErrorCode(2);
-    CurrentSymbol.Type = savedType;
-    if (!word.empty() && IsProtectedKeyword(word)) return ReportError(14, word);
+    std::string word;
+    if (!ReadValueStart(sign, word)) return;
 
     OperationRecord.OperandCount = 0;
     const bool keyword = !word.empty() && LookupKeyword(word) >= 0;

@@ -27,16 +27,19 @@ const StepFamily kIncrement = {Integer_addition_BCB, Integer_addition_WCW, Integ
 const StepFamily kDecrement = {Integer_subtraction_BCB, Integer_subtraction_WCW, Integer_subtraction_DCD,
                                Integer_subtraction_TCT, "Cannot decrement a numeric constant"};
 
-// One array element: loaded into a temporary, stepped, stored back; the index is read twice.
+// One array element: loaded into a temporary, stepped, stored back; the index is read twice
+// (once by the load, once by the store).
 void StepArrayElement(const StepFamily& f, bool words) {
-    int32_t saved = LineScanState.Pos;
-    uint8_t type = words ? TypeCode::Word : TypeCode::Byte;
-    std::string t = PushTempVariable(type);
+    const int32_t saved = LineScanState.Pos;
+    const std::string array = CurrentSymbol.Value;
+    const uint8_t type = words ? TypeCode::Word : TypeCode::Byte;
+    const std::string t = PushTempVariable(type);
     words ? LoadWordArrayElement(type, t, 0) : LoadByteArrayElement(type, t, 0);
     (words ? f.wordStep : f.byteStep)(t, "1", t);
+    // The store reads the index again from the "[", with the array in CurrentSymbol.
     LineScanState.Pos = saved;
-    // Storing an element back needs the array store of the assignment compiler.
-    ReportFeatureNotSupported(words ? "WORD array element store" : "BYTE array element store");
+    CurrentSymbol.Value = array;
+    words ? StoreWordArrayElement(type, t, 0) : StoreByteArrayElement(type, t, 0);
     PopTempVariable();
 }
 
