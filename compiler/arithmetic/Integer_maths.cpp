@@ -431,6 +431,14 @@ void GenerateBinaryOperation() {
         return;
     }
     const bool floatCode = rec.TypeTriple.find('F') != std::string::npos;
+    if (floatCode && (entry->number == 0 || entry->number == 1)) {
+        const FloatFamily& floats = entry->number == 0 ? FloatAdditionFamily() : FloatSubtractionFamily();
+        if (!floats.Run(rec.TypeTriple, {rec.Operand1.Name, static_cast<uint8_t>(rec.Operand1.Bit & 0xFF)},
+                        {rec.Operand2.Name, static_cast<uint8_t>(rec.Operand2.Bit & 0xFF)},
+                        {rec.Result.Name, static_cast<uint8_t>(rec.Result.Bit & 0xFF)}))
+            ReportError(1, "Unrecognised, or Unsupported Expression type");
+        return;
+    }
     const GeneratorFamily* family = entry->integerFamily && !floatCode ? entry->integerFamily() : nullptr;
     if (family == nullptr) {
         ReportFeatureNotSupported(std::string(floatCode ? "Floating point " : "Integer ") + entry->symbol);

@@ -149,7 +149,7 @@ std::vector<RoutineBlock> MakeBlocks() {
          {{1174, "TANEB@32"}, {1175, "TAEQB@32"}, {1176, "TAGEB@32"}, {1177, "TALEB@32"},
           {1178, "TAGTB@32"}, {1179, "TALTB@32"}},
          WriteFloatCompareBlock},
-        {"float arithmetic", {{1181, "FPA@32"}, {1180, "FPS@32"}, {1182, "FPD@32"}, {1183, "FPM@32"}}, nullptr},
+        {"float arithmetic", {{1181, "FPA@32"}, {1180, "FPS@32"}, {1182, "FPD@32"}, {1183, "FPM@32"}}, WriteFloatArithmeticBlock},
         {"float conversions",
          {{1184, "Fl32@ToInt32"}, {1185, "Int08@ToFl32"}, {1186, "Int16@ToFl32"}, {1187, "Int32@ToFl32"}},
          WriteFloatConversionBlock},

@@ -11,23 +11,11 @@ namespace compiler {
 
 namespace {
 
-constexpr int kStatus = 4056;  // C is bit 0, Z bit 2
-constexpr int kCarry = 0, kZero = 2;
-constexpr int kRoundingBit = 6, kOverflowBit = 5;  // of _FP_FLAGS
+using namespace floatlib;
 
-// Byte k of A or B: 0 the exponent (or an integer's low byte), 3 the last mantissa byte.
-std::string A(int k) { return Sys("PP_AARG" + std::string(static_cast<size_t>(k), 'H')); }
-std::string B(int k) { return Sys("PP_BARG" + std::string(static_cast<size_t>(k), 'H')); }
+constexpr int kOverflowBit = 5;  // of _FP_FLAGS: argument out of range
 
 bool RoundingCode() { return FloatRoundingCode != 0; }
-
-// One routine of the block: written here, or only its marker when "#DISABLE" hands it to the
-// include file.
-struct FloatRoutine {
-    int slot;
-    int includeSlot;
-    const char* marker;
-};
 
 constexpr FloatRoutine kNotEqual{1174, 1001, "Float32NotEqual_Req = 1"};
 constexpr FloatRoutine kEqual{1175, 1000, "Float32Equal_Req = 1"};
@@ -39,17 +27,6 @@ constexpr FloatRoutine kFloatToInt32{1184, 991, "Float32ToInt32_Req = 1"};
 constexpr FloatRoutine kInt08ToFloat{1185, 990, "Int08ToFloat32_Req = 1"};
 constexpr FloatRoutine kInt16ToFloat{1186, 989, "Int16ToFloat32_Req = 1"};
 constexpr FloatRoutine kInt32ToFloat{1187, 988, "Int32ToFloat32_Req = 1"};
-
-// Whether the routine is needed, and if so whether its marker stands for it or its body follows.
-enum class Placement { Absent, Marker, Body };
-Placement Place(LibraryWriter& w, const FloatRoutine& r) {
-    if (!RoutineRequired(r.slot)) return Placement::Absent;
-    if (SuppliedByInclude(r.includeSlot)) {
-        w.Line(r.marker);
-        return Placement::Marker;
-    }
-    return Placement::Body;
-}
 
 // x := -x over the four bytes of A (two's complement, the borrow passed upwards).
 void NegateA(LibraryWriter& w) {

@@ -1,12 +1,48 @@
 #pragma once
-// The float comparisons ("TANEB@32", "TAEQB@32", "TAGEB@32", "TALEB@32", "TAGTB@32", "TALTB@32")
-// and the conversions between integers and floats ("Fl32@ToInt32", "Int08@ToFl32",
-// "Int16@ToFl32", "Int32@ToFl32") of the run-time library.
+// The float routines of the run-time library: the comparisons ("TANEB@32", "TAEQB@32",
+// "TAGEB@32", "TALEB@32", "TAGTB@32", "TALTB@32"), the addition and subtraction ("FPA@32",
+// "FPS@32"; multiplication and division are reported as not available) and the conversions between
+// integers and floats ("Fl32@ToInt32", "Int08@ToFl32", "Int16@ToFl32", "Int32@ToFl32").
+#include <string>
+
 #include "compiler/library/Library_18_writer.h"
 
 namespace compiler {
 
 void WriteFloatCompareBlock(LibraryWriter& w);
+void WriteFloatArithmeticBlock(LibraryWriter& w);
 void WriteFloatConversionBlock(LibraryWriter& w);
+
+// What the float blocks share.
+namespace floatlib {
+
+inline constexpr int kStatus = 4056;  // C is bit 0, Z bit 2
+inline constexpr int kCarry = 0, kZero = 2;
+inline constexpr int kRoundingBit = 6;  // of _FP_FLAGS: set by the program, read by the routines
+
+// Byte k of A or B: 0 the exponent (or an integer's low byte), 3 the last mantissa byte.
+inline std::string A(int k) { return Sys("PP_AARG" + std::string(static_cast<size_t>(k), 'H')); }
+inline std::string B(int k) { return Sys("PP_BARG" + std::string(static_cast<size_t>(k), 'H')); }
+
+// One routine of a block: written there, or only its marker when "#DISABLE" hands it to the
+// include file.
+struct FloatRoutine {
+    int slot;
+    int includeSlot;
+    const char* marker;
+};
+
+// Whether the routine is needed, and if so whether its marker stands for it or its body follows.
+enum class Placement { Absent, Marker, Body };
+inline Placement Place(LibraryWriter& w, const FloatRoutine& r) {
+    if (!RoutineRequired(r.slot)) return Placement::Absent;
+    if (SuppliedByInclude(r.includeSlot)) {
+        w.Line(r.marker);
+        return Placement::Marker;
+    }
+    return Placement::Body;
+}
+
+}  // namespace floatlib
 
 }  // namespace compiler

@@ -5,6 +5,8 @@
 
 #include "compiler/arithmetic/Integer_addition.h"
 #include "compiler/arithmetic/Integer_subtraction.h"
+#include "compiler/bitwise/Float_addition.h"
+#include "compiler/bitwise/Float_subtraction.h"
 #include "compiler/core/Global_functions.h"
 #include "compiler/emitter/Mnemonics.h"
 #include "compiler/expressions/Array_functions.h"
@@ -19,13 +21,15 @@ struct StepFamily {
     void (*wordStep)(const std::string&, const std::string&, const std::string&);
     void (*dwordStep)(const std::string&, const std::string&, const std::string&);
     void (*bitStep)(const std::string&, uint8_t, const std::string&, const std::string&, uint8_t);
+    void (*floatStep)(const std::string&, const std::string&, const std::string&);
     const char* constantMessage;
 };
 
 const StepFamily kIncrement = {Integer_addition_BCB, Integer_addition_WCW, Integer_addition_DCD,
-                               Integer_addition_TCT, "Cannot increment a numeric constant"};
+                               Integer_addition_TCT, Float_addition_FCF, "Cannot increment a numeric constant"};
 const StepFamily kDecrement = {Integer_subtraction_BCB, Integer_subtraction_WCW, Integer_subtraction_DCD,
-                               Integer_subtraction_TCT, "Cannot decrement a numeric constant"};
+                               Integer_subtraction_TCT, Float_subtraction_FCF,
+                               "Cannot decrement a numeric constant"};
 
 // One array element: loaded into a temporary, stepped, stored back; the index is read twice
 // (once by the load, once by the store).
@@ -61,7 +65,7 @@ void CompileStep(const StepFamily& f) {
         case TypeCode::Byte: f.byteStep(v, "1", v); break;
         case TypeCode::Word: f.wordStep(v, "1", v); break;
         case TypeCode::Dword: f.dwordStep(v, "1", v); break;
-        case TypeCode::Float: ReportFeatureNotSupported("FLOAT increment and decrement"); return;
+        case TypeCode::Float: f.floatStep(v, "1", v); break;
         case TypeCode::Bit: {
             uint8_t b = static_cast<uint8_t>(CurrentSymbol.Size & 0xFF);
             f.bitStep(v, b, "1", v, b);

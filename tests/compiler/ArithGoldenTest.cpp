@@ -172,24 +172,7 @@ TEST_F(ArithGolden, AFractionalConstantGoesThroughTheFloatRoutines) {
 // The dispatcher
 // ---------------------------------------------------------------------------------------------
 
-class OperatorDispatcher : public ArithGolden {
-protected:
-    // Fills the record as the expression compiler does and dispatches it; returns the record.
-    static OperationRecordType& Dispatch(int op, const std::string& a, char la, const std::string& b, char lb,
-                                         const std::string& r, char lr) {
-        OperationRecord = OperationRecordType{};
-        OperationRecord.Operand1.Name = a;
-        OperationRecord.Operand2.Name = b;
-        OperationRecord.Result.Name = r;
-        OperationRecord.Operand1Letter = std::string(1, la);
-        OperationRecord.Operand2Letter = std::string(1, lb);
-        OperationRecord.ResultLetter = std::string(1, lr);
-        OperationRecord.TypeTriple = std::string{la, lb, lr};
-        OperationRecord.OperatorNumber = op;
-        GenerateBinaryOperation();
-        return OperationRecord;
-    }
-};
+class OperatorDispatcher : public ArithGolden {};
 
 TEST_F(OperatorDispatcher, FoldsConstantsWrittenWithMinusAndTildeByTheOtherOperandsWidth) {
     struct Row {
@@ -245,7 +228,7 @@ TEST_F(OperatorDispatcher, RefusalsAndUnrecognisedTypes) {
         {10, "FBB", "Unsupported Shift Left operation"},
         {11, "FCD", "Unsupported Shift Right operation"},
         {7, "BBB", "not supported yet"},
-        {0, "FBF", "not supported yet"},
+        {4, "FBF", "not supported yet"},
     };
     for (const auto& row : rows) {
         MessageList.Clear();

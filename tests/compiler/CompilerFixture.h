@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "compiler/arithmetic/Integer_maths.h"
 #include "compiler/core/Global_functions.h"
 #include "compiler/core/Main.h"
 #include "compiler/emitter/Mnemonics.h"
@@ -46,6 +47,24 @@ protected:
         compiler::OptimiserLevel = 0;
         Symbol("WREG", 0xFE8);
         Symbol("STATUS", 0xFD8);
+    }
+
+    // One binary operation through the operator dispatcher, the record filled as the expression
+    // compiler fills it; the record afterwards.
+    static compiler::OperationRecordType& Dispatch(int op, const std::string& a, char la, const std::string& b,
+                                                   char lb, const std::string& r, char lr) {
+        using namespace compiler;
+        OperationRecord = OperationRecordType{};
+        OperationRecord.Operand1.Name = a;
+        OperationRecord.Operand2.Name = b;
+        OperationRecord.Result.Name = r;
+        OperationRecord.Operand1Letter = std::string(1, la);
+        OperationRecord.Operand2Letter = std::string(1, lb);
+        OperationRecord.ResultLetter = std::string(1, lr);
+        OperationRecord.TypeTriple = std::string{la, lb, lr};
+        OperationRecord.OperatorNumber = op;
+        GenerateBinaryOperation();
+        return OperationRecord;
     }
 
     static std::vector<std::string> Code() { return compiler::CodeList.lines; }

@@ -15,36 +15,21 @@
 #include "compiler/statements/Declare.h"
 #include "tests/compiler/CompareHarness.h"
 #include "tests/compiler/CompilerFixture.h"
+#include "tests/compiler/FloatHarness.h"
 
 namespace compilertest {
 namespace {
 
+using flt::Address;
+using flt::LoadFloat;
+using flt::NameOf;
+using flt::Pattern;
+using flt::Read;
+using flt::Rounding;
+using flt::ValueOf;
 using gpsim::Hex;
 
-// The float layout of a C++ float (normal numbers and zero).
-uint32_t Pattern(float f) {
-    const uint32_t p = std::bit_cast<uint32_t>(f);
-    const uint32_t exponent = (p >> 23) & 0xFF, sign = p >> 31, mantissa = p & 0x7FFFFF;
-    return exponent << 24 | sign << 23 | mantissa;
-}
-
-// The value a pattern stands for: exponent 0 is zero whatever the other bytes hold.
-long double ValueOf(uint32_t pattern) {
-    const int exponent = static_cast<int>(pattern >> 24);
-    if (exponent == 0) return 0;
-    const long double m = 1 + static_cast<long double>(pattern & 0x7FFFFF) / 8388608.0L;
-    const long double v = std::ldexp(m, exponent - 127);
-    return (pattern & 0x800000) ? -v : v;
-}
-
-// How the rounding stands: the code left out (FLOAT_ROUNDING_CODE 0), present with _FP_FLAGS
-// bit 6 clear, present with it set.
-enum class Rounding { NoCode, Off, On };
-const char* NameOf(Rounding r) { return r == Rounding::NoCode ? "no rounding code" : r == Rounding::Off ? "rounding off" : "rounding on"; }
-
 enum class Kind { Compare, FloatToInt, Int08, Int16, Int32 };
-// What one check reads after the call: W, A's four bytes, or _FP_FLAGS.
-enum class Read { W, A, Flags };
 
 // One check: the routine called on its inputs and one result compared.
 struct Check {
@@ -65,7 +50,7 @@ struct Check {
             case Kind::Int16: s << "Int16@ToFl32 A=" << a; break;
             case Kind::Int32: s << "Int32@ToFl32 A=" << a; break;
         }
-        s << " (" << NameOf(rounding) << ") " << (read == Read::W ? "W" : read == Read::A ? "A" : "_FP_FLAGS");
+        s << " (" << NameOf(rounding) << ") " << NameOf(read);
         return s.str();
     }
     std::string Group() const { return rounding == Rounding::NoCode ? "0" : "1"; }
@@ -149,41 +134,11 @@ uint32_t Expected(const Check& c) {
 // calling, and copying one result to its cell; the library block after a jump at the start.
 // ---------------------------------------------------------------------------------------------
 
-uint32_t Address(const std::string& name) {
-    for (const auto& [n, address] : cmp::SystemRegisters())
-        if (n == name) return address;
-    return 0;
-}
-
-// A float pattern into A or B (exponent at the lowest address).
-void LoadFloat(std::ostream& code, const std::string& stem, uint32_t pattern) {
-    gpsim::LoadBytes(code, Address(stem), 4,
-                     (pattern >> 24) | ((pattern >> 16) & 0xFF) << 8 | ((pattern >> 8) & 0xFF) << 16 | (pattern & 0xFF) << 24);
-}
-
 gpsim::Batch MakeProgram(const std::vector<Check>& checks) {
-    using namespace compiler;
-    ResetCompilerState();
-    SetDeviceConstants();
-    CompilePass = 4;
-    OptimiserLevel = 0;
-    FloatRoundingCode = checks.front().rounding == Rounding::NoCode ? 0 : 1;
-    std::ostringstream head, code;
-    head << gpsim::kHead;
-    for (const auto& [name, address] : cmp::SystemRegisters()) {
-        SymbolEntry e;
-        e.Name = name;
-        e.Value = name;
-        e.Address = static_cast<uint16_t>(address);
-        e.StorageClass = 2;
-        SymbolTable.Append(e);
-        head << name << " EQU " << Hex(address) << "\n";
-    }
-    gpsim::Cells cells;
-    for (size_t n = 0; n < checks.size(); ++n) {
-        const Check& c = checks[n];
-        code << "; " << c.Describe() << "\n";
-        code << "\tmovlw " << (c.rounding == Rounding::On ? 64 : 0) << "\n\tmovff WREG, " << Hex(Address("_FP_FLAGS")) << "\n";
+    flt::Program program(checks.front().rounding != Rounding::NoCode);
+    for (const Check& c : checks) {
+        program.Begin(c.Describe(), c.rounding == Rounding::On ? 64 : 0);
+        std::ostream& code = program.Code();
         std::string routine;
         switch (c.kind) {
             case Kind::Compare:
@@ -203,31 +158,10 @@ gpsim::Batch MakeProgram(const std::vector<Check>& checks) {
                 break;
             case Kind::Int32: gpsim::LoadBytes(code, Address("PP_AARG"), 4, c.a); routine = "Int32@ToFl32"; break;
         }
-        code << "\tcall " << routine << "\n";
-        const uint32_t out = 0x100 + 4 * static_cast<uint32_t>(n);
-        const std::string cell = "OUT" + std::to_string(n);
-        switch (c.read) {
-            case Read::W: code << "\tmovff WREG, " << Hex(out) << "\n"; break;
-            case Read::Flags: code << "\tmovff " << Hex(Address("_FP_FLAGS")) << ", " << Hex(out) << "\n"; break;
-            case Read::A:
-                for (uint32_t k = 0; k < 4; ++k) code << "\tmovff " << Hex(Address("PP_AARG") + k) << ", " << Hex(out + k) << "\n";
-                break;
-        }
-        char expected[16];
-        std::snprintf(expected, sizeof expected, "0x%X", c.expected);
-        cells.Add(cell, out, c.read == Read::A ? 4 : 1, expected);
+        program.CallAndRead(routine, c.read, c.expected);
     }
-    std::fill(RequiredRoutineFlags.begin(), RequiredRoutineFlags.end(), 0);
-    for (int slot : {1174, 1175, 1176, 1177, 1178, 1179, 1184, 1185}) RequireRoutine(slot);
-    LookUpSystemAddresses();
-    std::ostringstream library;
-    LibraryWriter w(library);
-    WriteFloatCompareBlock(w);
-    WriteFloatConversionBlock(w);
-    gpsim::Batch b;
-    b.text = cells.Program(head.str(), " ORG 0\n\tgoto tst@checks\n" + library.str() + "tst@checks\n" + code.str() + gpsim::kTail,
-                           &b.firstExpect);
-    return b;
+    return program.Finish({1174, 1175, 1176, 1177, 1178, 1179, 1184, 1185},
+                          {compiler::WriteFloatCompareBlock, compiler::WriteFloatConversionBlock});
 }
 
 void RunChecks(std::vector<Check> checks) {
@@ -238,12 +172,10 @@ void RunChecks(std::vector<Check> checks) {
                             40);
 }
 
-const Rounding kRoundings[] = {Rounding::NoCode, Rounding::Off, Rounding::On};
-
 // Each conversion read three ways (W or the result, A, the flags) under every rounding.
 std::vector<Check> Conversions(Kind kind, const std::vector<uint32_t>& inputs) {
     std::vector<Check> out;
-    for (Rounding r : kRoundings)
+    for (Rounding r : flt::kRoundings)
         for (uint32_t a : inputs)
             for (Read read : {Read::W, Read::A, Read::Flags}) {
                 if (read == Read::W && kind != Kind::FloatToInt) continue;  // W is not part of their contract
@@ -340,14 +272,7 @@ TEST_F(FloatRoutines, BlocksWriteMarkersJumpsAndFlags) {
     LookUpSystemAddresses();
     OptimiserLevel = 0;  // plain "\tgoto" lines
     auto write = [](std::initializer_list<int> slots, bool rounding) {
-        std::fill(RequiredRoutineFlags.begin(), RequiredRoutineFlags.end(), 0);
-        for (int s : slots) RequireRoutine(s);
-        FloatRoundingCode = rounding ? 1 : 0;
-        std::ostringstream text;
-        LibraryWriter w(text);
-        WriteFloatCompareBlock(w);
-        WriteFloatConversionBlock(w);
-        return text.str();
+        return flt::BlockText(slots, rounding, {WriteFloatCompareBlock, WriteFloatConversionBlock});
     };
     auto has = [](const std::string& text, const std::string& line) { return text.find("\n" + line + "\n") != std::string::npos || text.rfind(line + "\n", 0) == 0; };
 

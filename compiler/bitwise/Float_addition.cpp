@@ -1,0 +1,123 @@
+// "+" with a float operand or a float result. The sum is formed by "FPA@32"; a zero constant, two
+// constants and two integer operands need no call. Addition commutes, so a triple whose float (or
+// constant) comes second forwards to its mirror with the operands exchanged.
+#include "compiler/bitwise/Float_addition.h"
+
+#include "compiler/arithmetic/Integer_addition.h"
+#include "compiler/emitter/Float_registers.h"
+#include "compiler/emitter/Moves.h"
+
+namespace compiler {
+
+namespace {
+
+const FloatRoutine kAdd{Float_addition_Require, "FPA@32", false};
+
+void IntegerAndFloat(const FloatOperation& op) { RoutinePath(op, kAdd, LoadIntegerIntoAFloatIntoB); }
+
+// Two floats: an operand that already lies in A (or, for operand 2, in B) stays there; otherwise
+// operand 1 goes to B and operand 2 to A.
+void LoadTwoFloats(const FloatOperation& op) {
+    if (IsInAarg(op.x.name) || IsInBarg(op.y.name)) {
+        LoadFloatToAarg(op.x.name);
+        LoadFloatToBarg(op.y.name);
+        return;
+    }
+    LoadFloatToBarg(op.x.name);
+    LoadFloatToAarg(op.y.name);
+}
+void TwoFloats(const FloatOperation& op) { RoutinePath(op, kAdd, LoadTwoFloats); }
+
+// A constant (operand 1) and a float: the constant to A and the float to B, unless the float
+// already lies in A, where it stays and the constant goes to B.
+void LoadConstantAndFloat(const FloatOperation& op) {
+    if (IsInAarg(op.y.name)) {
+        LoadFloatToAarg(op.y.name);
+        LoadFloatConstantToBarg(op.x.name);
+        return;
+    }
+    LoadFloatConstantToAarg(op.x.name);
+    LoadFloatToBarg(op.y.name);
+}
+void ConstantAndFloat(const FloatOperation& op) {
+    if (IsZeroConstant(op.x.name)) return FloatUnchanged(op, kAdd, op.y);
+    RoutinePath(op, kAdd, LoadConstantAndFloat);
+}
+
+// A constant and an integer or bit operand (in either order) into a float.
+void LoadConstantAndInteger(const FloatOperation& op) {
+    const bool constantFirst = op.first() == 'C';
+    ConvertToAarg(constantFirst ? op.second() : op.first(), constantFirst ? op.y : op.x);
+    LoadFloatConstantToBarg(constantFirst ? op.x.name : op.y.name);
+}
+void ConstantAndInteger(const FloatOperation& op) {
+    const bool constantFirst = op.first() == 'C';
+    if (IsZeroConstant(constantFirst ? op.x.name : op.y.name))
+        return MoveIntegerToFloat(constantFirst ? op.second() : op.first(), constantFirst ? op.y : op.x, op.r.name);
+    RoutinePath(op, kAdd, LoadConstantAndInteger);
+}
+
+void TwoConstants(const FloatOperation& op) {
+    FoldConstantsIntoFloat(op, ConstantAsDouble(op.x.name) + ConstantAsDouble(op.y.name));
+}
+
+
+// Two integer or bit operands: the sum at a width that holds it, converted once. A bit plus a
+// word is summed as a dword: 65535 plus 1 does not fit in a word.
+const std::vector<IntegerStepRow>& IntegerSums() {
+    static const std::vector<IntegerStepRow> rows = {
+        {"BBF", TARVEL_FLOAT_STEP_NN(Integer_addition_BBW), IntegerWidth::Word},
+        {"BTF", TARVEL_FLOAT_STEP_NT(Integer_addition_BTW), IntegerWidth::Word},
+        {"BWF", TARVEL_FLOAT_STEP_NN(Integer_addition_BWD), IntegerWidth::Dword},
+        {"BDF", TARVEL_FLOAT_STEP_NN(Integer_addition_BDD), IntegerWidth::Dword},
+        {"TTF", [](const FloatOperation& o) { Integer_addition_TTA(o.x.name, o.x.bit, o.y.name, o.y.bit); },
+         IntegerWidth::Byte},
+        {"TWF", TARVEL_FLOAT_STEP_TN(Integer_addition_TWD), IntegerWidth::Dword},
+        {"TDF", TARVEL_FLOAT_STEP_TN(Integer_addition_TDD), IntegerWidth::Dword},
+        {"WWF", TARVEL_FLOAT_STEP_NN(Integer_addition_WWD), IntegerWidth::Dword},
+        {"WDF", TARVEL_FLOAT_STEP_NN(Integer_addition_WDD), IntegerWidth::Dword},
+        {"DBF", TARVEL_FLOAT_STEP_NN(Integer_addition_DBD), IntegerWidth::Dword},
+        {"DTF", TARVEL_FLOAT_STEP_NT(Integer_addition_DTD), IntegerWidth::Dword},
+        {"DWF", TARVEL_FLOAT_STEP_NN(Integer_addition_DWD), IntegerWidth::Dword},
+        {"DDF", TARVEL_FLOAT_STEP_NN(Integer_addition_DDD), IntegerWidth::Dword},
+    };
+    return rows;
+}
+void IntegerSum(const FloatOperation& op) { IntegerStepThenConvert(op, *FindIntegerStep(IntegerSums(), op.triple)); }
+
+#define MIRRORS(prefix, target)                                                           \
+    TARVEL_FLOAT_MIRROR(prefix##A, target##A), TARVEL_FLOAT_MIRROR(prefix##B, target##B),         \
+        TARVEL_FLOAT_MIRROR(prefix##T, target##T), TARVEL_FLOAT_MIRROR(prefix##W, target##W),     \
+        TARVEL_FLOAT_MIRROR(prefix##D, target##D), TARVEL_FLOAT_MIRROR(prefix##F, target##F)
+
+}  // namespace
+
+// Short names for the rows of the table below.
+#define RULE TARVEL_FLOAT_RULE
+#define MIRROR TARVEL_FLOAT_MIRROR
+#define RESULTS TARVEL_FLOAT_RESULTS
+
+const FloatFamily& FloatAdditionFamily() {
+    static const FloatFamily family("Float_addition", {
+        RESULTS(BF, IntegerAndFloat), RESULTS(TF, IntegerAndFloat), RESULTS(WF, IntegerAndFloat),
+        RESULTS(DF, IntegerAndFloat), RESULTS(FF, TwoFloats), RESULTS(CF, ConstantAndFloat),
+        RULE(BCF, ConstantAndInteger), RULE(CTF, ConstantAndInteger), RULE(CWF, ConstantAndInteger),
+        RULE(CDF, ConstantAndInteger), RULE(CCF, TwoConstants), RULE(BBF, IntegerSum), RULE(BTF, IntegerSum),
+        RULE(BWF, IntegerSum), RULE(BDF, IntegerSum), RULE(TTF, IntegerSum), RULE(TWF, IntegerSum),
+        RULE(TDF, IntegerSum), RULE(WWF, IntegerSum), RULE(WDF, IntegerSum), RULE(DBF, IntegerSum),
+        RULE(DTF, IntegerSum), RULE(DWF, IntegerSum), RULE(DDF, IntegerSum), MIRROR(CBF, BCF),
+        MIRROR(TBF, BTF), MIRROR(TCF, CTF), MIRROR(WBF, BWF), MIRROR(WCF, CWF), MIRROR(WTF, TWF),
+        MIRROR(DCF, CDF), MIRRORS(FB, BF), MIRRORS(FC, CF), MIRRORS(FT, TF), MIRRORS(FW, WF), MIRRORS(FD, DF),
+    });
+    return family;
+}
+
+#undef RULE
+#undef MIRROR
+#undef RESULTS
+
+#define X(triple, shape) TARVEL_DEFINE_FLOAT_MEMBER(Float_addition, FloatAdditionFamily, triple, shape)
+#include "compiler/bitwise/Float_triples.def"
+#undef X
+
+}  // namespace compiler

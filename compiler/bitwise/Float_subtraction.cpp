@@ -1,0 +1,171 @@
+// "-" with a float operand or a float result. The difference is formed by "FPS@32", which takes
+// operand 1 in A and operand 2 in B; nothing is mirrored. A zero second constant, two constants
+// and two integer operands need no call.
+#include "compiler/bitwise/Float_subtraction.h"
+
+#include "compiler/arithmetic/Integer_subtraction.h"
+#include "compiler/core/Global_functions.h"
+#include "compiler/emitter/Float_registers.h"
+#include "compiler/emitter/Moves.h"
+
+namespace compiler {
+
+namespace {
+
+const FloatRoutine kSubtract{Float_subtraction_Require, "FPS@32", true};
+
+// The save area for an operand that a load would overwrite before it is read.
+const char* SaveInPpz(const std::string& name) {
+    for (const char* part : {"PPZ", "PPZH", "PPZHH", "PPZHHH"}) UseSystemVariable(part);
+    MoveFloatToFloat(name, "PPZ");
+    return "PPZ";
+}
+
+void IntegerMinusFloat(const FloatOperation& op) { RoutinePath(op, kSubtract, LoadIntegerIntoAFloatIntoB); }
+
+// The integer operand 2 is converted first, since it passes through A and lands in B; a float
+// operand 1 that lies in A or B is saved in PPZ before that.
+void LoadFloatThenInteger(const FloatOperation& op) {
+    const std::string first = IsInAarg(op.x.name) || IsInBarg(op.x.name) ? SaveInPpz(op.x.name) : op.x.name;
+    ConvertToBarg(op.second(), op.y);
+    LoadFloatToAarg(first);
+}
+void FloatMinusInteger(const FloatOperation& op) { RoutinePath(op, kSubtract, LoadFloatThenInteger); }
+
+// Two floats, operand 1 into A and operand 2 into B. When they lie the other way round, operand 2
+// is parked in PPZ; when only operand 2 lies in A, it moves to B first.
+void LoadTwoFloats(const FloatOperation& op) {
+    if (IsInBarg(op.x.name) && IsInAarg(op.y.name)) {
+        const char* saved = SaveInPpz(op.y.name);
+        LoadFloatToAarg(op.x.name);
+        LoadFloatToBarg(saved);
+        return;
+    }
+    if (IsInAarg(op.y.name)) {
+        LoadFloatToBarg(op.y.name);
+        LoadFloatToAarg(op.x.name);
+        return;
+    }
+    LoadFloatToAarg(op.x.name);
+    LoadFloatToBarg(op.y.name);
+}
+void TwoFloats(const FloatOperation& op) { RoutinePath(op, kSubtract, LoadTwoFloats); }
+
+// A constant minus a float: no zero test (0 - f is a real difference).
+void LoadConstantThenFloat(const FloatOperation& op) {
+    if (IsInAarg(op.y.name)) {
+        LoadFloatToBarg(op.y.name);
+        LoadFloatConstantToAarg(op.x.name);
+        return;
+    }
+    LoadFloatConstantToAarg(op.x.name);
+    LoadFloatToBarg(op.y.name);
+}
+void ConstantMinusFloat(const FloatOperation& op) { RoutinePath(op, kSubtract, LoadConstantThenFloat); }
+
+// A float minus a constant: the constant to B, then the float to A; a float that lies in A or B
+// is placed first so that the constant does not overwrite it.
+void LoadFloatThenConstant(const FloatOperation& op) {
+    if (IsInAarg(op.x.name) || IsInBarg(op.x.name)) {
+        LoadFloatToAarg(op.x.name);
+        LoadFloatConstantToBarg(op.y.name);
+        return;
+    }
+    LoadFloatConstantToBarg(op.y.name);
+    LoadFloatToAarg(op.x.name);
+}
+void FloatMinusConstant(const FloatOperation& op) {
+    if (IsZeroConstant(op.y.name)) return FloatUnchanged(op, kSubtract, op.x);
+    RoutinePath(op, kSubtract, LoadFloatThenConstant);
+}
+
+void LoadConstantThenInteger(const FloatOperation& op) {
+    ConvertToBarg(op.second(), op.y);
+    LoadFloatConstantToAarg(op.x.name);
+}
+void ConstantMinusInteger(const FloatOperation& op) { RoutinePath(op, kSubtract, LoadConstantThenInteger); }
+
+void LoadIntegerThenConstant(const FloatOperation& op) {
+    ConvertToAarg(op.first(), op.x);
+    LoadFloatConstantToBarg(op.y.name);
+}
+void IntegerMinusConstant(const FloatOperation& op) {
+    if (IsZeroConstant(op.y.name)) return MoveIntegerToFloat(op.first(), op.x, op.r.name);
+    RoutinePath(op, kSubtract, LoadIntegerThenConstant);
+}
+
+void TwoConstants(const FloatOperation& op) {
+    FoldConstantsIntoFloat(op, ConstantAsDouble(op.x.name) - ConstantAsDouble(op.y.name));
+}
+
+
+// Word minus word as a dword member is not sign-extended (1 - 2 gives 65535), so operand 1 is
+// widened into PP_AARG first and the dword-minus-word member subtracts in place.
+void WordMinusWord(const FloatOperation& o) {
+    MoveWordToDword(o.x.name, kAarg);
+    Integer_subtraction_DWD(kAarg, o.y.name, kAarg);
+}
+
+// Two integer or bit operands: the difference is formed as a dword, whatever the operands' widths,
+// because only the dword conversion reads its integer as signed: 10 - 20 must become -10, not the
+// unsigned reading of a byte or word that wrapped.
+const std::vector<IntegerStepRow>& IntegerDifferences() {
+    static const std::vector<IntegerStepRow> rows = {
+        {"BBF", TARVEL_FLOAT_STEP_NN(Integer_subtraction_BBD), IntegerWidth::Dword},
+        {"BTF", TARVEL_FLOAT_STEP_NT(Integer_subtraction_BTD), IntegerWidth::Dword},
+        {"BWF", TARVEL_FLOAT_STEP_NN(Integer_subtraction_BWD), IntegerWidth::Dword},
+        {"BDF", TARVEL_FLOAT_STEP_NN(Integer_subtraction_BDD), IntegerWidth::Dword},
+        {"TBF", TARVEL_FLOAT_STEP_TN(Integer_subtraction_TBD), IntegerWidth::Dword},
+        {"TTF", TARVEL_FLOAT_STEP_TT(Integer_subtraction_TTD), IntegerWidth::Dword},
+        {"TWF", TARVEL_FLOAT_STEP_TN(Integer_subtraction_TWD), IntegerWidth::Dword},
+        {"TDF", TARVEL_FLOAT_STEP_TN(Integer_subtraction_TDD), IntegerWidth::Dword},
+        {"WBF", TARVEL_FLOAT_STEP_NN(Integer_subtraction_WBD), IntegerWidth::Dword},
+        {"WTF", TARVEL_FLOAT_STEP_NT(Integer_subtraction_WTD), IntegerWidth::Dword},
+        {"WWF", WordMinusWord, IntegerWidth::Dword},
+        {"WDF", TARVEL_FLOAT_STEP_NN(Integer_subtraction_WDD), IntegerWidth::Dword},
+        {"DBF", TARVEL_FLOAT_STEP_NN(Integer_subtraction_DBD), IntegerWidth::Dword},
+        {"DTF", TARVEL_FLOAT_STEP_NT(Integer_subtraction_DTD), IntegerWidth::Dword},
+        {"DWF", TARVEL_FLOAT_STEP_NN(Integer_subtraction_DWD), IntegerWidth::Dword},
+        {"DDF", TARVEL_FLOAT_STEP_NN(Integer_subtraction_DDD), IntegerWidth::Dword},
+    };
+    return rows;
+}
+void IntegerDifference(const FloatOperation& op) {
+    IntegerStepThenConvert(op, *FindIntegerStep(IntegerDifferences(), op.triple));
+}
+
+
+}  // namespace
+
+// Short names for the rows of the table below.
+#define RULE TARVEL_FLOAT_RULE
+#define MIRROR TARVEL_FLOAT_MIRROR
+#define RESULTS TARVEL_FLOAT_RESULTS
+
+const FloatFamily& FloatSubtractionFamily() {
+    static const FloatFamily family("Float_subtraction", {
+        RESULTS(BF, IntegerMinusFloat), RESULTS(TF, IntegerMinusFloat), RESULTS(WF, IntegerMinusFloat),
+        RESULTS(DF, IntegerMinusFloat), RESULTS(FB, FloatMinusInteger), RESULTS(FT, FloatMinusInteger),
+        RESULTS(FW, FloatMinusInteger), RESULTS(FD, FloatMinusInteger), RESULTS(FF, TwoFloats),
+        RESULTS(CF, ConstantMinusFloat), RESULTS(FC, FloatMinusConstant), RULE(CCF, TwoConstants),
+        RULE(CBF, ConstantMinusInteger), RULE(CTF, ConstantMinusInteger), RULE(CWF, ConstantMinusInteger),
+        RULE(CDF, ConstantMinusInteger), RULE(BCF, IntegerMinusConstant), RULE(TCF, IntegerMinusConstant),
+        RULE(WCF, IntegerMinusConstant), RULE(DCF, IntegerMinusConstant), RULE(BBF, IntegerDifference),
+        RULE(BTF, IntegerDifference), RULE(BWF, IntegerDifference), RULE(BDF, IntegerDifference),
+        RULE(TBF, IntegerDifference), RULE(TTF, IntegerDifference), RULE(TWF, IntegerDifference),
+        RULE(TDF, IntegerDifference), RULE(WBF, IntegerDifference), RULE(WTF, IntegerDifference),
+        RULE(WWF, IntegerDifference), RULE(WDF, IntegerDifference), RULE(DBF, IntegerDifference),
+        RULE(DTF, IntegerDifference), RULE(DWF, IntegerDifference), RULE(DDF, IntegerDifference),
+    });
+    return family;
+}
+
+#undef RULE
+#undef MIRROR
+#undef RESULTS
+
+#define X(triple, shape) TARVEL_DEFINE_FLOAT_MEMBER(Float_subtraction, FloatSubtractionFamily, triple, shape)
+#include "compiler/bitwise/Float_triples.def"
+#undef X
+
+}  // namespace compiler
