@@ -381,7 +381,11 @@ bool CheckExpectation(const Expectation& e, const VariablePlace& place, const st
         bytes[i] = ram[place.bytes[i]];
         actual |= static_cast<uint64_t>(bytes[i]) << (8 * i);
     }
-    if (place.isFloat) {
+    // The compiled program's .asm keeps no variable listing (the listing clean-up removes it), so
+    // a FLOAT found in the symbol table is known only by its four bytes: a real expectation
+    // (2.5, 1e-3) on such a variable reads it as a float.
+    const bool floatBySymbols = e.real && place.type == "symbol" && place.bit < 0 && place.bytes.size() == 4;
+    if (place.isFloat || floatBySymbols) {
         double value = DecodeMicrochipFloat(bytes);
         double expected = e.real ? *e.real : static_cast<double>(e.value);
         double tolerance = e.tolerance >= 0 ? e.tolerance : 1e-6 * std::max(1.0, std::fabs(expected));

@@ -16,7 +16,8 @@
 //
 // Values are decimal (negative allowed), $hex, 0xhex or %binary; a FLOAT variable (Microchip's
 // 32-bit format) also takes 3.25 or 1e-3, compared within a relative 1e-6 or within "~ t" given
-// after the value. NAME[i] is element i of a BYTE or WORD array. A variable is found first in the
+// after the value; a four-byte variable found only in the symbol table (a compiled program's FLOAT)
+// is read as a float when its expected value is written as a real (3.0, not 3). NAME[i] is element i of a BYTE or WORD array. A variable is found first in the
 // compiler's variable listing of the .asm (";NAME,0060,DT_WORD,2"), then in the assembler's symbol
 // table (NAME, or _NAME for one-letter names; bytes NAMEH, NAMEHH, NAMEHHH when defined; a
 // "#define NAME BYTE,bit" is a bit). Multi-byte values are little-endian.

@@ -152,6 +152,9 @@ TEST(E2eRunner, ComparingValuesByType) {
     e2e::VariablePlace real;
     real.bytes = {4, 5, 6, 7};
     real.isFloat = true;
+    e2e::VariablePlace symbolFloat;  // four bytes from the symbol table, no listing type
+    symbolFloat.type = "symbol";
+    symbolFloat.bytes = {4, 5, 6, 7};
     e2e::VariablePlace outside;
     outside.bytes = {16};
     auto expect = [](const std::string& line) {
@@ -171,6 +174,9 @@ TEST(E2eRunner, ComparingValuesByType) {
     EXPECT_FALSE(e2e::CheckExpectation(expect("PI = 3.1416"), real, ram, report));
     EXPECT_TRUE(e2e::CheckExpectation(expect("PI = 3.14 ~ 0.01"), real, ram, report)) << report;
     EXPECT_FALSE(e2e::CheckExpectation(expect("PI = 3"), real, ram, report));
+    EXPECT_TRUE(e2e::CheckExpectation(expect("F = 3.1415927"), symbolFloat, ram, report)) << report;
+    EXPECT_FALSE(e2e::CheckExpectation(expect("F = 3.5"), symbolFloat, ram, report));
+    EXPECT_TRUE(e2e::CheckExpectation(expect("F = 3675212160"), symbolFloat, ram, report)) << report;  // as a dword
     EXPECT_FALSE(e2e::CheckExpectation(expect("X = 0"), outside, ram, report));
 }
 

@@ -1,6 +1,7 @@
 ' FLOAT variables set from constants and from BYTE, WORD and DWORD variables, converted back to
 ' integers (rounded, the default, then truncated after FLOAT_ROUNDING = OFF), and compared in IF
-' and WHILE conditions. The FLOAT variables are checked through the integers they convert back to.
+' and WHILE conditions. The FLOAT variables are checked directly and through the integers they
+' convert back to.
 DIM F1 AS FLOAT
 DIM F2 AS FLOAT
 DIM F3 AS FLOAT
@@ -98,6 +99,13 @@ END
 ' EXPECT R5 = 1
 ' EXPECT R6 = 2
 ' EXPECT R7 = 3
+' EXPECT F1 = 2.5
+' EXPECT F2 = -2.5
+' EXPECT F3 = 100.75
+' EXPECT FB = 200.0
+' EXPECT FW = 65535.0
+' EXPECT FD = -70000.0
+' EXPECT FZ = 0.0
 ' EXPECT BR = 101
 ' EXPECT BTR = 100
 ' EXPECT WR = 65535

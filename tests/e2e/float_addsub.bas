@@ -1,7 +1,8 @@
 ' Float "+" and "-" through the run-time routines: floats with floats, with constants and with
 ' BYTE, WORD, DWORD and BIT variables on either side, results into FLOAT, BYTE, WORD, DWORD and
 ' BIT, INC and DEC of a FLOAT, and a loop that sums steps of 0.5. FLOAT results are checked in IF
-' and through the integers they convert back to (only whole values, so rounding plays no part).
+' and through the integers they convert back to (only whole values, so rounding plays no part),
+' and read directly by the EXPECT lines written as reals.
 DIM F1 AS FLOAT
 DIM F2 AS FLOAT
 DIM F3 AS FLOAT
@@ -96,3 +97,7 @@ DS = FS
 ' EXPECT WC = 10
 ' EXPECT DI = 7
 ' EXPECT DS = 5
+' EXPECT FS = 5.0
+' EXPECT F1 = 3.5
+' EXPECT F2 = -0.75
+' EXPECT FX = -1.25
