@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "compiler/control/Compares.h"
+#include "compiler/control/Compares_strings.h"
 #include "compiler/control/Condition_parser.h"
 #include "compiler/core/Global_functions.h"
 #include "compiler/emitter/Mnemonics.h"
@@ -41,6 +42,15 @@ bool RewriteNegative(std::string& text, char other, Relation rel) {
     return true;
 }
 
+// The decimal text of 1 to 255.
+bool IsCharacterCode(const std::string& text) {
+    if (text.empty() || text.size() > 3) return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    const int v = std::stoi(text);
+    return v >= 1 && v <= 255;
+}
+
 }  // namespace
 
 void CompileComparison(int mode, const std::string& code, const std::string& left, uint8_t leftBit,
@@ -57,13 +67,26 @@ void CompileComparison(int mode, const std::string& code, const std::string& lef
         ReportError(1, "Unknown or Unsupported Comparison");
         return;
     }
-    // A string variable against a constant compares its first character.
     bool equality = !IsOrdering(rel);
+    const bool holds = mode == 2 ? rel != Relation::Equal : rel == Relation::Equal;
+    // A string variable against a one-character constant (its code) compares the whole string:
+    // the first character alone would let "AB" pass for "A". The empty string (0) needs only its
+    // first byte, and a constant that is no character can match none; both stay byte tests.
+    if (equality && ((l == 'Z' && r == 'C') || (l == 'C' && r == 'Z'))) {
+        const std::string& character = l == 'C' ? left : right;
+        const char sign = ConditionState.OperandSign[l == 'C' ? 1 : 2];
+        if (sign != '-' && IsCharacterCode(character)) {
+            ConditionState.OperandSlot = 1;
+            CompileStringCharacterEquality(holds, mode == 1, l == 'Z' ? left : right, character, label);
+            return;
+        }
+    }
+    // What is left of a string against a constant tests its first byte.
     if (equality && l == 'Z' && r == 'C') l = 'B';
     if (equality && l == 'C' && r == 'Z') r = 'B';
-    bool stringCode = l == 'Z' || l == 'Q' || l == 'L' || r == 'Z' || r == 'Q' || r == 'L';
-    if (stringCode && equality) {
-        ReportFeatureNotSupported("String comparison");
+    if (equality && IsStringComparePair(l, r)) {
+        ConditionState.OperandSlot = 1;
+        CompileStringEquality(holds, mode == 1, l, r, left, right, label);
         return;
     }
     if (!IsNumericLetter(l) || !IsNumericLetter(r)) {

@@ -13,8 +13,6 @@ namespace compiler {
 FunctionOperandFlagsRecord FunctionOperandFlags;
 ExpressionScanFlagsRecord ExpressionScanFlags;
 int32_t ExpressionScanEnd = 0;
-uint8_t StringDataPresent = 0;
-int32_t StringLabelCounter = 1;
 
 bool CompileFunctionCall(const std::string& word, uint8_t, const std::string&, uint8_t) {
     ReportFeatureNotSupported(word);
@@ -23,6 +21,5 @@ bool CompileFunctionCall(const std::string& word, uint8_t, const std::string&, u
 TARVEL_PENDING_STATEMENT(CompileSeed)
 TARVEL_PENDING_FUNCTION_FORM(CompileRandom)
 TARVEL_PENDING_FUNCTION_FORM(CompileAdinFunction)
-void EmitStringConstant() { ReportFeatureNotSupported("String constant"); }
 
 }  // namespace compiler

@@ -17,6 +17,7 @@
 #include "compiler/library/Library_18_compares.h"
 #include "compiler/library/Library_18_float.h"
 #include "compiler/library/Library_18_muldiv.h"
+#include "compiler/library/Library_18_strings.h"
 #include "compiler/library/Library_18_writer.h"
 
 namespace compiler {
@@ -138,7 +139,7 @@ std::vector<RoutineBlock> MakeBlocks() {
           {217, "cdst@cmp"}, {218, "cdst@cmpe"}, {219, "cdst@cmpne"}, {223, "string copy"},
           {224, "mto@upper"}, {225, "to@upper"}, {226, "to@upper"}, {227, "mto@lower"},
           {228, "to@lower"}, {229, "to@lower"}},
-         nullptr},
+         WriteStringFunctionsBlock},
         {"fixed point", {{953, "Fix8@Mult"}, {954, "Fix8@Div"}}, nullptr},
         {"float functions",
          {{1200, "FPPOW@32"}, {1196, "FPLOG10@32"}, {1195, "FPLOG@32"}, {1199, "FPACOS@32"},
