@@ -139,6 +139,22 @@ struct ValueTable {
 };
 int LetterIndex(char letter);  // B 0, C 1, T 2, W 3, D 4, F 5; -1 for any other
 
+// Forwards: a member that is another relation's (or its own) member with the operands exchanged
+// calls the named member, so that the call passes the front check once more.
+using NamedMember = void (*)(const std::string&, const std::string&, const std::string&);
+using NamedMemberBitRight = void (*)(const std::string&, const std::string&, uint8_t, const std::string&);
+using NamedMemberBitLeft = void (*)(const std::string&, uint8_t, const std::string&, const std::string&);
+
+template <NamedMember member>
+void Swapped(const Op& l, const Op& r, const std::string& label) { member(r.name, l.name, label); }
+// TB, TC: the left bit becomes the right operand (BT(R, L, lb)).
+template <NamedMemberBitRight member>
+void SwappedBitToRight(const Op& l, const Op& r, const std::string& label) { member(r.name, l.name, l.bit, label); }
+// WT, DT, FT: the right bit becomes the left operand (TW(R, rb, L)).
+template <NamedMemberBitLeft member>
+void SwappedBitToLeft(const Op& l, const Op& r, const std::string& label) { member(r.name, r.bit, l.name, label); }
+
+
 const BranchTable& EqualBranches();            // Compares_equal.cpp
 const BranchTable& NotEqualBranches();         // Compares_equal.cpp
 const BranchTable& GreaterOrEqualBranches();   // Compares_ge_le.cpp

@@ -22,21 +22,6 @@ void JumpOnResult(bool equal, const std::string& label) {
     equal ? JumpIfZero(label) : JumpIfNotZero(label);
 }
 
-// Forwards: the named member with the operands exchanged (or, As, unchanged), so that the call
-// passes the front check once more.
-using NamedMember = void (*)(const std::string&, const std::string&, const std::string&);
-using NamedMemberBitRight = void (*)(const std::string&, const std::string&, uint8_t, const std::string&);
-using NamedMemberBitLeft = void (*)(const std::string&, uint8_t, const std::string&, const std::string&);
-
-template <NamedMember member>
-void Swapped(const Op& l, const Op& r, const std::string& label) { member(r.name, l.name, label); }
-// TB, TC: the left bit becomes the right operand (BT(R, L, lb)).
-template <NamedMemberBitRight member>
-void SwappedBitToRight(const Op& l, const Op& r, const std::string& label) { member(r.name, l.name, l.bit, label); }
-// WT, DT, FT: the right bit becomes the left operand (TW(R, rb, L)).
-template <NamedMemberBitLeft member>
-void SwappedBitToLeft(const Op& l, const Op& r, const std::string& label) { member(r.name, r.bit, l.name, label); }
-
 // ---------------------------------------------------------------------------------------------
 // Bodies both relations use
 // ---------------------------------------------------------------------------------------------

@@ -652,10 +652,6 @@ void LeBB(const Op& l, const Op& r, Label label) {
 }
 
 // Against 0 these never get here: "byte <= 0" is "byte = 0" by then, and "0 <= x" always holds.
-void LeBC(const Op& l, const Op& r, Label label) { BranchIfGreaterOrEqual_CB(r.name, l.name, label); }
-void LeCB(const Op& l, const Op& r, Label label) { BranchIfGreaterOrEqual_BC(r.name, l.name, label); }
-void LeCW(const Op& l, const Op& r, Label label) { BranchIfGreaterOrEqual_WC(r.name, l.name, label); }
-void LeWC(const Op& l, const Op& r, Label label) { BranchIfGreaterOrEqual_CW(r.name, l.name, label); }
 
 void LeCC(const Op& l, const Op& r, Label label) {
     if (RealOf(l.name) <= RealOf(r.name)) AlwaysJump(label);
@@ -676,33 +672,6 @@ void LeDD(const Op& l, const Op& r, Label label) {
 }
 
 // Forwards with the operands exchanged, through the named GreaterOrEqual members.
-void LeBT(const Op& l, const Op& r, Label label) { BranchIfGreaterOrEqual_TB(r.name, r.bit, l.name, label); }
-void LeBW(const Op& l, const Op& r, Label label) { BranchIfGreaterOrEqual_WB(r.name, l.name, label); }
-void LeBD(const Op& l, const Op& r, Label label) { BranchIfGreaterOrEqual_DB(r.name, l.name, label); }
-void LeBF(const Op& l, const Op& r, Label label) { BranchIfGreaterOrEqual_FB(r.name, l.name, label); }
-void LeCT(const Op& l, const Op& r, Label label) { BranchIfGreaterOrEqual_TC(r.name, r.bit, l.name, label); }
-void LeCD(const Op& l, const Op& r, Label label) { BranchIfGreaterOrEqual_DC(r.name, l.name, label); }
-void LeCF(const Op& l, const Op& r, Label label) { BranchIfGreaterOrEqual_FC(r.name, l.name, label); }
-void LeTB(const Op& l, const Op& r, Label label) { BranchIfGreaterOrEqual_BT(r.name, l.name, l.bit, label); }
-void LeTC(const Op& l, const Op& r, Label label) { BranchIfGreaterOrEqual_CT(r.name, l.name, l.bit, label); }
-void LeTW(const Op& l, const Op& r, Label label) { BranchIfGreaterOrEqual_WT(r.name, l.name, l.bit, label); }
-void LeTD(const Op& l, const Op& r, Label label) { BranchIfGreaterOrEqual_DT(r.name, l.name, l.bit, label); }
-void LeTF(const Op& l, const Op& r, Label label) { BranchIfGreaterOrEqual_FT(r.name, l.name, l.bit, label); }
-void LeWB(const Op& l, const Op& r, Label label) { BranchIfGreaterOrEqual_BW(r.name, l.name, label); }
-void LeWT(const Op& l, const Op& r, Label label) { BranchIfGreaterOrEqual_TW(r.name, r.bit, l.name, label); }
-void LeWD(const Op& l, const Op& r, Label label) { BranchIfGreaterOrEqual_DW(r.name, l.name, label); }
-void LeWF(const Op& l, const Op& r, Label label) { BranchIfGreaterOrEqual_FW(r.name, l.name, label); }
-void LeDB(const Op& l, const Op& r, Label label) { BranchIfGreaterOrEqual_BD(r.name, l.name, label); }
-void LeDC(const Op& l, const Op& r, Label label) { BranchIfGreaterOrEqual_CD(r.name, l.name, label); }
-void LeDT(const Op& l, const Op& r, Label label) { BranchIfGreaterOrEqual_TD(r.name, r.bit, l.name, label); }
-void LeDW(const Op& l, const Op& r, Label label) { BranchIfGreaterOrEqual_WD(r.name, l.name, label); }
-void LeDF(const Op& l, const Op& r, Label label) { BranchIfGreaterOrEqual_FD(r.name, l.name, label); }
-void LeFB(const Op& l, const Op& r, Label label) { BranchIfGreaterOrEqual_BF(r.name, l.name, label); }
-void LeFC(const Op& l, const Op& r, Label label) { BranchIfGreaterOrEqual_CF(r.name, l.name, label); }
-void LeFT(const Op& l, const Op& r, Label label) { BranchIfGreaterOrEqual_TF(r.name, r.bit, l.name, label); }
-void LeFW(const Op& l, const Op& r, Label label) { BranchIfGreaterOrEqual_WF(r.name, l.name, label); }
-void LeFD(const Op& l, const Op& r, Label label) { BranchIfGreaterOrEqual_DF(r.name, l.name, label); }
-void LeFF(const Op& l, const Op& r, Label label) { BranchIfGreaterOrEqual_FF(r.name, l.name, label); }
 
 }  // namespace
 
@@ -721,12 +690,24 @@ const BranchTable& GreaterOrEqualBranches() {
 
 const BranchTable& LessOrEqualBranches() {
     static const BranchTable table{{
-        {LeBB, LeBC, LeBT, LeBW, LeBD, LeBF},
-        {LeCB, LeCC, LeCT, LeCW, LeCD, LeCF},
-        {LeTB, LeTC, LeTT, LeTW, LeTD, LeTF},
-        {LeWB, LeWC, LeWT, LeWW, LeWD, LeWF},
-        {LeDB, LeDC, LeDT, LeDW, LeDD, LeDF},
-        {LeFB, LeFC, LeFT, LeFW, LeFD, LeFF},
+        {LeBB, Swapped<BranchIfGreaterOrEqual_CB>, SwappedBitToLeft<BranchIfGreaterOrEqual_TB>,
+         Swapped<BranchIfGreaterOrEqual_WB>, Swapped<BranchIfGreaterOrEqual_DB>,
+         Swapped<BranchIfGreaterOrEqual_FB>},
+        {Swapped<BranchIfGreaterOrEqual_BC>, LeCC, SwappedBitToLeft<BranchIfGreaterOrEqual_TC>,
+         Swapped<BranchIfGreaterOrEqual_WC>, Swapped<BranchIfGreaterOrEqual_DC>,
+         Swapped<BranchIfGreaterOrEqual_FC>},
+        {SwappedBitToRight<BranchIfGreaterOrEqual_BT>, SwappedBitToRight<BranchIfGreaterOrEqual_CT>, LeTT,
+         SwappedBitToRight<BranchIfGreaterOrEqual_WT>, SwappedBitToRight<BranchIfGreaterOrEqual_DT>,
+         SwappedBitToRight<BranchIfGreaterOrEqual_FT>},
+        {Swapped<BranchIfGreaterOrEqual_BW>, Swapped<BranchIfGreaterOrEqual_CW>,
+         SwappedBitToLeft<BranchIfGreaterOrEqual_TW>, LeWW, Swapped<BranchIfGreaterOrEqual_DW>,
+         Swapped<BranchIfGreaterOrEqual_FW>},
+        {Swapped<BranchIfGreaterOrEqual_BD>, Swapped<BranchIfGreaterOrEqual_CD>,
+         SwappedBitToLeft<BranchIfGreaterOrEqual_TD>, Swapped<BranchIfGreaterOrEqual_WD>, LeDD,
+         Swapped<BranchIfGreaterOrEqual_FD>},
+        {Swapped<BranchIfGreaterOrEqual_BF>, Swapped<BranchIfGreaterOrEqual_CF>,
+         SwappedBitToLeft<BranchIfGreaterOrEqual_TF>, Swapped<BranchIfGreaterOrEqual_WF>,
+         Swapped<BranchIfGreaterOrEqual_DF>, Swapped<BranchIfGreaterOrEqual_FF>},
     }};
     return table;
 }

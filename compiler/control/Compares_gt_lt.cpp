@@ -638,32 +638,6 @@ void LessDD(const Op& l, const Op& r, const std::string& label) {
 }
 
 // The forwards: Greater with the operands exchanged, through the named members.
-void LessBT(const Op& l, const Op& r, const std::string& label) { BranchIfGreater_TB(r.name, r.bit, l.name, label); }
-void LessBW(const Op& l, const Op& r, const std::string& label) { BranchIfGreater_WB(r.name, l.name, label); }
-void LessBD(const Op& l, const Op& r, const std::string& label) { BranchIfGreater_DB(r.name, l.name, label); }
-void LessBF(const Op& l, const Op& r, const std::string& label) { BranchIfGreater_FB(r.name, l.name, label); }
-void LessCT(const Op& l, const Op& r, const std::string& label) { BranchIfGreater_TC(r.name, r.bit, l.name, label); }
-void LessCD(const Op& l, const Op& r, const std::string& label) { BranchIfGreater_DC(r.name, l.name, label); }
-void LessCF(const Op& l, const Op& r, const std::string& label) { BranchIfGreater_FC(r.name, l.name, label); }
-void LessTB(const Op& l, const Op& r, const std::string& label) { BranchIfGreater_BT(r.name, l.name, l.bit, label); }
-void LessTC(const Op& l, const Op& r, const std::string& label) { BranchIfGreater_CT(r.name, l.name, l.bit, label); }
-void LessTW(const Op& l, const Op& r, const std::string& label) { BranchIfGreater_WT(r.name, l.name, l.bit, label); }
-void LessTD(const Op& l, const Op& r, const std::string& label) { BranchIfGreater_DT(r.name, l.name, l.bit, label); }
-void LessTF(const Op& l, const Op& r, const std::string& label) { BranchIfGreater_FT(r.name, l.name, l.bit, label); }
-void LessWB(const Op& l, const Op& r, const std::string& label) { BranchIfGreater_BW(r.name, l.name, label); }
-void LessWT(const Op& l, const Op& r, const std::string& label) { BranchIfGreater_TW(r.name, r.bit, l.name, label); }
-void LessWD(const Op& l, const Op& r, const std::string& label) { BranchIfGreater_DW(r.name, l.name, label); }
-void LessWF(const Op& l, const Op& r, const std::string& label) { BranchIfGreater_FW(r.name, l.name, label); }
-void LessDB(const Op& l, const Op& r, const std::string& label) { BranchIfGreater_BD(r.name, l.name, label); }
-void LessDT(const Op& l, const Op& r, const std::string& label) { BranchIfGreater_TD(r.name, r.bit, l.name, label); }
-void LessDW(const Op& l, const Op& r, const std::string& label) { BranchIfGreater_WD(r.name, l.name, label); }
-void LessDF(const Op& l, const Op& r, const std::string& label) { BranchIfGreater_FD(r.name, l.name, label); }
-void LessFB(const Op& l, const Op& r, const std::string& label) { BranchIfGreater_BF(r.name, l.name, label); }
-void LessFC(const Op& l, const Op& r, const std::string& label) { BranchIfGreater_CF(r.name, l.name, label); }
-void LessFT(const Op& l, const Op& r, const std::string& label) { BranchIfGreater_TF(r.name, r.bit, l.name, label); }
-void LessFW(const Op& l, const Op& r, const std::string& label) { BranchIfGreater_WF(r.name, l.name, label); }
-void LessFD(const Op& l, const Op& r, const std::string& label) { BranchIfGreater_DF(r.name, l.name, label); }
-void LessFF(const Op& l, const Op& r, const std::string& label) { BranchIfGreater_FF(r.name, l.name, label); }
 
 }  // namespace
 
@@ -682,12 +656,19 @@ const BranchTable& GreaterBranches() {
 
 const BranchTable& LessBranches() {
     static const BranchTable table{{
-        {LessBB, LessBC, LessBT, LessBW, LessBD, LessBF},
-        {LessCB, LessCC, LessCT, LessCW, LessCD, LessCF},
-        {LessTB, LessTC, LessTT, LessTW, LessTD, LessTF},
-        {LessWB, LessWC, LessWT, LessWW, LessWD, LessWF},
-        {LessDB, LessDC, LessDT, LessDW, LessDD, LessDF},
-        {LessFB, LessFC, LessFT, LessFW, LessFD, LessFF},
+        {LessBB, LessBC, SwappedBitToLeft<BranchIfGreater_TB>, Swapped<BranchIfGreater_WB>,
+         Swapped<BranchIfGreater_DB>, Swapped<BranchIfGreater_FB>},
+        {LessCB, LessCC, SwappedBitToLeft<BranchIfGreater_TC>, LessCW, Swapped<BranchIfGreater_DC>,
+         Swapped<BranchIfGreater_FC>},
+        {SwappedBitToRight<BranchIfGreater_BT>, SwappedBitToRight<BranchIfGreater_CT>, LessTT,
+         SwappedBitToRight<BranchIfGreater_WT>, SwappedBitToRight<BranchIfGreater_DT>,
+         SwappedBitToRight<BranchIfGreater_FT>},
+        {Swapped<BranchIfGreater_BW>, LessWC, SwappedBitToLeft<BranchIfGreater_TW>, LessWW,
+         Swapped<BranchIfGreater_DW>, Swapped<BranchIfGreater_FW>},
+        {Swapped<BranchIfGreater_BD>, LessDC, SwappedBitToLeft<BranchIfGreater_TD>,
+         Swapped<BranchIfGreater_WD>, LessDD, Swapped<BranchIfGreater_FD>},
+        {Swapped<BranchIfGreater_BF>, Swapped<BranchIfGreater_CF>, SwappedBitToLeft<BranchIfGreater_TF>,
+         Swapped<BranchIfGreater_WF>, Swapped<BranchIfGreater_DF>, Swapped<BranchIfGreater_FF>},
     }};
     return table;
 }
