@@ -47,23 +47,9 @@ double ConstantAsDouble(const std::string& text) {
     return v;
 }
 
-void ConvertToAarg(char letter, const GeneratorSlot& s) {
-    switch (letter) {
-        case 'T': ConvertBitToAarg(s.name, s.bit); break;
-        case 'W': ConvertWordToAarg(s.name); break;
-        case 'D': ConvertDwordToAarg(s.name); break;
-        default: ConvertByteToAarg(s.name); break;
-    }
-}
+void ConvertToAarg(char letter, const GeneratorSlot& s) { ConvertIntegerToAarg(letter, s.name, s.bit); }
 
-void ConvertToBarg(char letter, const GeneratorSlot& s) {
-    switch (letter) {
-        case 'T': ConvertBitToBarg(s.name, s.bit); break;
-        case 'W': ConvertWordToBarg(s.name); break;
-        case 'D': ConvertDwordToBarg(s.name); break;
-        default: ConvertByteToBarg(s.name); break;
-    }
-}
+void ConvertToBarg(char letter, const GeneratorSlot& s) { ConvertIntegerToBarg(letter, s.name, s.bit); }
 
 void MoveIntegerToFloat(char letter, const GeneratorSlot& s, const std::string& result) {
     switch (letter) {

@@ -38,14 +38,16 @@ int EntryGroup(Relation rel) {
 
 }  // namespace
 
-Constant ConstantOf(const std::string& text) {
-    Constant c;
-    // C-style: an optional sign and decimal digits; any other text through the number reader.
+int64_t IntegerOf(const std::string& text) {
     const char* s = text.c_str();
     char* end = nullptr;
-    long long v = std::strtoll(s, &end, 10);
-    if (end == s || *end != '\0') v = ReadIntegerText(text);
-    c.k = static_cast<uint32_t>(v);
+    const long long v = std::strtoll(s, &end, 10);
+    return end == s || *end != '\0' ? ReadIntegerText(text) : v;
+}
+
+Constant ConstantOf(const std::string& text) {
+    Constant c;
+    c.k = static_cast<uint32_t>(IntegerOf(text));
     c.k0 = c.k & 255;
     c.k1 = (c.k >> 8) & 255;
     c.k2 = (c.k >> 16) & 255;
@@ -176,23 +178,9 @@ void LibraryCompare(Relation rel, int width, const std::function<void()>& loadA,
     EmitLibraryCall(CompareEntryName(rel, width));
 }
 
-void ConvertToAarg(const Op& op) {
-    switch (op.letter) {
-        case 'B': ConvertByteToAarg(op.name); break;
-        case 'T': ConvertBitToAarg(op.name, op.bit); break;
-        case 'W': ConvertWordToAarg(op.name); break;
-        default: ConvertDwordToAarg(op.name); break;
-    }
-}
+void ConvertToAarg(const Op& op) { ConvertIntegerToAarg(op.letter, op.name, op.bit); }
 
-void ConvertToBarg(const Op& op) {
-    switch (op.letter) {
-        case 'B': ConvertByteToBarg(op.name); break;
-        case 'T': ConvertBitToBarg(op.name, op.bit); break;
-        case 'W': ConvertWordToBarg(op.name); break;
-        default: ConvertDwordToBarg(op.name); break;
-    }
-}
+void ConvertToBarg(const Op& op) { ConvertIntegerToBarg(op.letter, op.name, op.bit); }
 
 void FloatToAarg(const Op& op) {
     op.letter == 'C' ? LoadFloatConstantToAarg(op.name) : LoadFloatToAarg(op.name);

@@ -45,6 +45,9 @@ struct Constant {
     int64_t Signed() const { return static_cast<int32_t>(k); }
 };
 Constant ConstantOf(const std::string& text);
+// A constant's text as a signed number: an optional sign and decimal digits, any other text
+// through the compiler's number reader.
+int64_t IntegerOf(const std::string& text);
 // The constant text read as a floating-point value.
 double RealOf(const std::string& text);
 // A floating constant's four bytes in the variable layout: E the exponent (0 for zero), S the

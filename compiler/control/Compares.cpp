@@ -58,9 +58,7 @@ Decision Prepare(Relation& rel, CompareOperand& l, CompareOperand& r) {
         uint32_t k = ConstantOf(con.name).k;
         v = SignedDwords() ? static_cast<int64_t>(static_cast<int32_t>(k)) : static_cast<int64_t>(k);
     } else {
-        char* end = nullptr;
-        v = std::strtoll(con.name.c_str(), &end, 10);
-        if (end == con.name.c_str() || *end != '\0') v = ReadIntegerText(con.name);
+        v = IntegerOf(con.name);
     }
     int64_t lo = 0, hi = 0;
     RangeOf(var.letter, lo, hi);

@@ -34,6 +34,10 @@ void ConvertByteToBarg(const std::string& name);
 void ConvertBitToBarg(const std::string& name, uint8_t bit);
 void ConvertWordToBarg(const std::string& name);
 void ConvertDwordToBarg(const std::string& name);
+// The conversion of an integer operand by its letter: T a bit (with its number), W a word, D a
+// dword, anything else a byte.
+void ConvertIntegerToAarg(char letter, const std::string& name, uint8_t bit);
+void ConvertIntegerToBarg(char letter, const std::string& name, uint8_t bit);
 
 void StoreResultToWreg();
 void StoreResultToByte(const std::string& name);

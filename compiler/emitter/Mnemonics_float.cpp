@@ -157,6 +157,24 @@ void ConvertDwordToBarg(const std::string& name) {
     CopyAargToBarg();
 }
 
+void ConvertIntegerToAarg(char letter, const std::string& name, uint8_t bit) {
+    switch (letter) {
+        case 'T': ConvertBitToAarg(name, bit); break;
+        case 'W': ConvertWordToAarg(name); break;
+        case 'D': ConvertDwordToAarg(name); break;
+        default: ConvertByteToAarg(name); break;
+    }
+}
+
+void ConvertIntegerToBarg(char letter, const std::string& name, uint8_t bit) {
+    switch (letter) {
+        case 'T': ConvertBitToBarg(name, bit); break;
+        case 'W': ConvertWordToBarg(name); break;
+        case 'D': ConvertDwordToBarg(name); break;
+        default: ConvertByteToBarg(name); break;
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Integer results of "Fl32@ToInt32"
 // ---------------------------------------------------------------------------------------------

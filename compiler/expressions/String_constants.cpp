@@ -35,8 +35,10 @@ std::string SingleLine(const std::string& characters) {
 
 }  // namespace
 
+std::string NextStringLabel() { return "str@lb" + std::to_string(StringLabelCounter); }
+
 bool EmitStringConstant(const std::string& characters, int32_t count) {
-    StringDataLines.Add("str@lb" + std::to_string(StringLabelCounter));
+    StringDataLines.Add(NextStringLabel());
     if (count <= 1) {
         StringDataLines.Add(SingleLine(characters));
     } else {

@@ -7,6 +7,9 @@ namespace compiler {
 extern uint8_t StringDataPresent;      // 0 every pass
 extern int32_t StringLabelCounter;     // "str@lb" numbers; 1 every pass
 
+// The label the next string-constant table gets: "str@lb" and the counter's current value.
+std::string NextStringLabel();
+
 // Writes one string-constant table into StringDataLines: the label "str@lb" with the counter's
 // current value, then the characters as "\tDB " lines of at most 20 byte values and the 0 that
 // ends the string. A count of 0 or 1 writes the single line "\tDB " + characters + ",0", for
