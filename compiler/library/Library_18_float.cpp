@@ -17,16 +17,16 @@ constexpr int kOverflowBit = 5;  // of _FP_FLAGS: argument out of range
 
 bool RoundingCode() { return FloatRoundingCode != 0; }
 
-constexpr FloatRoutine kNotEqual{1174, 1001, "Float32NotEqual_Req = 1"};
-constexpr FloatRoutine kEqual{1175, 1000, "Float32Equal_Req = 1"};
-constexpr FloatRoutine kGreaterOrEqual{1176, 999, "Float32GreaterOrEqual_Req = 1"};
-constexpr FloatRoutine kLessOrEqual{1177, 998, "Float32LessOrEqual_Req = 1"};
-constexpr FloatRoutine kGreater{1178, 997, "Float32GreaterThan_Req = 1"};
-constexpr FloatRoutine kLess{1179, 996, "Float32LessThan_Req = 1"};
-constexpr FloatRoutine kFloatToInt32{1184, 991, "Float32ToInt32_Req = 1"};
-constexpr FloatRoutine kInt08ToFloat{1185, 990, "Int08ToFloat32_Req = 1"};
-constexpr FloatRoutine kInt16ToFloat{1186, 989, "Int16ToFloat32_Req = 1"};
-constexpr FloatRoutine kInt32ToFloat{1187, 988, "Int32ToFloat32_Req = 1"};
+constexpr LibraryRoutine kNotEqual{1174, 1001, "Float32NotEqual_Req = 1"};
+constexpr LibraryRoutine kEqual{1175, 1000, "Float32Equal_Req = 1"};
+constexpr LibraryRoutine kGreaterOrEqual{1176, 999, "Float32GreaterOrEqual_Req = 1"};
+constexpr LibraryRoutine kLessOrEqual{1177, 998, "Float32LessOrEqual_Req = 1"};
+constexpr LibraryRoutine kGreater{1178, 997, "Float32GreaterThan_Req = 1"};
+constexpr LibraryRoutine kLess{1179, 996, "Float32LessThan_Req = 1"};
+constexpr LibraryRoutine kFloatToInt32{1184, 991, "Float32ToInt32_Req = 1"};
+constexpr LibraryRoutine kInt08ToFloat{1185, 990, "Int08ToFloat32_Req = 1"};
+constexpr LibraryRoutine kInt16ToFloat{1186, 989, "Int16ToFloat32_Req = 1"};
+constexpr LibraryRoutine kInt32ToFloat{1187, 988, "Int32ToFloat32_Req = 1"};
 
 // x := -x over the four bytes of A (two's complement, the borrow passed upwards).
 void NegateA(LibraryWriter& w) {

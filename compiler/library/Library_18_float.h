@@ -24,25 +24,6 @@ inline constexpr int kRoundingBit = 6;  // of _FP_FLAGS: set by the program, rea
 inline std::string A(int k) { return Sys("PP_AARG" + std::string(static_cast<size_t>(k), 'H')); }
 inline std::string B(int k) { return Sys("PP_BARG" + std::string(static_cast<size_t>(k), 'H')); }
 
-// One routine of a block: written there, or only its marker when "#DISABLE" hands it to the
-// include file.
-struct FloatRoutine {
-    int slot;
-    int includeSlot;
-    const char* marker;
-};
-
-// Whether the routine is needed, and if so whether its marker stands for it or its body follows.
-enum class Placement { Absent, Marker, Body };
-inline Placement Place(LibraryWriter& w, const FloatRoutine& r) {
-    if (!RoutineRequired(r.slot)) return Placement::Absent;
-    if (SuppliedByInclude(r.includeSlot)) {
-        w.Line(r.marker);
-        return Placement::Marker;
-    }
-    return Placement::Body;
-}
-
 }  // namespace floatlib
 
 }  // namespace compiler

@@ -16,10 +16,10 @@ using namespace floatlib;
 
 constexpr int kOverflowBit = 1;  // of _FP_FLAGS
 
-constexpr FloatRoutine kSubtract{1180, 995, "Float32Subtract_Req = 1"};
-constexpr FloatRoutine kAdd{1181, 994, "Float32Add_Req = 1"};
-constexpr FloatRoutine kDivide{1182, 993, "Float32Divide_Req = 1"};
-constexpr FloatRoutine kMultiply{1183, 992, "Float32Multiply_Req = 1"};
+constexpr LibraryRoutine kSubtract{1180, 995, "Float32Subtract_Req = 1"};
+constexpr LibraryRoutine kAdd{1181, 994, "Float32Add_Req = 1"};
+constexpr LibraryRoutine kDivide{1182, 993, "Float32Divide_Req = 1"};
+constexpr LibraryRoutine kMultiply{1183, 992, "Float32Multiply_Req = 1"};
 
 // A = A + B. The operand with the larger exponent goes to A; B's mantissa is shifted down to it,
 // its last eight bits kept in _AEXP as a guard byte below A's mantissa. The signed sum of the

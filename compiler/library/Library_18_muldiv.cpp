@@ -21,7 +21,10 @@ constexpr int kFullProductSlot = 4;
 constexpr int kMultiplySlot = 944, kDivideSlot = 945, kByteDivideEntrySlot = 946, kDiv32Slot = 947,
               kDiv32WordSlot = 948, kSignedLongSlot = 949, kUnsignedLongSlot = 950,
               kLongMultiplySlot = 952, kByteDivideSlot = 957;
-constexpr int kMultiplyIncludeSlot = 1019, kDivideIncludeSlot = 1020, kByteDivideIncludeSlot = 1021;
+// The three routines "#DISABLE" may hand to the include file.
+constexpr LibraryRoutine kMultiply{kMultiplySlot, 1019, "MULTIPLY#REQ = 1"};
+constexpr LibraryRoutine kDivide{kDivideSlot, 1020, "DIVIDE#REQ = 1"};
+constexpr LibraryRoutine kByteDivide{kByteDivideSlot, 1021, "DIVIDE8X8#REQ = 1"};
 
 // Byte k (0 = lowest) of a work register: "PP0", "PP0H", "PP0HH", "PP0HHH".
 std::string Reg(const std::string& base, int k = 0) { return Sys(base + std::string(static_cast<size_t>(k), 'H')); }
@@ -281,26 +284,11 @@ void WriteIntegerMulDivBlock(LibraryWriter& w) {
 
     if (RoutineRequired(kSignedLongSlot)) WriteSignedLongDivide(w);
     if (RoutineRequired(kUnsignedLongSlot)) WriteUnsignedLongDivide(w);
-    if (RoutineRequired(kByteDivideSlot)) {
-        if (SuppliedByInclude(kByteDivideIncludeSlot))
-            w.Line("DIVIDE8X8#REQ = 1");
-        else
-            WriteByteDivide(w);
-    }
+    if (Place(w, kByteDivide) == Placement::Body) WriteByteDivide(w);
     if (RoutineRequired(kDiv32WordSlot)) WriteDiv32Entries(w, RoutineRequired(kDiv32Slot));
-    if (RoutineRequired(kDivideSlot)) {
-        if (SuppliedByInclude(kDivideIncludeSlot))
-            w.Line("DIVIDE#REQ = 1");
-        else
-            WriteWordDivide(w, RoutineRequired(kByteDivideEntrySlot));
-    }
+    if (Place(w, kDivide) == Placement::Body) WriteWordDivide(w, RoutineRequired(kByteDivideEntrySlot));
     if (RoutineRequired(kLongMultiplySlot)) WriteLongMultiply(w);
-    if (RoutineRequired(kMultiplySlot)) {
-        if (SuppliedByInclude(kMultiplyIncludeSlot))
-            w.Line("MULTIPLY#REQ = 1");
-        else
-            WriteWordMultiply(w, RoutineRequired(kFullProductSlot));
-    }
+    if (Place(w, kMultiply) == Placement::Body) WriteWordMultiply(w, RoutineRequired(kFullProductSlot));
 }
 
 }  // namespace compiler

@@ -172,6 +172,26 @@ void RequireRoutine(int slot);
 bool RoutineRequired(int slot);
 bool SuppliedByInclude(int slot);
 
+// One routine of a block: written there, or only its marker line ("MULTIPLY#REQ = 1") when
+// "#DISABLE" hands it to the include file.
+struct LibraryRoutine {
+    int slot;
+    int includeSlot;
+    const char* marker;
+};
+
+// Whether the routine is needed, and if so whether its marker (written here) stands for it or
+// its body follows.
+enum class Placement { Absent, Marker, Body };
+inline Placement Place(LibraryWriter& w, const LibraryRoutine& r) {
+    if (!RoutineRequired(r.slot)) return Placement::Absent;
+    if (SuppliedByInclude(r.includeSlot)) {
+        w.Line(r.marker);
+        return Placement::Marker;
+    }
+    return Placement::Body;
+}
+
 // Reports a failure of the body (missing include file, faulty device file ...) and ends the
 // writing: the file is closed with what was written and the writer returns 1.
 [[noreturn]] void StopLibrary(const std::string& message);
