@@ -189,6 +189,12 @@ void ReportBlock(const RoutineBlock& block, const std::string& labels, const cha
 
 }  // namespace
 
+void ReportRoutinesNotAvailable(std::string_view family, const std::string& labels) {
+    MessageList.Add("Run-time library routine " + std::string(family) + " (" + labels +
+                    ") is not available in this compiler yet");
+    ++DiagnosticState.ErrorCount;
+}
+
 void WriteRoutineBlocks(LibraryWriter& w, const std::vector<RoutineBlock>& blocks) {
     std::vector<bool> handled(blocks.size(), false);
     for (size_t i = 0; i < blocks.size(); ++i) {
@@ -200,9 +206,7 @@ void WriteRoutineBlocks(LibraryWriter& w, const std::vector<RoutineBlock>& block
             block.Writer(w);
             continue;
         }
-        // Leaving the routine out would only move the failure to the assembler as an undefined
-        // label; say which routine the program needs instead.
-        ReportBlock(block, needed, "is not available in this compiler yet");
+        ReportRoutinesNotAvailable(block.Family, needed);
     }
     // A block that asks for a routine standing before it in the order: the one pass over the
     // blocks has gone by, so the routine would be missing from the file.

@@ -209,18 +209,13 @@ void WriteFloatArithmeticBlock(LibraryWriter& w) {
     }
     if (Place(w, kAdd) == Placement::Body) WriteAddition(w);
 
-    // Division and multiplication are not written yet. Leaving them out would only move the
-    // failure to the assembler as an undefined label; say which routine the program needs.
+    // Division and multiplication are not written yet: say which routine the program needs.
     std::string missing;
     for (const auto& [routine, label] : {std::pair{kDivide, "FPD@32"}, std::pair{kMultiply, "FPM@32"}}) {
         if (Place(w, routine) != Placement::Body) continue;
         missing += (missing.empty() ? "" : ", ") + std::string(label);
     }
-    if (!missing.empty()) {
-        MessageList.Add("Run-time library routine float arithmetic (" + missing +
-                        ") is not available in this compiler yet");
-        ++DiagnosticState.ErrorCount;
-    }
+    if (!missing.empty()) ReportRoutinesNotAvailable("float arithmetic", missing);
 }
 
 }  // namespace compiler

@@ -102,12 +102,7 @@ const RoutineBlock* StringRow() {
 void WriteStringFunctionsBlock(LibraryWriter& w) {
     if (const RoutineBlock* row = StringRow()) {
         const std::string missing = UnbuiltLabels(*row);
-        if (!missing.empty()) {
-            // Leaving them out would only move the failure to the assembler as undefined labels.
-            MessageList.Add("Run-time library routine " + std::string(row->Family) + " (" + missing +
-                            ") is not available in this compiler yet");
-            ++DiagnosticState.ErrorCount;
-        }
+        if (!missing.empty()) ReportRoutinesNotAvailable(row->Family, missing);
     }
     if (RoutineRequired(214)) WriteCodeCodeCompare(w, "cdcd@cmp", "cdcd@cmplp1", "cdcd@cmpext", -1);
     if (RoutineRequired(215)) WriteCodeCodeCompare(w, "cdcd@cmpeq", "cdcd@cmpelp1", "cdcd@cmpeext", 1);
