@@ -409,18 +409,6 @@ void GreaterOrEqualCT(const Op& l, const Op& r) {
 // LessOrEqual, Greater, Less: library entries, with a few rows of their own
 // ---------------------------------------------------------------------------------------------
 
-// A byte or word against a constant: k = 0 through the branch member (such comparisons are
-// settled or rewritten before the member, so the row stays for the member's completeness).
-template <Relation Rel>
-void LibraryUnlessZero(const Op& l, const Op& r) {
-    const Op& constant = l.letter == 'C' ? l : r;
-    if (ConstantOf(constant.name).k == 0) {
-        ValueViaBranch(Rel, l, r);
-        return;
-    }
-    LibraryValue(Rel, l, r);
-}
-
 void LessOrEqualCC(const Op& l, const Op& r) { Fixed(!(RealOf(l.name) > RealOf(r.name)), true); }
 
 void GreaterCC(const Op& l, const Op& r) { Fixed(RealOf(l.name) > RealOf(r.name), true); }
@@ -432,12 +420,8 @@ void LessBB(const Op& l, const Op& r) {  // Movf R,W; Subwf L,W; Movlw 1; Btfsc 
 }
 
 void LessBC(const Op& l, const Op& r) {
-    const Constant c = ConstantOf(r.name);
-    if (c.k == 0) {  // never reached: a byte below 0 is decided before the member
-        ValueViaBranch(Relation::Less, l, r);
-        return;
-    }
-    StoreConstantToWreg(Lit(c.k0));  // Movlw k; Subwf L,W; Movlw 1; Btfsc STATUS,0; Clrf WREG
+    // (k = 0 never reaches the member: a byte is never below 0)
+    StoreConstantToWreg(Lit(ConstantOf(r.name).k0));  // Movlw k; Subwf L,W; Movlw 1; Btfsc STATUS,0; Clrf WREG
     EmitSubwf(l.name, false);
     OneIfNoCarry();
 }
@@ -548,10 +532,10 @@ ValueTable GreaterOrEqualTable() {
 ValueTable LessOrEqualTable() {
     ValueTable t = OrderingTable<Relation::LessOrEqual>();
     // (BC above 255 and CB above 255 are settled before the member)
-    t.at[B][C] = LibraryUnlessZero<Relation::LessOrEqual>;
-    t.at[C][B] = LibraryUnlessZero<Relation::LessOrEqual>;
-    t.at[C][W] = LibraryUnlessZero<Relation::LessOrEqual>;
-    t.at[W][C] = LibraryUnlessZero<Relation::LessOrEqual>;
+    t.at[B][C] = Library<Relation::LessOrEqual>;
+    t.at[C][B] = Library<Relation::LessOrEqual>;
+    t.at[C][W] = Library<Relation::LessOrEqual>;
+    t.at[W][C] = Library<Relation::LessOrEqual>;
     t.at[C][C] = LessOrEqualCC;
     FloatRows(t, Inverted<Relation::Greater>);
     return t;
@@ -569,9 +553,9 @@ ValueTable LessTable() {
     ValueTable t = OrderingTable<Relation::Less>();
     t.at[B][B] = LessBB;
     t.at[B][C] = LessBC;
-    t.at[C][B] = LibraryUnlessZero<Relation::Less>;
-    t.at[C][W] = LibraryUnlessZero<Relation::Less>;
-    t.at[W][C] = LibraryUnlessZero<Relation::Less>;
+    t.at[C][B] = Library<Relation::Less>;
+    t.at[C][W] = Library<Relation::Less>;
+    t.at[W][C] = Library<Relation::Less>;
     t.at[C][C] = LessCC;
     FloatRows(t, FloatValue<FloatRoutine::Less>);
     return t;
