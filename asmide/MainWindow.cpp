@@ -1,0 +1,1500 @@
+#include "asmide/MainWindow.h"
+
+#include "asmide/AboutDialog.h"
+#include "asmide/AsmLexer.h"
+#include "asmide/Highlight.h"
+#include "asmide/OptionsDialog.h"
+#include "asmide/Text.h"
+#include "platform/Files.h"
+
+#include <Qsci/qscidocument.h>
+#include <Qsci/qsciprinter.h>
+#include <Qsci/qsciscintilla.h>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDate>
+#include <QDebug>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QLabel>
+#include <QListWidget>
+#include <QLocale>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPageSetupDialog>
+#include <QScreen>
+#include <QSocketNotifier>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QToolButton>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+#include <cstdlib>
+
+namespace asmide {
+
+namespace fs = std::filesystem;
+
+namespace {
+const char* kWindowKey = "Plugin\\QBAssembler\\MainWindow";
+const char* kHistoryKey = "Plugin\\QBAssembler\\FileHistory";
+const char* kItemsKey = "Plugin\\QBAssembler\\FileItems";
+const char* kEditorKey = "Plugin\\QBAssembler\\Editor";
+const char* kToolbarsKey = "Plugin\\QBAssembler\\Toolbars";
+
+constexpr int kErrorMarker = 1;
+constexpr int kErrorTextIndicator = 8;
+
+fs::path ToPath(const QString& s) { return fs::path(s.toStdString()); }
+QString FromPath(const fs::path& p) { return QString::fromStdString(p.string()); }
+
+fs::file_time_type WriteTime(const QString& path) {
+    std::error_code ec;
+    auto t = fs::last_write_time(ToPath(path), ec);
+    return ec ? fs::file_time_type{} : t;
+}
+
+QString Canonical(const QString& path) {
+    std::error_code ec;
+    fs::path p = fs::weakly_canonical(fs::absolute(ToPath(path)), ec);
+    return ec ? path : FromPath(p);
+}
+
+bool Exists(const QString& path) {
+    std::error_code ec;
+    return !path.isEmpty() && fs::is_regular_file(ToPath(path), ec);
+}
+
+QIcon StatusIcon(int image) {
+    QStyle* s = QApplication::style();
+    switch (image) {
+    case kStatusBusy: return s->standardIcon(QStyle::SP_BrowserReload);
+    case kStatusFailure: return s->standardIcon(QStyle::SP_MessageBoxCritical);
+    default: return s->standardIcon(QStyle::SP_DialogApplyButton);
+    }
+}
+
+QIcon ResultIcon(const ResultItem& item) {
+    QStyle* s = QApplication::style();
+    switch (item.ImageIndex()) {
+    case 0: return s->standardIcon(QStyle::SP_MessageBoxCritical);
+    case 1: return s->standardIcon(QStyle::SP_MessageBoxWarning);
+    default: return s->standardIcon(QStyle::SP_MessageBoxInformation);
+    }
+}
+
+// The line colours of each result kind: background, text.
+std::pair<QColor, QColor> ResultColours(ResultKind kind) {
+    switch (kind) {
+    case ResultKind::Error: return {QColor(128, 0, 0), Qt::white};
+    case ResultKind::Warning: return {QColor(255, 255, 0), Qt::black};
+    default: return {QColor(0, 128, 0), Qt::white};
+    }
+}
+}  // namespace
+
+struct MainWindow::FileItem {
+    QString fileName;  // full path, or "Untitled.asm"
+    QsciDocument document;
+    int caretLine = 0, caretCol = 0;
+    bool modified = false;
+    fs::file_time_type lastWrite{};
+    bool resultsVisible = false;
+    QString statusMessage = "Ready";
+    int statusImage = 0;
+    bool IsUntitled() const { return fileName == kUntitled; }
+    QString Name() const { return IsUntitled() ? fileName : QFileInfo(fileName).fileName(); }
+};
+
+Environment DefaultEnvironment() {
+    Environment env;
+    env.programFolder = platform::ExeFolder();
+    fs::path data;
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x == '/') data = x;
+    else if (const char* h = std::getenv("HOME"); h && *h) data = fs::path(h) / ".local" / "share";
+    else data = "/tmp";
+    env.databaseFolder = data / "Tarvel" / "KVX" / "Database";
+    std::error_code ec;
+    fs::create_directories(env.databaseFolder.parent_path(), ec);
+    return env;
+}
+
+MainWindow::MainWindow(const Environment& env, PluginClient& plugin, QWidget* parent)
+    : QMainWindow(parent), env_(env), plugin_(plugin), registry_("CorvidIDE", env.registryFile),
+      db_(env.programFolder, env.databaseFolder) {
+    setWindowTitle("Assembler");
+    setObjectName("MainForm");
+    registry_.Load();
+    assembler_.LoadFromRegistry(registry_, env_.programFolder);
+    db_.LoadFromRegistry(registry_);
+    programmers_.LoadFromRegistry(registry_);
+    options_.LoadFromRegistry(registry_, env_.programFolder.string());
+    db_.onCoreChange = [this] {
+        if (editor_) editor_->recolor();
+    };
+
+    BuildPanes();
+    BuildActions();
+    BuildMenus();
+    BuildToolbars();
+    about_ = new AboutDialog(this);
+
+    plugin_.onActivate = [this] { PluginActivate(); };
+    plugin_.onRefresh = [this] { PluginRefresh(); };
+    plugin_.onReload = [this] { PluginReload(); };
+    if (int fd = plugin_.NotificationFd(); fd >= 0) {
+        pluginNotifier_ = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+        connect(pluginNotifier_, &QSocketNotifier::activated, this, [this] { plugin_.HandlePending(); });
+    }
+
+    ask = [this](QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButtons buttons) {
+        QMessageBox box(icon, QApplication::applicationName().isEmpty() ? "Assembler" : "Assembler", text, buttons, this);
+        return static_cast<QMessageBox::StandardButton>(box.exec());
+    };
+    chooseFile = [this](bool save, const QString& proposed) {
+        QString startIn = options_.defaultSourceEnabled ? QString::fromStdString(options_.defaultSourceFolder) : QString();
+        if (!proposed.isEmpty() && QFileInfo(proposed).isAbsolute()) startIn = proposed;
+        else if (!proposed.isEmpty()) startIn = QDir(startIn).filePath(proposed);
+        if (save)
+            return QFileDialog::getSaveFileName(this, "Save As", startIn,
+                                                "ASM Files (*.asm);;HTML Document (*.htm);;Rich Text Format (*.rtf);;Any File (*)");
+        return QFileDialog::getOpenFileName(this, "Open", startIn, "ASM Files (*.asm)");
+    };
+}
+
+MainWindow::~MainWindow() {
+    if (!closing_) {
+        // Destroyed without a close (tests): the settings are still written once.
+        SaveToRegistry();
+    }
+    programmer_.reset();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Building the window
+
+void MainWindow::BuildPanes() {
+    auto* central = new QWidget(this);
+    auto* outer = new QVBoxLayout(central);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    auto* splitter = new QSplitter(Qt::Vertical, central);
+    splitter->setObjectName("SplitterBottom");
+
+    auto* programPane = new QWidget(splitter);
+    programPane->setObjectName("PanelDockProgram");
+    auto* pv = new QVBoxLayout(programPane);
+    pv->setContentsMargins(0, 0, 0, 0);
+    pv->setSpacing(0);
+    auto* title = new QWidget(programPane);
+    title->setObjectName("PaintBoxTitleProgram");
+    title->setFixedHeight(25);
+    title->setAutoFillBackground(true);
+    QPalette tp = title->palette();
+    QLinearGradient grad(0, 0, 400, 0);
+    grad.setColorAt(0, palette().color(QPalette::Button).lighter(115));
+    grad.setColorAt(1, palette().color(QPalette::Button));
+    tp.setBrush(QPalette::Window, grad);
+    title->setPalette(tp);
+    auto* th = new QHBoxLayout(title);
+    th->setContentsMargins(8, 0, 2, 0);
+    readOnlyBadge_ = new QLabel(title);
+    readOnlyBadge_->setPixmap(style()->standardIcon(QStyle::SP_FileDialogInfoView).pixmap(14, 14));
+    readOnlyBadge_->setToolTip("Read Only");
+    readOnlyBadge_->hide();
+    programLabel_ = new QLabel(title);
+    QFont bold = programLabel_->font();
+    bold.setBold(true);
+    programLabel_->setFont(bold);
+    auto* closeButton = new QToolButton(title);
+    closeButton->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
+    closeButton->setToolTip("Close");
+    closeButton->setAutoRaise(true);
+    connect(closeButton, &QToolButton::clicked, this, [this] { FileClose(); });
+    th->addWidget(readOnlyBadge_);
+    th->addWidget(programLabel_);
+    th->addStretch();
+    th->addWidget(closeButton);
+    pv->addWidget(title);
+
+    editor_ = new QsciScintilla(programPane);
+    editor_->setObjectName("FormEdit");
+    editor_->setUtf8(true);
+    lexer_ = new AsmLexer(&db_, editor_);
+    editor_->setLexer(lexer_);
+    editor_->setMarginType(0, QsciScintilla::NumberMargin);
+    editor_->markerDefine(QsciScintilla::Background, kErrorMarker);
+    editor_->setMarkerBackgroundColor(QColor(128, 0, 0), kErrorMarker);
+    editor_->SendScintilla(QsciScintillaBase::SCI_INDICSETSTYLE, kErrorTextIndicator, 17 /* INDIC_TEXTFORE */);
+    editor_->SendScintilla(QsciScintillaBase::SCI_INDICSETFORE, kErrorTextIndicator, QColor(Qt::white));
+    editor_->setContextMenuPolicy(Qt::CustomContextMenu);
+    editor_->viewport()->installEventFilter(this);
+    editor_->installEventFilter(this);
+    editor_->viewport()->setAcceptDrops(true);
+    pv->addWidget(editor_);
+    connect(editor_, &QsciScintilla::modificationChanged, this, [this](bool m) {
+        if (!switching_) SetModified(m);
+    });
+    connect(editor_, &QsciScintilla::textChanged, this, [this] {
+        if (!switching_) {
+            actSave_->setEnabled(true);
+            actSaveAll_->setEnabled(true);
+        }
+    });
+    connect(editor_, &QsciScintilla::cursorPositionChanged, this, [this](int line, int col) {
+        statusCaret_->setText(QString(" %1: %2 ").arg(line + 1).arg(col + 1));
+        QToolTip::hideText();
+    });
+    connect(editor_, &QsciScintilla::selectionChanged, this, [this] { UpdateEditCommands(); });
+    connect(editor_, &QsciScintilla::SCN_CHARADDED, this, [this](int ch) {
+        if (ch == ' ' && options_.showParamHint) ShowHint();
+    });
+
+    resultsPane_ = new QWidget(splitter);
+    resultsPane_->setObjectName("PanelDockResults");
+    resultsPane_->setMinimumHeight(46);
+    auto* rv = new QVBoxLayout(resultsPane_);
+    rv->setContentsMargins(0, 0, 0, 0);
+    rv->setSpacing(0);
+    auto* rtitle = new QWidget(resultsPane_);
+    rtitle->setObjectName("PaintBoxTitleResults");
+    rtitle->setFixedHeight(25);
+    rtitle->setAutoFillBackground(true);
+    rtitle->setPalette(tp);
+    auto* rh = new QHBoxLayout(rtitle);
+    rh->setContentsMargins(8, 0, 2, 0);
+    auto* rlabel = new QLabel("Results", rtitle);
+    rlabel->setFont(bold);
+    auto* rclose = new QToolButton(rtitle);
+    rclose->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
+    rclose->setToolTip("Close Results");
+    rclose->setAutoRaise(true);
+    connect(rclose, &QToolButton::clicked, this, [this] { HideResults(); });
+    rh->addWidget(rlabel);
+    rh->addStretch();
+    rh->addWidget(rclose);
+    rv->addWidget(rtitle);
+    resultsList_ = new QListWidget(resultsPane_);
+    resultsList_->setObjectName("ResultsForm");
+    resultsList_->setMouseTracking(true);
+    rv->addWidget(resultsList_);
+    connect(resultsList_, &QListWidget::itemPressed, this, [this](QListWidgetItem* item) {
+        if (QApplication::mouseButtons() & Qt::RightButton) return;
+        GotoResult(resultsList_->row(item));
+    });
+    connect(resultsList_, &QListWidget::itemActivated, this,
+            [this](QListWidgetItem* item) { GotoResult(resultsList_->row(item)); });
+    splitter->addWidget(programPane);
+    splitter->addWidget(resultsPane_);
+    splitter->setStretchFactor(0, 4);
+    splitter->setStretchFactor(1, 1);
+    splitter->setChildrenCollapsible(false);
+    resultsPane_->hide();
+    outer->addWidget(splitter);
+    setCentralWidget(central);
+
+    statusIcon_ = new QLabel(this);
+    statusText_ = new QLabel("Ready", this);
+    statusText_->setMinimumWidth(380);
+    statusCaret_ = new QLabel(" 1: 1 ", this);
+    statusCaret_->setMinimumWidth(116);
+    statusInfo_ = new QLabel(this);
+    statusBar()->addWidget(statusIcon_);
+    statusBar()->addWidget(statusText_, 0);
+    statusBar()->addWidget(statusCaret_);
+    statusBar()->addWidget(statusInfo_, 1);
+    statusText_->installEventFilter(this);
+    ShowStatus("Ready", kStatusNeutral);
+}
+
+void MainWindow::BuildActions() {
+    QStyle* s = style();
+    auto make = [this](const QString& text, const QIcon& icon, const QKeySequence& key, auto slot) {
+        auto* a = new QAction(icon, text, this);
+        if (!key.isEmpty()) a->setShortcut(key);
+        connect(a, &QAction::triggered, this, slot);
+        addAction(a);
+        return a;
+    };
+    actNew_ = make("&New", s->standardIcon(QStyle::SP_FileIcon), QKeySequence("Ctrl+N"), [this] { FileNew(); });
+    actOpen_ = make("&Open", s->standardIcon(QStyle::SP_DialogOpenButton), QKeySequence("Ctrl+O"), [this] {
+        QString file = chooseFile(false, {});
+        if (!file.isEmpty()) OpenFile(file);
+    });
+    actSave_ = make("&Save", s->standardIcon(QStyle::SP_DialogSaveButton), QKeySequence("Ctrl+S"), [this] { DoFileSave(); });
+    actSaveAs_ = make("S&ave As...", {}, {}, [this] {
+        if (Current()) SaveItemAs(*Current());
+    });
+    actSaveAll_ = make("Sa&ve All", {}, {}, [this] { DoFileSaveAll(); });
+    actClose_ = make("C&lose Page", {}, QKeySequence("Ctrl+F4"), [this] { FileClose(); });
+    actCloseAll_ = make("Close &All", {}, {}, [this] {
+        StoreEditorState();
+        CloseAllTabs();
+        if (items_.empty()) FileNew();
+    });
+    actPrintSetup_ = make("Print Set&up...", {}, {}, [this] {
+        QPrinter printer;
+        QPageSetupDialog dlg(&printer, this);
+        dlg.exec();
+    });
+    actPrint_ = make("&Print", s->standardIcon(QStyle::SP_FileDialogDetailedView), QKeySequence("Ctrl+P"), [this] {
+        QPrinter printer(QPrinter::HighResolution);
+        QPrintDialog dlg(&printer, this);
+        if (dlg.exec() != QDialog::Accepted) return;
+        if (printer.outputFileName().isEmpty()) printer.setOutputFileName({});
+        PrintToFile(printer.outputFileName());
+    });
+    actExit_ = make("E&xit", {}, {}, [this] { close(); });
+    actSave_->setEnabled(false);
+
+    actUndo_ = make("&Undo", s->standardIcon(QStyle::SP_ArrowBack), QKeySequence("Ctrl+Z"), [this] {
+        editor_->undo();
+        UpdateEditCommands();
+    });
+    actRedo_ = make("&Redo", s->standardIcon(QStyle::SP_ArrowForward), QKeySequence("Ctrl+Shift+Z"), [this] {
+        editor_->redo();
+        UpdateEditCommands();
+    });
+    actCut_ = make("&Cut", s->standardIcon(QStyle::SP_DialogDiscardButton), QKeySequence("Ctrl+X"), [this] { editor_->cut(); });
+    actCopy_ = make("C&opy", s->standardIcon(QStyle::SP_FileDialogNewFolder), QKeySequence("Ctrl+C"), [this] { editor_->copy(); });
+    actPaste_ = make("&Paste", s->standardIcon(QStyle::SP_DialogResetButton), QKeySequence("Ctrl+V"), [this] { editor_->paste(); });
+    actDelete_ = make("&Delete", {}, QKeySequence("Ctrl+Del"), [this] { editor_->removeSelectedText(); });
+    actSelectAll_ = make("&Select All", {}, QKeySequence("Ctrl+A"), [this] { editor_->selectAll(); });
+    actFind_ = make("&Find...", {}, QKeySequence("Ctrl+F"), [this] {
+        FindDialog dlg(this, false, editor_->hasSelectedText() ? editor_->selectedText() : editor_->wordAtLineIndex(
+                                                                     editor_->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, editor_->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS)), 0));
+        connect(&dlg, &FindDialog::findNext, this, [this](const QString& t, bool c, bool w, bool b) {
+            lastFind_ = t;
+            lastFindCase_ = c;
+            lastFindWord_ = w;
+            lastFindBack_ = b;
+            if (!FindText(t, c, w, b)) Ask(QMessageBox::Information, "Search string '" + t + "' not found", QMessageBox::Ok);
+        });
+        dlg.exec();
+    });
+    actReplace_ = make("&Replace...", {}, QKeySequence("Ctrl+R"), [this] {
+        FindDialog dlg(this, true, editor_->hasSelectedText() && !editor_->selectedText().contains('\n') ? editor_->selectedText() : QString());
+        connect(&dlg, &FindDialog::findNext, this, [this](const QString& t, bool c, bool w, bool b) { FindText(t, c, w, b); });
+        connect(&dlg, &FindDialog::replace, this, [this](const QString& t, const QString& r, bool all, bool c, bool w, bool b) {
+            ReplaceText(t, r, all, c, w, b);
+        });
+        dlg.exec();
+    });
+    actFindNext_ = make("Find &Next", {}, QKeySequence("F3"), [this] {
+        if (!lastFind_.isEmpty() && !FindText(lastFind_, lastFindCase_, lastFindWord_, lastFindBack_))
+            Ask(QMessageBox::Information, "Search string '" + lastFind_ + "' not found", QMessageBox::Ok);
+    });
+
+    actAssemble_ = make("Assemble", s->standardIcon(QStyle::SP_MediaPlay), {}, [this] { Assemble(); });
+    actAssembleProgram_ = make("Assemble and Program", s->standardIcon(QStyle::SP_DriveFDIcon), {}, [this] { AssembleAndProgram(); });
+    actProgram_ = make("Program", {}, {}, [this] { ProgramCurrent(); });
+    // F9, F10 and F11 act whatever modifier is held.
+    auto fkeys = [](Qt::Key k) {
+        return QList<QKeySequence>{QKeySequence(k), QKeySequence(Qt::SHIFT | k), QKeySequence(Qt::CTRL | k),
+                                   QKeySequence(Qt::ALT | k)};
+    };
+    actAssemble_->setShortcuts(fkeys(Qt::Key_F9));
+    actAssembleProgram_->setShortcuts(fkeys(Qt::Key_F10));
+    actProgram_->setShortcuts(fkeys(Qt::Key_F11));
+    actAssemble_->setToolTip("Assemble Only - F9");
+    actAssembleProgram_->setToolTip("Assemble and Program - F10");
+
+    actBack_ = make("Back", s->standardIcon(QStyle::SP_ArrowLeft), {}, [this] { GoBack(); });
+    actForward_ = make("Forward", s->standardIcon(QStyle::SP_ArrowRight), {}, [this] { GoForward(); });
+    actOptions_ = make("&Options...", {}, {}, [this] { ShowEditorOptions(); });
+    actLargeIcons_ = make("&Large Icons", {}, {}, [this] {
+        options_.largeIcons = !options_.largeIcons;
+        ApplyEditorOptions();
+    });
+    actLargeIcons_->setCheckable(true);
+    actResults_ = make("&Results...", {}, {}, [this] {
+        if (ResultsVisible()) HideResults();
+        else if (Current()) ShowResults();
+    });
+    actAbout_ = make("&About...", {}, {}, [this] { ShowAbout(); });
+    actHelp_ = make("Help Topics...", {}, {}, [this] {
+        ShowStatus("Help is in docs/asmide.md beside the program's sources", kStatusNeutral);
+    });
+}
+
+void MainWindow::BuildMenus() {
+    QMenu* file = menuBar()->addMenu("&File");
+    file->addAction(actNew_);
+    file->addSeparator();
+    file->addAction(actOpen_);
+    file->addAction(actSave_);
+    file->addAction(actSaveAs_);
+    file->addAction(actSaveAll_);
+    file->addAction(actClose_);
+    file->addAction(actCloseAll_);
+    file->addSeparator();
+    recentMenu_ = file->addMenu("&Reopen");
+    connect(recentMenu_, &QMenu::aboutToShow, this, [this] { UpdateRecentMenu(); });
+    file->addSeparator();
+    file->addAction(actPrintSetup_);
+    file->addAction(actPrint_);
+    file->addSeparator();
+    file->addAction(actExit_);
+
+    QMenu* edit = menuBar()->addMenu("&Edit");
+    for (QAction* a : {actUndo_, actRedo_}) edit->addAction(a);
+    edit->addSeparator();
+    for (QAction* a : {actCut_, actCopy_, actPaste_, actDelete_, actSelectAll_}) edit->addAction(a);
+    edit->addSeparator();
+    for (QAction* a : {actFind_, actReplace_, actFindNext_}) edit->addAction(a);
+    connect(edit, &QMenu::aboutToShow, this, [this] { UpdateEditCommands(); });
+
+    QMenu* view = menuBar()->addMenu("&View");
+    view->addAction(actOptions_);
+    view->addSeparator();
+    QMenu* bars = view->addMenu("&Toolbars");
+    bars->setObjectName("PopToolbars");
+    connect(bars, &QMenu::aboutToShow, this, [this, bars] {
+        bars->clear();
+        for (QToolBar* t : {toolbarStandard_, toolbarCompile_, toolbarHistory_}) {
+            QAction* a = bars->addAction(t->windowTitle());
+            a->setCheckable(true);
+            a->setChecked(t->isVisible());
+            connect(a, &QAction::toggled, t, &QToolBar::setVisible);
+        }
+        bars->addSeparator();
+        actLargeIcons_->setChecked(options_.largeIcons);
+        bars->addAction(actLargeIcons_);
+    });
+    QMenu* help = menuBar()->addMenu("&Help");
+    help->addAction(actHelp_);
+    help->addSeparator();
+    help->addAction(actAbout_);
+
+    connect(editor_, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        QMenu menu(this);
+        for (QAction* a : {actCut_, actCopy_, actPaste_, actDelete_, actSelectAll_, actFind_, actReplace_, actSave_}) menu.addAction(a);
+        actResults_->setEnabled(results_.HasMessages());
+        actResults_->setCheckable(true);
+        actResults_->setChecked(ResultsVisible());
+        menu.addAction(actResults_);
+        menu.addAction(actClose_);
+        UpdateEditCommands();
+        menu.exec(editor_->mapToGlobal(pos));
+    });
+}
+
+void MainWindow::BuildToolbars() {
+    toolbarStandard_ = addToolBar("Standard");
+    toolbarStandard_->setObjectName("ToolbarStandard");
+    for (QAction* a : {actNew_, actOpen_, actSave_}) toolbarStandard_->addAction(a);
+    toolbarStandard_->addSeparator();
+    for (QAction* a : {actCut_, actCopy_, actPaste_}) toolbarStandard_->addAction(a);
+    toolbarStandard_->addSeparator();
+    for (QAction* a : {actUndo_, actRedo_}) toolbarStandard_->addAction(a);
+
+    toolbarCompile_ = addToolBar("Compile and Program");
+    toolbarCompile_->setObjectName("ToolbarCompileProgram");
+    toolbarCompile_->addAction(actAssemble_);
+    programmerMenu_ = new QMenu(this);
+    programmerMenu_->setObjectName("PopupProgrammer");
+    for (int i = 0; i < 15; ++i) {
+        QAction* a = programmerMenu_->addAction(QString("Prog%1").arg(i + 1));
+        a->setCheckable(true);
+        connect(a, &QAction::triggered, this, [this, a] { programmers_.SelectProgrammer(a->text().toStdString()); });
+        programmerItems_.append(a);
+    }
+    connect(programmerMenu_, &QMenu::aboutToShow, this, [this] { UpdateProgrammerMenu(); });
+    actAssembleProgram_->setMenu(programmerMenu_);
+    toolbarCompile_->addAction(actAssembleProgram_);
+    if (auto* b = qobject_cast<QToolButton*>(toolbarCompile_->widgetForAction(actAssembleProgram_)))
+        b->setPopupMode(QToolButton::MenuButtonPopup);
+
+    toolbarHistory_ = addToolBar("History Toolbar");
+    toolbarHistory_->setObjectName("ToolbarExpHistory");
+    toolbarHistory_->addAction(actBack_);
+    toolbarHistory_->addAction(actForward_);
+
+    addToolBarBreak();
+    toolbarTab_ = addToolBar("Tabs");
+    toolbarTab_->setObjectName("ToolbarTab");
+    toolbarTab_->setMovable(false);
+    tabs_ = new QTabBar(toolbarTab_);
+    tabs_->setDocumentMode(true);
+    tabs_->setExpanding(false);
+    tabs_->setDrawBase(false);
+    toolbarTab_->addWidget(tabs_);
+    connect(tabs_, &QTabBar::tabBarClicked, this, [this](int index) {
+        if (index >= 0 && index != current_ && Current()) navigation_.Push(Current()->fileName.toStdString());
+    });
+    connect(tabs_, &QTabBar::currentChanged, this, [this](int index) {
+        if (switching_ || index < 0 || index == current_) return;
+        StoreEditorState();
+        current_ = index;
+        RestoreEditorState();
+        UpdateHistoryButtons();
+    });
+    for (QToolBar* t : {toolbarStandard_, toolbarCompile_, toolbarHistory_}) {
+        t->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        t->setFloatable(false);
+    }
+    UpdateHistoryButtons();
+}
+
+void MainWindow::UpdateProgrammerMenu() {
+    auto names = programmers_.DropdownNames(15);
+    const std::string current = Lower(programmers_.current().displayName);
+    for (int i = 0; i < programmerItems_.size(); ++i) {
+        QAction* a = programmerItems_[i];
+        if (i < static_cast<int>(names.size())) {
+            a->setText(QString::fromStdString(names[i]));
+            a->setVisible(true);
+            a->setChecked(Lower(names[i]) == current);
+        } else {
+            a->setVisible(false);
+            a->setChecked(false);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Start-up, settings, closing
+
+void MainWindow::Start() {
+    LoadFromRegistry();
+    setWindowFlag(Qt::WindowStaysOnTopHint, options_.stayOnTop);
+    ApplyEditorOptions();
+    HideResults();
+    if (items_.empty()) {
+        NewTab(kUntitled);
+        InsertFileHeader(kUntitled);
+        SetModified(false);
+        editor_->setModified(false);
+    }
+    fs::path appFolder = env_.programFolder;
+    std::error_code ec;
+    if (!plugin_.pluginQBPFile.empty() && fs::is_regular_file(plugin_.pluginQBPFile, ec))
+        appFolder = fs::path(plugin_.pluginQBPFile).parent_path();
+    db_.SetAppFolder(appFolder.string());
+    db_.LoadDatabases();
+    editor_->recolor();
+    if (db_.databaseLoadError) ShowStatus("Critical database load error", kStatusFailure);
+    editor_->setFocus();
+}
+
+void MainWindow::ApplyEditorOptions() {
+    QFont font(QString::fromStdString(options_.fontName), options_.fontSize);
+    font.setStyleHint(QFont::Monospace);
+    if (!QFontDatabase::hasFamily(font.family())) font = QFontDatabase::systemFont(QFontDatabase::FixedFont), font.setPointSize(options_.fontSize);
+    lexer_->ApplyStyle(options_.highlighter, font);
+    editor_->setMarginLineNumbers(0, options_.showLineNumbers);
+    editor_->setMarginWidth(0, options_.showLineNumbers ? QString("00000") : QString());
+    editor_->setEdgeMode(options_.showRightGutter ? QsciScintilla::EdgeLine : QsciScintilla::EdgeNone);
+    editor_->setEdgeColumn(options_.rightGutterWidth);
+    editor_->setTabWidth(options_.tabWidth);
+    editor_->setIndentationsUseTabs(!options_.spaceToTab);
+    editor_->setAutoIndent(options_.autoIndent);
+    editor_->setBackspaceUnindents(options_.smartTab);
+    const int icon = options_.largeIcons ? 24 : 16;
+    for (QToolBar* t : {toolbarStandard_, toolbarCompile_, toolbarHistory_}) t->setIconSize(QSize(icon, icon));
+    setWindowFlag(Qt::WindowStaysOnTopHint, options_.stayOnTop);
+    UpdateCaption();
+}
+
+void MainWindow::LoadFromRegistry() {
+    if (auto state = registry_.ReadString(kToolbarsKey, "State"))
+        restoreState(QByteArray::fromBase64(QByteArray::fromStdString(*state)));
+    QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect(0, 0, 1024, 768);
+    QRect g(screen.width() / 8, screen.height() / 8, (screen.width() / 8) * 6, (screen.height() / 12) * 8);
+    bool maximised = false;
+    if (registry_.KeyExists(kWindowKey)) {
+        [&] {
+            auto m = registry_.ReadBool(kWindowKey, "Maximized");
+            if (!m) return;
+            if (*m) {
+                maximised = true;
+                return;
+            }
+            auto top = registry_.ReadInt(kWindowKey, "Top");
+            if (!top) return;
+            g.moveTop(*top);
+            auto left = registry_.ReadInt(kWindowKey, "Left");
+            if (!left) return;
+            g.moveLeft(*left);
+            auto w = registry_.ReadInt(kWindowKey, "Width");
+            if (!w || *w < 100) return;
+            g.setWidth(*w);
+            auto h = registry_.ReadInt(kWindowKey, "Height");
+            if (!h || *h < 100) return;
+            g.setHeight(*h);
+        }();
+    }
+    setGeometry(g);
+    if (maximised) setWindowState(windowState() | Qt::WindowMaximized);
+
+    fileHistory_.Clear();
+    for (int i = 1; i <= 10; ++i)
+        if (auto v = registry_.ReadString(kHistoryKey, std::to_string(i))) fileHistory_.Append(*v);
+
+    if (options_.openLastFile && registry_.KeyExists(kItemsKey)) {
+        for (int n = 0; registry_.ValueExists(kItemsKey, std::to_string(n)); ++n) {
+            auto v = registry_.ReadString(kItemsKey, std::to_string(n));
+            if (!v) continue;
+            QString path = QString::fromStdString(*v);
+            if (Exists(path) && !IsFileOpen(path)) {
+                NewTab(path);
+                AddToFileHistory(path);
+            }
+        }
+    }
+    std::error_code ec;
+    if (!plugin_.fileASM.empty() && fs::is_regular_file(plugin_.fileASM, ec)) {
+        OpenPluginFile();
+    } else if (auto last = registry_.ReadString(kEditorKey, "LastFile")) {
+        if (!ActivateFile(QString::fromStdString(*last)) && !items_.empty()) SelectTab(0);
+    }
+    UpdateCaption();
+}
+
+void MainWindow::SaveToRegistry() {
+    registry_.WriteString(kToolbarsKey, "State", saveState().toBase64().toStdString());
+    if (isMaximized()) {
+        registry_.WriteBool(kWindowKey, "Maximized", true);
+    } else {
+        registry_.WriteBool(kWindowKey, "Maximized", false);
+        registry_.WriteInt(kWindowKey, "Top", geometry().top());
+        registry_.WriteInt(kWindowKey, "Left", geometry().left());
+        registry_.WriteInt(kWindowKey, "Width", geometry().width());
+        registry_.WriteInt(kWindowKey, "Height", geometry().height());
+    }
+    registry_.DeleteKey(kHistoryKey);
+    registry_.CreateKey(kHistoryKey);
+    for (std::size_t i = 0; i < fileHistory_.items().size(); ++i)
+        registry_.WriteString(kHistoryKey, std::to_string(i + 1), fileHistory_.items()[i]);
+    registry_.DeleteKey(kItemsKey);
+    registry_.CreateKey(kItemsKey);
+    for (int i = 0; i < closedFiles_.size(); ++i)
+        registry_.WriteString(kItemsKey, std::to_string(i), closedFiles_[i].toStdString());
+    registry_.WriteString(kEditorKey, "LastFile", lastFile_.toStdString());
+    options_.SaveToRegistry(registry_);
+    db_.SaveToRegistry(registry_);
+    programmers_.SaveToRegistry(registry_);
+    std::string error;
+    if (!registry_.Save(&error)) qWarning("QBAssembler: settings not saved: %s", error.c_str());
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (Current()) lastFile_ = Current()->fileName;
+    if (!closing_) {
+        StoreEditorState();
+        closedFiles_.clear();
+        for (const auto& item : items_)
+            if (!item->IsUntitled()) closedFiles_.append(item->fileName);
+    }
+    if (!CloseAllTabs()) {
+        event->ignore();
+        return;
+    }
+    if (!closing_) {
+        SaveToRegistry();
+        closing_ = true;
+    }
+    event->accept();
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !items_.empty()) ReloadChangedFiles();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == editor_->viewport() || watched == editor_) {
+        if (event->type() == QEvent::MouseButtonPress) SetErrorLine(0);
+        if (event->type() == QEvent::KeyPress) {
+            auto* k = static_cast<QKeyEvent*>(event);
+            if (k->key() == Qt::Key_Tab && (k->modifiers() & Qt::ControlModifier) && TabCount() > 1) {
+                if (Current()) navigation_.Push(Current()->fileName.toStdString());
+                SelectTab((current_ + 1) % TabCount());
+                return true;
+            }
+        }
+        if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
+            auto* d = static_cast<QDropEvent*>(event);
+            if (d->mimeData()->hasUrls()) {
+                d->acceptProposedAction();
+                return true;
+            }
+        }
+        if (event->type() == QEvent::Drop) {
+            auto* d = static_cast<QDropEvent*>(event);
+            if (d->mimeData()->hasUrls()) {
+                if (Current()) navigation_.Push(Current()->fileName.toStdString());
+                for (const QUrl& url : d->mimeData()->urls()) {
+                    QString path = url.toLocalFile();
+                    if (Exists(path) && !IsFileOpen(path)) {
+                        NewTab(path);
+                        AddToFileHistory(path);
+                    }
+                }
+                d->acceptProposedAction();
+                return true;
+            }
+        }
+    }
+    if (watched == statusText_ && event->type() == QEvent::MouseButtonPress) {
+        if (!ResultsVisible() && Current() && results_.HasMessages()) ShowResults();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+QMessageBox::StandardButton MainWindow::Ask(QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButtons buttons) {
+    return ask(icon, text, buttons);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Files and tabs
+
+int MainWindow::TabCount() const { return static_cast<int>(items_.size()); }
+int MainWindow::CurrentTab() const { return current_; }
+MainWindow::FileItem* MainWindow::ItemAt(int index) const {
+    return index >= 0 && index < TabCount() ? items_[index].get() : nullptr;
+}
+MainWindow::FileItem* MainWindow::Current() const { return ItemAt(current_); }
+QString MainWindow::CurrentFileName() const { return Current() ? Current()->fileName : QString(); }
+QString MainWindow::TabCaption(int index) const { return tabs_->tabText(index); }
+
+int MainWindow::IndexOf(const QString& path) const {
+    if (path.isEmpty()) return -1;
+    // Open files are the same when their canonical paths are: Linux names differ by case.
+    const QString wanted = path == kUntitled ? path : Canonical(path);
+    for (int i = 0; i < TabCount(); ++i) {
+        const FileItem& item = *items_[i];
+        if (item.IsUntitled() ? wanted == kUntitled : Canonical(item.fileName) == wanted) return i;
+    }
+    return -1;
+}
+
+bool MainWindow::IsFileOpen(const QString& path) const { return IndexOf(path) >= 0; }
+
+bool MainWindow::LoadItem(FileItem& item, const QString& path) {
+    std::string text;
+    std::string error;
+    if (!platform::ReadWholeFile(ToPath(path), text, &error)) {
+        ShowStatus("Unable to read " + path + ": " + QString::fromStdString(error), kStatusFailure);
+        return false;
+    }
+    item.fileName = Canonical(path);
+    item.lastWrite = WriteTime(path);
+    const bool isCurrent = Current() == &item;
+    switching_ = true;
+    editor_->setDocument(item.document);
+    editor_->setText(QString::fromUtf8(text.data(), static_cast<int>(text.size())));
+    editor_->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+    editor_->setModified(false);
+    item.modified = false;
+    item.caretLine = item.caretCol = 0;
+    if (!isCurrent && Current()) editor_->setDocument(Current()->document);
+    switching_ = false;
+    return true;
+}
+
+void MainWindow::NewTab(const QString& path) {
+    StoreEditorState();
+    auto item = std::make_unique<FileItem>();
+    item->fileName = kUntitled;
+    FileItem* raw = item.get();
+    if (path != kUntitled && !LoadItem(*raw, path)) return;
+    items_.push_back(std::move(item));
+    switching_ = true;
+    tabs_->addTab(raw->Name());
+    tabs_->setTabToolTip(TabCount() - 1, raw->fileName);
+    current_ = TabCount() - 1;
+    tabs_->setCurrentIndex(current_);
+    switching_ = false;
+    RestoreEditorState();
+}
+
+void MainWindow::SelectTab(int index) {
+    if (index < 0 || index >= TabCount()) return;
+    if (index != current_) StoreEditorState();
+    current_ = index;
+    switching_ = true;
+    tabs_->setCurrentIndex(index);
+    switching_ = false;
+    RestoreEditorState();
+    UpdateHistoryButtons();
+}
+
+bool MainWindow::ActivateFile(const QString& path) {
+    int index = IndexOf(path);
+    if (index < 0) return false;
+    if (index != current_) SelectTab(index);
+    return true;
+}
+
+void MainWindow::OpenFile(const QString& path) {
+    if (!Exists(path)) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (Current()) navigation_.Push(Current()->fileName.toStdString());
+    if (!ActivateFile(path)) {
+        NewTab(path);
+        AddToFileHistory(Canonical(path));
+    }
+    QApplication::restoreOverrideCursor();
+    UpdateHistoryButtons();
+}
+
+void MainWindow::StoreEditorState() {
+    FileItem* item = Current();
+    if (!item || switching_) return;
+    int line = 0, col = 0;
+    editor_->getCursorPosition(&line, &col);
+    item->caretLine = line;
+    item->caretCol = col;
+    item->modified = editor_->isModified();
+    item->resultsVisible = ResultsVisible();
+    item->statusMessage = statusText_->text();
+    item->statusImage = statusImage_;
+}
+
+void MainWindow::RestoreEditorState() {
+    FileItem* item = Current();
+    if (item) {
+        ReloadIfChanged(*item);
+        switching_ = true;
+        editor_->setDocument(item->document);
+        editor_->recolor();
+        editor_->setCursorPosition(item->caretLine, item->caretCol);
+        switching_ = false;
+        SetModified(editor_->isModified());
+        ShowStatus(item->statusMessage, item->statusImage);
+        if (!item->IsUntitled()) results_.Load(ToPath(item->fileName), &db_);
+        else results_.Clear();
+        RefreshResultsList();
+        if (item->resultsVisible && !ResultsVisible()) ShowResults();
+        if (!item->resultsVisible && ResultsVisible()) HideResults();
+        SetErrorLine(0);
+        UpdateCaption();
+    }
+    UpdateEditCommands();
+}
+
+bool MainWindow::ReloadIfChanged(FileItem& item) {
+    if (item.IsUntitled() || !Exists(item.fileName)) return false;
+    auto now = WriteTime(item.fileName);
+    if (now == item.lastWrite) return false;
+    const bool isCurrent = Current() == &item;
+    const bool modified = isCurrent ? editor_->isModified() : item.modified;
+    if (modified &&
+        Ask(QMessageBox::Question,
+            "The file " + item.fileName + " has changed on disk.\nReload it and lose the changes made here?",
+            QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
+        item.lastWrite = now;  // keep the edits; ask again only after the next change on disk
+        return false;
+    }
+    int line = item.caretLine, col = item.caretCol;
+    if (isCurrent) editor_->getCursorPosition(&line, &col);
+    if (!LoadItem(item, item.fileName)) return false;
+    item.caretLine = line;
+    item.caretCol = col;
+    if (isCurrent) {
+        switching_ = true;
+        editor_->setCursorPosition(line, col);
+        switching_ = false;
+        SetModified(false);
+    }
+    return true;
+}
+
+void MainWindow::ReloadChangedFiles() {
+    for (auto& item : items_) ReloadIfChanged(*item);
+}
+
+bool MainWindow::WriteItem(FileItem& item, const QString& path) {
+    const bool isCurrent = Current() == &item;
+    QString text;
+    if (isCurrent) {
+        text = editor_->text();
+    } else {
+        switching_ = true;
+        editor_->setDocument(item.document);
+        text = editor_->text();
+        editor_->setDocument(Current()->document);
+        switching_ = false;
+    }
+    QByteArray bytes = text.toUtf8();
+    std::string error;
+    if (!platform::ReplaceFile(ToPath(path), std::string_view(bytes.constData(), bytes.size()), &error)) {
+        Ask(QMessageBox::Critical, "Cannot save " + path + ".\n" + QString::fromStdString(error), QMessageBox::Ok);
+        return false;
+    }
+    item.lastWrite = WriteTime(path);
+    item.modified = false;
+    if (isCurrent) {
+        editor_->setModified(false);
+        SetModified(false);
+    } else {
+        switching_ = true;
+        editor_->setDocument(item.document);
+        editor_->setModified(false);
+        editor_->setDocument(Current()->document);
+        switching_ = false;
+    }
+    return true;
+}
+
+bool MainWindow::DoFileSave() {
+    FileItem* item = Current();
+    if (!item) return false;
+    QFileInfo info(item->fileName);
+    if (item->IsUntitled() || !info.exists() || !info.isWritable()) return SaveItemAs(*item);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    bool ok = WriteItem(*item, item->fileName);
+    QApplication::restoreOverrideCursor();
+    if (ok) AddToFileHistory(item->fileName);
+    return ok;
+}
+
+bool MainWindow::DoFileSaveAs() { return Current() && SaveItemAs(*Current()); }
+
+bool MainWindow::SaveItemAs(FileItem& item) {
+    StoreEditorState();
+    QString proposed = item.IsUntitled() ? "Untitled" : QFileInfo(item.fileName).completeBaseName();
+    if (!item.IsUntitled()) proposed = QFileInfo(item.fileName).dir().filePath(proposed);
+    QString chosen = chooseFile(true, proposed);
+    if (chosen.isEmpty()) return false;
+    if (QFileInfo(chosen).suffix().isEmpty()) chosen += ".asm";
+    if (!WriteItem(item, chosen)) return false;
+    item.fileName = Canonical(chosen);
+    item.lastWrite = WriteTime(chosen);
+    int index = -1;
+    for (int i = 0; i < TabCount(); ++i)
+        if (items_[i].get() == &item) index = i;
+    if (index >= 0) {
+        tabs_->setTabText(index, item.Name());
+        tabs_->setTabToolTip(index, item.fileName);
+    }
+    AddToFileHistory(item.fileName);
+    if (&item == Current()) UpdateCaption();
+    return true;
+}
+
+bool MainWindow::DoFileSaveAll() {
+    StoreEditorState();
+    for (auto& item : items_) {
+        const bool modified = item.get() == Current() ? editor_->isModified() : item->modified;
+        if (item->IsUntitled() || !modified) continue;
+        if (!WriteItem(*item, item->fileName)) return false;
+    }
+    actSaveAll_->setEnabled(false);
+    return true;
+}
+
+bool MainWindow::CloseCurrentFile() {
+    FileItem* item = Current();
+    if (!item) return true;
+    if (editor_->isModified()) {
+        auto answer = Ask(QMessageBox::Information, "Do you want to save the changes made to " + item->Name() + "?",
+                          QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        if (answer == QMessageBox::Cancel) return false;
+        if (answer == QMessageBox::Yes && !DoFileSave()) return false;
+    }
+    RemoveTab(current_);
+    return true;
+}
+
+void MainWindow::RemoveTab(int index) {
+    switching_ = true;
+    // The editor must not keep showing the document that is about to go.
+    QsciDocument empty;
+    editor_->setDocument(empty);
+    items_.erase(items_.begin() + index);
+    tabs_->removeTab(index);
+    current_ = TabCount() == 0 ? -1 : std::min(index, TabCount() - 1);
+    if (current_ >= 0) {
+        tabs_->setCurrentIndex(current_);
+        editor_->setDocument(Current()->document);
+    } else {
+        editor_->setDocument(QsciDocument());
+    }
+    switching_ = false;
+}
+
+bool MainWindow::CloseAllTabs() {
+    while (!items_.empty()) {
+        SelectTab(TabCount() - 1);
+        if (!CloseCurrentFile()) return false;
+    }
+    return true;
+}
+
+void MainWindow::FileNew() {
+    NewTab(kUntitled);
+    InsertFileHeader(kUntitled);
+}
+
+void MainWindow::FileClose() {
+    if (Current()) navigation_.Push(Current()->fileName.toStdString());
+    StoreEditorState();
+    if (!CloseCurrentFile()) return;
+    if (items_.empty()) FileNew();
+    RestoreEditorState();
+    UpdateHistoryButtons();
+}
+
+void MainWindow::AddToFileHistory(const QString& path) {
+    if (path.isEmpty() || path == kUntitled) return;
+    fileHistory_.Add(path.toStdString());
+}
+
+void MainWindow::UpdateRecentMenu() {
+    recentMenu_->clear();
+    for (const auto& p : fileHistory_.items()) {
+        QString path = QString::fromStdString(p);
+        if (!Exists(path)) continue;
+        recentMenu_->addAction(path, this, [this, path] { OpenFile(path); });
+    }
+}
+
+void MainWindow::SetModified(bool value) {
+    actSave_->setEnabled(value);
+    bool any = value;
+    for (int i = 0; i < TabCount(); ++i)
+        if (i != current_ && items_[i]->modified) any = true;
+    actSaveAll_->setEnabled(any);
+    if (Current()) {
+        Current()->modified = value;
+        tabs_->setTabText(current_, Current()->Name() + (value ? " *" : ""));
+    }
+    UpdateEditCommands();
+}
+
+void MainWindow::UpdateEditCommands() {
+    if (!actUndo_) return;
+    actUndo_->setEnabled(editor_->isUndoAvailable());
+    actRedo_->setEnabled(editor_->isRedoAvailable());
+    const bool sel = editor_->hasSelectedText();
+    actCut_->setEnabled(sel);
+    actCopy_->setEnabled(sel);
+    actDelete_->setEnabled(sel);
+    actPaste_->setEnabled(editor_->SendScintilla(QsciScintillaBase::SCI_CANPASTE) != 0);
+}
+
+void MainWindow::UpdateCaption() {
+    QString name;
+    if (Current()) name = options_.fullTitleFilename || Current()->IsUntitled() ? Current()->fileName : Current()->Name();
+    setWindowTitle("Assembler - " + name);
+    if (Current()) {
+        programLabel_->setText(Current()->IsUntitled() ? "Untitled" : QFileInfo(Current()->fileName).completeBaseName());
+        QFileInfo info(Current()->fileName);
+        readOnlyBadge_->setVisible(!Current()->IsUntitled() && info.exists() && !info.isWritable());
+    }
+}
+
+void MainWindow::InsertFileHeader(const QString& name) {
+    if (!options_.headerAuto) return;
+    QDate today = QDate::currentDate();
+    std::string header = ProgramHeader(name.toStdString(), options_.author, options_.copyright,
+                                       QLocale().toString(today, QLocale::ShortFormat).toStdString(), today.year());
+    editor_->append(QString::fromStdString(header));
+    int last = editor_->lines() - 1;
+    editor_->setCursorPosition(last, 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Navigation
+
+void MainWindow::UpdateHistoryButtons() {
+    if (!actBack_) return;
+    actBack_->setEnabled(navigation_.CanGoBack());
+    actForward_->setEnabled(navigation_.CanGoForward());
+}
+
+void MainWindow::GoBack() {
+    std::string target = navigation_.Back(Current() ? Current()->fileName.toStdString() : std::string());
+    if (target.empty()) return;
+    QString path = QString::fromStdString(target);
+    if (!ActivateFile(path) && Exists(path)) NewTab(path);
+    UpdateHistoryButtons();
+}
+
+void MainWindow::GoForward() {
+    std::string target = navigation_.Forward(Current() ? Current()->fileName.toStdString() : std::string());
+    if (target.empty()) return;
+    QString path = QString::fromStdString(target);
+    if (!ActivateFile(path) && Exists(path)) NewTab(path);
+    UpdateHistoryButtons();
+}
+
+void MainWindow::ShowHint() {
+    int line = 0, col = 0;
+    editor_->getCursorPosition(&line, &col);
+    QString text = editor_->text(line).left(col);
+    // A word after a comment mark gets no hint.
+    const std::string before = text.toStdString();
+    if (before.find(';') != std::string::npos || before.find('\'') != std::string::npos) return;
+    QString trimmed = text.trimmed();
+    int start = trimmed.size();
+    while (start > 0 && IsIdentifierChar(static_cast<unsigned char>(trimmed[start - 1].toLatin1()))) --start;
+    QString word = trimmed.mid(start);
+    const KeywordItem* item = word.isEmpty() ? nullptr : db_.FindItem(word.toStdString());
+    if (!item || item->hint.empty()) {
+        QToolTip::hideText();
+        return;
+    }
+    long pos = editor_->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+    int x = static_cast<int>(editor_->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, pos));
+    int y = static_cast<int>(editor_->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, pos));
+    QToolTip::showText(editor_->viewport()->mapToGlobal(QPoint(x, y + editor_->fontMetrics().height() + 4)),
+                       QString::fromStdString(item->hint), editor_);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Status, results, assembling
+
+void MainWindow::ShowStatus(const QString& text, int image) {
+    statusText_->setText(text);
+    statusImage_ = image;
+    statusIcon_->setPixmap(StatusIcon(image).pixmap(16, 16));
+}
+
+QString MainWindow::StatusText() const { return statusText_->text(); }
+
+bool MainWindow::ResultsVisible() const { return !resultsPane_->isHidden(); }
+
+void MainWindow::ShowResults() {
+    RefreshResultsList();
+    resultsPane_->show();
+    editor_->setFocus();
+}
+
+void MainWindow::HideResults() { resultsPane_->hide(); }
+
+void MainWindow::RefreshResultsList() {
+    resultsList_->clear();
+    for (const auto& item : results_.items()) {
+        auto* row = new QListWidgetItem(ResultIcon(item), QString::fromStdString(item.message));
+        if (item.line <= 0) row->setForeground(palette().color(QPalette::Disabled, QPalette::Text));
+        resultsList_->addItem(row);
+    }
+}
+
+void MainWindow::SetErrorLine(int line) {
+    if (errorLine_ > 0) {
+        editor_->markerDeleteAll(kErrorMarker);
+        editor_->SendScintilla(QsciScintillaBase::SCI_SETINDICATORCURRENT, kErrorTextIndicator);
+        editor_->SendScintilla(QsciScintillaBase::SCI_INDICATORCLEARRANGE, 0UL, editor_->SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
+    }
+    errorLine_ = line;
+    if (line <= 0 || line > editor_->lines()) {
+        errorLine_ = 0;
+        return;
+    }
+    editor_->markerAdd(line - 1, kErrorMarker);
+    long start = editor_->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line - 1));
+    long length = editor_->SendScintilla(QsciScintillaBase::SCI_LINELENGTH, static_cast<unsigned long>(line - 1));
+    editor_->SendScintilla(QsciScintillaBase::SCI_SETINDICATORCURRENT, kErrorTextIndicator);
+    editor_->SendScintilla(QsciScintillaBase::SCI_INDICATORFILLRANGE, static_cast<unsigned long>(start), length);
+}
+
+void MainWindow::GotoResult(int index) {
+    if (index < 0 || index >= static_cast<int>(results_.items().size())) return;
+    const ResultItem item = results_.items()[index];
+    fs::path file = results_.ResolveFile(item);
+    QString path = FromPath(file);
+    if (!Exists(path)) return;
+    if (!ActivateFile(path)) {
+        if (Current()) navigation_.Push(Current()->fileName.toStdString());
+        NewTab(path);
+        AddToFileHistory(Canonical(path));
+    }
+    auto [bg, fg] = ResultColours(item.kind);
+    editor_->setMarkerBackgroundColor(bg, kErrorMarker);
+    editor_->SendScintilla(QsciScintillaBase::SCI_INDICSETFORE, kErrorTextIndicator, fg);
+    if (item.line > 0) {
+        editor_->setCursorPosition(item.line - 1, 0);
+        editor_->ensureLineVisible(item.line - 1);
+        SetErrorLine(item.line);
+    } else {
+        editor_->setCursorPosition(0, 0);
+        SetErrorLine(0);
+    }
+    editor_->setFocus();
+}
+
+QString MainWindow::HexFileOf(const QString& source) const {
+    fs::path hex = CompanionFile(ToPath(source), ".hex");
+    if (auto found = platform::FindPathCaseBlind(hex)) return FromPath(*found);
+    return FromPath(hex);
+}
+
+bool MainWindow::Assemble() {
+    FileItem* item = Current();
+    if (item && item->IsUntitled() && !SaveItemAs(*item)) return false;
+    ReloadChangedFiles();
+    if (!assembler_.Available()) {
+        Ask(QMessageBox::Information, FromPath(assembler_.ProgramPath()), QMessageBox::Ok);
+        return false;
+    }
+    if (!DoFileSaveAll()) return false;  // never assemble what is not on disk
+    SetErrorLine(0);
+    item = Current();
+    if (!item || !Exists(item->fileName)) {
+        statusBar()->repaint();
+        return false;
+    }
+    ShowStatus("Assembling, please wait...", kStatusBusy);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    HideResults();
+    setEnabled(false);
+    repaint();
+    const fs::path source = ToPath(item->fileName);
+    Assembler::Outcome outcome = assembler_.Run(source, [] {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
+    setEnabled(true);
+    bool ok = false;
+    if (!outcome.ran) {
+        results_.Clear();
+        results_.source = source;
+        results_.AddMessage(ResultKind::Error, outcome.failure);
+        RefreshResultsList();
+        ShowResults();
+        ShowStatus("Assembler errors", kStatusFailure);
+    } else {
+        results_.Load(source, &db_);
+        RefreshResultsList();
+        if (results_.Succeeded()) {
+            if (results_.hasWarnings) ShowResults();
+            ShowStatus("Program assembled", kStatusNeutral);
+            if (options_.clearUndo) {
+                editor_->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+                UpdateEditCommands();
+            }
+            ok = true;
+        } else {
+            ShowResults();
+            ShowStatus("Assembler errors", kStatusFailure);
+        }
+    }
+    if (!ok && options_.autoError) GotoResult(results_.FirstError());
+    QApplication::restoreOverrideCursor();
+    editor_->setFocus();
+    return ok;
+}
+
+bool MainWindow::AssembleAndProgram() {
+    if (!Assemble() || !Current()) return false;
+    return Program(HexFileOf(Current()->fileName), QString::fromStdString(db_.device));
+}
+
+void MainWindow::ProgramCurrent() {
+    FileItem* item = Current();
+    if (!item) return;
+    if (!item->IsUntitled()) {
+        QString hex = HexFileOf(item->fileName);
+        if (Exists(hex)) {
+            Program(hex, {});
+            return;
+        }
+    }
+    QString source = item->Name();
+    QString hexName = item->IsUntitled() ? "Untitled.hex" : QFileInfo(HexFileOf(item->fileName)).fileName();
+    if (Ask(QMessageBox::Question,
+            "Quillbox Assembler is unable to locate '" + hexName + "'. Do you want to assemble '" + source + "' now?",
+            QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return;
+    if (Assemble() && Current()) Program(HexFileOf(Current()->fileName), QString::fromStdString(db_.device));
+}
+
+bool MainWindow::Program(const QString& hexFile, const QString& device) {
+    if (!Exists(hexFile)) return false;
+    LaunchPlan plan = programmers_.Plan(hexFile.toStdString(), device.toStdString(), assembler_.folder(), env_.programFolder);
+    if (!plan.ok) {
+        ShowStatus(QString::fromStdString(plan.error), kStatusFailure);
+        return false;
+    }
+    // At most one programmer runs: the previous one is ended first.
+    programmer_.reset();
+    auto proc = std::make_unique<platform::Process>();
+    if (!proc->Start(plan.program, plan.args, platform::ChildOutput::Inherit, plan.workingFolder)) {
+        QString reason = QString::fromStdString(proc->status().error);
+        ShowStatus("Unable to start programmer", kStatusFailure);
+        Ask(QMessageBox::Warning, "Unable to start programmer\n" + FromPath(plan.program) + "\n" + reason, QMessageBox::Ok);
+        return false;
+    }
+    if (!plan.keystrokes.empty())
+        qInfo("QBAssembler: keystrokes for the programmer are not sent on this system: %s",
+              QString::fromStdString(programmers_.current().params).toUtf8().constData());
+    programmer_ = std::move(proc);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Find and replace
+
+bool MainWindow::FindText(const QString& text, bool matchCase, bool wholeWord, bool backwards) {
+    if (text.isEmpty()) return false;
+    int line = 0, col = 0;
+    editor_->getCursorPosition(&line, &col);
+    if (backwards && editor_->hasSelectedText()) {
+        int l1, c1, l2, c2;
+        editor_->getSelection(&l1, &c1, &l2, &c2);
+        line = l1;
+        col = c1;
+    }
+    // One search from the caret, without wrapping round.
+    return editor_->findFirst(text, false, matchCase, wholeWord, false, !backwards, line, col, true);
+}
+
+int MainWindow::ReplaceText(const QString& find, const QString& replacement, bool all, bool matchCase,
+                            bool wholeWord, bool backwards) {
+    if (find.isEmpty()) return 0;
+    const bool inSelection = editor_->hasSelectedText() && editor_->selectedText() != find;
+    long rangeStart = 0, rangeEnd = editor_->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+    if (inSelection) {
+        rangeStart = editor_->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART);
+        rangeEnd = editor_->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND);
+    } else {
+        long caret = editor_->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+        if (editor_->hasSelectedText()) caret = editor_->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART);
+        if (backwards) rangeEnd = caret;
+        else rangeStart = caret;
+    }
+    const QByteArray needle = find.toUtf8();
+    const QByteArray with = replacement.toUtf8();
+    int flags = (matchCase ? QsciScintillaBase::SCFIND_MATCHCASE : 0) | (wholeWord ? QsciScintillaBase::SCFIND_WHOLEWORD : 0);
+    editor_->SendScintilla(QsciScintillaBase::SCI_SETSEARCHFLAGS, flags);
+    int count = 0;
+    editor_->beginUndoAction();
+    long from = backwards ? rangeEnd : rangeStart;
+    while (true) {
+        if (backwards) {
+            editor_->SendScintilla(QsciScintillaBase::SCI_SETTARGETSTART, from);
+            editor_->SendScintilla(QsciScintillaBase::SCI_SETTARGETEND, rangeStart);
+        } else {
+            editor_->SendScintilla(QsciScintillaBase::SCI_SETTARGETSTART, from);
+            editor_->SendScintilla(QsciScintillaBase::SCI_SETTARGETEND, rangeEnd);
+        }
+        long found = editor_->SendScintilla(QsciScintillaBase::SCI_SEARCHINTARGET, static_cast<unsigned long>(needle.size()), needle.constData());
+        if (found < 0) break;
+        long replaced = editor_->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, static_cast<unsigned long>(with.size()), with.constData());
+        ++count;
+        rangeEnd += replaced - needle.size();
+        from = backwards ? found : found + replaced;
+        if (!all) {
+            editor_->SendScintilla(QsciScintillaBase::SCI_SETSEL, static_cast<unsigned long>(found), found + replaced);
+            break;
+        }
+    }
+    editor_->endUndoAction();
+    return count;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Printing
+
+namespace {
+class HeaderPrinter : public QsciPrinter {
+public:
+    HeaderPrinter(const QString& title, int pageCount) : QsciPrinter(QPrinter::HighResolution), title_(title), pages_(pageCount) {}
+    int pagesSeen = 0;
+
+    void formatPage(QPainter& painter, bool drawing, QRect& area, int pageNumber) override {
+        pagesSeen = std::max(pagesSeen, pageNumber);
+        QFont font("Sans", 9);
+        painter.setFont(font);
+        QFontMetrics fm(font, painter.device());
+        const int h = fm.height();
+        if (drawing) {
+            painter.drawText(area.left(), area.top() + fm.ascent(), title_);
+            const int footY = area.bottom() - fm.descent();
+            painter.drawText(area.left(), footY, QString("Page %1 of %2").arg(pageNumber).arg(pages_));
+            const QString when = QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
+            painter.drawText(area.right() - fm.horizontalAdvance(when), footY, when);
+        }
+        area.setTop(area.top() + 2 * h);
+        area.setBottom(area.bottom() - 2 * h);
+    }
+
+private:
+    QString title_;
+    int pages_;
+};
+}  // namespace
+
+bool MainWindow::PrintToFile(const QString& pdfPath) {
+    if (!Current() || pdfPath.isEmpty()) return false;
+    const QString title = Current()->IsUntitled() ? QString(kUntitled) : Current()->Name();
+    // The footer names the page count, so the pages are counted in a first run.
+    QTemporaryDir temp;
+    HeaderPrinter counter(title, 0);
+    counter.setOutputFormat(QPrinter::PdfFormat);
+    counter.setOutputFileName(temp.filePath("count.pdf"));
+    counter.setMagnification(0);
+    counter.printRange(editor_);
+    HeaderPrinter printer(title, std::max(1, counter.pagesSeen));
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdfPath);
+    printer.setDocName(title);
+    printer.setMagnification(0);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    int printed = printer.printRange(editor_);
+    QApplication::restoreOverrideCursor();
+    return printed > 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Dialogs
+
+void MainWindow::ShowEditorOptions() {
+    OptionsDialog dlg(options_, env_.programFolder.string(), this);
+    if (dlg.exec() != QDialog::Accepted) return;
+    options_ = dlg.Result();
+    ApplyEditorOptions();
+    show();
+}
+
+void MainWindow::ShowAbout() { about_->exec(); }
+
+// ---------------------------------------------------------------------------------------------
+// Plug-in notices
+
+void MainWindow::OpenPluginFile() {
+    std::error_code ec;
+    if (plugin_.fileASM.empty() || !fs::is_regular_file(plugin_.fileASM, ec)) return;
+    QString path = QString::fromStdString(plugin_.fileASM);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (!ActivateFile(path)) NewTab(path);
+    AddToFileHistory(Canonical(path));
+    QApplication::restoreOverrideCursor();
+}
+
+void MainWindow::PluginActivate() {
+    if (isMinimized()) showNormal();
+    raise();
+    activateWindow();
+    OpenPluginFile();
+}
+
+void MainWindow::PluginRefresh() {
+    plugin_.RequestUpdate();
+    OpenPluginFile();
+}
+
+void MainWindow::PluginReload() {
+    if (Current()) ReloadIfChanged(*Current());
+    ReloadChangedFiles();
+    PluginRefresh();
+}
+
+}  // namespace asmide

@@ -1,0 +1,219 @@
+#pragma once
+// The main window of the assembler IDE: tabs over one editor, the results pane, the toolbars,
+// the assemble and program commands, the settings kept between runs and the plug-in notices.
+#include "asmide/AsmResults.h"
+#include "asmide/Assembler.h"
+#include "asmide/History.h"
+#include "asmide/Options.h"
+#include "asmide/PluginClient.h"
+#include "asmide/Programmers.h"
+#include "asmide/SymDatabase.h"
+#include "platform/Process.h"
+#include "platform/Registry.h"
+
+#include <QMainWindow>
+#include <QMessageBox>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QsciScintilla;
+class QsciDocument;
+class QTabBar;
+class QListWidget;
+class QLabel;
+class QToolBar;
+class QMenu;
+class QAction;
+class QWidget;
+class QSocketNotifier;
+
+namespace asmide {
+
+class AsmLexer;
+class AboutDialog;
+
+inline constexpr const char* kUntitled = "Untitled.asm";
+
+// Where the program finds its files and keeps its own.
+struct Environment {
+    std::filesystem::path programFolder;   // database.qbd, Tarvel18_Loader, Includes/
+    std::filesystem::path databaseFolder;  // user.qbd and the keyword backups
+    std::filesystem::path registryFile;    // empty: the default place
+};
+Environment DefaultEnvironment();
+
+// Status images of the first status panel.
+enum StatusImage { kStatusNeutral = 0, kStatusBusy = 1, kStatusFailure = 2 };
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    MainWindow(const Environment& env, PluginClient& plugin, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // Start-up after construction: settings, first tab, keyword files (as the program does).
+    void Start();
+
+    // --- files and tabs
+    struct FileItem;
+    int TabCount() const;
+    int CurrentTab() const;
+    QString CurrentFileName() const;  // full path, or "Untitled.asm"
+    QString TabCaption(int index) const;
+    void NewTab(const QString& path);  // path: a file to load, or "Untitled.asm"
+    bool ActivateFile(const QString& path);
+    bool IsFileOpen(const QString& path) const;
+    // Opens a file as the Open command does after its dialog.
+    void OpenFile(const QString& path);
+    void SelectTab(int index);
+    void FileNew();
+    bool DoFileSave();
+    bool DoFileSaveAs();
+    bool DoFileSaveAll();
+    void FileClose();
+    bool CloseAllTabs();
+    void ReloadChangedFiles();
+
+    // --- assembling and programming
+    bool Assemble();
+    bool AssembleAndProgram();
+    void ProgramCurrent();  // F11
+    bool Program(const QString& hexFile, const QString& device);
+    void GotoResult(int index);
+    int ErrorLine() const { return errorLine_; }  // 1-based, 0 when none
+    void SetErrorLine(int line);
+    QString StatusText() const;
+    int StatusImageIndex() const { return statusImage_; }
+    void ShowStatus(const QString& text, int image);
+    void ShowResults();
+    void HideResults();
+    bool ResultsVisible() const;
+    platform::Process* ProgrammerProcess() { return programmer_.get(); }
+
+    // --- editor commands
+    bool FindText(const QString& text, bool matchCase, bool wholeWord, bool backwards);
+    int ReplaceText(const QString& find, const QString& replacement, bool all, bool matchCase, bool wholeWord,
+                    bool backwards);
+    void InsertFileHeader(const QString& name);
+    void UpdateCaption();
+    bool PrintToFile(const QString& pdfPath);
+    void ShowEditorOptions();
+    void ShowAbout();
+    void GoBack();
+    void GoForward();
+
+    // --- plug-in notices
+    void PluginActivate();
+    void PluginRefresh();
+    void PluginReload();
+
+    // --- settings
+    void LoadFromRegistry();
+    void SaveToRegistry();
+
+    QsciScintilla* Editor() const { return editor_; }
+    QListWidget* ResultsList() const { return resultsList_; }
+    QMenu* ProgrammerMenu() const { return programmerMenu_; }
+    AboutDialog* About() const { return about_; }
+    SymDatabase& Database() { return db_; }
+    AsmResults& Results() { return results_; }
+    Programmers& ProgrammerList() { return programmers_; }
+    EditorOptions& Options() { return options_; }
+    platform::Registry& Store() { return registry_; }
+    const RecentFiles& FileHistory() const { return fileHistory_; }
+    QToolBar* ToolbarStandard() const { return toolbarStandard_; }
+
+    // Dialogs go through these, so that tests can answer them.
+    std::function<QMessageBox::StandardButton(QMessageBox::Icon, const QString&, QMessageBox::StandardButtons)> ask;
+    std::function<QString(bool save, const QString& proposed)> chooseFile;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildActions();
+    void BuildMenus();
+    void BuildToolbars();
+    void BuildPanes();
+    void ApplyEditorOptions();
+    void StoreEditorState();
+    void RestoreEditorState();
+    FileItem* Current() const;
+    FileItem* ItemAt(int index) const;
+    int IndexOf(const QString& path) const;
+    bool LoadItem(FileItem& item, const QString& path);
+    bool ReloadIfChanged(FileItem& item);
+    bool WriteItem(FileItem& item, const QString& path);
+    bool SaveItemAs(FileItem& item);
+    bool CloseCurrentFile();
+    void RemoveTab(int index);
+    void AddToFileHistory(const QString& path);
+    void UpdateRecentMenu();
+    void SetModified(bool value);
+    void UpdateEditCommands();
+    void UpdateHistoryButtons();
+    void UpdateProgrammerMenu();
+    void RefreshResultsList();
+    void OpenPluginFile();
+    void ShowHint();
+    QString HexFileOf(const QString& source) const;
+    QMessageBox::StandardButton Ask(QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButtons buttons);
+
+    Environment env_;
+    PluginClient& plugin_;
+    platform::Registry registry_;
+    SymDatabase db_;
+    AsmResults results_;
+    Programmers programmers_;
+    Assembler assembler_;
+    EditorOptions options_;
+    RecentFiles fileHistory_;
+    NavigationHistory navigation_;
+    std::unique_ptr<platform::Process> programmer_;
+
+    std::vector<std::unique_ptr<FileItem>> items_;
+    int current_ = -1;
+    bool switching_ = false;
+    bool closing_ = false;
+    int errorLine_ = 0;
+    int statusImage_ = 0;
+    QStringList closedFiles_;
+    QString lastFile_;
+
+    QsciScintilla* editor_ = nullptr;
+    AsmLexer* lexer_ = nullptr;
+    QTabBar* tabs_ = nullptr;
+    QWidget* resultsPane_ = nullptr;
+    QListWidget* resultsList_ = nullptr;
+    QLabel* programLabel_ = nullptr;
+    QLabel* readOnlyBadge_ = nullptr;
+    QLabel* statusIcon_ = nullptr;
+    QLabel* statusText_ = nullptr;
+    QLabel* statusCaret_ = nullptr;
+    QLabel* statusInfo_ = nullptr;
+    QToolBar* toolbarStandard_ = nullptr;
+    QToolBar* toolbarCompile_ = nullptr;
+    QToolBar* toolbarHistory_ = nullptr;
+    QToolBar* toolbarTab_ = nullptr;
+    QMenu* recentMenu_ = nullptr;
+    QMenu* programmerMenu_ = nullptr;
+    QSocketNotifier* pluginNotifier_ = nullptr;
+    AboutDialog* about_ = nullptr;
+
+    QAction *actNew_{}, *actOpen_{}, *actSave_{}, *actSaveAs_{}, *actSaveAll_{}, *actClose_{}, *actCloseAll_{},
+        *actPrint_{}, *actPrintSetup_{}, *actExit_{};
+    QAction *actUndo_{}, *actRedo_{}, *actCut_{}, *actCopy_{}, *actPaste_{}, *actDelete_{}, *actSelectAll_{},
+        *actFind_{}, *actReplace_{}, *actFindNext_{};
+    QAction *actAssemble_{}, *actAssembleProgram_{}, *actProgram_{}, *actBack_{}, *actForward_{};
+    QAction *actOptions_{}, *actLargeIcons_{}, *actResults_{}, *actAbout_{}, *actHelp_{};
+    QList<QAction*> programmerItems_;
+    QString lastFind_;
+    bool lastFindCase_ = false, lastFindWord_ = false, lastFindBack_ = false;
+};
+
+}  // namespace asmide

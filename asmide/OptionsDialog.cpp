@@ -1,0 +1,180 @@
+#include "asmide/OptionsDialog.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace asmide {
+
+OptionsDialog::OptionsDialog(const EditorOptions& options, const std::string& programFolder, QWidget* parent)
+    : QDialog(parent), options_(options) {
+    setWindowTitle("Options");
+    setObjectName("FormEditorOptions");
+    auto* layout = new QVBoxLayout(this);
+    auto* pages = new QTabWidget(this);
+    auto* general = new QWidget(pages);
+    pages->addTab(general, "General");
+    auto* g = new QVBoxLayout(general);
+
+    auto* env = new QGroupBox("Environment", general);
+    QFont bold = env->font();
+    bold.setBold(true);
+    env->setFont(bold);
+    auto* grid = new QGridLayout(env);
+    auto check = [&](const QString& text, bool value) {
+        auto* c = new QCheckBox(text, env);
+        c->setFont(font());
+        c->setChecked(value);
+        return c;
+    };
+    lineNumbers = check("Show line numbers in left gutter", options.showLineNumbers);
+    rightGutter = check("Show right gutter at", options.showRightGutter);
+    rightGutterWidth = new QSpinBox(env);
+    rightGutterWidth->setRange(4, 160);
+    rightGutterWidth->setValue(options.rightGutterWidth);
+    rightGutterWidth->setFont(font());
+    smartTab = check("Use smart tabs", options.smartTab);
+    spaceToTab = check("Convert tabs to spaces", options.spaceToTab);
+    tabWidth = new QSpinBox(env);
+    tabWidth->setRange(1, 32);
+    tabWidth->setValue(options.tabWidth);
+    tabWidth->setFont(font());
+    autoIndent = check("Automatically indent", options.autoIndent);
+    paramHint = check("Show parameter hints", options.showParamHint);
+    openLast = check("Open last file(s) when application starts", options.openLastFile);
+    fullTitle = check("Display full filename path in application title bar", options.fullTitleFilename);
+    autoError = check("Automatically jump to first assembler error", options.autoError);
+    clearUndo = check("Clear undo history after successful assemble", options.clearUndo);
+    stayOnTop = check("Use stay on top application window", options.stayOnTop);
+    auto label = [&](const QString& t) {
+        auto* l = new QLabel(t, env);
+        l->setFont(font());
+        return l;
+    };
+    int row = 0;
+    grid->addWidget(lineNumbers, row++, 0, 1, 3);
+    grid->addWidget(rightGutter, row, 0);
+    grid->addWidget(rightGutterWidth, row, 1);
+    grid->addWidget(label("characters"), row++, 2);
+    grid->addWidget(smartTab, row++, 0, 1, 3);
+    grid->addWidget(spaceToTab, row, 0);
+    auto* widthBox = new QHBoxLayout;
+    widthBox->addWidget(label(", width is"));
+    widthBox->addWidget(tabWidth);
+    widthBox->addWidget(label("spaces"));
+    grid->addLayout(widthBox, row++, 1, 1, 2);
+    for (QCheckBox* c : {autoIndent, paramHint, openLast, fullTitle, autoError, clearUndo, stayOnTop})
+        grid->addWidget(c, row++, 0, 1, 3);
+    g->addWidget(env);
+
+    auto* src = new QGroupBox("Default Source Folder", general);
+    src->setFont(bold);
+    auto* sl = new QHBoxLayout(src);
+    defaultSource = new QCheckBox("Enabled", src);
+    defaultSource->setFont(font());
+    defaultSource->setChecked(options.defaultSourceEnabled);
+    QString folder = QString::fromStdString(options.defaultSourceFolder);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QString::fromStdString(programFolder);
+    folderLabel = new QLabel(folder.isEmpty() ? "[non selected]" : folder, src);
+    folderLabel->setFont(font());
+    folderLabel->setToolTip(folder);
+    auto* change = new QPushButton("Change...", src);
+    change->setFont(font());
+    connect(change, &QPushButton::clicked, this, [this] {
+        QString chosen = QFileDialog::getExistingDirectory(this, "Default Source Folder", folderLabel->text());
+        if (chosen.isEmpty()) return;
+        folderLabel->setText(chosen);
+        folderLabel->setToolTip(chosen);
+    });
+    sl->addWidget(defaultSource);
+    sl->addWidget(folderLabel, 1);
+    sl->addWidget(change);
+    g->addWidget(src);
+    g->addStretch();
+    layout->addWidget(pages);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+    buttons->button(QDialogButtonBox::Ok)->setFocus();
+}
+
+EditorOptions OptionsDialog::Result() const {
+    EditorOptions o = options_;
+    o.showLineNumbers = lineNumbers->isChecked();
+    o.showRightGutter = rightGutter->isChecked();
+    o.rightGutterWidth = rightGutterWidth->value();
+    o.smartTab = smartTab->isChecked();
+    o.spaceToTab = spaceToTab->isChecked();
+    o.tabWidth = tabWidth->value();
+    o.autoIndent = autoIndent->isChecked();
+    o.showParamHint = paramHint->isChecked();
+    o.openLastFile = openLast->isChecked();
+    o.fullTitleFilename = fullTitle->isChecked();
+    o.autoError = autoError->isChecked();
+    o.clearUndo = clearUndo->isChecked();
+    o.stayOnTop = stayOnTop->isChecked();
+    o.defaultSourceEnabled = defaultSource->isChecked();
+    o.defaultSourceFolder = folderLabel->text().toStdString();
+    return o;
+}
+
+FindDialog::FindDialog(QWidget* parent, bool withReplace, const QString& initial) : QDialog(parent) {
+    setWindowTitle(withReplace ? "Replace" : "Find");
+    auto* layout = new QGridLayout(this);
+    find_ = new QLineEdit(initial, this);
+    layout->addWidget(new QLabel("Fi&nd what:", this), 0, 0);
+    layout->addWidget(find_, 0, 1);
+    int row = 1;
+    if (withReplace) {
+        with_ = new QLineEdit(this);
+        layout->addWidget(new QLabel("Re&place with:", this), row, 0);
+        layout->addWidget(with_, row++, 1);
+    }
+    case_ = new QCheckBox("Match &case", this);
+    word_ = new QCheckBox("Match &whole word only", this);
+    up_ = new QRadioButton("&Up", this);
+    auto* down = new QRadioButton("&Down", this);
+    down->setChecked(true);
+    layout->addWidget(word_, row++, 0, 1, 2);
+    layout->addWidget(case_, row++, 0, 1, 2);
+    auto* dir = new QHBoxLayout;
+    dir->addWidget(up_);
+    dir->addWidget(down);
+    layout->addLayout(dir, row++, 0, 1, 2);
+    auto* buttons = new QVBoxLayout;
+    auto* next = new QPushButton("&Find Next", this);
+    next->setDefault(true);
+    buttons->addWidget(next);
+    connect(next, &QPushButton::clicked, this, [this] { emit findNext(find_->text(), case_->isChecked(), word_->isChecked(), up_->isChecked()); });
+    if (withReplace) {
+        auto* one = new QPushButton("&Replace", this);
+        auto* all = new QPushButton("Replace &All", this);
+        buttons->addWidget(one);
+        buttons->addWidget(all);
+        connect(one, &QPushButton::clicked, this, [this] {
+            emit replace(find_->text(), with_->text(), false, case_->isChecked(), word_->isChecked(), up_->isChecked());
+        });
+        connect(all, &QPushButton::clicked, this, [this] {
+            emit replace(find_->text(), with_->text(), true, case_->isChecked(), word_->isChecked(), up_->isChecked());
+        });
+    }
+    auto* cancel = new QPushButton("Cancel", this);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    buttons->addWidget(cancel);
+    buttons->addStretch();
+    layout->addLayout(buttons, 0, 2, row, 1);
+}
+
+}  // namespace asmide
