@@ -353,8 +353,10 @@ void SymDatabase::LoadDatabases() {
             if (fs::exists(userFile, ec)) platform::CopyFileReplacing(userFile, userBackup);
         } else {
             userLoadError = true;
-            // A broken user file must not cost the main keywords: they stay, and only the user
-            // file's backup is added on top of them.
+            // A broken user file must not cost the main keywords, nor leave its half-read entries
+            // behind: the main file is read again and the user file's backup added on top.
+            Clear();
+            LoadFromFile(mainFile);
             userRestored = fs::exists(userBackup, ec) && LoadFromFile(userBackup);
         }
         return;

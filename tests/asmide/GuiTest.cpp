@@ -1,0 +1,375 @@
+// The assembler IDE's windows, driven off-screen with the real MPASMWIN and loader of this build.
+// Screenshots land in the build folder.
+#include "asmide/AboutDialog.h"
+#include "asmide/MainWindow.h"
+#include "asmide/OptionsDialog.h"
+
+#include "platform/MessageBus.h"
+#include "platform/SharedMemory.h"
+#include "platform/TempFolder.h"
+#include "tests/loader/BoardSimulator.h"
+#include "tests/support/TestSupport.h"
+
+#include <Qsci/qsciscintilla.h>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QSpinBox>
+#include <QListWidget>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QTabBar>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using namespace asmide;
+namespace fs = std::filesystem;
+
+namespace {
+
+class GuiTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "asmide_gui_tests";
+        static char* argv[] = {name, nullptr};
+        app_ = new QApplication(argc, argv);
+    }
+    static void TearDownTestSuite() {
+        delete app_;
+        app_ = nullptr;
+    }
+    void SetUp() override {
+        for (const char* v : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"})
+            setenv(v, (tmp_.path() / "home").c_str(), 1);
+        fs::create_directories(tmp_.path() / "home");
+    }
+    Environment Env(fs::path program = testsupport::DistFolder()) {
+        Environment env;
+        env.programFolder = std::move(program);
+        env.databaseFolder = tmp_.path() / "db";
+        env.registryFile = tmp_.path() / "CorvidIDE.ini";
+        return env;
+    }
+    // A started window whose questions are answered with `answer` and recorded.
+    std::unique_ptr<MainWindow> Open(const Environment& env, PluginClient& plugin) {
+        auto w = std::make_unique<MainWindow>(env, plugin);
+        w->ask = [this](QMessageBox::Icon, const QString& text, QMessageBox::StandardButtons) {
+            questions_.append(text);
+            return answer_;
+        };
+        w->chooseFile = [this](bool, const QString&) { return chosen_; };
+        w->Start();
+        w->show();
+        return w;
+    }
+    static void Shot(QWidget& w, const char* file) {
+        QApplication::processEvents();
+        w.grab().save(QString(ASMIDE_SHOT_DIR) + "/" + file);
+    }
+    fs::path Write(const std::string& rel, const std::string& text) { return testsupport::WriteFile(tmp_.path() / rel, text); }
+
+    static QApplication* app_;
+    platform::TempFolder tmp_{"asmgui-"};
+    QStringList questions_;
+    QMessageBox::StandardButton answer_ = QMessageBox::Yes;
+    QString chosen_;
+};
+
+QApplication* GuiTest::app_ = nullptr;
+
+const char* kBad = "\tlist p=18f25k20\n\torg 0x40\nstart:\n\tmovwf COUNT\n\tbra start\n\tend\n";
+const char* kGood = "\tlist p=18f25k20\nCOUNT equ 0x20\n\torg 0x40\nstart:\n\tmovlw 5\n\tmovwf COUNT\n\tbra start\n\tend\n";
+
+TEST_F(GuiTest, FirstStartShowsOneUntitledTabWithItsHeader) {
+    PluginClient plugin;
+    auto w = Open(Env(), plugin);
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(w->geometry().topLeft(), QPoint(screen.width() / 8, screen.height() / 8));
+    EXPECT_EQ(w->geometry().size(), QSize(screen.width() / 8 * 6, screen.height() / 12 * 8));
+    EXPECT_EQ(w->TabCount(), 1);
+    EXPECT_EQ(w->TabCaption(0), "Untitled.asm");
+    EXPECT_EQ(w->windowTitle(), "Assembler - Untitled.asm");
+    EXPECT_TRUE(w->Editor()->text(1).startsWith(";*  Name    : UNTITLED.ASM")) << w->Editor()->text(1).toStdString();
+    EXPECT_TRUE(w->Editor()->text(2).contains("[select VIEW...EDITOR OPTIONS]"));
+    EXPECT_EQ(w->StatusText(), "Ready");
+    EXPECT_FALSE(w->ResultsVisible());
+    EXPECT_GT(w->Database().size(), 50u);  // the shipped keyword file loaded
+    Shot(*w, "asmide_startup.png");
+}
+
+TEST_F(GuiTest, AnErrorListsItsLineJumpsThereAndTheFixAssembles) {
+    const fs::path bad = Write("My.Proj/Bad.asm", kBad);
+    PluginClient plugin;
+    auto w = Open(Env(), plugin);
+    w->OpenFile(QString::fromStdString(bad.string()));
+    ASSERT_EQ(w->TabCount(), 2);
+    EXPECT_EQ(w->windowTitle(), "Assembler - Bad.asm");
+
+    EXPECT_FALSE(w->Assemble());
+    EXPECT_EQ(w->StatusText(), "Assembler errors");
+    EXPECT_EQ(w->StatusImageIndex(), 2);
+    ASSERT_TRUE(w->ResultsVisible());
+    ASSERT_GE(w->ResultsList()->count(), 1);
+    const QString item = w->ResultsList()->item(0)->text();
+    EXPECT_TRUE(item.startsWith("Error[113]   " + QString::fromStdString(bad.string()) + " 4 : ")) << item.toStdString();
+    EXPECT_TRUE(item.contains("COUNT")) << item.toStdString();
+    int line = 0, col = 0;
+    w->Editor()->getCursorPosition(&line, &col);
+    EXPECT_EQ(line, 3);
+    EXPECT_EQ(w->ErrorLine(), 4);
+    EXPECT_NE(w->Editor()->markersAtLine(3), 0u);
+    Shot(*w, "asmide_errors.png");
+
+    // A click in the editor clears the mark; the result item brings it back.
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w->Editor()->viewport(), &press);
+    EXPECT_EQ(w->ErrorLine(), 0);
+    EXPECT_EQ(w->Editor()->markersAtLine(3), 0u);
+    w->GotoResult(0);
+    EXPECT_EQ(w->ErrorLine(), 4);
+
+    // Fixed in the editor: assembling saves it, succeeds, and empties the undo history.
+    w->Editor()->selectAll();
+    w->Editor()->replaceSelectedText(kGood);
+    EXPECT_TRUE(w->Editor()->isUndoAvailable());
+    EXPECT_TRUE(w->Assemble());
+    EXPECT_EQ(w->StatusText(), "Program assembled");
+    EXPECT_EQ(w->StatusImageIndex(), 0);
+    EXPECT_TRUE(fs::exists(bad.parent_path() / "Bad.hex"));
+    EXPECT_FALSE(w->Editor()->isUndoAvailable());
+    EXPECT_EQ(testsupport::ReadFile(bad), kGood);
+}
+
+TEST_F(GuiTest, AMissingAssemblerNamesItsPathAndStaleOutputsNeverCount) {
+    const fs::path empty = tmp_.path() / "noasm";
+    fs::create_directories(empty);
+    const fs::path src = Write("p/ok.asm", kGood);
+    Write("p/ok.err", "header\n");
+    Write("p/ok.hex", ":00000001FF\n");
+    PluginClient plugin;
+    auto w = Open(Env(empty), plugin);
+    w->OpenFile(QString::fromStdString(src.string()));
+    questions_.clear();
+    EXPECT_FALSE(w->Assemble());
+    ASSERT_EQ(questions_.size(), 1);
+    EXPECT_EQ(questions_[0], QString::fromStdString((empty / "MPASMWIN").string()));
+    EXPECT_NE(w->StatusText(), "Program assembled");
+}
+
+TEST_F(GuiTest, ADottedSourceAssemblesAndStays) {
+    const fs::path src = Write("a.b.asm", kGood);
+    PluginClient plugin;
+    auto w = Open(Env(), plugin);
+    w->OpenFile(QString::fromStdString(src.string()));
+    EXPECT_TRUE(w->Assemble());
+    EXPECT_TRUE(fs::exists(src));
+    EXPECT_TRUE(fs::exists(tmp_.path() / "a.b.hex"));
+    EXPECT_FALSE(fs::exists(tmp_.path() / "a.asm"));
+}
+
+TEST_F(GuiTest, F10AssemblesAndTheLoaderWritesTheBoard) {
+    loadertest::BoardSimulator board;
+    ASSERT_TRUE(board.ok());
+    setenv("TARVEL_LOADER_PORT", board.PortPath().c_str(), 1);
+    const fs::path src = Write("ok.asm", kGood);
+    PluginClient plugin;
+    auto w = Open(Env(), plugin);
+    w->OpenFile(QString::fromStdString(src.string()));
+    ASSERT_TRUE(w->AssembleAndProgram());
+    ASSERT_NE(w->ProgrammerProcess(), nullptr);
+    const auto status = w->ProgrammerProcess()->Wait();
+    unsetenv("TARVEL_LOADER_PORT");
+    EXPECT_TRUE(status.Succeeded()) << status.Describe();
+    const auto flash = board.Flash();
+    ASSERT_GT(flash.size(), 0x43u);
+    EXPECT_EQ(flash[0x40], 0x05);  // movlw 5
+    EXPECT_EQ(flash[0x41], 0x0E);
+    EXPECT_EQ(w->ProgrammerList().current().path, testsupport::DistFolder().string());
+}
+
+TEST_F(GuiTest, F11WithoutAHexAsksAndYesAssemblesAndPrograms) {
+    loadertest::BoardSimulator board;
+    setenv("TARVEL_LOADER_PORT", board.PortPath().c_str(), 1);
+    const fs::path src = Write("ok.asm", kGood);
+    PluginClient plugin;
+    auto w = Open(Env(), plugin);
+    w->OpenFile(QString::fromStdString(src.string()));
+    questions_.clear();
+    answer_ = QMessageBox::No;
+    w->ProgramCurrent();
+    ASSERT_EQ(questions_.size(), 1);
+    EXPECT_EQ(questions_[0], "Quillbox Assembler is unable to locate 'ok.hex'. Do you want to assemble 'ok.asm' now?");
+    EXPECT_EQ(w->ProgrammerProcess(), nullptr);
+    answer_ = QMessageBox::Yes;
+    w->ProgramCurrent();
+    ASSERT_NE(w->ProgrammerProcess(), nullptr);
+    EXPECT_TRUE(w->ProgrammerProcess()->Wait().Succeeded());
+    unsetenv("TARVEL_LOADER_PORT");
+    EXPECT_EQ(board.Flash()[0x40], 0x05);
+}
+
+TEST_F(GuiTest, TheDropdownOffersFifteenProgrammersWithTheCurrentOneChecked) {
+    platform::Registry reg("CorvidIDE", Env().registryFile);
+    reg.WriteInt("AvailableProgrammer", "Count", 16);
+    for (int i = 0; i < 16; ++i) {
+        std::string key = "AvailableProgrammer\\" + std::to_string(i);
+        reg.WriteString(key, "DisplayName", "Programmer " + std::to_string(i + 1));
+        for (const char* v : {"Filename", "Hook", "Path", "Params"}) reg.WriteString(key, v, "");
+    }
+    reg.WriteString("Plugin\\QBAssembler\\CurrentProgrammer", "DisplayName", "programmer 3");
+    ASSERT_TRUE(reg.Save());
+    PluginClient plugin;
+    auto w = Open(Env(), plugin);
+    QMenu* menu = w->ProgrammerMenu();
+    menu->popup(QPoint(100, 100));
+    QApplication::processEvents();
+    int visible = 0;
+    QStringList checked;
+    for (QAction* a : menu->actions()) {
+        if (!a->isVisible()) continue;
+        ++visible;
+        if (a->isChecked()) checked.append(a->text());
+    }
+    EXPECT_EQ(visible, 15);
+    EXPECT_EQ(checked, QStringList{"Programmer 3"});
+    Shot(*menu, "asmide_dropdown.png");
+    menu->hide();
+}
+
+TEST_F(GuiTest, FindAndReplaceStayWhereTheyAreTold) {
+    PluginClient plugin;
+    auto w = Open(Env(), plugin);
+    QsciScintilla* ed = w->Editor();
+    ed->setText("alpha x\nbeta x\ngamma x\n");
+    ed->setCursorPosition(2, 0);
+    questions_.clear();
+    EXPECT_FALSE(w->FindText("alpha", false, false, false));  // only above the caret: no wrap
+    EXPECT_TRUE(w->FindText("alpha", false, false, true));
+
+    ed->setSelection(1, 0, 2, 0);  // the line "beta x"
+    EXPECT_EQ(w->ReplaceText("x", "Y", true, false, false, false), 1);
+    EXPECT_EQ(ed->text(), "alpha x\nbeta Y\ngamma x\n");
+    ed->setCursorPosition(1, 0);
+    EXPECT_EQ(w->ReplaceText("x", "Z", true, false, false, false), 1);  // from the caret on
+    EXPECT_EQ(ed->text(), "alpha x\nbeta Y\ngamma Z\n");
+}
+
+TEST_F(GuiTest, PrintingNamesTheFileAndCountsThePages) {
+    PluginClient plugin;
+    auto w = Open(Env(), plugin);
+    QString text;
+    for (int i = 0; i < 90; ++i) text += QString("\tnop ; line %1\n").arg(i + 1);
+    w->Editor()->setText(text);
+    const QString pdf = QString::fromStdString((tmp_.path() / "print.pdf").string());
+    ASSERT_TRUE(w->PrintToFile(pdf));
+    const fs::path txt = tmp_.path() / "print.txt";
+    if (!fs::exists("/usr/bin/pdftotext")) GTEST_SKIP() << "pdftotext is not installed";
+    std::string out;
+    platform::RunProcess("/usr/bin/pdftotext", {pdf.toStdString(), txt.string()});
+    const std::string printed = testsupport::ReadFile(txt);
+    EXPECT_NE(printed.find("Untitled.asm"), std::string::npos);
+    EXPECT_NE(printed.find("Page 1 of 2"), std::string::npos) << printed.substr(0, 400);
+    EXPECT_NE(printed.find("Page 2 of 2"), std::string::npos);
+}
+
+TEST_F(GuiTest, OptionsAndAboutLookRightAndSettingsWaitForTheEnd) {
+    PluginClient plugin;
+    const Environment env = Env();
+    {
+        auto w = Open(env, plugin);
+        OptionsDialog dlg(w->Options(), env.programFolder.string(), w.get());
+        dlg.show();
+        EXPECT_EQ(dlg.windowTitle(), "Options");
+        EXPECT_TRUE(dlg.lineNumbers->isChecked());
+        EXPECT_EQ(dlg.rightGutterWidth->value(), 80);
+        EXPECT_FALSE(dlg.stayOnTop->isChecked());
+        Shot(dlg, "asmide_options.png");
+        dlg.fullTitle->setChecked(true);
+        w->Options() = dlg.Result();
+        EXPECT_FALSE(fs::exists(env.registryFile));  // nothing is stored before the end
+
+        AboutDialog* about = w->About();
+        about->show();
+        EXPECT_EQ(about->size(), QSize(333, 183));
+        EXPECT_TRUE(about->VersionLabel()->text().startsWith("Version "));
+        EXPECT_EQ(about->VersionLabel()->text(), "Version " + QString(TARVEL_VERSION) + ".0");
+        Shot(*about, "asmide_about.png");
+        about->hide();
+        w->close();
+    }
+    platform::Registry reg("CorvidIDE", env.registryFile);
+    ASSERT_TRUE(reg.Load());
+    EXPECT_EQ(reg.ReadBool(kOptionsKey, "FullTitleFilename"), std::optional<bool>(true));
+    EXPECT_EQ(reg.ReadDword("SymDatabase", "SymFormat"), std::optional<std::uint32_t>(2));
+}
+
+TEST_F(GuiTest, ReopenedFilesComeBackInTheirOrder) {
+    const fs::path a = Write("r/a.asm", "\tnop\n"), b = Write("r/b.asm", "\tnop\n");
+    const Environment env = Env();
+    PluginClient plugin;
+    {
+        auto w = Open(env, plugin);
+        w->Options().openLastFile = true;
+        w->OpenFile(QString::fromStdString(b.string()));
+        w->OpenFile(QString::fromStdString(a.string()));
+        w->close();
+    }
+    fs::remove(b);
+    auto w = Open(env, plugin);
+    // The untitled tab had no file; b is gone; a comes back and is current.
+    ASSERT_EQ(w->TabCount(), 1);
+    EXPECT_EQ(w->CurrentFileName(), QString::fromStdString(a.string()));
+    EXPECT_EQ(w->FileHistory().items().front(), a.string());
+}
+
+TEST_F(GuiTest, AsAPluginItOpensTheIdesFileAndFollowsItsNotices) {
+    const fs::path asmFile = Write("plug/prog.asm", "\tnop\n");
+    const std::string mutex = "Mutex_gui_" + std::to_string(::getpid());
+    const fs::path ini = Write("plug/QBAssembler.ini", "[STARTUP]\nMutexID=" + mutex + "\nManagerID=0\nPluginID=3\n[PROJECT]\nFileASM=" +
+                                                           asmFile.string() + "\n");
+    platform::SharedMutex held;
+    ASSERT_TRUE(held.Open(mutex));
+    PluginClient plugin;
+    plugin.Detect({ini.string()});
+    EXPECT_TRUE(plugin.isPlugin);
+    auto w = Open(Env(), plugin);
+    EXPECT_EQ(w->CurrentFileName(), QString::fromStdString(asmFile.string()));
+    const int tabs = w->TabCount();
+
+    // The IDE regenerates the file and sends its reload notice: the tab shows the new text.
+    w->SelectTab(0);
+    testsupport::WriteFile(asmFile, "\tnop\n\tnop\n");
+    fs::last_write_time(asmFile, fs::last_write_time(asmFile) + std::chrono::seconds(2));
+    platform::BusMessage reload;
+    reload.name = kMsgReload;
+    plugin.HandleMessage(reload);
+    EXPECT_EQ(w->TabCount(), tabs);
+    EXPECT_EQ(w->CurrentFileName(), QString::fromStdString(asmFile.string()));
+    EXPECT_EQ(w->Editor()->text(), "\tnop\n\tnop\n");
+
+    // Changed here and on disk: the user is asked, and No keeps the edits.
+    w->Editor()->append("; mine\n");
+    testsupport::WriteFile(asmFile, "\tclrf 0\n");
+    fs::last_write_time(asmFile, fs::last_write_time(asmFile) + std::chrono::seconds(4));
+    questions_.clear();
+    answer_ = QMessageBox::No;
+    plugin.HandleMessage(reload);
+    ASSERT_EQ(questions_.size(), 1);
+    EXPECT_TRUE(w->Editor()->text().contains("; mine"));
+
+    // The refresh notice selects the file's tab and opens no second one.
+    w->SelectTab(0);
+    platform::BusMessage refresh;
+    refresh.name = kMsgRefresh;
+    plugin.HandleMessage(refresh);
+    EXPECT_EQ(w->TabCount(), tabs);
+    EXPECT_EQ(w->CurrentFileName(), QString::fromStdString(asmFile.string()));
+    held.Close();
+    platform::SharedMemory::Remove(mutex);
+}
+
+}  // namespace
