@@ -55,10 +55,10 @@ void AboutDialog::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), g);
     // A chip outline with pins: the board this suite programs.
     p.setPen(QPen(QColor(255, 255, 255, 90), 2));
-    QRect chip(222, 30, 80, 104);
+    QRect chip(250, 26, 56, 100);
     p.drawRoundedRect(chip, 6, 6);
     for (int i = 0; i < 7; ++i) {
-        int y = chip.top() + 10 + i * 13;
+        int y = chip.top() + 11 + i * 13;
         p.drawLine(chip.left() - 12, y, chip.left(), y);
         p.drawLine(chip.right(), y, chip.right() + 12, y);
     }
@@ -76,7 +76,8 @@ void AboutDialog::paintEvent(QPaintEvent*) {
     small.setPixelSize(11);
     p.setFont(small);
     p.setPen(QColor(200, 215, 240));
-    p.drawText(QPoint(16, 108), "PIC assembly editor for the Tarvel18 board");
+    p.drawText(QPoint(16, 106), "PIC assembly editor");
+    p.drawText(QPoint(16, 120), "for the Tarvel18 board");
     p.setPen(QColor(0, 0, 128));
     p.setBrush(Qt::NoBrush);
     p.drawRect(rect().adjusted(0, 0, -1, -1));

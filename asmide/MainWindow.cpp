@@ -156,6 +156,7 @@ MainWindow::MainWindow(const Environment& env, PluginClient& plugin, QWidget* pa
     plugin_.onActivate = [this] { PluginActivate(); };
     plugin_.onRefresh = [this] { PluginRefresh(); };
     plugin_.onReload = [this] { PluginReload(); };
+    plugin_.onClose = [this] { close(); };
     if (int fd = plugin_.NotificationFd(); fd >= 0) {
         pluginNotifier_ = new QSocketNotifier(fd, QSocketNotifier::Read, this);
         connect(pluginNotifier_, &QSocketNotifier::activated, this, [this] { plugin_.HandlePending(); });
@@ -369,9 +370,9 @@ void MainWindow::BuildActions() {
         editor_->redo();
         UpdateEditCommands();
     });
-    actCut_ = make("&Cut", s->standardIcon(QStyle::SP_DialogDiscardButton), QKeySequence("Ctrl+X"), [this] { editor_->cut(); });
-    actCopy_ = make("C&opy", s->standardIcon(QStyle::SP_FileDialogNewFolder), QKeySequence("Ctrl+C"), [this] { editor_->copy(); });
-    actPaste_ = make("&Paste", s->standardIcon(QStyle::SP_DialogResetButton), QKeySequence("Ctrl+V"), [this] { editor_->paste(); });
+    actCut_ = make("&Cut", QIcon::fromTheme("edit-cut", s->standardIcon(QStyle::SP_DialogDiscardButton)), QKeySequence("Ctrl+X"), [this] { editor_->cut(); });
+    actCopy_ = make("C&opy", QIcon::fromTheme("edit-copy", s->standardIcon(QStyle::SP_FileDialogNewFolder)), QKeySequence("Ctrl+C"), [this] { editor_->copy(); });
+    actPaste_ = make("&Paste", QIcon::fromTheme("edit-paste", s->standardIcon(QStyle::SP_DialogResetButton)), QKeySequence("Ctrl+V"), [this] { editor_->paste(); });
     actDelete_ = make("&Delete", {}, QKeySequence("Ctrl+Del"), [this] { editor_->removeSelectedText(); });
     actSelectAll_ = make("&Select All", {}, QKeySequence("Ctrl+A"), [this] { editor_->selectAll(); });
     actFind_ = make("&Find...", {}, QKeySequence("Ctrl+F"), [this] {
@@ -543,10 +544,11 @@ void MainWindow::BuildToolbars() {
         RestoreEditorState();
         UpdateHistoryButtons();
     });
-    for (QToolBar* t : {toolbarStandard_, toolbarCompile_, toolbarHistory_}) {
-        t->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        t->setFloatable(false);
-    }
+    // The standard commands are known by their pictures; the assembler's own commands say what they do.
+    toolbarStandard_->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    toolbarHistory_->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    toolbarCompile_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    for (QToolBar* t : {toolbarStandard_, toolbarCompile_, toolbarHistory_}) t->setFloatable(false);
     UpdateHistoryButtons();
 }
 

@@ -27,10 +27,15 @@ OptionsDialog::OptionsDialog(const EditorOptions& options, const std::string& pr
     pages->addTab(general, "General");
     auto* g = new QVBoxLayout(general);
 
-    auto* env = new QGroupBox("Environment", general);
-    QFont bold = env->font();
+    QFont bold = font();
     bold.setBold(true);
-    env->setFont(bold);
+    auto title = [&](const QString& text) {
+        auto* l = new QLabel(text, general);
+        l->setFont(bold);
+        g->addWidget(l);
+    };
+    title("Environment");
+    auto* env = new QGroupBox(general);
     auto* grid = new QGridLayout(env);
     auto check = [&](const QString& text, bool value) {
         auto* c = new QCheckBox(text, env);
@@ -78,8 +83,8 @@ OptionsDialog::OptionsDialog(const EditorOptions& options, const std::string& pr
         grid->addWidget(c, row++, 0, 1, 3);
     g->addWidget(env);
 
-    auto* src = new QGroupBox("Default Source Folder", general);
-    src->setFont(bold);
+    title("Default Source Folder");
+    auto* src = new QGroupBox(general);
     auto* sl = new QHBoxLayout(src);
     defaultSource = new QCheckBox("Enabled", src);
     defaultSource->setFont(font());

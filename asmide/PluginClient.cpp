@@ -139,6 +139,8 @@ bool PluginClient::HandleMessage(const platform::BusMessage& message) {
         if (onRefresh) onRefresh();
     } else if (message.name == kMsgReload) {
         if (onReload) onReload();
+    } else if (message.name == kMsgClose) {
+        if (onClose) onClose();
     } else {
         return false;
     }

@@ -33,6 +33,8 @@ inline constexpr const char* kMsgRefreshRequest = "WM_USER+1";
 inline constexpr const char* kMsgActivate = "WM_USER+10";
 inline constexpr const char* kMsgRefresh = "WM_USER+11";
 inline constexpr const char* kMsgReload = "WM_USER+12";
+// The IDE ends a plug-in run with this, as a user closing the window would.
+inline constexpr const char* kMsgClose = "WM_CLOSE";
 
 // True when the named mutex of an IDE run exists (opened without creating it).
 bool NamedMutexExists(const std::string& name);
@@ -62,8 +64,8 @@ public:
     int NotificationFd();
     // Handles what has arrived; the three notices call these.
     void HandlePending();
-    std::function<void()> onActivate, onRefresh, onReload;
-    // Handles one message; true when it was one of the three notices (consumed).
+    std::function<void()> onActivate, onRefresh, onReload, onClose;
+    // Handles one message; true when it was one of the three notices or the close (consumed).
     bool HandleMessage(const platform::BusMessage& message);
     std::uint64_t EndpointHandle() const;
 

@@ -23,6 +23,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <future>
+#include <thread>
 
 using namespace asmide;
 namespace fs = std::filesystem;
@@ -370,6 +372,70 @@ TEST_F(GuiTest, AsAPluginItOpensTheIdesFileAndFollowsItsNotices) {
     EXPECT_EQ(w->CurrentFileName(), QString::fromStdString(asmFile.string()));
     held.Close();
     platform::SharedMemory::Remove(mutex);
+}
+
+}  // namespace
+
+namespace {
+
+// The real program, started by a stand-in for the IDE: it follows the refresh notice by asking
+// for a fresh start-up file, and ends on the close message with its settings written.
+TEST_F(GuiTest, TheRealProgramFollowsTheIdeAndStoresItsSettingsAtTheEnd) {
+    const fs::path runtime = tmp_.path() / "run";
+    fs::create_directories(runtime);
+    fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    platform::MessageEndpoint ide;
+    ASSERT_TRUE(ide.Open()) << ide.error();
+
+    const fs::path first = Write("ide/first.asm", "\tnop\n");
+    const fs::path second = Write("ide/second.asm", "\tnop\n");
+    const std::string mutex = "Mutex_real_" + std::to_string(::getpid());
+    platform::SharedMutex held;
+    ASSERT_TRUE(held.Open(mutex));
+    auto iniText = [&](const fs::path& file) {
+        return "[STARTUP]\nMutexID=" + mutex + "\nManagerID=" + std::to_string(ide.handle()) +
+               "\nPluginID=5\n[PROJECT]\nFileASM=" + file.string() + "\n";
+    };
+    const fs::path ini = Write("ide/QBAssembler.ini", iniText(first));
+
+    platform::Process program;
+    ASSERT_TRUE(program.Start(testsupport::DistFolder() / "QBAssembler", {ini.string()}, platform::ChildOutput::Null));
+    auto waiting = std::async(std::launch::async, [&program] { return program.Wait(); });
+
+    // Wait for the program's endpoint, then tell it the IDE's source was parsed.
+    platform::BusMessage refresh;
+    refresh.name = kMsgRefresh;
+    int reached = 0;
+    for (int i = 0; i < 200 && reached == 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        reached = ide.Broadcast(refresh);
+    }
+    ASSERT_EQ(reached, 1);
+    auto request = ide.Receive(10000);
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->name, kMsgRefreshRequest);
+    EXPECT_EQ(request->wParam, 5u);
+    testsupport::WriteFile(ini, iniText(second));  // the IDE's current source changed
+    ide.Reply(*request, true);
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    platform::BusMessage close;
+    close.name = kMsgClose;
+    EXPECT_EQ(ide.Broadcast(close), 1);
+    if (waiting.wait_for(std::chrono::seconds(20)) != std::future_status::ready) program.Terminate();
+    const auto status = waiting.get();
+    EXPECT_TRUE(status.Succeeded()) << status.Describe();
+    unsetenv("XDG_RUNTIME_DIR");
+    held.Close();
+    platform::SharedMemory::Remove(mutex);
+
+    platform::Registry reg("CorvidIDE", tmp_.path() / "home" / "VernadelUK" / "CorvidIDE.ini");
+    ASSERT_TRUE(reg.Load());
+    EXPECT_EQ(reg.ReadString("Plugin\\QBAssembler\\FileHistory", "1"), std::optional<std::string>(second.string()));
+    EXPECT_EQ(reg.ReadString("Plugin\\QBAssembler\\FileHistory", "2"), std::optional<std::string>(first.string()));
+    EXPECT_EQ(reg.ReadString("Plugin\\QBAssembler\\Editor", "LastFile"), std::optional<std::string>(second.string()));
+    EXPECT_EQ(reg.ReadBool("Plugin\\QBAssembler\\MainWindow", "Maximized"), std::optional<bool>(false));
 }
 
 }  // namespace
