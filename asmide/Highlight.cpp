@@ -125,6 +125,13 @@ std::vector<Token> TokenizeLine(std::string_view line, const SymDatabase* db) {
     return tokens;
 }
 
+bool IsInLineComment(std::string_view text) {
+    if (text.find(';') != std::string_view::npos || text.find('\'') != std::string_view::npos) return true;
+    const std::string lower = Lower(text);
+    const std::size_t rem = lower.find("rem ");
+    return rem != std::string::npos && (rem == 0 || lower[rem - 1] == ' ');
+}
+
 std::string PresentToken(std::string_view text, TokenKind kind, const SymDatabase* db) {
     if (!db || db->symbolFormat == 0) return std::string(text);
     bool keyword = kind == TokenKind::Key || kind == TokenKind::KeyASM || kind == TokenKind::User ||

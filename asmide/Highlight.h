@@ -25,6 +25,10 @@ bool IsIdentifierChar(unsigned char c);
 // of length 0. `db` may be null (every word is then an identifier).
 std::vector<Token> TokenizeLine(std::string_view line, const SymDatabase* db);
 
+// True when the text before the caret ends inside a comment: after ";" or "'", or after a
+// "rem " that starts the text or follows a blank.
+bool IsInLineComment(std::string_view textBeforeCaret);
+
 // The text a token is shown with: keywords re-cased by the database's symbol format. The length
 // never changes.
 std::string PresentToken(std::string_view text, TokenKind kind, const SymDatabase* db);

@@ -1121,17 +1121,13 @@ void MainWindow::UpdateHistoryButtons() {
     actForward_->setEnabled(navigation_.CanGoForward());
 }
 
-void MainWindow::GoBack() {
-    std::string target = navigation_.Back(Current() ? Current()->fileName.toStdString() : std::string());
-    if (target.empty()) return;
-    QString path = QString::fromStdString(target);
-    if (!ActivateFile(path) && Exists(path)) NewTab(path);
-    UpdateHistoryButtons();
-}
+void MainWindow::GoBack() { GoTo(navigation_.Back(Current() ? Current()->fileName.toStdString() : std::string())); }
 
-void MainWindow::GoForward() {
-    std::string target = navigation_.Forward(Current() ? Current()->fileName.toStdString() : std::string());
+void MainWindow::GoForward() { GoTo(navigation_.Forward(Current() ? Current()->fileName.toStdString() : std::string())); }
+
+void MainWindow::GoTo(const std::string& target) {
     if (target.empty()) return;
+    // The file's tab when one holds it, else a new tab (its tab may have been closed meanwhile).
     QString path = QString::fromStdString(target);
     if (!ActivateFile(path) && Exists(path)) NewTab(path);
     UpdateHistoryButtons();
@@ -1141,9 +1137,10 @@ void MainWindow::ShowHint() {
     int line = 0, col = 0;
     editor_->getCursorPosition(&line, &col);
     QString text = editor_->text(line).left(col);
-    // A word after a comment mark gets no hint.
-    const std::string before = text.toStdString();
-    if (before.find(';') != std::string::npos || before.find('\'') != std::string::npos) return;
+    if (IsInLineComment(text.toStdString())) {
+        QToolTip::hideText();
+        return;
+    }
     QString trimmed = text.trimmed();
     int start = trimmed.size();
     while (start > 0 && IsIdentifierChar(static_cast<unsigned char>(trimmed[start - 1].toLatin1()))) --start;

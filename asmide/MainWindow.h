@@ -161,6 +161,7 @@ private:
     void RefreshResultsList();
     void OpenPluginFile();
     void ShowHint();
+    void GoTo(const std::string& target);
     QString HexFileOf(const QString& source) const;
     QMessageBox::StandardButton Ask(QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButtons buttons);
 

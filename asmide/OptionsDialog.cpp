@@ -43,18 +43,19 @@ OptionsDialog::OptionsDialog(const EditorOptions& options, const std::string& pr
         c->setChecked(value);
         return c;
     };
+    auto spin = [&](int lo, int hi, int value) {
+        auto* s = new QSpinBox(env);
+        s->setRange(lo, hi);
+        s->setValue(value);
+        s->setFont(font());
+        return s;
+    };
     lineNumbers = check("Show line numbers in left gutter", options.showLineNumbers);
     rightGutter = check("Show right gutter at", options.showRightGutter);
-    rightGutterWidth = new QSpinBox(env);
-    rightGutterWidth->setRange(4, 160);
-    rightGutterWidth->setValue(options.rightGutterWidth);
-    rightGutterWidth->setFont(font());
+    rightGutterWidth = spin(4, 160, options.rightGutterWidth);
     smartTab = check("Use smart tabs", options.smartTab);
     spaceToTab = check("Convert tabs to spaces", options.spaceToTab);
-    tabWidth = new QSpinBox(env);
-    tabWidth->setRange(1, 32);
-    tabWidth->setValue(options.tabWidth);
-    tabWidth->setFont(font());
+    tabWidth = spin(1, 32, options.tabWidth);
     autoIndent = check("Automatically indent", options.autoIndent);
     paramHint = check("Show parameter hints", options.showParamHint);
     openLast = check("Open last file(s) when application starts", options.openLastFile);

@@ -125,6 +125,15 @@ TEST_F(CoreTest, KeywordsAreRecasedBySymbolFormatButImportantWordsKeepTheirCase)
     EXPECT_EQ(PresentToken("MoVwF", TokenKind::KeyASM, db.get()), "MoVwF");
 }
 
+TEST_F(CoreTest, HintsStayOutOfComments) {
+    struct Case {
+        const char* text;
+        bool comment;
+    } cases[] = {{"\tmovlw ", false}, {"; movlw ", true}, {"x ' y ", true}, {"rem movlw ", true},
+                 {"a REM movlw ", true}, {"arem movlw ", false}, {"remx ", false}};
+    for (const auto& c : cases) EXPECT_EQ(IsInLineComment(c.text), c.comment) << c.text;
+}
+
 // ------------------------------------------------------------------------ keyword database
 
 TEST_F(CoreTest, KeywordFilesSetDefaultsAndTheFirstDefinitionWins) {
