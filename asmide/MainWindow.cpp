@@ -378,13 +378,7 @@ void MainWindow::BuildActions() {
     actFind_ = make("&Find...", {}, QKeySequence("Ctrl+F"), [this] {
         FindDialog dlg(this, false, editor_->hasSelectedText() ? editor_->selectedText() : editor_->wordAtLineIndex(
                                                                      editor_->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, editor_->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS)), 0));
-        connect(&dlg, &FindDialog::findNext, this, [this](const QString& t, bool c, bool w, bool b) {
-            lastFind_ = t;
-            lastFindCase_ = c;
-            lastFindWord_ = w;
-            lastFindBack_ = b;
-            if (!FindText(t, c, w, b)) Ask(QMessageBox::Information, "Search string '" + t + "' not found", QMessageBox::Ok);
-        });
+        connect(&dlg, &FindDialog::findNext, this, [this](const QString& t, bool c, bool w, bool b) { FindNext(t, c, w, b); });
         dlg.exec();
     });
     actReplace_ = make("&Replace...", {}, QKeySequence("Ctrl+R"), [this] {
@@ -396,8 +390,7 @@ void MainWindow::BuildActions() {
         dlg.exec();
     });
     actFindNext_ = make("Find &Next", {}, QKeySequence("F3"), [this] {
-        if (!lastFind_.isEmpty() && !FindText(lastFind_, lastFindCase_, lastFindWord_, lastFindBack_))
-            Ask(QMessageBox::Information, "Search string '" + lastFind_ + "' not found", QMessageBox::Ok);
+        if (!lastFind_.isEmpty()) FindNext(lastFind_, lastFindCase_, lastFindWord_, lastFindBack_);
     });
 
     actAssemble_ = make("Assemble", s->standardIcon(QStyle::SP_MediaPlay), {}, [this] { Assemble(); });
@@ -1353,6 +1346,16 @@ bool MainWindow::FindText(const QString& text, bool matchCase, bool wholeWord, b
     }
     // One search from the caret, without wrapping round.
     return editor_->findFirst(text, false, matchCase, wholeWord, false, !backwards, line, col, true);
+}
+
+bool MainWindow::FindNext(const QString& text, bool matchCase, bool wholeWord, bool backwards) {
+    lastFind_ = text;
+    lastFindCase_ = matchCase;
+    lastFindWord_ = wholeWord;
+    lastFindBack_ = backwards;
+    if (FindText(text, matchCase, wholeWord, backwards)) return true;
+    Ask(QMessageBox::Information, "Search string '" + text + "' not found", QMessageBox::Ok);
+    return false;
 }
 
 int MainWindow::ReplaceText(const QString& find, const QString& replacement, bool all, bool matchCase,

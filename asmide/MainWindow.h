@@ -94,7 +94,9 @@ public:
     platform::Process* ProgrammerProcess() { return programmer_.get(); }
 
     // --- editor commands
+    // One search from the caret (no wrapping round); FindNext also says when nothing was found.
     bool FindText(const QString& text, bool matchCase, bool wholeWord, bool backwards);
+    bool FindNext(const QString& text, bool matchCase, bool wholeWord, bool backwards);
     int ReplaceText(const QString& find, const QString& replacement, bool all, bool matchCase, bool wholeWord,
                     bool backwards);
     void InsertFileHeader(const QString& name);

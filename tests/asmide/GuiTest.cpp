@@ -249,8 +249,10 @@ TEST_F(GuiTest, FindAndReplaceStayWhereTheyAreTold) {
     ed->setText("alpha x\nbeta x\ngamma x\n");
     ed->setCursorPosition(2, 0);
     questions_.clear();
-    EXPECT_FALSE(w->FindText("alpha", false, false, false));  // only above the caret: no wrap
-    EXPECT_TRUE(w->FindText("alpha", false, false, true));
+    EXPECT_FALSE(w->FindNext("alpha", false, false, false));  // only above the caret: no wrap
+    EXPECT_EQ(questions_, QStringList{"Search string 'alpha' not found"});
+    EXPECT_TRUE(w->FindNext("alpha", false, false, true));
+    EXPECT_EQ(ed->selectedText(), "alpha");
 
     ed->setSelection(1, 0, 2, 0);  // the line "beta x"
     EXPECT_EQ(w->ReplaceText("x", "Y", true, false, false, false), 1);
