@@ -171,8 +171,7 @@ MainWindow::MainWindow(const Environment& env, PluginClient& plugin, QWidget* pa
         if (!proposed.isEmpty() && QFileInfo(proposed).isAbsolute()) startIn = proposed;
         else if (!proposed.isEmpty()) startIn = QDir(startIn).filePath(proposed);
         if (save)
-            return QFileDialog::getSaveFileName(this, "Save As", startIn,
-                                                "ASM Files (*.asm);;HTML Document (*.htm);;Rich Text Format (*.rtf);;Any File (*)");
+            return QFileDialog::getSaveFileName(this, "Save As", startIn, "ASM Files (*.asm);;Any File (*)");
         return QFileDialog::getOpenFileName(this, "Open", startIn, "ASM Files (*.asm)");
     };
 }
