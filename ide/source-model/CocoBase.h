@@ -118,6 +118,40 @@ protected:
     void ClearErrors() { errors_.clear(); }
     bool NoError() const { return errors_.empty(); }
 
+    // Scanner pieces the three grammars share. Letters are tested after upper-case folding.
+    static bool IsLetter(int c) { return (c >= 'A' && c <= 'Z') || c == '_'; }
+    static bool IsDigit(int c) { return c >= '0' && c <= '9'; }
+    // The bytes skipped between tokens where the CR is a token of its own.
+    static bool IsBlankNotCR(int c) { return (c >= 1 && c <= 12) || (c >= 14 && c <= 32); }
+    void SkipToLineEnd() {
+        while (source_.Ch() != CocoSource::kEnd && source_.Ch() != '\r') source_.Next();
+    }
+    CocoToken StartToken() const {
+        CocoToken tok;
+        tok.line = source_.Line();
+        tok.col = source_.Col();
+        tok.pos = source_.Pos();
+        return tok;
+    }
+    CocoToken Finish(CocoToken& tok, int kind) const {
+        tok.kind = kind;
+        tok.text = source_.Slice(tok.pos);
+        return tok;
+    }
+    // A double-quoted text from the opening quote under the cursor: `string` when it closes on
+    // its line, `invalid` when a CR comes first, `end` when the text ends first. Bytes 0 and 26
+    // belong to a string; only the real end of the text ends it.
+    CocoToken ScanQuoted(CocoToken& tok, int string, int invalid, int end) {
+        source_.Next();
+        for (;;) {
+            int r = source_.Raw();
+            if (r == CocoSource::kEnd) return Finish(tok, end);
+            if (r == '\r') return Finish(tok, invalid);
+            source_.Next();
+            if (r == '"') return Finish(tok, string);
+        }
+    }
+
     // Error texts the three grammars share: a literal token's text in double quotes followed by
     // " expected", and the fallback for an unknown number.
     static std::string Quoted(std::string_view token) { return "\"" + std::string(token) + "\" expected"; }

@@ -11,33 +11,23 @@ const char* const kTokenText[] = {
     "REGISTERS", "BITNAMES", "CORE", "BANKS",
 };
 
-bool IsLetter(int c) { return (c >= 'A' && c <= 'Z') || c == '_'; }
-bool IsDigit(int c) { return c >= '0' && c <= '9'; }
-
 }  // namespace
 
 CocoToken TDeviceINF::Scan() {
     CocoSource& s = source_;
     for (;;) {
         int c = s.Ch();
-        if ((c >= 1 && c <= 12) || (c >= 14 && c <= 32)) {
+        if (IsBlankNotCR(c)) {
             s.Next();
         } else if (c == '\'') {
-            while (s.Ch() != CocoSource::kEnd && s.Ch() != '\r') s.Next();
+            SkipToLineEnd();
         } else {
             break;
         }
     }
-    CocoToken tok;
-    tok.line = s.Line();
-    tok.col = s.Col();
-    tok.pos = s.Pos();
+    CocoToken tok = StartToken();
     int c = s.Ch();
-    auto finish = [&](int kind) {
-        tok.kind = kind;
-        tok.text = s.Slice(tok.pos);
-        return tok;
-    };
+    auto finish = [&](int kind) { return Finish(tok, kind); };
     if (c == CocoSource::kEnd) return finish(kEOF);
     if (c == '\r') {
         s.Next();
@@ -62,16 +52,7 @@ CocoToken TDeviceINF::Scan() {
             while (IsDigit(s.Ch())) s.Next();
         return finish(kInteger);
     }
-    if (c == '"') {
-        s.Next();
-        for (;;) {
-            int r = s.Raw();
-            if (r == CocoSource::kEnd) return finish(kEOF);
-            if (r == '\r') return finish(kNoSym);
-            s.Next();
-            if (r == '"') return finish(kString);
-        }
-    }
+    if (c == '"') return ScanQuoted(tok, kString, kNoSym, kEOF);
     s.Next();
     switch (c) {
         case '.':

@@ -134,11 +134,16 @@ void TExplorer::Assign(const TExplorer* source) {
     LastLabel = nullptr;
 }
 
-TExplorerItem* TExplorer::MakeGroup(const std::string& name, bool expandedByDefault) {
-    auto* g = new TExplorerItem(Current);
+TExplorerItem* TExplorer::NewGroup(TExplorerItem* parent, const std::string& name, bool expandedByDefault) {
+    auto* g = new TExplorerItem(parent);
     g->Name = name;
     SetGroupImages(*g);
     g->ExpandedByDefault = expandedByDefault;
+    return g;
+}
+
+TExplorerItem* TExplorer::MakeGroup(const std::string& name, bool expandedByDefault) {
+    TExplorerItem* g = NewGroup(Current, name, expandedByDefault);
     Current->AddChild(g);
     Stack.AddTop(name, g);
     return g;
@@ -208,10 +213,22 @@ void TExplorer::File(TExplorerItem* item, int kind) {
     RegisterSymbol(item);
 }
 
+void TExplorer::FileDeclaration(const std::string& name, int kind, int line) {
+    TExplorerItem* item = NewDeclaration(name, kind, line);
+    item->Duplicate = IsDuplicate(item, kind);
+    File(item, kind);
+}
+
+TExplorerItem* TExplorer::RecordedRegister(const std::string& registerName) const {
+    TSymData* d = Symbols.Find(registerName);
+    if (!d || !d->Data) return nullptr;
+    auto* reg = static_cast<TExplorerItem*>(d->Data);
+    reg->Registers.Name = registerName;
+    return reg;
+}
+
 void TExplorer::AddDeclare(const std::string& name, int line) {
-    TExplorerItem* item = NewDeclaration(name, ekDeclare, line);
-    item->Duplicate = IsDuplicate(item, ekDeclare);
-    File(item, ekDeclare);
+    FileDeclaration(name, ekDeclare, line);
 }
 
 void TExplorer::AddAssignment(const std::string& name, int line) {
@@ -219,9 +236,7 @@ void TExplorer::AddAssignment(const std::string& name, int line) {
 }
 
 void TExplorer::AddConstant(const std::string& name, int line) {
-    TExplorerItem* item = NewDeclaration(name, ekConstant, line);
-    item->Duplicate = IsDuplicate(item, ekConstant);
-    File(item, ekConstant);
+    FileDeclaration(name, ekConstant, line);
 }
 
 void TExplorer::AddSymbol(const std::string& name, const std::string& value, int line) {
@@ -262,15 +277,11 @@ void TExplorer::AddAlias(const std::string& name, const std::string& targetIn, c
         int c = GetTypeClass(member);
         if (c != tcTypeName && c != tcModifier) return;
     }
-    TExplorerItem* item = NewDeclaration(name, ekAlias, line);
-    item->Duplicate = IsDuplicate(item, ekAlias);
-    File(item, ekAlias);
+    FileDeclaration(name, ekAlias, line);
 }
 
 void TExplorer::AddLabel(const std::string& name, int line) {
-    TExplorerItem* item = NewDeclaration(name, ekLabel, line);
-    item->Duplicate = IsDuplicate(item, ekLabel);
-    File(item, ekLabel);
+    FileDeclaration(name, ekLabel, line);
 }
 
 void TExplorer::MakeLastLabelData() {
@@ -285,15 +296,11 @@ void TExplorer::MakeLastLabelData() {
 }
 
 void TExplorer::AddDataLabel(const std::string& name, int line) {
-    TExplorerItem* item = NewDeclaration(name, ekDataLabel, line);
-    item->Duplicate = IsDuplicate(item, ekDataLabel);
-    File(item, ekDataLabel);
+    FileDeclaration(name, ekDataLabel, line);
 }
 
 void TExplorer::AddMacro(const std::string& name, int line) {
-    TExplorerItem* item = NewDeclaration(name, ekMacro, line);
-    item->Duplicate = IsDuplicate(item, ekMacro);
-    File(item, ekMacro);
+    FileDeclaration(name, ekMacro, line);
 }
 
 void TExplorer::SetXtal(const std::string& value, int line) {
@@ -351,9 +358,7 @@ void TExplorer::AddRegister(const std::string& name) {
     item->Duplicate = IsDuplicate(item, ekRegister);
     TExplorerItem* group = Stack.FindBottom(Device);
     if (!group) {
-        group = new TExplorerItem(&Root);
-        group->Name = Device;
-        SetGroupImages(*group);
+        group = NewGroup(&Root, Device, false);
         Root.InsertFirstChild(group);
         Stack.AddBottom(Device, group);
     }
@@ -367,20 +372,12 @@ void TExplorer::AddBitName(const std::string& name) { SFRNames.push_back(name); 
 void TExplorer::AddRegisterBit(const std::string& name, const std::string& hint, const std::string& registerName,
                                int bit, bool isProtected) {
     SFRNames.push_back(name);
-    TSymData* d = Symbols.Find(registerName);
-    if (!d || !d->Data) return;
-    auto* reg = static_cast<TExplorerItem*>(d->Data);
-    reg->Registers.Name = registerName;
-    reg->Registers.AddBitName(bit, name, hint, isProtected);
+    if (TExplorerItem* reg = RecordedRegister(registerName)) reg->Registers.AddBitName(bit, name, hint, isProtected);
 }
 
 void TExplorer::AddRegisterField(const std::string& description, const std::string& hint,
                                  const std::string& registerName, int lowBit, int highBit) {
-    TSymData* d = Symbols.Find(registerName);
-    if (!d || !d->Data) return;
-    auto* reg = static_cast<TExplorerItem*>(d->Data);
-    reg->Registers.Name = registerName;
-    reg->Registers.AddField(lowBit, highBit, description, hint);
+    if (TExplorerItem* reg = RecordedRegister(registerName)) reg->Registers.AddField(lowBit, highBit, description, hint);
 }
 
 int TExplorer::GetExpandState(std::string_view key) const {

@@ -81,6 +81,7 @@ public:
 
 private:
     TExplorerItem* AddGroup(const std::string& name, bool expandedByDefault);
+    static TExplorerItem* NewGroup(TExplorerItem* parent, const std::string& name, bool expandedByDefault);
     TExplorerItem* MakeGroup(const std::string& name, bool expandedByDefault);
     void AddToGroup(const std::string& groupName, TExplorerItem* item);
     bool IsDuplicate(TExplorerItem* item, int kindAsked);
@@ -90,6 +91,9 @@ private:
     void ResetTypeNames();
     TExplorerItem* NewDeclaration(const std::string& name, int kind, int line);
     void File(TExplorerItem* item, int kind);
+    void FileDeclaration(const std::string& name, int kind, int line);
+    // The register recorded under the name, with its bit information named after it; or none.
+    TExplorerItem* RecordedRegister(const std::string& registerName) const;
 
     TSymDatabase& db_;
 };

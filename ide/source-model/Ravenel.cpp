@@ -12,9 +12,7 @@ const char* const kTokenText[] = {
     "LDATA", "DEVICE", "XTAL", "+", "-", "/", "//", "<<", ">>", "&", "|", "^",
 };
 
-bool IsLetter(int c) { return (c >= 'A' && c <= 'Z') || c == '_'; }
-bool IsDigit(int c) { return c >= '0' && c <= '9'; }
-bool IsHexDigit(int c) { return IsDigit(c) || (c >= 'A' && c <= 'F'); }
+bool IsHexDigit(int c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
 
 const struct { const char* word; int kind; } kKeywords[] = {
     {"#INCLUDE", TRavenel::kHashINCLUDE}, {"AS", TRavenel::kAS}, {"CDATA", TRavenel::kCDATA},
@@ -30,11 +28,10 @@ CocoToken TRavenel::Scan() {
     CocoSource& s = source_;
     for (;;) {
         int c = s.Ch();
-        if ((c >= 1 && c <= 12) || (c >= 14 && c <= 32)) {
+        if (IsBlankNotCR(c)) {
             s.Next();
         } else if (c == '\'' || c == ';') {
-            // Up to the line end; the CR still makes its own end-of-line token.
-            while (s.Ch() != CocoSource::kEnd && s.Ch() != '\r') s.Next();
+            SkipToLineEnd();  // the CR still makes its own end-of-line token
         } else if (c == '(' && s.Ch(1) == '*') {
             s.Next();
             s.Next();
@@ -47,16 +44,9 @@ CocoToken TRavenel::Scan() {
             break;
         }
     }
-    CocoToken tok;
-    tok.line = s.Line();
-    tok.col = s.Col();
-    tok.pos = s.Pos();
+    CocoToken tok = StartToken();
     int c = s.Ch();
-    auto finish = [&](int kind) {
-        tok.kind = kind;
-        tok.text = s.Slice(tok.pos);
-        return tok;
-    };
+    auto finish = [&](int kind) { return Finish(tok, kind); };
     // The optional exponent of a number: "E", then one "+", "-" or digit, then digits.
     auto exponent = [&] {
         if (s.Ch() != 'E') return;
@@ -102,17 +92,7 @@ CocoToken TRavenel::Scan() {
         }
         return finish(any ? (c == '$' ? kHex : kBin) : kNoSym);
     }
-    if (c == '"') {
-        s.Next();
-        // Bytes 0 and 26 belong to a string; only the real end of the text ends it.
-        for (;;) {
-            int r = s.Raw();
-            if (r == CocoSource::kEnd) return finish(kEOF);
-            if (r == '\r') return finish(kNoSym);
-            s.Next();
-            if (r == '"') return finish(kString);
-        }
-    }
+    if (c == '"') return ScanQuoted(tok, kString, kNoSym, kEOF);
     s.Next();
     switch (c) {
         case ':': return finish(kColon);

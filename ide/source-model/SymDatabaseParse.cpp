@@ -10,9 +10,6 @@ const char* const kTokenText[] = {
     "HINT", "HELP", "->",
 };
 
-bool IsLetter(int c) { return (c >= 'A' && c <= 'Z') || c == '_'; }
-bool IsDigit(int c) { return c >= '0' && c <= '9'; }
-
 }  // namespace
 
 CocoToken TSymDatabaseParse::Scan() {
@@ -24,17 +21,13 @@ CocoToken TSymDatabaseParse::Scan() {
             continue;
         }
         if (c == '\'' || c == ';') {
-            // A comment runs up to and including the next CR.
-            while (s.Ch() != CocoSource::kEnd && s.Ch() != '\r') s.Next();
+            SkipToLineEnd();  // a comment runs up to and including the next CR
             if (s.Ch() == '\r') s.Next();
             continue;
         }
         break;
     }
-    CocoToken tok;
-    tok.line = s.Line();
-    tok.col = s.Col();
-    tok.pos = s.Pos();
+    CocoToken tok = StartToken();
     int c = s.Ch();
     if (c == CocoSource::kEnd) {
         tok.kind = kEOF;

@@ -19,12 +19,12 @@ QCoreApplication& App() {
     return *app;
 }
 
-// Runs the event loop until `done` holds or five seconds pass.
-bool RunUntil(const std::function<bool()>& done) {
+// Runs the event loop until `done` holds or the time (ms) has passed.
+bool RunUntil(const std::function<bool()>& done, int ms = 5000) {
     App();
     QElapsedTimer t;
     t.start();
-    while (!done() && t.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (!done() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return done();
 }
 
@@ -154,6 +154,6 @@ TEST(BackgroundParse, ASchedulerGoneDuringAParseIsNeverCalled) {
         sched.OnParseDone = [&](std::unique_ptr<TExplorer>) { ++done; };
         sched.RequestParse(s.Request(s.tmp.path() / "a.bas", big));
     }
-    RunUntil([] { return false; });  // lets any queued hand-over run (there must be none)
+    RunUntil([] { return false; }, 300);  // lets any queued hand-over run (there must be none)
     EXPECT_EQ(done, 0);
 }

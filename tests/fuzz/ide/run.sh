@@ -9,7 +9,9 @@ printf '\000DATABASE KEY ("A") HIGHLIGHTER = keyword ENDKEY END DATABASE\r\n' > 
 printf '\001DIM A AS WORD\r\nTable: CDATA 1\r\nSYMBOL B = PORTB.0\r\n' > "$out/in/bas"
 printf '\002** BITNAMES **\r\nB = A.1, [PROTECT], "h"\r\nC = "d", [1..3]\r\n' > "$out/in/tvl"
 printf '\003[SymDatabase]\nSymbolFormat=2\n' > "$out/in/ini"
-AFL_QUIET=1 afl-g++-fast -std=c++20 -O1 -I"$root" -o "$out/ide_fuzz" "$root/tests/fuzz/ide/ide_fuzz.cpp" \
+cxx=afl-clang-fast++
+command -v "$cxx" >/dev/null || cxx=afl-g++-fast
+AFL_QUIET=1 "$cxx" -std=c++20 -O1 -I"$root" -o "$out/ide_fuzz" "$root/tests/fuzz/ide/ide_fuzz.cpp" \
   "$root/ide/source-model/CocoBase.cpp" "$root/ide/source-model/SymDatabaseParse.cpp" \
   "$root/ide/source-model/Ravenel.cpp" "$root/ide/source-model/DeviceINF.cpp" \
   "$root/ide/source-model/SymTable.cpp" "$root/platform/Registry.cpp" "$root/platform/Files.cpp"
