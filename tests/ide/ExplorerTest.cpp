@@ -208,3 +208,25 @@ TEST(Explorer, DeleteIncludeResultFilesDeletesOnlyTheirKve) {
     EXPECT_TRUE(fs::exists(mainKve));
     EXPECT_TRUE(fs::exists(s.tmp.path() / "My.Work"));
 }
+
+TEST(Explorer, BitNameFileOnlyWithoutBitsAndFieldsWithoutRange) {
+    Env s;
+    s.Write("Includes/sources/P18F25K20.tvl",
+            std::string(idetest::kSmallDevice) +
+                "[REGSTART]\nADCON0 EQU 0x0FC2\n[REGEND]\n[INFOSTART]\n** BITNAMES **\n"
+                "ADCON0 = \"Control\"\nINTCON = \"Flags\", [5..6], \"link\"\n[INFOEND]\n");
+    s.Write("app/Plugin/CompilerBitnames/P18F25K20.bnf", "** BITNAMES **\nXX = PORTB.1\n");
+    auto e = s.Parse(s.Request(s.tmp.path() / "p.bas", ""));
+    TExplorerItem* device = e->Root.FirstChild;
+    TExplorerItem* portb = TExplorer::FindChildByName("PORTB", device);
+    TExplorerItem* adcon0 = TExplorer::FindChildByName("ADCON0", device);
+    TExplorerItem* intcon = TExplorer::FindChildByName("INTCON", device);
+    ASSERT_TRUE(portb && adcon0 && intcon);
+    EXPECT_EQ(portb->Registers.Items(1), nullptr);  // the device file had bit names: no .bnf
+    ASSERT_NE(adcon0->Registers.Items(7), nullptr);
+    EXPECT_EQ(adcon0->Registers.Items(7)->LowBit, 0);
+    EXPECT_EQ(adcon0->Registers.Items(7)->Description, "CONTROL");
+    ASSERT_NE(intcon->Registers.Items(6), nullptr);
+    EXPECT_EQ(intcon->Registers.Items(6)->LowBit, 5);
+    EXPECT_EQ(intcon->Registers.Items(6)->Hint, "LINK");
+}
