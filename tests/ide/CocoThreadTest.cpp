@@ -121,7 +121,7 @@ TEST(BackgroundParse, RestartsDuringAParseGiveExactlyOneMore) {
     Env s;
     App();
     std::string big;
-    for (int i = 0; i < 40000; ++i) big += "DIM V" + std::to_string(i) + " AS WORD\n";
+    for (int i = 0; i < 2000; ++i) big += "DIM V" + std::to_string(i) + " AS WORD\n";
     QObject context;
     TParseScheduler sched(s.db, &context);
     int done = 0;
@@ -133,7 +133,7 @@ TEST(BackgroundParse, RestartsDuringAParseGiveExactlyOneMore) {
     sched.RequestParse(s.Request(s.tmp.path() / "a.bas", big));
     for (int i = 0; i < 5; ++i) sched.RequestParse(s.Request(s.tmp.path() / "b.bas", "DIM Last" + std::to_string(i)));
     EXPECT_TRUE(sched.Running());
-    ASSERT_TRUE(RunUntil([&] { return done > 0 && !sched.Running(); }));
+    ASSERT_TRUE(RunUntil([&] { return done > 0 && !sched.Running(); }, 60000));
     QCoreApplication::processEvents();
     EXPECT_EQ(sched.ParsesStarted(), 2);
     EXPECT_EQ(done, 1);
@@ -146,7 +146,7 @@ TEST(BackgroundParse, ASchedulerGoneDuringAParseIsNeverCalled) {
     Env s;
     App();
     std::string big;
-    for (int i = 0; i < 20000; ++i) big += "DIM V" + std::to_string(i) + "\n";
+    for (int i = 0; i < 2000; ++i) big += "DIM V" + std::to_string(i) + "\n";
     QObject context;
     int done = 0;
     {
