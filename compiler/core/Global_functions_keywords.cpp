@@ -2,6 +2,7 @@
 // a token (synonyms); a few tokens are used in two classes (REPEAT/SIN, UNTIL/COS, ENABLE/DT/DW,
 // RESUME/DE), so readers that must tell them apart look at the class as well.
 #include "compiler/core/Global_functions.h"
+#include "compiler/core/Keyword_list.h"
 
 #include <unordered_map>
 
@@ -203,6 +204,10 @@ bool IsProtectedKeyword(std::string_view word) {
     // MAX, MIN and REV are operator words although they sit among the functions.
     if (token == 115 || token == 116 || token == 240) return true;
     return KeywordClass == 0 || KeywordClass == 3 || KeywordClass == 6;
+}
+
+void ForEachKeyword(const std::function<void(std::string_view, int32_t, int32_t)>& f) {
+    for (const KeywordEntry& e : kKeywords) f(e.word, e.token, e.keywordClass);
 }
 
 }  // namespace compiler

@@ -5,6 +5,7 @@
 // Handlers run in passes 2, 3 and 4. Errors and warnings show in pass 3 and reminders in pass 4
 // only (the reporting functions see to that), code is emitted only in pass 4.
 #include "compiler/statements/Declare.h"
+#include "compiler/core/Keyword_list.h"
 
 #include <filesystem>
 #include <functional>
@@ -478,6 +479,11 @@ void PublishDeclareConstant(const std::string& name, int64_t value) {
     CurrentSymbol.Value = Dec(value);
     CurrentSymbol.Size = 0;
     AddSymbol(0, name, StorageClass::NoRam, 0);
+}
+
+bool IsDeclareSetting(const std::string& keyword) {
+    return SwitchSettings().count(keyword) != 0 || OtherHandlers().count(keyword) != 0 ||
+           PendingSettings().count(keyword) != 0 || NeedsDeclareWord(keyword);
 }
 
 void CompileDeclare(uint8_t withDeclareWord) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <random>
 
 using platform::Registry;
 
@@ -78,6 +79,35 @@ TEST_F(RegistryTest, ASaveThatCannotBeWrittenFailsAndLeavesTheOldFile) {
     EXPECT_FALSE(reg.Save(&error));
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(testsupport::ReadFile(File()), "[K]\nV=dword:1\n");
+}
+
+}  // namespace
+
+namespace {
+
+// Any text a value holds, and any damaged file, comes back from the writer as it was read.
+TEST(RegistryText, AnyValueTextSurvivesARoundTrip) {
+    Registry reg("X", "/nonexistent/X.ini");
+    const std::string texts[] = {" lead", "trail ", "a=b", "line\nbreak\r", "back\\slash", "\ttab",
+                                 "[not a section]", ";not a comment", "", "50%", "%41"};
+    for (const auto& t : texts) reg.WriteString("Options\\Highlighter", "v" + std::to_string(&t - texts), t);
+    Registry back("X", "/nonexistent/X.ini");
+    back.Parse(reg.Serialize());
+    for (const auto& t : texts)
+        EXPECT_EQ(back.ReadString("Options\\Highlighter", "v" + std::to_string(&t - texts)), t);
+}
+
+TEST(RegistryText, RandomTextNeverBreaksTheReader) {
+    std::mt19937 rng(7);
+    for (int i = 0; i < 2000; ++i) {
+        std::string text(rng() % 200, '\0');
+        for (auto& c : text) c = "[]=\\\n\r ;#%:abcKVdwordsz"[rng() % 23];
+        Registry once("X", "/nonexistent/X.ini");
+        once.Parse(text);
+        Registry twice("X", "/nonexistent/X.ini");
+        twice.Parse(once.Serialize());
+        EXPECT_EQ(twice.Serialize(), once.Serialize()) << text;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,159 @@
+#include "ide/source-model/CocoThread.h"
+
+#include "IdeFixtures.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <gtest/gtest.h>
+
+using namespace ide;
+using idetest::Env;
+
+namespace {
+
+QCoreApplication& App() {
+    static int argc = 1;
+    static char name[] = "ide_model_tests";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication* app = new QCoreApplication(argc, argv);
+    return *app;
+}
+
+// Runs the event loop until `done` holds or the time (ms) has passed.
+bool RunUntil(const std::function<bool()>& done, int ms = 5000) {
+    App();
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+}  // namespace
+
+TEST(BackgroundParse, IncludesAreFoundBesideTheSourceThenInTheIncludeFolder) {
+    Env s;
+    s.Write("Includes/sources/P18F25K20.tvl", idetest::kSmallDevice);
+    s.Write("Includes/both.inc", "DIM FromIncludes\n");
+    s.Write("w/both.inc", "DIM FromBeside\n");
+    s.Write("Includes/sources/Deep.Inc", "DIM FromSources\n");
+    auto abs = s.Write("elsewhere/abs.inc", "DIM FromAbsolute\n");
+    s.Write("w/nested.inc", "INCLUDE \"Both.INC\"\n");
+    auto src = s.Write("w/main.bas", "INCLUDE \"both.inc\", \"deep.inc\", \"missing.inc\"\nINCLUDE \"" +
+                                         abs.string() + "\"\nINCLUDE \"nested.inc\"\n");
+    auto e = s.Parse(s.Request(src, testsupport::ReadFile(src)));
+    std::string dump = e->Dump();
+    EXPECT_NE(dump.find("FromBeside"), std::string::npos);
+    EXPECT_EQ(dump.find("FromIncludes"), std::string::npos);
+    EXPECT_NE(dump.find("FromSources"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("FromAbsolute"), std::string::npos);
+    EXPECT_EQ(dump.find("missing"), std::string::npos);
+    // nested.inc's include is looked up beside the edited source, case-blind, and named as on disk.
+    EXPECT_NE(dump.find("      both.inc :1\n"), std::string::npos) << dump;
+}
+
+TEST(BackgroundParse, SelfAndMutualIncludesEnd) {
+    Env s;
+    s.Write("w/a.inc", "INCLUDE \"b.inc\"\nDIM InA\n");
+    s.Write("w/b.inc", "INCLUDE \"a.inc\"\nDIM InB\n");
+    s.Write("w/self.inc", "INCLUDE \"self.inc\"\nDIM InSelf\n");
+    auto src = s.Write("w/main.bas", "INCLUDE \"a.inc\"\nINCLUDE \"self.inc\"\nINCLUDE \"main.bas\"\nDIM Top\n");
+    auto e = s.Parse(s.Request(src, testsupport::ReadFile(src)));
+    std::string dump = e->Dump();
+    EXPECT_NE(dump.find("InA"), std::string::npos);
+    EXPECT_NE(dump.find("InB"), std::string::npos);
+    EXPECT_NE(dump.find("InSelf"), std::string::npos);
+    EXPECT_NE(dump.find("Top"), std::string::npos);
+    EXPECT_EQ(e->Current, &e->Root);
+}
+
+TEST(BackgroundParse, UnreadableFilesAreSkippedAndTheParseEnds) {
+    Env s;
+    s.Write("Includes/sources/P18F25K20.tvl", idetest::kSmallDevice);
+    fs::create_directories(s.tmp.path() / "w" / "dir.inc");  // a folder is no include
+    auto locked = s.Write("w/locked.inc", "DIM Locked\n");
+    fs::permissions(locked, fs::perms::none);
+    bool root = geteuid() == 0;
+    auto src = s.Write("w/main.bas", "INCLUDE \"dir.inc\"\nINCLUDE \"locked.inc\"\nDIM After\n");
+    auto e = s.Parse(s.Request(src, testsupport::ReadFile(src)));
+    std::string dump = e->Dump();
+    EXPECT_NE(dump.find("After"), std::string::npos);
+    if (!root) {
+        EXPECT_EQ(dump.find("locked.inc"), std::string::npos);
+    }
+    // EndParse ran: the empty groups below includes are gone, the device is there.
+    EXPECT_NE(dump.find("PORTB"), std::string::npos);
+}
+
+TEST(BackgroundParse, AnOpenTabIsReadInsteadOfTheDisk) {
+    Env s;
+    s.Write("w/lib.inc", "DIM OnDisk\n");
+    auto src = s.Write("w/main.bas", "INCLUDE \"lib.inc\"\n");
+    auto r = s.Request(src, testsupport::ReadFile(src));
+    r.OpenFiles.push_back({(s.tmp.path() / "W" / "LIB.INC").string(), "DIM Other\n"});
+    r.OpenFiles.push_back({(s.tmp.path() / "w" / "lib.inc").string(), "DIM InTab\n"});
+    std::string dump = s.Parse(r)->Dump();
+    EXPECT_NE(dump.find("InTab"), std::string::npos);
+    EXPECT_EQ(dump.find("OnDisk"), std::string::npos);
+    r.ParseIncludes = false;
+    dump = s.Parse(r)->Dump();
+    EXPECT_NE(dump.find("lib.inc"), std::string::npos);
+    EXPECT_EQ(dump.find("InTab"), std::string::npos);
+}
+
+TEST(BackgroundParse, DeviceFileLookupAndFilter) {
+    Env s;
+    s.Write("Includes/sources/P18F1.tvl", "x");
+    s.Write("Includes/sources/18F1.tvl", "x");
+    s.Write("Includes/sources/18F2.tvl", "x");
+    TRavenelThread t(s.db, s.Request({}, ""));
+    EXPECT_EQ(t.GetDeviceFileName("18F1").filename(), "P18F1.tvl");
+    EXPECT_EQ(t.GetDeviceFileName("18f2").filename(), "18F2.tvl");
+    EXPECT_TRUE(t.GetDeviceFileName("../../etc/passwd").empty());
+    EXPECT_TRUE(t.GetDeviceFileName("").empty());
+    std::vector<std::string> lines = {"PORTA EQU 1", "[REGSTART]", " porta equ 0x0f80 ", "TAB\tEQU\t2",
+                                      "[REGEND]", "[infostart]", " core = 16 ", "[INFOEND]", "after"};
+    TRavenelThread::FilterDeviceFile(lines);
+    EXPECT_EQ(lines, (std::vector<std::string>{"", "** HARDWARE REGISTERS **", "PORTA=0X0F80", "", "",
+                                               "", "CORE = 16", "[INFOEND]", ""}));
+}
+
+TEST(BackgroundParse, RestartsDuringAParseGiveExactlyOneMore) {
+    Env s;
+    App();
+    std::string big;
+    for (int i = 0; i < 2000; ++i) big += "DIM V" + std::to_string(i) + " AS WORD\n";
+    QObject context;
+    TParseScheduler sched(s.db, &context);
+    int done = 0;
+    std::unique_ptr<TExplorer> last;
+    sched.OnParseDone = [&](std::unique_ptr<TExplorer> m) {
+        ++done;
+        last = std::move(m);
+    };
+    sched.RequestParse(s.Request(s.tmp.path() / "a.bas", big));
+    for (int i = 0; i < 5; ++i) sched.RequestParse(s.Request(s.tmp.path() / "b.bas", "DIM Last" + std::to_string(i)));
+    EXPECT_TRUE(sched.Running());
+    ASSERT_TRUE(RunUntil([&] { return done > 0 && !sched.Running(); }, 60000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(sched.ParsesStarted(), 2);
+    EXPECT_EQ(done, 1);
+    ASSERT_TRUE(last);
+    EXPECT_NE(last->Dump().find("Last4"), std::string::npos);
+    EXPECT_EQ(last->Root.Path, (s.tmp.path() / "b.bas").string());
+}
+
+TEST(BackgroundParse, ASchedulerGoneDuringAParseIsNeverCalled) {
+    Env s;
+    App();
+    std::string big;
+    for (int i = 0; i < 2000; ++i) big += "DIM V" + std::to_string(i) + "\n";
+    QObject context;
+    int done = 0;
+    {
+        TParseScheduler sched(s.db, &context);
+        sched.OnParseDone = [&](std::unique_ptr<TExplorer>) { ++done; };
+        sched.RequestParse(s.Request(s.tmp.path() / "a.bas", big));
+    }
+    RunUntil([] { return false; }, 300);  // lets any queued hand-over run (there must be none)
+    EXPECT_EQ(done, 0);
+}

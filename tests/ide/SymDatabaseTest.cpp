@@ -1,0 +1,265 @@
+#include "compiler/core/Keyword_list.h"
+#include "ide/source-model/Library.h"
+#include "ide/source-model/Project.h"
+#include "ide/source-model/SymDatabase.h"
+#include "platform/Registry.h"
+
+#include "IdeFixtures.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <set>
+
+using namespace ide;
+using idetest::Env;
+
+namespace {
+
+std::string Db(const std::string& body) { return "DATABASE\n" + body + "\nEND DATABASE\n"; }
+std::string Key(const std::string& name, const std::string& attrs = "HIGHLIGHTER = keyword") {
+    return "KEY (\"" + name + "\") " + attrs + " ENDKEY\n";
+}
+const std::string kBroken = "DATABASE\nKEY (\"half\") HIGHLIGHTER = keyword ENDKEY\nKEY (";
+
+}  // namespace
+
+TEST(SymDatabase, TheReferenceFixture) {
+    Env s;
+    s.Write("app/database.qbd",
+            "DATABASE\nCORE = DC16\nDEVICE = \"18f25k20\"\nOSC = 20\nOVERRIDE = True\n"
+            "KEY (\"HIGH\",\"LOW\") HIGHLIGHTER = KEYWORD HINT = \"h\" DEVICECORE = [DC16] ENDKEY\n"
+            "KEY (\"Print\") HIGHLIGHTER = keywordimportant ENDKEY\nEND DATABASE\n");
+    s.db.LoadDatabases();
+    EXPECT_FALSE(s.db.DatabaseLoadFailed);
+    EXPECT_EQ(s.db.DefaultDevice, "18F25K20");
+    EXPECT_EQ(s.db.DefaultOsc, 20);
+    EXPECT_TRUE(s.db.Override);
+    ASSERT_TRUE(s.db.FindItem("high"));
+    EXPECT_EQ(s.db.FindItem("high")->Kind, tkKey);
+    EXPECT_EQ(s.db.FindItem("LOW")->Cores, CoreBit(2));
+    EXPECT_EQ(s.db.GetTokenKind("print"), tkImportant);
+    EXPECT_EQ(s.db.GetKeywordSpelling("print"), "Print");
+    EXPECT_EQ(s.db.FindItem("high")->SourceFolder, (s.folders.GetAppFolder() / "").string());
+    s.db.Core = 1;
+    EXPECT_EQ(s.db.GetTokenKind("high"), tkUnknown);
+    EXPECT_EQ(s.db.FindItem("high"), nullptr);
+    EXPECT_EQ(s.db.GetKeywordSpelling("high"), "HIGH");
+    EXPECT_EQ(s.db.GetTokenKind("print"), tkImportant);
+}
+
+TEST(SymDatabase, CoreFifteenStopsTheLoad) {
+    Env s;
+    std::vector<int> cores;
+    s.Write("app/database.qbd", Db("CORE = DC15\n" + Key("Later")));
+    s.db.LoadDatabases();
+    EXPECT_TRUE(s.db.DatabaseLoadFailed);
+    EXPECT_EQ(s.db.DefaultCore, 1);
+    EXPECT_EQ(s.db.FindKeyword("Later"), nullptr);
+}
+
+TEST(SymDatabase, LoadSituations) {
+    struct Case {
+        const char* what;
+        const char* database;  // nullptr: missing
+        const char* databaseBackup;
+        const char* user;
+        const char* userBackup;
+        bool dbFailed, dbRestored, userFailed, userRestored;
+        std::set<std::string> present;  // of lib, db, dbbak, user, userbak, half
+        bool userBackupAfter;
+    };
+    const std::string db = Db(Key("db") + "OSC = 8"), dbBak = Db(Key("dbbak")), user = Db(Key("user"));
+    const std::string userBak = Db(Key("userbak"));
+    const Case cases[] = {
+        {"all good", db.c_str(), nullptr, user.c_str(), nullptr, false, false, false, false,
+         {"lib", "db", "user"}, true},
+        {"no user file", db.c_str(), nullptr, nullptr, userBak.c_str(), false, false, false, false,
+         {"lib", "db"}, false},
+        {"faulty user, backup", db.c_str(), nullptr, kBroken.c_str(), userBak.c_str(), false, false, true, true,
+         {"lib", "db", "half", "userbak"}, true},
+        {"faulty user, no backup", db.c_str(), nullptr, kBroken.c_str(), nullptr, false, false, true, false,
+         {"lib", "db", "half"}, false},
+        {"faulty database, backup", kBroken.c_str(), dbBak.c_str(), user.c_str(), nullptr, true, true, false, false,
+         {"dbbak"}, false},
+        {"faulty database, no backup", kBroken.c_str(), nullptr, user.c_str(), nullptr, true, false, false, false,
+         {"lib", "half"}, false},
+        {"missing database, backup", nullptr, dbBak.c_str(), nullptr, nullptr, true, true, false, false, {"dbbak"},
+         false},
+    };
+    for (const auto& c : cases) {
+        Env s;
+        fs::path dbf = s.folders.GetDatabaseFolder();
+        if (c.database) s.Write("app/database.qbd", c.database);
+        if (c.databaseBackup) testsupport::WriteFile(dbf / "database.~qbd", c.databaseBackup);
+        if (c.user) testsupport::WriteFile(dbf / "user.qbd", c.user);
+        if (c.userBackup) testsupport::WriteFile(dbf / "user.~qbd", c.userBackup);
+        testsupport::WriteFile(s.folders.GetLibraryFolder() / "l.qbd", Db(Key("lib")));
+        TCompilerLibrary lib;
+        lib.Scan(s.db, s.folders.GetLibraryFolder());
+        s.db.LoadDatabases();
+        EXPECT_EQ(s.db.DatabaseLoadFailed, c.dbFailed) << c.what;
+        EXPECT_EQ(s.db.DatabaseRestored, c.dbRestored) << c.what;
+        EXPECT_EQ(s.db.UserLoadFailed, c.userFailed) << c.what;
+        EXPECT_EQ(s.db.UserRestored, c.userRestored) << c.what;
+        std::set<std::string> present;
+        for (const char* k : {"lib", "db", "dbbak", "user", "userbak", "half"})
+            if (s.db.FindKeyword(k)) present.insert(k);
+        EXPECT_EQ(present, c.present) << c.what;
+        EXPECT_EQ(fs::exists(dbf / "user.~qbd"), c.userBackupAfter) << c.what;
+        if (!c.dbFailed) {
+            EXPECT_EQ(testsupport::ReadFile(dbf / "database.~qbd"), c.database) << c.what;
+        } else if (!c.databaseBackup) {
+            EXPECT_FALSE(fs::exists(dbf / "database.~qbd")) << c.what;
+        }
+        if (c.userFailed || !c.dbFailed) {
+            EXPECT_EQ(s.db.DefaultOsc, 8) << c.what;
+        }
+    }
+}
+
+TEST(SymDatabase, FirstDefinitionWinsAndLibraryPrecedence) {
+    Env s;
+    fs::path lib = s.folders.GetLibraryFolder();
+    testsupport::WriteFile(lib / "a" / "Lib.QBD", Db(Key("W", "HIGHLIGHTER = keywordasm")));
+    testsupport::WriteFile(lib / "b" / "lib.qbd", Db(Key("W", "HIGHLIGHTER = keyworduser") + Key("B")));
+    testsupport::WriteFile(lib / "b" / ".qbd", Db(Key("Dot") + "OSC = 99"));
+    testsupport::WriteFile(lib / "c.txt", Db(Key("Txt")));
+    s.Write("app/database.qbd", Db(Key("W", "HIGHLIGHTER = keyword") + Key("D", "HINT = \"db\"") + "OSC = 10"));
+    testsupport::WriteFile(s.folders.GetDatabaseFolder() / "user.qbd",
+                           Db(Key("D", "HINT = \"user\"") + "OSC = 20\nOVERRIDE = YES"));
+    TCompilerLibrary library;
+    library.Scan(s.db, lib);
+    ASSERT_EQ(library.Files.size(), 3u);
+    EXPECT_EQ(library.Files[0].filename(), "Lib.QBD");
+    s.db.LoadDatabases();
+    EXPECT_EQ(s.db.GetTokenKind("w"), tkKeyASM);
+    EXPECT_EQ(s.db.FindItem("W")->SourceFolder, ((lib / "a") / "").string());
+    EXPECT_TRUE(s.db.FindKeyword("B"));
+    EXPECT_TRUE(s.db.FindKeyword("Dot"));
+    EXPECT_FALSE(s.db.FindKeyword("Txt"));
+    EXPECT_EQ(s.db.FindItem("D")->Hint, "db");
+    EXPECT_EQ(s.db.DefaultOsc, 20);  // library files never change the defaults
+    EXPECT_FALSE(s.db.Override);
+}
+
+TEST(SymDatabase, UserSymbolsAndSetters) {
+    Env s;
+    TSymTable user(769);
+    s.db.AddSymbol("Only", tkKey);
+    auto* hidden = s.db.Keywords.Add("Hidden");
+    hidden->Item = std::make_unique<TSymDatabaseItem>();
+    hidden->Item->Cores = CoreBit(0) | CoreBit(1);
+    hidden->Item->Kind = tkKey;
+    s.db.AddUserSymbol("mine", tkIdentifier);  // no user table yet: nothing
+    s.db.UserSymbols = &user;
+    s.db.AddUserSymbol("Mine", tkUser);
+    s.db.AddUserSymbol("MINE", tkKey);
+    s.db.AddUserSymbol("hidden", tkUser);
+    EXPECT_EQ(s.db.GetTokenKind("mine"), tkUser);
+    EXPECT_EQ(s.db.GetUserSpelling("mine"), "Mine");
+    EXPECT_EQ(s.db.GetTokenKind("hidden"), tkUnknown);  // a keyword of other cores hides it
+    EXPECT_EQ(s.db.GetTokenKind("nothing"), tkUnknown);
+    s.db.ClearUserSymbols();
+    EXPECT_EQ(s.db.GetTokenKind("mine"), tkUnknown);
+    s.db.UserSymbols = nullptr;
+
+    int deviceChanges = 0, coreChanges = 0;
+    s.db.OnDeviceChange = [&] { ++deviceChanges; };
+    s.db.OnCoreChange = [&] { ++coreChanges; };
+    s.db.SetDevice("18f25k20");
+    s.db.SetCore(2);
+    EXPECT_EQ(deviceChanges + coreChanges, 0);
+    s.db.SetDevice("18f4520");
+    s.db.SetCore(1);
+    EXPECT_EQ(s.db.Device, "18f4520");
+    EXPECT_EQ(deviceChanges, 1);
+    EXPECT_EQ(coreChanges, 1);
+}
+
+TEST(SymDatabase, RegistryOptions) {
+    Env s;
+    platform::Registry reg("TarvelIDE", s.tmp.path() / "config" / "TarvelIDE.ini");
+    s.db.SymbolFormat = 3;
+    s.db.LoadFromRegistry(reg);  // no key: nothing changes
+    EXPECT_EQ(s.db.SymbolFormat, 3);
+    reg.WriteInt("SymDatabase", "SymbolAutoChange", 0);
+    reg.WriteInt("SymDatabase", "SymbolFormat", 3);
+    s.db.LoadFromRegistry(reg);  // one value missing: all three back to their first values
+    EXPECT_EQ(s.db.SymbolFormat, 1);
+    EXPECT_TRUE(s.db.SymbolAutoChange);
+    reg.WriteInt("SymDatabase", "SymbolAutoHighlightMacro", 0);
+    s.db.LoadFromRegistry(reg);
+    EXPECT_EQ(s.db.SymbolFormat, 2);
+    EXPECT_FALSE(s.db.SymbolAutoChange);
+    EXPECT_FALSE(s.db.SymbolAutoHighlightMacro);
+    reg.WriteInt("SymDatabase", "SymbolFormat", 7);
+    s.db.LoadFromRegistry(reg);
+    EXPECT_EQ(s.db.SymbolFormat, 1);
+    ASSERT_TRUE(s.db.SaveToRegistry(reg));
+    EXPECT_EQ(reg.ReadInt("SymDatabase", "SymbolFormat"), 2);
+    reg.WriteString("SymDatabase", "SymbolAutoChange", "yes");
+    s.db.LoadFromRegistry(reg);
+    EXPECT_TRUE(s.db.SymbolAutoChange);
+    EXPECT_TRUE(s.db.SymbolAutoHighlightMacro);
+}
+
+TEST(Preamble, Bytes) {
+    Env s;
+    auto src = s.Write("w/blink.bas", "");
+    TCompilerProject p(s.db);
+    p.SourceFile = src.string();
+    const struct { bool override_, device, xtal; int32_t osc; const char* text; } cases[] = {
+        {false, false, false, 20, "' *** CORVID IDE Project File ***\r\n\r\n"},
+        {true, false, true, 20, "' *** CORVID IDE Project File ***\r\n\r\nDEVICE = 18F25K20\r\n"},
+        {true, true, false, 20, "' *** CORVID IDE Project File ***\r\n\r\nXTAL   = 20\r\n"},
+        {true, false, false, -3,
+         "' *** CORVID IDE Project File ***\r\n\r\nDEVICE = 18F25K20\r\nXTAL   = -3\r\n"},
+        {true, true, true, 0, "' *** CORVID IDE Project File ***\r\n\r\n"},
+    };
+    for (const auto& c : cases) {
+        s.db.Override = c.override_;
+        s.db.DeviceDeclared = c.device;
+        s.db.XtalDeclared = c.xtal;
+        s.db.Osc = c.osc;
+        ASSERT_TRUE(p.Save());
+        EXPECT_EQ(testsupport::ReadFile(src.parent_path() / "blink.kvr"), c.text);
+    }
+    EXPECT_EQ(std::string("' *** CORVID IDE Project File ***\r\n\r\n").size(), 37u);
+}
+
+TEST(Preamble, NamesAndFailures) {
+    Env s;
+    TCompilerProject p(s.db);
+    p.SourceFile = (s.tmp.path() / "My.Work" / "blink").string();
+    EXPECT_TRUE(p.Save());  // a missing source writes nothing
+    EXPECT_FALSE(fs::exists(s.tmp.path() / "My.Work" / "blink.kvr"));
+    s.Write("My.Work/blink", "");
+    EXPECT_EQ(p.PreamblePath(), s.tmp.path() / "My.Work" / "blink.kvr");
+    ASSERT_TRUE(p.Save());
+    EXPECT_TRUE(fs::exists(s.tmp.path() / "My.Work" / "blink.kvr"));
+    EXPECT_EQ(ReplaceFileExt("/d/prog.bas", ".kvr"), fs::path("/d/prog.kvr"));
+    EXPECT_EQ(RemoveFileExt("/my.dir/file"), fs::path("/my.dir/file"));
+    if (geteuid() == 0) return;  // root writes into read-only folders
+    chmod((s.tmp.path() / "My.Work").c_str(), 0500);
+    std::string error;
+    EXPECT_FALSE(p.Save(&error));
+    EXPECT_FALSE(error.empty());
+    chmod((s.tmp.path() / "My.Work").c_str(), 0700);
+}
+
+TEST(ShippedDatabase, LoadsCleanlyAndHoldsTheCompilersStatements) {
+    Env s;
+    ASSERT_TRUE(s.db.LoadFromFile(testsupport::DistFolder() / "database.qbd"));
+    int statements = 0;
+    compiler::ForEachKeyword([&](std::string_view word, int32_t, int32_t keywordClass) {
+        ASSERT_TRUE(s.db.FindKeyword(word)) << word;
+        if (keywordClass == 0) ++statements;
+    });
+    EXPECT_GT(statements, 300);
+    EXPECT_EQ(s.db.GetTokenKind("print"), tkKey);
+    EXPECT_EQ(s.db.GetTokenKind("Lcd_DtPin"), tkDeclare);
+    EXPECT_EQ(s.db.GetTokenKind("movlw"), tkKeyASM);
+    EXPECT_EQ(s.db.GetTokenKind("$ifdef"), tkKeyPre);
+    EXPECT_EQ(s.db.DefaultDevice, "18F25K20");
+}
