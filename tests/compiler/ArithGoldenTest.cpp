@@ -191,7 +191,7 @@ TEST_F(OperatorDispatcher, FoldsConstantsWrittenWithMinusAndTildeByTheOtherOpera
         {"5", 'S', "3", 'N', "251", "-4"},         {"3", 'N', "5", 'S', "-4", "251"},
     };
     for (const auto& row : rows) {
-        auto& rec = Dispatch(17, row.a, row.la, row.b, row.lb, "RR", 'B');  // REV: no integer unit yet
+        auto& rec = Dispatch(17, row.a, row.la, row.b, row.lb, "RR", 'B');  // REV keeps both operands
         EXPECT_EQ(rec.Operand1.Name, row.wantA) << row.a << row.la << " " << row.b << row.lb;
         EXPECT_EQ(rec.Operand2.Name, row.wantB) << row.a << row.la << " " << row.b << row.lb;
     }
@@ -227,7 +227,7 @@ TEST_F(OperatorDispatcher, RefusalsAndUnrecognisedTypes) {
         // A float's bit pattern is never shifted as an integer.
         {10, "FBB", "Unsupported Shift Left operation"},
         {11, "FCD", "Unsupported Shift Right operation"},
-        {7, "BBB", "not supported yet"},
+        {18, "WDB", "Unsupported Digit operation"},
         {4, "FBF", "not supported yet"},
     };
     for (const auto& row : rows) {
