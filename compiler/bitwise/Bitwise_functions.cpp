@@ -6,29 +6,7 @@
 
 namespace compiler::bitwise {
 
-void LoadLowByteToWreg(char letter, const GeneratorSlot& s);
-
 namespace {
-
-void LoadWordOf(char letter, const GeneratorSlot& s, const std::string& reg) {
-    switch (letter) {
-        case 'B': muldiv::LoadWord<'B'>(s, reg); break;
-        case 'C': muldiv::LoadWord<'C'>(s, reg); break;
-        case 'T': muldiv::LoadWord<'T'>(s, reg); break;
-        case 'W': muldiv::LoadWord<'W'>(s, reg); break;
-        default: muldiv::LoadWord<'D'>(s, reg); break;
-    }
-}
-
-void LoadDwordOf(char letter, const GeneratorSlot& s, const std::string& reg) {
-    switch (letter) {
-        case 'B': muldiv::LoadDword<'B'>(s, reg); break;
-        case 'C': muldiv::LoadDword<'C'>(s, reg); break;
-        case 'T': muldiv::LoadDword<'T'>(s, reg); break;
-        case 'W': muldiv::LoadDword<'W'>(s, reg); break;
-        default: muldiv::LoadDword<'D'>(s, reg); break;
-    }
-}
 
 void StoreOperandOf(char letter, const GeneratorSlot& s, const GeneratorOperation& op) {
     switch (letter) {
@@ -37,14 +15,6 @@ void StoreOperandOf(char letter, const GeneratorSlot& s, const GeneratorOperatio
         case 'W': muldiv::StoreOperandAsResult<'W'>(s, op); break;
         default: muldiv::StoreOperandAsResult<'D'>(s, op); break;
     }
-}
-
-// A word result in PP0:PP0H with its low byte in W, by the result letter.
-void StoreWordResult(const GeneratorOperation& op) {
-    if (op.result == 'D')
-        MoveWordToDword("PP0", op.r.name);
-    else
-        muldiv::StoreWAccumResult(op, "PP0");
 }
 
 // The rows that read a dword operand as a word: a byte with a dword, and a dword with a byte.
@@ -112,7 +82,7 @@ void SelectExtreme(Extreme extreme, char a, char b, const GeneratorOperation& op
     const bool max = extreme == Extreme::Max;
     if (a == 'C' && b == 'C') {
         const uint32_t x = ConstantValue(op.x.name), y = ConstantValue(op.y.name);
-        StoreFoldedConstant(op, max ? std::max(x, y) : std::min(x, y));
+        StoreFolded(op, max ? std::max(x, y) : std::min(x, y));
         return;
     }
     // A constant beyond 16 bits is larger than any byte, bit or word: settled while compiling,
@@ -121,7 +91,7 @@ void SelectExtreme(Extreme extreme, char a, char b, const GeneratorOperation& op
         const GeneratorSlot& constant = a == 'C' ? op.x : op.y;
         if (ConstantValue(constant.name) > 65535) {
             if (max)
-                StoreFoldedConstant(op, ConstantValue(constant.name));
+                StoreFolded(op, ConstantValue(constant.name));
             else
                 StoreOperandOf(a == 'C' ? b : a, a == 'C' ? op.y : op.x, op);
             return;

@@ -17,13 +17,7 @@ struct Source {
     uint8_t bit = 0;    // Bit
 };
 
-std::string ByteName(const std::string& name, int n) {
-    static const char* const suffix[] = {"", "H", "HH", "HHH"};
-    return name + suffix[n];
-}
-
 int Width(char letter) { return letter == 'W' ? 2 : letter == 'D' || letter == 'C' ? 4 : 1; }
-int ResultWidth(char result) { return result == 'W' ? 2 : result == 'D' ? 4 : 1; }
 
 Source ByteOf(char letter, const GeneratorSlot& s, int n) {
     Source src;
@@ -227,7 +221,7 @@ void CombineBytes(Logic logic, char a, char b, const GeneratorOperation& op) {
     if (a == 'C' && b == 'C') {
         const uint32_t x = ConstantValue(op.x.name), y = ConstantValue(op.y.name);
         const uint32_t v = logic == Logic::And ? x & y : logic == Logic::Or ? x | y : x ^ y;
-        StoreFoldedConstant(op, v);
+        StoreFolded(op, v);
         return;
     }
     // A byte ANDed with a one-bit mask into a bit: the bit of the mask, copied.

@@ -18,6 +18,24 @@ using muldiv::Rule;
 using muldiv::Swapped;
 
 // ---------------------------------------------------------------------------------------------
+// Operand loads and result stores by letter
+// ---------------------------------------------------------------------------------------------
+
+// "XHH" for byte 2 of X.
+std::string ByteName(const std::string& name, int n);
+// The bytes a result letter holds (A and T: one).
+int ResultWidth(char result);
+// An operand widened into a word or dword work register by its letter (see muldiv::LoadWord).
+void LoadWordOf(char letter, const GeneratorSlot& s, const std::string& reg);
+void LoadDwordOf(char letter, const GeneratorSlot& s, const std::string& reg);
+// The low byte of an operand into W by its letter (a count, a digit number, a second operand).
+void LoadLowByteToWreg(char letter, const GeneratorSlot& s);
+// A word result in PP0:PP0H with its low byte in W into the result of the operation's letter.
+void StoreWordResult(const GeneratorOperation& op);
+// Two constants folded into the result; a bit takes bit 0, as from every computed result.
+inline void StoreFolded(const GeneratorOperation& op, uint32_t value) { muldiv::StoreFoldedResult(op, value); }
+
+// ---------------------------------------------------------------------------------------------
 // AND, OR, XOR
 // ---------------------------------------------------------------------------------------------
 

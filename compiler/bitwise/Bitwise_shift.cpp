@@ -11,13 +11,6 @@ namespace compiler::bitwise {
 
 namespace {
 
-std::string ByteName(const std::string& name, int n) {
-    static const char* const suffix[] = {"", "H", "HH", "HHH"};
-    return name + suffix[n];
-}
-
-int ResultWidth(char result) { return result == 'W' ? 2 : result == 'D' ? 4 : 1; }
-
 int ValueWidth(char letter, const GeneratorSlot& s) {
     if (letter == 'C') {
         const uint32_t v = ConstantValue(s.name);
@@ -25,41 +18,6 @@ int ValueWidth(char letter, const GeneratorSlot& s) {
     }
     return letter == 'W' ? 2 : letter == 'D' ? 4 : 1;
 }
-
-void LoadWordOf(char letter, const GeneratorSlot& s, const std::string& reg) {
-    switch (letter) {
-        case 'B': muldiv::LoadWord<'B'>(s, reg); break;
-        case 'C': muldiv::LoadWord<'C'>(s, reg); break;
-        case 'T': muldiv::LoadWord<'T'>(s, reg); break;
-        case 'W': muldiv::LoadWord<'W'>(s, reg); break;
-        default: muldiv::LoadWord<'D'>(s, reg); break;
-    }
-}
-
-void LoadDwordOf(char letter, const GeneratorSlot& s, const std::string& reg) {
-    switch (letter) {
-        case 'B': muldiv::LoadDword<'B'>(s, reg); break;
-        case 'C': muldiv::LoadDword<'C'>(s, reg); break;
-        case 'T': muldiv::LoadDword<'T'>(s, reg); break;
-        case 'W': muldiv::LoadDword<'W'>(s, reg); break;
-        default: muldiv::LoadDword<'D'>(s, reg); break;
-    }
-}
-
-}  // namespace
-
-// The low byte of a count (or any operand) into W by its letter.
-void LoadLowByteToWreg(char letter, const GeneratorSlot& s) {
-    switch (letter) {
-        case 'C': StoreConstantToWreg(Dec(ConstantValue(s.name) & 0xFF)); break;
-        case 'T': MoveBitToWreg(s.name, s.bit); break;
-        case 'W': MoveWordToWreg(s.name); break;
-        case 'D': MoveDwordToWreg(s.name); break;
-        default: MoveByteToWreg(s.name); break;
-    }
-}
-
-namespace {
 
 void ShiftByCount(Direction direction, char a, char b, const GeneratorOperation& op) {
     const bool left = direction == Direction::Left;
@@ -86,7 +44,7 @@ void ShiftByCount(Direction direction, char a, char b, const GeneratorOperation&
     LoadWordOf(a, op.x, "PP0");
     LoadLowByteToWreg(b, count);
     EmitLibraryCall(left ? "l@sh" : "r@sh");
-    muldiv::StoreWAccumResult(op, "PP0");
+    StoreWordResult(op);
 }
 
 void RotateRun(Direction direction, const std::vector<std::string>& bytes, int from, int to, uint32_t places) {
@@ -118,7 +76,7 @@ void ShiftLeftByConstant(char a, const GeneratorOperation& op, uint32_t n) {
     }
     const int width = ResultWidth(op.result);
     if (n >= 8u * static_cast<uint32_t>(width)) {
-        StoreFoldedConstant(op, 0);
+        StoreFolded(op, 0);
         return;
     }
     const int q = static_cast<int>(n / 8);
@@ -138,7 +96,7 @@ void ShiftLeftByConstant(char a, const GeneratorOperation& op, uint32_t n) {
 void ShiftRightByConstant(char a, const GeneratorOperation& op, uint32_t n) {
     const int valueWidth = ValueWidth(a, op.x);
     if (n >= 8u * static_cast<uint32_t>(valueWidth)) {
-        StoreFoldedConstant(op, 0);
+        StoreFolded(op, 0);
         return;
     }
     if (op.result == 'T') {
@@ -187,7 +145,7 @@ void Shift(Direction direction, char a, char b, const GeneratorOperation& op) {
     if (a == 'C' && b == 'C') {
         // Folded as an unsigned 32-bit value, the count taken modulo 32.
         const uint32_t v = ConstantValue(op.x.name), n = ConstantValue(op.y.name) & 31u;
-        StoreFoldedConstant(op, left ? v << n : v >> n);
+        StoreFolded(op, left ? v << n : v >> n);
         return;
     }
     if (b == 'C') {

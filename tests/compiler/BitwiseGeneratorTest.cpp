@@ -83,7 +83,7 @@ TEST_F(BitwiseGolden, ShortFormsOfConstantMasks) {
         {"w = w | 256", [] { Integer_or_WCW("XX", "256", "XX"); }, {"\tBsf XXH,0,0"}},
         {"w = w & $7FFF", [] { Integer_and_WCW("XX", "32767", "XX"); }, {"\tBcf XXH,7,0"}},
         {"w = w & 65535", [] { Integer_and_WCW("XX", "65535", "XX"); }, {}},
-        {"d = d | 4", [] { Integer_or_DCD("XX", "4", "XX"); }, {}},
+        {"d = d | 4", [] { Integer_or_DCD("XX", "4", "XX"); }, {"\tBsf XX,2,0"}},
         {"b = b ^ 255", [] { Integer_xor_BCB("XX", "255", "XX"); }, {"\tMovlw 255", "\tXorwf XX,F,0"}},
         {"b2 = b & 255 is a move", [] { Integer_and_BCB("XX", "255", "RR"); }, {"\tMovff XX,RR"}},
         {"t = b & 4 copies bit 2", [] { Integer_and_BCT("XX", "4", "RR", 1); },
@@ -112,8 +112,8 @@ TEST_F(BitwiseGolden, RunTimeCountsAndFunctionsCallTheirRoutines) {
          {"\tMovff XX,PP0", "\tMovff XXH,PP0H", "\tMovf YY,W,0", "\tF@Call l@sh", "\tMovwf RR,0", "\tMovff PP0H,RRH"},
          940},
         {"d = d >> n", [] { Integer_shiftright_DBD("XX", "YY", "RR"); },
-         {"\tMovff XX,PP2", "\tMovff XXH,PP2H", "\tMovff XXHH,PP2HH", "\tMovff XXHHH,PP2HHH", "\tMovf YY,W,0",
-          "\tF@Call ll@slr", "\tMovff PP2,RR", "\tMovff PP2H,RRH", "\tMovff PP2HH,RRHH", "\tMovff PP2HHH,RRHHH"},
+         {"\tMovff XXHHH,PP2HHH", "\tMovff XXHH,PP2HH", "\tMovff XXH,PP2H", "\tMovff XX,PP2", "\tMovf YY,W,0",
+          "\tF@Call ll@slr", "\tMovff PP2HHH,RRHHH", "\tMovff PP2HH,RRHH", "\tMovff PP2H,RRH", "\tMovff PP2,RR"},
          943},
         {"w = w max w", [] { Integer_maximum_WWW("XX", "YY", "RR"); },
          {"\tMovff XX,PP0", "\tMovff XXH,PP0H", "\tMovff YYH,PP1H", "\tMovf YY,W,0", "\tF@Call ma@x", "\tMovwf RR,0",
@@ -136,7 +136,7 @@ TEST_F(BitwiseGolden, RunTimeCountsAndFunctionsCallTheirRoutines) {
     std::fill(RequiredRoutineFlags.begin(), RequiredRoutineFlags.end(), 0);
     EXPECT_EQ(Run([] { Integer_minimum_CCB("300", "7", "RR"); }), (Lines{"\tMovlw 7", "\tMovwf RR,0"}));
     EXPECT_EQ(Run([] { Integer_maximum_BCD("XX", "70000", "RR"); }),
-              (Lines{"\tMovlw 112", "\tMovwf RR,0", "\tMovlw 17", "\tMovwf RRH,0", "\tMovlw 1", "\tMovwf RRHH,0", "\tClrf RRHHH,0"}));
+              (Lines{"\tClrf RRHHH,0", "\tMovlw 1", "\tMovwf RRHH,0", "\tMovlw 17", "\tMovwf RRH,0", "\tMovlw 112", "\tMovwf RR,0"}));
     EXPECT_EQ(Run([] { Integer_minimum_WCW("XX", "70000", "RR"); }), (Lines{"\tMovff XX,RR", "\tMovff XXH,RRH"}));
     EXPECT_EQ(RequiredRoutineFlags[819], 0);
     EXPECT_EQ(RequiredRoutineFlags[824], 0);

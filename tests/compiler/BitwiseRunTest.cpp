@@ -155,14 +155,8 @@ TEST_F(BitwiseRun, LogicInPlaceAndAcrossBanks) {
     std::vector<Case> cases;
     for (char op : {'&', '|', '^'})
         for (const Layout* l : {&kOnFirst, &kOnSecond, &kAcross})
-            for (const char* t : {"BBB", "BCB", "WWW", "WCW", "DDD", "DCD", "BDD", "DBD", "WDD", "TTT", "BTB", "TBB", "CDD"})
+            for (const char* t : {"BBB", "BCB", "WWW", "WCW", "DDD", "DCD", "BDD", "DBD", "WDD", "BTB", "TBB", "CDD"})
                 for (auto& c : Pairs(op, t, ValuesOf(t[0]), ValuesOf(t[1]), kConstants, kConstants, *l)) cases.push_back(c);
-    // t = t op t: one bit for both operands and the result.
-    for (char op : {'&', '|', '^'})
-        for (auto& c : Pairs(op, "TTT", kBits, kBits, {}, {}, kOnBoth)) {
-            c.y = c.x;
-            cases.push_back(c);
-        }
     ExpectAllPass(cases);
 }
 

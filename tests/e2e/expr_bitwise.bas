@@ -38,6 +38,10 @@ DIM RT2 AS BIT
 DIM RT3 AS BIT
 DIM RT4 AS BIT
 DIM RT5 AS BIT
+DIM T2 AS BIT
+DIM T3 AS BIT
+DIM T4 AS BIT
+DIM T5 AS BIT
 DIM F1 AS FLOAT
 DIM F2 AS FLOAT
 DIM F3 AS FLOAT
@@ -65,6 +69,15 @@ RT2 = 4 & B1
 RT3 = B | 2
 RT4 = T ^ 1
 RT5 = T & T1
+' a bit result on one of its operands
+T2 = 1
+T3 = 1
+T4 = 0
+T5 = 1
+T2 = T2 & T1
+T3 = T1 | T3
+T4 = T4 ^ T
+T5 = T5 ^ T
 ' shifts
 RB4 = D >> 12
 RD3 = D1 << 23
@@ -104,6 +117,10 @@ END
 ' EXPECT RT3 = 1
 ' EXPECT RT4 = 0
 ' EXPECT RT5 = 0
+' EXPECT T2 = 0
+' EXPECT T3 = 1
+' EXPECT T4 = 1
+' EXPECT T5 = 0
 ' EXPECT RB4 = 69
 ' EXPECT RD3 = 8388608
 ' EXPECT RW3 = 291
