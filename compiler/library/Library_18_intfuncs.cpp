@@ -72,33 +72,31 @@ void WriteMaxMinRoutines(LibraryWriter& w) {
     if (!max && !min) return;
     // Each entry widens one operand and falls into the next; the comparison helper stores W in
     // PP1 and answers Z clear when the second operand is to replace the first.
-    if (max) {
-        if (RoutineRequired(MaxByte)) {
-            w.Line("max@b");
+    struct Twin {
+        bool needed;
+        int byteSlot, wordSlot;
+        const char* labels[3];
+        const char* compare;
+    };
+    const Twin twins[] = {{max, MaxByte, MaxWord, {"max@b", "max@w", "ma@x"}, "t@lt"},
+                          {min, MinByte, MinWord, {"min@b", "min@w", "mi@n"}, "t@gt"}};
+    for (const Twin& t : twins) {
+        if (!t.needed) continue;
+        if (RoutineRequired(t.byteSlot)) {
+            w.Line(t.labels[0]);
             w.Clrf(Reg("PP0", 1));
         }
-        if (Any({MaxByte, MaxWord})) {
-            w.Line("max@w");
+        if (Any({t.byteSlot, t.wordSlot})) {
+            w.Line(t.labels[1]);
             w.Clrf(Reg("PP1", 1));
         }
-        w.Line("ma@x");
-        w.CallText("t@lt");
-        if (min) {
+        w.Line(t.labels[2]);
+        w.CallText(t.compare);
+        // MAX jumps over the MIN entries to the shared tail.
+        if (&t == &twins[0] && min) {
             RequireRoutine(MaxMinBranch);
             w.Bra("max@min");
         }
-    }
-    if (min) {
-        if (RoutineRequired(MinByte)) {
-            w.Line("min@b");
-            w.Clrf(Reg("PP0", 1));
-        }
-        if (Any({MinByte, MinWord})) {
-            w.Line("min@w");
-            w.Clrf(Reg("PP1", 1));
-        }
-        w.Line("mi@n");
-        w.CallText("t@gt");
     }
     RequireRoutine(MaxMinTail);
     w.Line("max@min");

@@ -1,7 +1,5 @@
 // Golden text for a few rows of the "&", "|", "^", "<<", ">>", MAX, MIN, DIG and REV tables, the
 // completeness of the tables, the refusals in the message format, and the float-result forms.
-#include <set>
-
 #include "compiler/bitwise/Float_integer_results.h"
 #include "compiler/bitwise/Integer_and.h"
 #include "compiler/bitwise/Integer_dig.h"
@@ -14,6 +12,7 @@
 #include "compiler/bitwise/Integer_xor.h"
 #include "compiler/emitter/Float_registers.h"
 #include "tests/compiler/CompilerFixture.h"
+#include "tests/compiler/FamilyTableCheck.h"
 
 namespace compilertest {
 namespace {
@@ -54,19 +53,7 @@ const GeneratorFamily* const kFamilies[] = {&AndFamily(),     &OrFamily(),      
                                             &MinimumFamily(), &DigFamily(),     &ReverseFamily()};
 
 TEST_F(BitwiseGolden, EveryTableHasEveryIntegerTripleOnceAndForwardsWithinTheSameResult) {
-    for (const GeneratorFamily* f : kFamilies) {
-        std::set<std::string> seen;
-        for (const auto& row : f->rows()) {
-            EXPECT_TRUE(seen.insert(row.triple).second) << f->unit() << " lists " << row.triple << " twice";
-            if (row.kind == RowKind::Rule) {
-                EXPECT_NE(row.rule, nullptr) << f->unit() << " " << row.triple;
-            } else {
-                ASSERT_TRUE(f->Has(row.target)) << f->unit() << " " << row.triple << " -> " << row.target;
-                EXPECT_EQ(row.triple[2], row.target[2]) << f->unit() << " " << row.triple;
-            }
-        }
-        EXPECT_EQ(seen.size(), 125u) << f->unit();
-    }
+    for (const GeneratorFamily* f : kFamilies) ExpectCompleteFamilyTable(*f);
 }
 
 TEST_F(BitwiseGolden, ShortFormsOfConstantMasks) {

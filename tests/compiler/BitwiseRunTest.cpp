@@ -27,14 +27,6 @@ const std::vector<uint64_t>& ValuesOf(char letter) {
     }
 }
 
-std::vector<std::string> Triples(const std::string& operands, const std::string& results) {
-    std::vector<std::string> out;
-    for (char a : operands)
-        for (char b : operands)
-            for (char r : results) out.push_back(std::string{a, b, r});
-    return out;
-}
-
 // Pairs of operand values: each value of the longer list once, with a partner that moves along
 // the other list, so every edge value meets several others without the full product.
 std::vector<Case> Pairs(char op, const std::string& t, const std::vector<uint64_t>& xs, const std::vector<uint64_t>& ys,

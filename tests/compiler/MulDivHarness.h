@@ -299,6 +299,15 @@ inline std::vector<std::string> RunCases(std::vector<Case> cases) {
         });
 }
 
+// Every triple of the operand letters with the result letters, in that order.
+inline std::vector<std::string> Triples(const std::string& operands, const std::string& results) {
+    std::vector<std::string> out;
+    for (char a : operands)
+        for (char b : operands)
+            for (char r : results) out.push_back(std::string{a, b, r});
+    return out;
+}
+
 inline std::vector<Case> Combine(char op, const std::string& triple, const std::vector<uint64_t>& xs,
                                  const std::vector<uint64_t>& ys, const std::vector<std::string>& constants,
                                  const Layout& layout = kBanks, Settings settings = {}) {
