@@ -13,6 +13,16 @@
 #include "compiler/arithmetic/Integer_mulmiddle.h"
 #include "compiler/arithmetic/Integer_multiply.h"
 #include "compiler/bitwise/Float_addition.h"
+#include "compiler/bitwise/Float_integer_results.h"
+#include "compiler/bitwise/Integer_and.h"
+#include "compiler/bitwise/Integer_dig.h"
+#include "compiler/bitwise/Integer_maximum.h"
+#include "compiler/bitwise/Integer_minimum.h"
+#include "compiler/bitwise/Integer_or.h"
+#include "compiler/bitwise/Integer_reversebits.h"
+#include "compiler/bitwise/Integer_shiftleft.h"
+#include "compiler/bitwise/Integer_shiftright.h"
+#include "compiler/bitwise/Integer_xor.h"
 #include "compiler/bitwise/Float_divide.h"
 #include "compiler/bitwise/Float_multiply.h"
 #include "compiler/bitwise/Float_subtraction.h"
@@ -141,15 +151,11 @@ bool TakeFloatPath(const GeneratorOperation& op, char operatorSymbol) {
     // operand in its place (A minus B, A over B).
     const bool positional = operatorSymbol == '-' || operatorSymbol == '/';
     const bool variableInA = positional && !constantFirst;
-    auto convert = [&](void (*toA)(const std::string&), void (*toB)(const std::string&)) {
-        variableInA ? toA(variable.name) : toB(variable.name);
-    };
-    if (letter == 'D')
-        convert(ConvertDwordToAarg, ConvertDwordToBarg);
-    else if (letter == 'W')
-        convert(ConvertWordToAarg, ConvertWordToBarg);
+    // A bit operand converts as 0 or 1 by its own bit number, never as its whole byte.
+    if (variableInA)
+        ConvertIntegerToAarg(letter, variable.name, variable.bit);
     else
-        convert(ConvertByteToAarg, ConvertByteToBarg);
+        ConvertIntegerToBarg(letter, variable.name, variable.bit);
     if (variableInA)
         LoadFloatConstantToBarg(constant.name);
     else
@@ -372,16 +378,25 @@ const GeneratorFamily* Modulus() { return &ModulusFamily(); }
 const GeneratorFamily* Multiplication() { return &MultiplyFamily(); }
 const GeneratorFamily* HighProduct() { return &MulhighFamily(); }
 const GeneratorFamily* MiddleProduct() { return &MulmiddleFamily(); }
+const GeneratorFamily* And() { return &AndFamily(); }
+const GeneratorFamily* Or() { return &OrFamily(); }
+const GeneratorFamily* Xor() { return &XorFamily(); }
+const GeneratorFamily* ShiftLeft() { return &ShiftLeftFamily(); }
+const GeneratorFamily* ShiftRight() { return &ShiftRightFamily(); }
+const GeneratorFamily* Maximum() { return &MaximumFamily(); }
+const GeneratorFamily* Minimum() { return &MinimumFamily(); }
+const GeneratorFamily* Reverse() { return &ReverseFamily(); }
+const GeneratorFamily* Digit() { return &DigFamily(); }
 
 const OperatorEntry kOperators[] = {
     {0, "+", Addition, 0, ""},          {1, "-", Subtraction, 0, ""},
     {2, "/", Division, 0, ""},          {3, "//", Modulus, 52, ""},
     {4, "*", Multiplication, 0, ""},    {5, "**", HighProduct, 53, ""},
-    {6, "*/", MiddleProduct, 54, ""},   {7, "&", nullptr, 9, "BITWISE AND"},
-    {8, "|", nullptr, 9, "BITWISE OR"}, {9, "^", nullptr, 9, "BITWISE XOR"},
-    {10, "<<", nullptr, 55, ""},        {11, ">>", nullptr, 56, ""},
-    {15, "MAX", nullptr, 50, ""},       {16, "MIN", nullptr, 51, ""},
-    {17, "REV", nullptr, 57, ""},       {18, "DIG", nullptr, 48, ""},
+    {6, "*/", MiddleProduct, 54, ""},   {7, "&", And, 9, "BITWISE AND"},
+    {8, "|", Or, 9, "BITWISE OR"},      {9, "^", Xor, 9, "BITWISE XOR"},
+    {10, "<<", ShiftLeft, 55, ""},      {11, ">>", ShiftRight, 56, ""},
+    {15, "MAX", Maximum, 50, ""},       {16, "MIN", Minimum, 51, ""},
+    {17, "REV", Reverse, 57, ""},       {18, "DIG", Digit, 48, ""},
 };
 
 // The combinations the dispatcher refuses itself.
@@ -437,6 +452,17 @@ void GenerateBinaryOperation() {
                         {rec.Operand2.Name, static_cast<uint8_t>(rec.Operand2.Bit & 0xFF)},
                         {rec.Result.Name, static_cast<uint8_t>(rec.Result.Bit & 0xFF)}))
             ReportError(1, "Unrecognised, or Unsupported Expression type");
+        return;
+    }
+    // The integer-only operators with a float result: the integer member into PP_AARG, then one
+    // conversion ("*", "/" and the high products have no such form yet).
+    const bool floatOperand = rec.TypeTriple[0] == 'F' || rec.TypeTriple[1] == 'F';
+    if (floatCode && !floatOperand && entry->integerFamily != nullptr && (entry->number == 3 || entry->number >= 7)) {
+        GeneratorOperation op{{rec.Operand1.Name, static_cast<uint8_t>(rec.Operand1.Bit & 0xFF)},
+                              {rec.Operand2.Name, static_cast<uint8_t>(rec.Operand2.Bit & 0xFF)},
+                              {rec.Result.Name, static_cast<uint8_t>(rec.Result.Bit & 0xFF)},
+                              'F'};
+        RunFloatResultForm(entry->number, *entry->integerFamily(), rec.TypeTriple, op);
         return;
     }
     const GeneratorFamily* family = entry->integerFamily && !floatCode ? entry->integerFamily() : nullptr;

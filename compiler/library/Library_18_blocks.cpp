@@ -16,6 +16,7 @@
 #include "compiler/emitter/Mnemonics.h"
 #include "compiler/library/Library_18_compares.h"
 #include "compiler/library/Library_18_float.h"
+#include "compiler/library/Library_18_intfuncs.h"
 #include "compiler/library/Library_18_muldiv.h"
 #include "compiler/library/Library_18_strings.h"
 #include "compiler/library/Library_18_writer.h"
@@ -115,7 +116,7 @@ std::vector<RoutineBlock> MakeBlocks() {
         {"LOOKUPL", {{849, "l@kl"}}, nullptr},
         {"pin numbers and bit table",
          {{851, "p@gen"}, {852, "p@gen2"}, {848, "t@gl"}, {929, "c@pin"}, {850, "c@bt"}}, nullptr},
-        {"DIG", {{860, "dig"}, {861, "dig@32"}}, nullptr},
+        {"DIG", {{860, "dig"}, {861, "dig@32"}}, WriteDigBlock},
         {"integer division and multiplication",
          {{944, "m@py"}, {945, "d@vd"}, {947, "dv@32"}, {948, "dv@32w"}, {949, "l@div"},
           {950, "lu@div"}, {952, "al@mul"}, {957, "dvd@8x8"}},
@@ -126,7 +127,7 @@ std::vector<RoutineBlock> MakeBlocks() {
           {819, "ma@x"}, {820, "max@min"}, {821, "max@min"}, {822, "min@b"}, {823, "min@w"},
           {824, "mi@n"}, {825, "sq@r"}, {826, "sqr@w"}, {827, "sqr@32"}, {940, "sh@lp"},
           {941, "sr@lp"}, {942, "ll@sll"}, {943, "ll@slr"}, {935, "r@bs"}, {936, "r@bs32"}},
-         nullptr},
+         WriteIntegerFunctionsBlock},
         {"HIGH, LOW, INPUT, OUTPUT helpers",
          {{938, "high@n"}, {933, "b@hi"}, {937, "low@n"}, {932, "b@lo"}, {939, "input"},
           {931, "i@bi"}, {928, "output"}, {930, "out@t"}, {927, "o@bi"}},

@@ -5,6 +5,7 @@
 #include "compiler/arithmetic/Integer_addition.h"
 #include "compiler/arithmetic/Integer_subtraction.h"
 #include "tests/compiler/CompilerFixture.h"
+#include "tests/compiler/FamilyTableCheck.h"
 
 namespace compilertest {
 namespace {
@@ -30,19 +31,7 @@ protected:
 };
 
 TEST_F(ArithGolden, BothTablesHaveEveryIntegerTripleAndForwardsToRowsOfTheSameResult) {
-    for (const GeneratorFamily* f : {&AdditionFamily(), &SubtractionFamily()}) {
-        std::set<std::string> seen;
-        for (const auto& row : f->rows()) {
-            EXPECT_TRUE(seen.insert(row.triple).second) << f->unit() << " lists " << row.triple << " twice";
-            if (row.kind == RowKind::Rule) {
-                EXPECT_NE(row.rule, nullptr) << f->unit() << " " << row.triple;
-            } else {
-                ASSERT_TRUE(f->Has(row.target)) << f->unit() << " " << row.triple << " -> " << row.target;
-                EXPECT_EQ(row.triple[2], row.target[2]) << f->unit() << " " << row.triple;
-            }
-        }
-        EXPECT_EQ(seen.size(), 125u) << f->unit();
-    }
+    for (const GeneratorFamily* f : {&AdditionFamily(), &SubtractionFamily()}) ExpectCompleteFamilyTable(*f);
 }
 
 TEST_F(ArithGolden, AdditionRows) {
@@ -168,6 +157,18 @@ TEST_F(ArithGolden, AFractionalConstantGoesThroughTheFloatRoutines) {
     EXPECT_TRUE(Messages().empty());
 }
 
+TEST_F(ArithGolden, AFractionalConstantBesideABitConvertsTheBitByItsNumber) {
+    // A member whose body takes the float path with a bit as the variable operand.
+    static const GeneratorFamily family("test", {{"TCB", RowKind::Rule, nullptr, [](const GeneratorOperation& op) {
+                                                       TakeFloatPath(op, '+');
+                                                   }}});
+    family.Run("TCB", {{"XX", 5}, {"2.5", 0}, {"RR", 0}, 'B'});
+    EXPECT_TRUE(CodeHas(Code(), "Btfsc XX,5"));
+    EXPECT_TRUE(CodeHas(Code(), "Int08@ToFl32"));
+    EXPECT_FALSE(CodeHas(Code(), "Movf XX,W")) << "the bit's whole byte was converted";
+    EXPECT_TRUE(CodeHas(Code(), "FPA@32"));
+}
+
 // ---------------------------------------------------------------------------------------------
 // The dispatcher
 // ---------------------------------------------------------------------------------------------
@@ -191,7 +192,7 @@ TEST_F(OperatorDispatcher, FoldsConstantsWrittenWithMinusAndTildeByTheOtherOpera
         {"5", 'S', "3", 'N', "251", "-4"},         {"3", 'N', "5", 'S', "-4", "251"},
     };
     for (const auto& row : rows) {
-        auto& rec = Dispatch(17, row.a, row.la, row.b, row.lb, "RR", 'B');  // REV: no integer unit yet
+        auto& rec = Dispatch(17, row.a, row.la, row.b, row.lb, "RR", 'B');  // REV keeps both operands
         EXPECT_EQ(rec.Operand1.Name, row.wantA) << row.a << row.la << " " << row.b << row.lb;
         EXPECT_EQ(rec.Operand2.Name, row.wantB) << row.a << row.la << " " << row.b << row.lb;
     }
@@ -227,7 +228,7 @@ TEST_F(OperatorDispatcher, RefusalsAndUnrecognisedTypes) {
         // A float's bit pattern is never shifted as an integer.
         {10, "FBB", "Unsupported Shift Left operation"},
         {11, "FCD", "Unsupported Shift Right operation"},
-        {7, "BBB", "not supported yet"},
+        {18, "WDB", "Unsupported Digit operation"},
         {4, "FBF", "not supported yet"},
     };
     for (const auto& row : rows) {

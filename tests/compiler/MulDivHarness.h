@@ -21,6 +21,8 @@
 #include "compiler/arithmetic/Integer_mulhigh.h"
 #include "compiler/arithmetic/Integer_mulmiddle.h"
 #include "compiler/arithmetic/Integer_multiply.h"
+#include "compiler/library/Library_18_compares.h"
+#include "compiler/library/Library_18_intfuncs.h"
 #include "compiler/library/Library_18_muldiv.h"
 #include "compiler/statements/Declare.h"
 #include "compiler/arithmetic/Integer_family.h"
@@ -50,7 +52,9 @@ struct Settings {
 };
 
 struct Case {
-    char op = '*';       // '*', '/', '%' ("//"), 'h' ("**"), 'm' ("*/")
+    char op = '*';       // '*', '/', '%' ("//"), 'h' ("**"), 'm' ("*/"), and the bitwise operators of
+                         // kBitwiseOperators
+    bool wregX = false, wregY = false;  // a byte operand that is W itself
     std::string triple;  // e.g. "WCW"
     uint64_t x = 0, y = 0;
     std::string xText, yText;  // constants' texts
@@ -62,6 +66,25 @@ struct Case {
 
 inline int Width(char letter) { return letter == 'W' ? 2 : letter == 'D' ? 4 : 1; }
 
+// The operators beyond "*" and "/": the case letter, the text and the dispatcher's number.
+struct OperatorName {
+    char op;
+    const char* text;
+    int number;
+};
+inline constexpr OperatorName kOperatorNames[] = {
+    {'*', "*", 4},    {'/', "/", 2},     {'%', "//", 3},   {'h', "**", 5},  {'m', "*/", 6},
+    {'&', "&", 7},    {'|', "|", 8},     {'^', "^", 9},    {'<', "<<", 10}, {'>', ">>", 11},
+    {'X', "MAX", 15}, {'N', "MIN", 16},  {'R', "REV", 17}, {'G', "DIG", 18}};
+inline const OperatorName& NameOf(char op) {
+    for (const auto& n : kOperatorNames)
+        if (n.op == op) return n;
+    return kOperatorNames[0];
+}
+
+// The bitwise, shift, MAX/MIN, DIG and REV model (BitwiseModel.h); a, b are the operand values.
+inline uint64_t BitwiseReference(const Case& c, uint64_t a, uint64_t b);
+
 // The operand's value as the generated code sees it.
 inline uint64_t OperandValue(char letter, uint64_t v, const std::string& text) {
     if (letter == 'C') return compiler::ConstantValue(text);
@@ -70,9 +93,8 @@ inline uint64_t OperandValue(char letter, uint64_t v, const std::string& text) {
 }
 
 inline std::string Case::Describe() const {
-    static const std::map<char, std::string> names = {{'*', "*"}, {'/', "/"}, {'%', "//"}, {'h', "**"}, {'m', "*/"}};
     std::ostringstream s;
-    s << "'" << names.at(op) << "' " << triple << " x=" << (triple[0] == 'C' ? xText : std::to_string(x))
+    s << "'" << NameOf(op).text << "' " << triple << " x=" << (triple[0] == 'C' ? xText : std::to_string(x))
       << " y=" << (triple[1] == 'C' ? yText : std::to_string(y)) << " (" << layout.label
       << (settings.unsignedDwords ? ", UNSIGNED_DWORDS" : "") << (settings.div32 ? ", DIV32" : "")
       << (settings.divide ? ", DIVIDE" : "") << ")";
@@ -106,6 +128,9 @@ inline uint64_t Reference(const Case& c) {
     switch (c.op) {
         case '*': v = a * b; break;
         case '/': case '%': v = Division(c, a, b); break;
+        case '&': case '|': case '^': case '<': case '>': case 'X': case 'N': case 'R': case 'G':
+            v = BitwiseReference(c, a, b);
+            break;
         case 'h': case 'm': {
             const int shift = c.op == 'h' ? 16 : 8;
             // Two constants are folded in 32 bits; anything else is a 16 x 16-bit product.
@@ -124,14 +149,14 @@ inline void Generate(const Case& c) {
     using namespace compiler;
     OperationRecordType& rec = OperationRecord;
     const char a = c.triple[0], b = c.triple[1], r = c.triple[2];
-    rec.Operand1 = {a == 'C' ? c.xText : "OPA", 0, kXBit};
-    rec.Operand2 = {b == 'C' ? c.yText : "OPB", 0, kYBit};
+    rec.Operand1 = {a == 'C' ? c.xText : c.wregX ? "WREG" : "OPA", 0, kXBit};
+    rec.Operand2 = {b == 'C' ? c.yText : c.wregY ? "WREG" : "OPB", 0, kYBit};
     rec.Result = {r == 'A' ? "" : "RSLT", 0, kRBit};
     rec.Operand1Letter = std::string(1, a);
     rec.Operand2Letter = std::string(1, b);
     rec.ResultLetter = std::string(1, r);
     rec.TypeTriple = c.triple;
-    rec.OperatorNumber = c.op == '*' ? 4 : c.op == '/' ? 2 : c.op == '%' ? 3 : c.op == 'h' ? 5 : 6;
+    rec.OperatorNumber = NameOf(c.op).number;
     GenerateBinaryOperation();
 }
 
@@ -145,7 +170,7 @@ inline const std::vector<std::pair<std::string, uint32_t>>& WorkRegisters() {
         uint32_t at = 0x010;
         for (const char* base : {"PP0", "PP1", "PP2", "PPZ"})
             for (const char* part : {"", "H", "HH", "HHH"}) out.push_back({std::string(base) + part, at++});
-        for (const char* n : {"PP3", "PP3H", "PP4", "PP4H", "PP6H"}) out.push_back({n, at++});
+        for (const char* n : {"PP3", "PP3H", "PP4", "PP4H", "PP6H", "GPR"}) out.push_back({n, at++});
         return out;
     }();
     return regs;
@@ -190,6 +215,7 @@ public:
         if (r != 'A') init(layout_.r, 4, 0xA5A5A5A5u);
         operand(a, layout_.x, OperandValue(a, c.x, c.xText), kXBit);
         operand(b, layout_.y, OperandValue(b, c.y, c.yText), kYBit);
+        if (c.wregX || c.wregY) code_ << "\tmovlw " << ((c.wregX ? c.x : c.y) & 0xFF) << "\n";
         code_ << "\tmovlb " << (n % 6) << "\n";
         CodeList.Clear();
         CurrentRamBank = static_cast<int32_t>(n % 6);
@@ -223,7 +249,12 @@ public:
         LookUpSystemAddresses();
         std::ostringstream library;
         LibraryWriter w(library);
+        // The blocks in the library's order (a block marks the routines it calls further down).
+        if (RequiredRoutineFlags[intfuncs::Max] != 0 || RequiredRoutineFlags[intfuncs::Min] != 0)
+            WriteCompareEntriesBlock(w);
+        WriteDigBlock(w);
         WriteIntegerMulDivBlock(w);
+        WriteIntegerFunctionsBlock(w);
         std::ostringstream head;
         head << gpsim::kHead;
         head << "F@Call macro fc@dest\n\tcall fc@dest\n\tendm\n";
@@ -268,6 +299,15 @@ inline std::vector<std::string> RunCases(std::vector<Case> cases) {
         });
 }
 
+// Every triple of the operand letters with the result letters, in that order.
+inline std::vector<std::string> Triples(const std::string& operands, const std::string& results) {
+    std::vector<std::string> out;
+    for (char a : operands)
+        for (char b : operands)
+            for (char r : results) out.push_back(std::string{a, b, r});
+    return out;
+}
+
 inline std::vector<Case> Combine(char op, const std::string& triple, const std::vector<uint64_t>& xs,
                                  const std::vector<uint64_t>& ys, const std::vector<std::string>& constants,
                                  const Layout& layout = kBanks, Settings settings = {}) {
@@ -289,3 +329,5 @@ inline std::vector<Case> Combine(char op, const std::string& triple, const std::
 }
 
 }  // namespace compilertest::muldivrun
+
+#include "tests/compiler/BitwiseModel.h"

@@ -24,14 +24,6 @@ const std::vector<uint64_t>& ValuesOf(char letter) {
     }
 }
 
-std::vector<std::string> Triples(const std::string& operands, const std::string& results) {
-    std::vector<std::string> out;
-    for (char a : operands)
-        for (char b : operands)
-            for (char r : results) out.push_back(std::string{a, b, r});
-    return out;
-}
-
 bool Refused(char op, const std::string& t) {
     const bool bitDivisor = t[1] == 'T' && t[0] != 'D' && t[2] != 'D';
     if (op == '/') return bitDivisor;
