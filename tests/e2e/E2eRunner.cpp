@@ -466,7 +466,8 @@ std::vector<uint8_t> ParseRamDump(const std::string& gpsimOutput, const std::str
     if (at == std::string::npos) return ram;
     platform::TextList lines;
     lines.SetText(gpsimOutput.substr(at));
-    static const std::regex row(R"(^([0-9a-fA-F]{4}):((?:\s+[0-9a-fA-F]{2}){16}).*)");
+    // Registers the chip lacks show as "--" (read as 0).
+    static const std::regex row(R"(^([0-9a-fA-F]{4}):((?:\s+(?:[0-9a-fA-F]{2}|--)){16}).*)");
     for (const auto& line : lines.lines) {
         std::smatch m;
         if (!std::regex_match(line, m, row)) continue;
@@ -477,7 +478,7 @@ std::vector<uint8_t> ParseRamDump(const std::string& gpsimOutput, const std::str
         ram.resize(address, 0);
         std::istringstream bytes(m[2].str());
         std::string b;
-        while (bytes >> b) ram.push_back(static_cast<uint8_t>(std::stoul(b, nullptr, 16)));
+        while (bytes >> b) ram.push_back(b == "--" ? 0 : static_cast<uint8_t>(std::stoul(b, nullptr, 16)));
     }
     return ram;
 }
@@ -515,7 +516,8 @@ std::vector<RegisterWrite> ParseRegisterLog(const std::string& logText) {
     platform::TextList lines;
     lines.SetText(logText);
     static const std::regex step(R"(^0x([0-9A-Fa-f]{1,16}) .*)");
-    static const std::regex wrote(R"(^\s*Wrote: 0x([0-9A-Fa-f]{1,8}) to \S+\(0x([0-9A-Fa-f]{1,4})\).*)");
+    // gpsim writes "?" for bits it cannot know (the oscillator's pins of port A): read as 0.
+    static const std::regex wrote(R"(^\s*Wrote: 0x([0-9A-Fa-f?]{1,8}) to \S+\(0x([0-9A-Fa-f]{1,4})\).*)");
     uint64_t cycle = 0;
     for (const auto& line : lines.lines) {
         std::smatch m;
@@ -524,7 +526,9 @@ std::vector<RegisterWrite> ParseRegisterLog(const std::string& logText) {
         } else if (std::regex_match(line, m, wrote)) {
             RegisterWrite w;
             w.cycle = cycle;
-            w.value = static_cast<uint32_t>(std::stoul(m[1].str(), nullptr, 16));
+            std::string value = m[1].str();
+            std::replace(value.begin(), value.end(), '?', '0');
+            w.value = static_cast<uint32_t>(std::stoul(value, nullptr, 16));
             w.address = static_cast<uint32_t>(std::stoul(m[2].str(), nullptr, 16));
             out.push_back(w);
         }
