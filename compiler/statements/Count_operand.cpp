@@ -72,6 +72,11 @@ bool CompileCountOperand(const CountRoutines& r,
         ReportError(1, "A value above 65535 is not allowed at this position");
         return false;
     };
+    const char next = SkipBlanks();
+    if (next == '\0' || IsStatementEnd(next)) {
+        ReportErrorCode(15);
+        return false;
+    }
     if (CountOperands() > 1) {
         if (ExpressionScanFlags.AllIntegerConstants || ExpressionScanFlags.FloatConstantExpression) {
             const uint32_t v = ExpressionScanFlags.AllIntegerConstants

@@ -141,6 +141,8 @@ void CompileDelaycs() {
     const std::string peeked = LineScanState.WordBuffer;
     if (!peeked.empty() && FindMacro(0, peeked)) return ReportError(34, peeked);
     uint32_t value = 0;
+    const char next = SkipBlanks();
+    if (next == '\0' || IsStatementEnd(next)) return ReportErrorCode(15);
     if (CountOperands() > 1) {
         if (ExpressionScanFlags.AllIntegerConstants) {
             value = EvaluateConstantExpression();

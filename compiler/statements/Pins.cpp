@@ -88,6 +88,11 @@ bool ReadPinOperand(PinOperand& p, const PinRules& rules) {
         ReportError(34, peeked);
         return false;
     }
+    const char next = SkipBlanks();
+    if (next == '\0' || IsStatementEnd(next) || next == ',') {
+        ReportErrorCode(15);
+        return false;
+    }
     if (!rules.Toggle && CountOperands() > 1) {
         if (!rules.Expression) {
             ReportErrorCode(12);

@@ -58,6 +58,8 @@ void CompileNap() {
         CheckStatementEnd();
         return;
     }
+    const char next = SkipBlanks();
+    if (next == '\0' || IsStatementEnd(next)) return ReportErrorCode(15);
     if (CountOperands() > 1) {
         CompileExpressionInto(TypeCode::Wreg, "", 0);
     } else {

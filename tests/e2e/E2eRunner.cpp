@@ -186,6 +186,17 @@ SourceExpectations ParseExpectations(const std::string& sourceText) {
             out.expectations.push_back(e);
             continue;
         }
+        static const std::regex sleepCheck(R"(^SLEEPS\s*=\s*(\d{1,6})\s*$)", std::regex::icase);
+        if (std::regex_match(rest, d, sleepCheck)) {
+            Expectation e;
+            e.kind = Expectation::Kind::Sleeps;
+            e.name = "SLEEPS";
+            e.valueText = d[1].str();
+            e.value = std::stoll(d[1].str());
+            e.line = static_cast<int>(i + 1);
+            out.expectations.push_back(e);
+            continue;
+        }
         if (std::regex_match(rest, d, pinCheck)) {
             Expectation e;
             e.kind = d[2].matched ? Expectation::Kind::PinCycles : Expectation::Kind::Pin;
@@ -268,6 +279,8 @@ Listing ParseListing(const std::string& listingText) {
             uint32_t address = static_cast<uint32_t>(std::stoul(m[1].str(), nullptr, 16));
             std::string word = m[2].str();
             if (word == "0003" || word == "D7FF") out.stopAddresses.push_back(address);
+            if (word == "0003") out.sleepAddresses.push_back(address);
+            if (word == "D7FF") out.loopAddresses.push_back(address);
             // GOTO (EFxx) and CALL (ECxx, EDxx) take two words; level 1 turns them into BRA/RCALL.
             // The reset vector's GOTO at 0 stays a GOTO at every level (the loader moves it).
             bool far = word.starts_with("EF") || word.starts_with("EC") || word.starts_with("ED");
@@ -284,6 +297,7 @@ Listing ParseListing(const std::string& listingText) {
     // in a compiled program it is often the RETURN of a subroutine placed after END, and stopping
     // there would end the run in the middle of a GOSUB.
     if (out.stopAddresses.empty() && eofStop) out.stopAddresses.push_back(*eofStop);
+    out.eofStop = eofStop;
     return out;
 }
 
@@ -580,6 +594,7 @@ std::string Shown(const Expectation& e) {
         case Expectation::Kind::Cycles: return "CYCLES FROM " + e.name + " TO " + e.to;
         case Expectation::Kind::Pin: return "PIN " + e.name;
         case Expectation::Kind::PinCycles: return "PIN " + e.name + " CYCLES";
+        case Expectation::Kind::Sleeps: return "SLEEPS";
         default: break;
     }
     if (e.index >= 0) return e.name + "[" + std::to_string(e.index) + "]";
@@ -730,12 +745,26 @@ LevelRun RunOnce(const RunOptions& o, const std::string& name, const std::string
         for (const char* r : {"porta", "portb", "portc", "lata", "latb", "latc", "trisa", "trisb", "trisc"})
             script += std::string("log w ") + r + "\n";
     }
-    for (uint32_t a : lst.stopAddresses) script += "break e " + Hex(a) + "\n";
+    // Counting sleeps: the SLEEP instructions are breakpoints of their own, and the program ends
+    // only at a BRA $ or its last instruction.
+    std::optional<int64_t> sleepsExpected;
+    for (const auto& e : ex.expectations)
+        if (e.kind == Expectation::Kind::Sleeps) sleepsExpected = e.value;
+    std::vector<uint32_t> stops = lst.stopAddresses;
+    if (sleepsExpected) {
+        stops = lst.loopAddresses;
+        if (stops.empty() && lst.eofStop) stops.push_back(*lst.eofStop);
+        if (stops.empty()) return fail("no end found besides the SLEEP instructions");
+    }
+    for (uint32_t a : stops) script += "break e " + Hex(a) + "\n";
     script += "break c " + std::to_string(ex.cycles) + "\n";
+    if (sleepsExpected)
+        for (uint32_t a : lst.sleepAddresses) script += "break e " + Hex(a) + "\n";
     // Each cycle check stops at its start label, then at its end label: one breakpoint at a time,
     // cleared after its stop. gpsim gives a new breakpoint the lowest free number, which is the
     // one after the stops and the cycle budget.
-    const std::string temporary = std::to_string(lst.stopAddresses.size() + 1);
+    const std::string temporary =
+        std::to_string(stops.size() + 1 + (sleepsExpected ? lst.sleepAddresses.size() : 0));
     std::map<size_t, std::pair<uint32_t, uint32_t>> cycleLabels;
     std::map<size_t, std::string> labelErrors;
     std::optional<uint32_t> lastStep;
@@ -763,7 +792,12 @@ LevelRun RunOnce(const RunOptions& o, const std::string& name, const std::string
             lastStep = a;
         }
     }
-    script += "run\necho ==TARVEL-E2E-RAM==\ndump r\nquit\n";
+    // One run for each expected sleep, one more to see that no further sleep comes first.
+    if (sleepsExpected)
+        for (int64_t k = 0; k <= *sleepsExpected; ++k) script += "run\necho ==TARVEL-E2E-SLEEP-" + std::to_string(k) + "==\n";
+    // A check that ended on the program's end stands there already: running on would go past it.
+    const bool atEnd = lastStep && !sleepsExpected && std::find(stops.begin(), stops.end(), *lastStep) != stops.end();
+    script += std::string(atEnd ? "" : "run\n") + "echo ==TARVEL-E2E-RAM==\ndump r\nquit\n";
     if (!platform::ReplaceFile(work.path() / "run.stc", script)) return fail("cannot write the gpsim script");
     std::string simOut;
     TimedStatus sim = RunWithTimeout(kGpsim, {"-i", "-c", (work.path() / "run.stc").string()},
@@ -793,6 +827,29 @@ LevelRun RunOnce(const RunOptions& o, const std::string& name, const std::string
         Outcome outcome;
         if (e.kind == Expectation::Kind::Pin || e.kind == Expectation::Kind::PinCycles) {
             run.outcomes.push_back(CheckPin(e, writes));
+            continue;
+        }
+        if (e.kind == Expectation::Kind::Sleeps) {
+            // The address of each stop, in order: sleeps until the first stop elsewhere.
+            int64_t sleeps = 0;
+            bool ended = false;
+            for (int64_t k = 0; k <= e.value && !ended; ++k) {
+                uint32_t at = 0;
+                const std::string marker = "==TARVEL-E2E-SLEEP-" + std::to_string(k) + "==";
+                const size_t mark = simOut.find(marker);
+                const size_t hit = mark == std::string::npos ? std::string::npos : simOut.rfind("Execution at ", mark);
+                static const std::regex where(R"(^Execution at [^(\n]*\(0x([0-9A-Fa-f]+)\))");
+                std::smatch m;
+                const std::string tail = hit == std::string::npos ? "" : simOut.substr(hit, 80);
+                at = std::regex_search(tail, m, where) ? static_cast<uint32_t>(std::stoul(m[1].str(), nullptr, 16)) : 0;
+                if (std::find(lst.sleepAddresses.begin(), lst.sleepAddresses.end(), at) != lst.sleepAddresses.end())
+                    ++sleeps;
+                else
+                    ended = true;
+            }
+            outcome.ok = ended && sleeps == e.value;
+            outcome.report = "SLEEPS = " + (ended ? std::to_string(sleeps) : "more than " + std::to_string(sleeps - 1));
+            run.outcomes.push_back(outcome);
             continue;
         }
         if (e.kind == Expectation::Kind::Cycles) {

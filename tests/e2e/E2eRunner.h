@@ -31,6 +31,8 @@
 //   ' EXPECT PIN RB0 = Z 0 1 0 the states pin RB0 went through, from reset on: Z while its TRIS bit
 //                              is set, else its latch bit; only changes count (writes to the port,
 //                              latch and direction registers of ports A to C, logged by gpsim)
+//   ' EXPECT SLEEPS = n        the program executes n SLEEP instructions (each woken by the
+//                              watchdog) before its end; SLEEP is then no end of the program
 //   ' EXPECT PIN RB0 CYCLES = * 1 7989020
 //                              the cycles between one state of that list and the next ("*": any)
 //
@@ -53,7 +55,7 @@ inline constexpr const char* kGpsim = "/usr/bin/gpsim";
 inline constexpr int kRamSize = 1536;
 
 struct Expectation {
-    enum class Kind { Value, Cycles, Pin, PinCycles };
+    enum class Kind { Value, Cycles, Pin, PinCycles, Sleeps };
     Kind kind = Kind::Value;
     std::string name;               // the variable; the pin ("RB0"); the start label of Cycles
     std::string to;                 // the end label of Cycles
@@ -83,6 +85,9 @@ std::optional<int64_t> ParseValue(const std::string& text);
 
 struct Listing {
     std::vector<uint32_t> stopAddresses;          // SLEEP, BRA $, the instruction before __EOF
+    std::vector<uint32_t> sleepAddresses;         // the SLEEP instructions
+    std::vector<uint32_t> loopAddresses;          // BRA $
+    std::optional<uint32_t> eofStop;              // the instruction before __EOF
     std::map<std::string, std::string> symbols;   // upper-case name -> value text of the symbol table
     uint32_t longJumps = 0;                       // two-word GOTO and CALL instructions
 };
