@@ -39,6 +39,32 @@ uint32_t TruncatedFloat(double v) {
 
 }  // namespace
 
+bool CheckOperandStart() {
+    PeekWord();
+    const std::string peeked = LineScanState.WordBuffer;
+    if (!peeked.empty() && FindMacro(0, peeked)) {
+        ReportError(34, peeked);
+        return false;
+    }
+    const char next = SkipBlanks();
+    if (next == '\0' || IsStatementEnd(next) || next == ',') {
+        ReportErrorCode(15);
+        return false;
+    }
+    return true;
+}
+
+bool ReadClassifiedOperand(std::string& text) {
+    ReadDottedWord();
+    text = LineScanState.WordBuffer;
+    if (text.empty()) {
+        ReportErrorCode(15);
+        return false;
+    }
+    ClassifyOperand(1, text);
+    return true;
+}
+
 uint32_t ConstantOperandValue() {
     if (CurrentSymbol.Type == TypeCode::FloatConstant)
         return TruncatedFloat(std::strtod(CurrentSymbol.Value.c_str(), nullptr));
@@ -59,12 +85,7 @@ void CallWithConstantCount(const CountRoutines& r, uint32_t value) {
 
 bool CompileCountOperand(const CountRoutines& r,
                          const std::function<bool(uint32_t value, bool fromExpression)>& inlineConstant) {
-    PeekWord();
-    const std::string peeked = LineScanState.WordBuffer;
-    if (!peeked.empty() && FindMacro(0, peeked)) {
-        ReportError(34, peeked);
-        return false;
-    }
+    if (!CheckOperandStart()) return false;
     // A count above 16 bits would be cut to its low bits without a word: the wait would be
     // another one than written.
     auto inRange = [](uint32_t v) {
@@ -72,11 +93,6 @@ bool CompileCountOperand(const CountRoutines& r,
         ReportError(1, "A value above 65535 is not allowed at this position");
         return false;
     };
-    const char next = SkipBlanks();
-    if (next == '\0' || IsStatementEnd(next)) {
-        ReportErrorCode(15);
-        return false;
-    }
     if (CountOperands() > 1) {
         if (ExpressionScanFlags.AllIntegerConstants || ExpressionScanFlags.FloatConstantExpression) {
             const uint32_t v = ExpressionScanFlags.AllIntegerConstants
@@ -92,16 +108,11 @@ bool CompileCountOperand(const CountRoutines& r,
         CallWithRegister(r);
         return !CheckStatementEnd();
     }
-    ReadDottedWord();
-    const std::string text = LineScanState.WordBuffer;
-    if (text.empty()) {
-        ReportErrorCode(15);
-        return false;
-    }
-    ClassifyOperand(1, text);
+    std::string text;
+    if (!ReadClassifiedOperand(text)) return false;
     const std::string name = CurrentSymbol.Value;
     // A count written with a sign has no meaning for a wait.
-    if (text[0] == '-' || text[0] == '~') {
+    if (HasSignPrefix(text)) {
         ReportError(21, text);
         return false;
     }

@@ -25,6 +25,15 @@ void CallWithConstantCount(const CountRoutines& r, uint32_t value);
 bool CompileCountOperand(const CountRoutines& r,
                          const std::function<bool(uint32_t value, bool fromExpression)>& inlineConstant);
 
+// The start of a device statement's operand: a macro name there is error 34 and nothing at all
+// error 15. False after the error.
+bool CheckOperandStart();
+// Reads the operand as one dotted word (PORTB.3 is one) into `text` and classifies it into
+// CurrentSymbol; error 15 when there is none. False after the error.
+bool ReadClassifiedOperand(std::string& text);
+// A constant written with a sign ("-5", "~1"), which no pin, count or variable operand takes.
+inline bool HasSignPrefix(const std::string& text) { return !text.empty() && (text[0] == '-' || text[0] == '~'); }
+
 // A constant operand's value: an integer constant's, or a floating constant's truncated toward
 // zero (CurrentSymbol holds the classified operand).
 uint32_t ConstantOperandValue();

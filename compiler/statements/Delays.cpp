@@ -137,12 +137,8 @@ void EmitCycleDelay(uint32_t n) {
 
 void CompileDelaycs() {
     EmitSourceLineMarker();
-    PeekWord();
-    const std::string peeked = LineScanState.WordBuffer;
-    if (!peeked.empty() && FindMacro(0, peeked)) return ReportError(34, peeked);
+    if (!CheckOperandStart()) return;
     uint32_t value = 0;
-    const char next = SkipBlanks();
-    if (next == '\0' || IsStatementEnd(next)) return ReportErrorCode(15);
     if (CountOperands() > 1) {
         if (ExpressionScanFlags.AllIntegerConstants) {
             value = EvaluateConstantExpression();
@@ -154,13 +150,11 @@ void CompileDelaycs() {
         }
         if (LineScanState.Pos > 0) --LineScanState.Pos;
     } else {
-        ReadDottedWord();
-        const std::string text = LineScanState.WordBuffer;
-        if (text.empty()) return ReportErrorCode(15);
-        ClassifyOperand(1, text);
+        std::string text;
+        if (!ReadClassifiedOperand(text)) return;
         const bool constant = CurrentSymbol.Type == TypeCode::IntConstant || CurrentSymbol.Type == TypeCode::FloatConstant;
         // A signed count ("-5") is no number of cycles either.
-        if (!constant || text[0] == '-' || text[0] == '~') return ReportError(1, kOnlyConstant);
+        if (!constant || HasSignPrefix(text)) return ReportError(1, kOnlyConstant);
         value = ConstantOperandValue();
     }
     if (value > kMaxDelayCycles) return ReportError(1, kMaximumCycles);

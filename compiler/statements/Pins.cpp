@@ -16,6 +16,7 @@
 #include "compiler/emitter/Moves.h"
 #include "compiler/expressions/Parser.h"
 #include "compiler/expressions/Variable_counter.h"
+#include "compiler/statements/Count_operand.h"
 #include "compiler/statements/Declare.h"
 #include "compiler/statements/Device_io.h"
 
@@ -82,17 +83,7 @@ uint32_t TruncatedPin(const std::string& text) {
 
 // Reads one pin operand; false after a reported error.
 bool ReadPinOperand(PinOperand& p, const PinRules& rules) {
-    PeekWord();
-    const std::string peeked = LineScanState.WordBuffer;
-    if (!peeked.empty() && FindMacro(0, peeked)) {
-        ReportError(34, peeked);
-        return false;
-    }
-    const char next = SkipBlanks();
-    if (next == '\0' || IsStatementEnd(next) || next == ',') {
-        ReportErrorCode(15);
-        return false;
-    }
+    if (!CheckOperandStart()) return false;
     if (!rules.Toggle && CountOperands() > 1) {
         if (!rules.Expression) {
             ReportErrorCode(12);
@@ -102,13 +93,8 @@ bool ReadPinOperand(PinOperand& p, const PinRules& rules) {
         p.LoadW = [] { CompileExpressionInto(TypeCode::Wreg, "", 0); };
         return true;
     }
-    ReadDottedWord();
-    const std::string text = LineScanState.WordBuffer;
-    if (text.empty()) {
-        ReportErrorCode(15);
-        return false;
-    }
-    ClassifyOperand(1, text);
+    std::string text;
+    if (!ReadClassifiedOperand(text)) return false;
     const uint8_t type = CurrentSymbol.Type;
     const std::string name = CurrentSymbol.Value;
     if (rules.Toggle) {
@@ -130,7 +116,7 @@ bool ReadPinOperand(PinOperand& p, const PinRules& rules) {
         default: break;
     }
     // A pin number written with a sign names no pin.
-    if (text[0] == '-' || text[0] == '~') {
+    if (HasSignPrefix(text)) {
         ReportError(21, text);
         return false;
     }

@@ -16,15 +16,16 @@ namespace compiler {
 
 namespace {
 
-constexpr uint32_t kRamEnd = 1536;  // the whole-RAM forms work down from here to address 0
+// The whole-RAM forms work down from the last RAM byte to address 0 (1536 itself is no RAM).
+constexpr uint32_t kLastRamByte = 1535;
 
-// `count` bytes from `name` on, each by `fill` ("Setf", "Clrf" or "Movwf" of a W the caller set
-// and that the loop keeps: a W count needs another register, PRODL).
-void EmitFillLoop(const std::string& name, uint32_t count, const std::string& fill, bool countInProdl) {
+// `count` bytes from `name` on, each by `fill`: "Setf", "Clrf", or "Movwf" of a blank
+// (`blanks`: W holds the blank, so a counted loop counts in PRODL).
+void EmitFillLoop(const std::string& name, uint32_t count, const std::string& fill, bool blanks) {
     if (count == 0) return;
     EmitLfsr("0", name);
     if (count <= 256) {
-        if (countInProdl) {
+        if (blanks) {
             EmitMovlw(Dec(count & 255));
             EmitMovwf("PRODL");
             EmitMovlw("32");
@@ -39,16 +40,18 @@ void EmitFillLoop(const std::string& name, uint32_t count, const std::string& fi
             EmitLine("\tBra $ - 4");
         }
     } else {
-        if (countInProdl) EmitMovlw("32");  // the fill value stays in W; the end is compared in PRODL
+        // Until FSR0 reaches the end; the end's bytes go through W, so a blank is loaded anew
+        // for each byte.
         const std::string end = name + " + " + Dec(count);
+        const int words = blanks ? 2 : 1;
+        if (blanks) EmitLine("\tMovlw 32");
         EmitLine("\t" + fill + " POSTINC0");
         EmitLine("\tMovlw LOW (" + end + ")");
         EmitLine("\tCpfseq FSR0L");
-        EmitLine("\tBra $ - 6");
+        EmitLine("\tBra $ - " + Dec(2 * (words + 2)));
         EmitLine("\tMovlw HIGH (" + end + ")");
         EmitLine("\tCpfseq FSR0H");
-        EmitLine(countInProdl ? "\tBra $ - 16" : "\tBra $ - 12");
-        if (countInProdl) EmitLine("\tMovlw 32");
+        EmitLine("\tBra $ - " + Dec(2 * (words + 5)));
     }
     WValueUnknown = 1;
 }
@@ -66,7 +69,7 @@ void CompileFill(bool set) {
         std::string flags = "_FP_FLAGS";
         const bool keepFlags = !set && FindVariable(0, flags);
         if (keepFlags) MoveByteToByte("_FP_FLAGS", "PRODL");
-        EmitLfsr("0", Dec(kRamEnd));
+        EmitLfsr("0", Dec(kLastRamByte));
         EmitLine("\t" + fill + " POSTDEC0");
         EmitLine("\tMovf FSR0L,W");
         EmitLine("\tIorwf FSR0H,W");

@@ -49,7 +49,6 @@ void CompileNap() {
     UseSystemVariable("PP0H");
     PeekWord();
     const std::string peeked = LineScanState.WordBuffer;
-    if (!peeked.empty() && FindMacro(0, peeked)) return ReportError(34, peeked);
     for (const NapPeriod& p : kNapPeriods) {
         if (peeked != p.Word) continue;
         ReadWord();
@@ -58,17 +57,14 @@ void CompileNap() {
         CheckStatementEnd();
         return;
     }
-    const char next = SkipBlanks();
-    if (next == '\0' || IsStatementEnd(next)) return ReportErrorCode(15);
+    if (!CheckOperandStart()) return;
     if (CountOperands() > 1) {
         CompileExpressionInto(TypeCode::Wreg, "", 0);
     } else {
-        ReadDottedWord();
-        const std::string text = LineScanState.WordBuffer;
-        if (text.empty()) return ReportErrorCode(15);
-        ClassifyOperand(1, text);
+        std::string text;
+        if (!ReadClassifiedOperand(text)) return;
         const std::string name = CurrentSymbol.Value;
-        if (text[0] == '-' || text[0] == '~') return ReportError(21, text);
+        if (HasSignPrefix(text)) return ReportError(21, text);
         switch (CurrentSymbol.Type) {
             case TypeCode::String: return ReportError(21, name);
             case TypeCode::QuotedString: return ReportErrorCode(47);
