@@ -576,7 +576,10 @@ std::optional<uint8_t> HexByteAt(const std::string& hexText, uint32_t address) {
     lines.SetText(hexText);
     uint32_t base = 0;
     for (const auto& line : lines.lines) {
-        if (line.size() < 11 || line[0] != ':') continue;
+        // Only whole records of hex digits are read; anything else is passed over.
+        if (line.size() < 11 || line[0] != ':' || line.size() % 2 == 0 ||
+            line.find_first_not_of("0123456789ABCDEFabcdef", 1) != std::string::npos)
+            continue;
         auto byte = [&](size_t i) { return static_cast<uint32_t>(std::stoul(line.substr(1 + 2 * i, 2), nullptr, 16)); };
         const uint32_t count = byte(0), offset = (byte(1) << 8) | byte(2), type = byte(3);
         if (line.size() < 11 + 2 * count) continue;

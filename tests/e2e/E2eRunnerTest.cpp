@@ -328,6 +328,8 @@ TEST(E2eRunner, ConfigurationByteOfAHexFile) {
     EXPECT_EQ(e2e::HexByteAt(hex, 0x300003), 0x1E);
     EXPECT_EQ(e2e::HexByteAt(hex, 0x000001), 0xEF);
     EXPECT_EQ(e2e::HexByteAt(hex, 0x300004), std::nullopt);
+    // Broken records are passed over, never read.
+    EXPECT_EQ(e2e::HexByteAt(":0400zz001FEF00F0FE\n:04000000\n:\n" + hex, 0x000001), 0xEF);
 }
 
 TEST(E2eRunner, RegistersAfterTheRamInTheDump) {
