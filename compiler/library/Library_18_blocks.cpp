@@ -15,9 +15,11 @@
 #include "compiler/core/Global_functions.h"
 #include "compiler/emitter/Mnemonics.h"
 #include "compiler/library/Library_18_compares.h"
+#include "compiler/library/Library_18_delays.h"
 #include "compiler/library/Library_18_float.h"
 #include "compiler/library/Library_18_intfuncs.h"
 #include "compiler/library/Library_18_muldiv.h"
+#include "compiler/library/Library_18_pins.h"
 #include "compiler/library/Library_18_strings.h"
 #include "compiler/library/Library_18_writer.h"
 
@@ -110,12 +112,12 @@ std::vector<RoutineBlock> MakeBlocks() {
         {"SOUND, SOUND2, RANDOM", {{891, "noise"}, {892, "snd@2"}, {890, "rn@dm"}}, nullptr},
         {"SHIFTIN and SHIFTOUT", {{780, "sh@ot8"}, {781, "sh@in8"}, {934, "b@sht"}}, nullptr},
         {"XIN and XOUT", {{804, "x@in2"}, {805, "x@in"}, {806, "x@out"}}, nullptr},
-        {"NAP and SLEEP", {{784, "dl@s"}, {785, "sn@ze"}}, nullptr},
-        {"DELAYMS", {{786, "dl@ms"}}, nullptr},
-        {"DELAYUS", {{787, "dl@us"}}, nullptr},
+        {"NAP and SLEEP", {{784, "dl@s"}, {785, "sn@ze"}}, WriteSleepBlock},
+        {"DELAYMS", {{786, "dl@ms"}}, WriteDelaymsBlock},
+        {"DELAYUS", {{787, "dl@us"}}, WriteDelayusBlock},
         {"LOOKUPL", {{849, "l@kl"}}, nullptr},
         {"pin numbers and bit table",
-         {{851, "p@gen"}, {852, "p@gen2"}, {848, "t@gl"}, {929, "c@pin"}, {850, "c@bt"}}, nullptr},
+         {{851, "p@gen"}, {852, "p@gen2"}, {848, "t@gl"}, {929, "c@pin"}, {850, "c@bt"}}, WritePinNumberBlock},
         {"DIG", {{860, "dig"}, {861, "dig@32"}}, WriteDigBlock},
         {"integer division and multiplication",
          {{944, "m@py"}, {945, "d@vd"}, {947, "dv@32"}, {948, "dv@32w"}, {949, "l@div"},
@@ -131,7 +133,7 @@ std::vector<RoutineBlock> MakeBlocks() {
         {"HIGH, LOW, INPUT, OUTPUT helpers",
          {{938, "high@n"}, {933, "b@hi"}, {937, "low@n"}, {932, "b@lo"}, {939, "input"},
           {931, "i@bi"}, {928, "output"}, {930, "out@t"}, {927, "o@bi"}},
-         nullptr},
+         WritePinHelpersBlock},
         {"software stack", {{972, "pop@4"}, {973, "pop@2"}}, nullptr},
         {"string functions",
          {{205, "mid@str"}, {206, "left@str"}, {207, "right@str"}, {208, "mid@mstr"},

@@ -205,6 +205,8 @@ void CompilePllReq() {
         if (gPllBaseMHz < 0) gPllBaseMHz = XtalMHz;
         const int32_t crystal = gPllBaseMHz;
         if (crystal > 20) ReportReminder(1, "XTAL values of more than 20MHz may not oscillate when using the PLL option");
+        // The clock the timing constants count with is the multiplied one, as the core runs.
+        Xtal = CrystalFrequency(static_cast<uint32_t>(crystal)) * 4;
         if (crystal == 3) {
             XtalMHz = 14;
             ReportReminder(1, "Now operating at a frequency of 14.32MHz using PLL fuse configuration");

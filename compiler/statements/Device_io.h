@@ -17,6 +17,25 @@ struct HserialBaudWorkRecord {
 };
 extern HserialBaudWorkRecord HserialBaudWork;
 
+// Pins. A pin operand is a port or variable bit (PORTB.3), a pin number 0 to 15 (0-7: port B
+// bits 0-7, 8-15: port A bits 0-7) as a constant, a variable or W. CompilePinOperand loads the pin
+// into GEN (the port register's address byte) and GENH (the bit mask), or GEN2/GEN2H for a second
+// pin; false after a reported error.
+bool CompilePinOperand(bool second);
+void LoadPinBitToGen(const std::string& byteName, uint8_t bit);
+void LoadPinBitToGen2(const std::string& byteName, uint8_t bit);
+void EmitBitMaskLiteral(uint8_t bit);
+void EmitToggleBit(const std::string& byteName, uint8_t bit);
+std::string MakeNameH1(const std::string& name);
+std::string MakeNameH2(const std::string& name);
+
+// Delays. EmitCycleDelay appends code of exactly n cycles (0 to 776); EmitMicrosecondDelay the
+// cycles of n microseconds at the declared XTAL (MicrosecondCycles; -1 where no inline form
+// exists, and then nothing is emitted).
+void EmitCycleDelay(uint32_t n);
+void EmitMicrosecondDelay(uint32_t n);
+int32_t MicrosecondCycles(int32_t xtalMHz, uint32_t n);
+
 void CompileButton();
 void CompileOread();
 void CompileOwrite();

@@ -73,7 +73,7 @@ TEST_F(DeclareTest, OscillatorAndPll) {
         {{"XTAL 13"}, {Error(1, "Crystal Frequency 13MHz not supported")}, [] { EXPECT_EQ(XtalMHz, 13); }},
         {{"XTAL 16", "PLL_REQ ON"}, {Reminder(2, pll64), Reminder(2, order)}, [] {
              EXPECT_EQ(XtalMHz, 64);
-             EXPECT_DOUBLE_EQ(Xtal, 16.0);
+             EXPECT_DOUBLE_EQ(Xtal, 64.0);  // the timing constants count with the core's clock
          }},
         {{"XTAL 24", "PLL_REQ ON"},
          {Reminder(2, "XTAL values of more than 20MHz may not oscillate when using the PLL option"),

@@ -174,7 +174,7 @@ TEST_F(LibraryTest, FaultyDeviceFileIsReported) {
 }
 
 TEST_F(LibraryTest, RequiredRoutineWithoutWriterIsACompileError) {
-    RequiredRoutineFlags[786] = 1;  // DELAYMS
+    RequiredRoutineFlags[901] = 1;  // H@pwm
     RequiredRoutineFlags[921] = 1;  // ch@snd
     RequiredRoutineFlags[920] = 1;  // ch@rcv
     bool ok = false;
@@ -182,7 +182,7 @@ TEST_F(LibraryTest, RequiredRoutineWithoutWriterIsACompileError) {
     EXPECT_TRUE(ok);
     EXPECT_EQ(MessageList.lines,
               (Lines{"Run-time library routine character dispatchers (ch@rcv, ch@snd) is not available in this compiler yet",
-                     "Run-time library routine DELAYMS (dl@ms) is not available in this compiler yet"}));
+                     "Run-time library routine HPWM (H@pwm) is not available in this compiler yet"}));
     EXPECT_EQ(DiagnosticState.ErrorCount, 2);
     EXPECT_EQ(lib.back(), "LIST");  // the file is still complete
 }

@@ -140,7 +140,7 @@ SourceExpectations ParseExpectations(const std::string& sourceText) {
     SourceExpectations out;
     static const std::regex expect(R"(^[^'";]*['";]\s*EXPECT\s+(.*)$)", std::regex::icase);
     static const std::regex assignment(
-        R"(^([A-Za-z_][A-Za-z0-9_@#]*)(?:\[(\d{1,6})\])?\s*=\s*(\S+)(?:\s*~\s*(\S+))?\s*$)");
+        R"(^([A-Za-z_][A-Za-z0-9_@#]*)(?:\[(\d{1,6})\]|\.([0-7]))?\s*=\s*(\S+)(?:\s*~\s*(\S+))?\s*$)");
     static const std::regex cycles(R"(^[^'";]*['";]\s*E2E-CYCLES\s+(\d{1,15})\s*$)", std::regex::icase);
     static const std::regex gpsim(R"(^[^'";]*['";]\s*E2E-GPSIM\s+(.*?)\s*$)", std::regex::icase);
     static const std::regex cyclesWord(R"(['";]\s*E2E-CYCLES\b)", std::regex::icase);
@@ -170,13 +170,63 @@ SourceExpectations ParseExpectations(const std::string& sourceText) {
             out.expectEnd = true;
             continue;
         }
+        // Device checks: cycles between labels, pin states and their timing.
+        static const std::regex cycleCheck(R"(^CYCLES\s+FROM\s+(\S+)\s+TO\s+(\S+)\s*=\s*(\d{1,15})\s*$)",
+                                           std::regex::icase);
+        static const std::regex pinCheck(R"(^PIN\s+(R[ABC][0-7])(\s+CYCLES)?\s*=\s*(.+?)\s*$)", std::regex::icase);
+        std::smatch d;
+        if (std::regex_match(rest, d, cycleCheck)) {
+            Expectation e;
+            e.kind = Expectation::Kind::Cycles;
+            e.name = Upper(d[1].str());
+            e.to = Upper(d[2].str());
+            e.valueText = d[3].str();
+            e.value = static_cast<int64_t>(std::stoull(d[3].str()));
+            e.line = static_cast<int>(i + 1);
+            out.expectations.push_back(e);
+            continue;
+        }
+        static const std::regex sleepCheck(R"(^SLEEPS\s*=\s*(\d{1,6})\s*$)", std::regex::icase);
+        if (std::regex_match(rest, d, sleepCheck)) {
+            Expectation e;
+            e.kind = Expectation::Kind::Sleeps;
+            e.name = "SLEEPS";
+            e.valueText = d[1].str();
+            e.value = std::stoll(d[1].str());
+            e.line = static_cast<int>(i + 1);
+            out.expectations.push_back(e);
+            continue;
+        }
+        if (std::regex_match(rest, d, pinCheck)) {
+            Expectation e;
+            e.kind = d[2].matched ? Expectation::Kind::PinCycles : Expectation::Kind::Pin;
+            e.name = Upper(d[1].str());
+            e.valueText = d[3].str();
+            e.line = static_cast<int>(i + 1);
+            std::istringstream items(Upper(d[3].str()));
+            std::string item;
+            bool good = true;
+            while (items >> item) {
+                static const std::regex state(R"(^[Z01]$)"), gap(R"(^(\*|\d{1,15})$)");
+                good = good && std::regex_match(item, e.kind == Expectation::Kind::Pin ? state : gap);
+                e.items.push_back(item);
+            }
+            if (good && !e.items.empty()) {
+                out.expectations.push_back(e);
+            } else {
+                out.errors.push_back("line " + std::to_string(i + 1) + ": cannot read the pin expectation \"" + rest +
+                                     "\" (states Z, 0, 1; gaps * or cycle counts)");
+            }
+            continue;
+        }
         std::smatch a;
         bool ok = std::regex_match(rest, a, assignment);
         Expectation e;
         if (ok) {
             e.name = Upper(a[1].str());
             e.index = a[2].matched ? std::stoi(a[2].str()) : -1;
-            e.valueText = a[3].str();
+            e.bit = a[3].matched ? std::stoi(a[3].str()) : -1;
+            e.valueText = a[4].str();
             e.line = static_cast<int>(i + 1);
             if (auto v = ParseValue(e.valueText)) {
                 e.value = *v;
@@ -185,8 +235,8 @@ SourceExpectations ParseExpectations(const std::string& sourceText) {
             } else {
                 ok = false;
             }
-            if (ok && a[4].matched) {
-                auto t = ParseReal(a[4].str());
+            if (ok && a[5].matched) {
+                auto t = ParseReal(a[5].str());
                 ok = t && *t >= 0;
                 if (ok) e.tolerance = *t;
             }
@@ -229,6 +279,8 @@ Listing ParseListing(const std::string& listingText) {
             uint32_t address = static_cast<uint32_t>(std::stoul(m[1].str(), nullptr, 16));
             std::string word = m[2].str();
             if (word == "0003" || word == "D7FF") out.stopAddresses.push_back(address);
+            if (word == "0003") out.sleepAddresses.push_back(address);
+            if (word == "D7FF") out.loopAddresses.push_back(address);
             // GOTO (EFxx) and CALL (ECxx, EDxx) take two words; level 1 turns them into BRA/RCALL.
             // The reset vector's GOTO at 0 stays a GOTO at every level (the loader moves it).
             bool far = word.starts_with("EF") || word.starts_with("EC") || word.starts_with("ED");
@@ -245,6 +297,7 @@ Listing ParseListing(const std::string& listingText) {
     // in a compiled program it is often the RETURN of a subroutine placed after END, and stopping
     // there would end the run in the middle of a GOSUB.
     if (out.stopAddresses.empty() && eofStop) out.stopAddresses.push_back(*eofStop);
+    out.eofStop = eofStop;
     return out;
 }
 
@@ -370,7 +423,8 @@ double DecodeMicrochipFloat(const uint8_t b[4]) {
 
 bool CheckExpectation(const Expectation& e, const VariablePlace& place, const std::vector<uint8_t>& ram,
                       std::string& report) {
-    const std::string shown = e.index >= 0 ? e.name + "[" + std::to_string(e.index) + "]" : e.name;
+    const std::string shown = e.index >= 0 ? e.name + "[" + std::to_string(e.index) + "]"
+                              : e.bit >= 0 ? e.name + "." + std::to_string(e.bit) : e.name;
     uint8_t bytes[8] = {};
     uint64_t actual = 0;
     for (size_t i = 0; i < place.bytes.size() && i < 8; ++i) {
@@ -426,15 +480,19 @@ std::vector<uint8_t> ParseRamDump(const std::string& gpsimOutput, const std::str
     if (at == std::string::npos) return ram;
     platform::TextList lines;
     lines.SetText(gpsimOutput.substr(at));
-    static const std::regex row(R"(^([0-9a-fA-F]{4}):((?:\s+[0-9a-fA-F]{2}){16}).*)");
+    // Registers the chip lacks show as "--" (read as 0).
+    static const std::regex row(R"(^([0-9a-fA-F]{4}):((?:\s+(?:[0-9a-fA-F]{2}|--)){16}).*)");
     for (const auto& line : lines.lines) {
         std::smatch m;
         if (!std::regex_match(line, m, row)) continue;
         size_t address = std::stoul(m[1].str(), nullptr, 16);
-        if (address != ram.size()) break;  // rows come in order; anything else ends the dump
+        // Rows come in rising order; after the RAM the special function registers follow at
+        // their own addresses (0xF80 on), the gap between reads as zeros.
+        if (address < ram.size() || address >= 0x1000) break;
+        ram.resize(address, 0);
         std::istringstream bytes(m[2].str());
         std::string b;
-        while (bytes >> b) ram.push_back(static_cast<uint8_t>(std::stoul(b, nullptr, 16)));
+        while (bytes >> b) ram.push_back(b == "--" ? 0 : static_cast<uint8_t>(std::stoul(b, nullptr, 16)));
     }
     return ram;
 }
@@ -459,7 +517,137 @@ bool DeclaresOptimiserLevel(const std::string& sourceText) {
     return false;
 }
 
+uint32_t PortRegisterAddress(const std::string& name) {
+    static const std::map<std::string, uint32_t> registers = {
+        {"PORTA", 0xF80}, {"PORTB", 0xF81}, {"PORTC", 0xF82}, {"LATA", 0xF89}, {"LATB", 0xF8A},
+        {"LATC", 0xF8B},  {"TRISA", 0xF92}, {"TRISB", 0xF93}, {"TRISC", 0xF94}};
+    auto it = registers.find(Upper(name));
+    return it == registers.end() ? 0 : it->second;
+}
+
+std::vector<RegisterWrite> ParseRegisterLog(const std::string& logText) {
+    std::vector<RegisterWrite> out;
+    platform::TextList lines;
+    lines.SetText(logText);
+    static const std::regex step(R"(^0x([0-9A-Fa-f]{1,16}) .*)");
+    // gpsim writes "?" for bits it cannot know (the oscillator's pins of port A): read as 0.
+    static const std::regex wrote(R"(^\s*Wrote: 0x([0-9A-Fa-f?]{1,8}) to \S+\(0x([0-9A-Fa-f]{1,4})\).*)");
+    uint64_t cycle = 0;
+    for (const auto& line : lines.lines) {
+        std::smatch m;
+        if (std::regex_match(line, m, step)) {
+            cycle = std::stoull(m[1].str(), nullptr, 16);
+        } else if (std::regex_match(line, m, wrote)) {
+            RegisterWrite w;
+            w.cycle = cycle;
+            std::string value = m[1].str();
+            std::replace(value.begin(), value.end(), '?', '0');
+            w.value = static_cast<uint32_t>(std::stoul(value, nullptr, 16));
+            w.address = static_cast<uint32_t>(std::stoul(m[2].str(), nullptr, 16));
+            out.push_back(w);
+        }
+    }
+    return out;
+}
+
+std::vector<std::pair<uint64_t, std::string>> PinStates(const std::string& pin,
+                                                          const std::vector<RegisterWrite>& writes) {
+    std::vector<std::pair<uint64_t, std::string>> states;
+    const std::string p = Upper(pin);
+    if (p.size() != 3 || p[0] != 'R' || p[1] < 'A' || p[1] > 'C' || p[2] < '0' || p[2] > '7') return states;
+    const uint32_t port = 0xF80 + static_cast<uint32_t>(p[1] - 'A');
+    const int bit = p[2] - '0';
+    // After reset every pin is an input and the latches hold 0.
+    uint32_t latch = 0, tris = 0xFF;
+    auto state = [&] { return ((tris >> bit) & 1) ? std::string("Z") : std::string(((latch >> bit) & 1) ? "1" : "0"); };
+    states.emplace_back(0, state());
+    for (const RegisterWrite& w : writes) {
+        // A write to the port register goes to its latch.
+        if (w.address == port || w.address == port + 9) latch = w.value;
+        else if (w.address == port + 18) tris = w.value;
+        else continue;
+        if (state() != states.back().second) states.emplace_back(w.cycle, state());
+    }
+    return states;
+}
+
+std::optional<uint8_t> HexByteAt(const std::string& hexText, uint32_t address) {
+    platform::TextList lines;
+    lines.SetText(hexText);
+    uint32_t base = 0;
+    for (const auto& line : lines.lines) {
+        // Only whole records of hex digits are read; anything else is passed over.
+        if (line.size() < 11 || line[0] != ':' || line.size() % 2 == 0 ||
+            line.find_first_not_of("0123456789ABCDEFabcdef", 1) != std::string::npos)
+            continue;
+        auto byte = [&](size_t i) { return static_cast<uint32_t>(std::stoul(line.substr(1 + 2 * i, 2), nullptr, 16)); };
+        const uint32_t count = byte(0), offset = (byte(1) << 8) | byte(2), type = byte(3);
+        if (line.size() < 11 + 2 * count) continue;
+        if (type == 4 && count == 2) base = ((byte(4) << 8) | byte(5)) << 16;
+        if (type != 0) continue;
+        if (address >= base + offset && address < base + offset + count) return static_cast<uint8_t>(byte(4 + address - base - offset));
+    }
+    return std::nullopt;
+}
+
 namespace {
+
+std::string Shown(const Expectation& e) {
+    switch (e.kind) {
+        case Expectation::Kind::Cycles: return "CYCLES FROM " + e.name + " TO " + e.to;
+        case Expectation::Kind::Pin: return "PIN " + e.name;
+        case Expectation::Kind::PinCycles: return "PIN " + e.name + " CYCLES";
+        case Expectation::Kind::Sleeps: return "SLEEPS";
+        default: break;
+    }
+    if (e.index >= 0) return e.name + "[" + std::to_string(e.index) + "]";
+    return e.bit >= 0 ? e.name + "." + std::to_string(e.bit) : e.name;
+}
+
+// A pin's states (or the gaps between them) against the expectation.
+Outcome CheckPin(const Expectation& e, const std::vector<RegisterWrite>& writes) {
+    Outcome o;
+    const auto states = PinStates(e.name, writes);
+    std::string found;
+    if (e.kind == Expectation::Kind::Pin) {
+        std::string expected;
+        for (const auto& s : states) found += (found.empty() ? "" : " ") + s.second;
+        for (const auto& i : e.items) expected += (expected.empty() ? "" : " ") + i;
+        o.ok = found == expected;
+        o.report = "PIN " + e.name + " = " + found;
+        return o;
+    }
+    o.ok = states.size() == e.items.size() + 1;
+    for (size_t i = 1; i < states.size(); ++i) {
+        const uint64_t gap = states[i].first - states[i - 1].first;
+        found += (found.empty() ? "" : " ") + std::to_string(gap);
+        if (i - 1 < e.items.size() && e.items[i - 1] != "*" && std::to_string(gap) != e.items[i - 1]) o.ok = false;
+    }
+    o.report = "PIN " + e.name + " CYCLES = " + found;
+    return o;
+}
+
+std::string CycleStepMarker(size_t check, char end) {
+    return "==TARVEL-E2E-CYC-" + std::to_string(check) + end + "==";
+}
+
+// The cycle count and the address gpsim stopped at for one step of a cycle check.
+bool ReadCycleStep(const std::string& simOut, const std::string& marker, uint64_t& cycles, uint32_t& address) {
+    const size_t at = simOut.find(marker);
+    if (at == std::string::npos) return false;
+    const size_t hit = simOut.rfind("Execution at ", at);
+    static const std::regex where(R"(^Execution at [^(\n]*\(0x([0-9A-Fa-f]+)\))");
+    std::smatch m;
+    const std::string tail = hit == std::string::npos ? "" : simOut.substr(hit, 80);
+    address = std::regex_search(tail, m, where) ? static_cast<uint32_t>(std::stoul(m[1].str(), nullptr, 16)) : 0;
+    static const std::regex count(R"(^\s*(\d+) = 0x)");
+    const std::string after = simOut.substr(at + marker.size(), 80);
+    const size_t nl = after.find('\n');
+    const std::string line = nl == std::string::npos ? after : after.substr(nl + 1);
+    if (!std::regex_search(line, m, count)) return false;
+    cycles = std::stoull(m[1].str());
+    return true;
+}
 
 // One compile-and-run of a program text; nothing printed, everything recorded.
 LevelRun RunOnce(const RunOptions& o, const std::string& name, const std::string& programText,
@@ -546,9 +734,73 @@ LevelRun RunOnce(const RunOptions& o, const std::string& name, const std::string
 
     // gpsim runs the image as a PIC18F2520: the same core, with ADCON1 made digital first.
     std::string script = "processor p18f2520\nload run.hex\nadcon1 = 0x0f\n";
+    // gpsim takes no configuration word from the HEX file; the watchdog's (CONFIG2H) decides
+    // whether a long program is reset halfway or a sleep ever ends.
+    std::string hexText;
+    platform::ReadWholeFile(work.path() / "run.hex", hexText);
+    if (auto config2h = HexByteAt(hexText, 0x300003)) script += "p18f2520.CONFIG2H = " + Hex(*config2h, 2) + "\n";
     for (const auto& line : ex.gpsimLines) script += line + "\n";
-    for (uint32_t a : lst.stopAddresses) script += "break e " + Hex(a) + "\n";
-    script += "break c " + std::to_string(ex.cycles) + "\nrun\necho ==TARVEL-E2E-RAM==\ndump r\nquit\n";
+    bool pinLog = false;
+    for (const auto& e : ex.expectations)
+        pinLog = pinLog || e.kind == Expectation::Kind::Pin || e.kind == Expectation::Kind::PinCycles;
+    if (pinLog) {
+        script += "log on pins.log\n";
+        for (const char* r : {"porta", "portb", "portc", "lata", "latb", "latc", "trisa", "trisb", "trisc"})
+            script += std::string("log w ") + r + "\n";
+    }
+    // Counting sleeps: the SLEEP instructions are breakpoints of their own, and the program ends
+    // only at a BRA $ or its last instruction.
+    std::optional<int64_t> sleepsExpected;
+    for (const auto& e : ex.expectations)
+        if (e.kind == Expectation::Kind::Sleeps) sleepsExpected = e.value;
+    std::vector<uint32_t> stops = lst.stopAddresses;
+    if (sleepsExpected) {
+        stops = lst.loopAddresses;
+        if (stops.empty() && lst.eofStop) stops.push_back(*lst.eofStop);
+        if (stops.empty()) return fail("no end found besides the SLEEP instructions");
+    }
+    for (uint32_t a : stops) script += "break e " + Hex(a) + "\n";
+    script += "break c " + std::to_string(ex.cycles) + "\n";
+    if (sleepsExpected)
+        for (uint32_t a : lst.sleepAddresses) script += "break e " + Hex(a) + "\n";
+    // Each cycle check stops at its start label, then at its end label: one breakpoint at a time,
+    // cleared after its stop. gpsim gives a new breakpoint the lowest free number, which is the
+    // one after the stops and the cycle budget.
+    const std::string temporary =
+        std::to_string(stops.size() + 1 + (sleepsExpected ? lst.sleepAddresses.size() : 0));
+    std::map<size_t, std::pair<uint32_t, uint32_t>> cycleLabels;
+    std::map<size_t, std::string> labelErrors;
+    std::optional<uint32_t> lastStep;
+    for (size_t i = 0; i < ex.expectations.size(); ++i) {
+        const Expectation& e = ex.expectations[i];
+        if (e.kind != Expectation::Kind::Cycles) continue;
+        auto address = [&](const std::string& label) -> std::optional<uint32_t> {
+            auto it = lst.symbols.find(label);
+            if (it == lst.symbols.end() || it->second.empty() ||
+                it->second.find_first_not_of("0123456789ABCDEFabcdef") != std::string::npos)
+                return std::nullopt;
+            return static_cast<uint32_t>(std::stoul(it->second, nullptr, 16));
+        };
+        auto from = address(e.name), to = address(e.to);
+        if (!from || !to) {
+            labelErrors[i] = "the label " + (from ? e.to : e.name) + " is not in the listing";
+            continue;
+        }
+        cycleLabels[i] = {*from, *to};
+        for (auto [a, end] : {std::pair{*from, 'A'}, std::pair{*to, 'B'}}) {
+            // Where the run already stands (one check ending where the next begins), the count is
+            // read again instead of running on to the label's next visit.
+            if (lastStep != a) script += "break e " + Hex(a) + "\nrun\nclear " + temporary + "\n";
+            script += "echo " + CycleStepMarker(i, end) + "\ncycles\n";
+            lastStep = a;
+        }
+    }
+    // One run for each expected sleep, one more to see that no further sleep comes first.
+    if (sleepsExpected)
+        for (int64_t k = 0; k <= *sleepsExpected; ++k) script += "run\necho ==TARVEL-E2E-SLEEP-" + std::to_string(k) + "==\n";
+    // A check that ended on the program's end stands there already: running on would go past it.
+    const bool atEnd = lastStep && !sleepsExpected && std::find(stops.begin(), stops.end(), *lastStep) != stops.end();
+    script += std::string(atEnd ? "" : "run\n") + "echo ==TARVEL-E2E-RAM==\ndump r\nquit\n";
     if (!platform::ReplaceFile(work.path() / "run.stc", script)) return fail("cannot write the gpsim script");
     std::string simOut;
     TimedStatus sim = RunWithTimeout(kGpsim, {"-i", "-c", (work.path() / "run.stc").string()},
@@ -567,10 +819,82 @@ LevelRun RunOnce(const RunOptions& o, const std::string& name, const std::string
     if (ram.size() < static_cast<size_t>(kRamSize)) return fail("gpsim's RAM dump is incomplete:\n" + Tail(simOut, 20));
 
     run.ran = true;
-    for (const auto& e : ex.expectations) {
+    std::vector<RegisterWrite> writes;
+    if (pinLog) {
+        std::string logText;
+        platform::ReadWholeFile(work.path() / "pins.log", logText);
+        writes = ParseRegisterLog(logText);
+    }
+    for (size_t i = 0; i < ex.expectations.size(); ++i) {
+        const Expectation& e = ex.expectations[i];
         Outcome outcome;
+        if (e.kind == Expectation::Kind::Pin || e.kind == Expectation::Kind::PinCycles) {
+            run.outcomes.push_back(CheckPin(e, writes));
+            continue;
+        }
+        if (e.kind == Expectation::Kind::Sleeps) {
+            // The address of each stop, in order: sleeps until the first stop elsewhere.
+            int64_t sleeps = 0;
+            bool ended = false;
+            for (int64_t k = 0; k <= e.value && !ended; ++k) {
+                uint32_t at = 0;
+                const std::string marker = "==TARVEL-E2E-SLEEP-" + std::to_string(k) + "==";
+                const size_t mark = simOut.find(marker);
+                const size_t hit = mark == std::string::npos ? std::string::npos : simOut.rfind("Execution at ", mark);
+                static const std::regex where(R"(^Execution at [^(\n]*\(0x([0-9A-Fa-f]+)\))");
+                std::smatch m;
+                const std::string tail = hit == std::string::npos ? "" : simOut.substr(hit, 80);
+                at = std::regex_search(tail, m, where) ? static_cast<uint32_t>(std::stoul(m[1].str(), nullptr, 16)) : 0;
+                if (std::find(lst.sleepAddresses.begin(), lst.sleepAddresses.end(), at) != lst.sleepAddresses.end())
+                    ++sleeps;
+                else
+                    ended = true;
+            }
+            outcome.ok = ended && sleeps == e.value;
+            outcome.report = "SLEEPS = " + (ended ? std::to_string(sleeps) : "more than " + std::to_string(sleeps - 1));
+            run.outcomes.push_back(outcome);
+            continue;
+        }
+        if (e.kind == Expectation::Kind::Cycles) {
+            if (labelErrors.count(i)) {
+                outcome.report = labelErrors[i];
+            } else {
+                uint64_t start = 0, end = 0;
+                uint32_t at = 0, atEnd = 0;
+                const auto [from, to] = cycleLabels[i];
+                if (!ReadCycleStep(simOut, CycleStepMarker(i, 'A'), start, at) ||
+                    !ReadCycleStep(simOut, CycleStepMarker(i, 'B'), end, atEnd)) {
+                    outcome.report = Shown(e) + ": gpsim gave no cycle count";
+                } else if (at != from || atEnd != to) {
+                    outcome.report = Shown(e) + ": the run stopped at " + Hex(at != from ? at : atEnd) +
+                                     " before it reached " + (at != from ? e.name : e.to);
+                } else {
+                    outcome.ok = end - start == static_cast<uint64_t>(e.value);
+                    outcome.report = Shown(e) + " = " + std::to_string(end - start);
+                }
+            }
+            run.outcomes.push_back(outcome);
+            continue;
+        }
         std::string error;
         auto place = ResolveVariable(e.name, e.index, variables, lst, error);
+        if (!place && e.index < 0 && PortRegisterAddress(e.name) != 0) {
+            place = VariablePlace{};
+            place->address = PortRegisterAddress(e.name);
+            place->bytes = {place->address};
+            place->type = "register";
+        }
+        if (place && e.bit >= 0) {
+            // One bit of the variable's lowest byte.
+            if (place->bit >= 0) {
+                error = e.name + " is a bit already";
+                place.reset();
+            } else {
+                place->bit = e.bit;
+                place->bytes.resize(1);
+                place->size = 1;
+            }
+        }
         if (!place)
             outcome.report = error;
         else
@@ -598,8 +922,7 @@ std::vector<std::string> CompareLevels(const std::string& name, const SourceExpe
             actual += "\n    " + level(l) + ": " + run.outcomes[i].report;
         }
         if (!all) {
-            const std::string shown = e.index >= 0 ? e.name + "[" + std::to_string(e.index) + "]" : e.name;
-            failures.push_back(name + ":" + std::to_string(e.line) + ": " + shown + " expected " + e.valueText +
+            failures.push_back(name + ":" + std::to_string(e.line) + ": " + Shown(e) + " expected " + e.valueText +
                                actual);
         }
     }

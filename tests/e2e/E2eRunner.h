@@ -22,6 +22,20 @@
 // table (NAME, or _NAME for one-letter names; bytes NAMEH, NAMEHH, NAMEHHH when defined; a
 // "#define NAME BYTE,bit" is a bit). Multi-byte values are little-endian.
 //
+// Device checks:
+//   ' EXPECT TRISA.1 = 0       a special function register (PORTA, LATB, TRISC ...) or one bit of
+//                              it (also NAME.n of a variable), as gpsim's dump shows it at the end
+//   ' EXPECT CYCLES FROM L1 TO L2 = n
+//                              the cycles from the first time execution reaches label L1 to the
+//                              first time after that it reaches L2 (labels as the listing has them)
+//   ' EXPECT PIN RB0 = Z 0 1 0 the states pin RB0 went through, from reset on: Z while its TRIS bit
+//                              is set, else its latch bit; only changes count (writes to the port,
+//                              latch and direction registers of ports A to C, logged by gpsim)
+//   ' EXPECT SLEEPS = n        the program executes n SLEEP instructions (each woken by the
+//                              watchdog) before its end; SLEEP is then no end of the program
+//   ' EXPECT PIN RB0 CYCLES = * 1 7989020
+//                              the cycles between one state of that list and the next ("*": any)
+//
 // The program's end: gpsim stops at the first SLEEP instruction, at any "bra $" (BRA to itself)
 // and at the last instruction before the "__EOF" label, whichever is reached first. Running out of
 // the cycle budget is a failure.
@@ -41,7 +55,12 @@ inline constexpr const char* kGpsim = "/usr/bin/gpsim";
 inline constexpr int kRamSize = 1536;
 
 struct Expectation {
-    std::string name;
+    enum class Kind { Value, Cycles, Pin, PinCycles, Sleeps };
+    Kind kind = Kind::Value;
+    std::string name;               // the variable; the pin ("RB0"); the start label of Cycles
+    std::string to;                 // the end label of Cycles
+    int bit = -1;                   // NAME.bit
+    std::vector<std::string> items; // Pin: the states; PinCycles: the gaps ("*" or a number)
     int index = -1;                 // NAME[index]: an array element
     std::string valueText;
     int64_t value = 0;              // an integer expectation
@@ -66,6 +85,9 @@ std::optional<int64_t> ParseValue(const std::string& text);
 
 struct Listing {
     std::vector<uint32_t> stopAddresses;          // SLEEP, BRA $, the instruction before __EOF
+    std::vector<uint32_t> sleepAddresses;         // the SLEEP instructions
+    std::vector<uint32_t> loopAddresses;          // BRA $
+    std::optional<uint32_t> eofStop;              // the instruction before __EOF
     std::map<std::string, std::string> symbols;   // upper-case name -> value text of the symbol table
     uint32_t longJumps = 0;                       // two-word GOTO and CALL instructions
 };
@@ -97,8 +119,28 @@ double DecodeMicrochipFloat(const uint8_t bytes[4]);
 bool CheckExpectation(const Expectation& e, const VariablePlace& place, const std::vector<uint8_t>& ram,
                       std::string& report);
 
-// The RAM dump of gpsim's "dump r" after the marker line; empty when not found.
+// The RAM dump of gpsim's "dump r" after the marker line, with the special function registers at
+// their addresses (0xF80 ...); empty when not found.
 std::vector<uint8_t> ParseRamDump(const std::string& gpsimOutput, const std::string& marker);
+
+// The byte at an address of an Intel HEX text (extended linear addresses followed).
+std::optional<uint8_t> HexByteAt(const std::string& hexText, uint32_t address);
+
+// The address of a special function register of ports A to C (PORTA, LATB, TRISC ...); 0 if none.
+uint32_t PortRegisterAddress(const std::string& name);
+
+// One logged write of gpsim ("log w latb"): when, where, what.
+struct RegisterWrite {
+    uint64_t cycle = 0;
+    uint32_t address = 0;
+    uint32_t value = 0;
+};
+std::vector<RegisterWrite> ParseRegisterLog(const std::string& logText);
+
+// The states of a pin ("RB0") through the writes, from reset on, with the cycle of each change
+// (the first, at reset, has cycle 0): "Z" while an input, else "0" or "1".
+std::vector<std::pair<uint64_t, std::string>> PinStates(const std::string& pin,
+                                                          const std::vector<RegisterWrite>& writes);
 
 // The result file's first line after a clean compile: "18F25K20,<code size>,<RAM>,<MHz>".
 struct CompileSummary {

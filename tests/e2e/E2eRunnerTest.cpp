@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 namespace {
 
 TEST(E2eRunner, ValuesInEveryForm) {
@@ -267,3 +269,82 @@ TEST(E2eRunner, FarJumpsAndCallsInAListing) {
     // The reset vector's GOTO at 0 is not counted: no level shortens it.
     EXPECT_EQ(lst.longJumps, 3u);
 }
+
+namespace {
+
+TEST(E2eRunner, DeviceExpectations) {
+    auto ex = e2e::ParseExpectations(
+        "' EXPECT TRISA.1 = 0\n"
+        "' EXPECT CYCLES FROM L1 TO L2 = 7989009\n"
+        "' EXPECT PIN RB0 = Z 0 1\n"
+        "' EXPECT PIN rc7 CYCLES = * 1 200\n"
+        "' EXPECT SLEEPS = 20\n"
+        "' EXPECT PIN RB0 = Z 2\n"
+        "' EXPECT PIN RD0 = Z\n"
+        "' EXPECT PIN RB0 CYCLES = x\n");
+    ASSERT_EQ(ex.expectations.size(), 5u);
+    EXPECT_EQ(ex.errors.size(), 3u);
+    using K = e2e::Expectation::Kind;
+    EXPECT_EQ(ex.expectations[0].name, "TRISA");
+    EXPECT_EQ(ex.expectations[0].bit, 1);
+    EXPECT_EQ(ex.expectations[1].kind, K::Cycles);
+    EXPECT_EQ(ex.expectations[1].to, "L2");
+    EXPECT_EQ(ex.expectations[1].value, 7989009);
+    EXPECT_EQ(ex.expectations[2].kind, K::Pin);
+    EXPECT_EQ(ex.expectations[2].items, (std::vector<std::string>{"Z", "0", "1"}));
+    EXPECT_EQ(ex.expectations[3].kind, K::PinCycles);
+    EXPECT_EQ(ex.expectations[3].name, "RC7");
+    EXPECT_EQ(ex.expectations[4].kind, K::Sleeps);
+    EXPECT_EQ(ex.expectations[4].value, 20);
+}
+
+// gpsim's write log replayed into a pin's states: a latch write while the pin is an input does
+// not change it; a write to the port goes to the latch; only changes count.
+TEST(E2eRunner, PinStatesFromTheWriteLog) {
+    const std::string log =
+        "0x0000000000000011 p18f2520 0x005E 0x9093 bcf\ttrisb,0,0\n"
+        "  Wrote: 0x00FE to trisb(0x0F93) was 0x00FF\n"
+        "0x0000000000000012 p18f2520 0x0060 0x808A bsf\tlatb,0,0\n"
+        "  Wrote: 0x0001 to latb(0x0F8A) was 0x0000\n"
+        "  Wrote: 0x0002 to intcon(0x0FF2) was 0x0000\n"
+        "0x0000000000000020 p18f2520 0x0062 0x8281 bsf\tportb,1,0\n"
+        "  Wrote: 0x0003 to portb(0x0F81) was 0x0001\n"
+        "0x0000000000000030 p18f2520 0x0064 0x9081 bcf\tportb,0,0\n"
+        "  Wrote: 0x00?2 to portb(0x0F81) was 0x0003\n";
+    const auto writes = e2e::ParseRegisterLog(log);
+    ASSERT_EQ(writes.size(), 5u);
+    EXPECT_EQ(writes[4].value, 2u);
+    const auto rb0 = e2e::PinStates("RB0", writes);
+    ASSERT_EQ(rb0.size(), 4u);
+    EXPECT_EQ(rb0[1], (std::pair<uint64_t, std::string>{0x11, "0"}));
+    EXPECT_EQ(rb0[2], (std::pair<uint64_t, std::string>{0x12, "1"}));
+    EXPECT_EQ(rb0[3], (std::pair<uint64_t, std::string>{0x30, "0"}));
+    EXPECT_EQ(e2e::PinStates("RB1", writes).size(), 1u);  // its latch was set, but it stayed an input
+    EXPECT_TRUE(e2e::PinStates("RX9", writes).empty());
+}
+
+TEST(E2eRunner, ConfigurationByteOfAHexFile) {
+    const std::string hex = ":040000001FEF00F0FE\n:020000040030CA\n:03000100060E1ECA\n:00000001FF\n";
+    EXPECT_EQ(e2e::HexByteAt(hex, 0x300003), 0x1E);
+    EXPECT_EQ(e2e::HexByteAt(hex, 0x000001), 0xEF);
+    EXPECT_EQ(e2e::HexByteAt(hex, 0x300004), std::nullopt);
+    // Broken records are passed over, never read.
+    EXPECT_EQ(e2e::HexByteAt(":0400zz001FEF00F0FE\n:04000000\n:\n" + hex, 0x000001), 0xEF);
+}
+
+TEST(E2eRunner, RegistersAfterTheRamInTheDump) {
+    std::string dump = "==M==\n";
+    for (int row = 0; row < 0x600; row += 16) {
+        char line[100];
+        std::snprintf(line, sizeof line, "%04x:  00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00    ................\n", row);
+        dump += line;
+    }
+    dump += "\n0f80:  03 55 01 -- 00 -- -- -- -- 00 40 01 -- -- -- --    .U........@.....\n";
+    const auto ram = e2e::ParseRamDump(dump, "==M==");
+    ASSERT_GE(ram.size(), 0xF90u);
+    EXPECT_EQ(ram[0xF81], 0x55);
+    EXPECT_EQ(ram[0xF83], 0);
+    EXPECT_EQ(ram[0xF8A], 0x40);
+}
+
+}  // namespace

@@ -1,0 +1,272 @@
+// The waiting routines of the library.
+//
+// The microsecond routine is counted in instruction cycles, so each oscillator frequency has its
+// own hand-timed version; they are kept below as text in the writer's short notation (B2: a
+// two-cycle "Bra $ + 2"; N: one "Nop", or "Clrwdt" under WATCHDOG; N2: two cycles, two "Clrwdt"
+// under WATCHDOG). No relative branch spans an N2, so the branches hold with the watchdog on.
+#include "compiler/library/Library_18_delays.h"
+
+#include <algorithm>
+#include <map>
+#include <numeric>
+#include <sstream>
+
+#include "compiler/core/Global_functions.h"
+#include "compiler/emitter/Mnemonics.h"
+
+namespace compiler {
+
+namespace {
+
+constexpr int kStatus = 4056;  // C is bit 0, Z bit 2
+
+// Flags of the family.
+constexpr int kSleepSlot = 784, kNapSlot = 785, kDelaymsSlot = 786, kDelayusSlot = 787;
+constexpr int kSleepInclude = 1038, kNapInclude = 1039, kDelaymsInclude = 1040, kDelayusInclude = 1041;
+
+std::string Repeat(const std::string& text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += text;
+    return out;
+}
+
+// The versions, from the line after "dlus@w" to the end of the routine.
+const std::map<int32_t, std::string>& Variants() {
+    static const std::map<int32_t, std::string> v = [] {
+        std::map<int32_t, std::string> m;
+        m[3] = "Movwf PP0;Movlw 226;Bra dl@h;dlus@lp:;Movlw 246;dl@h:;N;Addwf PP0,F;Movlw 255;"
+               "Btfss 4056,0;Addwf PP0H,F;Btfsc 4056,0;Bra dlus@lp;Return";
+        m[4] = "Addlw 233;Movwf PP0;Movlw 252;Bnc $ + 12;N;N;Addwf PP0,F;Bc $ - 4;N;Addwf PP0,F;"
+               "Decf PP0H,F;Bc $ - 12;Btfsc PP0,0;B2;Btfss PP0,1;Bra $ + 6;B2;N;Return";
+        m[7] = "Addlw 245;Movwf PP0;Comf PP0H,F;Movlw 254;Bnc dl@h;dlus@lp:;Addwf PP0,F;Btfsc 4056,0;"
+               "Bra dlus@lp;dl@h:;Addwf PP0,F;N;Incfsz PP0H,F;Bra dlus@lp;Btfsc PP0,0;B2;Btfss PP0,1;"
+               "Bra dlus@d;B2;dlus@d:;Return";
+        m[8] = "Addlw 245;Movwf PP0;Movlw 254;Bnc $ + 10;B2;N;Addwf PP0,F;Bc $ - 4;N;Addwf PP0,F;"
+               "Decf PP0H,F;Bc $ - 12;Btfss PP0,0;Bra $ + 6;B2;N;Return";
+        m[10] = "Addlw 247;Movwf PP0;Movlw 254;Bnc $ + 10;B2;B2;Addwf PP0,F;Btfss 4056,0;Decf PP0H,F;"
+                "Bc $ - 6;N;Btfss PP0,0;Bra $ + 6;B2;B2;Return";
+        m[11] = "Addlw 245;Movwf PP0;Comf PP0H,F;Btfss 4056,0;Bra dl@h;dlus@lp0:;Movlw 254;dlus@lp:;B2;"
+                "Addwf PP0,F;Btfsc 4056,0;Bra dlus@lp;Addwf PP0,F;dl@h:;N2;Incfsz PP0H,F;Bra dlus@lp0;B2;"
+                "Btfss PP0,0;Bra dlus@rt;B2;B2;dlus@rt:;Return";
+        m[12] = "Addlw 250;Movwf PP0;N;Bnc dl@h;B2;Decf PP0,F;Bc $ - 2;dl@h:;Decf PP0,F;Decf PP0H,F;"
+                "Bc $ - 8;N;Return";
+        m[14] = "Addlw 242;Movwf PP0;Comf PP0H,F;Btfss 4056,0;Bra dl@h;dlus@lp0:;Movlw 255;dlus@lp:;"
+                "Addwf PP0,F;Btfsc 4056,0;Bra dlus@lp;Addwf PP0,F;dl@h:;N;Incfsz PP0H,F;Bra dlus@lp0;"
+                "Btfss PP0,0;B2;Return";
+        m[16] = "Addlw 251;Movwf PP0;B2;Clrf 4072;Bra $ + 4;Decf PP0,F;Subwfb PP0H,F;Bc $ - 4;N;Return";
+        m[19] = "Addlw 252;Movwf PP0;Comf PP0H,F;Btfss 4056,0;Bra dl@h;dlus@lp0:;Movlw 255;dlus@lp:;N;"
+                "Addwf PP0,F;Btfsc 4056,0;Bra dlus@lp;Addwf PP0,F;dl@h:;N;Incfsz PP0H,F;Bra dlus@lp0;Return";
+        m[20] = "Addlw 252;Movwf PP0;N;Clrf 4072;Bra $ + 4;Decf PP0,F;N;Subwfb PP0H,F;Bc $ - 6;Return";
+        m[21] = "Addlw 245;Movwf PP0;Comf PP0H,F;Btfss 4056,0;Bra dl@h;dlus@lp0:;Movlw 254;dlus@lp:;B2;B2;"
+                "B2;N;Addwf PP0,F;Btfsc 4056,0;Bra dlus@lp;Addwf PP0,F;dl@h:;B2;B2;B2;N;Incfsz PP0H,F;"
+                "Bra dlus@lp0;Return";
+        m[22] = "Addlw 253;Movwf PP0;Movlw 255;Bra dlus@lp;dlus@lp0:;Addwf PP0,F;dlus@lp:;B2;Addwfc PP0H,F;"
+                "Btfss 4056,0;Return;N;Addwf PP0,F;Addwfc PP0H,F;Btfss 4056,0;Return;N;Addwf PP0,F;"
+                "Addwfc PP0H,F;Btfss 4056,0;Return;Addwf PP0,F;N;Addwfc PP0H,F;Btfss 4056,0;Return;"
+                "Bra dlus@lp0";
+        m[24] = "Addlw 253;Movwf PP0;Clrf 4072;Subwfb PP0H,F;Bc $ + 6;N;Return;Decf PP0,F;Bra $ - 10";
+        const std::string step25 = "Addwf PP0,F;Btfss 4056,0;Addwf PP0H,F;Btfss 4056,0;Return;";
+        m[25] = "Addlw 253;Movwf PP0;Movlw 255;Bra dl@h;dlus@lp:;Addwf PP0,F;dl@h:;N;Btfss 4056,0;"
+                "Addwf PP0H,F;Btfss 4056,0;Return;N;" + step25 + "N;" + step25 + step25 + "Bra dlus@lp";
+        m[26] = "Addlw 253;Movwf PP0;Movlw 255;Bra dl@h;dlus@lp:;Addwf PP0,F;dl@h:;N;Btfss 4056,0;"
+                "Addwf PP0H,F;Btfss 4056,0;Return;N;" + step25 + "N;" + step25 + "N;" + step25 + "Bra dlus@lp";
+        const std::string step28 = "Addwf PP0,F;Addwfc PP0H,F;Btfss 4056,0;Return;";
+        m[28] = "Addlw 253;Movwf PP0;Movlw 255;N;Bra dl@h;dlus@lp:;Addwf PP0,F;dl@h:;B2;Addwfc PP0H,F;"
+                "Btfss 4056,0;Return;" + Repeat("B2;" + step28, 3) + "N2;Bra dlus@lp";
+        m[29] = "Addlw 253;Movwf PP0;Movlw 255;N;Bra dl@h;dlus@lp:;Addwf PP0,F;dl@h:;B2;N;Addwfc PP0H,F;"
+                "Btfss 4056,0;Return;" + Repeat("B2;" + step28, 3) + "B2;Bra dlus@lp";
+        m[32] = "Addlw 253;Movwf PP0;Bra $ + 4;Decf PP0,F;dl@h:;N;B2;Clrf 4072;Subwfb PP0H,F;Bc $ - 10;Return";
+        m[34] = "Addlw 253;Movwf PP0;Movlw 255;Bra dl@h;dlus@lp:;Addwf PP0,F;dl@h:;B2;B2;Addwfc PP0H,F;"
+                "Btfss 4056,0;Return;" + Repeat("B2;N;" + step28, 3) + "B2;N;Bra dlus@lp";
+        m[40] = "Addlw 254;Movwf PP0;Clrf 4072;Subwfb PP0H,F;Btfss 4056,0;Return;N;Decf PP0,F;B2;Bra $ - 14";
+        m[44] = "Addlw 253;Movwf PP0;Movlw 255;B2;B2;B2;N;Bra dl@h;dlus@lp:;Addwf PP0,F;dl@h:;B2;B2;N2;"
+                "Addwfc PP0H,F;Btfss 4056,0;Return;" + Repeat("B2;B2;N;" + step28, 3) + "B2;B2;N;Bra dlus@lp";
+        m[48] = "Addlw 254;Movwf PP0;N;Clrf 4072;Subwfb PP0H,F;Btfss 4056,0;Return;Decf PP0,F;B2;B2;Bra $ - 16";
+        m[56] = "Addlw 253;Movwf PP0;Movlw 255;B2;B2;B2;N;Bra $ + 4;dl@h:;Addwf PP0,F;B2;B2;B2;N2;"
+                "Addwfc PP0H,F;Btfss 4056,0;Return;Bra dl@h";
+        m[64] = "Addlw 254;Movwf PP0;N;B2;B2;Clrf 4072;Subwfb PP0H,F;Btfss 4056,0;Return;Decf PP0,F;B2;B2;"
+                "Bra $ - 20";
+        m[80] = "Addlw 254;Movwf PP0;B2;B2;B2;B2;N;Clrf 4072;Subwfb PP0H,F;Btfss 4056,0;Return;Decf PP0,F;"
+                "B2;B2;Bra $ - 24";
+        m[88] = "Addlw 254;Movwf PP0;B2;B2;B2;B2;B2;Clrf 4072;Subwfb PP0H,F;Btfss 4056,0;Bra $ + 12;"
+                "Decf PP0,F;B2;B2;N;Bra $ - 26;Return";
+        m[96] = "Addlw 254;Movwf PP0;B2;B2;B2;B2;B2;Clrf 4072;Subwfb PP0H,F;Btfss 4056,0;Bra $ + 14;"
+                "Decf PP0,F;B2;B2;B2;N;Bra $ - 28;N;Return";
+        m[100] = "Addlw 254;Movwf PP0;B2;B2;B2;B2;B2;Clrf 4072;Subwfb PP0H,F;Btfss 4056,0;Bra $ + 14;"
+                 "Decf PP0,F;B2;B2;B2;B2;Bra $ - 28;N;Return";
+        return m;
+    }();
+    return v;
+}
+
+// One line of the notation into the library file.
+void WriteNotationLine(LibraryWriter& w, const std::string& item, const std::string& pp0, const std::string& pp0h) {
+    if (item == "B2") return w.Line("\tBra $ + 2");
+    if (item == "N") return w.ClrwdtOrNop();
+    if (item == "N2") {
+        if (!LibraryWatchdogOn()) return w.Line("\tBra $ + 2");
+        w.Clrwdt();
+        return w.Clrwdt();
+    }
+    if (item == "Return") return w.Return();
+    if (!item.empty() && item.back() == ':') return w.Line(item.substr(0, item.size() - 1));
+    // An instruction: the work registers by their addresses ("PP0H" before "PP0").
+    std::string text = item;
+    for (const auto& [name, address] : {std::pair<std::string, std::string>{"PP0H", pp0h}, {"PP0", pp0}}) {
+        for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + address.size()))
+            text.replace(at, name.size(), address);
+    }
+    w.Line("\t" + text);
+}
+
+}  // namespace
+
+std::vector<std::string> MicrosecondDelayVariant(int32_t mhz) {
+    std::vector<std::string> out;
+    auto it = Variants().find(mhz);
+    if (it == Variants().end()) return out;
+    std::istringstream items(it->second);
+    std::string item;
+    while (std::getline(items, item, ';')) out.push_back(item);
+    return out;
+}
+
+void WriteDelayusBlock(LibraryWriter& w) {
+    if (!RoutineRequired(kDelayusSlot)) return;
+    if (SuppliedByInclude(kDelayusInclude)) {
+        w.Line("DELAYUS#REQ = 1");
+        return;
+    }
+    const std::vector<std::string> lines = MicrosecondDelayVariant(XtalMHz);
+    if (lines.empty()) {
+        // Without its own version the routine would be a label the assembler cannot find; say
+        // which frequency lacks one instead.
+        MessageList.Add("The microsecond delay routine (dl@us, dlus@w) has no version for an oscillator of " +
+                        Dec(XtalMHz) + "MHz; choose a crystal (with or without PLL_REQ) of 3, 4, 7, 8, 10, 11, "
+                        "12, 14, 16, 19, 20, 21, 22, 24, 25, 26, 28, 29, 32, 34, 40, 44, 48, 56, 64, 80, 88, "
+                        "96 or 100MHz");
+        ++DiagnosticState.ErrorCount;
+        return;
+    }
+    WriteMicrosecondDelay(w, XtalMHz, Sys("PP0"), Sys("PP0H"));
+}
+
+bool WriteMicrosecondDelay(LibraryWriter& w, int32_t mhz, const std::string& pp0, const std::string& pp0h) {
+    const std::vector<std::string> lines = MicrosecondDelayVariant(mhz);
+    if (lines.empty()) return false;
+    w.Line("dl@us");
+    w.Clrf(pp0h);
+    w.Line("dlus@w");
+    for (const std::string& item : lines) WriteNotationLine(w, item, pp0, pp0h);
+    return true;
+}
+
+void WriteDelaymsBlock(LibraryWriter& w) {
+    if (!RoutineRequired(kDelaymsSlot)) return;
+    const int32_t timing = LibraryTiming.DelayMsTiming;
+    if (SuppliedByInclude(kDelaymsInclude)) {
+        w.Line("DELAYMS#REQ = 1");
+        w.Line("DELAYMS#TIMING = " + Dec(timing));
+        return;
+    }
+    const std::string pp0h = Sys("PP0H"), pp1 = Sys("PP1"), pp1h = Sys("PP1H");
+    w.Line("dl@ms");
+    w.Clrf(pp1h);
+    w.Line("dly@w");
+    w.Movwf(pp1);
+    w.Line("dly@p");
+    // The count goes down by one each pass; a count that was 0 leaves the carry clear and ends it.
+    w.Movlw(255);
+    w.Addwf(pp1, 1);
+    w.Addwfc(pp1h, 1);
+    w.Line("\tBra $ + 2");
+    w.Btfss(kStatus, 0);
+    w.Return();
+    const int32_t high = (timing >> 8) & 255;
+    if (high == 0) {
+        w.ClrwdtOrNop();
+        w.Clrf(pp0h);
+    } else {
+        w.Movlw(high);
+        w.Movwf(pp0h);
+    }
+    w.Movlw(timing & 255);
+    w.Rcall("dlus@w");
+    w.Bra("dly@p");
+    RequireRoutine(kDelayusSlot);
+}
+
+// The sleeps count watchdog periods: the device wakes only when the watchdog runs out.
+void WriteSleepBlock(LibraryWriter& w) {
+    if (RoutineRequired(kNapSlot)) {
+        if (SuppliedByInclude(kNapInclude)) {
+            w.Line("SNOOZE#REQ = 1");
+        } else {
+            // NAP's period numbers 0 to 6 stand for 18, 36, 72, 144 and 288 ms, 1 s and 2 s (a
+            // larger number counts as 2 s); each becomes the nearest whole number of watchdog
+            // periods, at least one. The counts never fall with the number, so a chain of
+            // thresholds picks the count.
+            static constexpr int32_t kNapMs[7] = {18, 36, 72, 144, 288, 1000, 2000};
+            int32_t counts[7];
+            for (int n = 0; n < 7; ++n)
+                counts[n] = std::max<int32_t>(1, (kNapMs[n] + kWatchdogPeriodMs / 2) / kWatchdogPeriodMs);
+            const std::string pp0 = Sys("PP0"), pp0h = Sys("PP0H");
+            w.Line("sn@ze");
+            w.Movwf(pp0h);
+            w.Movlw(counts[0]);
+            w.Movwf(pp0);
+            for (int n = 1; n < 7; ++n) {
+                if (counts[n] == counts[n - 1]) continue;
+                w.Movlw(n - 1);
+                w.Cpfsgt(pp0h);  // the number is n - 1 or less: the count stands
+                w.Bra("sn@go");
+                w.Movlw(counts[n]);
+                w.Movwf(pp0);
+            }
+            w.Line("sn@go");
+            w.Sleep();
+            w.Decfsz(pp0, 1);
+            w.Bra("sn@go");
+            w.Return();
+        }
+    }
+    if (RoutineRequired(kSleepSlot)) {
+        if (SuppliedByInclude(kSleepInclude)) {
+            w.Line("SLEEP#REQ = 1");
+        } else {
+            // Seconds into periods without a multiplication: every second adds 1000/period to a
+            // fraction counter (in reduced form), and every whole period in it is one sleep. The
+            // counter starts at half a period, so the total is the nearest whole number of periods.
+            constexpr int32_t g = std::gcd(1000, kWatchdogPeriodMs);
+            constexpr int32_t perSecond = 1000 / g, perSleep = kWatchdogPeriodMs / g;
+            static_assert(perSleep - 1 + perSecond <= 255, "the fraction counter is one byte");
+            const std::string pp0 = Sys("PP0"), pp3 = Sys("PP3"), pp3h = Sys("PP3H");
+            w.Line("dl@s");
+            w.Clrf(pp3h);
+            w.Line("dl@sw");
+            w.Movwf(pp3);
+            w.Line("dl@sp");
+            w.Movlw(perSleep / 2);
+            w.Movwf(pp0);
+            w.Line("slp@lp");
+            w.Movf(pp3, 0);
+            w.Iorwf(pp3h, 0);
+            w.Btfsc(kStatus, 2);
+            w.Return();
+            w.Decf(pp3, 1);
+            w.Btfss(kStatus, 0);
+            w.Decf(pp3h, 1);
+            w.Movlw(perSecond);
+            w.Addwf(pp0, 1);
+            w.Line("slp@s");
+            w.Movlw(perSleep);
+            w.Subwf(pp0, 0);
+            w.Bnc("slp@lp");
+            w.Movwf(pp0);
+            w.Sleep();
+            w.Bra("slp@s");
+        }
+    }
+}
+
+}  // namespace compiler

@@ -1,0 +1,41 @@
+#pragma once
+// The count operand that DELAYUS, DELAYMS and SLEEP share: a constant, a variable, an array
+// element or an expression, handed to a run-time routine either as a byte in W, as a 16-bit value
+// with its high byte in a work register and its low byte in W, or as a WORD work register.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace compiler {
+
+struct CountRoutines {
+    int Flag;                 // required-routine flag of the routines
+    const char* ByteEntry;    // count 0..255 in W
+    const char* WordEntry;    // high byte in Register + "H", low byte in W
+    const char* RegisterEntry;// count in the WORD Register; nullptr: W <- low byte, WordEntry
+    const char* Register;     // "PP0", "PP1", "PP3"
+};
+
+// Calls the routine for a constant count (the 16-bit value), when no inline form takes it.
+void CallWithConstantCount(const CountRoutines& r, uint32_t value);
+
+// Reads the operand at the scan position and compiles the call. `inlineConstant`, when given, may
+// take a constant itself (`fromExpression` tells a folded expression from a single constant) and
+// returns true when it did. False after a reported error.
+bool CompileCountOperand(const CountRoutines& r,
+                         const std::function<bool(uint32_t value, bool fromExpression)>& inlineConstant);
+
+// The start of a device statement's operand: a macro name there is error 34 and nothing at all
+// error 15. False after the error.
+bool CheckOperandStart();
+// Reads the operand as one dotted word (PORTB.3 is one) into `text` and classifies it into
+// CurrentSymbol; error 15 when there is none. False after the error.
+bool ReadClassifiedOperand(std::string& text);
+// A constant written with a sign ("-5", "~1"), which no pin, count or variable operand takes.
+inline bool HasSignPrefix(const std::string& text) { return !text.empty() && (text[0] == '-' || text[0] == '~'); }
+
+// A constant operand's value: an integer constant's, or a floating constant's truncated toward
+// zero (CurrentSymbol holds the classified operand).
+uint32_t ConstantOperandValue();
+
+}  // namespace compiler
