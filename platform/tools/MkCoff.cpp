@@ -552,6 +552,14 @@ void AddToolOutput(std::string& report, std::string_view tool, const std::string
     }
 }
 
+// True when a line of what a tool printed reports an error ("error: ...").
+bool SaysError(const std::string& said) {
+    platform::TextList lines;
+    lines.SetText(said);
+    return std::any_of(lines.lines.begin(), lines.lines.end(),
+                       [](const std::string& l) { return StartsWithNoCase(Trim(l), "error"); });
+}
+
 }  // namespace
 
 uint32_t CoffTypeOf(const CoffVariable& v) {
@@ -663,7 +671,7 @@ int BuildCoff(const fs::path& listing, const MkCoffTools& tools, std::string& re
     platform::ProcessStatus gplink = platform::RunProcessUntil(
         tools.gplink, {"-c", "-o", linked.filename().string(), object.filename().string()},
         platform::AfterTimeLimit(tools.timeLimit), platform::ChildOutput::Pipe, &said, folder);
-    if (!gplink.Succeeded() || !IsFile(linked) || !IsFile(linkedHex) || ContainsNoCase(said, "error")) {
+    if (!gplink.Succeeded() || !IsFile(linked) || !IsFile(linkedHex) || SaysError(said)) {
         AddToolOutput(report, "gplink", said);
         return fail("gplink could not link the debug object (" + gplink.Describe() + ")");
     }

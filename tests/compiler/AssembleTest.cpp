@@ -265,9 +265,10 @@ TEST_F(OptimiserStageTest, SizeComesFromTheOptimisedListing) {
               (std::vector<std::string>{TempFolder + "a.lst", "-C18", "-P2", "-I" + IncludesFolder, "-A" + TempFolder,
                                         "-L1", "-W10"}));
     EXPECT_EQ(Args("mpasm.args")[5], "/m+");
-    // The assembler source beside the program is the one rebuilt from the final listing.
+    // The assembler source beside the program is the one rebuilt from the final listing, in the
+    // letter case the listing shows.
     const std::string asmText = ReadFile(ChangeFileExt(SourceFile, ".asm"));
-    EXPECT_NE(asmText.find("        MOVLW 5\n"), std::string::npos) << asmText;
+    EXPECT_NE(asmText.find("        movlw 5\n"), std::string::npos) << asmText;
     EXPECT_EQ(asmText.find("NOP;["), std::string::npos);
 }
 
