@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@ namespace platform {
 
 std::string ProcessStatus::Describe() const {
     if (!started) return "could not be started: " + error;
+    if (stopped) return "stopped before it ended by itself";
     if (exited) return "exit code " + std::to_string(exitCode);
     return std::string("ended by signal ") + std::to_string(signal) + " (" + strsignal(signal) + ")";
 }
@@ -115,8 +117,89 @@ ProcessStatus Process::Wait() {
     return status_;
 }
 
+namespace {
+
+void RecordExit(ProcessStatus& status, int st) {
+    if (WIFEXITED(st)) {
+        status.exited = true;
+        status.exitCode = WEXITSTATUS(st);
+    } else if (WIFSIGNALED(st)) {
+        status.signal = WTERMSIG(st);
+    }
+}
+
+}  // namespace
+
+ProcessStatus Process::WaitOrStop(const std::function<bool()>& stop, std::string* out) {
+    constexpr int kPollMs = 20;
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point killAt{};
+    std::string sink;
+    std::string& text = out ? *out : sink;
+    // Reads what the pipe holds now; closes it at its end. True when something was read.
+    auto drain = [&](int timeoutMs) {
+        if (outFd_ < 0) {
+            if (timeoutMs > 0) ::poll(nullptr, 0, timeoutMs);
+            return false;
+        }
+        pollfd p{outFd_, POLLIN, 0};
+        int r = ::poll(&p, 1, timeoutMs);
+        if (r <= 0) return false;
+        char buf[4096];
+        ssize_t n = ::read(outFd_, buf, sizeof buf);
+        if (n > 0) {
+            text.append(buf, static_cast<size_t>(n));
+            return true;
+        }
+        if (n < 0 && errno == EINTR) return true;
+        ::close(outFd_);
+        outFd_ = -1;
+        return false;
+    };
+    while (pid_ > 0) {
+        drain(kPollMs);
+        int st = 0;
+        pid_t r = ::waitpid(pid_, &st, WNOHANG);
+        if (r == pid_) {
+            pid_ = -1;
+            RecordExit(status_, st);
+            break;
+        }
+        if (r < 0 && errno != EINTR) {
+            status_.error = std::string("waitpid: ") + std::strerror(errno);
+            pid_ = -1;
+            return status_;
+        }
+        if (!status_.stopped && stop && stop()) {
+            status_.stopped = true;
+            ::kill(pid_, SIGTERM);
+            killAt = Clock::now() + std::chrono::seconds(1);
+        } else if (status_.stopped && Clock::now() >= killAt) {
+            ::kill(pid_, SIGKILL);
+        }
+    }
+    // What the child printed just before it ended; a pipe kept open by a grandchild is not
+    // waited for.
+    while (drain(0)) {
+    }
+    return status_;
+}
+
 void Process::Terminate() {
     if (pid_ > 0) ::kill(pid_, SIGTERM);
+}
+
+ProcessStatus RunProcessUntil(const std::filesystem::path& program, const std::vector<std::string>& args,
+                              const std::function<bool()>& stop, ChildOutput output, std::string* captured,
+                              const std::filesystem::path& workingFolder) {
+    Process p;
+    if (!p.Start(program, args, output, workingFolder)) return p.status();
+    return p.WaitOrStop(stop, captured);
+}
+
+std::function<bool()> AfterTimeLimit(std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    return [end] { return std::chrono::steady_clock::now() >= end; };
 }
 
 ProcessStatus RunProcess(const std::filesystem::path& program, const std::vector<std::string>& args,

@@ -1,7 +1,9 @@
 #pragma once
 // Starting another program of the suite (or gpasm) and waiting for it: posix_spawn with an argv
 // vector and an absolute program path, never a shell string.
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,7 @@ struct ProcessStatus {
     int exitCode = -1;      // valid when exited
     int signal = 0;         // valid when !exited
     std::string error;      // why it could not be started or waited for
+    bool stopped = false;   // the caller's stop condition ended it (WaitOrStop)
     // True only for a normal exit with code 0: a signal always counts as failure.
     bool Succeeded() const { return started && exited && exitCode == 0; }
     // A one-line account for diagnostics ("exit code 3", "killed by signal 9").
@@ -42,6 +45,10 @@ public:
     void ReadAllOutput(std::string& out);
     // Waits for the child to end, without a time limit.
     ProcessStatus Wait();
+    // Waits for the child to end while `stop` (checked every few milliseconds) is false; in Pipe
+    // mode what it prints is added to `out` meanwhile. When `stop` turns true the child gets
+    // SIGTERM, then SIGKILL if it has not ended a second later, and the status says `stopped`.
+    ProcessStatus WaitOrStop(const std::function<bool()>& stop, std::string* out = nullptr);
     // Asks the child to end (SIGTERM).
     void Terminate();
     int pid() const { return pid_; }
@@ -57,5 +64,13 @@ private:
 ProcessStatus RunProcess(const std::filesystem::path& program, const std::vector<std::string>& args,
                          ChildOutput output = ChildOutput::Null, std::string* captured = nullptr,
                          const std::filesystem::path& workingFolder = {});
+
+// Starts a program and waits for it until it ends or `stop` turns true (see WaitOrStop).
+ProcessStatus RunProcessUntil(const std::filesystem::path& program, const std::vector<std::string>& args,
+                              const std::function<bool()>& stop, ChildOutput output = ChildOutput::Null,
+                              std::string* captured = nullptr, const std::filesystem::path& workingFolder = {});
+
+// A stop condition for WaitOrStop: true once `limit` has passed since it was made.
+std::function<bool()> AfterTimeLimit(std::chrono::milliseconds limit);
 
 }  // namespace platform

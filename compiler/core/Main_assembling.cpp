@@ -10,6 +10,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "compiler/core/Coffprep.h"
 #include "compiler/core/Global_functions.h"
 #include "compiler/core/Main.h"
 #include "compiler/core/Optimiser_global_functions.h"
@@ -211,15 +212,16 @@ void RunAssemblingStage() {
 
     const bool failed = DiagnosticState.ErrorCount > 0 || DiagnosticState.CancelRequested == 1;
     if (!failed) {
+        if (CofWanted == 1 && !PrepareCoffListing()) CofWanted = 0;
         TidyListing();
         if (CofWanted == 1) {
-            // The COFF debug file needs its own listing preparation and builder, which this
-            // compiler does not have yet: asking for one fails the compilation openly.
             SetPhaseText("Creating COF File");
             ProcessMessages();
-            CountError();
-            PutAtTop("COFF Failure. No COF File produced");
-            MessageList.Add("\t*** Creating a COF file is not supported yet ***");
+            if (!BuildCofFile()) {
+                CountError();
+                PutAtTop("COFF Failure. No COF File produced");
+                for (const std::string& line : CoffBuilderReport()) MessageList.Add("\t" + line);
+            }
         }
         CleanListing();
     }

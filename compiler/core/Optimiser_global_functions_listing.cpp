@@ -99,20 +99,26 @@ void ReplaceAll(std::string& line, std::string_view from, std::string_view to) {
         line.replace(at, from.size(), to);
 }
 
-// Rewrites a file line by line: an empty line stays empty; every other line is upper-cased and
-// handed to `rewrite`, which gives its new text or false to drop it. False when the file is not
-// there.
+// Rewrites a file line by line: an empty line stays empty; every other line is handed to
+// `rewrite` upper-cased, with the line as written beside it, and `rewrite` gives the new text or
+// false to drop it. False when the file is not there.
 template <typename Rewrite>
 bool RewriteFileLines(const std::string& path, Rewrite rewrite) {
     platform::TextList in;
     if (!in.LoadFromFile(path)) return false;
     platform::TextList out;
     out.lines.reserve(in.size());
-    for (const std::string& raw : in.lines) {
+    for (std::string& raw : in.lines) {
         std::string line = raw.empty() ? std::string() : platform::AnsiUpperCase(raw);
-        if (line.empty() || rewrite(line)) out.Add(std::move(line));
+        if (line.empty() || rewrite(line, raw)) out.Add(std::move(line));
     }
     return ReplaceWithLines(path, out);
+}
+
+// The source text of a listing line as written: upper-casing would change quoted text of the
+// program's own assembler lines (DB "ab") and the paths of the file list.
+std::string WrittenSourceText(const std::string& raw) {
+    return raw.size() > kListingSourceOffset ? raw.substr(kListingSourceOffset) : std::string();
 }
 
 }  // namespace
@@ -133,7 +139,7 @@ std::string ReplaceBranchPlaceholders(std::string line) {
 
 bool RestoreBranchMarkers() {
     // Every line gives one line, so the line numbers of the user's assembler file still hold.
-    return RewriteFileLines(TempAsmFile, [](std::string& line) {
+    return RewriteFileLines(TempAsmFile, [](std::string& line, const std::string&) {
         line = ReplaceBranchPlaceholders(std::move(line));
         if (HasBlockMarker(line) || IsListingHeading(line) || FindWordInLine(";SETPAGE@USE", line) != 0 ||
             HasInlineAsmOrEndMarker(line) || WordAt("LIST", line, 1, 4))
@@ -177,31 +183,27 @@ bool TidyListing() {
             continue;
         SetCurrentLine(line);
         if (IsLibraryListLine(line)) {
-            ReadLineFrom(static_cast<int32_t>(kListingSourceOffset));
-            out.Add(LineScanState.WordBuffer);
+            out.Add(WrittenSourceText(raw));
             continue;
         }
         if (IsListingHeading(line) || HasInlineAsmOrEndMarker(line) ||
             FindWordInLine(";[UDATA#START]", line) == 29 || WordAt("LIST", line, 1, 31) ||
             line.size() <= kListingSourceOffset || IsMacroExpansionLine(line))
             continue;
-        ReadLineFrom(static_cast<int32_t>(kListingSourceOffset));
-        out.Add(LineScanState.WordBuffer);
+        out.Add(WrittenSourceText(raw));
     }
     return ReplaceWithLines(TempAsmFile, out);
 }
 
 bool CleanListing() {
-    return RewriteFileLines(ListingPath(), [](std::string& line) {
-        // The library writer gives the two variable-listing titles their own letter case.
-        ReplaceAll(line, "[VARIABLE LISTING]", "[Variable Listing]");
-        ReplaceAll(line, "[END LISTING]", "[End Listing]");
-        if (IsLibraryListLine(line)) return true;
-        if (HasBlockMarker(line) || HasInlineAsmOrEndMarker(line)) {
+    return RewriteFileLines(ListingPath(), [](std::string& line, std::string& raw) {
+        if (!IsLibraryListLine(line) && (HasBlockMarker(line) || HasInlineAsmOrEndMarker(line))) {
             line.clear();
             return true;
         }
-        return !WordAt("LIST", line, 1, 32);
+        const bool keep = IsLibraryListLine(line) || !WordAt("LIST", line, 1, 32);
+        line = std::move(raw);
+        return keep;
     });
 }
 

@@ -110,20 +110,21 @@ TEST_F(ListingCleanupTest, FindWordInLineSeparatesBySpacesOnly) {
 TEST_F(ListingCleanupTest, TidyListingRebuildsTheSourceFromAGpasmListing) {
     WriteFile(ListingPath(), kGpasmListing);
     ASSERT_TRUE(TidyListing());
+    // The source text keeps the letter case it was written in.
     EXPECT_EQ(TidyBody(), (Lines{" LIST  P = 18F25K20, R = DEC, F = INHX32",
-                                 "F@CALL MACRO TARGET",
-                                 "        CALL TARGET",
-                                 "        ENDM",
+                                 "F@Call macro Target",
+                                 "        call Target",
+                                 "        endm",
                                  ";[START@OF@DELETE@BLOCKL]",
-                                 "MYREG EQU 0X21",
+                                 "MYREG equ 0x21",
                                  ";[END@OF@DELETE@BLOCKL]",
                                  "        ORG 0",
-                                 "MAIN",
-                                 "        MOVLW 5",
-                                 "        F@CALL SUB1",
-                                 "        NOP",
-                                 "SUB1",
-                                 "        RETURN 0",
+                                 "Main",
+                                 "        Movlw 5",
+                                 "        F@Call Sub1",
+                                 "        Nop",
+                                 "Sub1",
+                                 "        Return 0",
                                  "__EOF",
                                  "        END"}));
 }
@@ -141,17 +142,17 @@ TEST_F(ListingCleanupTest, TidyListingCutsBlocksAndStopsAtTheSymbolTable) {
     // Without a COF file the copied include file stays, marker lines included.
     WriteFile(ListingPath(), listing);
     ASSERT_TRUE(TidyListing());
-    EXPECT_EQ(TidyBody(), (Lines{";[START@OF@BLOCK]", "X EQU 1", ";[END@OF@BLOCK]", "\tNOP"}));
+    EXPECT_EQ(TidyBody(), (Lines{";[START@OF@BLOCK]", "X equ 1", ";[END@OF@BLOCK]", "\tNop"}));
 
     CofWanted = 1;
     WriteFile(ListingPath(), listing);
     ASSERT_TRUE(TidyListing());
-    EXPECT_EQ(TidyBody(), (Lines{"\tNOP"}));
+    EXPECT_EQ(TidyBody(), (Lines{"\tNop"}));
 
     // A variable listing without its end marker takes the rest of the listing with it.
     WriteFile(ListingPath(), row(1, "\tNop") + row(2, ";[START@OF@DELETE@BLOCKA]") + row(3, "\tSleep"));
     ASSERT_TRUE(TidyListing());
-    EXPECT_EQ(TidyBody(), (Lines{"\tNOP"}));
+    EXPECT_EQ(TidyBody(), (Lines{"\tNop"}));
 }
 
 TEST_F(ListingCleanupTest, CleanListingStripsMarkersAndKeepsTheRest) {
@@ -164,13 +165,29 @@ TEST_F(ListingCleanupTest, CleanListingStripsMarkersAndKeepsTheRest) {
     EXPECT_EQ(after[6], "                      00001  LIST  P = 18F25K20, R = DEC, F = INHX32");
     EXPECT_EQ(after[10], "");  // ;[START@OF@DELETE@BLOCKA]
     EXPECT_EQ(after[11], "                      00006 ; [Variable Listing]");
-    EXPECT_EQ(after[12], "  00000020            00007 COUNT EQU 0X20");
+    EXPECT_EQ(after[12], "  00000020            00007 COUNT equ 0x20");
     EXPECT_EQ(after[13], "                      00008 ; [End Listing]");
     EXPECT_EQ(after[15], "");  // ;[START@OF@DELETE@BLOCKL]
     EXPECT_EQ(after[23], "");  // ;[S@I@ASM]
     EXPECT_EQ(after[25], "");  // ;[E@I@ASM]
-    EXPECT_EQ(after[26], "000008                00021 SUB1");
+    EXPECT_EQ(after[26], "000008                00021 Sub1");
     EXPECT_EQ(after[28], "");  // Asm@End@
+}
+
+// Quoted text of the program's own assembler lines and the paths of the file list reach the
+// user's files as written: upper-casing them would change the bytes that DB "ab" stands for.
+TEST_F(ListingCleanupTest, QuotedTextAndPathsKeepTheirLetterCase) {
+    const std::string listing =
+        "                      00001 ;FILE F1 = /home/Ann/Prog.bas\n"
+        "00005A 6261           00002   DB \"ab\"\n"
+        "SYMBOL TABLE\n";
+    WriteFile(ListingPath(), listing);
+    ASSERT_TRUE(TidyListing());
+    EXPECT_EQ(TidyBody(), (Lines{";FILE F1 = /home/Ann/Prog.bas", "  DB \"ab\""}));
+    WriteFile(ListingPath(), listing);
+    ASSERT_TRUE(CleanListing());
+    EXPECT_EQ(Load(ListingPath()), (Lines{"                      00001 ;FILE F1 = /home/Ann/Prog.bas",
+                                          "00005A 6261           00002   DB \"ab\"", "SYMBOL TABLE"}));
 }
 
 TEST_F(ListingCleanupTest, RestoreBranchMarkersKeepsOneLinePerLine) {

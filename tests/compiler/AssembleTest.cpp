@@ -265,9 +265,10 @@ TEST_F(OptimiserStageTest, SizeComesFromTheOptimisedListing) {
               (std::vector<std::string>{TempFolder + "a.lst", "-C18", "-P2", "-I" + IncludesFolder, "-A" + TempFolder,
                                         "-L1", "-W10"}));
     EXPECT_EQ(Args("mpasm.args")[5], "/m+");
-    // The assembler source beside the program is the one rebuilt from the final listing.
+    // The assembler source beside the program is the one rebuilt from the final listing, in the
+    // letter case the listing shows.
     const std::string asmText = ReadFile(ChangeFileExt(SourceFile, ".asm"));
-    EXPECT_NE(asmText.find("        MOVLW 5\n"), std::string::npos) << asmText;
+    EXPECT_NE(asmText.find("        movlw 5\n"), std::string::npos) << asmText;
     EXPECT_EQ(asmText.find("NOP;["), std::string::npos);
 }
 
@@ -308,14 +309,52 @@ TEST_F(OptimiserStageTest, FailuresNeverDeliverThePlaceholderImage) {
     }
 }
 
-TEST_F(AssembleTest, CofRequestFailsOpenlyUntilCoffIsBuilt) {
-    CofWanted = 1;
-    std::vector<std::string> result = Run({});
-    ASSERT_GE(result.size(), 2u);
-    EXPECT_EQ(result[0], "ERROR");
-    EXPECT_EQ(result[1], "COFF Failure. No COF File produced");
-    EXPECT_FALSE(HexDelivered());
-    EXPECT_EQ(Args("mpasm.args")[5], "/m+");
+// Leaves "<listing>.cof" when told to, says a line, and ends with the scenario's exit code.
+constexpr const char* kCoffBuilderStandIn = R"(#!/bin/sh
+here=$(dirname "$0")
+printf '%s\n' "$@" > "$here/cof.args"
+[ -f "$here/cofscenario/write" ] && echo COFF > "${1%.*}.cof"
+echo "stand-in says why"
+exit $(cat "$here/cofscenario/exit" 2>/dev/null || echo 0)
+)";
+
+TEST_F(AssembleTest, CofFileOnlyFromABuilderThatSucceeded) {
+    struct Case {
+        const char* name;
+        bool installed;
+        bool writes;
+        int exit;
+        std::vector<std::string> result;
+    };
+    const std::vector<std::string> failed = {"ERROR", "COFF Failure. No COF File produced"};
+    const std::vector<Case> table = {
+        {"builder missing", false, false, 0, {"ERROR", "COFF Failure. No COF File produced",
+                                              "\tmkCoff was not found in the Includes folder"}},
+        {"builder succeeds", true, true, 0, {"18F25K20,10,20,64", kOk10, kVars}},
+        {"a COF file from a failed run", true, true, 1,
+         {"ERROR", "COFF Failure. No COF File produced", "\tstand-in says why", "\tmkCoff exit code 1"}},
+        {"exit 0 without a COF file", true, false, 0,
+         {"ERROR", "COFF Failure. No COF File produced", "\tstand-in says why", "\tmkCoff left no COF file"}},
+    };
+    for (const Case& c : table) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        CofWanted = 1;
+        if (c.installed) InstallProgram("mkCoff", kCoffBuilderStandIn);
+        fs::remove_all(inc / "cofscenario");
+        fs::create_directories(inc / "cofscenario");
+        if (c.writes) WriteFile(inc / "cofscenario" / "write", "");
+        WriteFile(inc / "cofscenario" / "exit", std::to_string(c.exit));
+        WriteFile(TempFolder + "a.cof", "left by an earlier run");
+        EXPECT_EQ(Run({}), c.result);
+        const bool ok = c.result[0] != "ERROR";
+        EXPECT_EQ(HexDelivered(), ok);
+        EXPECT_EQ(fs::exists(ChangeFileExt(SourceFile, ".cof")), ok);
+        // The listing is cleaned and delivered whatever the builder did.
+        EXPECT_TRUE(fs::exists(ChangeFileExt(SourceFile, ".lst")));
+        EXPECT_EQ(Args("mpasm.args")[5], "/m+");
+        if (c.installed) EXPECT_EQ(Args("cof.args"), std::vector<std::string>{TempFolder + "a.lst"});
+    }
 }
 
 // --- with the real assembler --------------------------------------------------------------------
