@@ -271,12 +271,20 @@ void CompileForNext() {
         SkipBlanks();
     } else {
         ReadDottedWord();
-        ClassifyOperand(1, LineScanState.WordBuffer);
+        const std::string text = LineScanState.WordBuffer;
+        ClassifyOperand(1, text);
         switch (CurrentSymbol.Type) {
             case TypeCode::String: return ReportError(21, CurrentSymbol.Value);
             case TypeCode::QuotedString: return ReportErrorCode(47);
             case TypeCode::IntConstant:
-                start = CurrentSymbol.Value;
+                // A negative constant keeps its sign: a start a signed DWORD counter can take, and
+                // for the other counters the same error as a negative end value.
+                if (!text.empty() && text[0] == '-') {
+                    if (counterType != TypeCode::Dword) return ReportError(21, text);
+                    start = "-" + CurrentSymbol.Value;
+                } else {
+                    start = CurrentSymbol.Value;
+                }
                 startType = TypeCode::IntConstant;
                 break;
             case TypeCode::FloatConstant:

@@ -63,6 +63,7 @@ TEST_F(CondStatement, MalformedStatementsReportTheirMessage) {
          "Error at Line [4]\tIn file [T.BAS]\t*** Use ElseIf instead of the seperated Else If! ***"},
         {"a complemented constant as the end value", {"DIM I AS BYTE", "FOR I = 1 TO ~5 : NEXT"}, "~5 is an unsupported variable type/value"},
         {"a negative end value for a BYTE counter", {"DIM I AS BYTE", "FOR I = 1 TO -2 : NEXT"}, "-2 is an unsupported variable type/value"},
+        {"a negative start for a WORD counter", {"DIM I AS WORD", "FOR I = -2 TO 3 : NEXT"}, "-2 is an unsupported variable type/value"},
         {"FOR closed by ENDIF", {"DIM I AS BYTE", "DIM X AS BYTE", "IF X = 1 THEN", "FOR I = 1 TO 3", "INC X", "ENDIF"},
          "Error at Line [4]\tIn file [T.BAS]\t*** ] FOR without NEXT! ***"},
         {"FOR without NEXT at the end", {"DIM I AS BYTE", "FOR I = 1 TO 3", "INC I"}, "Error at Line [2]\tIn file [T.BAS]\t*** ] FOR without NEXT! ***"},
