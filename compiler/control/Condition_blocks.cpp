@@ -120,6 +120,15 @@ void CompileIf(int32_t lineNumberPlus1, const std::string& fileName, const std::
             if (!elseIfCondition("Then directive missing from ElseIf command")) break;
             token = "THEN";
         } else if (token == "ELSE") {
+            if (!AtLineEnd()) {
+                // ELSE IF as two words would open a second IF that needs its own ENDIF.
+                PeekWord();
+                if (LineScanState.WordBuffer == "IF") {
+                    CommandWord.clear();
+                    ReportError(1, "Use ElseIf instead of the seperated Else If");
+                    break;
+                }
+            }
             closing = MakeConditionLabel();
             EmitConditionJump(closing);
             EmitConditionLabel(pending);

@@ -13,6 +13,7 @@
 #include "compiler/arithmetic/Integer_maths.h"
 #include "compiler/control/Compares.h"
 #include "compiler/core/Global_functions.h"
+#include "compiler/core/Main.h"
 #include "compiler/emitter/Mnemonics.h"
 #include "compiler/emitter/Moves.h"
 #include "compiler/expressions/Array_functions.h"
@@ -473,6 +474,9 @@ void ReportConditionError(const std::string& text, const std::string& file, int3
     LineScanState.Pos = LineScanState.Length;
     CS().Failed = 1;
     DiagnosticStateRecord& d = DiagnosticState;
+    // A block left open because the nesting limit skipped the rest of the source has that one
+    // error already.
+    if (BlockNesting.Exceeded) return;
     if (CompilePass != 3 || d.LineHasError != 0 || d.ErrorCount > kErrorLineLimit) return;
     MessageList.Add("Error at Line [" + Dec(line) + "]\tIn file [" + file + "]\t*** " + text + " ! ***");
     ++d.ErrorCount;

@@ -55,13 +55,17 @@ void DwordStep(bool up, const std::string& counter, const std::string& step, int
     }
 }
 
-// Back to the loop unless the dword counter wrapped: a signed counter wraps when the step
-// overflows its sign (OV), an unsigned one when the top byte carries (up) or borrows (down).
-void DwordLoopBack(bool up, const std::string& l) {
-    if (UnsignedDwords == 0)
-        EmitJumpOnBit(0, "STATUS", 3, l);
-    else
-        up ? JumpIfCarryClear(l) : JumpIfCarrySet(l);
+// counter +/- step in place, then back to the loop unless the counter left its type's range. An
+// unsigned counter left it when the top byte carried (up) or borrowed (down). A signed counter is
+// stepped with its sign bit flipped, which maps -2^31..2^31-1 in order onto 0..2^32-1, so the same
+// carry or borrow tells its overflow without reading OV (whose setting by a multi-byte add or
+// subtract chain differs between the chip and the simulator). Btg changes no flag.
+void DwordNext(bool up, const std::string& counter, const std::string& step, int stepWidth, const std::string& l) {
+    const bool biased = UnsignedDwords == 0;
+    if (biased) EmitBtg(counter + "HHH", 7);
+    DwordStep(up, counter, step, stepWidth);
+    if (biased) EmitBtg(counter + "HHH", 7);
+    up ? JumpIfCarryClear(l) : JumpIfCarrySet(l);
 }
 
 // The twins: an up member adds and loops back while nothing carried out; a down member subtracts
@@ -164,10 +168,10 @@ void NextUp_WW(const std::string& c, const std::string& s, const std::string& l)
 
 void NextUp_WD(const std::string& c, const std::string& s, const std::string& l) { NextUp_WW(c, s, l); }
 
-void NextUp_DB(const std::string& c, const std::string& s, const std::string& l) { DwordStep(true, c, s, 1); DwordLoopBack(true, l); }
-void NextUp_DC(const std::string& c, const std::string& s, const std::string& l) { DwordStep(true, c, s, 0); DwordLoopBack(true, l); }
-void NextUp_DW(const std::string& c, const std::string& s, const std::string& l) { DwordStep(true, c, s, 2); DwordLoopBack(true, l); }
-void NextUp_DD(const std::string& c, const std::string& s, const std::string& l) { DwordStep(true, c, s, 4); DwordLoopBack(true, l); }
+void NextUp_DB(const std::string& c, const std::string& s, const std::string& l) { DwordNext(true, c, s, 1, l); }
+void NextUp_DC(const std::string& c, const std::string& s, const std::string& l) { DwordNext(true, c, s, 0, l); }
+void NextUp_DW(const std::string& c, const std::string& s, const std::string& l) { DwordNext(true, c, s, 2, l); }
+void NextUp_DD(const std::string& c, const std::string& s, const std::string& l) { DwordNext(true, c, s, 4, l); }
 
 // ---- down --------------------------------------------------------------------------------------
 
@@ -234,10 +238,10 @@ void NextDown_WW(const std::string& c, const std::string& s, const std::string& 
 
 void NextDown_WD(const std::string& c, const std::string& s, const std::string& l) { NextDown_WW(c, s, l); }
 
-void NextDown_DB(const std::string& c, const std::string& s, const std::string& l) { DwordStep(false, c, s, 1); DwordLoopBack(false, l); }
-void NextDown_DC(const std::string& c, const std::string& s, const std::string& l) { DwordStep(false, c, s, 0); DwordLoopBack(false, l); }
-void NextDown_DW(const std::string& c, const std::string& s, const std::string& l) { DwordStep(false, c, s, 2); DwordLoopBack(false, l); }
-void NextDown_DD(const std::string& c, const std::string& s, const std::string& l) { DwordStep(false, c, s, 4); DwordLoopBack(false, l); }
+void NextDown_DB(const std::string& c, const std::string& s, const std::string& l) { DwordNext(false, c, s, 1, l); }
+void NextDown_DC(const std::string& c, const std::string& s, const std::string& l) { DwordNext(false, c, s, 0, l); }
+void NextDown_DW(const std::string& c, const std::string& s, const std::string& l) { DwordNext(false, c, s, 2, l); }
+void NextDown_DD(const std::string& c, const std::string& s, const std::string& l) { DwordNext(false, c, s, 4, l); }
 
 // ---- the member table ----------------------------------------------------------------------------
 

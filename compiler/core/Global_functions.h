@@ -357,6 +357,12 @@ void EmitLine(const std::string& text);   // pass 4 only; the text as one line
 void EmitLabel(const std::string& label); // W unknown, the label line, bank back to 0
 void EmitSourceLineMarker();
 void EmitSourceLineMarkerNoDebug();
+// A marker line (a label with a comment that shows the source line or file) made to fit one line
+// of the assembler's listing, which the listing readers take the program back from: tabs become
+// blanks and the comment is cut at kMaxMarkerLineLength characters. A longer line would be
+// wrapped there and its tail read as a line of code.
+inline constexpr size_t kMaxMarkerLineLength = 100;
+std::string FitMarkerLine(std::string line);
 std::string SourceLineMarker();           // "F1_000042 equ $ ; in [X.BAS] ..." for the current line
 void StoreLabelAddressByte(const std::string& label, const std::string& var);
 void StoreLabelAddressWord(const std::string& label, const std::string& var);
@@ -397,6 +403,14 @@ extern int32_t LibraryWordConstant;
 
 bool SetDeviceConstants();
 bool LoadDeviceFile();
+// The bit names of the device file's bit section, which every program's assembly defines with
+// "=": a label of one of these names would define it a second time, which the assembler refuses.
+// (A RAM variable is defined with "=" as well, which the assembler accepts.) LoadDeviceFile fills
+// the set; the question is case-blind.
+bool IsDeviceBitName(const std::string& name);
+// Reports a label (`what`) named like a device bit; true when it did.
+bool ReportDeviceBitName(const std::string& name, const char* what);
+void ForgetDeviceBitNames();
 void RegisterSystemVariables();
 void DeclareXtalConstant();
 inline constexpr const char* kDeviceFileName = "P18F25K20.tvl";

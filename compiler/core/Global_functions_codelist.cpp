@@ -26,8 +26,15 @@ std::string SourceLineMarker() {
     std::string text = LineScanState.OriginalLine;
     size_t b = text.find_first_not_of(" \t");
     text = b == std::string::npos ? std::string() : text.substr(b);
-    return "F" + Dec(CurrentFileNumber) + "_" + number + " equ $ ; in [" +
-           FileNamePart(CurrentFileName) + "] " + text;
+    return FitMarkerLine("F" + Dec(CurrentFileNumber) + "_" + number + " equ $ ; in [" +
+                         FileNamePart(CurrentFileName) + "] " + text);
+}
+
+std::string FitMarkerLine(std::string line) {
+    for (char& c : line)
+        if (c == '\t') c = ' ';
+    if (line.size() > kMaxMarkerLineLength) line.resize(kMaxMarkerLineLength);
+    return line;
 }
 
 namespace {

@@ -1,6 +1,8 @@
 // Device set-up for the PIC18F25K20: the RAM layout constants, the special function registers and
 // predefined names entered at the start of passes 1 to 3, and the compiler's own work registers.
+#include <cctype>
 #include <filesystem>
+#include <unordered_set>
 
 #include "compiler/core/Global_functions.h"
 #include "platform/Files.h"
@@ -67,6 +69,31 @@ const char* const kBuiltInFunctions[] = {
     "ABS", "SQR", "CREAD", "LREAD", "EREAD", "ADIN", "VAL", "LEN", "EXP", "POW", "MOUSE_IN",
     "KEYBOARD_IN", "CF_READ", "VARPTR", "SIZEOF"};
 
+std::unordered_set<std::string> gDeviceBitNames;
+
+std::string UpperText(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// The names before "=" on the lines between the bit section's markers.
+void CollectDeviceBitNames(const platform::TextList& lines) {
+    gDeviceBitNames.clear();
+    const int32_t start = FindLineContaining(lines, "[BITSTART]");
+    if (start < 0) return;
+    for (size_t i = static_cast<size_t>(start) + 1; i < lines.size(); ++i) {
+        std::string line = lines.lines[i];
+        line = line.substr(0, line.find(';'));
+        if (line.find("[BITEND]") != std::string::npos) break;
+        const size_t eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        const size_t b = line.find_first_not_of(" \t");
+        const size_t e = line.find_last_not_of(" \t", eq == 0 ? 0 : eq - 1);
+        if (b == std::string::npos || e == std::string::npos || b > e || b >= eq) continue;
+        gDeviceBitNames.insert(UpperText(line.substr(b, e - b + 1)));
+    }
+}
+
 void AddConstantSymbol(const std::string& name, uint8_t type, int32_t value) {
     CurrentSymbol.Type = type;
     CurrentSymbol.FixedAddress = value;
@@ -101,6 +128,7 @@ bool LoadDeviceFile() {
         ScratchLines.Clear();
         return false;
     }
+    CollectDeviceBitNames(ScratchLines);
     SymbolTable.Clear();
     CurrentSymbol.Size = 0;
     CurrentSymbol.Type = TypeCode::Byte;
@@ -122,6 +150,19 @@ bool LoadDeviceFile() {
     AddConstantSymbol("_START_OF_STACK", TypeCode::IntConstant, ReservationTop - StackSize + 1);
     AddConstantSymbol("_DEFAULT_PIC_PAGES", TypeCode::IntConstant, 0);
     for (const char* f : kBuiltInFunctions) AddConstantSymbol(f, TypeCode::Byte, 0);
+    return true;
+}
+
+bool IsDeviceBitName(const std::string& name) {
+    return !gDeviceBitNames.empty() && gDeviceBitNames.count(UpperText(name)) != 0;
+}
+
+void ForgetDeviceBitNames() { gDeviceBitNames.clear(); }
+
+bool ReportDeviceBitName(const std::string& name, const char* what) {
+    if (!IsDeviceBitName(name)) return false;
+    ReportError(1, std::string(what) + " '" + name +
+                       "' has the name of a bit of the device's registers, which the assembler knows already. Choose another name");
     return true;
 }
 

@@ -133,7 +133,7 @@ void HandleFileMarker() {
         return;
     }
     if (CompilePass == 1 && marker[1] == 'S') FileNameTable[static_cast<size_t>(file)] = path;
-    EmitLine("F" + number + marker + " equ $ ; " + FileNamePart(path));
+    EmitLine(FitMarkerLine("F" + number + marker + " equ $ ; " + FileNamePart(path)));
 }
 
 char SkipToNextStatement() {

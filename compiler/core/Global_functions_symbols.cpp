@@ -218,7 +218,7 @@ void DefineLabel(const std::string& name) {
     std::string n = name;
     if (FindVariable(0, n)) {
         ReportError(1, "Duplicate LABEL and VARIABLE name found '" + name + "' ");
-    } else if (name.size() > 32) {
+    } else if (!ReportDeviceBitName(name, "Label") && name.size() > 32) {
         ReportError(1, "LABEL '" + name + "' name is longer than the maximum 32 characters allowed");
     }
 }

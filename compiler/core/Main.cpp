@@ -191,6 +191,7 @@ void ResetCompilerState() {
     StopSeen = HardwareInterruptUsed = ReplayingDims = 0;
     CodeSize = 0;
     BlockError = 0;
+    BlockNesting = BlockNestingRecord();
     HighIntContextSize = LowIntContextSize = HighIntContextStart = LowIntContextStart = 0;
     InHighIntSection = InLowIntSection = StringDeclared = 0;
 
@@ -228,6 +229,7 @@ void ResetCompilerState() {
     MacroTable.assign(kMacroTableSize, MacroEntry());
     CurrentMacroReturnType = 1;
     ResetSymbolIndexes();
+    ForgetDeviceBitNames();
     ArrayIndexDescriptor = ArrayIndexDescriptorRecord();
     SystemNamedSystemCount = SystemAreaRequest = 0;
     DeclaredElementCount = 0;

@@ -51,6 +51,17 @@ bool InsertLibraryCode();
 // ---------------------------------------------------------------------------------------------
 
 extern uint8_t BlockError;
+// Blocks (FOR, IF, WHILE, REPEAT) nest through the recursion of the line loop; more than this many
+// open at once is an error, far beyond what a program needs and far within the process's stack.
+inline constexpr int32_t kMaxBlockNesting = 200;
+struct BlockNestingRecord {
+    int32_t Depth = 0;     // CompileLine calls open: the blocks open around the current line, plus one
+    uint8_t Exceeded = 0;  // the limit was passed in this pass: the rest of the source is skipped
+};
+extern BlockNestingRecord BlockNesting;
+// Called by a block statement before it opens its block: true (and the error reported, the rest of
+// the source skipped) when that block would be one too many.
+bool BlockNestingTooDeep();
 bool CompileLinesUntilTerminator(const std::string& blockLabel);
 void CompileLine(const std::string& blockLabel);
 

@@ -114,8 +114,8 @@ const std::vector<StatementRow>& StatementTable() {
         ROW(202, nullptr, false, CompileLdata()),
         ROW(8, nullptr, false, CompileCdata()),
         ROW(22, nullptr, false, CompileEdata()),
-        ROW_W(81, nullptr, true, CompileWhile(LineNumberPlus1(), CurrentFileName)),
-        ROW_W(85, nullptr, false, CompileRepeat(LineNumberPlus1(), CurrentFileName)),
+        ROW_W(81, nullptr, true, if (!BlockNestingTooDeep()) CompileWhile(LineNumberPlus1(), CurrentFileName)),
+        ROW_W(85, nullptr, false, if (!BlockNestingTooDeep()) CompileRepeat(LineNumberPlus1(), CurrentFileName)),
         ROW(98, nullptr, true, CompileSerin()),
         ROW(99, nullptr, true, CompileSerout()),
         ROW_R(69, true, CompileRsout(), "DEBUG", "Debug is recognised in Tarvel18 but it's more appropriate to use Rsout"),
@@ -124,13 +124,13 @@ const std::vector<StatementRow>& StatementTable() {
         ROW_R(18, true, CompileDelayus(), "PAUSEUS", "PauseUs is recognised in Tarvel18 but it's more appropriate to use DelayUs"),
         ROW(15, nullptr, true, CompileDelaycs()),
         ROW(23, nullptr, false, DispatchEnd()),
-        ROW_W(26, nullptr, true, CompileForNext()),
+        ROW_W(26, nullptr, true, if (!BlockNestingTooDeep()) CompileForNext()),
         ROW(32, nullptr, true, CompileGoto()),
         ROW(30, nullptr, true, CompileGosub()),
         ROW(33, nullptr, true, CompileHigh()),
         ROW(41, nullptr, true, CompileInput()),
         ROW(83, nullptr, true, CompileInc()),
-        ROW_W(35, nullptr, true, CompileIf(LineNumberPlus1(), CurrentFileName, blockLabel)),
+        ROW_W(35, nullptr, true, if (!BlockNestingTooDeep()) CompileIf(LineNumberPlus1(), CurrentFileName, blockLabel)),
         ROW(291, nullptr, true, CompileSelectCase(LineNumberPlus1(), CurrentFileName, blockLabel)),
         ROW_R(59, true, CompilePrint(), "LCDOUT", "LCDout is recognised in Tarvel18 but it's more appropriate to use Print"),
         ROW(257, nullptr, true, CompileHserout()),
@@ -375,11 +375,7 @@ bool DispatchControlWord(const std::string& blockLabel) {
             WValueUnknown = 1;
             return true;
         case Token::Else:
-            PeekWord();
-            if (LineScanState.WordBuffer == "IF") {
-                ReadWord();
-                CommandWord = "ELSEIF";
-            }
+            // The IF that it closes looks at what follows (ELSE IF as two words is its error).
             return true;
         case Token::Break:
         case Token::Sbreak:

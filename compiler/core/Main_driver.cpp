@@ -23,6 +23,7 @@
 namespace compiler {
 
 uint8_t BlockError = 0;
+BlockNestingRecord BlockNesting;
 
 namespace {
 
@@ -118,9 +119,37 @@ bool CompileLinesUntilTerminator(const std::string& blockLabel) {
     return true;
 }
 
+namespace {
+
+// Counts the CompileLine calls open for the time of one call: the blocks open around the line
+// being compiled, plus one.
+class NestingGuard {
+public:
+    NestingGuard() { ++BlockNesting.Depth; }
+    ~NestingGuard() { --BlockNesting.Depth; }
+    NestingGuard(const NestingGuard&) = delete;
+    NestingGuard& operator=(const NestingGuard&) = delete;
+};
+
+}  // namespace
+
+bool BlockNestingTooDeep() {
+    if (BlockNesting.Depth <= kMaxBlockNesting) return false;
+    // The rest of the source is skipped: every open block then meets the end of the source, and
+    // its own complaint about a missing closing word is not given (BlockNesting.Exceeded).
+    CommandWord.clear();
+    ReportError(1, "Blocks nested too deeply. At most " + Dec(kMaxBlockNesting) +
+                       " FOR, IF, WHILE and REPEAT blocks may be open at once");
+    BlockNesting.Exceeded = 1;
+    SourceLineIndex = SourceLineCount;
+    LineScanState.Pos = LineScanState.Length;
+    return true;
+}
+
 void CompileLine(const std::string& blockLabel) {
     LineScanStateRecord& s = LineScanState;
     DiagnosticState.LineHasError = 0;
+    NestingGuard nesting;
     do {
         s.LabelOnly = 0;
         ReadStatementHead(s.Pos);
@@ -146,6 +175,7 @@ void CompileLine(const std::string& blockLabel) {
 
 void ResetPassState() {
     SourceLineIndex = 0;
+    BlockNesting = BlockNestingRecord();
     CodeList.Clear();
     StringDataLines.Clear();
     StringDataPresent = 0;

@@ -108,7 +108,8 @@ void WriteOrdered(LibraryWriter& w, const std::string& label, bool aIsX, int whe
 // ---------------------------------------------------------------------------------------------
 
 // A's float becomes a signed 32-bit integer, truncated toward zero, or with rounding on (the
-// rounding code present and _FP_FLAGS bit 6 set) rounded half away from zero. Magnitudes that a
+// rounding code present and _FP_FLAGS bit 6 set) rounded half away from zero; a magnitude below 1
+// gives 0 either way. Magnitudes that a
 // signed dword cannot hold (2^31 and more, -2^31 itself excepted) give -1 and set _FP_FLAGS bit 5.
 // While it works, A holds the magnitude big-endian (PP_AARG the top byte) and PPZ the bits shifted
 // out below it.
@@ -118,10 +119,9 @@ void WriteFloatToInt32(LibraryWriter& w) {
     w.Line("Fl32@ToInt32");
     w.Movf(A(1), 0);
     w.Movwf(sign);
-    // Below 0.5 nothing survives, whatever the rounding; 0.5 up to 1 takes the shift path, where
-    // rounding can make it 1.
-    w.Movlw(126);
-    w.Subwf(A(0), 0);  // W = k + 1 for the value 1.m x 2^k
+    // Below 1 the result is 0, with or without rounding: rounding applies to whole parts only.
+    w.Movlw(127);
+    w.Subwf(A(0), 0);  // W = k for the value 1.m x 2^k
     w.Bc("FI@L3");
     w.Movlw(0);
     w.Bra("FI@ASSIGNW");
@@ -130,7 +130,7 @@ void WriteFloatToInt32(LibraryWriter& w) {
     w.Bsf(A(1), 7);  // the implied one: A(1..3) is now the 24-bit mantissa M, value M x 2^(k-23)
     w.Clrf(A(0));
     if (rounding) w.Clrf(guard);
-    w.Sublw(24);  // W = 23 - k, the right shift; no borrow while k <= 23
+    w.Sublw(23);  // W = 23 - k, the right shift; no borrow while k <= 23
     w.Movwf(temp);
     w.Bc("FI@L9");
     // k of 24 and more: a byte to the left, then 31 - k to the right; k of 32 and more overflows.
@@ -230,10 +230,12 @@ void ShiftUpToTopBit(LibraryWriter& w, const std::string& loop, const std::strin
     w.Bra(loop);
 }
 
-// A's signed 32-bit integer becomes a float. Values up to 24 significant bits convert exactly;
-// longer ones keep their top 24 bits, truncated, or with rounding on rounded half up on the
-// magnitude by the first bit below. While it works, _FP_TEMP is the exponent and the mantissa
-// stands in PP_AARGHH:PP_AARGH:PP_AARG, its top byte first.
+// A's signed 32-bit integer becomes a float. Magnitudes below 2^24 convert exactly. From 2^24 on
+// the low byte is dropped whole: the mantissa is taken from the upper three bytes, truncated, or
+// with rounding on raised by one when the dropped byte's top bit is set, so bits below bit 8
+// never reach the mantissa (2^24 + 1 gives 2^24; 2^24 + 255 gives 2^24, or 2^24 + 256 rounded).
+// While it works, _FP_TEMP is the exponent and the mantissa stands in
+// PP_AARGHH:PP_AARGH:PP_AARG, its top byte first.
 void WriteInt32ToFloat(LibraryWriter& w) {
     const bool rounding = RoundingCode();
     const std::string temp = Sys("_FP_TEMP"), sign = Sys("_SIGN"), flags = Sys("_FP_FLAGS");
@@ -249,13 +251,9 @@ void WriteInt32ToFloat(LibraryWriter& w) {
     w.Line("IF@L5");
     w.Movf(A(3), 1);
     w.Bz("IF@L7");
-    // More than 24 significant bits: first the top one up to bit 31, so that the low byte holds
-    // exactly the bits below the mantissa (at most 7 shifts), ...
-    ShiftUpToTopBit(w, "IF@L6", "IF@L16", 4);
-    w.Line("IF@L16");
     if (rounding) {
-        // ... then rounded on that byte's top bit; a mantissa that wraps to 0 was all ones and
-        // becomes 1.0 one exponent higher ...
+        // The upper three bytes raised by the dropped byte's top bit; when they wrap to 0 they
+        // were all ones and the carry becomes the new top bit, one exponent higher.
         w.Btfss(flags, kRoundingBit);
         w.Bra("IF@L17");
         w.Btfss(A(0), 7);
@@ -265,15 +263,14 @@ void WriteInt32ToFloat(LibraryWriter& w) {
         w.Addwfc(A(2), 1);
         w.Addwfc(A(3), 1);
         w.Bnc("IF@L17");
-        w.Bsf(A(3), 7);
+        for (int k = 3; k >= 1; --k) w.Rrcf(A(k), 1);
         w.Incf(temp, 1);
         w.Line("IF@L17");
     }
-    // ... and the low byte dropped: the mantissa is normalised already.
     w.Movlw(8);
     w.Addwf(temp, 1);
     for (int k = 0; k < 3; ++k) w.Movff(A(k + 1), A(k));
-    w.Bra("IF@L24");
+    w.Bra("IF@L18");
 
     // 24 bits or fewer: whole bytes up first, then single bits.
     w.Line("IF@L7");

@@ -2,7 +2,9 @@
 //
 // The end value is evaluated once, before the loop; the end test stands at the loop's head, so a
 // loop whose start lies beyond its end runs no time at all; the step code leaves the loop when
-// the counter wraps. The body is the rest of the FOR's line when its NEXT stands there, else the
+// the counter wraps. An end value that has to be computed gets a temporary of its own FOR
+// statement ("KVL#VAR" numbers are never given back within a pass): a temporary shared by
+// nesting depth would be overwritten by a loop in any subroutine the body calls. The body is the rest of the FOR's line when its NEXT stands there, else the
 // following lines up to NEXT.
 #include <string>
 
@@ -197,6 +199,7 @@ void EmitForNextStep(const std::string& step, uint8_t stepType, bool up, const s
 
 // An error at the FOR's own line.
 void ReportAtLine(int32_t lineNumber, const std::string& text) {
+    if (BlockNesting.Exceeded) return;  // the nesting limit's error stands for the unclosed loop
     int32_t saved = CurrentLineNumber;
     uint8_t savedFlag = DiagnosticState.LineHasError;
     CurrentLineNumber = lineNumber;
@@ -237,7 +240,6 @@ void CompileForNext() {
 
     if (SkipBlanks() != '=') return ReportError(1, "Equals operator '=' missing");
     ++LineScanState.Pos;
-    const int32_t savedLoopTemps = LoopTempVariableCounter;
 
     // Start value.
     std::string start = counter;
@@ -269,12 +271,20 @@ void CompileForNext() {
         SkipBlanks();
     } else {
         ReadDottedWord();
-        ClassifyOperand(1, LineScanState.WordBuffer);
+        const std::string text = LineScanState.WordBuffer;
+        ClassifyOperand(1, text);
         switch (CurrentSymbol.Type) {
             case TypeCode::String: return ReportError(21, CurrentSymbol.Value);
             case TypeCode::QuotedString: return ReportErrorCode(47);
             case TypeCode::IntConstant:
-                start = CurrentSymbol.Value;
+                // A negative constant keeps its sign: a start a signed DWORD counter can take, and
+                // for the other counters the same error as a negative end value.
+                if (!text.empty() && text[0] == '-') {
+                    if (counterType != TypeCode::Dword) return ReportError(21, text);
+                    start = "-" + CurrentSymbol.Value;
+                } else {
+                    start = CurrentSymbol.Value;
+                }
                 startType = TypeCode::IntConstant;
                 break;
             case TypeCode::FloatConstant:
@@ -355,7 +365,6 @@ void CompileForNext() {
     // them (a nested one-line loop's NEXT stays in CommandWord for the enclosing FOR).
     auto closeAtNext = [&]() {
         EmitForNextStep(step, stepType, up, counter, counterType, exitLabel, loopLabel);
-        LoopTempVariableCounter = savedLoopTemps;
         if (LineScanState.Pos > LineScanState.Length) LineScanState.Pos = LineScanState.Length;
         CommandWord.clear();
         if (SkipBlanks() == ':') {

@@ -1,6 +1,7 @@
 // The built Tarvel18App run on merged sources, as the driver runs it.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -193,6 +194,84 @@ TEST_F(CompilerRun, CancelEndsTheCompileWithTheCancelledResult) {
     EXPECT_FALSE(compiler::CompileProgram());
     compiler::ResetCompilerState();
     EXPECT_EQ(Result("CANCEL"), (std::vector<std::string>{"ERROR", "\tCompilation Cancelled!"}));
+}
+
+// Blocks nested past the limit: one error at the line that opens one block too many, the compile
+// ends at once with its result file, and no block left open by it complains as well. Deep enough
+// to overflow the stack of a compiler without the limit.
+TEST_F(CompilerRun, BlocksNestedTooDeeplyAreOneErrorNotACrash) {
+    struct Nest {
+        const char* name;
+        int depth;
+        std::string open, close;
+    };
+    const std::vector<Nest> nests = {{"FORS", 15000, "FOR I = 1 TO 2", "NEXT"},
+                                     {"IFS", 30000, "IF I = 1 THEN", "ENDIF"},
+                                     {"WHILES", 30000, "WHILE I = 1", "WEND"},
+                                     {"REPEATS", 30000, "REPEAT", "UNTIL I = 1"}};
+    for (const Nest& n : nests) {
+        std::vector<std::string> lines = {"DIM I AS BYTE"};
+        for (int i = 0; i < n.depth; ++i) lines.push_back(n.open);
+        lines.push_back("INC I");
+        for (int i = 0; i < n.depth; ++i) lines.push_back(n.close);
+        const fs::path bin = MergedSource(n.name, lines);
+        const auto start = std::chrono::steady_clock::now();
+        const platform::ProcessStatus status = Compile(bin);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_TRUE(status.Succeeded()) << n.name << ": " << status.Describe();
+        EXPECT_LT(seconds, 20.0) << n.name;
+        const std::vector<std::string> r = Result(n.name);
+        ASSERT_EQ(r.size(), 2u) << n.name;
+        EXPECT_EQ(r[0], "ERROR");
+        // Line 1 declares I; the 201st block opens on line 202.
+        EXPECT_EQ(r[1], "Error at Line [202]\tIn file [" + (dir_ / (std::string(n.name) + ".BAS")).string() +
+                            "]\t*** Blocks nested too deeply. At most 200 FOR, IF, WHILE and REPEAT blocks may be "
+                            "open at once! ***")
+            << n.name;
+    }
+    // At the limit itself the program compiles past the nesting check.
+    std::vector<std::string> lines = {"DIM I AS BYTE"};
+    for (int i = 0; i < 200; ++i) lines.push_back("FOR I = 1 TO 2");
+    for (int i = 0; i < 200; ++i) lines.push_back("NEXT");
+    Compile(MergedSource("FORS200", lines));
+    for (const std::string& line : Result("FORS200")) EXPECT_EQ(line.find("nested too deeply"), std::string::npos) << line;
+}
+
+// A label named like a bit of the device file would be defined twice in the assembly, which the
+// assembler refuses: the compiler names the line and the clash. Variables (defined with "=", which
+// the assembler lets redefine the name), constants and aliases keep working.
+TEST_F(CompilerRun, NamesOfDeviceBitsAreRefusedForLabels) {
+    WriteFile(includes_ / "sources" / "P18F25K20.tvl",
+              "; device\n[REGSTART]\n[REGEND]\n[BITSTART]\nDONE = 1 ; ADCON0\nGO=1\nC = 0\n[BITEND]\n");
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines;
+        std::string message;  // empty: no clash reported
+    };
+    const std::vector<Case> cases = {
+        {"LBL", {"DIM A AS BYTE", "A = 1", "Done:", "A = 2"}, "Error at Line [3]\tIn file [%]\t*** Label 'DONE' has the name"},
+        {"CLBL", {"DIM A AS BYTE", "C:", "A = 2"}, "Error at Line [2]\tIn file [%]\t*** Label 'C' has the name"},
+        {"GOTO", {"DIM A AS BYTE", "GO:", "A = 2", "GOTO GO"}, "Error at Line [2]\tIn file [%]\t*** Label 'GO' has the name"},
+        {"VAR", {"DIM A AS BYTE", "DIM GO AS WORD", "GO = 1"}, ""},
+        {"CONST", {"DIM DONE AS 5", "DIM A AS BYTE", "A = DONE"}, ""},
+        {"SHORT", {"DIM C AS BYTE", "C = 1"}, ""},  // one-letter variables are renamed
+    };
+    for (const Case& c : cases) {
+        Compile(MergedSource(c.name, c.lines));
+        std::string all;
+        for (const std::string& line : Result(c.name)) all += line + "\n";
+        const std::string file = (dir_ / (std::string(c.name) + ".BAS")).string();
+        if (c.message.empty()) {
+            EXPECT_EQ(all.find("has the name of a bit"), std::string::npos) << c.name << ": " << all;
+            continue;
+        }
+        std::string expected = c.message;
+        expected.replace(expected.find('%'), 1, file);
+        EXPECT_NE(all.find(expected + " of a bit of the device's registers, which the assembler knows already. "
+                                      "Choose another name! ***"),
+                  std::string::npos)
+            << c.name << ": " << all;
+    }
 }
 
 }  // namespace

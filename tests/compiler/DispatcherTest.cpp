@@ -58,8 +58,11 @@ TEST_F(StatementDispatcher, EndAndStopCompileTheirStopLoops) {
     EXPECT_EQ(CommandWord, "ENDIF");
     Statement("END SELECT", 3);
     EXPECT_EQ(CommandWord, "ENDSELECT");
+    // ELSE IF as two words stays ELSE, with IF left for the block to refuse.
     Statement("ELSE IF X = 1 THEN", 3);
-    EXPECT_EQ(CommandWord, "ELSEIF");
+    EXPECT_EQ(CommandWord, "ELSE");
+    PeekWord();
+    EXPECT_EQ(LineScanState.WordBuffer, "IF");
 }
 
 TEST_F(StatementDispatcher, BlockWordsNeedTheirBlock) {

@@ -190,6 +190,28 @@ TEST_F(CoreEmitter, LabelsAndSourceMarkers) {
     EXPECT_EQ(Code(), expected);
 }
 
+// The assembler's listing wraps a long line, and the program is read back from the listing: a
+// marker stays short enough for one listing line whatever the source line and file name, its label
+// and the start of its comment kept, tabs made blanks.
+TEST_F(CoreEmitter, SourceMarkersFitOneListingLine) {
+    CurrentFileNumber = 1;
+    CurrentLineNumber = 3;
+    const std::string name = std::string(26, 'N') + ".BAS";  // 30 characters
+    CurrentFileName = "/home/u/" + name;
+    std::string text = "Y = X\t+ 1";
+    while (text.size() < 250) text += " + 0";
+    text.resize(250);
+    Line(text);
+    const std::string marker = SourceLineMarker();
+    EXPECT_EQ(marker.size(), kMaxMarkerLineLength);
+    std::string shown = text;
+    shown[5] = ' ';
+    EXPECT_EQ(marker, ("F1_000004 equ $ ; in [" + name + "] " + shown).substr(0, kMaxMarkerLineLength));
+    Line("A = 1");
+    EXPECT_EQ(SourceLineMarker(), "F1_000004 equ $ ; in [" + name + "] A = 1");
+    EXPECT_EQ(FitMarkerLine("F2_SOF equ $ ; " + std::string(300, 'P')).size(), kMaxMarkerLineLength);
+}
+
 TEST_F(CoreEmitter, LabelAddressStores) {
     Symbol("ADDR", 0x30);
     Symbol("ADDRH", 0x31);

@@ -75,37 +75,30 @@ struct IntResult {
     bool overflow;
 };
 
-// Truncated toward zero, or rounded half away from zero; a magnitude a signed dword cannot hold
-// gives -1 and the overflow report.
+// Truncated toward zero, or rounded half away from zero; a magnitude below 1 gives 0 even with
+// rounding on; a magnitude a signed dword cannot hold gives -1 and the overflow report.
 IntResult FloatToIntReference(uint32_t pattern, bool round) {
     const long double v = ValueOf(pattern);
     const long double m = std::fabs(v);
     long double whole = std::floor(m);
-    if (round && m - whole >= 0.5L) whole += 1;
+    if (round && m >= 1 && m - whole >= 0.5L) whole += 1;
     const long double limit = v < 0 ? 2147483648.0L : 2147483647.0L;
     if (whole > limit) return {0xFFFFFFFFu, true};
     const int64_t r = static_cast<int64_t>(whole);
     return {static_cast<uint32_t>(v < 0 ? -r : r), false};
 }
 
-// The top 24 significant bits, truncated or rounded half up on the magnitude by the first bit
-// below; the float's bytes as A holds them (exponent at the lowest address), read little-endian.
+// Below 2^24 exact. From 2^24 on the low byte is dropped whole: the magnitude's upper three bytes,
+// raised by one with rounding on when the dropped byte's top bit is set, times 256. The float's
+// bytes as A holds them (exponent at the lowest address), read little-endian.
 uint32_t IntToFloatReference(int64_t v, bool round) {
     if (v == 0) return 0;
     const bool negative = v < 0;
     uint64_t u = static_cast<uint64_t>(negative ? -v : v);
+    if (u >= (1u << 24)) u = ((u >> 8) + (round && (u & 0x80) != 0 ? 1 : 0)) << 8;
+    // u has at most 24 significant bits now, or is a power of two: exact in 24 bits.
     int bits = 64 - std::countl_zero(u);
-    uint64_t mantissa;
-    if (bits <= 24) {
-        mantissa = u << (24 - bits);
-    } else {
-        const int shift = bits - 24;
-        mantissa = u >> shift;
-        if (round && ((u >> (shift - 1)) & 1) != 0 && ++mantissa == (1u << 24)) {
-            mantissa = 1u << 23;
-            ++bits;
-        }
-    }
+    const uint64_t mantissa = bits <= 24 ? u << (24 - bits) : u >> (bits - 24);
     const uint32_t exponent = static_cast<uint32_t>(127 + bits - 1);
     const uint32_t byte1 = (negative ? 0x80u : 0u) | ((mantissa >> 16) & 0x7F);
     return exponent | byte1 << 8 | ((mantissa >> 8) & 0xFF) << 16 | (mantissa & 0xFF) << 24;
@@ -200,7 +193,8 @@ TEST_F(FloatRoutines, ReferencesGiveTheKnownValues) {
         float f;
         int32_t truncated, rounded;
     };
-    for (const ToInt& k : std::vector<ToInt>{{0.7f, 0, 1}, {0.49f, 0, 0}, {1.5f, 1, 2}, {-2.5f, -2, -3},
+    for (const ToInt& k : std::vector<ToInt>{{0.7f, 0, 0}, {-0.7f, 0, 0}, {0.5f, 0, 0}, {0.49f, 0, 0},
+                                             {1.5f, 1, 2}, {-2.5f, -2, -3},
                                              {100.5f, 100, 101}, {33554432.0f, 33554432, 33554432},
                                              {-2147483648.0f, INT32_MIN, INT32_MIN}}) {
         EXPECT_EQ(FloatToIntReference(Pattern(k.f), false).value, static_cast<uint32_t>(k.truncated)) << k.f;
@@ -211,9 +205,13 @@ TEST_F(FloatRoutines, ReferencesGiveTheKnownValues) {
     // Back from A's bytes to the pattern: exponent, byte 1, byte 2, byte 3.
     auto pattern = [](uint32_t a) { return (a & 0xFF) << 24 | ((a >> 8) & 0xFF) << 16 | ((a >> 16) & 0xFF) << 8 | a >> 24; };
     EXPECT_EQ(pattern(IntToFloatReference(16777217, false)), Pattern(16777216.0f));
-    EXPECT_EQ(pattern(IntToFloatReference(16777217, true)), Pattern(16777218.0f));
-    EXPECT_EQ(pattern(IntToFloatReference(16777216 + 255, false)), Pattern(16777216.0f + 254));
+    EXPECT_EQ(pattern(IntToFloatReference(16777217, true)), Pattern(16777216.0f));
+    EXPECT_EQ(pattern(IntToFloatReference(16777216 + 255, false)), Pattern(16777216.0f));
     EXPECT_EQ(pattern(IntToFloatReference(16777216 + 255, true)), Pattern(16777216.0f + 256));
+    EXPECT_EQ(pattern(IntToFloatReference(33554435, false)), Pattern(33554432.0f));
+    EXPECT_EQ(pattern(IntToFloatReference(0x7FFFFFFF, false)), Pattern(2147483392.0f));
+    EXPECT_EQ(pattern(IntToFloatReference(0x7FFFFFFF, true)), Pattern(2147483648.0f));
+    EXPECT_EQ(pattern(IntToFloatReference(16777215, true)), Pattern(16777215.0f));
     EXPECT_EQ(pattern(IntToFloatReference(INT32_MIN, true)), Pattern(-2147483648.0f));
     EXPECT_EQ(pattern(IntToFloatReference(65535, false)), Pattern(65535.0f));
     EXPECT_EQ(IntToFloatReference(0, true), 0u);

@@ -92,12 +92,27 @@ void ExpectAssemblerErrorResult(const Compiled& r, const std::string& gpasmWords
 }
 
 TEST_F(ResultFileTest, AnAssemblerErrorLeavesNoHex) {
-    // DONE is a bit name of the device file, so the label clashes in the assembler, not the compiler.
+    // IDLOC0 is a name the device description gives the assembler and the compiler does not know,
+    // so the label clashes in the assembler, not the compiler.
     const std::string good = "DIM A AS BYTE\nA = 5\nEND\n";
     ASSERT_TRUE(Compile("clash", good).status.Succeeded());
     ASSERT_TRUE(fs::exists(tmp_.path() / "clash.hex"));
-    ExpectAssemblerErrorResult(Compile("clash", "DIM A AS BYTE\nA = 5\nDONE:\nEND\n"),
+    ExpectAssemblerErrorResult(Compile("clash", "DIM A AS BYTE\nA = 5\nIDLOC0:\nEND\n"),
                                "Address label duplicated");
+}
+
+// A label named like a bit of the device file (DONE is ADCON0's) is the compiler's error, at its
+// line, before the assembler sees it; no HEX survives either.
+TEST_F(ResultFileTest, ALabelNamedLikeADeviceBitIsTheCompilersError) {
+    ASSERT_TRUE(Compile("bitlabel", "DIM A AS BYTE\nA = 5\nEND\n").status.Succeeded());
+    const Compiled r = Compile("bitlabel", "DIM A AS BYTE\nA = 5\nDONE:\nA = 6\nEND\n");
+    EXPECT_FALSE(r.status.Succeeded());
+    ASSERT_EQ(r.result.size(), 2u) << r.result.Text();
+    EXPECT_EQ(r.result[0], "ERROR");
+    EXPECT_EQ(r.result[1], "Error at Line [3]\tIn file [" + r.source.string() +
+                               "]\t*** Label 'DONE' has the name of a bit of the device's registers, which the "
+                               "assembler knows already. Choose another name! ***");
+    EXPECT_FALSE(fs::exists(tmp_.path() / "bitlabel.hex"));
 }
 
 // An inline assembler line goes to the assembler as written: its error comes back in gpasm's words.
