@@ -116,7 +116,7 @@ inline constexpr size_t kMaxMacroArguments = 100;
 // it handles (characters read, macro bodies and arguments taken up, characters produced, also in
 // a false branch): per source line, reset when a file's next line begins outside any macro body,
 // and for the whole run.
-inline constexpr size_t kMaxLineExpansion = size_t{1} << 20;
+inline constexpr size_t kMaxLineExpansion = size_t{256} << 10;
 inline constexpr size_t kMaxTotalExpansion = size_t{64} << 20;
 
 struct EngineOptions {

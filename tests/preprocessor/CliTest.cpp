@@ -134,7 +134,7 @@ TEST_F(PreprocessorCliTest, DoublingMacrosEndAtOnce) {
     CliResult r = RunProgram({"-P18F25K20", bin.string()});
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.output, "error: 1:39, Macro expansion of this line exceeds 1048576 characters\n");
+    EXPECT_EQ(r.output, "error: 1:39, Macro expansion of this line exceeds 262144 characters\n");
     EXPECT_EQ(testsupport::ReadFile(bin), text);
     EXPECT_EQ(FilesInFolder(), 1u);
     EXPECT_LT(seconds, 5.0);  // wall time on a busy machine; the run itself takes a small fraction

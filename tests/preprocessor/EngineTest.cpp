@@ -275,7 +275,7 @@ Lines DoublingMacros(int levels) {
 }
 
 TEST_F(PreprocessorTest, DoublingMacrosEndWithAnErrorOnTheirLine) {
-    const std::string message = "Macro expansion of this line exceeds 1048576 characters\n";
+    const std::string message = "Macro expansion of this line exceeds 262144 characters\n";
     struct Case {
         const char* name;
         Lines tail;
@@ -298,16 +298,16 @@ TEST_F(PreprocessorTest, DoublingMacrosEndWithAnErrorOnTheirLine) {
         EXPECT_EQ(r.err, "error: " + c.where + ", " + message);
         EXPECT_EQ(r.after, r.before);
     }
-    // Below the bound the text is all there: 2^15 names on one line.
-    Lines source = DoublingMacros(15);
-    source.push_back("x = A15");
+    // Below the bound the text is all there: 2^12 names on one line.
+    Lines source = DoublingMacros(12);
+    source.push_back("x = A12");
     RunResult r = Run(source);
     ASSERT_EQ(r.code, 0) << r.err;
     ASSERT_EQ(r.lines.size(), 1u);
-    EXPECT_EQ(r.lines[0].rfind("[1,15]x = A0 A0 ", 0), 0u);
+    EXPECT_EQ(r.lines[0].rfind("[1,12]x = A0 A0 ", 0), 0u);
     size_t names = 0;
     for (size_t p = 0; (p = r.lines[0].find("A0", p)) != std::string::npos; p += 2) ++names;
-    EXPECT_EQ(names, 32768u);
+    EXPECT_EQ(names, 4096u);
 }
 
 // Many lines that each stay within their own bound still cannot grow the whole run without end.
