@@ -137,7 +137,7 @@ TEST_F(PreprocessorCliTest, DoublingMacrosEndAtOnce) {
     EXPECT_EQ(r.output, "error: 1:39, Macro expansion of this line exceeds 262144 characters\n");
     EXPECT_EQ(testsupport::ReadFile(bin), text);
     EXPECT_EQ(FilesInFolder(), 1u);
-    EXPECT_LT(seconds, 5.0);  // wall time on a busy machine; the run itself takes a small fraction
+    EXPECT_LT(seconds, 5.0 * kTimeScale);  // wall time on a busy machine; the run itself takes a small fraction
 }
 
 }  // namespace

@@ -293,7 +293,7 @@ TEST_F(PreprocessorTest, DoublingMacrosEndWithAnErrorOnTheirLine) {
         source.insert(source.end(), c.tail.begin(), c.tail.end());
         double start = testsupport::CpuSeconds();
         RunResult r = Run(source);
-        EXPECT_LT(testsupport::CpuSeconds() - start, 1.0);
+        EXPECT_LT(testsupport::CpuSeconds() - start, 1.0 * kTimeScale);
         EXPECT_EQ(r.code, 1);
         EXPECT_EQ(r.err, "error: " + c.where + ", " + message);
         EXPECT_EQ(r.after, r.before);
@@ -343,7 +343,7 @@ TEST_F(PreprocessorTest, TheWholeRunIsBoundedToo) {
     fs::resize_file(big, 100u * 1024 * 1024);  // sparse
     double start = testsupport::CpuSeconds();
     RunResult r = Run({"a", "$include \"big.inc\""});
-    EXPECT_LT(testsupport::CpuSeconds() - start, 0.5);
+    EXPECT_LT(testsupport::CpuSeconds() - start, 0.5 * kTimeScale);
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.err, "error: 1:1, Preprocessed text exceeds 67108864 characters\n");
 }
