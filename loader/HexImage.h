@@ -1,7 +1,9 @@
 #pragma once
 // The Intel HEX file of a compiled program, read into the two memory images the download sends:
-// program memory and data EEPROM. The whole file is read and checked before the board is
-// contacted, so a bad file is refused with its line number and nothing reaches the board.
+// program memory and data EEPROM. The whole file is checked before the board is contacted, so a
+// bad file is refused with its line number and nothing reaches the board. Lines are checked as
+// they are read (CR, LF or CR LF end them), so the first bad line ends the reading, and a file far
+// larger than any program for the board is refused before it is read at all.
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -13,6 +15,9 @@ namespace loader {
 // A slot holds a byte (0 to 255) or kEmptySlot; a slot whose high byte is 0xFF counts as empty.
 inline constexpr std::uint16_t kEmptySlot = 0xFFFF;
 inline bool SlotEmpty(std::uint16_t slot) { return (slot & 0xFF00) == 0xFF00; }
+
+// A HEX image of the whole program memory, EEPROM and configuration is well under 100 KB of text.
+inline constexpr std::uint64_t kMaxHexFileBytes = 4u * 1024 * 1024;
 
 struct MemoryImages {
     std::vector<std::uint16_t> CodeImage;    // indexed by byte address, 0 to 0x7FFF

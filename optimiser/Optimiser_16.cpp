@@ -1,6 +1,7 @@
 #include "optimiser/Optimiser_16.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -79,10 +80,11 @@ static uint32_t ListedLineNumber(const std::string& line) {
         char c = line[i];
         if (c != ' ' && !(c >= '0' && c <= '9') && !(c >= 'A' && c <= 'F')) return 0;
     }
+    // A damaged field of many digits reads as the largest number, never wraps to a small one.
     uint32_t n = 0;
     size_t i = 22;
     for (; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i)
-        n = n * 10 + static_cast<uint32_t>(line[i] - '0');
+        n = n > (UINT32_MAX - 9) / 10 ? UINT32_MAX : n * 10 + static_cast<uint32_t>(line[i] - '0');
     return (i > 22 && (i == line.size() || line[i] == ' ')) ? n : 0;
 }
 
@@ -115,6 +117,16 @@ public:
         uint32_t n = active_ ? ListedLineNumber(raw) : 0;
         if (n == 0) return true;
         if (n <= last_) return false;
+        if (n - last_ > 1) {
+            // Every number skipped must be a line of the source: a number beyond it belongs to a
+            // damaged listing and must not cost a line per number before that shows.
+            LoadSource();
+            if (n - 1 > source_.size()) {
+                Fail("the listing hides source lines (NOLIST) up to line " + std::to_string(n - 1) + " that " +
+                     OutputFileName.string() + " (" + std::to_string(source_.size()) + " lines) does not hold");
+                return false;
+            }
+        }
         for (uint32_t k = last_ + 1; k < n; ++k) hidden.push_back(SourceLine(k));
         last_ = n;
         return true;
@@ -130,9 +142,13 @@ public:
             return;
         }
     }
-    bool failed() const { return failed_; }
+    bool failed() const { return !failure_.empty(); }
+    const std::string& failure() const { return failure_; }
 
 private:
+    void Fail(const std::string& text) {
+        if (failure_.empty()) failure_ = text;
+    }
     void LoadSource() {
         if (loaded_) return;
         loaded_ = true;
@@ -142,16 +158,17 @@ private:
     std::string SourceLine(uint32_t number) {
         LoadSource();
         if (number > source_.size()) {
-            failed_ = true;
+            Fail("the listing hides source lines (NOLIST) that " + OutputFileName.string() + " does not hold");
             return {};
         }
         char field[32];
         std::snprintf(field, sizeof field, "%22s%05u ", "", number % 100000);
         return field + source_[number - 1];
     }
-    bool active_ = false, loaded_ = false, failed_ = false;
+    bool active_ = false, loaded_ = false;
     uint32_t last_ = 0;
     LineList source_;
+    std::string failure_;
 };
 
 // The rules by which a listing line joins ListingLines. False for the start of the symbol table.
@@ -181,7 +198,10 @@ bool ReadListingFile() {
     for (std::string& r : raw) {
         std::string line = RightTrimmed(std::move(r));
         hidden.clear();
-        if (!keeper.Admit(line, hidden)) continue;
+        if (!keeper.Admit(line, hidden)) {
+            if (keeper.failed()) break;
+            continue;
+        }
         for (auto& h : hidden) ConsiderListingLine(RightTrimmed(std::move(h)));
         if (!ConsiderListingLine(NormaliseListingLine(line))) {
             hidden.clear();
@@ -192,8 +212,7 @@ bool ReadListingFile() {
     }
     ListingLineCount = static_cast<uint32_t>(ListingLines.size());
     if (keeper.failed()) {
-        ReportFailure("the listing hides source lines (NOLIST) that " + OutputFileName.string() +
-                      " does not hold");
+        ReportFailure(keeper.failure());
         return false;
     }
     return true;
@@ -385,6 +404,15 @@ const char* PlaceholderMarker(const std::string& upper) {
     return nullptr;
 }
 
+// A first word that has a placeholder's opening but is none of the placeholders we resolve.
+bool IsUnknownPlaceholder(const std::string& upperWord) {
+    if (!StartsWith(upperWord, "NOP;@USE@") && !StartsWith(upperWord, "NOP;[")) return false;
+    if (upperWord == kLongCall || upperWord == kLongJump || upperWord == kBitJump) return false;
+    for (const auto& d : kDirectMarkers)
+        if (upperWord == d.marker) return false;
+    return true;
+}
+
 // Reads "sense,register,bit,label" into the item; false when the operand has another shape.
 bool ParseBitJumpOperand(const std::string& operand, Item& item) {
     size_t c1 = operand.find(','), c2, c3;
@@ -428,7 +456,13 @@ bool ClassifyListing(std::vector<Item>& items) {
         const char* marker = PlaceholderMarker(upper);
         LinePosition = 0;
         ReadToken();
-        if (!marker || AnsiUpperCase(TokenBuffer) != marker) {
+        const std::string firstWord = AnsiUpperCase(TokenBuffer);
+        if (IsUnknownPlaceholder(firstWord)) {
+            // Copied, it would assemble as a plain NOP: a program with a branch missing.
+            ReportFailure("unknown placeholder in the listing: " + field);
+            return false;
+        }
+        if (!marker || firstWord != marker) {
             item.text = field;
             item.isOrg = InstructionWord(field) == "ORG";
             items.push_back(std::move(item));

@@ -451,7 +451,9 @@ int Engine::ReadInputChar(size_t p) {
             ++c.LineNumber;
             PutOutputChar('\n');
             lineColumn_ = 0;
+            if (bodiesRunning_ == 0) lineWork_ = 0;
         }
+        Spend(1);
         previousChar_ = ch;
         c.buf.push_back(ch < 0 ? '\0' : static_cast<char>(ch));
     }
@@ -474,7 +476,17 @@ std::string Engine::Text(Range r) {
     return out;
 }
 
+void Engine::Spend(size_t characters) {
+    lineWork_ += characters;
+    totalWork_ += characters;
+    if (lineWork_ > options_.maxLineExpansion)
+        Error("Macro expansion of this line exceeds " + std::to_string(options_.maxLineExpansion) + " characters");
+    if (totalWork_ > options_.maxTotalExpansion)
+        Error("Preprocessed text exceeds " + std::to_string(options_.maxTotalExpansion) + " characters");
+}
+
 void Engine::PutOutputChar(char c) {
+    Spend(1);
     OutputBuffer& b = *current_->Output;
     if (!b.collector) {
         b.Data.push_back(c);
@@ -644,6 +656,7 @@ void Engine::ProcessNextItem() {
 
 std::string Engine::ExpandText(const std::string& text, int modeIndex) {
     if (text.empty()) return std::string();
+    Spend(text.size());
     const InputContext& creator = *current_;
     InputContext t;
     t.buf = "\n" + text;
@@ -1007,8 +1020,14 @@ void Engine::IncludeFile(const std::string& name) {
             }
         }
     }
+    if (!found) Error("include file " + name + " not found");
+    // Its text would pass the bound of the whole run anyway: it is not read into memory first.
+    std::error_code sizeError;
+    const auto size = fs::file_size(*found, sizeError);
+    if (!sizeError && size > options_.maxTotalExpansion - std::min(totalWork_, options_.maxTotalExpansion))
+        Error("Preprocessed text exceeds " + std::to_string(options_.maxTotalExpansion) + " characters");
     std::string text;
-    if (!found || !platform::ReadWholeFile(*found, text)) Error("include file " + name + " not found");
+    if (!platform::ReadWholeFile(*found, text)) Error("include file " + name + " not found");
 
     std::error_code ec;
     fs::path identity = fs::weakly_canonical(*found, ec);
@@ -1347,10 +1366,13 @@ int Engine::ProcessMacroCall() {
     body.CommentsOff = macro->CommentsOff;
     body.ModeIndex = 0;
 
+    Spend(body.buf.size());
     ++activeMacros_[key];
+    ++bodiesRunning_;
     PushSyntaxSpec(*macro->Spec);
     RunNested(body);
     PopSyntaxSpec();
+    --bodiesRunning_;
     --activeMacros_[key];
     DiscardInput(end);
     return 0;
@@ -1523,6 +1545,9 @@ std::vector<std::string> Engine::Run(const std::string& text, const std::string&
     macros_.clear();
     macroIndex_.clear();
     activeMacros_.clear();
+    bodiesRunning_ = 0;
+    lineWork_ = 0;
+    totalWork_ = 0;
     conditionDepth_ = 0;
     conditionStates_.fill(0);
     outputLines_.clear();

@@ -104,14 +104,6 @@ struct InputContext {
     size_t Length() const { return buf.size() - off; }
 };
 
-struct EngineOptions {
-    // The folder of the preprocessor program: included files are looked for there and in its
-    // "Sources" and "Defs" folders.
-    std::filesystem::path programFolder;
-    // Receives each warning as its message text, with the location already formatted.
-    std::function<void(const std::string& file, const std::string& line, const std::string& text)> warning;
-};
-
 // Bounds that keep a faulty source from running away. They are reported as errors.
 inline constexpr int kMaxIncludeDepth = 40;
 inline constexpr int kMaxContextDepth = 1000;
@@ -119,6 +111,24 @@ inline constexpr int kMaxExpressionDepth = 1000;
 inline constexpr size_t kMaxExpressionLength = 8192;
 inline constexpr int kMaxConditionLevels = 50;
 inline constexpr size_t kMaxMacroArguments = 100;
+// Macros that call others twice over double their text at every level, so a few dozen short
+// definitions can ask for more text than any machine holds. The engine therefore counts the text
+// it handles (characters read, macro bodies and arguments taken up, characters produced, also in
+// a false branch): per source line, reset when a file's next line begins outside any macro body,
+// and for the whole run.
+inline constexpr size_t kMaxLineExpansion = size_t{256} << 10;
+inline constexpr size_t kMaxTotalExpansion = size_t{64} << 20;
+
+struct EngineOptions {
+    // The folder of the preprocessor program: included files are looked for there and in its
+    // "Sources" and "Defs" folders.
+    std::filesystem::path programFolder;
+    // Receives each warning as its message text, with the location already formatted.
+    std::function<void(const std::string& file, const std::string& line, const std::string& text)> warning;
+    // The text bounds of a run (see kMaxLineExpansion); tests make them small.
+    size_t maxLineExpansion = kMaxLineExpansion;
+    size_t maxTotalExpansion = kMaxTotalExpansion;
+};
 
 class Engine {
 public:
@@ -181,6 +191,7 @@ private:
     void PutOutputText(const std::string& text);
     void FlushOutputLine();
     void DiscardInput(size_t n);
+    void Spend(size_t characters);
 
     // Matching.
     bool ClassTest(int code, int c);
@@ -253,6 +264,9 @@ private:
     std::unordered_map<std::string, int> activeMacros_;  // bodies being expanded
     std::vector<std::filesystem::path> activeFiles_;
     int contextDepth_ = 0;
+    int bodiesRunning_ = 0;
+    size_t lineWork_ = 0;
+    size_t totalWork_ = 0;
 };
 
 }  // namespace preprocessor

@@ -7,6 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <fstream>
+#include <thread>
+
 using namespace loader;
 using loadertest::HexRecord;
 using loadertest::HexText;
@@ -29,6 +38,9 @@ TEST(HexImage, RefusesEveryBadFileWithItsLineAndLeavesTheImagesEmpty) {
     const std::vector<BadCase> cases = {
         {"blank line", Ela(0) + "\n" + kData + kEof, "Invalid HEX file length at line 2"},
         {"blank line before the end", Ela(0) + kData + "\n" + kEof, "Invalid HEX file length at line 3"},
+        {"blank line between two CRs", Ela(0) + "\r" + kData + kEof, "Invalid HEX file length at line 2"},
+        {"a line longer than any record", Ela(0) + ":" + std::string(600, '0') + "\n" + kEof,
+         "Invalid HEX file length at line 2"},
         {"no colon", Ela(0) + " " + kData + kEof, "Invalid HEX file structure at line 2"},
         {"not hex", Ela(0) + ":0400000001020G0400\n" + kEof,
          "Invalid HEX file structure at line 2 (not a hexadecimal digit)"},
@@ -141,4 +153,129 @@ TEST(HexImage, FinishMovesTheResetVectorAndJumpsIntoTheBootLoader) {
     EXPECT_EQ(images.CodeImage[ProgramLimit], 0xFF);
     EXPECT_EQ(images.CodeImage[0x7F37], 0xFF);
     EXPECT_EQ(images.CodeImage[0x7EFF], 9);
+}
+
+namespace {
+
+// The same text with every LF replaced by another line end.
+std::string WithLineEnds(const std::string& text, const std::string& end) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\n')
+            out += end;
+        else
+            out.push_back(c);
+    }
+    return out;
+}
+
+std::uint64_t PeakKilobytes() {
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<std::uint64_t>(usage.ru_maxrss);
+}
+
+}  // namespace
+
+// CR, LF and CR LF end a line alike, as in every other text the suite reads, also when a CR LF
+// falls across two of the pieces the file is read in.
+TEST(HexImage, ReadsEveryKindOfLineEnd) {
+    const std::string lf = HexText({{0, {1, 2, 3}}, {0x20, {4}}, {0xF00000, {9}}});
+    for (const char* end : {"\n", "\r\n", "\r"}) {
+        SCOPED_TRACE(testing::PrintToString(std::string(end)));
+        const std::string text = WithLineEnds(lf, end);
+        platform::TempFolder tmp("ldrhex-");
+        const auto file = testsupport::WriteFile(tmp.path() / "p.hex", text);
+        for (bool fromFile : {false, true}) {
+            MemoryImages images;
+            const HexReadResult r = fromFile ? ReadHexFile(file, images) : ReadHexText(text, images);
+            ASSERT_TRUE(r.ok) << r.message;
+            EXPECT_EQ(images.CodeImage[2], 3);
+            EXPECT_EQ(images.CodeImage[0x20], 4);
+            EXPECT_EQ(images.EepromImage[0], 9);
+        }
+    }
+
+    // Records of 16 bytes with CR LF ends, then one sized so that its CR is the last byte of the
+    // first 64 KB and its LF the first of the next: the lines are those of the text, no blank one.
+    constexpr std::size_t kPiece = 65536;
+    std::string text = WithLineEnds(Ela(0), "\r\n");
+    std::uint32_t address = 0;
+    std::size_t tail = 0;  // data bytes of the record whose CR ends the first piece
+    for (;;) {
+        // A record of n bytes takes 11 + 2n characters before its CR.
+        const std::size_t room = kPiece - 1 - text.size();
+        if (room >= 11 && (room - 11) % 2 == 0 && (room - 11) / 2 <= 255) {
+            tail = (room - 11) / 2;
+            break;
+        }
+        text += WithLineEnds(HexRecord(0, std::uint16_t(address), std::vector<std::uint8_t>(16, 0x5A)), "\r\n");
+        address += 16;
+    }
+    text += WithLineEnds(HexRecord(0, std::uint16_t(address), std::vector<std::uint8_t>(tail, 0xA5)), "\r\n");
+    ASSERT_EQ(text[kPiece - 1], '\r');
+    ASSERT_EQ(text[kPiece], '\n');
+    text += WithLineEnds(kEof, "\r\n");
+    platform::TempFolder tmp("ldrhex-");
+    MemoryImages images;
+    const HexReadResult r = ReadHexFile(testsupport::WriteFile(tmp.path() / "p.hex", text), images);
+    ASSERT_TRUE(r.ok) << r.message;
+    EXPECT_EQ(images.CodeImage[address - 1], 0x5A);
+    EXPECT_EQ(images.CodeImage[address + tail - 1], 0xA5);
+    EXPECT_TRUE(SlotEmpty(images.CodeImage[address + tail]));
+}
+
+// A HEX image for the board is well under 100 KB: a file of 200 MB is refused before it is read,
+// at once and without taking its size in memory.
+TEST(HexImage, AHugeFileIsRefusedAtOnce) {
+    platform::TempFolder tmp("ldrhex-");
+    const auto file = tmp.path() / "huge.hex";
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << Ela(0) << kData;
+    }
+    std::filesystem::resize_file(file, 200u * 1024 * 1024);  // sparse: the test costs no disk
+    const std::uint64_t peak = PeakKilobytes();
+    const double start = testsupport::CpuSeconds();
+    MemoryImages images;
+    const HexReadResult r = ReadHexFile(file, images);
+    EXPECT_LT(testsupport::CpuSeconds() - start, 0.1);
+    EXPECT_LT(PeakKilobytes() - peak, 8u * 1024);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message, "HEX file too large: 209715200 bytes (at most 4194304 are accepted)");
+    EXPECT_FALSE(images.CodeSeen);
+
+    // One enormous line is refused once it is longer than any record can be.
+    const auto line = testsupport::WriteFile(tmp.path() / "line.hex", ":" + std::string(3u * 1024 * 1024, '0'));
+    EXPECT_EQ(ReadHexFile(line, images).message, "Invalid HEX file length at line 1");
+}
+
+// A file that is no regular file has no size to look at first: it is held to the same bound as it
+// is read.
+TEST(HexImage, AStreamIsHeldToTheSameSize) {
+    platform::TempFolder tmp("ldrhex-");
+    const auto fifo = tmp.path() / "stream.hex";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // The reader closes the pipe early: the writer must see EPIPE rather than be killed by SIGPIPE.
+    auto previous = std::signal(SIGPIPE, SIG_IGN);
+    std::thread writer([&] {
+        const int fd = ::open(fifo.c_str(), O_WRONLY);
+        if (fd < 0) return;
+        std::string block = Ela(0);
+        for (std::uint32_t a = 0; a < 0x7E00; a += 16) block += HexRecord(0, std::uint16_t(a), std::vector<std::uint8_t>(16, 1));
+        std::size_t written = 0;
+        while (written < 6u * 1024 * 1024) {
+            const ssize_t n = ::write(fd, block.data(), block.size());
+            if (n <= 0) break;
+            written += static_cast<std::size_t>(n);
+        }
+        ::close(fd);
+    });
+    MemoryImages images;
+    const HexReadResult r = ReadHexFile(fifo, images);
+    writer.join();
+    std::signal(SIGPIPE, previous);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message.rfind("HEX file too large: ", 0), 0u) << r.message;
+    EXPECT_FALSE(images.CodeSeen);
 }

@@ -143,6 +143,28 @@ TEST(OptimiserRebuild, EmptyListingAndMalformedPlaceholdersFail) {
     EXPECT_NE(FailureMessage.find("malformed"), std::string::npos);
 }
 
+// A placeholder the rebuild does not know would stay a plain NOP: a program with a branch
+// missing. The compiler never writes one, so the listing is damaged and the run fails.
+TEST(OptimiserRebuild, UnknownPlaceholdersFail) {
+    for (const char* line : {"NOP;@USE@_TTATUS,2,START@", "NOP;@USE@_BRA X", "nop;@use@_tgoto2 1,STATUS,2,X",
+                             "NOP;[BXX@] X", "NOP;[CALL@]X"}) {
+        SCOPED_TRACE(line);
+        bool ok = true;
+        Rebuilt(opttest::Listing({Code(0, line), Code(2, "X")}, {{"X", 2}}), 1, &ok);
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(FailureMessage, std::string("unknown placeholder in the listing: ") + line);
+    }
+    // A marker that is not the first word of its line is no placeholder; nor is one in the
+    // user's own assembler block.
+    bool ok = false;
+    std::string out = Rebuilt(opttest::Listing({Code(0, "X NOP;@USE@_FOO"), NoCode(";[S@I@ASM]"),
+                                                Code(2, "        NOP;@USE@_FOO"), NoCode(";[E@I@ASM]")},
+                                               {{"X", 0}}),
+                              1, &ok);
+    EXPECT_TRUE(ok) << FailureMessage;
+    EXPECT_EQ(out, "X NOP;@USE@_FOO\n        NOP;@USE@_FOO\n        END\n");
+}
+
 TEST(OptimiserReaders, SymbolTableValuesAndTruncatedListings) {
     platform::TempFolder tmp;
     std::string full = opttest::Listing({Code(0, "START")}, {{"START", 0x100}});

@@ -1,5 +1,6 @@
 // The program frame: command line, entry checks, exit codes and what is left on disk.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include "optimiser/Optimise_main.h"
 #include "platform/Files.h"
@@ -63,6 +64,12 @@ TEST(OptimiserProgram, LevelTwoFiftyFiveDoesNothing) {
     EXPECT_FALSE(fs::exists(tmp.path() / "a.s"));
 }
 
+// A code line whose line-number field says 400000000: far beyond any source beside the listing.
+static std::string HugeLineNumber() {
+    std::string line = opttest::Code(0, "        NOP");
+    return line.replace(22, 5, "400000000");
+}
+
 // Every failure ends with a non-zero exit code, leaves the compiler's source as it was when the
 // failure came before the rewrite, and removes the first assembly's HEX (its branches are NOPs).
 TEST(OptimiserProgram, FailuresAreReportedAndLeaveNoPlaceholderHex) {
@@ -77,6 +84,10 @@ TEST(OptimiserProgram, FailuresAreReportedAndLeaveNoPlaceholderHex) {
          true},
         {"no code lines", opttest::Listing({}, {{"X", 0}}), true, true},
         {"assembler fails", opttest::Listing({opttest::Code(0, "        NOP")}, {{"X", 0}}), false, false},
+        {"unknown placeholder",
+         opttest::Listing({opttest::Code(0, "NOP;@USE@_TTATUS,2,START@"), opttest::Code(2, "START@")}, {{"START@", 2}}),
+         true, true},
+        {"line number beyond the source", opttest::Listing({HugeLineNumber()}, {{"X", 0}}), true, true},
     };
     for (const auto& c : cases) {
         platform::TempFolder tmp;
@@ -93,4 +104,22 @@ TEST(OptimiserProgram, FailuresAreReportedAndLeaveNoPlaceholderHex) {
         EXPECT_EQ(testsupport::ReadFile(src) == "original\n", c.sourceKept) << c.name;
         EXPECT_FALSE(fs::exists(tmp.path() / "a.S")) << c.name;
     }
+}
+
+// A line number beyond the source is refused before any line is made up for the numbers skipped:
+// at once and without memory to speak of.
+TEST(OptimiserProgram, AHugeLineNumberFailsAtOnce) {
+    platform::TempFolder tmp;
+    auto lst = testsupport::WriteFile(tmp.path() / "a.lst", opttest::Listing({HugeLineNumber()}, {{"X", 0}}));
+    testsupport::WriteFile(tmp.path() / "a.s", "        NOP\n        END\n");
+    opttest::WriteStandInAssembler(tmp.path());
+    struct rusage before {}, after {};
+    getrusage(RUSAGE_SELF, &before);
+    const double start = testsupport::CpuSeconds();
+    EXPECT_EQ(RunOptimiserProgram({lst.string(), "-I" + tmp.path().string(), "-L1"}), 1);
+    EXPECT_LT(testsupport::CpuSeconds() - start, 0.5);
+    getrusage(RUSAGE_SELF, &after);
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 32 * 1024);  // kilobytes
+    EXPECT_EQ(FailureMessage, "the listing hides source lines (NOLIST) up to line 399999999 that " +
+                                  (tmp.path() / "a.s").string() + " (2 lines) does not hold");
 }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 namespace pretest {
 namespace {
 
@@ -117,6 +119,25 @@ TEST_F(PreprocessorCliTest, SelfIncludeAndRecursiveMacroEndWithAClearError) {
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.output, "error: 5:1, Macro LED calls itself\n");
     EXPECT_EQ(testsupport::ReadFile(bin), macro);
+}
+
+// Thirty-nine macros that each call the one below twice: the program ends at once with the error
+// on the line of the call, instead of running for days, and leaves the file as it was.
+TEST_F(PreprocessorCliTest, DoublingMacrosEndAtOnce) {
+    std::vector<std::string> lines;
+    for (int i = 1; i <= 39; ++i)
+        lines.push_back("$define A" + std::to_string(i) + " A" + std::to_string(i - 1) + " A" + std::to_string(i - 1));
+    lines.push_back("A39");
+    const std::string text = Tagged(lines);
+    fs::path bin = Write("double.bin", text);
+    const auto start = std::chrono::steady_clock::now();
+    CliResult r = RunProgram({"-P18F25K20", bin.string()});
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.output, "error: 1:39, Macro expansion of this line exceeds 262144 characters\n");
+    EXPECT_EQ(testsupport::ReadFile(bin), text);
+    EXPECT_EQ(FilesInFolder(), 1u);
+    EXPECT_LT(seconds, 5.0 * kTimeScale);  // wall time on a busy machine; the run itself takes a small fraction
 }
 
 }  // namespace

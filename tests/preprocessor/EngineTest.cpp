@@ -1,4 +1,5 @@
 // The preprocessor run end to end (prelude, engine, post-processing) on small merged sources.
+#include "preprocessor/Unitpreprocessor.h"
 #include "tests/preprocessor/PreprocessorFixture.h"
 
 #include <chrono>
@@ -261,6 +262,90 @@ TEST_F(PreprocessorTest, RecursiveMacrosAreReported) {
     ASSERT_EQ(r.code, 0) << r.err;
     // Every body keeps the blank that ends its source line.
     EXPECT_EQ(r.lines, (Lines{"[1,1]x = ((1+1) +1)"}));
+}
+
+// Each macro calls the one below it twice, so every level doubles the text: 39 levels would ask
+// for days and terabytes. The text one line may grow into is bounded; the run ends at once with
+// the error on the line that asked for it, and the file keeps its bytes.
+Lines DoublingMacros(int levels) {
+    Lines lines;
+    for (int i = 1; i <= levels; ++i)
+        lines.push_back("$define A" + std::to_string(i) + " A" + std::to_string(i - 1) + " A" + std::to_string(i - 1));
+    return lines;
+}
+
+TEST_F(PreprocessorTest, DoublingMacrosEndWithAnErrorOnTheirLine) {
+    const std::string message = "Macro expansion of this line exceeds 262144 characters\n";
+    struct Case {
+        const char* name;
+        Lines tail;
+        std::string where;
+    } cases[] = {
+        {"in the text", {"x = A39"}, "1:39"},
+        {"in a false branch", {"$if 0", "A39", "$endif"}, "1:40"},  // dropped text costs the same time
+        {"in an argument", {"$define P(v) v", "", "P(A39)"}, "1:41"},
+        {"in an expression", {"$if A39 == 1", "$endif"}, "1:39"},
+        {"after a line that fits", {"A12", "A39"}, "1:40"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Lines source = DoublingMacros(39);
+        source.insert(source.end(), c.tail.begin(), c.tail.end());
+        double start = testsupport::CpuSeconds();
+        RunResult r = Run(source);
+        EXPECT_LT(testsupport::CpuSeconds() - start, 1.0 * kTimeScale);
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.err, "error: " + c.where + ", " + message);
+        EXPECT_EQ(r.after, r.before);
+    }
+    // Below the bound the text is all there: 2^12 names on one line.
+    Lines source = DoublingMacros(12);
+    source.push_back("x = A12");
+    RunResult r = Run(source);
+    ASSERT_EQ(r.code, 0) << r.err;
+    ASSERT_EQ(r.lines.size(), 1u);
+    EXPECT_EQ(r.lines[0].rfind("[1,12]x = A0 A0 ", 0), 0u);
+    size_t names = 0;
+    for (size_t p = 0; (p = r.lines[0].find("A0", p)) != std::string::npos; p += 2) ++names;
+    EXPECT_EQ(names, 4096u);
+}
+
+// Many lines that each stay within their own bound still cannot grow the whole run without end.
+TEST_F(PreprocessorTest, TheWholeRunIsBoundedToo) {
+    Lines source = DoublingMacros(10);
+    for (int i = 0; i < 200; ++i) source.push_back("x = A10");
+    std::string text;
+    // As the prelude hands it over: a blank in front of every tag.
+    for (size_t i = 0; i < source.size(); ++i) text += " [1," + std::to_string(i) + "]" + source[i] + "\n";
+    preprocessor::EngineOptions options;
+    options.maxTotalExpansion = 500000;
+    preprocessor::Engine engine(options);
+    try {
+        engine.Run(text, "prog.bin");
+        ADD_FAILURE() << "the run should have failed";
+    } catch (const preprocessor::PreprocessorError& e) {
+        EXPECT_STREQ(e.what(), "Preprocessed text exceeds 500000 characters");
+        EXPECT_EQ(e.file(), "1");
+        // Each call line costs about 9,000 characters (1,024 names of two and their blanks,
+        // 2,047 bodies taken up): the bound is reached some 55 lines after the definitions.
+        EXPECT_GT(std::stoi(e.line()), 50);
+        EXPECT_LT(std::stoi(e.line()), 80);
+    }
+    options.maxTotalExpansion = preprocessor::kMaxTotalExpansion;
+    preprocessor::Engine roomy(options);
+    size_t calls = 0;
+    for (const std::string& line : roomy.Run(text, "prog.bin")) calls += line.find("x = A0 A0") != std::string::npos;
+    EXPECT_EQ(calls, 200u);
+
+    // An included file beyond the bound is refused before it is read into memory.
+    const fs::path big = Folder() / "big.inc";
+    testsupport::WriteFile(big, "x\n");
+    fs::resize_file(big, 100u * 1024 * 1024);  // sparse
+    double start = testsupport::CpuSeconds();
+    RunResult r = Run({"a", "$include \"big.inc\""});
+    EXPECT_LT(testsupport::CpuSeconds() - start, 0.5 * kTimeScale);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "error: 1:1, Preprocessed text exceeds 67108864 characters\n");
 }
 
 TEST_F(PreprocessorTest, BoardPreludeIsInForce) {

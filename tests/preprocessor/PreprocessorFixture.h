@@ -15,6 +15,13 @@ namespace pretest {
 
 namespace fs = std::filesystem;
 
+// Time limits of the tests that prove a run ends quickly; a sanitizer build runs many times slower.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr double kTimeScale = 30.0;
+#else
+inline constexpr double kTimeScale = 1.0;
+#endif
+
 struct RunResult {
     int code = -1;
     std::string err;                 // everything written to standard error
