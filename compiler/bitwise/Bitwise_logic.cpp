@@ -52,18 +52,18 @@ Plan MakePlan(Logic logic, Source a, Source b, bool bitResult) {
         if (a.kind == Source::Constant) a.value &= 1;
         if (b.kind == Source::Constant) b.value &= 1;
     }
-    if (a.kind == Source::Constant && b.kind == Source::Constant) return {Plan::Constant, Apply(logic, a.value, b.value)};
+    if (a.kind == Source::Constant && b.kind == Source::Constant) return {Plan::Constant, Apply(logic, a.value, b.value), {}, {}};
     if (a.kind == Source::Constant) std::swap(a, b);
     if (b.kind == Source::Constant) {
         const uint8_t all = bitResult ? 1 : 255;
         const uint8_t k = b.value;
-        if (logic == Logic::And && k == 0) return {Plan::Constant, 0};
-        if (logic == Logic::Or && k == all) return {Plan::Constant, all};
+        if (logic == Logic::And && k == 0) return {Plan::Constant, 0, {}, {}};
+        if (logic == Logic::Or && k == all) return {Plan::Constant, all, {}, {}};
         if ((logic == Logic::And && k == all) || (logic != Logic::And && k == 0)) return {Plan::Copy, 0, a, {}};
         // A bit source with a constant: only the constant's bit 0 meets it.
         if (a.kind == Source::Bit) {
-            if (logic == Logic::And) return (k & 1) ? Plan{Plan::Copy, 0, a, {}} : Plan{Plan::Constant, 0};
-            if (logic == Logic::Or && (k & 1)) return {Plan::Constant, k};
+            if (logic == Logic::And) return (k & 1) ? Plan{Plan::Copy, 0, a, {}} : Plan{Plan::Constant, 0, {}, {}};
+            if (logic == Logic::Or && (k & 1)) return {Plan::Constant, k, {}, {}};
         }
         return {Plan::Combine, 0, a, b};
     }

@@ -353,7 +353,9 @@ TEST_F(AssembleTest, CofFileOnlyFromABuilderThatSucceeded) {
         // The listing is cleaned and delivered whatever the builder did.
         EXPECT_TRUE(fs::exists(ChangeFileExt(SourceFile, ".lst")));
         EXPECT_EQ(Args("mpasm.args")[5], "/m+");
-        if (c.installed) EXPECT_EQ(Args("cof.args"), std::vector<std::string>{TempFolder + "a.lst"});
+        if (c.installed) {
+            EXPECT_EQ(Args("cof.args"), std::vector<std::string>{TempFolder + "a.lst"});
+        }
     }
 }
 

@@ -217,7 +217,9 @@ TEST_F(MkCoffTest, GoodListingGivesTheProgramWithItsSymbolsAndLines) {
     EXPECT_TRUE(HasLine(v, 9, ListedSymbol(lst, "F1_000009"), "/home/ann/Prog.bas"));
     // Code outside the BASIC files leads to its listing line.
     for (const auto& [line, address, file] : v.lines)
-        if (address == 0) EXPECT_EQ(file, listing.string());
+        if (address == 0) {
+            EXPECT_EQ(file, listing.string());
+        }
 }
 
 TEST_F(MkCoffTest, NoCofFileFromABadListingOrAFailedTool) {
