@@ -16,6 +16,7 @@
 #include "compiler/emitter/Mnemonics.h"
 #include "compiler/library/Library_18_compares.h"
 #include "compiler/library/Library_18_float.h"
+#include "compiler/library/Library_18_lookup.h"
 #include "compiler/library/Library_18_muldiv.h"
 #include "compiler/library/Library_18_strings.h"
 #include "compiler/library/Library_18_writer.h"
@@ -112,7 +113,7 @@ std::vector<RoutineBlock> MakeBlocks() {
         {"NAP and SLEEP", {{784, "dl@s"}, {785, "sn@ze"}}, nullptr},
         {"DELAYMS", {{786, "dl@ms"}}, nullptr},
         {"DELAYUS", {{787, "dl@us"}}, nullptr},
-        {"LOOKUPL", {{849, "l@kl"}}, nullptr},
+        {"LOOKUPL", {{849, "l@kl"}}, WriteLookuplBlock},
         {"pin numbers and bit table",
          {{851, "p@gen"}, {852, "p@gen2"}, {848, "t@gl"}, {929, "c@pin"}, {850, "c@bt"}}, nullptr},
         {"DIG", {{860, "dig"}, {861, "dig@32"}}, nullptr},
