@@ -172,7 +172,10 @@ TableOperand ReadTableOperand(OperandStop stop, const std::string& statement) {
     TableOperand r = ReadOperandText(statement);
     const bool failed = DiagnosticState.LineHasError != 0 || r.kind == 0;
     if (!failed && SkipBlanks() != 0 && S().Pos < S().Length) {
-        ReportError(1, "Unexpected text after the index");
+        if (stop == OperandStop::JumpWord)
+            ReportError(17, "Goto, Gosub text");
+        else
+            ReportErrorCode(3);
         r.kind = 0;
     }
     RestoreLine(saved, end, r.kind == 0);

@@ -20,14 +20,20 @@ void EmitLabel(const std::string& label) {
     ResetRamBank();
 }
 
+constexpr size_t kMaxMarkerLength = 200;
+
 std::string SourceLineMarker() {
     char number[32];
     std::snprintf(number, sizeof number, "%06lld", static_cast<long long>(CurrentLineNumber) + 1);
     std::string text = LineScanState.OriginalLine;
     size_t b = text.find_first_not_of(" \t");
     text = b == std::string::npos ? std::string() : text.substr(b);
-    return "F" + Dec(CurrentFileNumber) + "_" + number + " equ $ ; in [" +
-           FileNamePart(CurrentFileName) + "] " + text;
+    std::string marker = "F" + Dec(CurrentFileNumber) + "_" + number + " equ $ ; in [" +
+                         FileNamePart(CurrentFileName) + "] " + text;
+    // The assembler's listing breaks a source line of more than about 225 characters in two, and
+    // the program is rebuilt from that listing: the echoed statement is a comment, so it is cut.
+    if (marker.size() > kMaxMarkerLength) marker = marker.substr(0, kMaxMarkerLength - 3) + "...";
+    return marker;
 }
 
 namespace {

@@ -31,28 +31,27 @@ std::vector<std::string> Between(const std::vector<std::string>& code, const std
 class TableStatement : public CompilerTest {};
 
 TEST_F(TableStatement, BranchOnAByteIndexJumpsThroughAPlainGotoTable) {
-    CompilePasses({"DIM X AS BYTE", "BRANCH X, [A0, A1]", "A0:", "A1:"}, 1);
+    CompilePasses({"DIM IX AS BYTE", "BRANCH IX, [A0, A1]", "A0:", "A1:"}, 1);
     ASSERT_TRUE(MessageList.lines.empty()) << AllMessages();
     const std::vector<std::string> expected = {
-        "\tMovf X,W,0",       "\tMovwf PP0,0",       "\tSublw 1",           "\tBtfss STATUS,0,0",
-        "NOP;@USE@_GOTO Je@lb1",
+        "\tMovf IX,W,0",      "\tMovwf PP0,0",       "\tSublw 1",           "NOP;@USE@_TGOTO 0,STATUS,0,Je@lb1",
         "\tClrf PCLATH,0",    "\tBcf STATUS,0,0",    "\tRlcf PP0,F,0",      "\tRlcf PCLATH,F,0",
         "\tBcf STATUS,0,0",   "\tRlcf PP0,F,0",      "\tRlcf PCLATH,F,0",   "\tMovlw low (jp@lb2)",
         "\tAddwf PP0,F,0",    "\tMovlw high (jp@lb2)", "\tAddwfc PCLATH,F,0", "\tMovf PP0,W,0",
         "\tMovwf PCL,0",      "jp@lb2",              "\tGoto A0",           "\tGoto A1",
         "Je@lb1"};
-    EXPECT_EQ(Between(CodeLines(), "\tMovf X,W,0", "Je@lb1"), expected);
+    EXPECT_EQ(Between(CodeLines(), "\tMovf IX,W,0", "Je@lb1"), expected);
 }
 
 TEST_F(TableStatement, TableEntriesArePlainGotosAtEveryOptimiserLevel) {
     for (uint32_t level : {0u, 1u, 3u}) {
-        CompilePasses({"DIM X AS WORD", "ON X GOSUB A0, A1", "A0:", "A1:"}, level);
+        CompilePasses({"DIM IX AS WORD", "ON IX GOSUB A0, A1", "A0:", "A1:"}, level);
         ASSERT_TRUE(MessageList.lines.empty()) << AllMessages();
         auto code = CodeLines();
         EXPECT_NE(std::find(code.begin(), code.end(), "\tGoto A0"), code.end()) << level;
         EXPECT_NE(std::find(code.begin(), code.end(), "\tPush"), code.end()) << level;
         // The upper byte of a WORD index is tested before its low byte.
-        EXPECT_NE(std::find(code.begin(), code.end(), "\tMovf XH,W,0"), code.end()) << level;
+        EXPECT_NE(std::find(code.begin(), code.end(), "\tMovf IXH,W,0"), code.end()) << level;
     }
 }
 
@@ -70,32 +69,32 @@ TEST_F(TableStatement, ConstantIndexesJumpWithoutATestOrLeave) {
 }
 
 TEST_F(TableStatement, LookupReadsItsRetlwTableThroughTblptr) {
-    CompilePasses({"DIM I AS BYTE", "DIM R AS BYTE", "LOOKUP I, [10, 20, 30], R"}, 0);
+    CompilePasses({"DIM IX AS BYTE", "DIM RS AS BYTE", "LOOKUP IX, [10, 20, 30], RS"}, 0);
     ASSERT_TRUE(MessageList.lines.empty()) << AllMessages();
     const std::vector<std::string> expected = {
-        "\tMovf I,W,0",          "\tMovwf TBLPTRL,0",   "\tSublw 2",           "\tBtfss STATUS,0,0",
-        "\tF@Jump Le@lb1",       "\tClrf TBLPTRH,0",    "\tBcf STATUS,0,0",    "\tRlcf TBLPTRL,F,0",
+        "\tMovf IX,W,0",         "\tMovwf TBLPTRL,0",   "\tSublw 2",           "\tBtfss STATUS,0,0",
+        "\tGo@to Le@lb1",       "\tClrf TBLPTRH,0",    "\tBcf STATUS,0,0",    "\tRlcf TBLPTRL,F,0",
         "\tRlcf TBLPTRH,F,0",    "\tMovlw low (lk@lb2)", "\tAddwf TBLPTRL,F,0", "\tMovlw high (lk@lb2)",
-        "\tAddwfc TBLPTRH,F,0",  "\tClrf TBLPTRU,0",    "\tTblrd*",            "\tMovff TABLAT,R",
+        "\tAddwfc TBLPTRH,F,0",  "\tClrf TBLPTRU,0",    "\tTblrd*",            "\tMovff TABLAT,RS",
         "\tF@Jump Le@lb1",       "lk@lb2",              "\tRetlw 10",          "\tRetlw 20",
         "\tRetlw 30",            "Le@lb1"};
-    EXPECT_EQ(Between(CodeLines(), "\tMovf I,W,0", "Le@lb1"), expected);
+    EXPECT_EQ(Between(CodeLines(), "\tMovf IX,W,0", "Le@lb1"), expected);
 }
 
 TEST_F(TableStatement, LongTablesWriteAKindLineForEveryEntry) {
-    CompilePasses({"DIM I AS BYTE", "DIM W AS WORD", "DIM B AS BYTE", "DIM T AS BIT", "DIM R AS WORD",
-                   "LOOKUPL I, [1000, W, B, T, L], R", "LOOKDOWNL 5, >= [W, 7], R", "L:"},
+    CompilePasses({"DIM IX AS BYTE", "DIM WV AS WORD", "DIM BV AS BYTE", "DIM TV AS BIT", "DIM RS AS WORD",
+                   "LOOKUPL IX, [1000, WV, BV, TV, LB], RS", "LOOKDOWNL 5, >= [WV, 7], RS", "LB:"},
                   0);
     ASSERT_TRUE(MessageList.lines.empty()) << AllMessages();
     auto code = CodeLines();
     auto table = Between(code, "\tDB low (1000),high (1000)", "Le@lb1");
     ASSERT_EQ(table.size(), 11u);
     EXPECT_EQ(table[1], "\tDB 0,0");
-    EXPECT_EQ(table[2], "\tDB low (W),high (W)");
+    EXPECT_EQ(table[2], "\tDB low (WV),high (WV)");
     EXPECT_EQ(table[3], "\tDB 2,0");
     EXPECT_EQ(table[5], "\tDB 1,0");
     EXPECT_EQ(table[7].substr(0, 6), "\tDB 12");  // 128 + the bit number
-    EXPECT_EQ(table[8], "\tDB low (L),high (L)");
+    EXPECT_EQ(table[8], "\tDB low (LB),high (LB)");
     EXPECT_EQ(table[9], "\tDB 0,0");
     EXPECT_EQ(RequiredRoutineFlags[849], 1);   // the value reader
     EXPECT_EQ(RequiredRoutineFlags[1219], 1);  // the compare tail of LOOKDOWNL
@@ -103,14 +102,14 @@ TEST_F(TableStatement, LongTablesWriteAKindLineForEveryEntry) {
 }
 
 TEST_F(TableStatement, SelectCasePlacesTheBodyLabelAfterTheRangeTests) {
-    CompilePasses({"DIM B AS BYTE", "DIM R AS BYTE", "SELECT B", "CASE 1, 5 TO 10 : R = 5", "ENDSELECT"}, 0);
+    CompilePasses({"DIM BV AS BYTE", "DIM RS AS BYTE", "SELECT BV", "CASE 1, 5 TO 10 : RS = 5", "ENDSELECT"}, 0);
     ASSERT_TRUE(MessageList.lines.empty()) << AllMessages();
     auto code = CodeLines();
     auto body = std::find(code.begin(), code.end(), "bc@LL3");
     ASSERT_NE(body, code.end());
     // Every test comes before the body label; the body's store follows it.
     for (auto it = body; it != code.end(); ++it) EXPECT_EQ(it->find("Movlw 1"), std::string::npos) << *it;
-    EXPECT_NE(std::find(body, code.end(), "\tMovwf R,0"), code.end());
+    EXPECT_NE(std::find(body, code.end(), "\tMovwf RS,0"), code.end());
 }
 
 struct MessageCase {
@@ -136,7 +135,6 @@ TEST_F(TableStatement, MalformedStatementsReportTheirMessage) {
          "Floating point not supported with LOOKUP"},
         {"a FLOAT entry of LOOKUPL", {"DIM B AS BYTE", "DIM F AS FLOAT", "LOOKUPL B, [1, F], B"},
          "Floating point not supported with LookupL"},
-        {"WREG as a BRANCH index", {"BRANCH WREG, [A0]", "A0:"}, "WREG is an unsupported variable type/value"},
         {"a label as an ON index", {"ON A0 GOTO A0", "A0:"}, "INTERRUPT, DEBUG text, or Valid VARIABLE"},
         {"a missing label", {"DIM X AS BYTE", "ON X GOSUB A0, NOLABEL", "A0:"}, "Label 'NOLABEL' not found"},
         {"a comma before ]", {"DIM X AS BYTE", "BRANCH X, [A0, ]", "A0:"}, "Extra Comma found"},

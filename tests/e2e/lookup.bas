@@ -9,6 +9,11 @@ DIM WI AS WORD
 DIM W AS WORD
 DIM DV AS DWORD
 DIM BT AS BIT
+DIM B2 AS BIT
+DIM B3 AS BIT
+DIM G1 AS WORD
+DIM G2 AS WORD
+DIM G3 AS WORD
 DIM ARR[4] AS BYTE
 DIM WA[3] AS WORD
 DIM L1 AS WORD
@@ -94,6 +99,13 @@ LOOKDOWNL 20, <= [10, 20, 30], D8
 LOOKDOWNL 40, [10, 20, 30], D9
 VW = 2000
 LOOKDOWNL VW, = [1000, VW, 3000], K2
+' Bits read through their byte and bit number: only the named bit counts.
+BT = 0 : B2 = 1 : B3 = 0
+G1 = 7 : G2 = 7 : G3 = 7
+LOOKUPL 0, [B2, BT, B3], G1
+LOOKUPL 1, [B2, BT, B3], G2
+LOOKUPL 2, [B2, BT, B3], G3
+
 ' A DWORD value beyond 16 bits: above every entry, or below them all when negative.
 E1 = 9 : E2 = 9 : E3 = 9 : E4 = 9
 DV = 70000
@@ -142,6 +154,9 @@ END
 ' EXPECT D9 = 9
 ' EXPECT K2 = 1
 ' EXPECT U1 = 123
+' EXPECT G1 = 1
+' EXPECT G2 = 0
+' EXPECT G3 = 0
 ' EXPECT E1 = 0
 ' EXPECT E2 = 9
 ' EXPECT E3 = 0
