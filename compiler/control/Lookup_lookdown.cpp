@@ -49,37 +49,33 @@ void StoreElement(const TableResult& r) {
     CheckStatementEnd();
 }
 
-void StoreByteResult(const std::string& source, const TableResult& r) {
-    switch (r.type) {
-        case TypeCode::Word: MoveByteToWord(source, r.name); break;
-        case TypeCode::Dword: MoveByteToDword(source, r.name); break;
-        case TypeCode::Bit: MoveByteToBit(source, r.name, r.bit); break;
-        case TypeCode::ByteArray: MoveByteToByte(source, "PP7"); StoreElement(r); break;
-        case TypeCode::WordArray: MoveByteToWord(source, "PP7"); StoreElement(r); break;
-        default:
-            if (r.name == "WREG")
-                EmitMovf(source, false);
-            else
-                MoveByteToByte(source, r.name);
-            break;
-    }
-}
+// The typed moves out of a byte or a word source.
+struct ResultMoves {
+    void (*toByte)(const std::string&, const std::string&);
+    void (*toWord)(const std::string&, const std::string&);
+    void (*toDword)(const std::string&, const std::string&);
+    void (*toBit)(const std::string&, const std::string&, uint8_t);
+};
+constexpr ResultMoves kFromByte{MoveByteToByte, MoveByteToWord, MoveByteToDword, MoveByteToBit};
+constexpr ResultMoves kFromWord{MoveWordToByte, MoveWordToWord, MoveWordToDword, MoveWordToBit};
 
-void StoreWordResult(const std::string& source, const TableResult& r) {
+void StoreResult(const std::string& source, const TableResult& r, const ResultMoves& m) {
     switch (r.type) {
-        case TypeCode::Word: MoveWordToWord(source, r.name); break;
-        case TypeCode::Dword: MoveWordToDword(source, r.name); break;
-        case TypeCode::Bit: MoveWordToBit(source, r.name, r.bit); break;
-        case TypeCode::ByteArray: MoveWordToByte(source, "PP7"); StoreElement(r); break;
-        case TypeCode::WordArray: MoveWordToWord(source, "PP7"); StoreElement(r); break;
+        case TypeCode::Word: m.toWord(source, r.name); break;
+        case TypeCode::Dword: m.toDword(source, r.name); break;
+        case TypeCode::Bit: m.toBit(source, r.name, r.bit); break;
+        case TypeCode::ByteArray: m.toByte(source, "PP7"); StoreElement(r); break;
+        case TypeCode::WordArray: m.toWord(source, "PP7"); StoreElement(r); break;
         default:
             if (r.name == "WREG")
-                EmitMovf(source, false);
+                EmitMovf(source, false);  // the low byte
             else
-                MoveWordToByte(source, r.name);
+                m.toByte(source, r.name);
             break;
     }
 }
+void StoreByteResult(const std::string& source, const TableResult& r) { StoreResult(source, r, kFromByte); }
+void StoreWordResult(const std::string& source, const TableResult& r) { StoreResult(source, r, kFromWord); }
 
 void PointAtTable(const std::string& table) {
     EmitMovlw("low (" + table + ")");

@@ -151,5 +151,13 @@ TEST_F(TableStatement, MalformedStatementsReportTheirMessage) {
     }
 }
 
+TEST_F(TableStatement, WregIsNoIndexAndNothingIsEmitted) {
+    CompilePasses({"BRANCH WREG, [A0]", "ON WREG GOSUB A0", "A0:"}, 0, "",
+                  [] { statementtests::AddByteVariable("WREG", 4072); });
+    EXPECT_NE(AllMessages().find("WREG is an unsupported variable type/value"), std::string::npos) << AllMessages();
+    EXPECT_EQ(MessageList.lines.size(), 2u) << AllMessages();
+    EXPECT_TRUE(CodeList.lines.empty());
+}
+
 }  // namespace
 }  // namespace compilertest
