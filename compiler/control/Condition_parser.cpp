@@ -40,6 +40,9 @@ bool IsLogicalWord(const std::string& w) {
 
 bool IsWordChar(char c) { return IsIdentifierChar(c) || c == '.' || c == '#'; }
 
+// A CASE value ends at the word TO of a range as well.
+bool gStopAtTo = false;
+
 // The word starting at i (identifier characters, '.', '#'), upper case.
 std::string WordAt(int32_t i) {
     std::string w;
@@ -104,7 +107,7 @@ int32_t OperandEnd() {
             if (c == '=' || c == '<' || c == '>' || c == '!' || IsStatementEnd(c) || c == ',') break;
             if (atWordStart && IsIdentifierStart(c)) {
                 std::string w = WordAt(i);
-                if (IsLogicalWord(w) && i > S().Pos) break;
+                if ((IsLogicalWord(w) || (gStopAtTo && w == "TO")) && i > S().Pos) break;
                 i += static_cast<int32_t>(w.size());
                 lastNonBlank = i;
                 atWordStart = false;
@@ -469,6 +472,15 @@ void EmitConditionLabel(const std::string& label) {
 void EmitConditionJump(const std::string& label) { EmitJumpToLabel(label); }
 void JumpIfConditionZero(const std::string& label) { EmitJumpOnBit(1, "STATUS", 2, label); }
 void JumpIfConditionNotZero(const std::string& label) { EmitJumpOnBit(0, "STATUS", 2, label); }
+
+bool CompileCaseOperand(uint8_t slot) {
+    CS().Failed = 0;
+    CS().CastType = 255;
+    gStopAtTo = true;
+    CompileOperand(slot);
+    gStopAtTo = false;
+    return CS().Failed == 0;
+}
 
 void ReportConditionError(const std::string& text, const std::string& file, int32_t line) {
     LineScanState.Pos = LineScanState.Length;

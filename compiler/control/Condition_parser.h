@@ -64,6 +64,12 @@ void EmitConditionLabel(const std::string& label);      // the label, then RAM b
 void EmitConditionJump(const std::string& label);       // EmitJumpToLabel
 void JumpIfConditionZero(const std::string& label);     // jump when STATUS.Z is set
 void JumpIfConditionNotZero(const std::string& label);  // jump when STATUS.Z is clear
+// One operand of SELECT CASE into ConditionState slot 1 (the selector) or 2 (a CASE value):
+// a variable, a constant (a minus in OperandSign), or a temporary that an expression, an array
+// element or a signed variable was computed into. Ends at a relation, ",", TO or the statement's
+// end. False after a reported error.
+bool CompileCaseOperand(uint8_t slot);
+
 // An error at the statement's line (not the line being scanned), under the rules of ReportError.
 void ReportConditionError(const std::string& text, const std::string& file, int32_t line);
 

@@ -343,7 +343,7 @@ bool DispatchControlWord(const std::string& blockLabel) {
                 CompileOnDebug();
             } else {
                 std::string v = next;
-                bool isVariable = !v.empty() && FindVariable(0, v);
+                bool isVariable = !v.empty() && (FindVariable(0, v) || (v[0] >= '0' && v[0] <= '9'));
                 int32_t savedToken = KeywordToken, savedClass = KeywordClass;
                 bool isKeyword = !next.empty() && LookupKeyword(next) >= 0;
                 KeywordToken = savedToken;

@@ -18,6 +18,7 @@
 #include "compiler/library/Library_18_delays.h"
 #include "compiler/library/Library_18_float.h"
 #include "compiler/library/Library_18_intfuncs.h"
+#include "compiler/library/Library_18_lookup.h"
 #include "compiler/library/Library_18_muldiv.h"
 #include "compiler/library/Library_18_pins.h"
 #include "compiler/library/Library_18_strings.h"
@@ -115,7 +116,7 @@ std::vector<RoutineBlock> MakeBlocks() {
         {"NAP and SLEEP", {{784, "dl@s"}, {785, "sn@ze"}}, WriteSleepBlock},
         {"DELAYMS", {{786, "dl@ms"}}, WriteDelaymsBlock},
         {"DELAYUS", {{787, "dl@us"}}, WriteDelayusBlock},
-        {"LOOKUPL", {{849, "l@kl"}}, nullptr},
+        {"LOOKUPL", {{849, "l@kl"}}, WriteLookuplBlock},
         {"pin numbers and bit table",
          {{851, "p@gen"}, {852, "p@gen2"}, {848, "t@gl"}, {929, "c@pin"}, {850, "c@bt"}}, WritePinNumberBlock},
         {"DIG", {{860, "dig"}, {861, "dig@32"}}, WriteDigBlock},

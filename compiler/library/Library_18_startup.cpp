@@ -34,7 +34,7 @@ constexpr int LcdGetByte = 325, LcdReadByte = 323;
 constexpr int Sin = 863, Freqout = 904, FreqoutInc = 1035, Dtmfout = 902, DtmfoutInc = 1034;
 constexpr int Cstr = 844, CstrInc = 1015, Estr = 846, EstrInc = 1017, EstrRam = 847, EstrRamInc = 1018;
 constexpr int CharSend = 921, Eread = 895;
-constexpr int Lookupl = 849, PinNumber = 929, Dcd = 814, PulsinPin = 866, Sonyin = 198,
+constexpr int PinNumber = 929, Dcd = 814, PulsinPin = 866, Sonyin = 198,
               SonyinInc = 1003, BitTable = 850;
 constexpr int CfRead = 66, CfSector = 67, CfWrite = 68, CfInit = 69, CfCommandsInc = 1002;
 }  // namespace S
@@ -109,7 +109,7 @@ void ApplyFlagImplications() {
     if (RequiredHere(S::Cstr, S::CstrInc)) RequireRoutine(S::CharSend);
     if (RequiredHere(S::Estr, S::EstrInc)) RequireRoutine(S::CharSend);
     if (RequiredHere(S::EstrRam, S::EstrRamInc)) RequireRoutine(S::Eread);
-    if (Slot(S::Lookupl) || Slot(S::PinNumber) || Slot(S::Dcd) || Slot(S::PulsinPin) ||
+    if (Slot(S::PinNumber) || Slot(S::Dcd) || Slot(S::PulsinPin) ||
         RequiredHere(S::Sonyin, S::SonyinInc))
         RequireRoutine(S::BitTable);
 }

@@ -226,9 +226,15 @@ TEST_F(LibraryTest, FlagImplicationsMarkCalleesBeforeTheirBlocks) {
     RequiredRoutineFlags[902] = 1;  // DTMFOUT
     RequiredRoutineFlags[844] = 1;  // CSTR
     RequiredRoutineFlags[847] = 1;  // ESTR into a string
-    RequiredRoutineFlags[849] = 1;  // LOOKUPL
+    RequiredRoutineFlags[929] = 1;  // pin numbers
     ApplyFlagImplications();
     for (int slot : {863, 904, 921, 895, 850}) EXPECT_TRUE(RoutineRequired(slot)) << slot;
+
+    // The LOOKUPL reader shifts a bit entry's byte itself: it needs no bit-mask table.
+    std::fill(RequiredRoutineFlags.begin(), RequiredRoutineFlags.end(), 0);
+    RequiredRoutineFlags[849] = 1;
+    ApplyFlagImplications();
+    EXPECT_FALSE(RoutineRequired(850));
 
     std::fill(RequiredRoutineFlags.begin(), RequiredRoutineFlags.end(), 0);
     RequiredRoutineFlags[904] = 1;   // FREQOUT ...

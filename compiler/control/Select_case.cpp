@@ -1,0 +1,239 @@
+// SELECT [CASE] selector ... CASE values ... [CASE ELSE] ... ENDSELECT.
+//
+// The selector is compiled once (a variable stays itself; an expression or a signed value goes
+// into a temporary that stays reserved to the end of the block). Each CASE line tests the
+// selector against its values with the comparison dispatcher: a value followed by "," jumps to
+// the body when it matches, the last value (or the two ends of a trailing TO range) jumps to the
+// next case when it does not. The body label stands after all of the line's tests, so a value
+// that matches skips the rest of them and runs every statement of the case, those written after
+// ":" on the CASE line included. TCASE lets the previous body run on into its tests.
+#include <string>
+
+#include "compiler/control/Compares.h"
+#include "compiler/control/Condition_parser.h"
+#include "compiler/core/Global_functions.h"
+#include "compiler/core/Main.h"
+#include "compiler/emitter/Mnemonics.h"
+
+namespace compiler {
+
+namespace {
+
+LineScanStateRecord& S() { return LineScanState; }
+ConditionStateRecord& CS() { return ConditionState; }
+
+bool AtLineEnd() {
+    char c = SkipBlanks();
+    return S().Pos >= S().Length || c == 0 || c == '\'' || c == ';';
+}
+
+struct CaseValue {
+    std::string name, letter;
+    uint8_t bit = 0;
+    char sign = ' ';
+};
+
+CaseValue Slot(uint8_t slot) {
+    return {CS().OperandName[slot], CS().TypeLetter[slot], CS().OperandBit[slot], CS().OperandSign[slot]};
+}
+
+struct SelectBlock {
+    CaseValue selector;
+    int32_t selectorKind = 1;  // what a CASE expression's temporary type follows
+    int32_t selectorTemps = 0;
+    std::string end, next, fail;
+    int caseCount = 0;
+    bool nonElseSeen = false;
+    std::string fileName;
+    int32_t line = 0;
+};
+
+// The comparison of the selector with a value: mode 2 jumps to the label when the relation
+// does not hold, mode 3 when it does.
+void Compare(const SelectBlock& b, int mode, const std::string& relation, const CaseValue& value,
+             const std::string& label) {
+    CS().OperandSign[1] = b.selector.sign;
+    CS().OperandSign[2] = value.sign;
+    CompileComparison(mode, relation + b.selector.letter + value.letter, b.selector.name, b.selector.bit,
+                      value.name, value.bit, label);
+    CS().OperandSign[1] = CS().OperandSign[2] = ' ';
+    TempVariableCounter = b.selectorTemps;
+}
+
+bool CompileValue(const SelectBlock& b, CaseValue& value) {
+    CS().LeftKind = b.selectorKind;
+    if (!CompileCaseOperand(2)) return false;
+    value = Slot(2);
+    return true;
+}
+
+// The relation written before a value ("E" when none); false after the error for "!" alone.
+bool ReadCaseRelation(std::string& relation) {
+    relation = "E";
+    char c = SkipBlanks();
+    if (c != '=' && c != '<' && c != '>' && c != '!') return true;
+    const std::string pair{c, UpperAt(S().Pos + 1)};
+    static const struct {
+        const char* text;
+        const char* relation;
+    } kPairs[] = {{"<>", "NE"}, {"!=", "NE"}, {">=", "GE"}, {"=>", "GE"}, {"<=", "LE"}, {"=<", "LE"}};
+    for (const auto& p : kPairs)
+        if (pair == p.text) {
+            relation = p.relation;
+            S().Pos += 2;
+            return true;
+        }
+    ++S().Pos;
+    switch (c) {
+        case '=': relation = "E"; return true;
+        case '<': relation = "L"; return true;
+        case '>': relation = "G"; return true;
+        default: ReportError(1, "Unknown operator for CASE"); return false;
+    }
+}
+
+// Statements after ":" on a CASE line belong to its body.
+void CompileRestOfLine(const SelectBlock& b) {
+    if (AtLineEnd()) return;
+    if (UpperAt(S().Pos) == ':') {
+        ++S().Pos;
+        SkipBlanks();
+        if (AtLineEnd()) return;
+        CompileLine(b.end);
+        return;
+    }
+    CheckStatementEnd();
+}
+
+// CASE ELSE: the rest of the block up to its terminator is the ELSE body.
+void CompileCaseElse(SelectBlock& b, bool tcase) {
+    b.fail = MakeConditionLabel();
+    if (b.caseCount > 1 && !tcase) EmitConditionJump(b.fail);
+    EmitConditionLabel(b.next);
+    EmitSourceLineMarkerNoDebug();
+    CommandWord.clear();
+    CompileRestOfLine(b);
+    if (CommandWord != "ENDSELECT" && SourceLineIndex < SourceLineCount) {
+        ++SourceLineIndex;
+        CommandWord.clear();
+        CompileLinesUntilTerminator(b.end);
+    }
+}
+
+// One CASE or TCASE line; false when an error ended the whole SELECT.
+bool CompileCaseLine(SelectBlock& b, bool tcase) {
+    EmitSourceLineMarker();
+    ++b.caseCount;
+    const std::string body = MakeConditionLabel();
+    int items = 0;
+    bool range = false;
+    CaseValue value;
+    for (bool first = true;; first = false) {
+        std::string relation;
+        if (!ReadCaseRelation(relation)) {
+            TempVariableCounter = b.selectorTemps;
+            break;
+        }
+        PeekWord();
+        if (S().WordBuffer == "ELSE" && relation == "E") {
+            ReadWord();
+            if (items > 0) {
+                ReportError(1, "Cannot use Else as part of multiple Conditions");
+                return true;
+            }
+            CompileCaseElse(b, tcase);
+            return true;
+        }
+        b.nonElseSeen = true;
+        if (first && b.caseCount > 1) {
+            const std::string fail = MakeConditionLabel();
+            if (!tcase) EmitConditionJump(b.end);
+            EmitConditionLabel(b.next);
+            b.next = b.fail = fail;
+        }
+        if (!CompileValue(b, value)) return false;
+        PeekWord();
+        if (S().WordBuffer == "TO") {
+            range = relation == "E";
+            if (!range) {
+                ReportError(1, "Unknown operator for CASE");
+                return false;
+            }
+            break;
+        }
+        if (!AtLineEnd() && UpperAt(S().Pos) == ',') {
+            ++items;
+            Compare(b, 3, relation, value, body);
+            ++S().Pos;
+            continue;
+        }
+        Compare(b, 2, relation, value, b.fail);
+        break;
+    }
+    if (range) {
+        ReadWord();  // TO
+        Compare(b, 2, "GE", value, b.fail);
+        CaseValue upper;
+        if (!CompileValue(b, upper)) return false;
+        Compare(b, 2, "LE", upper, b.fail);
+    }
+    CommandWord.clear();
+    if (items > 0) EmitConditionLabel(body);
+    CompileRestOfLine(b);
+    return true;
+}
+
+}  // namespace
+
+void CompileSelectCase(int32_t lineNumberPlus1, const std::string& fileName, const std::string&) {
+    EmitSourceLineMarker();
+    const int32_t temps = TempVariableCounter;
+    StartCondition(lineNumberPlus1, fileName);
+    SelectBlock b;
+    b.fileName = fileName;
+    b.line = lineNumberPlus1;
+    b.end = MakeConditionLabel();
+    b.next = b.fail = MakeConditionLabel();
+    PeekWord();
+    if (S().WordBuffer == "CASE") ReadWord();
+    CS().LeftKind = TypeCode::Word;
+    if (!CompileCaseOperand(1) || CheckStatementEnd()) {
+        TempVariableCounter = temps;
+        CommandWord.clear();
+        return;
+    }
+    b.selector = Slot(1);
+    b.selectorKind = CS().LeftKind;
+    b.selectorTemps = TempVariableCounter;
+
+    bool ended = false;
+    while (!ended && SourceLineIndex < SourceLineCount) {
+        ++SourceLineIndex;
+        CommandWord.clear();
+        CompileLinesUntilTerminator(b.end);
+        // A CASE ELSE body ends at the next terminator, which is looked at here in turn.
+        while (CommandWord == "CASE" || CommandWord == "TCASE") {
+            const bool tcase = CommandWord == "TCASE";
+            CommandWord.clear();
+            if (!CompileCaseLine(b, tcase)) {
+                TempVariableCounter = temps;
+                CommandWord.clear();
+                return;
+            }
+        }
+        ended = CommandWord == "ENDSELECT";
+    }
+    if (!ended) {
+        CommandWord.clear();
+        ReportConditionError("Select without corresponding EnsSelect", fileName, lineNumberPlus1);
+        TempVariableCounter = temps;
+        return;
+    }
+    EmitSourceLineMarkerNoDebug();
+    EmitConditionLabel(b.fail);
+    if (b.nonElseSeen) EmitConditionLabel(b.end);
+    CommandWord.clear();
+    TempVariableCounter = temps;
+}
+
+}  // namespace compiler

@@ -1,0 +1,160 @@
+' BRANCH, BRANCHL and ON GOTO/GOTOL/GOSUB: each result records which label ran; an index at or
+' beyond the list, whatever its width, falls through to the next statement (99).
+DIM X AS BYTE
+DIM I AS BYTE
+DIM WX AS WORD
+DIM DX AS DWORD
+DIM T AS BIT
+DIM R AS WORD
+DIM Y1 AS BYTE
+DIM Y2 AS BYTE
+DIM Y3 AS BYTE
+DIM Y4 AS BYTE
+DIM Y5 AS BYTE
+DIM Y6 AS BYTE
+DIM Y7 AS BYTE
+DIM Y8 AS BYTE
+DIM Y9 AS BYTE
+DIM Y10 AS BYTE
+DIM Y11 AS BYTE
+DIM Y12 AS BYTE
+DIM Y13 AS BYTE
+DIM Y14 AS BYTE
+DIM ARR[4] AS BYTE
+
+X = 2
+Y1 = 99
+BRANCH X, [A0, A1, A2]
+GOTO A9
+A0: Y1 = 1 : GOTO A9
+A1: Y1 = 2 : GOTO A9
+A2: Y1 = 3 : GOTO A9
+A9:
+
+X = 3
+Y2 = 0
+BRANCHL X, [B0, B1, B2]
+Y2 = 99
+GOTO B9
+B0: Y2 = 1 : GOTO B9
+B1: Y2 = 2 : GOTO B9
+B2: Y2 = 3
+B9:
+
+X = 1
+ON X GOTO C0, C1, C2
+Y3 = 99 : GOTO C9
+C0: Y3 = 1 : GOTO C9
+C1: Y3 = 2 : GOTO C9
+C2: Y3 = 3
+C9:
+
+X = 2
+ON X GOTOL D0, D1, D2
+Y4 = 99 : GOTO D9
+D0: Y4 = 1 : GOTO D9
+D1: Y4 = 2 : GOTO D9
+D2: Y4 = 3
+D9:
+
+' A word index of 256 and a dword index of 65536 are beyond the list, not entry 0.
+WX = 256
+ON WX GOTO E0, E1
+Y5 = 99 : GOTO E9
+E0: Y5 = 1 : GOTO E9
+E1: Y5 = 2
+E9:
+
+DX = 65536
+BRANCH DX, [F0, F1]
+Y6 = 99 : GOTO F9
+F0: Y6 = 1 : GOTO F9
+F1: Y6 = 2
+F9:
+
+WX = 1
+BRANCH WX, [G0, G1]
+Y7 = 99 : GOTO G9
+G0: Y7 = 1 : GOTO G9
+G1: Y7 = 2
+G9:
+
+' A computed index: 130 * 2 = 260 is beyond the list (its low byte, 4, is not).
+I = 130
+ON I * 2 GOTO H0, H1, H2, H3, H4, H5
+Y8 = 99 : GOTO H9
+H0: Y8 = 1 : GOTO H9
+H4: Y8 = 5 : GOTO H9
+H1:
+H2:
+H3:
+H5: Y8 = 7
+H9:
+
+I = 1
+ON I + 1 GOTO J0, J1, J2
+Y9 = 99 : GOTO J9
+J0:
+J1: Y9 = 1 : GOTO J9
+J2: Y9 = 3
+J9:
+
+T = 1
+BRANCH T, [K0, K1]
+Y10 = 99 : GOTO K9
+K0: Y10 = 1 : GOTO K9
+K1: Y10 = 2
+K9:
+
+BRANCH 1, [L0, L1]
+Y11 = 99 : GOTO L9
+L0: Y11 = 1 : GOTO L9
+L1: Y11 = 2
+L9:
+
+BRANCH 5, [M0, M1]
+Y12 = 99
+
+ARR[2] = 1
+BRANCH ARR[2], [N0, N1]
+Y13 = 99 : GOTO N9
+N0: Y13 = 1 : GOTO N9
+N1: Y13 = 2
+N9:
+
+M0:
+M1:
+
+' ON GOSUB: each index calls its subroutine, 3 calls none.
+R = 0
+FOR I = 0 TO 3
+  ON I GOSUB S0, S1, S2
+NEXT
+ON 1 GOSUB S0, S1
+ON 2 GOSUB S0, S1
+DX = 65537
+ON DX GOSUB S0, S1
+Y14 = 1
+GOTO FINISH
+
+S0: R = R + 1 : RETURN
+S1: R = R + 10 : RETURN
+S2: R = R + 100 : RETURN
+
+FINISH:
+END
+' EXPECT Y1 = 3
+' EXPECT Y2 = 99
+' EXPECT Y3 = 2
+' EXPECT Y4 = 3
+' EXPECT Y5 = 99
+' EXPECT Y6 = 99
+' EXPECT Y7 = 2
+' EXPECT Y8 = 99
+' EXPECT Y9 = 3
+' EXPECT Y10 = 2
+' EXPECT Y11 = 2
+' EXPECT Y12 = 99
+' EXPECT Y13 = 2
+' EXPECT Y14 = 1
+' EXPECT R = 121

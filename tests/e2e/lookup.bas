@@ -1,0 +1,164 @@
+' LOOKUP, LOOKUPL, LOOKDOWN and LOOKDOWNL: values from constant tables, positions found in them,
+' and results left unchanged for an index beyond a table or a value in none.
+DIM R AS BYTE
+DIM P AS BYTE
+DIM T AS BYTE
+DIM Q AS BYTE
+DIM I AS BYTE
+DIM WI AS WORD
+DIM W AS WORD
+DIM DV AS DWORD
+DIM BT AS BIT
+DIM B2 AS BIT
+DIM B3 AS BIT
+DIM G1 AS WORD
+DIM G2 AS WORD
+DIM G3 AS WORD
+DIM ARR[4] AS BYTE
+DIM WA[3] AS WORD
+DIM L1 AS WORD
+DIM L2 AS WORD
+DIM L3 AS WORD
+DIM L4 AS WORD
+DIM L5 AS BYTE
+DIM L6 AS BYTE
+DIM L7 AS BYTE
+DIM L8 AS WORD
+DIM L9 AS BYTE
+DIM VB AS BYTE
+DIM VW AS WORD
+DIM D1 AS BYTE
+DIM D2 AS BYTE
+DIM D3 AS BYTE
+DIM D4 AS BYTE
+DIM D5 AS BYTE
+DIM D6 AS BYTE
+DIM D7 AS BYTE
+DIM D8 AS BYTE
+DIM D9 AS BYTE
+DIM K1 AS BYTE
+DIM K2 AS BYTE
+DIM U1 AS BYTE
+DIM U2 AS WORD
+DIM A1 AS BYTE
+DIM A2 AS BYTE
+DIM A3 AS BYTE
+DIM WA1 AS WORD
+DIM E1 AS BYTE
+DIM E2 AS BYTE
+DIM E3 AS BYTE
+DIM E4 AS BYTE
+
+R = 99 : P = 77
+LOOKUP 2, [10, 20, 30], R
+LOOKUP 3, [10, 20, 30], P
+LOOKUP 1, ["ABC"], T
+ARR[1] = 11 : ARR[2] = 22 : ARR[3] = 33
+LOOKUP 1, [5, 6, 7], ARR[2]
+I = 2
+LOOKUP I, [1, 2, 3 * 4], L5
+WI = 256
+L6 = 55
+LOOKUP WI, [1, 2, 3], L6
+DV = 65537
+L7 = 66
+LOOKUP DV, [1, 2, 3], L7
+BT = 1
+LOOKUP BT, [40, 41], L9
+LOOKUP I + 1, [0, 1, 2, 3, $FF], K1
+
+Q = 9
+LOOKDOWN 20, [10, 20, 30], Q
+LOOKDOWN 25, [10, 20, 30], Q
+W = 256 + 30
+D1 = 7
+LOOKDOWN W, [10, 20, 30], D1
+I = 30
+LOOKDOWN I, [10, 20, 30, 30], D2
+
+I = 2
+LOOKUPL I, [1000, 2000, 3000], W
+L1 = W
+VB = 200 : VW = 4660 : BT = 1
+LOOKUPL 0, [VB, VW, BT, 5], L2
+LOOKUPL 1, [VB, VW, BT, 5], L3
+I = 2
+LOOKUPL I, [VB, VW, BT, 5], L4
+WA[1] = 5
+LOOKUPL 1, [100, 200], WA[1]
+L8 = 1234
+LOOKUPL 4, [1, 2, 3], L8
+
+D3 = 9 : D4 = 9 : D5 = 9 : D6 = 9 : D7 = 9 : D8 = 9 : D9 = 9
+LOOKDOWNL 20, [30, 20, 10], D3
+LOOKDOWNL 20, <> [20, 20, 10, 5], D4
+LOOKDOWNL 20, > [30, 20, 10], D5
+LOOKDOWNL 20, >= [30, 20, 10], D6
+LOOKDOWNL 20, < [10, 20, 30], D7
+LOOKDOWNL 20, <= [10, 20, 30], D8
+LOOKDOWNL 40, [10, 20, 30], D9
+VW = 2000
+LOOKDOWNL VW, = [1000, VW, 3000], K2
+' Bits read through their byte and bit number: only the named bit counts.
+BT = 0 : B2 = 1 : B3 = 0
+G1 = 7 : G2 = 7 : G3 = 7
+LOOKUPL 0, [B2, BT, B3], G1
+LOOKUPL 1, [B2, BT, B3], G2
+LOOKUPL 2, [B2, BT, B3], G3
+
+' A DWORD value beyond 16 bits: above every entry, or below them all when negative.
+E1 = 9 : E2 = 9 : E3 = 9 : E4 = 9
+DV = 70000
+LOOKDOWNL DV, > [10, 20], E1
+LOOKDOWNL DV, = [10, 20], E2
+DV = -5
+LOOKDOWNL DV, < [10, 20], E3
+LOOKDOWNL DV, >= [10, 20], E4
+
+' TBLPTRU left set by other code does not redirect the table reads.
+@ movlw 63
+@ movwf TBLPTRU, 0
+I = 1
+LOOKUP I, [122, 123], U1
+@ movlw 63
+@ movwf TBLPTRU, 0
+LOOKUPL I, [1000, 4321], U2
+A1 = ARR[1] : A2 = ARR[2] : A3 = ARR[3] : WA1 = WA[1]
+END
+' EXPECT R = 30
+' EXPECT P = 77
+' EXPECT T = 66
+' EXPECT A1 = 11
+' EXPECT A2 = 6
+' EXPECT A3 = 33
+' EXPECT L5 = 12
+' EXPECT L6 = 55
+' EXPECT L7 = 66
+' EXPECT L9 = 41
+' EXPECT K1 = 3
+' EXPECT Q = 1
+' EXPECT D1 = 7
+' EXPECT D2 = 2
+' EXPECT L1 = 3000
+' EXPECT L2 = 200
+' EXPECT L3 = 4660
+' EXPECT L4 = 1
+' EXPECT WA1 = 200
+' EXPECT L8 = 1234
+' EXPECT D3 = 1
+' EXPECT D4 = 2
+' EXPECT D5 = 2
+' EXPECT D6 = 1
+' EXPECT D7 = 2
+' EXPECT D8 = 1
+' EXPECT D9 = 9
+' EXPECT K2 = 1
+' EXPECT U1 = 123
+' EXPECT G1 = 1
+' EXPECT G2 = 0
+' EXPECT G3 = 0
+' EXPECT E1 = 0
+' EXPECT E2 = 9
+' EXPECT E3 = 0
+' EXPECT E4 = 9
+' EXPECT U2 = 4321
