@@ -73,10 +73,14 @@ TEST(BackgroundParse, UnreadableFilesAreSkippedAndTheParseEnds) {
     auto locked = s.Write("w/locked.inc", "DIM Locked\n");
     fs::permissions(locked, fs::perms::none);
     bool root = geteuid() == 0;
-    auto src = s.Write("w/main.bas", "INCLUDE \"dir.inc\"\nINCLUDE \"locked.inc\"\nDIM After\n");
+    // A link to nowhere cannot be read by anyone, root included.
+    fs::create_symlink(s.tmp.path() / "nowhere", s.tmp.path() / "w" / "dangling.inc");
+    auto src = s.Write("w/main.bas",
+                       "INCLUDE \"dir.inc\"\nINCLUDE \"locked.inc\"\nINCLUDE \"dangling.inc\"\nDIM After\n");
     auto e = s.Parse(s.Request(src, testsupport::ReadFile(src)));
     std::string dump = e->Dump();
     EXPECT_NE(dump.find("After"), std::string::npos);
+    EXPECT_EQ(dump.find("dangling.inc"), std::string::npos);
     if (!root) {
         EXPECT_EQ(dump.find("locked.inc"), std::string::npos);
     }

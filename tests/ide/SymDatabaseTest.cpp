@@ -7,7 +7,6 @@
 #include "IdeFixtures.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <set>
 
@@ -240,12 +239,17 @@ TEST(Preamble, NamesAndFailures) {
     EXPECT_TRUE(fs::exists(s.tmp.path() / "My.Work" / "blink.kvr"));
     EXPECT_EQ(ReplaceFileExt("/d/prog.bas", ".kvr"), fs::path("/d/prog.kvr"));
     EXPECT_EQ(RemoveFileExt("/my.dir/file"), fs::path("/my.dir/file"));
-    if (geteuid() == 0) return;  // root writes into read-only folders
-    chmod((s.tmp.path() / "My.Work").c_str(), 0500);
+    // A folder (not empty) where the preamble goes: the save fails with its reason, also for root,
+    // and leaves the folder and no temporary behind.
+    fs::remove(s.tmp.path() / "My.Work" / "blink.kvr");
+    s.Write("My.Work/blink.kvr/keep", "x");
     std::string error;
     EXPECT_FALSE(p.Save(&error));
     EXPECT_FALSE(error.empty());
-    chmod((s.tmp.path() / "My.Work").c_str(), 0700);
+    EXPECT_TRUE(fs::is_directory(s.tmp.path() / "My.Work" / "blink.kvr"));
+    size_t entries = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(s.tmp.path() / "My.Work")) ++entries;
+    EXPECT_EQ(entries, 2u);  // blink and blink.kvr
 }
 
 TEST(ShippedDatabase, LoadsCleanlyAndHoldsTheCompilersStatements) {
