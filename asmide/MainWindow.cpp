@@ -2,6 +2,7 @@
 
 #include "asmide/AboutDialog.h"
 #include "asmide/AsmLexer.h"
+#include "asmide/Export.h"
 #include "asmide/Highlight.h"
 #include "asmide/OptionsDialog.h"
 #include "asmide/Text.h"
@@ -166,12 +167,17 @@ MainWindow::MainWindow(const Environment& env, PluginClient& plugin, QWidget* pa
         QMessageBox box(icon, QApplication::applicationName().isEmpty() ? "Assembler" : "Assembler", text, buttons, this);
         return static_cast<QMessageBox::StandardButton>(box.exec());
     };
-    chooseFile = [this](bool save, const QString& proposed) {
+    chooseFile = [this](bool save, const QString& proposed, int* filter) {
         QString startIn = options_.defaultSourceEnabled ? QString::fromStdString(options_.defaultSourceFolder) : QString();
         if (!proposed.isEmpty() && QFileInfo(proposed).isAbsolute()) startIn = proposed;
         else if (!proposed.isEmpty()) startIn = QDir(startIn).filePath(proposed);
-        if (save)
-            return QFileDialog::getSaveFileName(this, "Save As", startIn, "ASM Files (*.asm);;Any File (*)");
+        if (save) {
+            const QStringList filters{"ASM Files (*.asm)", "HTML Document (*.htm)", "Rich Text Format (*.rtf)", "Any File (*)"};
+            QString selected = filters[0];
+            QString file = QFileDialog::getSaveFileName(this, "Save As", startIn, filters.join(";;"), &selected);
+            if (filter) *filter = static_cast<int>(filters.indexOf(selected)) + 1;
+            return file;
+        }
         return QFileDialog::getOpenFileName(this, "Open", startIn, "ASM Files (*.asm)");
     };
 }
@@ -332,7 +338,7 @@ void MainWindow::BuildActions() {
     };
     actNew_ = make("&New", s->standardIcon(QStyle::SP_FileIcon), QKeySequence("Ctrl+N"), [this] { FileNew(); });
     actOpen_ = make("&Open", s->standardIcon(QStyle::SP_DialogOpenButton), QKeySequence("Ctrl+O"), [this] {
-        QString file = chooseFile(false, {});
+        QString file = chooseFile(false, {}, nullptr);
         if (!file.isEmpty()) OpenFile(file);
     });
     actSave_ = make("&Save", s->standardIcon(QStyle::SP_DialogSaveButton), QKeySequence("Ctrl+S"), [this] { DoFileSave(); });
@@ -913,19 +919,36 @@ void MainWindow::ReloadChangedFiles() {
     for (auto& item : items_) ReloadIfChanged(*item);
 }
 
+QString MainWindow::ItemText(FileItem& item) {
+    if (Current() == &item) return editor_->text();
+    switching_ = true;
+    editor_->setDocument(item.document);
+    QString text = editor_->text();
+    editor_->setDocument(Current()->document);
+    switching_ = false;
+    return text;
+}
+
+bool MainWindow::ExportItem(FileItem& item, const QString& chosen, bool html) {
+    const QFileInfo info(chosen);
+    const QString target = info.dir().filePath(info.completeBaseName()) + (html ? ".htm" : ".rtf");
+    const QByteArray text = ItemText(item).toUtf8();
+    ExportLook look;
+    look.title = info.fileName().toStdString();
+    const std::vector<std::string> lines = SplitLines(std::string_view(text.constData(), text.size()));
+    const std::string out = html ? ExportHtml(lines, &db_, options_.highlighter, look)
+                                 : ExportRtf(lines, &db_, options_.highlighter, look);
+    std::string error;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool ok = platform::ReplaceFile(ToPath(target), out, &error);
+    QApplication::restoreOverrideCursor();
+    if (!ok) Ask(QMessageBox::Critical, "Cannot save " + target + ".\n" + QString::fromStdString(error), QMessageBox::Ok);
+    return ok;
+}
+
 bool MainWindow::WriteItem(FileItem& item, const QString& path) {
     const bool isCurrent = Current() == &item;
-    QString text;
-    if (isCurrent) {
-        text = editor_->text();
-    } else {
-        switching_ = true;
-        editor_->setDocument(item.document);
-        text = editor_->text();
-        editor_->setDocument(Current()->document);
-        switching_ = false;
-    }
-    QByteArray bytes = text.toUtf8();
+    QByteArray bytes = ItemText(item).toUtf8();
     std::string error;
     if (!platform::ReplaceFile(ToPath(path), std::string_view(bytes.constData(), bytes.size()), &error)) {
         Ask(QMessageBox::Critical, "Cannot save " + path + ".\n" + QString::fromStdString(error), QMessageBox::Ok);
@@ -964,8 +987,10 @@ bool MainWindow::SaveItemAs(FileItem& item) {
     StoreEditorState();
     QString proposed = item.IsUntitled() ? "Untitled" : QFileInfo(item.fileName).completeBaseName();
     if (!item.IsUntitled()) proposed = QFileInfo(item.fileName).dir().filePath(proposed);
-    QString chosen = chooseFile(true, proposed);
+    int filter = 1;
+    QString chosen = chooseFile(true, proposed, &filter);
     if (chosen.isEmpty()) return false;
+    if (filter == 2 || filter == 3) return ExportItem(item, chosen, filter == 2);
     if (QFileInfo(chosen).suffix().isEmpty()) chosen += ".asm";
     if (!WriteItem(item, chosen)) return false;
     item.fileName = Canonical(chosen);

@@ -130,7 +130,8 @@ public:
 
     // Dialogs go through these, so that tests can answer them.
     std::function<QMessageBox::StandardButton(QMessageBox::Icon, const QString&, QMessageBox::StandardButtons)> ask;
-    std::function<QString(bool save, const QString& proposed)> chooseFile;
+    // Save dialogs also give the chosen filter: 1 assembly, 2 HTML, 3 RTF, 4 any file.
+    std::function<QString(bool save, const QString& proposed, int* filter)> chooseFile;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -151,6 +152,9 @@ private:
     bool LoadItem(FileItem& item, const QString& path);
     bool ReloadIfChanged(FileItem& item);
     bool WriteItem(FileItem& item, const QString& path);
+    QString ItemText(FileItem& item);
+    // Writes a coloured copy beside `chosen` (".htm" or ".rtf"); the item itself is untouched.
+    bool ExportItem(FileItem& item, const QString& chosen, bool html);
     bool SaveItemAs(FileItem& item);
     bool CloseCurrentFile();
     void RemoveTab(int index);

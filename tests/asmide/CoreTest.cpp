@@ -2,6 +2,7 @@
 // programmer entries, the plug-in start-up file, the assembler runs.
 #include "asmide/AsmResults.h"
 #include "asmide/Assembler.h"
+#include "asmide/Export.h"
 #include "asmide/Highlight.h"
 #include "asmide/History.h"
 #include "asmide/Options.h"
@@ -542,6 +543,58 @@ TEST_F(CoreTest, RunsRemoveStaleOutputsAndKeepDottedSources) {
     EXPECT_FALSE(outcome.ran);
     EXPECT_NE(outcome.failure.find("Unable to start"), std::string::npos) << outcome.failure;
     EXPECT_FALSE(fs::exists(tmp_.path() / "a.b.err"));
+}
+
+// ------------------------------------------------------------------------ exports
+
+// A keyword, a number, a comment and a string full of characters both formats must escape.
+const std::vector<std::string> kExportLines = {
+    "\tmovlw 5 ; load <5>",
+    "msg\tdata \"a<b>&\"\"c\\{}\" ; caf\xC3\xA9 \xF0\x9F\x98\x80",
+    "",
+};
+
+TEST_F(CoreTest, HtmlExportColoursAndEscapesLikeTheEditor) {
+    auto db = MakeDatabase();
+    ExportLook look;
+    look.title = "demo <1>.htm";
+    const std::string expected =
+        "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>demo &lt;1&gt;.htm</title>\n"
+        "</head>\n<body>\n<pre style=\"font-family:&quot;Courier New&quot;,monospace;font-size:13px\">"
+        "\t<span style=\"color:#000080;font-weight:bold;\">MOVLW</span> 5 "
+        "<span style=\"color:#000080;font-style:italic;\">; load &lt;5&gt;</span>\n"
+        "msg\tdata <span style=\"color:#008000;\">&quot;a&lt;b&gt;&amp;&quot;&quot;c\\{}&quot;</span> "
+        "<span style=\"color:#000080;font-style:italic;\">; caf\xC3\xA9 \xF0\x9F\x98\x80</span>\n"
+        "\n</pre>\n</body>\n</html>\n";
+    EXPECT_EQ(ExportHtml(kExportLines, db.get(), HighlighterStyle(), look), expected);
+}
+
+TEST_F(CoreTest, RtfExportHasOneColourTableAndEscapesEveryCharacter) {
+    auto db = MakeDatabase();
+    HighlighterStyle style;
+    style[TokenKind::Number].underline = true;
+    ExportLook look;
+    look.title = "demo.rtf";
+    const std::string expected =
+        "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl{\\f0\\fmodern\\fcharset0 Courier New;}}\n"
+        "{\\colortbl ;\\red0\\green0\\blue128;\\red0\\green128\\blue0;}\n"
+        "{\\info{\\title demo.rtf}}\n\\f0\\fs16\n"
+        "{\\cf0 \\tab }{\\cf1\\b MOVLW}{\\cf0  }{\\cf0\\ul 5}{\\cf0  }{\\cf1\\i ; load <5>}\\par\n"
+        "{\\cf0 msg\\tab data }{\\cf2 \"a<b>&\"\"c\\\\\\{\\}\"}{\\cf0  }"
+        "{\\cf1\\i ; caf\\u233? \\u-10179?\\u-8704?}\\par\n"
+        "\\par\n}\n";
+    EXPECT_EQ(ExportRtf(kExportLines, db.get(), style, look), expected);
+}
+
+TEST_F(CoreTest, ExportsSurviveNulsAndBrokenUtf8) {
+    const std::vector<std::string> lines = {std::string("a\0<b", 4), "\xC3", "\xE2\x82", "\xFF{"};
+    const std::string html = ExportHtml(lines, nullptr, HighlighterStyle(), ExportLook());
+    EXPECT_NE(html.find("a&lt;b\n"), std::string::npos) << html;
+    const std::string rtf = ExportRtf(lines, nullptr, HighlighterStyle(), ExportLook());
+    EXPECT_NE(rtf.find("{\\cf0 a<b}\\par"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("\\u195?"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("\\u226?\\u130?"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("\\u255?\\{"), std::string::npos) << rtf;
 }
 
 }  // namespace

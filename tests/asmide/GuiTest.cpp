@@ -63,7 +63,10 @@ protected:
             questions_.append(text);
             return answer_;
         };
-        w->chooseFile = [this](bool, const QString&) { return chosen_; };
+        w->chooseFile = [this](bool, const QString&, int* filter) {
+            if (filter) *filter = chosenFilter_;
+            return chosen_;
+        };
         w->Start();
         w->show();
         return w;
@@ -79,6 +82,7 @@ protected:
     QStringList questions_;
     QMessageBox::StandardButton answer_ = QMessageBox::Yes;
     QString chosen_;
+    int chosenFilter_ = 1;
 };
 
 QApplication* GuiTest::app_ = nullptr;
@@ -309,6 +313,53 @@ TEST_F(GuiTest, OptionsAndAboutLookRightAndSettingsWaitForTheEnd) {
     ASSERT_TRUE(reg.Load());
     EXPECT_EQ(reg.ReadBool(kOptionsKey, "FullTitleFilename"), std::optional<bool>(true));
     EXPECT_EQ(reg.ReadDword("SymDatabase", "SymFormat"), std::optional<std::uint32_t>(2));
+}
+
+TEST_F(GuiTest, SaveAsHtmlOrRtfWritesAColouredCopyAndLeavesTheTabAlone) {
+    const fs::path a = Write("x/prog.asm", "\tmovlw 5 ; <load>\n");
+    PluginClient plugin;
+    auto w = Open(Env(), plugin);
+    w->OpenFile(QString::fromStdString(a.string()));
+    w->Editor()->append("\tbra start\n");
+    ASSERT_TRUE(w->Editor()->isModified());
+    const QString text = w->Editor()->text();
+    auto* tabs = w->findChild<QTabBar*>();
+    ASSERT_NE(tabs, nullptr);
+    const QString tabText = tabs->tabText(tabs->currentIndex());
+
+    // The chosen extension is replaced by the export's own.
+    chosen_ = QString::fromStdString((tmp_.path() / "x/copy.asm").string());
+    chosenFilter_ = 2;
+    EXPECT_TRUE(w->DoFileSaveAs());
+    chosen_ = QString::fromStdString((tmp_.path() / "x/copy.b.txt").string());
+    chosenFilter_ = 3;
+    EXPECT_TRUE(w->DoFileSaveAs());
+
+    EXPECT_FALSE(fs::exists(tmp_.path() / "x/copy.asm"));
+    const std::string html = testsupport::ReadFile(tmp_.path() / "x/copy.htm");
+    EXPECT_NE(html.find("<title>copy.asm</title>"), std::string::npos) << html;
+    EXPECT_NE(html.find("; &lt;load&gt;</span>"), std::string::npos) << html;
+    EXPECT_NE(html.find("bra"), std::string::npos) << html;
+    const std::string rtf = testsupport::ReadFile(tmp_.path() / "x/copy.b.rtf");
+    EXPECT_EQ(rtf.rfind("{\\rtf1", 0), 0u) << rtf;
+    EXPECT_NE(rtf.find("\\fs16"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("{\\info{\\title copy.b.txt}}"), std::string::npos) << rtf;
+
+    EXPECT_EQ(w->CurrentFileName(), QString::fromStdString(a.string()));
+    EXPECT_EQ(tabs->tabText(tabs->currentIndex()), tabText);
+    EXPECT_EQ(w->Editor()->text(), text);
+    EXPECT_TRUE(w->Editor()->isModified());
+    EXPECT_EQ(testsupport::ReadFile(a), "\tmovlw 5 ; <load>\n");
+    EXPECT_TRUE(questions_.isEmpty()) << questions_.join("|").toStdString();
+
+    // A copy that cannot be written says so and still leaves the tab alone.
+    chosen_ = QString::fromStdString((tmp_.path() / "x/missing/copy.asm").string());
+    chosenFilter_ = 2;
+    EXPECT_FALSE(w->DoFileSaveAs());
+    ASSERT_EQ(questions_.size(), 1);
+    EXPECT_TRUE(questions_[0].startsWith("Cannot save ")) << questions_[0].toStdString();
+    EXPECT_TRUE(w->Editor()->isModified());
+    EXPECT_EQ(w->CurrentFileName(), QString::fromStdString(a.string()));
 }
 
 TEST_F(GuiTest, ReopenedFilesComeBackInTheirOrder) {

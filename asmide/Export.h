@@ -1,0 +1,28 @@
+#pragma once
+// Coloured copies of a source for other programs: an HTML page and an RTF document, each coloured
+// exactly as the editor colours the text (same tokens, same highlighter settings).
+#include "asmide/Options.h"
+
+#include <string>
+#include <vector>
+
+namespace asmide {
+
+class SymDatabase;
+
+struct ExportLook {
+    std::string fontName = "Courier New";
+    int htmlPixelSize = 13;  // the HTML page's font size
+    int rtfPointSize = 8;    // the RTF document's font size
+    std::string title = "Untitled";
+};
+
+// A complete HTML5 page (UTF-8). `db` may be null (every word is then plain text).
+std::string ExportHtml(const std::vector<std::string>& lines, const SymDatabase* db, const HighlighterStyle& style,
+                       const ExportLook& look);
+
+// A complete RTF document. Text is taken as UTF-8; characters beyond ASCII become \uN escapes.
+std::string ExportRtf(const std::vector<std::string>& lines, const SymDatabase* db, const HighlighterStyle& style,
+                      const ExportLook& look);
+
+}  // namespace asmide
