@@ -136,7 +136,7 @@ Environment DefaultEnvironment() {
 
 MainWindow::MainWindow(const Environment& env, PluginClient& plugin, QWidget* parent)
     : QMainWindow(parent), env_(env), plugin_(plugin), registry_("CorvidIDE", env.registryFile),
-      db_(env.programFolder, env.databaseFolder) {
+      db_(KeywordFolder(env.programFolder), env.databaseFolder) {
     setWindowTitle("Assembler");
     setObjectName("MainForm");
     registry_.Load();
@@ -580,7 +580,7 @@ void MainWindow::Start() {
         SetModified(false);
         editor_->setModified(false);
     }
-    fs::path appFolder = env_.programFolder;
+    fs::path appFolder = KeywordFolder(env_.programFolder);
     std::error_code ec;
     if (!plugin_.pluginQBPFile.empty() && fs::is_regular_file(plugin_.pluginQBPFile, ec))
         appFolder = fs::path(plugin_.pluginQBPFile).parent_path();

@@ -39,7 +39,7 @@ inline constexpr const char* kUntitled = "Untitled.asm";
 
 // Where the program finds its files and keeps its own.
 struct Environment {
-    std::filesystem::path programFolder;   // database.qbd, Tarvel18_Loader, Includes/
+    std::filesystem::path programFolder;   // share/qbassembler/database.qbd, Tarvel18_Loader, Includes/
     std::filesystem::path databaseFolder;  // user.qbd and the keyword backups
     std::filesystem::path registryFile;    // empty: the default place
 };

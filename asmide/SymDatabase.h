@@ -42,6 +42,12 @@ bool ParseKeywordFile(const std::string& text, const KeywordFileEvents& events,
 // them, give Unknown).
 TokenKind KindOfHighlighterClass(const std::string& cls);
 
+// Where a stand-alone QBAssembler finds its "database.qbd": the IDE keeps its own "database.qbd" in
+// the same installed folder, so the assembler IDE's lives in a folder of its own below it.
+inline fs::path KeywordFolder(const fs::path& programFolder) {
+    return programFolder / "share" / "qbassembler";
+}
+
 class SymDatabase {
 public:
     // `programFolder`: the folder of "database.qbd" until SetAppFolder; `databaseFolder`: where
