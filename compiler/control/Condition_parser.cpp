@@ -192,6 +192,7 @@ void CompileOperandText(uint8_t slot, int32_t end) {
         int32_t wordStart = S().Pos;
         char sign = SkipSignPrefix();
         if (sign != '-' && sign != '~') sign = 0;
+        const int32_t wordPos = S().Pos;
         ReadDottedWord();
         std::string word = S().WordBuffer;
         if (word.empty()) {
@@ -208,6 +209,7 @@ void CompileOperandText(uint8_t slot, int32_t end) {
                 } else {
                     uint8_t type = FunctionTemporaryType(word);
                     std::string temp = OperandTemporary(type);
+                    S().Pos = wordPos;  // the dispatcher reads the word itself
                     if (CompileFunctionCall(word, type, temp, 0)) Record(slot, temp, LetterOfType(type), 0, ' ');
                 }
             } else {

@@ -102,7 +102,6 @@ TableOperand ReadOperandText(const std::string& statement) {
     }
     if (!word.empty() && QuotedStringRead == 0 && LookupKeyword(word) >= 0 &&
         (KeywordClass == 0 || KeywordClass == 1)) {
-        ReadWord();
         const std::string temp = PushTempVariable(TypeCode::Word);
         if (CompileFunctionCall(word, TypeCode::Word, temp, 0)) r = {'W', temp, 0};
         return r;

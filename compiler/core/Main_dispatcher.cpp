@@ -12,6 +12,7 @@
 #include "compiler/core/Global_functions.h"
 #include "compiler/core/Main.h"
 #include "compiler/emitter/Mnemonics.h"
+#include "compiler/expressions/Function_compilers.h"
 #include "compiler/expressions/Parser.h"
 #include "compiler/statements/Device_io.h"
 #include "compiler/statements/Statements.h"

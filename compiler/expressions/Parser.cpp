@@ -9,6 +9,7 @@
 // expression that would need a temporary beyond PP12 is refused.
 #include "compiler/expressions/Parser.h"
 
+#include <unordered_map>
 #include <vector>
 
 #include "compiler/arithmetic/Integer_maths.h"
@@ -17,10 +18,13 @@
 #include "compiler/emitter/Moves.h"
 #include "compiler/expressions/Array_functions.h"
 #include "compiler/expressions/Float_interpreter.h"
+#include "compiler/expressions/Function_compilers.h"
 #include "compiler/expressions/Interpreter.h"
 #include "compiler/expressions/Parser_internal.h"
 #include "compiler/expressions/Unary_generators.h"
 #include "compiler/expressions/Variable_counter.h"
+#include "compiler/statements/Declare.h"
+#include "compiler/statements/Device_io.h"
 
 namespace compiler {
 
@@ -350,14 +354,155 @@ void ApplyPendingSign() {
 
 void ParseShift();
 
-// Functions inside expressions compile into a temporary of their own; until that compiler is
-// built a function word is refused rather than read as a variable.
+// A function inside an expression compiles into a temporary of its own, which then stands in the
+// expression like a variable. The temporary's kind and type follow the word's rule:
+//   F   PP temporary, FLOAT
+//   P   PP temporary: BYTE for a BYTE target under BYTE_MATH, WORD for BYTE and WORD targets, else DWORD
+//   PA  as P, FLOAT for a FLOAT target
+//   PL  PP temporary: BYTE for BYTE and WORD targets, else DWORD
+//   K   KVP#VAR: BYTE for a BYTE target under BYTE_MATH, else WORD
+//   K0  KVP#VAR: BYTE for a BYTE target, else WORD
+//   KQ  KVP#VAR: as P
+//   KI  KVP#VAR: BYTE for a BYTE target under BYTE_MATH, else WORD (the integer sine and cosine
+//       never give more than a word, whatever the target)
+//   KB, KW, KD  KVP#VAR, always BYTE, WORD, DWORD
+// A PP temporary is taken above everything the expression holds and stays reserved for the rest
+// of it, so neither the function's own argument expression nor a later function overwrites it.
+enum class FunctionRule { F, P, PA, PL, K, K0, KI, KQ, KB, KW, KD };
+
+struct FunctionOperandWord {
+    FunctionRule rule;
+    FunctionRoute route;
+};
+
+FunctionRoute LeadingRoute(LeadingFunctionCompiler f, int value = 1) { return {f, nullptr, nullptr, value, false}; }
+FunctionRoute TargetRoute(TargetFunctionCompiler f) { return {nullptr, f, nullptr, 0, false}; }
+
+const std::unordered_map<std::string, FunctionOperandWord>& FunctionOperandWords() {
+    using R = FunctionRule;
+    static const std::unordered_map<std::string, FunctionOperandWord> words = {
+        {"SIN", {R::F, LeadingRoute(CompileSinFunction)}},
+        {"ISIN", {R::KI, LeadingRoute(CompileIsinFunction)}},
+        {"COS", {R::F, LeadingRoute(CompileCosFunction)}},
+        {"ICOS", {R::KI, LeadingRoute(CompileIcosFunction)}},
+        {"SQR", {R::F, LeadingRoute(CompileSqrFunction)}},
+        {"ISQR", {R::KQ, LeadingRoute(CompileIsqrFunction)}},
+        {"TAN", {R::F, LeadingRoute(CompileTanFunction)}},
+        {"ATAN", {R::F, LeadingRoute(CompileAtanFunction)}},
+        {"ASIN", {R::F, LeadingRoute(CompileAsinFunction)}},
+        {"ACOS", {R::F, LeadingRoute(CompileAcosFunction)}},
+        {"LOG", {R::F, LeadingRoute(CompileLogFunction)}},
+        {"LOG10", {R::F, LeadingRoute(CompileLog10Function)}},
+        {"EXP", {R::F, LeadingRoute(CompileExpFunction)}},
+        {"POW", {R::F, LeadingRoute(CompilePowFunction)}},
+        {"VAL", {R::P, TargetRoute(CompileValFunction)}},
+        {"LEN", {R::PL, TargetRoute(CompileLen)}},
+        {"VARPTR", {R::P, TargetRoute(CompileVarptrFunction)}},
+        {"SIZEOF", {R::P, TargetRoute(CompileSizeofFunction)}},
+        {"STRCMP", {R::P, TargetRoute(CompileStrcmp)}},
+        {"ABS", {R::PA, TargetRoute(CompileAbsFunction)}},
+        {"DCD", {R::K, TargetRoute(CompileDcdFunction)}},
+        {"NCD", {R::K, TargetRoute(CompileNcdFunction)}},
+        {"RANDOM", {R::K, LeadingRoute(CompileRandom)}},
+        {"SHIN", {R::KB, TargetRoute(CompileShinFunction)}},
+        {"SHIFTIN", {R::KB, TargetRoute(CompileShinFunction)}},
+        {"BUSIN", {R::KB, TargetRoute(CompileBusinFunction)}},
+        {"HBUSIN", {R::KB, TargetRoute(CompileHbusinFunction)}},
+        {"OREAD", {R::KB, TargetRoute(CompileOreadFunction)}},
+        {"CREAD", {R::K, TargetRoute(CompileCreadFunction)}},
+        {"EREAD", {R::KB, TargetRoute(CompileEreadFunction)}},
+        {"READ", {R::KB, TargetRoute(CompileRead)}},
+        {"LREAD", {R::KB, TargetRoute(CompileLreadFunction)}},
+        {"LREAD8", {R::KB, LeadingRoute(CompileLreadNFunction, 8)}},
+        {"LREAD16", {R::KW, LeadingRoute(CompileLreadNFunction, 16)}},
+        {"LREAD32", {R::KD, LeadingRoute(CompileLreadNFunction, 32)}},
+        {"ADIN", {R::K, LeadingRoute(CompileAdinFunction)}},
+        {"DIG", {R::KB, LeadingRoute(CompileDigFunction)}},
+        {"GETBIT", {R::KB, TargetRoute(CompileGetbitFunction)}},
+        {"INKEY", {R::KB, TargetRoute(CompileInkeyFunction)}},
+        {"MOUSE_IN", {R::KB, TargetRoute(CompileMouseInFunction)}},
+        {"KEYBOARD_IN", {R::KB, TargetRoute(CompileKeyboardInFunction)}},
+        {"POT", {R::KB, LeadingRoute(CompilePot)}},
+        {"RCIN", {R::K, LeadingRoute(CompileRcin)}},
+        {"CF_READ", {R::K0, TargetRoute(CompileCfReadFunction)}},
+        {"IRIN", {R::K0, TargetRoute(CompileIrinFunction)}},
+        {"RC5IN", {R::K0, TargetRoute(CompileRc5inFunction)}},
+        {"SONYIN", {R::K0, TargetRoute(CompileSonyinFunction)}},
+        {"RSIN", {R::KB, TargetRoute(CompileRsinFunction)}},
+        {"HRSIN", {R::KB, TargetRoute(CompileHrsinFunction)}},
+        {"COUNTER", {R::K, LeadingRoute(CompileCounter)}},
+        {"PULSIN", {R::K, LeadingRoute(CompilePulsin)}},
+        {"PIXEL", {R::KB, TargetRoute(CompilePixelFunction)}},
+        {"LCDREAD", {R::KB, TargetRoute(CompileLcdreadFunction)}},
+        {"FLOATTOFIX8_8", {R::KW, {nullptr, nullptr, CompileToFix8Function, 0, false}}},
+        {"INTTOFIX8_8", {R::KW, {nullptr, nullptr, CompileToFix8Function, 0, false}}},
+    };
+    return words;
+}
+
+// The rule a word follows once the STAMP_COMPATIBLE settings are taken into account.
+FunctionRule EffectiveRule(const std::string& word, FunctionRule rule) {
+    if ((word == "SIN" && StampCompatibleSin) || (word == "COS" && StampCompatibleCos)) return FunctionRule::KI;
+    if (word == "SQR" && StampCompatibleSqr) return FunctionRule::KQ;
+    return rule;
+}
+
+uint8_t FunctionResultType(FunctionRule rule, uint8_t target) {
+    const bool byteTarget = target == TypeCode::Byte;
+    const bool narrow = byteTarget || target == TypeCode::Word;
+    const bool byteMath = byteTarget && ByteMath == 1;
+    switch (rule) {
+        case FunctionRule::F: return TypeCode::Float;
+        case FunctionRule::P:
+        case FunctionRule::KQ: return byteMath ? TypeCode::Byte : narrow ? TypeCode::Word : TypeCode::Dword;
+        case FunctionRule::PA:
+            if (target == TypeCode::Float) return TypeCode::Float;
+            return byteMath ? TypeCode::Byte : narrow ? TypeCode::Word : TypeCode::Dword;
+        case FunctionRule::PL: return narrow ? TypeCode::Byte : TypeCode::Dword;
+        case FunctionRule::K:
+        case FunctionRule::KI: return byteMath ? TypeCode::Byte : TypeCode::Word;
+        case FunctionRule::K0: return byteTarget ? TypeCode::Byte : TypeCode::Word;
+        case FunctionRule::KB: return TypeCode::Byte;
+        case FunctionRule::KW: return TypeCode::Word;
+        case FunctionRule::KD: return TypeCode::Dword;
+    }
+    return TypeCode::Word;
+}
+
+bool IsExpressionTemporaryRule(FunctionRule rule) {
+    return rule == FunctionRule::F || rule == FunctionRule::P || rule == FunctionRule::PA || rule == FunctionRule::PL;
+}
+
 bool CompileFunctionOperand(const std::string& word) {
-    if (LookupKeyword(word) < 0 || KeywordClass != 1) return false;
-    ReportFeatureNotSupported(word + " inside an expression");
-    SyncAfterReport();
-    AccumulatedOperand.Name = "0";
-    AccumulatedOperand.TypeCode = TypeCode::IntConstant;
+    const auto& words = FunctionOperandWords();
+    const auto found = words.find(word);
+    if (found == words.end()) return false;
+    const FunctionRule rule = EffectiveRule(word, found->second.rule);
+    // The compiler reads its arguments with the statement scanner, from the character after the word.
+    --LineScanState.Pos;
+    const ParserSnapshot saved = TakeSnapshot();
+    const uint8_t type = FunctionResultType(rule, static_cast<uint8_t>(R().Result.TypeCode & 0xFF));
+    int32_t reserved = 0;
+    std::string temp;
+    if (IsExpressionTemporaryRule(rule)) {
+        reserved = NextFreeTemp();
+        if (TempLimitReached(reserved)) return true;
+        temp = DeclareTemp(reserved, type);
+        gReservedHigh = reserved;  // the argument's own expression starts above it
+    } else {
+        temp = PushTempVariable(type);
+    }
+    ++gDepth;
+    CompileRoutedFunction(found->second.route, word, type, temp, 0);
+    --gDepth;
+    RestoreSnapshot(saved);
+    if (reserved > gReservedHigh) gReservedHigh = reserved;
+    CurrentSymbol.Type = type;
+    AccumulatedOperand.Name = temp;
+    AccumulatedOperand.TypeCode = type;
+    AccumulatedOperand.Bit = 0;
+    NextExprChar();
+    SkipExprBlanks();
     return true;
 }
 

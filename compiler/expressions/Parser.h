@@ -20,8 +20,5 @@ void CompileExpressionInto(uint8_t typeCode, const std::string& targetName, uint
 bool CompileFunctionCall(const std::string& word, uint8_t typeCode, const std::string& targetName,
                          uint8_t bitNumber);
 void CompileSeed();
-void CompileRandom(int mode, uint8_t typeCode, const std::string& targetName, uint8_t bitNumber);
-void CompileAdinFunction(int mode, uint8_t typeCode, const std::string& targetName,
-                         uint8_t bitNumber);
 
 }  // namespace compiler

@@ -14,10 +14,6 @@ FunctionOperandFlagsRecord FunctionOperandFlags;
 ExpressionScanFlagsRecord ExpressionScanFlags;
 int32_t ExpressionScanEnd = 0;
 
-bool CompileFunctionCall(const std::string& word, uint8_t, const std::string&, uint8_t) {
-    ReportFeatureNotSupported(word);
-    return false;
-}
 TARVEL_PENDING_STATEMENT(CompileSeed)
 TARVEL_PENDING_FUNCTION_FORM(CompileRandom)
 TARVEL_PENDING_FUNCTION_FORM(CompileAdinFunction)

@@ -96,7 +96,6 @@ bool CompileForEndValue(uint8_t counterType) {
         uint8_t type = EndFunctionType(word, counterType);
         e.Type = type;
         e.Name = PushLoopTempVariable(type);
-        ReadWord();
         if (CompileFunctionCall(word, type, e.Name, 0)) {
             SkipBlanks();
             return true;
@@ -266,7 +265,6 @@ void CompileForNext() {
             CompileExpressionInto(counterType, counter, 0);
         }
     } else if (!word.empty() && LookupKeyword(word) >= 0 && (KeywordClass == 0 || KeywordClass == 1)) {
-        ReadWord();
         if (!CompileFunctionCall(word, counterType, counter, 0)) return;
         SkipBlanks();
     } else {
