@@ -206,6 +206,11 @@ void CompileOperandText(uint8_t slot, int32_t end) {
             if (KeywordClass == 0 || KeywordClass == 1) {
                 if (word == "TOUPPER" || word == "TOLOWER") {
                     ReportConditionError(word + " not supported in comparisons", CS().ErrorFile, CS().ErrorLine);
+                } else if (gStopAtTo && slot == 2) {
+                    // A CASE value is compared once per CASE line against a selector computed
+                    // once: a function there has no place to run.
+                    ReportConditionError("Inline Commands not supported at this position", CS().ErrorFile,
+                                         CS().ErrorLine);
                 } else {
                     uint8_t type = FunctionTemporaryType(word);
                     std::string temp = OperandTemporary(type);

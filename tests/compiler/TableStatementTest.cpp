@@ -142,6 +142,8 @@ TEST_F(TableStatement, MalformedStatementsReportTheirMessage) {
         {"an unknown LOOKDOWNL relation", {"DIM B AS BYTE", "LOOKDOWNL B, ! [1], B"},
          "Unknown comparison operator in LookdownL"},
         {"a long table value above a word", {"DIM B AS BYTE", "LOOKUPL B, [70000], B"}, "Value out of range for LookupL"},
+        {"a function as a CASE value", {"DIM B AS BYTE", "DIM W AS WORD", "SELECT B", "CASE ABS W", "ENDSELECT"},
+         "Inline Commands not supported at this position"},
     };
     for (const auto& c : cases) {
         CompilePasses(c.lines, 0);
