@@ -16,6 +16,5 @@ int32_t ExpressionScanEnd = 0;
 
 TARVEL_PENDING_STATEMENT(CompileSeed)
 TARVEL_PENDING_FUNCTION_FORM(CompileRandom)
-TARVEL_PENDING_FUNCTION_FORM(CompileAdinFunction)
 
 }  // namespace compiler

@@ -120,6 +120,17 @@ struct LibrarySettingsRecord {
     // Keyboard, mouse and infrared.
     PinSetting KeyboardDta{"PORTA", 0}, KeyboardClk{"PORTA", 1}, MouseDta{"PORTA", 0},
         MouseClk{"PORTA", 1}, Irin{"PORTB", 0}, Rc5in{"PORTB", 0}, Sonyin{"PORTB", 0};
+    uint8_t CfReadWriteInline = 0;
+    uint8_t Rc5inExtended = 0;
+    uint8_t XinTranslate = 0, XoutTranslate = 0;
+    // Key pad, A/D converter, BUTTON, PULSIN and the capture/compare pins.
+    std::string KeypadPort = "PORTB";
+    int32_t AdinTad = 3;     // the converter clock field, ADCON2 bits 0-2
+    int32_t AdinDelay = 50;  // acquisition wait in microseconds (ADIN_STIME)
+    int32_t AdinRes = 0;     // result width in bits; the ADIN function makes 0 into 10
+    int32_t ButtonDelay = 50;
+    int32_t PulsinMaximum = 0;
+    PinSetting Ccp1{"PORTC", 2}, Ccp2{"PORTC", 1};
 };
 extern LibrarySettingsRecord LibrarySettings;
 void ResetLibrarySettings();

@@ -14,6 +14,7 @@
 
 #include "compiler/core/Global_functions.h"
 #include "compiler/emitter/Mnemonics.h"
+#include "compiler/library/Library_18_analogue.h"
 #include "compiler/library/Library_18_compares.h"
 #include "compiler/library/Library_18_delays.h"
 #include "compiler/library/Library_18_float.h"
@@ -88,7 +89,7 @@ std::vector<RoutineBlock> MakeBlocks() {
           {222, "hrsout@mstr"}},
          nullptr},
         {"character dispatchers", {{920, "ch@rcv"}, {921, "ch@snd"}}, nullptr},
-        {"HPWM", {{901, "H@pwm"}}, nullptr},
+        {"HPWM", {{901, "H@pwm"}}, WriteHpwmBlock},
         {"one-wire",
          {{718, "ow@in"}, {719, "ow@out"}, {720, "ow@rst1"}, {721, "ow@rst2"}, {722, "ow@rst"},
           {723, "ow@rst"}},
@@ -109,7 +110,7 @@ std::vector<RoutineBlock> MakeBlocks() {
         {"flash and EEPROM access",
          {{853, "c@read"}, {854, "c@write"}, {855, "c@erase"}, {895, "Ee@rd"}, {896, "ee@wr"}},
          nullptr},
-        {"ADIN", {{788, "rd@ad"}}, nullptr},
+        {"ADIN", {{788, "rd@ad"}}, WriteAdinBlock},
         {"SOUND, SOUND2, RANDOM", {{891, "noise"}, {892, "snd@2"}, {890, "rn@dm"}}, nullptr},
         {"SHIFTIN and SHIFTOUT", {{780, "sh@ot8"}, {781, "sh@in8"}, {934, "b@sht"}}, nullptr},
         {"XIN and XOUT", {{804, "x@in2"}, {805, "x@in"}, {806, "x@out"}}, nullptr},

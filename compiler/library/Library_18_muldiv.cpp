@@ -196,8 +196,12 @@ void WriteWordDivide(LibraryWriter& w, bool byteEntry) {
     w.Rlcf(Reg("PP0", 1), 0);  // only the dividend's top bit, into the carry
     w.Rlcf(Reg("PP2"), 1);
     w.Rlcf(Reg("PP2", 1), 1);
+    // A partial remainder shifted out of 16 bits (a 32-bit dividend over a divisor of 32768 or
+    // more) is above any divisor: subtract without comparing.
+    w.Bc("dv@sb");
     CompareInto(w, "PP2", "PP1", 2);
     w.Bnc("d@k");
+    w.Line("dv@sb");
     SubtractFrom(w, "PP2", "PP1", 2);
     w.Bsf(kStatus, 0);
     w.Line("d@k");

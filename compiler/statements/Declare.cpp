@@ -16,6 +16,7 @@
 #include "compiler/core/Global_functions.h"
 #include "compiler/emitter/Mnemonics.h"
 #include "compiler/expressions/Interpreter.h"
+#include "compiler/library/Library_18.h"
 #include "compiler/statements/Statements.h"
 
 namespace compiler {
@@ -396,12 +397,7 @@ const std::unordered_set<std::string>& PendingSettings() {
         "LCD_DATAUS", "LCD_FONT_HEIGHT", "LCD_FONT_WIDTH", "LCD_TEXT_PAGES", "LCD_GRAPHIC_PAGES",
         "LCD_RAM_SIZE", "LCD_TEXT_HOME_ADDRESS", "LCD_X_RES", "LCD_Y_RES", "INTERNAL_FONT",
         "FONT_ADDR", "GLCD_CS_INVERT", "GLCD_STROBE_DELAY", "GLCD_FAST_STROBE", "GLCD_READ_DELAY",
-        "GLCD_EXTERNAL_PRINT", "KEYPAD_PORT", "ADIN_TAD", "ADIN_STIME", "ADIN_DELAY", "ADIN_RES",
-        "BUTTON_DELAY", "PULSIN_MAXIMUM", "CCP1_PIN", "CCP2_PIN", "CF_ADPORT", "CF_ADPORT_MASK",
-        "CF_CD1PIN", "CF_CE1PIN", "CF_DTPORT", "CF_OEPIN", "CF_RDYPIN", "CF_READ_WRITE_INLINE",
-        "CF_RSTPIN", "CF_WEPIN", "IRIN_PIN", "KEYBOARD_CLK_PIN", "KEYBOARD_DTA_PIN", "MOUSE_CLK_PIN",
-        "MOUSE_DTA_PIN", "RC5IN_EXTENDED", "RC5IN_PIN", "SONYIN_PIN", "XIN_TRANSLATE",
-        "XOUT_TRANSLATE",
+        "GLCD_EXTERNAL_PRINT",
     };
     return table;
 }
@@ -426,6 +422,7 @@ void SetDeclareMark(const std::string& keyword) { gDeclareMarks.insert(keyword);
 
 void ResetDeclareSettings() {
     gDeclareMarks.clear();
+    ResetLibrarySettings();
     PllEnabled = 1;
     DebugRequested = 0;
     ProgramStartAddress = 0;
@@ -485,8 +482,12 @@ void PublishDeclareConstant(const std::string& name, int64_t value) {
 
 bool IsDeclareSetting(const std::string& keyword) {
     return SwitchSettings().count(keyword) != 0 || OtherHandlers().count(keyword) != 0 ||
-           PendingSettings().count(keyword) != 0 || NeedsDeclareWord(keyword);
+           PendingSettings().count(keyword) != 0 || NeedsDeclareWord(keyword) || IsPeripheralDeclare(keyword);
 }
+
+bool DeclareAlreadyUsed(const std::string& keyword) { return AlreadyDeclared(keyword); }
+uint32_t ReadDeclareConstant() { return ReadConstantValue(); }
+bool DeclarePublishingPass() { return InPublishingPass(); }
 
 void CompileDeclare(uint8_t withDeclareWord) {
     std::string keyword;
@@ -517,6 +518,7 @@ void CompileDeclare(uint8_t withDeclareWord) {
         it->second();
         return;
     }
+    if (CompilePeripheralDeclare(keyword)) return;
     if (PendingSettings().count(keyword) != 0) {
         ReportFeatureNotSupported("DECLARE " + keyword);
         return;

@@ -52,4 +52,16 @@ bool ParsePortBit();
 // Publishes a setting's value as the integer constant `name` (passes 2 and 3 only).
 void PublishDeclareConstant(const std::string& name, int64_t value);
 
+// What the handlers of other files share with this one. DeclareAlreadyUsed: the setting's mark is
+// set (a repeated line), after the warning. ReadDeclareConstant: an integer constant expression.
+// DeclarePublishingPass: constants are published in this pass.
+bool DeclareAlreadyUsed(const std::string& keyword);
+uint32_t ReadDeclareConstant();
+bool DeclarePublishingPass();
+
+// The peripheral settings (Declare_peripherals.cpp): true when the keyword is one of them and its
+// line has been compiled.
+bool CompilePeripheralDeclare(const std::string& keyword);
+bool IsPeripheralDeclare(const std::string& keyword);
+
 }  // namespace compiler

@@ -226,7 +226,7 @@ TEST_F(MulDivText, RoutinesComeInTheirFixedOrderAndDiv32PullsInTheDivision) {
         if (!l.empty() && l[0] != '\t' && l.find('@') != std::string::npos && l.find("32X32") == std::string::npos)
             labels.push_back(l);
     const std::vector<std::string> expected = {"l@div", "l@mod", "lu@div", "lu@mod", "dvd@8x8", "dv@32", "dv@32w",
-                                               "dv@32p", "d@vd", "d@vd2", "dv@lp", "d@k", "al@mul", "m@py"};
+                                               "dv@32p", "d@vd", "d@vd2", "dv@lp", "dv@sb", "d@k", "al@mul", "m@py"};
     EXPECT_EQ(labels, expected);
 }
 

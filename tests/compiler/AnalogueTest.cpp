@@ -1,0 +1,168 @@
+// The peripheral DECLAREs, the ADIN and HPWM statement compilers' messages and the text of
+// "rd@ad". The readings and the PWM registers themselves are checked in gpsim (tests/e2e/adin_*.bas,
+// hpwm.bas).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "compiler/emitter/Mnemonics.h"
+#include "compiler/library/Library_18.h"
+#include "compiler/library/Library_18_analogue.h"
+#include "compiler/library/Library_18_writer.h"
+#include "compiler/statements/Declare.h"
+#include "platform/TextList.h"
+#include "tests/compiler/StatementPasses.h"
+
+namespace {
+
+using namespace compiler;
+using namespace statementtests;
+using Lines = std::vector<std::string>;
+
+std::string Message(const char* kind, int line, const std::string& text) {
+    return std::string(kind) + std::to_string(line) + "]\tIn file [T.BAS]\t*** " + text + "! ***";
+}
+std::string Error(int line, const std::string& text) { return Message("Error at Line [", line, text); }
+std::string Reminder(int line, const std::string& text) { return Message("Reminder! Line [", line, text); }
+
+void Ports() {
+    AddByteVariable("PORTA", 0xF80);
+    AddByteVariable("PORTB", 0xF81);
+    AddByteVariable("PORTC", 0xF82);
+    AddByteVariable("LATB", 0xF8A);
+}
+
+struct Case {
+    Lines program;
+    Lines messages;
+    std::function<void()> check;
+};
+
+void RunTable(const std::vector<Case>& table) {
+    for (const Case& c : table) {
+        SCOPED_TRACE(c.program.front());
+        CompilePasses(c.program, 0, "", Ports);
+        EXPECT_EQ(MessageList.lines, c.messages);
+        if (c.check) c.check();
+    }
+}
+
+const LibrarySettingsRecord& L() { return LibrarySettings; }
+
+TEST(PeripheralDeclare, PinsPortsAndValues) {
+    RunTable({
+        {{"KEYBOARD_CLK_PIN = PORTB.1", "MAX_MACRO_PARAMS __KEYBOARD_CLKPIN"}, {}, [] {
+             EXPECT_EQ(L().KeyboardClk.Port, "PORTB");
+             EXPECT_EQ(L().KeyboardClk.Pin, 1);
+             EXPECT_EQ(MaxMacroParams, 1);
+         }},
+        {{"KEYBOARD_CLK_PIN = PORTB.1", "MAX_MACRO_PARAMS = __KEYBOARD_CLKPORT - 3960"}, {},
+         [] { EXPECT_EQ(MaxMacroParams, 0xF81 - 3960); }},
+        {{"MOUSE_CLK_PIN = PORTB.6", "MOUSE_DTA_PIN = PORTB.7"}, {}, [] {
+             EXPECT_EQ(L().MouseClk.Pin, 6);
+             EXPECT_EQ(L().MouseDta.Pin, 7);
+         }},
+        {{"CCP1_PIN = PORTC.2", "CCP2_PIN PORTB.3"}, {}, [] {
+             EXPECT_EQ(L().Ccp1.Port, "PORTC");
+             EXPECT_EQ(L().Ccp2.Port, "PORTB");
+             EXPECT_EQ(L().Ccp2.Pin, 3);
+         }},
+        {{"KEYPAD_PORT = PORTC"}, {}, [] { EXPECT_EQ(L().KeypadPort, "PORTC"); }},
+        {{"KEYPAD_PORT = LATB"}, {Error(1, "Unknown port Definition")}, [] { EXPECT_EQ(L().KeypadPort, "PORTB"); }},
+        {{"CF_DTPORT = PORTB.0"}, {Error(1, "Not a valid Port declaration")}, {}},
+        {{"ADIN_TAD FRC"}, {}, [] { EXPECT_EQ(L().AdinTad, 3); }},
+        {{"ADIN_TAD 64_FOSC"}, {}, [] { EXPECT_EQ(L().AdinTad, 6); }},
+        {{"ADIN_TAD 5", "MAX_MACRO_PARAMS __ADIN_TAD"}, {}, [] {
+             EXPECT_EQ(L().AdinTad, 5);
+             EXPECT_EQ(MaxMacroParams, 5);
+         }},
+        // Three bits select the clock: 11 would run the converter on clock 3.
+        {{"ADIN_TAD 11"},
+         {Error(1, "ADIN_TAD must be 0 to 7, or 2_FOSC, 4_FOSC, 8_FOSC, 16_FOSC, 32_FOSC, 64_FOSC or FRC")}, {}},
+        {{"ADIN_DELAY 1000", "ADIN_RES 8"}, {}, [] {
+             EXPECT_EQ(L().AdinDelay, 1000);
+             EXPECT_EQ(L().AdinRes, 8);
+         }},
+        {{"BUTTON_DELAY 300"}, {Reminder(1, "BUTTON_DELAY value only ranges from 0 to 255ms")},
+         [] { EXPECT_EQ(L().ButtonDelay, 255); }},
+        {{"PULSIN_MAXIMUM 0"}, {Error(1, "PULSIN maximum count cannot be 0")}, {}},
+        {{"PULSIN_MAXIMUM 70000"}, {Error(1, "PULSIN maximum count cannot be over 65535")}, {}},
+        {{"PULSIN_MAXIMUM 65535"}, {}, [] { EXPECT_EQ(L().PulsinMaximum, 65535); }},
+        {{"DECLARE XIN_TRANSLATE ON", "DECLARE RC5IN_EXTENDED = ON"}, {}, [] {
+             EXPECT_EQ(L().XinTranslate, 1);
+             EXPECT_EQ(L().Rc5inExtended, 1);
+         }},
+    });
+}
+
+TEST(AnalogueStatements, Messages) {
+    RunTable({
+        // 64 MHz: 16 MHz instructions over 16 x 256 counts.
+        {{"HPWM 1, 128, 1000"}, {Error(1, "HPWM frequency 1000Hz is below the lowest this oscillator can produce (3907Hz)")},
+         {}},
+        {{"HPWM 1, 128, 3907"}, {}, {}},
+        {{"HPWM 1, 128, 0"}, {}, {}},
+        {{"LB:", "HPWM LB, 128, 5000"}, {Error(2, "LB is an unsupported variable type/value at this position")}, {}},
+        {{"HPWM \"AB\", 128, 5000"}, {Error(1, "A Quoted character string is not supported at this position")}, {}},
+        {{"DIM B AS BYTE", "HPWM B + 1, 128, 5000"}, {Error(2, "Expressions not supported at this position")}, {}},
+    });
+}
+
+TEST(AnalogueStatements, HpwmLoadsDutyFrequencyAndChannel) {
+    CompilePasses({"HPWM 1, 128, 5000"}, 0, "", Ports);
+    ASSERT_TRUE(MessageList.empty()) << MessageList[0];
+    const Lines code = CodeLines();
+    const auto call = std::find(code.begin(), code.end(), "\tF@Call H@pwm");
+    ASSERT_NE(call, code.end());
+    EXPECT_EQ(*(call - 1), "\tMovlw 1");  // the channel goes into W last
+    EXPECT_EQ(RequiredRoutineFlags[analogue::Hpwm], 1);
+    EXPECT_EQ(RequiredRoutineFlags[analogue::Divide], 1);
+}
+
+Lines AdinLibraryLines() {
+    LookUpSystemAddresses();
+    std::ostringstream out;
+    LibraryWriter w(out);
+    WriteAdinBlock(w);
+    platform::TextList lines;
+    lines.SetText(out.str());
+    return lines.lines;
+}
+
+TEST(AnalogueLibrary, ReaderFollowsTheSettings) {
+    CompilePasses({"ADIN_TAD 64_FOSC", "ADIN_STIME 1000", "ADIN_RES 8", "DIM B AS BYTE", "B = ADIN 0"}, 0, "", Ports);
+    ASSERT_TRUE(MessageList.empty()) << MessageList[0];
+    const Lines lines = AdinLibraryLines();
+    const Lines head = {"ADIN_STIME = 1000", "ADIN_TAD = 6", "ADIN_RES = 8", "rd@ad"};
+    ASSERT_GE(lines.size(), 20u);
+    EXPECT_EQ(Lines(lines.begin(), lines.begin() + 4), head);
+    const auto at = [&](const std::string& l) { return std::find(lines.begin(), lines.end(), l); };
+    EXPECT_NE(at("\tIorlw 6"), lines.end());
+    // 8 bits: left-justified, ADRESH alone; the wait is 1000 us through the word entry.
+    EXPECT_NE(at("\tBcf 4032,7"), lines.end());
+    const auto wait = at("\tMovlw 3");
+    ASSERT_NE(wait, lines.end());
+    EXPECT_EQ(*(wait + 1), "\tMovwf " + Sys("PP0H"));
+    EXPECT_EQ(*(wait + 2), "\tMovlw 232");
+    EXPECT_NE((wait + 3)->find("dlus@w"), std::string::npos);
+    EXPECT_NE(at("\tMovf 4036,W"), lines.end());
+    EXPECT_EQ(RequiredRoutineFlags[analogue::Delayus], 1);
+}
+
+TEST(AnalogueLibrary, TenBitsByDefaultAndNoWaitForZero) {
+    CompilePasses({"ADIN_STIME 0", "DIM W AS WORD", "W = ADIN 0"}, 0, "", Ports);
+    ASSERT_TRUE(MessageList.empty()) << MessageList[0];
+    RequiredRoutineFlags[analogue::Delayus] = 0;
+    const Lines lines = AdinLibraryLines();
+    EXPECT_EQ(lines[2], "ADIN_RES = 10");
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "\tBsf 4032,7"), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "\tMovff 4036," + Sys("PP7H")), lines.end());
+    for (const std::string& l : lines) EXPECT_EQ(l.find("dl@us"), std::string::npos) << l;
+    EXPECT_EQ(RequiredRoutineFlags[analogue::Delayus], 0);
+}
+
+}  // namespace
