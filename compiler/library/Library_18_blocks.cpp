@@ -22,6 +22,7 @@
 #include "compiler/library/Library_18_lookup.h"
 #include "compiler/library/Library_18_muldiv.h"
 #include "compiler/library/Library_18_pins.h"
+#include "compiler/library/Library_18_pulses.h"
 #include "compiler/library/Library_18_strings.h"
 #include "compiler/library/Library_18_writer.h"
 
@@ -106,7 +107,7 @@ std::vector<RoutineBlock> MakeBlocks() {
          {{832, "but@n"}, {864, "pwm"}, {865, "pwm@n"}, {876, "pot"}, {877, "pot"},
           {866, "p@inn"}, {867, "p@in"}, {872, "p@outn"}, {873, "p@out"}, {874, "rc@inn"},
           {875, "rc@in"}, {925, "fl@st"}},
-         nullptr},
+         WritePulseRoutinesBlock},
         {"flash and EEPROM access",
          {{853, "c@read"}, {854, "c@write"}, {855, "c@erase"}, {895, "Ee@rd"}, {896, "ee@wr"}},
          nullptr},

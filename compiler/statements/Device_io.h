@@ -5,6 +5,7 @@
 // (mode, target type code, target name, bit number) and are called as statements with
 // (0, 0, "", 0).
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace compiler {
@@ -22,6 +23,14 @@ extern HserialBaudWorkRecord HserialBaudWork;
 // into GEN (the port register's address byte) and GENH (the bit mask), or GEN2/GEN2H for a second
 // pin; false after a reported error.
 bool CompilePinOperand(bool second);
+// A pin checked now and loaded later, just before the routine's call, so that the arguments
+// compiled in between cannot disturb GEN or W: a port bit is loaded into GEN/GENH (the routine's
+// main entry), anything else as a number into W (its "n" entry). False after a reported error.
+struct DeferredPin {
+    bool IsBit = false;
+    std::function<void()> Load;
+};
+bool ReadDeferredPin(DeferredPin& pin);
 void LoadPinBitToGen(const std::string& byteName, uint8_t bit);
 void LoadPinBitToGen2(const std::string& byteName, uint8_t bit);
 void EmitBitMaskLiteral(uint8_t bit);

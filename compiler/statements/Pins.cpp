@@ -298,6 +298,28 @@ bool CompilePinOperand(bool second) {
     return true;
 }
 
+bool ReadDeferredPin(DeferredPin& pin) {
+    PinOperand p;
+    PinRules rules{"", false, false, false, false};
+    PeekWord();
+    const std::string text = LineScanState.WordBuffer;
+    if (!ReadPinOperand(p, rules)) return false;
+    pin.IsBit = p.Kind == PinKind::Bit;
+    if (pin.IsBit) {
+        pin.Load = [byte = p.Byte, bit = p.BitNumber] { LoadPinBitToGen(byte, bit); };
+    } else if (p.Kind == PinKind::Number) {
+        pin.Load = [n = p.Number] { StoreConstantToWreg(Dec(n)); };
+    } else if (CurrentSymbol.Type == TypeCode::Wreg) {
+        // The other arguments are loaded between the check and the call: W would not hold the
+        // pin by then.
+        ReportError(21, text);
+        return false;
+    } else {
+        pin.Load = p.LoadW;
+    }
+    return true;
+}
+
 void CompileHigh() { CompileHighLow(true); }
 void CompileLow() { CompileHighLow(false); }
 void CompileInput() { CompileDirection(true); }
