@@ -113,8 +113,8 @@ void CompileGosub() {
     std::string returnLabel;
     if (FindVariable(0, "DEBUG_STACK")) returnLabel = RecordDebugReturn();
 
-    // The optional bracketed argument list. Its values travel on the software stack, which
-    // GOSUB cannot use yet: a non-empty list is an error, never dropped.
+    // The optional bracketed argument list: its values go onto the software stack, where the
+    // subroutine pops them.
     bool hasList = false;
     if (NextNonBlank() == ',') {
         ++LineScanState.Pos;
@@ -123,26 +123,21 @@ void CompileGosub() {
     if (UpperAt(LineScanState.Pos) == '[') {
         ++LineScanState.Pos;
         hasList = true;
-        if (NextNonBlank() != ']') {
-            ReportFeatureNotSupported("GOSUB argument list");
+        if (NextNonBlank() == ']') {
+            ++LineScanState.Pos;
+        } else if (CompilePush(1) != ']') {
+            ReportErrorCode(5);
             return;
         }
-        ++LineScanState.Pos;
     }
 
     EmitSubroutineCall(label);
     if (!returnLabel.empty()) EmitInnerLabel(returnLabel);
 
-    // The result taken back from the software stack: only after a bracketed list.
+    // The result the subroutine left on the software stack: only after a bracketed list.
     if (hasList && NextNonBlank() == ',') {
         ++LineScanState.Pos;
-        ReadDottedWord();
-        if (LineScanState.WordBuffer.empty()) {
-            ReportErrorCode(15);
-            return;
-        }
-        ReportFeatureNotSupported("GOSUB return value");
-        return;
+        if (!SoftwareStackAvailable() || !PopIntoOperand(true)) return;
     }
     CheckStatementEnd();
 }

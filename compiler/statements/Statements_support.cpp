@@ -17,9 +17,14 @@ void MakeUniqueLabel() {
     EmitLabel(TempLabelBuffer);
 }
 
+// The handler may run inside the call and returns with bank 0 selected (RESUME): bank 0 is
+// selected before the call, and W is unknown after it.
 void EmitSoftwareInterruptCheck() {
-    if ((CompilePass == 3 || CompilePass == 4) && SoftInterruptEnabled == 1)
+    if ((CompilePass == 3 || CompilePass == 4) && SoftInterruptEnabled == 1) {
+        ResetRamBank();
         EmitLibraryCall(SoftInterruptRoutine);
+        if (CompilePass == 4) WValueUnknown = 1;
+    }
 }
 
 }  // namespace compiler
