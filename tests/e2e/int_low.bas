@@ -1,13 +1,15 @@
 ' A low-priority hardware interrupt with its context saved and restored inside
-' LOW_INT_SUB_START ... LOW_INT_SUB_END (priorities on, TMR0 of low priority). First the program raises TMR0's flag itself five times;
-' then TMR0 runs and interrupts at any instruction while the main loop computes words and dwords
+' LOW_INT_SUB_START ... LOW_INT_SUB_END (priorities on, TMR0 of low priority). First the
+' program raises TMR0's flag itself five times; then TMR0 runs and interrupts at any
+' instruction while the main loop computes words and dwords
 ' (multiplications, an array through FSR0) in access and in banked RAM, and the handler does the
 ' same kind of work with the same system variables: the main results must come out exact.
 DIM ACC1 AS DWORD
 DIM WW1 AS WORD
-DIM COUNT AS BYTE
+DIM NINT AS BYTE
 DIM I AS BYTE
-DIM FILLER[300] AS BYTE
+DIM FILLER[200] AS BYTE
+DIM FILLER3[100] AS BYTE
 DIM ACC2 AS DWORD
 DIM WW2 AS WORD
 DIM TICKS AS WORD
@@ -16,6 +18,8 @@ DIM HD AS DWORD
 DIM HA[4] AS WORD
 DIM BA[8] AS BYTE
 DIM MANY AS BYTE
+DIM BA0 AS BYTE
+DIM BA7 AS BYTE
 ON_LOW_INTERRUPT GOTO ISR
 T0CON = 0
 WW1 = 1
@@ -44,7 +48,7 @@ FOR I = 1 TO 5
     INTCON.2 = 1
     ACC2 = ACC2 + 70000
 NEXT
-COUNT = TICKS
+NINT = TICKS
 ' TMR0 on, 8 bits, prescaler 1:2: an interrupt every 512 cycles, anywhere in the loop.
 T0CON = %11000000
 ACC1 = 0
@@ -62,12 +66,14 @@ FOR I = 1 TO 200
 NEXT
 INTCON = 0
 IF TICKS > 20 THEN MANY = 1
+BA0 = BA[0]
+BA7 = BA[7]
 END
-' EXPECT COUNT = 5
+' EXPECT NINT = 5
 ' EXPECT ACC1 = 14020100
 ' EXPECT ACC2 = 14020100
 ' EXPECT WW1 = 13493
 ' EXPECT WW2 = 13493
-' EXPECT BA[0] = 200
-' EXPECT BA[7] = 199
+' EXPECT BA0 = 200
+' EXPECT BA7 = 199
 ' EXPECT MANY = 1
