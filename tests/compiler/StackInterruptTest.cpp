@@ -196,3 +196,30 @@ TEST(DeviceSetupTest, OrgAndConfig) {
 }
 
 }  // namespace
+
+namespace {
+
+// The variables against the areas are checked through the driver (tests/e2e/ResultFileTest.cpp),
+// which places them as a compilation does.
+TEST(RamLayoutTest, StackReserveAndBothContextsLieApart) {
+    CompilePasses({"DECLARE STACK_SIZE = 16", "DECLARE RESERVE_RAM = 32", "ON_INTERRUPT ISR", "ON_LOW_INTERRUPT LISR",
+                   "HIGH_INT_SUB_START", "ISR:", "HIGH_INT_SUB_END", "LOW_INT_SUB_START", "LISR:", "LOW_INT_SUB_END"},
+                  0);
+    ASSERT_EQ(DiagnosticState.ErrorCount, 0) << MessageText();
+    EXPECT_EQ(StackStart, 1520);
+    EXPECT_EQ(ReservedRamStart, 1488);
+    EXPECT_EQ(HighIntContextStart, 1488 - 15);
+    EXPECT_EQ(LowIntContextStart, 1488 - 15 - 18);
+    MessageList.Clear();
+    EXPECT_TRUE(CheckFinalRamLayout()) << MessageText();
+}
+
+TEST(RamLayoutTest, AreasAfterAContextGoBelowIt) {
+    CompilePasses({"ON_INTERRUPT ISR", "HIGH_INT_SUB_START", "ISR:", "HIGH_INT_SUB_END", "DECLARE STACK_SIZE = 10"}, 0);
+    ASSERT_EQ(DiagnosticState.ErrorCount, 0) << MessageText();
+    EXPECT_EQ(HighIntContextStart, 1521);
+    EXPECT_EQ(StackStart + StackSize - 1, 1520);  // directly under the context, not into it
+    EXPECT_TRUE(CheckFinalRamLayout()) << MessageText();
+}
+
+}  // namespace
