@@ -1,5 +1,7 @@
 // The unconditional transfers of control: GOTO, GOSUB, CALL and SCALL, and the REM statement.
 // Targets come from the upper-cased line, so every label and routine name arrives in upper case.
+#include <algorithm>
+
 #include "compiler/core/Global_functions.h"
 #include "compiler/emitter/Mnemonics.h"
 #include "compiler/statements/Statements.h"
@@ -31,7 +33,18 @@ std::string RecordDebugReturn() {
     const std::string label = "db@lb" + Dec(LabelCounter);
     SelectRamBank("DEBUG_STACK");
     if (FindVariable(0, "DEBUG_STACK_ADDR")) {
-        const std::string table = Dec(static_cast<int64_t>(AddressOf("DEBUG_STACK_ADDR")));
+        // The entry's address is formed in FSR0L alone, FSR0H cleared: the table must end below
+        // address 256.
+        const uint8_t type = CurrentSymbol.Type;
+        const int64_t size = CurrentSymbol.Size;
+        const int64_t bytes = type == TypeCode::ByteArray ? size
+                              : type == TypeCode::WordArray ? 2 * size
+                              : type == TypeCode::Word ? 2
+                              : type == TypeCode::Dword || type == TypeCode::Float ? 4 : 1;
+        const int64_t address = static_cast<int64_t>(AddressOf("DEBUG_STACK_ADDR"));
+        if (address + std::max<int64_t>(bytes, 1) - 1 > 255)
+            ReportEmissionError(1, "The DEBUG_STACK_ADDR table must lie in the first 256 bytes of RAM");
+        const std::string table = Dec(address);
         EmitClearCarry();
         EmitRlcf("DEBUG_STACK", false);
         EmitAddlw(table);

@@ -223,3 +223,18 @@ TEST(RamLayoutTest, AreasAfterAContextGoBelowIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DebugStackTest, TheReturnAddressTableMustLieBelowAddress256) {
+    CompilePasses({"GOSUB SUB1", "SUB1:"}, 0, "", [] {
+        AddByteVariable("DEBUG_STACK", 0x10);
+        AddByteVariable("DEBUG_STACK_ADDR", 0x100);
+    });
+    EXPECT_EQ(DiagnosticState.ErrorCount, 1);
+    EXPECT_NE(MessageText().find("The DEBUG_STACK_ADDR table must lie in the first 256 bytes of RAM"),
+              std::string::npos)
+        << MessageText();
+}
+
+}  // namespace
