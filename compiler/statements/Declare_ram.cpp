@@ -40,53 +40,68 @@ bool RoomFor(int32_t space, int32_t n) { return static_cast<uint32_t>(space) > s
 
 }  // namespace
 
-void CompileStackSize() {
-    // Pass 2 leaves the line alone: PUSH and POP report nothing and emit nothing there.
+namespace {
+
+// STACK_SIZE and RESERVE_RAM: the area goes under ReservationTop, below the other one when that
+// was declared first. Nothing in pass 2 (PUSH and POP report nothing and emit nothing there).
+struct TopArea {
+    const char* mark;
+    int32_t& size;
+    int32_t& start;
+    const int32_t& otherSize;
+    uint8_t& declared;
+    const char* what;  // " for a STACK" or ""
+    const char* startConstant;
+    const char* sizeConstant;
+};
+
+// True when the area was placed (the caller adds what is its own); the value is already in size.
+bool PlaceTopArea(TopArea a) {
+    if (!RoomFor(ReservationTop - a.otherSize, a.size)) {
+        ReportError(1, "Tarvel18 does not contain enough RAM to reserve " + Dec(a.size) + " bytes" + a.what);
+        a.size = 0;
+        return false;
+    }
+    a.start = ReservationTop - a.otherSize - a.size + 1;
+    RamLimit = a.start - 1;
+    ReportReminder(1, "Reserving " + Dec(a.size) + " bytes at the top of RAM" + a.what);
+    a.declared = 1;
+    SetDeclareMark(a.mark);
+    PublishDeclareConstant(a.startConstant, a.start);
+    PublishDeclareConstant(a.sizeConstant, a.size);
+    return true;
+}
+
+bool SkippedInPassTwo(const char* mark) {
     if (CompilePass == 2) {
         LineScanState.Pos = LineScanState.Length;
-        return;
+        return true;
     }
-    if (DeclareRepeated("STACK_SIZE")) return;
+    return DeclareRepeated(mark);
+}
+
+}  // namespace
+
+void CompileStackSize() {
+    if (SkippedInPassTwo("STACK_SIZE")) return;
     StackSize = static_cast<int32_t>(ReadSettingValue());
     if (static_cast<uint32_t>(StackSize) > 127) {
         ReportError(1, "STACK cannot be greater than 127 bytes");
         StackSize = 127;
     }
-    if (!RoomFor(ReservationTop - ReservedRamSize, StackSize)) {
-        ReportError(1, "Tarvel18 does not contain enough RAM to reserve " + Dec(StackSize) + " bytes for a STACK");
-        StackSize = 0;
+    if (!PlaceTopArea({"STACK_SIZE", StackSize, StackStart, ReservedRamSize, StackDeclared, " for a STACK",
+                       "__START_OF_STACK", "__STACK_SIZE"}))
         return;
-    }
-    StackStart = ReservationTop - ReservedRamSize - StackSize + 1;
-    RamLimit = StackStart - 1;
-    ReportReminder(1, "Reserving " + Dec(StackSize) + " bytes at the top of RAM for a STACK");
     EmitLfsr("2", Dec(StackStart));
-    StackDeclared = 1;
-    SetDeclareMark("STACK_SIZE");
-    PublishDeclareConstant("__START_OF_STACK", StackStart);
-    PublishDeclareConstant("__STACK_SIZE", StackSize);
     CheckStatementEnd();
 }
 
 void CompileReserveRam() {
-    if (CompilePass == 2) {
-        LineScanState.Pos = LineScanState.Length;
-        return;
-    }
-    if (DeclareRepeated("RESERVE_RAM")) return;
+    if (SkippedInPassTwo("RESERVE_RAM")) return;
     ReservedRamSize = static_cast<int32_t>(ReadSettingValue());
-    if (!RoomFor(ReservationTop - StackSize, ReservedRamSize)) {
-        ReportError(1, "Tarvel18 does not contain enough RAM to reserve " + Dec(ReservedRamSize) + " bytes");
-        ReservedRamSize = 0;
+    if (!PlaceTopArea({"RESERVE_RAM", ReservedRamSize, ReservedRamStart, StackSize, ReserveRamDeclared, "",
+                       "__START_OF_RESERVE_RAM", "__RESERVE_RAM_SIZE"}))
         return;
-    }
-    ReservedRamStart = ReservationTop - StackSize - ReservedRamSize + 1;
-    RamLimit = ReservedRamStart - 1;
-    ReportReminder(1, "Reserving " + Dec(ReservedRamSize) + " bytes at the top of RAM");
-    ReserveRamDeclared = 1;
-    SetDeclareMark("RESERVE_RAM");
-    PublishDeclareConstant("__START_OF_RESERVE_RAM", ReservedRamStart);
-    PublishDeclareConstant("__RESERVE_RAM_SIZE", ReservedRamSize);
     CheckStatementEnd();
 }
 
@@ -103,7 +118,6 @@ void PlaceContext(int32_t& size, int32_t& start, int32_t registers, int32_t othe
     // Areas reserved after this line go below the context, never into it.
     ReservationTop = start - 1;
     ReportReminder(0, "Reserving " + Dec(size) + " bytes at the top of RAM for " + which + " Interrupt Context");
-    CheckStatementEnd();
 }
 
 }  // namespace
@@ -114,6 +128,7 @@ void CompileHighIntSubStart() {
     if (CompilePass == 4)
         PlaceContext(HighIntContextSize, HighIntContextStart, kHighContextRegisters, LowIntContextSize,
                      HighIntSystemVars.size(), "High");
+    CheckStatementEnd();
     RequiredRoutineFlags[LibrarySlot::HighIntSubStart] = 1;
     SetDeclareMark("HIGH_INT_SUB_START");
 }
@@ -124,6 +139,7 @@ void CompileLowIntSubStart() {
     if (CompilePass == 4)
         PlaceContext(LowIntContextSize, LowIntContextStart, kLowContextRegisters, HighIntContextSize,
                      LowIntSystemVars.size(), "Low");
+    CheckStatementEnd();
     RequiredRoutineFlags[LibrarySlot::LowIntSubStart] = 1;
     SetDeclareMark("LOW_INT_SUB_START");
 }

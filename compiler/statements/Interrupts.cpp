@@ -228,14 +228,7 @@ void CompileConfig(int32_t lineNumber) {
         }
         ++SourceLineIndex;
     } while (SourceLineIndex < SourceLineCount && text != "CONFIG_END");
-    if (text != "CONFIG_END") {
-        const int32_t current = CurrentLineNumber;
-        CurrentLineNumber = lineNumber;
-        ReportError(1, "CONFIG_START without CONFIG_END");
-        CurrentLineNumber = current;
-    }
-    --SourceLineIndex;
-    if (LineScanState.Pos > LineScanState.Length) LineScanState.Pos = LineScanState.Length;
+    EndBlockScan(text == "CONFIG_END", lineNumber, "CONFIG_START without CONFIG_END");
     supplied = 1;
 }
 

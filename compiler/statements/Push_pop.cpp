@@ -138,6 +138,22 @@ bool PushQuotedString() {
     return true;
 }
 
+// A macro's name cannot stand as an operand here: reported, true.
+bool IsMacroName(const std::string& word) {
+    if (word.empty() || !FindMacro(0, word)) return false;
+    ReportError(34, word);
+    return true;
+}
+
+// A keyword (a built-in function's word), looked up without disturbing the statement's own.
+bool IsKeywordWord(const std::string& word) {
+    const int32_t savedToken = KeywordToken, savedClass = KeywordClass;
+    const bool keyword = !word.empty() && LookupKeyword(word) >= 0;
+    KeywordToken = savedToken;
+    KeywordClass = savedClass;
+    return keyword;
+}
+
 // One PUSH item. False when a message ended the statement.
 bool PushItem() {
     PeekWord();
@@ -161,15 +177,8 @@ bool PushItem() {
     word = LineScanState.WordBuffer;
     ClassifyOperand(0, word);
     if (CurrentSymbol.Type == TypeCode::QuotedString) return PushQuotedString();
-    if (!word.empty() && FindMacro(0, word)) {
-        ReportError(34, word);
-        return false;
-    }
-    const int32_t savedToken = KeywordToken, savedClass = KeywordClass;
-    const bool keyword = !word.empty() && LookupKeyword(word) >= 0;
-    KeywordToken = savedToken;
-    KeywordClass = savedClass;
-    if (keyword) {
+    if (IsMacroName(word)) return false;
+    if (IsKeywordWord(word)) {
         bool ok = true;
         PushThroughTemporary(TargetOfExpression(length == Length::None ? Length::Word : length),
                              [&](uint8_t type, const std::string& target) {
@@ -361,15 +370,8 @@ bool PopIntoOperand(bool gosubResult) {
     PeekWord();
     const std::string peeked = LineScanState.WordBuffer;
     if (!gosubResult) {
-        if (!peeked.empty() && FindMacro(0, peeked)) {
-            ReportError(34, peeked);
-            return false;
-        }
-        const int32_t savedToken = KeywordToken, savedClass = KeywordClass;
-        const bool keyword = !peeked.empty() && LookupKeyword(peeked) >= 0;
-        KeywordToken = savedToken;
-        KeywordClass = savedClass;
-        if (keyword) {
+        if (IsMacroName(peeked)) return false;
+        if (IsKeywordWord(peeked)) {
             ReportErrorCode(68);
             return false;
         }

@@ -55,6 +55,10 @@ void CompileSetOsccal();
 void CompileOrg();
 void CompileContext();
 void CompileConfig(int32_t lineNumber);
+// The end of a block that reads its own lines (ASM ... ENDASM, CONFIG_START ... CONFIG_END):
+// without its closing word the error names the opening line; the line loop goes on after the
+// last line read.
+void EndBlockScan(bool closed, int32_t openingLine, const std::string& message);
 void CompileLocalDirective();
 void CompileRolRor(int direction);
 void CompileSetbit();

@@ -11,6 +11,17 @@ uint8_t MacroParamsState = 1;
 uint8_t LcdStatementState = 0;
 HserialBaudWorkRecord HserialBaudWork;
 
+void EndBlockScan(bool closed, int32_t openingLine, const std::string& message) {
+    if (!closed) {
+        const int32_t current = CurrentLineNumber;
+        CurrentLineNumber = openingLine;
+        ReportError(1, message);
+        CurrentLineNumber = current;
+    }
+    --SourceLineIndex;
+    if (LineScanState.Pos > LineScanState.Length) LineScanState.Pos = LineScanState.Length;
+}
+
 void MakeUniqueLabel() {
     ++LabelCounter;
     TempLabelBuffer = "Kv@lb" + Dec(LabelCounter);
