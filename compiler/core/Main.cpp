@@ -194,6 +194,7 @@ void ResetCompilerState() {
     BlockNesting = BlockNestingRecord();
     HighIntContextSize = LowIntContextSize = HighIntContextStart = LowIntContextStart = 0;
     InHighIntSection = InLowIntSection = StringDeclared = 0;
+    HighInterruptOn = LowInterruptOn = StackMessageGiven = 0;
 
     LowInterruptLabel.clear();
     SoftInterruptRoutine.clear();

@@ -364,9 +364,12 @@ bool DispatchControlWord(const std::string& blockLabel) {
             return true;
         case Token::Resume:
             if (SoftInterruptDeclared == 1) {
+                // Back to the check call with bank 0, which the call site expects; a fast
+                // return would restore the W, STATUS and BSR of the moment the hardware
+                // interrupt arrived, which mean nothing there.
                 EmitSourceLineMarkerNoDebug();
-                EmitRetfieOperand("1");
                 ResetRamBank();
+                EmitRetfie();
             }
             return true;
         case Token::Elseif:

@@ -15,6 +15,7 @@
 #include "compiler/expressions/Parser.h"
 #include "compiler/expressions/String_functions.h"
 #include "compiler/library/Library_18.h"
+#include "compiler/statements/Declare.h"
 #include "compiler/statements/Device_io.h"
 #include "compiler/statements/Statements.h"
 #include "platform/AnsiText.h"
@@ -195,6 +196,8 @@ void ResetPassState() {
     StackSize = ReservedRamSize = 0;
     StackDeclared = ReserveRamDeclared = 0;
     StackStart = ReservedRamStart = RamLimit;
+    StackMessageGiven = 0;
+    LowInterruptOn = 0;
 
     LabelCounter = 1;
     ControlFlowLabelCounters = ControlFlowLabelCountersRecord();
@@ -318,6 +321,9 @@ bool CompileProgram() {
     }
     HighIntContextSize = LowIntContextSize = 0;
     HighIntContextStart = LowIntContextStart = ReservationTop;
+    HighIntSystemVars.Clear();
+    HighInterruptOn = 0;
+    LowIntSystemVars.Clear();
     StringDeclared = 0;
     RequiredRoutineFlags[945] = RequiredRoutineFlags[947] = RequiredRoutineFlags[948] = 0;
     RequiredRoutineFlags[231] = 0;
@@ -426,6 +432,9 @@ bool CompileProgram() {
                 }
                 if (OptimiserLevel > 0) EmitLine(";[E@I@ASM]");
             }
+            // The contexts and the debugger's bytes exist only now, and a reservation placed
+            // after the DIMs moved the limit after they were checked: the layout as it stands.
+            if (!CheckFinalRamLayout()) CodeList.Clear();
         }
     }
 

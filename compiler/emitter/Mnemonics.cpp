@@ -361,15 +361,15 @@ void StoreWToBit(const std::string& destination, uint8_t bit) {
 void CompileReturn() {
     EmitSourceLineMarker();
     PeekWord();
-    bool wordFollows = !LineScanState.WordBuffer.empty();
-    if (!Pass4()) return;
-    std::string debugStack = "DEBUG_STACK";
-    if (FindVariable(0, debugStack)) EmitDecf("DEBUG_STACK", true);
+    const bool wordFollows = !LineScanState.WordBuffer.empty() || SkipBlanks() == '"';
+    // The values are read in every pass like any statement's operands: checked in pass 3, their
+    // temporaries reserved in every pass, emitted in pass 4.
+    if (FindVariable(0, "DEBUG_STACK")) EmitDecf("DEBUG_STACK", true);
     if (wordFollows) CompilePush(1);
     ResetRamBank();
-    EmitLine("\tReturn 0");
+    if (Pass4()) EmitLine("\tReturn 0");
     CheckStatementEnd();
-    WValueUnknown = 1;
+    if (Pass4()) WValueUnknown = 1;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -540,8 +540,10 @@ void EmitDebugLineCall(const std::string& routineLabel) {
     std::string label = "db@lb" + Dec(LabelCounter);
     std::string currentLine = "CURRENT_LINE";
     if (FindVariable(0, currentLine)) StoreConstantToWord(Dec(CurrentLineNumber), "CURRENT_LINE");
-    EmitLibraryCall(routineLabel);
+    // The debug routine is BASIC code that returns with bank 0 selected; W is its own.
+    EmitSubroutineCall(routineLabel);
     EmitInnerLabel(label);
+    WValueUnknown = 1;
 }
 
 }  // namespace compiler

@@ -182,3 +182,29 @@ void UseFloatVariables();
 void UseFloatFunctionVariables();
 
 }  // namespace compiler
+
+namespace compiler {
+
+// ---------------------------------------------------------------------------------------------
+// The software stack (FSR2 points at the next free byte; the stack grows upwards)
+// ---------------------------------------------------------------------------------------------
+// A value goes on lowest byte first, so its highest byte is on top; a pop copies the same bytes
+// back in the same order. Bytes are popped in line (PLUSW2 with W = -1, then FSR2 - 1); two and
+// four bytes through "pop@2" and "pop@4", which take the destination in FSR1.
+inline constexpr size_t kPop4Slot = 972;
+inline constexpr size_t kPop2Slot = 973;
+void EmitPushW();
+void EmitPushByte(const std::string& name);
+void EmitPushWord(const std::string& name);
+void EmitPushDword(const std::string& name);
+void EmitPushFloat(const std::string& name);
+void EmitPushBit(const std::string& name, uint8_t bit);
+void EmitPushLabelAddress(const std::string& label);
+void EmitPopW();
+void EmitPopByte(const std::string& name);
+void EmitPopWord(const std::string& name);
+void EmitPopDword(const std::string& name);
+void EmitPopFloat(const std::string& name);
+void EmitPopBit(const std::string& name, uint8_t bit);
+
+}  // namespace compiler

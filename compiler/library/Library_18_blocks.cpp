@@ -137,7 +137,7 @@ std::vector<RoutineBlock> MakeBlocks() {
          {{938, "high@n"}, {933, "b@hi"}, {937, "low@n"}, {932, "b@lo"}, {939, "input"},
           {931, "i@bi"}, {928, "output"}, {930, "out@t"}, {927, "o@bi"}},
          WritePinHelpersBlock},
-        {"software stack", {{972, "pop@4"}, {973, "pop@2"}}, nullptr},
+        {"software stack", {{972, "pop@4"}, {973, "pop@2"}}, WriteSoftwareStackBlock},
         {"string functions",
          {{205, "mid@str"}, {206, "left@str"}, {207, "right@str"}, {208, "mid@mstr"},
           {209, "left@mstr"}, {210, "right@mstr"}, {211, "len@str"}, {212, "len@mstr"},

@@ -88,8 +88,11 @@ void WriteChipDefines(LibraryWriter& w) {
 
     if (StackDeclared) w.Line("#define _STACK#REQ 1");
     const uint32_t top = static_cast<uint32_t>(ReservationTop);
-    const uint32_t start = top - static_cast<uint32_t>(StackSize) + 1u;
-    if (start < top) w.Line("#define _START_OF_STACK " + Dec(start));
+    uint32_t start = top - static_cast<uint32_t>(StackSize) + 1u;
+    // A stack placed under a RESERVE_RAM block or a context area starts where STACK_SIZE put it.
+    if (StackDeclared && StackStart > 0 && StackStart + StackSize <= RamTop + 1)
+        start = static_cast<uint32_t>(StackStart);
+    if (StackSize > 1) w.Line("#define _START_OF_STACK " + Dec(start));
     w.Line("ram_bank = 0");
 }
 

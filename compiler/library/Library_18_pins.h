@@ -13,3 +13,10 @@ void WritePinNumberBlock(LibraryWriter& w);
 void WritePinHelpersBlock(LibraryWriter& w);
 
 }  // namespace compiler
+
+namespace compiler {
+
+// "pop@4", "pop@2": the software stack's multi-byte pops.
+void WriteSoftwareStackBlock(LibraryWriter& w);
+
+}  // namespace compiler

@@ -375,19 +375,26 @@ const std::unordered_map<std::string, void (*)()>& OtherHandlers() {
         {"FLOAT_ROUNDING", CompileFloatRounding},
         {"FLOAT_DISPLAY_TYPE", CompileFloatDisplayType},
         {"PORTB_PULLUPS", CompilePortbPullups},
+        {"STACK_SIZE", CompileStackSize},
+        {"RESERVE_RAM", CompileReserveRam},
+        {"HIGH_INT_SUB_START", CompileHighIntSubStart},
+        {"INT_SUB_START", CompileHighIntSubStart},
+        {"HIGH_INT_SUB_END", CompileHighIntSubEnd},
+        {"INT_SUB_END", CompileHighIntSubEnd},
+        {"LOW_INT_SUB_START", CompileLowIntSubStart},
+        {"LOW_INT_SUB_END", CompileLowIntSubEnd},
+        {"FSR_CONTEXT_SAVE", CompileFsrContextSave},
+        {"AUTO_CONTEXT_SAVE", CompileAutoContextSave},
     };
     return table;
 }
 
-// Settings whose handlers belong to units that are not written yet (RAM reservation and
-// interrupt sections, serial lines and buses, LCDs, other peripherals, ALL_DIGITAL). They are
-// refused with an error rather than passed to the assembler as a #Define, which would drop the
-// setting without a word.
+// Settings whose handlers belong to units that are not written yet (serial lines and buses,
+// LCDs, other peripherals, ALL_DIGITAL). They are refused with an error rather than passed to the
+// assembler as a #Define, which would drop the setting without a word.
 const std::unordered_set<std::string>& PendingSettings() {
     static const std::unordered_set<std::string> table = {
-        "ALL_DIGITAL", "STACK_SIZE", "RESERVE_RAM", "HIGH_INT_SUB_START", "INT_SUB_START",
-        "HIGH_INT_SUB_END", "INT_SUB_END", "LOW_INT_SUB_START", "LOW_INT_SUB_END", "FSR_CONTEXT_SAVE",
-        "AUTO_CONTEXT_SAVE", "RSOUT_PIN", "RSIN_PIN", "SERIAL_BAUD", "RSOUT_BAUD", "RSOUT_MODE",
+        "ALL_DIGITAL", "RSOUT_PIN", "RSIN_PIN", "SERIAL_BAUD", "RSOUT_BAUD", "RSOUT_MODE",
         "RSIN_MODE", "RSOUT_PACE", "RSIN_TIMEOUT", "SERIAL_DATA", "SERIAL_PARITY", "SDA_PIN", "SCL_PIN",
         "BUS_DELAYMS", "SLOW_BUS", "I2C_SLOW_BUS", "BUS_SCL", "I2C_BUS_SCL", "INTERNAL_BUS",
         "HBUS_BITRATE", "HSERIAL_PARITY", "HSERIAL_CLEAR", "HSERIAL_SPBRG", "HSERIAL_TXSTA",
@@ -418,6 +425,7 @@ void CompileUnrecognisedDeclare(const std::string& keyword) {
 }  // namespace
 
 bool DeclareMarked(const std::string& keyword) { return gDeclareMarks.count(keyword) != 0; }
+bool DeclareRepeated(const std::string& keyword) { return AlreadyDeclared(keyword); }
 void SetDeclareMark(const std::string& keyword) { gDeclareMarks.insert(keyword); }
 
 void ResetDeclareSettings() {

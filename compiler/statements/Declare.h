@@ -51,6 +51,23 @@ bool ParsePortBit();
 
 // Publishes a setting's value as the integer constant `name` (passes 2 and 3 only).
 void PublishDeclareConstant(const std::string& name, int64_t value);
+// The once-per-pass rule for the handlers of other units: true, after the warning, when the
+// setting's line was already compiled in this pass (the handler then ignores its line).
+bool DeclareRepeated(const std::string& keyword);
+
+// RAM reservation and interrupt sections (Declare_ram.cpp).
+void CompileStackSize();
+void CompileReserveRam();
+void CompileHighIntSubStart();   // also INT_SUB_START
+void CompileHighIntSubEnd();     // also INT_SUB_END
+void CompileLowIntSubStart();
+void CompileLowIntSubEnd();
+void CompileFsrContextSave();
+void CompileAutoContextSave();
+// After pass 4: the variables, the stack, the reserved block, both context areas and the
+// in-circuit debugger's bytes must lie inside RAM and apart. False (with the error added to the
+// messages) when they do not.
+bool CheckFinalRamLayout();
 
 // What the handlers of other files share with this one. DeclareAlreadyUsed: the setting's mark is
 // set (a repeated line), after the warning. ReadDeclareConstant: an integer constant expression.

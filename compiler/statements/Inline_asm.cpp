@@ -86,14 +86,7 @@ void CompileAsmBlock(int32_t lineNumber) {
         }
         ++SourceLineIndex;
     } while (!ended && SourceLineIndex < SourceLineCount);
-    if (!ended) {
-        const int32_t last = CurrentLineNumber;
-        CurrentLineNumber = lineNumber;
-        ReportError(1, "ASM without ENDASM");
-        CurrentLineNumber = last;
-    }
-    --SourceLineIndex;
-    if (LineScanState.Pos > LineScanState.Length) LineScanState.Pos = LineScanState.Length;
+    EndBlockScan(ended, lineNumber, "ASM without ENDASM");
 }
 
 void CompileInclude() {

@@ -1,5 +1,7 @@
 // The unconditional transfers of control: GOTO, GOSUB, CALL and SCALL, and the REM statement.
 // Targets come from the upper-cased line, so every label and routine name arrives in upper case.
+#include <algorithm>
+
 #include "compiler/core/Global_functions.h"
 #include "compiler/emitter/Mnemonics.h"
 #include "compiler/statements/Statements.h"
@@ -31,7 +33,18 @@ std::string RecordDebugReturn() {
     const std::string label = "db@lb" + Dec(LabelCounter);
     SelectRamBank("DEBUG_STACK");
     if (FindVariable(0, "DEBUG_STACK_ADDR")) {
-        const std::string table = Dec(static_cast<int64_t>(AddressOf("DEBUG_STACK_ADDR")));
+        // The entry's address is formed in FSR0L alone, FSR0H cleared: the table must end below
+        // address 256.
+        const uint8_t type = CurrentSymbol.Type;
+        const int64_t size = CurrentSymbol.Size;
+        const int64_t bytes = type == TypeCode::ByteArray ? size
+                              : type == TypeCode::WordArray ? 2 * size
+                              : type == TypeCode::Word ? 2
+                              : type == TypeCode::Dword || type == TypeCode::Float ? 4 : 1;
+        const int64_t address = static_cast<int64_t>(AddressOf("DEBUG_STACK_ADDR"));
+        if (address + std::max<int64_t>(bytes, 1) - 1 > 255)
+            ReportEmissionError(1, "The DEBUG_STACK_ADDR table must lie in the first 256 bytes of RAM");
+        const std::string table = Dec(address);
         EmitClearCarry();
         EmitRlcf("DEBUG_STACK", false);
         EmitAddlw(table);
@@ -113,8 +126,8 @@ void CompileGosub() {
     std::string returnLabel;
     if (FindVariable(0, "DEBUG_STACK")) returnLabel = RecordDebugReturn();
 
-    // The optional bracketed argument list. Its values travel on the software stack, which
-    // GOSUB cannot use yet: a non-empty list is an error, never dropped.
+    // The optional bracketed argument list: its values go onto the software stack, where the
+    // subroutine pops them.
     bool hasList = false;
     if (NextNonBlank() == ',') {
         ++LineScanState.Pos;
@@ -123,26 +136,21 @@ void CompileGosub() {
     if (UpperAt(LineScanState.Pos) == '[') {
         ++LineScanState.Pos;
         hasList = true;
-        if (NextNonBlank() != ']') {
-            ReportFeatureNotSupported("GOSUB argument list");
+        if (NextNonBlank() == ']') {
+            ++LineScanState.Pos;
+        } else if (CompilePush(1) != ']') {
+            ReportErrorCode(5);
             return;
         }
-        ++LineScanState.Pos;
     }
 
     EmitSubroutineCall(label);
     if (!returnLabel.empty()) EmitInnerLabel(returnLabel);
 
-    // The result taken back from the software stack: only after a bracketed list.
+    // The result the subroutine left on the software stack: only after a bracketed list.
     if (hasList && NextNonBlank() == ',') {
         ++LineScanState.Pos;
-        ReadDottedWord();
-        if (LineScanState.WordBuffer.empty()) {
-            ReportErrorCode(15);
-            return;
-        }
-        ReportFeatureNotSupported("GOSUB return value");
-        return;
+        if (!SoftwareStackAvailable() || !PopIntoOperand(true)) return;
     }
     CheckStatementEnd();
 }

@@ -6,10 +6,6 @@
 
 namespace compiler {
 
-TARVEL_PENDING_STATEMENT(CompileOnSoftwareInterrupt)
-TARVEL_PENDING_STATEMENT(CompileOnHardwareInterrupt)
-TARVEL_PENDING_STATEMENT(CompileOnLowInterrupt)
-TARVEL_PENDING_STATEMENT(CompileOnDebug)
 TARVEL_PENDING_STATEMENT(CompileEnableDirective)
 TARVEL_PENDING_STATEMENT(CompileDisableDirective)
 void CompileMacroDefinition(const std::string&, int32_t) { ReportStatementNotSupported(); }
@@ -17,12 +13,6 @@ void ExpandMacroCall(int, const std::string&, uint8_t, const std::string&, uint8
     ReportStatementNotSupported();
 }
 TARVEL_PENDING_STATEMENT(CompileMacroParams)
-void CompilePush(uint8_t) { ReportStatementNotSupported(); }
-TARVEL_PENDING_STATEMENT(CompilePop)
-TARVEL_PENDING_STATEMENT(CompileSetOsccal)
-TARVEL_PENDING_STATEMENT(CompileOrg)
-TARVEL_PENDING_STATEMENT(CompileContext)
-void CompileConfig(int32_t) { ReportStatementNotSupported(); }
 TARVEL_PENDING_STATEMENT(CompileLocalDirective)
 void CompileRolRor(int) { ReportStatementNotSupported(); }
 TARVEL_PENDING_STATEMENT(CompileSetbit)

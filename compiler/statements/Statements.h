@@ -20,6 +20,10 @@ void ResetDeclareSettings();
 void CompileDeclare(uint8_t withDeclareWord);
 void MakeUniqueLabel();
 void EmitSoftwareInterruptCheck();
+// ON_INTERRUPT has been compiled (kept to the end of the compilation); ON_LOW_INTERRUPT has
+// been compiled in this pass. CONTEXT needs one of them.
+extern uint8_t HighInterruptOn;
+extern uint8_t LowInterruptOn;
 void CompileOnSoftwareInterrupt();
 void CompileOnHardwareInterrupt();
 void CompileOnLowInterrupt();
@@ -34,12 +38,27 @@ void CompileForNext();
 void CompileGoto();
 void CompileCall(int kind);
 void CompileGosub();
-void CompilePush(uint8_t fromReturn);
+// PUSH's list (also GOSUB's argument list and RETURN's values, fromCaller 1: the caller checks
+// the statement's end). Returns ']' when a closing bracket ended the list (consumed) or when the
+// missing-stack message was given, a blank for PUSH alone, else the character that ended it.
+char CompilePush(uint8_t fromCaller);
+// The missing-stack message has been given in this pass (cleared every pass).
+extern uint8_t StackMessageGiven;
+// True when DECLARE STACK_SIZE has been compiled in this pass; otherwise the missing-stack
+// message is given, once a pass (after it, true: later statements compile their operands).
+bool SoftwareStackAvailable();
+// Pops the top of the software stack into the operand at the scan position (POP's item, or
+// GOSUB's result variable when gosubResult is true). False when an error ended the statement.
+bool PopIntoOperand(bool gosubResult);
 void CompilePop();
 void CompileSetOsccal();
 void CompileOrg();
 void CompileContext();
 void CompileConfig(int32_t lineNumber);
+// The end of a block that reads its own lines (ASM ... ENDASM, CONFIG_START ... CONFIG_END):
+// without its closing word the error names the opening line; the line loop goes on after the
+// last line read.
+void EndBlockScan(bool closed, int32_t openingLine, const std::string& message);
 void CompileLocalDirective();
 void CompileRolRor(int direction);
 void CompileSetbit();

@@ -164,7 +164,7 @@ TEST_F(DeclareTest, SettingsOfOtherUnitsAreRefusedNotDropped) {
     RunTable({
         {{"DECLARE RSOUT_PIN PORTB.0"}, {Error(1, "'DECLARE RSOUT_PIN' is not supported yet")}, {}},
         {{"LCD_TYPE = 1"}, {Error(1, "'DECLARE LCD_TYPE' is not supported yet")}, {}},
-        {{"DECLARE STACK_SIZE 20"}, {Error(1, "'DECLARE STACK_SIZE' is not supported yet")}, {}},
+        {{"DECLARE KEYPAD_PORT PORTB"}, {Error(1, "'DECLARE KEYPAD_PORT' is not supported yet")}, {}},
     });
 }
 

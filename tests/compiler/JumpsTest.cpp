@@ -72,10 +72,10 @@ TEST(JumpsTest, Errors) {
         {"GOSUB", "Label Name missing or incorrect with GOSUB command"},
         {"GOSUB NOWHERE", "Label 'NOWHERE' not found"},
         {"GOSUB SUB1, R", "Unrecognised, Illegal or Unresolvable character found ' R '"},
-        // Values on the software stack come with PUSH and POP; until then they are refused.
-        {"GOSUB SUB1 [A, B]", "'GOSUB argument list' is not supported yet"},
-        {"GOSUB SUB1 [], R", "'GOSUB return value' is not supported yet"},
-        {"GOSUB SUB1 [", "'GOSUB argument list' is not supported yet"},
+        // Values travel on the software stack, which needs DECLARE STACK_SIZE first.
+        {"GOSUB SUB1 [A, B]", "No STACK size has been declared. Use DECLARE STACK_SIZE = n"},
+        {"GOSUB SUB1 [], R", "No STACK size has been declared. Use DECLARE STACK_SIZE = n"},
+        {"GOSUB SUB1 [", "No STACK size has been declared. Use DECLARE STACK_SIZE = n"},
         {"REM : GOTO NOWHERE", "Label 'NOWHERE' not found"},
     };
     for (const Case& c : table) {

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -124,3 +125,71 @@ TEST_F(ResultFileTest, AnInlineAssemblerLineReachesTheAssembler) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string FillRam(int count) {
+    std::string lines;
+    for (int k = 0; count > 0; ++k, count -= 200)
+        lines += "DIM FILL" + std::to_string(k) + "[" + std::to_string(std::min(count, 200)) + "] AS BYTE\n";
+    return lines;
+}
+
+}  // namespace
+
+// The reserved areas are placed in pass 4 or after the variables were checked; the layout as it
+// finally stands is checked after pass 4 and an overlap is an error that names the areas.
+TEST_F(ResultFileTest, AreasThatOverlapTheVariablesAreAnError) {
+    const std::string handler =
+        "ON_INTERRUPT ISR\nHIGH_INT_SUB_START\nISR:\nCONTEXT SAVE\nCONTEXT RESTORE\nHIGH_INT_SUB_END\nEND\n";
+    struct Case {
+        const char* stem;
+        std::string program;
+        const char* message;
+    };
+    const Case cases[] = {
+        // The context area exists only in pass 4, after the variables were checked.
+        {"context", FillRam(1525) + handler,
+         "RAM layout: the variables (0 to 1524) overlaps the High Interrupt Context (1521 to 1535)"},
+        // A stack declared after the variables is caught when the variables are checked.
+        {"late_stack", FillRam(1480) + "DECLARE STACK_SIZE = 60\nEND\n", "Not enough user RAM for all the variables."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stem);
+        ASSERT_TRUE(Compile(c.stem, "DIM A AS BYTE\nA = 5\nEND\n").status.Succeeded());
+        const Compiled r = Compile(c.stem, c.program);
+        EXPECT_FALSE(r.status.Succeeded());
+        const std::string text = r.result.Text();
+        EXPECT_NE(text.find(c.message), std::string::npos) << text;
+        EXPECT_FALSE(fs::exists(tmp_.path() / (std::string(c.stem) + ".hex")));
+    }
+    // The same variables fit when the stack is declared first, below it.
+    EXPECT_TRUE(Compile("early_stack", "DECLARE STACK_SIZE = 40\n" + FillRam(1480) + "END\n").status.Succeeded());
+}
+
+// A CONFIG block replaces the default fuses: its settings reach the HEX's configuration bytes.
+TEST_F(ResultFileTest, ConfigBlockSetsTheConfigurationBytes) {
+    const std::string body = "DIM A AS BYTE\nA = 5\nEND\n";
+    ASSERT_TRUE(Compile("fuses_default", body).status.Succeeded());
+    const Compiled r = Compile("fuses", body + "CONFIG_START\n  fosc = hs ' crystal\n  PWRT = ON\nCONFIG_END\n");
+    ASSERT_TRUE(r.status.Succeeded()) << r.result.Text();
+    platform::TextList asmText;
+    ASSERT_TRUE(asmText.LoadFromFile(tmp_.path() / "fuses.asm"));
+    const std::string text = asmText.Text();
+    EXPECT_NE(text.find("CONFIG FOSC = HS\n"), std::string::npos);
+    EXPECT_NE(text.find("CONFIG PWRT = ON\n"), std::string::npos);
+    EXPECT_EQ(text.find("FOSC = HSPLL"), std::string::npos);
+    auto hexOf = [&](const char* stem) {
+        platform::TextList hex;
+        hex.LoadFromFile(tmp_.path() / (std::string(stem) + ".hex"));
+        return hex.Text();
+    };
+    const auto config1h = e2e::HexByteAt(hexOf("fuses"), 0x300001);
+    const auto config2l = e2e::HexByteAt(hexOf("fuses"), 0x300002);
+    ASSERT_TRUE(config1h && config2l);
+    EXPECT_EQ(*config1h & 0x0F, 0x02);  // FOSC = HS
+    EXPECT_EQ(*config2l & 0x01, 0x00);  // PWRTEN clear: the power-up timer on
+    const auto defaultConfig1h = e2e::HexByteAt(hexOf("fuses_default"), 0x300001);
+    ASSERT_TRUE(defaultConfig1h);
+    EXPECT_EQ(*defaultConfig1h & 0x0F, 0x06);  // the device's default: HSPLL
+}

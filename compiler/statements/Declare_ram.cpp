@@ -1,0 +1,276 @@
+// The DECLARE settings that take RAM from the top for the program's own use: the software stack
+// (STACK_SIZE), a block the program manages itself (RESERVE_RAM) and the save areas of the two
+// interrupt handlers (the HIGH/LOW_INT_SUB_START lines, which also mark the handler's lines so
+// that the compiler system variables used there are saved with the context).
+//
+// Each area lowers the limit up to which variables are placed. The limit is checked against
+// the variables as they are declared in pass 3; the areas of the contexts and of the in-circuit
+// debugger exist only in pass 4, so the layout as it finally stands is checked once more after
+// pass 4 (CheckFinalRamLayout).
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "compiler/core/Global_functions.h"
+#include "compiler/emitter/Mnemonics.h"
+#include "compiler/expressions/Interpreter.h"
+#include "compiler/library/Library_18.h"
+#include "compiler/statements/Declare.h"
+#include "compiler/statements/Statements.h"
+
+namespace compiler {
+
+namespace {
+
+// The registers every context save area holds besides the handler's system variables: the high
+// handler's table (FSR0-2, TBLPTRL/H, TABLAT, PRODL/H, EECON1) and the three that computed jumps
+// and long table reads change (PCLATH, PCLATU, TBLPTRU); the low handler saves STATUS, WREG and
+// BSR as well, which the hardware keeps for the high one.
+constexpr int32_t kHighContextRegisters = 15;
+constexpr int32_t kLowContextRegisters = 18;
+
+uint32_t ReadSettingValue() {
+    const uint32_t value = EvaluateConstantExpression();
+    if (LineScanState.Pos > 0) --LineScanState.Pos;
+    return value;
+}
+
+// Unsigned, as the reservation rule reads it: a space that has run out is never above n.
+bool RoomFor(int32_t space, int32_t n) { return static_cast<uint32_t>(space) > static_cast<uint32_t>(n); }
+
+}  // namespace
+
+namespace {
+
+// STACK_SIZE and RESERVE_RAM: the area goes under ReservationTop, below the other one when that
+// was declared first. Nothing in pass 2 (PUSH and POP report nothing and emit nothing there).
+struct TopArea {
+    const char* mark;
+    int32_t& size;
+    int32_t& start;
+    const int32_t& otherSize;
+    uint8_t& declared;
+    const char* what;  // " for a STACK" or ""
+    const char* startConstant;
+    const char* sizeConstant;
+};
+
+// True when the area was placed (the caller adds what is its own); the value is already in size.
+bool PlaceTopArea(TopArea a) {
+    if (!RoomFor(ReservationTop - a.otherSize, a.size)) {
+        ReportError(1, "Tarvel18 does not contain enough RAM to reserve " + Dec(a.size) + " bytes" + a.what);
+        a.size = 0;
+        return false;
+    }
+    a.start = ReservationTop - a.otherSize - a.size + 1;
+    RamLimit = a.start - 1;
+    ReportReminder(1, "Reserving " + Dec(a.size) + " bytes at the top of RAM" + a.what);
+    a.declared = 1;
+    SetDeclareMark(a.mark);
+    PublishDeclareConstant(a.startConstant, a.start);
+    PublishDeclareConstant(a.sizeConstant, a.size);
+    return true;
+}
+
+bool SkippedInPassTwo(const char* mark) {
+    if (CompilePass == 2) {
+        LineScanState.Pos = LineScanState.Length;
+        return true;
+    }
+    return DeclareRepeated(mark);
+}
+
+}  // namespace
+
+void CompileStackSize() {
+    if (SkippedInPassTwo("STACK_SIZE")) return;
+    StackSize = static_cast<int32_t>(ReadSettingValue());
+    if (static_cast<uint32_t>(StackSize) > 127) {
+        ReportError(1, "STACK cannot be greater than 127 bytes");
+        StackSize = 127;
+    }
+    if (!PlaceTopArea({"STACK_SIZE", StackSize, StackStart, ReservedRamSize, StackDeclared, " for a STACK",
+                       "__START_OF_STACK", "__STACK_SIZE"}))
+        return;
+    EmitLfsr("2", Dec(StackStart));
+    CheckStatementEnd();
+}
+
+void CompileReserveRam() {
+    if (SkippedInPassTwo("RESERVE_RAM")) return;
+    ReservedRamSize = static_cast<int32_t>(ReadSettingValue());
+    if (!PlaceTopArea({"RESERVE_RAM", ReservedRamSize, ReservedRamStart, StackSize, ReserveRamDeclared, "",
+                       "__START_OF_RESERVE_RAM", "__RESERVE_RAM_SIZE"}))
+        return;
+    CheckStatementEnd();
+}
+
+namespace {
+
+// The save area of one handler, placed under the stack and reserve areas and the other
+// handler's area (sizes only known in pass 4, from the system variables the handler used in
+// the passes before).
+void PlaceContext(int32_t& size, int32_t& start, int32_t registers, int32_t otherSize,
+                  size_t usedSystemVariables, const char* which) {
+    size = static_cast<int32_t>(usedSystemVariables) + registers;
+    start = RamTop - size - otherSize - ReservedRamSize - StackSize + 1;
+    RamLimit = start - 1;
+    // Areas reserved after this line go below the context, never into it.
+    ReservationTop = start - 1;
+    ReportReminder(0, "Reserving " + Dec(size) + " bytes at the top of RAM for " + which + " Interrupt Context");
+}
+
+}  // namespace
+
+void CompileHighIntSubStart() {
+    InHighIntSection = 1;
+    if (DeclareRepeated("HIGH_INT_SUB_START")) return;
+    if (CompilePass == 4)
+        PlaceContext(HighIntContextSize, HighIntContextStart, kHighContextRegisters, LowIntContextSize,
+                     HighIntSystemVars.size(), "High");
+    CheckStatementEnd();
+    RequiredRoutineFlags[LibrarySlot::HighIntSubStart] = 1;
+    SetDeclareMark("HIGH_INT_SUB_START");
+}
+
+void CompileLowIntSubStart() {
+    if (DeclareRepeated("LOW_INT_SUB_START")) return;
+    InLowIntSection = 1;
+    if (CompilePass == 4)
+        PlaceContext(LowIntContextSize, LowIntContextStart, kLowContextRegisters, HighIntContextSize,
+                     LowIntSystemVars.size(), "Low");
+    CheckStatementEnd();
+    RequiredRoutineFlags[LibrarySlot::LowIntSubStart] = 1;
+    SetDeclareMark("LOW_INT_SUB_START");
+}
+
+namespace {
+
+void CompileSectionEnd(const char* mark, uint8_t& inSection, const char* notIssued) {
+    if (DeclareRepeated(mark)) return;
+    if (inSection == 0) ReportWarning(1, notIssued);
+    inSection = 0;
+    SetDeclareMark(mark);
+}
+
+}  // namespace
+
+void CompileHighIntSubEnd() {
+    CompileSectionEnd("HIGH_INT_SUB_END", InHighIntSection,
+                      "HIGH_INT_SUB_START directive has not been issued. Directive Ignored");
+}
+
+void CompileLowIntSubEnd() {
+    CompileSectionEnd("LOW_INT_SUB_END", InLowIntSection,
+                      "LOW_INT_SUB_START directive has not been issued. Directive Ignored");
+}
+
+void CompileFsrContextSave() {
+    if (DeclareRepeated("FSR_CONTEXT_SAVE")) return;
+    ReadWord();
+    FsrContextSave = ParseSwitch(LineScanState.WordBuffer) ? 1 : 0;
+    SetDeclareMark("FSR_CONTEXT_SAVE");
+    CheckStatementEnd();
+}
+
+void CompileAutoContextSave() {
+    if (DeclareRepeated("AUTO_CONTEXT_SAVE")) return;
+    ReadWord();
+    ParseSwitch(LineScanState.WordBuffer);
+    SetDeclareMark("AUTO_CONTEXT_SAVE");
+    CheckStatementEnd();
+}
+
+}  // namespace compiler
+
+namespace compiler {
+
+namespace {
+
+struct RamArea {
+    std::string name;
+    int32_t first;
+    int32_t size;
+    int32_t last() const { return first + size - 1; }
+};
+
+// The bytes a placed entry occupies from its address: the allocated variables take one byte per
+// entry (a WORD or longer variable keeps its upper bytes in the same entry), a temporary
+// string its whole length.
+int32_t EntryBytes(const SymbolEntry& e) {
+    switch (e.StorageClass) {
+        case StorageClass::TempString: return e.Size > 0 ? e.Size : 1;
+        case StorageClass::RamVariable:
+        case StorageClass::SystemVariable:
+        case StorageClass::DeclaredSystem:
+            switch (e.Type) {
+                case TypeCode::Word: return 2;
+                case TypeCode::Dword:
+                case TypeCode::Float: return 4;
+                default: return 1;
+            }
+        case StorageClass::ByteArrayHead: case StorageClass::WordArrayHead:
+        case StorageClass::WordArrayHeadHigh: case StorageClass::ByteArrayElement:
+        case StorageClass::WordArrayElement: case StorageClass::StringHead:
+        case StorageClass::StringElement:
+            return 1;
+        default: return 0;  // registers, constants, aliases and variables placed AT an address
+    }
+}
+
+// One past the highest byte the allocated variables use.
+int32_t VariablesEnd() {
+    int32_t end = RamStart;
+    for (const SymbolEntry& e : SymbolTable.Entries) {
+        if (e.Name.empty()) break;
+        const int32_t bytes = EntryBytes(e);
+        if (bytes > 0 && e.Address < 0x1000) end = std::max(end, static_cast<int32_t>(e.Address) + bytes);
+    }
+    return end;
+}
+
+std::string Describe(const RamArea& a) {
+    return a.name + " (" + Dec(a.first) + " to " + Dec(a.last()) + ")";
+}
+
+void AddLayoutError(const std::string& text) {
+    MessageList.Add("\t*** " + text + " ***");
+    ++DiagnosticState.ErrorCount;
+}
+
+}  // namespace
+
+bool CheckFinalRamLayout() {
+    std::vector<RamArea> areas;
+    const int32_t variablesEnd = VariablesEnd();
+    if (variablesEnd > RamStart) areas.push_back({"the variables", RamStart, variablesEnd - RamStart});
+    if (StackDeclared && StackSize > 0) areas.push_back({"the STACK", StackStart, StackSize});
+    if (ReserveRamDeclared && ReservedRamSize > 0)
+        areas.push_back({"the RESERVE_RAM block", ReservedRamStart, ReservedRamSize});
+    if (HighIntContextSize > 0)
+        areas.push_back({"the High Interrupt Context", HighIntContextStart, HighIntContextSize});
+    if (LowIntContextSize > 0)
+        areas.push_back({"the Low Interrupt Context", LowIntContextStart, LowIntContextSize});
+    if (IcdRequested && RamTop < 0x5FF) areas.push_back({"the ICD area", RamTop + 1, 0x5FF - RamTop});
+
+    bool ok = true;
+    for (const RamArea& a : areas) {
+        if (a.first < RamStart || a.last() > 0x5FF) {
+            AddLayoutError("RAM layout: " + Describe(a) + " lies outside the RAM of the Tarvel18 (0 to 1535)");
+            ok = false;
+        }
+    }
+    for (size_t i = 0; i < areas.size(); ++i) {
+        for (size_t j = i + 1; j < areas.size(); ++j) {
+            const RamArea &a = areas[i], &b = areas[j];
+            if (a.first <= b.last() && b.first <= a.last()) {
+                AddLayoutError("RAM layout: " + Describe(a) + " overlaps " + Describe(b) +
+                               ". Not enough RAM for the variables and the reserved areas");
+                ok = false;
+            }
+        }
+    }
+    return ok;
+}
+
+}  // namespace compiler

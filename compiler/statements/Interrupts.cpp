@@ -1,0 +1,235 @@
+// Interrupts and device set-up: the ON forms that name a hardware handler (the library writer
+// builds the vectors from them), a polled software handler or a debug routine; CONTEXT SAVE and
+// RESTORE around a hardware handler; SET_OSCCAL, ORG and the CONFIG block.
+#include <string>
+#include <vector>
+
+#include "compiler/core/Global_functions.h"
+#include "compiler/emitter/Mnemonics.h"
+#include "compiler/expressions/Interpreter.h"
+#include "compiler/library/Library_18.h"
+#include "compiler/statements/Statements.h"
+#include "platform/AnsiText.h"
+
+namespace compiler {
+
+uint8_t HighInterruptOn = 0;
+uint8_t LowInterruptOn = 0;
+
+namespace {
+
+constexpr size_t kHighVectorSlot = 1161;
+constexpr const char* kSoftCheckLabel = "INT@LBL1";
+constexpr const char* kSoftSkipLabel = "INT@LBL2";
+
+// The label after an ON form ("GOTO" in front of it is allowed). Empty, after the message, when
+// there is none; a label the program does not define is reported and kept.
+std::string ReadHandlerLabel() {
+    ReadWord();
+    if (LineScanState.WordBuffer == "GOTO") ReadWord();
+    const std::string label = LineScanState.WordBuffer;
+    if (label.empty()) {
+        ReportError(17, "LABEL");
+        return label;
+    }
+    FindLabel(1, label);
+    return label;
+}
+
+// The registers every handler's context holds. PCLATH, PCLATU and TBLPTRU are saved because a
+// computed jump or a long table read in the interrupted code may have loaded them just before
+// the interrupt.
+const std::vector<std::string>& SharedContextRegisters() {
+    static const std::vector<std::string> registers = {
+        "FSR0L", "FSR0H", "FSR1L", "FSR1H", "FSR2L", "FSR2H", "TBLPTRL", "TBLPTRH",
+        "TABLAT", "PRODL", "PRODH", "EECON1", "PCLATH", "PCLATU", "TBLPTRU"};
+    return registers;
+}
+
+// The save area's places in order: `first` registers, the shared registers, then the system
+// variables the handler uses.
+std::vector<std::string> ContextPlaces(const std::vector<std::string>& first, const platform::TextList& used) {
+    std::vector<std::string> places = first;
+    places.insert(places.end(), SharedContextRegisters().begin(), SharedContextRegisters().end());
+    places.insert(places.end(), used.lines.begin(), used.lines.end());
+    return places;
+}
+
+void CopyContext(const std::vector<std::string>& places, int32_t start, bool save) {
+    for (size_t i = 0; i < places.size(); ++i) {
+        const std::string area = Dec(static_cast<int64_t>(start) + static_cast<int64_t>(i));
+        save ? EmitMovff(places[i], area) : EmitMovff(area, places[i]);
+    }
+}
+
+// The high-priority handler: the hardware keeps STATUS, WREG and BSR for the fast return.
+void HighContext(bool save) {
+    CopyContext(ContextPlaces({}, HighIntSystemVars), HighIntContextStart, save);
+    if (save)
+        ForceResetRamBank();
+    else
+        EmitRetfieOperand("1");
+}
+
+// The low-priority handler saves STATUS, WREG and BSR itself, with the high-priority interrupt
+// held off while it copies.
+void LowContext(bool save) {
+    EmitBcf("INTCON", 7);
+    CopyContext(ContextPlaces({"STATUS", "WREG", "BSR"}, LowIntSystemVars), LowIntContextStart, save);
+    EmitBsf("INTCON", 7);
+    if (save)
+        ForceResetRamBank();
+    else
+        EmitRetfie();
+}
+
+// A handler outside the sections saves into compiler system variables. Only Movff: no bank is
+// selected before BSR is saved or after it is restored.
+void PlainContext(bool save) {
+    struct Pair {
+        const char* reg;
+        const char* place;
+        bool wanted;
+    };
+    const bool fsr = FsrContextSave == 1;
+    const std::vector<Pair> pairs = {
+        {"BSR", "BSRSAVE", true},
+        {"WREG", "WSAVE", true},
+        {"STATUS", "SSAVE", true},
+        {"PCLATH", "PCLATHSAVE", true},
+        {"PCLATU", "PCLATUSAVE", true},
+        {"TBLPTRU", "TBLPTRUSAVE", true},
+        {"FSR0L", "FSR0SAVE", fsr},
+        {"FSR0H", "FSR0SAVEH", fsr},
+        {"FSR1L", "FSR1SAVE", fsr && StringDeclared == 1},
+        {"FSR1H", "FSR1SAVEH", fsr && StringDeclared == 1},
+        {"FSR2L", "FSR2SAVE", fsr && StackDeclared == 1},
+        {"FSR2H", "FSR2SAVEH", fsr && StackDeclared == 1},
+    };
+    for (const Pair& p : pairs)
+        if (p.wanted) UseSystemVariable(p.place);
+    if (save) {
+        for (const Pair& p : pairs)
+            if (p.wanted) EmitMovff(p.reg, p.place);
+        ForceResetRamBank();
+        return;
+    }
+    for (auto it = pairs.rbegin(); it != pairs.rend(); ++it)
+        if (it->wanted) EmitMovff(it->place, it->reg);
+    EmitRetfie();
+}
+
+std::string TrimBlanks(const std::string& text) {
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) return "";
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+}  // namespace
+
+void CompileOnHardwareInterrupt() {
+    const std::string label = ReadHandlerLabel();
+    if (label.empty()) return;
+    HighInterruptLabel = label;
+    RequiredRoutineFlags[kHighVectorSlot] = 1;
+    RequiredRoutineFlags[LibrarySlot::OnInterrupt] = 1;
+    HighInterruptOn = 1;
+}
+
+void CompileOnLowInterrupt() {
+    const std::string label = ReadHandlerLabel();
+    if (label.empty()) return;
+    LowInterruptLabel = label;
+    LowInterruptOn = 1;
+    RequiredRoutineFlags[LibrarySlot::OnLowInterrupt] = 1;
+}
+
+void CompileOnDebug() {
+    const std::string label = ReadHandlerLabel();
+    if (label.empty()) return;
+    DebugEnabled = 1;
+    OnDebugDeclared = 1;
+    OnDebugLabel = label;
+}
+
+void CompileOnSoftwareInterrupt() {
+    // The check routine's labels are fixed: only the first statement of the kind counts.
+    if (SoftInterruptDeclared == 1) {
+        LineScanState.Pos = LineScanState.Length;
+        return;
+    }
+    const std::string label = ReadHandlerLabel();
+    if (label.empty()) return;
+    SoftInterruptDeclared = 1;
+    SoftInterruptEnabled = 1;
+    RequiredRoutineFlags[LibrarySlot::PolledInterrupt] = 1;
+    SoftInterruptRoutine = label;
+    // A pending interrupt shows as a cleared GIE: the hardware vector only returns, so the
+    // check routine, called between statements, finds GIE clear and jumps to the handler, whose
+    // RESUME (a Retfie) sets it again.
+    EmitBsf("INTCON", 7);
+    EmitBra(kSoftSkipLabel);
+    EmitLine(kSoftCheckLabel);
+    EmitBtfsc("INTCON", 7);
+    EmitLine("\tReturn 0");
+    EmitJumpToLabel(label);
+    EmitInnerLabel(kSoftSkipLabel);
+    SoftInterruptRoutine = kSoftCheckLabel;
+}
+
+void CompileContext() {
+    EmitSourceLineMarkerNoDebug();
+    WValueUnknown = 1;
+    ReadWord();
+    const std::string word = LineScanState.WordBuffer;
+    if (word.empty()) {
+        ReportError(17, "Save or Restore");
+        return;
+    }
+    if (HighInterruptOn == 0 && LowInterruptOn == 0) {
+        ReportReminder(1, "Context Save/Restore ignored because interrupts have not been initialised");
+        return;
+    }
+    const bool save = word == "SAVE";
+    if (InHighIntSection == 1)
+        HighContext(save);
+    else if (InLowIntSection == 1)
+        LowContext(save);
+    else
+        PlainContext(save);
+    CheckStatementEnd();
+}
+
+void CompileSetOsccal() { ReportError(1, "Device does not contain the OSCCAL register"); }
+
+void CompileOrg() {
+    const uint32_t address = EvaluateConstantExpression();
+    if (LineScanState.Pos > 0) --LineScanState.Pos;
+    EmitLine("\tOrg " + Dec(address));
+    WValueUnknown = 1;
+    CheckStatementEnd();
+}
+
+void CompileConfig(int32_t lineNumber) {
+    if (CompilePass <= 2) return;
+    uint8_t& supplied = RequiredRoutineFlags[LibrarySlot::ConfigGiven];
+    if (supplied == 1) ReportError(1, "CONFIG block already used in program. Only one iteration allowed");
+    CheckStatementEnd();
+    ConfigLines.Clear();
+    ConfigLines.Add("");
+    std::string text;
+    ++SourceLineIndex;
+    do {
+        if (ReadSourceLine()) {
+            LineScanState.Pos = 0;
+            ReadRestOfStatement();
+            text = platform::AnsiUpperCase(TrimBlanks(LineScanState.WordBuffer));
+            if (text != "CONFIG_END" && supplied == 0) ConfigLines.Add("CONFIG " + text);
+        }
+        ++SourceLineIndex;
+    } while (SourceLineIndex < SourceLineCount && text != "CONFIG_END");
+    EndBlockScan(text == "CONFIG_END", lineNumber, "CONFIG_START without CONFIG_END");
+    supplied = 1;
+}
+
+}  // namespace compiler

@@ -1,0 +1,462 @@
+// PUSH and POP with operands: values onto and off the software stack of DECLARE STACK_SIZE, in
+// the order written. PUSH's list also serves GOSUB's arguments and RETURN's values, POP's item
+// GOSUB's result variable. Without operands both are the PIC18 instructions of the same names.
+//
+// A whole array or a STRING travels by reference: PUSH stores its address, POP copies from that
+// address (the source must still hold the data when POP runs), never more bytes than the
+// destination holds.
+#include <algorithm>
+#include <functional>
+#include <string>
+
+#include "compiler/core/Global_functions.h"
+#include "compiler/emitter/Mnemonics.h"
+#include "compiler/emitter/Moves.h"
+#include "compiler/expressions/Array_functions.h"
+#include "compiler/expressions/Parser.h"
+#include "compiler/expressions/Variable_counter.h"
+#include "compiler/statements/Statements.h"
+
+namespace compiler {
+
+uint8_t StackMessageGiven = 0;
+
+namespace {
+
+// The length a PUSH item is forced to: its byte count, FLOAT apart from DWORD.
+enum class Length { None, Byte, Word, Dword, Float };
+
+constexpr const char* kStackTop = "POSTINC2";
+
+void PushConstantByte(uint32_t value) { StoreConstantToByte(Dec(value & 0xFF), kStackTop); }
+void PushZeros(int count) {
+    for (int k = 0; k < count; ++k) EmitClrf(kStackTop);
+}
+void PushBytesOf(uint32_t value, int count) {
+    for (int k = 0; k < count; ++k) PushConstantByte(value >> (8 * k));
+}
+
+// The four bytes of a float constant, lowest first like a FLOAT variable.
+void PushFloatConstant(const std::string& text) {
+    EncodeFloatConstant(text);
+    for (int k = 3; k >= 0; --k) PushConstantByte(static_cast<uint32_t>(FloatConstantBytes[k]) & 0xFF);
+}
+
+// The bytes a pushed value of `natural` bytes takes under the forced length: the value's own
+// bytes (cut to the length), then zeros up to it.
+int ForcedBytes(Length length, int natural) {
+    switch (length) {
+        case Length::Byte: return 1;
+        case Length::Word: return 2;
+        case Length::Dword:
+        case Length::Float: return 4;
+        default: return natural;
+    }
+}
+
+// A variable's bytes, cut or widened with zeros to the forced length.
+void PushVariable(const std::string& name, int natural, Length length) {
+    const int bytes = ForcedBytes(length, natural);
+    const int own = std::min(bytes, natural);
+    if (own == 1) EmitPushByte(name);
+    else if (own == 2) EmitPushWord(name);
+    else EmitPushDword(name);
+    PushZeros(bytes - own);
+}
+
+// An integer constant. `magnitude` is the value as written, `sign` the "-" or "~" before it:
+// the constant is folded to its two's or one's complement in the width of its magnitude and
+// extended with ones.
+void PushIntegerConstant(uint32_t magnitude, char sign, Length length) {
+    if (length == Length::Float) {
+        PushFloatConstant((sign == '-' ? "-" : "") + Dec(sign == '~' ? ~magnitude : magnitude));
+        return;
+    }
+    const int width = magnitude < 256 ? 1 : magnitude < 65536 ? 2 : 4;
+    uint32_t value = magnitude;
+    if (sign == '-' || sign == '~') {
+        const uint64_t modulus = width == 1 ? 256 : width == 2 ? 65536 : 4294967296ULL;
+        value = static_cast<uint32_t>(modulus - magnitude - (sign == '~' ? 1 : 0));
+    }
+    const int bytes = ForcedBytes(length, width);
+    const int own = std::min(bytes, width);
+    PushBytesOf(value, own);
+    const bool extendWithOnes = sign == '-' || sign == '~';
+    for (int k = own; k < bytes; ++k) extendWithOnes ? EmitSetf(kStackTop) : EmitClrf(kStackTop);
+}
+
+// The address of a STRING, array or temporary string: low byte, then high byte.
+void PushAddressOf(const std::string& name, Length length) {
+    const uint32_t address = AddressOf(name);
+    if (length == Length::Float) {
+        PushFloatConstant(Dec(address));
+        return;
+    }
+    PushBytesOf(address, length == Length::Byte ? 1 : 2);
+    if (length == Length::Dword) PushZeros(2);
+}
+
+// A value computed into W or a temporary of the target's type, then pushed.
+void PushThroughTemporary(uint8_t type, const std::function<void(uint8_t, const std::string&)>& compile) {
+    if (type == TypeCode::Wreg) {
+        compile(type, "");
+        EmitPushW();
+        return;
+    }
+    const std::string temp = PushTempVariable(type);
+    compile(type, temp);
+    if (type == TypeCode::Word) EmitPushWord(temp);
+    else EmitPushDword(temp);
+    PopTempVariable();
+}
+
+uint8_t TargetOfExpression(Length length) {
+    switch (length) {
+        case Length::Byte: return TypeCode::Wreg;
+        case Length::Word: return TypeCode::Word;
+        case Length::Dword: return TypeCode::Dword;
+        case Length::Float: return TypeCode::Float;
+        default:
+            if (ExpressionScanFlags.HasFloat) return TypeCode::Float;
+            if (ExpressionScanFlags.HasDword) return TypeCode::Dword;
+            return TypeCode::Word;
+    }
+}
+
+bool PushQuotedString() {
+    ReadDottedWord();
+    const std::string text = LineScanState.WordBuffer;
+    const std::string temp = PushTempString(static_cast<uint16_t>(text.size() + 1));
+    EmitLfsr("0", temp);
+    for (char c : text) {
+        EmitMovlw(Dec(static_cast<unsigned char>(c)));
+        EmitMovwf("POSTINC0");
+    }
+    PushAddressOf(temp, Length::None);
+    EmitClrf("POSTINC0");
+    PopTempString();
+    return true;
+}
+
+// A macro's name cannot stand as an operand here: reported, true.
+bool IsMacroName(const std::string& word) {
+    if (word.empty() || !FindMacro(0, word)) return false;
+    ReportError(34, word);
+    return true;
+}
+
+// A keyword (a built-in function's word), looked up without disturbing the statement's own.
+bool IsKeywordWord(const std::string& word) {
+    const int32_t savedToken = KeywordToken, savedClass = KeywordClass;
+    const bool keyword = !word.empty() && LookupKeyword(word) >= 0;
+    KeywordToken = savedToken;
+    KeywordClass = savedClass;
+    return keyword;
+}
+
+// One PUSH item. False when a message ended the statement.
+bool PushItem() {
+    PeekWord();
+    std::string word = LineScanState.WordBuffer;
+    Length length = Length::None;
+    if (word == "BIT") {
+        ReportError(1, "Cannot force a BIT length for PUSH");
+        return false;
+    }
+    if (word == "STRING") {
+        ReportError(1, "Cannot force a STRING length for PUSH");
+        return false;
+    }
+    if (word == "BYTE" || word == "WORD" || word == "DWORD" || word == "FLOAT") {
+        ReadWord();
+        length = word == "BYTE" ? Length::Byte : word == "WORD" ? Length::Word
+               : word == "DWORD" ? Length::Dword : Length::Float;
+    }
+    SkipBlanks();
+    PeekWord();
+    word = LineScanState.WordBuffer;
+    ClassifyOperand(0, word);
+    if (CurrentSymbol.Type == TypeCode::QuotedString) return PushQuotedString();
+    if (IsMacroName(word)) return false;
+    if (IsKeywordWord(word)) {
+        bool ok = true;
+        PushThroughTemporary(TargetOfExpression(length == Length::None ? Length::Word : length),
+                             [&](uint8_t type, const std::string& target) {
+                                 ok = CompileFunctionCall(word, type, target, 0);
+                             });
+        return ok;
+    }
+
+    const int32_t start = LineScanState.Pos;
+    if (CountOperands() > 1) {
+        LineScanState.Pos = start;
+        PushThroughTemporary(TargetOfExpression(length), [](uint8_t type, const std::string& target) {
+            CompileExpressionInto(type, target, 0);
+        });
+        return true;
+    }
+    ReadDottedWord();
+    const std::string text = LineScanState.WordBuffer;
+    if (text.empty()) {
+        ReportErrorCode(15);
+        return false;
+    }
+    const char sign = text[0] == '-' || text[0] == '~' ? text[0] : ' ';
+    ClassifyOperand(1, text);
+    const std::string name = CurrentSymbol.Value;
+    const uint8_t type = CurrentSymbol.Type;
+    const uint8_t bit = static_cast<uint8_t>(CurrentSymbol.Size & 0xFF);
+    const bool isConstant = type == TypeCode::IntConstant || type == TypeCode::FloatConstant;
+    if (sign != ' ' && !isConstant && type != TypeCode::None) {
+        // A negated or complemented variable is a computation, never the variable as it stands.
+        LineScanState.Pos = start;
+        PushThroughTemporary(TargetOfExpression(length), [](uint8_t t, const std::string& target) {
+            CompileExpressionInto(t, target, 0);
+        });
+        return true;
+    }
+    switch (type) {
+        case TypeCode::IntConstant:
+            PushIntegerConstant(ParseNumber(name), sign, length);
+            break;
+        case TypeCode::FloatConstant: {
+            const std::string signed_ = (sign == '-' ? "-" : "") + (name[0] == '-' ? name.substr(1) : name);
+            if (length == Length::None || length == Length::Float) {
+                PushFloatConstant(signed_);
+            } else {
+                // The integer part, in as many bytes as the length asks for: a forced length is
+                // the number of bytes the stack receives, as with every other operand.
+                const uint32_t value = static_cast<uint32_t>(ReadWholeNumber(signed_));
+                PushBytesOf(value, ForcedBytes(length, 4));
+            }
+            break;
+        }
+        case TypeCode::Byte:
+            if (IsWregByAddress(name)) {
+                EmitPushW();
+                PushZeros(ForcedBytes(length, 1) - 1);
+            } else {
+                PushVariable(name, 1, length);
+            }
+            break;
+        case TypeCode::Bit:
+            EmitPushBit(name, bit);
+            PushZeros(ForcedBytes(length, 1) - 1);
+            break;
+        case TypeCode::Word: PushVariable(name, 2, length); break;
+        case TypeCode::Dword:
+        case TypeCode::Float: PushVariable(name, 4, length); break;
+        case TypeCode::Label:
+            if (length == Length::Byte) {
+                EmitMovlw("low (" + name + ")");
+                EmitPushW();
+            } else {
+                EmitPushLabelAddress(name);
+                if (length == Length::Dword || length == Length::Float) {
+                    EmitMovlw("upper (" + name + ")");
+                    EmitPushW();
+                    PushZeros(1);
+                }
+            }
+            break;
+        case TypeCode::ByteArray:
+            if (SkipBlanks() != '[') {
+                PushAddressOf(name, length);
+                break;
+            }
+            LoadByteArrayElement(TypeCode::Wreg, "", 0);
+            EmitPushW();
+            break;
+        case TypeCode::WordArray: {
+            if (SkipBlanks() != '[') {
+                PushAddressOf(name, length);
+                break;
+            }
+            const std::string temp = PushTempVariable(TypeCode::Word);
+            LoadWordArrayElement(TypeCode::Word, temp, 0);
+            EmitPushWord(temp);
+            PopTempVariable();
+            break;
+        }
+        case TypeCode::String: PushAddressOf(name, Length::None); break;
+        default: break;
+    }
+    return true;
+}
+
+// The list is over at the end of the statement or when no comma follows.
+bool ListContinues() {
+    const char c = SkipBlanks();
+    if (LineScanState.Pos >= LineScanState.Length || IsStatementEnd(c)) return false;
+    if (c != ',') {
+        SkipListComma();  // reports the stray character
+        return false;
+    }
+    return SkipListComma();
+}
+
+// `count` bytes from FSR0 to FSR1 (1 to 256 counted in W; more until FSR1 reaches the end).
+void EmitBlockCopy(const std::string& destination, uint32_t count) {
+    if (count == 0) return;
+    if (count <= 256) {
+        EmitMovlw(Dec(count & 255));
+        EmitLine("\tMovff POSTINC0,POSTINC1");
+        EmitLine("\tDecfsz WREG,F");
+        EmitLine("\tBra $ - 6");
+    } else {
+        const std::string end = destination + " + " + Dec(count);
+        EmitLine("\tMovff POSTINC0,POSTINC1");
+        EmitLine("\tMovlw LOW (" + end + ")");
+        EmitLine("\tCpfseq FSR1L");
+        EmitLine("\tBra $ - 8");
+        EmitLine("\tMovlw HIGH (" + end + ")");
+        EmitLine("\tCpfseq FSR1H");
+        EmitLine("\tBra $ - 14");
+    }
+    WValueUnknown = 1;
+}
+
+// The string whose address is on the stack into `name` (declared size `size` with its
+// terminator): at most size - 1 characters, stopping after a zero, then the terminator.
+void EmitPopString(const std::string& name, uint32_t size) {
+    EmitPopWord("FSR0L");
+    EmitLfsr("1", name);
+    const uint32_t characters = size > 0 ? std::min<uint32_t>(size - 1, 256) : 0;
+    if (characters > 0) {
+        EmitMovlw(Dec(characters & 255));
+        EmitLine("\tMovff POSTINC0,INDF1");
+        EmitLine("\tTstfsz POSTINC1");   // a zero copied: the terminator is in place
+        EmitLine("\tBra $ + 4");
+        EmitLine("\tBra $ + 8");
+        EmitLine("\tDecfsz WREG,F");
+        EmitLine("\tBra $ - 12");
+    }
+    EmitLine("\tClrf INDF1");
+    WValueUnknown = 1;
+}
+
+}  // namespace
+
+bool SoftwareStackAvailable() {
+    if (StackDeclared == 1 || StackMessageGiven == 1) return true;
+    ReportError(1, "No STACK size has been declared. Use DECLARE STACK_SIZE = n");
+    StackMessageGiven = 1;
+    return false;
+}
+
+char CompilePush(uint8_t fromCaller) {
+    PeekWord();
+    if (LineScanState.WordBuffer.empty() && !fromCaller && SkipBlanks() != '"') {
+        EmitLine("\tPush");
+        return ' ';
+    }
+    if (!SoftwareStackAvailable()) return ']';
+    LineScanState.ItemCount = 0;
+    char last = ' ';
+    for (;;) {
+        if (!PushItem()) return ']';
+        last = SkipBlanks();
+        if (last == ']' && LineScanState.Pos < LineScanState.Length) {
+            ++LineScanState.Pos;
+            break;
+        }
+        if (!ListContinues()) break;
+    }
+    if (!fromCaller) CheckStatementEnd();
+    return last;
+}
+
+bool PopIntoOperand(bool gosubResult) {
+    PeekWord();
+    const std::string peeked = LineScanState.WordBuffer;
+    if (!gosubResult) {
+        if (IsMacroName(peeked)) return false;
+        if (IsKeywordWord(peeked)) {
+            ReportErrorCode(68);
+            return false;
+        }
+    }
+    if (CountOperands() > 1) {
+        ReportErrorCode(gosubResult ? 12 : 2);
+        return false;
+    }
+    ReadDottedWord();
+    const std::string text = LineScanState.WordBuffer;
+    if (text.empty()) {
+        ReportErrorCode(15);
+        return false;
+    }
+    ClassifyOperand(1, text);
+    const SymbolRecord operand = CurrentSymbol;
+    const std::string& name = operand.Value;
+    const uint8_t bit = static_cast<uint8_t>(operand.Size & 0xFF);
+    switch (operand.Type) {
+        case TypeCode::QuotedString:
+            if (gosubResult) {
+                ReportErrorCode(2);
+            } else {
+                ReportErrorCode(47);
+            }
+            return false;
+        case TypeCode::IntConstant:
+            if (gosubResult) {
+                ReportErrorCode(2);
+                return false;
+            }
+            EmitPopWord(name);  // two bytes into that RAM address
+            break;
+        case TypeCode::FloatConstant:
+        case TypeCode::Label:
+            ReportErrorCode(2);
+            return false;
+        case TypeCode::ByteArray:
+        case TypeCode::WordArray: {
+            const bool words = operand.Type == TypeCode::WordArray;
+            if (SkipBlanks() == '[') {
+                UseSystemVariable("PP0");
+                if (words) UseSystemVariable("PP0H");
+                words ? EmitPopWord("PP0") : EmitPopByte("PP0");
+                CurrentSymbol = operand;
+                words ? StoreWordArrayElement(TypeCode::Word, "PP0", 0)
+                      : StoreByteArrayElement(TypeCode::Byte, "PP0", 0);
+                break;
+            }
+            if (gosubResult) break;  // a whole array takes no result
+            // The source's address, then its bytes: as many as this array holds.
+            EmitPopWord("FSR0L");
+            EmitLfsr("1", name);
+            EmitBlockCopy(name, static_cast<uint32_t>(operand.Size) * (words ? 2u : 1u));
+            break;
+        }
+        case TypeCode::Byte:
+            if (!gosubResult && IsWregByAddress(name))
+                EmitPopW();
+            else
+                EmitPopByte(name);
+            break;
+        case TypeCode::Word: EmitPopWord(name); break;
+        case TypeCode::Dword: EmitPopDword(name); break;
+        case TypeCode::Float: EmitPopFloat(name); break;
+        case TypeCode::Bit: EmitPopBit(name, bit); break;
+        case TypeCode::String: EmitPopString(name, static_cast<uint32_t>(operand.Size)); break;
+        default: break;
+    }
+    return true;
+}
+
+void CompilePop() {
+    PeekWord();
+    if (LineScanState.WordBuffer.empty() && SkipBlanks() != '"') {
+        EmitLine("\tPop");
+        return;
+    }
+    if (!SoftwareStackAvailable()) return;
+    LineScanState.ItemCount = 0;
+    for (;;) {
+        if (!PopIntoOperand(false)) return;
+        if (!ListContinues()) break;
+    }
+    CheckStatementEnd();
+}
+
+}  // namespace compiler
