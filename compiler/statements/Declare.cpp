@@ -16,6 +16,8 @@
 #include "compiler/core/Global_functions.h"
 #include "compiler/emitter/Mnemonics.h"
 #include "compiler/expressions/Interpreter.h"
+#include "compiler/library/Library_18.h"
+#include "compiler/statements/Declare_lcd.h"
 #include "compiler/statements/Statements.h"
 
 namespace compiler {
@@ -442,6 +444,7 @@ void ResetDeclareSettings() {
     FloatDisplayLarge = 0;
     StampCompatibleSin = StampCompatibleCos = StampCompatibleSqr = 0;
     HighLowTrisReverse = 0;
+    ResetLibrarySettings();
     if (CompilePass <= 1) {
         // The settings that carry over between passes start again with each compilation.
         IcdRequested = 0;
@@ -517,6 +520,8 @@ void CompileDeclare(uint8_t withDeclareWord) {
         it->second();
         return;
     }
+    // The display settings of this list are compiled by their own handlers.
+    if (CompileLcdDeclare(keyword)) return;
     if (PendingSettings().count(keyword) != 0) {
         ReportFeatureNotSupported("DECLARE " + keyword);
         return;
