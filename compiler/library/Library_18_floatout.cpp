@@ -111,7 +111,8 @@ void WriteScalingForm(LibraryWriter& w, const std::string& entry) {
     w.Line("fp@02");
     w.Movlw(127);
     w.Subwf(e, 1);  // e = exponent - 127; carry clear when below 1
-    w.Bnc("fp@120");
+    w.Btfss(kStatus, 0);
+    w.Bra("fp@120");
     for (int i = 0; i < 4; ++i) ShiftMLeft(w);  // M = 8 x (1 + mantissa): value = M x 2^(e-3)
     w.Line("fp@66");
     // While the value is 10 or more: divide by ten.
@@ -223,7 +224,8 @@ void WriteScalingForm(LibraryWriter& w, const std::string& entry) {
     w.Movlw(48);
     Send(w);
     w.Movf(ppz, 1);
-    w.Bz("fp@3A");  // no places: the "0" alone
+    w.Btfsc(kStatus, 2);
+    w.Bra("fp@3A");  // no places: the "0" alone
     w.Movlw(46);
     Send(w);
     // min(D - 1, P) zeros
@@ -265,14 +267,16 @@ void WriteScalingForm(LibraryWriter& w, const std::string& entry) {
     w.Bra("fp@29C");
     w.Line("fp@2A6");
     w.Movf(sign, 1);
-    w.Bz("fp@3A");
+    w.Btfsc(kStatus, 2);
+    w.Bra("fp@3A");
     w.Movf(digit, 0);
     w.Addlw(48);
     Send(w);
     w.Movf(count, 1);
     w.Bnz("fp@2D0");
     w.Movf(ppz, 1);
-    w.Bz("fp@3A");
+    w.Btfsc(kStatus, 2);
+    w.Bra("fp@3A");
     w.Movlw(46);
     Send(w);
     w.Line("fp@2D0");

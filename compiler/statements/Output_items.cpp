@@ -365,9 +365,8 @@ bool EmitByteArrayOutput(bool inlineForm, const std::string& arrayName, const st
     }
     const std::string index = PushTempVariable(TypeCode::Byte);
     EmitClrf(index);
-    MakeUniqueLabel();
+    MakeUniqueLabel();  // the loop's label, here
     const std::string loop = TempLabelBuffer;
-    EmitInnerLabel(loop);
     LoadByteElement_Wreg_ByteIndex(arrayName, index);
     switch (argumentType) {
         case TypeCode::Byte: EmitMovwf(argumentName); break;

@@ -114,17 +114,16 @@ void PrintStringVariable(const std::string& name, int size) {
     const std::string counter = PushTempVariable(TypeCode::Byte);
     EmitLfsr("0", name);
     StoreConstantToByte(Dec(size > 0 && size < 256 ? size : 0), counter);
-    MakeUniqueLabel();
+    MakeUniqueLabel();  // the loop's label, here
     const std::string loop = TempLabelBuffer;
-    MakeUniqueLabel();
-    const std::string done = TempLabelBuffer;
-    EmitInnerLabel(loop);
+    ++LabelCounter;
+    const std::string done = "Kv@lb" + Dec(LabelCounter);
     EmitMovf("POSTINC0", false);
     EmitBz(done);
     EmitLibraryCall("Print");
     EmitDecfsz(counter, true);
     EmitBra(loop);
-    EmitInnerLabel(done);
+    EmitLabel(done);
     PopTempVariable();
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -26,14 +27,14 @@ struct ErrorCase {
 
 TEST(PrintStatement, FailureTexts) {
     const ErrorCase cases[] = {
-        {{"DIM B AS BYTE", "PRINT DEC0 B"}, "Invalid DEC modifier"},
-        {{"DIM B AS BYTE", "PRINT HEX9 B"}, "Invalid HEX modifier"},
-        {{"DIM B AS BYTE", "PRINT BIN33 B"}, "Invalid BIN modifier"},
-        {{"DIM B AS BYTE", "PRINT DEC11 B"}, "Invalid DEC modifier"},
+        {{"DIM BV AS BYTE", "PRINT DEC0 BV"}, "Invalid DEC modifier"},
+        {{"DIM BV AS BYTE", "PRINT HEX9 BV"}, "Invalid HEX modifier"},
+        {{"DIM BV AS BYTE", "PRINT BIN33 BV"}, "Invalid BIN modifier"},
+        {{"DIM BV AS BYTE", "PRINT DEC11 BV"}, "Invalid DEC modifier"},
         {{"PRINT HEX 1.5"}, "Cannot display a HEX floating point value"},
         {{"PRINT BIN 1.5"}, "Cannot display a BINARY floating point value"},
-        {{"DIM F AS FLOAT", "PRINT DEC9 F"}, "Cannot display more than 8 remainder digits"},
-        {{"DIM F AS FLOAT", "PRINT DEC ~F"}, "Cannot complement a FLOAT"},
+        {{"DIM FV AS FLOAT", "PRINT DEC9 FV"}, "Cannot display more than 8 remainder digits"},
+        {{"DIM FV AS FLOAT", "PRINT DEC ~FV"}, "Cannot complement a FLOAT"},
         {{"PRINT INVERSE 1, \"A\""}, "Invalid LCD Type for the INVERSE modifier"},
         {{"PRINT FONT 1"}, "Invalid LCD Type for the FONT modifier"},
         {{"PRINT AT 5, 1, \"X\""}, "No such line on LCD"},
@@ -46,11 +47,11 @@ TEST(PrintStatement, FailureTexts) {
         {{"DECLARE LCD_DATAUS 300"}, "Maximum value for LCD_DELAYUS is 255"},
         {{"DECLARE LCD_TYPE SED", "PRINT \"A\""}, "LCD_TYPE SED is not supported"},
         {{"DECLARE LCD_TYPE SED", "CLS"}, "LCD_TYPE SED is not supported"},
-        {{"DIM A[4] AS BYTE", "PRINT STR A\\5"}, "STR length 5 is larger than the 4 bytes of A"},
-        {{"DIM A[4] AS BYTE", "DIM N AS BYTE", "PRINT STR A\\N"}, "Must be a constant value for STR length"},
-        {{"DIM B AS BYTE", "PRINT STR B"}, "Must be a Byte Array or a String variable"},
+        {{"DIM AR[4] AS BYTE", "PRINT STR AR\\5"}, "STR length 5 is larger than the 4 bytes of AR"},
+        {{"DIM AR[4] AS BYTE", "DIM NV AS BYTE", "PRINT STR AR\\NV"}, "Must be a constant value for STR length"},
+        {{"DIM BV AS BYTE", "PRINT STR BV"}, "Must be a Byte Array or a String variable"},
         {{"PRINT REP \"-\""}, "Invalid REP modifier"},
-        {{"DIM S AS STRING * 4", "PRINT DEC S"}, "S is an unsupported variable type/value at this position"},
+        {{"DIM ST AS STRING * 4", "PRINT DEC ST"}, "ST is an unsupported variable type/value at this position"},
         {{"PRINT DEC \"AB\""}, "A Quoted character string is not supported at this position"},
     };
     for (const ErrorCase& c : cases) {
@@ -62,10 +63,10 @@ TEST(PrintStatement, FailureTexts) {
 
 TEST(PrintStatement, AcceptedForms) {
     const std::vector<std::vector<std::string>> programs = {
-        {"DIM B AS BYTE", "PRINT BIN32 B"},
-        {"DIM W AS WORD", "PRINT DEC10 W, SDEC W, SHEX2 W, IBIN W, @W, #W"},
+        {"DIM BV AS BYTE", "PRINT BIN32 BV"},
+        {"DIM WV AS WORD", "PRINT DEC10 WV, SDEC WV, SHEX2 WV, IBIN WV, @WV, #WV"},
         {"DECLARE LCD_TYPE ALPHANUMERIC", "DECLARE LCD_LINES 4", "CURSOR 4, 20", "CLS"},
-        {"DIM F AS FLOAT", "PRINT DEC8 F, DEC -F, HEX F, BIN ~F"},
+        {"DIM FV AS FLOAT", "PRINT DEC8 FV, DEC -FV, HEX FV, BIN ~FV"},
     };
     for (const auto& p : programs) {
         CompilePasses(p, 0);
@@ -73,24 +74,33 @@ TEST(PrintStatement, AcceptedForms) {
     }
 }
 
+std::string Upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// Lines holding the text (case-blind, as the assembler reads them).
 size_t Count(const std::vector<std::string>& code, const std::string& text) {
     return static_cast<size_t>(std::count_if(code.begin(), code.end(), [&](const std::string& l) {
-        return l.find(text) != std::string::npos;
+        return Upper(l).find(Upper(text)) != std::string::npos;
     }));
 }
 
+// A call of the routine, in any of the call forms the emitter writes.
 bool Calls(const std::vector<std::string>& code, const std::string& routine) {
-    for (const std::string& l : code)
-        if (l.find("call") != std::string::npos || l.find("CALL") != std::string::npos || l.find("@USE@_CALL") != std::string::npos)
-            if (l.size() >= routine.size() && l.compare(l.size() - routine.size(), routine.size(), routine) == 0)
-                return true;
+    const std::string r = Upper(routine);
+    for (const std::string& line : code) {
+        const std::string l = Upper(line);
+        if (l.find("CALL") == std::string::npos) continue;
+        if (l.size() >= r.size() && l.compare(l.size() - r.size(), r.size(), r) == 0) return true;
+    }
     return false;
 }
 
 TEST(PrintStatement, ItemCode) {
     using compiler::RequiredRoutineFlags;
     // Two number items: BPFH loaded once, before the first.
-    CompilePasses({"DIM B AS BYTE", "DIM W AS WORD", "PRINT DEC B, \"x\", HEX W"}, 0);
+    CompilePasses({"DIM BV AS BYTE", "DIM WV AS WORD", "PRINT DEC BV, \"x\", HEX WV"}, 0);
     auto code = CodeLines();
     EXPECT_EQ(Count(code, "BPFH"), 1u) << MessageText();
     // A byte without a width: its "b" entry, no GEN4H load.
@@ -98,15 +108,15 @@ TEST(PrintStatement, ItemCode) {
     EXPECT_EQ(Count(code, "GEN4H"), 1u);  // the word item's Clrf only
     EXPECT_TRUE(Calls(code, "out@hex"));
 
-    CompilePasses({"DIM B AS BYTE", "PRINT DEC3 B"}, 0);
+    CompilePasses({"DIM BV AS BYTE", "PRINT DEC3 BV"}, 0);
     code = CodeLines();
     EXPECT_TRUE(Calls(code, "out@decc"));
     EXPECT_EQ(Count(code, "GEN4H"), 1u);
 
     // HEX2 of a word prints its low byte through the byte entry; HEX3 the whole word.
-    CompilePasses({"DIM W AS WORD", "PRINT HEX2 W"}, 0);
+    CompilePasses({"DIM WV AS WORD", "PRINT HEX2 WV"}, 0);
     EXPECT_TRUE(Calls(CodeLines(), "out@hexc"));
-    CompilePasses({"DIM W AS WORD", "PRINT HEX3 W"}, 0);
+    CompilePasses({"DIM WV AS WORD", "PRINT HEX3 WV"}, 0);
     EXPECT_TRUE(Calls(CodeLines(), "out@hex"));
 
     // A constant above 65535: the dword routine, with the unsigned division.

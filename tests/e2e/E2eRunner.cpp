@@ -596,12 +596,15 @@ std::vector<std::pair<uint64_t, std::string>> PinStates(const std::string& pin,
 
 std::vector<LcdTransfer> DecodeLcd(bool eightBit, const std::vector<RegisterWrite>& writes) {
     std::vector<LcdTransfer> out;
-    // Latch and direction of ports B and C, replayed write by write.
-    uint32_t latB = 0, latC = 0, trisB = 0xFF;
+    // gpsim keeps a write to PORTB apart from LATB (a Bcf of LATB writes the latch's own older
+    // value), so the lines are replayed by their register: EN and RS from LATB, the 4-bit data
+    // from PORTB, the 8-bit data from LATC (or PORTC).
+    uint32_t latB = 0, portB = 0, portC = 0, trisB = 0xFF;
     bool enable = false;
     for (const RegisterWrite& w : writes) {
-        if (w.address == 0xF81 || w.address == 0xF8A) latB = w.value;
-        else if (w.address == 0xF82 || w.address == 0xF8B) latC = w.value;
+        if (w.address == 0xF8A) latB = w.value;
+        else if (w.address == 0xF81) portB = w.value;
+        else if (w.address == 0xF82 || w.address == 0xF8B) portC = w.value;
         else if (w.address == 0xF93) trisB = w.value;
         else continue;
         const bool now = ((trisB >> 3) & 1) == 0 && ((latB >> 3) & 1) != 0;
@@ -609,7 +612,7 @@ std::vector<LcdTransfer> DecodeLcd(bool eightBit, const std::vector<RegisterWrit
             LcdTransfer t;
             t.cycle = w.cycle;
             t.data = ((latB >> 2) & 1) != 0;
-            t.value = eightBit ? (latC & 0xFF) : ((latB >> 4) & 0x0F);
+            t.value = eightBit ? (portC & 0xFF) : ((portB >> 4) & 0x0F);
             out.push_back(t);
         }
         enable = now;

@@ -145,7 +145,9 @@ std::vector<std::pair<uint64_t, std::string>> PinStates(const std::string& pin,
 
 // An HD44780 display on the pins, decoded from the writes: one transfer at each falling edge of
 // the enable line RB3, with the register select RB2 ("I" instruction, "D" data) and the data: the
-// nibble on RB4-RB7 on a 4-bit bus, the byte of PORTC on an 8-bit bus. Each with its cycle.
+// nibble on RB4-RB7 on a 4-bit bus, the byte of PORTC on an 8-bit bus. Each with its cycle. EN and
+// RS are read from the writes to LATB and the 4-bit data from those to PORTB, as the library's
+// print routine writes them (gpsim keeps the two registers apart).
 struct LcdTransfer {
     uint64_t cycle = 0;
     bool data = false;
