@@ -4,6 +4,7 @@
 // and the dispatcher sending nothing for a selector no device answers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <sstream>
@@ -165,7 +166,8 @@ std::vector<Case> FloatCases(bool large) {
 }
 
 constexpr uint32_t kBuffers = 0x100;
-constexpr uint32_t kBufferSize = 48;
+constexpr uint32_t kBufferSize = 40;
+constexpr size_t kCasesPerProgram = 24;  // their buffers fit the RAM above 0x100
 
 // Writes the program, runs it, and returns each case's text (or reports why it could not run).
 std::vector<std::string> Run(const std::vector<Case>& cases, bool large) {
@@ -241,8 +243,14 @@ class NumberOutputRun : public CompilerTest {};
 void Check(const std::vector<Case>& cases, bool large) {
     if (!std::filesystem::exists(gpsim::kGpasm) || !std::filesystem::exists(gpsim::kGpsim))
         GTEST_FAIL() << "gpasm or gpsim is not installed (make deps)";
-    const std::vector<std::string> texts = Run(cases, large);
-    ASSERT_EQ(texts.size(), cases.size());
+    std::vector<std::string> texts;
+    for (size_t from = 0; from < cases.size(); from += kCasesPerProgram) {
+        const std::vector<Case> part(cases.begin() + static_cast<long>(from),
+                                     cases.begin() + static_cast<long>(std::min(cases.size(), from + kCasesPerProgram)));
+        const std::vector<std::string> t = Run(part, large);
+        ASSERT_EQ(t.size(), part.size());
+        texts.insert(texts.end(), t.begin(), t.end());
+    }
     for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(texts[i], cases[i].expected) << cases[i].what;
 }
 
