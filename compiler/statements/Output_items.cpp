@@ -94,11 +94,30 @@ bool ReadModifierCount(const std::string& keyword, size_t letters, int maxChars,
     for (int32_t p = at; p < S().Length && read < maxChars && std::isdigit(static_cast<unsigned char>(S().UpperLine[static_cast<size_t>(p)]));
          ++p, ++read)
         value = value * 10 + (S().UpperLine[static_cast<size_t>(p)] - '0');
-    if (read == 0 || value == 0 || value > maxCount) {
+    // A digit beyond the count characters makes a modifier no table row has (HEX12).
+    const size_t after = static_cast<size_t>(at + read);
+    const bool extraDigit = after < S().UpperLine.size() && std::isdigit(static_cast<unsigned char>(S().UpperLine[after]));
+    if (read == 0 || value == 0 || value > maxCount || extraDigit) {
         ReportError(75, keyword);
         return false;
     }
     count = static_cast<uint8_t>(value);
+    return true;
+}
+
+// Peeks the operand's first word; false after the error for a macro name without braces (a macro
+// call in braces is not supported yet).
+bool PeekOperandWord(std::string& peeked) {
+    PeekWord();
+    peeked = S().WordBuffer;
+    if (!peeked.empty() && FindMacro(0, peeked)) {
+        ReportError(59, peeked);
+        return false;
+    }
+    if (SkipBlanks() == '{') {
+        ReportFeatureNotSupported("a macro call in an output item");
+        return false;
+    }
     return true;
 }
 
@@ -140,16 +159,8 @@ void UseFloatOutputWork() {
 bool NumberOperand(const std::string& base, bool isSigned, bool timeoutWanted, const std::string& timeoutLabel,
                    uint8_t count) {
     if (SkipBlanks() == ',') ++S().Pos;
-    PeekWord();
-    const std::string peeked = S().WordBuffer;
-    if (!peeked.empty() && FindMacro(0, peeked)) {
-        ReportError(59, peeked);
-        return false;
-    }
-    if (SkipBlanks() == '{') {
-        ReportFeatureNotSupported("a macro call in an output item");
-        return false;
-    }
+    std::string peeked;
+    if (!PeekOperandWord(peeked)) return false;
     const bool isDec = base.find("dec") != std::string::npos;
     const bool isHex = base.find("hex") != std::string::npos;
     Size size = Size::Word;
@@ -455,16 +466,8 @@ bool EmitRepOutput(bool timeoutWanted, const std::string& timeoutLabel) {
 bool EmitCharacterOutput(bool timeoutWanted, const std::string& timeoutLabel, const std::string& /*destination*/,
                          const std::string& routine) {
     Use({"PP2", "PP2H", "BPFH"});
-    PeekWord();
-    const std::string peeked = S().WordBuffer;
-    if (!peeked.empty() && FindMacro(0, peeked)) {
-        ReportError(59, peeked);
-        return false;
-    }
-    if (SkipBlanks() == '{') {
-        ReportFeatureNotSupported("a macro call in an output item");
-        return false;
-    }
+    std::string peeked;
+    if (!PeekOperandWord(peeked)) return false;
     if (!peeked.empty() && peeked[0] == '"') {
         ReportErrorCode(47);
         return false;

@@ -31,6 +31,7 @@ TEST(PrintStatement, FailureTexts) {
         {{"DIM BV AS BYTE", "PRINT HEX9 BV"}, "Invalid HEX modifier"},
         {{"DIM BV AS BYTE", "PRINT BIN33 BV"}, "Invalid BIN modifier"},
         {{"DIM BV AS BYTE", "PRINT DEC11 BV"}, "Invalid DEC modifier"},
+        {{"DIM BV AS BYTE", "PRINT HEX12 BV"}, "Invalid HEX modifier"},
         {{"PRINT HEX 1.5"}, "Cannot display a HEX floating point value"},
         {{"PRINT BIN 1.5"}, "Cannot display a BINARY floating point value"},
         {{"DIM FV AS FLOAT", "PRINT DEC9 FV"}, "Cannot display more than 8 remainder digits"},
@@ -58,6 +59,21 @@ TEST(PrintStatement, FailureTexts) {
         CompilePasses(c.lines, 0);
         EXPECT_NE(MessageText().find(c.message), std::string::npos)
             << c.lines.back() << "\nexpected: " << c.message << "\ngot: " << MessageText();
+    }
+}
+
+// Broken lines end in an error, never in a crash or a silent success.
+TEST(PrintStatement, BrokenLinesAreErrors) {
+    const char* lines[] = {
+        "PRINT", "PRINT \"", "PRINT REP", "PRINT REP \"", "PRINT REP \"a", "PRINT REP \"a\"\\",
+        "PRINT REP 65", "PRINT DEC", "PRINT DEC ,", "PRINT AT", "PRINT AT 1", "PRINT AT 1,", "PRINT STR",
+        "PRINT STR X\\", "CURSOR", "CURSOR 1", "CLS X Y", "DECLARE LCD_TYPE", "PRINT HEX12345678901234567890 1",
+        "PRINT #", "PRINT @", "PRINT IHEX", "PRINT 1,,2", "PRINT \"AB\" \"CD\"", "DECLARE LCD_RSPIN PORTB.9",
+        "DECLARE LCD_DTPORT PORTZ", "PRINT SDEC", "PRINT BIN99 1", "PRINT DEC -", "PRINT ~",
+    };
+    for (const char* line : lines) {
+        CompilePasses({line}, 0);
+        EXPECT_GT(compiler::DiagnosticState.ErrorCount, 0) << line << "\n" << MessageText();
     }
 }
 
