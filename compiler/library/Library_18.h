@@ -108,6 +108,11 @@ struct LibrarySettingsRecord {
     DeclaredValue InternalFont{0, 0}, FontAddr{0, 0}, GlcdCsInvert{0, 0};
     int32_t LcdRamSize = 8192;
     int32_t LcdTextHomeAddress = 0;
+    int32_t LcdCommandUs = 2000;    // LCD_COMMANDUS: wait after the clear and home instructions
+    int32_t LcdDataUs = 50;         // LCD_DATAUS: wait after every other byte (0: none)
+    int32_t LcdTextPages = 3, LcdGraphicPages = 1;
+    int32_t GlcdStrobeDelay = 0;
+    uint8_t ToshibaLayoutDone = 0;  // the layout was computed from declared values in this pass
     PinSetting LcdDt{"PORTB", 4}, LcdRs{"PORTB", 2}, LcdEn{"PORTB", 3}, LcdRw{"PORTC", 0},
         LcdCs1{"PORTC", 1}, LcdCs2{"PORTC", 2}, LcdCd{"PORTA", 0}, LcdCe{"PORTE", 0},
         LcdWr{"PORTE", 1}, LcdRd{"PORTE", 2}, LcdRst{"PORTA", 1};

@@ -19,6 +19,7 @@
 #include "compiler/library/Library_18_delays.h"
 #include "compiler/library/Library_18_float.h"
 #include "compiler/library/Library_18_intfuncs.h"
+#include "compiler/library/Library_18_lcd.h"
 #include "compiler/library/Library_18_lookup.h"
 #include "compiler/library/Library_18_muldiv.h"
 #include "compiler/library/Library_18_pins.h"
@@ -48,7 +49,7 @@ std::vector<RoutineBlock> MakeBlocks() {
          WriteCompareEntriesBlock},
         {"COUNT", {{878, "c@ntn"}, {879, "c@nt"}}, nullptr},
         {"LCD text routines",
-         {{296, "lcd@cls"}, {297, "lcd@crs"}, {298, "lcd@cur"}, {220, "print@mstr"}}, nullptr},
+         {{296, "lcd@cls"}, {297, "lcd@crs"}, {298, "lcd@cur"}, {220, "print@mstr"}}, WriteLcdTextBlock},
         {"number input",
          {{702, "in@dec"}, {703, "in@hex"}, {704, "in@bin"}, {705, "in@dec32"}, {706, "in@hex32"},
           {707, "in@bin32"}, {708, "valdec@32"}, {709, "valhex@32"}, {710, "valbin@32"}},
@@ -60,11 +61,11 @@ std::vector<RoutineBlock> MakeBlocks() {
           {311, "out@decb"}, {312, "out@hexb"}, {313, "out@binb"}, {314, "out@sign"},
           {315, "out@sdec32"}, {316, "out@sbin32"}, {317, "out@shex32"}, {318, "out@sign32"},
           {840, "rep"}, {842, "sb@strout"}, {922, "send@it"}, {1188, "out@float"}},
-         nullptr},
+         WriteNumberOutputBlock},
         {"string output (CSTR, ESTR)",
          {{844, "cstr"}, {845, "cstr to a string"}, {846, "estr"}, {847, "estr to a string"}},
          nullptr},
-        {"PRINT", {{320, "print"}}, nullptr},
+        {"PRINT", {{320, "print"}}, WritePrintBlock},
         {"graphic LCD",
          {{321, "lcd@plot"}, {322, "p@xl"}, {323, "read@Byte"}, {324, "glcd@p"}, {325, "glcd@g"},
           {326, "glcd@rdtxt"}, {327, "getbit@pos"}, {328, "tg@l"}, {329, "check@page"},
@@ -89,7 +90,7 @@ std::vector<RoutineBlock> MakeBlocks() {
          {{652, "hrsin"}, {653, "hrsin2"}, {654, "h@rsin"}, {656, "hs@par"}, {658, "hrsout"},
           {222, "hrsout@mstr"}},
          nullptr},
-        {"character dispatchers", {{920, "ch@rcv"}, {921, "ch@snd"}}, nullptr},
+        {"character dispatchers", {{920, "ch@rcv"}, {921, "ch@snd"}}, WriteCharacterDispatchersBlock},
         {"HPWM", {{901, "H@pwm"}}, WriteHpwmBlock},
         {"one-wire",
          {{718, "ow@in"}, {719, "ow@out"}, {720, "ow@rst1"}, {721, "ow@rst2"}, {722, "ow@rst"},

@@ -17,6 +17,7 @@
 #include "compiler/emitter/Mnemonics.h"
 #include "compiler/expressions/Interpreter.h"
 #include "compiler/library/Library_18.h"
+#include "compiler/statements/Declare_lcd.h"
 #include "compiler/statements/Statements.h"
 
 namespace compiler {
@@ -430,7 +431,6 @@ void SetDeclareMark(const std::string& keyword) { gDeclareMarks.insert(keyword);
 
 void ResetDeclareSettings() {
     gDeclareMarks.clear();
-    ResetLibrarySettings();
     PllEnabled = 1;
     DebugRequested = 0;
     ProgramStartAddress = 0;
@@ -447,6 +447,7 @@ void ResetDeclareSettings() {
     FloatDisplayLarge = 0;
     StampCompatibleSin = StampCompatibleCos = StampCompatibleSqr = 0;
     HighLowTrisReverse = 0;
+    ResetLibrarySettings();
     if (CompilePass <= 1) {
         // The settings that carry over between passes start again with each compilation.
         IcdRequested = 0;
@@ -493,7 +494,6 @@ bool IsDeclareSetting(const std::string& keyword) {
            PendingSettings().count(keyword) != 0 || NeedsDeclareWord(keyword) || IsPeripheralDeclare(keyword);
 }
 
-bool DeclareAlreadyUsed(const std::string& keyword) { return AlreadyDeclared(keyword); }
 uint32_t ReadDeclareConstant() { return ReadConstantValue(); }
 bool DeclarePublishingPass() { return InPublishingPass(); }
 
@@ -527,6 +527,8 @@ void CompileDeclare(uint8_t withDeclareWord) {
         return;
     }
     if (CompilePeripheralDeclare(keyword)) return;
+    // The display settings of this list are compiled by their own handlers.
+    if (CompileLcdDeclare(keyword)) return;
     if (PendingSettings().count(keyword) != 0) {
         ReportFeatureNotSupported("DECLARE " + keyword);
         return;

@@ -69,10 +69,9 @@ void CompileAutoContextSave();
 // messages) when they do not.
 bool CheckFinalRamLayout();
 
-// What the handlers of other files share with this one. DeclareAlreadyUsed: the setting's mark is
-// set (a repeated line), after the warning. ReadDeclareConstant: an integer constant expression.
-// DeclarePublishingPass: constants are published in this pass.
-bool DeclareAlreadyUsed(const std::string& keyword);
+// What the handlers of other files share with this one besides DeclareRepeated:
+// ReadDeclareConstant reads an integer constant expression; DeclarePublishingPass is true in the
+// passes that publish constants.
 uint32_t ReadDeclareConstant();
 bool DeclarePublishingPass();
 

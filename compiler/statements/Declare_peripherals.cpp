@@ -27,7 +27,7 @@ void PublishPin(const PinSetting& pin, const std::string& portName, const std::s
 // published all the same.
 void CompilePin(const std::string& keyword, PinSetting& pin, const std::string& portName,
                 const std::string& pinName) {
-    if (DeclareAlreadyUsed(keyword)) return;
+    if (DeclareRepeated(keyword)) return;
     const bool read = ParsePortBit();
     if (read) {
         pin.Port = CurrentSymbol.Value;
@@ -50,7 +50,7 @@ void CompilePin(const std::string& keyword, PinSetting& pin, const std::string& 
 
 // A whole port: PORTA, PORTB, PORTC or PORTE by name.
 void CompilePort(const std::string& keyword, std::string& port, const std::string& publishedName) {
-    if (DeclareAlreadyUsed(keyword)) return;
+    if (DeclareRepeated(keyword)) return;
     ReadDottedWord();
     if (S().WordBuffer.empty()) {
         ReportErrorCode(15);
@@ -71,7 +71,7 @@ void CompilePort(const std::string& keyword, std::string& port, const std::strin
 
 // An ON/OFF setting; `mark` false for the one that may be repeated (the last line wins).
 void CompileSwitch(const std::string& keyword, uint8_t& value, const char* publishedName, bool mark = true) {
-    if (mark && DeclareAlreadyUsed(keyword)) return;
+    if (mark && DeclareRepeated(keyword)) return;
     ReadWord();
     const bool on = ParseSwitch(S().WordBuffer);
     if (DiagnosticState.LineHasError) return;
@@ -83,7 +83,7 @@ void CompileSwitch(const std::string& keyword, uint8_t& value, const char* publi
 
 // A numeric setting stored as read.
 void CompileNumber(const std::string& keyword, int32_t& value, const char* publishedName) {
-    if (DeclareAlreadyUsed(keyword)) return;
+    if (DeclareRepeated(keyword)) return;
     value = static_cast<int32_t>(ReadDeclareConstant());
     SetDeclareMark(keyword);
     if (DeclarePublishingPass()) PublishDeclareConstant(publishedName, static_cast<uint32_t>(value));
@@ -91,7 +91,7 @@ void CompileNumber(const std::string& keyword, int32_t& value, const char* publi
 }
 
 void CompileButtonDelay() {
-    if (DeclareAlreadyUsed("BUTTON_DELAY")) return;
+    if (DeclareRepeated("BUTTON_DELAY")) return;
     uint32_t value = ReadDeclareConstant();
     if (value > 255) {
         value = 255;
@@ -104,7 +104,7 @@ void CompileButtonDelay() {
 }
 
 void CompilePulsinMaximum() {
-    if (DeclareAlreadyUsed("PULSIN_MAXIMUM")) return;
+    if (DeclareRepeated("PULSIN_MAXIMUM")) return;
     const int32_t value = static_cast<int32_t>(ReadDeclareConstant());
     L().PulsinMaximum = value;
     if (value <= 0) {
@@ -122,7 +122,7 @@ void CompilePulsinMaximum() {
 
 // The A/D conversion clock, by name or as the number of the clock-select field.
 void CompileAdinTad() {
-    if (DeclareAlreadyUsed("ADIN_TAD")) return;
+    if (DeclareRepeated("ADIN_TAD")) return;
     PeekWord();
     const std::string word = S().WordBuffer;
     if (word.empty()) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "compiler/library/Library_18.h"
 #include "compiler/statements/Declare.h"
 #include "platform/TempFolder.h"
 #include "tests/compiler/StatementPasses.h"
@@ -163,8 +164,29 @@ TEST_F(DeclareTest, OptimiserLevelNeedsTheOptimiser) {
 TEST_F(DeclareTest, SettingsOfOtherUnitsAreRefusedNotDropped) {
     RunTable({
         {{"DECLARE RSOUT_PIN PORTB.0"}, {Error(1, "'DECLARE RSOUT_PIN' is not supported yet")}, {}},
-        {{"LCD_TYPE = 1"}, {Error(1, "'DECLARE LCD_TYPE' is not supported yet")}, {}},
-        {{"DECLARE KEYPAD_PORT PORTB"}, {Error(1, "'DECLARE KEYPAD_PORT' is not supported yet")}, {}},
+        {{"DECLARE GLCD_EXTERNAL_PRINT MYPRINT"}, {Error(1, "'DECLARE GLCD_EXTERNAL_PRINT' is not supported yet")}, {}},
+    });
+}
+
+TEST_F(DeclareTest, DisplaySettingsAreStored) {
+    RunTable({
+        {{"LCD_TYPE = 1"}, {}, [] { EXPECT_EQ(LibrarySettings.LcdType, 1); }},
+        {{"DECLARE LCD_TYPE TOSHIBA"}, {}, [] { EXPECT_EQ(LibrarySettings.LcdType, 2); }},
+        {{"DECLARE LCD_INTERFACE 8", "DECLARE LCD_LINES 4"}, {},
+         [] {
+             EXPECT_EQ(LibrarySettings.LcdInterface.Value, 8);
+             EXPECT_EQ(LibrarySettings.LcdLines.Value, 4);
+         }},
+        {{"DECLARE LCD_COMMANDUS 70000"}, {Error(1, "Maximum value for LCD_COMMANDUS is 65535")},
+         [] { EXPECT_EQ(LibrarySettings.LcdCommandUs, 70000); }},
+        // The Toshiba layout from the declared resolution and font (30 columns, 3 + 1 pages).
+        {{"DECLARE LCD_TYPE TOSHIBA", "DECLARE LCD_X_RES 240", "DECLARE LCD_Y_RES 128", "DECLARE LCD_FONT_WIDTH 8"},
+         {},
+         [] {
+             EXPECT_EQ(ToshibaLcdLayout.TextArea, 91u);
+             EXPECT_EQ(ToshibaLcdLayout.GraphicHomeAddress, 1456u);
+             EXPECT_EQ(ToshibaLcdLayout.CgramHomeAddress, 6144u);
+         }},
     });
 }
 

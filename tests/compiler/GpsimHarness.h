@@ -197,8 +197,9 @@ inline platform::ProcessStatus Gpasm(const std::filesystem::path& folder, const 
 }
 
 // Assembles and runs a whole program that ends by jumping to 0x1000; the RAM bytes gpsim shows
-// there, or empty with `why` set (also when it does not get there within 100000 cycles).
-inline std::vector<uint8_t> SimulateToRam(const std::vector<std::string>& program, std::string& why) {
+// there, or empty with `why` set (also when it does not get there within `cycles` cycles).
+inline std::vector<uint8_t> SimulateToRam(const std::vector<std::string>& program, std::string& why,
+                                          long cycles = 100000) {
     platform::TempFolder work("tarvel-gpsim-");
     std::string text;
     for (const std::string& l : program) text += l + "\n";
@@ -214,7 +215,8 @@ inline std::vector<uint8_t> SimulateToRam(const std::vector<std::string>& progra
     }
     // gpsim has no 18F25K20; the 18F2520 has the same core and RAM.
     const std::string script =
-        "processor p18f2520\nload x.hex\nbreak e 0x1000\nbreak c 100000\nrun\necho ==RAM==\ndump r\nquit\n";
+        "processor p18f2520\nload x.hex\nbreak e 0x1000\nbreak c " + std::to_string(cycles) +
+        "\nrun\necho ==RAM==\ndump r\nquit\n";
     platform::ReplaceFile(work.path() / "run.stc", script);
     out.clear();
     auto sim = platform::RunProcess(kGpsim, {"-i", "-c", "run.stc"}, platform::ChildOutput::Pipe, &out,

@@ -175,14 +175,13 @@ TEST_F(LibraryTest, FaultyDeviceFileIsReported) {
 
 TEST_F(LibraryTest, RequiredRoutineWithoutWriterIsACompileError) {
     RequiredRoutineFlags[901] = 1;  // H@pwm
-    RequiredRoutineFlags[921] = 1;  // ch@snd
-    RequiredRoutineFlags[920] = 1;  // ch@rcv
+    RequiredRoutineFlags[972] = 1;  // pop@4
     bool ok = false;
     Lines lib = WriteLibrary(&ok);
     EXPECT_TRUE(ok);
     EXPECT_EQ(MessageList.lines,
-              (Lines{"Run-time library routine character dispatchers (ch@rcv, ch@snd) is not available in this compiler yet",
-                     "Run-time library routine HPWM (H@pwm) is not available in this compiler yet"}));
+              (Lines{"Run-time library routine HPWM (H@pwm) is not available in this compiler yet",
+                     "Run-time library routine software stack (pop@4) is not available in this compiler yet"}));
     EXPECT_EQ(DiagnosticState.ErrorCount, 2);
     EXPECT_EQ(lib.back(), "LIST");  // the file is still complete
 }

@@ -197,6 +197,29 @@ SourceExpectations ParseExpectations(const std::string& sourceText) {
             out.expectations.push_back(e);
             continue;
         }
+        static const std::regex lcdCheck(R"(^LCD(4|8)\s*=\s*(.+?)\s*$)", std::regex::icase);
+        if (std::regex_match(rest, d, lcdCheck)) {
+            Expectation e;
+            e.kind = Expectation::Kind::Lcd;
+            e.name = "LCD" + d[1].str();
+            e.valueText = d[2].str();
+            e.line = static_cast<int>(i + 1);
+            std::istringstream items(Upper(d[2].str()));
+            std::string item;
+            bool good = true;
+            static const std::regex transfer(R"(^[ID][0-9A-F]{1,2}([<>]\d{1,12})?$)");
+            while (items >> item) {
+                good = good && (std::regex_match(item, transfer) || (item == "..." && e.items.empty()));
+                e.items.push_back(item);
+            }
+            if (good && !e.items.empty()) {
+                out.expectations.push_back(e);
+            } else {
+                out.errors.push_back("line " + std::to_string(i + 1) + ": cannot read the LCD expectation \"" + rest +
+                                     "\" (transfers I3, D41, with >n or <n cycles after the one before; ... first)");
+            }
+            continue;
+        }
         if (std::regex_match(rest, d, pinCheck)) {
             Expectation e;
             e.kind = d[2].matched ? Expectation::Kind::PinCycles : Expectation::Kind::Pin;
@@ -571,6 +594,32 @@ std::vector<std::pair<uint64_t, std::string>> PinStates(const std::string& pin,
     return states;
 }
 
+std::vector<LcdTransfer> DecodeLcd(bool eightBit, const std::vector<RegisterWrite>& writes) {
+    std::vector<LcdTransfer> out;
+    // gpsim keeps a write to PORTB apart from LATB (a Bcf of LATB writes the latch's own older
+    // value), so the lines are replayed by their register: EN and RS from LATB, the 4-bit data
+    // from PORTB, the 8-bit data from LATC (or PORTC).
+    uint32_t latB = 0, portB = 0, portC = 0, trisB = 0xFF;
+    bool enable = false;
+    for (const RegisterWrite& w : writes) {
+        if (w.address == 0xF8A) latB = w.value;
+        else if (w.address == 0xF81) portB = w.value;
+        else if (w.address == 0xF82 || w.address == 0xF8B) portC = w.value;
+        else if (w.address == 0xF93) trisB = w.value;
+        else continue;
+        const bool now = ((trisB >> 3) & 1) == 0 && ((latB >> 3) & 1) != 0;
+        if (enable && !now) {
+            LcdTransfer t;
+            t.cycle = w.cycle;
+            t.data = ((latB >> 2) & 1) != 0;
+            t.value = eightBit ? (portC & 0xFF) : ((portB >> 4) & 0x0F);
+            out.push_back(t);
+        }
+        enable = now;
+    }
+    return out;
+}
+
 std::optional<uint8_t> HexByteAt(const std::string& hexText, uint32_t address) {
     platform::TextList lines;
     lines.SetText(hexText);
@@ -598,6 +647,7 @@ std::string Shown(const Expectation& e) {
         case Expectation::Kind::Pin: return "PIN " + e.name;
         case Expectation::Kind::PinCycles: return "PIN " + e.name + " CYCLES";
         case Expectation::Kind::Sleeps: return "SLEEPS";
+        case Expectation::Kind::Lcd: return e.name;
         default: break;
     }
     if (e.index >= 0) return e.name + "[" + std::to_string(e.index) + "]";
@@ -624,6 +674,43 @@ Outcome CheckPin(const Expectation& e, const std::vector<RegisterWrite>& writes)
         if (i - 1 < e.items.size() && e.items[i - 1] != "*" && std::to_string(gap) != e.items[i - 1]) o.ok = false;
     }
     o.report = "PIN " + e.name + " CYCLES = " + found;
+    return o;
+}
+
+// The decoded transfers against the expectation: the same transfers in the same order (after any
+// number of earlier ones when the list begins with "..."), each ">n"/"<n" holding for the cycles
+// since the transfer before it (since reset for the first).
+Outcome CheckLcd(const Expectation& e, const std::vector<RegisterWrite>& writes) {
+    Outcome o;
+    const auto transfers = DecodeLcd(e.name == "LCD8", writes);
+    std::vector<std::string> expected = e.items;
+    const bool tail = !expected.empty() && expected.front() == "...";
+    if (tail) expected.erase(expected.begin());
+    const size_t first = tail && transfers.size() >= expected.size() ? transfers.size() - expected.size() : 0;
+    std::string found;
+    for (size_t i = 0; i < transfers.size(); ++i) {
+        char text[24];
+        std::snprintf(text, sizeof text, "%c%X", transfers[i].data ? 'D' : 'I', transfers[i].value);
+        const uint64_t gap = transfers[i].cycle - (i > 0 ? transfers[i - 1].cycle : 0);
+        if (i >= first) found += (found.empty() ? "" : " ") + std::string(text) + "(" + std::to_string(gap) + ")";
+    }
+    o.ok = transfers.size() - first == expected.size() && (tail || transfers.size() == expected.size());
+    for (size_t k = 0; o.ok && k < expected.size(); ++k) {
+        const LcdTransfer& t = transfers[first + k];
+        const std::string& item = expected[k];
+        const size_t limit = item.find_first_of("<>");
+        const std::string what = item.substr(0, limit);
+        char text[24];
+        std::snprintf(text, sizeof text, "%c%X", t.data ? 'D' : 'I', t.value);
+        if (what != text) o.ok = false;
+        if (limit != std::string::npos) {
+            const size_t index = first + k;
+            const uint64_t gap = t.cycle - (index > 0 ? transfers[index - 1].cycle : 0);
+            const uint64_t n = std::stoull(item.substr(limit + 1));
+            if (item[limit] == '>' ? gap < n : gap >= n) o.ok = false;
+        }
+    }
+    o.report = e.name + " = " + (found.empty() ? "(nothing)" : found);
     return o;
 }
 
@@ -742,7 +829,8 @@ LevelRun RunOnce(const RunOptions& o, const std::string& name, const std::string
     for (const auto& line : ex.gpsimLines) script += line + "\n";
     bool pinLog = false;
     for (const auto& e : ex.expectations)
-        pinLog = pinLog || e.kind == Expectation::Kind::Pin || e.kind == Expectation::Kind::PinCycles;
+        pinLog = pinLog || e.kind == Expectation::Kind::Pin || e.kind == Expectation::Kind::PinCycles ||
+                 e.kind == Expectation::Kind::Lcd;
     if (pinLog) {
         script += "log on pins.log\n";
         for (const char* r : {"porta", "portb", "portc", "lata", "latb", "latc", "trisa", "trisb", "trisc"})
@@ -830,6 +918,10 @@ LevelRun RunOnce(const RunOptions& o, const std::string& name, const std::string
         Outcome outcome;
         if (e.kind == Expectation::Kind::Pin || e.kind == Expectation::Kind::PinCycles) {
             run.outcomes.push_back(CheckPin(e, writes));
+            continue;
+        }
+        if (e.kind == Expectation::Kind::Lcd) {
+            run.outcomes.push_back(CheckLcd(e, writes));
             continue;
         }
         if (e.kind == Expectation::Kind::Sleeps) {

@@ -55,12 +55,13 @@ inline constexpr const char* kGpsim = "/usr/bin/gpsim";
 inline constexpr int kRamSize = 1536;
 
 struct Expectation {
-    enum class Kind { Value, Cycles, Pin, PinCycles, Sleeps };
+    enum class Kind { Value, Cycles, Pin, PinCycles, Sleeps, Lcd };
     Kind kind = Kind::Value;
     std::string name;               // the variable; the pin ("RB0"); the start label of Cycles
     std::string to;                 // the end label of Cycles
     int bit = -1;                   // NAME.bit
-    std::vector<std::string> items; // Pin: the states; PinCycles: the gaps ("*" or a number)
+    std::vector<std::string> items; // Pin: the states; PinCycles: the gaps ("*" or a number);
+                                    // Lcd: the transfers ("I3", "D41>800", "..." first)
     int index = -1;                 // NAME[index]: an array element
     std::string valueText;
     int64_t value = 0;              // an integer expectation
@@ -141,6 +142,18 @@ std::vector<RegisterWrite> ParseRegisterLog(const std::string& logText);
 // (the first, at reset, has cycle 0): "Z" while an input, else "0" or "1".
 std::vector<std::pair<uint64_t, std::string>> PinStates(const std::string& pin,
                                                           const std::vector<RegisterWrite>& writes);
+
+// An HD44780 display on the pins, decoded from the writes: one transfer at each falling edge of
+// the enable line RB3, with the register select RB2 ("I" instruction, "D" data) and the data: the
+// nibble on RB4-RB7 on a 4-bit bus, the byte of PORTC on an 8-bit bus. Each with its cycle. EN and
+// RS are read from the writes to LATB and the 4-bit data from those to PORTB, as the library's
+// print routine writes them (gpsim keeps the two registers apart).
+struct LcdTransfer {
+    uint64_t cycle = 0;
+    bool data = false;
+    uint32_t value = 0;
+};
+std::vector<LcdTransfer> DecodeLcd(bool eightBit, const std::vector<RegisterWrite>& writes);
 
 // The result file's first line after a clean compile: "18F25K20,<code size>,<RAM>,<MHz>".
 struct CompileSummary {

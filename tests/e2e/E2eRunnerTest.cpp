@@ -323,6 +323,34 @@ TEST(E2eRunner, PinStatesFromTheWriteLog) {
     EXPECT_TRUE(e2e::PinStates("RX9", writes).empty());
 }
 
+TEST(E2eRunner, LcdTransfersFromTheWriteLog) {
+    using W = e2e::RegisterWrite;
+    // EN (RB3) made an output, RS (RB2) low: nibble 3 clocked at cycle 40; RS high: nibble 4 at
+    // 90; an enable pulse while RB3 is an input is no transfer.
+    const std::vector<W> writes = {
+        {10, 0xF93, 0x03}, {20, 0xF8A, 0x08}, {30, 0xF81, 0x38}, {40, 0xF8A, 0x00},
+        {50, 0xF8A, 0x04}, {60, 0xF8A, 0x0C}, {70, 0xF81, 0x4C}, {90, 0xF8A, 0x04},
+        {95, 0xF93, 0xFF}, {96, 0xF8A, 0x0C}, {97, 0xF8A, 0x04},
+    };
+    const auto t = e2e::DecodeLcd(false, writes);
+    ASSERT_EQ(t.size(), 2u);
+    EXPECT_EQ(t[0].cycle, 40u);
+    EXPECT_FALSE(t[0].data);
+    EXPECT_EQ(t[0].value, 3u);
+    EXPECT_TRUE(t[1].data);
+    EXPECT_EQ(t[1].value, 4u);
+    auto ex = e2e::ParseExpectations(
+        "' EXPECT LCD4 = I3>30 D4<60\n"
+        "' EXPECT LCD8 = ... D41\n"
+        "' EXPECT LCD4 = X3\n"
+        "' EXPECT LCD4 = I3 ...\n");
+    ASSERT_EQ(ex.expectations.size(), 2u);
+    EXPECT_EQ(ex.errors.size(), 2u);
+    EXPECT_EQ(ex.expectations[0].kind, e2e::Expectation::Kind::Lcd);
+    EXPECT_EQ(ex.expectations[0].items, (std::vector<std::string>{"I3>30", "D4<60"}));
+    EXPECT_EQ(ex.expectations[1].name, "LCD8");
+}
+
 TEST(E2eRunner, ConfigurationByteOfAHexFile) {
     const std::string hex = ":040000001FEF00F0FE\n:020000040030CA\n:03000100060E1ECA\n:00000001FF\n";
     EXPECT_EQ(e2e::HexByteAt(hex, 0x300003), 0x1E);

@@ -1,0 +1,44 @@
+#pragma once
+// The output items shared by every statement that sends text: the number items (DEC, SDEC, HEX,
+// SHEX, BIN, SBIN with an optional digit count), STR, REP and a plain value sent as one character.
+// Each item loads its value into the registers of its run-time routine and calls it; the routine
+// sends the characters through the dispatcher "ch@snd" to the device BPFH selects, which the
+// calling statement loads first (LoadChannelCode). With a timeout label every routine call is
+// followed by a jump to it when the carry is clear (a character output that gave up).
+#include <cstdint>
+#include <string>
+
+namespace compiler {
+
+// Set when the statement has loaded BPFH; cleared by each output statement at its start.
+extern bool ChannelCodeLoaded;
+// Loads BPFH with the destination code once per statement.
+void LoadChannelCode(int code);
+
+// The number items, called with the scan position on the modifier keyword.
+bool EmitDecNumberOutput(bool timeoutWanted, const std::string& timeoutLabel, const std::string& destination);
+bool EmitSignedDecNumberOutput(bool timeoutWanted, const std::string& timeoutLabel, const std::string& destination);
+bool EmitHexNumberOutput(bool timeoutWanted, const std::string& timeoutLabel, const std::string& destination);
+bool EmitSignedHexNumberOutput(bool timeoutWanted, const std::string& timeoutLabel, const std::string& destination);
+bool EmitBinNumberOutput(bool timeoutWanted, const std::string& timeoutLabel, const std::string& destination);
+bool EmitSignedBinNumberOutput(bool timeoutWanted, const std::string& timeoutLabel, const std::string& destination);
+// The decimal item after a "#" or "@" the caller consumed.
+bool EmitPrefixedDecNumberOutput(bool timeoutWanted, const std::string& timeoutLabel, const std::string& destination);
+// The operand of a number item; count 255 = none.
+bool EmitNumberOutputOperand(const std::string& routineBase, bool timeoutWanted, const std::string& timeoutLabel,
+                             const std::string& destination, uint8_t count);
+bool EmitSignedNumberOutputOperand(const std::string& routineBase, bool timeoutWanted,
+                                   const std::string& timeoutLabel, const std::string& destination, uint8_t count);
+
+// STR array["\" length]: inline (address and count to "sb@strout") or a loop calling `routine`
+// with each byte in W.
+bool EmitStrArrayOutput(bool inlineForm, const std::string& routine);
+bool EmitByteArrayOutput(bool inlineForm, const std::string& arrayName, const std::string& routine,
+                         const std::string& argumentName, uint8_t argumentType, int count);
+// REP character "\" count.
+bool EmitRepOutput(bool timeoutWanted, const std::string& timeoutLabel);
+// A plain value as one character through `routine` (W = the character).
+bool EmitCharacterOutput(bool timeoutWanted, const std::string& timeoutLabel, const std::string& destination,
+                         const std::string& routine);
+
+}  // namespace compiler
