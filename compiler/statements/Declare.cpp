@@ -374,17 +374,18 @@ const std::unordered_map<std::string, void (*)()>& OtherHandlers() {
         {"FLOAT_ROUNDING", CompileFloatRounding},
         {"FLOAT_DISPLAY_TYPE", CompileFloatDisplayType},
         {"PORTB_PULLUPS", CompilePortbPullups},
+        {"ALL_DIGITAL", CompileAllDigital},
     };
     return table;
 }
 
 // Settings whose handlers belong to units that are not written yet (RAM reservation and
-// interrupt sections, serial lines and buses, LCDs, other peripherals, ALL_DIGITAL). They are
+// interrupt sections, serial lines and buses, LCDs, other peripherals). They are
 // refused with an error rather than passed to the assembler as a #Define, which would drop the
 // setting without a word.
 const std::unordered_set<std::string>& PendingSettings() {
     static const std::unordered_set<std::string> table = {
-        "ALL_DIGITAL", "STACK_SIZE", "RESERVE_RAM", "HIGH_INT_SUB_START", "INT_SUB_START",
+        "STACK_SIZE", "RESERVE_RAM", "HIGH_INT_SUB_START", "INT_SUB_START",
         "HIGH_INT_SUB_END", "INT_SUB_END", "LOW_INT_SUB_START", "LOW_INT_SUB_END", "FSR_CONTEXT_SAVE",
         "AUTO_CONTEXT_SAVE", "RSOUT_PIN", "RSIN_PIN", "SERIAL_BAUD", "RSOUT_BAUD", "RSOUT_MODE",
         "RSIN_MODE", "RSOUT_PACE", "RSIN_TIMEOUT", "SERIAL_DATA", "SERIAL_PARITY", "SDA_PIN", "SCL_PIN",

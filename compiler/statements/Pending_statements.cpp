@@ -10,20 +10,12 @@ TARVEL_PENDING_STATEMENT(CompileOnSoftwareInterrupt)
 TARVEL_PENDING_STATEMENT(CompileOnHardwareInterrupt)
 TARVEL_PENDING_STATEMENT(CompileOnLowInterrupt)
 TARVEL_PENDING_STATEMENT(CompileOnDebug)
-TARVEL_PENDING_STATEMENT(CompileEnableDirective)
-TARVEL_PENDING_STATEMENT(CompileDisableDirective)
-void CompileMacroDefinition(const std::string&, int32_t) { ReportStatementNotSupported(); }
-void ExpandMacroCall(int, const std::string&, uint8_t, const std::string&, uint8_t) {
-    ReportStatementNotSupported();
-}
-TARVEL_PENDING_STATEMENT(CompileMacroParams)
 void CompilePush(uint8_t) { ReportStatementNotSupported(); }
 TARVEL_PENDING_STATEMENT(CompilePop)
 TARVEL_PENDING_STATEMENT(CompileSetOsccal)
 TARVEL_PENDING_STATEMENT(CompileOrg)
 TARVEL_PENDING_STATEMENT(CompileContext)
 void CompileConfig(int32_t) { ReportStatementNotSupported(); }
-TARVEL_PENDING_STATEMENT(CompileLocalDirective)
 void CompileRolRor(int) { ReportStatementNotSupported(); }
 TARVEL_PENDING_STATEMENT(CompileSetbit)
 TARVEL_PENDING_STATEMENT(CompileClearbit)
@@ -33,12 +25,9 @@ TARVEL_PENDING_STATEMENT(CompileStrn)
 TARVEL_PENDING_STATEMENT(CompileCerase)
 TARVEL_PENDING_STATEMENT(CompileCwrite)
 TARVEL_PENDING_STATEMENT(CompileEwrite)
-TARVEL_PENDING_STATEMENT(CompileRemarks)
-TARVEL_PENDING_STATEMENT(CompileDefine)
 TARVEL_PENDING_STATEMENT(CompileCdata)
 TARVEL_PENDING_STATEMENT(CompileEdata)
 TARVEL_PENDING_STATEMENT(CompileLdata)
-TARVEL_PENDING_STATEMENT(CompileLoadParameter)
 
 TARVEL_PENDING_STATEMENT(CompileButton)
 TARVEL_PENDING_STATEMENT(CompileOread)
