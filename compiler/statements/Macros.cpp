@@ -253,6 +253,8 @@ void CompileMacroDefinition(const std::string& macroName, int32_t lineNumberPlus
     EmitLine("ram_bank = " + Dec(savedBank));
 }
 
+bool InMacroBody() { return gBodyStyle >= 0; }
+
 void CompileExitm() {
     if (gBodyStyle == 1) ResetRamBank();
     EmitNolistDirective();

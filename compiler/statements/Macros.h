@@ -29,4 +29,7 @@ std::optional<MacroParameter> CompileMacroParameter();
 // EXITM inside a body; ENDM is the line loop's terminator and needs nothing of this unit.
 void CompileExitm();
 
+// True while the lines of a macro body are compiled (its parameter names are the assembler's).
+bool InMacroBody();
+
 }  // namespace compiler

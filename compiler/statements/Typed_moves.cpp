@@ -9,6 +9,7 @@
 #include "compiler/core/Main.h"
 #include "compiler/emitter/Float_registers.h"
 #include "compiler/emitter/Mnemonics.h"
+#include "compiler/statements/Macros.h"
 #include "compiler/statements/Statements.h"
 
 namespace compiler {
@@ -111,6 +112,36 @@ void EmitSwitched(const std::string& line) {
 // destination type (empty: the block has none).
 enum Dest : size_t { DByte, DWord, DDword, DFloat, DBit };
 
+// The operands as written, except that a one-letter variable name becomes the name the variable
+// has in the generated code (a leading "_": "C", "Z" and the like are the device's bit names).
+// Inside a macro body the words are the macro's own parameter names and stay as they are.
+std::string AssemblerOperands(const std::string& text) {
+    if (InMacroBody()) return text;
+    std::string out, item;
+    auto flush = [&] {
+        const size_t b = item.find_first_not_of(" \t");
+        const size_t e = item.find_last_not_of(" \t");
+        if (b != std::string::npos && e == b && IsIdentifierStart(item[b])) {
+            std::string name(1, static_cast<char>(std::toupper(static_cast<unsigned char>(item[b]))));
+            std::string prefixed = name;
+            PrefixShortName(prefixed);
+            if (prefixed != name && FindVariable(0, prefixed)) item = item.substr(0, b) + CurrentSymbol.Value + item.substr(e + 1);
+        }
+        out += item;
+        item.clear();
+    };
+    for (char c : text) {
+        if (c == ',') {
+            flush();
+            out += c;
+        } else {
+            item += c;
+        }
+    }
+    flush();
+    return out;
+}
+
 }  // namespace
 
 bool IsTypedMoveWord(const std::string& word) { return FindTypedMove(word) || FsrNumber(word) >= 0; }
@@ -128,7 +159,7 @@ void CompileTypedMove() {
         UseFloatVariables();
     }
     ReadRestOfStatement();
-    const std::string operands = LineScanState.WordBuffer;
+    const std::string operands = AssemblerOperands(LineScanState.WordBuffer);
     if (fsr >= 0) {
         EmitLine("\tLfsr " + Dec(fsr) + "," + operands);
         return;

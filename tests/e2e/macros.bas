@@ -3,7 +3,7 @@
 ' macro that stores through RETURN_VAR (in an assignment and in an IF condition), a MACRO- body,
 ' and the #IFMACRO blocks. Each call is followed by a store to a variable outside bank 0, which
 ' lands right only when the bank the compiler assumes is the one selected.
-DIM VAL AS BYTE
+DIM DBL AS BYTE
 DIM AV AS BYTE
 DIM RV AS BYTE
 DIM BV AS BYTE
@@ -50,9 +50,9 @@ NEVER MACRO
 @ nop
 ENDM
 
-VAL = 21
+DBL = 21
 FAR1 = 1
-DOUBLEIT VAL
+DOUBLEIT DBL
 FAR2 = 2
 
 BV = 200
@@ -94,7 +94,7 @@ QV = QV + 2
 NEVERRAN = 1
 #ENDIFMACRO
 END
-' EXPECT VAL = 42
+' EXPECT DBL = 42
 ' EXPECT W1 = 200
 ' EXPECT W2 = 300
 ' EXPECT W3 = 1234
