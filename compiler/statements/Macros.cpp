@@ -263,16 +263,8 @@ void CompileExitm() {
     CheckStatementEnd();
 }
 
-void CompileMacroParams() {
-    if (SkipBlanks() == '=') ++LineScanState.Pos;
-    ReadWord();
-    const std::string& word = LineScanState.WordBuffer;
-    if (word.empty()) return ReportErrorCode(15);
-    if (word == "ON" || word == "TRUE" || word == "1")
-        MacroParamsState = 1;
-    else if (word == "OFF" || word == "FALSE" || word == "0")
-        MacroParamsState = 0;
-}
+// The end of the statement is not checked: the setting word is all MACRO_PARAMS reads.
+void CompileMacroParams() { ReadOnOffSetting(MacroParamsState); }
 
 void CompileLocalDirective() {
     ReadRestOfStatement();

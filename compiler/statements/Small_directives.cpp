@@ -20,16 +20,23 @@ void CompileAllDigital() {
     CheckStatementEnd();
 }
 
-void CompileRemarks() {
+bool ReadOnOffSetting(uint8_t& setting) {
     if (SkipBlanks() == '=') ++LineScanState.Pos;
     ReadWord();
     const std::string& word = LineScanState.WordBuffer;
-    if (word.empty()) return ReportErrorCode(15);
+    if (word.empty()) {
+        ReportErrorCode(15);
+        return false;
+    }
     if (word == "ON" || word == "TRUE" || word == "1")
-        SourceMarkersOn = 1;
+        setting = 1;
     else if (word == "OFF" || word == "FALSE" || word == "0")
-        SourceMarkersOn = 0;
-    CheckStatementEnd();
+        setting = 0;
+    return true;
+}
+
+void CompileRemarks() {
+    if (ReadOnOffSetting(SourceMarkersOn)) CheckStatementEnd();
 }
 
 // The statement from its word DEFINE on becomes an assembler #define: only the text up to a

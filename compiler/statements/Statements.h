@@ -55,6 +55,9 @@ void CompileInlineAsmLine();
 void CompileAsmBlock(int32_t lineNumber);
 void CompileRem();
 void CompileRemarks();
+// Reads an optional "=" and a switch word: ON, TRUE or 1 set `setting` to 1, OFF, FALSE or 0 to 0,
+// any other word leaves it; false (error 15 reported) when the word is missing.
+bool ReadOnOffSetting(uint8_t& setting);
 void CompileAllDigital();  // the DECLARE setting ALL_DIGITAL
 void CompileDefine();
 void CompileCdata();

@@ -230,6 +230,7 @@ TEST(MacroMessages, AreReportedAtTheirLines) {
         {{"#ENABLE"}, ErrorLine(1, " is an unrecognised library subroutine name")},
         {{"COUNT MACRO", "NOP", "ENDM"}, ErrorLine(1, "Duplicate Macro and Variable Name found 'COUNT'")},
         {{"MOVLW 5 6"}, ErrorLine(1, "Unrecognised, Illegal or Unresolvable character found ' 6 '")},
+        {{"ADDLW 4 junk"}, ErrorLine(1, "Unrecognised, Illegal or Unresolvable characters found ' JUNK '")},
         {{"Mac MACRO", "NOP", "ENDM", "Mac 1 2 3"}, ErrorLine(4, "Comma missing, or command terminated incorrectly")},
         {{"LOADPARAMETER PRM_1, WORD, 1"}, ErrorLine(1, "Comma missing, or command terminated incorrectly")},
         {{"MACRO_PARAMS"}, ErrorLine(1, "Variable or Value is Missing")},
