@@ -85,6 +85,12 @@ std::string ReadToken() {
 // The end of the operand that starts at the scan position (blanks before it trimmed).
 int32_t OperandEnd() {
     int32_t i = S().Pos;
+    while (i < S().Length && IsBlank(UpperAt(i))) ++i;
+    // A macro call's parameters are separated by commas that belong to the operand.
+    const uint8_t macroReturnType = CurrentMacroReturnType;
+    const bool macroCall = FindMacro(0, WordAt(i));
+    CurrentMacroReturnType = macroReturnType;
+    i = S().Pos;
     int depth = 0;
     bool quoted = false;
     bool atWordStart = true;
@@ -104,7 +110,7 @@ int32_t OperandEnd() {
         if (c == '(' || c == '[') ++depth;
         if ((c == ')' || c == ']') && depth > 0) --depth;
         if (depth == 0) {
-            if (c == '=' || c == '<' || c == '>' || c == '!' || IsStatementEnd(c) || c == ',') break;
+            if (c == '=' || c == '<' || c == '>' || c == '!' || IsStatementEnd(c) || (c == ',' && !macroCall)) break;
             if (atWordStart && IsIdentifierStart(c)) {
                 std::string w = WordAt(i);
                 if ((IsLogicalWord(w) || (gStopAtTo && w == "TO")) && i > S().Pos) break;

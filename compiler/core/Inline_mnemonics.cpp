@@ -150,7 +150,10 @@ void CompileLfsr() {
     if (!ExpectComma()) return;
     CheckMnemonicOperand(0);
     EmitLine("\tLfsr " + number + "," + LineScanState.WordBuffer);
-    if (SkipBlanks() == ')') ++LineScanState.Pos;
+    if (SkipBlanks() == ')') {
+        ++LineScanState.Pos;
+        CheckStatementEnd();
+    }
 }
 
 bool IsReturnStackDestination(std::string d) {
@@ -407,7 +410,7 @@ void CompileLateMnemonic() {
         WValueUnknown = 1;
         return CompileLoadParameter();
     }
-    // The typed-move macro words.
+    if (IsTypedMoveWord(CommandWord)) return CompileTypedMove();
     WValueUnknown = 1;
     ReportStatementNotSupported();
 }

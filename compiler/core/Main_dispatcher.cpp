@@ -15,6 +15,7 @@
 #include "compiler/expressions/Function_compilers.h"
 #include "compiler/expressions/Parser.h"
 #include "compiler/statements/Device_io.h"
+#include "compiler/statements/Macros.h"
 #include "compiler/statements/Statements.h"
 
 namespace compiler {
@@ -418,11 +419,7 @@ void DispatchStatement(const std::string& blockLabel) {
     }
     // 2 to 5.
     if (CommandWord == "#IFMACRO") return CompileIfMacroDirective();
-    if (CommandWord == "#ENDIFMACRO") {
-        EmitInnerLabel("_OverMacro_" + Dec(OverMacroCounter));
-        ++OverMacroCounter;
-        return;
-    }
+    if (CommandWord == "#ENDIFMACRO") return CompileEndIfMacroDirective();
     if (CommandWord == "ON_INTERRUPT" || CommandWord == "ON_HARDWARE_INTERRUPT" ||
         CommandWord == "ON_HARD_INTERRUPT")
         return CompileOnHardwareInterrupt();
@@ -469,13 +466,7 @@ void DispatchStatement(const std::string& blockLabel) {
         CheckStatementEnd();
         return;
     }
-    if (KeywordToken == Token::Exitm) {
-        EmitNolistDirective();
-        EmitLine("\tExitm");
-        EmitListDirective();
-        CheckStatementEnd();
-        return;
-    }
+    if (KeywordToken == Token::Exitm) return CompileExitm();
     // 15. DECLARE settings.
     if (SettingWords().count(CommandWord)) return CompileDeclare(0);
     if (CommandWord == "DECLARE") return CompileDeclare(1);

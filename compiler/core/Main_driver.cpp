@@ -219,6 +219,7 @@ void ResetPassState() {
     ConditionCompilerState = 7;
     LcdStatementState = 0;
     MacroParamsState = 1;
+    ResetConditionalDirectives();
     HserialBaudWork = HserialBaudWorkRecord();
 
     for (size_t i = 0; i < RequiredRoutineFlags.size(); ++i)

@@ -30,9 +30,11 @@ std::string ReadDeviceFile(std::ostream& out, const std::string& path,
                            std::vector<std::string>& bitNames);
 
 // Copies an assembler include file into `out`, dropping blank and comment lines; with
-// `markDirectives` the conditional-assembly and macro lines are wrapped in NOLIST/LIST. False when
-// the file is missing or empty (nothing written).
-bool CopyIncludeFile(std::ostream& out, const std::string& path, bool markDirectives);
+// `markDirectives` the conditional-assembly and macro lines are wrapped in NOLIST/LIST. With
+// `listed`, the lines between the comment lines ";[LISTED]" and ";[END LISTED]" go there instead,
+// unmarked. False when the file is missing or empty (nothing written).
+bool CopyIncludeFile(std::ostream& out, const std::string& path, bool markDirectives,
+                     std::ostream* listed = nullptr);
 // Writes the assembler definitions of every variable, bit, alias and constant of SymbolTable.
 void WriteSymbolDefines(std::ostream& out);
 

@@ -3,6 +3,7 @@
 // include file, the device description, the include file chosen by the build mode and the
 // hardware serial settings.
 #include <cstdio>
+#include <sstream>
 #include <string>
 
 #include "compiler/core/Global_functions.h"
@@ -254,11 +255,14 @@ void WriteIncludeFileSection(LibraryWriter& w) {
         w.Line(";[START@OF@BLOCK]");
         w.Line("LIST");
     }
-    if (!CopyIncludeFile(w.Stream(), SourcesFolder + name, marked))
+    // The typed moves and their type symbols stay in the listing the optimiser rebuilds from.
+    std::ostringstream listed;
+    if (!CopyIncludeFile(w.Stream(), SourcesFolder + name, marked, marked ? &listed : nullptr))
         StopLibrary(std::string("Unable to Locate Library File ") + name);
     if (marked) {
         w.Line("LIST");
         w.Line(";[END@OF@BLOCK]");
+        w.Stream() << listed.str();
     }
 }
 

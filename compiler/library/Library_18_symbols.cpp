@@ -2,6 +2,7 @@
 // outside the writer itself (the installation's assembler include files, the symbol table).
 #include <fstream>
 #include <initializer_list>
+#include <optional>
 #include <string>
 
 #include "compiler/core/Global_functions.h"
@@ -30,7 +31,7 @@ bool IsDirectiveLine(const std::string& upper) {
 
 }  // namespace
 
-bool CopyIncludeFile(std::ostream& out, const std::string& path, bool markDirectives) {
+bool CopyIncludeFile(std::ostream& out, const std::string& path, bool markDirectives, std::ostream* listed) {
     auto found = platform::FindPathCaseBlind(path);
     if (!found) return false;
     std::error_code ec;
@@ -38,11 +39,20 @@ bool CopyIncludeFile(std::ostream& out, const std::string& path, bool markDirect
         return false;
     platform::TextList lines;
     if (!lines.LoadFromFile(*found)) return false;
-    LibraryWriter w(out);
+    LibraryWriter main(out);
+    std::optional<LibraryWriter> shown;
+    if (listed) shown.emplace(*listed);
+    bool inListed = false;
     for (const std::string& line : lines.lines) {
         std::string t = line;
         while (!t.empty() && (t.back() == ' ' || t.back() == '\t' || t.back() == '\r')) t.pop_back();
+        if (t == ";[LISTED]" || t == ";[END LISTED]") inListed = t == ";[LISTED]";
         if (t.empty() || line[0] == ';' || (line.size() > 1 && line[1] == ';')) continue;
+        if (inListed && shown) {
+            shown->Line(t);
+            continue;
+        }
+        LibraryWriter& w = main;
         if (markDirectives && IsDirectiveLine(platform::AnsiUpperCase(t))) {
             w.Line("NOLIST");
             w.Line(t);
@@ -51,7 +61,7 @@ bool CopyIncludeFile(std::ostream& out, const std::string& path, bool markDirect
             w.Line(t);
         }
     }
-    w.Line("LIST");
+    main.Line("LIST");
     return true;
 }
 

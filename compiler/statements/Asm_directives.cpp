@@ -1,6 +1,10 @@
 // The assembler pass-through directives ("#IF" ... "#ENDW", "#DEFINE", "#INCLUDE"), "#IFMACRO",
 // and "#ERROR". The pass-through family writes assembler directives that the assembler decides
-// later, so W and the RAM bank are left in a state that holds whichever way it decides.
+// later, so W and the RAM bank are left in a state that holds whichever way it decides: every
+// "#IF"-family block remembers the bank at its opening, "#ELSE" ends the first branch in that bank
+// and starts the second from it, and "#ENDIF" and "#ENDW" select it again where it differs.
+#include <vector>
+
 #include "compiler/core/Global_functions.h"
 #include "compiler/core/Main.h"
 #include "compiler/emitter/Mnemonics.h"
@@ -13,7 +17,25 @@ int32_t ConditionalRamBank = 0;
 namespace {
 
 enum class WMark { None, Before, After };
-enum class BankRule { None, Save, Restore };
+enum class BankRule { None, Save, Else, RestoreAfter, RestoreBefore };
+
+// The banks saved by the open "#IF"-family blocks, innermost last.
+std::vector<int32_t> gSavedBanks;
+// The label numbers of the open "#IFMACRO" blocks whose macro is called, innermost last.
+std::vector<int32_t> gOpenIfMacros;
+
+constexpr int32_t kUnknownBank = 255;
+
+int32_t SavedBank() { return gSavedBanks.empty() ? kUnknownBank : gSavedBanks.back(); }
+
+// Makes `bank` the selected one again (an unknown bank stays unknown: nothing can select it).
+void SelectSavedBank(int32_t bank) {
+    if (CurrentRamBank == bank) return;
+    CurrentRamBank = bank;
+    if (bank == kUnknownBank) return;
+    EmitMovlb(Dec(bank));
+    EmitLine("ram_bank = " + Dec(bank));
+}
 
 struct PassThroughRow {
     bool takesOperand;
@@ -25,7 +47,10 @@ struct PassThroughRow {
 
 void PassThrough(const PassThroughRow& row) {
     if (row.w == WMark::Before) WValueUnknown = 1;
-    if (row.bank == BankRule::Save) ConditionalRamBank = CurrentRamBank;
+    if (row.bank == BankRule::Save) {
+        gSavedBanks.push_back(CurrentRamBank);
+        ConditionalRamBank = CurrentRamBank;
+    }
     std::string operand;
     if (row.takesOperand) {
         ReadRestOfStatement();
@@ -35,11 +60,19 @@ void PassThrough(const PassThroughRow& row) {
             return;
         }
     }
+    const int32_t saved = SavedBank();
+    // Code before "#ELSE" or "#ENDW" runs on into what follows the directive when the assembler
+    // keeps it (the next pass of an assembler loop): it must end in the bank the block began in.
+    if (row.bank == BankRule::Else || row.bank == BankRule::RestoreBefore) SelectSavedBank(saved);
     if (row.listSwitches) EmitNolistDirective();
     EmitLine(row.prefix + operand);
     if (row.listSwitches) EmitListDirective();
     if (row.w == WMark::After) WValueUnknown = 1;
-    if (row.bank == BankRule::Restore && CurrentRamBank != ConditionalRamBank) ForceResetRamBank();
+    if (row.bank == BankRule::RestoreAfter) SelectSavedBank(saved);
+    if (row.bank == BankRule::RestoreAfter || row.bank == BankRule::RestoreBefore) {
+        if (!gSavedBanks.empty()) gSavedBanks.pop_back();
+        ConditionalRamBank = SavedBank();
+    }
 }
 
 // One row per directive: operand, W, RAM bank, NOLIST/LIST, the line written.
@@ -48,13 +81,18 @@ constexpr PassThroughRow kIfdef{true, WMark::Before, BankRule::Save, true, " ifd
 constexpr PassThroughRow kIfndef{true, WMark::Before, BankRule::Save, true, " ifndef "};
 constexpr PassThroughRow kIf{true, WMark::Before, BankRule::Save, true, " if "};
 constexpr PassThroughRow kWhile{true, WMark::Before, BankRule::Save, true, " while "};
-constexpr PassThroughRow kElse{false, WMark::Before, BankRule::None, true, " else"};
-constexpr PassThroughRow kEndif{false, WMark::After, BankRule::Restore, true, " endif"};
-constexpr PassThroughRow kEndw{false, WMark::After, BankRule::Restore, true, " endw"};
+constexpr PassThroughRow kElse{false, WMark::Before, BankRule::Else, true, " else"};
+constexpr PassThroughRow kEndif{false, WMark::After, BankRule::RestoreAfter, true, " endif"};
+constexpr PassThroughRow kEndw{false, WMark::After, BankRule::RestoreBefore, true, " endw"};
 constexpr PassThroughRow kDefine{true, WMark::None, BankRule::None, false, "#define "};
 constexpr PassThroughRow kUndefine{true, WMark::None, BankRule::None, false, " #undefine "};
 
 }  // namespace
+
+void ResetConditionalDirectives() {
+    gSavedBanks.clear();
+    gOpenIfMacros.clear();
+}
 
 void CompileIncludeDirective() { PassThrough(kInclude); }
 void CompileIfdefDirective() { PassThrough(kIfdef); }
@@ -70,6 +108,7 @@ void CompileUndefineDirective() { PassThrough(kUndefine); }
 void CompileIfMacroDirective() {
     const int32_t ifLine = CurrentLineNumber;
     const std::string ifFile = CurrentFileName;
+    const int32_t ifIndex = SourceLineIndex;
     WValueUnknown = 1;
     ReadWord();
     const std::string name = LineScanState.WordBuffer;
@@ -85,16 +124,22 @@ void CompileIfMacroDirective() {
     int32_t at = MacroIndex(name);
     bool used = at >= 0 && MacroTable[static_cast<size_t>(at)].Used == 1;
     if (used) {
-        EmitJumpToLabel("_OverMacro_" + Dec(OverMacroCounter));
-        CurrentRamBank = 255;
+        // Each open block takes its number now, so nested blocks jump to their own ends.
+        const int32_t number = OverMacroCounter++;
+        gOpenIfMacros.push_back(number);
+        EmitJumpToLabel("_OverMacro_" + Dec(number));
+        CurrentRamBank = kUnknownBank;
         return;
     }
-    // Not called anywhere: the block is passed over without being compiled.
+    // Not called anywhere: the block, with the blocks nested in it, is passed over uncompiled.
+    int32_t depth = 0;
     while (SourceLineIndex < SourceLineCount) {
         if (ReadSourceLine()) {
             LineScanState.Pos = 0;
             ReadWord();
-            if (LineScanState.WordBuffer == "#ENDIFMACRO") return;
+            const std::string& first = LineScanState.WordBuffer;
+            if (first == "#IFMACRO" && SourceLineIndex != ifIndex) ++depth;
+            if (first == "#ENDIFMACRO" && depth-- == 0) return;
         }
         ++SourceLineIndex;
         SetGaugePosition(SourceLineIndex);
@@ -109,6 +154,16 @@ void CompileIfMacroDirective() {
     ReportError(1, "#IfMacro without #IfEndMacro");
     CurrentLineNumber = lastLine;
     CurrentFileName = lastFile;
+}
+
+void CompileEndIfMacroDirective() {
+    if (gOpenIfMacros.empty()) {
+        // No open block of a called macro (its "#IFMACRO" was reported): a label nobody jumps to.
+        EmitInnerLabel("_OverMacro_" + Dec(OverMacroCounter++));
+        return;
+    }
+    EmitInnerLabel("_OverMacro_" + Dec(gOpenIfMacros.back()));
+    gOpenIfMacros.pop_back();
 }
 
 void CompileErrorDirective(int32_t) {

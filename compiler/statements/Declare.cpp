@@ -386,16 +386,19 @@ const std::unordered_map<std::string, void (*)()>& OtherHandlers() {
         {"LOW_INT_SUB_END", CompileLowIntSubEnd},
         {"FSR_CONTEXT_SAVE", CompileFsrContextSave},
         {"AUTO_CONTEXT_SAVE", CompileAutoContextSave},
+        {"ALL_DIGITAL", CompileAllDigital},
     };
     return table;
 }
 
-// Settings whose handlers belong to units that are not written yet (serial lines and buses,
-// LCDs, other peripherals, ALL_DIGITAL). They are refused with an error rather than passed to the
-// assembler as a #Define, which would drop the setting without a word.
+// Settings whose handlers belong to units that are not written yet (serial lines and buses, the
+// graphic LCD's external print routine). They are refused with an error rather than passed to the
+// assembler as a #Define, which would drop the setting without a word. The display settings
+// listed here are compiled by Declare_lcd.cpp before this list is consulted; they stay in it so
+// that IsDeclareSetting knows them.
 const std::unordered_set<std::string>& PendingSettings() {
     static const std::unordered_set<std::string> table = {
-        "ALL_DIGITAL", "RSOUT_PIN", "RSIN_PIN", "SERIAL_BAUD", "RSOUT_BAUD", "RSOUT_MODE",
+        "RSOUT_PIN", "RSIN_PIN", "SERIAL_BAUD", "RSOUT_BAUD", "RSOUT_MODE",
         "RSIN_MODE", "RSOUT_PACE", "RSIN_TIMEOUT", "SERIAL_DATA", "SERIAL_PARITY", "SDA_PIN", "SCL_PIN",
         "BUS_DELAYMS", "SLOW_BUS", "I2C_SLOW_BUS", "BUS_SCL", "I2C_BUS_SCL", "INTERNAL_BUS",
         "HBUS_BITRATE", "HSERIAL_PARITY", "HSERIAL_CLEAR", "HSERIAL_SPBRG", "HSERIAL_TXSTA",

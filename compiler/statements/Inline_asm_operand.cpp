@@ -13,11 +13,6 @@ namespace {
 
 LineScanStateRecord& S() { return LineScanState; }
 
-void SkipToStatementEnd() {
-    while (S().Pos < S().Length && !IsStatementEnd(UpperAt(S().Pos))) ++S().Pos;
-    SkipBlanks();
-}
-
 // The parenthesised form: the rest of the statement as written is the operand.
 bool TakeParenthesised() {
     if (SkipBlanks() != '(') return false;
@@ -52,7 +47,9 @@ void LiteralOperand() {
         value = Dec(EvaluateConstantExpression());
         if (S().Pos > 0) --S().Pos;
     }
-    SkipToStatementEnd();
+    // Nothing may follow the literal but the end of the statement (or the ")" that closes LFSR's
+    // bracketed form, which LFSR checks itself).
+    if (SkipBlanks() != ')') CheckStatementEnd();
     S().WordBuffer = sign + prefix + value;
 }
 

@@ -6,14 +6,6 @@
 
 namespace compiler {
 
-TARVEL_PENDING_STATEMENT(CompileEnableDirective)
-TARVEL_PENDING_STATEMENT(CompileDisableDirective)
-void CompileMacroDefinition(const std::string&, int32_t) { ReportStatementNotSupported(); }
-void ExpandMacroCall(int, const std::string&, uint8_t, const std::string&, uint8_t) {
-    ReportStatementNotSupported();
-}
-TARVEL_PENDING_STATEMENT(CompileMacroParams)
-TARVEL_PENDING_STATEMENT(CompileLocalDirective)
 void CompileRolRor(int) { ReportStatementNotSupported(); }
 TARVEL_PENDING_STATEMENT(CompileSetbit)
 TARVEL_PENDING_STATEMENT(CompileClearbit)
@@ -23,12 +15,9 @@ TARVEL_PENDING_STATEMENT(CompileStrn)
 TARVEL_PENDING_STATEMENT(CompileCerase)
 TARVEL_PENDING_STATEMENT(CompileCwrite)
 TARVEL_PENDING_STATEMENT(CompileEwrite)
-TARVEL_PENDING_STATEMENT(CompileRemarks)
-TARVEL_PENDING_STATEMENT(CompileDefine)
 TARVEL_PENDING_STATEMENT(CompileCdata)
 TARVEL_PENDING_STATEMENT(CompileEdata)
 TARVEL_PENDING_STATEMENT(CompileLdata)
-TARVEL_PENDING_STATEMENT(CompileLoadParameter)
 
 TARVEL_PENDING_STATEMENT(CompileOread)
 TARVEL_PENDING_STATEMENT(CompileOwrite)

@@ -74,6 +74,10 @@ void CompileInlineAsmLine();
 void CompileAsmBlock(int32_t lineNumber);
 void CompileRem();
 void CompileRemarks();
+// Reads an optional "=" and a switch word: ON, TRUE or 1 set `setting` to 1, OFF, FALSE or 0 to 0,
+// any other word leaves it; false (error 15 reported) when the word is missing.
+bool ReadOnOffSetting(uint8_t& setting);
+void CompileAllDigital();  // the DECLARE setting ALL_DIGITAL
 void CompileDefine();
 void CompileCdata();
 void CompileEdata();
@@ -96,16 +100,22 @@ void CompileEndifDirective();
 void CompileEndwDirective();
 void CompileLoadParameter();
 
-// Inline assembler support. ConditionalRamBank: the bank saved by the last "#IF", "#IFDEF",
-// "#IFNDEF" or "#WHILE", compared by "#ENDIF" and "#ENDW".
+// "#ENDIFMACRO": the label that closes the innermost open "#IFMACRO" block.
+void CompileEndIfMacroDirective();
+
+// Inline assembler support. ConditionalRamBank: the bank saved by the innermost open "#IF",
+// "#IFDEF", "#IFNDEF" or "#WHILE" (each keeps its own until its "#ENDIF" or "#ENDW").
 extern int32_t ConditionalRamBank;
+// Forgets the open "#IF"-family and "#IFMACRO" blocks (at the start of every pass).
+void ResetConditionalDirectives();
 // The file-register operand `word`, already classified into CurrentSymbol, as the assembler knows
 // it (a BASIC variable's name in the generated code, a constant's value, else the word itself);
 // false after reporting an operand no file-register instruction takes.
 bool ResolveFileRegister(const std::string& word, std::string& out);
 
-// The typed-move macro words (NUM_WREG ... RETURN_FLOAT, NUM_SFR) and the inline mnemonics and
-// pseudo-instructions are compiled in place by the dispatcher; until their compilers exist they
-// are reported as not supported.
+// The typed-move macro words (NUM_WREG ... RETURN_FLOAT, NUM_SFR, the NUM_FSR forms): each writes
+// the call of the include file's macro of its name (Lfsr for the NUM_FSR forms).
+bool IsTypedMoveWord(const std::string& word);
+void CompileTypedMove();
 
 }  // namespace compiler

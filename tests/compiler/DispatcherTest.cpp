@@ -18,11 +18,11 @@ protected:
 
 TEST_F(StatementDispatcher, StatementsWithoutACompilerAreReportedNotSkipped) {
     // The inline mnemonics, typed moves, bank and counting-jump words are compiled in place by
-    // the dispatcher; until they are built each is reported, never skipped. (A word whose
-    // compiler is built leaves this list.)
+    // the dispatcher; one without a compiler is reported, never skipped. The typed moves and
+    // LOADPARAMETER have theirs now: they compile without a message.
     const std::pair<const char*, const char*> cases[] = {
-        {"NUM_BYTE 1, X", "NUM_BYTE"}, {"FLOAT_BIT F, B", "FLOAT_BIT"},
-        {"LOADPARAMETER X", "LOADPARAMETER"}, {"BSTART", nullptr},
+        {"NUM_BYTE 1, X", nullptr}, {"FLOAT_BIT F, B", nullptr},
+        {"LOADPARAMETER P, BYTE, V, D", nullptr}, {"BSTART", nullptr},
     };
     for (const auto& [text, word] : cases) {
         SCOPED_TRACE(text);

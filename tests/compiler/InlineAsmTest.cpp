@@ -145,9 +145,10 @@ TEST(AsmDirectives, WriteTheirAssemblerLines) {
         // The bank chosen inside the block is reset at its end; an unchanged one is not.
         {{"#IF 1", "INCF FAR,F", "#ENDIF"}, 0, {" if 1", "\tMovlb 2", "ram_bank = 2", "\tIncf FAR,F", " endif", "\tMovlb 0", "ram_bank = 0"}},
         {{"#IF 1", "INCF LOW1,F", "#ENDIF"}, 0, {" if 1", "\tIncf LOW1,F", " endif"}},
-        // One saved bank, not a stack: the outer end compares with the inner start.
+        // Each block keeps its own saved bank: the outer end compares with the outer start.
         {{"#IF 1", "INCF FAR,F", "#IF 2", "#ENDIF", "#ENDIF"}, 0,
-         {" if 1", "\tMovlb 2", "ram_bank = 2", "\tIncf FAR,F", " if 2", " endif", " endif"}},
+         {" if 1", "\tMovlb 2", "ram_bank = 2", "\tIncf FAR,F", " if 2", " endif", " endif", "\tMovlb 0",
+          "ram_bank = 0"}},
     };
     for (const DirectiveCase& c : cases) {
         EXPECT_EQ(Code(c.program, c.level), c.code) << c.program[0];

@@ -75,7 +75,6 @@ TEST(InlineMnemonics, WriteTheirLinesWithOperandsResolved) {
         {"a constant expression literal", {"MOVLW 2 * 3"}, {"\tMovlw 6"}},
         {"a signed literal", {"MOVLW -5"}, {"\tMovlw -5"}},
         {"a parenthesised literal passes as written", {"MOVLW (low1 + 1)"}, {"\tMovlw (low1 + 1)"}},
-        {"stray text after a literal is skipped", {"ADDLW 4 junk"}, {"\tAddlw 4"}},
         {"MOVLW twice is written twice", {"MOVLW 5", "MOVLW 5"}, {"\tMovlw 5", "\tMovlw 5"}},
         {"a dollar bit number", {"BSF LOW1, $07"}, {"\tBsf LOW1,7"}},
         {"a STATUS bit name", {"BSF STATUS, Z"}, {"\tBsf STATUS,Z"}},

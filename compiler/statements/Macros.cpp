@@ -1,0 +1,362 @@
+// User macros. The compiler does not expand them: a definition becomes an assembler macro whose
+// body is compiled in place between "Macro" and "Endm", and a call writes assembler variables
+// that describe its actual parameters (how many, of which kinds, where a result goes) followed by
+// the invocation with exactly MaxMacroParams arguments. The assembler expands each call.
+//
+// The RAM bank across a macro: a body declared with MACRO is compiled from bank 0, its calls
+// select bank 0 before the invocation and the body ends (and leaves at EXITM) in bank 0, so the
+// caller's bank 0 holds after it. A body declared with MACRO- is entered in whatever bank its
+// caller had, so it is compiled from an unknown bank and its callers forget their bank after it.
+#include "compiler/statements/Macros.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "compiler/core/Global_functions.h"
+#include "compiler/core/Main.h"
+#include "compiler/emitter/Mnemonics.h"
+#include "compiler/statements/Declare.h"
+#include "compiler/statements/Statements.h"
+
+namespace compiler {
+
+namespace {
+
+// The parameter kinds every body knows as local assembler constants.
+constexpr const char* kLocalKinds =
+    " Local PRM_EMPTY=0,BIT=1,BYTE=2,WORD=3,DWORD=4,FLOAT=5,LABEL=6,CHAR=7,STRING=9";
+constexpr const char* kLocalNumberKinds =
+    " Local NUM8=8,NUM16=16,NUM32=32,SNUM8=10,SNUM16=15,SNUM32=31,FNUM=33,BYTE_ARRAY_PTR=22,"
+    "WORD_ARRAY_PTR=23";
+
+constexpr int32_t kUnknownBank = 255;
+
+// The style of the body being compiled: 1 MACRO, 0 MACRO-, -1 outside any body.
+int gBodyStyle = -1;
+
+// A place no parameter fills. The assembler takes neither "." nor one name twice.
+std::string DummyParameter(int place) { return "_P@" + Dec(place); }
+
+uint8_t MacroStyle(const std::string& name) {
+    const int32_t at = MacroIndex(name);
+    return at >= 0 ? MacroTable[static_cast<size_t>(at)].Style : 1;
+}
+
+// A keyword ends a call's parameter list, unless a variable of that name stands for it.
+bool EndsParameterList(const std::string& word) {
+    const int32_t token = KeywordToken, cls = KeywordClass;
+    const bool known = !word.empty() && LookupKeyword(word) >= 0;
+    KeywordToken = token;
+    KeywordClass = cls;
+    if (!known) return false;
+    std::string name = word;
+    return !FindVariable(0, name);
+}
+
+// Reads the return type after the backslash of a definition line; stores it for the macro.
+void ReadReturnType(const std::string& name) {
+    ReadWord();
+    const std::string& word = LineScanState.WordBuffer;
+    uint8_t type = TypeCode::Byte;
+    if (word == "WORD")
+        type = TypeCode::Word;
+    else if (word == "DWORD")
+        type = TypeCode::Dword;
+    else if (word == "FLOAT")
+        type = TypeCode::Float;
+    else if (word == "STRING")
+        type = TypeCode::String;
+    else if (word != "BYTE")
+        ReportWarning(1, "Unrecognised Macro return type. Byte, Word, Dword, Float or String only. "
+                         "Defaulting to a Byte return");
+    const int32_t at = MacroIndex(name);
+    if (at >= 0) MacroTable[static_cast<size_t>(at)].ReturnType = type;
+}
+
+// The part of a call's header that tells the body where its result goes.
+std::string ReturnPart(int mode, const std::string& name, uint8_t typeCode, const std::string& var,
+                       uint8_t bit) {
+    if (mode != 1) return name + "_RETURN=0";
+    const std::string tail = "," + name + "_RETURN=1";
+    switch (typeCode) {
+        case TypeCode::Byte:
+        case TypeCode::ByteArray:
+            return "RETURN_TYPE=2,RETURN_VAR=" + var + tail;
+        case TypeCode::Word:
+        case TypeCode::WordArray:
+            return "RETURN_TYPE=3,RETURN_VAR=" + var + tail;
+        case TypeCode::Dword:
+            return "RETURN_TYPE=4,RETURN_VAR=" + var + tail;
+        case TypeCode::Float:
+            return "RETURN_TYPE=5,RETURN_VAR=" + var + tail;
+        case TypeCode::String:
+            return "RETURN_TYPE=9,RETURN_VAR=" + var + tail;
+        case TypeCode::Bit:
+            return "RETURN_TYPE=1,RETURN_VAR=" + var + ",RETURN_BITNUM=" + Dec(bit) + tail;
+        default:
+            return "";  // the result is left in W
+    }
+}
+
+// Writes a list of "Variable" items in chunks of at most ten, each chunk a line of its own (the
+// first "Variable ...", the others " Variable ..."). `breakAt` starts a new chunk there as well.
+void EmitVariableChunks(const std::vector<std::string>& items, size_t breakAt = SIZE_MAX) {
+    std::string line;
+    size_t inChunk = 0;
+    bool first = true;
+    auto flush = [&] {
+        if (inChunk == 0) return;
+        EmitLine((first ? "Variable " : " Variable ") + line);
+        first = false;
+        line.clear();
+        inChunk = 0;
+    };
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (inChunk == 10 || i == breakAt) flush();
+        line += (inChunk ? "," : "") + items[i];
+        ++inChunk;
+    }
+    flush();
+}
+
+void EmitParameterDescriptions(const std::string& name, const std::vector<MacroParameter>& params) {
+    const size_t n = params.size();
+    const size_t limit = MaxMacroParams;
+    std::vector<std::string> kinds, bits, lengths;
+    for (size_t k = 1; k <= n; ++k) {
+        const MacroParameter& p = params[k - 1];
+        kinds.push_back("PRM_" + Dec(k) + "=" + Dec(p.Kind));
+        if (p.BitNumber >= 0) bits.push_back("PRM_" + Dec(k) + "_BIT=" + Dec(p.BitNumber));
+        if (p.Length != 0) lengths.push_back("PRM_" + Dec(k) + "_LNG=" + Dec(p.Length));
+    }
+    if (n >= 1)
+        for (size_t k = n + 1; k <= limit; ++k) kinds.push_back("PRM_" + Dec(k) + "=0");
+    EmitVariableChunks(kinds, n);
+    EmitListDirective();
+    EmitVariableChunks(bits);
+    EmitVariableChunks(lengths);
+    EmitNolistDirective();
+    if (n == 0) return;
+    const MacroParameter& last = params.back();
+    if (last.Plain == 1) {
+        EmitListDirective();
+        std::string line = "Variable " + name + "_LST_PRM=1,LST_PRM_TYPE=" + Dec(last.Kind) +
+                           ",LST_PRM_NAME=" + last.Text;
+        if (last.Kind == 1) line += ",LST_PRM_BIT=" + Dec(last.BitNumber);
+        EmitLine(line);
+        EmitNolistDirective();
+    } else {
+        EmitLine("Variable " + name + "_LST_PRM=0");
+    }
+}
+
+// Steps over a "[" or "]" in front of or behind a parameter; the next non-blank character.
+char SkipParameterBracket() {
+    char c = SkipBlanks();
+    if ((c == '[' || c == ']') && LineScanState.Pos < LineScanState.Length) {
+        ++LineScanState.Pos;
+        c = SkipBlanks();
+    }
+    return c;
+}
+
+// True when the call has actual parameters at the scan position.
+bool CallHasParameters() {
+    const char c = SkipParameterBracket();
+    if (c == '-' || c == '~' || c == '(') return true;
+    PeekWord();
+    const std::string word = LineScanState.WordBuffer;
+    QuotedStringRead = 0;
+    return !word.empty() && !EndsParameterList(word);
+}
+
+// After a call the bank is what the body's style promises.
+void BankAfterCall(uint8_t style) {
+    if (style == 1)
+        ResetRamBank();
+    else
+        CurrentRamBank = kUnknownBank;
+}
+
+}  // namespace
+
+void CompileMacroDefinition(const std::string& macroName, int32_t lineNumberPlus1) {
+    if (BlockNestingTooDeep()) return;
+    const uint8_t style = MacroStyle(macroName);
+    const int32_t savedBank = CurrentRamBank;
+    CurrentRamBank = style == 1 ? 0 : kUnknownBank;
+    EmitLine("ram_bank = " + Dec(CurrentRamBank));
+    WValueUnknown = 1;
+    EmitNolistDirective();
+    EmitSourceLineMarkerNoDebug();
+    ReadWord();  // MACRO or MACRO-
+    LineScanState.ItemCount = 0;
+    SourceMarkersOn = 0;
+
+    std::vector<std::string> names;
+    for (;;) {
+        ReadWord();
+        if (!LineScanState.WordBuffer.empty()) names.push_back(LineScanState.WordBuffer);
+        char c = SkipBlanks();
+        if (c == '\\' && LineScanState.Pos < LineScanState.Length) {
+            ++LineScanState.Pos;
+            ReadReturnType(macroName);
+            break;
+        }
+        if (c != ',' || LineScanState.Pos >= LineScanState.Length) break;
+        ++LineScanState.Pos;
+    }
+    // A definition that cannot be written leaves its body to the line loop as ordinary lines.
+    auto abandon = [&] {
+        CurrentRamBank = savedBank;
+        SourceMarkersOn = 1;
+    };
+    if (CheckStatementEnd()) return abandon();
+    if (names.size() > MaxMacroParams) {
+        ReportError(1, "Macro parameter limit of " + Dec(MaxMacroParams) + " Exceeded");
+        return abandon();
+    }
+    std::string header = macroName + "\tMacro ";
+    for (size_t k = 1; k <= MaxMacroParams; ++k) {
+        if (k > 1) header += ",";
+        header += k <= names.size() ? names[k - 1] : DummyParameter(static_cast<int>(k));
+    }
+    EmitLine(header);
+    EmitLine(kLocalKinds);
+    EmitLine(kLocalNumberKinds);
+    EmitListDirective();
+
+    const int savedStyle = gBodyStyle;
+    gBodyStyle = style;
+    ++SourceLineIndex;
+    CommandWord.clear();
+    CompileLinesUntilTerminator("");
+    gBodyStyle = savedStyle;
+
+    if (CommandWord == "ENDM") {
+        if (style == 1) ResetRamBank();
+        EmitNolistDirective();
+        EmitLine("\tEndm");
+        WValueUnknown = 1;
+    } else {
+        EmitNolistDirective();
+        const int32_t lastLine = CurrentLineNumber;
+        CurrentLineNumber = lineNumberPlus1 - 1;
+        ReportError(1, "] Macro without Endm");
+        CurrentLineNumber = lastLine;
+        SourceMarkersOn = 1;
+    }
+    LineScanState.Pos = std::min(LineScanState.Pos, LineScanState.Length);
+    CommandWord.clear();
+    EmitListDirective();
+    CurrentRamBank = savedBank;
+    EmitLine("ram_bank = " + Dec(savedBank));
+}
+
+bool InMacroBody() { return gBodyStyle >= 0; }
+
+void CompileExitm() {
+    if (gBodyStyle == 1) ResetRamBank();
+    EmitNolistDirective();
+    EmitLine("\tExitm");
+    EmitListDirective();
+    CheckStatementEnd();
+}
+
+// The end of the statement is not checked: the setting word is all MACRO_PARAMS reads.
+void CompileMacroParams() { ReadOnOffSetting(MacroParamsState); }
+
+void CompileLocalDirective() {
+    ReadRestOfStatement();
+    if (LineScanState.WordBuffer.empty()) return ReportErrorCode(15);
+    EmitLine(" Local " + LineScanState.WordBuffer);
+}
+
+void ExpandMacroCall(int mode, const std::string& macroName, uint8_t typeCode,
+                     const std::string& targetName, uint8_t bitNumber) {
+    EmitNolistDirective();
+    EmitListDirective();
+    EmitSourceLineMarker();
+    EmitNolistDirective();
+    WValueUnknown = 1;
+    const int32_t at = MacroIndex(macroName);
+    if (at >= 0) MacroTable[static_cast<size_t>(at)].Used = 1;
+    const uint8_t style = MacroStyle(macroName);
+    const uint8_t savedType = CurrentSymbol.Type;
+    const size_t limit = MaxMacroParams;
+    std::string header = "Variable MAX_PARAMS=" + Dec(limit) + ",";
+    if (MacroParamsState == 1) header += ReturnPart(mode, macroName, typeCode, targetName, bitNumber);
+
+    if (!CallHasParameters()) {
+        // A MACRO body is compiled for bank 0 whether or not it takes parameters.
+        if (style == 1) ResetRamBank();
+        if (MacroParamsState == 1) {
+            EmitListDirective();
+            EmitLine(header + ",PRM_COUNT=0");
+            EmitNolistDirective();
+        }
+        std::string invocation = "\t" + macroName + " 0";
+        for (size_t k = 2; k <= limit; ++k) invocation += ",0";
+        EmitLine(invocation);
+        BankAfterCall(style);
+        CurrentSymbol.Type = savedType;
+        EmitListDirective();
+        return;
+    }
+
+    const int32_t savedTemps = TempVariableCounter;
+    std::vector<MacroParameter> params;
+    std::string invocation = "\t" + macroName + " ";
+    LineScanStateRecord& s = LineScanState;
+    for (;;) {
+        SkipParameterBracket();
+        EmitListDirective();
+        const int32_t start = s.Pos;
+        if (std::optional<MacroParameter> p = CompileMacroParameter()) {
+            params.push_back(*p);
+            invocation += p->Text;
+        }
+        invocation += ",";
+        char c = SkipParameterBracket();
+        if (s.Pos >= s.Length) break;
+        PeekWord();
+        QuotedStringRead = 0;
+        if (EndsParameterList(s.WordBuffer)) break;
+        c = SkipBlanks();
+        const bool lastCharacter = s.Pos == s.Length - 1;
+        if (c != ',' && c != '}' && !IsOperatorChar(c) && !IsStatementEnd(c) && !lastCharacter) {
+            ReportErrorCode(3);
+            break;
+        }
+        if (c != ',') break;
+        ++s.Pos;
+        // A comma at the very end of the line ends the list as well; so does a parameter that
+        // read nothing (it has been reported).
+        if (lastCharacter || s.Pos == start + 1) break;
+    }
+
+    TempVariableCounter = savedTemps;
+    if (style == 1) ResetRamBank();
+    EmitNolistDirective();
+    if (MacroParamsState == 1) EmitParameterDescriptions(macroName, params);
+    const size_t n = params.size();
+    if (n > limit) {
+        ReportError(1, "Macro parameter limit of " + Dec(limit) + " exceeded");
+        CurrentSymbol.Type = savedType;
+        return;
+    }
+    invocation.pop_back();
+    for (size_t k = std::max<size_t>(n + 1, 2); k <= limit; ++k) invocation += ",0";
+    header += ",PRM_COUNT=" + Dec(n);
+    EmitListDirective();
+    if (MacroParamsState == 1) EmitLine(header);
+    EmitNolistDirective();
+    EmitLine(invocation);
+    EmitListDirective();
+    BankAfterCall(style);
+    CurrentSymbol.Type = savedType;
+    WValueUnknown = 1;
+    EmitListDirective();
+}
+
+}  // namespace compiler

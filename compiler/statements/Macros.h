@@ -1,0 +1,35 @@
+#pragma once
+// User macros: what the call expansion learns about one actual parameter, and the words of a
+// macro body that the dispatcher hands over.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace compiler {
+
+// The description of one actual parameter of a macro call, as the "Variable" lines give it to the
+// body: the operand written into the invocation, its kind code (BIT 1, BYTE 2, WORD 3, DWORD 4,
+// FLOAT 5, LABEL 6, CHAR 7, NUM8 8, STRING 9, SNUM8 10, SNUM16 15, NUM16 16, BYTE_ARRAY_PTR 22,
+// WORD_ARRAY_PTR 23, SNUM32 31, NUM32 32, FNUM 33), a BIT's bit number (-1 otherwise), the low
+// eight bits of an array's element count or a string's length (0 when none), and whether the
+// parameter is a variable passed by its own name, which the body may write back to.
+struct MacroParameter {
+    std::string Text;
+    uint8_t Kind = 0;
+    int8_t BitNumber = -1;
+    uint8_t Length = 0;
+    uint8_t Plain = 0;
+};
+
+// Compiles the actual parameter at the scan position (the code of a computed value goes into a
+// "KVP#VAR" temporary, which the caller frees after the call); nothing when the parameter was
+// reported or is of no kind a macro takes.
+std::optional<MacroParameter> CompileMacroParameter();
+
+// EXITM inside a body; ENDM is the line loop's terminator and needs nothing of this unit.
+void CompileExitm();
+
+// True while the lines of a macro body are compiled (its parameter names are the assembler's).
+bool InMacroBody();
+
+}  // namespace compiler

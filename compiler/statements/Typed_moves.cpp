@@ -1,0 +1,280 @@
+// The typed-move statements (NUM_BYTE, BYTE_WORD, FLOAT_DWORD ... LABEL_WORD, NUM_SFR) and
+// LOADPARAMETER. They compile to no instructions of their own: each writes a line that calls a
+// macro of the library's assembler include file, and LOADPARAMETER writes conditional-assembly
+// blocks that choose one such macro by the kind the macro call wrote for a parameter.
+#include <array>
+#include <cctype>
+
+#include "compiler/core/Global_functions.h"
+#include "compiler/core/Main.h"
+#include "compiler/emitter/Float_registers.h"
+#include "compiler/emitter/Mnemonics.h"
+#include "compiler/statements/Macros.h"
+#include "compiler/statements/Statements.h"
+
+namespace compiler {
+
+namespace {
+
+enum class FloatUse : uint8_t { None, Conversion, FromFloat };
+
+struct TypedMove {
+    const char* word;
+    bool bankReset;   // the macro ends with bank 0 selected
+    FloatUse floats;  // reserves the float work variables
+    size_t routine;   // the conversion routine it calls (with FloatUse::Conversion)
+};
+
+constexpr size_t kNoRoutine = 0;
+
+// Every typed-move word except the NUM_FSR forms; the macro is the word in lower case.
+constexpr std::array<TypedMove, 49> kTypedMoves{{
+    {"NUM_WREG", false, FloatUse::None, kNoRoutine},
+    {"NUM_BYTE", true, FloatUse::None, kNoRoutine},
+    {"NUM_WORD", true, FloatUse::None, kNoRoutine},
+    {"NUM_BIT", true, FloatUse::None, kNoRoutine},
+    {"BYTE_WREG", false, FloatUse::None, kNoRoutine},
+    {"BYTE_BYTE", false, FloatUse::None, kNoRoutine},
+    {"BYTE_WORD", true, FloatUse::None, kNoRoutine},
+    {"BYTE_BIT", true, FloatUse::None, kNoRoutine},
+    {"WORD_WREG", false, FloatUse::None, kNoRoutine},
+    {"WORD_BYTE", false, FloatUse::None, kNoRoutine},
+    {"WORD_WORD", false, FloatUse::None, kNoRoutine},
+    {"WORD_BIT", true, FloatUse::None, kNoRoutine},
+    {"BIT_WREG", true, FloatUse::None, kNoRoutine},
+    {"BIT_BYTE", true, FloatUse::None, kNoRoutine},
+    {"BIT_WORD", true, FloatUse::None, kNoRoutine},
+    {"BIT_BIT", true, FloatUse::None, kNoRoutine},
+    {"WREG_BYTE", false, FloatUse::None, kNoRoutine},
+    {"WREG_WORD", true, FloatUse::None, kNoRoutine},
+    {"WREG_BIT", true, FloatUse::None, kNoRoutine},
+    {"NUM_DWORD", true, FloatUse::None, kNoRoutine},
+    {"BYTE_DWORD", true, FloatUse::None, kNoRoutine},
+    {"WORD_DWORD", true, FloatUse::None, kNoRoutine},
+    {"BIT_DWORD", true, FloatUse::None, kNoRoutine},
+    {"WREG_DWORD", true, FloatUse::None, kNoRoutine},
+    {"DWORD_WREG", false, FloatUse::None, kNoRoutine},
+    {"DWORD_BYTE", false, FloatUse::None, kNoRoutine},
+    {"DWORD_WORD", false, FloatUse::None, kNoRoutine},
+    {"DWORD_DWORD", false, FloatUse::None, kNoRoutine},
+    {"DWORD_BIT", true, FloatUse::None, kNoRoutine},
+    {"NUM_FLOAT", true, FloatUse::None, kNoRoutine},
+    {"BYTE_FLOAT", false, FloatUse::Conversion, RoutineSlot::Int08ToFloat},
+    {"DWORD_FLOAT", false, FloatUse::Conversion, RoutineSlot::Int32ToFloat},
+    {"WORD_FLOAT", false, FloatUse::Conversion, RoutineSlot::Int16ToFloat},
+    {"BIT_FLOAT", true, FloatUse::Conversion, RoutineSlot::Int08ToFloat},
+    {"WREG_FLOAT", false, FloatUse::Conversion, RoutineSlot::Int08ToFloat},
+    {"FLOAT_WREG", false, FloatUse::FromFloat, kNoRoutine},
+    {"FLOAT_BYTE", false, FloatUse::FromFloat, kNoRoutine},
+    {"FLOAT_WORD", false, FloatUse::FromFloat, kNoRoutine},
+    {"FLOAT_DWORD", false, FloatUse::FromFloat, kNoRoutine},
+    {"FLOAT_FLOAT", false, FloatUse::None, kNoRoutine},
+    {"FLOAT_BIT", true, FloatUse::FromFloat, kNoRoutine},
+    {"LABEL_WORD", false, FloatUse::None, kNoRoutine},
+    {"RETURN_WREG", false, FloatUse::None, kNoRoutine},
+    {"RETURN_BIT", false, FloatUse::None, kNoRoutine},
+    {"RETURN_BYTE", false, FloatUse::None, kNoRoutine},
+    {"RETURN_WORD", false, FloatUse::None, kNoRoutine},
+    {"RETURN_DWORD", false, FloatUse::None, kNoRoutine},
+    {"RETURN_FLOAT", false, FloatUse::None, kNoRoutine},
+    {"NUM_SFR", false, FloatUse::None, kNoRoutine},
+}};
+
+const TypedMove* FindTypedMove(const std::string& word) {
+    for (const TypedMove& m : kTypedMoves)
+        if (word == m.word) return &m;
+    return nullptr;
+}
+
+// The FSR number of a NUM_FSR form, or -1.
+int FsrNumber(const std::string& word) {
+    if (word == "NUM_FSR" || word == "NUM_FSR0") return 0;
+    if (word == "NUM_FSR1") return 1;
+    if (word == "NUM_FSR2") return 2;
+    return -1;
+}
+
+std::string MacroText(const std::string& word) {
+    if (word == "LABEL_WORD") return "\tLabel_Word ";
+    std::string text = "\t";
+    for (char c : word) text += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text + " ";
+}
+
+// Every line of LOADPARAMETER stands alone between the listing switches.
+void EmitSwitched(const std::string& line) {
+    EmitNolistDirective();
+    EmitLine(line);
+    EmitListDirective();
+}
+
+// LOADPARAMETER's blocks, in order: the if-line (S is the kind symbol) and the macro line per
+// destination type (empty: the block has none).
+enum Dest : size_t { DByte, DWord, DDword, DFloat, DBit };
+
+// The operands as written, except that a one-letter variable name becomes the name the variable
+// has in the generated code (a leading "_": "C", "Z" and the like are the device's bit names).
+// Inside a macro body the words are the macro's own parameter names and stay as they are.
+std::string AssemblerOperands(const std::string& text) {
+    if (InMacroBody()) return text;
+    std::string out, item;
+    auto flush = [&] {
+        const size_t b = item.find_first_not_of(" \t");
+        const size_t e = item.find_last_not_of(" \t");
+        if (b != std::string::npos && e == b && IsIdentifierStart(item[b])) {
+            std::string name(1, static_cast<char>(std::toupper(static_cast<unsigned char>(item[b]))));
+            std::string prefixed = name;
+            PrefixShortName(prefixed);
+            if (prefixed != name && FindVariable(0, prefixed)) item = item.substr(0, b) + CurrentSymbol.Value + item.substr(e + 1);
+        }
+        out += item;
+        item.clear();
+    };
+    for (char c : text) {
+        if (c == ',') {
+            flush();
+            out += c;
+        } else {
+            item += c;
+        }
+    }
+    flush();
+    return out;
+}
+
+}  // namespace
+
+bool IsTypedMoveWord(const std::string& word) { return FindTypedMove(word) || FsrNumber(word) >= 0; }
+
+void CompileTypedMove() {
+    const std::string word = CommandWord;
+    if (OptimiserLevel != 0) EmitSourceLineMarker();
+    const int fsr = FsrNumber(word);
+    const TypedMove* move = FindTypedMove(word);
+    if (fsr < 0) WValueUnknown = 1;
+    if (move && move->floats == FloatUse::Conversion) {
+        UseFloatConversionVariables();
+        RequiredRoutineFlags[move->routine] = 1;
+    } else if (move && move->floats == FloatUse::FromFloat) {
+        UseFloatVariables();
+    }
+    ReadRestOfStatement();
+    const std::string operands = AssemblerOperands(LineScanState.WordBuffer);
+    if (fsr >= 0) {
+        EmitLine("\tLfsr " + Dec(fsr) + "," + operands);
+        return;
+    }
+    EmitNolistDirective();
+    EmitLine(MacroText(word) + operands);
+    EmitListDirective();
+    if (move && move->bankReset) {
+        CurrentRamBank = 0;
+        EmitLine("ram_bank = 0");
+    }
+}
+
+void CompileLoadParameter() {
+    LineScanStateRecord& s = LineScanState;
+    auto operand = [&](bool dotted, bool commaAfter, std::string& out) {
+        dotted ? ReadDottedWord() : ReadWord();
+        out = s.WordBuffer;
+        if (out.empty()) {
+            ReportErrorCode(15);
+            return false;
+        }
+        return !commaAfter || ExpectComma();
+    };
+    std::string S, T, V, D;
+    if (!operand(false, true, S) || !operand(false, true, T) || !operand(true, true, V) ||
+        !operand(true, false, D))
+        return;
+    const std::array<const char*, 5> types{"BYTE", "WORD", "DWORD", "FLOAT", "BIT"};
+    size_t dest = types.size();
+    for (size_t i = 0; i < types.size(); ++i)
+        if (T == types[i]) dest = i;
+
+    // The blocks run the typed-move macros, some of which end in bank 0 and the rest of which
+    // leave the bank as they found it: with bank 0 selected first, every way through ends there.
+    ResetRamBank();
+
+    std::string N;
+    const std::string dText = D;
+    auto bitDestination = [&] {
+        ClassifyOperand(1, dText);
+        D = CurrentSymbol.Value;
+        N = Dec(static_cast<uint32_t>(CurrentSymbol.Size));
+    };
+    const std::string bitValue = V + "," + S + "_Bit,";
+    auto fsrRule = [&]() -> std::string {
+        const uint32_t a = AddressOf(D);
+        if (a == 0xFE9) return " num_FSR0 " + V;
+        if (a == 0xFE1) return " num_FSR1 " + V;
+        if (a == 0xFD9) return " num_FSR2 " + V;
+        return " num_word " + V + "," + D;
+    };
+    struct Block {
+        std::string ifLine;
+        bool classifiesBit;
+    };
+    const Block blocks[9] = {
+        {"if((" + S + "==Num8) || (" + S + "==Num16) || (" + S + "==Num32) || (" + S + "==SNum8) || (" + S +
+             "==SNum16) || (" + S + "==FNum))",
+         true},
+        {"if(" + S + " == Byte)", true},
+        {"if(" + S + " == Word)", true},
+        {"if(" + S + " == Dword)", true},
+        {"if(" + S + " == Float)", false},
+        {"if(" + S + " == Bit)", true},
+        {"if(" + S + " == String)", false},
+        {"if((" + S + " == Byte_Array_Ptr) || (" + S + " == Word_Array_Ptr))", false},
+        {"if((" + S + " == Label) || (" + S + " == Char))", false},
+    };
+    for (size_t b = 0; b < 9; ++b) {
+        EmitSwitched(blocks[b].ifLine);
+        if (dest == types.size()) {
+            ReportError(1, "Unknown Destination Variable Type");
+            return;
+        }
+        if (dest == DBit && blocks[b].classifiesBit) bitDestination();
+        const std::string vd = V + "," + D;
+        std::string line;
+        switch (b) {
+            case 0: {
+                static const char* m[] = {" num_byte ", " num_word ", " num_dword ", " num_float ", " num_bit "};
+                line = m[dest] + vd + (dest == DBit ? "," + N : "");
+                break;
+            }
+            case 1:
+            case 2:
+            case 3: {
+                static const char* src[] = {"", " byte_", " word_", " dword_"};
+                static const char* dst[] = {"byte ", "word ", "dword ", "", "bit "};
+                if (dest != DFloat) line = src[b] + std::string(dst[dest]) + vd + (dest == DBit ? "," + N : "");
+                break;
+            }
+            case 4:
+                if (dest == DFloat) line = " float_float " + vd;
+                break;
+            case 5: {
+                static const char* m[] = {" bit_byte ", " bit_word ", " bit_dword ", "", " bit_bit "};
+                if (dest != DFloat) line = m[dest] + bitValue + D + (dest == DBit ? "," + N : "");
+                break;
+            }
+            default: {
+                if (dest == DByte) line = " num_byte " + vd;
+                if (dest == DWord) line = b == 8 ? " label_word " + vd : fsrRule();
+                if (dest == DDword) line = b == 8 ? " label_Pointer " + V : " num_dword " + vd;
+                if (dest == DFloat) line = " num_float " + vd;
+                if (dest == DBit) line = " num_bit " + bitValue + D;
+                break;
+            }
+        }
+        if (!line.empty()) EmitSwitched(line);
+        EmitSwitched("endif");
+    }
+    CurrentRamBank = 0;
+    EmitLine("ram_bank = 0");
+    CheckStatementEnd();
+}
+
+}  // namespace compiler
