@@ -16,10 +16,6 @@ using namespace compiler;
 using namespace statementtests;
 using Lines = std::vector<std::string>;
 
-std::string Error(int line, const std::string& text) {
-    return "Error at Line [" + std::to_string(line) + "]\tIn file [T.BAS]\t*** " + text + "! ***";
-}
-
 void Registers() {
     AddByteVariable("PORTB", 0xF81);
     AddByteVariable("TRISB", 0xF93);
