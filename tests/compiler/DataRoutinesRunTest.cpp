@@ -74,8 +74,10 @@ std::string PointAt(uint32_t address) {
 
 // 32 bytes first..first+31 through c@write from TBLPTR (counter in 0x140).
 std::string WriteBlock(int first) {
-    return "\tclrf 0x140\nwb@" + std::to_string(first) + "\n\tmovf 0x140,W\n\taddlw " + std::to_string(first) +
-           "\n\tcall c@write\n\tincf 0x140,F\n\tmovlw 32\n\tcpfseq 0x140\n\tbra wb@" + std::to_string(first) + "\n";
+    static int loops = 0;
+    const std::string loop = "wb@" + std::to_string(++loops);
+    return "\tclrf 0x140\n" + loop + "\n\tmovf 0x140,W\n\taddlw " + std::to_string(first) +
+           "\n\tcall c@write\n\tincf 0x140,F\n\tmovlw 32\n\tcpfseq 0x140\n\tbra " + loop + "\n";
 }
 
 TEST(DataRoutinesRun, StringCopiesEepromAndFlashWritesBehave) {

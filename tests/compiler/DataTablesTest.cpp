@@ -93,18 +93,20 @@ TEST_F(DataTables, EdataNamesAreTheAddressesOfTheirFirstBytes) {
 }
 
 TEST_F(DataTables, MoreThanTheEepromHoldsIsAnErrorForTheProgramsTotal) {
-    std::string two = "E1 EDATA AS WORD 0", one = "E2 EDATA 0";
-    for (int i = 1; i < 100; ++i) two += ", 0";  // 200 bytes
-    for (int i = 1; i < 100; ++i) one += ", 0";  // 100 bytes
-    CompilePasses({two, one}, 0);
+    auto dwords = [](const std::string& name, int count) {
+        std::string line = name + " EDATA AS DWORD 0";
+        for (int i = 1; i < count; ++i) line += ", 0";
+        return line;
+    };
+    // 200 bytes, then 100: the second statement passes the 256 bytes by 44.
+    CompilePasses({dwords("E1", 25), dwords("E2", 25), dwords("E3", 25)}, 0);
     ASSERT_EQ(MessageList.lines.size(), 1u) << AllMessages();
     EXPECT_NE(MessageList.lines[0].find("EDATA has exceeded eeprom size capacity on the Tarvel18 Hardware by 44 Bytes"),
               std::string::npos)
         << AllMessages();
+    EXPECT_NE(MessageList.lines[0].find("Line [3]"), std::string::npos) << AllMessages();
     // Exactly 256 bytes fit.
-    std::string full = "E1 EDATA AS WORD 0";
-    for (int i = 1; i < 128; ++i) full += ", 0";
-    CompilePasses({full}, 0);
+    CompilePasses({dwords("E1", 25), dwords("E2", 25), dwords("E3", 14)}, 0);
     EXPECT_TRUE(MessageList.lines.empty()) << AllMessages();
     EXPECT_EQ(EdataTable.size(), 256u);
 }
@@ -124,7 +126,7 @@ TEST_F(DataTables, MalformedStatementsGetTheirMessages) {
         {{"CDATA SIZEOF_TABLE, 1, SIZEOF_TABLE"}, "Only One SizeOf_Table item allowed per Data Table"},
         {{"CDATA 1 2"}, "Comma missing, or command terminated incorrectly"},
         {{"DIM X AS BYTE", "CDATA X + 1"}, "Only constant values and constant expressions are allowed in a data table"},
-        {{"DIM X AS BYTE", "X = READ"}, "There is NO data to READ"},
+        {{"DIM X AS BYTE", "X = 1 + READ"}, "There is NO data to READ"},
         {{"GOTO BEGIN", "TBL: CDATA 1, 2", "BEGIN:", "DIM X AS BYTE", "X = LREAD TBL[1]"},
          "Incorrect syntax for standard LREAD. Use LREAD8, LREAD16, or LREAD32"},
         {{"GOTO BEGIN", "TBL: CDATA 1, 2", "BEGIN:", "DIM X AS BYTE", "X = LREAD8 TBL[-1]"},
