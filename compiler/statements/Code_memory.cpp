@@ -110,10 +110,10 @@ bool LoadAddress(Access a) {
         EmitLibraryCall("Ee@rd");
         return true;
     }
-    const int32_t start = S().Pos;
-    const int32_t operands = CountOperands();
-    S().Pos = start;
-    if (operands > 1) {
+    std::string text;
+    const OperandForm form = ReadOperandForm(text);
+    if (form == OperandForm::Failed) return false;
+    if (form == OperandForm::Expression) {
         switch (a) {
             case Access::Eread: CompileExpressionInto(TypeCode::Wreg, "", 0); break;
             case Access::Ewrite: CompileExpressionInto(TypeCode::Byte, "EEADR", 0); break;
@@ -123,14 +123,6 @@ bool LoadAddress(Access a) {
         AfterAddress(a);
         return true;
     }
-    ReadDottedWord();
-    const std::string text = S().WordBuffer;
-    if (text.empty()) {
-        ReportErrorCode(15);
-        return false;
-    }
-    ClassifyOperand(1, text);
-    if (DiagnosticState.LineHasError) return false;
     const std::string v = CurrentSymbol.Value;
     const uint8_t bit = static_cast<uint8_t>(CurrentSymbol.Size);
     const bool code = IsCodeMemory(a);
@@ -303,21 +295,15 @@ bool WriteItem(const Writer& w) {
         ReportErrorCode(15);
         return false;
     }
-    const int32_t operands = CountOperands();
     S().Pos = start;
-    if (operands > 1) {
+    std::string text;
+    const OperandForm form = ReadOperandForm(text);
+    if (form == OperandForm::Failed) return false;
+    if (form == OperandForm::Expression) {
         S().Pos = signAt;  // the sign belongs to the expression
         WriteExpression(w);
         return DiagnosticState.LineHasError == 0;
     }
-    ReadDottedWord();
-    const std::string text = S().WordBuffer;
-    if (text.empty()) {
-        ReportErrorCode(15);
-        return false;
-    }
-    ClassifyOperand(1, text);
-    if (DiagnosticState.LineHasError) return false;
     const std::string v = CurrentSymbol.Value;
     const uint8_t type = CurrentSymbol.Type;
     switch (type) {

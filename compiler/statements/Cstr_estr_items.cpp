@@ -11,6 +11,7 @@
 #include "compiler/expressions/Function_compilers.h"
 #include "compiler/expressions/Parser.h"
 #include "compiler/expressions/Variable_counter.h"
+#include "compiler/statements/Data_tables.h"
 
 namespace compiler {
 
@@ -58,22 +59,14 @@ bool LoadCodeAddress(bool toString, bool& wordEntry) {
         wordEntry = true;
         return DiagnosticState.LineHasError == 0;
     }
-    const int32_t start = S().Pos;
-    const int32_t operands = toString ? 1 : CountOperands();
-    S().Pos = start;
-    if (operands > 1) {
+    std::string text;
+    const OperandForm form = ReadOperandForm(text, !toString);
+    if (form == OperandForm::Failed) return false;
+    if (form == OperandForm::Expression) {
         CompileExpressionInto(TypeCode::Word, "TBLPTRL", 0);
         wordEntry = true;
         return DiagnosticState.LineHasError == 0;
     }
-    ReadDottedWord();
-    const std::string text = S().WordBuffer;
-    if (text.empty()) {
-        ReportErrorCode(15);
-        return false;
-    }
-    ClassifyOperand(1, text);
-    if (DiagnosticState.LineHasError) return false;
     const std::string v = CurrentSymbol.Value;
     switch (CurrentSymbol.Type) {
         case TypeCode::Label:
@@ -129,21 +122,13 @@ bool LoadEepromAddress() {
     if (MacroBraceOperand()) return false;
     if (!word.empty() && LookupKeyword(word) >= 0 && CompileFunctionCall(word, TypeCode::Wreg, "WREG", 0))
         return DiagnosticState.LineHasError == 0;
-    const int32_t start = S().Pos;
-    const int32_t operands = CountOperands();
-    S().Pos = start;
-    if (operands > 1) {
+    std::string text;
+    const OperandForm form = ReadOperandForm(text);
+    if (form == OperandForm::Failed) return false;
+    if (form == OperandForm::Expression) {
         CompileExpressionInto(TypeCode::Wreg, "", 0);
         return DiagnosticState.LineHasError == 0;
     }
-    ReadDottedWord();
-    const std::string text = S().WordBuffer;
-    if (text.empty()) {
-        ReportErrorCode(15);
-        return false;
-    }
-    ClassifyOperand(1, text);
-    if (DiagnosticState.LineHasError) return false;
     const std::string v = CurrentSymbol.Value;
     switch (CurrentSymbol.Type) {
         case TypeCode::IntConstant: StoreConstantToWreg(Dec(ParseNumber(v) & 0xFF)); return true;

@@ -162,18 +162,8 @@ bool ExpressionItem(ItemBytes& out, ItemSize size) {
 bool OperandItem(ItemBytes& out, ItemSize size) {
     char sign = SkipBlanks();
     if (sign != '-' && sign != '~') sign = 0;
-    ReadDottedWord();
-    std::string text = S().WordBuffer;
-    if (text.empty()) {
-        ReportErrorCode(15);
-        return false;
-    }
-    if (QuotedStringRead == 1 && QuotedStringLength == 1 && text[0] == '-') {
-        // A character above 127: its code as an unsigned byte.
-        text = Dec(256 - std::atoi(text.c_str() + 1));
-    }
-    ClassifyOperand(1, text);
-    if (DiagnosticState.LineHasError) return false;
+    std::string text;
+    if (ReadOperandForm(text, false) != OperandForm::Single) return false;
     switch (CurrentSymbol.Type) {
         case TypeCode::QuotedString: StringItem(out, size, CurrentSymbol.Value); return true;
         case TypeCode::Label: return LabelItem(out, size, CurrentSymbol.Value);
@@ -263,6 +253,26 @@ uint32_t ParseItems(std::vector<std::string>& items) {
 }
 
 }  // namespace
+
+OperandForm ReadOperandForm(std::string& text, bool expressionAllowed) {
+    const int32_t start = S().Pos;
+    const int32_t operands = expressionAllowed ? CountOperands() : 1;
+    S().Pos = start;
+    if (DiagnosticState.LineHasError) return OperandForm::Failed;
+    if (operands > 1) return OperandForm::Expression;
+    ReadDottedWord();
+    text = S().WordBuffer;
+    if (text.empty()) {
+        ReportErrorCode(15);
+        return OperandForm::Failed;
+    }
+    if (QuotedStringRead == 1 && QuotedStringLength == 1 && text[0] == '-') {
+        // A character above 127: its code as an unsigned byte.
+        text = Dec(256 - std::atoi(text.c_str() + 1));
+    }
+    ClassifyOperand(1, text);
+    return DiagnosticState.LineHasError ? OperandForm::Failed : OperandForm::Single;
+}
 
 uint32_t ParseDataTable(std::vector<std::string>& items) {
     items.clear();

@@ -18,6 +18,13 @@ std::vector<std::string> DataTableLines(const std::vector<std::string>& items);
 // The EEPROM has 256 bytes: more EDATA than that would be lost at load time.
 inline constexpr uint32_t kEepromSize = 256;
 
+// The operand at the scan position, as the address and item readers of these statements take it:
+// an expression of more than one operand (scan position unchanged), or one operand read and
+// classified into CurrentSymbol (its text in `text`), or a failure already reported (an empty
+// operand is message 15).
+enum class OperandForm { Failed, Expression, Single };
+OperandForm ReadOperandForm(std::string& text, bool expressionAllowed = true);
+
 // With the table pointer loaded, reads the byte or bytes there into a target of the given type.
 void TableReadSequence(uint8_t typeCode, const std::string& targetName, uint8_t bitNumber);
 

@@ -57,21 +57,13 @@ bool LoadTableIndex() {
         ReportError(1, "Minus or Complement not appropriate at this point");
         return false;
     }
-    const int32_t start = S().Pos;
-    const int32_t operands = CountOperands();
-    S().Pos = start;
-    if (operands > 1) {
+    std::string text;
+    const OperandForm form = ReadOperandForm(text);
+    if (form == OperandForm::Failed) return false;
+    if (form == OperandForm::Expression) {
         CompileExpressionInto(TypeCode::Word, "TBLPTRL", 0);
         return DiagnosticState.LineHasError == 0;
     }
-    ReadDottedWord();
-    const std::string text = S().WordBuffer;
-    if (text.empty()) {
-        ReportErrorCode(15);
-        return false;
-    }
-    ClassifyOperand(1, text);
-    if (DiagnosticState.LineHasError) return false;
     const std::string& v = CurrentSymbol.Value;
     switch (CurrentSymbol.Type) {
         case TypeCode::QuotedString:

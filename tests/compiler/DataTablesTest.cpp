@@ -4,6 +4,7 @@
 // checked by running them: tests/e2e/data_tables.bas and DataRoutinesRunTest.cpp.
 #include <algorithm>
 
+#include "compiler/statements/Cstr_estr_items.h"
 #include "compiler/statements/Data_tables.h"
 #include "tests/compiler/CompilerFixture.h"
 #include "tests/compiler/StatementPasses.h"
@@ -205,6 +206,89 @@ TEST_F(DataTables, ParseDataTableSurvivesOddLines) {
     for (const std::string& l : lines) {
         CompilePasses({l}, 0);
         SUCCEED() << l;
+    }
+}
+
+}  // namespace
+}  // namespace compilertest
+
+namespace compilertest {
+namespace {
+
+using namespace compiler;
+
+class CstrEstrItems : public CompilerTest {};
+
+std::vector<std::string> Instructions() {
+    std::vector<std::string> out;
+    for (const std::string& l : CodeList.lines)
+        if (!l.empty() && l[0] == '\t') out.push_back(l);
+    return out;
+}
+
+TEST_F(CstrEstrItems, ACstrLabelLoadsItsHighByteAndCallsTheByteEntry) {
+    CompilePass = 1;
+    DefineLabel("MSG");
+    EmitterAtPass4();
+    Line("CSTR MSG");
+    ASSERT_TRUE(EmitCstrOutput(false, "", true, true));
+    EXPECT_TRUE(Messages().empty());
+    const std::vector<std::string> expected = {"\tMovlw high (MSG)", "\tMovwf TBLPTRH,0", "\tMovlw low (MSG)",
+                                               "\tClrf TBLPTRU,0", "\tF@Call c@strstr"};
+    EXPECT_EQ(Instructions(), expected);
+    EXPECT_EQ(RequiredRoutineFlags[845], 1);
+}
+
+TEST_F(CstrEstrItems, TheOutputFormCallsCstroutAndJumpsOnATimeOut) {
+    CompilePass = 1;
+    DefineLabel("MSG");
+    EmitterAtPass4();
+    Line("MSG");
+    ASSERT_TRUE(EmitCstrOutput(true, "TMO", false, false));
+    const auto code = Instructions();
+    auto call = std::find(code.begin(), code.end(), "\tF@Call c@strout");
+    ASSERT_NE(call, code.end());
+    ASSERT_EQ(code.end() - call, 3);  // the carry test and the jump follow the call
+    EXPECT_EQ(*(call + 1), "\tBtfss STATUS,0,0");
+    EXPECT_NE((call + 2)->find("TMO"), std::string::npos) << *(call + 2);
+    EXPECT_EQ(RequiredRoutineFlags[844], 1);
+}
+
+TEST_F(CstrEstrItems, EstrTakesAConstantAddressAndRefusesALabel) {
+    EmitterAtPass4();
+    Line("ESTR 7");
+    ASSERT_TRUE(EmitEstrOutput(false, "", true));
+    const std::vector<std::string> expected = {"\tMovlw 7", "\tF@Call e@strstr"};
+    EXPECT_EQ(Instructions(), expected);
+    EXPECT_EQ(RequiredRoutineFlags[847], 1);
+
+    CompilePass = 1;
+    DefineLabel("MSG");
+    CompilePass = 3;
+    Line("ESTR MSG");
+    EXPECT_FALSE(EmitEstrOutput(false, "", true));
+    ASSERT_FALSE(Messages().empty());
+    EXPECT_NE(Messages()[0].find("Label names not supported at this position"), std::string::npos) << Messages()[0];
+}
+
+// Random item lists of the table words through the four passes: each ends with bytes or a
+// message, never a crash (run under the sanitizer build as well).
+TEST(DataTablesRandom, RandomItemListsEndCleanly) {
+    const std::vector<std::string> pieces = {"AS",  "WORD", "BYTE", "DWORD", "FLOAT", "FIX8_8", "BIT", "SIZEOF_TABLE",
+                                             "1",   "-1",   "~7",   "1.5",   "-2.5",  "300",    "$FFFFFFFF", "\"AB\"",
+                                             "\"",  ",",    ",",    ",",     "+",     "*",      "TBL",  "X",
+                                             "(",   ")",    "[",    "]",     ":",     "'",      "\"\"", "70000"};
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) & 0x7FFF;
+    };
+    for (int round = 0; round < 300; ++round) {
+        std::string line = (round % 3 == 0) ? "E1 EDATA" : (round % 3 == 1) ? "TBL: CDATA" : "LDATA";
+        const int n = 1 + static_cast<int>(next() % 12);
+        for (int i = 0; i < n; ++i) line += " " + pieces[next() % pieces.size()];
+        statementtests::CompilePasses({"DIM X AS BYTE", "GOTO BEGIN", line, "BEGIN:"}, 0);
+        EXPECT_LE(EdataTable.size(), kEepromSize) << line;
     }
 }
 
