@@ -17,6 +17,7 @@
 #include "compiler/library/Library_18_analogue.h"
 #include "compiler/library/Library_18_compares.h"
 #include "compiler/library/Library_18_delays.h"
+#include "compiler/library/Library_18_flash.h"
 #include "compiler/library/Library_18_float.h"
 #include "compiler/library/Library_18_intfuncs.h"
 #include "compiler/library/Library_18_lcd.h"
@@ -63,8 +64,8 @@ std::vector<RoutineBlock> MakeBlocks() {
           {840, "rep"}, {842, "sb@strout"}, {922, "send@it"}, {1188, "out@float"}},
          WriteNumberOutputBlock},
         {"string output (CSTR, ESTR)",
-         {{844, "cstr"}, {845, "cstr to a string"}, {846, "estr"}, {847, "estr to a string"}},
-         nullptr},
+         {{844, "c@strout"}, {845, "c@strstr"}, {846, "e@strout"}, {847, "e@strstr"}},
+         WriteStringOutputBlock},
         {"PRINT", {{320, "print"}}, WritePrintBlock},
         {"graphic LCD",
          {{321, "lcd@plot"}, {322, "p@xl"}, {323, "read@Byte"}, {324, "glcd@p"}, {325, "glcd@g"},
@@ -111,7 +112,7 @@ std::vector<RoutineBlock> MakeBlocks() {
          WritePulseRoutinesBlock},
         {"flash and EEPROM access",
          {{853, "c@read"}, {854, "c@write"}, {855, "c@erase"}, {895, "Ee@rd"}, {896, "ee@wr"}},
-         nullptr},
+         WriteFlashEepromBlock},
         {"ADIN", {{788, "rd@ad"}}, WriteAdinBlock},
         {"SOUND, SOUND2, RANDOM", {{891, "noise"}, {892, "snd@2"}, {890, "rn@dm"}}, nullptr},
         {"SHIFTIN and SHIFTOUT", {{780, "sh@ot8"}, {781, "sh@in8"}, {934, "b@sht"}}, nullptr},
