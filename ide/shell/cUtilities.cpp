@@ -15,13 +15,6 @@ std::string Trim(std::string_view text) {
     return std::string(text.substr(b, e - b));
 }
 
-std::string LowerAscii(std::string_view text) {
-    std::string s(text);
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
-
 bool StartsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
 }

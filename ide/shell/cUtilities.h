@@ -1,6 +1,8 @@
 #pragma once
 // Small helpers of the IDE shell: text trimming and case folding as the IDE compares names,
 // path pieces, file version blocks and the number texts of the debugger views.
+#include "ide/source-model/SymDatabaseItem.h"
+
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -11,8 +13,7 @@ namespace fs = std::filesystem;
 
 // Trims blanks, tabs and other control characters at both ends.
 std::string Trim(std::string_view text);
-// Lower-cases only the letters A to Z, the way the IDE compares names.
-std::string LowerAscii(std::string_view text);
+// LowerAscii (only A to Z change) comes with the source model.
 bool StartsWith(std::string_view text, std::string_view prefix);
 // Decimal integer of the whole trimmed text; 0 when it is not one.
 int ToIntDef0(std::string_view text);
