@@ -3,6 +3,7 @@
 #include "ide/shell/cMPLAB.h"
 #include "ide/shell/cUtilities.h"
 #include "ide/source-model/OSFolders.h"
+#include "platform/CommandTemplate.h"
 #include "platform/Registry.h"
 
 namespace ide {
@@ -17,24 +18,7 @@ bool SameName(const std::string& a, const std::string& b) { return LowerAscii(a)
 }  // namespace
 
 std::vector<std::string> SplitCommandTemplate(const std::string& text) {
-    std::vector<std::string> words;
-    std::string word;
-    bool quoted = false, any = false;
-    for (char c : text) {
-        if (c == '"') {
-            quoted = !quoted;
-            any = true;
-        } else if ((c == ' ' || c == '\t') && !quoted) {
-            if (any) words.push_back(word);
-            word.clear();
-            any = false;
-        } else {
-            word += c;
-            any = true;
-        }
-    }
-    if (any) words.push_back(word);
-    return words;
+    return platform::SplitCommandTemplate(text);
 }
 
 TProgrammer::TProgrammer(fs::path appFolder) : appFolder_(std::move(appFolder)) { AddDefault(); }

@@ -302,6 +302,9 @@ TEST_F(RealChain, FirstExampleSucceedsWithSummary) {
     EXPECT_EQ(r.XtalMHz, 64);
     EXPECT_TRUE(r.HasSummary());
     EXPECT_GT(r.HexFileDate, 0);
+    // The driver's version block, read from its file.
+    EXPECT_EQ(compiler.GetVersion().rfind(TARVEL_VERSION, 0), 0u) << compiler.GetVersion();
+    EXPECT_EQ(compiler.GetProductName(1), "Tarvel");
 }
 
 TEST_F(RealChain, MissingLabelGivesOneErrorItem) {

@@ -4,6 +4,7 @@
 #include "ide/shell/Drawing.h"
 #include "ide/shell/FolderSearch.h"
 #include "ide/shell/Tokenizers.h"
+#include "ide/shell/cCompilerResults.h"
 #include "ide/shell/cMPLAB.h"
 #include "ide/shell/cPlugin.h"
 #include "ide/shell/cPluginMgr.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <random>
 #include <thread>
 #include <unistd.h>
 
@@ -384,6 +386,38 @@ TEST(FolderSearch, EndsInLinkLoop) {
     EXPECT_EQ(r.folder, tmp.path() / "z");
     EXPECT_EQ(NormalizeFolderPath("/x/y//"), "/x/y");
     EXPECT_EQ(FitPathToWidth("/very/long/folder/name/file.bas", 20).size(), 20u);
+}
+
+}  // namespace
+
+namespace {
+
+// Random and mutated input through the two readers of outside files: no crash, no overread
+// (run under the sanitizer build too).
+TEST(RandomInput, QbpAndResultFilesSurvive) {
+    std::mt19937 rng(1234);
+    ide::TPlugin good;
+    good.Name = "Probe";
+    good.Parameters = "$PLUGIN";
+    const std::string seed = good.Serialize();
+    for (int i = 0; i < 3000; ++i) {
+        std::string s = seed;
+        const int edits = 1 + static_cast<int>(rng() % 6);
+        for (int e = 0; e < edits; ++e) {
+            const size_t at = rng() % (s.size() + 1);
+            switch (rng() % 3) {
+                case 0: if (at < s.size()) s[at] = static_cast<char>(rng()); break;
+                case 1: s.insert(at, 1, static_cast<char>(rng())); break;
+                default: s.resize(at); break;
+            }
+        }
+        ide::TPlugin p;
+        const int code = p.Parse(s);
+        EXPECT_TRUE(code == 0 || code == 2 || code == 3 || code == 4);
+        ide::TCompilerResults r;
+        r.ParseText(s);
+        for (const auto& item : r.Items) (void)item.GetDisplayText();
+    }
 }
 
 }  // namespace
