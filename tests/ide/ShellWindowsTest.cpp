@@ -72,3 +72,96 @@ TEST(ResultsWindow, MessageFaceAndClick) {
 }
 
 }  // namespace
+
+#include "ide/shell/UnitAbout.h"
+#include "ide/shell/UnitSFR.h"
+
+#include <QLabel>
+#include <QTextBrowser>
+
+namespace {
+
+using namespace ide;
+
+TExplorerSFR Intcon() {
+    TExplorerSFR s;
+    s.Name = "INTCON";
+    s.AddBitName(0, "RBIF", "Port change<br>more", false);
+    s.AddBitName(1, "INT0IF", "", false);
+    s.AddBitName(2, "TMR0IF", "Timer <0> overflow & wrap", false);
+    s.AddBitName(7, "GIE", "", true);
+    s.AddBitName(7, "GIEH", "", true);
+    return s;
+}
+
+TEST(RegisterView, GenerateCodeAndEscaping) {
+    TExplorerSFR s;
+    s.Name = "INTCON";
+    s.AddBitName(0, "RBIF", "Port change<br>more", false);
+    s.AddBitName(1, "INT0IF", "", false);
+    const auto code = GenerateCode(s, 5);
+    ASSERT_EQ(code.size(), 2u);
+    EXPECT_EQ(code[0], "SYMBOL RBIF = INTCON.0   ' Port change");
+    EXPECT_EQ(code[1], "    SYMBOL INT0IF = INTCON.1");
+    EXPECT_EQ(GenerateCode(s, 1)[1], "SYMBOL INT0IF = INTCON.1");
+
+    const TExplorerSFR full = Intcon();
+    const RegisterPage page = BuildRegisterPage(full, "18F25K20", [](const std::string& t) { return int(t.size()) * 7; });
+    std::string html;
+    for (const auto& l : page.lines) html += l + "\n";
+    // Hints travel as plain text behind "hint:<n>" links; names and descriptions are escaped.
+    EXPECT_EQ(html.find("<0>"), std::string::npos);
+    EXPECT_NE(html.find("href=\"hint:0\" >TMR0IF</a>"), std::string::npos);
+    EXPECT_EQ(page.hints[0], "Timer <0> overflow & wrap");
+    TExplorerSFR odd;
+    odd.Name = "T<1>CON";
+    odd.AddField(0, 7, "Mode <a href=x>", "");
+    const RegisterPage oddPage = BuildRegisterPage(odd, "18F25K20", [](const std::string&) { return 10; });
+    std::string oddHtml;
+    for (const auto& l : oddPage.lines) oddHtml += l;
+    EXPECT_NE(oddHtml.find("T&lt;1&gt;CON"), std::string::npos);
+    EXPECT_NE(oddHtml.find("Mode &lt;a href=x&gt;"), std::string::npos);
+    EXPECT_NE(html.find("The bitnames GIE and GIEH are protected by the compiler. "), std::string::npos);
+    EXPECT_EQ(ClassifyPageLink("file:///etc/passwd"), PageLink::None);
+    EXPECT_EQ(ClassifyPageLink("/home/u/x.bas"), PageLink::None);
+    EXPECT_EQ(ClassifyPageLink(" HTTPS://x.org"), PageLink::Web);
+    EXPECT_EQ(ClassifyPageLink("$do-insert-cursor$"), PageLink::InsertAtCursor);
+    EXPECT_EQ(HintToPlainText("Port change<BR>more"), "Port change\nmore");
+}
+
+TEST(RegisterView, WindowLinksAndScreenshot) {
+    App();
+    TFormSFR w;
+    w.DeviceName = "18F25K20";
+    int inserted = 0;
+    w.OnGetCaretPos = [](int& col, int& line) { col = 3, line = 10; };
+    w.OnInsertCodeAtCursor = [&] { ++inserted; };
+    w.ShowSFR(Intcon());
+    w.FollowLink("$do-insert-cursor$");
+    EXPECT_EQ(inserted, 1);
+    ASSERT_EQ(w.CodeLines.size(), 3u);
+    EXPECT_EQ(w.CodeLines[1], "  SYMBOL INT0IF = INTCON.1");
+    w.FollowLink("hint:1");
+    EXPECT_EQ(w.lastHint, "Port change\nmore");
+    w.show();
+    w.grab().save("register-view.png");
+}
+
+TEST(AboutWindow, DriverMissingAndPresent) {
+    App();
+    platform::TempFolder tmp;
+    TCompiler missing(tmp.path());
+    TFormAbout a(tmp.path() / "none", missing);
+    EXPECT_EQ(a.LabelVersionNumber->text(), "IDE version 0.0.0.0");
+    EXPECT_EQ(a.LabelCompilerVersion->text(), "TARVEL COMPILER IS NOT INSTALLED");
+    TCompiler real(testsupport::DistFolder());
+    real.SetFolder(testsupport::DistFolder());
+    if (real.Exists()) {
+        TFormAbout b(testsupport::DistFolder() / "tarvel", real);
+        EXPECT_TRUE(b.LabelCompilerVersion->text().startsWith("Compiler version " TARVEL_VERSION));
+        EXPECT_EQ(b.LabelCompilerName->text(), "Tarvel");
+        b.grab().save("about.png");
+    }
+}
+
+}  // namespace
