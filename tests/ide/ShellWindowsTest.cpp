@@ -165,3 +165,55 @@ TEST(AboutWindow, DriverMissingAndPresent) {
 }
 
 }  // namespace
+
+#include "ide/shell/UnitHint.h"
+#include "ide/source-model/SymDatabaseItem.h"
+
+namespace {
+
+using namespace ide;
+
+TEST(HintWindow, PositionLinksAndFade) {
+    App();
+    const QRect bounds(0, 0, 800, 600);
+    EXPECT_EQ(HintPosition({100, 100}, {200, 50}, bounds, 16), QPoint(100, 104));
+    EXPECT_EQ(HintPosition({700, 100}, {200, 50}, bounds, 16), QPoint(492, 104));
+    EXPECT_EQ(HintPosition({100, 580}, {200, 50}, bounds, 16), QPoint(100, 580 - 50 - 16 - 4));
+
+    platform::TempFolder tmp;
+    const QString ide = QString::fromStdString(tmp.path().string());
+    testsupport::WriteFile(tmp.path() / "help" / "intro.htm", "<p>x</p>");
+    testsupport::WriteFile(tmp.path() / "doc.pdf", "");
+    testsupport::WriteFile(tmp.path() / ".." / "outside.txt", "");
+    EXPECT_TRUE(ResolveHintLink("manual.chm -> intro.htm", ide, {ide}).endsWith("/help/intro.htm"));
+    EXPECT_TRUE(ResolveHintLink("doc.pdf", ide, {ide}).endsWith("/doc.pdf"));
+    EXPECT_EQ(ResolveHintLink("../outside.txt", ide, {ide}), "");
+    EXPECT_EQ(ResolveHintLink("/etc/passwd", ide, {ide}), "");
+    EXPECT_EQ(ResolveHintLink("https://example.org/a", ide, {ide}), "https://example.org/a");
+    EXPECT_EQ(ResolveHintLink("javascript:alert(1)", ide, {ide}), "");
+
+    TSymDatabase db(OSFolders::Below(tmp.path()));
+    db.AddSymbol("PRINT", tkKey);
+    TFormHint hint(db, ide);
+    EXPECT_FALSE(hint.LoadKeywordHint("nothing"));
+    QStringList opened;
+    hint.OpenUrl = [&](const QString& u) { opened << u; };
+    hint.FollowLink("/etc/passwd");
+    hint.FollowLink("https://example.org/");
+    EXPECT_EQ(opened, QStringList{"https://example.org/"});
+    hint.show();
+    for (int i = 0; i < 6; ++i) hint.Tick();
+    EXPECT_EQ(hint.Alpha, 255);
+    hint.HideHint();
+    hint.Tick();
+    EXPECT_EQ(hint.Alpha, 205);
+
+    db.Keywords.Find("PRINT")->Item->Hint = "<b>PRINT</b> <i>item</i>{, item}<br>Sends text to the LCD. See "
+                                            "<a href=\"manual.chm -> intro.htm\">the manual</a>.";
+    db.Keywords.Find("PRINT")->Item->Cores = 7;
+    ASSERT_TRUE(hint.LoadKeywordHint("print"));
+    EXPECT_GT(hint.width(), 100);
+    hint.grab().save("hint.png");
+}
+
+}  // namespace
