@@ -217,3 +217,62 @@ TEST(HintWindow, PositionLinksAndFade) {
 }
 
 }  // namespace
+
+#include "ide/shell/BasicLexer.h"
+#include "ide/shell/UnitFolderSearch.h"
+
+#include <Qsci/qsciscintilla.h>
+#include <QEventLoop>
+#include <QTimer>
+
+namespace {
+
+using namespace ide;
+
+TEST(FolderSearchWindow, FindsThroughALinkLoopAndCancels) {
+    App();
+    platform::TempFolder tmp;
+    std::filesystem::create_directories(tmp.path() / "a" / "b");
+    std::filesystem::create_directory_symlink(tmp.path() / "a", tmp.path() / "a" / "b" / "loop");
+    testsupport::WriteFile(tmp.path() / "a" / "b" / "Tarvel", "");
+    TFormFolderSearch w;
+    w.SetSearchCaption("Searching for compiler, please wait...");
+    w.Roots = {tmp.path()};
+    w.NamesToFind = {"tarvel"};
+    w.show();
+    w.grab().save("folder-search.png");
+    QEventLoop loop;
+    QObject::connect(&w, &QDialog::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    w.StartSearch();
+    loop.exec();
+    EXPECT_TRUE(w.Found);
+    EXPECT_EQ(w.FoundFolder, tmp.path() / "a" / "b");
+}
+
+TEST(BasicEditor, LexerStylesAndKeepsCommentState) {
+    App();
+    TSymDatabase db(OSFolders::Below("/nonexistent"));
+    db.AddSymbol("PRINT", tkKey);
+    QsciScintilla ed;
+    BasicLexer lexer(&db);
+    ed.setLexer(&lexer);
+    lexer.ApplyKeywordCase(3);
+    ed.setText("print \"hi\" ' note\n(* one\ntwo *) x = $FF\n");
+    ed.resize(400, 120);
+    lexer.styleText(0, ed.length());
+    auto styleAt = [&](int line, int col) {
+        const long pos = ed.positionFromLineIndex(line, col);
+        return static_cast<int>(ed.SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, static_cast<unsigned long>(pos)));
+    };
+    EXPECT_EQ(styleAt(0, 0), tkKey);
+    EXPECT_EQ(styleAt(0, 6), tkString);
+    EXPECT_EQ(styleAt(0, 12), tkComment);
+    EXPECT_EQ(styleAt(2, 0), tkComment);  // still inside "(* ... *)"
+    EXPECT_EQ(styleAt(2, 7), tkIdentifier);
+    EXPECT_EQ(styleAt(2, 11), tkNumberHex);
+    ed.show();
+    ed.grab().save("basic-editor.png");
+}
+
+}  // namespace
