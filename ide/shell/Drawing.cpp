@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace ide {
 
@@ -148,6 +149,99 @@ std::uint32_t HSLToRGB(const HSL& c) {
     const int r = HueToChannel(c.h + 1.0L / 3.0L, p, q), g = HueToChannel(c.h, p, q),
               b = HueToChannel(c.h - 1.0L / 3.0L, p, q);
     return static_cast<std::uint32_t>(r | (g << 8) | (b << 16));
+}
+
+}  // namespace ide
+
+namespace ide {
+
+namespace {
+
+double Sinc(double x) {
+    if (x == 0) return 1;
+    const double px = 3.14159265358979323846 * x;
+    return std::sin(px) / px;
+}
+
+struct Contributor {
+    int pixel;
+    float weight;
+};
+
+std::vector<std::vector<Contributor>> Contributors(int dst, int src, double (*filter)(double), float fwidth) {
+    std::vector<std::vector<Contributor>> list(static_cast<size_t>(dst));
+    const float scale = src == 1 ? static_cast<float>(dst) / src : static_cast<float>(dst - 1) / static_cast<float>(src - 1);
+    for (int i = 0; i < dst; ++i) {
+        auto& c = list[static_cast<size_t>(i)];
+        const float centre = static_cast<float>(i) / scale;
+        const bool shrink = scale < 1;
+        const float w = shrink ? fwidth / scale : fwidth, s = shrink ? 1 / scale : 1;
+        c.reserve(static_cast<size_t>(2 * w + 1));
+        for (int j = static_cast<int>(std::floor(centre - w)); j <= static_cast<int>(std::ceil(centre + w)); ++j) {
+            const float weight = static_cast<float>(filter((centre - static_cast<float>(j)) / s) / s);
+            if (weight == 0) continue;
+            int n = j < 0 ? -j : j >= src ? 2 * src - 1 - j : j;
+            n = std::clamp(n, 0, src - 1);  // a source narrower than the filter mirrors only once
+            c.push_back({n, weight});
+        }
+    }
+    return list;
+}
+
+int ClampRound(float v) {
+    if (v > 255) return 255;
+    if (v < 0) return 0;
+    return static_cast<int>(std::nearbyint(v));
+}
+
+Pixel Weighted(const std::vector<Contributor>& contributors, const std::function<Pixel(int)>& at) {
+    float b = 0, g = 0, r = 0, a = 0;
+    for (const Contributor& c : contributors) {
+        const Pixel p = at(c.pixel);
+        b += Blue(p) * c.weight;
+        g += Green(p) * c.weight;
+        r += Red(p) * c.weight;
+        a += Alpha(p) * c.weight;
+    }
+    return MakePixel(ClampRound(r), ClampRound(g), ClampRound(b), ClampRound(a));
+}
+
+}  // namespace
+
+double FilterBSpline(double x) {
+    const double a = std::fabs(x);
+    if (a < 1) return a * a * a / 2 - a * a + 2.0 / 3.0;
+    if (a < 2) return (2 - a) * (2 - a) * (2 - a) / 6;
+    return 0;
+}
+
+double FilterLanczos3(double x) { return std::fabs(x) < 3 ? Sinc(x) * Sinc(x / 3) : 0; }
+
+double FilterMitchell(double x) {
+    const double a = std::fabs(x);
+    if (a < 1) return (7 * a * a * a - 12 * a * a + 16.0 / 3.0) / 6;
+    if (a < 2) return (-7.0 / 3.0 * a * a * a + 12 * a * a - 20 * a + 32.0 / 3.0) / 6;
+    return 0;
+}
+
+void StretchBitmap(const Image32& source, Image32& dest, double (*filter)(double), float fwidth) {
+    const int sw = source.width, sh = source.height, dw = dest.width, dh = dest.height;
+    if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return;
+    Image32 work(dw, sh);
+    const auto columns = Contributors(dw, sw, filter, fwidth);
+    for (int y = 0; y < sh; ++y)
+        for (int x = 0; x < dw; ++x)
+            work.at(x, y) = Weighted(columns[static_cast<size_t>(x)], [&](int j) { return source.at(j, y); });
+    const auto rows = Contributors(dh, sh, filter, fwidth);
+    for (int x = 0; x < dw; ++x)
+        for (int y = 0; y < dh; ++y)
+            dest.at(x, y) = Weighted(rows[static_cast<size_t>(y)], [&](int j) { return work.at(x, j); });
+}
+
+void FadeImage(Image32& image, int percent) {
+    if (percent < 0 || percent > 100) return;
+    for (Pixel& p : image.pixels)
+        p = (p & 0x00FFFFFF) | (static_cast<Pixel>(std::nearbyint(percent / 100.0 * Alpha(p))) << 24);
 }
 
 }  // namespace ide

@@ -58,3 +58,17 @@ int HueToChannel(double h, double p, double q);
 int MulDiv(int a, int b, int c);
 
 }  // namespace ide
+
+namespace ide {
+
+// Resampling filters: B-Spline (support 2), Lanczos3 (3), Mitchell (2).
+double FilterBSpline(double x);
+double FilterLanczos3(double x);
+double FilterMitchell(double x);
+// Two-pass separable resampling of `source` onto `dest` (its size already set), each byte of a
+// pixel weighted, clamped and rounded to even; indices outside the source mirror at its edges.
+void StretchBitmap(const Image32& source, Image32& dest, double (*filter)(double), float fwidth);
+// Every pixel's alpha scaled to `percent` (0..100; other values do nothing).
+void FadeImage(Image32& image, int percent);
+
+}  // namespace ide

@@ -276,3 +276,63 @@ TEST(BasicEditor, LexerStylesAndKeepsCommentState) {
 }
 
 }  // namespace
+
+#include "ide/shell/PluginIcons.h"
+
+namespace {
+
+using namespace ide;
+
+TEST(PluginIcons, LanczosScaleFadeAndStrips) {
+    App();
+    EXPECT_DOUBLE_EQ(FilterLanczos3(0), 1.0);
+    EXPECT_NEAR(FilterLanczos3(1), 0.0, 1e-12);
+    EXPECT_EQ(FilterLanczos3(3), 0.0);
+    EXPECT_NEAR(FilterBSpline(0), 2.0 / 3.0, 1e-12);
+    // A flat colour stays (nearly) flat: the filter's weights are not renormalised.
+    Image32 flat(32, 32, MakePixel(200, 100, 50, 255)), small(24, 24);
+    StretchBitmap(flat, small, FilterLanczos3, 3.0f);
+    for (Pixel p : small.pixels) {
+        EXPECT_NEAR(Red(p), 200, 3);
+        EXPECT_NEAR(Blue(p), 50, 3);
+        EXPECT_NEAR(Alpha(p), 255, 3);
+    }
+    Image32 same(32, 32);
+    StretchBitmap(flat, same, FilterLanczos3, 3.0f);
+    EXPECT_EQ(same.at(16, 16), MakePixel(200, 100, 50, 255));  // scale 1: sinc weights 1, 0, 0 ...
+    small.at(0, 0) = MakePixel(1, 2, 3, 255);
+    FadeImage(small, 60);
+    EXPECT_EQ(Alpha(small.at(0, 0)), 153);
+    FadeImage(small, 101);
+    EXPECT_EQ(Alpha(small.at(0, 0)), 153);
+
+    platform::TempFolder tmp;
+    std::filesystem::create_directories(tmp.path() / "plugins");
+    QImage ico(32, 32, QImage::Format_ARGB32);
+    ico.fill(QColor(0x20, 0x80, 0xF0));
+    ASSERT_TRUE(ico.save(QString::fromStdString((tmp.path() / "plugins" / "tool.ico").string()), "ICO") ||
+                ico.save(QString::fromStdString((tmp.path() / "plugins" / "tool.ico").string()), "PNG"));
+    TPlugin desc;
+    desc.Name = "Tool";
+    desc.OnToolbar = true;
+    ASSERT_TRUE(desc.SaveToFile(tmp.path() / "plugins" / "tool.qbp"));
+    TPlugin plain;
+    plain.Name = "Plain";
+    plain.OnToolbar = true;
+    ASSERT_TRUE(plain.SaveToFile(tmp.path() / "plugins" / "plain.qbp"));
+    TPluginMgr mgr(tmp.path() / "plugins", {});
+    ASSERT_EQ(mgr.PluginCount(), 2);
+    const PluginIconStrips s = BuildIcons(mgr, tmp.path() / "user");
+    EXPECT_EQ(s.strip24.width(), 48);
+    EXPECT_EQ(s.strip16.height(), 16);
+    const TPlugin* tool = mgr.FindPluginByName("Tool");
+    ASSERT_NE(tool, nullptr);
+    EXPECT_TRUE(tool->HasIcon);
+    EXPECT_EQ(tool->ImageIndex, 0);
+    EXPECT_EQ(mgr.FindPluginByName("Plain")->ImageIndex, -1);
+    EXPECT_NEAR(qAlpha(s.strip24Disabled.pixel(5, 5)), 153, 2);
+    EXPECT_EQ(qAlpha(s.strip24.pixel(30, 5)), 0);  // the icon-less toolbar plug-in's empty slot
+    s.strip24.save("plugin-strip24.png");
+}
+
+}  // namespace
