@@ -336,3 +336,31 @@ TEST(PluginIcons, LanczosScaleFadeAndStrips) {
 }
 
 }  // namespace
+
+#include "ide/shell/cDialogs.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+using namespace ide;
+
+TEST(Dialogs, MessageBoxesFiltersAndText) {
+    App();
+    EXPECT_EQ(MessageDlgTitle(mtError), "Error");
+    EXPECT_EQ(MessageDlgTitle(mtCustom), "Information");
+    std::unique_ptr<QMessageBox> box(MakeMessageDlg("Save changes to <b>x.bas</b>?", mtConfirmation, mbYes | mbNo | mbCancel));
+    EXPECT_EQ(box->windowTitle(), "Confirmation");
+    EXPECT_EQ(box->textFormat(), Qt::PlainText);  // a file name is never markup
+    box->button(QMessageBox::No)->click();
+    EXPECT_EQ(ButtonResult(box.get()), mrNo);
+    box->show();
+    box->grab().save("message-dialog.png");
+    EXPECT_EQ(ReplaceAllText("a  b   c", "  ", " "), "a b c");
+    EXPECT_EQ(ReplaceAllText("aXb", "X", "XX"), "aXXb");
+    EXPECT_EQ(ConvertFilter("BASIC files|*.bas;*.inc|All files|*.*"),
+              (QStringList{"BASIC files (*.bas *.inc)", "All files (*.*)"}));
+}
+
+}  // namespace
