@@ -364,3 +364,55 @@ TEST(Dialogs, MessageBoxesFiltersAndText) {
 }
 
 }  // namespace
+
+#include "IdeFixtures.h"
+#include "ide/shell/UnitExplorer.h"
+#include "platform/Registry.h"
+
+namespace {
+
+using namespace ide;
+
+TEST(ExplorerWindow, TreeDuplicatesSortAndSettings) {
+    App();
+    idetest::Env s;
+    s.Write("Includes/sources/P18F25K20.tvl", idetest::kSmallDevice);
+    const auto src = s.Write("w/a.bas", "DIM Zeta AS BYTE\nDIM alpha AS BYTE\nDIM Zeta AS WORD\nMain:\nGOTO Main\n");
+    auto model = s.Parse(s.Request(src, testsupport::ReadFile(src)));
+    ASSERT_TRUE(model);
+    TFormExplorer w(s.db);
+    std::vector<int> duplicateLines;
+    w.OnDuplicate = [&](int, int line) { duplicateLines.push_back(line); };
+    w.Explorer = model.get();
+    w.RebuildTree();
+    EXPECT_GT(w.tree()->topLevelItemCount(), 0);
+    EXPECT_TRUE(w.HasDuplicates);
+    EXPECT_FALSE(duplicateLines.empty());
+    // Find the variables group and check the sorted order.
+    int sortChanges = 0;
+    w.OnSortChange = [&] { ++sortChanges; };
+    w.SetSortNodes(true);
+    w.SetSortNodes(true);
+    EXPECT_EQ(sortChanges, 1);
+    w.RebuildTree();
+    QStringList vars;
+    for (int i = 0; i < w.tree()->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* g = w.tree()->topLevelItem(i);
+        for (int k = 0; k < g->childCount(); ++k)
+            if (g->child(k)->text(0).compare("alpha", Qt::CaseInsensitive) == 0 || g->child(k)->text(0) == "Zeta")
+                vars << g->child(k)->text(0);
+    }
+    ASSERT_GE(vars.size(), 2);
+    EXPECT_EQ(vars.first().toLower(), "alpha");
+    platform::TempFolder tmp;
+    platform::Registry reg("TarvelIDE", tmp.path() / "r.ini");
+    w.SaveToRegistry(reg);
+    TFormExplorer back(s.db);
+    back.LoadFromRegistry(reg);
+    EXPECT_TRUE(back.SortNodes);
+    w.resize(260, 320);
+    w.show();
+    w.grab().save("explorer.png");
+}
+
+}  // namespace
