@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QMessageBox>
 
 namespace ide {
@@ -26,6 +27,8 @@ constexpr ButtonInfo kButtons[] = {
 };
 
 }  // namespace
+
+QString UIFontName() { return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family(); }
 
 QString MessageDlgTitle(int type) {
     switch (type) {

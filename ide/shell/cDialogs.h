@@ -20,6 +20,9 @@ enum : unsigned {
 enum { mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6, mrNo = 7, mrAll = 8,
        mrNoToAll = 9, mrYesToAll = 10 };
 
+// The font every window of the IDE uses: the desktop's own interface font.
+QString UIFontName();
+
 QString MessageDlgTitle(int type);
 // The message box, built but not shown (the caller runs it); the answer of a pressed button is
 // its modal result (ButtonResult).

@@ -45,6 +45,10 @@ bool GetFileVersion(const fs::path& file, int& major, int& minor, int& release, 
 std::string GetFileCopyright(const fs::path& file);
 std::string GetFileProductName(const fs::path& file);
 
+// Free system resources in percent: this platform has no such limit, so always 100 (the main
+// window's low-resources warning never shows).
+inline int GetFreeSystemResources(int /*kind*/) { return 100; }
+
 // The HTML help page of a topic: <IDE folder>/help/<topic> (".chm" topics become HTML pages).
 fs::path HelpTopicPath(const fs::path& ideFolder, const std::string& topic);
 
