@@ -2,6 +2,7 @@
 
 #include "asmide/AsmResults.h"
 #include "asmide/Text.h"
+#include "platform/CommandTemplate.h"
 #include "platform/Files.h"
 #include "platform/Registry.h"
 
@@ -81,24 +82,8 @@ std::vector<std::string> Programmers::DropdownNames(std::size_t limit) const {
 }
 
 std::vector<std::string> Programmers::ExpandParams(const std::string& hexFile, const std::string& device) const {
-    std::string tmpl = current_.params.substr(0, current_.params.find('['));
-    std::vector<std::string> words;
-    std::string word;
-    bool inQuotes = false, any = false;
-    for (char c : tmpl) {
-        if (c == '"') {
-            inQuotes = !inQuotes;
-            any = true;
-        } else if ((c == ' ' || c == '\t') && !inQuotes) {
-            if (any) words.push_back(word);
-            word.clear();
-            any = false;
-        } else {
-            word += c;
-            any = true;
-        }
-    }
-    if (any) words.push_back(word);
+    const std::string tmpl = current_.params.substr(0, current_.params.find('['));
+    std::vector<std::string> words = platform::SplitCommandTemplate(tmpl);
 
     const std::string asmFile = hexFile.empty() ? std::string() : CompanionFile(hexFile, ".asm").string();
     // Each macro is replaced once, at its first occurrence, in this order.

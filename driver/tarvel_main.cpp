@@ -2,10 +2,14 @@
 #include "driver/Main.h"
 #include "platform/Files.h"
 #include "platform/Progress.h"
+#include "platform/VersionBlock.h"
 
 #include <csignal>
 #include <string>
 #include <vector>
+
+// The version block the IDE reads from this file (its About window, its plug-ins).
+TARVEL_VERSION_BLOCK("Tarvel")
 
 int main(int argc, char** argv) {
     // Ctrl-C and SIGTERM are the Cancel button; a reader that goes away must not cut the result

@@ -51,4 +51,51 @@ std::string TMMObject::ReadString() {
     return std::string(start, n);
 }
 
+namespace {
+bool Fits(int position, int count, int size) { return position >= 0 && count <= size && position <= size - count; }
+}  // namespace
+
+void TMMObject::WriteInteger(std::int32_t value) {
+    if (!block_.IsOpen()) return;
+    if (!Fits(Position, 4, Size)) {
+        Overrun = true;
+        return;
+    }
+    const auto v = static_cast<std::uint32_t>(value);
+    std::uint8_t* p = block_.data() + Position;
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+    Position += 4;
+}
+
+void TMMObject::WriteByte(std::uint8_t value) {
+    if (!block_.IsOpen()) return;
+    if (!Fits(Position, 1, Size)) {
+        Overrun = true;
+        return;
+    }
+    block_.data()[Position++] = value;
+}
+
+std::int32_t TMMObject::ReadInteger() {
+    if (!block_.IsOpen()) return 0;
+    if (!Fits(Position, 4, Size)) {
+        Overrun = true;
+        return 0;
+    }
+    const std::uint8_t* p = block_.data() + Position;
+    std::uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(p[i]) << (8 * i);
+    Position += 4;
+    return static_cast<std::int32_t>(v);
+}
+
+std::uint8_t TMMObject::ReadByte() {
+    if (!block_.IsOpen()) return 0;
+    if (!Fits(Position, 1, Size)) {
+        Overrun = true;
+        return 0;
+    }
+    return block_.data()[Position++];
+}
+
 }  // namespace loader

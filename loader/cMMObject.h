@@ -42,13 +42,22 @@ public:
     void Reset() { Position = 0; }
     // Writes `text` at Position as a zero-terminated string, cut to what fits before the block's end.
     void WriteString(const std::string& text);
-    // Reads the zero-terminated string at Position (for listeners) and moves past it.
+    // Reads the zero-terminated string at Position (for listeners) and moves past it; a string
+    // that runs to the block's end is cut there.
     std::string ReadString();
+    // 4-byte little-endian integers and single bytes at Position. An access that would pass the
+    // block's end does nothing (a read gives 0), leaves Position and sets Overrun.
+    void WriteInteger(std::int32_t value);
+    void WriteByte(std::uint8_t value);
+    std::int32_t ReadInteger();
+    std::uint8_t ReadByte();
+    bool IsOpen() const { return block_.IsOpen(); }
 
     const std::uint8_t* View() const { return block_.data(); }
 
     int Position = 0;
     int Size = 0;
+    bool Overrun = false;
     std::string Name;
     std::string ServerMsg = kServerMessage;
     std::string ClientMsg = kClientMessage;

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstddef>
 #include <cstring>
 #include <poll.h>
 #include <sys/socket.h>
@@ -210,11 +211,20 @@ std::optional<BusMessage> MessageEndpoint::ReadOne(int timeoutMs, bool* isReply)
     char buffer[kHeaderSize + kMaxName];
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
-        ssize_t n = ::recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT);
+        sockaddr_un sender{};
+        socklen_t senderLength = sizeof sender;
+        ssize_t n = ::recvfrom(fd_, buffer, sizeof buffer, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&sender),
+                               &senderLength);
         if (n >= 0) {
             std::uint8_t flags = 0;
             auto m = Decode(buffer, static_cast<std::size_t>(n), &flags);
             if (!m) continue;  // not ours: dropped
+            // The sender names itself in the message; believe it only when the socket it was
+            // sent from is that endpoint's own (a forged handle reads as 0, "unknown").
+            const size_t pathLength = senderLength > offsetof(sockaddr_un, sun_path)
+                                          ? strnlen(sender.sun_path, senderLength - offsetof(sockaddr_un, sun_path))
+                                          : 0;
+            if (std::string(sender.sun_path, pathLength) != PathOf(m->from).string()) m->from = 0;
             *isReply = (flags & kFlagIsReply) != 0;
             return m;
         }

@@ -185,6 +185,35 @@ ProcessStatus Process::WaitOrStop(const std::function<bool()>& stop, std::string
     return status_;
 }
 
+bool Process::Poll() {
+    if (pid_ <= 0) return false;
+    int st = 0;
+    pid_t r;
+    while ((r = ::waitpid(pid_, &st, WNOHANG)) < 0 && errno == EINTR) {
+    }
+    if (r == 0) return true;
+    pid_ = -1;
+    if (r < 0)
+        status_.error = std::string("waitpid: ") + std::strerror(errno);
+    else
+        RecordExit(status_, st);
+    return false;
+}
+
+bool Process::WaitFor(int timeoutMs) {
+    using Clock = std::chrono::steady_clock;
+    const auto until = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (Poll()) {
+        if (Clock::now() >= until) return false;
+        ::poll(nullptr, 0, 5);
+    }
+    return true;
+}
+
+void Process::Signal(int sig) {
+    if (pid_ > 0) ::kill(pid_, sig);
+}
+
 void Process::Terminate() {
     if (pid_ > 0) ::kill(pid_, SIGTERM);
 }

@@ -49,8 +49,17 @@ public:
     // mode what it prints is added to `out` meanwhile. When `stop` turns true the child gets
     // SIGTERM, then SIGKILL if it has not ended a second later, and the status says `stopped`.
     ProcessStatus WaitOrStop(const std::function<bool()>& stop, std::string* out = nullptr);
+    // Looks without waiting: true while the child still runs. Once it has ended its status is
+    // recorded (status()) and later calls answer false at once.
+    bool Poll();
+    // Waits at most `timeoutMs` for the child to end; true when it has ended (or never ran).
+    bool WaitFor(int timeoutMs);
+    // True while a started child has not been reaped yet.
+    bool Running() const { return pid_ > 0; }
     // Asks the child to end (SIGTERM).
     void Terminate();
+    // Sends `sig` to a running child (the driver's Cancel is SIGINT).
+    void Signal(int sig);
     int pid() const { return pid_; }
     const ProcessStatus& status() const { return status_; }
 

@@ -1,0 +1,59 @@
+#pragma once
+// The keyword hint: a small rounded pop-up beside the word at the caret with the keyword's hint
+// from the symbol database, fading in and out; its links open help pages and documents in the
+// IDE's folders or web pages, nothing else.
+#include "ide/source-model/SymDatabase.h"
+
+#include <QRect>
+#include <QWidget>
+#include <functional>
+
+class QTextBrowser;
+class QTimer;
+
+namespace ide {
+
+// Where the hint goes for a point below the word: left of it near the right edge of `bounds`,
+// above the line near the bottom.
+QPoint HintPosition(QPoint point, QSize size, QRect bounds, int lineHeight);
+
+// What a hint link may open: a web page (http, https), or a help topic / document inside one of
+// `allowedFolders`. Empty when the target is anything else. "file -> topic" names a help page.
+QString ResolveHintLink(const QString& target, const QString& ideFolder, const QStringList& allowedFolders);
+
+class TFormHint : public QWidget {
+public:
+    TFormHint(const TSymDatabase& db, QString ideFolder, QWidget* parent = nullptr);
+
+    QString Keyword;
+    QRect Bounds;
+    int LineHeight = 0;
+    int Alpha = 0;
+    bool FadingIn = true;
+    QPoint LastPoint{-1, -1};
+    int LastLine = -1;
+    QStringList AllowedFolders;  // the IDE's folders whose documents links may open
+    // Opens a URL (tests replace it); the default is the desktop's opener.
+    std::function<void(const QString&)> OpenUrl;
+
+    bool LoadKeywordHint(const std::string& word);
+    void SetHintPosition(int line, int x, int y);
+    bool ShowAtLine(int line);
+    bool ShowKeywordHelp();
+    void HideHint();
+    void FollowLink(const QString& target);
+    void Tick();
+    QTimer* timer() const { return timer_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void showEvent(QShowEvent*) override;
+
+private:
+    const TSymDatabase& db_;
+    QString ideFolder_;
+    QTextBrowser* html_;
+    QTimer* timer_;
+};
+
+}  // namespace ide

@@ -1,0 +1,54 @@
+#pragma once
+// The IDE's message boxes and file and folder dialogs over Qt's: the class-library style message
+// dialog (types and button sets, modal results), open/save dialogs with "name|pattern" filters,
+// and the folder dialog, whose chosen path is normalised.
+#include <QString>
+#include <QStringList>
+
+class QMessageBox;
+class QWidget;
+
+namespace ide {
+
+enum MsgDlgType { mtWarning = 0, mtError = 1, mtInformation = 2, mtConfirmation = 3, mtCustom = 4 };
+// Button set bits.
+enum : unsigned {
+    mbYes = 1u << 0, mbNo = 1u << 1, mbOK = 1u << 2, mbCancel = 1u << 3, mbAbort = 1u << 4, mbRetry = 1u << 5,
+    mbIgnore = 1u << 6, mbAll = 1u << 7, mbNoToAll = 1u << 8, mbYesToAll = 1u << 9, mbHelp = 1u << 10,
+};
+// Modal results.
+enum { mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6, mrNo = 7, mrAll = 8,
+       mrNoToAll = 9, mrYesToAll = 10 };
+
+// The font every window of the IDE uses: the desktop's own interface font.
+QString UIFontName();
+
+QString MessageDlgTitle(int type);
+// The message box, built but not shown (the caller runs it); the answer of a pressed button is
+// its modal result (ButtonResult).
+QMessageBox* MakeMessageDlg(const QString& text, int type, unsigned buttons, QWidget* parent = nullptr);
+int ButtonResult(QMessageBox* box);
+int ShowMessageDlg(const QString& text, int type, unsigned buttons, QWidget* parent = nullptr);
+
+// Every occurrence of `what` replaced, scanning again from the start; a replacement that holds
+// `what` is applied in one pass (it would never end otherwise).
+QString ReplaceAllText(QString text, const QString& what, const QString& replacement);
+
+// "BASIC files|*.bas|All files|*.*" as Qt's name filters ("BASIC files (*.bas)", "All files (*.*)").
+QStringList ConvertFilter(const QString& filter);
+
+struct FileDialogOptions {
+    QString title, initialDir, filter, defaultExt, fileName;
+    int filterIndex = 1;  // 1-based, as the dialogs count
+    bool overwritePrompt = true;
+};
+bool ExecuteOpenDialog(FileDialogOptions& dialog, QWidget* parent = nullptr);
+bool ExecuteSaveDialog(FileDialogOptions& dialog, QWidget* parent = nullptr);
+
+// The folder dialog: starts at `selection` (or the user's home), answers a normalised folder path.
+struct TFolderDlg {
+    QString title, caption, selection;
+    bool Execute(QWidget* parent = nullptr);
+};
+
+}  // namespace ide

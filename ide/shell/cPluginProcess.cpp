@@ -1,0 +1,250 @@
+#include "ide/shell/cPluginProcess.h"
+
+#include "ide/shell/cProgrammers.h"
+#include "ide/shell/cUtilities.h"
+#include "ide/source-model/OSFolders.h"
+#include "platform/Files.h"
+#include "platform/MessageBus.h"
+#include "platform/TextList.h"
+
+#include <fcntl.h>
+#include <map>
+#include <mutex>
+#include <random>
+#include <set>
+#include <unistd.h>
+
+namespace ide {
+
+namespace {
+
+constexpr int kFileLockMs = 1000;
+std::mutex gIdLock;
+std::set<std::uint32_t> gLiveIds;
+
+std::uint32_t NewPluginID() {
+    static std::mt19937 rng{std::random_device{}()};
+    std::lock_guard<std::mutex> lock(gIdLock);
+    std::uniform_int_distribution<std::uint32_t> dist(1, 0x7FFFFFFF);
+    for (;;) {
+        const std::uint32_t id = dist(rng);
+        if (gLiveIds.insert(id).second) return id;
+    }
+}
+
+DocumentOpener& Opener() {
+    static DocumentOpener opener = [](const std::string& target) {
+        // The desktop's opener, given the target as one argument (never a shell line).
+        for (const char* tool : {"/usr/bin/xdg-open", "/usr/local/bin/xdg-open"})
+            if (::access(tool, X_OK) == 0) {
+                TProcess p;
+                return StartProcess(tool, {target}, p);
+            }
+        return false;
+    };
+    return opener;
+}
+
+// A minimal INI file that keeps the keys it does not set, in order.
+class IniText {
+public:
+    explicit IniText(const std::string& path) {
+        std::string text;
+        if (platform::ReadWholeFile(path, text)) lines_.SetText(text);
+    }
+    void Set(const std::string& section, const std::string& key, const std::string& value) {
+        const size_t start = FindSection(section);
+        if (start == npos) {
+            lines_.Add("[" + section + "]");
+            lines_.Add(key + "=" + value);
+            return;
+        }
+        size_t i = start + 1;
+        for (; i < lines_.size() && !IsSection(lines_[i]); ++i) {
+            const std::string& l = lines_[i];
+            const size_t eq = l.find('=');
+            if (eq != std::string::npos && LowerAscii(Trim(l.substr(0, eq))) == LowerAscii(key)) {
+                lines_[i] = key + "=" + value;
+                return;
+            }
+        }
+        lines_.lines.insert(lines_.lines.begin() + static_cast<long>(i), key + "=" + value);
+    }
+    void EraseSection(const std::string& section) {
+        const size_t start = FindSection(section);
+        if (start == npos) return;
+        size_t end = start + 1;
+        while (end < lines_.size() && !IsSection(lines_[end])) ++end;
+        lines_.lines.erase(lines_.lines.begin() + static_cast<long>(start), lines_.lines.begin() + static_cast<long>(end));
+    }
+    bool Save(const std::string& path) const { return platform::ReplaceFile(path, lines_.Text()); }
+
+private:
+    static constexpr size_t npos = static_cast<size_t>(-1);
+    static bool IsSection(const std::string& l) { return StartsWith(Trim(l), "["); }
+    size_t FindSection(const std::string& section) const {
+        for (size_t i = 0; i < lines_.size(); ++i)
+            if (LowerAscii(Trim(lines_[i])) == "[" + LowerAscii(section) + "]") return i;
+        return npos;
+    }
+    platform::TextList lines_;
+};
+
+}  // namespace
+
+void SetDocumentOpener(DocumentOpener opener) { Opener() = std::move(opener); }
+bool OpenDocument(const std::string& target) { return Opener()(target); }
+
+std::string TPluginProcess::MakeHandoverFile(const fs::path& folder, const std::string& name, const std::string& kind) {
+    // The base is the plug-in's name less its extension (a name without a dot gives an empty base).
+    std::string file = fs::path(name).filename().string();
+    const size_t dot = file.rfind('.');
+    const std::string base = dot == std::string::npos ? std::string() : file.substr(0, dot);
+    for (int n = -1; n < 10000; ++n) {
+        const fs::path p = folder / (base + (n < 0 ? std::string() : std::to_string(n)) + "." + kind);
+        const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            ::close(fd);
+            return p.string();
+        }
+        if (errno != EEXIST) return {};
+    }
+    return {};
+}
+
+TPluginProcess::TPluginProcess(const TPlugin* description, fs::path handoverFolder) : folder_(std::move(handoverFolder)) {
+    PluginID = NewPluginID();
+    MutexName = "Mutex_" + std::to_string(PluginID);
+    processMutex_.Open(MutexName);
+    BlockName = "PIB_" + std::to_string(PluginID);
+    Block.Name = BlockName;
+    Block.Open(4095);
+    if (folder_.empty()) folder_ = platform::DefaultBusFolder();
+    if (description) {
+        Plugin.Assign(*description);
+        HasPlugin = true;
+        if (!folder_.empty() && platform::PreparePrivateFolder(folder_)) {
+            IniFile = MakeHandoverFile(folder_, Plugin.Name, "ini");
+            SelectionFile = MakeHandoverFile(folder_, Plugin.Name, "selected");
+            DataFile = MakeHandoverFile(folder_, Plugin.Name, "data");
+        }
+    }
+}
+
+TPluginProcess::~TPluginProcess() {
+    Stop();
+    DeleteHandoverFiles();
+    Block.Close();
+    platform::SharedMemory::Remove(BlockName);
+    platform::SharedMemory::Remove(MutexName);
+    std::lock_guard<std::mutex> lock(gIdLock);
+    gLiveIds.erase(PluginID);
+}
+
+void TPluginProcess::SetSourceFile(const std::string& path) {
+    FileSource = path;
+    const std::string base = RemoveFileExt(path).string();
+    FileQBI = base + ".qbi";
+    FileASM = base + ".asm";
+    FileHEX = base + ".hex";
+}
+
+void TPluginProcess::SetIDEFolder(const std::string& path, const std::string& appPluginFolder) {
+    PathIDE = path;
+    PathPlugin = appPluginFolder;
+}
+
+std::vector<std::string> TPluginProcess::CommandArgs() const {
+    std::vector<std::string> words = SplitCommandTemplate(Plugin.Parameters);
+    const std::pair<const char*, std::string> macros[] = {
+        {"$PLUGIN", IniFile}, {"$SOURCE", FileSource}, {"$ASM", FileASM}, {"$HEX", FileHEX}, {"$DEVICE", Device}};
+    for (const auto& [macro, value] : macros) {
+        if (std::string(macro) != "$PLUGIN" && FileSource.empty() && std::string(macro) != "$DEVICE") continue;
+        for (std::string& w : words)
+            if (ReplaceFirstOf(w, macro, value)) break;
+    }
+    return words;
+}
+
+bool TPluginProcess::Start() {
+    if (!HasPlugin) return false;
+    if (Plugin.IsDocument()) return OpenDocument(Plugin.Executable);
+    WriteTextFile(DataFile, "");
+    WriteTextFile(SelectionFile, "");
+    if (Plugin.Parameters.find("$PLUGIN") != std::string::npos) WriteIniFile();
+    if (!StartProcess(Plugin.Executable, CommandArgs(), ProcessInfo)) {
+        DeleteHandoverFiles();
+        return false;
+    }
+    return true;
+}
+
+bool TPluginProcess::IsRunning() { return IsProcessRunning(ProcessInfo); }
+
+void TPluginProcess::Stop() {
+    if (!IsRunning()) return;
+    // Asked to close, as its windows would be; it is not waited for.
+    ProcessInfo.process->Terminate();
+}
+
+void TPluginProcess::WriteIniFile() {
+    if (IniFile.empty()) return;
+    IniText ini(IniFile);
+    ini.Set("STARTUP", "MutexID", MutexName);
+    ini.Set("STARTUP", "ManagerID", std::to_string(ManagerID));
+    ini.Set("STARTUP", "PluginID", std::to_string(PluginID));
+    ini.Set("STARTUP", "FileData", DataFile);
+    ini.Set("STARTUP", "FileSelected", SelectionFile);
+    ini.Set("IDE", "PathIDE", PathIDE);
+    ini.Set("IDE", "PathCompiler", PathCompiler);
+    ini.Set("IDE", "PathPlugin", PathPlugin);
+    ini.Set("IDE", "PathPluginQBP", PathPluginQBP);
+    ini.Set("PROJECT", "FileQBI", FileQBI);
+    ini.Set("PROJECT", "FileSource", FileSource);
+    ini.Set("PROJECT", "FileASM", FileASM);
+    ini.Set("PROJECT", "FileHEX", FileHEX);
+    ini.Set("PROJECT", "Device", Device);
+    ini.Set("PROJECT", "OSC", std::to_string(Osc));
+    if (ProgrammerRedirect) {
+        ini.EraseSection("PROGRAMMER");
+        ini.Set("PROGRAMMER_PLUGIN", "Name", ProgrammerRedirectName);
+        ini.Set("PROGRAMMER_PLUGIN", "PluginRedirect", PluginRedirect ? "1" : "0");
+    }
+    ini.Save(IniFile);
+}
+
+void TPluginProcess::SendData() {
+    WriteTextFile(DataFile, DataText);
+    DataText.clear();
+}
+
+void TPluginProcess::SendSelection() { WriteTextFile(SelectionFile, SelectionText); }
+
+void TPluginProcess::ReceiveData() { DataText = ReadTextFile(DataFile); }
+
+bool TPluginProcess::WriteTextFile(const std::string& path, const std::string& text) {
+    if (path.empty()) return false;
+    const bool locked = processMutex_.IsOpen() && processMutex_.Lock(kFileLockMs);
+    const bool ok = platform::ReplaceFile(path, text);
+    if (locked) processMutex_.Unlock();
+    return ok;
+}
+
+std::string TPluginProcess::ReadTextFile(const std::string& path) {
+    std::error_code ec;
+    if (path.empty() || !fs::exists(path, ec)) return {};
+    const bool locked = processMutex_.IsOpen() && processMutex_.Lock(kFileLockMs);
+    std::string text;
+    if (!platform::ReadWholeFile(path, text)) text.clear();
+    if (locked) processMutex_.Unlock();
+    const size_t eof = text.find('\x1a');
+    if (eof != std::string::npos) text.resize(eof);
+    return text;
+}
+
+void TPluginProcess::DeleteHandoverFiles() {
+    for (const std::string* f : {&DataFile, &SelectionFile, &IniFile})
+        if (!f->empty()) platform::RemoveFileQuietly(*f);
+}
+
+}  // namespace ide

@@ -1,0 +1,423 @@
+// The IDE shell's services beside the compile road: programmers and the MPLAB project, plug-in
+// descriptions and the plug-in host with a real plug-in process, the shared block, drawing
+// arithmetic, the BASIC tokenizer and the folder search.
+#include "ide/shell/Drawing.h"
+#include "ide/shell/FolderSearch.h"
+#include "ide/shell/Tokenizers.h"
+#include "ide/shell/cCompilerResults.h"
+#include "ide/shell/cMPLAB.h"
+#include "ide/shell/cPlugin.h"
+#include "ide/shell/cPluginMgr.h"
+#include "ide/shell/cProgrammers.h"
+#include "ide/source-model/SymDatabase.h"
+#include "ide/source-model/SymTable.h"
+#include "loader/cMMObject.h"
+#include "platform/Registry.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <random>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace ide;
+using testsupport::ReadFile;
+using testsupport::WriteFile;
+
+// ---------- programmers ----------
+
+TEST(Programmers, DefaultEntryAndArgs) {
+    TProgrammer p("/ide");
+    ASSERT_EQ(p.List.size(), 1u);
+    EXPECT_EQ(p.Current.DisplayName, "Tarvel Loader");
+    EXPECT_EQ(p.Current.Path, "[not-defined]");
+    p.SetPath("/opt/loader dir");
+    p.HexFile = "/work/it's \"q\" dir/Blink Led.hex";
+    p.Device = "18F25K20";
+    const ProgrammerLaunch l = p.GetLaunch();
+    EXPECT_EQ(l.program, fs::path("/opt/loader dir/Tarvel18_Loader"));
+    EXPECT_EQ(l.args, (std::vector<std::string>{p.HexFile, "-iprogram"}));
+    EXPECT_EQ(l.workingFolder, fs::path("/opt/loader dir"));
+}
+
+TEST(Programmers, MacrosKeystrokesAndHook) {
+    TProgrammer p("/ide");
+    p.Add("Other", "/prog", "p", "-pPIC$target-device$ $hex-filename$ $hex-filename$ [alt+p]", "");
+    ASSERT_TRUE(p.SelectByName("OTHER"));
+    EXPECT_FALSE(p.SelectByName(" other"));
+    p.HexFile = "/w/a b.hex";
+    p.Device = "18F25K20";
+    EXPECT_EQ(p.GetParamsArgs(), (std::vector<std::string>{"-pPIC18F25K20", "/w/a b.hex", "$hex-filename$"}));
+    EXPECT_EQ(p.GetKeystrokes(), "alt+p");
+    std::string before, keys;
+    TProgrammer::SplitParams(" x [ alt+f , ctrl+p ] ", before, keys);
+    EXPECT_EQ(before, "x");
+    EXPECT_EQ(keys, "alt+f , ctrl+p");
+    TProgrammer::SplitParams("a [b", before, keys);
+    EXPECT_EQ(before, "a [b");
+    EXPECT_EQ(keys, "");
+    TProgrammer::SplitParams("a ] b [c", before, keys);
+    EXPECT_EQ(before, "a ] b");
+    EXPECT_EQ(keys, "");
+
+    p.Add("Hooked", "/Prog", "p", "$long-hex-filename$", "hook");
+    p.SelectByName("Hooked");
+    EXPECT_EQ(p.GetParamsArgs(), (std::vector<std::string>{"/Prog/p", "/w/a b.hex"}));
+    EXPECT_EQ(p.GetLaunch().program, fs::path("/ide/ProgrammerHook/hook"));
+    EXPECT_EQ(p.ExpandMacros("$long-hex-filename$"), " \"/Prog/p\" \"/w/a b.hex\"");
+    p.Remove("hooked");
+    EXPECT_EQ(p.Current.DisplayName, "Tarvel Loader");
+}
+
+TEST(Programmers, RegistryRoundTrip) {
+    platform::TempFolder tmp;
+    platform::Registry reg("TarvelIDE", tmp.path() / "r.ini");
+    {
+        TProgrammer p("/ide");
+        p.Add("A", "/a", "a", "x", "");
+        p.Add("B", "/b", "b", "y", "h");
+        p.SelectByName("B");
+        p.PluginRedirect = true;
+        p.PluginRedirectName = "Scope";
+        p.SaveToRegistry(reg);
+    }
+    reg.DeleteKey("AvailableProgrammer\\1");
+    TProgrammer q("/ide");
+    q.LoadFromRegistry(reg);
+    ASSERT_EQ(q.List.size(), 2u);  // entries 0 and 2
+    EXPECT_EQ(q.List[1].DisplayName, "B");
+    EXPECT_EQ(q.Current.DisplayName, "B");
+    EXPECT_TRUE(q.PluginRedirect);
+    EXPECT_EQ(q.PluginRedirectName, "Scope");
+    q.SaveToRegistry(reg);
+    EXPECT_FALSE(reg.KeyExists("AvailableProgrammer\\2"));
+    EXPECT_EQ(reg.ReadInt("AvailableProgrammer", "Count").value_or(-1), 2);
+}
+
+TEST(MPLAB, ProjectFile) {
+    platform::TempFolder tmp;
+    TMPLAB m(tmp.path());
+    m.Options = "maximize=false, start=true, mode=3";
+    const std::string project = m.CreateProjectFile(tmp.path() / "Long Name.hex", "18F25K20");
+    EXPECT_EQ(project, (tmp.path() / "Long Name.pjt").string());
+    const std::string text = ReadFile(project);
+    EXPECT_NE(text.find("Processor=0x0000\r\n"), std::string::npos);
+    EXPECT_NE(text.find("Development_Mode=3\r\n"), std::string::npos);
+    EXPECT_NE(text.find("Target=Long Name.hex\r\n"), std::string::npos);
+    m.Clear();
+    m.AddDefaultDevices();
+    EXPECT_EQ(m.Devices.size(), 154u);
+    EXPECT_EQ(m.GetDeviceID(" 12c508A "), "0x508A");
+    m.Options = "mode=2, mode=5";
+    EXPECT_EQ(m.GetDevMode(), 5);
+    m.Options = "mode=x";
+    EXPECT_EQ(m.GetDevMode(), 1);
+    WriteFile(tmp.path() / "mplab-device.tpl", "");
+    m.BuildProject("x.hex", "12C508A");
+    EXPECT_EQ(m.Template[3], "Processor=0x0000");
+}
+
+// ---------- shared block ----------
+
+TEST(SharedBlock, IntegersBytesStringsBounded) {
+    const std::string name = "tarvel-test-block-" + std::to_string(::getpid());
+    loader::TMMObject a(name), b(name);
+    a.Open(16);
+    b.Open(16);
+    ASSERT_TRUE(a.IsOpen());
+    EXPECT_EQ(b.ReadInteger(), 0);
+    a.WriteInteger(-2);
+    a.WriteByte(7);
+    a.WriteString("abc");
+    EXPECT_EQ(a.Position, 9);
+    b.Reset();
+    EXPECT_EQ(b.ReadInteger(), -2);
+    EXPECT_EQ(b.ReadByte(), 7);
+    EXPECT_EQ(b.ReadString(), "abc");
+    b.Position = 14;
+    EXPECT_EQ(b.ReadInteger(), 0);  // would pass the end
+    EXPECT_TRUE(b.Overrun);
+    EXPECT_EQ(b.Position, 14);
+    loader::TMMObject closed("never-opened");
+    EXPECT_EQ(closed.ReadInteger(), 0);
+    EXPECT_EQ(closed.Position, 0);
+    platform::SharedMemory::Remove(name);
+}
+
+// ---------- plug-in descriptions ----------
+
+TEST(PluginFile, ResultCodes) {
+    platform::TempFolder tmp;
+    TPlugin p;
+    p.Name = std::string(300, 'n');
+    p.Target = "$PLUGIN/tool";
+    p.AutoRun = true;
+    const std::string bytes = p.Serialize();
+    EXPECT_EQ(bytes[10 + 2], 12);  // after the magic (10 bytes) and the version (2): the long Name
+    const fs::path file = WriteFile(tmp.path() / "a.qbp", bytes);
+    TPlugin q;
+    EXPECT_EQ(q.LoadFromFile(file), 0);
+    EXPECT_EQ(q.Name, p.Name);
+    EXPECT_TRUE(q.AutoRun);
+    EXPECT_EQ(q.LoadFromFile(tmp.path() / "none.qbp"), 1);
+
+    QbpWriter lower;
+    lower.String("qbplugin");
+    lower.Integer(2);
+    EXPECT_EQ(q.Parse(lower.out), 2);
+    QbpWriter v3;
+    v3.String("QBPLUGIN");
+    v3.Integer(3);
+    EXPECT_EQ(q.Parse(v3.out), 3);
+    EXPECT_EQ(q.Parse(bytes.substr(0, bytes.size() - 5)), 4);  // cut after Parameters
+    // A long string whose length passes the end of the file.
+    std::string lying = v3.out.substr(0, 10);
+    QbpWriter v2;
+    v2.Integer(2);
+    lying += v2.out;
+    lying += std::string("\x0c\xff\xff\xff\x7f", 5) + "short";
+    EXPECT_EQ(q.Parse(lying), 4);
+}
+
+TEST(PluginFile, ResolveTarget) {
+    platform::TempFolder tmp;
+    PluginFolders f{"/app/Plugin", "/app", "/comp"};
+    TPlugin p;
+    p.Target = "  HTTP://example.org";
+    EXPECT_TRUE(p.ResolveExecutable(f));
+    EXPECT_EQ(p.Executable, p.Target);
+    p.Target = "$IDE/x/$PLUGIN/y";
+    EXPECT_TRUE(p.ResolveExecutable(f));
+    EXPECT_EQ(p.Executable, "$IDE/x//app/Plugin/y");
+    WriteFile(tmp.path() / "tool", "");
+    p.FileName = (tmp.path() / "d.qbp").string();
+    p.Target = "/elsewhere/tool";
+    EXPECT_FALSE(p.ResolveExecutable(f));
+    EXPECT_EQ(p.Executable, (tmp.path() / "tool").string());
+}
+
+TEST(PluginProcess, HandoverFilesExclusive) {
+    platform::TempFolder tmp;
+    const std::string a = TPluginProcess::MakeHandoverFile(tmp.path(), "ASCII Table", "ini");
+    const std::string b = TPluginProcess::MakeHandoverFile(tmp.path(), "ASCII Table", "ini");
+    EXPECT_EQ(fs::path(a).filename(), ".ini");
+    EXPECT_EQ(fs::path(b).filename(), "0.ini");
+    EXPECT_EQ(fs::path(TPluginProcess::MakeHandoverFile(tmp.path(), "Scope.Tool", "data")).filename(), "Scope.data");
+}
+
+// ---------- the plug-in host with a real plug-in ----------
+
+class PluginHost : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directories(tmp.path() / "bus", ec);
+        fs::permissions(tmp.path() / "bus", fs::perms::owner_all, ec);
+        fs::create_directories(tmp.path() / "plugins");
+    }
+    TPlugin Describe(const std::string& mode) {
+        TPlugin p;
+        p.Name = "Probe.plug";
+        p.Target = TEST_PLUGIN_PATH;
+        p.Executable = TEST_PLUGIN_PATH;
+        p.Parameters = "$PLUGIN \"" + (tmp.path() / ("report " + mode)).string() + "\" " + mode;
+        p.InstanceMode = 2;
+        return p;
+    }
+    // Handles requests until `done` or the time is up.
+    bool PumpUntil(TPluginMgr& mgr, const std::function<bool()>& done, int ms = 8000) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < until) {
+            mgr.ProcessMessages();
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+    platform::TempFolder tmp;
+    std::error_code ec;
+};
+
+TEST_F(PluginHost, RegistersAsksModalAndGetsNotice) {
+    TPluginMgr mgr(tmp.path() / "plugins", {});
+    int disabled = 0;
+    mgr.OnSetRequest = [&](std::uint32_t code, TPluginProcess*) {
+        if (code == 0x7000) ++disabled;
+    };
+    const TPlugin d = Describe("answer");
+    TPluginProcess* p = mgr.Execute(d, false);
+    ASSERT_NE(p, nullptr);
+    const fs::path report = tmp.path() / "report answer";
+    ASSERT_TRUE(PumpUntil(mgr, [&] { return ReadFile(report).find("ready") != std::string::npos; }));
+    EXPECT_NE(p->PluginWindow, 0u);
+    EXPECT_EQ(mgr.ModalCount, 1);
+    EXPECT_EQ(disabled, 1);
+    mgr.Notify(4);
+    ASSERT_TRUE(PumpUntil(mgr, [&] { return ReadFile(report).find("notice 4") != std::string::npos; }));
+    EXPECT_EQ(ReadFile(report), "ide 1\nmodal 1\nmodal 0\nready\nnotice 4\n");
+    // Once it has ended, the watch removes it and gives the modal count back.
+    PumpUntil(mgr, [&] { return !p->IsRunning(); }, 3000);
+    mgr.CheckPlugins();
+    EXPECT_TRUE(mgr.Processes.empty());
+    EXPECT_EQ(mgr.ModalCount, 0);
+}
+
+TEST_F(PluginHost, SilentPluginReleasesSendNotify) {
+    TPluginMgr mgr(tmp.path() / "plugins", {});
+    TPluginProcess* p = mgr.Execute(Describe("silent"), false);
+    ASSERT_NE(p, nullptr);
+    ASSERT_TRUE(PumpUntil(mgr, [&] { return p->PluginWindow != 0; }));
+    const auto t0 = std::chrono::steady_clock::now();
+    mgr.SendNotify(256);
+    const auto waited = std::chrono::steady_clock::now() - t0;
+    EXPECT_LT(waited, std::chrono::milliseconds(2600));
+    EXPECT_GE(waited, std::chrono::milliseconds(1900));
+}
+
+TEST_F(PluginHost, RequestsFromOtherProcessesIgnoredAndBadFileReportedOnce) {
+    TPluginMgr mgr(tmp.path() / "plugins", {});
+    TPluginProcess* p = mgr.Execute(Describe("silent"), false);
+    ASSERT_NE(p, nullptr);
+    ASSERT_TRUE(PumpUntil(mgr, [&] { return p->PluginWindow != 0; }));
+    // This test process is not the plug-in: its modal request must not count.
+    platform::MessageEndpoint intruder;
+    ASSERT_TRUE(intruder.Open());
+    std::thread t([&] { intruder.Send(mgr.Endpoint.handle(), {kPlgUpdateSetMessage, p->PluginID, 0x7000}, 3000); });
+    PumpUntil(mgr, [] { return false; }, 300);
+    t.join();
+    EXPECT_EQ(mgr.ModalCount, 0);
+
+    int changes = 0;
+    mgr.OnPluginsChanged = [&](TPluginMgr&) { ++changes; };
+    WriteFile(tmp.path() / "plugins" / "sub" / "BAD.QBP", "not a plug-in");
+    mgr.CheckPlugins();
+    mgr.CheckPlugins();
+    mgr.CheckPlugins();
+    EXPECT_EQ(changes, 1);
+    mgr.Reload();
+    EXPECT_EQ(mgr.PluginCount(), 0);
+}
+
+// ---------- drawing ----------
+
+TEST(Drawing, AlphaEnginesAndDesaturate) {
+    Image32 src(1, 1, MakePixel(255, 255, 255, 255));
+    for (auto [engine, expect] : {std::pair{AlphaEngine::MMX, 254}, {AlphaEngine::Software, 255}, {AlphaEngine::System, 255}}) {
+        Image32 dst(1, 1, MakePixel(0, 0, 0, 255));
+        AlphaDrawBitmap(src, dst, 0, 0, engine);
+        EXPECT_EQ(Red(dst.at(0, 0)), expect);
+    }
+    Image32 clear(1, 1, MakePixel(200, 10, 10, 0)), dst(1, 1, MakePixel(1, 2, 3, 255));
+    AlphaDrawBitmap(clear, dst, 0, 0, AlphaEngine::MMX);
+    EXPECT_EQ(dst.at(0, 0) & 0xFFFFFF, MakePixel(1, 2, 3) & 0xFFFFFF);
+    Image32 red(1, 1, MakePixel(255, 0, 0, 255));
+    DesaturateBitmap(red);
+    EXPECT_EQ(Red(red.at(0, 0)), 143);
+    EXPECT_EQ(Blue(red.at(0, 0)), 143);
+}
+
+TEST(Drawing, GradientBands) {
+    auto b = GradientBands(100, 0x000000, 0x0000FF, 0, 10);
+    ASSERT_EQ(b.size(), 10u);
+    EXPECT_EQ(b[0].colour, 0x000000u);
+    EXPECT_EQ(b[9].colour, 0x0000FFu);
+    EXPECT_EQ(b[9].start, 90);
+    b = GradientBands(103, 0x000000, 0x0000FF, 0, 10);
+    ASSERT_EQ(b.size(), 11u);
+    EXPECT_EQ(b[10].start, 100);
+    EXPECT_EQ(b[10].size, 3);
+    EXPECT_EQ(b[10].colour, 0x0000FFu);
+    b = GradientBands(103, 0x000000, 0x0000FF, 1, 10);
+    EXPECT_EQ(b[0].colour, 0x0000FFu);
+    EXPECT_EQ(b[10].colour, 0x000000u);
+    EXPECT_EQ(GradientBands(5, 1, 2, 0, 50).size(), 5u);
+    const HSL h = RGBToHSL(0x0000FF);
+    EXPECT_EQ(HSLToRGB(h), 0x0000FFu);
+}
+
+// ---------- tokens and commit export ----------
+
+TEST(Tokenizer, MixedLineEndsInComment) {
+    TSymDatabase db(OSFolders::Below("/nonexistent"));
+    TSymTable user{193};
+    db.UserSymbols = &user;
+    db.AddUserSymbol("18F25K20", tkDevice);
+    int range = kRangeNormal;
+    const std::string line = "x+1 $FFZ %102 18F25K20 (* c";
+    const auto tokens = TokenizeBasicLine(line, range, &db);
+    std::vector<std::pair<std::string, int>> got;
+    for (const auto& t : tokens) got.emplace_back(line.substr(t.pos, t.length), t.kind);
+    const std::vector<std::pair<std::string, int>> want = {
+        {"x", tkIdentifier}, {"+", tkSymbol},    {"1", tkNumber},     {" ", tkSpace},  {"$", tkNumberHex},
+        {"FFZ", tkIdentifier}, {" ", tkSpace},   {"%10", tkNumberBin}, {"2", tkNumber}, {" ", tkSpace},
+        {"18F25K20", tkDevice}, {" ", tkSpace},  {"(* c", tkComment}};
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(range, kRangeComment);
+    const auto next = TokenizeBasicLine("still *) y", range, &db);
+    EXPECT_EQ(next[0].length, 8);
+    EXPECT_EQ(range, kRangeNormal);
+}
+
+TEST(Tokenizer, CommitExportCase) {
+    TSymDatabase db(OSFolders::Below("/nonexistent"));
+    db.AddSymbol("Print", tkKey);
+    const auto out = CommitFormat({"print x ' print", "@ movlw 1"}, 3, false, &db);
+    EXPECT_EQ(out[0], "PRINT x ' print");
+    EXPECT_EQ(out[1], "@ movlw 1");
+    EXPECT_EQ(CommitFormat({"PRINT"}, 1, false, &db)[0], "Print");
+}
+
+// ---------- folder search ----------
+
+TEST(FolderSearch, EndsInLinkLoop) {
+    platform::TempFolder tmp;
+    fs::create_directories(tmp.path() / "a" / "b");
+    fs::create_directory_symlink(tmp.path() / "a", tmp.path() / "a" / "b" / "loop");
+    WriteFile(tmp.path() / "z" / "Tarvel", "");
+    std::atomic<bool> cancel{false};
+    auto r = SearchFolders({tmp.path() / "a"}, {"tarvel"}, cancel);
+    EXPECT_FALSE(r.found);
+    r = SearchFolders({tmp.path() / "a", tmp.path()}, {"tarvel"}, cancel);
+    EXPECT_TRUE(r.found);
+    EXPECT_EQ(r.folder, tmp.path() / "z");
+    EXPECT_EQ(NormalizeFolderPath("/x/y//"), "/x/y");
+    EXPECT_EQ(FitPathToWidth("/very/long/folder/name/file.bas", 20).size(), 20u);
+}
+
+}  // namespace
+
+namespace {
+
+// Random and mutated input through the two readers of outside files: no crash, no overread
+// (run under the sanitizer build too).
+TEST(RandomInput, QbpAndResultFilesSurvive) {
+    std::mt19937 rng(1234);
+    ide::TPlugin good;
+    good.Name = "Probe";
+    good.Parameters = "$PLUGIN";
+    const std::string seed = good.Serialize();
+    for (int i = 0; i < 3000; ++i) {
+        std::string s = seed;
+        const int edits = 1 + static_cast<int>(rng() % 6);
+        for (int e = 0; e < edits; ++e) {
+            const size_t at = rng() % (s.size() + 1);
+            switch (rng() % 3) {
+                case 0: if (at < s.size()) s[at] = static_cast<char>(rng()); break;
+                case 1: s.insert(at, 1, static_cast<char>(rng())); break;
+                default: s.resize(at); break;
+            }
+        }
+        ide::TPlugin p;
+        const int code = p.Parse(s);
+        EXPECT_TRUE(code == 0 || code == 2 || code == 3 || code == 4);
+        ide::TCompilerResults r;
+        r.ParseText(s);
+        for (const auto& item : r.Items) (void)item.GetDisplayText();
+    }
+}
+
+}  // namespace

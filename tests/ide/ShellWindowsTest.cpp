@@ -1,0 +1,418 @@
+// The IDE shell's windows, offscreen: the results panel's two faces, with screenshots kept in the
+// build folder for a look.
+#include "ide/shell/UnitResults.h"
+#include "tests/support/TestSupport.h"
+
+#include <QApplication>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace ide;
+
+QApplication& App() {
+    static int argc = 1;
+    static char name[] = "ide_shell_gui_tests";
+    static char* argv[] = {name, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication app(argc, argv);
+    return app;
+}
+
+TEST(ResultsWindow, SuccessFace) {
+    App();
+    TCompilerResults r;
+    r.ResultRead = true;
+    r.Device = "18F25K20";
+    r.CodeBytes = 138;
+    r.DataBytes = 12;
+    r.MaxMem = 32768;
+    r.MaxRam = 1536;
+    r.Core = 16;
+    r.XtalMHz = 64;
+    TFormResults w(&r);
+    w.resize(520, 120);
+    w.RefreshResults();
+    w.ShowPanel(0);  // no messages: the success face all the same
+    EXPECT_EQ(w.PanelMode, 1);
+    EXPECT_EQ(w.CodeText(), "138 program bytes used from a possible 32768 (0.42%)");
+    EXPECT_EQ(w.DataText(), "12 variable bytes used from a possible 1536 (0.78%)");
+    EXPECT_EQ(w.TitleText(), "Compilation Success for Target Device 18F25K20 (64 MHz)");
+    EXPECT_EQ(w.GetStatusText(), "138 program bytes used, 12 variable bytes used");
+    EXPECT_FALSE(w.CanToggle());
+    r.Core = 14;
+    r.CodeBytes = 1000;
+    EXPECT_EQ(w.CodeText().left(30), "1000 program words used from a");
+    r.Core = 16;
+    r.CodeBytes = 138;
+    w.RefreshResults();
+    w.grab().save("results-success.png");
+}
+
+TEST(ResultsWindow, MessageFaceAndClick) {
+    App();
+    TCompilerResults r;
+    r.ResultRead = true;
+    r.ParseText("ERROR\nError at Line [3]\tIn file [/src/Bad.bas]\t*** Label 'NOWHERE' not found! ***\n"
+                "Warning! Line [5]\tIn file [/src/Bad.bas]\t*** Unused ***\n");
+    TFormResults w(&r);
+    w.resize(520, 120);
+    w.ShowPanel(1);  // no summary: the message face
+    EXPECT_EQ(w.PanelMode, 0);
+    ASSERT_EQ(w.tree()->topLevelItemCount(), 2);
+    EXPECT_EQ(w.tree()->topLevelItem(0)->text(0), "ERROR [Line 3] : Label 'NOWHERE' not found! (Bad.bas)");
+    int clicked = -1;
+    w.OnItemClick = [&](const TResultsItem& item) { clicked = item.LineNumber; };
+    emit w.tree()->itemClicked(w.tree()->topLevelItem(1), 0);
+    EXPECT_EQ(clicked, 5);
+    ASSERT_NE(w.FirstError(), nullptr);
+    EXPECT_EQ(w.FirstError()->LineNumber, 3);
+    w.grab().save("results-messages.png");
+}
+
+}  // namespace
+
+#include "ide/shell/UnitAbout.h"
+#include "ide/shell/UnitSFR.h"
+
+#include <QLabel>
+#include <QTextBrowser>
+
+namespace {
+
+using namespace ide;
+
+TExplorerSFR Intcon() {
+    TExplorerSFR s;
+    s.Name = "INTCON";
+    s.AddBitName(0, "RBIF", "Port change<br>more", false);
+    s.AddBitName(1, "INT0IF", "", false);
+    s.AddBitName(2, "TMR0IF", "Timer <0> overflow & wrap", false);
+    s.AddBitName(7, "GIE", "", true);
+    s.AddBitName(7, "GIEH", "", true);
+    return s;
+}
+
+TEST(RegisterView, GenerateCodeAndEscaping) {
+    TExplorerSFR s;
+    s.Name = "INTCON";
+    s.AddBitName(0, "RBIF", "Port change<br>more", false);
+    s.AddBitName(1, "INT0IF", "", false);
+    const auto code = GenerateCode(s, 5);
+    ASSERT_EQ(code.size(), 2u);
+    EXPECT_EQ(code[0], "SYMBOL RBIF = INTCON.0   ' Port change");
+    EXPECT_EQ(code[1], "    SYMBOL INT0IF = INTCON.1");
+    EXPECT_EQ(GenerateCode(s, 1)[1], "SYMBOL INT0IF = INTCON.1");
+
+    const TExplorerSFR full = Intcon();
+    const RegisterPage page = BuildRegisterPage(full, "18F25K20", [](const std::string& t) { return int(t.size()) * 7; });
+    std::string html;
+    for (const auto& l : page.lines) html += l + "\n";
+    // Hints travel as plain text behind "hint:<n>" links; names and descriptions are escaped.
+    EXPECT_EQ(html.find("<0>"), std::string::npos);
+    EXPECT_NE(html.find("href=\"hint:0\" >TMR0IF</a>"), std::string::npos);
+    EXPECT_EQ(page.hints[0], "Timer <0> overflow & wrap");
+    TExplorerSFR odd;
+    odd.Name = "T<1>CON";
+    odd.AddField(0, 7, "Mode <a href=x>", "");
+    const RegisterPage oddPage = BuildRegisterPage(odd, "18F25K20", [](const std::string&) { return 10; });
+    std::string oddHtml;
+    for (const auto& l : oddPage.lines) oddHtml += l;
+    EXPECT_NE(oddHtml.find("T&lt;1&gt;CON"), std::string::npos);
+    EXPECT_NE(oddHtml.find("Mode &lt;a href=x&gt;"), std::string::npos);
+    EXPECT_NE(html.find("The bitnames GIE and GIEH are protected by the compiler. "), std::string::npos);
+    EXPECT_EQ(ClassifyPageLink("file:///etc/passwd"), PageLink::None);
+    EXPECT_EQ(ClassifyPageLink("/home/u/x.bas"), PageLink::None);
+    EXPECT_EQ(ClassifyPageLink(" HTTPS://x.org"), PageLink::Web);
+    EXPECT_EQ(ClassifyPageLink("$do-insert-cursor$"), PageLink::InsertAtCursor);
+    EXPECT_EQ(HintToPlainText("Port change<BR>more"), "Port change\nmore");
+}
+
+TEST(RegisterView, WindowLinksAndScreenshot) {
+    App();
+    TFormSFR w;
+    w.DeviceName = "18F25K20";
+    int inserted = 0;
+    w.OnGetCaretPos = [](int& col, int& line) { col = 3, line = 10; };
+    w.OnInsertCodeAtCursor = [&] { ++inserted; };
+    w.ShowSFR(Intcon());
+    w.FollowLink("$do-insert-cursor$");
+    EXPECT_EQ(inserted, 1);
+    ASSERT_EQ(w.CodeLines.size(), 3u);
+    EXPECT_EQ(w.CodeLines[1], "  SYMBOL INT0IF = INTCON.1");
+    w.FollowLink("hint:1");
+    EXPECT_EQ(w.lastHint, "Port change\nmore");
+    w.show();
+    w.grab().save("register-view.png");
+}
+
+TEST(AboutWindow, DriverMissingAndPresent) {
+    App();
+    platform::TempFolder tmp;
+    TCompiler missing(tmp.path());
+    TFormAbout a(tmp.path() / "none", missing);
+    EXPECT_EQ(a.LabelVersionNumber->text(), "IDE version 0.0.0.0");
+    EXPECT_EQ(a.LabelCompilerVersion->text(), "TARVEL COMPILER IS NOT INSTALLED");
+    TCompiler real(testsupport::DistFolder());
+    real.SetFolder(testsupport::DistFolder());
+    if (real.Exists()) {
+        TFormAbout b(testsupport::DistFolder() / "tarvel", real);
+        EXPECT_TRUE(b.LabelCompilerVersion->text().startsWith("Compiler version " TARVEL_VERSION));
+        EXPECT_EQ(b.LabelCompilerName->text(), "Tarvel");
+        b.grab().save("about.png");
+    }
+}
+
+}  // namespace
+
+#include "ide/shell/UnitHint.h"
+#include "ide/source-model/SymDatabaseItem.h"
+
+namespace {
+
+using namespace ide;
+
+TEST(HintWindow, PositionLinksAndFade) {
+    App();
+    const QRect bounds(0, 0, 800, 600);
+    EXPECT_EQ(HintPosition({100, 100}, {200, 50}, bounds, 16), QPoint(100, 104));
+    EXPECT_EQ(HintPosition({700, 100}, {200, 50}, bounds, 16), QPoint(492, 104));
+    EXPECT_EQ(HintPosition({100, 580}, {200, 50}, bounds, 16), QPoint(100, 580 - 50 - 16 - 4));
+
+    platform::TempFolder tmp;
+    const QString ide = QString::fromStdString(tmp.path().string());
+    testsupport::WriteFile(tmp.path() / "help" / "intro.htm", "<p>x</p>");
+    testsupport::WriteFile(tmp.path() / "doc.pdf", "");
+    testsupport::WriteFile(tmp.path() / ".." / "outside.txt", "");
+    EXPECT_TRUE(ResolveHintLink("manual.chm -> intro.htm", ide, {ide}).endsWith("/help/intro.htm"));
+    EXPECT_TRUE(ResolveHintLink("doc.pdf", ide, {ide}).endsWith("/doc.pdf"));
+    EXPECT_EQ(ResolveHintLink("../outside.txt", ide, {ide}), "");
+    EXPECT_EQ(ResolveHintLink("/etc/passwd", ide, {ide}), "");
+    EXPECT_EQ(ResolveHintLink("https://example.org/a", ide, {ide}), "https://example.org/a");
+    EXPECT_EQ(ResolveHintLink("javascript:alert(1)", ide, {ide}), "");
+
+    TSymDatabase db(OSFolders::Below(tmp.path()));
+    db.AddSymbol("PRINT", tkKey);
+    TFormHint hint(db, ide);
+    EXPECT_FALSE(hint.LoadKeywordHint("nothing"));
+    QStringList opened;
+    hint.OpenUrl = [&](const QString& u) { opened << u; };
+    hint.FollowLink("/etc/passwd");
+    hint.FollowLink("https://example.org/");
+    EXPECT_EQ(opened, QStringList{"https://example.org/"});
+    hint.show();
+    for (int i = 0; i < 6; ++i) hint.Tick();
+    EXPECT_EQ(hint.Alpha, 255);
+    hint.HideHint();
+    hint.Tick();
+    EXPECT_EQ(hint.Alpha, 205);
+
+    db.Keywords.Find("PRINT")->Item->Hint = "<b>PRINT</b> <i>item</i>{, item}<br>Sends text to the LCD. See "
+                                            "<a href=\"manual.chm -> intro.htm\">the manual</a>.";
+    db.Keywords.Find("PRINT")->Item->Cores = 7;
+    ASSERT_TRUE(hint.LoadKeywordHint("print"));
+    EXPECT_GT(hint.width(), 100);
+    hint.grab().save("hint.png");
+}
+
+}  // namespace
+
+#include "ide/shell/BasicLexer.h"
+#include "ide/shell/UnitFolderSearch.h"
+
+#include <Qsci/qsciscintilla.h>
+#include <QEventLoop>
+#include <QTimer>
+
+namespace {
+
+using namespace ide;
+
+TEST(FolderSearchWindow, FindsThroughALinkLoopAndCancels) {
+    App();
+    platform::TempFolder tmp;
+    std::filesystem::create_directories(tmp.path() / "a" / "b");
+    std::filesystem::create_directory_symlink(tmp.path() / "a", tmp.path() / "a" / "b" / "loop");
+    testsupport::WriteFile(tmp.path() / "a" / "b" / "Tarvel", "");
+    TFormFolderSearch w;
+    w.SetSearchCaption("Searching for compiler, please wait...");
+    w.Roots = {tmp.path()};
+    w.NamesToFind = {"tarvel"};
+    w.show();
+    w.grab().save("folder-search.png");
+    QEventLoop loop;
+    QObject::connect(&w, &QDialog::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    w.StartSearch();
+    loop.exec();
+    EXPECT_TRUE(w.Found);
+    EXPECT_EQ(w.FoundFolder, tmp.path() / "a" / "b");
+}
+
+TEST(BasicEditor, LexerStylesAndKeepsCommentState) {
+    App();
+    TSymDatabase db(OSFolders::Below("/nonexistent"));
+    db.AddSymbol("PRINT", tkKey);
+    QsciScintilla ed;
+    BasicLexer lexer(&db);
+    ed.setLexer(&lexer);
+    lexer.ApplyKeywordCase(3);
+    ed.setText("print \"hi\" ' note\n(* one\ntwo *) x = $FF\n");
+    ed.resize(400, 120);
+    lexer.styleText(0, ed.length());
+    auto styleAt = [&](int line, int col) {
+        const long pos = ed.positionFromLineIndex(line, col);
+        return static_cast<int>(ed.SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, static_cast<unsigned long>(pos)));
+    };
+    EXPECT_EQ(styleAt(0, 0), tkKey);
+    EXPECT_EQ(styleAt(0, 6), tkString);
+    EXPECT_EQ(styleAt(0, 12), tkComment);
+    EXPECT_EQ(styleAt(2, 0), tkComment);  // still inside "(* ... *)"
+    EXPECT_EQ(styleAt(2, 7), tkIdentifier);
+    EXPECT_EQ(styleAt(2, 11), tkNumberHex);
+    ed.show();
+    ed.grab().save("basic-editor.png");
+}
+
+}  // namespace
+
+#include "ide/shell/PluginIcons.h"
+
+namespace {
+
+using namespace ide;
+
+TEST(PluginIcons, LanczosScaleFadeAndStrips) {
+    App();
+    EXPECT_DOUBLE_EQ(FilterLanczos3(0), 1.0);
+    EXPECT_NEAR(FilterLanczos3(1), 0.0, 1e-12);
+    EXPECT_EQ(FilterLanczos3(3), 0.0);
+    EXPECT_NEAR(FilterBSpline(0), 2.0 / 3.0, 1e-12);
+    // A flat colour stays (nearly) flat: the filter's weights are not renormalised.
+    Image32 flat(32, 32, MakePixel(200, 100, 50, 255)), small(24, 24);
+    StretchBitmap(flat, small, FilterLanczos3, 3.0f);
+    for (Pixel p : small.pixels) {
+        EXPECT_NEAR(Red(p), 200, 3);
+        EXPECT_NEAR(Blue(p), 50, 3);
+        EXPECT_NEAR(Alpha(p), 255, 3);
+    }
+    Image32 same(32, 32);
+    StretchBitmap(flat, same, FilterLanczos3, 3.0f);
+    EXPECT_EQ(same.at(16, 16), MakePixel(200, 100, 50, 255));  // scale 1: sinc weights 1, 0, 0 ...
+    small.at(0, 0) = MakePixel(1, 2, 3, 255);
+    FadeImage(small, 60);
+    EXPECT_EQ(Alpha(small.at(0, 0)), 153);
+    FadeImage(small, 101);
+    EXPECT_EQ(Alpha(small.at(0, 0)), 153);
+
+    platform::TempFolder tmp;
+    std::filesystem::create_directories(tmp.path() / "plugins");
+    QImage ico(32, 32, QImage::Format_ARGB32);
+    ico.fill(QColor(0x20, 0x80, 0xF0));
+    ASSERT_TRUE(ico.save(QString::fromStdString((tmp.path() / "plugins" / "tool.ico").string()), "ICO") ||
+                ico.save(QString::fromStdString((tmp.path() / "plugins" / "tool.ico").string()), "PNG"));
+    TPlugin desc;
+    desc.Name = "Tool";
+    desc.OnToolbar = true;
+    ASSERT_TRUE(desc.SaveToFile(tmp.path() / "plugins" / "tool.qbp"));
+    TPlugin plain;
+    plain.Name = "Plain";
+    plain.OnToolbar = true;
+    ASSERT_TRUE(plain.SaveToFile(tmp.path() / "plugins" / "plain.qbp"));
+    TPluginMgr mgr(tmp.path() / "plugins", {});
+    ASSERT_EQ(mgr.PluginCount(), 2);
+    const PluginIconStrips s = BuildIcons(mgr, tmp.path() / "user");
+    EXPECT_EQ(s.strip24.width(), 48);
+    EXPECT_EQ(s.strip16.height(), 16);
+    const TPlugin* tool = mgr.FindPluginByName("Tool");
+    ASSERT_NE(tool, nullptr);
+    EXPECT_TRUE(tool->HasIcon);
+    EXPECT_EQ(tool->ImageIndex, 0);
+    EXPECT_EQ(mgr.FindPluginByName("Plain")->ImageIndex, -1);
+    EXPECT_NEAR(qAlpha(s.strip24Disabled.pixel(5, 5)), 153, 2);
+    EXPECT_EQ(qAlpha(s.strip24.pixel(30, 5)), 0);  // the icon-less toolbar plug-in's empty slot
+    s.strip24.save("plugin-strip24.png");
+}
+
+}  // namespace
+
+#include "ide/shell/cDialogs.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+using namespace ide;
+
+TEST(Dialogs, MessageBoxesFiltersAndText) {
+    App();
+    EXPECT_EQ(MessageDlgTitle(mtError), "Error");
+    EXPECT_EQ(MessageDlgTitle(mtCustom), "Information");
+    std::unique_ptr<QMessageBox> box(MakeMessageDlg("Save changes to <b>x.bas</b>?", mtConfirmation, mbYes | mbNo | mbCancel));
+    EXPECT_EQ(box->windowTitle(), "Confirmation");
+    EXPECT_EQ(box->textFormat(), Qt::PlainText);  // a file name is never markup
+    box->button(QMessageBox::No)->click();
+    EXPECT_EQ(ButtonResult(box.get()), mrNo);
+    box->show();
+    box->grab().save("message-dialog.png");
+    EXPECT_EQ(ReplaceAllText("a  b   c", "  ", " "), "a b c");
+    EXPECT_EQ(ReplaceAllText("aXb", "X", "XX"), "aXXb");
+    EXPECT_EQ(ConvertFilter("BASIC files|*.bas;*.inc|All files|*.*"),
+              (QStringList{"BASIC files (*.bas *.inc)", "All files (*.*)"}));
+}
+
+}  // namespace
+
+#include "IdeFixtures.h"
+#include "ide/shell/UnitExplorer.h"
+#include "platform/Registry.h"
+
+namespace {
+
+using namespace ide;
+
+TEST(ExplorerWindow, TreeDuplicatesSortAndSettings) {
+    App();
+    idetest::Env s;
+    s.Write("Includes/sources/P18F25K20.tvl", idetest::kSmallDevice);
+    const auto src = s.Write("w/a.bas", "DIM Zeta AS BYTE\nDIM alpha AS BYTE\nDIM Zeta AS WORD\nMain:\nGOTO Main\n");
+    auto model = s.Parse(s.Request(src, testsupport::ReadFile(src)));
+    ASSERT_TRUE(model);
+    TFormExplorer w(s.db);
+    std::vector<int> duplicateLines;
+    w.OnDuplicate = [&](int, int line) { duplicateLines.push_back(line); };
+    w.Explorer = model.get();
+    w.RebuildTree();
+    EXPECT_GT(w.tree()->topLevelItemCount(), 0);
+    EXPECT_TRUE(w.HasDuplicates);
+    EXPECT_FALSE(duplicateLines.empty());
+    // Find the variables group and check the sorted order.
+    int sortChanges = 0;
+    w.OnSortChange = [&] { ++sortChanges; };
+    w.SetSortNodes(true);
+    w.SetSortNodes(true);
+    EXPECT_EQ(sortChanges, 1);
+    w.RebuildTree();
+    QStringList vars;
+    for (int i = 0; i < w.tree()->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* g = w.tree()->topLevelItem(i);
+        for (int k = 0; k < g->childCount(); ++k)
+            if (g->child(k)->text(0).compare("alpha", Qt::CaseInsensitive) == 0 || g->child(k)->text(0) == "Zeta")
+                vars << g->child(k)->text(0);
+    }
+    ASSERT_GE(vars.size(), 2);
+    EXPECT_EQ(vars.first().toLower(), "alpha");
+    platform::TempFolder tmp;
+    platform::Registry reg("TarvelIDE", tmp.path() / "r.ini");
+    w.SaveToRegistry(reg);
+    TFormExplorer back(s.db);
+    back.LoadFromRegistry(reg);
+    EXPECT_TRUE(back.SortNodes);
+    w.resize(260, 320);
+    w.show();
+    w.grab().save("explorer.png");
+}
+
+}  // namespace
