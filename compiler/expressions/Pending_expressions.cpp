@@ -14,8 +14,6 @@ FunctionOperandFlagsRecord FunctionOperandFlags;
 ExpressionScanFlagsRecord ExpressionScanFlags;
 int32_t ExpressionScanEnd = 0;
 
-TARVEL_PENDING_STATEMENT(CompileSeed)
-TARVEL_PENDING_FUNCTION_FORM(CompileRandom)
 TARVEL_PENDING_FUNCTION_FORM(CompileAdinFunction)
 
 }  // namespace compiler

@@ -17,6 +17,7 @@
 #include "compiler/library/Library_18_compares.h"
 #include "compiler/library/Library_18_delays.h"
 #include "compiler/library/Library_18_float.h"
+#include "compiler/library/Library_18_functions.h"
 #include "compiler/library/Library_18_intfuncs.h"
 #include "compiler/library/Library_18_lookup.h"
 #include "compiler/library/Library_18_muldiv.h"
@@ -110,7 +111,7 @@ std::vector<RoutineBlock> MakeBlocks() {
          {{853, "c@read"}, {854, "c@write"}, {855, "c@erase"}, {895, "Ee@rd"}, {896, "ee@wr"}},
          nullptr},
         {"ADIN", {{788, "rd@ad"}}, nullptr},
-        {"SOUND, SOUND2, RANDOM", {{891, "noise"}, {892, "snd@2"}, {890, "rn@dm"}}, nullptr},
+        {"SOUND, SOUND2, RANDOM", {{891, "noise"}, {892, "snd@2"}, {890, "rn@dm"}}, WriteRandomBlock},
         {"SHIFTIN and SHIFTOUT", {{780, "sh@ot8"}, {781, "sh@in8"}, {934, "b@sht"}}, nullptr},
         {"XIN and XOUT", {{804, "x@in2"}, {805, "x@in"}, {806, "x@out"}}, nullptr},
         {"NAP and SLEEP", {{784, "dl@s"}, {785, "sn@ze"}}, WriteSleepBlock},

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "compiler/library/Library_18_functions.h"
+
 namespace compiler {
 
 namespace {
@@ -13,15 +15,6 @@ constexpr int kWreg = 4072;
 
 // Byte k (0 = lowest) of a work register: "PP0", "PP0H", "PP0HH", "PP0HHH".
 std::string Reg(const std::string& base, int k = 0) { return Sys(base + std::string(static_cast<size_t>(k), 'H')); }
-
-// Routines of the block that other work brings: reported, never left out silently.
-struct Pending {
-    int slot;
-    const char* label;
-};
-constexpr Pending kNotBuilt[] = {{811, "ab@s"},  {812, "abs@w"}, {813, "abs@w32"}, {880, "n@gt"},
-                                 {881, "n@gt32"}, {814, "dc@d"},  {815, "nc@d"},    {816, "ncd@w"},
-                                 {825, "sq@r"},   {826, "sqr@w"}, {827, "sqr@32"}};
 
 bool Any(std::initializer_list<int> slots) {
     for (int s : slots)
@@ -148,10 +141,7 @@ void WriteShiftRoutines(LibraryWriter& w) {
 }
 
 void WriteIntegerFunctionsBlock(LibraryWriter& w) {
-    std::string missing;
-    for (const Pending& p : kNotBuilt)
-        if (RoutineRequired(p.slot)) missing += (missing.empty() ? "" : ", ") + std::string(p.label);
-    if (!missing.empty()) ReportRoutinesNotAvailable("integer functions", missing);
+    WriteArithmeticFunctionRoutines(w);
     WriteReverseRoutines(w);
     WriteMaxMinRoutines(w);
     WriteShiftRoutines(w);

@@ -14,8 +14,8 @@ inline constexpr int Reverse = 935, Reverse32 = 936;
 inline constexpr int LeftShift = 940, RightShift = 941, LeftShift32 = 942, RightShift32 = 943;
 }  // namespace intfuncs
 
-// The "integer functions" row: REV, MAX/MIN and the shifts (ABS, DCD, NCD and SQR are reported
-// as not available).
+// The "integer functions" row: ABS, NCD, DCD, ISQR (Library_18_functions.cpp), REV, MAX/MIN and
+// the shifts.
 void WriteIntegerFunctionsBlock(LibraryWriter& w);
 // The "DIG" row: "dig", which calls the word division "d@vd".
 void WriteDigBlock(LibraryWriter& w);
