@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "compiler/core/Global_functions.h"
 #include "compiler/emitter/Float_registers.h"
@@ -121,6 +122,22 @@ bool ReadFunctionArgument(FunctionArgument& a, bool takePrefix,
         ReportError(34, peeked);
         return false;
     }
+    // The outer expression's pre-scan stays as it was: the argument's own scan must not replace
+    // the operands it recorded.
+    const std::vector<ScannedOperand> outerOperands = ScannedOperands;
+    const ExpressionScanFlagsRecord outerFlags = ExpressionScanFlags;
+    const int32_t outerEnd = ExpressionScanEnd, outerLast = ExpressionScanLast;
+    struct Restore {
+        const std::vector<ScannedOperand>& operands;
+        const ExpressionScanFlagsRecord& flags;
+        int32_t end, last;
+        ~Restore() {
+            ScannedOperands = operands;
+            ExpressionScanFlags = flags;
+            ExpressionScanEnd = end;
+            ExpressionScanLast = last;
+        }
+    } restore{outerOperands, outerFlags, outerEnd, outerLast};
     ArgumentWindow window;
     if (!window.Open()) return false;
     if (takePrefix) {

@@ -8,7 +8,6 @@ namespace compiler {
 TARVEL_PENDING_TARGET_FUNCTION(CompileDiv32Function)
 TARVEL_PENDING_LEADING_FUNCTION(CompileIsinFunction)
 TARVEL_PENDING_LEADING_FUNCTION(CompileIcosFunction)
-TARVEL_PENDING_TARGET_FUNCTION(CompileGetbitFunction)
 
 // Float maths.
 TARVEL_PENDING_LEADING_FUNCTION(CompileSinFunction)

@@ -24,10 +24,6 @@ TARVEL_PENDING_STATEMENT(CompileOrg)
 TARVEL_PENDING_STATEMENT(CompileContext)
 void CompileConfig(int32_t) { ReportStatementNotSupported(); }
 TARVEL_PENDING_STATEMENT(CompileLocalDirective)
-void CompileRolRor(int) { ReportStatementNotSupported(); }
-TARVEL_PENDING_STATEMENT(CompileSetbit)
-TARVEL_PENDING_STATEMENT(CompileClearbit)
-TARVEL_PENDING_STATEMENT(CompileLoadbit)
 TARVEL_PENDING_STATEMENT(CompileStr)
 TARVEL_PENDING_STATEMENT(CompileStrn)
 TARVEL_PENDING_STATEMENT(CompileCerase)
