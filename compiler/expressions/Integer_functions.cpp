@@ -597,6 +597,86 @@ void CompileIsqrFunction(int, uint8_t type, const std::string& name, uint8_t bit
 }
 
 // ---------------------------------------------------------------------------------------------
+// ISIN and ICOS
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+// 127 * sine of the angle (256ths of a turn), as the routine gives it.
+int SineOf(uint32_t angle) {
+    angle &= 255;
+    uint32_t index = angle & 127;
+    if (angle & 64) index = 128 - index;
+    const int v = SineTableEntry(static_cast<int>(index));
+    return angle & 128 ? -v : v;
+}
+
+// A signed byte in W into the target, sign-extended into the wider ones.
+void StoreSignedWResult(uint8_t type, const std::string& name, uint8_t bit) {
+    switch (type) {
+        case TypeCode::Word: case TypeCode::WordArray:
+            StoreWToWord(name);
+            EmitBtfsc(name, 7);
+            EmitDecf(name + "H", true);
+            return;
+        case TypeCode::Dword:
+            StoreWToDword(name);
+            EmitBtfsc(name, 7);
+            EmitDecf(name + "H", true);
+            EmitMovf(name + "H", false);
+            EmitMovwf(name + "HH");
+            EmitMovwf(name + "HHH");
+            return;
+        case TypeCode::Float:
+            UseSystemVariable("PP1");
+            UseSystemVariable("PP1H");
+            UseSystemVariable("PP1HH");
+            UseSystemVariable("PP1HHH");
+            StoreSignedWResult(TypeCode::Dword, "PP1", 0);
+            MoveDwordToFloat("PP1", name);
+            return;
+        default: StoreWResult(type, name, bit); return;
+    }
+}
+
+void CompileIntegerSineOf(bool cosine, uint8_t type, const std::string& name, uint8_t bit) {
+    EmitSourceLineMarker();
+    const uint8_t savedType = CurrentSymbol.Type;
+    FunctionArgument a;
+    ReadFunctionArgument(a, true, [&](FunctionArgument& arg) {
+        if (!arg.Expression && (arg.Type == TypeCode::IntConstant || arg.Type == TypeCode::FloatConstant)) {
+            uint32_t angle = arg.Type == TypeCode::IntConstant ? static_cast<uint32_t>(arg.Value) : ConstantOperandValue();
+            if (arg.Prefix == '-') angle = 0 - angle;
+            if (arg.Prefix == '~') angle = ~angle;
+            const int v = SineOf(angle + (cosine ? 64 : 0));
+            StoreConstantResult(static_cast<uint64_t>(static_cast<int64_t>(v)), type, name, bit);
+            return;
+        }
+        UseSystemVariable("PP0");
+        if (arg.Expression)
+            CompileExpressionInto(TypeCode::Wreg, "", 0);
+        else if (arg.Type == TypeCode::Label || !LoadArgumentToWreg(arg))
+            return arg.Type == TypeCode::Label ? ReportError(21, arg.Text) : void();
+        if (arg.Prefix == '-') EmitSublw("0");
+        if (arg.Prefix == '~') EmitXorlw("255");
+        Require(cosine ? funcslots::Cosine : funcslots::Sine);
+        EmitLibraryCall(cosine ? "cos" : "sin");
+        StoreSignedWResult(type, name, bit);
+    });
+    CurrentSymbol.Type = savedType;
+}
+
+}  // namespace
+
+void CompileIsinFunction(int, uint8_t type, const std::string& name, uint8_t bit) {
+    CompileIntegerSineOf(false, type, name, bit);
+}
+
+void CompileIcosFunction(int, uint8_t type, const std::string& name, uint8_t bit) {
+    CompileIntegerSineOf(true, type, name, bit);
+}
+
+// ---------------------------------------------------------------------------------------------
 // DIG
 // ---------------------------------------------------------------------------------------------
 

@@ -6,8 +6,6 @@ namespace compiler {
 
 // Integer maths.
 TARVEL_PENDING_TARGET_FUNCTION(CompileDiv32Function)
-TARVEL_PENDING_LEADING_FUNCTION(CompileIsinFunction)
-TARVEL_PENDING_LEADING_FUNCTION(CompileIcosFunction)
 
 // Float maths.
 TARVEL_PENDING_LEADING_FUNCTION(CompileSinFunction)

@@ -34,7 +34,7 @@ void WriteCompactFlashBlock(LibraryWriter& w) { WriteCompactFlashInclude(w); }
 
 std::vector<RoutineBlock> MakeBlocks() {
     return {
-        {"cosine and sine", {{862, "cos"}, {863, "sin"}}, nullptr},
+        {"cosine and sine", {{862, "cos"}, {863, "sin"}}, WriteSineBlock},
         {"FREQOUT", {{904, "fr@out"}, {906, "fr@out1"}}, nullptr},
         {"DTMFOUT", {{902, "dtmf@o"}}, nullptr},
         {"bit array access", {{830, "a@bit"}, {831, "c2@fb"}}, nullptr},

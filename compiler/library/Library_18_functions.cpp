@@ -3,6 +3,7 @@
 // value already in the work registers.
 #include "compiler/library/Library_18_functions.h"
 
+#include <cmath>
 #include <string>
 
 namespace compiler {
@@ -244,5 +245,55 @@ void WriteRandomBlock(LibraryWriter& w) {
     if (!missing.empty()) ReportRoutinesNotAvailable("SOUND, SOUND2", missing);
     if (RoutineRequired(Random)) WriteRandomRoutine(w);
 }
+
+}  // namespace compiler
+
+namespace compiler {
+
+void WriteSineBlock(LibraryWriter& w) {
+    using namespace funcslots;
+    if (RoutineRequired(Cosine)) RequireRoutine(Sine);
+    if (!RoutineRequired(Sine)) return;
+    if (RoutineRequired(Cosine)) {
+        w.Line("cos");
+        w.Addlw(64);  // a quarter turn on, then the sine
+    }
+    // The angle modulo 128 mirrored in the second quarter gives the index 0 to 64; the value is
+    // negated in the second half turn. The table is read wherever it lies: the index's carry goes
+    // into TBLPTRH and TBLPTRU.
+    w.Line("sin");
+    w.Movwf(Sys("PP0"));
+    w.Line("sin@");
+    w.Andlw(127);
+    w.Btfsc(Sys("PP0"), 6);
+    w.Sublw(128);
+    w.Addlw(std::string("low (si@g)"));
+    w.Movwf(4086);
+    w.Movlw(std::string("high (si@g)"));
+    w.Movwf(4087);
+    w.Movlw(std::string("upper (si@g)"));
+    w.Movwf(4088);
+    w.Btfsc(kStatus, 0);
+    w.Incf(4087, 1);
+    w.Btfsc(kStatus, 0);
+    w.Incf(4088, 1);
+    w.Tblrd("*");
+    w.Movf(4085, 0);
+    w.Btfsc(Sys("PP0"), 7);
+    w.Sublw(0);
+    w.Return();
+    w.Line("si@g");
+    std::string row;
+    for (int i = 0; i <= 64; ++i) {
+        row += (row.empty() ? "\tdb " : ",") + std::to_string(SineTableEntry(i));
+        if (i % 8 == 7 && i < 63) {
+            w.Line(row);
+            row.clear();
+        }
+    }
+    w.Line(row);
+}
+
+int SineTableEntry(int i) { return static_cast<int>(std::lround(127.0 * std::sin(3.14159265358979323846 * i / 128.0))); }
 
 }  // namespace compiler

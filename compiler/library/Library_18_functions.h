@@ -13,6 +13,9 @@ void WriteArithmeticFunctionRoutines(LibraryWriter& w);
 // The "SOUND, SOUND2, RANDOM" row: "rn@dm" (the sound routines are reported as not available).
 void WriteRandomBlock(LibraryWriter& w);
 
+// The "cosine and sine" row: "cos" (a quarter turn on) falls into "sin", then the 65-byte table.
+void WriteSineBlock(LibraryWriter& w);
+
 // The single groups, for tests.
 void WriteAbsRoutines(LibraryWriter& w);
 void WriteNcdRoutines(LibraryWriter& w);
