@@ -26,7 +26,7 @@ namespace compiler {
 
 namespace {
 
-constexpr int kDigSlot = 860;
+constexpr int kDigSlot = 860, kDig32Slot = 861;
 
 void Use(std::initializer_list<const char*> names) {
     for (const char* n : names) UseSystemVariable(n);
@@ -677,6 +677,67 @@ void CompileIcosFunction(int, uint8_t type, const std::string& name, uint8_t bit
 }
 
 // ---------------------------------------------------------------------------------------------
+// DIV32
+// ---------------------------------------------------------------------------------------------
+
+// The 32-bit product a multiplication has just left in the work registers, divided by the
+// argument; the quotient comes back in PP0.
+void CompileDiv32Function(uint8_t type, const std::string& name, uint8_t bit) {
+    EmitSourceLineMarker();
+    const uint8_t savedType = CurrentSymbol.Type;
+    Use({"PP0", "PP0H", "PP1", "PP1H", "PP2", "PP2H", "PP3"});
+    FunctionArgument a;
+    ReadFunctionArgument(a, false, [&](FunctionArgument& arg) {
+        Require(RoutineSlot::Div32Word);
+        auto byteDivisor = [] {
+            Require(RoutineSlot::Div32);
+            EmitLibraryCall("dv@32");
+        };
+        auto wordDivisor = [](uint32_t v) {
+            StoreConstantToByte(Dec((v >> 8) & 255), "PP1H");
+            StoreConstantToWreg(Dec(v & 255));
+            EmitLibraryCall("dv@32w");
+        };
+        if (arg.Expression) {
+            CompileExpressionInto(TypeCode::Word, "PP1", 0);
+            EmitLibraryCall("dv@32p");
+        } else {
+            switch (arg.Type) {
+                case TypeCode::IntConstant:
+                case TypeCode::FloatConstant: {
+                    // A floating constant divides by its value, truncated.
+                    const uint32_t v = arg.Type == TypeCode::IntConstant ? static_cast<uint32_t>(arg.Value & 0xFFFF)
+                                                                          : ConstantOperandValue() & 0xFFFF;
+                    if (v > 255) {
+                        wordDivisor(v);
+                    } else {
+                        StoreConstantToWreg(Dec(v));
+                        byteDivisor();
+                    }
+                    break;
+                }
+                case TypeCode::Byte: case TypeCode::Bit: case TypeCode::ByteArray: case TypeCode::Wreg:
+                    if (!LoadArgumentToWreg(arg)) return;
+                    byteDivisor();
+                    break;
+                case TypeCode::Word:
+                    MoveByteToByte(arg.Name + "H", "PP1H");
+                    MoveByteToWreg(arg.Name);
+                    EmitLibraryCall("dv@32w");
+                    break;
+                case TypeCode::Dword: case TypeCode::WordArray: case TypeCode::Float:
+                    if (!LoadArgumentToWord(arg, "PP1")) return;
+                    EmitLibraryCall("dv@32p");
+                    break;
+                default: ReportError(21, arg.Text); return;
+            }
+        }
+        StoreWordResult("PP0", type, name, bit);
+    });
+    CurrentSymbol.Type = savedType;
+}
+
+// ---------------------------------------------------------------------------------------------
 // DIG
 // ---------------------------------------------------------------------------------------------
 
@@ -690,8 +751,11 @@ void CompileDigFunction(int, uint8_t type, const std::string& name, uint8_t bit)
         if (IsFloatArgument(arg)) return ReportFloatNotSupported("DIG");
         wide = arg.Expression ? arg.HasDword : arg.Type == TypeCode::Dword || (arg.Type == TypeCode::IntConstant && arg.Value > 65535);
         if (wide) {
-            // The dword digit routine is not part of the library yet: refused, never cut to a word.
-            ReportFeatureNotSupported("DIG of a DWORD value");
+            Use({"GEN3H", "PP0HH", "PP0HHH", "PP1HH", "PP1HHH", "PP2HH", "PP2HHH", "PPZ", "PPZH", "PPZHH", "PPZHHH"});
+            if (arg.Expression)
+                CompileExpressionInto(TypeCode::Dword, "PP0", 0);
+            else
+                LoadArgumentToDword(arg, "PP0");
             return;
         }
         if (arg.Expression)
@@ -709,8 +773,8 @@ void CompileDigFunction(int, uint8_t type, const std::string& name, uint8_t bit)
             StoreFloatConstantToWreg(arg.Name);
         else if (!LoadArgumentToWreg(arg))
             return;
-        Require(kDigSlot);
-        EmitLibraryCall("dig");
+        Require(wide ? kDig32Slot : kDigSlot);
+        EmitLibraryCall(wide ? "dig@32" : "dig");
         StoreWResult(type, name, bit);
     });
     CurrentSymbol.Type = savedType;

@@ -5,7 +5,6 @@
 namespace compiler {
 
 // Integer maths.
-TARVEL_PENDING_TARGET_FUNCTION(CompileDiv32Function)
 
 // Float maths.
 TARVEL_PENDING_LEADING_FUNCTION(CompileSinFunction)

@@ -169,7 +169,26 @@ void WriteDigBlock(LibraryWriter& w) {
         RequireRoutine(intfuncs::Divide);
         WriteDigitRoutine(w);
     }
-    if (RoutineRequired(intfuncs::Dig32)) ReportRoutinesNotAvailable("DIG", "dig@32");
+    if (RoutineRequired(intfuncs::Dig32)) {
+        // n + 1 dword divisions by 10; the divisor is loaded again each pass because the division
+        // leaves its remainder there. Signed dwords divide through "l@div" (digits of the magnitude).
+        const bool unsignedDwords = RoutineRequired(3);
+        const int division = unsignedDwords ? intfuncs::UnsignedLongDivide : intfuncs::SignedLongDivide;
+        RequireRoutine(division);
+        w.Line("dig@32");
+        w.Addlw(1);
+        w.Movwf(Reg("GEN3", 1));
+        w.Line("dig@lp32");
+        w.Movlw(10);
+        w.Line("d@b32");
+        w.Movwf(Reg("PP2"));
+        for (int k = 1; k < 4; ++k) w.Clrf(Reg("PP2", k));
+        w.CallText(unsignedDwords ? "lu@div" : "l@div");
+        w.Decfsz(Reg("GEN3", 1), 1);
+        w.Bra("dig@lp32");
+        w.Movf(Reg("PP2"), 0);
+        w.Return();
+    }
 }
 
 }  // namespace compiler

@@ -5,6 +5,8 @@
 #include <random>
 
 #include "compiler/library/Library_18_functions.h"
+#include "compiler/library/Library_18_intfuncs.h"
+#include "compiler/library/Library_18_muldiv.h"
 #include "compiler/library/Library_18_pins.h"
 #include "tests/compiler/MulDivHarness.h"
 
@@ -14,7 +16,7 @@ namespace {
 using namespace muldivrun;
 using gpsim::Hex;
 
-constexpr uint32_t kSeed = 0x050;  // KVP#RND, KVP#RNDH
+constexpr uint32_t kSeed = 0x050;  // KVP#RND, KVP#RNDH; GEN3H after them
 
 // One call: `value` into PP0.. (or the seed), W, and the register read back.
 struct Call {
@@ -52,6 +54,7 @@ std::string Library(std::initializer_list<int> slots, const std::function<void(c
     for (const auto& [name, address] : WorkRegisters()) declare(name, address);
     declare("KVP#RND", kSeed);
     declare("KVP#RNDH", kSeed + 1);
+    declare("GEN3H", kSeed + 2);
     std::fill(RequiredRoutineFlags.begin(), RequiredRoutineFlags.end(), 0);
     for (int slot : slots) RequiredRoutineFlags[static_cast<size_t>(slot)] = 1;
     LookUpSystemAddresses();
@@ -64,9 +67,12 @@ std::string Library(std::initializer_list<int> slots, const std::function<void(c
 std::string Program(const std::vector<Call>& calls, int& firstExpect) {
     using namespace compiler::funcslots;
     const std::string library =
-        Library({AbsByte, AbsWord, AbsDword, Negate, Negate32, Dcd, NcdByte, NcdWord, SqrByte, SqrWord, Sqr32, Random},
+        Library({AbsByte, AbsWord, AbsDword, Negate, Negate32, Dcd, NcdByte, NcdWord, SqrByte, SqrWord, Sqr32, Random,
+                 compiler::intfuncs::Dig32},
                 [](compiler::LibraryWriter& w) {
                     compiler::WriteRandomBlock(w);
+                    compiler::WriteDigBlock(w);
+                    compiler::WriteIntegerMulDivBlock(w);
                     compiler::WriteArithmeticFunctionRoutines(w);
                     compiler::WritePinNumberBlock(w);
                 });
@@ -112,6 +118,11 @@ uint64_t Root(uint64_t v) {
     return r;
 }
 
+uint64_t Digit(uint64_t v, uint64_t n) {
+    for (; n > 0 && v != 0; --n) v /= 10;
+    return v % 10;
+}
+
 // The seed's next state, as the routine computes it.
 uint64_t NextSeed(uint64_t s) {
     s &= 0xFFFF;
@@ -153,6 +164,8 @@ TEST_F(FunctionRoutines, EachRoutineOnEdgeAndRandomValues) {
         calls.push_back({"n@gt32", v, 0, "PP0", 4, (0 - v) & 0xFFFFFFFFu});
         calls.push_back({"sqr@32", v, v, "PP1", 4, Root(v)});
         calls.push_back({"sqr@32l", v, 0, "PP1", 4, Root(v)});
+        for (uint64_t n : {0, 1, 5, 9, 10})
+            calls.push_back({"dig@32", v & 0x7FFFFFFF, n, "WREG", 1, Digit(v & 0x7FFFFFFF, n)});
     }
     // Values the routines are known by.
     calls.push_back({"ab@s", 0, 128, "WREG", 1, 128});
@@ -183,7 +196,7 @@ TEST_F(FunctionRoutines, WordSquareRootOnEveryValue) {
     // v in 0x40:0x41, failures in 0x42:0x43, the root and root + 1 in 0x44, 0x45, the sum of roots in 0x46..0x48.
     std::ostringstream code;
     code << "\tclrf 0x40\n\tclrf 0x41\n\tclrf 0x42\n\tclrf 0x43\n\tclrf 0x46\n\tclrf 0x47\n\tclrf 0x48\n"
-         << "sq@next\n\tmovff 0x40, " << pp0 << "\n\tmovff 0x41, " << pp0h << "\n\tcall sqr@p\n"
+         << "sq@next\n\tclrwdt\n\tmovff 0x40, " << pp0 << "\n\tmovff 0x41, " << pp0h << "\n\tcall sqr@p\n"
          << "\tmovwf 0x44\n\taddwf 0x46, F\n\tmovlw 0\n\taddwfc 0x47, F\n\taddwfc 0x48, F\n"
          << "\tmovf 0x44, W\n\tmulwf 0x44\n"
          << "\tmovf PRODL, W\n\tsubwf 0x40, W\n\tmovf PRODH, W\n\tsubwfb 0x41, W\n\tbnc sq@fail\n"
