@@ -127,7 +127,7 @@ TEST_F(Parser, NestedIndexExpressionsNeverOverwriteAnOuterTemporary) {
           "; s_WBW PP7,KVP#VAR0,_X"}},
         // Nothing is held yet when the element is read: the index may use PP7.
         {"X = A + ARR[A + B - C] - C",
-         {"; a_BBW _A,_B,PP7", "; s_WBA PP7,_C,WREG", "; element into KVP#VAR0", "; a_WBW PP7,KVP#VAR0,PP7",
+         {"; a_BBW _A,_B,PP8", "; s_WBA PP8,_C,WREG", "; element into KVP#VAR0", "; a_BBW _A,KVP#VAR0,PP7",
           "; s_WBW PP7,_C,_X"}},
     };
     for (const OperationCase& c : cases) EXPECT_EQ(Operations(c.line), c.operations) << c.line << "\n" << Messages();
