@@ -84,6 +84,9 @@ int32_t NextFreeTemp() {
     int32_t free = gBase;
     if (R().OperandCount > 3) free = ExpressionTempCounter;
     if (R().OperandCount == 3 && gThreeTemp != 0) free = gThreeTemp + 1;
+    // A three-operand expression keeps its waiting left operand in the stack entry of the counter:
+    // an expression nested in its right operand must start above it.
+    if (R().OperandCount == 3 && ExpressionTempCounter > free) free = ExpressionTempCounter;
     if (gReservedHigh >= free) free = gReservedHigh + 1;
     return free;
 }

@@ -14,7 +14,5 @@ FunctionOperandFlagsRecord FunctionOperandFlags;
 ExpressionScanFlagsRecord ExpressionScanFlags;
 int32_t ExpressionScanEnd = 0;
 
-TARVEL_PENDING_STATEMENT(CompileSeed)
-TARVEL_PENDING_FUNCTION_FORM(CompileRandom)
 
 }  // namespace compiler

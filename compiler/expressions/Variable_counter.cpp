@@ -47,7 +47,7 @@ const std::unordered_map<std::string, FunctionWord>& FunctionWords() {
         t["SIZEOF"] = {Args::Words1, "PP0", TypeCode::Word, 0, 0};
         t["STRCMP"] = {Args::Words3, "PP2", TypeCode::Byte, 0, 0};
         t["RANDOM"] = {Args::None, "PP0", TypeCode::Word, 0, 0};
-        t["DCD"] = t["NCD"] = {Args::Plain1, "PP0", TypeCode::Word, 0, 0};
+        t["DCD"] = t["NCD"] = {Args::Bracketed1, "PP0", TypeCode::Word, 0, 0};
         t["SHIN"] = t["SHIFTIN"] = {Args::Plain4, "PP0", TypeCode::Byte, 0, 0};
         t["BUSIN"] = t["HBUSIN"] = {Args::None, "PP1", TypeCode::Byte, 0, 0};
         t["OREAD"] = {Args::Plain2, "PP0", TypeCode::Byte, 0, 0};

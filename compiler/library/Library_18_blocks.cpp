@@ -19,6 +19,7 @@
 #include "compiler/library/Library_18_delays.h"
 #include "compiler/library/Library_18_flash.h"
 #include "compiler/library/Library_18_float.h"
+#include "compiler/library/Library_18_functions.h"
 #include "compiler/library/Library_18_intfuncs.h"
 #include "compiler/library/Library_18_lcd.h"
 #include "compiler/library/Library_18_lookup.h"
@@ -37,7 +38,7 @@ void WriteCompactFlashBlock(LibraryWriter& w) { WriteCompactFlashInclude(w); }
 
 std::vector<RoutineBlock> MakeBlocks() {
     return {
-        {"cosine and sine", {{862, "cos"}, {863, "sin"}}, nullptr},
+        {"cosine and sine", {{862, "cos"}, {863, "sin"}}, WriteSineBlock},
         {"FREQOUT", {{904, "fr@out"}, {906, "fr@out1"}}, nullptr},
         {"DTMFOUT", {{902, "dtmf@o"}}, nullptr},
         {"bit array access", {{830, "a@bit"}, {831, "c2@fb"}}, nullptr},
@@ -114,7 +115,7 @@ std::vector<RoutineBlock> MakeBlocks() {
          {{853, "c@read"}, {854, "c@write"}, {855, "c@erase"}, {895, "Ee@rd"}, {896, "ee@wr"}},
          WriteFlashEepromBlock},
         {"ADIN", {{788, "rd@ad"}}, WriteAdinBlock},
-        {"SOUND, SOUND2, RANDOM", {{891, "noise"}, {892, "snd@2"}, {890, "rn@dm"}}, nullptr},
+        {"SOUND, SOUND2, RANDOM", {{891, "noise"}, {892, "snd@2"}, {890, "rn@dm"}}, WriteRandomBlock},
         {"SHIFTIN and SHIFTOUT", {{780, "sh@ot8"}, {781, "sh@in8"}, {934, "b@sht"}}, nullptr},
         {"XIN and XOUT", {{804, "x@in2"}, {805, "x@in"}, {806, "x@out"}}, nullptr},
         {"NAP and SLEEP", {{784, "dl@s"}, {785, "sn@ze"}}, WriteSleepBlock},

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "compiler/library/Library_18_functions.h"
+
 namespace compiler {
 
 namespace {
@@ -13,15 +15,6 @@ constexpr int kWreg = 4072;
 
 // Byte k (0 = lowest) of a work register: "PP0", "PP0H", "PP0HH", "PP0HHH".
 std::string Reg(const std::string& base, int k = 0) { return Sys(base + std::string(static_cast<size_t>(k), 'H')); }
-
-// Routines of the block that other work brings: reported, never left out silently.
-struct Pending {
-    int slot;
-    const char* label;
-};
-constexpr Pending kNotBuilt[] = {{811, "ab@s"},  {812, "abs@w"}, {813, "abs@w32"}, {880, "n@gt"},
-                                 {881, "n@gt32"}, {814, "dc@d"},  {815, "nc@d"},    {816, "ncd@w"},
-                                 {825, "sq@r"},   {826, "sqr@w"}, {827, "sqr@32"}};
 
 bool Any(std::initializer_list<int> slots) {
     for (int s : slots)
@@ -148,10 +141,7 @@ void WriteShiftRoutines(LibraryWriter& w) {
 }
 
 void WriteIntegerFunctionsBlock(LibraryWriter& w) {
-    std::string missing;
-    for (const Pending& p : kNotBuilt)
-        if (RoutineRequired(p.slot)) missing += (missing.empty() ? "" : ", ") + std::string(p.label);
-    if (!missing.empty()) ReportRoutinesNotAvailable("integer functions", missing);
+    WriteArithmeticFunctionRoutines(w);
     WriteReverseRoutines(w);
     WriteMaxMinRoutines(w);
     WriteShiftRoutines(w);
@@ -179,7 +169,26 @@ void WriteDigBlock(LibraryWriter& w) {
         RequireRoutine(intfuncs::Divide);
         WriteDigitRoutine(w);
     }
-    if (RoutineRequired(intfuncs::Dig32)) ReportRoutinesNotAvailable("DIG", "dig@32");
+    if (RoutineRequired(intfuncs::Dig32)) {
+        // n + 1 dword divisions by 10; the divisor is loaded again each pass because the division
+        // leaves its remainder there. Signed dwords divide through "l@div" (digits of the magnitude).
+        const bool unsignedDwords = RoutineRequired(3);
+        const int division = unsignedDwords ? intfuncs::UnsignedLongDivide : intfuncs::SignedLongDivide;
+        RequireRoutine(division);
+        w.Line("dig@32");
+        w.Addlw(1);
+        w.Movwf(Reg("GEN3", 1));
+        w.Line("dig@lp32");
+        w.Movlw(10);
+        w.Line("d@b32");
+        w.Movwf(Reg("PP2"));
+        for (int k = 1; k < 4; ++k) w.Clrf(Reg("PP2", k));
+        w.CallText(unsignedDwords ? "lu@div" : "l@div");
+        w.Decfsz(Reg("GEN3", 1), 1);
+        w.Bra("dig@lp32");
+        w.Movf(Reg("PP2"), 0);
+        w.Return();
+    }
 }
 
 }  // namespace compiler

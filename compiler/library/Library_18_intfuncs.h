@@ -9,15 +9,16 @@ namespace compiler {
 namespace intfuncs {
 inline constexpr int MaxByte = 817, MaxWord = 818, Max = 819, MaxMinBranch = 820, MaxMinTail = 821;
 inline constexpr int MinByte = 822, MinWord = 823, Min = 824;
-inline constexpr int Dig = 860, Dig32 = 861, Divide = 945;
+inline constexpr int Dig = 860, Dig32 = 861, Divide = 945, SignedLongDivide = 949, UnsignedLongDivide = 950;
 inline constexpr int Reverse = 935, Reverse32 = 936;
 inline constexpr int LeftShift = 940, RightShift = 941, LeftShift32 = 942, RightShift32 = 943;
 }  // namespace intfuncs
 
-// The "integer functions" row: REV, MAX/MIN and the shifts (ABS, DCD, NCD and SQR are reported
-// as not available).
+// The "integer functions" row: ABS, NCD, DCD, ISQR (Library_18_functions.cpp), REV, MAX/MIN and
+// the shifts.
 void WriteIntegerFunctionsBlock(LibraryWriter& w);
-// The "DIG" row: "dig", which calls the word division "d@vd".
+// The "DIG" row: "dig", which calls the word division "d@vd", and "dig@32", which calls "l@div" or
+// "lu@div".
 void WriteDigBlock(LibraryWriter& w);
 
 // The single groups, for tests.

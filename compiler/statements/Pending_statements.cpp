@@ -6,10 +6,6 @@
 
 namespace compiler {
 
-void CompileRolRor(int) { ReportStatementNotSupported(); }
-TARVEL_PENDING_STATEMENT(CompileSetbit)
-TARVEL_PENDING_STATEMENT(CompileClearbit)
-TARVEL_PENDING_STATEMENT(CompileLoadbit)
 TARVEL_PENDING_STATEMENT(CompileStr)
 TARVEL_PENDING_STATEMENT(CompileStrn)
 

@@ -125,9 +125,9 @@ TEST_F(Parser, NestedIndexExpressionsNeverOverwriteAnOuterTemporary) {
         {"X = A + B - ARR[A + B - C]",
          {"; a_BBW _A,_B,PP7", "; a_BBW _A,_B,PP8", "; s_WBA PP8,_C,WREG", "; element into KVP#VAR0",
           "; s_WBW PP7,KVP#VAR0,_X"}},
-        // Nothing is held yet when the element is read: the index may use PP7.
+        // A waits in the three-operand stack entry while the element is read: the index starts at PP8.
         {"X = A + ARR[A + B - C] - C",
-         {"; a_BBW _A,_B,PP7", "; s_WBA PP7,_C,WREG", "; element into KVP#VAR0", "; a_WBW PP7,KVP#VAR0,PP7",
+         {"; a_BBW _A,_B,PP8", "; s_WBA PP8,_C,WREG", "; element into KVP#VAR0", "; a_BBW _A,KVP#VAR0,PP7",
           "; s_WBW PP7,_C,_X"}},
     };
     for (const OperationCase& c : cases) EXPECT_EQ(Operations(c.line), c.operations) << c.line << "\n" << Messages();

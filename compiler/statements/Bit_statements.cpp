@@ -1,0 +1,322 @@
+// ROL and ROR (through the carry), SETBIT, CLEARBIT and LOADBIT, and the GETBIT function. A
+// constant bit number addresses its byte and bit directly (one beyond the variable's width is a
+// compile error); a run-time bit number points FSR0 at the byte (with the carry into FSR0H, so a
+// variable across a 256-byte boundary is right) and takes the mask from "c@bt". A run-time number
+// at or beyond the width changes nothing and reads 0.
+#include <string>
+
+#include "compiler/core/Global_functions.h"
+#include "compiler/emitter/Mnemonics.h"
+#include "compiler/emitter/Mnemonics_args.h"
+#include "compiler/emitter/Moves.h"
+#include "compiler/expressions/Array_functions.h"
+#include "compiler/expressions/Function_compilers.h"
+#include "compiler/expressions/Integer_functions.h"
+#include "compiler/expressions/Parser.h"
+#include "compiler/expressions/Variable_counter.h"
+#include "compiler/library/Library_18_function_slots.h"
+#include "compiler/statements/Count_operand.h"
+#include "compiler/statements/Statements.h"
+
+namespace compiler {
+
+namespace {
+
+enum class BitOp { Set, Clear, Get, Load };
+
+int WidthInBytes(uint8_t type) {
+    switch (type) {
+        case TypeCode::Byte: return 1;
+        case TypeCode::Word: return 2;
+        case TypeCode::Dword: case TypeCode::Float: return 4;
+        default: return 0;
+    }
+}
+
+std::string ByteOf(const std::string& v, uint32_t n) { return v + std::string(n / 8, 'H'); }
+
+std::string NewLabel() {
+    ++LabelCounter;
+    return "Kv@lb" + Dec(LabelCounter);
+}
+
+// The bit number in W selects bit (n AND 7) of byte (n / 8) of the variable `v` of `bytes` bytes.
+// Set and Clear change that bit; Get leaves 1 or 0 in W; Load writes bit 0 of PP0H into it.
+void BitByNumber(BitOp op, const std::string& v, int bytes) {
+    UseSystemVariable("PP4");
+    RequiredRoutineFlags[funcslots::BitTable] = 1;
+    const std::string skip = NewLabel();
+    EmitMovwf("PP4");
+    EmitSublw(Dec(8 * bytes - 1));  // C clear: the number is beyond the variable
+    if (op == BitOp::Get) EmitMovlw("0");
+    EmitBnc(skip);
+    EmitLfsr("0", v);
+    if (bytes > 1) {
+        EmitMovf("PP4", false);
+        EmitAndlw("248");
+        EmitRrncf("WREG", true);
+        EmitRrncf("WREG", true);
+        EmitRrncf("WREG", true);
+        EmitAddwf("FSR0L", true);
+        EmitMovlw("0");
+        EmitAddwfc("FSR0H", true);
+    }
+    EmitLibraryCall("c@bt");
+    switch (op) {
+        case BitOp::Set: EmitIorwf("INDF0", true); break;
+        case BitOp::Clear:
+            EmitXorlw("255");
+            EmitAndwf("INDF0", true);
+            break;
+        case BitOp::Get:
+            EmitAndwf("INDF0", false);
+            EmitBtfss("STATUS", 2);
+            EmitMovlw("1");
+            break;
+        case BitOp::Load:
+            // The value's bit 0 waits in PP0H.
+            EmitIorwf("INDF0", true);
+            EmitBtfss("PP0H", 0);
+            EmitXorwf("INDF0", true);
+            break;
+    }
+    EmitLabel(skip);
+}
+
+// A constant bit number must lie inside the variable.
+bool ConstantBitInRange(uint32_t n, uint8_t type, const std::string& written) {
+    const int bytes = WidthInBytes(type);
+    if (n < static_cast<uint32_t>(8 * bytes)) return true;
+    ReportError(1, "Bit number " + Dec(n) + " is beyond the variable '" + written + "' (bits 0 to " +
+                       Dec(8 * bytes - 1) + ")");
+    return false;
+}
+
+// The first operand of SETBIT, CLEARBIT, LOADBIT and GETBIT: a BYTE, WORD or DWORD variable (or,
+// for SETBIT and CLEARBIT, an array element). False after an error.
+bool ReadBitVariable(std::string& written, bool elements) {
+    PeekWord();
+    const std::string peeked = LineScanState.WordBuffer;
+    if (!peeked.empty() && FindMacro(0, peeked)) {
+        ReportError(34, peeked);
+        return false;
+    }
+    const char c = SkipBlanks();
+    if (c == '-' || c == '~') {
+        ReportErrorCode(2);
+        return false;
+    }
+    if (!ReadClassifiedOperand(written)) return false;
+    switch (CurrentSymbol.Type) {
+        case TypeCode::Byte: case TypeCode::Word: case TypeCode::Dword: return true;
+        case TypeCode::ByteArray: case TypeCode::WordArray:
+            if (elements) return true;
+            [[fallthrough]];
+        default:
+            if (CurrentSymbol.Type == TypeCode::QuotedString) {
+                ReportErrorCode(47);
+                return false;
+            }
+            ReportError(21, written);
+            return false;
+    }
+}
+
+// The bit number after the comma: a constant (`isConstant`, `value`) or loaded into W.
+bool ReadBitNumber(bool& isConstant, uint32_t& value) {
+    isConstant = false;
+    if (!ExpectComma()) return false;
+    FunctionArgument a;
+    return ReadFunctionArgument(a, false, [&](FunctionArgument& arg) {
+        if (arg.Expression) {
+            CompileExpressionInto(TypeCode::Wreg, "", 0);
+            return;
+        }
+        if (arg.Type == TypeCode::IntConstant) {
+            isConstant = true;
+            value = static_cast<uint32_t>(arg.Value);
+            return;
+        }
+        if (arg.Type == TypeCode::FloatConstant || arg.Type == TypeCode::Float || arg.Type == TypeCode::Label) {
+            ReportError(21, arg.Text);
+            return;
+        }
+        LoadArgumentToWreg(arg);
+    }) && DiagnosticState.LineHasError == 0;
+}
+
+void SetOrClear(bool set) {
+    EmitSourceLineMarker();
+    UseSystemVariable("PP0");
+    std::string written;
+    if (!ReadBitVariable(written, true)) return;
+    const uint8_t type = CurrentSymbol.Type;
+    std::string v = CurrentSymbol.Value;
+    const bool element = type == TypeCode::ByteArray || type == TypeCode::WordArray;
+    const int32_t indexStart = LineScanState.Pos;
+    uint8_t width = type;
+    if (element) {
+        // The element is worked on in a temporary and stored back, its index read a second time.
+        width = type == TypeCode::ByteArray ? TypeCode::Byte : TypeCode::Word;
+        const std::string t = PushTempVariable(width);
+        type == TypeCode::ByteArray ? LoadByteArrayElement(width, t, 0) : LoadWordArrayElement(width, t, 0);
+        v = t;
+    }
+    bool constant = false;
+    uint32_t n = 0;
+    if (ReadBitNumber(constant, n)) {
+        if (constant) {
+            if (ConstantBitInRange(n, width, written)) StoreConstantToBit(set ? "1" : "0", ByteOf(v, n), n % 8);
+        } else {
+            BitByNumber(set ? BitOp::Set : BitOp::Clear, v, WidthInBytes(width));
+        }
+        if (element) {
+            const int32_t end = LineScanState.Pos;
+            LineScanState.Pos = indexStart;
+            CurrentSymbol.Value = written.substr(0, written.find('['));
+            type == TypeCode::ByteArray ? StoreByteArrayElement(width, v, 0) : StoreWordArrayElement(width, v, 0);
+            LineScanState.Pos = end;
+        }
+        CheckStatementEnd();
+    }
+    if (element) PopTempVariable();
+}
+
+}  // namespace
+
+void CompileSetbit() { SetOrClear(true); }
+void CompileClearbit() { SetOrClear(false); }
+
+void CompileLoadbit() {
+    EmitSourceLineMarker();
+    std::string written;
+    if (!ReadBitVariable(written, false)) return;
+    const uint8_t type = CurrentSymbol.Type;
+    const std::string v = CurrentSymbol.Value;
+    // The bit number is kept in PP0 while the value is formed.
+    UseSystemVariable("PP0");
+    bool constant = false;
+    uint32_t n = 0;
+    if (!ReadBitNumber(constant, n)) return;
+    if (constant && !ConstantBitInRange(n, type, written)) return;
+    if (!constant) EmitMovwf("PP0");
+    if (!ExpectComma()) return;
+    // The value's bit 0 is what is written.
+    FunctionArgument a;
+    bool ok = true;
+    ReadFunctionArgument(a, true, [&](FunctionArgument& arg) {
+        if (arg.Expression) {
+            CompileExpressionInto(TypeCode::Wreg, "", 0);
+        } else if (arg.Type == TypeCode::IntConstant) {
+            uint64_t value = arg.Value;
+            if (arg.Prefix == '-') value = 0 - value;
+            if (arg.Prefix == '~') value = ~value;
+            StoreConstantToWreg(Dec(value & 1));
+        } else if (arg.Type == TypeCode::Float || arg.Type == TypeCode::FloatConstant || arg.Type == TypeCode::Label) {
+            ok = false;
+            ReportError(21, arg.Text);
+            return;
+        } else if (!LoadArgumentToWreg(arg)) {
+            ok = false;
+            return;
+        }
+        if (arg.Prefix == '-' && arg.Type != TypeCode::IntConstant) EmitSublw("0");
+        if (arg.Prefix == '~' && arg.Type != TypeCode::IntConstant) EmitXorlw("255");
+    });
+    if (!ok || DiagnosticState.LineHasError) return;
+    if (constant) {
+        const std::string byte = ByteOf(v, n);
+        const std::string after = NewLabel();
+        EmitBcf(byte, static_cast<uint8_t>(n % 8));
+        EmitAndlw("1");
+        EmitBz(after);
+        EmitBsf(byte, static_cast<uint8_t>(n % 8));
+        EmitLabel(after);
+    } else {
+        UseSystemVariable("PP0H");
+        EmitMovwf("PP0H");
+        EmitMovf("PP0", false);
+        BitByNumber(BitOp::Load, v, WidthInBytes(type));
+    }
+    CheckStatementEnd();
+}
+
+void CompileGetbitFunction(uint8_t targetType, const std::string& targetName, uint8_t targetBit) {
+    EmitSourceLineMarker();
+    const uint8_t saved = CurrentSymbol.Type;
+    std::string written;
+    if (!ReadBitVariable(written, false)) return;
+    const uint8_t type = CurrentSymbol.Type;
+    const std::string v = CurrentSymbol.Value;
+    bool constant = false;
+    uint32_t n = 0;
+    if (!ReadBitNumber(constant, n)) return;
+    if (constant) {
+        if (!ConstantBitInRange(n, type, written)) return;
+        MoveBitToWreg(ByteOf(v, n), static_cast<uint8_t>(n % 8));
+    } else {
+        BitByNumber(BitOp::Get, v, WidthInBytes(type));
+    }
+    StoreWResult(targetType == TypeCode::ByteArray || targetType == TypeCode::WordArray ? TypeCode::Wreg : targetType,
+                 targetName, targetBit);
+    CurrentSymbol.Type = saved;
+}
+
+void CompileRolRor(int direction) {
+    const bool ror = direction != 0;
+    const std::string word = ror ? "ROR" : "ROL";
+    EmitSourceLineMarker();
+    PeekWord();
+    const std::string peeked = LineScanState.WordBuffer;
+    if (!peeked.empty() && FindMacro(0, peeked)) return ReportError(34, peeked);
+    if (CountOperands() > 1) return ReportError(12, "");
+    std::string written;
+    if (!ReadClassifiedOperand(written)) return;
+    const uint8_t type = CurrentSymbol.Type;
+    const std::string v = CurrentSymbol.Value;
+    const int bytes = WidthInBytes(type);
+    if (bytes == 0) {
+        const std::string shown = type == TypeCode::Bit || type == TypeCode::Wreg || type == TypeCode::Label ? written : v;
+        return ReportError(1, "'" + shown + "' is an unsupported variable type for " + word);
+    }
+    if (SkipBlanks() == ',') {
+        if (!ExpectComma()) return;
+        PeekWord();
+        const std::string carry = LineScanState.WordBuffer;
+        if (carry == "SET" || carry == "CLEAR") {
+            ReadWord();
+            carry[0] == 'S' ? EmitSetCarry() : EmitClearCarry();
+        } else {
+            FunctionArgument a;
+            bool ok = true;
+            ReadFunctionArgument(a, false, [&](FunctionArgument& arg) {
+                if (arg.Expression) {
+                    CompileExpressionInto(TypeCode::Wreg, "", 0);
+                    StoreWToBit("STATUS", 0);
+                    return;
+                }
+                switch (arg.Type) {
+                    case TypeCode::IntConstant: arg.Value != 0 ? EmitSetCarry() : EmitClearCarry(); return;
+                    case TypeCode::Byte: case TypeCode::Word: case TypeCode::Dword:
+                        MoveByteToBit(arg.Name, "STATUS", 0);
+                        return;
+                    case TypeCode::Bit:
+                        if (!(IsSameAddress(arg.Name, "STATUS") && arg.Bit == 0)) MoveBitToBit(arg.Name, arg.Bit, "STATUS", 0);
+                        return;
+                    default:
+                        ok = false;
+                        ReportError(1, "'" + arg.Name + "' is an unsupported variable type for " + word);
+                }
+            });
+            if (!ok || DiagnosticState.LineHasError) return;
+        }
+    }
+    for (int k = 0; k < bytes; ++k) {
+        const int b = ror ? bytes - 1 - k : k;
+        const std::string name = v + std::string(static_cast<size_t>(b), 'H');
+        ror ? EmitRrcf(name, true) : EmitRlcf(name, true);
+    }
+    CheckStatementEnd();
+}
+
+}  // namespace compiler

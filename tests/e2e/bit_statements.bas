@@ -1,0 +1,93 @@
+' SETBIT, CLEARBIT, LOADBIT and GETBIT with constant and run-time bit numbers (a run-time number
+' beyond the variable changes nothing and reads 0), on BYTE, WORD and DWORD variables, an array
+' element and a DWORD across a 256-byte boundary; ROL and ROR through a loaded carry.
+DIM W AS WORD
+DIM WS AS WORD
+DIM WC AS WORD
+DIM WV AS WORD
+DIM X AS BYTE
+DIM L AS BYTE
+DIM N AS BYTE
+DIM B AS BYTE
+DIM G AS BYTE
+DIM GV AS BYTE
+DIM GOUT AS BYTE
+DIM GD AS WORD
+DIM ARR[4] AS BYTE
+DIM DX AS DWORD AT $FE
+DIM DL AS DWORD
+DIM XR AS BYTE
+DIM XL AS BYTE
+DIM WR AS WORD
+DIM E_ARR AS BYTE
+DIM E_ARRV AS BYTE
+
+W = 256
+SETBIT W, 9
+WS = W
+CLEARBIT W, 8
+WC = W
+G = GETBIT W, 9
+N = 9
+WV = 256
+SETBIT WV, N
+W = WV
+N = 8
+CLEARBIT W, N
+N = 9
+GV = GETBIT WS, N
+N = 16
+GOUT = GETBIT WS, N
+
+X = $81
+ROL X, CLEAR
+XL = X
+ROR X, SET
+XR = X
+WR = $8001
+ROL WR, 0
+
+L = 0
+LOADBIT L, 3, 1
+DX = 0
+N = 17
+LOADBIT DX, N, 1
+DL = $FFFFFFFF
+N = 31
+LOADBIT DL, N, 0
+
+B = 5
+N = 9
+SETBIT B, N
+N = 0
+CLEARBIT B, N
+
+ARR[2] = 0
+SETBIT ARR[2], 3
+E_ARR = ARR[2]
+N = 1
+
+SETBIT ARR[2], N
+CLEARBIT ARR[2], 3
+E_ARRV = ARR[2]
+GD = 0
+N = 24
+GD = GETBIT DX, N + 1
+
+' EXPECT WS = 768
+' EXPECT WC = 512
+' EXPECT G = 1
+' EXPECT WV = 768
+' EXPECT W = 512
+' EXPECT GV = 1
+' EXPECT GOUT = 0
+' EXPECT XL = 2
+' EXPECT XR = 129
+' EXPECT WR = 2
+' EXPECT L = 8
+' EXPECT DX = 131072
+' EXPECT DL = 2147483647
+' EXPECT B = 4
+' EXPECT E_ARR = 8
+' EXPECT E_ARRV = 2
+' EXPECT GD = 0
