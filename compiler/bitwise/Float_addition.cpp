@@ -15,46 +15,18 @@ const FloatRoutine kAdd{Float_addition_Require, "FPA@32", false};
 
 void IntegerAndFloat(const FloatOperation& op) { RoutinePath(op, kAdd, LoadIntegerIntoAFloatIntoB); }
 
-// Two floats: an operand that already lies in A (or, for operand 2, in B) stays there; otherwise
-// operand 1 goes to B and operand 2 to A.
-void LoadTwoFloats(const FloatOperation& op) {
-    if (IsInAarg(op.x.name) || IsInBarg(op.y.name)) {
-        LoadFloatToAarg(op.x.name);
-        LoadFloatToBarg(op.y.name);
-        return;
-    }
-    LoadFloatToBarg(op.x.name);
-    LoadFloatToAarg(op.y.name);
-}
-void TwoFloats(const FloatOperation& op) { RoutinePath(op, kAdd, LoadTwoFloats); }
+void TwoFloats(const FloatOperation& op) { RoutinePath(op, kAdd, LoadTwoFloatsEitherWay); }
 
-// A constant (operand 1) and a float: the constant to A and the float to B, unless the float
-// already lies in A, where it stays and the constant goes to B.
-void LoadConstantAndFloat(const FloatOperation& op) {
-    if (IsInAarg(op.y.name)) {
-        LoadFloatToAarg(op.y.name);
-        LoadFloatConstantToBarg(op.x.name);
-        return;
-    }
-    LoadFloatConstantToAarg(op.x.name);
-    LoadFloatToBarg(op.y.name);
-}
 void ConstantAndFloat(const FloatOperation& op) {
     if (IsZeroConstant(op.x.name)) return FloatUnchanged(op, kAdd, op.y);
-    RoutinePath(op, kAdd, LoadConstantAndFloat);
+    RoutinePath(op, kAdd, LoadConstantAndFloatEitherWay);
 }
 
-// A constant and an integer or bit operand (in either order) into a float.
-void LoadConstantAndInteger(const FloatOperation& op) {
-    const bool constantFirst = op.first() == 'C';
-    ConvertToAarg(constantFirst ? op.second() : op.first(), constantFirst ? op.y : op.x);
-    LoadFloatConstantToBarg(constantFirst ? op.x.name : op.y.name);
-}
 void ConstantAndInteger(const FloatOperation& op) {
     const bool constantFirst = op.first() == 'C';
     if (IsZeroConstant(constantFirst ? op.x.name : op.y.name))
         return MoveIntegerToFloat(constantFirst ? op.second() : op.first(), constantFirst ? op.y : op.x, op.r.name);
-    RoutinePath(op, kAdd, LoadConstantAndInteger);
+    RoutinePath(op, kAdd, LoadIntegerIntoAConstantIntoB);
 }
 
 void TwoConstants(const FloatOperation& op) {
