@@ -123,12 +123,6 @@ std::string MakeExpressionLabels(int count) {
 
 bool SameAddress(const std::string& a, const std::string& b) { return IsSameAddress(a, b); }
 
-bool RefuseFractionalConstant(const std::string& constantText, char operatorSymbol) {
-    if (!IsFractionalConstant(constantText)) return false;
-    ReportFeatureNotSupported(std::string("Fractional constant in integer ") + operatorSymbol);
-    return true;
-}
-
 bool TakeFloatPath(const GeneratorOperation& op, char operatorSymbol) {
     const bool constantFirst = IsFractionalConstant(op.x.name);
     if (!constantFirst && !IsFractionalConstant(op.y.name)) return false;
