@@ -57,17 +57,13 @@ const std::vector<IntegerStepRow>& IntegerSums() {
 }
 void IntegerSum(const FloatOperation& op) { IntegerStepThenConvert(op, *FindIntegerStep(IntegerSums(), op.triple)); }
 
-#define MIRRORS(prefix, target)                                                           \
-    TARVEL_FLOAT_MIRROR(prefix##A, target##A), TARVEL_FLOAT_MIRROR(prefix##B, target##B),         \
-        TARVEL_FLOAT_MIRROR(prefix##T, target##T), TARVEL_FLOAT_MIRROR(prefix##W, target##W),     \
-        TARVEL_FLOAT_MIRROR(prefix##D, target##D), TARVEL_FLOAT_MIRROR(prefix##F, target##F)
-
 }  // namespace
 
 // Short names for the rows of the table below.
 #define RULE TARVEL_FLOAT_RULE
 #define MIRROR TARVEL_FLOAT_MIRROR
 #define RESULTS TARVEL_FLOAT_RESULTS
+#define MIRRORS TARVEL_FLOAT_MIRRORS
 
 const FloatFamily& FloatAdditionFamily() {
     static const FloatFamily family("Float_addition", {
@@ -87,6 +83,7 @@ const FloatFamily& FloatAdditionFamily() {
 #undef RULE
 #undef MIRROR
 #undef RESULTS
+#undef MIRRORS
 
 #define X(triple, shape) TARVEL_DEFINE_FLOAT_MEMBER(Float_addition, FloatAdditionFamily, triple, shape)
 #include "compiler/bitwise/Float_triples.def"

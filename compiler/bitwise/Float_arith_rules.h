@@ -126,6 +126,11 @@ const IntegerStepRow* FindIntegerStep(const std::vector<IntegerStepRow>& rows, s
     TARVEL_FLOAT_RULE(prefix##A, body), TARVEL_FLOAT_RULE(prefix##B, body),                      \
         TARVEL_FLOAT_RULE(prefix##T, body), TARVEL_FLOAT_RULE(prefix##W, body),                  \
         TARVEL_FLOAT_RULE(prefix##D, body), TARVEL_FLOAT_RULE(prefix##F, body)
+// The six result letters of a float-first pair forwarded to their constant- or integer-first mirror.
+#define TARVEL_FLOAT_MIRRORS(prefix, target)                                                   \
+    TARVEL_FLOAT_MIRROR(prefix##A, target##A), TARVEL_FLOAT_MIRROR(prefix##B, target##B),     \
+        TARVEL_FLOAT_MIRROR(prefix##T, target##T), TARVEL_FLOAT_MIRROR(prefix##W, target##W), \
+        TARVEL_FLOAT_MIRROR(prefix##D, target##D), TARVEL_FLOAT_MIRROR(prefix##F, target##F)
 // An integer member called with "PP_AARG" as its result, by the shape of its operands.
 #define TARVEL_FLOAT_STEP_NN(member) [](const ::compiler::FloatOperation& o) { member(o.x.name, o.y.name, kAarg); }
 #define TARVEL_FLOAT_STEP_NT(member) \

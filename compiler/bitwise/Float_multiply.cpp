@@ -77,16 +77,12 @@ void IntegerProduct(const FloatOperation& op) {
     IntegerStepThenConvert(op, *FindIntegerStep(IntegerProducts(), op.triple));
 }
 
-#define MIRRORS(prefix, target)                                                                \
-    TARVEL_FLOAT_MIRROR(prefix##A, target##A), TARVEL_FLOAT_MIRROR(prefix##B, target##B),     \
-        TARVEL_FLOAT_MIRROR(prefix##T, target##T), TARVEL_FLOAT_MIRROR(prefix##W, target##W), \
-        TARVEL_FLOAT_MIRROR(prefix##D, target##D), TARVEL_FLOAT_MIRROR(prefix##F, target##F)
-
 }  // namespace
 
 #define RULE TARVEL_FLOAT_RULE
 #define MIRROR TARVEL_FLOAT_MIRROR
 #define RESULTS TARVEL_FLOAT_RESULTS
+#define MIRRORS TARVEL_FLOAT_MIRRORS
 
 const FloatFamily& FloatMultiplicationFamily() {
     static const FloatFamily family("Float_multiply", {
@@ -108,6 +104,7 @@ const FloatFamily& FloatMultiplicationFamily() {
 #undef RULE
 #undef MIRROR
 #undef RESULTS
+#undef MIRRORS
 
 #define X(triple, shape) TARVEL_DEFINE_FLOAT_MEMBER(Float_multiply, FloatMultiplicationFamily, triple, shape)
 #include "compiler/bitwise/Float_triples.def"

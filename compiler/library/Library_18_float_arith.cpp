@@ -254,6 +254,21 @@ void WriteRoundUp(LibraryWriter& w, const std::string& p) {
     w.Incf(B(0), 1);
 }
 
+// "…_2": A's mantissa with its implied one into PPZHH:PPZH:PPZ (multiplier or remainder), B's
+// implied one set, A's mantissa cleared for the result, 24 passes counted in _FP_TEMP.
+void WriteMantissaSetUp(LibraryWriter& w, const std::string& p) {
+    w.Line(p + "2");
+    w.Movff(A(3), Sys("PPZ"));
+    w.Movff(A(2), Sys("PPZH"));
+    w.Movf(A(1), 0);
+    w.Iorlw(128);
+    w.Movwf(Sys("PPZHH"));
+    w.Bsf(B(1), 7);
+    for (int k = 1; k < 4; ++k) w.Clrf(A(k));
+    w.Movlw(24);
+    w.Movwf(Sys("_FP_TEMP"));
+}
+
 // A = A x B. The 24-bit mantissas (implied ones set) multiply by shift and add into a 48-bit
 // product, A's mantissa above PPZHH:PPZH:PPZ; the top 24 bits after at most one left shift are
 // the result, the first bit below them decides the rounding.
@@ -278,18 +293,7 @@ void WriteMultiplication(LibraryWriter& w) {
     w.Subwf(A(0), 1);
     w.Movlw(0);
     w.Subwfb(B(0), 1);
-    w.Line(p + "2");
-    w.Movff(A(3), z0);
-    w.Movff(A(2), z1);
-    w.Movf(A(1), 0);
-    w.Iorlw(128);
-    w.Movwf(z2);
-    w.Bsf(B(1), 7);
-    w.Clrf(A(1));
-    w.Clrf(A(2));
-    w.Clrf(A(3));
-    w.Movlw(24);
-    w.Movwf(count);
+    WriteMantissaSetUp(w, p);
     w.Line(p + "3");
     w.ClearCarry();
     w.Btfss(z0, 0);
@@ -374,18 +378,7 @@ void WriteDivision(LibraryWriter& w) {
     w.Addwf(A(0), 1);
     w.Movlw(0);
     w.Addwfc(B(0), 1);
-    w.Line(p + "2");
-    w.Movff(A(3), z0);
-    w.Movff(A(2), z1);
-    w.Movf(A(1), 0);
-    w.Iorlw(128);
-    w.Movwf(z2);
-    w.Bsf(B(1), 7);
-    w.Clrf(A(1));
-    w.Clrf(A(2));
-    w.Clrf(A(3));
-    w.Movlw(24);
-    w.Movwf(count);
+    WriteMantissaSetUp(w, p);
     compare(p + "LOOP");
     w.Bc(p + "LOOP");
     shiftRemainder();
