@@ -24,12 +24,12 @@ namespace divide {
 
 using namespace muldiv;
 
-// A constant beside a variable that is not a bit is checked for a fraction first (the float
-// routines would have to divide); then a constant divisor is checked.
+// A constant with a fraction beside a variable takes the whole quotient through the float
+// routines; then a constant divisor is checked.
 template <char A, char B>
 bool Handled(const GeneratorOperation& op) {
-    if constexpr ((A == 'C') != (B == 'C') && A != 'T' && B != 'T') {
-        if (RefuseFractionalConstant(SlotOf<A, B, 'C'>(op).name, '/')) return true;
+    if constexpr ((A == 'C') != (B == 'C')) {
+        if (TakeFloatPath(op, '/')) return true;
     }
     return ConstantDivisorHandled<A, B, false>(op);
 }

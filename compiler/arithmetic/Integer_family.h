@@ -82,9 +82,6 @@ inline uint32_t ConstantByte(const std::string& text, int k) { return (ConstantV
 // with "Fl32@ToInt32", stores it by the result letter and returns true; false otherwise.
 // '*' ("FPM@32") and '/' ("FPD@32") work the same way.
 bool TakeFloatPath(const GeneratorOperation& op, char operatorSymbol);
-// The refusal kept for generators that have no float path: true (and error "not supported yet")
-// when the constant has a fractional part.
-bool RefuseFractionalConstant(const std::string& constantText, char operatorSymbol);
 
 // The result of a byte computation now in W: nothing for A, Movwf for B, bit 0 of W for T.
 void FinishByteResult(const GeneratorOperation& op);

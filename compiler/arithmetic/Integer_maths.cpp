@@ -123,12 +123,6 @@ std::string MakeExpressionLabels(int count) {
 
 bool SameAddress(const std::string& a, const std::string& b) { return IsSameAddress(a, b); }
 
-bool RefuseFractionalConstant(const std::string& constantText, char operatorSymbol) {
-    if (!IsFractionalConstant(constantText)) return false;
-    ReportFeatureNotSupported(std::string("Fractional constant in integer ") + operatorSymbol);
-    return true;
-}
-
 bool TakeFloatPath(const GeneratorOperation& op, char operatorSymbol) {
     const bool constantFirst = IsFractionalConstant(op.x.name);
     if (!constantFirst && !IsFractionalConstant(op.y.name)) return false;
@@ -446,8 +440,16 @@ void GenerateBinaryOperation() {
         return;
     }
     const bool floatCode = rec.TypeTriple.find('F') != std::string::npos;
-    if (floatCode && (entry->number == 0 || entry->number == 1)) {
-        const FloatFamily& floats = entry->number == 0 ? FloatAdditionFamily() : FloatSubtractionFamily();
+    const FloatFamily* floatFamily = nullptr;
+    if (floatCode) switch (entry->number) {
+            case 0: floatFamily = &FloatAdditionFamily(); break;
+            case 1: floatFamily = &FloatSubtractionFamily(); break;
+            case 2: floatFamily = &FloatDivisionFamily(); break;
+            case 4: floatFamily = &FloatMultiplicationFamily(); break;
+            default: break;
+        }
+    if (floatFamily != nullptr) {
+        const FloatFamily& floats = *floatFamily;
         if (!floats.Run(rec.TypeTriple, {rec.Operand1.Name, static_cast<uint8_t>(rec.Operand1.Bit & 0xFF)},
                         {rec.Operand2.Name, static_cast<uint8_t>(rec.Operand2.Bit & 0xFF)},
                         {rec.Result.Name, static_cast<uint8_t>(rec.Result.Bit & 0xFF)}))
@@ -455,7 +457,7 @@ void GenerateBinaryOperation() {
         return;
     }
     // The integer-only operators with a float result: the integer member into PP_AARG, then one
-    // conversion ("*", "/" and the high products have no such form yet).
+    // conversion (the high products have no such form yet).
     const bool floatOperand = rec.TypeTriple[0] == 'F' || rec.TypeTriple[1] == 'F';
     if (floatCode && !floatOperand && entry->integerFamily != nullptr && (entry->number == 3 || entry->number >= 7)) {
         GeneratorOperation op{{rec.Operand1.Name, static_cast<uint8_t>(rec.Operand1.Bit & 0xFF)},

@@ -28,7 +28,8 @@ namespace multiply {
 
 using namespace muldiv;
 
-bool Fractional(const std::string& constant) { return RefuseFractionalConstant(constant, '*'); }
+// A fractional constant takes the whole product through the float routines.
+bool Fractional(const GeneratorOperation& op) { return TakeFloatPath(op, '*'); }
 
 // ---------------------------------------------------------------------------------------------
 // Library forms
@@ -46,7 +47,7 @@ void LibraryWordProduct(const GeneratorOperation& op) {
 // WCT, CWT: the word-by-constant bit results always take the library form.
 template <char A, char B>
 void LibraryWordProductOfConstant(const GeneratorOperation& op) {
-    if (Fractional(SlotOf<A, B, 'C'>(op).name)) return;
+    if (Fractional(op)) return;
     LibraryWordProduct<A, B>(op);
 }
 
@@ -166,7 +167,7 @@ void WordTimesWord(const GeneratorOperation& op) {
 
 void ByteTimesConstantIntoW(const GeneratorOperation& op) {
     const std::string &x = op.x.name, &k = op.y.name;
-    if (Fractional(k)) return;
+    if (Fractional(op)) return;
     if (Div32Mode()) {
         LibraryWordProduct<'B', 'C'>(op);
         return;
@@ -180,7 +181,7 @@ void ByteTimesConstantIntoW(const GeneratorOperation& op) {
 // with k modulo 256 (b * 257 leaves b).
 void ByteTimesConstantIntoByte(const GeneratorOperation& op) {
     const std::string &x = op.x.name, &k = op.y.name, &r = op.r.name;
-    if (Fractional(k)) return;
+    if (Fractional(op)) return;
     if (Div32Mode()) {
         LibraryWordProduct<'B', 'C'>(op);
         return;
@@ -220,7 +221,7 @@ void ByteTimesConstantIntoByte(const GeneratorOperation& op) {
 
 void ByteTimesConstantIntoBit(const GeneratorOperation& op) {
     const std::string &x = op.x.name, &k = op.y.name;
-    if (Fractional(k)) return;
+    if (Fractional(op)) return;
     const uint32_t v = ConstantValue(k);
     if (v == 0)
         StoreConstantToBit("0", op.r.name, op.r.bit);
@@ -289,7 +290,7 @@ void ByteTimesConstantIntoWordByLibrary(const GeneratorOperation& op, uint32_t k
 
 void ByteTimesConstantIntoWord(const GeneratorOperation& op) {
     const std::string &x = op.x.name, &k = op.y.name, &r = op.r.name;
-    if (Fractional(k)) return;
+    if (Fractional(op)) return;
     const uint32_t v = ConstantValue(k) & 0xFFFF;
     if (v == 0) {
         EmitClrf(r);
@@ -346,7 +347,7 @@ void AddLowByteTimesHighByte(const std::string& r, uint32_t k1) {
 // WCW. The rotate rows without a Bcf let carry bits in where the final Andwf clears them.
 void WordTimesConstantIntoWord(const GeneratorOperation& op) {
     const std::string &x = op.x.name, &k = op.y.name, &r = op.r.name;
-    if (Fractional(k)) return;
+    if (Fractional(op)) return;
     if (Div32Mode()) {
         LibraryWordProduct<'W', 'C'>(op);
         return;
@@ -535,7 +536,7 @@ void FoldConstants(const GeneratorOperation& op) {
 template <char A, char B>
 void ConstantTimesIntoDword(const GeneratorOperation& op) {
     const GeneratorSlot &k = SlotOf<A, B, 'C'>(op), &v = OtherSlotOf<A, B, 'C'>(op);
-    if (Fractional(k.name)) return;
+    if (Fractional(op)) return;
     const uint32_t value = ConstantValue(k.name);
     if (value == 0)
         StoreConstantToDword("0", op.r.name);
@@ -560,7 +561,7 @@ void LoopShiftDwordLeft(const std::string& r, uint32_t rounds, int fromByte = 0)
 
 void WordTimesConstantIntoDword(const GeneratorOperation& op) {
     const std::string &x = op.x.name, &k = op.y.name, &r = op.r.name;
-    if (Fractional(k)) return;
+    if (Fractional(op)) return;
     const uint32_t v = ConstantValue(k);
     // The hardware-multiplier rows write the result's low word before they read x's high byte.
     const bool inPlace = SameAddress(r, x);
@@ -686,7 +687,7 @@ void DwordBytesTimes(const std::string& x, const std::string& r, uint32_t m, int
 
 void DwordTimesConstant(const GeneratorOperation& op) {
     const std::string &x = op.x.name, &k = op.y.name, &r = op.r.name;
-    if (Fractional(k)) return;
+    if (Fractional(op)) return;
     const uint32_t v = ConstantValue(k);
     const bool inPlace = SameAddress(r, x);
     auto copy = [&] {

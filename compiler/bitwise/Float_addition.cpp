@@ -15,46 +15,18 @@ const FloatRoutine kAdd{Float_addition_Require, "FPA@32", false};
 
 void IntegerAndFloat(const FloatOperation& op) { RoutinePath(op, kAdd, LoadIntegerIntoAFloatIntoB); }
 
-// Two floats: an operand that already lies in A (or, for operand 2, in B) stays there; otherwise
-// operand 1 goes to B and operand 2 to A.
-void LoadTwoFloats(const FloatOperation& op) {
-    if (IsInAarg(op.x.name) || IsInBarg(op.y.name)) {
-        LoadFloatToAarg(op.x.name);
-        LoadFloatToBarg(op.y.name);
-        return;
-    }
-    LoadFloatToBarg(op.x.name);
-    LoadFloatToAarg(op.y.name);
-}
-void TwoFloats(const FloatOperation& op) { RoutinePath(op, kAdd, LoadTwoFloats); }
+void TwoFloats(const FloatOperation& op) { RoutinePath(op, kAdd, LoadTwoFloatsEitherWay); }
 
-// A constant (operand 1) and a float: the constant to A and the float to B, unless the float
-// already lies in A, where it stays and the constant goes to B.
-void LoadConstantAndFloat(const FloatOperation& op) {
-    if (IsInAarg(op.y.name)) {
-        LoadFloatToAarg(op.y.name);
-        LoadFloatConstantToBarg(op.x.name);
-        return;
-    }
-    LoadFloatConstantToAarg(op.x.name);
-    LoadFloatToBarg(op.y.name);
-}
 void ConstantAndFloat(const FloatOperation& op) {
     if (IsZeroConstant(op.x.name)) return FloatUnchanged(op, kAdd, op.y);
-    RoutinePath(op, kAdd, LoadConstantAndFloat);
+    RoutinePath(op, kAdd, LoadConstantAndFloatEitherWay);
 }
 
-// A constant and an integer or bit operand (in either order) into a float.
-void LoadConstantAndInteger(const FloatOperation& op) {
-    const bool constantFirst = op.first() == 'C';
-    ConvertToAarg(constantFirst ? op.second() : op.first(), constantFirst ? op.y : op.x);
-    LoadFloatConstantToBarg(constantFirst ? op.x.name : op.y.name);
-}
 void ConstantAndInteger(const FloatOperation& op) {
     const bool constantFirst = op.first() == 'C';
     if (IsZeroConstant(constantFirst ? op.x.name : op.y.name))
         return MoveIntegerToFloat(constantFirst ? op.second() : op.first(), constantFirst ? op.y : op.x, op.r.name);
-    RoutinePath(op, kAdd, LoadConstantAndInteger);
+    RoutinePath(op, kAdd, LoadIntegerIntoAConstantIntoB);
 }
 
 void TwoConstants(const FloatOperation& op) {
@@ -85,17 +57,13 @@ const std::vector<IntegerStepRow>& IntegerSums() {
 }
 void IntegerSum(const FloatOperation& op) { IntegerStepThenConvert(op, *FindIntegerStep(IntegerSums(), op.triple)); }
 
-#define MIRRORS(prefix, target)                                                           \
-    TARVEL_FLOAT_MIRROR(prefix##A, target##A), TARVEL_FLOAT_MIRROR(prefix##B, target##B),         \
-        TARVEL_FLOAT_MIRROR(prefix##T, target##T), TARVEL_FLOAT_MIRROR(prefix##W, target##W),     \
-        TARVEL_FLOAT_MIRROR(prefix##D, target##D), TARVEL_FLOAT_MIRROR(prefix##F, target##F)
-
 }  // namespace
 
 // Short names for the rows of the table below.
 #define RULE TARVEL_FLOAT_RULE
 #define MIRROR TARVEL_FLOAT_MIRROR
 #define RESULTS TARVEL_FLOAT_RESULTS
+#define MIRRORS TARVEL_FLOAT_MIRRORS
 
 const FloatFamily& FloatAdditionFamily() {
     static const FloatFamily family("Float_addition", {
@@ -115,6 +83,7 @@ const FloatFamily& FloatAdditionFamily() {
 #undef RULE
 #undef MIRROR
 #undef RESULTS
+#undef MIRRORS
 
 #define X(triple, shape) TARVEL_DEFINE_FLOAT_MEMBER(Float_addition, FloatAdditionFamily, triple, shape)
 #include "compiler/bitwise/Float_triples.def"

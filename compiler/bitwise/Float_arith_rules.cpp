@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "compiler/core/Global_functions.h"
 #include "compiler/emitter/Float_registers.h"
 #include "compiler/emitter/Mnemonics.h"
 #include "compiler/emitter/Moves.h"
@@ -105,6 +106,86 @@ void LoadIntegerIntoAFloatIntoB(const FloatOperation& op) {
     LoadFloatToBarg(op.y.name);
 }
 
+// Two floats: an operand that already lies in A (or, for operand 2, in B) stays there; otherwise
+// operand 1 goes to B and operand 2 to A.
+void LoadTwoFloatsEitherWay(const FloatOperation& op) {
+    if (IsInAarg(op.x.name) || IsInBarg(op.y.name)) {
+        LoadFloatToAarg(op.x.name);
+        LoadFloatToBarg(op.y.name);
+        return;
+    }
+    LoadFloatToBarg(op.x.name);
+    LoadFloatToAarg(op.y.name);
+}
+// A constant (operand 1) and a float: the constant to A and the float to B, unless the float
+// already lies in A, where it stays and the constant goes to B.
+void LoadConstantAndFloatEitherWay(const FloatOperation& op) {
+    if (IsInAarg(op.y.name)) {
+        LoadFloatToAarg(op.y.name);
+        LoadFloatConstantToBarg(op.x.name);
+        return;
+    }
+    LoadFloatConstantToAarg(op.x.name);
+    LoadFloatToBarg(op.y.name);
+}
+// A constant and an integer or bit operand (in either order) into a float.
+void LoadIntegerIntoAConstantIntoB(const FloatOperation& op) {
+    const bool constantFirst = op.first() == 'C';
+    ConvertToAarg(constantFirst ? op.second() : op.first(), constantFirst ? op.y : op.x);
+    LoadFloatConstantToBarg(constantFirst ? op.x.name : op.y.name);
+}
+const char* SaveFloatInPpz(const std::string& name) {
+    for (const char* part : {"PPZ", "PPZH", "PPZHH", "PPZHHH"}) UseSystemVariable(part);
+    MoveFloatToFloat(name, "PPZ");
+    return "PPZ";
+}
+
+void LoadFloatThenInteger(const FloatOperation& op) {
+    const std::string first = IsInAarg(op.x.name) || IsInBarg(op.x.name) ? SaveFloatInPpz(op.x.name) : op.x.name;
+    ConvertToBarg(op.second(), op.y);
+    LoadFloatToAarg(first);
+}
+void LoadTwoFloats(const FloatOperation& op) {
+    if (IsInBarg(op.x.name) && IsInAarg(op.y.name)) {
+        const char* saved = SaveFloatInPpz(op.y.name);
+        LoadFloatToAarg(op.x.name);
+        LoadFloatToBarg(saved);
+        return;
+    }
+    if (IsInAarg(op.y.name)) {
+        LoadFloatToBarg(op.y.name);
+        LoadFloatToAarg(op.x.name);
+        return;
+    }
+    LoadFloatToAarg(op.x.name);
+    LoadFloatToBarg(op.y.name);
+}
+void LoadConstantThenFloat(const FloatOperation& op) {
+    if (IsInAarg(op.y.name)) {
+        LoadFloatToBarg(op.y.name);
+        LoadFloatConstantToAarg(op.x.name);
+        return;
+    }
+    LoadFloatConstantToAarg(op.x.name);
+    LoadFloatToBarg(op.y.name);
+}
+void LoadFloatThenConstant(const FloatOperation& op) {
+    if (IsInAarg(op.x.name) || IsInBarg(op.x.name)) {
+        LoadFloatToAarg(op.x.name);
+        LoadFloatConstantToBarg(op.y.name);
+        return;
+    }
+    LoadFloatConstantToBarg(op.y.name);
+    LoadFloatToAarg(op.x.name);
+}
+void LoadConstantThenInteger(const FloatOperation& op) {
+    ConvertToBarg(op.second(), op.y);
+    LoadFloatConstantToAarg(op.x.name);
+}
+void LoadIntegerThenConstant(const FloatOperation& op) {
+    ConvertToAarg(op.first(), op.x);
+    LoadFloatConstantToBarg(op.y.name);
+}
 void FoldConstantsIntoFloat(const FloatOperation& op, double value) {
     char text[64];
     std::snprintf(text, sizeof text, "%.15g", value);

@@ -76,6 +76,25 @@ void FloatUnchanged(const FloatOperation& op, const FloatRoutine& routine, const
 // An integer or bit operand 1 converted into A, the float operand 2 into B. A float that already
 // lies in A goes to B before the conversion overwrites it.
 void LoadIntegerIntoAFloatIntoB(const FloatOperation& op);
+// The loads of an operator that commutes ("+", "*"). Two floats: an operand already in A (or,
+// for operand 2, in B) stays there; otherwise operand 1 goes to B and operand 2 to A.
+void LoadTwoFloatsEitherWay(const FloatOperation& op);
+// A constant (operand 1) and a float: the constant to A and the float to B, unless the float
+// already lies in A, where it stays and the constant goes to B.
+void LoadConstantAndFloatEitherWay(const FloatOperation& op);
+// A constant and an integer or bit operand, in either order: the integer converted into A, the
+// constant into B.
+void LoadIntegerIntoAConstantIntoB(const FloatOperation& op);
+// The loads of an operator that keeps its operands in place ("-", "/"): operand 1 into A,
+// operand 2 into B, an operand that a load would overwrite read first or parked in PPZ.
+const char* SaveFloatInPpz(const std::string& name);
+// A float, then an integer or bit operand: the integer converted first (it passes through A).
+void LoadFloatThenInteger(const FloatOperation& op);
+void LoadTwoFloats(const FloatOperation& op);
+void LoadConstantThenFloat(const FloatOperation& op);
+void LoadFloatThenConstant(const FloatOperation& op);
+void LoadConstantThenInteger(const FloatOperation& op);
+void LoadIntegerThenConstant(const FloatOperation& op);
 // Two constants folded at compile time into the float result.
 void FoldConstantsIntoFloat(const FloatOperation& op, double value);
 double ConstantAsDouble(const std::string& text);
@@ -107,6 +126,11 @@ const IntegerStepRow* FindIntegerStep(const std::vector<IntegerStepRow>& rows, s
     TARVEL_FLOAT_RULE(prefix##A, body), TARVEL_FLOAT_RULE(prefix##B, body),                      \
         TARVEL_FLOAT_RULE(prefix##T, body), TARVEL_FLOAT_RULE(prefix##W, body),                  \
         TARVEL_FLOAT_RULE(prefix##D, body), TARVEL_FLOAT_RULE(prefix##F, body)
+// The six result letters of a float-first pair forwarded to their constant- or integer-first mirror.
+#define TARVEL_FLOAT_MIRRORS(prefix, target)                                                   \
+    TARVEL_FLOAT_MIRROR(prefix##A, target##A), TARVEL_FLOAT_MIRROR(prefix##B, target##B),     \
+        TARVEL_FLOAT_MIRROR(prefix##T, target##T), TARVEL_FLOAT_MIRROR(prefix##W, target##W), \
+        TARVEL_FLOAT_MIRROR(prefix##D, target##D), TARVEL_FLOAT_MIRROR(prefix##F, target##F)
 // An integer member called with "PP_AARG" as its result, by the shape of its operands.
 #define TARVEL_FLOAT_STEP_NN(member) [](const ::compiler::FloatOperation& o) { member(o.x.name, o.y.name, kAarg); }
 #define TARVEL_FLOAT_STEP_NT(member) \

@@ -14,81 +14,21 @@ namespace {
 
 const FloatRoutine kSubtract{Float_subtraction_Require, "FPS@32", true};
 
-// The save area for an operand that a load would overwrite before it is read.
-const char* SaveInPpz(const std::string& name) {
-    for (const char* part : {"PPZ", "PPZH", "PPZHH", "PPZHHH"}) UseSystemVariable(part);
-    MoveFloatToFloat(name, "PPZ");
-    return "PPZ";
-}
-
 void IntegerMinusFloat(const FloatOperation& op) { RoutinePath(op, kSubtract, LoadIntegerIntoAFloatIntoB); }
 
-// The integer operand 2 is converted first, since it passes through A and lands in B; a float
-// operand 1 that lies in A or B is saved in PPZ before that.
-void LoadFloatThenInteger(const FloatOperation& op) {
-    const std::string first = IsInAarg(op.x.name) || IsInBarg(op.x.name) ? SaveInPpz(op.x.name) : op.x.name;
-    ConvertToBarg(op.second(), op.y);
-    LoadFloatToAarg(first);
-}
 void FloatMinusInteger(const FloatOperation& op) { RoutinePath(op, kSubtract, LoadFloatThenInteger); }
 
-// Two floats, operand 1 into A and operand 2 into B. When they lie the other way round, operand 2
-// is parked in PPZ; when only operand 2 lies in A, it moves to B first.
-void LoadTwoFloats(const FloatOperation& op) {
-    if (IsInBarg(op.x.name) && IsInAarg(op.y.name)) {
-        const char* saved = SaveInPpz(op.y.name);
-        LoadFloatToAarg(op.x.name);
-        LoadFloatToBarg(saved);
-        return;
-    }
-    if (IsInAarg(op.y.name)) {
-        LoadFloatToBarg(op.y.name);
-        LoadFloatToAarg(op.x.name);
-        return;
-    }
-    LoadFloatToAarg(op.x.name);
-    LoadFloatToBarg(op.y.name);
-}
 void TwoFloats(const FloatOperation& op) { RoutinePath(op, kSubtract, LoadTwoFloats); }
 
-// A constant minus a float: no zero test (0 - f is a real difference).
-void LoadConstantThenFloat(const FloatOperation& op) {
-    if (IsInAarg(op.y.name)) {
-        LoadFloatToBarg(op.y.name);
-        LoadFloatConstantToAarg(op.x.name);
-        return;
-    }
-    LoadFloatConstantToAarg(op.x.name);
-    LoadFloatToBarg(op.y.name);
-}
 void ConstantMinusFloat(const FloatOperation& op) { RoutinePath(op, kSubtract, LoadConstantThenFloat); }
 
-// A float minus a constant: the constant to B, then the float to A; a float that lies in A or B
-// is placed first so that the constant does not overwrite it.
-void LoadFloatThenConstant(const FloatOperation& op) {
-    if (IsInAarg(op.x.name) || IsInBarg(op.x.name)) {
-        LoadFloatToAarg(op.x.name);
-        LoadFloatConstantToBarg(op.y.name);
-        return;
-    }
-    LoadFloatConstantToBarg(op.y.name);
-    LoadFloatToAarg(op.x.name);
-}
 void FloatMinusConstant(const FloatOperation& op) {
     if (IsZeroConstant(op.y.name)) return FloatUnchanged(op, kSubtract, op.x);
     RoutinePath(op, kSubtract, LoadFloatThenConstant);
 }
 
-void LoadConstantThenInteger(const FloatOperation& op) {
-    ConvertToBarg(op.second(), op.y);
-    LoadFloatConstantToAarg(op.x.name);
-}
 void ConstantMinusInteger(const FloatOperation& op) { RoutinePath(op, kSubtract, LoadConstantThenInteger); }
 
-void LoadIntegerThenConstant(const FloatOperation& op) {
-    ConvertToAarg(op.first(), op.x);
-    LoadFloatConstantToBarg(op.y.name);
-}
 void IntegerMinusConstant(const FloatOperation& op) {
     if (IsZeroConstant(op.y.name)) return MoveIntegerToFloat(op.first(), op.x, op.r.name);
     RoutinePath(op, kSubtract, LoadIntegerThenConstant);

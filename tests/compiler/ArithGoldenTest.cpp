@@ -229,7 +229,6 @@ TEST_F(OperatorDispatcher, RefusalsAndUnrecognisedTypes) {
         {10, "FBB", "Unsupported Shift Left operation"},
         {11, "FCD", "Unsupported Shift Right operation"},
         {18, "WDB", "Unsupported Digit operation"},
-        {4, "FBF", "not supported yet"},
     };
     for (const auto& row : rows) {
         MessageList.Clear();

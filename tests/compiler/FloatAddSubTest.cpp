@@ -9,6 +9,8 @@
 #include "compiler/arithmetic/Integer_maths.h"
 #include "compiler/arithmetic/Integer_subtraction.h"
 #include "compiler/bitwise/Float_addition.h"
+#include "compiler/bitwise/Float_divide.h"
+#include "compiler/bitwise/Float_multiply.h"
 #include "compiler/bitwise/Float_subtraction.h"
 #include "compiler/emitter/Float_registers.h"
 #include "compiler/emitter/Moves.h"
@@ -424,12 +426,11 @@ TEST_F(FloatDispatch, PlusAndMinusReachTheFloatGenerators) {
               Run([] { Float_subtraction_FBF("FA", "XX", "FR"); }));
     EXPECT_EQ(Run([] { Dispatch(0, "1.5", 'C', "2.25", 'C', "FR", 'F'); }),
               Run([] { Float_addition_CCF("1.5", "2.25", "FR"); }));
-    // The other float operators are still refused.
-    CompilePass = 3;
-    MessageList.Clear();
-    EXPECT_TRUE(Run([] { Dispatch(4, "FA", 'F', "FB", 'F', "FR", 'F'); }).empty());
-    ASSERT_EQ(Messages().size(), 1u);
-    EXPECT_NE(Messages()[0].find("not supported yet"), std::string::npos) << Messages()[0];
+    // "*" and "/" reach their own families.
+    EXPECT_EQ(Run([] { Dispatch(4, "FA", 'F', "XX", 'B', "FR", 'F'); }),
+              Run([] { Float_multiply_FBF("FA", "XX", "FR"); }));
+    EXPECT_EQ(Run([] { Dispatch(2, "XX", 'B', "FA", 'F', "RR", 'W'); }),
+              Run([] { Float_divide_BFW("XX", "FA", "RR"); }));
 }
 
 }  // namespace

@@ -332,22 +332,18 @@ TEST_F(FloatArith, BlockLabelsMarkersAndFlags) {
     t = write({1180, 995}, true);
     EXPECT_EQ(outline(t), "Float32Subtract_Req = 1\n" + additionLabels);
 
-    // Division and multiplication: their markers when the include file supplies them, else one
-    // error naming them.
+    // Division and multiplication: their markers when the include file supplies them, else their
+    // bodies (division first), and no error.
     MessageList.Clear();
     DiagnosticState.ErrorCount = 0;
     t = write({1182, 993, 1183, 992}, true);
     EXPECT_EQ(t, "Float32Divide_Req = 1\nFloat32Multiply_Req = 1\n");
-    EXPECT_EQ(DiagnosticState.ErrorCount, 0);
-    t = write({1183}, true);
-    EXPECT_EQ(t, "");
-    EXPECT_EQ(DiagnosticState.ErrorCount, 1);
-    ASSERT_EQ(MessageList.lines.size(), 1u);
-    EXPECT_EQ(MessageList.lines[0], "Run-time library routine float arithmetic (FPM@32) is not available in this compiler yet");
     t = write({1181, 1182, 1183}, true);
-    EXPECT_EQ(outline(t), additionLabels);
-    EXPECT_EQ(DiagnosticState.ErrorCount, 2);
-    EXPECT_EQ(MessageList.lines.back(), "Run-time library routine float arithmetic (FPD@32, FPM@32) is not available in this compiler yet");
+    const std::string o = outline(t);
+    ASSERT_NE(o.find("FPD@32\n"), std::string::npos) << o;
+    EXPECT_LT(o.find(additionLabels), o.find("FPD@32\n"));
+    EXPECT_LT(o.find("FPD@32\n"), o.find("FPM@32\n"));
+    EXPECT_EQ(DiagnosticState.ErrorCount, 0);
 }
 
 }  // namespace

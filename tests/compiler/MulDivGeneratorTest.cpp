@@ -142,11 +142,21 @@ TEST_F(MulDivText, RefusedOperandCombinations) {
     }
 }
 
-TEST_F(MulDivText, FractionalConstantIsReportedNotSilentlyTruncated) {
-    CompilePass = 3;
-    Integer_multiply_BCB("B1", "2.5", "B2");
-    ASSERT_EQ(Messages().size(), 1u);
-    EXPECT_NE(Messages()[0].find("not supported yet"), std::string::npos) << Messages()[0];
+// A fractional constant is never truncated: the product or quotient is formed in float.
+TEST_F(MulDivText, FractionalConstantComputesInFloat) {
+    for (bool divide : {false, true}) {
+        CodeList.Clear();
+        MessageList.Clear();
+        if (divide)
+            Integer_divide_BCB("B1", "2.5", "B2");
+        else
+            Integer_multiply_BCB("B1", "2.5", "B2");
+        EXPECT_TRUE(Messages().empty());
+        const auto& code = Code();
+        EXPECT_NE(std::find(code.begin(), code.end(), divide ? "\tF@Call FPD@32" : "\tF@Call FPM@32"), code.end());
+        EXPECT_NE(std::find(code.begin(), code.end(), "\tF@Call Fl32@ToInt32"), code.end());
+        EXPECT_EQ(code.back(), "\tMovwf B2,0");
+    }
 }
 
 TEST_F(MulDivText, ByteDivisionPicksTheRoutineByWhatTheProgramHas) {
