@@ -14,5 +14,4 @@ FunctionOperandFlagsRecord FunctionOperandFlags;
 ExpressionScanFlagsRecord ExpressionScanFlags;
 int32_t ExpressionScanEnd = 0;
 
-
 }  // namespace compiler
