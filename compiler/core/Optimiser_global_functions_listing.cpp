@@ -45,14 +45,20 @@ constexpr std::array<Placeholder, 16> kPlaceholders = {{
     {"NOP;[BNC@]", "\tBnc"},
 }};
 
+// Every block and inline-assembler marker opens with ";[": a line without it holds none, and most
+// listing lines need no search for each marker in turn.
+bool MayHoldMarker(std::string_view line) { return line.find(";[") != std::string_view::npos; }
+
 bool HasBlockMarker(std::string_view line) {
+    if (!MayHoldMarker(line)) return false;
     for (std::string_view m : kBlockMarkers)
         if (FindWordInLine(m, line) != 0) return true;
     return false;
 }
 
 bool HasInlineAsmOrEndMarker(std::string_view line) {
-    return FindWordInLine(";[S@I@ASM]", line) != 0 || FindWordInLine(";[E@I@ASM]", line) != 0 ||
+    return (MayHoldMarker(line) &&
+            (FindWordInLine(";[S@I@ASM]", line) != 0 || FindWordInLine(";[E@I@ASM]", line) != 0)) ||
            FindWordInLine("ASM@END@", line) != 0;
 }
 
