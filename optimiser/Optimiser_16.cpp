@@ -47,18 +47,36 @@ static bool StartsWith(std::string_view s, std::string_view prefix) {
 }
 
 // Page headers of either assembler ("MPASM ..." or "gpasm-1.4.0 #1107 ...").
-static bool IsPageHeader(const std::string& upper) {
+static bool IsPageHeader(std::string_view upper) {
     return FindWord("MPASM", upper) == 1 || StartsWith(FirstWord(upper), "GPASM-");
 }
 
 // The assembler's own diagnostics, which gpasm prints into the listing at column 1.
-static bool IsDiagnosticLine(const std::string& upper) {
+static bool IsDiagnosticLine(std::string_view upper) {
     std::string_view w = FirstWord(upper);
     return StartsWith(w, "MESSAGE[") || StartsWith(w, "WARNING[") || StartsWith(w, "ERROR[");
 }
 
-static bool TextAt(const std::string& line, size_t column1, std::string_view text) {
+static bool TextAt(std::string_view line, size_t column1, std::string_view text) {
     return line.size() >= column1 - 1 + text.size() && line.compare(column1 - 1, text.size(), text) == 0;
+}
+
+// True when `text` holds `upper` (upper-case letters) in any letter case.
+static bool HoldsNoCase(std::string_view text, std::string_view upper) {
+    if (upper.empty()) return true;
+    for (size_t at = 0; at + upper.size() <= text.size(); ++at) {
+        size_t k = 0;
+        while (k < upper.size() && (text[at + k] == upper[k] ||
+                                    (upper[k] >= 'A' && upper[k] <= 'Z' && text[at + k] == upper[k] + 32)))
+            ++k;
+        if (k == upper.size()) return true;
+    }
+    return false;
+}
+
+// `prefix` (upper case) at the start of `line`, in any letter case.
+static bool StartsWithNoCase(std::string_view line, std::string_view prefix) {
+    return line.size() >= prefix.size() && HoldsNoCase(line.substr(0, prefix.size()), prefix);
 }
 
 // The summary line gpasm ends every listing with: "Errors   :     0".
@@ -67,6 +85,18 @@ static bool IsSummaryLine(std::string_view line) {
     size_t i = 6;
     while (i < line.size() && line[i] == ' ') ++i;
     return i < line.size() && line[i] == ':';
+}
+
+// A line as the rules compare it: upper-cased, without a copy when it is upper case already
+// (most listing lines are).
+static std::string_view UpperView(const std::string& line, std::string& scratch) {
+    for (char c : line) {
+        if ((c >= 'a' && c <= 'z') || static_cast<unsigned char>(c) >= 0x80) {
+            scratch = AnsiUpperCase(line);
+            return scratch;
+        }
+    }
+    return line;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -89,6 +119,8 @@ static uint32_t ListedLineNumber(const std::string& line) {
 }
 
 static bool IsIncludeDirective(std::string_view sourceField) {
+    // The directive's word must be there in some letter case; most lines need no closer look.
+    if (!HoldsNoCase(sourceField, "INCLUDE")) return false;
     std::string upper = AnsiUpperCase(sourceField.substr(0, sourceField.find(';')));
     LineBuffer = upper;
     LinePosition = 0;
@@ -108,7 +140,9 @@ public:
     explicit SourceLineKeeper(const LineList& listing) {
         for (const auto& raw : listing) {
             if (StartsWith(raw, "SYMBOL")) break;
-            if (ListedLineNumber(raw) && IsIncludeDirective(SourceFieldOf(NormaliseListingLine(raw)))) return;
+            if (ListedLineNumber(raw) && HoldsNoCase(raw, "INCLUDE") &&
+                IsIncludeDirective(SourceFieldOf(NormaliseListingLine(raw))))
+                return;
         }
         active_ = true;
     }
@@ -173,7 +207,8 @@ private:
 
 // The rules by which a listing line joins ListingLines. False for the start of the symbol table.
 static bool ConsiderListingLine(std::string line) {
-    std::string upper = AnsiUpperCase(line);
+    std::string scratch;
+    std::string_view upper = UpperView(line, scratch);
     if (upper.empty() || static_cast<unsigned char>(upper[0]) < 32) return true;
     if (IsMacroExpansionLine(line)) return true;
     if (FindWord("SYMBOL", upper) == 1) return false;
@@ -189,10 +224,18 @@ static bool ConsiderListingLine(std::string line) {
 }
 
 bool ReadListingFile() {
+    LineList raw;
+    if (!LoadTextLines(ListingFileName, raw)) {
+        ListingLines.clear();
+        ListingLineCount = 0;
+        return false;
+    }
+    return ReadListingFile(std::move(raw));
+}
+
+bool ReadListingFile(LineList raw) {
     ListingLines.clear();
     ListingLineCount = 0;
-    LineList raw;
-    if (!LoadTextLines(ListingFileName, raw)) return false;
     SourceLineKeeper keeper(raw);
     LineList hidden;
     for (std::string& r : raw) {
@@ -222,6 +265,11 @@ bool ReadSymbolTable() {
     ClearSymbols();
     LineList raw;
     if (!LoadTextLines(ListingFileName, raw)) return false;
+    return ReadSymbolTable(raw);
+}
+
+bool ReadSymbolTable(const LineList& raw) {
+    ClearSymbols();
     size_t i = 0;
     while (i < raw.size() && !StartsWith(raw[i], "SYMBOL")) ++i;
     if (i == raw.size()) {
@@ -232,7 +280,7 @@ bool ReadSymbolTable() {
     bool complete = false;
     for (i += 2; i < raw.size(); ++i) {
         const std::string& line = raw[i];
-        if (StartsWith(AnsiUpperCase(line), "MEMORY USAGE MAP") || IsSummaryLine(line)) {
+        if (StartsWithNoCase(line, "MEMORY USAGE MAP") || IsSummaryLine(line)) {
             complete = true;
             break;
         }
@@ -395,7 +443,7 @@ struct Item {
 };
 
 // Which placeholder marker (if any) decides the class of an upper-cased source field.
-const char* PlaceholderMarker(const std::string& upper) {
+const char* PlaceholderMarker(std::string_view upper) {
     if (FindWord(kLongCall, upper)) return kLongCall;
     if (FindWord(kLongJump, upper)) return kLongJump;
     for (const auto& d : kDirectMarkers)
@@ -436,7 +484,8 @@ bool ClassifyListing(std::vector<Item>& items) {
     while (CurrentLineIndex < ListingLineCount) {
         LoadSourceField();
         std::string field = LineBuffer;
-        std::string upper = AnsiUpperCase(field);
+        std::string scratch;
+        std::string_view upper = UpperView(field, scratch);
         Item item;
         item.address = CurrentAddress;
         if (FindWord(kInlineStart, upper)) {
@@ -453,18 +502,19 @@ bool ClassifyListing(std::vector<Item>& items) {
             }
             continue;
         }
-        const char* marker = PlaceholderMarker(upper);
         LinePosition = 0;
         ReadToken();
         const std::string firstWord = AnsiUpperCase(TokenBuffer);
+        // Only a line whose first word opens like a placeholder can be one.
+        const char* marker = StartsWith(firstWord, "NOP;") ? PlaceholderMarker(upper) : nullptr;
         if (IsUnknownPlaceholder(firstWord)) {
             // Copied, it would assemble as a plain NOP: a program with a branch missing.
             ReportFailure("unknown placeholder in the listing: " + field);
             return false;
         }
         if (!marker || firstWord != marker) {
-            item.text = field;
-            item.isOrg = InstructionWord(field) == "ORG";
+            item.text = std::move(field);
+            item.isOrg = InstructionWord(item.text) == "ORG";
             items.push_back(std::move(item));
             ++CurrentLineIndex;
             continue;
@@ -623,11 +673,17 @@ bool RebuildSource(LineList& out) {
 // ---------------------------------------------------------------------------------------------
 // Bank-select merging and condition tightening
 
-static std::string FirstWordUpper(const std::string& line) {
-    LineBuffer = line;
-    LinePosition = 0;
-    ReadToken();
-    return AnsiUpperCase(TokenBuffer);
+// The first word of a line as the scanner reads it (blanks skipped; ended by a blank or a comma),
+// upper-cased.
+static std::string FirstWordUpper(std::string_view line) {
+    if (line.empty()) return {};
+    size_t pos = 0;
+    auto blank = [&](size_t k) { return line[k] == ' ' || line[k] == '\t'; };
+    while (pos + 1 < line.size() && blank(pos)) ++pos;
+    if (blank(pos) && pos + 1 == line.size()) return {};  // only blanks
+    size_t end = pos;
+    while (end < line.size() && line[end] != ' ' && line[end] != ',') ++end;
+    return AnsiUpperCase(line.substr(pos, end - pos));
 }
 
 // Lines that may stand between two bank selects: a source-line marker ("label EQU $") or a
@@ -655,7 +711,7 @@ void MergeBankSelects(LineList& lines) {
             append(kInlineStart);
             for (++n; n < lines.size();) {
                 bool end = FirstWordUpper(lines[n]) == kInlineEnd;
-                append(lines[n++]);
+                append(std::move(lines[n++]));
                 if (end) break;
             }
             continue;
@@ -667,7 +723,7 @@ void MergeBankSelects(LineList& lines) {
             bool between = candidate < lines.size() && MayStandBetweenBankSelects(lines[candidate]);
             if (between) ++candidate;
             if (candidate < lines.size() && FirstWordUpper(lines[candidate]) == "MOVLB") {
-                if (between) append(lines[n + 1]);
+                if (between) append(std::move(lines[n + 1]));
                 LineBuffer = lines[candidate];
                 LinePosition = 0;
                 ReadToken();
@@ -678,7 +734,7 @@ void MergeBankSelects(LineList& lines) {
                 continue;
             }
         }
-        append(lines[n++]);
+        append(std::move(lines[n++]));  // lines before n are not read again
     }
     lines = std::move(out);
 }
@@ -792,7 +848,8 @@ bool CleanUpListing() {
     bool inMacroBlock = false, symbolHeading = false, labelHeading = false;
     for (std::string& r : raw) {
         std::string line = RightTrimmed(std::move(r));
-        std::string upper = AnsiUpperCase(NormaliseListingLine(line));
+        std::string upper = NormaliseListingLine(line);
+        platform::AnsiUpperCaseInPlace(upper);
         if (inMacroBlock) {
             inMacroBlock = FindWord(";[END@OF@BLOCK]", upper) != 29;
             continue;
@@ -856,20 +913,31 @@ static bool AssembleOrReport(const char* which) {
     return false;
 }
 
+// The symbol table and the code lines from one reading of the listing.
+static bool ReadListingOnce() {
+    LineList raw;
+    if (!LoadTextLines(ListingFileName, raw)) {
+        ClearSymbols();
+        return false;
+    }
+    return ReadSymbolTable(raw) && ReadListingFile(std::move(raw));
+}
+
 static bool RunPasses() {
     TighteningEnabled = OptimisationLevel >= 3;
     ShowPhase("Optimising");
     CurrentLineIndex = 0;
     LineList source;
-    if (!ReadSymbolTable() || !ReadListingFile() || !RebuildSource(source)) return false;
+    if (!ReadListingOnce() || !RebuildSource(source)) return false;
     MergeBankSelects(source);
     if (!WriteOptimisedSource(source)) return false;
     ClearSymbols();
     if (!AssembleOrReport("optimised")) return false;
     if (TighteningEnabled) {
         CurrentLineIndex = 0;
-        if (!ReadSymbolTable()) return false;
-        if (ReadListingFile()) {
+        LineList raw;
+        if (!LoadTextLines(ListingFileName, raw) || !ReadSymbolTable(raw)) return false;
+        if (ReadListingFile(std::move(raw))) {
             if (!TightenConditions(source) || !WriteOptimisedSource(source)) return false;
             ClearSymbols();
             if (!AssembleOrReport("tightened")) return false;

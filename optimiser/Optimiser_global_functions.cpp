@@ -36,12 +36,11 @@ void ResetListingState() {
 }
 
 size_t FindWord(std::string_view word, std::string_view line) {
-    size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && line[i] == ' ') ++i;
-        size_t start = i;
-        while (i < line.size() && line[i] != ' ') ++i;
-        if (i > start && line.substr(start, i - start) == word) return start + 1;
+    // The first occurrence bounded by blanks or the line's ends is the first such word.
+    if (word.empty() || word.find(' ') != std::string_view::npos) return 0;  // never one word
+    for (size_t at = line.find(word); at != std::string_view::npos; at = line.find(word, at + 1)) {
+        const size_t end = at + word.size();
+        if ((at == 0 || line[at - 1] == ' ') && (end == line.size() || line[end] == ' ')) return at + 1;
     }
     return 0;
 }
@@ -187,21 +186,22 @@ bool OccupiesProgramMemory(std::string_view word) { return Pic18Instructions().c
 
 std::string InstructionWord(std::string_view sourceLine) {
     std::string_view code = sourceLine.substr(0, sourceLine.find(';'));
-    std::vector<std::string> words;
-    size_t i = 0;
-    while (i < code.size()) {
+    // Only the first two words can be the instruction (a label may stand before it).
+    std::string_view words[2];
+    size_t count = 0, i = 0;
+    while (i < code.size() && count < 2) {
         while (i < code.size() && (code[i] == ' ' || code[i] == '\t')) ++i;
         size_t start = i;
         while (i < code.size() && code[i] != ' ' && code[i] != '\t') ++i;
-        if (i > start) words.push_back(platform::AnsiUpperCase(code.substr(start, i - start)));
+        if (i > start) words[count++] = code.substr(start, i - start);
     }
-    if (words.empty()) return {};
+    if (count == 0) return {};
     bool labelColumn = !sourceLine.empty() && sourceLine[0] != ' ' && sourceLine[0] != '\t';
-    if (!labelColumn) return words[0];
-    std::string first = words[0];
+    std::string first = platform::AnsiUpperCase(words[0]);
+    if (!labelColumn) return first;
     if (!first.empty() && first.back() == ':') first.pop_back();
     if (Pic18Instructions().count(first)) return first;  // a mnemonic written in column 1
-    return words.size() > 1 ? words[1] : std::string();
+    return count > 1 ? platform::AnsiUpperCase(words[1]) : std::string();
 }
 
 void SkipTracker::See(std::string_view sourceLine) {

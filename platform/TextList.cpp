@@ -2,6 +2,7 @@
 
 #include "platform/Files.h"
 
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -9,21 +10,42 @@ namespace platform {
 
 void TextList::SetText(std::string_view text) {
     lines.clear();
-    std::string cur;
-    for (size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c == '\r') {
-            lines.push_back(std::move(cur));
-            cur.clear();
-            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        } else if (c == '\n') {
-            lines.push_back(std::move(cur));
-            cur.clear();
-        } else {
-            cur.push_back(c);
+    // One memchr per line end and one copy per line (a listing has tens of thousands of lines).
+    const char* data = text.data();
+    size_t start = 0;
+    while (start < text.size()) {
+        const void* lf = std::memchr(data + start, '\n', text.size() - start);
+        const size_t lineFeed = lf ? static_cast<size_t>(static_cast<const char*>(lf) - data) : text.size();
+        const void* cr = std::memchr(data + start, '\r', lineFeed - start);
+        const size_t end = cr ? static_cast<size_t>(static_cast<const char*>(cr) - data) : lineFeed;
+        if (end == text.size()) {
+            lines.emplace_back(text.substr(start));  // a last line without its line end
+            break;
         }
+        lines.emplace_back(text.substr(start, end - start));
+        start = end + 1;
+        if (text[end] == '\r' && start < text.size() && text[start] == '\n') ++start;
     }
-    if (!cur.empty()) lines.push_back(std::move(cur));
+}
+
+std::string TextList::NormalisedText(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 1);
+    size_t start = 0;
+    while (start < text.size()) {
+        const void* cr = std::memchr(text.data() + start, '\r', text.size() - start);
+        if (!cr) {
+            out.append(text.substr(start));
+            break;
+        }
+        const size_t at = static_cast<size_t>(static_cast<const char*>(cr) - text.data());
+        out.append(text.substr(start, at - start));
+        out.push_back('\n');
+        start = at + 1;
+        if (start < text.size() && text[start] == '\n') ++start;
+    }
+    if (!out.empty() && out.back() != '\n') out.push_back('\n');
+    return out;
 }
 
 bool TextList::LoadFromFile(const std::filesystem::path& path, std::string* error) {

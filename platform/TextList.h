@@ -19,6 +19,9 @@ public:
     void SetText(std::string_view text);
     // All lines joined, each ended by LF.
     std::string Text() const;
+    // What SetText and then Text give for `text` (every CR, LF or CRLF line end made LF, a last
+    // line ended too), without splitting the text into lines.
+    static std::string NormalisedText(std::string_view text);
     // Writes the lines through a temporary file renamed over the target, so a reader never sees
     // half a file and a symbolic link at the target is replaced, never followed.
     bool SaveToFile(const std::filesystem::path& path, std::string* error = nullptr) const;

@@ -240,13 +240,14 @@ std::string RemoveBlanks(std::string_view text) {
 }
 
 uint32_t FindWordInLine(std::string_view word, std::string_view line) {
-    // Words are separated by spaces only: a tab or a comma belongs to the word it touches.
-    size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && line[i] == ' ') ++i;
-        size_t start = i;
-        while (i < line.size() && line[i] != ' ') ++i;
-        if (i > start && line.substr(start, i - start) == word) return static_cast<uint32_t>(start + 1);
+    // Words are separated by spaces only: a tab or a comma belongs to the word it touches. An
+    // occurrence with a space or the line's end on both sides is such a word, and the first one
+    // found is the first such word: one search, no walk over every word of the line.
+    if (word.empty() || word.find(' ') != std::string_view::npos) return 0;  // never one word
+    for (size_t at = line.find(word); at != std::string_view::npos; at = line.find(word, at + 1)) {
+        const size_t end = at + word.size();
+        if ((at == 0 || line[at - 1] == ' ') && (end == line.size() || line[end] == ' '))
+            return static_cast<uint32_t>(at + 1);
     }
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "compiler/core/Global_functions.h"
 
 #include <array>
+#include <unordered_set>
 
 #include "compiler/emitter/Mnemonics.h"
 #include "platform/AnsiText.h"
@@ -46,15 +47,14 @@ void CopyCommandWord() {
 
 // Words that may stand alone in a statement: a ":" right after them separates statements.
 bool IsStandaloneStatementWord(const std::string& w) {
-    static const std::array<const char*, 43> kWords = {
+    // Asked for every statement: one hash lookup, not a walk over the list.
+    static const std::unordered_set<std::string_view> kWords = {
         "#ENDIF", "#ELSE", "ENDM",  "EXITM",  "CLS",   "NOP",    "ENDIF", "END",    "ELSE",
         "NEXT",   "WEND",  "ENDSELECT", "REPEAT", "SLEEP", "CLRWDT", "RETURN", "RETFIE", "RET",
         "REM",    "RESTORE", "STOP", "SKPZ",  "SKPNZ", "SKPC",   "SKPNC", "SKPDC",  "SKPNDC",
         "SKIP",   "CLRC",  "SETC",  "CLRZ",   "SETZ",  "CLRDC",  "SETDC", "CLRW",   "RESET",
         "PUSH",   "POP",   "DAW",   "TBLRD",  "TBLWT", "BREAK",  "SBREAK"};
-    for (const char* k : kWords)
-        if (w == k) return true;
-    return false;
+    return kWords.count(w) != 0;
 }
 
 // Constant of an EEPROM data name: type 11, no RAM, not listed.

@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+namespace platform {
+class TextList;
+}
+
 namespace compiler {
 
 // ---------------------------------------------------------------------------------------------
@@ -97,7 +101,10 @@ void RunAssemblingStage();
 
 bool RunAssembler();
 int CountAssemblerErrors();
+// The code size from the "__EOF" label's line of the listing beside TempAsmFile (or of a listing
+// already read).
 bool ReadListing();
+bool ReadListing(const platform::TextList& listing);
 bool RunOptimiser();
 bool ReportAssemblerErrors();
 bool CopyOutputFiles(const std::string& tempAsmFile);

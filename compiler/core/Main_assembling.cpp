@@ -74,10 +74,20 @@ void CheckCodeSize() {
     DiagnosticState.WarningIssued = 0;
 }
 
-// True when a line of the source still holds a branch or call placeholder that only the
-// optimiser turns into an instruction.
-bool HoldsPlaceholder(const std::string& line) {
-    return line.find("NOP;[") != std::string::npos || line.find("NOP;@USE@") != std::string::npos;
+// True when a line of the source still holds a branch or call placeholder ("NOP;[" or
+// "NOP;@USE@", in any letter case) that only the optimiser turns into an instruction.
+bool HoldsPlaceholder(std::string_view line) {
+    auto sameLetters = [&](size_t at, std::string_view upper) {
+        if (line.size() - at < upper.size()) return false;
+        for (size_t k = 0; k < upper.size(); ++k)
+            if (std::toupper(static_cast<unsigned char>(line[at + k])) != upper[k]) return false;
+        return true;
+    };
+    for (size_t semi = line.find(';'); semi != std::string_view::npos; semi = line.find(';', semi + 1)) {
+        if (semi < 3 || !sameLetters(semi - 3, "NOP")) continue;
+        if (sameLetters(semi + 1, "[") || sameLetters(semi + 1, "@USE@")) return true;
+    }
+    return false;
 }
 
 // After a successful optimiser run the rewritten source must be free of placeholders; otherwise
@@ -86,7 +96,7 @@ bool OptimisedSourceIsComplete() {
     platform::TextList source;
     if (!source.LoadFromFile(TempAsmFile)) return false;
     for (const std::string& line : source.lines)
-        if (HoldsPlaceholder(platform::AnsiUpperCase(line))) return false;
+        if (HoldsPlaceholder(line)) return false;
     return true;
 }
 
@@ -98,7 +108,24 @@ struct OptimiserRunRecord {
 };
 OptimiserRunRecord gOptimiserRun;
 
-void RunOptimiserStep() {
+// The listing of the last assembly, read once for every step after it (size, source rebuild,
+// listing clean-up).
+struct AssemblyListing {
+    platform::TextList lines;
+    bool read = false;
+
+    void Read() { read = lines.LoadFromFile(ChangeFileExt(TempAsmFile, ".lst")); }
+    // The code size, as ReadListing gives it.
+    void ReadSize() {
+        Read();
+        if (read)
+            ReadListing(lines);
+        else
+            CodeSize = 0;
+    }
+};
+
+void RunOptimiserStep(AssemblyListing& listing) {
     SetPhaseText("Optimising");
     ProcessMessages();
     // The optimiser assembles again: what the first assembly left must not stand in for that.
@@ -137,7 +164,7 @@ void RunOptimiserStep() {
         return;
     }
     CheckAssembly("The Code Failed to Assemble after optimisation.");
-    if (DiagnosticState.ErrorCount == 0) ReadListing();
+    if (DiagnosticState.ErrorCount == 0) listing.ReadSize();
     CheckCodeSize();
 }
 
@@ -161,7 +188,11 @@ bool IsEndOfCodeLabelLine(std::string_view line) {
     if (!field(isDigit)) return false;  // source line number: a label line has no code words
     if (i >= line.size() || line[i] != ' ') return false;
     ++i;  // one blank separates the number from the source text
-    if (line.substr(i, 5) != "__EOF") return false;
+    // Compared case-blind: the line is read as written, not upper-cased first.
+    static constexpr std::string_view kLabel = "__EOF";
+    if (line.size() - i < kLabel.size()) return false;
+    for (size_t k = 0; k < kLabel.size(); ++k)
+        if (std::toupper(static_cast<unsigned char>(line[i + k])) != kLabel[k]) return false;
     if (i + 5 == line.size()) return true;
     const char next = line[i + 5];
     return static_cast<unsigned char>(next) <= ' ' || next == ':' || next == ';';
@@ -204,16 +235,23 @@ void RunAssemblingStage() {
     } else {
         FlagAssemblerFailure();
     }
-    if (AssembledOk == 1 && DiagnosticState.ErrorCount == 0) ReadListing();
+    AssemblyListing listing;
+    if (AssembledOk == 1 && DiagnosticState.ErrorCount == 0) listing.ReadSize();
     CheckCodeSize();
 
     if (OptimiserLevel > 0 && DiagnosticState.ErrorCount == 0 && DiagnosticState.CancelRequested == 0)
-        RunOptimiserStep();
+        RunOptimiserStep(listing);
 
     const bool failed = DiagnosticState.ErrorCount > 0 || DiagnosticState.CancelRequested == 1;
     if (!failed) {
-        if (CofWanted == 1 && !PrepareCoffListing()) CofWanted = 0;
-        TidyListing();
+        if (CofWanted == 1) {
+            if (!PrepareCoffListing()) CofWanted = 0;
+            listing.Read();  // the COFF preparation rewrites the listing
+        }
+        if (listing.read)
+            TidyListing(listing.lines);
+        else
+            TidyListing();
         if (CofWanted == 1) {
             SetPhaseText("Creating COF File");
             ProcessMessages();
@@ -223,7 +261,10 @@ void RunAssemblingStage() {
                 for (const std::string& line : CoffBuilderReport()) MessageList.Add("\t" + line);
             }
         }
-        CleanListing();
+        if (listing.read)
+            CleanListing(listing.lines);
+        else
+            CleanListing();
     }
 
     if (DiagnosticState.ErrorCount == 0 && DiagnosticState.CancelRequested == 0) {
@@ -259,9 +300,15 @@ bool ReadListing() {
     CodeSize = 0;
     platform::TextList listing;
     if (!listing.LoadFromFile(ChangeFileExt(TempAsmFile, ".lst"))) return false;
+    return ReadListing(listing);
+}
+
+bool ReadListing(const platform::TextList& listing) {
+    CodeSize = 0;
     for (const std::string& raw : listing.lines) {
-        std::string line = platform::AnsiUpperCase(std::string_view(raw).substr(0, 249));
-        if (!IsEndOfCodeLabelLine(line)) continue;
+        std::string_view text = std::string_view(raw).substr(0, 249);
+        if (!IsEndOfCodeLabelLine(text)) continue;
+        std::string line = platform::AnsiUpperCase(text);
         // The first column is the location counter in hexadecimal: the label's address is the
         // size of the program code in bytes.
         size_t first = line.find_first_not_of(' ');

@@ -130,10 +130,16 @@ bool CopyOutputFiles(const std::string& tempAsmFile) {
     for (const auto& [from, to] : pairs) {
         std::string source = ChangeFileExt(tempAsmFile, from);
         if (!Exists(source)) continue;
+        if (std::string(to) != ".err") {
+            // Copied with its line ends made LF, as a list of lines would be saved.
+            std::string text;
+            if (!platform::ReadWholeFile(source, text)) continue;
+            platform::ReplaceFile(ChangeFileExt(SourceFile, to), platform::TextList::NormalisedText(text));
+            continue;
+        }
         platform::TextList lines;
         if (!lines.LoadFromFile(source)) continue;
-        if (std::string(to) == ".err")
-            for (std::string& line : lines.lines) line = PointAtSourceCopy(line);
+        for (std::string& line : lines.lines) line = PointAtSourceCopy(line);
         lines.SaveToFile(ChangeFileExt(SourceFile, to));
     }
     std::string cof = ChangeFileExt(tempAsmFile, ".cof");

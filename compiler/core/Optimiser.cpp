@@ -97,22 +97,68 @@ bool IsEquOrBankNote(const std::string& line) {
     return IsEquLine(line) || (!line.empty() && line.compare(0, 8, "RAM_BANK") == 0);
 }
 
-// One sweep of a pass: the input lines, the output list and the skip state of what was written.
+// What the passes know of one code-list line: its first word and what it does at run time. Both
+// follow from the (upper-cased) text alone, so they are worked out once per line and carried
+// along while the passes run, not read again by every pass.
+struct LineFacts {
+    std::string word;
+    CodeLineInfo info;
+};
+
+LineFacts FactsOf(const std::string& upperLine) {
+    LineFacts f;
+    f.info = ClassifyCodeLine(upperLine);
+    f.word = FirstWord(upperLine);
+    return f;
+}
+
+// The facts of CodeList's lines, in step with them while RemoveDeadCode runs its passes one after
+// the other (each pass leaves them for the next). A pass called on its own works them out anew.
+struct FactsCache {
+    std::vector<LineFacts> facts;
+    bool current = false;
+};
+FactsCache gFacts;
+
+// One sweep of a pass over CodeList, in place: a line that stays is moved down to the write
+// position (no copy), a rule's new line is written there, and what the rule consumed is gone.
+// A rule reads the lines it looks at before it writes, and never writes more lines than it
+// consumed, so the write position never passes a line still to be read.
 class Sweep {
 public:
-    Sweep() : in_(std::move(CodeList.lines)) {
-        CodeList.lines.clear();
-        out_.reserve(in_.size());
+    Sweep() : lines_(CodeList.lines), facts_(gFacts.facts) {
+        if (!gFacts.current || facts_.size() != lines_.size()) {
+            // The passes write upper case (literals kept): fold every line once.
+            facts_.clear();
+            facts_.reserve(lines_.size());
+            for (std::string& line : lines_) {
+                line = UpperCaseCode(line);
+                facts_.push_back(FactsOf(line));
+            }
+        }
     }
-    ~Sweep() { CodeList.lines = std::move(out_); }
+    ~Sweep() {
+        lines_.resize(written_);
+        facts_.resize(written_);
+    }
 
-    size_t Size() const { return in_.size(); }
-    std::string Line(size_t k) const { return UpperCaseCode(in_[k]); }
+    size_t Size() const { return lines_.size(); }
+    const std::string& Line(size_t k) const { return lines_[k]; }
+    const std::string& Word(size_t k) const { return facts_[k].word; }
 
+    // A new line (a rule's replacement).
     void Write(std::string line) {
-        CodeLineInfo info = ClassifyCodeLine(line);
-        if (info.code) afterSkip_ = info.skip;
-        out_.push_back(std::move(line));
+        LineFacts f = FactsOf(line);
+        Place(std::move(line), std::move(f));
+    }
+    // Line k as it stands.
+    void Keep(size_t k) {
+        if (k == written_) {
+            Track(facts_[k].info);
+            ++written_;
+            return;
+        }
+        Place(std::move(lines_[k]), std::move(facts_[k]));
     }
     // A merged pair: the line stepped over (kept, when there was one), then the one instruction.
     void WriteMerged(std::string skipped, std::string merged) {
@@ -128,36 +174,44 @@ public:
     bool Candidate(size_t i, Skippable skippable, size_t& index, std::string& skipped,
                    std::string& word) {
         skipped.clear();
-        if (i + 1 >= in_.size()) return false;
+        if (i + 1 >= lines_.size()) return false;
         index = i + 1;
-        std::string next = Line(index);
-        if (skippable(next)) {
-            if (i + 2 >= in_.size()) return false;
-            skipped = std::move(next);
+        if (skippable(lines_[index])) {
+            if (i + 2 >= lines_.size()) return false;
+            skipped = lines_[index];
             index = i + 2;
-            next = Line(index);
         }
-        word = FirstWord(next);
+        word = FirstWord(lines_[index]);
         return true;
     }
 
-    // Copies an inline-assembler block from its start marker at i through its end marker (or the
-    // end of the list when the marker is missing); returns the index of the last line copied.
-    size_t CopyAsmBlock(size_t i, std::string startLine) {
-        Write(std::move(startLine));
-        while (i + 1 < in_.size()) {
+    // Keeps an inline-assembler block from its start marker at i through its end marker (or the
+    // end of the list when the marker is missing); returns the index of the last line kept.
+    size_t CopyAsmBlock(size_t i) {
+        Keep(i);
+        while (i + 1 < lines_.size()) {
             ++i;
-            std::string l = Line(i);
-            bool end = FirstWord(l) == kAsmEnd;
-            Write(std::move(l));
+            bool end = facts_[i].word == kAsmEnd;
+            Keep(i);
             if (end) break;
         }
         return i;
     }
 
 private:
-    std::vector<std::string> in_;
-    std::vector<std::string> out_;
+    void Track(const CodeLineInfo& info) {
+        if (info.code) afterSkip_ = info.skip;
+    }
+    void Place(std::string line, LineFacts f) {
+        Track(f.info);
+        lines_[written_] = std::move(line);
+        facts_[written_] = std::move(f);
+        ++written_;
+    }
+
+    std::vector<std::string>& lines_;
+    std::vector<LineFacts>& facts_;
+    size_t written_ = 0;
     bool afterSkip_ = false;
 };
 
@@ -167,14 +221,19 @@ template <typename IsTrigger, typename Rule>
 bool RunPass(IsTrigger isTrigger, Rule rule) {
     Sweep sweep;
     for (size_t i = 0; i < sweep.Size(); ++i) {
-        std::string line = sweep.Line(i);
-        std::string word = FirstWord(line);
+        const std::string& word = sweep.Word(i);
         if (word == kAsmStart) {
-            i = sweep.CopyAsmBlock(i, std::move(line));
+            i = sweep.CopyAsmBlock(i);
             continue;
         }
-        if (isTrigger(word) && !sweep.AfterSkip() && rule(sweep, i, line, word)) continue;
-        sweep.Write(std::move(line));
+        if (isTrigger(word) && !sweep.AfterSkip()) {
+            // The rule reads the trigger's operands from the scan buffer and may write over the
+            // line's place: it gets its own copies.
+            const std::string line = sweep.Line(i);
+            const std::string trigger = FirstWord(line);
+            if (rule(sweep, i, line, trigger)) continue;
+        }
+        sweep.Keep(i);
     }
     return true;
 }
@@ -185,11 +244,12 @@ bool RunPass(IsTrigger isTrigger, Rule rule) {
 std::vector<uint8_t> FlagsUsedAfter() {
     const std::vector<std::string>& lines = CodeList.lines;
     const size_t n = lines.size();
+    const bool known = gFacts.current && gFacts.facts.size() == n;
     std::vector<CodeLineInfo> info(n);
     std::vector<bool> underSkip(n, false);
     bool afterSkip = false;
     for (size_t k = 0; k < n; ++k) {
-        info[k] = ClassifyCodeLine(UpperCaseCode(lines[k]));
+        info[k] = known ? gFacts.facts[k].info : ClassifyCodeLine(UpperCaseCode(lines[k]));
         if (!info[k].code) continue;
         underSkip[k] = afterSkip;
         afterSkip = info[k].skip;
@@ -324,9 +384,19 @@ bool RemoveDeadCode() {
     SetPhaseText("Dead Code Removing");
     ProcessMessages();
     // Each pass runs once, in this order; a later pass's new chances are not taken back to an
-    // earlier one.
-    if (ReplaceTailCalls() && DropStoreAfterLoad() && DropLoadAfterStore() && MergeAndlwPairs())
-        MergeMovlbPairs();
+    // earlier one. The first pass works out every line's facts; the others take them over.
+    gFacts.facts.clear();
+    gFacts.current = false;
+    auto pass = [](bool (*run)()) {
+        const bool ok = run();
+        gFacts.current = true;
+        return ok;
+    };
+    if (pass(ReplaceTailCalls) && pass(DropStoreAfterLoad) && pass(DropLoadAfterStore) &&
+        pass(MergeAndlwPairs))
+        pass(MergeMovlbPairs);
+    gFacts.facts.clear();
+    gFacts.current = false;
     return true;
 }
 

@@ -15,6 +15,10 @@ std::string ReplaceBranchPlaceholders(std::string line);
 // LineScanState.Pos = offset; the text of UpperLine from there to its end into WordBuffer;
 // Pos ends at Length.
 void ReadLineFrom(int32_t offset);
+// The listing passes read the listing beside TempAsmFile; the forms with a listing take it as
+// already read (the assembling stage reads it once for all of them).
 bool TidyListing();
+bool TidyListing(const platform::TextList& listing);
 bool CleanListing();
+bool CleanListing(const platform::TextList& listing);
 }  // namespace compiler

@@ -45,14 +45,20 @@ constexpr std::array<Placeholder, 16> kPlaceholders = {{
     {"NOP;[BNC@]", "\tBnc"},
 }};
 
+// Every block and inline-assembler marker opens with ";[": a line without it holds none, and most
+// listing lines need no search for each marker in turn.
+bool MayHoldMarker(std::string_view line) { return line.find(";[") != std::string_view::npos; }
+
 bool HasBlockMarker(std::string_view line) {
+    if (!MayHoldMarker(line)) return false;
     for (std::string_view m : kBlockMarkers)
         if (FindWordInLine(m, line) != 0) return true;
     return false;
 }
 
 bool HasInlineAsmOrEndMarker(std::string_view line) {
-    return FindWordInLine(";[S@I@ASM]", line) != 0 || FindWordInLine(";[E@I@ASM]", line) != 0 ||
+    return (MayHoldMarker(line) &&
+            (FindWordInLine(";[S@I@ASM]", line) != 0 || FindWordInLine(";[E@I@ASM]", line) != 0)) ||
            FindWordInLine("ASM@END@", line) != 0;
 }
 
@@ -99,20 +105,43 @@ void ReplaceAll(std::string& line, std::string_view from, std::string_view to) {
         line.replace(at, from.size(), to);
 }
 
-// Rewrites a file line by line: an empty line stays empty; every other line is handed to
-// `rewrite` upper-cased, with the line as written beside it, and `rewrite` gives the new text or
-// false to drop it. False when the file is not there.
+// A line as the listing passes compare it: upper-cased, without a copy when it is upper case
+// already (most listing lines are: numbers, mnemonics and the compiler's own names).
+std::string_view UpperView(const std::string& raw, std::string& scratch) {
+    for (char c : raw) {
+        if ((c >= 'a' && c <= 'z') || static_cast<unsigned char>(c) >= 0x80) {
+            scratch = platform::AnsiUpperCase(raw);
+            return scratch;
+        }
+    }
+    return raw;
+}
+
+// Rewrites the lines of a file: an empty line stays empty; every other line is handed to
+// `rewrite` upper-cased, with the line as written beside it, and `rewrite` gives the new text
+// (into its first argument) or false to drop it.
+template <typename Rewrite>
+bool RewriteLines(const std::string& path, const std::vector<std::string>& in, Rewrite rewrite) {
+    platform::TextList out;
+    out.lines.reserve(in.size());
+    std::string scratch;
+    for (const std::string& raw : in) {
+        if (raw.empty()) {
+            out.Add(std::string());
+            continue;
+        }
+        std::string line(UpperView(raw, scratch));
+        if (rewrite(line, raw)) out.Add(std::move(line));
+    }
+    return ReplaceWithLines(path, out);
+}
+
+// As RewriteLines on the file's own lines; false when the file is not there.
 template <typename Rewrite>
 bool RewriteFileLines(const std::string& path, Rewrite rewrite) {
     platform::TextList in;
     if (!in.LoadFromFile(path)) return false;
-    platform::TextList out;
-    out.lines.reserve(in.size());
-    for (std::string& raw : in.lines) {
-        std::string line = raw.empty() ? std::string() : platform::AnsiUpperCase(raw);
-        if (line.empty() || rewrite(line, raw)) out.Add(std::move(line));
-    }
-    return ReplaceWithLines(path, out);
+    return RewriteLines(path, in.lines, rewrite);
 }
 
 // The source text of a listing line as written: upper-casing would change quoted text of the
@@ -151,6 +180,10 @@ bool RestoreBranchMarkers() {
 bool TidyListing() {
     platform::TextList in;
     if (!in.LoadFromFile(ListingPath())) return false;
+    return TidyListing(in);
+}
+
+bool TidyListing(const platform::TextList& in) {
     platform::TextList out;
     out.lines.reserve(in.size() + 6);
     out.Add(";------------------------------------------------------------------------------");
@@ -162,8 +195,12 @@ bool TidyListing() {
 
     // Cuts a block up to and including the first line that holds its end marker.
     std::string_view skipUntil;
+    std::string scratch;
+    // The scan buffer ends holding the last line that reached the source checks, as if each had
+    // been loaded in turn: loading every line only to replace it is work for nothing.
+    const std::string* lastScanned = nullptr;
     for (const std::string& raw : in.lines) {
-        std::string line = platform::AnsiUpperCase(raw);
+        std::string_view line = UpperView(raw, scratch);
         if (!skipUntil.empty()) {
             if (FindWordInLine(skipUntil, line) != 0) skipUntil = {};
             continue;
@@ -181,7 +218,7 @@ bool TidyListing() {
         if (FindWordInLine(";[START@IGNORE@BLOCK]", line) == 29 ||
             FindWordInLine(";[END@IGNORE@BLOCK]", line) == 29)
             continue;
-        SetCurrentLine(line);
+        lastScanned = &raw;
         if (IsLibraryListLine(line)) {
             out.Add(WrittenSourceText(raw));
             continue;
@@ -192,19 +229,26 @@ bool TidyListing() {
             continue;
         out.Add(WrittenSourceText(raw));
     }
+    if (lastScanned != nullptr) SetCurrentLine(platform::AnsiUpperCase(*lastScanned));
     return ReplaceWithLines(TempAsmFile, out);
 }
 
-bool CleanListing() {
-    return RewriteFileLines(ListingPath(), [](std::string& line, std::string& raw) {
-        if (!IsLibraryListLine(line) && (HasBlockMarker(line) || HasInlineAsmOrEndMarker(line))) {
-            line.clear();
-            return true;
-        }
-        const bool keep = IsLibraryListLine(line) || !WordAt("LIST", line, 1, 32);
-        line = std::move(raw);
-        return keep;
-    });
+// Keeps a line unless it holds a block or inline-assembler marker (emptied) or a LIST directive
+// (dropped); the library's own LIST line always stays.
+static bool CleanListingLine(std::string& line, const std::string& raw) {
+    if (!IsLibraryListLine(line) && (HasBlockMarker(line) || HasInlineAsmOrEndMarker(line))) {
+        line.clear();
+        return true;
+    }
+    const bool keep = IsLibraryListLine(line) || !WordAt("LIST", line, 1, 32);
+    line = raw;
+    return keep;
+}
+
+bool CleanListing() { return RewriteFileLines(ListingPath(), CleanListingLine); }
+
+bool CleanListing(const platform::TextList& listing) {
+    return RewriteLines(ListingPath(), listing.lines, CleanListingLine);
 }
 
 }  // namespace compiler

@@ -105,6 +105,36 @@ TEST_F(ListingCleanupTest, FindWordInLineSeparatesBySpacesOnly) {
     EXPECT_EQ(FindWordInLine("LIST", "LIST, X"), 0u);
     EXPECT_EQ(FindWordInLine("LIST", "\tLIST"), 0u);
     EXPECT_EQ(FindWordInLine("ORG", "A ORG 0"), 3u);
+    EXPECT_EQ(FindWordInLine("ORG", "ORGAN ORG"), 7u);  // a longer word first, then the word
+    EXPECT_EQ(FindWordInLine("A B", "A B"), 0u);        // a word never holds a space
+    EXPECT_EQ(FindWordInLine("", "A"), 0u);
+}
+
+// The word search against a walk over every word of the line, on random lines of few letters
+// (so that words repeat, touch and overlap).
+TEST_F(ListingCleanupTest, FindWordInLineFindsWhatAWordWalkFinds) {
+    auto walk = [](std::string_view word, std::string_view line) -> uint32_t {
+        size_t i = 0;
+        while (i < line.size()) {
+            while (i < line.size() && line[i] == ' ') ++i;
+            size_t start = i;
+            while (i < line.size() && line[i] != ' ') ++i;
+            if (i > start && line.substr(start, i - start) == word) return static_cast<uint32_t>(start + 1);
+        }
+        return 0;
+    };
+    uint32_t seed = 99;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7fff; };
+    const char alphabet[] = {'A', 'B', ' ', ' ', ',', '\t'};
+    auto random = [&](size_t most) {
+        std::string s;
+        for (size_t n = next() % most; n > 0; --n) s.push_back(alphabet[next() % sizeof alphabet]);
+        return s;
+    };
+    for (int round = 0; round < 20000; ++round) {
+        const std::string word = random(4), line = random(16);
+        ASSERT_EQ(FindWordInLine(word, line), walk(word, line)) << "[" << word << "] in [" << line << "]";
+    }
 }
 
 TEST_F(ListingCleanupTest, TidyListingRebuildsTheSourceFromAGpasmListing) {

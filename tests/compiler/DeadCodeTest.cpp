@@ -239,6 +239,34 @@ TEST_F(DeadCode, WholeRemovalGolden) {
     EXPECT_EQ(CodeList.lines, golden);
 }
 
+// RemoveDeadCode works out what each line is once and carries it from pass to pass; every pass run
+// on its own works it out anew from the text. Both must give the same list, line for line, also
+// where rules fire next to one another, after skips, around inline assembler and at the end.
+TEST_F(DeadCode, CarriedLineFactsGiveWhatThePassesGiveOneByOne) {
+    const std::vector<Lines> cases = {
+        {"\tCall A", "\tReturn 0", "\tCall B", "F1_1 equ $ ; x", "\tReturn", "\tMovf R,W,0",
+         "\tMovwf R,0", "\tMovwf Q,0", "\tMovf Q,W,0", "\tAndlw 7", "\tAndlw 7", "\tAndlw 7",
+         "\tMovlb 1", "ram_bank = 1", "\tMovlb 2", "\tMovlb 3", "\tBtfss STATUS,Z", "\tMovlb 4",
+         "\tMovlb 5", "\tDecfsz C,F", "\tCall D", "\tReturn 0"},
+        {";[S@I@ASM]", "\tcall x", "\treturn 0", ";[E@I@ASM]", "\tMovwf T,0", "\tMovf T,W,0",
+         "\tBz L", "NOP;@USE@_CALL S", "\tReturn 0", "NOP;[CALL@] S", "\tReturn 0", "\tmovlw 'a'",
+         "\tAndlw 'a'", "\tAndlw 'A'", "\tSkpz", "\tAndlw 1", "\tAndlw 1", ";[S@I@ASM]", "\tmovlb 1"},
+        {"\tMovwf R,0", "\tMovf R,W,0", "\tMovwf R,0", "\tMovf R,W,0", "\tAddwf R,F,0",
+         "\tMovwf PORTB,0", "\tMovf PORTB,W,0", "\tMovf R,W,1", "\tMovwf R,0", "\tCall Z,FAST",
+         "\tReturn 0", "\tMovlb 1"},
+    };
+    for (const Lines& before : cases) {
+        CodeList.lines = before;
+        EXPECT_TRUE(RemoveDeadCode());
+        const Lines together = CodeList.lines;
+        CodeList.lines = before;
+        for (bool (*pass)() : {ReplaceTailCalls, DropStoreAfterLoad, DropLoadAfterStore, MergeAndlwPairs,
+                               MergeMovlbPairs})
+            EXPECT_TRUE(pass());
+        EXPECT_EQ(together, CodeList.lines) << "first line: " << before.front();
+    }
+}
+
 // Fifty thousand lines dense with rule triggers: one sweep per pass, no rescans.
 TEST_F(DeadCode, LongListsTakeLinearTime) {
     auto build = [](size_t groups) {

@@ -23,6 +23,37 @@ TEST(TextList, ReadsEveryLineEndStyle) {
     }
 }
 
+// Random texts of the characters that matter (line ends, letters, blanks): SetText splits as a
+// character-by-character reading does, and NormalisedText is SetText followed by Text.
+TEST(TextList, SplitsAndNormalisesLikeACharacterWalk) {
+    auto walk = [](const std::string& text) {
+        std::vector<std::string> lines;
+        std::string cur;
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '\r' || text[i] == '\n') {
+                lines.push_back(cur);
+                cur.clear();
+                if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            } else {
+                cur.push_back(text[i]);
+            }
+        }
+        if (!cur.empty()) lines.push_back(cur);
+        return lines;
+    };
+    uint32_t seed = 12345;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7fff; };
+    const char alphabet[] = {'\r', '\n', 'a', ' ', '\t', 'Z', '\0'};
+    for (int round = 0; round < 3000; ++round) {
+        std::string text;
+        for (size_t n = next() % 24; n > 0; --n) text.push_back(alphabet[next() % sizeof alphabet]);
+        TextList t;
+        t.SetText(text);
+        ASSERT_EQ(t.lines, walk(text)) << "round " << round;
+        ASSERT_EQ(TextList::NormalisedText(text), t.Text()) << "round " << round;
+    }
+}
+
 TEST(TextList, SavesWithLineFeedsAndLoadsBack) {
     platform::TempFolder tmp;
     ASSERT_TRUE(tmp.ok());

@@ -1,0 +1,101 @@
+// Fuzz harness for the compiler's listing passes: the input is an assembler listing. It runs the
+// size reader, the source rebuild and the listing clean-up on the listing as read once (the way
+// the assembling stage does) and as each pass reads the file itself, and checks that both give the
+// same files. It also holds the word search and the line splitter to the plain walks they replace.
+// A crash, a sanitizer report, a hang or an abort (a mismatch) is a fault.
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "compiler/core/Global_functions.h"
+#include "compiler/core/Main.h"
+#include "compiler/core/Optimiser_global_functions.h"
+#include "platform/Files.h"
+#include "platform/TempFolder.h"
+#include "platform/TextList.h"
+#include "tests/fuzz/FuzzInput.h"
+
+namespace {
+
+uint32_t WalkFindWord(std::string_view word, std::string_view line) {
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && line[i] == ' ') ++i;
+        size_t start = i;
+        while (i < line.size() && line[i] != ' ') ++i;
+        if (i > start && line.substr(start, i - start) == word) return static_cast<uint32_t>(start + 1);
+    }
+    return 0;
+}
+
+std::vector<std::string> WalkSplit(std::string_view text) {
+    std::vector<std::string> lines;
+    std::string cur;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' || text[i] == '\n') {
+            lines.push_back(cur);
+            cur.clear();
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        } else {
+            cur.push_back(text[i]);
+        }
+    }
+    if (!cur.empty()) lines.push_back(cur);
+    return lines;
+}
+
+void Check(bool ok) {
+    if (!ok) std::abort();
+}
+
+std::string ReadOrEmpty(const std::filesystem::path& p) {
+    std::string s;
+    platform::ReadWholeFile(p, s);
+    return s;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return fuzzinput::Run(argc, argv, [&](std::string_view data) {
+        using namespace compiler;
+        static platform::TempFolder folder("tarvel-fuzz-clst-");
+        const std::filesystem::path asmFile = folder.path() / "a.s";
+        const std::filesystem::path lst = folder.path() / "a.lst";
+
+        platform::TextList listing;
+        listing.SetText(data);
+        Check(listing.lines == WalkSplit(data));
+        Check(platform::TextList::NormalisedText(data) == listing.Text());
+        static const char* kWords[] = {"LIST", ";[S@I@ASM]", "__EOF", "MPASM", ";[END@OF@BLOCK]", "A"};
+        for (const std::string& line : listing.lines) {
+            for (const char* w : kWords) Check(FindWordInLine(w, line) == WalkFindWord(w, line));
+            const std::string first = line.substr(0, line.find(' ', 1));
+            Check(FindWordInLine(first, line) == WalkFindWord(first, line));
+        }
+
+        TempAsmFile = asmFile.string();
+        for (int cof = 0; cof <= 1; ++cof) {
+            CofWanted = cof;
+            // Read once and handed on.
+            platform::ReplaceFile(lst, data);
+            DiagnosticState.ErrorCount = 0;
+            ReadListing(listing);
+            const int32_t sizeOnce = CodeSize;
+            TidyListing(listing);
+            CleanListing(listing);
+            const std::string asmOnce = ReadOrEmpty(asmFile), lstOnce = ReadOrEmpty(lst);
+            // Each pass reading the file itself.
+            platform::ReplaceFile(lst, data);
+            DiagnosticState.ErrorCount = 0;
+            ReadListing();
+            Check(CodeSize == sizeOnce);
+            TidyListing();
+            CleanListing();
+            Check(ReadOrEmpty(asmFile) == asmOnce && ReadOrEmpty(lst) == lstOnce);
+        }
+        MessageList.Clear();
+    });
+}
