@@ -12,6 +12,7 @@
 #include "compiler/library/Library_18.h"
 #include "compiler/library/Library_18_analogue.h"
 #include "compiler/library/Library_18_writer.h"
+#include "compiler/statements/Count_operand.h"
 #include "compiler/statements/Device_io.h"
 
 namespace compiler {
@@ -64,14 +65,8 @@ void CompileAdinFunction(int mode, uint8_t typeCode, const std::string& targetNa
     }
     // ADIN channel, variable
     if (!ExpectComma()) return;
-    ReadDottedWord();
-    const std::string word = S().WordBuffer;
-    if (word.empty()) {
-        ReportErrorCode(15);
-        return;
-    }
-    ClassifyOperand(1, word);
-    if (DiagnosticState.LineHasError) return;
+    std::string word;
+    if (!ReadClassifiedOperand(word) || DiagnosticState.LineHasError) return;
     uint8_t type = CurrentSymbol.Type;
     if (type == TypeCode::String && UpperAt(S().Pos) == '[') type = TypeCode::ByteArray;
     if (type == TypeCode::ByteArray) {
@@ -94,11 +89,7 @@ void CompileHpwm() {
     RequireRoutine(analogue::Divide);
     UseSystemVariables({"GEN", "PP0", "PP0H", "PP1", "PP1H", "PP2", "PP2H", "PP3", "PP3H", "PP4H"});
     // The channel is read now and loaded into W last, after the duty and frequency.
-    PeekWord();
-    if (!S().WordBuffer.empty() && FindMacro(0, S().WordBuffer)) {
-        ReportError(34, S().WordBuffer);
-        return;
-    }
+    if (!CheckOperandStart()) return;
     const int32_t start = S().Pos;
     const int32_t operands = CountOperands();
     S().Pos = start;
@@ -106,14 +97,8 @@ void CompileHpwm() {
         ReportErrorCode(12);
         return;
     }
-    ReadDottedWord();
-    const std::string word = S().WordBuffer;
-    if (word.empty()) {
-        ReportErrorCode(15);
-        return;
-    }
-    ClassifyOperand(1, word);
-    if (DiagnosticState.LineHasError) return;
+    std::string word;
+    if (!ReadClassifiedOperand(word) || DiagnosticState.LineHasError) return;
     const ValueRef channel{CurrentSymbol.Type, CurrentSymbol.Value, static_cast<uint8_t>(CurrentSymbol.Size & 0xFF)};
     switch (channel.Type) {
         case TypeCode::IntConstant:

@@ -9,6 +9,7 @@
 #include "compiler/expressions/Parser.h"
 #include "compiler/expressions/Variable_counter.h"
 #include "compiler/library/Library_18_pulses.h"
+#include "compiler/statements/Count_operand.h"
 #include "compiler/statements/Device_io.h"
 
 namespace compiler {
@@ -33,14 +34,8 @@ void StoreMeasurement(int mode, const ValueRef& given, const Measurement& m) {
     ValueRef target = given;
     if (mode == 0) {
         if (!ExpectComma()) return;
-        ReadDottedWord();
-        const std::string word = S().WordBuffer;
-        if (word.empty()) {
-            ReportErrorCode(15);
-            return;
-        }
-        ClassifyOperand(1, word);
-        if (DiagnosticState.LineHasError) return;
+        std::string word;
+        if (!ReadClassifiedOperand(word) || DiagnosticState.LineHasError) return;
         uint8_t type = CurrentSymbol.Type;
         if (type == TypeCode::String && UpperAt(S().Pos) == '[') type = TypeCode::ByteArray;
         if (type == TypeCode::ByteArray || type == TypeCode::WordArray) {
@@ -197,18 +192,8 @@ void CompileServo() {
     EmitSourceLineMarker();
     UseSystemVariables({"PP0", "PP0H"});
     RequireRoutine(pulses::Delayus);
-    PeekWord();
-    if (!S().WordBuffer.empty() && FindMacro(0, S().WordBuffer)) {
-        ReportError(34, S().WordBuffer);
-        return;
-    }
-    ReadDottedWord();
-    if (S().WordBuffer.empty()) {
-        ReportErrorCode(15);
-        return;
-    }
-    ClassifyOperand(1, S().WordBuffer);
-    if (DiagnosticState.LineHasError) return;
+    std::string pinText;
+    if (!CheckOperandStart() || !ReadClassifiedOperand(pinText) || DiagnosticState.LineHasError) return;
     if (CurrentSymbol.Type != TypeCode::Bit) {
         ReportError(1, "Must be a PORT.BIT declaration for the SERVO pin");
         return;
@@ -216,11 +201,7 @@ void CompileServo() {
     const std::string pinByte = CurrentSymbol.Value;
     const uint8_t pinBit = static_cast<uint8_t>(CurrentSymbol.Size & 0xFF);
     if (!ExpectComma()) return;
-    PeekWord();
-    if (!S().WordBuffer.empty() && FindMacro(0, S().WordBuffer)) {
-        ReportError(34, S().WordBuffer);
-        return;
-    }
+    if (!CheckOperandStart()) return;
     // The width goes into PP0H:W for "dlus@w" (or W alone for "dl@us"); a sign in front of a
     // constant or W as the width would leave no delay between the pulse's edges, so the width is
     // loaded as a WORD value like any command argument.
@@ -228,15 +209,10 @@ void CompileServo() {
     const int32_t operands = CountOperands();
     S().Pos = start;
     if (operands <= 1) {
-        ReadDottedWord();
-        const std::string word = S().WordBuffer;
+        std::string word;
+        const bool read = ReadClassifiedOperand(word);
         S().Pos = start;
-        if (word.empty()) {
-            ReportErrorCode(15);
-            return;
-        }
-        ClassifyOperand(1, word);
-        if (DiagnosticState.LineHasError) return;
+        if (!read || DiagnosticState.LineHasError) return;
         switch (CurrentSymbol.Type) {
             case TypeCode::String: ReportError(21, CurrentSymbol.Value); return;
             case TypeCode::QuotedString: ReportErrorCode(47); return;
@@ -264,25 +240,15 @@ void CompileButton() {
         !LoadCommandArgument(TypeCode::Byte, "PP5", 0) || !ExpectComma() ||
         !LoadCommandArgument(TypeCode::Byte, "PP5H", 0) || !ExpectComma())
         return;
-    PeekWord();
-    if (!S().WordBuffer.empty() && FindMacro(0, S().WordBuffer)) {
-        ReportError(34, S().WordBuffer);
-        return;
-    }
+    if (!CheckOperandStart()) return;
     int32_t start = S().Pos;
     if (CountOperands() > 1) {
         ReportError(1, "User variable in BUTTON cannot be an expression");
         return;
     }
     S().Pos = start;
-    ReadDottedWord();
-    const std::string workspaceText = S().WordBuffer;
-    if (workspaceText.empty()) {
-        ReportErrorCode(15);
-        return;
-    }
-    ClassifyOperand(1, workspaceText);
-    if (DiagnosticState.LineHasError) return;
+    std::string workspaceText;
+    if (!ReadClassifiedOperand(workspaceText) || DiagnosticState.LineHasError) return;
     // The workspace is a byte the routine keeps between calls: it must be a variable.
     if (CurrentSymbol.Type != TypeCode::Byte && CurrentSymbol.Type != TypeCode::Word &&
         CurrentSymbol.Type != TypeCode::Dword) {
