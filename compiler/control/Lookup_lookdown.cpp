@@ -349,14 +349,30 @@ struct Parsed {
     int relation = 0;
 };
 
-bool ReadHead(int mode, const TableStatement& st, Parsed& p) {
+// The function form's result: the target its caller names (a byte or word holder by name for an
+// array element the caller stores afterwards).
+bool FunctionResult(const TableStatement& st, uint8_t type, const std::string& name, uint8_t bit, TableResult& r) {
+    switch (type) {
+        case TypeCode::Byte:
+        case TypeCode::Word:
+        case TypeCode::Dword:
+        case TypeCode::Bit: r = {type, name, bit, 0}; return true;
+        case TypeCode::ByteArray: r = {TypeCode::Byte, name, 0, 0}; return true;
+        case TypeCode::WordArray: r = {TypeCode::Word, name, 0, 0}; return true;
+        case TypeCode::Float: ReportError(61, st.floatWord); return false;
+        default: ReportError(21, name.empty() ? std::string(st.floatWord) : name); return false;
+    }
+}
+
+// The result after the list: the variable after a comma (statement), or the caller's target.
+bool ReadTableResult(int mode, const TableStatement& st, uint8_t type, const std::string& name, uint8_t bit,
+                     TableResult& r) {
+    return mode != 0 ? FunctionResult(st, type, name, bit, r) : ReadResult(st, r);
+}
+
+bool ReadHead(int, const TableStatement& st, Parsed& p) {
     EmitSourceLineMarker();
     WValueUnknown = 1;
-    if (mode != 0) {
-        // The function form needs the function dispatcher of the expression compiler.
-        ReportFeatureNotSupported(std::string(st.floatWord) + " as a function");
-        return false;
-    }
     p.operand = ReadTableOperand(OperandStop::Comma, st.floatWord);
     return p.operand.kind != 0;
 }
@@ -513,13 +529,13 @@ void GenerateLookdownL(const TableOperand& value, int count, bool readsVariables
 // Statements
 // ---------------------------------------------------------------------------------------------
 
-void CompileLookup(int mode, uint8_t, const std::string&, uint8_t) {
+void CompileLookup(int mode, uint8_t type, const std::string& name, uint8_t bit) {
     const int32_t temps = TempVariableCounter;
     const std::string exit = NextTableLabel("Le@lb");
     Parsed p;
     std::vector<uint32_t> values;
     if (ReadHead(mode, kLookup, p) && ExpectComma() && ExpectOpenSquare() && ReadByteList(kLookup, values) &&
-        ReadResult(kLookup, p.result)) {
+        ReadTableResult(mode, kLookup, type, name, bit, p.result)) {
         GenerateLookup(p.operand, static_cast<int>(values.size()), exit, p.result);
         EmitByteTable(values);
         EmitLabel(exit);
@@ -527,7 +543,7 @@ void CompileLookup(int mode, uint8_t, const std::string&, uint8_t) {
     TempVariableCounter = temps;
 }
 
-void CompileLookdown(int mode, uint8_t, const std::string&, uint8_t) {
+void CompileLookdown(int mode, uint8_t type, const std::string& name, uint8_t bit) {
     const int32_t temps = TempVariableCounter;
     const std::string exit = NextTableLabel("Ld@lb");
     Parsed p;
@@ -536,7 +552,7 @@ void CompileLookdown(int mode, uint8_t, const std::string&, uint8_t) {
         if (p.operand.kind == 'T') {
             ReportError(21, p.operand.name);
         } else if (ExpectComma() && ExpectOpenSquare() && ReadByteList(kLookdown, values) &&
-                   ReadResult(kLookdown, p.result)) {
+                   ReadTableResult(mode, kLookdown, type, name, bit, p.result)) {
             GenerateLookdown(p.operand, static_cast<int>(values.size()), exit, p.result);
             EmitByteTable(values);
             EmitLabel(exit);
@@ -545,13 +561,13 @@ void CompileLookdown(int mode, uint8_t, const std::string&, uint8_t) {
     TempVariableCounter = temps;
 }
 
-void CompileLookupl(int mode, uint8_t, const std::string&, uint8_t) {
+void CompileLookupl(int mode, uint8_t type, const std::string& name, uint8_t bit) {
     const int32_t temps = TempVariableCounter;
     const std::string exit = NextTableLabel("Le@lb");
     Parsed p;
     std::vector<LongTableEntry> entries;
     if (ReadHead(mode, kLookupl, p) && ExpectComma() && ExpectOpenSquare() && ReadLongList(kLookupl, entries) &&
-        ReadResult(kLookupl, p.result)) {
+        ReadTableResult(mode, kLookupl, type, name, bit, p.result)) {
         GenerateLookupL(p.operand, static_cast<int>(entries.size()), AnyVariable(entries), exit, p.result);
         EmitLongTable(entries);
         EmitLabel(exit);
@@ -559,13 +575,13 @@ void CompileLookupl(int mode, uint8_t, const std::string&, uint8_t) {
     TempVariableCounter = temps;
 }
 
-void CompileLookdownl(int mode, uint8_t, const std::string&, uint8_t) {
+void CompileLookdownl(int mode, uint8_t type, const std::string& name, uint8_t bit) {
     const int32_t temps = TempVariableCounter;
     const std::string exit = NextTableLabel("Le@lb");
     Parsed p;
     std::vector<LongTableEntry> entries;
     if (ReadHead(mode, kLookdownl, p) && ExpectComma() && ReadRelation(p.relation) && ExpectOpenSquare() &&
-        ReadLongList(kLookdownl, entries) && ReadResult(kLookdownl, p.result)) {
+        ReadLongList(kLookdownl, entries) && ReadTableResult(mode, kLookdownl, type, name, bit, p.result)) {
         if (p.operand.kind == 'C' && ParseNumber(p.operand.name) > 65535) {
             ReportError(1, "Value out of range for LookdownL");
         } else {
