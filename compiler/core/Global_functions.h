@@ -15,6 +15,7 @@
 // - Any numbered error moves LineScanState.Pos to LineScanState.Length (the end of the line).
 // - The progress-window argument of the original operations is gone: nothing here needs it.
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -532,6 +533,8 @@ bool IsSystemVariable(const std::string& name);
 void NoteUsedSystemVariable(const std::string& name);
 void UseSystemVariableOfType(const std::string& name, uint8_t typeCode);
 void UseSystemVariable(const std::string& name);
+// Several at once, as the statements that reserve their work registers list them.
+void UseSystemVariables(std::initializer_list<const char*> names);
 
 extern int32_t TempVariableCounter;      // "KVP#VAR" numbers in use
 extern int32_t LoopTempVariableCounter;  // "KVL#VAR" numbers in use

@@ -679,6 +679,10 @@ void UseSystemVariableOfType(const std::string& name, uint8_t typeCode) {
 
 void UseSystemVariable(const std::string& name) { UseSystemVariableOfType(name, 0); }
 
+void UseSystemVariables(std::initializer_list<const char*> names) {
+    for (const char* n : names) UseSystemVariable(n);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Expression temporaries
 // ---------------------------------------------------------------------------------------------

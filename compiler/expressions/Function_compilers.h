@@ -34,6 +34,9 @@ struct FunctionRoute {
     int value = 0;
     bool unsupported = false;
 };
+inline FunctionRoute LeadingRoute(LeadingFunctionCompiler f, int value) { return {f, nullptr, nullptr, value, false}; }
+inline FunctionRoute TargetRoute(TargetFunctionCompiler f) { return {nullptr, f, nullptr, 0, false}; }
+inline FunctionRoute NameRoute(NameFunctionCompiler f) { return {nullptr, nullptr, f, 0, false}; }
 void CompileRoutedFunction(const FunctionRoute& route, const std::string& word, uint8_t typeCode,
                            const std::string& targetName, uint8_t bitNumber);
 

@@ -21,10 +21,6 @@ namespace {
 
 LineScanStateRecord& S() { return LineScanState; }
 
-void UseSystemVariables(std::initializer_list<const char*> names) {
-    for (const char* n : names) UseSystemVariable(n);
-}
-
 // The lowest frequency the PWM reaches: a period of 256 counts at the 1:16 prescaler.
 uint32_t LowestPwmFrequency() {
     const auto rate = static_cast<uint32_t>(std::trunc(Xtal * 1000000.0 / 4.0));

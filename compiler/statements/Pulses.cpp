@@ -18,10 +18,6 @@ namespace {
 
 LineScanStateRecord& S() { return LineScanState; }
 
-void UseSystemVariables(std::initializer_list<const char*> names) {
-    for (const char* n : names) UseSystemVariable(n);
-}
-
 // The measuring statements' result: where it is and how it is stored.
 struct Measurement {
     ValueRef value;         // the result for a plain target (W or a word accumulator)
