@@ -6,24 +6,6 @@ namespace compiler {
 
 // Integer maths.
 
-// Float maths.
-TARVEL_PENDING_LEADING_FUNCTION(CompileSinFunction)
-TARVEL_PENDING_LEADING_FUNCTION(CompileCosFunction)
-TARVEL_PENDING_LEADING_FUNCTION(CompileSqrFunction)
-TARVEL_PENDING_LEADING_FUNCTION(CompileTanFunction)
-TARVEL_PENDING_LEADING_FUNCTION(CompileAtanFunction)
-TARVEL_PENDING_LEADING_FUNCTION(CompileAsinFunction)
-TARVEL_PENDING_LEADING_FUNCTION(CompileAcosFunction)
-TARVEL_PENDING_LEADING_FUNCTION(CompileLogFunction)
-TARVEL_PENDING_LEADING_FUNCTION(CompileLog10Function)
-TARVEL_PENDING_LEADING_FUNCTION(CompileExpFunction)
-TARVEL_PENDING_LEADING_FUNCTION(CompilePowFunction)
-
-// 8.8 fixed point.
-void CompileToFix8Function(const std::string&) { ReportFeatureNotSupported(FunctionWordInProgress); }
-TARVEL_PENDING_TARGET_FUNCTION(CompileFromFix8Function)
-TARVEL_PENDING_TARGET_FUNCTION(CompileFix8MulFunction)
-TARVEL_PENDING_TARGET_FUNCTION(CompileFix8DivFunction)
 
 // Strings and text.
 TARVEL_PENDING_TARGET_FUNCTION(CompileValFunction)

@@ -11,6 +11,10 @@ namespace compiler {
 
 void WriteFloatCompareBlock(LibraryWriter& w);
 void WriteFloatArithmeticBlock(LibraryWriter& w);
+// SQR, EXP, LOG, LOG10, SIN, COS, TAN, ATAN, ASIN, ACOS and POW (Library_18_float_funcs.cpp).
+void WriteFloatFunctionsBlock(LibraryWriter& w);
+// "fix8@mult" and "fix8@div", the 8.8 fixed-point multiply and divide (Library_18_fixed.cpp).
+void WriteFixedPointBlock(LibraryWriter& w);
 void WriteFloatConversionBlock(LibraryWriter& w);
 
 // What the float blocks share.

@@ -168,6 +168,9 @@ inline const std::vector<std::pair<std::string, uint32_t>>& SystemRegisters() {
         for (const char* n : {"PP3", "PP3H", "PP4", "PP4H", "GPR", "_AEXP", "_BEXP", "_SIGN", "_FP_TEMP",
                               "_FP_FLAGS", "_FP_TEMPB0"})
             out.push_back({n, at++});
+        // The further work registers of the float functions.
+        for (const char* base : {"PP7", "PP_CARG"})
+            for (const char* part : {"", "H", "HH", "HHH"}) out.push_back({std::string(base) + part, at++});
         return out;
     }();
     return regs;

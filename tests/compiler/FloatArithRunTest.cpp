@@ -16,6 +16,7 @@
 #include "compiler/statements/Declare.h"
 #include "tests/compiler/CompilerFixture.h"
 #include "tests/compiler/FloatHarness.h"
+#include "tests/compiler/FloatModel.h"
 
 namespace compilertest {
 namespace {
@@ -24,58 +25,13 @@ using flt::Pattern;
 using flt::Read;
 using flt::Rounding;
 using flt::ValueOf;
+using flt::AddReference;
+using flt::Make;
+using flt::Sum;
+using flt::Ulp;
 
 constexpr uint8_t kOverflow = 0x02, kRoundingOn = 0x40;
 
-struct Sum {
-    uint32_t pattern;
-    bool overflow;
-};
-
-uint32_t Make(bool negative, int exponent, uint32_t mantissa24) {
-    return static_cast<uint32_t>(exponent) << 24 | (negative ? 0x800000u : 0u) | (mantissa24 & 0x7FFFFF);
-}
-
-// A + B (or A - B), as the routine computes it.
-Sum AddReference(uint32_t a, uint32_t b, bool subtract, bool round) {
-    if (subtract) b ^= 0x800000;
-    if ((a >> 24) < (b >> 24)) std::swap(a, b);
-    const int d = static_cast<int>(a >> 24) - static_cast<int>(b >> 24);
-    if (d >= 26 || (b >> 24) == 0) return {a, false};
-    bool negative = (a & 0x800000) != 0;
-    int e = static_cast<int>(a >> 24);
-    // Mantissa and guard byte as one 32-bit quantity; B's bits below the guard are lost.
-    const int64_t ma = static_cast<int64_t>((a & 0x7FFFFF) | 0x800000) << 8;
-    const int64_t mb = (static_cast<int64_t>((b & 0x7FFFFF) | 0x800000) << 8) >> d;
-    int64_t r;
-    if (((a ^ b) & 0x800000) != 0) {
-        r = ma - mb;
-        if (r < 0) {
-            r = -r;
-            negative = !negative;
-        }
-        if (r == 0) return {0, false};
-        while ((r & 0x80000000) == 0) {
-            r <<= 1;
-            if (--e == 0) return {0, false};
-        }
-    } else {
-        r = ma + mb;
-        if (r >> 32) {
-            r >>= 1;
-            if (++e == 256) return {Make(negative, 255, 0), true};
-        }
-    }
-    uint32_t m = static_cast<uint32_t>(r >> 8);
-    if (round && (r & 0x80) != 0 && ++m == (1u << 24)) {
-        m = 1u << 23;
-        if (++e == 256) return {Make(negative, 255, 0), true};
-    }
-    return {Make(negative, e, m), false};
-}
-
-// One unit in the last place of a nonzero pattern.
-long double Ulp(uint32_t p) { return std::ldexp(1.0L, static_cast<int>(p >> 24) - 127 - 23); }
 
 
 struct Check {

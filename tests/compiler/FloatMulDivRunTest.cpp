@@ -14,6 +14,7 @@
 #include "compiler/library/Library_18_float.h"
 #include "tests/compiler/CompilerFixture.h"
 #include "tests/compiler/FloatHarness.h"
+#include "tests/compiler/FloatModel.h"
 
 namespace compilertest {
 namespace {
@@ -22,57 +23,14 @@ using flt::Pattern;
 using flt::Read;
 using flt::Rounding;
 using flt::ValueOf;
+using flt::DivReference;
+using flt::Make;
+using flt::MulReference;
+using flt::Result;
+using flt::Ulp;
 
 constexpr uint8_t kOverflow = 0x02, kUnderflow = 0x04, kDivideByZero = 0x08, kRoundingOn = 0x40;
 
-struct Result {
-    uint32_t pattern;
-    uint8_t flags;
-};
-
-uint32_t Make(bool negative, int exponent, uint32_t mantissa24) {
-    return static_cast<uint32_t>(exponent) << 24 | (negative ? 0x800000u : 0u) | (mantissa24 & 0x7FFFFF);
-}
-
-// The mantissa m (top bit set) at the 16-bit exponent e, rounded by `roundBit`, judged at the end.
-Result Finish(uint32_t sign, int64_t e, uint64_t m, bool roundBit, bool round) {
-    if (round && roundBit && ++m == (1u << 24)) {
-        m = 1u << 23;
-        ++e;
-    }
-    if (e <= 0) return {sign, kUnderflow};
-    if (e >= 256) return {0xFF000000u | sign, kOverflow};
-    return {static_cast<uint32_t>(e) << 24 | sign | static_cast<uint32_t>(m & 0x7FFFFF), 0};
-}
-
-Result MulReference(uint32_t a, uint32_t b, bool round) {
-    const uint32_t sign = (a ^ b) & 0x800000;
-    if ((a >> 24) == 0 || (b >> 24) == 0) return {sign, 0};
-    int64_t e = static_cast<int64_t>(a >> 24) + static_cast<int64_t>(b >> 24) - 126;
-    uint64_t p = static_cast<uint64_t>((a & 0x7FFFFF) | 0x800000) * ((b & 0x7FFFFF) | 0x800000);
-    if ((p >> 47) == 0) {
-        p <<= 1;
-        --e;
-    }
-    return Finish(sign, e, p >> 24, (p >> 23) & 1, round);
-}
-
-Result DivReference(uint32_t a, uint32_t b, bool round) {
-    const uint32_t sign = (a ^ b) & 0x800000;
-    if ((b >> 24) == 0) return {0xFF000000u | sign, kDivideByZero};
-    if ((a >> 24) == 0) return {sign, 0};
-    int64_t e = static_cast<int64_t>(a >> 24) - static_cast<int64_t>(b >> 24) + 127;
-    uint64_t ma = (a & 0x7FFFFF) | 0x800000;
-    const uint64_t mb = (b & 0x7FFFFF) | 0x800000;
-    if (ma < mb) {
-        ma <<= 1;
-        --e;
-    }
-    const uint64_t q = (ma << 23) / mb, rem = (ma << 23) % mb;
-    return Finish(sign, e, q, 2 * rem >= mb, round);
-}
-
-long double Ulp(uint32_t p) { return std::ldexp(1.0L, static_cast<int>(p >> 24) - 127 - 23); }
 
 struct Check {
     uint32_t a = 0, b = 0;

@@ -16,6 +16,7 @@
 #include "tests/compiler/CompareHarness.h"
 #include "tests/compiler/CompilerFixture.h"
 #include "tests/compiler/FloatHarness.h"
+#include "tests/compiler/FloatModel.h"
 
 namespace compilertest {
 namespace {
@@ -27,6 +28,9 @@ using flt::Pattern;
 using flt::Read;
 using flt::Rounding;
 using flt::ValueOf;
+using flt::FloatToIntReference;
+using flt::IntResult;
+using flt::IntToFloatReference;
 using gpsim::Hex;
 
 enum class Kind { Compare, FloatToInt, Int08, Int16, Int32 };
@@ -70,39 +74,6 @@ int CompareReference(const std::string& routine, uint32_t a, uint32_t b) {
     return x < y;
 }
 
-struct IntResult {
-    uint32_t value;
-    bool overflow;
-};
-
-// Truncated toward zero, or rounded half away from zero; a magnitude below 1 gives 0 even with
-// rounding on; a magnitude a signed dword cannot hold gives -1 and the overflow report.
-IntResult FloatToIntReference(uint32_t pattern, bool round) {
-    const long double v = ValueOf(pattern);
-    const long double m = std::fabs(v);
-    long double whole = std::floor(m);
-    if (round && m >= 1 && m - whole >= 0.5L) whole += 1;
-    const long double limit = v < 0 ? 2147483648.0L : 2147483647.0L;
-    if (whole > limit) return {0xFFFFFFFFu, true};
-    const int64_t r = static_cast<int64_t>(whole);
-    return {static_cast<uint32_t>(v < 0 ? -r : r), false};
-}
-
-// Below 2^24 exact. From 2^24 on the low byte is dropped whole: the magnitude's upper three bytes,
-// raised by one with rounding on when the dropped byte's top bit is set, times 256. The float's
-// bytes as A holds them (exponent at the lowest address), read little-endian.
-uint32_t IntToFloatReference(int64_t v, bool round) {
-    if (v == 0) return 0;
-    const bool negative = v < 0;
-    uint64_t u = static_cast<uint64_t>(negative ? -v : v);
-    if (u >= (1u << 24)) u = ((u >> 8) + (round && (u & 0x80) != 0 ? 1 : 0)) << 8;
-    // u has at most 24 significant bits now, or is a power of two: exact in 24 bits.
-    int bits = 64 - std::countl_zero(u);
-    const uint64_t mantissa = bits <= 24 ? u << (24 - bits) : u >> (bits - 24);
-    const uint32_t exponent = static_cast<uint32_t>(127 + bits - 1);
-    const uint32_t byte1 = (negative ? 0x80u : 0u) | ((mantissa >> 16) & 0x7F);
-    return exponent | byte1 << 8 | ((mantissa >> 8) & 0xFF) << 16 | (mantissa & 0xFF) << 24;
-}
 
 uint32_t Expected(const Check& c) {
     const uint8_t flagsBefore = c.rounding == Rounding::On ? 0x40 : 0x00;

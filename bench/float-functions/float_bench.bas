@@ -1,0 +1,37 @@
+' Cycle figures of the float routines on fixed arguments: each line between two labels loads its
+' argument(s) from FLOAT variables into the accumulators, calls the routine and stores the result
+' (the load and store are 16 to 24 cycles of each figure). Run with ./run; the figures in
+' README.md are what gpsim counted.
+DIM X AS FLOAT
+DIM Y AS FLOAT
+DIM R AS FLOAT
+X = 1.2345
+Y = 0.5678
+BM0: R = X * Y
+BM1: R = X / Y
+BS0: R = SQR X
+BS1: R = EXP X
+BL0: R = LOG X
+BL1: R = LOG10 X
+BC0: R = SIN X
+BC1: R = COS X
+BT0: R = TAN X
+BT1: R = ATAN X
+BA0: R = ASIN Y
+BA1: R = ACOS Y
+BP0: R = POW(X, Y)
+BP1: R = X
+END
+' EXPECT CYCLES FROM BM0 TO BM1 = 0
+' EXPECT CYCLES FROM BM1 TO BS0 = 0
+' EXPECT CYCLES FROM BS0 TO BS1 = 0
+' EXPECT CYCLES FROM BS1 TO BL0 = 0
+' EXPECT CYCLES FROM BL0 TO BL1 = 0
+' EXPECT CYCLES FROM BL1 TO BC0 = 0
+' EXPECT CYCLES FROM BC0 TO BC1 = 0
+' EXPECT CYCLES FROM BC1 TO BT0 = 0
+' EXPECT CYCLES FROM BT0 TO BT1 = 0
+' EXPECT CYCLES FROM BT1 TO BA0 = 0
+' EXPECT CYCLES FROM BA0 TO BA1 = 0
+' EXPECT CYCLES FROM BA1 TO BP0 = 0
+' EXPECT CYCLES FROM BP0 TO BP1 = 0

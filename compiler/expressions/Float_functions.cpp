@@ -1,0 +1,288 @@
+// The float functions SIN, COS, TAN, ATAN, ASIN, ACOS, LOG, LOG10, EXP, SQR and POW. The argument
+// is brought into the float accumulator PP_AARG as a float, the function's routine is called, and
+// the accumulator is stored into the target with the conversion its type needs. A constant
+// argument is worked out while compiling, in double precision, and stored without any call.
+// SIN, COS and SQR compile as the byte-sized integer functions while STAMP_COMPATIBLE_SIN, _COS
+// or _SQR is on.
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "compiler/bitwise/Float_addition.h"
+#include "compiler/bitwise/Float_divide.h"
+#include "compiler/bitwise/Float_multiply.h"
+#include "compiler/bitwise/Float_subtraction.h"
+#include "compiler/core/Global_functions.h"
+#include "compiler/emitter/Float_registers.h"
+#include "compiler/emitter/Mnemonics.h"
+#include "compiler/emitter/Moves.h"
+#include "compiler/expressions/Function_compilers.h"
+#include "compiler/expressions/Integer_functions.h"
+#include "compiler/expressions/Parser.h"
+#include "compiler/expressions/Unary_generators.h"
+#include "compiler/expressions/Variable_counter.h"
+#include "compiler/statements/Count_operand.h"
+#include "compiler/statements/Declare.h"
+
+namespace compiler {
+
+namespace {
+
+enum class FloatFunction { Sin, Cos, Tan, Log, Sqr, Log10, Atan, Asin, Acos, Exp };
+
+struct FloatFunctionEntry {
+    const char* routine;
+    int slot;
+    bool arithmetic;                        // the four float routines' registers
+    std::initializer_list<const char*> work;  // further work registers
+    double (*fold)(double);
+};
+
+const FloatFunctionEntry& EntryOf(FloatFunction f) {
+    static const FloatFunctionEntry entries[] = {
+        {"FPSIN@32", 1191, true, {}, [](double x) { return std::sin(x); }},
+        {"FPCOS@32", 1192, true, {}, [](double x) { return std::cos(x); }},
+        {"FPTAN@32", 1193, true, {"PP7", "PP7H", "PP7HH", "PP7HHH", "PP_CARG", "PP_CARGH", "PP_CARGHH", "PP_CARGHHH"},
+         [](double x) { return std::tan(x); }},
+        {"FPLOG@32", 1195, true, {"PP3", "PP3H", "PP7", "PP7H", "PP7HH", "PP7HHH", "PPZHHH"},
+         [](double x) { return std::log(x); }},
+        {"FPSQR@32", 1190, true, {}, [](double x) { return std::sqrt(x); }},
+        {"FPLOG10@32", 1196, true, {"PP3", "PP3H", "PP4", "PP7", "PP7H", "PP7HH", "PP7HHH", "PPZHHH"},
+         [](double x) { return std::log10(x); }},
+        {"FPATAN@32", 1194, true, {"PPZHHH"}, [](double x) { return std::atan(x); }},
+        {"FPASIN@32", 1198, true, {"PPZHHH", "PP_CARG", "PP_CARGH", "PP_CARGHH", "PP_CARGHHH"},
+         [](double x) { return std::asin(x); }},
+        {"FPACOS@32", 1199, true, {"PPZHHH", "PP_CARG", "PP_CARGH", "PP_CARGHH", "PP_CARGHHH"},
+         [](double x) { return std::acos(x); }},
+        {"FPEXP@32", 1197, true, {"PP7", "PP7H", "PP7HH", "PP7HHH", "PPZH", "PPZHH", "PPZHHH"},
+         [](double x) { return std::exp(x); }},
+    };
+    return entries[static_cast<int>(f)];
+}
+
+// The registers every float function uses: the accumulators, PP0..PP2 and the arithmetic.
+void ReserveFunctionRegisters(std::initializer_list<const char*> work) {
+    UseFloatFunctionVariables();
+    Float_addition_Require();
+    Float_subtraction_Require();
+    Float_multiply_Require();
+    Float_divide_Require();
+    for (const char* n : work) UseSystemVariable(n);
+}
+
+// A folded result into the target: an integer target takes it truncated toward zero, a FLOAT
+// the nearest float.
+void StoreFoldedResult(double r, uint8_t type, const std::string& name, uint8_t bit) {
+    if (!std::isfinite(r)) {
+        ReportError(1, "The constant argument of '" + FunctionWordInProgress + "' is outside the function's range");
+        return;
+    }
+    if (type == TypeCode::Float) {
+        char text[40];
+        std::snprintf(text, sizeof text, "%.9g", r);
+        StoreConstantToFloat(text, name);
+        return;
+    }
+    const double whole = std::trunc(r);
+    const int64_t v = whole >= 9.2e18 ? INT64_MAX : whole <= -9.2e18 ? INT64_MIN : static_cast<int64_t>(whole);
+    StoreConstantResult(static_cast<uint64_t>(v), type, name, bit);
+}
+
+// The accumulator into the target by its type; W takes the integer result's low byte.
+void StoreAccumulator(uint8_t type, const std::string& name, uint8_t bit) {
+    switch (type) {
+        case TypeCode::Float: StoreAargToFloat(name); return;
+        case TypeCode::Byte: case TypeCode::ByteArray: MoveFloatToByte("PP_AARG", name); return;
+        case TypeCode::Word: case TypeCode::WordArray: MoveFloatToWord("PP_AARG", name); return;
+        case TypeCode::Dword: MoveFloatToDword("PP_AARG", name); return;
+        case TypeCode::Bit: MoveFloatToBit("PP_AARG", name, bit); return;
+        case TypeCode::Wreg: MoveFloatToWreg("PP_AARG"); return;
+        default: ReportError(21, name); return;
+    }
+}
+
+// The value of a constant argument with its prefix.
+double ConstantValue(const FunctionArgument& a) {
+    if (a.Type == TypeCode::FloatConstant) {
+        const double v = std::strtod(a.Name.c_str(), nullptr);
+        return a.Prefix == '-' ? -v : v;
+    }
+    const uint32_t v = static_cast<uint32_t>(a.Value);
+    if (a.Prefix == '-') return -static_cast<double>(v);
+    if (a.Prefix == '~') return static_cast<double>(static_cast<int32_t>(~v));
+    return static_cast<double>(v);
+}
+
+bool IsConstant(const FunctionArgument& a) {
+    return !a.Expression && (a.Type == TypeCode::IntConstant || a.Type == TypeCode::FloatConstant);
+}
+
+// Back to a prefix that the argument reader took: before an expression it belongs to the
+// expression ("-A + B" is not "-(A + B)").
+void GiveBackPrefix(FunctionArgument& a) {
+    if (a.Prefix == ' ') return;
+    int32_t p = LineScanState.Pos;
+    while (p > 0 && LineScanState.UpperLine[static_cast<size_t>(p - 1)] != a.Prefix) --p;
+    if (p > 0) LineScanState.Pos = p - 1;
+    a.Prefix = ' ';
+}
+
+// The magnitude's sign flipped in the accumulator (a negated argument).
+void NegateAccumulator() { EmitBtg("PP_AARGH", 7); }
+
+// A single non-constant argument into the float accumulator, with its prefix; false after an
+// error.
+bool LoadArgumentToAccumulator(FunctionArgument& a) {
+    UseFloatConversionVariables();
+    UseAargVariables();
+    if (a.Expression) {
+        GiveBackPrefix(a);
+        if (a.HasFloat || !a.HasDword) {
+            CompileExpressionInto(TypeCode::Float, "PP_AARG", 0);
+        } else {
+            CompileExpressionInto(TypeCode::Dword, "PP0", 0);
+            ConvertDwordToAarg("PP0");
+        }
+        return true;
+    }
+    if (a.Type == TypeCode::Float) {
+        if (a.Prefix == '~') {
+            ReportErrorCode(74);
+            return false;
+        }
+        if (a.Prefix == '-')
+            Negate_FF(a.Name, "PP_AARG");
+        else
+            LoadFloatToAarg(a.Name);
+        return true;
+    }
+    if (a.Prefix == '~' || a.Type == TypeCode::ByteArray || a.Type == TypeCode::WordArray || a.Type == TypeCode::Wreg) {
+        // Through PP0 as a dword: a complement within the argument's own width.
+        if (!LoadArgumentToDword(a, "PP0")) return false;
+        if (a.Prefix == '~') {
+            const int bytes = a.Type == TypeCode::Dword ? 4 : a.Type == TypeCode::Word || a.Type == TypeCode::WordArray ? 2 : 1;
+            for (int k = 0; k < bytes; ++k) EmitComf("PP0" + std::string(static_cast<size_t>(k), 'H'), true);
+        }
+        ConvertDwordToAarg("PP0");
+    } else {
+        switch (a.Type) {
+            case TypeCode::Byte: ConvertByteToAarg(a.Name); break;
+            case TypeCode::Word: ConvertWordToAarg(a.Name); break;
+            case TypeCode::Dword: ConvertDwordToAarg(a.Name); break;
+            case TypeCode::Bit: ConvertBitToAarg(a.Name, a.Bit); break;
+            default: ReportError(21, a.Text); return false;
+        }
+    }
+    if (a.Prefix == '-') NegateAccumulator();
+    return true;
+}
+
+void CompileFloatFunction(FloatFunction f, uint8_t type, const std::string& name, uint8_t bit) {
+    const uint8_t savedType = CurrentSymbol.Type;
+    const FloatFunctionEntry& e = EntryOf(f);
+    FunctionArgument a;
+    ReadFunctionArgument(a, true, [&](FunctionArgument& arg) {
+        if (IsConstant(arg)) {
+            StoreFoldedResult(e.fold(ConstantValue(arg)), type, name, bit);
+            return;
+        }
+        if (arg.Type == TypeCode::Label) {
+            ReportError(21, arg.Text);
+            return;
+        }
+        ReserveFunctionRegisters(e.work);
+        if (!LoadArgumentToAccumulator(arg)) return;
+        RequiredRoutineFlags[static_cast<size_t>(e.slot)] = 1;
+        EmitLibraryCall(e.routine);
+        StoreAccumulator(type, name, bit);
+    });
+    CurrentSymbol.Type = savedType;
+}
+
+void CompileFloatFunctionWord(FloatFunction f, uint8_t type, const std::string& name, uint8_t bit) {
+    EmitSourceLineMarker();
+    CompileFloatFunction(f, type, name, bit);
+}
+
+}  // namespace
+
+void CompileSinFunction(int, uint8_t type, const std::string& name, uint8_t bit) {
+    if (StampCompatibleSin) return CompileIsinFunction(0, type, name, bit);
+    CompileFloatFunctionWord(FloatFunction::Sin, type, name, bit);
+}
+void CompileCosFunction(int, uint8_t type, const std::string& name, uint8_t bit) {
+    if (StampCompatibleCos) return CompileIcosFunction(0, type, name, bit);
+    CompileFloatFunctionWord(FloatFunction::Cos, type, name, bit);
+}
+void CompileSqrFunction(int, uint8_t type, const std::string& name, uint8_t bit) {
+    if (StampCompatibleSqr) return CompileIsqrFunction(0, type, name, bit);
+    CompileFloatFunctionWord(FloatFunction::Sqr, type, name, bit);
+}
+void CompileTanFunction(int, uint8_t type, const std::string& name, uint8_t bit) {
+    CompileFloatFunctionWord(FloatFunction::Tan, type, name, bit);
+}
+void CompileAtanFunction(int, uint8_t type, const std::string& name, uint8_t bit) {
+    CompileFloatFunctionWord(FloatFunction::Atan, type, name, bit);
+}
+void CompileAsinFunction(int, uint8_t type, const std::string& name, uint8_t bit) {
+    CompileFloatFunctionWord(FloatFunction::Asin, type, name, bit);
+}
+void CompileAcosFunction(int, uint8_t type, const std::string& name, uint8_t bit) {
+    CompileFloatFunctionWord(FloatFunction::Acos, type, name, bit);
+}
+void CompileLogFunction(int, uint8_t type, const std::string& name, uint8_t bit) {
+    CompileFloatFunctionWord(FloatFunction::Log, type, name, bit);
+}
+void CompileLog10Function(int, uint8_t type, const std::string& name, uint8_t bit) {
+    CompileFloatFunctionWord(FloatFunction::Log10, type, name, bit);
+}
+void CompileExpFunction(int, uint8_t type, const std::string& name, uint8_t bit) {
+    CompileFloatFunctionWord(FloatFunction::Exp, type, name, bit);
+}
+
+// POW base, exponent: the base addressed through FSR1 (a FLOAT variable itself, anything else in a
+// temporary as a float), the exponent in PP2 as a float. Two constants fold.
+void CompilePowFunction(int, uint8_t type, const std::string& name, uint8_t bit) {
+    EmitSourceLineMarker();
+    const uint8_t savedType = CurrentSymbol.Type;
+    ReserveFunctionRegisters({"GEN", "PP3", "PP3H", "PP4", "PP7", "PP7H", "PP7HH", "PP7HHH", "PPZH", "PPZHH", "PPZHHH"});
+    const bool bracket = SkipOpenBracket();
+    PeekWord();
+    if (!LineScanState.WordBuffer.empty() && FindMacro(0, LineScanState.WordBuffer)) {
+        ReportError(34, LineScanState.WordBuffer);
+        return;
+    }
+    // The base: a FLOAT variable written alone is read where it stands.
+    std::string base;
+    bool temporary = false;
+    const int32_t start = LineScanState.Pos;
+    const char first = SkipBlanks();
+    if (first != '-' && first != '~' && CountOperands() == 1) {
+        std::string text;
+        if (ReadClassifiedOperand(text) && CurrentSymbol.Type == TypeCode::Float && SkipBlanks() == ',')
+            base = CurrentSymbol.Value;
+        else
+            LineScanState.Pos = start;
+    }
+    if (base.empty()) {
+        base = PushTempVariable(TypeCode::Dword);
+        temporary = true;
+        CompileExpressionInto(TypeCode::Float, base, 0);
+    }
+    if (!ExpectComma()) {
+        if (temporary) PopTempVariable();
+        CurrentSymbol.Type = savedType;
+        return;
+    }
+    CompileExpressionInto(TypeCode::Float, "PP2", 0);
+    if (bracket && !SkipCloseBracket()) ReportError(1, "Closing parenthasis missing");
+    if (temporary) PopTempVariable();
+    for (int slot : {1200, 1197, 1195}) RequiredRoutineFlags[static_cast<size_t>(slot)] = 1;
+    EmitLfsr("1", base);
+    EmitLibraryCall("FPPOW@32");
+    StoreAccumulator(type, name, bit);
+    CurrentSymbol.Type = savedType;
+}
+
+}  // namespace compiler

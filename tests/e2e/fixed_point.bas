@@ -1,0 +1,88 @@
+' The 8.8 fixed-point functions: conversions from constants, integers and floats (one in place),
+' back to integers (the integer part rounds toward minus infinity) and to floats, and the
+' multiplication and division through "Fix8@Mult" and "Fix8@Div" with negative operands, a
+' negated WORD operand and a divisor of 0 (the largest magnitude with the dividend's sign).
+DIM A AS WORD
+DIM B AS WORD
+DIM W AS WORD
+DIM X1 AS WORD
+DIM X2 AS WORD
+DIM X3 AS WORD
+DIM X4 AS WORD
+DIM M1 AS WORD
+DIM M2 AS WORD
+DIM M3 AS WORD
+DIM D1 AS WORD
+DIM D2 AS WORD
+DIM D3 AS WORD
+DIM D4 AS WORD
+DIM D5 AS WORD
+DIM I1 AS WORD
+DIM I2 AS WORD
+DIM BI AS BYTE
+DIM DI AS DWORD
+DIM F AS FLOAT
+DIM F1 AS FLOAT
+DIM F2 AS FLOAT
+DIM F3 AS FLOAT
+DIM BB AS BYTE
+X1 = FLOATTOFIX8_8(1.5)
+X2 = INTTOFIX8_8(3 + 4)
+X3 = FIX8_8MUL(1.5, 2.0)
+W = 3
+W = INTTOFIX8_8(W)
+BB = 5
+X4 = INTTOFIX8_8(-BB)
+F = -2.25
+A = FLOATTOFIX8_8(F)
+F1 = FIX8_8TOFLOAT(A)
+A = $FE80
+I1 = FIX8_8TOINT(A)
+BI = FIX8_8TOINT(A)
+DI = FIX8_8TOINT(A)
+I2 = FIX8_8TOINT(-1.5)
+A = 384
+B = 512
+M1 = FIX8_8MUL(A, B)
+A = 65152
+M2 = FIX8_8MUL(A, B)
+A = 384
+M3 = FIX8_8MUL(A, -B)
+A = 256
+B = 768
+D1 = FIX8_8DIV(A, B)
+A = 65280
+D2 = FIX8_8DIV(A, B)
+A = 640
+B = 256
+D3 = FIX8_8DIV(A, B)
+B = 0
+A = 256
+D4 = FIX8_8DIV(A, B)
+A = 65280
+D5 = FIX8_8DIV(A, B)
+A = 384
+F2 = FIX8_8TOFLOAT(A)
+A = 0
+F3 = FIX8_8TOFLOAT(A)
+END
+' EXPECT X1 = 384
+' EXPECT X2 = 1792
+' EXPECT X3 = 768
+' EXPECT W = 768
+' EXPECT X4 = $FB00
+' EXPECT F1 = -2.25
+' EXPECT I1 = $FFFE
+' EXPECT BI = 254
+' EXPECT DI = $FFFFFFFE
+' EXPECT I2 = $FFFE
+' EXPECT M1 = 768
+' EXPECT M2 = 64768
+' EXPECT M3 = 64768
+' EXPECT D1 = 85
+' EXPECT D2 = 65451
+' EXPECT D3 = 640
+' EXPECT D4 = $7FFF
+' EXPECT D5 = $8000
+' EXPECT F2 = 1.5
+' EXPECT F3 = 0.0

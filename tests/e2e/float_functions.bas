@@ -1,0 +1,101 @@
+' The float functions on variables and on constants: a constant argument is worked out while
+' compiling (no call), a variable's through the routines; the results go into FLOAT, WORD and
+' BYTE targets, and a function stands inside an expression. SQR of a negative value and LOG of 0
+' leave their argument and set _FP_FLAGS bit 5; POW of a negative base takes the sign of a whole
+' odd exponent.
+DIM F AS FLOAT
+DIM G AS FLOAT
+DIM X AS FLOAT
+DIM FS AS FLOAT
+DIM FC AS FLOAT
+DIM FT AS FLOAT
+DIM FA AS FLOAT
+DIM FAS AS FLOAT
+DIM FAC AS FLOAT
+DIM FAC1 AS FLOAT
+DIM FL AS FLOAT
+DIM FL10 AS FLOAT
+DIM FE AS FLOAT
+DIM FEN AS FLOAT
+DIM FQ AS FLOAT
+DIM FQ1 AS FLOAT
+DIM FP AS FLOAT
+DIM FPN AS FLOAT
+DIM FN AS FLOAT
+DIM FZ AS FLOAT
+DIM FK AS FLOAT
+DIM FK2 AS FLOAT
+DIM FX AS FLOAT
+DIM FW AS FLOAT
+DIM W AS WORD
+DIM W2 AS WORD
+DIM B AS BYTE
+DIM B2 AS BYTE
+DIM FLAGS1 AS BYTE
+F = SIN 1
+FK = EXP -1
+FK2 = SQR(2.25)
+W = LOG10 100
+B = COS 0
+X = 0.5
+FS = SIN X
+FC = COS X
+FT = TAN X
+FA = ATAN(-1.0)
+FX = 50.0
+FX = ATAN FX
+FAS = ASIN X
+FAC = ACOS X
+G = 1.0
+FAC1 = ACOS G
+G = 2.0
+FL = LOG G
+G = 1000.0
+FL10 = LOG10 G
+G = -1.0
+FE = EXP G
+G = 16.0
+FQ = SQR(G) + 1
+B2 = 3
+FW = SQR B2
+G = 2.0
+X = 10.0
+FP = POW(G, X)
+G = -2.0
+FPN = POW(G, 3.0)
+FN = SIN(-X + G)
+W2 = 100
+G = LOG10 W2
+W2 = G
+FQ1 = -4.0
+_FP_FLAGS = 0
+FQ1 = SQR FQ1
+FLAGS1 = _FP_FLAGS
+FZ = 0.0
+FZ = SQR FZ
+END
+' EXPECT F = 0.841471
+' EXPECT FK = 0.367879
+' EXPECT FK2 = 1.5
+' EXPECT W = 2
+' EXPECT B = 1
+' EXPECT FS = 0.479426
+' EXPECT FC = 0.877583
+' EXPECT FT = 0.546302
+' EXPECT FA = -0.785398
+' EXPECT FX = 1.550799
+' EXPECT FAS = 0.523599
+' EXPECT FAC = 1.047198
+' EXPECT FAC1 = 0.0
+' EXPECT FL = 0.693147
+' EXPECT FL10 = 3.0
+' EXPECT FE = 0.367879
+' EXPECT FQ = 5.0
+' EXPECT FW = 1.732051
+' EXPECT FP = 1024.0 ~ 0.001
+' EXPECT FPN = -8.0 ~ 0.0001
+' EXPECT FN = 0.536573
+' EXPECT W2 = 2
+' EXPECT FQ1 = -4.0
+' EXPECT FLAGS1 = 32
+' EXPECT FZ = 0.0
