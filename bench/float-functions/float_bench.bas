@@ -1,7 +1,7 @@
 ' Cycle figures of the float routines on fixed arguments: each line between two labels loads its
 ' argument(s) from FLOAT variables into the accumulators, calls the routine and stores the result
-' (the load and store are 16 to 24 cycles of each figure). Run with ./run; the figures in
-' README.md are what gpsim counted.
+' (the load and store are 16 to 24 cycles of each figure). Run with ./run: it passes while the
+' figures stand, and prints the new count of any that changed.
 DIM X AS FLOAT
 DIM Y AS FLOAT
 DIM R AS FLOAT
@@ -22,16 +22,16 @@ BA1: R = ACOS Y
 BP0: R = POW(X, Y)
 BP1: R = X
 END
-' EXPECT CYCLES FROM BM0 TO BM1 = 0
-' EXPECT CYCLES FROM BM1 TO BS0 = 0
-' EXPECT CYCLES FROM BS0 TO BS1 = 0
-' EXPECT CYCLES FROM BS1 TO BL0 = 0
-' EXPECT CYCLES FROM BL0 TO BL1 = 0
-' EXPECT CYCLES FROM BL1 TO BC0 = 0
-' EXPECT CYCLES FROM BC0 TO BC1 = 0
-' EXPECT CYCLES FROM BC1 TO BT0 = 0
-' EXPECT CYCLES FROM BT0 TO BT1 = 0
-' EXPECT CYCLES FROM BT1 TO BA0 = 0
-' EXPECT CYCLES FROM BA0 TO BA1 = 0
-' EXPECT CYCLES FROM BA1 TO BP0 = 0
-' EXPECT CYCLES FROM BP0 TO BP1 = 0
+' EXPECT CYCLES FROM BM0 TO BM1 = 461
+' EXPECT CYCLES FROM BM1 TO BS0 = 694
+' EXPECT CYCLES FROM BS0 TO BS1 = 3595
+' EXPECT CYCLES FROM BS1 TO BL0 = 5550
+' EXPECT CYCLES FROM BL0 TO BL1 = 3547
+' EXPECT CYCLES FROM BL1 TO BC0 = 4001
+' EXPECT CYCLES FROM BC0 TO BC1 = 4847
+' EXPECT CYCLES FROM BC1 TO BT0 = 5254
+' EXPECT CYCLES FROM BT0 TO BT1 = 10784
+' EXPECT CYCLES FROM BT1 TO BA0 = 7264
+' EXPECT CYCLES FROM BA0 TO BA1 = 11784
+' EXPECT CYCLES FROM BA1 TO BP0 = 11890
+' EXPECT CYCLES FROM BP0 TO BP1 = 9218
