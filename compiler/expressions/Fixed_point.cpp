@@ -231,26 +231,7 @@ bool ReadListOperand(FunctionArgument& a) {
         a.Expression = true;
         return true;
     }
-    std::string text;
-    if (!ReadClassifiedOperand(text)) return false;
-    a.Text = text;
-    a.Name = CurrentSymbol.Value;
-    a.Type = CurrentSymbol.Type;
-    a.Bit = static_cast<uint8_t>(CurrentSymbol.Size & 0xFF);
-    if (a.Type == TypeCode::NegatedConstant || a.Type == TypeCode::ComplementedConstant) {
-        a.Prefix = a.Type == TypeCode::NegatedConstant ? '-' : '~';
-        a.Type = TypeCode::IntConstant;
-    }
-    if (a.Type == TypeCode::IntConstant) a.Value = ParseNumber(a.Name) & 0xFFFFFFFFu;
-    if (a.Type == TypeCode::String) {
-        ReportError(21, a.Name);
-        return false;
-    }
-    if (a.Type == TypeCode::QuotedString) {
-        ReportErrorCode(47);
-        return false;
-    }
-    return true;
+    return ReadSingleArgument(a);
 }
 
 void CompileFix8Operation(bool divide, uint8_t type, const std::string& name, uint8_t bit) {

@@ -157,31 +157,36 @@ bool ReadFunctionArgument(FunctionArgument& a, bool takePrefix,
         a.HasDword = ExpressionScanFlags.HasDword != 0;
         a.HasFloat = ExpressionScanFlags.HasFloat != 0;
         a.Type = TypeCode::None;
-    } else {
-        std::string text;
-        if (!ReadClassifiedOperand(text)) return false;
-        a.Text = text;
-        a.Name = CurrentSymbol.Value;
-        a.Type = CurrentSymbol.Type;
-        a.Size = CurrentSymbol.Size;
-        a.Bit = static_cast<uint8_t>(CurrentSymbol.Size & 0xFF);
-        if (a.Type == TypeCode::NegatedConstant || a.Type == TypeCode::ComplementedConstant) {
-            // A sign written on the constant itself ("ABS -5" read as one word).
-            a.Prefix = a.Type == TypeCode::NegatedConstant ? '-' : '~';
-            a.Type = TypeCode::IntConstant;
-        }
-        if (a.Type == TypeCode::IntConstant) a.Value = ParseNumber(a.Name) & 0xFFFFFFFFu;
-        if (a.Type == TypeCode::String && !a.AcceptStrings) {
-            ReportError(21, a.Name);
-            return false;
-        }
-        if (a.Type == TypeCode::QuotedString && !a.AcceptStrings) {
-            ReportErrorCode(47);
-            return false;
-        }
+    } else if (!ReadSingleArgument(a)) {
+        return false;
     }
     compile(a);
     return window.Close();
+}
+
+bool ReadSingleArgument(FunctionArgument& a) {
+    std::string text;
+    if (!ReadClassifiedOperand(text)) return false;
+    a.Text = text;
+    a.Name = CurrentSymbol.Value;
+    a.Type = CurrentSymbol.Type;
+    a.Size = CurrentSymbol.Size;
+    a.Bit = static_cast<uint8_t>(CurrentSymbol.Size & 0xFF);
+    if (a.Type == TypeCode::NegatedConstant || a.Type == TypeCode::ComplementedConstant) {
+        // A sign written on the constant itself ("ABS -5" read as one word).
+        a.Prefix = a.Type == TypeCode::NegatedConstant ? '-' : '~';
+        a.Type = TypeCode::IntConstant;
+    }
+    if (a.Type == TypeCode::IntConstant) a.Value = ParseNumber(a.Name) & 0xFFFFFFFFu;
+    if (a.Type == TypeCode::String && !a.AcceptStrings) {
+        ReportError(21, a.Name);
+        return false;
+    }
+    if (a.Type == TypeCode::QuotedString && !a.AcceptStrings) {
+        ReportErrorCode(47);
+        return false;
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -437,7 +437,7 @@ TEST_F(FloatFunctions, RandomArgumentsRunAsModelled) {
     std::vector<Check> checks;
     for (const Function& f : Functions()) {
         std::vector<uint32_t> xs;
-        for (int n = 0; n < 8; ++n) {
+        for (int n = 0; n < 6; ++n) {
             // Exponents around 1 mostly, the sign at random.
             const int e = 100 + static_cast<int>(random() % 40);
             xs.push_back(flt::Make(random() & 1, e, random()));

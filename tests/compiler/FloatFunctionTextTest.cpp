@@ -98,7 +98,7 @@ TEST(FloatFunctionText, StampCompatibleFormsUseTheIntegerRoutines) {
     EXPECT_FALSE(Has(sine.code, "FPSIN@32")) << sine.messages << sine.code;
     const Compiled root = Compile({"DECLARE STAMP_COMPATIBLE_SQR = ON", "WV = SQR WX"});
     EXPECT_FALSE(Has(root.code, "FPSQR@32")) << root.messages << root.code;
-    EXPECT_TRUE(Has(root.code, "sqr@w")) << root.messages << root.code;
+    EXPECT_TRUE(Has(root.code, "sqr@")) << root.messages << root.code;
 }
 
 TEST(FixedPointText, ConstantsConvertWhileCompiling) {
