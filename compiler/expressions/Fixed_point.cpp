@@ -227,7 +227,7 @@ bool ReadListOperand(FunctionArgument& a) {
         ReportErrorCode(15);
         return false;
     }
-    if (CountOperands() > 1) {
+    if (CountOperands() > 1 || ExpressionScanFlags.UnfoldableFunction) {
         a.Expression = true;
         return true;
     }

@@ -152,7 +152,9 @@ bool ReadFunctionArgument(FunctionArgument& a, bool takePrefix,
         ReportErrorCode(15);
         return false;
     }
-    if (CountOperands() > 1) {
+    // A function word standing alone ("ISQR(ABS W)") is compiled as an expression: the
+    // expression compiler knows how to call it.
+    if (CountOperands() > 1 || ExpressionScanFlags.UnfoldableFunction) {
         a.Expression = true;
         a.HasDword = ExpressionScanFlags.HasDword != 0;
         a.HasFloat = ExpressionScanFlags.HasFloat != 0;
