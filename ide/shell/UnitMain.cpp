@@ -6,6 +6,7 @@
 #include "ide/shell/UnitResults.h"
 #include "ide/shell/UnitSFR.h"
 #include "ide/shell/cApplicationMutex.h"
+#include "ide/shell/cPluginToolbar.h"
 #include "ide/shell/cUtilities.h"
 #include "ide/source-model/CocoThread.h"
 #include "ide/source-model/Explorer.h"
@@ -106,7 +107,10 @@ public:
     int pageCount = 0;
     QString stamp = QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
 
+    int pagesSeen = 0;
+
     void formatPage(QPainter& painter, bool drawing, QRect& area, int pagenr) override {
+        if (drawing) pagesSeen = std::max(pagesSeen, pagenr);
         if (!headerFooter) return;
         const QFontMetrics fm(painter.font());
         const int line = fm.height();
@@ -207,6 +211,8 @@ TMainForm::TMainForm(const TMainEnvironment& env, QWidget* parent)
     pluginTimer_->setInterval(500);
     connect(pluginTimer_, &QTimer::timeout, this, [this] { pluginMgr_->CheckPlugins(); });
     pluginTimer_->start();
+    pluginToolbar_ = std::make_unique<TPluginToolbar>(*pluginMgr_);
+    pluginToolbar_->LoadFromRegistry(registry_);
     RebuildPluginMenu();
 }
 
@@ -654,7 +660,7 @@ void TMainForm::BuildToolbars() {
     if (auto* b = qobject_cast<QToolButton*>(toolbarCompile_->widgetForAction(actProgram_)))
         b->setPopupMode(QToolButton::MenuButtonPopup);
 
-    toolbarPlugin_ = addToolBar("Plugin");
+    toolbarPlugin_ = addToolBar("Plugin Toolbar");
     toolbarPlugin_->setObjectName("ToolbarPlugin");
     toolbarPlugin_->hide();
 
@@ -866,6 +872,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    pluginToolbar_->SaveToRegistry(registry_);
     pluginMgr_->Shutdown();
     SaveToRegistry();
     closing_ = true;
@@ -1685,11 +1692,7 @@ bool TMainForm::Compile() {
         if (results_.HasSummary()) {
             pluginMgr_->Notify(4);
             ok = true;
-            const QString unit = results_.Core < 15 && results_.Core != 2 && results_.Core != 0 ? "words" : "bytes";
-            ShowStatus(QString("Success : %1 program %2 used, %3 variable bytes used")
-                           .arg(results_.CodeBytes)
-                           .arg(unit)
-                           .arg(results_.DataBytes),
+            ShowStatus("Success : " + Q(resultsForm_->GetStatusText()),
                        results_.HasWarnings ? msiWarnings : msiNeutral);
             if (options_.ClearUndo) {
                 editor_->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
@@ -1841,6 +1844,7 @@ bool TMainForm::Program(const QString& hexFile, const std::string& device) {
         if (programVeto_) return false;
     }
     TProcess started;
+    lastLaunch_ = launch;
     if (!StartProcess(launch.program, launch.args, started, launch.workingFolder)) return false;
     programmerProcess_ = started.process;
     const std::string keys = programmer_.GetKeystrokes();
@@ -2064,7 +2068,8 @@ int TMainForm::PrintPageCount(QPrinter& like, bool headerFooter) {
     counter.setOutputFileName(dir.filePath("count.pdf"));
     counter.headerFooter = headerFooter;
     counter.setMagnification(-1);
-    return counter.printRange(editor_);
+    counter.printRange(editor_);
+    return counter.pagesSeen;
 }
 
 bool TMainForm::PrintToPdf(const QString& pdfPath, bool headerFooter) {
@@ -2147,6 +2152,26 @@ void TMainForm::RebuildPluginMenu() {
         });
     }
     pluginMenu_->setEnabled(!pluginMenu_->isEmpty());
+    BuildPluginToolbar();
+}
+
+void TMainForm::BuildPluginToolbar() {
+    if (!pluginToolbar_ || !toolbarPlugin_) return;
+    pluginToolbar_->Synchronise();
+    toolbarPlugin_->clear();
+    for (const TPluginSpeed& e : pluginToolbar_->Entries) {
+        if (e.Kind == 1) {
+            toolbarPlugin_->addSeparator();
+            continue;
+        }
+        QAction* a = toolbarPlugin_->addAction(Q(GetPluginButtonCaption(e.Caption)));
+        a->setToolTip(Q(e.Caption));
+        const std::string file = e.PluginFile;
+        connect(a, &QAction::triggered, this, [this, file] {
+            if (TPlugin* p = pluginToolbar_->FindPlugin(file)) pluginMgr_->Execute(*p, false);
+        });
+    }
+    toolbarPlugin_->setToolButtonStyle(options_.KVXShowCaptions ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
 }
 
 void TMainForm::PreparePluginProcess(TPluginProcess& process) {

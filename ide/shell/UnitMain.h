@@ -41,6 +41,7 @@ class TFormExplorer;
 class TFormSFR;
 class TApplicationInstance;
 class TParseScheduler;
+class TPluginToolbar;
 
 // Where the IDE finds its files and keeps its own.
 struct TMainEnvironment {
@@ -125,6 +126,8 @@ public:
     bool ResultsVisible() const;
     std::shared_ptr<class platform::Process> ProgrammerProcessHandle() const;
     bool CompileRunning() const { return compiling_; }
+    // What the last program command started: program, argv and working folder.
+    const ProgrammerLaunch& LastLaunch() const { return lastLaunch_; }
     int CompileVeto() const { return compileVeto_; }
 
     // --- editor commands
@@ -162,6 +165,9 @@ public:
     void PluginCommand(std::uint32_t code, TPluginProcess* process);
     void PreparePluginProcess(TPluginProcess& process);
     TPluginMgr* PluginManager() const { return pluginMgr_.get(); }
+    TPluginToolbar* PluginToolbarModel() const { return pluginToolbar_.get(); }
+    QToolBar* PluginToolbar() const { return toolbarPlugin_; }
+    void BuildPluginToolbar();
     bool CheckProgrammerPlugin();
 
     // --- settings
@@ -247,9 +253,11 @@ private:
     TFileHistory fileHistory_;
     std::unique_ptr<TPluginMgr> pluginMgr_;
     std::unique_ptr<TParseScheduler> parser_;
+    std::unique_ptr<TPluginToolbar> pluginToolbar_;
     std::unique_ptr<TExplorer> emptyExplorer_;
     TApplicationInstance* instance_ = nullptr;
     std::shared_ptr<platform::Process> programmerProcess_;
+    ProgrammerLaunch lastLaunch_;
     std::vector<std::unique_ptr<TTabItem>> items_;
     QStringList explorerBack_;
 

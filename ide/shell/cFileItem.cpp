@@ -94,7 +94,8 @@ bool TFileItem::SaveToFile() {
         }
     }
     if (!ok) {
-        fs::remove(tmp, ec);
+        // Only a file this save made goes; anything else of that name is not ours.
+        if (fs::is_regular_file(fs::symlink_status(tmp, ec))) fs::remove(tmp, ec);
         return false;
     }
     UpdateFileTime();
