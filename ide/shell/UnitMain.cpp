@@ -149,6 +149,7 @@ TMainForm::TMainForm(const TMainEnvironment& env, QWidget* parent)
     setObjectName("MainForm");
     setWindowTitle("Tarvel IDE - ");
     registry_.Load();
+    compiler_.SetFolder(env_.appFolder);  // the IDE's own folder first; the settings may name another
     compiler_.LoadFromRegistry(registry_);
     db_.LoadFromRegistry(registry_);
     programmer_.LoadFromRegistry(registry_);
@@ -322,12 +323,29 @@ void TMainForm::BuildPanes() {
     explorerDock_->setWidget(explorerForm_);
     addDockWidget(Qt::LeftDockWidgetArea, explorerDock_);
     explorerForm_->OnItemClick = [this](const TExplorerItem& node) {
-        if (node.Line > 0) {
-            editor_->setCursorPosition(node.Line - 1, 0);
-            editor_->markerDeleteAll(kMarkNavigation);
-            editor_->markerAdd(node.Line - 1, kMarkNavigation);
+        if (node.Kind == ekRegister && !node.IsGroup) {
+            // A register: its page in the register view; the editor keeps its caret.
+            sfrForm_->DeviceName = db_.Device;
+            sfrForm_->ShowSFR(node.Registers);
+            sfrForm_->show();
             editor_->setFocus();
+            return;
         }
+        int line = node.Line;
+        if (node.InInclude) {
+            if (!FileExists(Q(node.Path))) return;
+            OpenFile(Q(node.Path));
+        } else if (node.IsInclude) {
+            OpenFile(Q(node.Path));
+            return;
+        }
+        if (line <= 0) return;
+        editor_->setCursorPosition(line - 1, 0);
+        if (options_.AutoSelect) editor_->findFirst(Q(node.Name), false, false, true, false, true, line - 1, 0);
+        else editor_->setFirstVisibleLine(line - 1);
+        editor_->markerDeleteAll(kMarkNavigation);
+        editor_->markerAdd(line - 1, kMarkNavigation);
+        editor_->setFocus();
     };
     explorerForm_->OnDuplicate = [this](int, int line) {
         if (line > 0) editor_->markerAdd(line - 1, kMarkNavigation);
@@ -1534,6 +1552,8 @@ void TMainForm::ParseDone(std::unique_ptr<TExplorer> model) {
     }
     editor_->recolor();
 }
+
+bool TMainForm::ParseRunning() const { return parser_ && parser_->Running(); }
 
 void TMainForm::ClearEditorMarks() { editor_->markerDeleteAll(kMarkNavigation); }
 

@@ -177,6 +177,8 @@ public:
     QsciScintilla* Editor() const { return editor_; }
     TFormResults* ResultsForm() const { return resultsForm_; }
     TFormExplorer* ExplorerForm() const { return explorerForm_; }
+    TFormSFR* RegisterView() const { return sfrForm_; }
+    bool ParseRunning() const;
     QTabBar* Tabs() const { return tabs_; }
     QMenu* ProgrammerMenu() const { return programmerMenu_; }
     QMenu* PluginMenu() const { return pluginMenu_; }

@@ -3,7 +3,10 @@
 // in the build folder.
 #include "ide/shell/UnitMain.h"
 #include "ide/shell/UnitMainDialogs.h"
+#include "ide/shell/UnitExplorer.h"
 #include "ide/shell/UnitResults.h"
+#include "ide/shell/UnitSFR.h"
+#include "ide/source-model/Explorer.h"
 #include "ide/shell/cApplicationMutex.h"
 #include "loader/cMMObject.h"
 #include "platform/MessageBus.h"
@@ -496,6 +499,35 @@ TEST_F(MainWindowTest, SingleInstanceHandsTheFileOver) {
     EXPECT_NE(w->FindFileItem(Q(z)), nullptr);
     EXPECT_NE(w->FindFileItem(Q(x)), nullptr);
     Shot(*w, "ide_handover.png");
+}
+
+TEST_F(MainWindowTest, DuplicatesAreMarkedAndARegisterOpensItsView) {
+    const fs::path src = Write("w/dup.bas", "DEVICE 18F25K20\nDIM A AS BYTE\nDIM A AS WORD\nA = 1\n");
+    auto w = Open(Q(src));
+    for (int i = 0; i < 300 && (w->ParseRunning() || w->StatusText() != "Duplicate(s) found"); ++i) Pump(20);
+    EXPECT_EQ(w->StatusText(), "Duplicate(s) found");
+    EXPECT_EQ(w->StatusImage(), msiDuplicates);
+    EXPECT_NE(w->Editor()->markersAtLine(2) & (1u << kMarkNavigation), 0u);
+    Shot(*w, "ide_duplicates.png");
+    // A register of the device, clicked in the explorer, opens the register view.
+    QTreeWidget* tree = w->ExplorerForm()->tree();
+    QTreeWidgetItem* reg = nullptr;
+    for (int i = 0; i < tree->topLevelItemCount() && !reg; ++i) {
+        QTreeWidgetItem* top = tree->topLevelItem(i);
+        for (int j = 0; j < top->childCount() && !reg; ++j)
+            for (int k = 0; k < top->child(j)->childCount() && !reg; ++k)
+                if (top->child(j)->child(k)->text(0) == "INTCON") reg = top->child(j)->child(k);
+        for (int j = 0; j < top->childCount() && !reg; ++j)
+            if (top->child(j)->text(0) == "INTCON") reg = top->child(j);
+    }
+    ASSERT_NE(reg, nullptr);
+    tree->setCurrentItem(reg);
+    emit tree->itemClicked(reg, 0);
+    Pump(50);
+    EXPECT_TRUE(w->RegisterView()->isVisible());
+    EXPECT_EQ(w->RegisterView()->SFR.Name, "INTCON");
+    w->RegisterView()->resize(520, 420);
+    Shot(*w->RegisterView(), "ide_register_view.png");
 }
 
 }  // namespace
