@@ -2,6 +2,7 @@
 
 #include "ide/shell/BasicLexer.h"
 #include "ide/shell/UnitExplorer.h"
+#include "ide/shell/UnitHint.h"
 #include "ide/shell/UnitMainDialogs.h"
 #include "ide/shell/UnitResults.h"
 #include "ide/shell/UnitSFR.h"
@@ -310,6 +311,7 @@ void TMainForm::BuildPanes() {
     });
     connect(editor_, &QsciScintilla::cursorPositionChanged, this, [this](int line, int col) {
         statusCaret_->setText(QString("Ln %1 : Col %2").arg(line + 1).arg(col + 1));
+        if (hint_ && hint_->isVisible() && hint_->LastLine != line) hint_->HideHint();
     });
     connect(editor_, &QsciScintilla::selectionChanged, this, [this] { UpdateEditCommands(); });
     connect(editor_, &QsciScintilla::SCN_CHARADDED, this, [this](int ch) {
@@ -370,6 +372,9 @@ void TMainForm::BuildPanes() {
     };
     resultsDock_->hide();
 
+    hint_ = new TFormHint(db_, QString::fromStdString(env_.appFolder.string()), this);
+    hint_->AllowedFolders = {QString::fromStdString((env_.appFolder / "help").string()),
+                             QString::fromStdString((env_.appFolder / "Docs").string())};
     sfrForm_ = new TFormSFR(this);
     sfrForm_->OnInsertCodeAtCursor = [this] {
         int line = 0, col = 0;
@@ -600,6 +605,7 @@ void TMainForm::BuildMenus() {
             connect(a, &QAction::toggled, t, &QToolBar::setVisible);
         }
         toolbarsMenu_->addAction(actIcdToolbar_);
+        toolbarsMenu_->addAction("Customise Plugin Toolbar...", this, [this] { ShowPluginToolbarDialog(); });
         toolbarsMenu_->addSeparator();
         QAction* large = toolbarsMenu_->addAction("Large Icons");
         large->setCheckable(true);
@@ -899,6 +905,9 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 
 void TMainForm::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow() && hint_ && hint_->isVisible() &&
+        !hint_->isActiveWindow())
+        hint_->HideHint();
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && !items_.empty() && !compiling_) {
         if (ReloadIfChanged(CurrentFileItem())) RestoreEditorState();
         ReloadChangedFiles();
@@ -913,6 +922,7 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
             if (k->key() != Qt::Key_PageUp && k->key() != Qt::Key_PageDown && k->key() != Qt::Key_Up &&
                 k->key() != Qt::Key_Down && k->key() != Qt::Key_Left && k->key() != Qt::Key_Right)
                 SetErrorLine(0);
+            if (k->key() == Qt::Key_Escape && hint_->isVisible()) hint_->HideHint();
             if (k->key() == Qt::Key_Tab && k->modifiers() == Qt::ControlModifier) {
                 if (auto* item = CurrentFileItem()) PushHistory(Q(item->FileName));
                 StoreEditorState();
@@ -2042,7 +2052,31 @@ void TMainForm::CopySelection() {
     QApplication::clipboard()->setMimeData(mime);
 }
 
-void TMainForm::ShowKeywordHint() {}
+bool TMainForm::ShowKeywordHint() {
+    int line = 0, col = 0;
+    editor_->getCursorPosition(&line, &col);
+    const QString before = editor_->text(line).left(col);
+    // Not inside a comment or a string.
+    if (before.contains('\'') || before.count('"') % 2 == 1) return false;
+    int end = before.size();
+    while (end > 0 && before[end - 1].isSpace()) --end;
+    int start = end;
+    while (start > 0 && (before[start - 1].isLetterOrNumber() || before[start - 1] == '_')) --start;
+    const QString word = before.mid(start, end - start);
+    if (word.isEmpty() || !hint_->LoadKeywordHint(word.toStdString())) {
+        hint_->HideHint();
+        return false;
+    }
+    hint_->Keyword = word;
+    const long pos = editor_->positionFromLineIndex(line, start);
+    const int x = static_cast<int>(editor_->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, pos));
+    const int y = static_cast<int>(editor_->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, pos));
+    hint_->LineHeight = editor_->textHeight(line);
+    hint_->Bounds = screen() ? screen()->availableGeometry() : QRect(0, 0, 1920, 1080);
+    const QPoint global = editor_->viewport()->mapToGlobal(QPoint(x, y + hint_->LineHeight));
+    hint_->SetHintPosition(line, global.x(), global.y());
+    return hint_->ShowAtLine(line);
+}
 
 void TMainForm::InsertProgramHeader(const QString& name) {
     const QDate today = QDate::currentDate();
@@ -2175,6 +2209,13 @@ void TMainForm::RebuildPluginMenu() {
     BuildPluginToolbar();
 }
 
+void TMainForm::ShowPluginToolbarDialog() {
+    TFormPluginToolbar dlg(this, *pluginToolbar_, *pluginMgr_);
+    dlg.OnToolbarChanged = [this] { BuildPluginToolbar(); };
+    execDialog(dlg);
+    BuildPluginToolbar();
+}
+
 void TMainForm::BuildPluginToolbar() {
     if (!pluginToolbar_ || !toolbarPlugin_) return;
     pluginToolbar_->Synchronise();
@@ -2212,7 +2253,42 @@ void TMainForm::PluginQuery(std::uint32_t code, TPluginProcess& p) {
     case 0x8003: b.WriteString(compiler_.Folder.string()); break;
     case 0x8004: b.WriteString(env_.folders.GetAppPluginFolder().string()); break;
     case 0x8005: b.WriteString(GetCurrentFileName().toStdString()); break;
+    case 0x8007: {
+        const int index = b.ReadInteger();
+        b.Reset();
+        if (TTabItem* item = FileItemAt(index)) {
+            b.WriteByte(1);
+            b.WriteString(item->FileName);
+        } else {
+            b.WriteByte(0);
+        }
+        break;
+    }
     case 0x8008: b.WriteInteger(TabCount()); break;
+    case 0x800F: {
+        b.WriteInteger(editor_->firstVisibleLine() + 1);
+        b.WriteInteger(static_cast<int>(editor_->SendScintilla(QsciScintillaBase::SCI_LINESONSCREEN)));
+        break;
+    }
+    case 0x8012:
+    case 0x8013: {
+        std::vector<std::string> choices;
+        programmer_.GetDisplayNames(choices);
+        pluginMgr_->GetProgrammerPluginNames(choices);
+        if (code == 0x8012) {
+            b.WriteInteger(static_cast<int>(choices.size()));
+        } else {
+            const int index = b.ReadInteger();
+            b.Reset();
+            if (index >= 0 && index < static_cast<int>(choices.size())) {
+                b.WriteByte(1);
+                b.WriteString(choices[index]);
+            } else {
+                b.WriteByte(0);
+            }
+        }
+        break;
+    }
     case 0x800E: {
         int line = 0, col = 0;
         editor_->getCursorPosition(&line, &col);
@@ -2287,6 +2363,52 @@ void TMainForm::PluginCommand(std::uint32_t code, TPluginProcess* p) {
         StoreEditorState();
         if (save && item->Exists() && QFileInfo(Q(item->FileName)).isWritable()) DoFileSave(item);
         RequestParse(false);
+        break;
+    }
+    case 7:
+        if (!p->DataText.empty()) {
+            const int col = p->Block.ReadInteger(), line = p->Block.ReadInteger();
+            editor_->setCursorPosition(std::max(0, line - 1), std::max(0, col - 1));
+            editor_->insert(Q(p->DataText));
+            RequestParse(false);
+        }
+        break;
+    case 9: {
+        // Offsets count a line break as two characters.
+        const int offset = p->Block.ReadInteger(), length = p->Block.ReadInteger();
+        int l1, i1, l2, i2;
+        PositionToLineIndex(offset + 1, l1, i1);
+        PositionToLineIndex(offset + 1 + length, l2, i2);
+        editor_->setSelection(l1, i1, l2, i2);
+        break;
+    }
+    case 12:
+    case 13: {
+        TTabItem* item = FindFileItem(Q(readString()));
+        if (!item) break;
+        const bool current = item == CurrentFileItem();
+        if (current) StoreEditorState();
+        if (code == 12) {
+            item->VersionEnable = p->Block.ReadByte() != 0;
+        } else {
+            item->VersionMajor = p->Block.ReadInteger();
+            item->VersionMinor = p->Block.ReadInteger();
+            item->VersionRelease = p->Block.ReadInteger();
+            item->VersionBuild = p->Block.ReadInteger();
+        }
+        if (current) RestoreEditorState();
+        break;
+    }
+    case 25: {
+        const QString name = Q(readString());
+        StoreEditorState();
+        SaveAllSideFiles();
+        const bool all = CloseAllTabs();
+        if (items_.empty()) {
+            if (name.isEmpty()) FileNew();
+            else NewTab(QFileInfo(name).suffix().isEmpty() ? name + ".bas" : name);
+        }
+        answerByte(all);
         break;
     }
     case 10: {

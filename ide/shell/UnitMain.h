@@ -39,6 +39,7 @@ class BasicLexer;
 class TFormResults;
 class TFormExplorer;
 class TFormSFR;
+class TFormHint;
 class TApplicationInstance;
 class TParseScheduler;
 class TPluginToolbar;
@@ -168,6 +169,7 @@ public:
     TPluginToolbar* PluginToolbarModel() const { return pluginToolbar_.get(); }
     QToolBar* PluginToolbar() const { return toolbarPlugin_; }
     void BuildPluginToolbar();
+    void ShowPluginToolbarDialog();
     bool CheckProgrammerPlugin();
 
     // --- settings
@@ -178,6 +180,9 @@ public:
     TFormResults* ResultsForm() const { return resultsForm_; }
     TFormExplorer* ExplorerForm() const { return explorerForm_; }
     TFormSFR* RegisterView() const { return sfrForm_; }
+    TFormHint* HintWindow() const { return hint_; }
+    // The keyword hint for the word before the caret (Space shows it).
+    bool ShowKeywordHint();
     bool ParseRunning() const;
     QTabBar* Tabs() const { return tabs_; }
     QMenu* ProgrammerMenu() const { return programmerMenu_; }
@@ -235,7 +240,6 @@ private:
     void UpdateProgrammerMenu();
     void UpdateRecentMenu();
     void CopySelection();
-    void ShowKeywordHint();
     void ClearEditorMarks();
     void PushHistory(const QString& path);
     int SelectionPosition(int line, int index) const;
@@ -291,6 +295,7 @@ private:
     TFormResults* resultsForm_ = nullptr;
     TFormExplorer* explorerForm_ = nullptr;
     TFormSFR* sfrForm_ = nullptr;
+    TFormHint* hint_ = nullptr;
     QLabel* programLabel_ = nullptr;
     QLabel* readOnlyBadge_ = nullptr;
     QLabel* statusIcon_ = nullptr;

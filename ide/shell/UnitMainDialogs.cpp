@@ -3,6 +3,8 @@
 #include "ide/shell/BasicLexer.h"
 #include "ide/shell/cCompiler.h"
 #include "ide/shell/cEditText.h"
+#include "ide/shell/cPluginMgr.h"
+#include "ide/shell/cPluginToolbar.h"
 #include "ide/shell/cProgrammers.h"
 #include "ide/source-model/SymDatabase.h"
 
@@ -16,6 +18,7 @@
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -447,31 +450,6 @@ void TFormBuildVersion::Apply(TFileItem& item) const {
 
 // ---------------------------------------------------------------------------------------------
 
-std::vector<TProgrammerTemplate> ReadProgrammerIni(const TIniFile& ini) {
-    std::vector<TProgrammerTemplate> out;
-    for (const std::string& section : ini.Sections()) {
-        if (Lower(TrimAll(section)) == "mplab-development-mode") continue;
-        TProgrammerTemplate t;
-        t.Section = section;
-        t.Display = TrimAll(ini.ReadString(section, "Display", section));
-        if (t.Display.empty()) t.Display = section;
-        t.Filename = TrimAll(ini.ReadString(section, "Filename"));
-        t.Params = TrimAll(ini.ReadString(section, "Params"));
-        t.HookFilename = TrimAll(ini.ReadString(section, "HookFilename"));
-        out.push_back(std::move(t));
-    }
-    return out;
-}
-
-std::vector<std::pair<std::string, int>> ReadDevelopmentModes(const TIniFile& ini) {
-    std::vector<std::pair<std::string, int>> out;
-    for (const std::string& section : ini.Sections()) {
-        if (Lower(TrimAll(section)) != "mplab-development-mode") continue;
-        for (const std::string& key : ini.Keys(section)) out.emplace_back(key, static_cast<int>(ini.ReadInteger(section, key, 1)));
-    }
-    return out;
-}
-
 TFormAddProgrammer::TFormAddProgrammer(QWidget* parent, TProgrammer& programmer, const std::filesystem::path& appFolder)
     : QDialog(parent), programmer_(programmer) {
     setWindowTitle("Install New Programmer");
@@ -613,6 +591,80 @@ void TFormProgrammerOptions::Refresh() {
             list_->setCurrentItem(item);
         }
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TFormPluginToolbar::TFormPluginToolbar(QWidget* parent, TPluginToolbar& toolbar, TPluginMgr& mgr)
+    : QDialog(parent), toolbar_(toolbar), mgr_(mgr) {
+    setWindowTitle("Customise Plugin Toolbar");
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(new QLabel("Available Toolbar Plugins", this), 0, 0);
+    grid->addWidget(new QLabel("Current Toolbar Plugins", this), 0, 2);
+    avail_ = new QListWidget(this);
+    current_ = new QListWidget(this);
+    grid->addWidget(avail_, 1, 0);
+    grid->addWidget(current_, 1, 2);
+    auto* buttons = new QVBoxLayout();
+    const char* captions[] = {"Add", "Remove", "Move Up", "Move Down", "Reset", "Close"};
+    QPushButton* b[6];
+    for (int i = 0; i < 6; ++i) {
+        b[i] = new QPushButton(captions[i], this);
+        buttons->addWidget(b[i]);
+    }
+    buttons->addStretch();
+    grid->addLayout(buttons, 1, 1);
+    connect(b[0], &QPushButton::clicked, this, [this] { Add(); });
+    connect(b[1], &QPushButton::clicked, this, [this] { Remove(); });
+    connect(b[2], &QPushButton::clicked, this, [this] { MoveUp(); });
+    connect(b[3], &QPushButton::clicked, this, [this] { MoveDown(); });
+    connect(b[4], &QPushButton::clicked, this, [this] {
+        for (int i = 0; i < mgr_.PluginCount(); ++i)
+            if (TPlugin* p = mgr_.GetPlugin(i); p && p->OnToolbar) {
+                p->OnToolbar = false;
+                if (!p->SaveToFile(p->FileName)) return;
+            }
+        toolbar_.LoadDefaults();
+        Fill(0);
+    });
+    connect(b[5], &QPushButton::clicked, this, &QDialog::accept);
+    Fill(0);
+}
+
+void TFormPluginToolbar::Fill(int currentIndex) {
+    avail_->clear();
+    current_->clear();
+    for (int i = 0; i < mgr_.PluginCount(); ++i) {
+        TPlugin* p = mgr_.GetPlugin(i);
+        if (!p || p->OnToolbar) continue;
+        auto* item = new QListWidgetItem(Q(p->Name), avail_);
+        item->setData(Qt::UserRole, Q(p->FileName));
+    }
+    for (const TPluginSpeed& e : toolbar_.Entries) new QListWidgetItem(e.Kind == 1 ? QString("---- separator ----") : Q(e.Caption), current_);
+    current_->setCurrentRow(std::min(currentIndex, current_->count() - 1));
+    if (OnToolbarChanged) OnToolbarChanged();
+}
+
+void TFormPluginToolbar::Add() {
+    if (QListWidgetItem* item = avail_->currentItem()) {
+        toolbar_.AddPlugin(toolbar_.FindPlugin(item->data(Qt::UserRole).toString().toStdString()));
+        Fill(static_cast<int>(toolbar_.Entries.size()) - 1);
+    }
+}
+
+void TFormPluginToolbar::Remove() {
+    const int row = current_->currentRow();
+    if (toolbar_.Remove(row)) Fill(row);
+}
+
+void TFormPluginToolbar::MoveUp() {
+    const int row = current_->currentRow();
+    if (toolbar_.MoveUp(row)) Fill(row - 1);
+}
+
+void TFormPluginToolbar::MoveDown() {
+    const int row = current_->currentRow();
+    if (toolbar_.MoveDown(row)) Fill(row + 1);
 }
 
 }  // namespace ide

@@ -4,6 +4,7 @@
 #include "ide/shell/cEditorOptions.h"
 #include "ide/shell/cFileItem.h"
 #include "ide/shell/cIniFile.h"
+#include "ide/shell/cProgrammerIni.h"
 
 #include <QDialog>
 #include <filesystem>
@@ -24,6 +25,8 @@ class QsciScintilla;
 namespace ide {
 
 class TSymDatabase;
+class TPluginToolbar;
+class TPluginMgr;
 class TProgrammer;
 class TCompiler;
 
@@ -103,13 +106,6 @@ private:
     QCheckBox* enabled_;
 };
 
-// The programmers shipped in "programmer.ini" (section order kept).
-struct TProgrammerTemplate {
-    std::string Section, Display, Filename, Params, HookFilename;
-};
-std::vector<TProgrammerTemplate> ReadProgrammerIni(const TIniFile& ini);
-std::vector<std::pair<std::string, int>> ReadDevelopmentModes(const TIniFile& ini);
-
 class TFormAddProgrammer : public QDialog {
 public:
     TFormAddProgrammer(QWidget* parent, TProgrammer& programmer, const std::filesystem::path& appFolder);
@@ -141,6 +137,26 @@ private:
     TProgrammer& programmer_;
     QListWidget* list_;
     QLineEdit* compilerFolder_;
+};
+
+// "Customise Plugin Toolbar": the installed plug-ins not on the toolbar, the toolbar's entries,
+// Add, Remove, Move Up, Move Down, Reset.
+class TFormPluginToolbar : public QDialog {
+public:
+    TFormPluginToolbar(QWidget* parent, TPluginToolbar& toolbar, TPluginMgr& mgr);
+    QListWidget* available() const { return avail_; }
+    QListWidget* current() const { return current_; }
+    std::function<void()> OnToolbarChanged;
+    void Add();
+    void Remove();
+    void MoveUp();
+    void MoveDown();
+
+private:
+    void Fill(int currentIndex);
+    TPluginToolbar& toolbar_;
+    TPluginMgr& mgr_;
+    QListWidget *avail_, *current_;
 };
 
 }  // namespace ide

@@ -1,7 +1,7 @@
 // The main window's rules that need no display: case commands, comment arithmetic, the header
 // block, version rollover, side files, the recent list, the options' settings groups, the
 // programmer list file and the single-instance hand-over.
-#include "ide/shell/UnitMainDialogs.h"
+#include "ide/shell/cProgrammerIni.h"
 #include "ide/shell/cApplicationMutex.h"
 #include "ide/shell/cEditText.h"
 #include "ide/shell/cEditorOptions.h"
@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -428,6 +429,30 @@ TEST(MainPluginToolbar, MoveUpGoesTowardsTheStartAndTheOrderIsKept) {
     EXPECT_EQ(again.Entries[1].Kind, 1);
     EXPECT_EQ(GetPluginButtonCaption(" ASCII table v2 "), "ASCII Table");
     EXPECT_EQ(GetPluginButtonCaption(" Mine "), "Mine");
+}
+
+TEST(MainRandomInput, IniReadersSurviveAnyBytes) {
+    std::mt19937 rng(20261214);
+    const std::string alphabet = "[]=;\n\r \tABCxyz019-\x00\xff";
+    for (int round = 0; round < 2000; ++round) {
+        std::string text;
+        const int n = static_cast<int>(rng() % 300);
+        for (int i = 0; i < n; ++i)
+            text += round % 2 ? static_cast<char>(rng() & 0xFF) : alphabet[rng() % alphabet.size()];
+        TIniFile ini;
+        ini.Parse(text);
+        TIniFile again;
+        again.Parse(ini.Text());
+        ASSERT_EQ(again.Text(), ini.Text());
+        TFileItem item;
+        item.ReadSideFile(ini);
+        ASSERT_GE(item.VersionRollover, 0);
+        ASSERT_LE(item.VersionRollover, 255);
+        ASSERT_GE(item.StatusImage, 0);
+        ASSERT_LE(item.StatusImage, 4);
+        (void)ReadProgrammerIni(ini);
+        (void)ReadDevelopmentModes(ini);
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "ide/shell/UnitMain.h"
 #include "ide/shell/UnitMainDialogs.h"
 #include "ide/shell/UnitExplorer.h"
+#include "ide/shell/UnitHint.h"
 #include "ide/shell/UnitResults.h"
 #include "ide/shell/UnitSFR.h"
 #include "ide/source-model/Explorer.h"
@@ -25,6 +26,7 @@
 #include <QPrintPreviewWidget>
 #include <QSpinBox>
 #include <QTabBar>
+#include <QToolBar>
 #include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -528,6 +530,60 @@ TEST_F(MainWindowTest, DuplicatesAreMarkedAndARegisterOpensItsView) {
     EXPECT_EQ(w->RegisterView()->SFR.Name, "INTCON");
     w->RegisterView()->resize(520, 420);
     Shot(*w->RegisterView(), "ide_register_view.png");
+}
+
+TEST_F(MainWindowTest, SpaceAfterAKeywordShowsItsHint) {
+    auto w = Open();
+    for (int i = 0; i < 100 && w->ParseRunning(); ++i) Pump(20);
+    w->Editor()->setText("HIGH ");
+    w->Editor()->setCursorPosition(0, 5);
+    const bool shown = w->ShowKeywordHint();
+    if (!w->Database().FindItem("HIGH") || w->Database().FindItem("HIGH")->Hint.empty()) GTEST_SKIP() << "no hint for HIGH";
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(w->HintWindow()->Keyword, "HIGH");
+    w->Editor()->setText("' HIGH ");
+    w->Editor()->setCursorPosition(0, 7);
+    EXPECT_FALSE(w->ShowKeywordHint());  // inside a comment
+}
+
+TEST_F(MainWindowTest, ThePluginToolbarDialogMovesButtons) {
+    auto w = Open();
+    TPluginMgr* mgr = w->PluginManager();
+    for (const char* n : {"One", "Two"}) {
+        TPlugin p;
+        p.Name = n;
+        p.Target = "/bin/true";
+        p.OnToolbar = std::string(n) == "One";
+        fs::create_directories(mgr->PluginFolder / n);
+        ASSERT_TRUE(p.SaveToFile(mgr->PluginFolder / n / (std::string(n) + ".qbp")));
+    }
+    mgr->Reload();
+    w->RebuildPluginMenu();
+    dialogHook_ = [&](QDialog& d) {
+        auto* t = dynamic_cast<TFormPluginToolbar*>(&d);
+        if (!t) return int(QDialog::Rejected);
+        EXPECT_EQ(t->current()->count(), 1);
+        EXPECT_EQ(t->available()->count(), 1);
+        if (t->available()->count() != 1) return int(QDialog::Rejected);
+        t->available()->setCurrentRow(0);
+        t->Add();
+        EXPECT_EQ(t->current()->count(), 2);
+        t->current()->setCurrentRow(1);
+        t->MoveUp();
+        EXPECT_EQ(t->current()->item(0)->text(), "Two");
+        d.resize(520, 320);
+        d.show();
+        Pump(50);
+        d.grab().save(QString(IDE_SHOT_DIR) + "/ide_plugin_toolbar.png");
+        return int(QDialog::Accepted);
+    };
+    w->ShowPluginToolbarDialog();
+    ASSERT_EQ(w->PluginToolbar()->actions().size(), 2);
+    EXPECT_EQ(w->PluginToolbar()->actions()[0]->text(), "Two");
+    // Two's description now says it sits on the toolbar.
+    TPlugin back;
+    ASSERT_EQ(back.LoadFromFile(mgr->PluginFolder / "Two" / "Two.qbp"), 0);
+    EXPECT_TRUE(back.OnToolbar);
 }
 
 }  // namespace
