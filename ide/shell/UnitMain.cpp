@@ -98,37 +98,6 @@ std::string LowerStr(std::string s) {
     return s;
 }
 
-// The printer of the IDE: the file name at the top of each page, "Page n of m" and the date and
-// time at the bottom. The page count comes from a first, silent pass over the same layout.
-class TSourcePrinter : public QsciPrinter {
-public:
-    using QsciPrinter::QsciPrinter;
-    QString fileName;
-    bool headerFooter = true;
-    int pageCount = 0;
-    QString stamp = QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
-
-    int pagesSeen = 0;
-
-    void formatPage(QPainter& painter, bool drawing, QRect& area, int pagenr) override {
-        if (drawing) pagesSeen = std::max(pagesSeen, pagenr);
-        if (!headerFooter) return;
-        const QFontMetrics fm(painter.font());
-        const int line = fm.height();
-        if (drawing) {
-            painter.save();
-            painter.setPen(Qt::black);
-            painter.drawText(area.left(), area.top() + fm.ascent(), fileName);
-            const int footY = area.bottom() - fm.descent();
-            painter.drawText(area.left(), footY, QString("Page %1 of %2").arg(pagenr).arg(pageCount));
-            painter.drawText(area.right() - fm.horizontalAdvance(stamp), footY, stamp);
-            painter.restore();
-        }
-        area.setTop(area.top() + 2 * line);
-        area.setBottom(area.bottom() - 2 * line);
-    }
-};
-
 }  // namespace
 
 struct TMainForm::TTabItem : TFileItem {
@@ -228,6 +197,8 @@ TMainForm::~TMainForm() {
     parser_.reset();
     if (pluginMgr_) pluginMgr_->Shutdown();
     db_.UserSymbols = nullptr;
+    // The explorer window outlives the tabs' models by a moment: it must not look at them.
+    explorerForm_->Explorer = nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1015,6 +986,7 @@ TMainForm::TTabItem* TMainForm::FileItemAt(int index) const {
 }
 TMainForm::TTabItem* TMainForm::CurrentFileItem() const { return FileItemAt(current_); }
 QString TMainForm::TabCaption(int index) const { return tabs_->tabText(index); }
+QString TMainForm::TabFileName(int index) const { return FileItemAt(index) ? Q(FileItemAt(index)->FileName) : QString(); }
 QString TMainForm::GetCurrentFileName() const { return CurrentFileItem() ? Q(CurrentFileItem()->FileName) : QString(); }
 
 QString TMainForm::GetCurrentFileWithExt(const QString& ext) const {
@@ -1661,8 +1633,9 @@ bool TMainForm::LocateCompiler() {
 void TMainForm::CompileProgress(TConsole&) {
     statusIcon_->setPixmap(StatusIcon(statusImage_ == msiNeutral ? msiBusy : msiNeutral).pixmap(16, 16));
     statusImage_ = statusImage_ == msiNeutral ? msiBusy : msiNeutral;
-    // Painting, timers and plug-in messages go on; user input to the disabled window does not.
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // Painting, timers and plug-in messages go on; the window is disabled, so input does not
+    // reach it, except Esc, which the application filter turns into the driver's Cancel.
+    QApplication::processEvents(QEventLoop::AllEvents);
 }
 
 bool TMainForm::Compile() {
@@ -1969,29 +1942,10 @@ void TMainForm::ReplaceLines(const std::vector<int>& changed, const std::vector<
     editor_->endUndoAction();
 }
 
-void TMainForm::CommentLines() {
-    int l1, i1, l2, i2;
-    editor_->getSelection(&l1, &i1, &l2, &i2);
-    if (l1 < 0) {
-        editor_->getCursorPosition(&l1, &i1);
-        l2 = l1;
-        i2 = i1;
-    }
-    const bool hadSelection = editor_->hasSelectedText();
-    const int s = SelectionPosition(l1, i1), e = SelectionPosition(l2, i2);
-    std::vector<std::string> lines = EditorLines();
-    const CommentResult r = ide::CommentLines(lines, s, e);
-    if (r.changedLines.empty()) return;
-    ReplaceLines(r.changedLines, lines);
-    int a, b, c, d;
-    PositionToLineIndex(r.selStart, a, b);
-    PositionToLineIndex(r.selEnd, c, d);
-    if (hadSelection) editor_->setSelection(a, b, c, d);
-    else editor_->setCursorPosition(a, b);
-    RequestParse(false);
-}
+void TMainForm::CommentLines() { ToggleLineComments(true); }
+void TMainForm::UncommentLines() { ToggleLineComments(false); }
 
-void TMainForm::UncommentLines() {
+void TMainForm::ToggleLineComments(bool comment) {
     int l1, i1, l2, i2;
     editor_->getSelection(&l1, &i1, &l2, &i2);
     if (l1 < 0) {
@@ -2002,7 +1956,7 @@ void TMainForm::UncommentLines() {
     const bool hadSelection = editor_->hasSelectedText();
     const int s = SelectionPosition(l1, i1), e = SelectionPosition(l2, i2);
     std::vector<std::string> lines = EditorLines();
-    const CommentResult r = ide::UncommentLines(lines, s, e);
+    const CommentResult r = comment ? ide::CommentLines(lines, s, e) : ide::UncommentLines(lines, s, e);
     if (r.changedLines.empty()) return;
     ReplaceLines(r.changedLines, lines);
     int a, b, c, d;

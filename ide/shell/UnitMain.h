@@ -85,6 +85,7 @@ public:
     TTabItem* FileItemAt(int index) const;
     TTabItem* FindFileItem(const QString& path) const;
     QString TabCaption(int index) const;
+    QString TabFileName(int index) const;
     QString GetCurrentFileName() const;
     QString GetCurrentFileWithExt(const QString& ext) const;
     std::string GetCurrentDevice() const;
@@ -135,6 +136,7 @@ public:
     void ChangeCaseOfSelection(CaseCommand command);
     void CommentLines();
     void UncommentLines();
+    void ToggleLineComments(bool comment);
     // One search from the caret with the silent wrap-around; false (and the message) when the
     // text is nowhere.
     bool FindText(const QString& text, bool matchCase, bool wholeWord, bool backwards);

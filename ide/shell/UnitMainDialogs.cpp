@@ -6,6 +6,7 @@
 #include "ide/shell/cPluginMgr.h"
 #include "ide/shell/cPluginToolbar.h"
 #include "ide/shell/cProgrammers.h"
+#include "ide/shell/cUtilities.h"
 #include "ide/source-model/SymDatabase.h"
 
 #include <Qsci/qsciprinter.h>
@@ -14,6 +15,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
+#include <QDateTime>
+#include <QLocale>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFontDatabase>
@@ -42,17 +45,8 @@ namespace ide {
 namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
-std::string TrimAll(const std::string& s) {
-    const auto b = s.find_first_not_of(" \t");
-    if (b == std::string::npos) return {};
-    const auto e = s.find_last_not_of(" \t");
-    return s.substr(b, e - b + 1);
-}
-
-std::string Lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
+std::string TrimAll(const std::string& s) { return Trim(s); }
+std::string Lower(std::string s) { return LowerAscii(s); }
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -95,27 +89,23 @@ TFindDialog::TFindDialog(QWidget* parent, bool replace, const QString& text) : Q
 
 // ---------------------------------------------------------------------------------------------
 
-namespace {
-class PreviewPrinter : public QsciPrinter {
-public:
-    using QsciPrinter::QsciPrinter;
-    QString fileName;
-    bool headerFooter = true;
-    int pageCount = 0;
-    void formatPage(QPainter& painter, bool drawing, QRect& area, int pagenr) override {
-        if (!headerFooter) return;
-        const QFontMetrics fm(painter.font());
-        if (drawing) {
-            painter.drawText(area.left(), area.top() + fm.ascent(), fileName);
-            painter.drawText(area.left(), area.bottom() - fm.descent(), QString("Page %1 of %2").arg(pagenr).arg(pageCount));
-            const QString stamp = QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
-            painter.drawText(area.right() - fm.horizontalAdvance(stamp), area.bottom() - fm.descent(), stamp);
-        }
-        area.setTop(area.top() + 2 * fm.height());
-        area.setBottom(area.bottom() - 2 * fm.height());
+void TSourcePrinter::formatPage(QPainter& painter, bool drawing, QRect& area, int pagenr) {
+    if (drawing) pagesSeen = std::max(pagesSeen, pagenr);
+    if (!headerFooter) return;
+    if (stamp.isEmpty()) stamp = QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
+    const QFontMetrics fm(painter.font());
+    if (drawing) {
+        painter.save();
+        painter.setPen(Qt::black);
+        painter.drawText(area.left(), area.top() + fm.ascent(), fileName);
+        const int footY = area.bottom() - fm.descent();
+        painter.drawText(area.left(), footY, QString("Page %1 of %2").arg(pagenr).arg(pageCount));
+        painter.drawText(area.right() - fm.horizontalAdvance(stamp), footY, stamp);
+        painter.restore();
     }
-};
-}  // namespace
+    area.setTop(area.top() + 2 * fm.height());
+    area.setBottom(area.bottom() - 2 * fm.height());
+}
 
 TPrintPreview::TPrintPreview(QWidget* parent, QsciScintilla* editor, const QString& fileName, bool headerFooter,
                              std::function<int(QPrinter&, bool)> countPages)
@@ -124,7 +114,7 @@ TPrintPreview::TPrintPreview(QWidget* parent, QsciScintilla* editor, const QStri
     auto* v = new QVBoxLayout(this);
     auto* bar = new QToolBar(this);
     v->addWidget(bar);
-    printer_ = new PreviewPrinter(QPrinter::HighResolution);
+    printer_ = new TSourcePrinter(QPrinter::HighResolution);
     preview_ = new QPrintPreviewWidget(printer_, this);
     v->addWidget(preview_, 1);
     status_ = new QLabel("Ready", this);
@@ -147,7 +137,7 @@ TPrintPreview::TPrintPreview(QWidget* parent, QsciScintilla* editor, const QStri
     connect(headerFooter_, &QCheckBox::toggled, preview_, &QPrintPreviewWidget::updatePreview);
     bar->addAction("Close Preview", this, &QDialog::accept);
     connect(preview_, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* p) {
-        auto* pp = static_cast<PreviewPrinter*>(p);
+        auto* pp = static_cast<TSourcePrinter*>(p);
         pp->fileName = fileName_;
         pp->headerFooter = headerFooter_->isChecked();
         pp->pageCount = countPages_(*p, pp->headerFooter);

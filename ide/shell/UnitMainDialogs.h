@@ -6,6 +6,8 @@
 #include "ide/shell/cIniFile.h"
 #include "ide/shell/cProgrammerIni.h"
 
+#include <Qsci/qsciprinter.h>
+
 #include <QDialog>
 #include <filesystem>
 #include <functional>
@@ -45,6 +47,20 @@ private:
     QLineEdit* find_;
     QLineEdit* replaceText_ = nullptr;
     QCheckBox *case_, *word_, *up_;
+};
+
+// The IDE's printer: the file's path at the top of each page, "Page n of m" and the date and
+// time at the bottom (when the header and footer are on). The page count comes from a first,
+// silent pass over the same layout (`pagesSeen`).
+class TSourcePrinter : public QsciPrinter {
+public:
+    using QsciPrinter::QsciPrinter;
+    QString fileName;
+    bool headerFooter = true;
+    int pageCount = 0;
+    int pagesSeen = 0;
+    QString stamp;
+    void formatPage(QPainter& painter, bool drawing, QRect& area, int pagenr) override;
 };
 
 // The preview: pages of the current source as they print, zoom, and the header and footer switch.

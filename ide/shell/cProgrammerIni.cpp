@@ -1,21 +1,12 @@
 #include "ide/shell/cProgrammerIni.h"
 
-#include <cctype>
+#include "ide/shell/cUtilities.h"
 
 namespace ide {
 
 namespace {
-std::string TrimAll(const std::string& s) {
-    const auto b = s.find_first_not_of(" \t");
-    if (b == std::string::npos) return {};
-    const auto e = s.find_last_not_of(" \t");
-    return s.substr(b, e - b + 1);
-}
-
-std::string Lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
+std::string TrimAll(const std::string& s) { return Trim(s); }
+std::string Lower(std::string s) { return LowerAscii(s); }
 }  // namespace
 
 std::vector<TProgrammerTemplate> ReadProgrammerIni(const TIniFile& ini) {

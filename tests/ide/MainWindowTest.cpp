@@ -586,4 +586,27 @@ TEST_F(MainWindowTest, ThePluginToolbarDialogMovesButtons) {
     EXPECT_TRUE(back.OnToolbar);
 }
 
+TEST_F(MainWindowTest, TheNextStartReopensTheFilesAsTheyWereLeft) {
+    const fs::path a = Write("w/a.bas", "a = 1\n"), b = Write("w/b.bas", "b = 2\n");
+    {
+        auto w = Open(Q(a));
+        w->OpenFile(Q(b));
+        w->ActivateFile(Q(a));
+        w->AddToFileHistory(Q(b));
+        EXPECT_TRUE(w->close());
+    }
+    platform::Registry reg("TarvelIDE", tmp_.path() / "TarvelIDE.ini");
+    ASSERT_TRUE(reg.Load());
+    EXPECT_EQ(reg.ReadBool("", "QBSFTU").value_or(true), false);
+    EXPECT_EQ(reg.ReadString("FileItems", "0").value_or(""), a.string());
+    EXPECT_EQ(reg.ReadString("Editor", "LastFile").value_or(""), a.string());
+    auto w = Open();
+    ASSERT_EQ(w->TabCount(), 2);
+    EXPECT_EQ(w->TabFileName(0), Q(a));
+    EXPECT_EQ(w->TabFileName(1), Q(b));
+    EXPECT_EQ(w->GetCurrentFileName(), Q(a));
+    ASSERT_FALSE(w->FileHistory().Items().empty());
+    EXPECT_EQ(w->FileHistory().Items().front(), b.string());
+}
+
 }  // namespace
