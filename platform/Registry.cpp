@@ -239,7 +239,8 @@ std::string Registry::Serialize() const {
 void Registry::Parse(const std::string& text) {
     keys_.clear();
     index_.clear();
-    std::string current;  // the key of the section being read; empty before the first
+    std::string current;  // the key of the section being read ("" is the root key itself)
+    bool inSection = false;  // lines before the first section header belong to no key
     std::size_t pos = 0;
     while (pos < text.size()) {
         std::size_t end = text.find('\n', pos);
@@ -250,13 +251,14 @@ void Registry::Parse(const std::string& text) {
         if (line.empty() || line[0] == ';') continue;
         if (line[0] == '[') {
             current.clear();
-            if (line.size() < 2 || line.back() != ']') continue;
+            inSection = line.size() >= 2 && line.back() == ']';
+            if (!inSection) continue;
             current = Normalise(Decode(line.substr(1, line.size() - 2)));
-            if (!current.empty()) MakeKey(current);
+            MakeKey(current);
             continue;
         }
         std::size_t eq = line.find('=');
-        if (current.empty() || eq == std::string::npos || eq == 0) continue;
+        if (!inSection || eq == std::string::npos || eq == 0) continue;
         std::string name = Decode(line.substr(0, eq));
         std::string rest = line.substr(eq + 1);
         Value v;

@@ -220,7 +220,19 @@ void TPluginProcess::SendData() {
 
 void TPluginProcess::SendSelection() { WriteTextFile(SelectionFile, SelectionText); }
 
-void TPluginProcess::ReceiveData() { DataText = ReadTextFile(DataFile); }
+void TPluginProcess::ReceiveData() {
+    std::error_code ec;
+    DataRead = false;
+    DataText.clear();
+    if (DataFile.empty() || !fs::exists(DataFile, ec)) return;
+    const bool locked = processMutex_.IsOpen() && processMutex_.Lock(kFileLockMs);
+    std::string text;
+    DataRead = platform::ReadWholeFile(DataFile, text);
+    if (locked) processMutex_.Unlock();
+    const size_t eof = text.find('\x1a');
+    if (eof != std::string::npos) text.resize(eof);
+    if (DataRead) DataText = text;
+}
 
 bool TPluginProcess::WriteTextFile(const std::string& path, const std::string& text) {
     if (path.empty()) return false;

@@ -36,6 +36,8 @@ public:
     std::uint64_t PluginWindow = 0;
     bool Modal = false;
     std::string IniFile, DataFile, DataText, SelectionFile, SelectionText;
+    // The last ReceiveData found and read the data file (an unreadable file leaves it false).
+    bool DataRead = false;
     std::string PathPlugin, FileQBI, FileSource, FileASM, FileHEX, Device;
     std::int32_t Osc = 0;
     std::string PathIDE, PathCompiler, PathPluginQBP;

@@ -1,6 +1,7 @@
 // A plug-in for the host's tests: reads its start-up INI, registers its endpoint as its window,
 // asks the IDE a few things and writes what it got to a report file.
-//   ide_test_plugin <ini> <report> answer|silent
+//   ide_test_plugin <ini> <report> answer|silent|veto
+// veto: asks to be the programmer (command 21) and answers every compile notice with "cancel".
 #include "loader/cMMObject.h"
 #include "platform/MessageBus.h"
 
@@ -41,6 +42,29 @@ int main(int argc, char** argv) {
     if (mode == "silent") {
         report << "registered" << std::endl;
         std::this_thread::sleep_for(std::chrono::seconds(20));
+        return 0;
+    }
+    if (mode == "veto") {
+        block.Reset();
+        block.WriteString("Veto");
+        request("01112004_WM_PLG_UPDATE_SET", 21);
+        block.Reset();
+        report << "programmer " << int(block.ReadByte()) << std::endl;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < end) {
+            auto m = ep.Receive(100);
+            if (!m) continue;
+            if (m->name == "WM_USER+200" && m->wParam == 256) {
+                // The answer goes first (posted, the IDE is waiting for this notice), then the
+                // notice is marked handled.
+                block.Reset();
+                block.WriteByte(0);
+                ep.Post(manager, platform::BusMessage{"01112004_WM_PLG_UPDATE_SET", pluginId, 256});
+                report << "vetoed" << std::endl;
+            }
+            if (m->replyWanted) ep.Reply(*m, true);
+            if (m->name == "WM_CLOSE") break;
+        }
         return 0;
     }
     request("01112004_WM_PLG_UPDATE_GET", 0x8000);

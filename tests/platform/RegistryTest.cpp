@@ -39,6 +39,20 @@ TEST_F(RegistryTest, ValuesKeepTheirTypeAcrossASave) {
     EXPECT_FALSE(back.ReadDword("Missing", "Top"));
 }
 
+TEST_F(RegistryTest, TheRootKeyKeepsItsOwnValues) {
+    Registry reg("TarvelIDE", File());
+    reg.WriteBool("", "QBSFTU", false);
+    reg.WriteString("Editor", "LastFile", "/w/a.bas");
+    ASSERT_TRUE(reg.Save());
+    Registry back("TarvelIDE", File());
+    ASSERT_TRUE(back.Load());
+    EXPECT_EQ(back.ReadBool("", "QBSFTU"), std::optional<bool>(false));
+    EXPECT_EQ(back.ReadString("Editor", "LastFile"), std::optional<std::string>("/w/a.bas"));
+    // Lines before the first section header still belong to no key.
+    back.Parse("QBSFTU=dword:1\n[Editor]\nX=sz:y\n");
+    EXPECT_FALSE(back.ReadBool("", "QBSFTU"));
+}
+
 TEST_F(RegistryTest, KeysExistThroughTheirSubkeysAndDeleteWithThem) {
     Registry reg("CorvidIDE", File());
     reg.WriteString("AvailableProgrammer\\0", "DisplayName", "A");

@@ -1,0 +1,2460 @@
+#include "ide/shell/UnitMain.h"
+
+#include "ide/shell/BasicLexer.h"
+#include "ide/shell/UnitExplorer.h"
+#include "ide/shell/UnitHint.h"
+#include "ide/shell/UnitMainDialogs.h"
+#include "ide/shell/UnitResults.h"
+#include "ide/shell/UnitSFR.h"
+#include "ide/shell/cApplicationMutex.h"
+#include "ide/shell/cPluginToolbar.h"
+#include "ide/shell/cUtilities.h"
+#include "ide/source-model/CocoThread.h"
+#include "ide/source-model/Explorer.h"
+#include "platform/Files.h"
+#include "platform/Process.h"
+#include "platform/Version.h"
+
+#include <Qsci/qscidocument.h>
+#include <Qsci/qsciprinter.h>
+#include <Qsci/qsciscintilla.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDate>
+#include <QDockWidget>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPageSetupDialog>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QScreen>
+#include <QSocketNotifier>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace ide {
+
+namespace {
+
+const char* kRoot = "";
+const char* kInstallKey = "Install";
+const char* kToolbarsKey = "KVXToolbars";
+const char* kWindowKey = "MainWindow";
+const char* kHistoryKey = "FileHistory";
+const char* kItemsKey = "FileItems";
+const char* kEditorKey = "Editor";
+
+fs::path ToPath(const QString& s) { return fs::path(s.toStdString()); }
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+bool FileExists(const QString& path) {
+    std::error_code ec;
+    return !path.isEmpty() && fs::is_regular_file(ToPath(path), ec);
+}
+
+// Open files are the same file when their canonical paths are equal: Linux names differ by case.
+QString Canonical(const QString& path) {
+    if (path == kUntitledName) return path;
+    std::error_code ec;
+    const fs::path p = fs::weakly_canonical(fs::absolute(ToPath(path)), ec);
+    return ec ? path : Q(p.string());
+}
+
+QIcon StatusIcon(int image) {
+    QStyle* s = QApplication::style();
+    switch (image) {
+    case msiBusy: return s->standardIcon(QStyle::SP_BrowserReload);
+    case msiWarnings: return s->standardIcon(QStyle::SP_MessageBoxWarning);
+    case msiFailure: return s->standardIcon(QStyle::SP_MessageBoxCritical);
+    case msiDuplicates: return s->standardIcon(QStyle::SP_MessageBoxInformation);
+    default: return s->standardIcon(QStyle::SP_DialogApplyButton);
+    }
+}
+
+QColor FromBgr(std::uint32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+
+std::string LowerStr(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+}  // namespace
+
+struct TMainForm::TTabItem : TFileItem {
+    QsciDocument document;
+    bool reloadPending = false;  // Text was reloaded from disk while another tab was shown
+};
+
+TMainEnvironment DefaultMainEnvironment() {
+    TMainEnvironment env;
+    env.appFolder = platform::ExeFolder();
+    env.folders = OSFolders::FromEnvironment();
+    env.folders.AppFolder = env.appFolder;
+    return env;
+}
+
+TMainForm::TMainForm(const TMainEnvironment& env, QWidget* parent)
+    : QMainWindow(parent), env_(env), registry_("TarvelIDE", env.registryFile), db_(env.folders),
+      compiler_(env.appFolder, &results_), programmer_(env.appFolder), project_(db_) {
+    setObjectName("MainForm");
+    setWindowTitle("Tarvel IDE - ");
+    registry_.Load();
+    compiler_.SetFolder(env_.appFolder);  // the IDE's own folder first; the settings may name another
+    compiler_.LoadFromRegistry(registry_);
+    db_.LoadFromRegistry(registry_);
+    programmer_.LoadFromRegistry(registry_);
+    options_.LoadFromRegistry(registry_, env_.folders.GetUserHomeFolder().string());
+    emptyExplorer_ = std::make_unique<TExplorer>(db_);
+    compiler_.SetOnProgress([this](TConsole& c) { CompileProgress(c); });
+
+    PluginFolders pf{env_.folders.GetAppPluginFolder(), env_.appFolder, compiler_.Folder};
+    pluginMgr_ = std::make_unique<TPluginMgr>(env_.folders.GetUserPluginFolder(), pf, env_.busFolder);
+    pluginMgr_->OnPrepareProcess = [this](TPluginProcess& p) { PreparePluginProcess(p); };
+    pluginMgr_->OnGetSourceText = [this](TPluginProcess& p) {
+        StoreEditorState();
+        if (auto* item = CurrentFileItem()) p.DataText = item->Text;
+    };
+    pluginMgr_->OnGetSourceRTF = pluginMgr_->OnGetSourceText;
+    pluginMgr_->OnGetSelection = [this](TPluginProcess& p) { p.SelectionText = editor_->selectedText().toStdString(); };
+    pluginMgr_->OnGetRequest = [this](std::uint32_t code, TPluginProcess& p) { PluginQuery(code, p); };
+    pluginMgr_->OnSetRequest = [this](std::uint32_t code, TPluginProcess* p) { PluginCommand(code, p); };
+    pluginMgr_->OnPluginsChanged = [this](TPluginMgr&) { RebuildPluginMenu(); };
+
+    parser_ = std::make_unique<TParseScheduler>(db_, this);
+    parser_->OnParseDone = [this](std::unique_ptr<TExplorer> model) { ParseDone(std::move(model)); };
+
+    BuildPanes();
+    BuildActions();
+    BuildMenus();
+    BuildToolbars();
+
+    ask = [this](QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButtons buttons) {
+        static const char* titles[] = {"", "Information", "Warning", "Error", "Confirmation"};
+        QMessageBox box(icon, titles[std::clamp(static_cast<int>(icon), 0, 4)], text, buttons, this);
+        box.setTextFormat(Qt::PlainText);
+        return static_cast<QMessageBox::StandardButton>(box.exec());
+    };
+    chooseFile = [this](bool save, const QString& proposed, int* filter) {
+        const QStringList base{"Basic File (*.bas)", "Include File (*.inc)", "Library File (*.kvp)",
+                               "String File (*.str)", "Font File (*.fnt)", "Header File (*.lkv)"};
+        QString startIn = options_.DefaultSourceEnabled ? Q(options_.DefaultSourceFolder) : QString();
+        if (!proposed.isEmpty()) startIn = QFileInfo(proposed).isAbsolute() ? proposed : QDir(startIn).filePath(proposed);
+        if (save) {
+            QStringList filters = base;
+            filters << "HTML File (*.htm)" << "Rich Text File (*.rtf)" << "Any File (*)";
+            QString selected = filters[0];
+            QString file = QFileDialog::getSaveFileName(this, "Save As", startIn, filters.join(";;"), &selected);
+            if (filter) *filter = static_cast<int>(filters.indexOf(selected)) + 1;
+            return file;
+        }
+        QStringList filters = base;
+        filters << "Any File (*)";
+        return QFileDialog::getOpenFileName(this, "Open", startIn, filters.join(";;"));
+    };
+    searchFolder = [](const QString&, const std::vector<std::string>&) { return QString(); };
+    execDialog = [](QDialog& d) { return d.exec(); };
+
+    if (pluginMgr_->Endpoint.IsOpen()) {
+        pluginNotifier_ = new QSocketNotifier(pluginMgr_->Endpoint.fd(), QSocketNotifier::Read, this);
+        connect(pluginNotifier_, &QSocketNotifier::activated, this, [this] { pluginMgr_->ProcessMessages(); });
+    }
+    pluginTimer_ = new QTimer(this);
+    pluginTimer_->setInterval(500);
+    connect(pluginTimer_, &QTimer::timeout, this, [this] { pluginMgr_->CheckPlugins(); });
+    pluginTimer_->start();
+    pluginToolbar_ = std::make_unique<TPluginToolbar>(*pluginMgr_);
+    pluginToolbar_->LoadFromRegistry(registry_);
+    RebuildPluginMenu();
+}
+
+TMainForm::~TMainForm() {
+    if (!closing_) SaveToRegistry();
+    if (programmerProcess_) {
+        TProcess p;
+        p.process = programmerProcess_;
+        CloseProcess(p);
+    }
+    parser_.reset();
+    if (pluginMgr_) pluginMgr_->Shutdown();
+    db_.UserSymbols = nullptr;
+    // The explorer window outlives the tabs' models by a moment: it must not look at them.
+    explorerForm_->Explorer = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Building the window
+
+void TMainForm::BuildPanes() {
+    auto* programPane = new QWidget(this);
+    programPane->setObjectName("PanelDockProgram");
+    auto* pv = new QVBoxLayout(programPane);
+    pv->setContentsMargins(0, 0, 0, 0);
+    pv->setSpacing(0);
+    auto* title = new QWidget(programPane);
+    title->setObjectName("PaintBoxTitleProgram");
+    title->setFixedHeight(24);
+    title->setAutoFillBackground(true);
+    QPalette tp = title->palette();
+    QLinearGradient grad(0, 0, 500, 0);
+    grad.setColorAt(0, palette().color(QPalette::Button).lighter(112));
+    grad.setColorAt(1, palette().color(QPalette::Button));
+    tp.setBrush(QPalette::Window, grad);
+    title->setPalette(tp);
+    auto* th = new QHBoxLayout(title);
+    th->setContentsMargins(8, 0, 2, 0);
+    readOnlyBadge_ = new QLabel(title);
+    readOnlyBadge_->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(14, 14));
+    readOnlyBadge_->setToolTip("Read Only");
+    readOnlyBadge_->hide();
+    programLabel_ = new QLabel("ProgramLabel", title);
+    QFont bold = programLabel_->font();
+    bold.setBold(true);
+    programLabel_->setFont(bold);
+    auto* closeButton = new QToolButton(title);
+    closeButton->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
+    closeButton->setToolTip("Close");
+    closeButton->setAutoRaise(true);
+    connect(closeButton, &QToolButton::clicked, this, [this] { CloseFile(CurrentFileItem()); });
+    th->addWidget(readOnlyBadge_);
+    th->addWidget(programLabel_);
+    th->addStretch();
+    th->addWidget(closeButton);
+    pv->addWidget(title);
+
+    editor_ = new QsciScintilla(programPane);
+    editor_->setObjectName("FormEdit");
+    editor_->setUtf8(true);
+    editor_->setEolMode(QsciScintilla::EolUnix);
+    lexer_ = new BasicLexer(&db_, editor_);
+    editor_->setLexer(lexer_);
+    editor_->setMarginType(0, QsciScintilla::NumberMargin);
+    // Margin 1: navigation, duplicate and breakpoint marks; clicks there belong to the debugger.
+    editor_->setMarginType(1, QsciScintilla::SymbolMargin);
+    editor_->setMarginWidth(1, 18);
+    editor_->setMarginSensitivity(1, true);
+    editor_->setMarginMarkerMask(1, (1 << kMarkNavigation) | (1 << kMarkBreakpoint) | (1 << kMarkPosition));
+    editor_->markerDefine(QsciScintilla::RightArrow, kMarkNavigation);
+    editor_->setMarkerBackgroundColor(QColor(0, 0, 160), kMarkNavigation);
+    editor_->markerDefine(QsciScintilla::Circle, kMarkBreakpoint);
+    editor_->setMarkerBackgroundColor(QColor(200, 0, 0), kMarkBreakpoint);
+    editor_->markerDefine(QsciScintilla::RightTriangle, kMarkPosition);
+    editor_->setMarkerBackgroundColor(QColor(255, 200, 0), kMarkPosition);
+    editor_->markerDefine(QsciScintilla::Background, kMarkErrorLine);
+    connect(editor_, &QsciScintilla::marginClicked, this, [this](int margin, int line, Qt::KeyboardModifiers) {
+        if (margin == 1 && OnBreakpointClick) OnBreakpointClick(line + 1);
+    });
+    editor_->setContextMenuPolicy(Qt::CustomContextMenu);
+    editor_->installEventFilter(this);
+    editor_->viewport()->installEventFilter(this);
+    editor_->viewport()->setAcceptDrops(true);
+    pv->addWidget(editor_);
+    setCentralWidget(programPane);
+
+    connect(editor_, &QsciScintilla::modificationChanged, this, [this](bool m) {
+        if (!switching_) SetModified(m);
+    });
+    connect(editor_, &QsciScintilla::textChanged, this, [this] {
+        if (switching_) return;
+        actSave_->setEnabled(true);
+        actSaveAll_->setEnabled(true);
+        sourceChanged_ = true;
+        RequestParse(false);
+    });
+    connect(editor_, &QsciScintilla::cursorPositionChanged, this, [this](int line, int col) {
+        statusCaret_->setText(QString("Ln %1 : Col %2").arg(line + 1).arg(col + 1));
+        if (hint_ && hint_->isVisible() && hint_->LastLine != line) hint_->HideHint();
+    });
+    connect(editor_, &QsciScintilla::selectionChanged, this, [this] { UpdateEditCommands(); });
+    connect(editor_, &QsciScintilla::SCN_CHARADDED, this, [this](int ch) {
+        if (ch == ' ' && options_.ShowParamHint) ShowKeywordHint();
+    });
+
+    explorerDock_ = new QDockWidget("Code Explorer", this);
+    explorerDock_->setObjectName("PanelDockExplorer");
+    explorerForm_ = new TFormExplorer(db_, explorerDock_);
+    explorerForm_->LoadFromRegistry(registry_);
+    explorerDock_->setWidget(explorerForm_);
+    addDockWidget(Qt::LeftDockWidgetArea, explorerDock_);
+    explorerForm_->OnItemClick = [this](const TExplorerItem& node) {
+        if (node.Kind == ekRegister && !node.IsGroup) {
+            // A register: its page in the register view; the editor keeps its caret.
+            sfrForm_->DeviceName = db_.Device;
+            sfrForm_->ShowSFR(node.Registers);
+            sfrForm_->show();
+            editor_->setFocus();
+            return;
+        }
+        int line = node.Line;
+        if (node.InInclude) {
+            if (!FileExists(Q(node.Path))) return;
+            OpenFile(Q(node.Path));
+        } else if (node.IsInclude) {
+            OpenFile(Q(node.Path));
+            return;
+        }
+        if (line <= 0) return;
+        editor_->setCursorPosition(line - 1, 0);
+        if (options_.AutoSelect) editor_->findFirst(Q(node.Name), false, false, true, false, true, line - 1, 0);
+        else editor_->setFirstVisibleLine(line - 1);
+        editor_->markerDeleteAll(kMarkNavigation);
+        editor_->markerAdd(line - 1, kMarkNavigation);
+        editor_->setFocus();
+    };
+    explorerForm_->OnDuplicate = [this](int, int line) {
+        if (line > 0) editor_->markerAdd(line - 1, kMarkNavigation);
+    };
+    explorerForm_->OnCheckBegin = [this] { editor_->markerDeleteAll(kMarkNavigation); };
+    explorerForm_->OnCheckEnd = [this] {
+        if (explorerForm_->HasDuplicates && StatusText() != "Duplicate(s) found")
+            ShowStatus("Duplicate(s) found", msiDuplicates);
+        else if (!explorerForm_->HasDuplicates && StatusText() == "Duplicate(s) found")
+            ShowStatus(savedStatusText_, savedStatusImage_);
+    };
+
+    resultsDock_ = new QDockWidget("Results", this);
+    resultsDock_->setObjectName("PanelDockResults");
+    resultsForm_ = new TFormResults(&results_, resultsDock_);
+    resultsDock_->setWidget(resultsForm_);
+    addDockWidget(Qt::BottomDockWidgetArea, resultsDock_);
+    resultsForm_->OnItemClick = [this](const TResultsItem& item) { GotoResult(&item); };
+    resultsForm_->OnVersionClick = [this] { EditVersionInfo(); };
+    resultsForm_->OnToggle = [this] {
+        if (auto* item = CurrentFileItem()) item->ResultsView = resultsForm_->PanelMode;
+    };
+    resultsDock_->hide();
+
+    hint_ = new TFormHint(db_, QString::fromStdString(env_.appFolder.string()), this);
+    hint_->AllowedFolders = {QString::fromStdString((env_.appFolder / "help").string()),
+                             QString::fromStdString((env_.appFolder / "Docs").string())};
+    sfrForm_ = new TFormSFR(this);
+    sfrForm_->OnInsertCodeAtCursor = [this] {
+        int line = 0, col = 0;
+        editor_->getCursorPosition(&line, &col);
+        QString text;
+        for (const auto& l : sfrForm_->CodeLines) text += Q(l) + "\n";
+        editor_->insertAt(text, line, 0);
+    };
+    sfrForm_->OnGetCaretPos = [this](int& column, int& line) {
+        int l = 0, c = 0;
+        editor_->getCursorPosition(&l, &c);
+        column = c + 1;
+        line = l + 1;
+    };
+
+    statusIcon_ = new QLabel(this);
+    statusText_ = new QLabel("Ready", this);
+    statusText_->setMinimumWidth(348);
+    statusCaret_ = new QLabel("Ln 1 : Col 1", this);
+    statusCaret_->setMinimumWidth(116);
+    statusInfo_ = new QLabel(this);
+    statusBar()->addWidget(statusIcon_);
+    statusBar()->addWidget(statusText_, 0);
+    statusBar()->addWidget(statusCaret_);
+    statusBar()->addWidget(statusInfo_, 1);
+    statusText_->installEventFilter(this);
+    ShowStatus("Ready", msiNeutral);
+}
+
+void TMainForm::BuildActions() {
+    QStyle* s = style();
+    auto make = [this](const QString& text, const QIcon& icon, const QKeySequence& key, auto slot) {
+        auto* a = new QAction(icon, text, this);
+        if (!key.isEmpty()) a->setShortcut(key);
+        connect(a, &QAction::triggered, this, slot);
+        addAction(a);
+        return a;
+    };
+    actNew_ = make("&New", s->standardIcon(QStyle::SP_FileIcon), QKeySequence("Ctrl+N"), [this] { FileNew(); });
+    actOpen_ = make("&Open", s->standardIcon(QStyle::SP_DialogOpenButton), QKeySequence("Ctrl+O"), [this] {
+        const QString file = chooseFile(false, {}, nullptr);
+        if (!file.isEmpty()) OpenFileWithSideFile(file);
+    });
+    actSave_ = make("&Save", s->standardIcon(QStyle::SP_DialogSaveButton), QKeySequence("Ctrl+S"),
+                    [this] { DoFileSave(CurrentFileItem()); });
+    actSaveAs_ = make("S&ave As...", {}, {}, [this] { DoFileSaveAs(CurrentFileItem()); });
+    actSaveAll_ = make("Sa&ve All", {}, {}, [this] { DoFileSaveAll(); });
+    actClose_ = make("C&lose Page", s->standardIcon(QStyle::SP_DialogCloseButton), QKeySequence("Ctrl+F4"),
+                     [this] { CloseFile(CurrentFileItem()); });
+    actCloseAll_ = make("Close &All", {}, {}, [this] { FileCloseAll(); });
+    actPrintSetup_ = make("Print Set&up...", {}, {}, [this] {
+        QPrinter printer;
+        QPageSetupDialog dlg(&printer, this);
+        execDialog(dlg);
+    });
+    actPrintPreview_ = make("Print Pre&view...", s->standardIcon(QStyle::SP_FileDialogContentsView), {},
+                            [this] { ShowPrintPreview(); });
+    actPrint_ = make("&Print", s->standardIcon(QStyle::SP_FileDialogDetailedView), QKeySequence("Ctrl+P"), [this] {
+        StoreEditorState();
+        TSourcePrinter printer(QPrinter::HighResolution);
+        const int pages = std::max(1, PrintPageCount(printer, headerFooter_));
+        QPrintDialog dlg(&printer, this);
+        dlg.setMinMax(1, pages);
+        dlg.setFromTo(1, pages);
+        if (execDialog(dlg) != QDialog::Accepted) return;
+        printer.fileName = GetCurrentFileName();
+        printer.headerFooter = headerFooter_;
+        printer.pageCount = PrintPageCount(printer, headerFooter_);
+        printer.setDocName(QFileInfo(GetCurrentFileName()).fileName());
+        // The chosen page range travels in the printer's from and to pages.
+        printer.printRange(editor_);
+    });
+    actExit_ = make("E&xit", {}, {}, [this] { close(); });
+    actSave_->setEnabled(false);
+
+    actUndo_ = make("&Undo", s->standardIcon(QStyle::SP_ArrowBack), QKeySequence("Ctrl+Z"), [this] {
+        editor_->undo();
+        UpdateEditCommands();
+    });
+    actRedo_ = make("&Redo", s->standardIcon(QStyle::SP_ArrowForward), QKeySequence("Ctrl+Shift+Z"), [this] {
+        editor_->redo();
+        UpdateEditCommands();
+    });
+    actCut_ = make("&Cut", QIcon::fromTheme("edit-cut"), QKeySequence("Ctrl+X"), [this] {
+        CopySelection();
+        editor_->removeSelectedText();
+    });
+    actCopy_ = make("C&opy", QIcon::fromTheme("edit-copy"), QKeySequence("Ctrl+C"), [this] { CopySelection(); });
+    actPaste_ = make("&Paste", QIcon::fromTheme("edit-paste"), QKeySequence("Ctrl+V"), [this] { editor_->paste(); });
+    actDelete_ = make("&Delete", {}, QKeySequence("Ctrl+Del"), [this] { editor_->removeSelectedText(); });
+    actSelectAll_ = make("&Select All", {}, QKeySequence("Ctrl+A"), [this] { editor_->selectAll(); });
+    actUpper_ = make("&Uppercase", {}, QKeySequence("Ctrl+F5"), [this] { ChangeCaseOfSelection(CaseCommand::Upper); });
+    actLower_ = make("&Lowercase", {}, QKeySequence("Ctrl+Alt+F5"), [this] { ChangeCaseOfSelection(CaseCommand::Lower); });
+    actSentence_ = make("Capitalise &Sentence", {}, QKeySequence("Alt+F5"),
+                        [this] { ChangeCaseOfSelection(CaseCommand::Sentence); });
+    actWords_ = make("Capitalise &Words", {}, QKeySequence("Shift+F5"), [this] { ChangeCaseOfSelection(CaseCommand::Words); });
+    actFind_ = make("&Find...", {}, QKeySequence("Ctrl+F"), [this] {
+        QString text = editor_->selectedText().trimmed().isEmpty() ? QString() : editor_->selectedText();
+        if (text.isEmpty()) {
+            int line = 0, col = 0;
+            editor_->getCursorPosition(&line, &col);
+            text = editor_->wordAtLineIndex(line, col);
+        }
+        TFindDialog dlg(this, false, text.isEmpty() ? findText_ : text);
+        connect(&dlg, &TFindDialog::findNext, this, [this](const QString& t, bool c, bool w, bool b) {
+            findText_ = t;
+            findCase_ = c;
+            findWord_ = w;
+            findBack_ = b;
+            FindText(t, c, w, b);
+        });
+        execDialog(dlg);
+    });
+    actReplace_ = make("&Replace...", {}, QKeySequence("Ctrl+R"), [this] {
+        int line = 0, col = 0;
+        editor_->getCursorPosition(&line, &col);
+        TFindDialog dlg(this, true, editor_->wordAtLineIndex(line, col));
+        connect(&dlg, &TFindDialog::findNext, this, [this](const QString& t, bool c, bool w, bool b) { FindText(t, c, w, b); });
+        connect(&dlg, &TFindDialog::replace, this, [this](const QString& t, const QString& r, bool all, bool c, bool w, bool b) {
+            if (all) {
+                int l = 0, cc = 0;
+                editor_->getCursorPosition(&l, &cc);
+                const int top = editor_->firstVisibleLine();
+                editor_->beginUndoAction();
+                editor_->setCursorPosition(0, 0);
+                while (editor_->findFirst(t, false, c, w, false, true, 0, 0, false)) editor_->replace(r);
+                editor_->endUndoAction();
+                editor_->setCursorPosition(l, cc);
+                editor_->setFirstVisibleLine(top);
+            } else {
+                if (editor_->hasSelectedText()) editor_->replaceSelectedText(r);
+                FindText(t, c, w, b);
+            }
+        });
+        execDialog(dlg);
+    });
+    actFindNext_ = make("Find &Next", {}, QKeySequence("F3"), [this] {
+        if (!editor_->selectedText().trimmed().isEmpty()) findText_ = editor_->selectedText();
+        if (!findText_.isEmpty()) FindText(findText_, findCase_, findWord_, findBack_);
+        else actFind_->trigger();
+    });
+    actComment_ = make("Comment", {}, QKeySequence("Ctrl+B"), [this] { CommentLines(); });
+    actComment_->setToolTip("Comment Line");
+    actUncomment_ = make("Uncomment", {}, QKeySequence("Ctrl+Shift+B"), [this] { UncommentLines(); });
+    actUncomment_->setToolTip("Uncomment Line");
+    actIndent_ = make("Indent", {}, {}, [this] { editor_->SendScintilla(QsciScintillaBase::SCI_TAB); });
+    actIndent_->setToolTip("Indent (Tab)");
+    actOutdent_ = make("Outdent", {}, {}, [this] { editor_->SendScintilla(QsciScintillaBase::SCI_BACKTAB); });
+    actOutdent_->setToolTip("Outdent (Shift+Tab)");
+
+    actCompile_ = make("Compile", s->standardIcon(QStyle::SP_MediaPlay), QKeySequence(Qt::Key_F9), [this] { Compile(); });
+    actCompileProgram_ = make("Compile and Program", s->standardIcon(QStyle::SP_DriveFDIcon), QKeySequence(Qt::Key_F10),
+                              [this] { CompileAndProgram(); });
+    actProgram_ = make("Program", s->standardIcon(QStyle::SP_ArrowUp), QKeySequence(Qt::Key_F11), [this] { ProgramKey(); });
+    // F9 to F11 act without Shift and Ctrl; Alt does not matter.
+    actCompile_->setShortcuts({QKeySequence(Qt::Key_F9), QKeySequence(Qt::ALT | Qt::Key_F9)});
+    actCompileProgram_->setShortcuts({QKeySequence(Qt::Key_F10), QKeySequence(Qt::ALT | Qt::Key_F10)});
+    actProgram_->setShortcuts({QKeySequence(Qt::Key_F11), QKeySequence(Qt::ALT | Qt::Key_F11)});
+    actCompile_->setToolTip("Compile Only (F9)");
+    actCompileProgram_->setToolTip("Compile and Program (F10)");
+    actProgram_->setToolTip("Program (F11)");
+
+    actEditorOptions_ = make("&Editor Options...", {}, {}, [this] { ShowEditorOptions(); });
+    actProgrammerOptions_ = make("Programmer Options...", {}, {}, [this] { ShowProgrammerOptions(); });
+    actInstallProgrammer_ = make("&Install New Programmer...", {}, {}, [this] { ShowInstallProgrammer(); });
+    actResults_ = make("&Results...", {}, {}, [this] {
+        if (ResultsVisible()) HideResults();
+        else if (CurrentFileItem() && resultsForm_->HasResults()) ShowResults(CurrentFileItem()->ResultsView);
+    });
+    actExplorer_ = make("Code E&xplorer...", {}, {}, [this] { explorerDock_->setVisible(!explorerDock_->isVisible()); });
+    actAbout_ = make("&About...", {}, {}, [this] {
+        ShowStatus("Tarvel IDE " + QString(platform::kVersion), msiNeutral);
+    });
+    actHelp_ = make("Help &Topics...", {}, QKeySequence(Qt::Key_F1), [this] {
+        const fs::path page = HelpTopicPath(env_.appFolder, "TarvelIDE.chm");
+        ShowStatus("Help: " + Q(page.string()), msiNeutral);
+    });
+    actUpdate_ = make("Check for &Updates...", {}, {}, [this] {
+        // No update manager ships with this build: nothing is downloaded or run.
+        statusInfo_->setText(" No update manager installed");
+    });
+    actIcdToolbar_ = new QAction("In Circuit Debug (ICD)", this);
+    actIcdToolbar_->setObjectName("ViewICDToolbar");
+    actIcdToolbar_->setCheckable(true);
+    actIcdToolbar_->setEnabled(false);  // the debugger wires itself in here
+}
+
+void TMainForm::BuildMenus() {
+    QMenu* file = menuBar()->addMenu("&File");
+    file->addAction(actNew_);
+    file->addSeparator();
+    for (QAction* a : {actOpen_, actSave_, actSaveAs_, actSaveAll_, actClose_, actCloseAll_}) file->addAction(a);
+    file->addSeparator();
+    recentMenu_ = file->addMenu("&Reopen");
+    recentMenu_->setObjectName("FileReopen");
+    connect(file, &QMenu::aboutToShow, this, [this] { UpdateRecentMenu(); });
+    file->addSeparator();
+    for (QAction* a : {actPrintSetup_, actPrintPreview_, actPrint_}) file->addAction(a);
+    file->addSeparator();
+    file->addAction(actExit_);
+
+    QMenu* edit = menuBar()->addMenu("&Edit");
+    for (QAction* a : {actUndo_, actRedo_}) edit->addAction(a);
+    edit->addSeparator();
+    for (QAction* a : {actCut_, actCopy_, actPaste_, actDelete_, actSelectAll_}) edit->addAction(a);
+    QMenu* caseMenu = edit->addMenu("Change C&ase");
+    for (QAction* a : {actUpper_, actLower_, actSentence_, actWords_}) caseMenu->addAction(a);
+    edit->addSeparator();
+    for (QAction* a : {actFind_, actReplace_, actFindNext_}) edit->addAction(a);
+    edit->addSeparator();
+    for (QAction* a : {actComment_, actUncomment_}) edit->addAction(a);
+    connect(edit, &QMenu::aboutToShow, this, [this] { UpdateEditCommands(); });
+
+    QMenu* view = menuBar()->addMenu("&View");
+    view->addAction(actResults_);
+    view->addAction(actExplorer_);
+    pluginMenu_ = view->addMenu("Plu&gin");
+    pluginMenu_->setObjectName("ViewPlugin");
+    connect(pluginMenu_, &QMenu::aboutToShow, this, [this] { RebuildPluginMenu(); });
+    toolbarsMenu_ = view->addMenu("&Toolbars");
+    toolbarsMenu_->setObjectName("PopToolbars");
+    connect(toolbarsMenu_, &QMenu::aboutToShow, this, [this] {
+        toolbarsMenu_->clear();
+        for (QToolBar* t : {toolbarStandard_, toolbarEdit_, toolbarCompile_, toolbarPlugin_}) {
+            QAction* a = toolbarsMenu_->addAction(t->windowTitle());
+            a->setCheckable(true);
+            a->setChecked(t->isVisible());
+            connect(a, &QAction::toggled, t, &QToolBar::setVisible);
+        }
+        toolbarsMenu_->addAction(actIcdToolbar_);
+        toolbarsMenu_->addAction("Customise Plugin Toolbar...", this, [this] { ShowPluginToolbarDialog(); });
+        toolbarsMenu_->addSeparator();
+        QAction* large = toolbarsMenu_->addAction("Large Icons");
+        large->setCheckable(true);
+        large->setChecked(options_.KVXLargeIcons);
+        connect(large, &QAction::toggled, this, [this](bool on) {
+            options_.KVXLargeIcons = on;
+            ApplyEditorOptions();
+        });
+        QAction* captions = toolbarsMenu_->addAction("Show Captions");
+        captions->setCheckable(true);
+        captions->setChecked(options_.KVXShowCaptions);
+        connect(captions, &QAction::toggled, this, [this](bool on) {
+            options_.KVXShowCaptions = on;
+            ApplyEditorOptions();
+        });
+        QAction* lock = toolbarsMenu_->addAction("Lock Toolbars");
+        lock->setCheckable(true);
+        lock->setChecked(options_.LockToolbar);
+        connect(lock, &QAction::toggled, this, [this](bool on) {
+            options_.LockToolbar = on;
+            ApplyEditorOptions();
+        });
+    });
+    view->addSeparator();
+    view->addAction(actEditorOptions_);
+    view->addAction(actProgrammerOptions_);
+
+    QMenu* help = menuBar()->addMenu("&Help");
+    help->addAction(actHelp_);
+    help->addAction(actUpdate_);
+    help->addSeparator();
+    help->addAction(actAbout_);
+
+    connect(editor_, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        QMenu menu(this);
+        menu.addMenu(pluginMenu_);
+        menu.addSeparator();
+        for (QAction* a : {actCut_, actCopy_, actPaste_, actDelete_, actSelectAll_}) menu.addAction(a);
+        QMenu* c = menu.addMenu("Change C&ase");
+        for (QAction* a : {actUpper_, actLower_, actSentence_, actWords_}) c->addAction(a);
+        for (QAction* a : {actFind_, actReplace_, actSave_}) menu.addAction(a);
+        actResults_->setEnabled(resultsForm_->HasResults());
+        menu.addAction(actResults_);
+        menu.addAction(actExplorer_);
+        menu.addAction(actClose_);
+        UpdateEditCommands();
+        menu.exec(editor_->mapToGlobal(pos));
+    });
+}
+
+void TMainForm::BuildToolbars() {
+    toolbarStandard_ = addToolBar("Standard");
+    toolbarStandard_->setObjectName("ToolbarStandard");
+    for (QAction* a : {actNew_, actOpen_, actSave_}) toolbarStandard_->addAction(a);
+    toolbarStandard_->addSeparator();
+    for (QAction* a : {actCut_, actCopy_, actPaste_}) toolbarStandard_->addAction(a);
+    toolbarStandard_->addSeparator();
+    for (QAction* a : {actUndo_, actRedo_}) toolbarStandard_->addAction(a);
+    toolbarStandard_->addSeparator();
+    toolbarStandard_->addAction(actPrint_);
+
+    toolbarEdit_ = addToolBar("Edit");
+    toolbarEdit_->setObjectName("ToolbarEdit");
+    for (QAction* a : {actFind_, actReplace_, actIndent_, actOutdent_, actComment_, actUncomment_}) toolbarEdit_->addAction(a);
+    toolbarEdit_->hide();
+
+    toolbarCompile_ = addToolBar("Compile and Program");
+    toolbarCompile_->setObjectName("ToolbarCompileProgram");
+    toolbarCompile_->addAction(actCompile_);
+    toolbarCompile_->addAction(actCompileProgram_);
+    programmerMenu_ = new QMenu(this);
+    programmerMenu_->setObjectName("SpeedProgram");
+    connect(programmerMenu_, &QMenu::aboutToShow, this, [this] { UpdateProgrammerMenu(); });
+    actProgram_->setMenu(programmerMenu_);
+    toolbarCompile_->addAction(actProgram_);
+    if (auto* b = qobject_cast<QToolButton*>(toolbarCompile_->widgetForAction(actProgram_)))
+        b->setPopupMode(QToolButton::MenuButtonPopup);
+
+    toolbarPlugin_ = addToolBar("Plugin Toolbar");
+    toolbarPlugin_->setObjectName("ToolbarPlugin");
+    toolbarPlugin_->hide();
+
+    addToolBarBreak();
+    toolbarTab_ = addToolBar("Tabs");
+    toolbarTab_->setObjectName("ToolbarTab");
+    toolbarTab_->setMovable(false);
+    tabs_ = new QTabBar(toolbarTab_);
+    tabs_->setDocumentMode(true);
+    tabs_->setExpanding(false);
+    tabs_->setDrawBase(false);
+    toolbarTab_->addWidget(tabs_);
+    connect(tabs_, &QTabBar::currentChanged, this, [this](int index) {
+        if (switching_ || index < 0 || index == current_) return;
+        if (auto* item = CurrentFileItem()) PushHistory(Q(item->FileName));
+        StoreEditorState();
+        current_ = index;
+        activationNotice_ = true;
+        RestoreEditorState();
+    });
+    toolbarStandard_->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    toolbarCompile_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Start-up, settings, closing
+
+void TMainForm::Start(const QString& commandLineFile) {
+    LoadFromRegistry(commandLineFile);
+    ApplyEditorOptions();
+    if (items_.empty()) {
+        NewTab(kUntitledName);
+        InsertFileHeader(kUntitledName);
+        editor_->setModified(false);
+        SetModified(false);
+    }
+    LoadAllSideFiles();
+    db_.LoadDatabases();
+    if (db_.DatabaseLoadFailed)
+        statusInfo_->setText(db_.DatabaseRestored ? " Database load error - recovered from backup"
+                                                  : " Critical database load error - unable to recover");
+    if (db_.UserLoadFailed)
+        statusInfo_->setText(db_.UserRestored ? " User database load error - recovered from backup"
+                                              : " Critical user database load error - unable to recover");
+    editor_->recolor();
+    RequestParse(true);
+    // The plug-ins marked to start on their own start shortly after the window is up.
+    QTimer::singleShot(500, this, [this] { pluginMgr_->RunAutoStartPlugins(); });
+    editor_->setFocus();
+}
+
+void TMainForm::ApplyEditorOptions() {
+    QFont font(Q(options_.FontName), options_.FontSize);
+    if (!QFontDatabase::hasFamily(font.family())) {
+        font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        font.setPointSize(options_.FontSize);
+    }
+    ApplyHighlighter();
+    lexer_->setDefaultFont(font);
+    for (int style = 0; style < 32; ++style) {
+        QFont f = font;
+        f.setBold(lexer_->font(style).bold());
+        f.setItalic(lexer_->font(style).italic());
+        f.setUnderline(lexer_->font(style).underline());
+        lexer_->setFont(f, style);
+    }
+    editor_->setMarginLineNumbers(0, options_.ShowLineNumbers);
+    editor_->setMarginWidth(0, options_.ShowLineNumbers ? QString("00000") : QString());
+    editor_->setEdgeMode(options_.ShowRightGutter ? QsciScintilla::EdgeLine : QsciScintilla::EdgeNone);
+    editor_->setEdgeColumn(options_.RightGutterWidth);
+    editor_->setTabWidth(options_.TabWidth);
+    editor_->setIndentationsUseTabs(!options_.SpaceToTab);
+    editor_->setAutoIndent(options_.AutoIndent);
+    editor_->setBackspaceUnindents(options_.SmartTab);
+    const int icon = options_.KVXLargeIcons ? 24 : 16;
+    for (QToolBar* t : {toolbarStandard_, toolbarEdit_, toolbarCompile_, toolbarPlugin_}) {
+        t->setIconSize(QSize(icon, icon));
+        t->setMovable(!options_.LockToolbar);
+    }
+    toolbarCompile_->setToolButtonStyle(options_.KVXShowCaptions ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
+    UpdateCaption();
+}
+
+void TMainForm::ApplyHighlighter() {
+    // The lexer's styles follow the options' attribute table (caption order = style order).
+    for (int i = 0; i < kHighlightItems; ++i) {
+        const THighlightAttribute& a = options_.Attributes[i];
+        for (int style = 0; style < 32; ++style) {
+            if (lexer_->description(style) != a.caption) continue;
+            lexer_->setColor(FromBgr(a.colour), style);
+            QFont f = lexer_->font(style);
+            f.setBold(a.style & fsBold);
+            f.setItalic(a.style & fsItalic);
+            f.setUnderline(a.style & fsUnderline);
+            lexer_->setFont(f, style);
+        }
+    }
+    lexer_->ApplyKeywordCase(db_.SymbolFormat);
+    editor_->recolor();
+}
+
+void TMainForm::LoadFromRegistry(const QString& commandLineFile) {
+    if (auto state = registry_.ReadString(kToolbarsKey, "State"))
+        restoreState(QByteArray::fromBase64(QByteArray::fromStdString(*state)));
+    firstUse_ = registry_.ReadBool(kRoot, "QBSFTU").value_or(true);
+    const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect(0, 0, 1024, 768);
+    QRect g(screen.width() / 16, screen.height() / 8, (screen.width() / 16) * 14, (screen.height() / 12) * 8);
+    bool maximised = false;
+    if (registry_.KeyExists(kWindowKey)) {
+        [&] {
+            auto m = registry_.ReadBool(kWindowKey, "Maximized");
+            if (!m) return;
+            if (*m) {
+                maximised = true;
+                return;
+            }
+            auto top = registry_.ReadInt(kWindowKey, "Top");
+            if (!top) return;
+            g.moveTop(*top);
+            auto left = registry_.ReadInt(kWindowKey, "Left");
+            if (!left) return;
+            g.moveLeft(*left);
+            auto w = registry_.ReadInt(kWindowKey, "Width");
+            if (!w || *w < 100) return;
+            g.setWidth(*w);
+            auto h = registry_.ReadInt(kWindowKey, "Height");
+            if (!h || *h < 100) return;
+            g.setHeight(*h);
+        }();
+    }
+    setGeometry(g);
+    if (maximised || firstUse_) setWindowState(windowState() | Qt::WindowMaximized);
+
+    fileHistory_.Clear();
+    for (int i = 1; i <= 10; ++i)
+        if (auto v = registry_.ReadString(kHistoryKey, std::to_string(i))) fileHistory_.Append(*v);
+
+    if (options_.OpenLastFile && registry_.KeyExists(kItemsKey)) {
+        std::vector<std::string> restored;
+        for (int n = 0; registry_.ValueExists(kItemsKey, std::to_string(n)); ++n)
+            if (auto v = registry_.ReadString(kItemsKey, std::to_string(n))) restored.push_back(*v);
+        for (const std::string& v : restored) {
+            const QString path = Q(v);
+            if (!FileExists(path) || FindFileItem(path)) continue;
+            NewTab(path);
+            AddToFileHistory(path);
+        }
+    }
+    const QString arg = commandLineFile.trimmed();
+    if (!arg.isEmpty()) {
+        if (FileExists(arg)) {
+            if (!ActivateFile(arg)) NewTab(arg);
+            AddToFileHistory(Canonical(arg));
+        }
+    } else if (auto last = registry_.ReadString(kEditorKey, "LastFile")) {
+        ActivateFile(Q(*last));
+    }
+    if (firstUse_ && !compiler_.Exists() && !compiler_.LocateInstalled()) ShowProgrammerOptions();
+    UpdateCaption();
+}
+
+void TMainForm::SaveToRegistry() {
+    registry_.WriteBool(kRoot, "QBSFTU", false);
+    registry_.WriteString(kInstallKey, "Context", "Tarvel IDE ");
+    registry_.WriteString(kInstallKey, "Instance", "TarvelIDE");
+    registry_.WriteString(kInstallKey, "Compiler", compiler_.Folder.string());
+    registry_.WriteString(kInstallKey, "IDE", env_.appFolder.string());
+    registry_.WriteString(kInstallKey, "Plugin", env_.folders.GetAppPluginFolder().string());
+    registry_.WriteString(kInstallKey, "PluginQBP", env_.folders.GetUserPluginFolder().string());
+    registry_.WriteString(kInstallKey, "LibraryUser", env_.folders.GetLibraryFolder().string());
+    registry_.WriteString(kToolbarsKey, "State", saveState().toBase64().toStdString());
+    if (isMaximized()) {
+        registry_.WriteBool(kWindowKey, "Maximized", true);
+    } else {
+        registry_.WriteBool(kWindowKey, "Maximized", false);
+        registry_.WriteInt(kWindowKey, "Top", geometry().top());
+        registry_.WriteInt(kWindowKey, "Left", geometry().left());
+        registry_.WriteInt(kWindowKey, "Width", geometry().width());
+        registry_.WriteInt(kWindowKey, "Height", geometry().height());
+    }
+    for (std::size_t i = 0; i < fileHistory_.Items().size(); ++i)
+        registry_.WriteString(kHistoryKey, std::to_string(i + 1), fileHistory_.Items()[i]);
+    for (int n = 0; registry_.ValueExists(kItemsKey, std::to_string(n)); ++n) registry_.DeleteValue(kItemsKey, std::to_string(n));
+    registry_.CreateKey(kItemsKey);
+    for (int i = 0; i < closedFiles_.size(); ++i) registry_.WriteString(kItemsKey, std::to_string(i), closedFiles_[i].toStdString());
+    registry_.WriteString(kEditorKey, "LastFile", lastFile_.toStdString());
+    options_.SaveToRegistry(registry_);
+    explorerForm_->SaveToRegistry(registry_);
+    compiler_.SaveToRegistry(registry_);
+    programmer_.SaveToRegistry(registry_);
+    std::string error;
+    db_.SaveToRegistry(registry_, &error);
+    // A settings file that cannot be written is reported once; the IDE still closes.
+    if (!registry_.Save(&error) && !closing_)
+        statusInfo_->setText(" Settings not saved: " + Q(error));
+    else if (!error.empty())
+        qWarning("TarvelIDE: %s", error.c_str());
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+    if (closing_) {
+        event->accept();
+        return;
+    }
+    while (parser_ && parser_->Running()) QApplication::processEvents(QEventLoop::AllEvents, 50);
+    SaveAllSideFiles();
+    if (auto* item = CurrentFileItem()) lastFile_ = Q(item->FileName);
+    if (!CloseAllTabs()) {
+        event->ignore();
+        return;
+    }
+    pluginToolbar_->SaveToRegistry(registry_);
+    pluginMgr_->Shutdown();
+    SaveToRegistry();
+    closing_ = true;
+    event->accept();
+}
+
+void TMainForm::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow() && hint_ && hint_->isVisible() &&
+        !hint_->isActiveWindow())
+        hint_->HideHint();
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !items_.empty() && !compiling_) {
+        if (ReloadIfChanged(CurrentFileItem())) RestoreEditorState();
+        ReloadChangedFiles();
+    }
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == editor_ || watched == editor_->viewport()) {
+        if (event->type() == QEvent::MouseButtonPress) SetErrorLine(0);
+        if (event->type() == QEvent::KeyPress) {
+            auto* k = static_cast<QKeyEvent*>(event);
+            if (k->key() != Qt::Key_PageUp && k->key() != Qt::Key_PageDown && k->key() != Qt::Key_Up &&
+                k->key() != Qt::Key_Down && k->key() != Qt::Key_Left && k->key() != Qt::Key_Right)
+                SetErrorLine(0);
+            if (k->key() == Qt::Key_Escape && hint_->isVisible()) hint_->HideHint();
+            if (k->key() == Qt::Key_Tab && k->modifiers() == Qt::ControlModifier) {
+                if (auto* item = CurrentFileItem()) PushHistory(Q(item->FileName));
+                StoreEditorState();
+                const int next = TabCount() ? (current_ + 1) % TabCount() : -1;
+                current_ = next;
+                switching_ = true;
+                tabs_->setCurrentIndex(next);
+                switching_ = false;
+                activationNotice_ = true;
+                RestoreEditorState();
+                return true;
+            }
+        }
+        if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
+            auto* d = static_cast<QDropEvent*>(event);
+            if (d->mimeData()->hasUrls()) {
+                d->acceptProposedAction();
+                return true;
+            }
+        }
+        if (event->type() == QEvent::Drop) {
+            auto* d = static_cast<QDropEvent*>(event);
+            if (d->mimeData()->hasUrls()) {
+                for (const QUrl& url : d->mimeData()->urls()) {
+                    const QString path = url.toLocalFile();
+                    if (FileExists(path) && !FindFileItem(path)) {
+                        NewTab(path);
+                        AddToFileHistory(Canonical(path));
+                    }
+                }
+                d->acceptProposedAction();
+                return true;
+            }
+        }
+    }
+    if (watched == statusText_ && event->type() == QEvent::MouseButtonPress) {
+        if (ResultsVisible()) {
+            resultsForm_->TogglePanel();
+            if (auto* item = CurrentFileItem()) item->ResultsView = resultsForm_->PanelMode;
+        } else if (auto* item = CurrentFileItem(); item && resultsForm_->HasResults()) {
+            ShowResults(item->ResultsView);
+        }
+    }
+    if (compiling_ && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        // Esc while the driver runs is its Cancel button.
+        compiler_.Console.Cancel();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+QMessageBox::StandardButton TMainForm::Ask(QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButtons buttons) {
+    return ask(icon, text, buttons);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The single-instance hand-over
+
+void TMainForm::AttachInstance(TApplicationInstance* instance) {
+    instance_ = instance;
+    if (!instance_ || !instance_->Listen()) return;
+    instanceNotifier_ = new QSocketNotifier(instance_->Endpoint().fd(), QSocketNotifier::Read, this);
+    connect(instanceNotifier_, &QSocketNotifier::activated, this, [this] {
+        while (auto m = instance_->Endpoint().Receive(0)) {
+            if (m->replyWanted) instance_->Endpoint().Reply(*m, m->name == kInstanceMessage);
+            if (m->name == kInstanceMessage) HandleHandOver();
+        }
+    });
+    // A later start may have written before this window listened.
+    HandleHandOver();
+}
+
+void TMainForm::HandleHandOver() {
+    if (!instance_) return;
+    auto name = instance_->TakeHandOver();
+    if (!name) return;
+    const QString path = Q(*name);
+    if (FileExists(path)) OpenFile(path);
+    if (isMinimized()) showNormal();
+    raise();
+    activateWindow();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Files and tabs
+
+int TMainForm::TabCount() const { return static_cast<int>(items_.size()); }
+TMainForm::TTabItem* TMainForm::FileItemAt(int index) const {
+    return index >= 0 && index < TabCount() ? items_[index].get() : nullptr;
+}
+TMainForm::TTabItem* TMainForm::CurrentFileItem() const { return FileItemAt(current_); }
+QString TMainForm::TabCaption(int index) const { return tabs_->tabText(index); }
+QString TMainForm::TabFileName(int index) const { return FileItemAt(index) ? Q(FileItemAt(index)->FileName) : QString(); }
+QString TMainForm::GetCurrentFileName() const { return CurrentFileItem() ? Q(CurrentFileItem()->FileName) : QString(); }
+
+QString TMainForm::GetCurrentFileWithExt(const QString& ext) const {
+    if (!CurrentFileItem()) return {};
+    return Q(CurrentFileItem()->CompanionFile(ext.toStdString()));
+}
+
+std::string TMainForm::GetCurrentDevice() const {
+    const TTabItem* item = CurrentFileItem();
+    return item && item->Explorer ? item->Explorer->Device : std::string();
+}
+
+int TMainForm::IndexOfItem(const TTabItem* item) const {
+    for (int i = 0; i < TabCount(); ++i)
+        if (items_[i].get() == item) return i;
+    return -1;
+}
+
+TMainForm::TTabItem* TMainForm::FindFileItem(const QString& path) const {
+    if (path.isEmpty()) return nullptr;
+    const QString wanted = Canonical(path);
+    for (const auto& item : items_)
+        if (Q(item->FileName) == wanted) return item.get();
+    return nullptr;
+}
+
+TMainForm::TTabItem* TMainForm::MakeItem(const QString& path) {
+    auto item = std::make_unique<TTabItem>();
+    item->Explorer = std::make_unique<TExplorer>(db_);
+    const QString name = path == kUntitledName ? path : Canonical(path);
+    if (!item->LoadFromFile(name.toStdString()))
+        ShowStatus("Unable to read " + name + ": " + Q(item->LastError), msiFailure);
+    TTabItem* raw = item.get();
+    items_.push_back(std::move(item));
+    return raw;
+}
+
+void TMainForm::AddTabItem(TTabItem* item) {
+    switching_ = true;
+    const QString caption = Q(RemoveFileExt(item->Name).string());
+    tabs_->addTab(caption);
+    tabs_->setTabToolTip(TabCount() - 1, Q(item->FileName));
+    switching_ = false;
+}
+
+void TMainForm::RefreshTabCaptions() {
+    for (int i = 0; i < TabCount(); ++i) {
+        tabs_->setTabText(i, Q(RemoveFileExt(items_[i]->Name).string()) + (items_[i]->Modified ? " *" : ""));
+        tabs_->setTabToolTip(i, Q(items_[i]->FileName));
+    }
+}
+
+void TMainForm::NewTab(const QString& path) {
+    StoreEditorState();
+    ClearEditorMarks();
+    TTabItem* item = MakeItem(path);
+    switching_ = true;
+    editor_->setDocument(item->document);
+    editor_->setText(Q(item->Text));
+    editor_->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+    editor_->setModified(false);
+    switching_ = false;
+    item->Modified = false;
+    AddTabItem(item);
+    current_ = TabCount() - 1;
+    switching_ = true;
+    tabs_->setCurrentIndex(current_);
+    switching_ = false;
+    RestoreEditorState();
+}
+
+void TMainForm::SelectTab(int index) {
+    if (index < 0 || index >= TabCount()) return;
+    if (index != current_) StoreEditorState();
+    current_ = index;
+    switching_ = true;
+    tabs_->setCurrentIndex(index);
+    switching_ = false;
+    activationNotice_ = true;
+    RestoreEditorState();
+}
+
+bool TMainForm::ActivateFile(const QString& path) {
+    TTabItem* item = FindFileItem(path);
+    if (!item) return false;
+    if (item != CurrentFileItem()) SelectTab(IndexOfItem(item));
+    return true;
+}
+
+void TMainForm::OpenFile(const QString& path) {
+    if (auto* item = CurrentFileItem()) PushHistory(Q(item->FileName));
+    StoreEditorState();
+    if (!ActivateFile(path)) {
+        NewTab(path);
+        if (!FileExists(path)) InsertFileHeader(path);
+    }
+    editor_->setFocus();
+}
+
+void TMainForm::OpenFileWithSideFile(const QString& path) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    StoreEditorState();
+    if (!ActivateFile(path)) {
+        NewTab(path);
+        AddToFileHistory(Canonical(path));
+        CurrentFileItem()->LoadSideFile();
+    }
+    QApplication::restoreOverrideCursor();
+    RestoreEditorState();
+}
+
+void TMainForm::StoreEditorState() {
+    TTabItem* item = CurrentFileItem();
+    if (!item || switching_) return;
+    int line = 0, col = 0;
+    editor_->getCursorPosition(&line, &col);
+    item->CaretX = col + 1;
+    item->CaretY = line + 1;
+    item->Modified = editor_->isModified();
+    item->Text = editor_->text().toStdString();
+    item->reloadPending = false;
+    item->ResultsVisible = ResultsVisible();
+    item->ResultsView = resultsForm_->PanelMode;
+    item->StatusMessage = statusText_->text().toStdString();
+    item->StatusImage = statusImage_;
+}
+
+void TMainForm::RestoreEditorState() {
+    TTabItem* item = CurrentFileItem();
+    if (item) {
+        ReloadIfChanged(item);
+        switching_ = true;
+        editor_->setDocument(item->document);
+        if (item->reloadPending) {
+            editor_->setText(Q(item->Text));
+            editor_->setModified(false);
+            item->reloadPending = false;
+        }
+        ApplyHighlighter();
+        editor_->setCursorPosition(std::max(0, item->CaretY - 1), std::max(0, item->CaretX - 1));
+        editor_->ensureCursorVisible();
+        switching_ = false;
+        if (!item->IsUntitled()) resultsForm_->LoadResults(item->FileName);
+        else {
+            results_.Clear();
+            resultsForm_->RefreshResults();
+        }
+        resultsForm_->ShowPanel(item->ResultsView);
+        if (!item->HasResultFile()) {
+            item->StatusMessage = "Ready";
+            item->StatusImage = 0;
+            item->ResultsVisible = false;
+        }
+        SetModified(editor_->isModified());
+        ShowStatus(Q(item->StatusMessage), item->StatusImage);
+        resultsForm_->SetVersionText(item->VersionEnable ? item->GetVersionText() : std::string());
+        if (!item->HasResultFile() || !item->ResultsVisible) HideResults();
+        else if (!ResultsVisible()) ShowResults(item->ResultsView);
+        UpdateCaption();
+        ClearEditorMarks();
+        SetErrorLine(0);
+        RepaintLineColours();
+        db_.SetDevice(item->Explorer->Device.empty() ? db_.DefaultDevice : item->Explorer->Device);
+        explorerForm_->Explorer = item->Explorer.get();
+        explorerForm_->RebuildTree();
+        RequestParse(false);
+        if (activationNotice_) {
+            activationNotice_ = false;
+            pluginMgr_->Notify(2);
+        }
+    }
+    UpdateEditCommands();
+}
+
+bool TMainForm::ReloadIfChanged(TTabItem* item) {
+    if (!item || !item->ChangedOnDisk()) return false;
+    const bool isCurrent = item == CurrentFileItem();
+    const bool modified = isCurrent && !switching_ ? editor_->isModified() : item->Modified;
+    // Unsaved edits are never dropped without asking, whatever the prompt option says.
+    if (modified || options_.FileChangePrompt) {
+        if (Ask(QMessageBox::Information, "The date or time stamp for " + Q(item->FileName) + " has changed. Reload?",
+                QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+            return false;
+    }
+    const int caretX = item->CaretX, caretY = item->CaretY;
+    if (!item->LoadFromFile(item->FileName)) return false;
+    item->CaretX = caretX;
+    item->CaretY = caretY;
+    if (isCurrent && !switching_) {
+        switching_ = true;
+        editor_->setText(Q(item->Text));
+        editor_->setModified(false);
+        editor_->setCursorPosition(caretY - 1, caretX - 1);
+        switching_ = false;
+        SetModified(false);
+    } else {
+        item->reloadPending = true;
+    }
+    return true;
+}
+
+bool TMainForm::ReloadChangedFiles() {
+    bool any = false;
+    for (auto& item : items_)
+        if (ReloadIfChanged(item.get())) any = true;
+    return any;
+}
+
+QString TMainForm::ItemText(TTabItem& item) const {
+    if (&item == CurrentFileItem()) return editor_->text();
+    return Q(item.Text);
+}
+
+bool TMainForm::WriteItem(TTabItem& item) {
+    const bool isCurrent = &item == CurrentFileItem();
+    item.Text = ItemText(item).toStdString();
+    if (!item.SaveToFile()) {
+        // The edits stay marked unsaved, so nothing is lost by a close that follows.
+        Ask(QMessageBox::Critical, "Unable to save " + Q(item.FileName) + ": " + Q(item.LastError) +
+                                       "\nCheck that you may write to this folder.",
+            QMessageBox::Ok);
+        return false;
+    }
+    if (isCurrent) {
+        editor_->setModified(false);
+        SetModified(false);
+    } else {
+        // The document of another tab keeps its own modified flag: clear it too.
+        switching_ = true;
+        editor_->setDocument(item.document);
+        editor_->setModified(false);
+        if (CurrentFileItem()) editor_->setDocument(CurrentFileItem()->document);
+        switching_ = false;
+    }
+    RefreshTabCaptions();
+    return true;
+}
+
+bool TMainForm::DoFileSave(TTabItem* item) {
+    if (!item) return false;
+    QFileInfo info(Q(item->FileName));
+    if (item->IsUntitled() || !info.exists() || !info.isWritable()) return DoFileSaveAs(item);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool ok = WriteItem(*item);
+    QApplication::restoreOverrideCursor();
+    if (!ok) return false;
+    if (item == CurrentFileItem()) {
+        AddToFileHistory(Q(item->FileName));
+        StoreEditorState();
+    }
+    item->SaveSideFile();
+    return true;
+}
+
+bool TMainForm::ExportItem(TTabItem& item, const QString& chosen, bool html) {
+    const QFileInfo info(chosen);
+    const QString target = info.dir().filePath(info.completeBaseName()) + (html ? ".htm" : ".rtf");
+    const QString text = ItemText(item);
+    std::string out;
+    if (html) {
+        QString body = text.toHtmlEscaped();
+        out = ("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + info.fileName().toHtmlEscaped() +
+               "</title></head>\n<body><pre style=\"font-family:'Courier New';font-size:13px\">" + body +
+               "</pre></body></html>\n")
+                  .toStdString();
+    } else {
+        out = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fmodern Courier New;}}\\f0\\fs16 ";
+        for (QChar ch : text) {
+            if (ch == '\n') out += "\\par\n";
+            else if (ch == '\\' || ch == '{' || ch == '}') out += std::string("\\") + static_cast<char>(ch.unicode());
+            else if (ch == '\t') out += "\\tab ";
+            else if (ch.unicode() < 128) out += static_cast<char>(ch.unicode());
+            else out += "\\u" + std::to_string(static_cast<short>(ch.unicode())) + "?";
+        }
+        out += "}\n";
+    }
+    std::string error;
+    if (!platform::ReplaceFile(ToPath(target), out, &error)) {
+        Ask(QMessageBox::Critical, "Unable to save " + target + ": " + Q(error), QMessageBox::Ok);
+        return false;
+    }
+    return true;
+}
+
+bool TMainForm::DoFileSaveAs(TTabItem* item) {
+    if (!item) return false;
+    StoreEditorState();
+    int filter = 1;
+    const QString proposed = item->IsUntitled() ? QString("Untitled") : Q(RemoveFileExt(item->FileName).string());
+    QString chosen = chooseFile(true, proposed, &filter);
+    if (chosen.isEmpty()) return false;
+    if (filter == 7 || filter == 8) return ExportItem(*item, chosen, filter == 7);
+    if (QFileInfo(chosen).suffix().isEmpty()) chosen += ".bas";
+    const std::string oldName = item->FileName;
+    item->SetFileName(Canonical(chosen).toStdString());
+    if (!WriteItem(*item)) {
+        item->SetFileName(oldName);
+        return false;
+    }
+    item->SaveSideFile();
+    RefreshTabCaptions();
+    AddToFileHistory(Q(item->FileName));
+    if (item == CurrentFileItem()) UpdateCaption();
+    return true;
+}
+
+bool TMainForm::DoFileSaveAll() {
+    StoreEditorState();
+    for (auto& p : items_) {
+        TTabItem* item = p.get();
+        if (item->IsUntitled()) {
+            if (item->Modified && !DoFileSaveAs(item)) return false;
+            continue;
+        }
+        QFileInfo info(Q(item->FileName));
+        if (!info.exists() || !info.isWritable()) {
+            if (!DoFileSaveAs(item)) return false;
+            continue;
+        }
+        if (!WriteItem(*item)) return false;
+        AddToFileHistory(Q(item->FileName));
+    }
+    return true;
+}
+
+bool TMainForm::CloseCurrentFile() {
+    TTabItem* item = CurrentFileItem();
+    if (!item) return true;
+    if (editor_->isModified()) {
+        RestoreEditorState();
+        const auto answer = Ask(QMessageBox::Information, "Do you want to save the changes made to " + Q(item->Name) + "?",
+                                QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        if (answer != QMessageBox::Yes && answer != QMessageBox::No) return false;
+        // A save that fails or is cancelled keeps the file open: its edits would be lost.
+        if (answer == QMessageBox::Yes && !DoFileSave(item)) return false;
+    }
+    explorerForm_->Clear();
+    explorerForm_->Explorer = nullptr;
+    closedFiles_.append(Q(item->FileName));
+    RemoveTab(current_);
+    return true;
+}
+
+bool TMainForm::CloseOtherFile(TTabItem* item) {
+    if (!item) return true;
+    if (item->Modified) {
+        const auto answer = Ask(QMessageBox::Information, "Do you want to save the changes made to " + Q(item->Name) + "?",
+                                QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        if (answer != QMessageBox::Yes && answer != QMessageBox::No) return false;
+        if (answer == QMessageBox::Yes && !DoFileSave(item)) return false;
+    }
+    closedFiles_.append(Q(item->FileName));
+    const int index = IndexOfItem(item);
+    if (index < 0) return true;
+    TTabItem* keep = CurrentFileItem();
+    items_.erase(items_.begin() + index);
+    switching_ = true;
+    tabs_->removeTab(index);
+    current_ = IndexOfItem(keep);
+    tabs_->setCurrentIndex(current_);
+    switching_ = false;
+    return true;
+}
+
+void TMainForm::RemoveTab(int index) {
+    switching_ = true;
+    QsciDocument empty;
+    editor_->setDocument(empty);
+    items_.erase(items_.begin() + index);
+    tabs_->removeTab(index);
+    current_ = TabCount() == 0 ? -1 : std::max(index - 1, 0);
+    if (current_ >= 0) {
+        tabs_->setCurrentIndex(current_);
+        editor_->setDocument(CurrentFileItem()->document);
+    }
+    switching_ = false;
+}
+
+bool TMainForm::CloseFile(TTabItem* item) {
+    if (!item) return false;
+    PushHistory(Q(item->FileName));
+    if (item == CurrentFileItem()) {
+        StoreEditorState();
+        item->SaveSideFile();
+        closedFiles_.clear();
+        const bool ok = CloseCurrentFile();
+        if (items_.empty()) {
+            FileNew();
+            StoreEditorState();
+        }
+        RestoreEditorState();
+        return ok;
+    }
+    item->SaveSideFile();
+    closedFiles_.clear();
+    return CloseOtherFile(item);
+}
+
+bool TMainForm::CloseAllTabs() {
+    const QString remembered = GetCurrentFileName();
+    StoreEditorState();
+    closedFiles_.clear();
+    bool ok = true;
+    while (!items_.empty() && ok) {
+        SelectTab(0);
+        ok = CloseCurrentFile();
+    }
+    if (!items_.empty() && GetCurrentFileName() != remembered) RestoreEditorState();
+    else if (!items_.empty()) RestoreEditorState();
+    return ok;
+}
+
+bool TMainForm::FileCloseAll() {
+    SaveAllSideFiles();
+    const bool ok = CloseAllTabs();
+    if (items_.empty()) {
+        FileNew();
+        StoreEditorState();
+    }
+    return ok;
+}
+
+void TMainForm::FileNew() {
+    StoreEditorState();
+    NewTab(kUntitledName);
+    InsertFileHeader(kUntitledName);
+}
+
+void TMainForm::SaveAllSideFiles() {
+    StoreEditorState();
+    for (auto& item : items_) item->SaveSideFile();
+}
+
+void TMainForm::LoadAllSideFiles() {
+    for (auto& item : items_) item->LoadSideFile();
+    RestoreEditorState();
+}
+
+void TMainForm::AddToFileHistory(const QString& path) {
+    if (path.isEmpty() || path == kUntitledName) return;
+    fileHistory_.Add(path.toStdString());
+}
+
+QStringList TMainForm::ReopenEntries() const {
+    QStringList out;
+    for (const auto& p : fileHistory_.Items())
+        if (FileExists(Q(p))) out << Q(p);
+    return out;
+}
+
+void TMainForm::UpdateRecentMenu() {
+    recentMenu_->clear();
+    for (const QString& path : ReopenEntries())
+        recentMenu_->addAction(path, this, [this, path] {
+            if (!FileExists(path)) return;
+            StoreEditorState();
+            if (!ActivateFile(path)) NewTab(path);
+            AddToFileHistory(path);
+            CurrentFileItem()->LoadSideFile();
+            RestoreEditorState();
+        });
+    recentMenu_->setEnabled(!recentMenu_->isEmpty());
+}
+
+void TMainForm::PushHistory(const QString& path) {
+    if (path.isEmpty()) return;
+    explorerBack_.removeAll(path);
+    explorerBack_.prepend(path);
+    while (explorerBack_.size() > 32) explorerBack_.removeLast();
+}
+
+void TMainForm::SetModified(bool value) {
+    actSave_->setEnabled(value);
+    bool any = value;
+    for (int i = 0; i < TabCount(); ++i)
+        if (i != current_ && items_[i]->Modified) any = true;
+    actSaveAll_->setEnabled(any);
+    if (auto* item = CurrentFileItem()) {
+        item->Modified = value;
+        tabs_->setTabText(current_, Q(RemoveFileExt(item->Name).string()) + (value ? " *" : ""));
+    }
+}
+
+void TMainForm::UpdateCaption() {
+    setWindowTitle(Q(MainCaption(GetCurrentFileName().toStdString(), options_.FullTitleFilename)));
+    if (auto* item = CurrentFileItem()) {
+        programLabel_->setText(Q(RemoveFileExt(item->Name).string()));
+        QFileInfo info(Q(item->FileName));
+        readOnlyBadge_->setVisible(!item->IsUntitled() && info.exists() && !info.isWritable());
+    }
+}
+
+void TMainForm::UpdateEditCommands() {
+    if (!actUndo_) return;
+    actUndo_->setEnabled(editor_->isUndoAvailable());
+    actRedo_->setEnabled(editor_->isRedoAvailable());
+    const bool sel = editor_->hasSelectedText();
+    for (QAction* a : {actCut_, actCopy_, actDelete_, actUpper_, actLower_, actSentence_, actWords_}) a->setEnabled(sel);
+    actPaste_->setEnabled(editor_->SendScintilla(QsciScintillaBase::SCI_CANPASTE) != 0);
+    actSelectAll_->setEnabled(!editor_->text().trimmed().isEmpty());
+    const bool printer = true;  // PDF output is always there
+    actPrint_->setEnabled(printer);
+    actPrintPreview_->setEnabled(printer);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The background parse
+
+void TMainForm::RequestParse(bool reset) {
+    if (!parser_ || closing_) return;
+    TTabItem* item = CurrentFileItem();
+    if (!item) return;
+    if (reset) explorerForm_->Clear();
+    TParseRequest r;
+    r.SourceFileName = item->IsUntitled() ? std::string() : item->FileName;
+    const QString text = editor_->text();
+    for (const QString& l : text.split('\n')) r.Lines.push_back(l.toStdString());
+    r.IncludeFolder = compiler_.IncludeFolder;
+    r.PluginFolder = env_.folders.GetAppPluginFolder();
+    for (const auto& other : items_)
+        if (other.get() != item && !other->IsUntitled()) r.OpenFiles.emplace_back(other->FileName, other->Text);
+    parser_->RequestParse(std::move(r));
+}
+
+void TMainForm::ParseDone(std::unique_ptr<TExplorer> model) {
+    TTabItem* item = CurrentFileItem();
+    if (!item || !model || closing_) return;
+    item->Explorer->Assign(model.get());
+    explorerForm_->Explorer = item->Explorer.get();
+    explorerForm_->RebuildTree();
+    item->Explorer->UpdateSymbolDatabase();
+    db_.SetCore(item->Explorer->Core);
+    // Device names are compared case-blind: "18f25k20" is the device "18F25K20".
+    if (LowerStr(db_.Device) != LowerStr(item->Explorer->Device) && !item->Explorer->Device.empty()) {
+        db_.SetDevice(item->Explorer->Device);
+        pluginMgr_->Notify(6);
+    }
+    if (item->Explorer->Osc != db_.Osc) {
+        db_.Osc = item->Explorer->Osc;
+        pluginMgr_->Notify(7);
+    }
+    if (sourceChanged_) {
+        pluginMgr_->Notify(3);
+        sourceChanged_ = false;
+    }
+    editor_->recolor();
+}
+
+bool TMainForm::ParseRunning() const { return parser_ && parser_->Running(); }
+
+void TMainForm::ClearEditorMarks() { editor_->markerDeleteAll(kMarkNavigation); }
+
+// ---------------------------------------------------------------------------------------------
+// Status, results, compiling
+
+void TMainForm::ShowStatus(const QString& text, int image) {
+    savedStatusText_ = statusText_->text();
+    savedStatusImage_ = statusImage_;
+    statusImage_ = image;
+    statusIcon_->setPixmap(StatusIcon(image).pixmap(16, 16));
+    statusText_->setText(text);
+    statusBar()->repaint();
+}
+
+QString TMainForm::StatusText() const { return statusText_->text(); }
+bool TMainForm::ResultsVisible() const { return !resultsDock_->isHidden(); }
+
+void TMainForm::ShowResults(int view) {
+    resultsForm_->ShowPanel(view);
+    resultsDock_->show();
+    if (auto* item = CurrentFileItem()) {
+        item->ResultsVisible = true;
+        item->ResultsView = resultsForm_->PanelMode;
+    }
+}
+
+void TMainForm::HideResults() {
+    resultsDock_->hide();
+    if (auto* item = CurrentFileItem()) item->ResultsVisible = false;
+}
+
+void TMainForm::SetErrorLine(int line, QColor background, QColor foreground) {
+    if (errorLine_ > 0) editor_->markerDeleteAll(kMarkErrorLine);
+    errorLine_ = line;
+    if (line > 0) {
+        editor_->setMarkerBackgroundColor(background, kMarkErrorLine);
+        editor_->setMarkerForegroundColor(foreground, kMarkErrorLine);
+        editor_->markerAdd(line - 1, kMarkErrorLine);
+        // The text of the line in the line's own text colour.
+        editor_->SendScintilla(QsciScintillaBase::SCI_INDICSETSTYLE, 8, 17 /* INDIC_TEXTFORE */);
+        editor_->SendScintilla(QsciScintillaBase::SCI_INDICSETFORE, 8, foreground);
+        editor_->SendScintilla(QsciScintillaBase::SCI_SETINDICATORCURRENT, 8);
+        const long start = editor_->positionFromLineIndex(line - 1, 0);
+        const long len = editor_->text(line - 1).toUtf8().size();
+        editor_->SendScintilla(QsciScintillaBase::SCI_INDICATORFILLRANGE, start, len);
+    } else {
+        editor_->SendScintilla(QsciScintillaBase::SCI_SETINDICATORCURRENT, 8);
+        editor_->SendScintilla(QsciScintillaBase::SCI_INDICATORCLEARRANGE, 0, editor_->length());
+    }
+}
+
+void TMainForm::RepaintLineColours() {
+    // Coloured lines take one background marker per distinct colour pair.
+    for (int m = kFirstLineColourMarker; m < 24; ++m) editor_->markerDeleteAll(m);
+    TTabItem* item = CurrentFileItem();
+    if (!item) return;
+    int next = kFirstLineColourMarker;
+    std::vector<std::pair<std::uint64_t, int>> used;
+    for (int line = 1; line <= editor_->lines(); ++line) {
+        const TLineColor* c = item->LineColors.Find(line);
+        if (!c) continue;
+        const std::uint64_t key = (std::uint64_t(c->Background) << 32) | c->Foreground;
+        int marker = -1;
+        for (auto& u : used)
+            if (u.first == key) marker = u.second;
+        if (marker < 0) {
+            if (next >= 24) continue;
+            marker = next++;
+            editor_->markerDefine(QsciScintilla::Background, marker);
+            editor_->setMarkerBackgroundColor(FromBgr(c->Background), marker);
+            used.emplace_back(key, marker);
+        }
+        editor_->markerAdd(line - 1, marker);
+    }
+}
+
+bool TMainForm::LocateCompiler() {
+    if (compiler_.Exists()) return true;
+    if (compiler_.LocateInstalled() && compiler_.Exists()) {
+        RequestParse(false);
+        return true;
+    }
+    const QString found = searchFolder("Searching for compiler, please wait...", compiler_.SearchNames);
+    if (!found.isEmpty()) {
+        compiler_.SetFolder(ToPath(found));
+        UpdateCaption();
+        RequestParse(false);
+        if (compiler_.Exists()) return true;
+    }
+    Ask(QMessageBox::Critical, "Unable to locate compiler", QMessageBox::Ok);
+    return false;
+}
+
+void TMainForm::CompileProgress(TConsole&) {
+    statusIcon_->setPixmap(StatusIcon(statusImage_ == msiNeutral ? msiBusy : msiNeutral).pixmap(16, 16));
+    statusImage_ = statusImage_ == msiNeutral ? msiBusy : msiNeutral;
+    // Painting, timers and plug-in messages go on; the window is disabled, so input does not
+    // reach it, except Esc, which the application filter turns into the driver's Cancel.
+    QApplication::processEvents(QEventLoop::AllEvents);
+}
+
+bool TMainForm::Compile() {
+    if (compiling_) return false;
+    TTabItem* item = CurrentFileItem();
+    if (item && item->IsUntitled() && !DoFileSaveAs(item)) return false;
+    ReloadChangedFiles();
+    if (!LocateCompiler()) return false;
+    if (!DoFileSaveAll()) return false;
+    ClearEditorMarks();
+    item = CurrentFileItem();
+    if (!item || !item->Exists()) {
+        statusBar()->repaint();
+        return false;
+    }
+    ShowStatus("Compiling, please wait...", msiBusy);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (!options_.FullSummary) HideResults();
+    project_.SourceFile = item->FileName;
+    project_.Save();
+    compiling_ = true;
+    setEnabled(false);
+    qApp->installEventFilter(this);
+
+    compileVeto_ = 0;
+    pluginMgr_->SendNotify(256);
+    bool ok = false;
+    if (compileVeto_ == 2) {
+        qApp->removeEventFilter(this);
+        setEnabled(true);
+        compiling_ = false;
+        ShowStatus("Ready", msiNeutral);
+        QApplication::restoreOverrideCursor();
+        item->SaveSideFile();
+        emit compileFinished(false);
+        return false;
+    }
+    bool success = false;
+    if (compileVeto_ == 0) {
+        success = compiler_.Compile(item->FileName);
+    } else {
+        results_.Load(item->FileName);
+        success = false;
+    }
+    qApp->removeEventFilter(this);
+    setEnabled(true);
+    compiling_ = false;
+    item = CurrentFileItem();
+    if (success) {
+        if (results_.HasSummary()) {
+            item->AdvanceBuild();
+            resultsForm_->SetVersionText(item->VersionEnable ? item->GetVersionText() : std::string());
+        }
+        resultsForm_->RefreshResults();
+        if (results_.HasWarnings) ShowResults(0);
+        else if (options_.FullSummary && results_.HasSummary()) ShowResults(1);
+        if (results_.HasSummary()) {
+            pluginMgr_->Notify(4);
+            ok = true;
+            ShowStatus("Success : " + Q(resultsForm_->GetStatusText()),
+                       results_.HasWarnings ? msiWarnings : msiNeutral);
+            if (options_.ClearUndo) {
+                editor_->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+                UpdateEditCommands();
+            }
+        } else {
+            ShowStatus("Ready", msiNeutral);
+        }
+    } else {
+        pluginMgr_->Notify(5);
+        if (!compiler_.LastError.empty() && results_.Items.empty()) {
+            TResultsItem failure;
+            failure.SetKind(rkError);
+            failure.Message = compiler_.LastError;
+            results_.Items.push_back(failure);
+            results_.HasErrors = true;
+        }
+        item->Explorer->DeleteIncludeResultFiles(item->FileName);
+        std::vector<std::string> includes;
+        item->Explorer->GetIncludeFiles(item->FileName, includes);
+        std::vector<fs::path> includePaths(includes.begin(), includes.end());
+        results_.CopyToIncludes(includePaths);
+        resultsForm_->RefreshResults();
+        ShowResults(0);
+        ShowStatus("Compilation errors", msiFailure);
+    }
+    if (results_.Cancelled) {
+        HideResults();
+        ShowStatus("Compilation cancelled", msiNeutral);
+    } else if (!ok && options_.AutoError) {
+        GotoResult(resultsForm_->FirstError());
+        if (resultsForm_->HasResults()) ShowResults(0);
+    }
+    QApplication::restoreOverrideCursor();
+    if ((item = CurrentFileItem())) {
+        StoreEditorState();
+        item->SaveSideFile();
+    }
+    statusBar()->repaint();
+    emit compileFinished(ok);
+    return ok;
+}
+
+void TMainForm::GotoResult(const TResultsItem* result) {
+    if (!result) return;
+    QString file = Q(result->FileName);
+    if (file.isEmpty()) file = GetCurrentFileName();
+    if (!FileExists(file)) return;
+    if (Canonical(file) != GetCurrentFileName()) {
+        PushHistory(GetCurrentFileName());
+        AddToFileHistory(Canonical(file));
+    }
+    if (!ActivateFile(file)) {
+        StoreEditorState();
+        NewTab(file);
+    }
+    if (result->LineNumber >= 0) {
+        const int line = std::max(result->LineNumber, 1);
+        editor_->setCursorPosition(line - 1, 0);
+        editor_->setFirstVisibleLine(line - 1);
+        if (result->LineNumber > 0)
+            SetErrorLine(result->LineNumber, FromBgr(result->LineColour), FromBgr(result->LineTextColour));
+        editor_->setFocus();
+        if (auto* item = CurrentFileItem(); item && item->HasResultFile() && item->ResultsView == 0) ShowResults(0);
+    }
+}
+
+bool TMainForm::CompileAndProgram() {
+    if (!Compile()) return false;
+    return Program(GetCurrentFileWithExt(".hex"), db_.Device);
+}
+
+void TMainForm::ProgramKey() {
+    const QString hex = GetCurrentFileWithExt(".hex");
+    if (FileExists(hex)) Program(hex, GetCurrentDevice());
+    else PromptCompileAndProgram();
+}
+
+bool TMainForm::PromptCompileAndProgram() {
+    const QString hex = QFileInfo(GetCurrentFileWithExt(".hex")).fileName();
+    const QString src = QFileInfo(GetCurrentFileName()).fileName();
+    if (Ask(QMessageBox::Question,
+            "Tarvel IDE is unable to locate '" + hex + "'. Do you want to compile and assemble '" + src + "' now?",
+            QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return false;
+    return CompileAndProgram();
+}
+
+bool TMainForm::CheckProgrammerPlugin() {
+    if (!programmer_.PluginRedirect) return false;
+    TPlugin* p = pluginMgr_->FindPluginByName(programmer_.PluginRedirectName);
+    programmer_.PluginRedirect = p && p->ProgrammerPlugin;
+    return programmer_.PluginRedirect;
+}
+
+bool TMainForm::SettleProgrammerFolder() {
+    TProgrammerObject& cur = programmer_.Current;
+    std::error_code ec;
+    auto holds = [&](const fs::path& folder) { return !folder.empty() && fs::is_regular_file(folder / cur.Filename, ec); };
+    if (holds(cur.Path)) return true;
+    for (const fs::path& folder : {compiler_.Folder, env_.folders.GetAppPluginFolder() / "Loader", env_.appFolder}) {
+        if (holds(folder)) {
+            programmer_.SetPath(folder.string());
+            return true;
+        }
+    }
+    const QString found = searchFolder("Searching for programmer, please wait...", {cur.Filename});
+    if (!found.isEmpty()) {
+        programmer_.SetPath(found.toStdString());
+        return true;
+    }
+    return false;
+}
+
+bool TMainForm::Program(const QString& hexFile, const std::string& device) {
+    CheckProgrammerPlugin();
+    if (programmer_.PluginRedirect) {
+        TPlugin* p = pluginMgr_->FindPluginByName(programmer_.PluginRedirectName);
+        if (!p) ShowStatus("Unable to locate plugin", msiFailure);
+        else pluginMgr_->Execute(*p, true);
+        return true;
+    }
+    SettleProgrammerFolder();
+    programmer_.HexFile = hexFile.toStdString();
+    programmer_.Device = device;
+    if (!FileExists(hexFile)) return false;
+    std::error_code ec;
+    if (!fs::is_directory(programmer_.Current.Path, ec)) {
+        ShowStatus("Unable to locate programmer", msiFailure);
+        return false;
+    }
+    if (programmerProcess_) {
+        TProcess previous;
+        previous.process = programmerProcess_;
+        if (CloseProcess(previous) != 0) {
+            ShowStatus("Unable to close programmer", msiFailure);
+            return false;
+        }
+        programmerProcess_.reset();
+    }
+    const ProgrammerLaunch launch = programmer_.GetLaunch();
+    if (programmer_.HasHook() && !fs::is_regular_file(launch.program, ec)) {
+        ShowStatus("Unable to locate programmer hook", msiFailure);
+        return false;
+    }
+    if (!programmer_.HasHook()) {
+        programVeto_ = false;
+        pluginMgr_->SendNotify(257);
+        if (programVeto_) return false;
+    }
+    TProcess started;
+    lastLaunch_ = launch;
+    if (!StartProcess(launch.program, launch.args, started, launch.workingFolder)) return false;
+    programmerProcess_ = started.process;
+    const std::string keys = programmer_.GetKeystrokes();
+    if (!keys.empty()) SendKeys(started, keys);
+    return false;
+}
+
+std::shared_ptr<platform::Process> TMainForm::ProgrammerProcessHandle() const { return programmerProcess_; }
+
+void TMainForm::UpdateProgrammerMenu() {
+    CheckProgrammerPlugin();
+    programmerMenu_->clear();
+    programmerMenu_->addAction(actInstallProgrammer_);
+    programmerMenu_->addSeparator();
+    std::vector<std::string> names;
+    programmer_.GetDisplayNames(names);
+    for (const std::string& name : names) {
+        QAction* a = programmerMenu_->addAction(Q(name));
+        a->setCheckable(true);
+        a->setChecked(!programmer_.PluginRedirect && LowerStr(name) == LowerStr(programmer_.Current.DisplayName));
+        connect(a, &QAction::triggered, this, [this, name] {
+            programmer_.SelectByName(name);
+            programmer_.PluginRedirect = false;
+            pluginMgr_->Notify(9);
+        });
+    }
+    std::vector<std::string> plugins;
+    pluginMgr_->GetProgrammerPluginNames(plugins);
+    if (!plugins.empty()) programmerMenu_->addSeparator();
+    for (const std::string& name : plugins) {
+        QAction* a = programmerMenu_->addAction(Q(name));
+        a->setCheckable(true);
+        a->setChecked(programmer_.PluginRedirect && LowerStr(name) == LowerStr(programmer_.PluginRedirectName));
+        connect(a, &QAction::triggered, this, [this, name] {
+            programmer_.PluginRedirectName = name;
+            programmer_.PluginRedirect = true;
+            pluginMgr_->Notify(9);
+        });
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Editor commands
+
+std::vector<std::string> TMainForm::EditorLines() const {
+    std::vector<std::string> lines;
+    for (int i = 0; i < editor_->lines(); ++i) {
+        QString t = editor_->text(i);
+        while (t.endsWith('\n') || t.endsWith('\r')) t.chop(1);
+        lines.push_back(t.toStdString());
+    }
+    return lines;
+}
+
+int TMainForm::SelectionPosition(int line, int index) const {
+    // Character positions from 1, each line break counting two.
+    int pos = 1;
+    for (int i = 0; i < line; ++i) {
+        QString t = editor_->text(i);
+        while (t.endsWith('\n') || t.endsWith('\r')) t.chop(1);
+        pos += static_cast<int>(t.toUtf8().size()) + 2;
+    }
+    return pos + index;
+}
+
+void TMainForm::PositionToLineIndex(int pos, int& line, int& index) const {
+    int start = 1;
+    for (line = 0; line < editor_->lines(); ++line) {
+        QString t = editor_->text(line);
+        while (t.endsWith('\n') || t.endsWith('\r')) t.chop(1);
+        const int len = static_cast<int>(t.toUtf8().size());
+        if (pos <= start + len || line == editor_->lines() - 1) {
+            index = std::clamp(pos - start, 0, len);
+            return;
+        }
+        start += len + 2;
+    }
+    line = std::max(0, editor_->lines() - 1);
+    index = 0;
+}
+
+void TMainForm::ReplaceLines(const std::vector<int>& changed, const std::vector<std::string>& lines) {
+    // One undoable edit for the whole command.
+    editor_->beginUndoAction();
+    for (int i : changed) {
+        QString t = editor_->text(i);
+        int len = t.length();
+        while (len > 0 && (t[len - 1] == '\n' || t[len - 1] == '\r')) --len;
+        editor_->setSelection(i, 0, i, len);
+        editor_->replaceSelectedText(Q(lines[i]));
+    }
+    editor_->endUndoAction();
+}
+
+void TMainForm::CommentLines() { ToggleLineComments(true); }
+void TMainForm::UncommentLines() { ToggleLineComments(false); }
+
+void TMainForm::ToggleLineComments(bool comment) {
+    int l1, i1, l2, i2;
+    editor_->getSelection(&l1, &i1, &l2, &i2);
+    if (l1 < 0) {
+        editor_->getCursorPosition(&l1, &i1);
+        l2 = l1;
+        i2 = i1;
+    }
+    const bool hadSelection = editor_->hasSelectedText();
+    const int s = SelectionPosition(l1, i1), e = SelectionPosition(l2, i2);
+    std::vector<std::string> lines = EditorLines();
+    const CommentResult r = comment ? ide::CommentLines(lines, s, e) : ide::UncommentLines(lines, s, e);
+    if (r.changedLines.empty()) return;
+    ReplaceLines(r.changedLines, lines);
+    int a, b, c, d;
+    PositionToLineIndex(std::max(1, r.selStart), a, b);
+    PositionToLineIndex(std::max(1, r.selEnd), c, d);
+    if (hadSelection) editor_->setSelection(a, b, c, d);
+    else editor_->setCursorPosition(a, b);
+    RequestParse(false);
+}
+
+void TMainForm::ChangeCaseOfSelection(CaseCommand command) {
+    if (!editor_->hasSelectedText()) return;
+    int l1, i1, l2, i2;
+    editor_->getSelection(&l1, &i1, &l2, &i2);
+    const QString changed = Q(ChangeCase(editor_->selectedText().toStdString(), command));
+    editor_->replaceSelectedText(changed);
+    editor_->setSelection(l1, i1, l2, i2);
+    RequestParse(false);
+}
+
+bool TMainForm::FindText(const QString& text, bool matchCase, bool wholeWord, bool backwards) {
+    if (text.isEmpty()) return false;
+    int line = 0, col = 0;
+    editor_->getCursorPosition(&line, &col);
+    const int top = editor_->firstVisibleLine();
+    if (backwards && editor_->hasSelectedText()) {
+        int l1, i1, l2, i2;
+        editor_->getSelection(&l1, &i1, &l2, &i2);
+        line = l1;
+        col = i1;
+    }
+    if (editor_->findFirst(text, false, matchCase, wholeWord, false, !backwards, line, col, true)) return true;
+    // Silent wrap-around: from the top (or the last line's start when searching up).
+    const int fromLine = backwards ? editor_->lines() - 1 : 0;
+    const int fromCol = backwards ? editor_->text(fromLine).length() : 0;
+    if (editor_->findFirst(text, false, matchCase, wholeWord, false, !backwards, fromLine, fromCol, true)) return true;
+    editor_->setCursorPosition(line, col);
+    editor_->setFirstVisibleLine(top);
+    Ask(QMessageBox::Information, "Search string '" + text + "' not found", QMessageBox::Ok);
+    return false;
+}
+
+void TMainForm::CopySelection() {
+    if (!editor_->hasSelectedText()) return;
+    auto* mime = new QMimeData;
+    mime->setText(editor_->selectedText());
+    QApplication::clipboard()->setMimeData(mime);
+}
+
+bool TMainForm::ShowKeywordHint() {
+    int line = 0, col = 0;
+    editor_->getCursorPosition(&line, &col);
+    const QString before = editor_->text(line).left(col);
+    // Not inside a comment or a string.
+    if (before.contains('\'') || before.count('"') % 2 == 1) return false;
+    int end = before.size();
+    while (end > 0 && before[end - 1].isSpace()) --end;
+    int start = end;
+    while (start > 0 && (before[start - 1].isLetterOrNumber() || before[start - 1] == '_')) --start;
+    const QString word = before.mid(start, end - start);
+    if (word.isEmpty() || !hint_->LoadKeywordHint(word.toStdString())) {
+        hint_->HideHint();
+        return false;
+    }
+    hint_->Keyword = word;
+    const long pos = editor_->positionFromLineIndex(line, start);
+    const int x = static_cast<int>(editor_->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, pos));
+    const int y = static_cast<int>(editor_->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, pos));
+    hint_->LineHeight = editor_->textHeight(line);
+    hint_->Bounds = screen() ? screen()->availableGeometry() : QRect(0, 0, 1920, 1080);
+    const QPoint global = editor_->viewport()->mapToGlobal(QPoint(x, y + hint_->LineHeight));
+    hint_->SetHintPosition(line, global.x(), global.y());
+    return hint_->ShowAtLine(line);
+}
+
+void TMainForm::InsertProgramHeader(const QString& name) {
+    const QDate today = QDate::currentDate();
+    const auto lines = ProgramHeaderLines(QFileInfo(name).fileName().toStdString(), options_.Author, options_.Copyright,
+                                          QLocale().toString(today, QLocale::ShortFormat).toStdString(), today.year());
+    QString block;
+    for (const auto& l : lines) block += Q(l) + "\n";
+    block += "\n";
+    editor_->insertAt(block, 0, 0);
+}
+
+void TMainForm::InsertFileHeader(const QString& name) {
+    if (!options_.HeaderAuto) return;
+    InsertProgramHeader(name);
+    editor_->setCursorPosition(editor_->lines() - 1, 0);
+}
+
+void TMainForm::OnPosition(int line) {
+    editor_->markerDeleteAll(kMarkPosition);
+    positionLine_ = line;
+    if (line > 0) {
+        editor_->markerAdd(line - 1, kMarkPosition);
+        editor_->setCursorPosition(line - 1, 0);
+        editor_->ensureLineVisible(line - 1);
+    }
+}
+
+void TMainForm::ToggleBreakpointMark(int line) {
+    if (line <= 0) return;
+    if (editor_->markersAtLine(line - 1) & (1 << kMarkBreakpoint)) editor_->markerDelete(line - 1, kMarkBreakpoint);
+    else editor_->markerAdd(line - 1, kMarkBreakpoint);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Printing
+
+int TMainForm::PrintPageCount(QPrinter& like, bool headerFooter) {
+    // A silent first pass over the same layout counts the pages.
+    QTemporaryDir dir;
+    TSourcePrinter counter(QPrinter::HighResolution);
+    counter.setPageLayout(like.pageLayout());
+    counter.setOutputFormat(QPrinter::PdfFormat);
+    counter.setOutputFileName(dir.filePath("count.pdf"));
+    counter.headerFooter = headerFooter;
+    counter.setMagnification(-1);
+    counter.printRange(editor_);
+    return counter.pagesSeen;
+}
+
+bool TMainForm::PrintToPdf(const QString& pdfPath, bool headerFooter) {
+    TSourcePrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdfPath);
+    printer.fileName = GetCurrentFileName();
+    printer.headerFooter = headerFooter;
+    printer.pageCount = PrintPageCount(printer, headerFooter);
+    printer.setMagnification(-1);
+    printer.setDocName(QFileInfo(GetCurrentFileName()).fileName());
+    return printer.printRange(editor_) > 0;
+}
+
+void TMainForm::ShowPrintPreview() {
+    TPrintPreview preview(this, editor_, GetCurrentFileName(), headerFooter_,
+                          [this](QPrinter& p, bool hf) { return PrintPageCount(p, hf); });
+    execDialog(preview);
+    headerFooter_ = preview.HeaderFooter();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Options and dialogs
+
+void TMainForm::ShowEditorOptions() {
+    TFormEditorOptions dlg(this, options_, db_);
+    if (execDialog(dlg) != QDialog::Accepted) return;
+    options_ = dlg.Result();
+    db_.SymbolFormat = static_cast<std::uint8_t>(dlg.KeywordFormat());
+    options_.SaveToRegistry(registry_);
+    std::string error;
+    if (!registry_.Save(&error)) ShowStatus("Options not saved: " + Q(error), msiFailure);
+    ApplyEditorOptions();
+    RequestParse(false);
+}
+
+void TMainForm::ShowProgrammerOptions() {
+    TFormProgrammerOptions dlg(this, programmer_, compiler_, env_.appFolder);
+    execDialog(dlg);
+    UpdateCaption();
+    RequestParse(false);
+}
+
+void TMainForm::ShowInstallProgrammer() {
+    TFormAddProgrammer dlg(this, programmer_, env_.appFolder);
+    if (execDialog(dlg) == QDialog::Accepted) pluginMgr_->Notify(10);
+}
+
+void TMainForm::EditVersionInfo() {
+    TTabItem* item = CurrentFileItem();
+    if (!item) return;
+    TFormBuildVersion dlg(this, *item);
+    if (execDialog(dlg) != QDialog::Accepted) return;
+    dlg.Apply(*item);
+    resultsForm_->SetVersionText(item->VersionEnable ? item->GetVersionText() : std::string());
+    pluginMgr_->Notify(12);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Plug-ins
+
+void TMainForm::RebuildPluginMenu() {
+    pluginMenu_->clear();
+    std::map<std::string, QMenu*> groups;
+    for (int i = 0; i < pluginMgr_->PluginCount(); ++i) {
+        TPlugin* p = pluginMgr_->GetPlugin(i);
+        if (!p || !p->ShowInMenu) continue;
+        QMenu* parent = pluginMenu_;
+        if (!p->Group.empty()) {
+            auto it = groups.find(p->Group);
+            if (it == groups.end()) it = groups.emplace(p->Group, pluginMenu_->addMenu(Q(p->Group))).first;
+            parent = it->second;
+        }
+        QAction* a = parent->addAction(Q(p->Name));
+        if (p->ShortCutText == "F2" || p->ShortCutText == "F4" || p->ShortCutText == "F12")
+            a->setShortcut(QKeySequence(Q(p->ShortCutText)));
+        const std::string name = p->Name;
+        connect(a, &QAction::triggered, this, [this, name] {
+            if (TPlugin* plugin = pluginMgr_->FindPluginByName(name)) pluginMgr_->Execute(*plugin, false);
+        });
+    }
+    pluginMenu_->setEnabled(!pluginMenu_->isEmpty());
+    BuildPluginToolbar();
+}
+
+void TMainForm::ShowPluginToolbarDialog() {
+    TFormPluginToolbar dlg(this, *pluginToolbar_, *pluginMgr_);
+    dlg.OnToolbarChanged = [this] { BuildPluginToolbar(); };
+    execDialog(dlg);
+    BuildPluginToolbar();
+}
+
+void TMainForm::BuildPluginToolbar() {
+    if (!pluginToolbar_ || !toolbarPlugin_) return;
+    pluginToolbar_->Synchronise();
+    toolbarPlugin_->clear();
+    for (const TPluginSpeed& e : pluginToolbar_->Entries) {
+        if (e.Kind == 1) {
+            toolbarPlugin_->addSeparator();
+            continue;
+        }
+        QAction* a = toolbarPlugin_->addAction(Q(GetPluginButtonCaption(e.Caption)));
+        a->setToolTip(Q(e.Caption));
+        const std::string file = e.PluginFile;
+        connect(a, &QAction::triggered, this, [this, file] {
+            if (TPlugin* p = pluginToolbar_->FindPlugin(file)) pluginMgr_->Execute(*p, false);
+        });
+    }
+    toolbarPlugin_->setToolButtonStyle(options_.KVXShowCaptions ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
+}
+
+void TMainForm::PreparePluginProcess(TPluginProcess& process) {
+    StoreEditorState();
+    if (auto* item = CurrentFileItem(); item && !item->IsUntitled()) process.SetSourceFile(item->FileName);
+    process.SetDevice(db_.Device);
+    process.Osc = db_.Osc;
+    process.SetIDEFolder(env_.appFolder.string(), env_.folders.GetAppPluginFolder().string());
+    process.SetCompilerFolder(compiler_.Folder.string());
+}
+
+void TMainForm::PluginQuery(std::uint32_t code, TPluginProcess& p) {
+    loader::TMMObject& b = p.Block;
+    b.Reset();
+    const bool locked = b.Lock();
+    switch (code) {
+    case 0x8002: b.WriteString(env_.appFolder.string()); break;
+    case 0x8003: b.WriteString(compiler_.Folder.string()); break;
+    case 0x8004: b.WriteString(env_.folders.GetAppPluginFolder().string()); break;
+    case 0x8005: b.WriteString(GetCurrentFileName().toStdString()); break;
+    case 0x8007: {
+        const int index = b.ReadInteger();
+        b.Reset();
+        if (TTabItem* item = FileItemAt(index)) {
+            b.WriteByte(1);
+            b.WriteString(item->FileName);
+        } else {
+            b.WriteByte(0);
+        }
+        break;
+    }
+    case 0x8008: b.WriteInteger(TabCount()); break;
+    case 0x800F: {
+        b.WriteInteger(editor_->firstVisibleLine() + 1);
+        b.WriteInteger(static_cast<int>(editor_->SendScintilla(QsciScintillaBase::SCI_LINESONSCREEN)));
+        break;
+    }
+    case 0x8012:
+    case 0x8013: {
+        std::vector<std::string> choices;
+        programmer_.GetDisplayNames(choices);
+        pluginMgr_->GetProgrammerPluginNames(choices);
+        if (code == 0x8012) {
+            b.WriteInteger(static_cast<int>(choices.size()));
+        } else {
+            const int index = b.ReadInteger();
+            b.Reset();
+            if (index >= 0 && index < static_cast<int>(choices.size())) {
+                b.WriteByte(1);
+                b.WriteString(choices[index]);
+            } else {
+                b.WriteByte(0);
+            }
+        }
+        break;
+    }
+    case 0x800E: {
+        int line = 0, col = 0;
+        editor_->getCursorPosition(&line, &col);
+        b.WriteInteger(col + 1);
+        b.WriteInteger(line + 1);
+        break;
+    }
+    case 0x8010: b.WriteString(programmer_.Current.DisplayName); break;
+    case 0x8014: b.WriteByte(programmer_.PluginRedirect ? 1 : 0); break;
+    case 0x8015: b.WriteString(programmer_.PluginRedirectName); break;
+    case 0x8100: {
+        const int n = b.ReadInteger();
+        b.Reset();
+        const fs::path folders[] = {env_.appFolder, compiler_.Folder, env_.folders.GetAppPluginFolder(),
+                                    env_.folders.GetUserPluginFolder(), env_.folders.GetLibraryFolder()};
+        b.WriteString(n >= 0 && n < 5 ? folders[n].string() : std::string("ERROR"));
+        break;
+    }
+    case 0x8101: b.WriteString(GetCurrentDevice()); break;
+    case 0xF000: b.WriteByte(isEnabled() ? 0 : 1); break;
+    default: break;
+    }
+    if (locked) b.Unlock();
+}
+
+void TMainForm::PluginCommand(std::uint32_t code, TPluginProcess* p) {
+    if (!p && code != 0x7000 && code != 0x7001) return;
+    auto readString = [&] { return p->Block.ReadString(); };
+    auto answerByte = [&](bool v) {
+        p->Block.Reset();
+        p->Block.WriteByte(v ? 1 : 0);
+    };
+    switch (code) {
+    case 2: {
+        const QString path = Q(readString());
+        const bool open = ActivateFile(path);
+        if (auto* item = CurrentFileItem(); item && !item->IsUntitled()) resultsForm_->LoadResults(item->FileName);
+        answerByte(open);
+        break;
+    }
+    case 3: {
+        QString path = Q(readString());
+        if (!ActivateFile(path)) {
+            if (QFileInfo(path).suffix().isEmpty()) path += ".bas";
+            StoreEditorState();
+            NewTab(path);
+        }
+        break;
+    }
+    case 5: InsertProgramHeader(QFileInfo(GetCurrentFileName()).fileName()); break;
+    case 6:
+        if (!p->DataText.empty()) {
+            editor_->insert(Q(p->DataText));
+            RequestParse(false);
+        }
+        break;
+    case 8: {
+        TTabItem* item = CurrentFileItem();
+        if (!item) break;
+        const bool save = p->Block.ReadByte() != 0;
+        // A data file that could not be read leaves the source alone.
+        if (!p->DataRead) break;
+        int line = 0, col = 0;
+        editor_->getCursorPosition(&line, &col);
+        const int top = editor_->firstVisibleLine();
+        editor_->beginUndoAction();
+        editor_->selectAll();
+        editor_->replaceSelectedText(Q(p->DataText));
+        editor_->endUndoAction();
+        editor_->setCursorPosition(line, col);
+        editor_->setFirstVisibleLine(top);
+        StoreEditorState();
+        if (save && item->Exists() && QFileInfo(Q(item->FileName)).isWritable()) DoFileSave(item);
+        RequestParse(false);
+        break;
+    }
+    case 7:
+        if (!p->DataText.empty()) {
+            const int col = p->Block.ReadInteger(), line = p->Block.ReadInteger();
+            editor_->setCursorPosition(std::max(0, line - 1), std::max(0, col - 1));
+            editor_->insert(Q(p->DataText));
+            RequestParse(false);
+        }
+        break;
+    case 9: {
+        // Offsets count a line break as two characters.
+        const int offset = p->Block.ReadInteger(), length = p->Block.ReadInteger();
+        int l1, i1, l2, i2;
+        PositionToLineIndex(offset + 1, l1, i1);
+        PositionToLineIndex(offset + 1 + length, l2, i2);
+        editor_->setSelection(l1, i1, l2, i2);
+        break;
+    }
+    case 12:
+    case 13: {
+        TTabItem* item = FindFileItem(Q(readString()));
+        if (!item) break;
+        const bool current = item == CurrentFileItem();
+        if (current) StoreEditorState();
+        if (code == 12) {
+            item->VersionEnable = p->Block.ReadByte() != 0;
+        } else {
+            item->VersionMajor = p->Block.ReadInteger();
+            item->VersionMinor = p->Block.ReadInteger();
+            item->VersionRelease = p->Block.ReadInteger();
+            item->VersionBuild = p->Block.ReadInteger();
+        }
+        if (current) RestoreEditorState();
+        break;
+    }
+    case 25: {
+        const QString name = Q(readString());
+        StoreEditorState();
+        SaveAllSideFiles();
+        const bool all = CloseAllTabs();
+        if (items_.empty()) {
+            if (name.isEmpty()) FileNew();
+            else NewTab(QFileInfo(name).suffix().isEmpty() ? name + ".bas" : name);
+        }
+        answerByte(all);
+        break;
+    }
+    case 10: {
+        const int col = p->Block.ReadInteger(), line = p->Block.ReadInteger();
+        editor_->setCursorPosition(std::max(0, line - 1), std::max(0, col - 1));
+        break;
+    }
+    case 11: editor_->setFirstVisibleLine(std::max(0, p->Block.ReadInteger() - 1)); break;
+    case 14: {
+        TTabItem* item = FindFileItem(Q(readString()));
+        bool ok = false;
+        if (item) {
+            const bool modified = item == CurrentFileItem() ? editor_->isModified() : item->Modified;
+            ok = !modified || DoFileSave(item);
+        }
+        answerByte(ok);
+        break;
+    }
+    case 15: {
+        const int line = p->Block.ReadInteger();
+        const auto bg = static_cast<std::uint32_t>(p->Block.ReadInteger());
+        const auto fg = static_cast<std::uint32_t>(p->Block.ReadInteger());
+        if (auto* item = CurrentFileItem()) {
+            item->LineColors.Add(line, bg, fg);
+            RepaintLineColours();
+        }
+        break;
+    }
+    case 16:
+        if (auto* item = CurrentFileItem()) {
+            item->LineColors.Remove(p->Block.ReadInteger());
+            RepaintLineColours();
+        }
+        break;
+    case 17:
+        for (auto& item : items_) item->LineColors.Clear();
+        RepaintLineColours();
+        break;
+    case 18: {
+        // A compile asked for while one runs is refused.
+        const bool ok = !compiling_ && Compile();
+        answerByte(ok);
+        break;
+    }
+    case 20: ProgramKey(); break;
+    case 21: {
+        const std::string name = readString();
+        bool ok = false;
+        if (TProgrammerObject* e = programmer_.FindByName(name)) {
+            programmer_.SelectByName(e->DisplayName);
+            programmer_.PluginRedirect = false;
+            pluginMgr_->Notify(9);
+            ok = true;
+        } else {
+            programmer_.PluginRedirectName = name;
+            programmer_.PluginRedirect = true;
+            if (CheckProgrammerPlugin()) {
+                ok = true;
+                pluginMgr_->Notify(9);
+            }
+        }
+        answerByte(ok);
+        break;
+    }
+    case 23: {
+        const QString path = Q(readString());
+        bool opened = false;
+        if (!FindFileItem(path) && FileExists(path)) {
+            OpenFileWithSideFile(path);
+            opened = true;
+        }
+        answerByte(opened);
+        break;
+    }
+    case 24: {
+        TTabItem* item = FindFileItem(Q(readString()));
+        answerByte(item && CloseFile(item));
+        break;
+    }
+    case 256: compileVeto_ = p->Block.ReadByte() ? 1 : 2; break;
+    case 257: programVeto_ = true; break;
+    case 258: {
+        const bool on = p->Block.ReadByte() != 0;
+        const bool previous = options_.FileChangePrompt;
+        options_.FileChangePrompt = on;
+        answerByte(previous);
+        break;
+    }
+    case 0x7000: setEnabled(false); break;
+    case 0x7001: setEnabled(true); break;
+    default: break;
+    }
+}
+
+}  // namespace ide

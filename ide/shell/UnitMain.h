@@ -1,0 +1,330 @@
+#pragma once
+// The IDE's main window: tabs over one editor (a document per tab, so each keeps its own undo),
+// the code explorer and results panes, the toolbars, the file, edit, compile, program, plug-in
+// and print commands, the settings kept between runs and the hand-over from a later start.
+#include "ide/shell/cCompiler.h"
+#include "ide/shell/cCompilerResults.h"
+#include "ide/shell/cEditText.h"
+#include "ide/shell/cEditorOptions.h"
+#include "ide/shell/cFileItem.h"
+#include "ide/shell/cPluginMgr.h"
+#include "ide/shell/cProgrammers.h"
+#include "ide/source-model/OSFolders.h"
+#include "ide/source-model/Project.h"
+#include "ide/source-model/SymDatabase.h"
+#include "platform/Registry.h"
+
+#include <QMainWindow>
+#include <QMessageBox>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QsciScintilla;
+class QTabBar;
+class QLabel;
+class QToolBar;
+class QMenu;
+class QAction;
+class QDockWidget;
+class QSocketNotifier;
+class QTimer;
+class QPrinter;
+
+namespace ide {
+
+class BasicLexer;
+class TFormResults;
+class TFormExplorer;
+class TFormSFR;
+class TFormHint;
+class TApplicationInstance;
+class TParseScheduler;
+class TPluginToolbar;
+
+// Where the IDE finds its files and keeps its own.
+struct TMainEnvironment {
+    fs::path appFolder;      // the installed tree: tarvel, Tarvel18_Loader, Includes/, database.qbd
+    OSFolders folders;       // user data, plug-ins, library
+    fs::path registryFile;   // empty: the default place
+    fs::path busFolder;      // empty: the user's message folder
+};
+TMainEnvironment DefaultMainEnvironment();
+
+// Status images of the first status panel.
+enum MainStatusImage { msiNeutral = 0, msiBusy = 1, msiWarnings = 2, msiFailure = 3, msiDuplicates = 4 };
+
+// Gutter markers: navigation and duplicate marks, breakpoint marks (for the debugger), the
+// error line and coloured lines.
+inline constexpr int kMarkNavigation = 0;
+inline constexpr int kMarkBreakpoint = 1;
+inline constexpr int kMarkPosition = 2;
+inline constexpr int kMarkErrorLine = 3;
+inline constexpr int kFirstLineColourMarker = 8;
+
+class TMainForm : public QMainWindow {
+    Q_OBJECT
+public:
+    struct TTabItem;
+
+    explicit TMainForm(const TMainEnvironment& env, QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    // Start-up after construction: settings, restored tabs, the command-line file, databases.
+    void Start(const QString& commandLineFile = {});
+    // The single-instance hand-over: listens on `instance` and opens what later starts send.
+    void AttachInstance(TApplicationInstance* instance);
+    void HandleHandOver();
+
+    // --- files and tabs
+    int TabCount() const;
+    int CurrentTabIndex() const { return current_; }
+    TTabItem* CurrentFileItem() const;
+    TTabItem* FileItemAt(int index) const;
+    TTabItem* FindFileItem(const QString& path) const;
+    QString TabCaption(int index) const;
+    QString TabFileName(int index) const;
+    QString GetCurrentFileName() const;
+    QString GetCurrentFileWithExt(const QString& ext) const;
+    std::string GetCurrentDevice() const;
+    void NewTab(const QString& path);
+    bool ActivateFile(const QString& path);
+    void OpenFile(const QString& path);           // the hand-over and explorer road
+    void OpenFileWithSideFile(const QString& path);  // File > Open and Reopen
+    void SelectTab(int index);
+    void StoreEditorState();
+    void RestoreEditorState();
+    void FileNew();
+    bool DoFileSave(TTabItem* item);
+    bool DoFileSaveAs(TTabItem* item);
+    bool DoFileSaveAll();
+    bool CloseFile(TTabItem* item);
+    bool CloseAllTabs();
+    bool FileCloseAll();
+    bool ReloadIfChanged(TTabItem* item);
+    bool ReloadChangedFiles();
+    void SaveAllSideFiles();
+    void LoadAllSideFiles();
+    const TFileHistory& FileHistory() const { return fileHistory_; }
+    void AddToFileHistory(const QString& path);
+    QStringList ReopenEntries() const;
+
+    // --- compiling and programming
+    bool Compile();
+    bool CompileAndProgram();
+    void ProgramKey();  // F11
+    bool Program(const QString& hexFile, const std::string& device);
+    bool PromptCompileAndProgram();
+    void GotoResult(const TResultsItem* item);
+    void SetErrorLine(int line, QColor background = QColor(128, 0, 0), QColor foreground = Qt::white);
+    int ErrorLine() const { return errorLine_; }
+    void ShowStatus(const QString& text, int image);
+    QString StatusText() const;
+    int StatusImage() const { return statusImage_; }
+    void ShowResults(int view);
+    void HideResults();
+    bool ResultsVisible() const;
+    std::shared_ptr<class platform::Process> ProgrammerProcessHandle() const;
+    bool CompileRunning() const { return compiling_; }
+    // What the last program command started: program, argv and working folder.
+    const ProgrammerLaunch& LastLaunch() const { return lastLaunch_; }
+    int CompileVeto() const { return compileVeto_; }
+
+    // --- editor commands
+    void ChangeCaseOfSelection(CaseCommand command);
+    void CommentLines();
+    void UncommentLines();
+    void ToggleLineComments(bool comment);
+    // One search from the caret with the silent wrap-around; false (and the message) when the
+    // text is nowhere.
+    bool FindText(const QString& text, bool matchCase, bool wholeWord, bool backwards);
+    void InsertProgramHeader(const QString& name);
+    void InsertFileHeader(const QString& name);
+    void UpdateCaption();
+    void UpdateEditCommands();
+    // The debugger's hooks: a line marked as the current position (1-based; 0 clears it) and the
+    // breakpoint gutter's clicks.
+    void OnPosition(int line);
+    std::function<void(int line)> OnBreakpointClick;
+    void ToggleBreakpointMark(int line);
+
+    // --- printing
+    bool PrintToPdf(const QString& pdfPath, bool headerFooter = true);
+    void ShowPrintPreview();
+    int PrintPageCount(QPrinter& printer, bool headerFooter);
+
+    // --- options and dialogs
+    void ShowEditorOptions();
+    void ShowProgrammerOptions();
+    void ShowInstallProgrammer();
+    void EditVersionInfo();
+    void ApplyEditorOptions();
+
+    // --- plug-ins
+    void RebuildPluginMenu();
+    void PluginQuery(std::uint32_t code, TPluginProcess& process);
+    void PluginCommand(std::uint32_t code, TPluginProcess* process);
+    void PreparePluginProcess(TPluginProcess& process);
+    TPluginMgr* PluginManager() const { return pluginMgr_.get(); }
+    TPluginToolbar* PluginToolbarModel() const { return pluginToolbar_.get(); }
+    QToolBar* PluginToolbar() const { return toolbarPlugin_; }
+    void BuildPluginToolbar();
+    void ShowPluginToolbarDialog();
+    bool CheckProgrammerPlugin();
+
+    // --- settings
+    void LoadFromRegistry(const QString& commandLineFile);
+    void SaveToRegistry();
+
+    QsciScintilla* Editor() const { return editor_; }
+    TFormResults* ResultsForm() const { return resultsForm_; }
+    TFormExplorer* ExplorerForm() const { return explorerForm_; }
+    TFormSFR* RegisterView() const { return sfrForm_; }
+    TFormHint* HintWindow() const { return hint_; }
+    // The keyword hint for the word before the caret (Space shows it).
+    bool ShowKeywordHint();
+    bool ParseRunning() const;
+    QTabBar* Tabs() const { return tabs_; }
+    QMenu* ProgrammerMenu() const { return programmerMenu_; }
+    QMenu* PluginMenu() const { return pluginMenu_; }
+    QMenu* ToolbarsMenu() const { return toolbarsMenu_; }
+    QAction* IcdToolbarAction() const { return actIcdToolbar_; }
+    TSymDatabase& Database() { return db_; }
+    TCompilerResults& Results() { return results_; }
+    TCompiler& CompilerObject() { return compiler_; }
+    TProgrammer& ProgrammerObject() { return programmer_; }
+    TEditorOptions& Options() { return options_; }
+    platform::Registry& Store() { return registry_; }
+    const TMainEnvironment& Environment() const { return env_; }
+
+    // Dialogs go through these, so that tests can answer them.
+    std::function<QMessageBox::StandardButton(QMessageBox::Icon, const QString&, QMessageBox::StandardButtons)> ask;
+    // Save dialogs also give the chosen filter: 1..6 sources, 7 HTML, 8 RTF, 9 any.
+    std::function<QString(bool save, const QString& proposed, int* filter)> chooseFile;
+    // The folder search for a programmer or compiler; empty when nothing was found.
+    std::function<QString(const QString& caption, const std::vector<std::string>& names)> searchFolder;
+    // Runs a modal dialog; tests replace it to fill and accept it.
+    std::function<int(QDialog&)> execDialog;
+
+signals:
+    void compileFinished(bool ok);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildPanes();
+    void BuildActions();
+    void BuildMenus();
+    void BuildToolbars();
+    void ApplyHighlighter();
+    TTabItem* MakeItem(const QString& path);
+    int IndexOfItem(const TTabItem* item) const;
+    void AddTabItem(TTabItem* item);
+    void RefreshTabCaptions();
+    bool CloseCurrentFile();
+    bool CloseOtherFile(TTabItem* item);
+    void RemoveTab(int index);
+    bool WriteItem(TTabItem& item);
+    bool ExportItem(TTabItem& item, const QString& chosen, bool html);
+    QString ItemText(TTabItem& item) const;
+    void SetModified(bool value);
+    void RepaintLineColours();
+    void RequestParse(bool reset);
+    void ParseDone(std::unique_ptr<TExplorer> model);
+    void CompileProgress(TConsole& console);
+    bool LocateCompiler();
+    bool SettleProgrammerFolder();
+    void UpdateProgrammerMenu();
+    void UpdateRecentMenu();
+    void CopySelection();
+    void ClearEditorMarks();
+    void PushHistory(const QString& path);
+    int SelectionPosition(int line, int index) const;
+    void PositionToLineIndex(int pos, int& line, int& index) const;
+    std::vector<std::string> EditorLines() const;
+    void ReplaceLines(const std::vector<int>& changed, const std::vector<std::string>& lines);
+    QMessageBox::StandardButton Ask(QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButtons buttons);
+
+    TMainEnvironment env_;
+    platform::Registry registry_;
+    TSymDatabase db_;
+    TCompilerResults results_;
+    TCompiler compiler_;
+    TProgrammer programmer_;
+    TCompilerProject project_;
+    TEditorOptions options_;
+    TFileHistory fileHistory_;
+    std::unique_ptr<TPluginMgr> pluginMgr_;
+    std::unique_ptr<TParseScheduler> parser_;
+    std::unique_ptr<TPluginToolbar> pluginToolbar_;
+    std::unique_ptr<TExplorer> emptyExplorer_;
+    TApplicationInstance* instance_ = nullptr;
+    std::shared_ptr<platform::Process> programmerProcess_;
+    ProgrammerLaunch lastLaunch_;
+    std::vector<std::unique_ptr<TTabItem>> items_;
+    QStringList explorerBack_;
+
+    int current_ = -1;
+    bool switching_ = false;
+    bool closing_ = false;
+    bool compiling_ = false;
+    bool firstUse_ = true;
+    bool activationNotice_ = false;
+    bool sourceChanged_ = false;
+    int compileVeto_ = 0;
+    bool programVeto_ = false;
+    int errorLine_ = 0;
+    int positionLine_ = 0;
+    int statusImage_ = 0;
+    QString savedStatusText_;
+    int savedStatusImage_ = 0;
+    QStringList closedFiles_;
+    QString lastFile_;
+    QString findText_;
+    bool findCase_ = false, findWord_ = false, findBack_ = false;
+    bool headerFooter_ = true;
+
+    QsciScintilla* editor_ = nullptr;
+    BasicLexer* lexer_ = nullptr;
+    QTabBar* tabs_ = nullptr;
+    QDockWidget* explorerDock_ = nullptr;
+    QDockWidget* resultsDock_ = nullptr;
+    TFormResults* resultsForm_ = nullptr;
+    TFormExplorer* explorerForm_ = nullptr;
+    TFormSFR* sfrForm_ = nullptr;
+    TFormHint* hint_ = nullptr;
+    QLabel* programLabel_ = nullptr;
+    QLabel* readOnlyBadge_ = nullptr;
+    QLabel* statusIcon_ = nullptr;
+    QLabel* statusText_ = nullptr;
+    QLabel* statusCaret_ = nullptr;
+    QLabel* statusInfo_ = nullptr;
+    QToolBar* toolbarStandard_ = nullptr;
+    QToolBar* toolbarEdit_ = nullptr;
+    QToolBar* toolbarCompile_ = nullptr;
+    QToolBar* toolbarPlugin_ = nullptr;
+    QToolBar* toolbarTab_ = nullptr;
+    QMenu* recentMenu_ = nullptr;
+    QMenu* programmerMenu_ = nullptr;
+    QMenu* pluginMenu_ = nullptr;
+    QMenu* toolbarsMenu_ = nullptr;
+    QSocketNotifier* instanceNotifier_ = nullptr;
+    QSocketNotifier* pluginNotifier_ = nullptr;
+    QTimer* pluginTimer_ = nullptr;
+
+    QAction *actNew_{}, *actOpen_{}, *actSave_{}, *actSaveAs_{}, *actSaveAll_{}, *actClose_{}, *actCloseAll_{},
+        *actPrintSetup_{}, *actPrintPreview_{}, *actPrint_{}, *actExit_{};
+    QAction *actUndo_{}, *actRedo_{}, *actCut_{}, *actCopy_{}, *actPaste_{}, *actDelete_{}, *actSelectAll_{},
+        *actFind_{}, *actReplace_{}, *actFindNext_{}, *actComment_{}, *actUncomment_{}, *actIndent_{}, *actOutdent_{};
+    QAction *actUpper_{}, *actLower_{}, *actSentence_{}, *actWords_{};
+    QAction *actCompile_{}, *actCompileProgram_{}, *actProgram_{};
+    QAction *actEditorOptions_{}, *actProgrammerOptions_{}, *actResults_{}, *actExplorer_{}, *actAbout_{},
+        *actHelp_{}, *actIcdToolbar_{}, *actInstallProgrammer_{}, *actUpdate_{};
+};
+
+}  // namespace ide

@@ -1,0 +1,660 @@
+#include "ide/shell/UnitMainDialogs.h"
+
+#include "ide/shell/BasicLexer.h"
+#include "ide/shell/cCompiler.h"
+#include "ide/shell/cEditText.h"
+#include "ide/shell/cPluginMgr.h"
+#include "ide/shell/cPluginToolbar.h"
+#include "ide/shell/cProgrammers.h"
+#include "ide/shell/cUtilities.h"
+#include "ide/source-model/SymDatabase.h"
+
+#include <Qsci/qsciprinter.h>
+#include <Qsci/qsciscintilla.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QDateTime>
+#include <QLocale>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace ide {
+
+namespace {
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+std::string TrimAll(const std::string& s) { return Trim(s); }
+std::string Lower(std::string s) { return LowerAscii(s); }
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+TFindDialog::TFindDialog(QWidget* parent, bool replace, const QString& text) : QDialog(parent) {
+    setWindowTitle(replace ? "Replace" : "Find");
+    auto* form = new QFormLayout(this);
+    find_ = new QLineEdit(text, this);
+    form->addRow("Find what:", find_);
+    if (replace) {
+        replaceText_ = new QLineEdit(this);
+        form->addRow("Replace with:", replaceText_);
+    }
+    case_ = new QCheckBox("Match case", this);
+    word_ = new QCheckBox("Match whole word only", this);
+    word_->setChecked(replace);
+    up_ = new QCheckBox("Search up", this);
+    form->addRow(case_);
+    form->addRow(word_);
+    form->addRow(up_);
+    auto* buttons = new QDialogButtonBox(this);
+    QPushButton* next = buttons->addButton("Find Next", QDialogButtonBox::ActionRole);
+    next->setDefault(true);
+    connect(next, &QPushButton::clicked, this,
+            [this] { emit findNext(find_->text(), case_->isChecked(), word_->isChecked(), up_->isChecked()); });
+    if (replace) {
+        QPushButton* one = buttons->addButton("Replace", QDialogButtonBox::ActionRole);
+        QPushButton* all = buttons->addButton("Replace All", QDialogButtonBox::ActionRole);
+        connect(one, &QPushButton::clicked, this, [this] {
+            emit this->replace(find_->text(), replaceText_->text(), false, case_->isChecked(), word_->isChecked(), up_->isChecked());
+        });
+        connect(all, &QPushButton::clicked, this, [this] {
+            emit this->replace(find_->text(), replaceText_->text(), true, case_->isChecked(), word_->isChecked(), up_->isChecked());
+        });
+    }
+    buttons->addButton(QDialogButtonBox::Cancel);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    form->addRow(buttons);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void TSourcePrinter::formatPage(QPainter& painter, bool drawing, QRect& area, int pagenr) {
+    if (drawing) pagesSeen = std::max(pagesSeen, pagenr);
+    if (!headerFooter) return;
+    if (stamp.isEmpty()) stamp = QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
+    const QFontMetrics fm(painter.font());
+    if (drawing) {
+        painter.save();
+        painter.setPen(Qt::black);
+        painter.drawText(area.left(), area.top() + fm.ascent(), fileName);
+        const int footY = area.bottom() - fm.descent();
+        painter.drawText(area.left(), footY, QString("Page %1 of %2").arg(pagenr).arg(pageCount));
+        painter.drawText(area.right() - fm.horizontalAdvance(stamp), footY, stamp);
+        painter.restore();
+    }
+    area.setTop(area.top() + 2 * fm.height());
+    area.setBottom(area.bottom() - 2 * fm.height());
+}
+
+TPrintPreview::TPrintPreview(QWidget* parent, QsciScintilla* editor, const QString& fileName, bool headerFooter,
+                             std::function<int(QPrinter&, bool)> countPages)
+    : QDialog(parent), editor_(editor), fileName_(fileName), countPages_(std::move(countPages)) {
+    setWindowTitle("Print Preview");
+    auto* v = new QVBoxLayout(this);
+    auto* bar = new QToolBar(this);
+    v->addWidget(bar);
+    printer_ = new TSourcePrinter(QPrinter::HighResolution);
+    preview_ = new QPrintPreviewWidget(printer_, this);
+    v->addWidget(preview_, 1);
+    status_ = new QLabel("Ready", this);
+    v->addWidget(status_);
+    bar->addAction("Previous Page", this, [this] { preview_->setCurrentPage(preview_->currentPage() - 1); });
+    bar->addAction("Next Page", this, [this] { preview_->setCurrentPage(preview_->currentPage() + 1); });
+    auto* zoom = new QComboBox(this);
+    zoom->addItems({"Page Width", "25 %", "50 %", "75 %", "100 %", "150 %", "200 %"});
+    zoom->setCurrentIndex(0);
+    zoom->setToolTip("Set Zoom");
+    bar->addWidget(zoom);
+    connect(zoom, &QComboBox::currentIndexChanged, this, [this](int i) {
+        static const double scale[] = {0, 0.25, 0.5, 0.75, 1.0, 1.5, 2.0};
+        if (i == 0) preview_->fitToWidth();
+        else preview_->setZoomFactor(scale[i]);
+    });
+    headerFooter_ = new QCheckBox("Header and Footer", this);
+    headerFooter_->setChecked(headerFooter);
+    bar->addWidget(headerFooter_);
+    connect(headerFooter_, &QCheckBox::toggled, preview_, &QPrintPreviewWidget::updatePreview);
+    bar->addAction("Close Preview", this, &QDialog::accept);
+    connect(preview_, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* p) {
+        auto* pp = static_cast<TSourcePrinter*>(p);
+        pp->fileName = fileName_;
+        pp->headerFooter = headerFooter_->isChecked();
+        pp->pageCount = countPages_(*p, pp->headerFooter);
+        pp->setMagnification(-1);
+        pp->printRange(editor_);
+    });
+    connect(preview_, &QPrintPreviewWidget::previewChanged, this, [this] {
+        status_->setText(QString("Page %1 of %2").arg(preview_->currentPage()).arg(preview_->pageCount()));
+    });
+    resize(900, 700);
+    preview_->fitToWidth();
+    preview_->updatePreview();
+}
+
+TPrintPreview::~TPrintPreview() {
+    delete preview_;
+    delete printer_;
+}
+
+bool TPrintPreview::HeaderFooter() const { return headerFooter_->isChecked(); }
+int TPrintPreview::PageCount() const { return preview_->pageCount(); }
+
+// ---------------------------------------------------------------------------------------------
+
+QString HeaderExample(const std::string& author, const std::string& copyright) {
+    const QDate today = QDate::currentDate();
+    QString out;
+    for (const std::string& l : ProgramHeaderLines("untitled.bas", author, copyright,
+                                                   QLocale().toString(today, QLocale::ShortFormat).toStdString(),
+                                                   today.year()))
+        out += Q(l) + "\n";
+    return out;
+}
+
+namespace {
+struct CheckRow {
+    const char* name;
+    const char* caption;
+    bool TEditorOptions::*field;
+};
+const CheckRow kChecks[] = {
+    {"ShowLineNumbers", "Show line numbers in left gutter", &TEditorOptions::ShowLineNumbers},
+    {"ShowRightGutter", "Show right gutter at", &TEditorOptions::ShowRightGutter},
+    {"SmartTab", "Use smart tabs", &TEditorOptions::SmartTab},
+    {"SpaceToTab", "Convert tabs to spaces", &TEditorOptions::SpaceToTab},
+    {"AutoIndent", "Automatically indent", &TEditorOptions::AutoIndent},
+    {"ShowParamHint", "Show parameter hints", &TEditorOptions::ShowParamHint},
+    {"OpenLastFile", "Open last file(s) when application starts", &TEditorOptions::OpenLastFile},
+    {"FullTitleFilename", "Display full filename path in application title bar", &TEditorOptions::FullTitleFilename},
+    {"FileChangePrompt", "Prompt if file reload required", &TEditorOptions::FileChangePrompt},
+    {"AutoSelect", "Automatically select variable on code explorer click", &TEditorOptions::AutoSelect},
+    {"AutoError", "Automatically jump to first compilation error", &TEditorOptions::AutoError},
+    {"ClearUndo", "Clear undo history after successful compile", &TEditorOptions::ClearUndo},
+    {"FullSummary", "Display full summary after successful compile", &TEditorOptions::FullSummary},
+    {"CommitFormat", "Commit formatting changes to source code", &TEditorOptions::CommitFormat},
+    {"DefaultSourceEnabled", "Enabled (default startup source folder)", &TEditorOptions::DefaultSourceEnabled},
+    {"HeaderAuto", "Insert automatically into a new document", &TEditorOptions::HeaderAuto},
+};
+QColor FromBgr(std::uint32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+}  // namespace
+
+TFormEditorOptions::TFormEditorOptions(QWidget* parent, const TEditorOptions& options, const TSymDatabase& db)
+    : QDialog(parent), options_(options) {
+    setWindowTitle("Options");
+    auto* v = new QVBoxLayout(this);
+    auto* pages = new QTabWidget(this);
+    v->addWidget(pages);
+
+    auto* general = new QWidget(pages);
+    auto* g = new QVBoxLayout(general);
+    auto* env = new QGroupBox("Environment", general);
+    auto* ev = new QVBoxLayout(env);
+    for (const CheckRow& row : kChecks) {
+        if (std::string(row.name) == "HeaderAuto") continue;
+        auto* c = new QCheckBox(row.caption, env);
+        c->setObjectName(row.name);
+        c->setChecked(options_.*row.field);
+        ev->addWidget(c);
+        checks_.emplace_back(row.name, c);
+        if (std::string(row.name) == "ShowRightGutter") {
+            gutter_ = new QSpinBox(env);
+            gutter_->setRange(4, 160);
+            gutter_->setValue(options_.RightGutterWidth);
+            gutter_->setSuffix(" characters");
+            ev->addWidget(gutter_);
+        }
+        if (std::string(row.name) == "SpaceToTab") {
+            tab_ = new QSpinBox(env);
+            tab_->setRange(1, 32);
+            tab_->setValue(options_.TabWidth);
+            tab_->setPrefix("width is ");
+            tab_->setSuffix(" spaces");
+            ev->addWidget(tab_);
+        }
+    }
+    g->addWidget(env);
+    auto* folder = new QLabel(Q(options_.DefaultSourceFolder), general);
+    folder->setToolTip(Q(options_.DefaultSourceFolder));
+    auto* fbox = new QGroupBox("Default Startup Source Folder", general);
+    auto* fl = new QHBoxLayout(fbox);
+    fl->addWidget(folder, 1);
+    auto* change = new QPushButton("Change...", fbox);
+    fl->addWidget(change);
+    connect(change, &QPushButton::clicked, this, [this, folder] {
+        const QString dir = QFileDialog::getExistingDirectory(this, "Default Source Folder", folder->text());
+        if (dir.isEmpty()) return;
+        options_.DefaultSourceFolder = dir.toStdString();
+        folder->setText(dir);
+        folder->setToolTip(dir);
+    });
+    g->addWidget(fbox);
+    pages->addTab(general, "General");
+
+    auto* high = new QWidget(pages);
+    auto* h = new QGridLayout(high);
+    items_ = new QComboBox(high);
+    for (const auto& a : options_.Attributes) items_->addItem(a.caption);
+    colours_ = new QComboBox(high);
+    for (const auto& c : kHighlightColours) {
+        QPixmap swatch(16, 16);
+        swatch.fill(FromBgr(c.value));
+        colours_->addItem(QIcon(swatch), c.caption);
+    }
+    bold_ = new QCheckBox("Bold", high);
+    italic_ = new QCheckBox("Italic", high);
+    underline_ = new QCheckBox("Underline", high);
+    font_ = new QComboBox(high);
+    font_->addItems(QFontDatabase::families());
+    size_ = new QComboBox(high);
+    for (int s = 6; s <= 16; ++s) size_->addItem(QString("%1 pt").arg(s));
+    if (options_.FontSize >= 6 && options_.FontSize <= 16) size_->setCurrentIndex(options_.FontSize - 6);
+    const int fi = font_->findText(Q(options_.FontName));
+    font_->setCurrentIndex(fi >= 0 ? fi : 0);
+    sample_ = new QsciScintilla(high);
+    auto* lexer = new BasicLexer(&db, sample_);
+    sample_->setLexer(lexer);
+    sample_->setText("' sample comment\ninclude \"program.bas\"\ndevice 18F25K20\nxtal = 20\ndim MyVar as byte\n"
+                     "dim LED as PORTB.2\nhigh LED\nMyVar = 255\nMyVar = $FF\nMyVar = %11111111\nMovlw 0\nMovwf MyVar\n");
+    sample_->setReadOnly(true);
+    sample_->setMarginWidth(0, 0);
+    sample_->setMarginWidth(1, 0);
+    auto repaint = [this, lexer] {
+        for (int i = 0; i < kHighlightItems; ++i)
+            for (int style = 0; style < 32; ++style)
+                if (lexer->description(style) == options_.Attributes[i].caption) {
+                    lexer->setColor(FromBgr(options_.Attributes[i].colour), style);
+                    QFont f(font_->currentText(), size_->currentIndex() + 6);
+                    f.setBold(options_.Attributes[i].style & fsBold);
+                    f.setItalic(options_.Attributes[i].style & fsItalic);
+                    f.setUnderline(options_.Attributes[i].style & fsUnderline);
+                    lexer->setFont(f, style);
+                }
+        sample_->recolor();
+    };
+    h->addWidget(new QLabel("Item Properties", high), 0, 0);
+    h->addWidget(items_, 1, 0);
+    h->addWidget(new QLabel("Color:", high), 2, 0);
+    h->addWidget(colours_, 3, 0);
+    h->addWidget(bold_, 4, 0);
+    h->addWidget(italic_, 5, 0);
+    h->addWidget(underline_, 6, 0);
+    h->addWidget(new QLabel("Editor Font", high), 7, 0);
+    h->addWidget(font_, 8, 0);
+    h->addWidget(new QLabel("Size:", high), 9, 0);
+    h->addWidget(size_, 10, 0);
+    auto* keys = new QGroupBox("Keyword Formatting", high);
+    auto* kl = new QVBoxLayout(keys);
+    const char* keyCaptions[] = {"As Typed", "Database Default", "Lowercase", "Uppercase"};
+    for (int i = 0; i < 4; ++i) {
+        keyCase_[i] = new QRadioButton(keyCaptions[i], keys);
+        kl->addWidget(keyCase_[i]);
+    }
+    keyCase_[std::clamp<int>(db.SymbolFormat, 0, 3)]->setChecked(true);
+    h->addWidget(keys, 11, 0);
+    h->addWidget(new QLabel("Example", high), 0, 1);
+    h->addWidget(sample_, 1, 1, 11, 1);
+    h->setColumnStretch(1, 1);
+    pages->addTab(high, "Highlighter");
+    connect(items_, &QComboBox::currentIndexChanged, this, [this] { ShowItem(); });
+    connect(colours_, &QComboBox::activated, this, [this, repaint](int i) {
+        options_.Attributes[items_->currentIndex()].colour = kHighlightColours[i].value;
+        repaint();
+    });
+    for (QCheckBox* c : {bold_, italic_, underline_})
+        connect(c, &QCheckBox::clicked, this, [this, repaint] {
+            options_.Attributes[items_->currentIndex()].style = (bold_->isChecked() ? fsBold : 0u) |
+                                                                 (italic_->isChecked() ? fsItalic : 0u) |
+                                                                 (underline_->isChecked() ? fsUnderline : 0u);
+            repaint();
+        });
+    connect(font_, &QComboBox::currentIndexChanged, this, repaint);
+    connect(size_, &QComboBox::currentIndexChanged, this, repaint);
+    ShowItem();
+    repaint();
+
+    auto* header = new QWidget(pages);
+    auto* hv = new QVBoxLayout(header);
+    hv->addWidget(new QLabel("Example", header));
+    example_ = new QPlainTextEdit(header);
+    example_->setReadOnly(true);
+    example_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    example_->setFont(QFont("Courier New", 8));
+    hv->addWidget(example_);
+    auto* hf = new QFormLayout();
+    author_ = new QLineEdit(Q(options_.Author), header);
+    author_->setMaxLength(49);
+    copyright_ = new QLineEdit(Q(options_.Copyright), header);
+    copyright_->setMaxLength(30);
+    hf->addRow("Author:", author_);
+    hf->addRow("Copyright:", copyright_);
+    hv->addLayout(hf);
+    auto* autoHeader = new QCheckBox("Insert automatically into a new document", header);
+    autoHeader->setObjectName("HeaderAuto");
+    autoHeader->setChecked(options_.HeaderAuto);
+    checks_.emplace_back("HeaderAuto", autoHeader);
+    hv->addWidget(autoHeader);
+    auto showExample = [this] { example_->setPlainText(HeaderExample(author_->text().toStdString(), copyright_->text().toStdString())); };
+    connect(author_, &QLineEdit::textChanged, this, showExample);
+    connect(copyright_, &QLineEdit::textChanged, this, showExample);
+    showExample();
+    pages->addTab(header, "Program Header");
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    v->addWidget(buttons);
+}
+
+void TFormEditorOptions::ShowItem() {
+    const int i = items_->currentIndex();
+    if (i < 0) return;
+    const THighlightAttribute& a = options_.Attributes[i];
+    colours_->setCurrentIndex(std::max(0, ColourIndex(a.colour)));
+    bold_->setChecked(a.style & fsBold);
+    italic_->setChecked(a.style & fsItalic);
+    underline_->setChecked(a.style & fsUnderline);
+}
+
+QCheckBox* TFormEditorOptions::check(const char* name) const {
+    for (const auto& [n, c] : checks_)
+        if (std::string(n) == name) return c;
+    return nullptr;
+}
+
+TEditorOptions TFormEditorOptions::Result() const {
+    TEditorOptions out = options_;
+    for (const CheckRow& row : kChecks)
+        if (QCheckBox* c = check(row.name)) out.*row.field = c->isChecked();
+    out.RightGutterWidth = gutter_->value();
+    out.TabWidth = tab_->value();
+    out.Author = author_->text().toStdString();
+    out.Copyright = copyright_->text().toStdString();
+    out.FontName = font_->currentText().toStdString();
+    out.FontSize = size_->currentIndex() + 6;
+    return out;
+}
+
+int TFormEditorOptions::KeywordFormat() const {
+    for (int i = 0; i < 4; ++i)
+        if (keyCase_[i]->isChecked()) return i;
+    return 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TFormBuildVersion::TFormBuildVersion(QWidget* parent, const TFileItem& item) : QDialog(parent) {
+    setWindowTitle("Version Information");
+    auto* v = new QVBoxLayout(this);
+    auto* title = new QLabel("Version Number", this);
+    QFont b = title->font();
+    b.setBold(true);
+    title->setFont(b);
+    v->addWidget(title);
+    auto* row = new QHBoxLayout();
+    const int values[] = {item.VersionMajor, item.VersionMinor, item.VersionRelease, item.VersionBuild};
+    for (int i = 0; i < 4; ++i) {
+        spins_[i] = new QSpinBox(this);
+        spins_[i]->setRange(0, item.VersionRollover);
+        spins_[i]->setWrapping(true);
+        spins_[i]->setValue(values[i]);
+        row->addWidget(spins_[i]);
+    }
+    v->addLayout(row);
+    enabled_ = new QCheckBox("Enable version information", this);
+    enabled_->setChecked(item.VersionEnable);
+    v->addWidget(enabled_);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    v->addWidget(buttons);
+}
+
+void TFormBuildVersion::Apply(TFileItem& item) const {
+    item.VersionMajor = spins_[0]->value();
+    item.VersionMinor = spins_[1]->value();
+    item.VersionRelease = spins_[2]->value();
+    item.VersionBuild = spins_[3]->value();
+    item.VersionEnable = enabled_->isChecked();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TFormAddProgrammer::TFormAddProgrammer(QWidget* parent, TProgrammer& programmer, const std::filesystem::path& appFolder)
+    : QDialog(parent), programmer_(programmer) {
+    setWindowTitle("Install New Programmer");
+    TIniFile ini(appFolder / "programmer.ini");
+    ini.Load();
+    templates_ = ReadProgrammerIni(ini);
+    auto* v = new QVBoxLayout(this);
+    auto* title = new QLabel("Available Programmers", this);
+    QFont b = title->font();
+    b.setBold(true);
+    title->setFont(b);
+    v->addWidget(title);
+    list_ = new QListWidget(this);
+    for (const auto& t : templates_) list_->addItem(Q(t.Section));
+    v->addWidget(list_);
+    auto* form = new QFormLayout();
+    display_ = new QLineEdit(this);
+    file_ = new QLineEdit(this);
+    path_ = new QLineEdit(this);
+    params_ = new QLineEdit(this);
+    form->addRow("Display Name :", display_);
+    form->addRow("Programmer Filename :", file_);
+    auto* pathRow = new QHBoxLayout();
+    pathRow->addWidget(path_);
+    auto* browse = new QPushButton("Find Manually...", this);
+    pathRow->addWidget(browse);
+    form->addRow("Programmer Path :", pathRow);
+    form->addRow("Parameters :", params_);
+    v->addLayout(form);
+    v->addWidget(new QLabel("You can 'bind' hex filenames and target devices using $hex-filename$ and $target-device$.", this));
+    message_ = new QLabel(this);
+    message_->setStyleSheet("color: maroon");
+    v->addWidget(message_);
+    connect(browse, &QPushButton::clicked, this, [this] {
+        const QString dir = QFileDialog::getExistingDirectory(this, "Programmer Path", path_->text());
+        if (!dir.isEmpty()) path_->setText(dir);
+    });
+    connect(list_, &QListWidget::currentRowChanged, this, [this, appFolder](int row) {
+        if (row < 0 || row >= static_cast<int>(templates_.size())) return;
+        const auto& t = templates_[row];
+        display_->setText(Q(t.Display));
+        file_->setText(Q(t.Filename));
+        params_->setText(Q(t.Params));
+        hook_ = t.HookFilename;
+        std::error_code ec;
+        if (path_->text().isEmpty() && std::filesystem::exists(appFolder / t.Filename, ec)) path_->setText(Q(appFolder.string()));
+    });
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &TFormAddProgrammer::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    v->addWidget(buttons);
+    if (!templates_.empty()) list_->setCurrentRow(0);
+}
+
+void TFormAddProgrammer::accept() {
+    const std::string name = TrimAll(display_->text().toStdString());
+    const std::string file = TrimAll(file_->text().toStdString());
+    if (name.empty()) {
+        message_->setText("Please enter a display name.");
+        return;
+    }
+    if (file.empty()) {
+        message_->setText("Please enter the programmer's file name.");
+        return;
+    }
+    if (file.find('/') != std::string::npos) {
+        message_->setText("The file name must not include a folder.");
+        return;
+    }
+    if (programmer_.Exists(name)) {
+        message_->setText(Q("A programmer called '" + name + "' already exists."));
+        return;
+    }
+    programmer_.Add(name, path_->text().trimmed().toStdString(), file, params_->text().trimmed().toStdString(), hook_);
+    programmer_.SelectByName(name);
+    programmer_.PluginRedirect = false;
+    QDialog::accept();
+}
+
+TFormProgrammerOptions::TFormProgrammerOptions(QWidget* parent, TProgrammer& programmer, TCompiler& compiler,
+                                               const std::filesystem::path& appFolder)
+    : QDialog(parent), programmer_(programmer) {
+    setWindowTitle("Programmer Options");
+    auto* v = new QVBoxLayout(this);
+    auto* cf = new QFormLayout();
+    compilerFolder_ = new QLineEdit(Q(compiler.Folder.string()), this);
+    cf->addRow("Compiler folder :", compilerFolder_);
+    v->addLayout(cf);
+    v->addWidget(new QLabel("Programmers", this));
+    list_ = new QListWidget(this);
+    v->addWidget(list_);
+    auto* row = new QHBoxLayout();
+    auto* install = new QPushButton("Install New Programmer...", this);
+    auto* remove = new QPushButton("Remove", this);
+    auto* select = new QPushButton("Make Default", this);
+    row->addWidget(install);
+    row->addWidget(remove);
+    row->addWidget(select);
+    v->addLayout(row);
+    connect(install, &QPushButton::clicked, this, [this, appFolder] {
+        TFormAddProgrammer dlg(this, programmer_, appFolder);
+        if (dlg.exec() == QDialog::Accepted) Refresh();
+    });
+    connect(remove, &QPushButton::clicked, this, [this] {
+        if (auto* item = list_->currentItem()) {
+            programmer_.Remove(item->text().toStdString());
+            if (programmer_.List.empty()) programmer_.AddDefault();
+            Refresh();
+        }
+    });
+    connect(select, &QPushButton::clicked, this, [this] {
+        if (auto* item = list_->currentItem()) {
+            programmer_.SelectByName(item->text().toStdString());
+            programmer_.PluginRedirect = false;
+            Refresh();
+        }
+    });
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, [this, &compiler] {
+        const std::string folder = compilerFolder_->text().trimmed().toStdString();
+        if (!folder.empty() && folder != compiler.Folder.string()) compiler.SetFolder(folder);
+        accept();
+    });
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    v->addWidget(buttons);
+    Refresh();
+}
+
+void TFormProgrammerOptions::Refresh() {
+    list_->clear();
+    std::vector<std::string> names;
+    programmer_.GetDisplayNames(names);
+    for (const auto& n : names) {
+        auto* item = new QListWidgetItem(Q(n), list_);
+        if (Lower(n) == Lower(programmer_.Current.DisplayName)) {
+            QFont f = item->font();
+            f.setBold(true);
+            item->setFont(f);
+            list_->setCurrentItem(item);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TFormPluginToolbar::TFormPluginToolbar(QWidget* parent, TPluginToolbar& toolbar, TPluginMgr& mgr)
+    : QDialog(parent), toolbar_(toolbar), mgr_(mgr) {
+    setWindowTitle("Customise Plugin Toolbar");
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(new QLabel("Available Toolbar Plugins", this), 0, 0);
+    grid->addWidget(new QLabel("Current Toolbar Plugins", this), 0, 2);
+    avail_ = new QListWidget(this);
+    current_ = new QListWidget(this);
+    grid->addWidget(avail_, 1, 0);
+    grid->addWidget(current_, 1, 2);
+    auto* buttons = new QVBoxLayout();
+    const char* captions[] = {"Add", "Remove", "Move Up", "Move Down", "Reset", "Close"};
+    QPushButton* b[6];
+    for (int i = 0; i < 6; ++i) {
+        b[i] = new QPushButton(captions[i], this);
+        buttons->addWidget(b[i]);
+    }
+    buttons->addStretch();
+    grid->addLayout(buttons, 1, 1);
+    connect(b[0], &QPushButton::clicked, this, [this] { Add(); });
+    connect(b[1], &QPushButton::clicked, this, [this] { Remove(); });
+    connect(b[2], &QPushButton::clicked, this, [this] { MoveUp(); });
+    connect(b[3], &QPushButton::clicked, this, [this] { MoveDown(); });
+    connect(b[4], &QPushButton::clicked, this, [this] {
+        for (int i = 0; i < mgr_.PluginCount(); ++i)
+            if (TPlugin* p = mgr_.GetPlugin(i); p && p->OnToolbar) {
+                p->OnToolbar = false;
+                if (!p->SaveToFile(p->FileName)) return;
+            }
+        toolbar_.LoadDefaults();
+        Fill(0);
+    });
+    connect(b[5], &QPushButton::clicked, this, &QDialog::accept);
+    Fill(0);
+}
+
+void TFormPluginToolbar::Fill(int currentIndex) {
+    avail_->clear();
+    current_->clear();
+    for (int i = 0; i < mgr_.PluginCount(); ++i) {
+        TPlugin* p = mgr_.GetPlugin(i);
+        if (!p || p->OnToolbar) continue;
+        auto* item = new QListWidgetItem(Q(p->Name), avail_);
+        item->setData(Qt::UserRole, Q(p->FileName));
+    }
+    for (const TPluginSpeed& e : toolbar_.Entries) new QListWidgetItem(e.Kind == 1 ? QString("---- separator ----") : Q(e.Caption), current_);
+    current_->setCurrentRow(std::min(currentIndex, current_->count() - 1));
+    if (OnToolbarChanged) OnToolbarChanged();
+}
+
+void TFormPluginToolbar::Add() {
+    if (QListWidgetItem* item = avail_->currentItem()) {
+        toolbar_.AddPlugin(toolbar_.FindPlugin(item->data(Qt::UserRole).toString().toStdString()));
+        Fill(static_cast<int>(toolbar_.Entries.size()) - 1);
+    }
+}
+
+void TFormPluginToolbar::Remove() {
+    const int row = current_->currentRow();
+    if (toolbar_.Remove(row)) Fill(row);
+}
+
+void TFormPluginToolbar::MoveUp() {
+    const int row = current_->currentRow();
+    if (toolbar_.MoveUp(row)) Fill(row - 1);
+}
+
+void TFormPluginToolbar::MoveDown() {
+    const int row = current_->currentRow();
+    if (toolbar_.MoveDown(row)) Fill(row + 1);
+}
+
+}  // namespace ide

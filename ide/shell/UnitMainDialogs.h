@@ -1,0 +1,178 @@
+#pragma once
+// The main window's dialogs: find and replace, print preview, editor options (with the
+// highlighter page), version information, programmer options and the programmer wizard.
+#include "ide/shell/cEditorOptions.h"
+#include "ide/shell/cFileItem.h"
+#include "ide/shell/cIniFile.h"
+#include "ide/shell/cProgrammerIni.h"
+
+#include <Qsci/qsciprinter.h>
+
+#include <QDialog>
+#include <filesystem>
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPrinter;
+class QPrintPreviewWidget;
+class QRadioButton;
+class QSpinBox;
+class QLabel;
+class QsciScintilla;
+
+namespace ide {
+
+class TSymDatabase;
+class TPluginToolbar;
+class TPluginMgr;
+class TProgrammer;
+class TCompiler;
+
+class TFindDialog : public QDialog {
+    Q_OBJECT
+public:
+    TFindDialog(QWidget* parent, bool replace, const QString& text);
+    QLineEdit* findEdit() const { return find_; }
+    QLineEdit* replaceEdit() const { return replaceText_; }
+    QCheckBox* matchCase() const { return case_; }
+signals:
+    void findNext(const QString& text, bool matchCase, bool wholeWord, bool backwards);
+    void replace(const QString& text, const QString& replacement, bool all, bool matchCase, bool wholeWord, bool backwards);
+
+private:
+    QLineEdit* find_;
+    QLineEdit* replaceText_ = nullptr;
+    QCheckBox *case_, *word_, *up_;
+};
+
+// The IDE's printer: the file's path at the top of each page, "Page n of m" and the date and
+// time at the bottom (when the header and footer are on). The page count comes from a first,
+// silent pass over the same layout (`pagesSeen`).
+class TSourcePrinter : public QsciPrinter {
+public:
+    using QsciPrinter::QsciPrinter;
+    QString fileName;
+    bool headerFooter = true;
+    int pageCount = 0;
+    int pagesSeen = 0;
+    QString stamp;
+    void formatPage(QPainter& painter, bool drawing, QRect& area, int pagenr) override;
+};
+
+// The preview: pages of the current source as they print, zoom, and the header and footer switch.
+class TPrintPreview : public QDialog {
+public:
+    TPrintPreview(QWidget* parent, QsciScintilla* editor, const QString& fileName, bool headerFooter,
+                  std::function<int(QPrinter&, bool)> countPages);
+    ~TPrintPreview() override;
+    bool HeaderFooter() const;
+    QPrintPreviewWidget* preview() const { return preview_; }
+    int PageCount() const;
+    QLabel* status() const { return status_; }
+
+private:
+    QsciScintilla* editor_;
+    QString fileName_;
+    QCheckBox* headerFooter_;
+    QPrintPreviewWidget* preview_;
+    QPrinter* printer_;
+    QLabel* status_;
+    std::function<int(QPrinter&, bool)> countPages_;
+};
+
+// The program header block as the options dialog shows it (ten lines).
+QString HeaderExample(const std::string& author, const std::string& copyright);
+
+class TFormEditorOptions : public QDialog {
+public:
+    TFormEditorOptions(QWidget* parent, const TEditorOptions& options, const TSymDatabase& db);
+    TEditorOptions Result() const;
+    int KeywordFormat() const;
+    QCheckBox* check(const char* name) const;
+    QLineEdit* author() const { return author_; }
+    QComboBox* itemList() const { return items_; }
+    QComboBox* colourList() const { return colours_; }
+
+private:
+    void ShowItem();
+    TEditorOptions options_;
+    std::vector<std::pair<const char*, QCheckBox*>> checks_;
+    QSpinBox *gutter_, *tab_;
+    QLineEdit *author_, *copyright_;
+    QPlainTextEdit* example_;
+    QComboBox *items_, *colours_, *font_, *size_;
+    QCheckBox *bold_, *italic_, *underline_;
+    QRadioButton* keyCase_[4];
+    QsciScintilla* sample_;
+};
+
+class TFormBuildVersion : public QDialog {
+public:
+    TFormBuildVersion(QWidget* parent, const TFileItem& item);
+    void Apply(TFileItem& item) const;
+    QSpinBox* spin(int part) const { return spins_[part]; }
+    QCheckBox* enabled() const { return enabled_; }
+
+private:
+    QSpinBox* spins_[4];
+    QCheckBox* enabled_;
+};
+
+class TFormAddProgrammer : public QDialog {
+public:
+    TFormAddProgrammer(QWidget* parent, TProgrammer& programmer, const std::filesystem::path& appFolder);
+    QListWidget* available() const { return list_; }
+    QLineEdit* displayName() const { return display_; }
+    QLineEdit* fileName() const { return file_; }
+    QLineEdit* folder() const { return path_; }
+    QLineEdit* params() const { return params_; }
+    QLabel* message() const { return message_; }
+    void accept() override;
+
+private:
+    TProgrammer& programmer_;
+    std::vector<TProgrammerTemplate> templates_;
+    QListWidget* list_;
+    QLineEdit *display_, *file_, *path_, *params_;
+    QLabel* message_;
+    std::string hook_;
+};
+
+class TFormProgrammerOptions : public QDialog {
+public:
+    TFormProgrammerOptions(QWidget* parent, TProgrammer& programmer, TCompiler& compiler,
+                           const std::filesystem::path& appFolder);
+    QListWidget* list() const { return list_; }
+
+private:
+    void Refresh();
+    TProgrammer& programmer_;
+    QListWidget* list_;
+    QLineEdit* compilerFolder_;
+};
+
+// "Customise Plugin Toolbar": the installed plug-ins not on the toolbar, the toolbar's entries,
+// Add, Remove, Move Up, Move Down, Reset.
+class TFormPluginToolbar : public QDialog {
+public:
+    TFormPluginToolbar(QWidget* parent, TPluginToolbar& toolbar, TPluginMgr& mgr);
+    QListWidget* available() const { return avail_; }
+    QListWidget* current() const { return current_; }
+    std::function<void()> OnToolbarChanged;
+    void Add();
+    void Remove();
+    void MoveUp();
+    void MoveDown();
+
+private:
+    void Fill(int currentIndex);
+    TPluginToolbar& toolbar_;
+    TPluginMgr& mgr_;
+    QListWidget *avail_, *current_;
+};
+
+}  // namespace ide

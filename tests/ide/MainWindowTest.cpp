@@ -1,0 +1,612 @@
+// The IDE's main window, driven off-screen with the real driver, loader and board simulator of
+// this build, a private HOME and XDG folders, and build/dist as the IDE's folder. Screenshots land
+// in the build folder.
+#include "ide/shell/UnitMain.h"
+#include "ide/shell/UnitMainDialogs.h"
+#include "ide/shell/UnitExplorer.h"
+#include "ide/shell/UnitHint.h"
+#include "ide/shell/UnitResults.h"
+#include "ide/shell/UnitSFR.h"
+#include "ide/source-model/Explorer.h"
+#include "ide/shell/cApplicationMutex.h"
+#include "loader/cMMObject.h"
+#include "platform/MessageBus.h"
+#include "platform/Process.h"
+#include "platform/TempFolder.h"
+#include "tests/loader/BoardSimulator.h"
+#include "tests/support/TestSupport.h"
+
+#include <Qsci/qsciscintilla.h>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPrintPreviewWidget>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QToolBar>
+#include <QTimer>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <pty.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace ide;
+namespace fs = std::filesystem;
+
+namespace {
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "ide_main_gui_tests";
+        static char* argv[] = {name, nullptr};
+        app_ = new QApplication(argc, argv);
+    }
+    static void TearDownTestSuite() {
+        delete app_;
+        app_ = nullptr;
+    }
+    void SetUp() override {
+        home_ = tmp_.path() / "home";
+        fs::create_directories(home_);
+        setenv("HOME", home_.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (home_ / ".config").c_str(), 1);
+        setenv("XDG_DATA_HOME", (home_ / ".local/share").c_str(), 1);
+        fs::create_directories(tmp_.path() / "run");
+        ::chmod((tmp_.path() / "run").c_str(), 0700);
+        setenv("XDG_RUNTIME_DIR", (tmp_.path() / "run").c_str(), 1);
+    }
+    TMainEnvironment Env() {
+        TMainEnvironment env;
+        env.appFolder = testsupport::DistFolder();
+        env.folders = OSFolders::Below(home_);
+        env.folders.AppFolder = env.appFolder;
+        env.registryFile = tmp_.path() / "TarvelIDE.ini";
+        return env;
+    }
+    std::unique_ptr<TMainForm> Open(const QString& file = {}) {
+        auto w = std::make_unique<TMainForm>(Env());
+        w->ask = [this](QMessageBox::Icon, const QString& text, QMessageBox::StandardButtons) {
+            questions_.append(text);
+            QMessageBox::StandardButton a = answers_.isEmpty() ? answer_ : answers_.takeFirst();
+            return a;
+        };
+        w->chooseFile = [this](bool, const QString&, int* filter) {
+            if (filter) *filter = chosenFilter_;
+            return chosen_;
+        };
+        w->execDialog = [this](QDialog& d) {
+            if (dialogHook_) return dialogHook_(d);
+            return int(QDialog::Rejected);
+        };
+        w->Start(file);
+        w->resize(1100, 720);
+        w->show();
+        QApplication::processEvents();
+        return w;
+    }
+    static void Shot(QWidget& w, const char* file) {
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        w.grab().save(QString(IDE_SHOT_DIR) + "/" + file);
+    }
+    fs::path Write(const std::string& rel, const std::string& text) { return testsupport::WriteFile(tmp_.path() / rel, text); }
+    fs::path CopyFirst(const std::string& rel = "w/first.bas") {
+        return Write(rel, testsupport::ReadFile(testsupport::SourceFolder() / "examples" / "first.bas"));
+    }
+    static QString Q(const fs::path& p) { return QString::fromStdString(p.string()); }
+    static void Pump(int ms) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < until) {
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+
+    static QApplication* app_;
+    platform::TempFolder tmp_{"idemain-"};
+    fs::path home_;
+    QStringList questions_;
+    QList<QMessageBox::StandardButton> answers_;
+    QMessageBox::StandardButton answer_ = QMessageBox::Yes;
+    QString chosen_;
+    int chosenFilter_ = 1;
+    std::function<int(QDialog&)> dialogHook_;
+};
+
+QApplication* MainWindowTest::app_ = nullptr;
+
+const char* kBad = "DIM I AS BYTE\nI = 1\nGOTO Nowhere\n";
+
+TEST_F(MainWindowTest, FirstStartShowsOneUntitledTabWithItsHeader) {
+    auto w = Open();
+    EXPECT_EQ(w->TabCount(), 1);
+    EXPECT_EQ(w->TabCaption(0), "Untitled");
+    EXPECT_EQ(w->windowTitle(), "Tarvel IDE - Untitled.bas");
+    EXPECT_EQ(w->Editor()->text(1).left(38), "'*  Name    : UNTITLED.BAS            ");
+    EXPECT_EQ(w->Editor()->text(1).trimmed().size(), 65);
+    EXPECT_EQ(w->StatusText(), "Ready");
+    EXPECT_FALSE(w->ResultsVisible());
+    EXPECT_TRUE(w->isMaximized());  // first use
+    // The debugger's place in the toolbar menu.
+    EXPECT_EQ(w->IcdToolbarAction()->text(), "In Circuit Debug (ICD)");
+    Shot(*w, "ide_startup.png");
+}
+
+TEST_F(MainWindowTest, F9CompilesFirstBasAndTheSideFileHoldsBuildOne) {
+    const fs::path src = CopyFirst();
+    auto w = Open(Q(src));
+    ASSERT_EQ(w->GetCurrentFileName(), Q(src));
+    ASSERT_TRUE(w->Compile()) << w->StatusText().toStdString();
+    EXPECT_EQ(w->StatusText(), "Success : 138 program bytes used, 12 variable bytes used");
+    EXPECT_EQ(w->StatusImage(), msiNeutral);
+    EXPECT_EQ(w->ResultsForm()->TitleText(), "Compilation Success for Target Device 18F25K20 (64 MHz)");
+    EXPECT_TRUE(w->ResultsVisible());
+    EXPECT_TRUE(fs::exists(src.parent_path() / "first.hex"));
+    const std::string qbi = testsupport::ReadFile(src.parent_path() / "first.qbi");
+    EXPECT_NE(qbi.find("Build=1\n"), std::string::npos) << qbi;
+    EXPECT_FALSE(w->Editor()->isUndoAvailable());  // ClearUndo
+    Shot(*w, "ide_success.png");
+}
+
+TEST_F(MainWindowTest, AnErrorListsItsLineAndF10NeverPrograms) {
+    const fs::path bad = Write("w/bad.bas", kBad);
+    auto w = Open(Q(bad));
+    // An older successful result beside the source must not count.
+    Write("w/bad.kve", "18F25K20 64\n");
+    Write("w/bad.hex", ":00000001FF\n");
+    EXPECT_FALSE(w->CompileAndProgram());
+    EXPECT_EQ(w->StatusText(), "Compilation errors");
+    EXPECT_EQ(w->StatusImage(), msiFailure);
+    EXPECT_EQ(w->ProgrammerProcessHandle(), nullptr);
+    ASSERT_TRUE(w->ResultsVisible());
+    QTreeWidget* tree = w->ResultsForm()->tree();
+    ASSERT_GE(tree->topLevelItemCount(), 1);
+    EXPECT_EQ(tree->topLevelItem(0)->text(0), "ERROR [Line 3] : Label 'NOWHERE' not found! (bad.bas)");
+    int line = 0, col = 0;
+    w->Editor()->getCursorPosition(&line, &col);
+    EXPECT_EQ(line, 2);
+    EXPECT_EQ(w->ErrorLine(), 3);
+    EXPECT_NE(w->Editor()->markersAtLine(2) & (1u << kMarkErrorLine), 0u);
+    Shot(*w, "ide_errors.png");
+}
+
+TEST_F(MainWindowTest, F11WritesTheBoardThroughTheLoader) {
+    loadertest::BoardSimulator board;
+    ASSERT_TRUE(board.ok());
+    setenv("TARVEL_LOADER_PORT", board.PortPath().c_str(), 1);
+    const fs::path src = CopyFirst();
+    auto w = Open(Q(src));
+    ASSERT_TRUE(w->Compile());
+    w->ProgramKey();
+    auto process = w->ProgrammerProcessHandle();
+    ASSERT_NE(process, nullptr);
+    const ProgrammerLaunch& l = w->LastLaunch();
+    EXPECT_EQ(l.program, testsupport::DistFolder() / "Tarvel18_Loader");
+    EXPECT_EQ(l.args, (std::vector<std::string>{(src.parent_path() / "first.hex").string(), "-iprogram"}));
+    EXPECT_EQ(l.workingFolder, testsupport::DistFolder());
+    EXPECT_EQ(w->ProgrammerObject().Current.Path, testsupport::DistFolder().string());
+    const auto status = process->Wait();
+    unsetenv("TARVEL_LOADER_PORT");
+    EXPECT_TRUE(status.Succeeded()) << status.Describe();
+    // The simulator's flash holds the HEX file's bytes.
+    std::ifstream hex(src.parent_path() / "first.hex");
+    std::string rec;
+    const auto flash = board.Flash();
+    int checked = 0;
+    int upper = 0;
+    while (std::getline(hex, rec)) {
+        if (rec.size() < 11 || rec[0] != ':') continue;
+        const std::string type = rec.substr(7, 2);
+        if (type == "04") upper = std::stoi(rec.substr(9, 4), nullptr, 16);
+        if (type != "00") continue;
+        const int n = std::stoi(rec.substr(1, 2), nullptr, 16);
+        const int addr = (upper << 16) | std::stoi(rec.substr(3, 4), nullptr, 16);
+        for (int i = 0; i < n; ++i) {
+            // The loader keeps its own jump in the reset vector; configuration lies beyond flash.
+            if (addr + i < 8 || addr + i >= 0x8000) continue;
+            ASSERT_LT(static_cast<std::size_t>(addr + i), flash.size());
+            EXPECT_EQ(int(flash[addr + i]), std::stoi(rec.substr(9 + 2 * i, 2), nullptr, 16)) << "at " << addr + i;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 100);
+}
+
+TEST_F(MainWindowTest, ASecondF11EndsALoaderThatStillRuns) {
+    int master = -1, slave = -1;
+    char name[128] = {};
+    ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);  // a board that never answers
+    setenv("TARVEL_LOADER_PORT", name, 1);
+    const fs::path src = CopyFirst();
+    Write("w/first.hex", ":020000040000FA\n:0200000000EF0F\n:00000001FF\n");
+    auto w = Open(Q(src));
+    w->ProgramKey();
+    auto first = w->ProgrammerProcessHandle();
+    ASSERT_NE(first, nullptr);
+    Pump(300);
+    EXPECT_FALSE(first->WaitFor(0));
+    w->ProgramKey();
+    EXPECT_TRUE(first->WaitFor(0));  // ended by the second start
+    auto second = w->ProgrammerProcessHandle();
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    unsetenv("TARVEL_LOADER_PORT");
+    ::close(master);
+    ::close(slave);
+}
+
+TEST_F(MainWindowTest, SaveFaultsNeverLoseEdits) {
+    const fs::path a = Write("w/a.bas", "a = 1\n");
+    auto w = Open(Q(a));
+    // A cancelled Save As on close keeps the untitled tab.
+    w->FileNew();
+    w->Editor()->append("x = 2\n");
+    chosen_.clear();
+    answer_ = QMessageBox::Yes;
+    EXPECT_FALSE(w->CloseFile(w->CurrentFileItem()));
+    EXPECT_EQ(w->GetCurrentFileName(), "Untitled.bas");
+    EXPECT_TRUE(w->Editor()->isModified());
+
+    // A failed write: the tab stays modified and the close is refused.
+    w->ActivateFile(Q(a));
+    w->Editor()->append("b = 2\n");
+    fs::create_directories(a.parent_path() / "a.bas.tarvel-save");  // the save cannot write
+    questions_.clear();
+    EXPECT_FALSE(w->CloseFile(w->CurrentFileItem()));
+    EXPECT_TRUE(w->FindFileItem(Q(a)));
+    EXPECT_TRUE(w->Editor()->isModified());
+    ASSERT_EQ(questions_.size(), 2);
+    EXPECT_TRUE(questions_[1].startsWith("Unable to save " + Q(a))) << questions_[1].toStdString();
+    EXPECT_EQ(testsupport::ReadFile(a), "a = 1\n");
+    // Exit asks again and stays open.
+    answer_ = QMessageBox::Yes;
+    questions_.clear();
+    EXPECT_FALSE(w->close());
+    EXPECT_TRUE(w->FindFileItem(Q(a)));
+}
+
+TEST_F(MainWindowTest, ReloadOfAModifiedFileAsks) {
+    const fs::path a = Write("w/a.bas", "a = 1\n");
+    auto w = Open(Q(a));
+    w->Editor()->append("edit\n");
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    Write("w/a.bas", "changed elsewhere\n");
+    questions_.clear();
+    answer_ = QMessageBox::No;
+    EXPECT_FALSE(w->ReloadChangedFiles());
+    ASSERT_EQ(questions_.size(), 1);
+    EXPECT_EQ(questions_[0], "The date or time stamp for " + Q(a) + " has changed. Reload?");
+    EXPECT_TRUE(w->Editor()->text().contains("edit"));
+    answer_ = QMessageBox::Yes;
+    EXPECT_TRUE(w->ReloadChangedFiles());
+    EXPECT_EQ(w->Editor()->text(), "changed elsewhere\n");
+    // Unmodified and no prompt: reloaded without a question.
+    questions_.clear();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    Write("w/a.bas", "third\n");
+    EXPECT_TRUE(w->ReloadChangedFiles());
+    EXPECT_TRUE(questions_.isEmpty());
+    EXPECT_EQ(w->Editor()->text(), "third\n");
+}
+
+TEST_F(MainWindowTest, CloseAllCancelledAtTheSecondOfThree) {
+    const fs::path a = Write("w/a.bas", "a\n"), b = Write("w/b.bas", "b\n"), c = Write("w/c.bas", "c\n");
+    auto w = Open(Q(a));
+    for (const fs::path& p : {b, c}) w->OpenFile(Q(p));
+    for (const fs::path& p : {a, b, c}) {
+        w->ActivateFile(Q(p));
+        w->Editor()->append("more\n");
+    }
+    ASSERT_EQ(w->TabCount(), 3);
+    answers_ = {QMessageBox::No, QMessageBox::Cancel};
+    EXPECT_FALSE(w->FileCloseAll());
+    EXPECT_EQ(w->FindFileItem(Q(a)), nullptr);
+    ASSERT_NE(w->FindFileItem(Q(b)), nullptr);
+    ASSERT_NE(w->FindFileItem(Q(c)), nullptr);
+    EXPECT_EQ(w->GetCurrentFileName(), Q(b));
+    EXPECT_TRUE(w->Editor()->text().contains("more"));
+}
+
+TEST_F(MainWindowTest, CommentIsOneUndoableEdit) {
+    auto w = Open();
+    w->Editor()->setText("a = 1\n\nb = 2\n");
+    w->Editor()->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+    w->Editor()->setSelection(0, 0, 2, 3);
+    w->CommentLines();
+    EXPECT_EQ(w->Editor()->text(), "'a = 1\n\n'b = 2\n");
+    int l1, i1, l2, i2;
+    w->Editor()->getSelection(&l1, &i1, &l2, &i2);
+    EXPECT_EQ(l1, 0);
+    EXPECT_EQ(i1, 1);
+    EXPECT_EQ(l2, 2);
+    EXPECT_EQ(i2, 4);
+    w->Editor()->undo();
+    EXPECT_EQ(w->Editor()->text(), "a = 1\n\nb = 2\n");
+    w->Editor()->setCursorPosition(0, 0);
+    w->Editor()->setText("  ' x\n");
+    w->Editor()->setCursorPosition(0, 4);
+    w->UncommentLines();
+    EXPECT_EQ(w->Editor()->text(), "   x\n");
+    // Case commands are ordinary edits too.
+    w->Editor()->setText("hello. world! is it? yes");
+    w->Editor()->selectAll();
+    w->ChangeCaseOfSelection(CaseCommand::Sentence);
+    EXPECT_EQ(w->Editor()->text(), "Hello. World! Is it? Yes");
+    w->Editor()->undo();
+    EXPECT_EQ(w->Editor()->text(), "hello. world! is it? yes");
+}
+
+TEST_F(MainWindowTest, FindWrapsAroundAndSaysWhenNothingIsThere) {
+    auto w = Open();
+    w->Editor()->setText("alpha\nbeta\ngamma\n");
+    w->Editor()->setCursorPosition(2, 0);
+    questions_.clear();
+    EXPECT_TRUE(w->FindText("alpha", false, false, false));  // only above the caret
+    EXPECT_EQ(w->Editor()->selectedText(), "alpha");
+    EXPECT_TRUE(questions_.isEmpty());
+    w->Editor()->setCursorPosition(1, 2);
+    EXPECT_FALSE(w->FindText("x", false, false, false));
+    ASSERT_EQ(questions_.size(), 1);
+    EXPECT_EQ(questions_[0], "Search string 'x' not found");
+    int line = 0, col = 0;
+    w->Editor()->getCursorPosition(&line, &col);
+    EXPECT_EQ(line, 1);
+    EXPECT_EQ(col, 2);
+}
+
+TEST_F(MainWindowTest, PrintedPdfHoldsThePathAndThePageCount) {
+    const fs::path src = Write("w/long.bas", [] {
+        std::string s;
+        for (int i = 1; i <= 90; ++i) s += "' line " + std::to_string(i) + "\n";
+        return s;
+    }());
+    auto w = Open(Q(src));
+    const QString pdf = Q(tmp_.path() / "out.pdf");
+    ASSERT_TRUE(w->PrintToPdf(pdf, true));
+    auto text = [&](const QString& file) {
+        platform::Process p;
+        std::string out;
+        p.Start("/usr/bin/pdftotext", {file.toStdString(), "-"}, platform::ChildOutput::Pipe);
+        p.WaitOrStop([] { return false; }, &out);
+        return out;
+    };
+    const std::string with = text(pdf);
+    EXPECT_NE(with.find(src.string()), std::string::npos) << with;
+    EXPECT_NE(with.find("Page 1 of 2"), std::string::npos) << with;
+    EXPECT_NE(with.find("Page 2 of 2"), std::string::npos) << with;
+    const QString plain = Q(tmp_.path() / "plain.pdf");
+    ASSERT_TRUE(w->PrintToPdf(plain, false));
+    const std::string without = text(plain);
+    EXPECT_EQ(without.find(src.string()), std::string::npos);
+    EXPECT_EQ(without.find("Page 1 of"), std::string::npos);
+    EXPECT_NE(without.find("line 1"), std::string::npos);
+    // The preview window, for a look.
+    dialogHook_ = [&](QDialog& d) {
+        d.resize(900, 700);
+        d.show();
+        Pump(200);
+        d.grab().save(QString(IDE_SHOT_DIR) + "/ide_preview.png");
+        if (auto* p = dynamic_cast<TPrintPreview*>(&d)) {
+            EXPECT_EQ(p->PageCount(), 2);
+        }
+        return int(QDialog::Accepted);
+    };
+    w->ShowPrintPreview();
+}
+
+TEST_F(MainWindowTest, OptionsDialogAndWizard) {
+    auto w = Open();
+    dialogHook_ = [&](QDialog& d) {
+        auto* o = dynamic_cast<TFormEditorOptions*>(&d);
+        if (!o) return int(QDialog::Rejected);
+        d.resize(700, 600);
+        d.show();
+        Pump(100);
+        d.grab().save(QString(IDE_SHOT_DIR) + "/ide_options.png");
+        o->check("FullTitleFilename")->setChecked(true);
+        o->itemList()->setCurrentIndex(7);  // Keyword (Corvid)
+        o->colourList()->setCurrentIndex(11);
+        emit o->colourList()->activated(11);
+        return int(QDialog::Accepted);
+    };
+    w->ShowEditorOptions();
+    EXPECT_TRUE(w->Options().FullTitleFilename);
+    EXPECT_EQ(w->Store().ReadDword(kHighlighterKey, "KeywordCorvidColor").value_or(0), 0xFF0000u);
+    dialogHook_ = [&](QDialog& d) {
+        auto* a = dynamic_cast<TFormAddProgrammer*>(&d);
+        if (!a) return int(QDialog::Rejected);
+        d.resize(560, 460);
+        d.show();
+        Pump(100);
+        EXPECT_GE(a->available()->count(), 3);
+        EXPECT_EQ(a->displayName()->text(), "Tarvel Loader");
+        d.grab().save(QString(IDE_SHOT_DIR) + "/ide_wizard.png");
+        a->accept();  // a name already in use is refused
+        EXPECT_EQ(d.result(), 0);
+        EXPECT_FALSE(a->message()->text().isEmpty());
+        a->displayName()->setText("My Loader");
+        a->accept();
+        return d.result();
+    };
+    w->ShowInstallProgrammer();
+    EXPECT_EQ(w->ProgrammerObject().Current.DisplayName, "My Loader");
+}
+
+TEST_F(MainWindowTest, APluginCanVetoTheCompileAndBecomeTheProgrammer) {
+    const fs::path src = CopyFirst();
+    auto w = Open(Q(src));
+    TPluginMgr* mgr = w->PluginManager();
+    TPlugin desc;
+    desc.Name = "Veto";
+    desc.Target = TEST_PLUGIN_PATH;
+    desc.Executable = TEST_PLUGIN_PATH;
+    desc.Parameters = "$PLUGIN \"" + (tmp_.path() / "report.txt").string() + "\" veto";
+    desc.ProgrammerPlugin = true;
+    fs::create_directories(mgr->PluginFolder);
+    ASSERT_TRUE(desc.SaveToFile(mgr->PluginFolder / "veto.qbp"));
+    mgr->Reload();
+    TPlugin* installed = mgr->FindPluginByName("Veto");
+    ASSERT_NE(installed, nullptr);
+    TPluginProcess* p = mgr->Execute(*installed, false);
+    ASSERT_NE(p, nullptr);
+    // Wait until the plug-in has registered and asked to be the programmer.
+    for (int i = 0; i < 300 && testsupport::ReadFile(tmp_.path() / "report.txt").find("programmer") == std::string::npos; ++i)
+        Pump(20);
+    const std::string report = testsupport::ReadFile(tmp_.path() / "report.txt");
+    EXPECT_NE(report.find("programmer 1"), std::string::npos) << report;
+    EXPECT_TRUE(w->ProgrammerObject().PluginRedirect);
+    EXPECT_EQ(w->ProgrammerObject().PluginRedirectName, "Veto");
+    fs::remove(src.parent_path() / "first.kve");
+    EXPECT_FALSE(w->Compile());
+    EXPECT_EQ(w->StatusText(), "Ready");
+    EXPECT_EQ(w->CompileVeto(), 2);
+    EXPECT_FALSE(fs::exists(src.parent_path() / "first.kve"));  // no driver ran
+}
+
+TEST_F(MainWindowTest, SingleInstanceHandsTheFileOver) {
+    // The window holds the instance lock; the real binary started on y.bas is a second start.
+    const fs::path x = CopyFirst("w/x.bas"), y = Write("w/y.bas", "y = 1\n"), z = Write("w/z.bas", "z = 1\n");
+    TApplicationInstance instance;
+    ASSERT_TRUE(instance.Detect());
+    auto w = Open(Q(x));
+    w->AttachInstance(&instance);
+    auto run = [&](const fs::path& file) {
+        platform::Process p;
+        p.Start(testsupport::DistFolder() / "TarvelIDE", {file.string()}, platform::ChildOutput::Null);
+        return p.Wait();
+    };
+    const auto status = run(y);
+    EXPECT_TRUE(status.Succeeded()) << status.Describe();
+    for (int i = 0; i < 100 && w->GetCurrentFileName() != Q(y); ++i) Pump(20);
+    EXPECT_EQ(w->GetCurrentFileName(), Q(y));
+    // Two quick starts: the second waits for the first hand-over to be taken, so both open.
+    platform::Process p1, p2;
+    p1.Start(testsupport::DistFolder() / "TarvelIDE", {x.string()});
+    p2.Start(testsupport::DistFolder() / "TarvelIDE", {z.string()});
+    for (int i = 0; i < 200 && !(p1.WaitFor(0) && p2.WaitFor(0)); ++i) Pump(20);
+    Pump(200);
+    EXPECT_TRUE(p1.status().Succeeded());
+    EXPECT_TRUE(p2.status().Succeeded());
+    EXPECT_NE(w->FindFileItem(Q(z)), nullptr);
+    EXPECT_NE(w->FindFileItem(Q(x)), nullptr);
+    Shot(*w, "ide_handover.png");
+}
+
+TEST_F(MainWindowTest, DuplicatesAreMarkedAndARegisterOpensItsView) {
+    const fs::path src = Write("w/dup.bas", "DEVICE 18F25K20\nDIM A AS BYTE\nDIM A AS WORD\nA = 1\n");
+    auto w = Open(Q(src));
+    for (int i = 0; i < 300 && (w->ParseRunning() || w->StatusText() != "Duplicate(s) found"); ++i) Pump(20);
+    EXPECT_EQ(w->StatusText(), "Duplicate(s) found");
+    EXPECT_EQ(w->StatusImage(), msiDuplicates);
+    EXPECT_NE(w->Editor()->markersAtLine(2) & (1u << kMarkNavigation), 0u);
+    Shot(*w, "ide_duplicates.png");
+    // A register of the device, clicked in the explorer, opens the register view.
+    QTreeWidget* tree = w->ExplorerForm()->tree();
+    QTreeWidgetItem* reg = nullptr;
+    for (int i = 0; i < tree->topLevelItemCount() && !reg; ++i) {
+        QTreeWidgetItem* top = tree->topLevelItem(i);
+        for (int j = 0; j < top->childCount() && !reg; ++j)
+            for (int k = 0; k < top->child(j)->childCount() && !reg; ++k)
+                if (top->child(j)->child(k)->text(0) == "INTCON") reg = top->child(j)->child(k);
+        for (int j = 0; j < top->childCount() && !reg; ++j)
+            if (top->child(j)->text(0) == "INTCON") reg = top->child(j);
+    }
+    ASSERT_NE(reg, nullptr);
+    tree->setCurrentItem(reg);
+    emit tree->itemClicked(reg, 0);
+    Pump(50);
+    EXPECT_TRUE(w->RegisterView()->isVisible());
+    EXPECT_EQ(w->RegisterView()->SFR.Name, "INTCON");
+    w->RegisterView()->resize(520, 420);
+    Shot(*w->RegisterView(), "ide_register_view.png");
+}
+
+TEST_F(MainWindowTest, SpaceAfterAKeywordShowsItsHint) {
+    auto w = Open();
+    for (int i = 0; i < 100 && w->ParseRunning(); ++i) Pump(20);
+    w->Editor()->setText("HIGH ");
+    w->Editor()->setCursorPosition(0, 5);
+    const bool shown = w->ShowKeywordHint();
+    if (!w->Database().FindItem("HIGH") || w->Database().FindItem("HIGH")->Hint.empty()) GTEST_SKIP() << "no hint for HIGH";
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(w->HintWindow()->Keyword, "HIGH");
+    w->Editor()->setText("' HIGH ");
+    w->Editor()->setCursorPosition(0, 7);
+    EXPECT_FALSE(w->ShowKeywordHint());  // inside a comment
+}
+
+TEST_F(MainWindowTest, ThePluginToolbarDialogMovesButtons) {
+    auto w = Open();
+    TPluginMgr* mgr = w->PluginManager();
+    for (const char* n : {"One", "Two"}) {
+        TPlugin p;
+        p.Name = n;
+        p.Target = "/bin/true";
+        p.OnToolbar = std::string(n) == "One";
+        fs::create_directories(mgr->PluginFolder / n);
+        ASSERT_TRUE(p.SaveToFile(mgr->PluginFolder / n / (std::string(n) + ".qbp")));
+    }
+    mgr->Reload();
+    w->RebuildPluginMenu();
+    dialogHook_ = [&](QDialog& d) {
+        auto* t = dynamic_cast<TFormPluginToolbar*>(&d);
+        if (!t) return int(QDialog::Rejected);
+        EXPECT_EQ(t->current()->count(), 1);
+        EXPECT_EQ(t->available()->count(), 1);
+        if (t->available()->count() != 1) return int(QDialog::Rejected);
+        t->available()->setCurrentRow(0);
+        t->Add();
+        EXPECT_EQ(t->current()->count(), 2);
+        t->current()->setCurrentRow(1);
+        t->MoveUp();
+        EXPECT_EQ(t->current()->item(0)->text(), "Two");
+        d.resize(520, 320);
+        d.show();
+        Pump(50);
+        d.grab().save(QString(IDE_SHOT_DIR) + "/ide_plugin_toolbar.png");
+        return int(QDialog::Accepted);
+    };
+    w->ShowPluginToolbarDialog();
+    ASSERT_EQ(w->PluginToolbar()->actions().size(), 2);
+    EXPECT_EQ(w->PluginToolbar()->actions()[0]->text(), "Two");
+    // Two's description now says it sits on the toolbar.
+    TPlugin back;
+    ASSERT_EQ(back.LoadFromFile(mgr->PluginFolder / "Two" / "Two.qbp"), 0);
+    EXPECT_TRUE(back.OnToolbar);
+}
+
+TEST_F(MainWindowTest, TheNextStartReopensTheFilesAsTheyWereLeft) {
+    const fs::path a = Write("w/a.bas", "a = 1\n"), b = Write("w/b.bas", "b = 2\n");
+    {
+        auto w = Open(Q(a));
+        w->OpenFile(Q(b));
+        w->ActivateFile(Q(a));
+        w->AddToFileHistory(Q(b));
+        EXPECT_TRUE(w->close());
+    }
+    platform::Registry reg("TarvelIDE", tmp_.path() / "TarvelIDE.ini");
+    ASSERT_TRUE(reg.Load());
+    EXPECT_EQ(reg.ReadBool("", "QBSFTU").value_or(true), false);
+    EXPECT_EQ(reg.ReadString("FileItems", "0").value_or(""), a.string());
+    EXPECT_EQ(reg.ReadString("Editor", "LastFile").value_or(""), a.string());
+    auto w = Open();
+    ASSERT_EQ(w->TabCount(), 2);
+    EXPECT_EQ(w->TabFileName(0), Q(a));
+    EXPECT_EQ(w->TabFileName(1), Q(b));
+    EXPECT_EQ(w->GetCurrentFileName(), Q(a));
+    ASSERT_FALSE(w->FileHistory().Items().empty());
+    EXPECT_EQ(w->FileHistory().Items().front(), b.string());
+}
+
+}  // namespace
