@@ -40,20 +40,19 @@ void WritePadding(LibraryWriter& w, int32_t cycles) {
     if (cycles == 1) w.Nop();
 }
 
-// A frequency in `lo`/`lo`H turned into the phase step of one pass: PP1 * PP3 (the factor, already
-// loaded) through the 32-bit product of "m@py", of which the step is the word at byte 2 (shift 16)
-// or byte 1 (shift 8).
-void ScaleFrequency(LibraryWriter& w, const std::string& reg, int32_t shift) {
-    const std::string regH = reg + "H";
-    w.Movff(Sys(reg), Sys("PP1"));
-    w.Movff(Sys(regH), Sys("PP1H"));
+// The frequency in `from` (and its "H" byte) turned into the phase step of one pass, left in `to`:
+// PP1 * PP3 (the factor, already loaded) through the 32-bit product of "m@py", of which the step
+// is the word at byte 2 (shift 16) or byte 1 (shift 8). The product overwrites PP2 and PP0.
+void ScaleFrequency(LibraryWriter& w, const std::string& from, const std::string& to, int32_t shift) {
+    w.Movff(Sys(from), Sys("PP1"));
+    w.Movff(Sys(from + "H"), Sys("PP1H"));
     w.CallText("m@py");
     if (shift == 16) {
-        w.Movff(Sys("PP0"), Sys(reg));
-        w.Movff(Sys("PP0H"), Sys(regH));
+        w.Movff(Sys("PP0"), Sys(to));
+        w.Movff(Sys("PP0H"), Sys(to + "H"));
     } else {
-        w.Movff(Sys("PP2H"), Sys(reg));
-        w.Movff(Sys("PP0"), Sys(regH));
+        w.Movff(Sys("PP2H"), Sys(to));
+        w.Movff(Sys("PP0"), Sys(to + "H"));
     }
 }
 
@@ -306,8 +305,10 @@ void WriteFreqoutBlock(LibraryWriter& w) {
     w.Line("fr@outc");
     // Each frequency becomes the phase step of one pass of the loop below.
     w.LoadWord(t.Factor, SysAddress("PP3"));
-    ScaleFrequency(w, "PP7", t.Shift);
-    ScaleFrequency(w, "PP2", t.Shift);
+    w.Movff(pp2, pp4);  // the product of the first scaling overwrites PP2
+    w.Movff(pp2h, pp4h);
+    ScaleFrequency(w, "PP7", "PP7", t.Shift);
+    ScaleFrequency(w, "PP4", "PP2", t.Shift);
     // PP1:PP1H = -duration, counted up once a millisecond.
     w.Comf(gen2, 0);
     w.Movwf(pp1);

@@ -42,12 +42,12 @@ TEST(SoundStatements, Messages) {
     const std::vector<std::pair<Lines, std::string>> cases = {
         {{"SOUND2 PORTB.0, PORTB.1, [100, 200 \\ 10]"}, "Seperator '\\' missing"},
         {{"SOUND2 PORTB.0, PORTB.1, [100 \\ 200 , 10]"}, "Seperator '\\' missing"},
-        {{"SOUND PORTB.0, 100, 10"}, "'[' Missing"},
-        {{"SOUND PORTB.0, [100, 10"}, "']' Missing"},
+        {{"SOUND PORTB.0, 100, 10"}, "Square opening bracket '[' missing"},
+        {{"SOUND PORTB.0, [100, 10"}, "Square closing bracket ']' missing"},
         {{"DTMFOUT PORTB.0, [1, 2,]"}, ""},
-        {{"FREQOUT PORTB.0, 100"}, "',' Missing"},
+        {{"FREQOUT PORTB.0, 100"}, "Comma missing"},
         {{"DIM S AS STRING * 4", "COUNTER PORTB.0, 10, S"}, "S is an unsupported variable type/value at this position"},
-        {{"COUNTER PORTB.0, 10, \"A\""}, "A Quoted character string is not supported at this position"},
+        {{"COUNTER PORTB.0, 10, 5"}, "5 is an unsupported variable type/value at this position"},
     };
     for (const auto& [program, message] : cases) {
         SCOPED_TRACE(program.back());
@@ -197,8 +197,8 @@ TEST(SoundLibrary, FreqoutTiming) {
         EXPECT_NEAR(step * passesPerSecond / 65536.0, 1000.0, 5.0);
     }
     const FreqoutTiming t64 = ComputeFreqoutTiming(64.0);
-    EXPECT_EQ(t64.LoopCycles, 78);
-    EXPECT_EQ(t64.PassesPerMs, 205);
+    EXPECT_EQ(t64.LoopCycles, 80);  // 200 passes of 80 cycles: exactly a millisecond
+    EXPECT_EQ(t64.PassesPerMs, 200);
 }
 
 TEST(SoundLibrary, InkeyScansTheKeypadPort) {
