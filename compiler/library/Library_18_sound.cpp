@@ -22,14 +22,19 @@ constexpr int kIntcon2 = 4081, kTablat = 4085, kTblptrl = 4086, kTblptrh = 4087,
 // The loop of "fre@lp" without padding, with the sine routine's 21 cycles counted twice.
 constexpr int32_t kFreqoutBaseCycles = 78;
 
+// FSR0L from the port register to its TRIS register (the port address + 18).
+void StepToTris(LibraryWriter& w) {
+    w.Bsf(kFsr0l, 4);
+    w.Incf(kFsr0l, 1);
+}
+
 // FSR0 at the pin's port register and the pin made an output (mask = the GEN/GENH pair given).
 void MakePinOutput(LibraryWriter& w, const std::string& gen, const std::string& genh) {
     w.Movlw(LibraryTiming.PortAddressHigh);
     w.Movwf(kFsr0h);
     w.Movff(gen, kFsr0l);
     w.Comf(genh, 0);
-    w.Bsf(kFsr0l, 4);  // the TRIS register is the port address + 18
-    w.Incf(kFsr0l, 1);
+    StepToTris(w);
     w.Andwf(kPreinc0, 1);
     w.Movff(gen, kFsr0l);
 }
@@ -115,8 +120,7 @@ void WriteSound(LibraryWriter& w) {
     w.Bra("snd@lp1");
     w.Line("snd@exit");
     w.Movf(genh, 0);
-    w.Bsf(kFsr0l, 4);
-    w.Incf(kFsr0l, 1);
+    StepToTris(w);
     w.Iorwf(kPreinc0, 1);
     w.Return();
 }
@@ -207,8 +211,7 @@ void WriteSound2(LibraryWriter& w) {
         w.Movwf(kFsr0h);
         w.Movff(Sys(g), kFsr0l);
         w.Movf(Sys(std::string(g) + "H"), 0);
-        w.Bsf(kFsr0l, 4);
-        w.Incf(kFsr0l, 1);
+        StepToTris(w);
         w.Xorlw(255);
         w.Andwf(kPreinc0, 1);
     }
@@ -483,8 +486,7 @@ void WriteCountBlock(LibraryWriter& w) {
     w.Movwf(kFsr0h);
     w.Movff(gen, kFsr0l);
     w.Movf(genh, 0);
-    w.Bsf(kFsr0l, 4);
-    w.Incf(kFsr0l, 1);
+    StepToTris(w);
     w.Iorwf(kPreinc0, 1);  // the pin an input
     w.Movff(gen, kFsr0l);
     // passes = time x passes per millisecond, as a 32-bit count negated and counted up to 0: every
