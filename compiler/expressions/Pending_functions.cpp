@@ -15,7 +15,6 @@ TARVEL_PENDING_TARGET_FUNCTION(CompileStrcmp)
 // Data tables, code memory and EEPROM.
 
 // Devices.
-TARVEL_PENDING_TARGET_FUNCTION(CompileInkeyFunction)
 TARVEL_PENDING_TARGET_FUNCTION(CompileBusinFunction)
 TARVEL_PENDING_TARGET_FUNCTION(CompileHbusinFunction)
 TARVEL_PENDING_TARGET_FUNCTION(CompileShinFunction)

@@ -26,6 +26,7 @@
 #include "compiler/library/Library_18_muldiv.h"
 #include "compiler/library/Library_18_pins.h"
 #include "compiler/library/Library_18_pulses.h"
+#include "compiler/library/Library_18_sound.h"
 #include "compiler/library/Library_18_strings.h"
 #include "compiler/library/Library_18_writer.h"
 
@@ -39,17 +40,17 @@ void WriteCompactFlashBlock(LibraryWriter& w) { WriteCompactFlashInclude(w); }
 std::vector<RoutineBlock> MakeBlocks() {
     return {
         {"cosine and sine", {{862, "cos"}, {863, "sin"}}, WriteSineBlock},
-        {"FREQOUT", {{904, "fr@out"}, {906, "fr@out1"}}, nullptr},
-        {"DTMFOUT", {{902, "dtmf@o"}}, nullptr},
+        {"FREQOUT", {{904, "fr@out"}, {906, "fr@out1"}}, WriteFreqoutBlock},
+        {"DTMFOUT", {{902, "dtmf@o"}}, WriteDtmfoutBlock},
         {"bit array access", {{830, "a@bit"}, {831, "c2@fb"}}, nullptr},
-        {"INKEY", {}, nullptr},                // slot chosen with the INKEY compiler
+        {"INKEY", {{882, "inkey"}}, WriteInkeyBlock},
         {"comparison helpers",
          {{1201, "t@eb"}, {1202, "t@ew"}, {1203, "t@e"}, {1204, "t@geb"}, {1205, "t@gew"},
           {1206, "t@ge"}, {1207, "t@gtb"}, {1208, "t@gtw"}, {1209, "t@gt"}, {1210, "t@leb"},
           {1211, "t@lew"}, {1212, "t@le"}, {1213, "t@ltb"}, {1214, "t@ltw"}, {1215, "t@lt"},
           {1216, "t@neb"}, {1217, "t@new"}, {1218, "t@ne"}, {1219, "t@st"}},
          WriteCompareEntriesBlock},
-        {"COUNT", {{878, "c@ntn"}, {879, "c@nt"}}, nullptr},
+        {"COUNT", {{878, "c@ntn"}, {879, "c@nt"}}, WriteCountBlock},
         {"LCD text routines",
          {{296, "lcd@cls"}, {297, "lcd@crs"}, {298, "lcd@cur"}, {220, "print@mstr"}}, WriteLcdTextBlock},
         {"number input",

@@ -2,6 +2,7 @@
 // its value and falls into the word entry, which stores W and falls into the entry that takes the
 // value already in the work registers.
 #include "compiler/library/Library_18_functions.h"
+#include "compiler/library/Library_18_sound.h"
 
 #include <cmath>
 #include <string>
@@ -239,10 +240,7 @@ void WriteRandomRoutine(LibraryWriter& w) {
 
 void WriteRandomBlock(LibraryWriter& w) {
     using namespace funcslots;
-    std::string missing;
-    if (RoutineRequired(Noise)) missing = "noise";
-    if (RoutineRequired(Sound2)) missing += (missing.empty() ? "" : ", ") + std::string("snd@2");
-    if (!missing.empty()) ReportRoutinesNotAvailable("SOUND, SOUND2", missing);
+    WriteSoundRoutines(w);
     if (RoutineRequired(Random)) WriteRandomRoutine(w);
 }
 

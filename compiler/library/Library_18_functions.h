@@ -10,7 +10,7 @@ namespace compiler {
 
 // ABS, negation, NCD, DCD and ISQR (the routines of those the program needs).
 void WriteArithmeticFunctionRoutines(LibraryWriter& w);
-// The "SOUND, SOUND2, RANDOM" row: "rn@dm" (the sound routines are reported as not available).
+// The "SOUND, SOUND2, RANDOM" row: "noise", "snd@2", then "rn@dm", which SOUND calls.
 void WriteRandomBlock(LibraryWriter& w);
 
 // The "cosine and sine" row: "cos" (a quarter turn on) falls into "sin", then the 65-byte table.

@@ -9,6 +9,7 @@
 #include "compiler/expressions/Parser.h"
 #include "compiler/expressions/Variable_counter.h"
 #include "compiler/library/Library_18_pulses.h"
+#include "compiler/library/Library_18_sound.h"
 #include "compiler/statements/Count_operand.h"
 #include "compiler/statements/Device_io.h"
 
@@ -224,6 +225,22 @@ void CompileServo() {
     EmitLibraryCall("dlus@w");
     StoreConstantToBit("0", pinByte, pinBit);
     CheckStatementEnd();
+}
+
+// COUNTER pin, milliseconds, variable: the rising edges counted during the time.
+void CompileCounter(int mode, uint8_t typeCode, const std::string& targetName, uint8_t bitNumber) {
+    EmitSourceLineMarker();
+    UseSystemVariables({"PP4H", "PP6H", "GEN", "GENL", "GENH", "PP0", "PP0H", "PP1", "PP1H", "PP2", "PP2H", "PP3",
+                        "PP3H"});
+    DeferredPin pin;
+    if (!ReadDeferredPin(pin)) return;
+    if (!pin.IsBit) UseSystemVariable("PP4");
+    RequireRoutine(pin.IsBit ? sound::Count : sound::CountN);
+    if (!ExpectComma() || !LoadCommandArgument(TypeCode::Word, "PP1", 0)) return;
+    pin.Load();
+    EmitLibraryCall(pin.IsBit ? "c@nt" : "c@ntn");
+    StoreMeasurement(mode, ValueRef{typeCode, targetName, bitNumber},
+                     Measurement{ValueRef{TypeCode::Word, "PP1", 0}, "PP1", TypeCode::Word});
 }
 
 // BUTTON pin, down, delay, rate, workspace, target state, label
