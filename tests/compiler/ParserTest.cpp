@@ -156,7 +156,7 @@ TEST_F(Parser, RefusesWhatItCannotCompile) {
         {"X = (A + B", "Character ')' Expected But 'End Of Line' Found Instead"},
         {"X = A + B)", "Unbalanced Parenthasis"},
         {"X = A + ~1.5", "Cannot complement a FLOAT type value or variable"},
-        {"X = A + INKEY", "'INKEY' is not supported yet"},
+        {"X = A + SONYIN", "'SONYIN' is not supported yet"},
     };
     for (const RefusalCase& c : cases) {
         Operations(c.line);
