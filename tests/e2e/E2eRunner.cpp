@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 
@@ -965,7 +966,13 @@ LevelRun RunOnce(const RunOptions& o, const std::string& name, const std::string
             const std::string printed = UsartConsoleText(simOut);
             outcome.ok = printed == e.items.front();
             std::string shown;
-            for (char c : printed) shown += c == '\r' ? std::string("\\r") : c == '\n' ? std::string("\\n") : std::string(1, c);
+            for (char c : printed) {
+                const auto u = static_cast<unsigned char>(c);
+                if (c == '\r') shown += "\\r";
+                else if (c == '\n') shown += "\\n";
+                else if (u < 32 || u > 126) shown += "\\x" + Hex(u, 2).substr(Hex(u, 2).size() - 2);
+                else shown += c;
+            }
             outcome.report = "USART = " + shown;
             run.outcomes.push_back(outcome);
             continue;

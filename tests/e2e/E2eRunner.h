@@ -35,7 +35,8 @@
 //                              watchdog) before its end; SLEEP is then no end of the program
 //   ' EXPECT USART = OK1234    the text gpsim's usart module U1 printed while the program ran (set
 //                              it up with E2E-GPSIM lines: "module load usart U1", "U1.console =
-//                              true", its baud rates and nodes); \r, \n and \\ stand for CR, LF, \
+//                              true", its baud rates and nodes); \r, \n and \\ stand for CR, LF and \;
+//                              gpsim itself prints a byte outside ASCII as <87>
 //   ' EXPECT PIN RB0 CYCLES = * 1 7989020
 //                              the cycles between one state of that list and the next ("*": any)
 //
