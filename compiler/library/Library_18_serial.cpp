@@ -162,11 +162,13 @@ void WriteRsinHeader(LibraryWriter& w) {
     w.Line("SERIAL_BAUD = " + Dec(s.SerialBaud));
 }
 
-// The start bit: the line's idle level is high for a true line, low for an inverted one.
-void SkipWhileIdle(LibraryWriter& w) {
+// The line's levels: a true line idles high and sends a 0 bit low, an inverted one the reverse.
+// SkipIfSpace skips the next instruction while the line is at its 0-bit level (a start bit),
+// SkipIfMark while it is at its idle (1-bit) level.
+void SkipIfSpace(LibraryWriter& w) {
     S().RsinMode == 0 ? w.Btfsc(S().RsinPin.Port, S().RsinPin.Pin) : w.Btfss(S().RsinPin.Port, S().RsinPin.Pin);
 }
-void SkipWhileStart(LibraryWriter& w) {
+void SkipIfMark(LibraryWriter& w) {
     S().RsinMode == 0 ? w.Btfss(S().RsinPin.Port, S().RsinPin.Pin) : w.Btfsc(S().RsinPin.Port, S().RsinPin.Pin);
 }
 
@@ -192,7 +194,7 @@ void WriteRsinTimeout(LibraryWriter& w) {
     w.ClrwdtOrNop();
     w.Line("rsi@lp");
     w.ClrwdtOrNop();
-    SkipWhileStart(w);
+    SkipIfMark(w);
     w.Bra("rsin@st");
     w.Movlw(255);
     w.Addwf(R("PP1"), 1);
@@ -219,7 +221,7 @@ void WriteRsin(LibraryWriter& w) {
     w.Bsf(TrisRegisterOf(S().RsinPin.Port), S().RsinPin.Pin);
     w.Line("rss@l");
     w.ClrwdtOrNop();
-    SkipWhileIdle(w);
+    SkipIfSpace(w);
     w.Bra("rss@l");
     // Falls into rsin@st.
 }
@@ -239,7 +241,7 @@ void WriteRsinTail(LibraryWriter& w) {
     w.Line("rx@l");
     w.Rcall("sr@dly");
     w.Bcf(kStatus, 0);
-    SkipWhileStart(w);
+    SkipIfSpace(w);
     w.Bsf(kStatus, 0);
     w.Rrcf(R("PP1"), 1);
     w.ClrwdtOrNop();
