@@ -72,20 +72,20 @@ bool CheckBitDelay(int32_t delay, const char* setting, int32_t baud) {
 
 bool RsoutOwnBaud() { return S().RsoutBaud >= 2; }
 
-void WriteRsoutMstr(LibraryWriter& w) {
-    RequireRoutine(kRsoutSlot);
-    w.Line("rsout@mstr");
-    w.Line("rsout@mstrL");
-    w.Line("rsout@mstrlp1");
+// "<name>@mstr": sends the zero-terminated string at TBLPTR in code memory through `routine`.
+void WriteCodeStringSender(LibraryWriter& w, const std::string& name, const std::string& routine, int includeSlot) {
+    w.Line(name + "@mstr");
+    w.Line(name + "@mstrL");
+    w.Line(name + "@mstrlp1");
     w.Tblrd("*+");
     w.Movf(kTablat, 0);
-    w.Bz("rsout@mstr@ret");
-    if (SuppliedByInclude(kRsoutInclude))
-        w.CallText("Rsout");
+    w.Bz(name + "@mstr@ret");
+    if (SuppliedByInclude(includeSlot))
+        w.CallText(routine);
     else
-        w.Rcall("Rsout");
-    w.Bra("rsout@mstrlp1");
-    w.Line("rsout@mstr@ret");
+        w.Rcall(routine);
+    w.Bra(name + "@mstrlp1");
+    w.Line(name + "@mstr@ret");
     w.Return();
 }
 
@@ -351,23 +351,6 @@ void WriteHrsinTail(LibraryWriter& w) {
     w.Return();
 }
 
-void WriteHrsoutMstr(LibraryWriter& w) {
-    RequireRoutine(kHrsoutSlot);
-    w.Line("hrsout@mstr");
-    w.Line("hrsout@mstrL");
-    w.Line("hrsout@mstrlp1");
-    w.Tblrd("*+");
-    w.Movf(kTablat, 0);
-    w.Bz("hrsout@mstr@ret");
-    if (SuppliedByInclude(kHrsoutInclude))
-        w.CallText("hrsout");
-    else
-        w.Rcall("hrsout");
-    w.Bra("hrsout@mstrlp1");
-    w.Line("hrsout@mstr@ret");
-    w.Return();
-}
-
 void WriteHrsout(LibraryWriter& w) {
     RequireRoutine(LibrarySlot::HserialBlockWritten);
     if (SuppliedByInclude(kHrsoutInclude)) {
@@ -408,7 +391,10 @@ void WriteParityCounter(LibraryWriter& w) {
 }  // namespace
 
 void WriteSoftwareSerialBlock(LibraryWriter& w) {
-    if (RoutineRequired(kRsoutMstrSlot)) WriteRsoutMstr(w);
+    if (RoutineRequired(kRsoutMstrSlot)) {
+        RequireRoutine(kRsoutSlot);
+        WriteCodeStringSender(w, "rsout", "Rsout", kRsoutInclude);
+    }
     if (RoutineRequired(kRsoutSlot)) WriteRsout(w);
     const bool rsin = RoutineRequired(kRsinTimeoutSlot) || RoutineRequired(kRsinSlot);
     if (rsin && !CheckBitDelay(LibraryTiming.SerialBitDelay, "SERIAL_BAUD", S().SerialBaud)) return;
@@ -426,7 +412,10 @@ void WriteHardwareSerialBlock(LibraryWriter& w) {
     if (RoutineRequired(kHrsinTimeoutSlot)) WriteHrsinTimeout(w);
     if (RoutineRequired(kHrsinSlot)) WriteHrsin(w);
     if (RoutineRequired(kHrsinTailSlot)) WriteHrsinTail(w);
-    if (RoutineRequired(kHrsoutMstrSlot)) WriteHrsoutMstr(w);
+    if (RoutineRequired(kHrsoutMstrSlot)) {
+        RequireRoutine(kHrsoutSlot);
+        WriteCodeStringSender(w, "hrsout", "hrsout", kHrsoutInclude);
+    }
     if (RoutineRequired(kHrsoutSlot)) WriteHrsout(w);
     // Written whenever a library routine of this block counts parity. The include file's
     // routines do their own counting, and a routine written here keeps the declared parity

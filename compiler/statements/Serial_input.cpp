@@ -8,6 +8,7 @@
 // PP0 for the port) which the stores read when W is needed for something else (an array index).
 // The port's receive register itself is never read again: a second read would take the next byte
 // of its FIFO.
+#include <functional>
 #include <string>
 
 #include "compiler/core/Global_functions.h"
@@ -15,11 +16,13 @@
 #include "compiler/emitter/Mnemonics_args.h"
 #include "compiler/emitter/Moves.h"
 #include "compiler/expressions/Array_functions.h"
+#include "compiler/expressions/Function_compilers.h"
 #include "compiler/expressions/Parser.h"
 #include "compiler/expressions/Variable_counter.h"
 #include "compiler/library/Library_18.h"
 #include "compiler/statements/Device_io.h"
 #include "compiler/statements/Output_items.h"
+#include "compiler/statements/Serial_items.h"
 #include "compiler/statements/Statements.h"
 
 namespace compiler {
@@ -84,41 +87,11 @@ void EmitLineReceiveLoop(const Receiver& r, const std::string& name, int size) {
 // STR array["\" count]: count bytes into the array, each through the byte register.
 bool CompileStrItem(const Receiver& r) {
     ReadWord();  // STR
-    ReadDottedWord();
-    const std::string name = S().WordBuffer;
-    if (name.empty()) {
-        ReportErrorCode(22);
-        return false;
-    }
-    ClassifyOperand(1, name);
-    if (CurrentSymbol.Type != TypeCode::ByteArray && CurrentSymbol.Type != TypeCode::String) {
-        ReportErrorCode(26);
-        return false;
-    }
-    const std::string array = CurrentSymbol.Value;
-    const int declared = CurrentSymbol.Size;
-    int count = declared;
-    if (SkipBlanks() == '\\') {
-        ++S().Pos;
-        ReadDottedWord();
-        if (S().WordBuffer.empty()) {
-            ReportErrorCode(15);
-            return false;
-        }
-        ClassifyOperand(1, S().WordBuffer);
-        if (CurrentSymbol.Type != TypeCode::IntConstant) {
-            ReportErrorCode(27);
-            return false;
-        }
-        count = static_cast<int>(ParseNumber(CurrentSymbol.Value));
-    }
+    std::string array;
+    int count = 0;
+    if (!ReadStrOperand(array, count)) return false;
     if (count <= 1) {
         ReportError(1, "Cannot have an STR parameter of 1 or less");
-        return false;
-    }
-    // The bytes past the array's end belong to other variables.
-    if (declared > 0 && count > declared) {
-        ReportError(1, "STR length " + Dec(count) + " is larger than the " + Dec(declared) + " bytes of " + name);
         return false;
     }
     if (count > 256) {
@@ -306,21 +279,7 @@ bool CompileInputItem(const Receiver& r) {
 }
 
 void CompileInputList(const Receiver& r, bool bracketed) {
-    S().ItemCount = 0;
-    for (;;) {
-        if (!CompileInputItem(r)) return;
-        const char c = SkipBlanks();
-        if (bracketed) {
-            if (c == ']' || c == '\0' || S().Pos >= S().Length) break;
-            if (!SkipBracketListComma()) return;
-            continue;
-        }
-        if (!SkipListComma()) return;
-        if (c == '\0' || IsStatementEnd(c) || S().Pos >= S().Length) return;
-    }
-    if (!ExpectCloseSquare(SkipBlanks())) return;
-    ++S().Pos;
-    CheckStatementEnd();
+    CompileItemList(bracketed, [&r] { return CompileInputItem(r); });
 }
 
 // A label name, looked up with reporting; empty after an error.
@@ -371,7 +330,118 @@ void UsePortTimeout(Receiver& r, const std::string& label) {
     Require(653);
 }
 
+// HRSIN's "{" time-out "," label ["," parity label] "}" or "{" parity label "}", the scan position
+// on the "{"; leaves it after the "}".
+bool ReadPortBraces(Receiver& r, bool& timeout) {
+    ++S().Pos;
+    const int32_t start = S().Pos;
+    ReadDottedWord();
+    const std::string first = S().WordBuffer;
+    if (first.empty()) {
+        ReportErrorCode(15);
+        return false;
+    }
+    if (FindLabel(0, first)) {
+        UseParity(r, first);
+    } else {
+        S().Pos = start;
+        if (!LoadPortTimeout() || !ExpectComma()) return false;
+        const std::string label = ReadLabel(15, nullptr);
+        if (label.empty()) return false;
+        UsePortTimeout(r, label);
+        timeout = true;
+        if (SkipBlanks() == ',') {
+            ++S().Pos;
+            ReadDottedWord();
+            const std::string parity = S().WordBuffer;
+            if (!FindLabel(0, parity)) {
+                ReportError(1, "Must be a label for PARITY error to jump to");
+                return false;
+            }
+            UseParity(r, parity);
+        }
+    }
+    return ExpectCharacter('}', 7);
+}
+
+// The function forms: one reception stored into the caller's target by its type; an array
+// element or W is left to the caller, which stores W.
+void ReceiveIntoTarget(const Receiver& r, uint8_t type, const std::string& name, uint8_t bit) {
+    if (type == TypeCode::Label || type == TypeCode::IntConstant || type == TypeCode::FloatConstant ||
+        type == TypeCode::String || type == TypeCode::QuotedString) {
+        ReportErrorCode(2);
+        return;
+    }
+    Receive(r);
+    switch (type) {
+        case TypeCode::Byte: StoreWToByte(name); break;
+        case TypeCode::Word: StoreBytes(r, name, 2); break;
+        case TypeCode::Dword:
+        case TypeCode::Float: StoreBytes(r, name, 4); break;
+        case TypeCode::Bit: StoreWToBit(name, bit); break;
+        default: break;
+    }
+}
+
+// After the function word: a "," and "{" open the brace group; a "," and a modifier word is an
+// error; any other "," belongs to the surrounding text. False after a reported error.
+bool ReadFunctionBraces(const char* statement, const std::function<bool()>& braces) {
+    const int32_t start = S().Pos;
+    if (SkipBlanks() != ',') return true;
+    ++S().Pos;
+    if (SkipBlanks() == '{') return braces();
+    PeekWord();
+    const std::string word = S().WordBuffer;
+    if (word.empty()) {
+        ReportErrorCode(6);
+        return false;
+    }
+    PeekLetters();
+    const std::string letters = S().WordBuffer;
+    for (const char* modifier : {"DEC", "HEX", "BIN", "STR", "SKIP", "WAIT"}) {
+        if (letters == modifier) {
+            ReportError(1, std::string("Cannot use a MODIFIER with inline version of ") + statement);
+            return false;
+        }
+    }
+    S().Pos = start;
+    return true;
+}
+
 }  // namespace
+
+void CompileRsinFunction(uint8_t typeCode, const std::string& targetName, uint8_t bitNumber) {
+    const uint8_t savedType = CurrentSymbol.Type;
+    Receiver r{"Rsin", "PP1", 7, "", ""};
+    UseSystemVariables({"PP0", "PP0H", "PP1", "PP1H"});
+    const bool ok = ReadFunctionBraces("RSIN", [&r] {
+        ++S().Pos;
+        const std::string label = ReadLabel(17, "TIMEOUT LABEL");
+        if (label.empty() || !ExpectCharacter('}', 7)) return false;
+        UseSystemVariables({"GEN", "GENH"});
+        r.TimeoutLabel = label;
+        r.Routine = "Rsin2";
+        r.ReceiveCode = 6;
+        return true;
+    });
+    if (ok) {
+        Require(r.TimeoutLabel.empty() ? 599 : 598);
+        ReceiveIntoTarget(r, typeCode, targetName, bitNumber);
+    }
+    CurrentSymbol.Type = savedType;
+}
+
+void CompileHrsinFunction(uint8_t typeCode, const std::string& targetName, uint8_t bitNumber) {
+    const uint8_t savedType = CurrentSymbol.Type;
+    Receiver r = PortReceiver();
+    UseSystemVariables({"PP0", "PP0H", "PP1", "PP1H"});
+    bool timeout = false;
+    if (ReadFunctionBraces("HRSIN", [&r, &timeout] { return ReadPortBraces(r, timeout); })) {
+        if (!timeout) Require(652);
+        ReceiveIntoTarget(r, typeCode, targetName, bitNumber);
+    }
+    CurrentSymbol.Type = savedType;
+}
 
 void CompileRsin() {
     ChannelCodeLoaded = false;
@@ -402,35 +472,7 @@ void CompileHrsin() {
     EmitSourceLineMarker();
     bool timeout = false;
     if (SkipBlanks() == '{') {
-        ++S().Pos;
-        const int32_t start = S().Pos;
-        ReadDottedWord();
-        const std::string first = S().WordBuffer;
-        if (first.empty()) {
-            ReportErrorCode(15);
-            return;
-        }
-        if (FindLabel(0, first)) {
-            UseParity(r, first);
-        } else {
-            S().Pos = start;
-            if (!LoadPortTimeout() || !ExpectComma()) return;
-            const std::string label = ReadLabel(15, nullptr);
-            if (label.empty()) return;
-            UsePortTimeout(r, label);
-            timeout = true;
-            if (SkipBlanks() == ',') {
-                ++S().Pos;
-                ReadDottedWord();
-                const std::string parity = S().WordBuffer;
-                if (!FindLabel(0, parity)) {
-                    ReportError(1, "Must be a label for PARITY error to jump to");
-                    return;
-                }
-                UseParity(r, parity);
-            }
-        }
-        if (!ExpectCharacter('}', 7) || !ExpectComma()) return;
+        if (!ReadPortBraces(r, timeout) || !ExpectComma()) return;
     }
     if (!timeout) Require(652);
     CompileInputList(r, false);

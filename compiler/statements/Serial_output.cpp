@@ -3,6 +3,7 @@
 // the byte routine directly; the formatting items (numbers, STR, REP, CSTR, ESTR, AT, CLS) go
 // through "ch@snd", which sends to the device BPFH names (64 the bit-banged line, 4 the port).
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "compiler/core/Global_functions.h"
@@ -176,12 +177,14 @@ bool CompileAt(const std::string& destinationText) {
     return true;
 }
 
-// Sends a list item by item; `bracketed` for HSEROUT's "[ ... ]".
-void CompileOutputList(const std::string& destinationText, uint8_t destination, const std::string& routine,
-                       bool bracketed) {
+}  // namespace
+
+void SetOutputChannel(uint8_t destination) { LoadChannelCode(destination); }
+
+void CompileItemList(bool bracketed, const std::function<bool()>& item) {
     S().ItemCount = 0;
     for (;;) {
-        if (!CompileOutputItem(destinationText, destination, routine)) return;
+        if (!item()) return;
         const char c = SkipBlanks();
         if (bracketed) {
             if (c == ']' || c == '\0' || S().Pos >= S().Length) break;
@@ -195,10 +198,6 @@ void CompileOutputList(const std::string& destinationText, uint8_t destination, 
     ++S().Pos;
     CheckStatementEnd();
 }
-
-}  // namespace
-
-void SetOutputChannel(uint8_t destination) { LoadChannelCode(destination); }
 
 void EmitStringSendLoop(const std::string& name, int size, const std::string& routine) {
     const std::string counter = PushTempVariable(TypeCode::Byte);
@@ -340,7 +339,7 @@ void CompileRsout() {
     EmitSourceLineMarker();
     UseSystemVariables({"GPR", "BPF", "BPFH", "PP0", "PP0H", "PP1", "PP1H"});
     Require(600);
-    CompileOutputList("64", 64, "Rsout", false);
+    CompileItemList(false, [] { return CompileOutputItem("64", 64, "Rsout"); });
 }
 
 void CompileHrsout() {
@@ -348,7 +347,7 @@ void CompileHrsout() {
     EmitSourceLineMarker();
     UseSystemVariables({"BPF", "BPFH", "PP0", "PP0H", "PP3H", "PP4"});
     Require(658);
-    CompileOutputList("4", 4, "HRsout", false);
+    CompileItemList(false, [] { return CompileOutputItem("4", 4, "HRsout"); });
 }
 
 void CompileHserout() {
@@ -357,7 +356,7 @@ void CompileHserout() {
     UseSystemVariables({"BPF", "BPFH", "PP0", "PP0H", "PP4"});
     Require(658);
     if (!ExpectOpenSquare()) return;
-    CompileOutputList("4", 4, "HRsout", true);
+    CompileItemList(true, [] { return CompileOutputItem("4", 4, "HRsout"); });
 }
 
 void CompileHrsout2() { ReportError(91, "2nd USART"); }

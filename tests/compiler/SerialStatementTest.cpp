@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "compiler/core/Global_functions.h"
+#include "compiler/emitter/Mnemonics.h"
 #include "compiler/library/Library_18.h"
 #include "compiler/statements/Usart_baud.h"
 #include "tests/compiler/StatementPasses.h"
@@ -111,7 +112,11 @@ TEST(SerialDeclare, ValuesAreStored) {
                    "DECLARE RSIN_MODE 1", "DECLARE SERIAL_BAUD 2400", "DECLARE RSOUT_BAUD 4800",
                    "DECLARE RSOUT_PACE 300", "DECLARE RSIN_TIMEOUT 10", "DECLARE SERIAL_DATA 7",
                    "DECLARE SERIAL_PARITY ODD", "DECLARE HSERIAL_PARITY EVEN", "DECLARE HSERIAL_CLEAR OFF"},
-                  0);
+                  0, "", [] {
+                      // The ports as the device file declares them.
+                      statementtests::AddByteVariable("PORTA", 0xF80);
+                      statementtests::AddByteVariable("PORTC", 0xF82);
+                  });
     EXPECT_EQ(MessageText(), "");
     const LibrarySettingsRecord& s = LibrarySettings;
     EXPECT_EQ(s.RsoutPin.Port, "PORTC");
@@ -221,6 +226,24 @@ TEST(SerialStatement, InputFlags) {
     CompilePasses({"DIM BV AS BYTE", "HSERIN [BV]"}, 0);
     ASSERT_EQ(MessageText(), "");
     EXPECT_TRUE(RequiredRoutineFlags[652]);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SerialStatement, FunctionForms) {
+    using compiler::RequiredRoutineFlags;
+    CompilePasses({"DIM BV AS BYTE", "DIM WV AS WORD", "TMO:", "BV = RSIN", "WV = HRSIN, {100, TMO}"}, 0);
+    ASSERT_EQ(MessageText(), "");
+    EXPECT_TRUE(RequiredRoutineFlags[599]);
+    EXPECT_TRUE(RequiredRoutineFlags[653]);
+    CompilePasses({"DIM BV AS BYTE", "TMO:", "BV = RSIN, {TMO}"}, 0);
+    ASSERT_EQ(MessageText(), "");
+    EXPECT_TRUE(RequiredRoutineFlags[598]);
+    CompilePasses({"DIM BV AS BYTE", "BV = RSIN, DEC"}, 0);
+    EXPECT_NE(MessageText().find("Cannot use a MODIFIER with inline version of RSIN"), std::string::npos)
+        << MessageText();
 }
 
 }  // namespace
