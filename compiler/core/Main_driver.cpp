@@ -220,7 +220,6 @@ void ResetPassState() {
     LcdStatementState = 0;
     MacroParamsState = 1;
     ResetConditionalDirectives();
-    HserialBaudWork = HserialBaudWorkRecord();
 
     for (size_t i = 0; i < RequiredRoutineFlags.size(); ++i)
         if (!SlotSurvivesPassReset(i)) RequiredRoutineFlags[i] = 0;

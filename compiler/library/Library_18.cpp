@@ -11,6 +11,7 @@
 #include "compiler/emitter/Mnemonics.h"
 #include "compiler/library/Library_18_writer.h"
 #include "compiler/statements/Declare.h"
+#include "compiler/statements/Usart_baud.h"
 #include "platform/Files.h"
 
 namespace compiler {
@@ -86,6 +87,9 @@ bool WriteLibraryFile() {
     const std::string path = LibraryFile;
     GlcdLowLevelNeeded = 0;
     ComputeLibraryTiming();
+    // The baud-rate registers from the oscillator frequency the program finally runs at (an
+    // XTAL or PLL_REQ line after HSERIAL_BAUD changes it).
+    ComputeUsartBaud(static_cast<uint32_t>(LibrarySettings.HserialBaud), false);
     RemoveOldFile(path);
     std::ofstream out(path, std::ios::out | std::ios::trunc);
     if (!out) {

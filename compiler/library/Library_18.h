@@ -95,7 +95,22 @@ struct DeclaredValue {
 struct LibrarySettingsRecord {
     // Serial timing and buses.
     int32_t SerialBaud = 9600;  // SERIAL_BAUD (0 is used as 1)
-    int32_t RsoutBaud = 1;      // RSOUT_BAUD
+    int32_t RsoutBaud = 1;      // RSOUT_BAUD (below 2: not declared, SERIAL_BAUD serves)
+    // The bit-banged serial line (RSOUT, RSIN) and SERIN/SEROUT's line options.
+    PinSetting RsoutPin{"PORTB", 2}, RsinPin{"PORTB", 3};
+    int32_t RsoutMode = 0;        // 0 true (idles high), 1 inverted
+    int32_t RsinMode = 0;
+    int32_t RsoutPace = 0;        // microseconds after each character
+    int32_t RsinTimeout = 10000;  // milliseconds
+    int32_t SerialDataBits = 0;   // SERIAL_DATA (0: not declared)
+    uint8_t SerialParityOdd = 0;  // SERIAL_PARITY: 1 odd, 0 even
+    // The hardware serial port's options. The baud rate is turned into the register values by
+    // ComputeUsartBaud when the library is written, from the final oscillator frequency, unless
+    // HSERIAL_SPBRG / HSERIAL_TXSTA / HSERIAL_RCSTA give a register outright.
+    uint8_t HserialParityEven = 0;  // HSERIAL_PARITY: 1 even, 0 odd (slot 1149 marks it declared)
+    uint8_t HserialClear = 1;       // clear a receive overrun before waiting
+    uint8_t HserialBaudDeclared = 0;
+    DeclaredValue HserialSpbrgGiven, HserialTxstaGiven, HserialRcstaGiven;
     int32_t HbusBitrate = 0;    // HBUS_BITRATE in kHz when declared (slot 1154); else unused
     // Hardware serial port, as the hardware baud calculation chose them.
     int32_t HserialBaud = 9600;

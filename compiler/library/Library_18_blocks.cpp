@@ -27,6 +27,7 @@
 #include "compiler/library/Library_18_pins.h"
 #include "compiler/library/Library_18_pulses.h"
 #include "compiler/library/Library_18_sound.h"
+#include "compiler/library/Library_18_serial.h"
 #include "compiler/library/Library_18_strings.h"
 #include "compiler/library/Library_18_writer.h"
 
@@ -88,11 +89,11 @@ std::vector<RoutineBlock> MakeBlocks() {
         {"RSIN and RSOUT",
          {{598, "rsin2"}, {599, "rsin"}, {600, "rsout"}, {221, "rsout@mstr"}, {923, "rsin@st"},
           {924, "sr@dly"}},
-         nullptr},
+         WriteSoftwareSerialBlock},
         {"hardware serial port",
          {{652, "hrsin"}, {653, "hrsin2"}, {654, "h@rsin"}, {656, "hs@par"}, {658, "hrsout"},
           {222, "hrsout@mstr"}},
-         nullptr},
+         WriteHardwareSerialBlock},
         {"character dispatchers", {{920, "ch@rcv"}, {921, "ch@snd"}}, WriteCharacterDispatchersBlock},
         {"HPWM", {{901, "H@pwm"}}, WriteHpwmBlock},
         {"one-wire",

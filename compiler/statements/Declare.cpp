@@ -398,11 +398,9 @@ const std::unordered_map<std::string, void (*)()>& OtherHandlers() {
 // that IsDeclareSetting knows them.
 const std::unordered_set<std::string>& PendingSettings() {
     static const std::unordered_set<std::string> table = {
-        "RSOUT_PIN", "RSIN_PIN", "SERIAL_BAUD", "RSOUT_BAUD", "RSOUT_MODE",
-        "RSIN_MODE", "RSOUT_PACE", "RSIN_TIMEOUT", "SERIAL_DATA", "SERIAL_PARITY", "SDA_PIN", "SCL_PIN",
+        "SDA_PIN", "SCL_PIN",
         "BUS_DELAYMS", "SLOW_BUS", "I2C_SLOW_BUS", "BUS_SCL", "I2C_BUS_SCL", "INTERNAL_BUS",
-        "HBUS_BITRATE", "HSERIAL_PARITY", "HSERIAL_CLEAR", "HSERIAL_SPBRG", "HSERIAL_TXSTA",
-        "HSERIAL_RCSTA", "HSERIAL_BAUD", "SHIFT_DELAYUS", "LCD_DTPIN", "LCD_RSPIN", "LCD_ENPIN",
+        "HBUS_BITRATE", "SHIFT_DELAYUS", "LCD_DTPIN", "LCD_RSPIN", "LCD_ENPIN",
         "LCD_DTPORT", "LCD_RWPIN", "LCD_CS1PIN", "LCD_CS2PIN", "LCD_RDPIN", "LCD_WRPIN", "LCD_CDPIN",
         "LCD_CEPIN", "LCD_RSTPIN", "LCD_INTERFACE", "LCD_LINES", "LCD_TYPE", "LCD_COMMANDUS",
         "LCD_DATAUS", "LCD_FONT_HEIGHT", "LCD_FONT_WIDTH", "LCD_TEXT_PAGES", "LCD_GRAPHIC_PAGES",
@@ -494,7 +492,8 @@ void PublishDeclareConstant(const std::string& name, int64_t value) {
 
 bool IsDeclareSetting(const std::string& keyword) {
     return SwitchSettings().count(keyword) != 0 || OtherHandlers().count(keyword) != 0 ||
-           PendingSettings().count(keyword) != 0 || NeedsDeclareWord(keyword) || IsPeripheralDeclare(keyword);
+           PendingSettings().count(keyword) != 0 || NeedsDeclareWord(keyword) || IsPeripheralDeclare(keyword) ||
+           IsSerialDeclare(keyword);
 }
 
 uint32_t ReadDeclareConstant() { return ReadConstantValue(); }
@@ -530,6 +529,7 @@ void CompileDeclare(uint8_t withDeclareWord) {
         return;
     }
     if (CompilePeripheralDeclare(keyword)) return;
+    if (CompileSerialDeclare(keyword)) return;
     // The display settings of this list are compiled by their own handlers.
     if (CompileLcdDeclare(keyword)) return;
     if (PendingSettings().count(keyword) != 0) {

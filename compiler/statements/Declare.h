@@ -79,5 +79,8 @@ bool DeclarePublishingPass();
 // line has been compiled.
 bool CompilePeripheralDeclare(const std::string& keyword);
 bool IsPeripheralDeclare(const std::string& keyword);
+// The serial-line settings (Declare_serial.cpp), the same way.
+bool CompileSerialDeclare(const std::string& keyword);
+bool IsSerialDeclare(const std::string& keyword);
 
 }  // namespace compiler

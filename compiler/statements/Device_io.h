@@ -12,11 +12,6 @@ namespace compiler {
 
 // Per-pass state restored by the compile driver.
 extern uint8_t LcdStatementState;  // 0 every pass
-struct HserialBaudWorkRecord {
-    int32_t Spbrg = 1665, Txsta = 36, Rcsta = 144;
-    uint8_t Valid = 1;
-};
-extern HserialBaudWorkRecord HserialBaudWork;
 
 // Pins. A pin operand is a port or variable bit (PORTB.3), a pin number 0 to 15 (0-7: port B
 // bits 0-7, 8-15: port A bits 0-7) as a constant, a variable or W. CompilePinOperand loads the pin

@@ -324,8 +324,7 @@ bool EmitPrefixedDecNumberOutput(bool timeoutWanted, const std::string& timeoutL
 // STR
 // ---------------------------------------------------------------------------------------------
 
-bool EmitStrArrayOutput(bool inlineForm, const std::string& routine) {
-    ReadWord();  // STR
+bool ReadStrOperand(std::string& arrayName, int& count) {
     ReadDottedWord();
     const std::string name = S().WordBuffer;
     if (name.empty()) {
@@ -337,9 +336,9 @@ bool EmitStrArrayOutput(bool inlineForm, const std::string& routine) {
         ReportErrorCode(26);
         return false;
     }
-    const std::string arrayName = CurrentSymbol.Value;
+    arrayName = CurrentSymbol.Value;
     const int declared = CurrentSymbol.Size;
-    int count = declared;
+    count = declared;
     if (SkipBlanks() == '\\') {
         ++S().Pos;
         ReadDottedWord();
@@ -359,6 +358,14 @@ bool EmitStrArrayOutput(bool inlineForm, const std::string& routine) {
             return false;
         }
     }
+    return true;
+}
+
+bool EmitStrArrayOutput(bool inlineForm, const std::string& routine) {
+    ReadWord();  // STR
+    std::string arrayName;
+    int count = 0;
+    if (!ReadStrOperand(arrayName, count)) return false;
     return EmitByteArrayOutput(inlineForm, arrayName, routine, "WREG", TypeCode::Wreg, count);
 }
 

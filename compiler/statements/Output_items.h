@@ -30,6 +30,9 @@ bool EmitNumberOutputOperand(const std::string& routineBase, bool timeoutWanted,
 bool EmitSignedNumberOutputOperand(const std::string& routineBase, bool timeoutWanted,
                                    const std::string& timeoutLabel, const std::string& destination, uint8_t count);
 
+// The operand of STR after the keyword: a BYTE array or STRING and its length (the declared size,
+// or the constant after "\", never more than the size). False after a reported error.
+bool ReadStrOperand(std::string& arrayName, int& count);
 // STR array["\" length]: inline (address and count to "sb@strout") or a loop calling `routine`
 // with each byte in W.
 bool EmitStrArrayOutput(bool inlineForm, const std::string& routine);

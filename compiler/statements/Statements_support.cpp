@@ -9,7 +9,6 @@ namespace compiler {
 int32_t ReadDataState = 0;
 uint8_t MacroParamsState = 1;
 uint8_t LcdStatementState = 0;
-HserialBaudWorkRecord HserialBaudWork;
 
 void EndBlockScan(bool closed, int32_t openingLine, const std::string& message) {
     if (!closed) {

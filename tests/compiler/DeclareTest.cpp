@@ -163,7 +163,8 @@ TEST_F(DeclareTest, OptimiserLevelNeedsTheOptimiser) {
 
 TEST_F(DeclareTest, SettingsOfOtherUnitsAreRefusedNotDropped) {
     RunTable({
-        {{"DECLARE RSOUT_PIN PORTB.0"}, {Error(1, "'DECLARE RSOUT_PIN' is not supported yet")}, {}},
+        {{"DECLARE GLCD_EXTERNAL_PRINT = PRINTER2"},
+         {Error(1, "'DECLARE GLCD_EXTERNAL_PRINT' is not supported yet")}, {}},
         {{"DECLARE GLCD_EXTERNAL_PRINT MYPRINT"}, {Error(1, "'DECLARE GLCD_EXTERNAL_PRINT' is not supported yet")}, {}},
     });
 }

@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 
@@ -136,6 +137,20 @@ std::optional<int64_t> ParseValue(const std::string& text) {
     return negative ? -v : v;
 }
 
+std::string UsartConsoleText(const std::string& simOut) {
+    static const std::string start = "running...\n";
+    std::string text;
+    for (size_t at = simOut.find(start); at != std::string::npos; at = simOut.find(start, at)) {
+        at += start.size();
+        size_t end = simOut.size();
+        for (const char* stop : {"Hit a Breakpoint!", "cycle break:", "**gpsim>"})
+            end = std::min(end, simOut.find(stop, at));
+        text += simOut.substr(at, end - at);
+        at = end;
+    }
+    return text;
+}
+
 SourceExpectations ParseExpectations(const std::string& sourceText) {
     SourceExpectations out;
     static const std::regex expect(R"(^[^'";]*['";]\s*EXPECT\s+(.*)$)", std::regex::icase);
@@ -194,6 +209,29 @@ SourceExpectations ParseExpectations(const std::string& sourceText) {
             e.valueText = d[1].str();
             e.value = std::stoll(d[1].str());
             e.line = static_cast<int>(i + 1);
+            out.expectations.push_back(e);
+            continue;
+        }
+        static const std::regex usartCheck(R"(^USART\s*=\s*(.*?)\s*$)", std::regex::icase);
+        if (std::regex_match(rest, d, usartCheck)) {
+            Expectation e;
+            e.kind = Expectation::Kind::Usart;
+            e.name = "USART";
+            e.line = static_cast<int>(i + 1);
+            std::string text = d[1].str();
+            if (text.size() >= 2 && text.front() == '"' && text.back() == '"') text = text.substr(1, text.size() - 2);
+            e.valueText = text;
+            // The text the console must print, escapes resolved.
+            std::string wanted;
+            for (size_t k = 0; k < text.size(); ++k) {
+                if (text[k] == '\\' && k + 1 < text.size()) {
+                    const char n = text[++k];
+                    wanted += n == 'r' ? '\r' : n == 'n' ? '\n' : n;
+                } else {
+                    wanted += text[k];
+                }
+            }
+            e.items.push_back(wanted);
             out.expectations.push_back(e);
             continue;
         }
@@ -922,6 +960,21 @@ LevelRun RunOnce(const RunOptions& o, const std::string& name, const std::string
         }
         if (e.kind == Expectation::Kind::Lcd) {
             run.outcomes.push_back(CheckLcd(e, writes));
+            continue;
+        }
+        if (e.kind == Expectation::Kind::Usart) {
+            const std::string printed = UsartConsoleText(simOut);
+            outcome.ok = printed == e.items.front();
+            std::string shown;
+            for (char c : printed) {
+                const auto u = static_cast<unsigned char>(c);
+                if (c == '\r') shown += "\\r";
+                else if (c == '\n') shown += "\\n";
+                else if (u < 32 || u > 126) shown += "\\x" + Hex(u, 2).substr(Hex(u, 2).size() - 2);
+                else shown += c;
+            }
+            outcome.report = "USART = " + shown;
+            run.outcomes.push_back(outcome);
             continue;
         }
         if (e.kind == Expectation::Kind::Sleeps) {

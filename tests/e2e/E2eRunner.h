@@ -33,6 +33,10 @@
 //                              latch and direction registers of ports A to C, logged by gpsim)
 //   ' EXPECT SLEEPS = n        the program executes n SLEEP instructions (each woken by the
 //                              watchdog) before its end; SLEEP is then no end of the program
+//   ' EXPECT USART = OK1234    the text gpsim's usart module U1 printed while the program ran (set
+//                              it up with E2E-GPSIM lines: "module load usart U1", "U1.console =
+//                              true", its baud rates and nodes); \r, \n and \\ stand for CR, LF and \;
+//                              gpsim itself prints a byte outside ASCII as <87>
 //   ' EXPECT PIN RB0 CYCLES = * 1 7989020
 //                              the cycles between one state of that list and the next ("*": any)
 //
@@ -55,7 +59,7 @@ inline constexpr const char* kGpsim = "/usr/bin/gpsim";
 inline constexpr int kRamSize = 1536;
 
 struct Expectation {
-    enum class Kind { Value, Cycles, Pin, PinCycles, Sleeps, Lcd };
+    enum class Kind { Value, Cycles, Pin, PinCycles, Sleeps, Lcd, Usart };
     Kind kind = Kind::Value;
     std::string name;               // the variable; the pin ("RB0"); the start label of Cycles
     std::string to;                 // the end label of Cycles
@@ -77,6 +81,10 @@ struct SourceExpectations {
     std::vector<std::string> errors;      // malformed EXPECT lines
     bool expectEnd = false;               // "EXPECT END": reaching the end is an expectation
 };
+
+// What a usart module with "console = true" printed during the runs of a gpsim output: the text
+// after each "running..." line up to the stop that ended that run.
+std::string UsartConsoleText(const std::string& simOut);
 
 // Reads the EXPECT and E2E-CYCLES comment lines of a source text.
 SourceExpectations ParseExpectations(const std::string& sourceText);

@@ -376,3 +376,17 @@ TEST(E2eRunner, RegistersAfterTheRamInTheDump) {
 }
 
 }  // namespace
+
+// The usart module's console text: what it printed after each "running..." up to the stop.
+TEST(E2eRunner, UsartConsoleText) {
+    const std::string out =
+        "**gpsim> running...\nOK12Hit a Breakpoint!\n0: p18f2520 Execution at x\n**gpsim> running...\n34<87>\r\n"
+        "Hit a Breakpoint!\n**gpsim> ==TARVEL-E2E-RAM==\n";
+    EXPECT_EQ(e2e::UsartConsoleText(out), "OK1234<87>\r\n");
+    EXPECT_EQ(e2e::UsartConsoleText("no run at all"), "");
+    const e2e::SourceExpectations ex = e2e::ParseExpectations("' EXPECT USART = \"A\\r\\nB\"\n' EXPECT USART = <87>\n");
+    ASSERT_EQ(ex.expectations.size(), 2u);
+    EXPECT_EQ(ex.expectations[0].kind, e2e::Expectation::Kind::Usart);
+    EXPECT_EQ(ex.expectations[0].items.front(), "A\r\nB");
+    EXPECT_EQ(ex.expectations[1].items.front(), "<87>");
+}

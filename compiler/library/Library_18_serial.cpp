@@ -1,0 +1,428 @@
+// The serial-line routines. The bit-banged line is timed by instruction counting: each bit is
+// the per-bit work of the routine plus a call of the microsecond delay with the bit time less
+// that work (SerialBitDelay, RsoutBitDelay). The hardware port's routines poll RCIF and TXIF; its
+// baud-rate registers are loaded by the start-up code (slot 659).
+//
+// The received byte of the hardware port is left in PP0 as well as in W, so that a statement
+// storing it later (into an array element, a string) reads the byte the routine returned and not
+// the port's receive register a second time, which would take the next byte from its FIFO.
+#include "compiler/library/Library_18_serial.h"
+
+#include <string>
+
+#include "compiler/core/Global_functions.h"
+#include "compiler/library/Library_18_lcd.h"
+#include "compiler/statements/Declare.h"
+
+namespace compiler {
+
+namespace {
+
+constexpr int kStatus = 4056, kTablat = 4085, kWreg = 4072;
+constexpr int kPir1 = 3998, kRcsta = 4011, kTxreg = 4013, kRcreg = 4014;
+constexpr int kRcif = 5, kTxif = 4;
+
+constexpr int kRsoutMstrSlot = 221, kRsoutSlot = 600, kRsoutInclude = 1054;
+constexpr int kRsinTimeoutSlot = 598, kRsinTimeoutInclude = 1052;
+constexpr int kRsinSlot = 599, kRsinInclude = 1053;
+constexpr int kRsinTailSlot = 923, kSerialDelaySlot = 924, kDelayusSlot = 787;
+
+constexpr int kHrsinTimeoutSlot = 653, kHrsinTimeoutInclude = 1055;
+constexpr int kHrsinSlot = 652, kHrsinInclude = 1056;
+constexpr int kHrsinTailSlot = 654, kHrsoutMstrSlot = 222, kHrsoutSlot = 658, kHrsoutInclude = 1058;
+constexpr int kParitySlot = 656;
+
+std::string R(const std::string& name) { return Sys(name); }
+const LibrarySettingsRecord& S() { return LibrarySettings; }
+
+void ReportLibraryError(const std::string& message) {
+    MessageList.Add(message);
+    ++DiagnosticState.ErrorCount;
+}
+
+// A delay of `us` microseconds: up to 255 through "dl@us" with W, else through "dlus@w" with
+// PP0H:W. `jump` ends the routine there (a goto) instead of calling.
+void WriteDelay(LibraryWriter& w, int32_t us, bool jump) {
+    if (us >= 0 && us <= 255) {
+        w.Movlw(us);
+        jump ? w.GotoText("dl@us") : w.CallText("dl@us");
+    } else {
+        w.LoadByte((us >> 8) & 255, R("PP0H"));
+        w.Movlw(us & 255);
+        jump ? w.GotoText("dlus@w") : w.CallText("dlus@w");
+    }
+    RequireRoutine(kDelayusSlot);
+}
+
+std::string Mhz() {
+    std::string text = std::to_string(Xtal);
+    while (!text.empty() && text.back() == '0') text.pop_back();
+    if (!text.empty() && text.back() == '.') text.pop_back();
+    return text;
+}
+
+// A bit time shorter than the routine's own work per bit cannot be timed: the delay would come
+// out zero or negative and the line would run at some other rate.
+bool CheckBitDelay(int32_t delay, const char* setting, int32_t baud) {
+    if (delay >= kMinimumSerialBitDelay) return true;
+    ReportLibraryError(std::string(setting) + " " + Dec(baud) + " is too fast for XTAL " + Mhz() +
+                       "MHz: the bit time is shorter than the serial routine's own work");
+    return false;
+}
+
+bool RsoutOwnBaud() { return S().RsoutBaud >= 2; }
+
+// "<name>@mstr": sends the zero-terminated string at TBLPTR in code memory through `routine`.
+void WriteCodeStringSender(LibraryWriter& w, const std::string& name, const std::string& routine, int includeSlot) {
+    w.Line(name + "@mstr");
+    w.Line(name + "@mstrL");
+    w.Line(name + "@mstrlp1");
+    w.Tblrd("*+");
+    w.Movf(kTablat, 0);
+    w.Bz(name + "@mstr@ret");
+    if (SuppliedByInclude(includeSlot))
+        w.CallText(routine);
+    else
+        w.Rcall(routine);
+    w.Bra(name + "@mstrlp1");
+    w.Line(name + "@mstr@ret");
+    w.Return();
+}
+
+void WriteRsout(LibraryWriter& w) {
+    const LibrarySettingsRecord& s = S();
+    w.Line("RSOUT_PORT = " + s.RsoutPin.Port);
+    w.Line("RSOUT_PIN = " + Dec(s.RsoutPin.Pin));
+    w.Line("RSOUT_MODE = " + Dec(s.RsoutMode));
+    if (RsoutOwnBaud())
+        w.Line("RSOUT_BAUD = " + Dec(s.RsoutBaud));
+    else
+        w.Line("SERIAL_BAUD = " + Dec(s.SerialBaud));
+    const int32_t delay = RsoutOwnBaud() ? LibraryTiming.RsoutBitDelay : LibraryTiming.SerialBitDelay;
+    if (!CheckBitDelay(delay, RsoutOwnBaud() ? "RSOUT_BAUD" : "SERIAL_BAUD",
+                       RsoutOwnBaud() ? s.RsoutBaud : s.SerialBaud))
+        return;
+    if (SuppliedByInclude(kRsoutInclude)) {
+        w.Line("RSOUT#DELAY = " + Dec(delay));
+        w.Line("RSOUT#PACE = " + Dec(s.RsoutPace));
+        w.Line("RSOUT#REQ = 1");
+        return;
+    }
+    RequireRoutine(kDelayusSlot);
+    RequireRoutine(kChSndSlot);
+    const std::string tris = TrisRegisterOf(s.RsoutPin.Port), lat = LatchRegisterOf(s.RsoutPin.Port);
+    const int pin = s.RsoutPin.Pin;
+    const bool inverted = s.RsoutMode != 0;
+    w.Line("rsout");
+    w.Movwf(R("GPR"));
+    w.Movwf(R("PP1"));
+    w.Bcf(tris, pin);
+    w.Movlw(9);
+    w.Movwf(R("PP1H"));
+    w.Bcf(kStatus, 0);
+    // Nine passes: the start bit (the cleared carry), then the eight data bits, lowest first,
+    // each rotated into the carry by the pass before.
+    w.Line("rso@lp");
+    w.Rcall("rso@bit");
+    w.Rrcf(R("PP1"), 1);
+    w.Decfsz(R("PP1H"), 1);
+    w.Bra("rso@lp");
+    w.Bsf(kStatus, 0);
+    w.Rcall("rso@bit");  // the stop bit
+    if (s.RsoutPace != 0) WriteDelay(w, s.RsoutPace, false);
+    w.Movf(R("GPR"), 0);
+    if (SeroutTimeoutInLibrary()) w.SetCarry();
+    w.Return();
+    // Both paths change the pin on the third cycle after the Bc.
+    w.Line("rso@bit");
+    w.Bc("rso@bh");
+    w.ClrwdtOrNop();
+    inverted ? w.Bsf(lat, pin) : w.Bcf(lat, pin);
+    if (RsoutOwnBaud()) {
+        w.Bra("rsout_sr@dly");
+    } else {
+        w.Bra("sr@dly");
+        RequireRoutine(kSerialDelaySlot);
+    }
+    w.Line("rso@bh");
+    inverted ? w.Bcf(lat, pin) : w.Bsf(lat, pin);
+    if (RsoutOwnBaud()) {
+        w.Line("rsout_sr@dly");
+        WriteDelay(w, delay, true);
+    } else {
+        w.Bra("sr@dly");
+    }
+}
+
+void WriteRsinHeader(LibraryWriter& w) {
+    const LibrarySettingsRecord& s = S();
+    w.Line("RSIN_PORT = " + s.RsinPin.Port);
+    w.Line("RSIN_PIN = " + Dec(s.RsinPin.Pin));
+    w.Line("RSIN_MODE = " + Dec(s.RsinMode));
+    w.Line("SERIAL_BAUD = " + Dec(s.SerialBaud));
+}
+
+// The line's levels: a true line idles high and sends a 0 bit low, an inverted one the reverse.
+// SkipIfSpace skips the next instruction while the line is at its 0-bit level (a start bit),
+// SkipIfMark while it is at its idle (1-bit) level.
+void SkipIfSpace(LibraryWriter& w) {
+    S().RsinMode == 0 ? w.Btfsc(S().RsinPin.Port, S().RsinPin.Pin) : w.Btfss(S().RsinPin.Port, S().RsinPin.Pin);
+}
+void SkipIfMark(LibraryWriter& w) {
+    S().RsinMode == 0 ? w.Btfss(S().RsinPin.Port, S().RsinPin.Pin) : w.Btfsc(S().RsinPin.Port, S().RsinPin.Pin);
+}
+
+void WriteRsinTimeout(LibraryWriter& w) {
+    const LibrarySettingsRecord& s = S();
+    WriteRsinHeader(w);
+    if (SuppliedByInclude(kRsinTimeoutInclude)) {
+        w.Line("RSIN#TIMEOUT = " + Dec(static_cast<uint32_t>(s.RsinTimeout)));
+        w.Line("RSIN#DELAY = " + Dec(LibraryTiming.SerialBitDelay));
+        w.Line("RSINTO#REQ = 1");
+        return;
+    }
+    RequireRoutine(kRsinTailSlot);
+    w.Line("rsin2");
+    w.LoadWord(s.RsinTimeout, SysAddress("PP0"));
+    w.Clrf(R("PP1"));
+    w.Clrf(R("PP1H"));
+    w.Bsf(TrisRegisterOf(s.RsinPin.Port), s.RsinPin.Pin);
+    // 17 cycles a pass; the 32-bit count PP0H:PP0:PP1H:PP1 starts at the time-out times 65536 and
+    // its low word is reloaded with the passes of one millisecond each time it wraps.
+    w.Line("rsi@lp0");
+    w.Line("\tBra $ + 2");
+    w.ClrwdtOrNop();
+    w.Line("rsi@lp");
+    w.ClrwdtOrNop();
+    SkipIfMark(w);
+    w.Bra("rsin@st");
+    w.Movlw(255);
+    w.Addwf(R("PP1"), 1);
+    w.Addwfc(R("PP1H"), 1);
+    w.Addwfc(R("PP0"), 1);
+    w.Addwfc(R("PP0H"), 1);
+    w.Btfss(kStatus, 0);
+    w.Return();
+    w.Infsnz(R("PP1"), 0);
+    w.Incfsz(R("PP1H"), 0);
+    w.Bra("rsi@lp0");
+    w.LoadWord(LibraryTiming.Cycles61us, SysAddress("PP1"));
+    w.Bra("rsi@lp");
+}
+
+void WriteRsin(LibraryWriter& w) {
+    if (SuppliedByInclude(kRsinInclude)) {
+        w.Line("RSIN#DELAY = " + Dec(LibraryTiming.SerialBitDelay));
+        w.Line("RSIN#REQ = 1");
+        return;
+    }
+    RequireRoutine(kRsinTailSlot);
+    w.Line("rsin");
+    w.Bsf(TrisRegisterOf(S().RsinPin.Port), S().RsinPin.Pin);
+    w.Line("rss@l");
+    w.ClrwdtOrNop();
+    SkipIfSpace(w);
+    w.Bra("rss@l");
+    // Falls into rsin@st.
+}
+
+// A quarter bit after the start edge, then each data bit one bit time later, lowest first; the
+// last delay waits through the stop bit.
+void WriteRsinTail(LibraryWriter& w) {
+    RequireRoutine(kSerialDelaySlot);
+    RequireRoutine(kDelayusSlot);
+    const int32_t quarter = LibraryTiming.SerialBitDelay >> 2;
+    w.Line("rsin@st");
+    w.LoadByte((quarter >> 8) & 255, R("PP0H"));
+    w.Movlw(quarter & 255);
+    w.CallText("dlus@w");
+    w.Movlw(8);
+    w.Movwf(R("PP1H"));
+    w.Line("rx@l");
+    w.Rcall("sr@dly");
+    w.Bcf(kStatus, 0);
+    SkipIfSpace(w);
+    w.Bsf(kStatus, 0);
+    w.Rrcf(R("PP1"), 1);
+    w.ClrwdtOrNop();
+    w.Line("\tBra $ + 2");
+    w.Decfsz(R("PP1H"), 1);
+    w.Bra("rx@l");
+    w.Rcall("sr@dly");
+    if (RoutineRequired(kRsinTimeoutSlot)) w.SetCarry();
+    w.Movf(R("PP1"), 0);
+    w.Return();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Hardware serial port
+// ---------------------------------------------------------------------------------------------
+
+bool ParityInUse() { return RoutineRequired(kParitySlot); }
+bool ParityEven() { return S().HserialParityEven != 0; }
+
+// Waits until the SFR's bit is set.
+void WriteWaitForBit(LibraryWriter& w, int sfr, int bit) {
+    if (LibraryWatchdogOn()) {
+        w.Clrwdt();
+        w.Btfss(sfr, bit);
+        w.Line("\tBra $ - 4");
+    } else {
+        w.Btfss(sfr, bit);
+        w.Line("\tBra $ - 2");
+    }
+}
+
+// An overrun stops the receiver until CREN is cleared; CREN is set again in every case.
+void WriteOverrunClear(LibraryWriter& w) {
+    if (!S().HserialClear) return;
+    w.Btfsc(kRcsta, 1);
+    w.Bcf(kRcsta, 4);
+    w.Bsf(kRcsta, 4);
+}
+
+void WriteHrsinIncludeMarkers(LibraryWriter& w, bool timeout) {
+    RequireRoutine(LibrarySlot::HserialBlockWritten);
+    if (timeout) w.Line("HRSINTO#REQ = 1");
+    else w.Line("HRSIN#REQ = 1");
+    w.Line("HRSINX#REQ = 1");
+    if (S().HserialClear) w.Line("HRSIN#CLROERR = 1");
+    if (timeout) w.Line("HRSIN#TIMEOUT = " + Dec(static_cast<uint32_t>(LibraryTiming.Cycles61us)));
+    if (ParityInUse() && ParityEven()) w.Line("HRSIN#PARITY = 1");
+}
+
+void WriteHrsinTimeout(LibraryWriter& w) {
+    if (SuppliedByInclude(kHrsinTimeoutInclude)) {
+        WriteHrsinIncludeMarkers(w, true);
+        return;
+    }
+    RequireRoutine(kHrsinTailSlot);
+    w.Line("hrsin2");
+    WriteOverrunClear(w);
+    w.Movff(R("GEN"), R("PP0"));
+    w.Movff(R("GENH"), R("PP0H"));
+    w.Clrf(R("PP1"));
+    w.Clrf(R("PP1H"));
+    w.Line("hri@l0");
+    w.ClrwdtOrNop();
+    w.Line("\tBra $ + 2");
+    w.Line("hri@l");
+    w.ClrwdtOrNop();
+    w.Btfsc(kPir1, kRcif);
+    w.Bra("h@rsin");
+    w.Setf(kWreg);
+    w.Addwf(R("PP1"), 1);
+    w.Addwfc(R("PP1H"), 1);
+    w.Addwfc(R("PP0"), 1);
+    w.Addwfc(R("PP0H"), 1);
+    w.Btfss(kStatus, 0);
+    w.Return();
+    w.Infsnz(R("PP1"), 0);
+    w.Incfsz(R("PP1H"), 0);
+    w.Bra("hri@l0");
+    w.LoadWord(LibraryTiming.Cycles61us, SysAddress("PP1"));
+    w.Bra("hri@l");
+}
+
+void WriteHrsin(LibraryWriter& w) {
+    if (SuppliedByInclude(kHrsinInclude)) {
+        WriteHrsinIncludeMarkers(w, false);
+        return;
+    }
+    RequireRoutine(kHrsinTailSlot);
+    w.Line("hrsin");
+    WriteOverrunClear(w);
+    WriteWaitForBit(w, kPir1, kRcif);
+    // Falls into h@rsin.
+}
+
+void WriteHrsinTail(LibraryWriter& w) {
+    RequireRoutine(LibrarySlot::HserialBlockWritten);
+    w.Line("h@rsin");
+    w.Movf(kRcreg, 0);
+    if (ParityInUse()) {
+        // PP4 counts the 1 bits; with odd parity one more makes a right byte's count even.
+        w.Rcall("hs@par");
+        if (!ParityEven()) w.Incf(R("PP4"), 1);
+        w.Andlw(127);
+    }
+    w.Movwf(R("PP0"));
+    w.SetCarry();
+    w.Return();
+}
+
+void WriteHrsout(LibraryWriter& w) {
+    RequireRoutine(LibrarySlot::HserialBlockWritten);
+    if (SuppliedByInclude(kHrsoutInclude)) {
+        w.Line("HRSOUT#REQ = 1");
+        if (ParityInUse() && ParityEven()) w.Line("HRSOUT#PARITY = 1");
+        return;
+    }
+    w.Line("hrsout");
+    if (ParityInUse()) {
+        // Seven data bits; bit 7 carries the parity.
+        w.Andlw(127);
+        w.Rcall("hs@par");
+        ParityEven() ? w.Btfsc(R("PP4"), 0) : w.Btfss(R("PP4"), 0);
+        w.Iorlw(128);
+    }
+    WriteWaitForBit(w, kPir1, kTxif);
+    w.Movwf(kTxreg);
+    w.SetCarry();
+    w.Return();
+}
+
+// PP4 = the number of 1 bits of W; W unchanged.
+void WriteParityCounter(LibraryWriter& w) {
+    w.Line("hs@par");
+    w.Movwf(R("PP0"));
+    w.Movlw(8);
+    w.Movwf(R("PP0H"));
+    w.Movf(R("PP0"), 0);
+    w.Clrf(R("PP4"));
+    w.Rrcf(R("PP0"), 1);
+    w.Btfsc(kStatus, 0);
+    w.Incf(R("PP4"), 1);
+    w.Decfsz(R("PP0H"), 1);
+    w.Line("\tBra $ - 8");
+    w.Return();
+}
+
+}  // namespace
+
+void WriteSoftwareSerialBlock(LibraryWriter& w) {
+    if (RoutineRequired(kRsoutMstrSlot)) {
+        RequireRoutine(kRsoutSlot);
+        WriteCodeStringSender(w, "rsout", "Rsout", kRsoutInclude);
+    }
+    if (RoutineRequired(kRsoutSlot)) WriteRsout(w);
+    const bool rsin = RoutineRequired(kRsinTimeoutSlot) || RoutineRequired(kRsinSlot);
+    if (rsin && !CheckBitDelay(LibraryTiming.SerialBitDelay, "SERIAL_BAUD", S().SerialBaud)) return;
+    if (RoutineRequired(kRsinTimeoutSlot)) WriteRsinTimeout(w);
+    if (RoutineRequired(kRsinSlot)) WriteRsin(w);
+    if (RoutineRequired(kRsinTailSlot)) WriteRsinTail(w);
+    if (RoutineRequired(kSerialDelaySlot)) {
+        RequireRoutine(kDelayusSlot);
+        w.Line("sr@dly");
+        WriteDelay(w, LibraryTiming.SerialBitDelay, true);
+    }
+}
+
+void WriteHardwareSerialBlock(LibraryWriter& w) {
+    if (RoutineRequired(kHrsinTimeoutSlot)) WriteHrsinTimeout(w);
+    if (RoutineRequired(kHrsinSlot)) WriteHrsin(w);
+    if (RoutineRequired(kHrsinTailSlot)) WriteHrsinTail(w);
+    if (RoutineRequired(kHrsoutMstrSlot)) {
+        RequireRoutine(kHrsoutSlot);
+        WriteCodeStringSender(w, "hrsout", "hrsout", kHrsoutInclude);
+    }
+    if (RoutineRequired(kHrsoutSlot)) WriteHrsout(w);
+    // Written whenever a library routine of this block counts parity. The include file's
+    // routines do their own counting, and a routine written here keeps the declared parity
+    // even when the other direction comes from the include file.
+    const bool libraryCounts = RoutineRequired(kHrsinTailSlot) ||
+                               (RoutineRequired(kHrsoutSlot) && !SuppliedByInclude(kHrsoutInclude));
+    if (ParityInUse() && libraryCounts) WriteParityCounter(w);
+}
+
+}  // namespace compiler

@@ -1,0 +1,513 @@
+// RSIN (DEBUGIN), HRSIN and HSERIN: a list of targets filled from the bit-banged line ("Rsin",
+// "Rsin2" with the RSIN_TIMEOUT time-out) or the hardware serial port ("HRsin", "HRsin2" with a
+// time-out of the statement in GEN). Each reception is a call followed, when the statement names
+// them, by the jump to the time-out label on a clear carry and the jump to the parity label when
+// PP4 bit 0 is set.
+//
+// The routines leave the received byte in W and in a byte register (PP1 for the bit-banged line,
+// PP0 for the port) which the stores read when W is needed for something else (an array index).
+// The port's receive register itself is never read again: a second read would take the next byte
+// of its FIFO.
+#include <functional>
+#include <string>
+
+#include "compiler/core/Global_functions.h"
+#include "compiler/emitter/Mnemonics.h"
+#include "compiler/emitter/Mnemonics_args.h"
+#include "compiler/emitter/Moves.h"
+#include "compiler/expressions/Array_functions.h"
+#include "compiler/expressions/Function_compilers.h"
+#include "compiler/expressions/Parser.h"
+#include "compiler/expressions/Variable_counter.h"
+#include "compiler/library/Library_18.h"
+#include "compiler/statements/Device_io.h"
+#include "compiler/statements/Output_items.h"
+#include "compiler/statements/Serial_items.h"
+#include "compiler/statements/Statements.h"
+
+namespace compiler {
+
+namespace {
+
+LineScanStateRecord& S() { return LineScanState; }
+void Require(int flag) { RequiredRoutineFlags[static_cast<size_t>(flag)] = 1; }
+
+struct Receiver {
+    std::string Routine;       // "Rsin", "Rsin2", "HRsin", "HRsin2"
+    std::string ByteRegister;  // where the byte stays after W changes
+    uint8_t ReceiveCode = 0;   // RPFH for the number items
+    std::string TimeoutLabel;  // empty: none
+    std::string ParityLabel;   // empty: none
+};
+
+// One reception: the call and the jumps the statement asked for.
+void Receive(const Receiver& r) {
+    EmitLibraryCall(r.Routine);
+    if (!r.TimeoutLabel.empty()) EmitJumpOnBit(0, "STATUS", 0, r.TimeoutLabel);
+    if (!r.ParityLabel.empty()) EmitJumpOnBit(1, "PP4", 0, r.ParityLabel);
+}
+
+void StoreBytes(const Receiver& r, const std::string& name, int count) {
+    static const char* suffix[] = {"", "H", "HH", "HHH"};
+    for (int i = 0; i < count; ++i) {
+        if (i > 0) Receive(r);
+        StoreWToByte(name + suffix[i]);
+    }
+}
+
+// The string up to a carriage return (stored as its terminating 0) or a received 0, and never
+// more characters than the string holds with its terminator: the rest of a longer line is left
+// unread rather than written over the variables after the string.
+void EmitLineReceiveLoop(const Receiver& r, const std::string& name, int size) {
+    const std::string counter = PushTempVariable(TypeCode::Byte);
+    const int room = size > 1 && size <= 256 ? size - 1 : 1;
+    EmitLfsr("1", name);
+    StoreConstantToByte(Dec(room & 255), counter);
+    ++LabelCounter;
+    const std::string loop = "ri@lb" + Dec(LabelCounter);
+    ++LabelCounter;
+    const std::string terminate = "ri@lb" + Dec(LabelCounter);
+    ++LabelCounter;
+    const std::string done = "ri@lb" + Dec(LabelCounter);
+    EmitInnerLabel(loop);
+    Receive(r);
+    EmitSublw("13");
+    EmitBz(terminate);
+    EmitMovf(r.ByteRegister, false);
+    EmitMovwf("POSTINC1");
+    EmitBz(done);
+    EmitDecfsz(counter, true);
+    EmitBra(loop);
+    EmitInnerLabel(terminate);
+    EmitClrf("POSTINC1");
+    EmitInnerLabel(done);
+    PopTempVariable();
+}
+
+// STR array["\" count]: count bytes into the array, each through the byte register.
+bool CompileStrItem(const Receiver& r) {
+    ReadWord();  // STR
+    std::string array;
+    int count = 0;
+    if (!ReadStrOperand(array, count)) return false;
+    if (count <= 1) {
+        ReportError(1, "Cannot have an STR parameter of 1 or less");
+        return false;
+    }
+    if (count > 256) {
+        ReportError(1, "STR length " + Dec(count) + " is more than 256");
+        return false;
+    }
+    const std::string counter = PushTempVariable(TypeCode::Byte);
+    EmitLfsr("1", array);
+    StoreConstantToByte(Dec(count & 255), counter);
+    ++LabelCounter;
+    const std::string loop = "st@lab" + Dec(LabelCounter);
+    EmitInnerLabel(loop);
+    Receive(r);
+    EmitMovf(r.ByteRegister, false);
+    EmitMovwf("POSTINC1");
+    EmitDecfsz(counter, true);
+    EmitBra(loop);
+    PopTempVariable();
+    return true;
+}
+
+// SKIP count: receive and drop count bytes.
+bool CompileSkipItem(const Receiver& r) {
+    ReadWord();  // SKIP
+    UseSystemVariable("GEN4H");
+    if (!LoadCommandArgument(TypeCode::Byte, "GEN4H", 0)) return false;
+    ++LabelCounter;
+    const std::string loop = "sk@lb" + Dec(LabelCounter);
+    ++LabelCounter;
+    const std::string done = "sk@lb" + Dec(LabelCounter);
+    EmitMovf("GEN4H", true);
+    EmitBz(done);
+    EmitInnerLabel(loop);
+    Receive(r);
+    EmitDecfsz("GEN4H", true);
+    EmitBra(loop);
+    EmitInnerLabel(done);
+    return true;
+}
+
+// WAIT (items): the bytes must arrive in this order; any other byte starts the wait again.
+bool CompileWaitItem(const Receiver& r) {
+    MakeUniqueLabel();
+    const std::string again = TempLabelBuffer;
+    ReadWord();  // WAIT
+    if (SkipBlanks() != '(') {
+        ReportErrorCode(18);
+        return false;
+    }
+    ++S().Pos;
+    const uint16_t guard = S().ItemCount;
+    S().ItemCount = 0;
+    for (;;) {
+        const int32_t start = S().Pos;
+        ReadDottedWord();
+        const std::string word = S().WordBuffer;
+        if (word.empty()) {
+            ReportErrorCode(15);
+            return false;
+        }
+        ClassifyOperand(1, word);
+        if (DiagnosticState.LineHasError) return false;
+        switch (CurrentSymbol.Type) {
+            case TypeCode::QuotedString: {
+                const std::string written = S().OriginalLine.substr(static_cast<size_t>(start), S().Pos - start);
+                const size_t open = written.find('"'), close = written.rfind('"');
+                for (size_t i = open + 1; i < close; ++i) {
+                    Receive(r);
+                    EmitSublw(Dec(static_cast<unsigned char>(written[i])));
+                    EmitBnz(again);
+                }
+                break;
+            }
+            case TypeCode::IntConstant:
+                Receive(r);
+                EmitSublw(Dec(ParseNumber(CurrentSymbol.Value) & 255));
+                EmitBnz(again);
+                break;
+            case TypeCode::Byte:
+            case TypeCode::Word:
+            case TypeCode::Dword:
+            case TypeCode::Float:
+                Receive(r);
+                EmitSubwf(CurrentSymbol.Value, false);
+                EmitBnz(again);
+                break;
+            case TypeCode::Bit:
+                Receive(r);
+                EmitBtfsc(CurrentSymbol.Value, static_cast<uint8_t>(CurrentSymbol.Size));
+                EmitSublw("1");
+                EmitIorlw("0");
+                EmitBnz(again);
+                break;
+            case TypeCode::ByteArray:
+            case TypeCode::WordArray:
+                ReportErrorCode(60);
+                return false;
+            default:
+                ReportErrorCode(2);
+                return false;
+        }
+        if (SkipBlanks() == ')') break;
+        if (!SkipParenListComma()) return false;
+        if (SkipBlanks() == ')') break;
+    }
+    S().ItemCount = guard;
+    if (SkipBlanks() != ')') {
+        ReportErrorCode(19);
+        return false;
+    }
+    ++S().Pos;
+    return true;
+}
+
+bool CompileInputItem(const Receiver& r) {
+    SkipBlanks();
+    PeekWord();
+    const std::string word = S().WordBuffer;
+    PeekLetters();
+    const std::string letters = S().WordBuffer;
+    if (word == "STR") return CompileStrItem(r);
+    if (word == "SKIP") return CompileSkipItem(r);
+    if (word == "WAIT") return CompileWaitItem(r);
+    if (letters == "HEX" || letters == "DEC" || letters == "BIN") {
+        ReportFeatureNotSupported(letters + " number input");
+        return false;
+    }
+    if (letters == "LEFT$" || letters == "RIGHT$" || letters == "MID$") {
+        ReportError(62, letters);
+        return false;
+    }
+    if (!word.empty() && FindMacro(0, word)) {
+        ReportError(34, word);
+        return false;
+    }
+    const int32_t start = S().Pos;
+    if (CountOperands() > 1) {
+        ReportErrorCode(12);
+        return false;
+    }
+    S().Pos = start;
+    ReadDottedWord();
+    const std::string operand = S().WordBuffer;
+    if (operand.empty()) {
+        ReportErrorCode(15);
+        return false;
+    }
+    ClassifyOperand(1, operand);
+    if (DiagnosticState.LineHasError) return false;
+    const uint8_t type = CurrentSymbol.Type;
+    const std::string name = CurrentSymbol.Value;
+    const int size = CurrentSymbol.Size;
+    if (type == TypeCode::String) {
+        EmitLineReceiveLoop(r, name, size);
+        return true;
+    }
+    if (type == TypeCode::Label || type == TypeCode::IntConstant || type == TypeCode::FloatConstant ||
+        type == TypeCode::QuotedString) {
+        ReportErrorCode(2);
+        return false;
+    }
+    Receive(r);
+    switch (type) {
+        case TypeCode::ByteArray:
+            S().Pos = start;
+            StoreByteArrayElement(TypeCode::Byte, r.ByteRegister, 0);
+            return !DiagnosticState.LineHasError;
+        case TypeCode::WordArray: {
+            const std::string temp = PushTempVariable(TypeCode::Word);
+            StoreWToByte(temp);
+            Receive(r);
+            StoreWToByte(temp + "H");
+            S().Pos = start;
+            StoreWordArrayElement(TypeCode::Word, temp, 0);
+            PopTempVariable();
+            return !DiagnosticState.LineHasError;
+        }
+        case TypeCode::Byte: StoreWToByte(name); return true;
+        case TypeCode::Word: StoreBytes(r, name, 2); return true;
+        case TypeCode::Dword:
+        case TypeCode::Float: StoreBytes(r, name, 4); return true;
+        case TypeCode::Bit: StoreWToBit(name, static_cast<uint8_t>(size)); return true;
+        default: return true;  // W: the byte stays there
+    }
+}
+
+void CompileInputList(const Receiver& r, bool bracketed) {
+    CompileItemList(bracketed, [&r] { return CompileInputItem(r); });
+}
+
+// A label name, looked up with reporting; empty after an error.
+std::string ReadLabel(int errorCode, const char* detail) {
+    ReadWord();
+    const std::string label = S().WordBuffer;
+    if (label.empty()) {
+        detail ? ReportError(errorCode, detail) : ReportErrorCode(errorCode);
+        return "";
+    }
+    if (!FindLabel(1, label)) return "";
+    return label;
+}
+
+bool ExpectCharacter(char c, int errorCode) {
+    if (SkipBlanks() != c) {
+        ReportErrorCode(errorCode);
+        return false;
+    }
+    ++S().Pos;
+    return true;
+}
+
+// The time-out of the hardware port, in milliseconds, into GEN.
+bool LoadPortTimeout() {
+    UseSystemVariables({"GEN", "GENH"});
+    return LoadCommandArgument(TypeCode::Word, "GEN", 0);
+}
+
+void UseParity(Receiver& r, const std::string& label) {
+    r.ParityLabel = label;
+    UseSystemVariable("PP4");
+    Require(656);
+}
+
+Receiver PortReceiver() {
+    Receiver r;
+    r.Routine = "HRsin";
+    r.ByteRegister = "PP0";
+    r.ReceiveCode = 1;
+    return r;
+}
+
+void UsePortTimeout(Receiver& r, const std::string& label) {
+    r.TimeoutLabel = label;
+    r.Routine = "HRsin2";
+    r.ReceiveCode = 0;
+    Require(653);
+}
+
+// HRSIN's "{" time-out "," label ["," parity label] "}" or "{" parity label "}", the scan position
+// on the "{"; leaves it after the "}".
+bool ReadPortBraces(Receiver& r, bool& timeout) {
+    ++S().Pos;
+    const int32_t start = S().Pos;
+    ReadDottedWord();
+    const std::string first = S().WordBuffer;
+    if (first.empty()) {
+        ReportErrorCode(15);
+        return false;
+    }
+    if (FindLabel(0, first)) {
+        UseParity(r, first);
+    } else {
+        S().Pos = start;
+        if (!LoadPortTimeout() || !ExpectComma()) return false;
+        const std::string label = ReadLabel(15, nullptr);
+        if (label.empty()) return false;
+        UsePortTimeout(r, label);
+        timeout = true;
+        if (SkipBlanks() == ',') {
+            ++S().Pos;
+            ReadDottedWord();
+            const std::string parity = S().WordBuffer;
+            if (!FindLabel(0, parity)) {
+                ReportError(1, "Must be a label for PARITY error to jump to");
+                return false;
+            }
+            UseParity(r, parity);
+        }
+    }
+    return ExpectCharacter('}', 7);
+}
+
+// The function forms: one reception stored into the caller's target by its type; an array
+// element or W is left to the caller, which stores W.
+void ReceiveIntoTarget(const Receiver& r, uint8_t type, const std::string& name, uint8_t bit) {
+    if (type == TypeCode::Label || type == TypeCode::IntConstant || type == TypeCode::FloatConstant ||
+        type == TypeCode::String || type == TypeCode::QuotedString) {
+        ReportErrorCode(2);
+        return;
+    }
+    Receive(r);
+    switch (type) {
+        case TypeCode::Byte: StoreWToByte(name); break;
+        case TypeCode::Word: StoreBytes(r, name, 2); break;
+        case TypeCode::Dword:
+        case TypeCode::Float: StoreBytes(r, name, 4); break;
+        case TypeCode::Bit: StoreWToBit(name, bit); break;
+        default: break;
+    }
+}
+
+// After the function word: a "," and "{" open the brace group; a "," and a modifier word is an
+// error; any other "," belongs to the surrounding text. False after a reported error.
+bool ReadFunctionBraces(const char* statement, const std::function<bool()>& braces) {
+    const int32_t start = S().Pos;
+    if (SkipBlanks() != ',') return true;
+    ++S().Pos;
+    if (SkipBlanks() == '{') return braces();
+    PeekWord();
+    const std::string word = S().WordBuffer;
+    if (word.empty()) {
+        ReportErrorCode(6);
+        return false;
+    }
+    PeekLetters();
+    const std::string letters = S().WordBuffer;
+    for (const char* modifier : {"DEC", "HEX", "BIN", "STR", "SKIP", "WAIT"}) {
+        if (letters == modifier) {
+            ReportError(1, std::string("Cannot use a MODIFIER with inline version of ") + statement);
+            return false;
+        }
+    }
+    S().Pos = start;
+    return true;
+}
+
+}  // namespace
+
+void CompileRsinFunction(uint8_t typeCode, const std::string& targetName, uint8_t bitNumber) {
+    const uint8_t savedType = CurrentSymbol.Type;
+    Receiver r{"Rsin", "PP1", 7, "", ""};
+    UseSystemVariables({"PP0", "PP0H", "PP1", "PP1H"});
+    const bool ok = ReadFunctionBraces("RSIN", [&r] {
+        ++S().Pos;
+        const std::string label = ReadLabel(17, "TIMEOUT LABEL");
+        if (label.empty() || !ExpectCharacter('}', 7)) return false;
+        UseSystemVariables({"GEN", "GENH"});
+        r.TimeoutLabel = label;
+        r.Routine = "Rsin2";
+        r.ReceiveCode = 6;
+        return true;
+    });
+    if (ok) {
+        Require(r.TimeoutLabel.empty() ? 599 : 598);
+        ReceiveIntoTarget(r, typeCode, targetName, bitNumber);
+    }
+    CurrentSymbol.Type = savedType;
+}
+
+void CompileHrsinFunction(uint8_t typeCode, const std::string& targetName, uint8_t bitNumber) {
+    const uint8_t savedType = CurrentSymbol.Type;
+    Receiver r = PortReceiver();
+    UseSystemVariables({"PP0", "PP0H", "PP1", "PP1H"});
+    bool timeout = false;
+    if (ReadFunctionBraces("HRSIN", [&r, &timeout] { return ReadPortBraces(r, timeout); })) {
+        if (!timeout) Require(652);
+        ReceiveIntoTarget(r, typeCode, targetName, bitNumber);
+    }
+    CurrentSymbol.Type = savedType;
+}
+
+void CompileRsin() {
+    ChannelCodeLoaded = false;
+    Receiver r{"Rsin", "PP1", 7, "", ""};
+    UseSystemVariables({"PP0", "PP0H", "PP1", "PP1H"});
+    EmitSourceLineMarker();
+    if (SkipBlanks() == '{') {
+        ++S().Pos;
+        const std::string label = ReadLabel(17, "TIMEOUT LABEL");
+        if (label.empty()) return;
+        if (!ExpectCharacter('}', 7)) return;
+        UseSystemVariables({"GEN", "GENH"});
+        if (!ExpectComma()) return;
+        r.TimeoutLabel = label;
+        r.Routine = "Rsin2";
+        r.ReceiveCode = 6;
+        Require(598);
+    } else {
+        Require(599);
+    }
+    CompileInputList(r, false);
+}
+
+void CompileHrsin() {
+    ChannelCodeLoaded = false;
+    Receiver r = PortReceiver();
+    UseSystemVariables({"PP0", "PP0H", "PP1", "PP1H"});
+    EmitSourceLineMarker();
+    bool timeout = false;
+    if (SkipBlanks() == '{') {
+        if (!ReadPortBraces(r, timeout) || !ExpectComma()) return;
+    }
+    if (!timeout) Require(652);
+    CompileInputList(r, false);
+}
+
+void CompileHserin() {
+    ChannelCodeLoaded = false;
+    Receiver r = PortReceiver();
+    EmitSourceLineMarker();
+    UseSystemVariables({"PP0", "PP0H", "PP1", "PP1H"});
+    Require(652);
+    if (SkipBlanks() == '[') {
+        ++S().Pos;
+        CompileInputList(r, true);
+        return;
+    }
+    PeekWord();
+    if (!S().WordBuffer.empty() && FindLabel(0, S().WordBuffer)) {
+        const std::string parity = S().WordBuffer;
+        ReadWord();
+        UseParity(r, parity);
+        if (!ExpectComma()) return;
+    }
+    if (SkipBlanks() != '[') {
+        if (!LoadPortTimeout() || !ExpectComma()) return;
+        const std::string label = ReadLabel(15, nullptr);
+        if (label.empty()) return;
+        UsePortTimeout(r, label);
+        if (!ExpectComma()) return;
+    }
+    if (!ExpectOpenSquare()) return;
+    CompileInputList(r, true);
+}
+
+void CompileHrsin2() { ReportError(91, "2nd USART"); }
+void CompileHserin2() { ReportError(91, "2nd USART"); }
+
+}  // namespace compiler

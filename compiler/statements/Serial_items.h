@@ -1,0 +1,22 @@
+#pragma once
+// What the serial statements share: the output item of RSOUT, HRSOUT and HSEROUT, and the
+// bounded loops over a STRING variable.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace compiler {
+
+// One item of a serial output list, sent through `routine` (W = the byte) or, for the formatting
+// items, through "ch@snd" with BPFH = `destination`. False after a reported error.
+bool CompileOutputItem(const std::string& destinationText, uint8_t destination, const std::string& routine);
+// The items of a serial list, separated by commas: up to the end of the statement, or with
+// `bracketed` up to the "]" and then the end of the statement. Stops at the first failing item.
+void CompileItemList(bool bracketed, const std::function<bool()>& item);
+// Loads BPFH with the destination once per statement.
+void SetOutputChannel(uint8_t destination);
+
+// Sends a STRING variable's characters up to its zero, and never more than its declared size.
+void EmitStringSendLoop(const std::string& name, int size, const std::string& routine);
+
+}  // namespace compiler

@@ -1,0 +1,34 @@
+#pragma once
+// The hardware serial port's baud-rate registers, chosen at compile time from the oscillator
+// frequency and the wanted baud rate.
+#include <cstdint>
+
+namespace compiler {
+
+// The choice for one baud rate: the divisor n for SPBRG (and SPBRGH with the 16-bit generator),
+// TXSTA with or without BRGH, and whether BAUDCON's BRG16 is set. Valid is false when no clock
+// division of the port reaches the rate (too high for the oscillator, or too low for the
+// generator's width).
+struct UsartBaudChoice {
+    bool Valid = false;
+    int32_t Spbrg = 0;
+    int32_t Txsta = 0;
+    uint8_t Brg16 = 0;
+    double ErrorPercent = 0.0;  // how far the rate reached is from the one asked for
+};
+
+// The divisor and error of one clock division m (64, 16 or 4 oscillator periods per bit) at
+// `mhz`. Valid is false when the divisor comes out negative or wider than `maxDivisor`.
+UsartBaudChoice ComputeBaudDivisor(double mhz, uint32_t baud, uint32_t periodsPerBit, int32_t maxDivisor);
+
+// The best of the port's four modes for `baud` at `mhz`: the smallest error; on equal errors the
+// mode with more periods per bit (64, then 16, then 4); the 8-bit generator only for a divisor
+// that fits in SPBRG.
+UsartBaudChoice ChooseUsartBaud(double mhz, uint32_t baud);
+
+// Sets LibrarySettings' HserialSpbrg/Txsta/Rcsta/Brg16 for `baud` at the oscillator frequency in
+// force (Xtal), then puts back any register HSERIAL_SPBRG/TXSTA/RCSTA gave outright. With
+// `report`, a rate that cannot be reached is an error and one more than 2% off a warning.
+void ComputeUsartBaud(uint32_t baud, bool report);
+
+}  // namespace compiler

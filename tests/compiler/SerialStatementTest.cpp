@@ -1,0 +1,249 @@
+// The serial lines as the compiler writes them: the hardware baud-rate choice, the serial DECLAREs
+// and their faults, the statements' error texts, and the code of the items whose form matters.
+// What the code sends and receives is checked in gpsim by the e2e programs serial_*.bas.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "compiler/core/Global_functions.h"
+#include "compiler/emitter/Mnemonics.h"
+#include "compiler/library/Library_18.h"
+#include "compiler/statements/Usart_baud.h"
+#include "tests/compiler/StatementPasses.h"
+
+namespace {
+
+using namespace compiler;
+using statementtests::CodeLines;
+using statementtests::CompilePasses;
+using statementtests::MessageText;
+
+struct BaudCase {
+    double mhz;
+    uint32_t baud;
+    int32_t spbrg;
+    int32_t txsta;
+    int brg16;
+};
+
+TEST(UsartBaud, ChoiceTable) {
+    const BaudCase cases[] = {
+        {64, 9600, 1665, 36, 1},    {64, 2400, 1665, 32, 1},  {64, 115200, 137, 36, 1},
+        {20, 9600, 129, 36, 0},     {16, 9600, 25, 32, 0},    {3.579545, 9600, 92, 36, 1},
+        {64, 300, 13332, 32, 1},    {4, 115200, 1, 36, 0},
+    };
+    for (const BaudCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.mhz) + " MHz, " + std::to_string(c.baud));
+        const UsartBaudChoice r = ChooseUsartBaud(c.mhz, c.baud);
+        ASSERT_TRUE(r.Valid);
+        EXPECT_EQ(r.Spbrg, c.spbrg);
+        EXPECT_EQ(r.Txsta, c.txsta);
+        EXPECT_EQ(r.Brg16, c.brg16);
+    }
+}
+
+// A division that cannot reach the rate never wins, and the 8-bit generator never gets a divisor
+// it would cut to its low byte.
+TEST(UsartBaud, FailedDivisionsNeverWin) {
+    // 115200 at 4 MHz: the 64-division would need a negative divisor.
+    EXPECT_FALSE(ComputeBaudDivisor(4, 115200, 64, 255).Valid);
+    // 300 at 64 MHz: the 64-division would need 3332, more than SPBRG holds alone.
+    EXPECT_FALSE(ComputeBaudDivisor(64, 300, 64, 255).Valid);
+    // Beyond the oscillator: nothing reaches it.
+    EXPECT_FALSE(ChooseUsartBaud(4, 2000000).Valid);
+    // Below what the 16-bit generator can divide down to.
+    EXPECT_FALSE(ChooseUsartBaud(64, 10).Valid);
+}
+
+TEST(UsartBaud, DeclaresAndMessages) {
+    CompilePasses({"DECLARE XTAL 4", "DECLARE HSERIAL_BAUD 115200"}, 0);
+    EXPECT_NE(MessageText().find("HSERIAL_BAUD 115200 is 8.51% off with XTAL 4MHz"), std::string::npos)
+        << MessageText();
+    EXPECT_EQ(LibrarySettings.HserialSpbrg, 1);
+
+    CompilePasses({"DECLARE XTAL 4", "DECLARE HSERIAL_BAUD 2000000"}, 0);
+    EXPECT_NE(MessageText().find("HSERIAL_BAUD 2000000 cannot be reached with XTAL 4MHz"), std::string::npos)
+        << MessageText();
+
+    // The PLL's clock, not the crystal's.
+    CompilePasses({"DECLARE XTAL 16", "DECLARE PLL_REQ ON", "DECLARE HSERIAL_BAUD 9600"}, 0);
+    EXPECT_EQ(LibrarySettings.HserialSpbrg, 1665);
+    EXPECT_EQ(LibrarySettings.HserialTxsta, 36);
+    EXPECT_EQ(LibrarySettings.HserialBrg16, 1);
+
+    // Registers given outright win over the calculation, whichever line comes first.
+    CompilePasses({"DECLARE HSERIAL_SPBRG 51", "DECLARE HSERIAL_TXSTA 32", "DECLARE HSERIAL_RCSTA 128",
+                   "DECLARE HSERIAL_BAUD 9600"},
+                  0);
+    EXPECT_EQ(MessageText(), "");
+    EXPECT_EQ(LibrarySettings.HserialSpbrg, 51);
+    EXPECT_EQ(LibrarySettings.HserialBrg16, 0);
+    EXPECT_EQ(LibrarySettings.HserialTxsta, 32);
+    EXPECT_EQ(LibrarySettings.HserialRcsta, 128);
+}
+
+struct ErrorCase {
+    std::vector<std::string> lines;
+    const char* message;
+};
+
+TEST(SerialDeclare, FailureTexts) {
+    const ErrorCase cases[] = {
+        {{"DECLARE SERIAL_PARITY MAYBE"}, "Unknown PARITY type"},
+        {{"DECLARE HSERIAL_PARITY MAYBE"}, "Unknown PARITY type"},
+        {{"DECLARE RSOUT_MODE FALSE"}, "RSOUT_MODE must be TRUE, INVERTED, 0 or 1"},
+        {{"DECLARE RSIN_MODE NORMAL"}, "RSIN_MODE must be TRUE, INVERTED, 0 or 1"},
+        {{"DECLARE SERIAL_DATA 10"}, "Invalid amount of SERIAL DATA bits (4 - 9) only"},
+        {{"DECLARE RSOUT_BAUD 0"}, "RSOUT BAUD value cannot be less than 1"},
+        {{"DECLARE RSOUT_PIN 5"}, "Not a valid Port/Bit combination"},
+        {{"DECLARE HSERIAL_TXSTA 256"}, "HSERIAL_TXSTA value cannot be more than 255"},
+        {{"DECLARE RSOUT_MODE"}, "Variable or Value is Missing"},
+    };
+    for (const ErrorCase& c : cases) {
+        CompilePasses(c.lines, 0);
+        EXPECT_NE(MessageText().find(c.message), std::string::npos)
+            << c.lines.back() << "\nexpected: " << c.message << "\ngot: " << MessageText();
+    }
+}
+
+TEST(SerialDeclare, ValuesAreStored) {
+    CompilePasses({"DECLARE RSOUT_PIN PORTC.5", "DECLARE RSIN_PIN PORTA.1", "DECLARE RSOUT_MODE INVERTED",
+                   "DECLARE RSIN_MODE 1", "DECLARE SERIAL_BAUD 2400", "DECLARE RSOUT_BAUD 4800",
+                   "DECLARE RSOUT_PACE 300", "DECLARE RSIN_TIMEOUT 10", "DECLARE SERIAL_DATA 7",
+                   "DECLARE SERIAL_PARITY ODD", "DECLARE HSERIAL_PARITY EVEN", "DECLARE HSERIAL_CLEAR OFF"},
+                  0, "", [] {
+                      // The ports as the device file declares them.
+                      statementtests::AddByteVariable("PORTA", 0xF80);
+                      statementtests::AddByteVariable("PORTC", 0xF82);
+                  });
+    EXPECT_EQ(MessageText(), "");
+    const LibrarySettingsRecord& s = LibrarySettings;
+    EXPECT_EQ(s.RsoutPin.Port, "PORTC");
+    EXPECT_EQ(s.RsoutPin.Pin, 5);
+    EXPECT_EQ(s.RsinPin.Port, "PORTA");
+    EXPECT_EQ(s.RsinPin.Pin, 1);
+    EXPECT_EQ(s.RsoutMode, 1);
+    EXPECT_EQ(s.RsinMode, 1);
+    EXPECT_EQ(s.SerialBaud, 2400);
+    EXPECT_EQ(s.RsoutBaud, 4800);
+    EXPECT_EQ(s.RsoutPace, 300);
+    EXPECT_EQ(s.RsinTimeout, 10);
+    EXPECT_EQ(s.SerialDataBits, 7);
+    EXPECT_EQ(s.SerialParityOdd, 1);
+    EXPECT_EQ(s.HserialParityEven, 1);
+    EXPECT_EQ(s.HserialClear, 0);
+
+    // A refused data-bit count keeps the one before (the default here).
+    CompilePasses({"DECLARE SERIAL_DATA 3"}, 0);
+    EXPECT_EQ(LibrarySettings.SerialDataBits, 0);
+    // A refused mode word keeps the mode.
+    CompilePasses({"DECLARE RSOUT_MODE FALSE"}, 0);
+    EXPECT_EQ(LibrarySettings.RsoutMode, 0);
+}
+
+TEST(SerialStatement, FailureTexts) {
+    const ErrorCase cases[] = {
+        {{"HSEROUT \"A\""}, "Square opening bracket '[' missing"},
+        {{"HSEROUT [\"A\""}, "Square closing bracket ']' missing"},
+        {{"HSEROUT [\"A\",]"}, "Extra Comma found"},
+        {{"HRSOUT2 \"A\""}, "No 2nd USART on this Tarvel18 hardware"},
+        {{"HSEROUT2 [\"A\"]"}, "Device does not contain a 2nd USART"},
+        {{"HRSIN2 B"}, "No 2nd USART on this Tarvel18 hardware"},
+        {{"RSOUT INVERSE 1"}, "General Syntax Error"},
+        {{"HRSOUT FONT 1"}, "General Syntax Error"},
+        {{"DIM AR[4] AS BYTE", "HSERIN [STR AR\\1]"}, "Cannot have an STR parameter of 1 or less"},
+        {{"DIM AR[4] AS BYTE", "HSERIN [STR AR\\5]"}, "STR length 5 is larger than the 4 bytes of AR"},
+        {{"DIM BV AS BYTE", "RSIN BV + 1"}, "Expressions not supported at this position"},
+        {{"RSIN 5"}, "General Syntax Error"},
+        {{"DIM BV AS BYTE", "HRSIN {BV, NOWHERE}, BV"}, "NOWHERE"},
+        {{"DIM BV AS BYTE", "TMO:", "HRSIN {100, TMO, BV}, BV"}, "Must be a label for PARITY error to jump to"},
+        {{"DIM AR[4] AS BYTE", "HSERIN [WAIT(AR)]"}, "Arrays or Strings are not supported with the Wait modifier"},
+        {{"DIM ST AS STRING * 8", "HSERIN [LEFT$ ST]"}, "LEFT$ modifier is not supported with this command"},
+        {{"DIM BV AS BYTE", "HSERIN [DEC BV]"}, "not supported yet"},
+    };
+    for (const ErrorCase& c : cases) {
+        CompilePasses(c.lines, 0);
+        EXPECT_NE(MessageText().find(c.message), std::string::npos)
+            << c.lines.back() << "\nexpected: " << c.message << "\ngot: " << MessageText();
+    }
+}
+
+// Broken lines end in an error, never in a crash or a silent success.
+TEST(SerialStatement, BrokenLinesAreErrors) {
+    const char* lines[] = {
+        "RSOUT", "RSOUT \"", "RSOUT ,", "RSOUT 1,,2", "HSEROUT", "HSEROUT [", "HSEROUT []", "HRSOUT DEC",
+        "RSIN", "RSIN {", "RSIN {X", "RSIN {}", "HRSIN {", "HRSIN {1", "HRSIN {1,", "HSERIN", "HSERIN [",
+        "HSERIN 100", "HSERIN [WAIT", "HSERIN [WAIT(", "HSERIN [WAIT(\"A\"", "HSERIN [SKIP]", "HSERIN [STR]",
+        "HSERIN [STR X\\]", "RSOUT STR", "HRSOUT 1 2",
+    };
+    for (const char* line : lines) {
+        CompilePasses({line}, 0);
+        EXPECT_GT(DiagnosticState.ErrorCount, 0) << line << "\n" << MessageText();
+    }
+}
+
+bool Has(const std::vector<std::string>& code, const std::string& line) {
+    for (const std::string& l : code)
+        if (l == line) return true;
+    return false;
+}
+
+TEST(SerialStatement, OutputItemCode) {
+    // A repeated character is sent again without reloading W; 300 goes out low byte first.
+    CompilePasses({"RSOUT \"AAB\", 300"}, 0);
+    ASSERT_EQ(MessageText(), "");
+    std::vector<std::string> code = CodeLines();
+    int movlw65 = 0, calls = 0;
+    for (const std::string& l : code) {
+        if (l == "\tMovlw 65") ++movlw65;
+        if (l.find("Rsout") != std::string::npos) ++calls;
+    }
+    EXPECT_EQ(movlw65, 1);
+    EXPECT_EQ(calls, 5);
+    EXPECT_TRUE(Has(code, "\tMovlw 44"));
+    EXPECT_TRUE(Has(code, "\tMovlw 1"));
+    EXPECT_TRUE(RequiredRoutineFlags[600]);
+
+    // Six characters or more come from code memory.
+    CompilePasses({"HRSOUT \"Hello world\""}, 0);
+    ASSERT_EQ(MessageText(), "");
+    EXPECT_TRUE(RequiredRoutineFlags[222]);
+    EXPECT_TRUE(RequiredRoutineFlags[658]);
+}
+
+TEST(SerialStatement, InputFlags) {
+    CompilePasses({"DIM BV AS BYTE", "TMO:", "PAR:", "HRSIN {1000, TMO, PAR}, BV"}, 0);
+    ASSERT_EQ(MessageText(), "");
+    EXPECT_TRUE(RequiredRoutineFlags[653]);
+    EXPECT_TRUE(RequiredRoutineFlags[656]);
+    EXPECT_FALSE(RequiredRoutineFlags[652]);
+
+    CompilePasses({"DIM BV AS BYTE", "TMO:", "RSIN {TMO}, BV"}, 0);
+    ASSERT_EQ(MessageText(), "");
+    EXPECT_TRUE(RequiredRoutineFlags[598]);
+
+    CompilePasses({"DIM BV AS BYTE", "HSERIN [BV]"}, 0);
+    ASSERT_EQ(MessageText(), "");
+    EXPECT_TRUE(RequiredRoutineFlags[652]);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SerialStatement, FunctionForms) {
+    using compiler::RequiredRoutineFlags;
+    CompilePasses({"DIM BV AS BYTE", "DIM WV AS WORD", "TMO:", "BV = RSIN", "WV = HRSIN, {100, TMO}"}, 0);
+    ASSERT_EQ(MessageText(), "");
+    EXPECT_TRUE(RequiredRoutineFlags[599]);
+    EXPECT_TRUE(RequiredRoutineFlags[653]);
+    CompilePasses({"DIM BV AS BYTE", "TMO:", "BV = RSIN, {TMO}"}, 0);
+    ASSERT_EQ(MessageText(), "");
+    EXPECT_TRUE(RequiredRoutineFlags[598]);
+    CompilePasses({"DIM BV AS BYTE", "BV = RSIN, DEC"}, 0);
+    EXPECT_NE(MessageText().find("Cannot use a MODIFIER with inline version of RSIN"), std::string::npos)
+        << MessageText();
+}
+
+}  // namespace
