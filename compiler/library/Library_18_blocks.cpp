@@ -20,6 +20,7 @@
 #include "compiler/library/Library_18_flash.h"
 #include "compiler/library/Library_18_float.h"
 #include "compiler/library/Library_18_functions.h"
+#include "compiler/library/Library_18_i2c.h"
 #include "compiler/library/Library_18_intfuncs.h"
 #include "compiler/library/Library_18_lcd.h"
 #include "compiler/library/Library_18_lookup.h"
@@ -101,11 +102,11 @@ std::vector<RoutineBlock> MakeBlocks() {
         {"MSSP I2C",
          {{281, "hbusout"}, {282, "hbusin"}, {283, "hbusinb"}, {284, "hbusoutb"},
           {285, "hbus@strt"}, {286, "hbus@restrt"}, {288, "hbus@nack"}},
-         nullptr},
+         WriteMsspI2cBlock},
         {"software I2C",
          {{260, "busout"}, {261, "busin"}, {262, "businb"}, {263, "busoutb"}, {267, "bus@nack"},
           {272, "i2cin"}, {274, "i2cout"}, {279, "i2c@strout"}},
-         nullptr},
+         WriteSoftwareI2cBlock},
         {"BUTTON, PWM, POT, PULSIN, PULSOUT, RCIN",
          {{832, "but@n"}, {864, "pwm"}, {865, "pwm@n"}, {876, "pot"}, {877, "pot"},
           {866, "p@inn"}, {867, "p@in"}, {872, "p@outn"}, {873, "p@out"}, {874, "rc@inn"},

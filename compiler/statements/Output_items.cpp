@@ -394,6 +394,23 @@ bool EmitByteArrayOutput(bool inlineForm, const std::string& arrayName, const st
     return true;
 }
 
+void EmitStringVariableOutput(const std::string& name, int size, const std::string& routine) {
+    const std::string counter = PushTempVariable(TypeCode::Byte);
+    EmitLfsr("0", name);
+    StoreConstantToByte(Dec(size > 0 && size < 256 ? size : 0), counter);
+    MakeUniqueLabel();  // the loop's label, here
+    const std::string loop = TempLabelBuffer;
+    ++LabelCounter;
+    const std::string done = "Kv@lb" + Dec(LabelCounter);
+    EmitMovf("POSTINC0", false);
+    EmitBz(done);
+    EmitLibraryCall(routine);
+    EmitDecfsz(counter, true);
+    EmitBra(loop);
+    EmitLabel(done);
+    PopTempVariable();
+}
+
 // ---------------------------------------------------------------------------------------------
 // REP
 // ---------------------------------------------------------------------------------------------

@@ -35,6 +35,9 @@ bool EmitSignedNumberOutputOperand(const std::string& routineBase, bool timeoutW
 bool EmitStrArrayOutput(bool inlineForm, const std::string& routine);
 bool EmitByteArrayOutput(bool inlineForm, const std::string& arrayName, const std::string& routine,
                          const std::string& argumentName, uint8_t argumentType, int count);
+// The characters of a STRING variable through `routine` (W = the character) up to its zero, and
+// never beyond its declared size.
+void EmitStringVariableOutput(const std::string& name, int size, const std::string& routine);
 // REP character "\" count.
 bool EmitRepOutput(bool timeoutWanted, const std::string& timeoutLabel);
 // A plain value as one character through `routine` (W = the character).

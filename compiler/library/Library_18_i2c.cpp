@@ -1,0 +1,527 @@
+// The software I2C master of BUSIN and BUSOUT (see Library_18_i2c.h for the transfer protocol).
+//
+// The lines are open-drain: a line is released high by making its pin an input (the bus pull-up
+// raises it) and pulled low by clearing the latch and making the pin an output. With BUS_SCL the
+// clock is driven high instead, for a bus without a pull-up on SCL. With SLOW_BUS every bit-level
+// step ends in a delay that grows with the oscillator, so a 100 kHz slave keeps up at 64 MHz.
+// The bit-level routines use only Bsf, Bcf, Bra and Return, so the carry survives them.
+#include <string>
+
+#include "compiler/core/Global_functions.h"
+#include "compiler/library/Library_18_i2c.h"
+
+namespace compiler {
+
+namespace {
+
+constexpr const char* kStatus = "4056";
+
+struct Lines {
+    std::string sdaPort, sdaTris, sclLat, sclTris, sda, scl;
+};
+
+Lines BusLines() {
+    const LibrarySettingsRecord& s = LibrarySettings;
+    return {s.Sda.Port, TrisRegisterOf(s.Sda.Port), LatchRegisterOf(s.Scl.Port), TrisRegisterOf(s.Scl.Port),
+            std::to_string(s.Sda.Pin), std::to_string(s.Scl.Pin)};
+}
+
+void WriteHeaderLines(LibraryWriter& w) {
+    const LibrarySettingsRecord& s = LibrarySettings;
+    w.Line("SDA_PORT = " + s.Sda.Port);
+    w.Line("SDA_PIN = " + std::to_string(s.Sda.Pin));
+    w.Line("SCL_PORT = " + s.Scl.Port);
+    w.Line("SCL_PIN = " + std::to_string(s.Scl.Pin));
+}
+
+// SLOW_BUS: two cycles more per step for each oscillator threshold passed.
+void WriteSlowBusDelay(LibraryWriter& w) {
+    if (LibrarySettings.SlowBus == 0) return;
+    const int32_t xi = XtalMHz;
+    const bool steps[] = {xi > 12, xi > 16, xi > 19, xi > 30, xi > 40, xi >= 64};
+    for (bool s : steps)
+        if (s) w.Bra("$ + 2");
+}
+
+void WriteBusinb(LibraryWriter& w, const std::string& bpf) {
+    w.Line("businb");
+    w.Bcf(bpf, 4);
+    w.Bsf(bpf, 5);
+    w.Bsf(bpf, 6);
+    w.Bsf(bpf, 7);
+    w.Bsf(bpf, 2);
+    w.Bra("bus@ina");
+}
+
+void WriteBusin(LibraryWriter& w, const std::string& bpf) {
+    const std::string pp1 = Sys("PP1"), pp1h = Sys("PP1H");
+    w.Line("busin2");
+    w.Bsf(bpf, 4);
+    w.Btfss(bpf, 4);
+    w.Line("busin");
+    w.Bcf(bpf, 4);
+    w.Btfsc(bpf, 5);
+    w.Bra("bsi@aw");
+    w.Bsf(bpf, 5);
+    w.Rcall("i2c@start");
+    w.Bc("bus@stp");
+    w.Line("bsi@aw");
+    w.Bcf(bpf, 2);
+    w.Line("bus@ina");
+    w.Movlw(8);
+    w.Movwf(pp1h);
+    w.Line("bsi@lp0");
+    w.Rcall("b@gb");
+    w.Rlcf(pp1, 1);
+    w.Decfsz(pp1h, 1);
+    w.Bra("bsi@lp0");
+    w.Btfsc(bpf, 2);
+    w.Bra("bsi@sk2");
+    w.Btfsc(bpf, 4);
+    w.Bra("bsi@ska");
+    w.Line("bus@ack");
+    w.Rcall("b@dal");
+    w.Line("bsi@ska");
+    w.Rcall("b@ckh");
+    w.Rcall("b@ckl");
+    w.Btfsc(bpf, 4);
+    w.Rcall("bus@stp");
+    w.Line("bsi@sk2");
+    w.Rcall("b@dah");
+    w.Bcf(kStatus, 0);
+    w.Movf(pp1, 0);
+    w.Bra("i2c@fin");
+}
+
+void WriteBusoutb(LibraryWriter& w, const std::string& bpf) {
+    w.Line("busoutb");
+    w.Bsf(bpf, 5);
+    w.Bsf(bpf, 6);
+    w.Bsf(bpf, 7);
+    w.Bra("busout");
+}
+
+void WriteBusout(LibraryWriter& w, const std::string& bpf) {
+    const std::string gpr = Sys("GPR"), pp1 = Sys("PP1"), pp1h = Sys("PP1H"), pp3 = Sys("PP3"), pp4 = Sys("PP4");
+    const Lines l = BusLines();
+    // Entries: the first call of a transfer only keeps the control byte.
+    w.Line("busout2");
+    w.Bsf(bpf, 4);
+    w.Btfss(bpf, 4);
+    w.Line("busout");
+    w.Bcf(bpf, 4);
+    w.Btfsc(bpf, 6);
+    w.Bra("bso@aw");
+    w.Andlw(254);
+    w.Movwf(gpr);
+    w.Bsf(bpf, 6);
+    w.Bcf(kStatus, 0);
+    w.Bra("i2c@fin");
+    // Later calls: start and control byte when the transfer is not open yet, then the byte.
+    w.Line("bso@aw");
+    w.Btfsc(bpf, 7);
+    w.Bra("bso@aw2");
+    w.Movwf(pp3);
+    w.Bsf(bpf, 7);
+    w.Rcall("i2c@start");
+    w.Bc("bus@stp");
+    w.Movf(pp3, 0);
+    w.Line("bso@aw2");
+    w.Rcall("b@wrtc");
+    w.Bc("bus@stp");
+    w.Btfss(bpf, 4);
+    w.Bra("i2c@fin");
+    // Stop: SDA rises while SCL is high.
+    w.Line("bus@stp");
+    w.Rcall("b@dal");
+    w.Rcall("b@ckh");
+    w.Bcf(bpf, 6);
+    w.Bcf(bpf, 7);
+    w.Bcf(bpf, 5);
+    w.Bcf(bpf, 2);
+    w.Rcall("b@dah");
+    w.Line("i2c@fin");
+    w.Bsf(pp4, 0);
+    w.Btfss(kStatus, 0);
+    w.Bcf(pp4, 0);
+    w.Return();
+    // Start, then the control byte with the read bit when reading, falling into the byte writer.
+    w.Line("i2c@start");
+    w.Rcall("bus@strt");
+    w.Movf(gpr, 0);
+    w.Btfsc(bpf, 5);
+    w.Iorlw(1);
+    w.Line("b@wrtc");
+    w.Movwf(pp1);
+    w.Movlw(8);
+    w.Movwf(pp1h);
+    w.Line("bso@gb");
+    w.Rlcf(pp1, 1);
+    w.Rcall("b@dah");
+    w.Bc("bso@ch");
+    w.Rcall("b@dal");
+    w.Line("bso@ch");
+    w.Rcall("b@ckh");
+    w.Rcall("b@ckl");
+    w.Decfsz(pp1h, 1);
+    w.Bra("bso@gb");
+    w.Rcall("b@dah");
+    // One bit read on a clock pulse: the carry after a written byte is the slave's NACK.
+    w.Line("b@gb");
+    w.Rcall("b@ckh");
+    w.Bra("$ + 2");
+    w.ClrwdtOrNop();
+    w.Bcf(kStatus, 0);
+    w.Btfsc(l.sdaPort, l.sda);
+    w.Bsf(kStatus, 0);
+    w.Rcall("b@ckl");
+    w.Return();
+    // Start: SDA falls while SCL is high, then SCL low.
+    w.Line("bus@strt");
+    w.Rcall("b@dah");
+    w.Rcall("b@ckh");
+    w.Rcall("b@dal");
+    w.Line("b@ckl");
+    w.Bcf(l.sclLat, l.scl);
+    w.Bcf(l.sclTris, l.scl);
+    w.Bra("b@rst");
+    w.Line("b@ckh");
+    if (LibrarySettings.BusScl != 0) {
+        w.Bsf(l.sclLat, l.scl);
+        w.Bcf(l.sclTris, l.scl);
+        w.Return();
+    } else {
+        w.Bsf(l.sclTris, l.scl);
+        w.Bra("b@rst");
+    }
+    w.Line("b@dah");
+    w.Bsf(l.sdaTris, l.sda);
+    w.Bra("b@rst");
+    w.Line("b@dal");
+    w.Bcf(l.sdaPort, l.sda);
+    w.Bcf(l.sdaTris, l.sda);
+    w.Line("b@rst");
+    WriteSlowBusDelay(w);
+    w.Return();
+}
+
+void WriteBusNack(LibraryWriter& w) {
+    const Lines l = BusLines();
+    const bool driven = LibrarySettings.BusScl != 0;
+    w.Line("bus@nack");
+    w.Bsf(l.sdaTris, l.sda);
+    if (driven) {
+        w.Bsf(l.sclLat, l.scl);
+        w.Bcf(l.sclTris, l.scl);
+    } else {
+        w.Bsf(l.sclTris, l.scl);
+    }
+    WriteSlowBusDelay(w);
+    w.Bcf(l.sclLat, l.scl);
+    if (!driven) w.Bcf(l.sclTris, l.scl);
+    w.Bra("$ + 2");
+    w.Bsf(l.sclTris, l.scl);
+    w.Return();
+}
+
+}  // namespace
+
+void WriteSoftwareI2cBlock(LibraryWriter& w) {
+    using namespace i2c;
+    // The entries of one family lean on each other: the open-bus reader enters BUSIN's loop, and
+    // BUSIN and the open-bus writer use BUSOUT's bit-level routines.
+    if (RoutineRequired(Businb)) RequireRoutine(Busin);
+    if (RoutineRequired(Busoutb)) RequireRoutine(Busout);
+    const std::string bpf = Sys("BPF");
+    const bool busin = RoutineRequired(Busin);
+    if (busin) WriteHeaderLines(w);
+    if (Place(w, {Businb, BusinbInclude, "BUSINB#REQ = 1"}) == Placement::Body) WriteBusinb(w, bpf);
+    if (busin && Place(w, {Busin, BusinInclude, "BUSIN#REQ = 1"}) == Placement::Body) {
+        RequireRoutine(Busout);
+        WriteBusin(w, bpf);
+    }
+    if (Place(w, {Busoutb, BusoutbInclude, "BUSOUTB#REQ = 1"}) == Placement::Body) WriteBusoutb(w, bpf);
+    if (RoutineRequired(Busout)) {
+        if (!busin) WriteHeaderLines(w);
+        if (SuppliedByInclude(BusoutInclude)) {
+            if (LibrarySettings.SlowBus != 0) w.Line("SLOW#BUS = 1");
+            if (LibrarySettings.BusScl != 0) w.Line("BUS#SCL = 1");
+            w.Line("BUSOUT#REQ = 1");
+        } else {
+            WriteBusout(w, bpf);
+        }
+    }
+    if (Place(w, {BusNack, BusNackInclude, "BUSNACK#REQ = 1"}) == Placement::Body) WriteBusNack(w);
+    std::string missing;
+    for (const auto& [slot, label] : {std::pair{I2cStrout, "i2c@strout"}, {I2cin, "i2cin"}, {I2cout, "i2cout"}})
+        if (RoutineRequired(slot)) missing += (missing.empty() ? "" : ", ") + std::string(label);
+    if (!missing.empty()) ReportRoutinesNotAvailable("I2CIN and I2COUT", missing);
+}
+
+}  // namespace compiler
+
+// ---------------------------------------------------------------------------------------------
+// MSSP master
+// ---------------------------------------------------------------------------------------------
+//
+// The routines start the module's sequences and poll it. Every poll is bounded by a 16-bit count
+// in PP1/PP1H, long enough for a byte at the slowest bit rate the module can be given, so a bus
+// held low or a missing pull-up ends in a reported failure instead of a hung program. The received
+// byte stays in SSPBUF until the next reception, which frees PP1 for the count.
+
+namespace compiler {
+
+namespace {
+
+constexpr int kSspcon2 = 4037, kSspstat = 4039, kSspbuf = 4041;
+
+// A poll of `sfr` until `bit` is clear (or, for SSPCON2, until no sequence is running), bounded.
+void WriteIdleWaits(LibraryWriter& w) {
+    const std::string pp1 = Sys("PP1"), pp1h = Sys("PP1H");
+    const int32_t xi = XtalMHz;
+    const bool dog = LibraryWatchdogOn();
+    auto counter = [&] {
+        w.Setf(pp1);
+        w.Setf(pp1h);
+    };
+    auto countDown = [&](const char* loop) {
+        w.Decfsz(pp1, 1);
+        w.Bra(loop);
+        w.Decfsz(pp1h, 1);
+        w.Bra(loop);
+        w.Bsf(kStatus, 0);
+        w.Return();
+    };
+    // The transmit bit of SSPSTAT: set while a written byte is still going out.
+    w.Line("hbus@wait_for_idle_with_write");
+    counter();
+    w.Line("hbus@lpw");
+    w.Btfss(kSspstat, 2);
+    w.Bra("hbus@wait_for_idle");
+    w.ClrwdtOrNop();
+    countDown("hbus@lpw");
+    // SEN, RSEN, PEN, RCEN and ACKEN all clear: the module is idle.
+    w.Line("hbus@wait_for_idle");
+    counter();
+    w.Line("hbus@lp1");
+    w.Movf(kSspcon2, 0);
+    w.Andlw(31);
+    if (xi <= 4) {
+        w.ClrwdtOrNop();
+    } else if (xi <= 10) {
+        if (dog) {
+            w.Clrwdt();
+            w.ClrwdtOrNop();
+        } else {
+            w.Bra("$ + 2");
+        }
+    } else if (dog) {
+        w.Clrwdt();
+        w.ClrwdtOrNop();
+        w.Bra("$ + 2");
+    } else {
+        w.Bra("$ + 2");
+        w.Bra("$ + 2");
+    }
+    w.Bcf(kStatus, 0);
+    w.Btfsc(kStatus, 2);
+    w.Return();
+    countDown("hbus@lp1");
+}
+
+void WriteHbusinb(LibraryWriter& w, const std::string& bpf) {
+    w.Line("hbusinb");
+    w.Bcf(bpf, 4);
+    w.Bsf(bpf, 5);
+    w.Bsf(bpf, 6);
+    w.Bsf(bpf, 7);
+    w.Bsf(bpf, 2);
+    w.Bra("hbus@ina");
+}
+
+// A byte read; the last one of a transfer gets a not-acknowledge sequence and then the stop.
+void WriteHbusin(LibraryWriter& w, const std::string& bpf) {
+    const std::string pp1 = Sys("PP1");
+    w.Line("hbusin2");
+    w.Bsf(bpf, 4);
+    w.Btfss(bpf, 4);
+    w.Line("hbusin");
+    w.Bcf(bpf, 4);
+    w.Btfsc(bpf, 5);
+    w.Bra("hbus@arr");
+    w.Bsf(bpf, 5);
+    // A start on an idle bus, a repeated start after the address was written.
+    w.Btfsc(bpf, 7);
+    w.Bra("hbus@rrs");
+    w.Bsf(bpf, 7);
+    w.Rcall("hbus@st");
+    w.Bra("hbus@rck");
+    w.Line("hbus@rrs");
+    w.Rcall("hbus@rst");
+    w.Line("hbus@rck");
+    w.Bc("hbus@fail");
+    w.Line("hbus@arr");
+    w.Bcf(bpf, 2);
+    w.Line("hbus@ina");
+    w.Bsf(kSspcon2, 3);
+    w.Rcall("hbus@wait_for_idle");
+    w.Bc("hbus@fail");
+    w.Btfsc(bpf, 2);
+    w.Bra("hi2c@ex");
+    w.Btfsc(bpf, 4);
+    w.Bra("hbus@nak");
+    w.Line("hbus@ack");
+    w.Bcf(kSspcon2, 5);
+    w.Bra("hbus@akq");
+    w.Line("hbus@nak");
+    w.Bsf(kSspcon2, 5);
+    w.Line("hbus@akq");
+    w.Bsf(kSspcon2, 4);
+    w.Rcall("hbus@wait_for_idle");
+    w.Bc("hbus@fail");
+    w.Btfss(bpf, 4);
+    w.Bra("hi2c@ex");
+    w.Rcall("hbus@stp");  // its carry: the stop timed out
+    w.Movf(kSspbuf, 0);
+    w.Movwf(pp1);
+    w.Bra("hi2c@fin");
+    w.Line("hi2c@ex");
+    w.Bcf(kStatus, 0);
+    w.Movf(kSspbuf, 0);
+    w.Movwf(pp1);
+    w.Bra("hi2c@fin");
+}
+
+void WriteHbusoutb(LibraryWriter& w, const std::string& bpf) {
+    w.Line("hbusoutb");
+    w.Bsf(bpf, 5);
+    w.Bsf(bpf, 6);
+    w.Bsf(bpf, 7);
+    w.Bra("hbusout");
+}
+
+void WriteHbusout(LibraryWriter& w, const std::string& bpf) {
+    const std::string gpr = Sys("GPR"), pp3 = Sys("PP3"), pp4 = Sys("PP4");
+    w.Line("hbusout2");
+    w.Bsf(bpf, 4);
+    w.Btfss(bpf, 4);
+    w.Line("hbusout");
+    w.Bcf(bpf, 4);
+    w.Btfsc(bpf, 6);
+    w.Bra("hbus@arw");
+    w.Andlw(254);
+    w.Movwf(gpr);
+    w.Bsf(bpf, 6);
+    w.Bcf(kStatus, 0);
+    w.Bra("hi2c@fin");
+    w.Line("hbus@arw");
+    w.Btfsc(bpf, 7);
+    w.Bra("hbus@ssc");
+    w.Movwf(pp3);
+    w.Bsf(bpf, 7);
+    w.Rcall("hbus@st");
+    w.Bc("hbus@fail");
+    w.Movf(pp3, 0);
+    w.Line("hbus@ssc");
+    w.Rcall("hbus@wrc");
+    w.Bc("hbus@fail");
+    w.Btfss(bpf, 4);
+    w.Bra("hi2c@fin");
+    // Stop; the carry tells whether it completed.
+    w.Line("hbus@stp");
+    w.Bsf(kSspcon2, 2);
+    w.Rcall("hbus@wait_for_idle");
+    w.Bcf(bpf, 6);
+    w.Bcf(bpf, 7);
+    w.Bcf(bpf, 5);
+    w.Bcf(bpf, 2);
+    w.Bra("hi2c@fin");
+    // A sequence that timed out or a byte not acknowledged: stop, and report the failure.
+    w.Line("hbus@fail");
+    w.Rcall("hbus@stp");
+    w.Bsf(kStatus, 0);
+    w.Line("hi2c@fin");
+    w.Bsf(pp4, 0);
+    w.Btfss(kStatus, 0);
+    w.Bcf(pp4, 0);
+    w.Return();
+    // Start or repeated start, then the control byte with the read bit when reading.
+    w.Line("hbus@rst");
+    w.Rcall("hbus@restrt");
+    w.Bra("hbus@ctl");
+    w.Line("hbus@st");
+    w.Rcall("hbus@strt");
+    w.Line("hbus@ctl");
+    w.Btfsc(kStatus, 0);
+    w.Return();
+    w.Movf(gpr, 0);
+    w.Btfsc(bpf, 5);
+    w.Iorlw(1);
+    // One byte out; the carry is set when it timed out or the slave did not acknowledge (ACKSTAT).
+    w.Line("hbus@wrc");
+    w.Movwf(kSspbuf);
+    w.Rcall("hbus@wait_for_idle_with_write");
+    w.Btfss(kStatus, 0);
+    w.Btfsc(kSspcon2, 6);
+    w.Bsf(kStatus, 0);
+    w.Return();
+}
+
+}  // namespace
+
+void WriteMsspI2cBlock(LibraryWriter& w) {
+    using namespace mssp;
+    if (RoutineRequired(Hbusinb)) RequireRoutine(Hbusin);
+    if (RoutineRequired(Hbusoutb)) RequireRoutine(Hbusout);
+    const std::string bpf = Sys("BPF");
+    bool waits = false;
+    if (Place(w, {Hbusinb, HbusinbInclude, "HBUSINB#REQ = 1"}) == Placement::Body) WriteHbusinb(w, bpf);
+    if (Place(w, {Hbusin, HbusinInclude, "HBUSIN#REQ = 1"}) == Placement::Body) {
+        RequireRoutine(Hbusout);
+        WriteHbusin(w, bpf);
+        waits = true;
+    }
+    if (RoutineRequired(Hbusoutb)) {
+        if (SuppliedByInclude(HbusoutbInclude)) {
+            w.Line("HBUSOUTB#REQ = 1");
+            w.Line("HBUSOUT#REQ = 1");
+        } else {
+            WriteHbusoutb(w, bpf);
+        }
+    }
+    if (RoutineRequired(Hbusout)) {
+        if (SuppliedByInclude(HbusoutInclude)) {
+            w.Line("HBUSOUT#REQ = 1");
+            w.Line("HBRESTART#REQ = 1");
+        } else {
+            RequireRoutine(Start);
+            RequireRoutine(Restart);
+            WriteHbusout(w, bpf);
+            waits = true;
+        }
+    }
+    if (Place(w, {Start, StartInclude, "HBSTART#REQ = 1"}) == Placement::Body) {
+        w.Line("hbus@strt");
+        w.Line("\tBsf TRISC,3");
+        w.Line("\tBsf TRISC,4");
+        w.Bsf(kSspcon2, 0);
+        w.Bra("hbus@wait_for_idle");
+        waits = true;
+    }
+    if (Place(w, {Restart, RestartInclude, "HBRESTART#REQ = 1"}) == Placement::Body) {
+        w.Line("hbus@restrt");
+        w.Bsf(kSspcon2, 1);
+        w.Bra("hbus@wait_for_idle");
+        waits = true;
+    }
+    if (Place(w, {Nack, NackInclude, "HBUSNACK#REQ = 1"}) == Placement::Body) {
+        w.Line("hbus@nack");
+        w.Bsf(kSspcon2, 5);
+        w.Bsf(kSspcon2, 4);
+        w.Bra("hbus@wait_for_idle");
+        waits = true;
+    }
+    if (waits) WriteIdleWaits(w);
+}
+
+}  // namespace compiler
