@@ -224,6 +224,195 @@ void WriteBusNack(LibraryWriter& w) {
     w.Return();
 }
 
+
+// ---------------------------------------------------------------------------------------------
+// I2CIN and I2COUT: the same master on pins given at run time
+// ---------------------------------------------------------------------------------------------
+//
+// GEN/GENH name the data pin and GEN2/GEN2H the clock pin (the port register's low address byte
+// and the bit mask). The routines reach a pin's port register through FSR1 with FSR1H = 255 and
+// its direction register 18 bytes higher: (port + 1) with bit 4 set, then pre-incremented. The
+// incrementing Incfsz keeps the status bits, so the carry survives every bit-level routine.
+
+constexpr int kFsr1l = 4065, kFsr1h = 4066, kIndf1 = 4071, kPostinc1 = 4070, kPreinc1 = 4068;
+constexpr int kFsr0l = 4073, kFsr0h = 4074, kIndf0 = 4079;
+
+void WriteI2cSlowDelay(LibraryWriter& w) {
+    if (LibrarySettings.I2cSlowBus == 0) return;
+    const int32_t xi = XtalMHz;
+    const std::pair<bool, int> steps[] = {{xi > 16, 2}, {xi > 20, 2}, {xi > 25, 4}, {xi > 33, 2}, {xi > 40, 2}, {xi > 64, 2}};
+    for (const auto& [on, count] : steps)
+        if (on)
+            for (int i = 0; i < count; ++i) w.Bra("$ + 2");
+}
+
+void WriteI2cStrout(LibraryWriter& w) {
+    const std::string pp2 = Sys("PP2"), pp2h = Sys("PP2H"), gen4 = Sys("GEN4");
+    w.Line("i2c@strout");
+    w.Movwf(pp2);
+    w.Line("i2c@stroutlp");
+    w.Movf(gen4, 0);
+    w.Btfsc(kStatus, 2);
+    w.Return();
+    w.Movff(pp2, kFsr0l);
+    w.Movff(pp2h, kFsr0h);
+    w.Movf(kIndf0, 0);
+    w.Btfsc(kStatus, 2);
+    w.Return();
+    w.Rcall("i2cout");
+    w.Infsnz(pp2, 1);
+    w.Incf(pp2h, 1);
+    w.Decf(gen4, 1);
+    w.Bra("i2c@stroutlp");
+}
+
+void WriteI2cin(LibraryWriter& w, const std::string& bpf) {
+    const std::string pp1 = Sys("PP1"), pp1h = Sys("PP1H");
+    w.Line("i2cin2");
+    w.Bsf(bpf, 4);
+    w.Btfss(bpf, 4);
+    w.Line("i2cin");
+    w.Bcf(bpf, 4);
+    w.Btfsc(bpf, 5);
+    w.Bra("i2cin@i");
+    w.Bsf(bpf, 5);
+    w.Rcall("i2c@stt");
+    w.Bc("i2c@stp");
+    w.Line("i2cin@i");
+    w.Movlw(8);
+    w.Movwf(pp1h);
+    w.Line("i2cin@lp");
+    w.Rcall("i2c@gb");
+    w.Rlcf(pp1, 1);
+    w.Decfsz(pp1h, 1);
+    w.Bra("i2cin@lp");
+    w.Btfss(bpf, 4);
+    w.Rcall("i2c@dl");
+    w.Rcall("i2c@ch");
+    w.Rcall("i2c@cl");
+    w.Btfsc(bpf, 4);
+    w.Rcall("i2c@stp");
+    w.Rcall("i2c@dh");
+    w.Movf(pp1, 0);
+    w.Bcf(kStatus, 0);
+    w.Return();
+}
+
+void WriteI2cout(LibraryWriter& w, const std::string& bpf) {
+    const std::string gpr = Sys("GPR"), pp1 = Sys("PP1"), pp1h = Sys("PP1H"), pp3 = Sys("PP3");
+    const std::string gen = Sys("GEN"), genh = Sys("GENH"), gen2 = Sys("GEN2"), gen2h = Sys("GEN2H");
+    w.Line("i2cout2");
+    w.Bsf(bpf, 4);
+    w.Btfss(bpf, 4);
+    w.Line("i2cout");
+    w.Bcf(bpf, 4);
+    w.Btfsc(bpf, 6);
+    w.Bra("i2c@outc");
+    w.Andlw(254);
+    w.Movwf(gpr);
+    w.Bsf(bpf, 6);
+    w.Bcf(kStatus, 0);
+    w.Return();
+    w.Line("i2c@outc");
+    w.Btfsc(bpf, 7);
+    w.Bra("i2cout@i");
+    w.Movwf(pp3);
+    w.Bsf(bpf, 7);
+    w.Rcall("i2c@stt");
+    w.Bc("i2c@stp");
+    w.Movf(pp3, 0);
+    w.Line("i2cout@i");
+    w.Rcall("i2c@ob");
+    w.Bc("i2c@stp");
+    w.Btfss(bpf, 4);
+    w.Return();
+    w.Line("i2c@stp");
+    w.Rcall("i2c@dl");
+    w.Rcall("i2c@ch");
+    w.Bcf(bpf, 6);
+    w.Bcf(bpf, 7);
+    w.Bcf(bpf, 5);
+    w.Rcall("i2c@dh");
+    w.Return();
+    // SDA released.
+    w.Line("i2c@dh");
+    w.Setf(kFsr1h);
+    w.Incfsz(gen, 0);
+    w.Movwf(kFsr1l);
+    w.Bsf(kFsr1l, 4);
+    w.Movf(genh, 0);
+    w.Line("i2c@hh");
+    w.Iorwf(kPreinc1, 1);
+    w.Bra("i2c@lh");
+    // SDA driven low: the port bit cleared, then the pin made an output.
+    w.Line("i2c@dl");
+    w.Setf(kFsr1h);
+    w.Movff(gen, kFsr1l);
+    w.Comf(genh, 0);
+    w.Line("i2c@wl");
+    w.Andwf(kPostinc1, 1);
+    w.Bsf(kFsr1l, 4);
+    w.Andwf(kPreinc1, 1);
+    w.Line("i2c@lh");
+    WriteI2cSlowDelay(w);
+    w.Return();
+    // Start, then the control byte, falling into the byte writer.
+    w.Line("i2c@stt");
+    w.Rcall("i2c@dh");
+    w.Rcall("i2c@ch");
+    w.Rcall("i2c@dl");
+    w.Rcall("i2c@cl");
+    w.Movf(gpr, 0);
+    w.Btfsc(bpf, 5);
+    w.Iorlw(1);
+    w.Line("i2c@ob");
+    w.Movwf(pp1);
+    w.Movlw(8);
+    w.Movwf(pp1h);
+    w.Line("i2cout@lp");
+    w.Rlcf(pp1, 1);
+    w.Btfsc(kStatus, 0);
+    w.Rcall("i2c@dh");
+    w.Btfss(kStatus, 0);
+    w.Rcall("i2c@dl");
+    w.Rcall("i2c@ch");
+    w.Rcall("i2c@cl");
+    w.Decfsz(pp1h, 1);
+    w.Bra("i2cout@lp");
+    w.Rcall("i2c@dh");
+    // One bit read on a clock pulse: the carry is the SDA level.
+    w.Line("i2c@gb");
+    w.Rcall("i2c@ch");
+    w.Setf(kFsr1h);
+    w.Movff(gen, kFsr1l);
+    w.Movf(genh, 0);
+    w.Andwf(kIndf1, 0);
+    w.Addlw(255);
+    w.Line("i2c@cl");
+    w.Setf(kFsr1h);
+    w.Movff(gen2, kFsr1l);
+    w.Comf(gen2h, 0);
+    w.Bra("i2c@wl");
+    w.Line("i2c@ch");
+    w.Setf(kFsr1h);
+    if (LibrarySettings.I2cBusScl == 0) {
+        w.Line("i2c@hd");
+        w.Incfsz(gen2, 0);
+        w.Movwf(kFsr1l);
+        w.Bsf(kFsr1l, 4);
+        w.Movf(gen2h, 0);
+        w.Bra("i2c@hh");
+    } else {
+        w.Movff(gen2, kFsr1l);
+        w.Movf(gen2h, 0);
+        w.Iorwf(kPostinc1, 1);
+        w.Bsf(kFsr1l, 4);
+        w.Comf(gen2h, 0);
+        w.Andwf(kPreinc1, 1);
+        w.Bra("i2c@lh");
+    }
+}
+
 }  // namespace
 
 void WriteSoftwareI2cBlock(LibraryWriter& w) {
@@ -252,10 +441,15 @@ void WriteSoftwareI2cBlock(LibraryWriter& w) {
         }
     }
     if (Place(w, {BusNack, BusNackInclude, "BUSNACK#REQ = 1"}) == Placement::Body) WriteBusNack(w);
-    std::string missing;
-    for (const auto& [slot, label] : {std::pair{I2cStrout, "i2c@strout"}, {I2cin, "i2cin"}, {I2cout, "i2cout"}})
-        if (RoutineRequired(slot)) missing += (missing.empty() ? "" : ", ") + std::string(label);
-    if (!missing.empty()) ReportRoutinesNotAvailable("I2CIN and I2COUT", missing);
+    if (RoutineRequired(I2cStrout)) {
+        RequireRoutine(I2cout);
+        WriteI2cStrout(w);
+    }
+    if (RoutineRequired(I2cin)) {
+        RequireRoutine(I2cout);
+        WriteI2cin(w, bpf);
+    }
+    if (RoutineRequired(I2cout)) WriteI2cout(w, bpf);
 }
 
 }  // namespace compiler

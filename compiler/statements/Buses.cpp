@@ -44,6 +44,7 @@ constexpr uint32_t kLastRamAddress = 1535;
 
 const BusRoutines kSoftwareBus{"Busout", "Busout2", "Busoutb", "bus@stp", "Busin", "Busin2", "Businb",
                                i2c::Busoutb, i2c::Businb, 3, "Cannot use a MODIFIER with single BUSOUT command", false};
+const BusRoutines kPinBus{"I2Cout", "I2Cout2", "", "i2c@stp", "I2Cin", "I2Cin2", "", 0, 0, 0, nullptr, false};
 const BusRoutines kMsspBus{"HBusout", "HBusout2", "HBusoutb", "Hbus@stp", "HBusin", "HBusin2", "HBusinb",
                            mssp::Hbusoutb, mssp::Hbusinb, 1, nullptr, true};
 
@@ -565,6 +566,10 @@ void CompileBusSend(const BusRoutines& bus) {
         CheckStatementEnd();
         return;
     }
+    CompileBusTransferSend(bus);
+}
+
+void CompileBusTransferSend(const BusRoutines& bus) {
     EmitLibraryCall(bus.Send);
     if (!ContinueBusHeader(bus, false)) return;
     ++S().Pos;  // "["
@@ -593,6 +598,10 @@ void CompileBusReceive(const BusRoutines& bus) {
         return;
     }
     S().Pos = start;
+    CompileBusTransferReceive(bus);
+}
+
+void CompileBusTransferReceive(const BusRoutines& bus) {
     if (!CompileBusHeader(bus, false)) return;
     ++S().Pos;  // "["
     CompileItemList(bus, ReceiveItem);
@@ -682,6 +691,33 @@ void CompileBusinFunction(uint8_t typeCode, const std::string& targetName, uint8
 void CompileHbusinFunction(uint8_t typeCode, const std::string& targetName, uint8_t bitNumber) {
     UseMsspBus(mssp::Hbusin);
     CompileReceiveFunction(kMsspBus, "Hbusinb", "Hbus@ack", typeCode, targetName, bitNumber);
+}
+
+namespace {
+
+// I2COUT and I2CIN: the data pin into GEN/GENH and the clock pin into GEN2/GEN2H, each followed by
+// a comma, then a whole transfer (no open-bus forms).
+bool PinBusPins() {
+    UseSystemVariables({"BPF", "GPR", "GEN", "GENH", "GEN2", "GEN2H", "PP1", "PP1H", "PP3", "PP4", "PP4H"});
+    return CompilePinOperand(false) && ExpectComma() && CompilePinOperand(true) && ExpectComma();
+}
+
+}  // namespace
+
+void CompileI2cout() {
+    EmitSourceLineMarker();
+    Require(i2c::I2cout);
+    if (!PinBusPins()) return;
+    if (!LoadCommandArgument(TypeCode::Wreg, "", 0)) return;
+    if (SkipBlanks() == ')') ++S().Pos;
+    CompileBusTransferSend(kPinBus);
+}
+
+void CompileI2cin() {
+    EmitSourceLineMarker();
+    Require(i2c::I2cin);
+    if (!PinBusPins()) return;
+    CompileBusTransferReceive(kPinBus);
 }
 
 void CompileHbusout() {

@@ -28,5 +28,8 @@ bool ContinueBusHeader(const BusRoutines& bus, bool functionForm);
 // The whole send or receive statement after its keyword.
 void CompileBusSend(const BusRoutines& bus);
 void CompileBusReceive(const BusRoutines& bus);
+// The transfer forms alone: the control byte already in W (send) or at the scan position (receive).
+void CompileBusTransferSend(const BusRoutines& bus);
+void CompileBusTransferReceive(const BusRoutines& bus);
 
 }  // namespace compiler
