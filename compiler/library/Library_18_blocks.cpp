@@ -27,6 +27,7 @@
 #include "compiler/library/Library_18_muldiv.h"
 #include "compiler/library/Library_18_pins.h"
 #include "compiler/library/Library_18_pulses.h"
+#include "compiler/library/Library_18_shift.h"
 #include "compiler/library/Library_18_strings.h"
 #include "compiler/library/Library_18_writer.h"
 
@@ -117,7 +118,7 @@ std::vector<RoutineBlock> MakeBlocks() {
          WriteFlashEepromBlock},
         {"ADIN", {{788, "rd@ad"}}, WriteAdinBlock},
         {"SOUND, SOUND2, RANDOM", {{891, "noise"}, {892, "snd@2"}, {890, "rn@dm"}}, WriteRandomBlock},
-        {"SHIFTIN and SHIFTOUT", {{780, "sh@ot8"}, {781, "sh@in8"}, {934, "b@sht"}}, nullptr},
+        {"SHIFTIN and SHIFTOUT", {{780, "sh@ot8"}, {781, "sh@in8"}, {934, "b@sht"}}, WriteShiftBlock},
         {"XIN and XOUT", {{804, "x@in2"}, {805, "x@in"}, {806, "x@out"}}, nullptr},
         {"NAP and SLEEP", {{784, "dl@s"}, {785, "sn@ze"}}, WriteSleepBlock},
         {"DELAYMS", {{786, "dl@ms"}}, WriteDelaymsBlock},

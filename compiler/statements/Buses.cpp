@@ -206,6 +206,8 @@ void SendQuoted(const BusRoutines& bus) {
     if (written.empty() && last) EmitLibraryCall(bus.Stop);
 }
 
+}  // namespace
+
 // "STR" array ["\" length]: the array and the number of bytes; false after a reported error.
 bool ReadStrArray(std::string& array, int& count) {
     ReadWord();  // STR
@@ -243,6 +245,31 @@ bool ReadStrArray(std::string& array, int& count) {
     }
     return true;
 }
+
+bool EmitByteArrayInput(const std::string& array, int count, const std::string& routine,
+                        const std::string& lastRoutine, const std::string& result) {
+    if (count <= 1) {
+        ReportError(1, "Cannot have an STR parameter of 1 or less");
+        return false;
+    }
+    UseSystemVariables({result.c_str()});
+    const std::string index = PushTempVariable(TypeCode::Byte);
+    EmitClrf(index);
+    MakeUniqueLabel();  // the loop's label, here
+    const std::string loop = TempLabelBuffer;
+    EmitLibraryCall(routine);
+    StoreByteElement_Byte_ByteIndex(result, array, index);
+    EmitIncf(index, true);
+    EmitMovf(index, false);
+    EmitSublw(Dec((count - 1) & 255));
+    EmitBnz(loop);
+    EmitLibraryCall(lastRoutine);
+    StoreByteElement_Byte_ByteIndex(result, array, index);
+    PopTempVariable();
+    return true;
+}
+
+namespace {
 
 bool SendStrItem(const BusRoutines& bus) {
     std::string array;
@@ -378,34 +405,12 @@ bool RamAddressTarget(uint32_t address) {
 
 void StoreWToAddress(uint32_t address) { EmitMovff("WREG", Dec(address)); }
 
-// `count` bytes into a byte array: all but the last with the receive routine, the last with
-// `lastRoutine`. The array is reached through FSR0, which the receive routines leave alone.
-bool ReceiveArray(const std::string& array, int count, const std::string& routine, const std::string& lastRoutine) {
-    if (count <= 1) {
-        ReportError(1, "Cannot have an STR parameter of 1 or less");
-        return false;
-    }
-    EmitLfsr("0", array);
-    const std::string counter = PushTempVariable(TypeCode::Byte);
-    StoreConstantToByte(Dec((count - 1) & 255), counter);
-    MakeUniqueLabel();  // the loop's label, here
-    const std::string loop = TempLabelBuffer;
-    EmitLibraryCall(routine);
-    EmitMovwf("POSTINC0");
-    EmitDecfsz(counter, true);
-    EmitBra(loop);
-    PopTempVariable();
-    EmitLibraryCall(lastRoutine);
-    EmitMovwf("POSTINC0");
-    return true;
-}
-
 bool ReceiveStrItem(const BusRoutines& bus) {
     std::string array;
     int count = 0;
     if (!ReadStrArray(array, count)) return false;
     const bool last = SkipBlanks() == ']';
-    return ReceiveArray(array, count, bus.Receive, last ? bus.ReceiveLast : bus.Receive);
+    return EmitByteArrayInput(array, count, bus.Receive, last ? bus.ReceiveLast : bus.Receive, "PP1");
 }
 
 // One target read from the scan position. `receive` is the routine of the target's last byte,
@@ -583,7 +588,7 @@ void CompileBusReceive(const BusRoutines& bus) {
         std::string array;
         int count = 0;
         if (!ReadStrArray(array, count)) return;
-        if (!ReceiveArray(array, count, bus.ReceiveOpen, bus.ReceiveOpen)) return;
+        if (!EmitByteArrayInput(array, count, bus.ReceiveOpen, bus.ReceiveOpen, "PP1")) return;
         CheckStatementEnd();
         return;
     }

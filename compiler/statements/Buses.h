@@ -32,4 +32,13 @@ void CompileBusReceive(const BusRoutines& bus);
 void CompileBusTransferSend(const BusRoutines& bus);
 void CompileBusTransferReceive(const BusRoutines& bus);
 
+// "STR" array ["\\" length] from the scan position: a BYTE array or STRING and the number of bytes
+// (its size unless a constant length follows, never more than its size). False after an error.
+bool ReadStrArray(std::string& array, int& count);
+// `count` bytes (2 or more) into the array through `routine`, the last one through `lastRoutine`;
+// each routine leaves its byte in `result`. The array is reached by index, so the routines may
+// use FSR0 and FSR1.
+bool EmitByteArrayInput(const std::string& array, int count, const std::string& routine,
+                        const std::string& lastRoutine, const std::string& result);
+
 }  // namespace compiler
