@@ -25,6 +25,7 @@
 #include "compiler/library/Library_18_lcd.h"
 #include "compiler/library/Library_18_lookup.h"
 #include "compiler/library/Library_18_muldiv.h"
+#include "compiler/library/Library_18_onewire.h"
 #include "compiler/library/Library_18_pins.h"
 #include "compiler/library/Library_18_pulses.h"
 #include "compiler/library/Library_18_shift.h"
@@ -99,7 +100,7 @@ std::vector<RoutineBlock> MakeBlocks() {
         {"one-wire",
          {{718, "ow@in"}, {719, "ow@out"}, {720, "ow@rst1"}, {721, "ow@rst2"}, {722, "ow@rst"},
           {723, "ow@rst"}},
-         nullptr},
+         WriteOneWireBlock},
         {"MSSP I2C",
          {{281, "hbusout"}, {282, "hbusin"}, {283, "hbusinb"}, {284, "hbusoutb"},
           {285, "hbus@strt"}, {286, "hbus@restrt"}, {288, "hbus@nack"}},
