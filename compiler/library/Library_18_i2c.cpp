@@ -655,6 +655,7 @@ void WriteHbusout(LibraryWriter& w, const std::string& bpf) {
     w.Line("hbus@wrc");
     w.Movwf(kSspbuf);
     w.Rcall("hbus@wait_for_idle_with_write");
+    w.Line("hbus@ackst");
     w.Btfss(kStatus, 0);
     w.Btfsc(kSspcon2, 6);
     w.Bsf(kStatus, 0);
