@@ -208,41 +208,23 @@ void SendQuoted(const BusRoutines& bus) {
 
 }  // namespace
 
-// "STR" array ["\" length]: the array and the number of bytes; false after a reported error.
-bool ReadStrArray(std::string& array, int& count) {
-    ReadWord();  // STR
-    ReadDottedWord();
-    const std::string name = S().WordBuffer;
-    if (name.empty()) {
-        ReportErrorCode(22);
+bool CompileBracketItems(const std::function<bool()>& item) {
+    for (;;) {
+        if (!item()) return false;
+        const char c = SkipBlanks();
+        if (c == ']') break;
+        if (c == ',') {
+            ++S().Pos;
+            if (SkipBlanks() == ']') {
+                ReportErrorCode(78);
+                return false;
+            }
+            continue;
+        }
+        ReportErrorCode(c == '\0' || IsStatementEnd(c) || S().Pos >= S().Length ? 5 : 3);
         return false;
     }
-    ClassifyOperand(1, name);
-    if (CurrentSymbol.Type != TypeCode::ByteArray && CurrentSymbol.Type != TypeCode::String) {
-        ReportErrorCode(26);
-        return false;
-    }
-    array = CurrentSymbol.Value;
-    const int declared = CurrentSymbol.Size;
-    count = declared;
-    if (SkipBlanks() != '\\') return true;
     ++S().Pos;
-    ReadDottedWord();
-    if (S().WordBuffer.empty()) {
-        ReportErrorCode(15);
-        return false;
-    }
-    ClassifyOperand(1, S().WordBuffer);
-    if (CurrentSymbol.Type != TypeCode::IntConstant) {
-        ReportErrorCode(27);
-        return false;
-    }
-    count = static_cast<int>(ParseNumber(CurrentSymbol.Value));
-    // Bytes beyond the array belong to other variables.
-    if (declared > 0 && count > declared) {
-        ReportError(1, "STR length " + Dec(count) + " is larger than the " + Dec(declared) + " bytes of " + name);
-        return false;
-    }
     return true;
 }
 
@@ -365,29 +347,8 @@ bool SendItem(const BusRoutines& bus) {
 }
 
 // The items between "[" and "]" and the end of the statement.
-template <typename Item>
-void CompileItemList(const BusRoutines& bus, Item item) {
-    S().ItemCount = 0;
-    for (;;) {
-        if (!item(bus)) return;
-        const char c = SkipBlanks();
-        if (c == ']') break;
-        if (c == ',') {
-            ++S().Pos;
-            if (SkipBlanks() == ']') {
-                ReportErrorCode(78);
-                return;
-            }
-            continue;
-        }
-        if (c == '\0' || IsStatementEnd(c) || S().Pos >= S().Length)
-            ReportErrorCode(5);
-        else
-            ReportErrorCode(3);
-        return;
-    }
-    ++S().Pos;
-    CheckStatementEnd();
+void CompileItemList(const BusRoutines& bus, bool (*item)(const BusRoutines&)) {
+    if (CompileBracketItems([&bus, item] { return item(bus); })) CheckStatementEnd();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 // What the I2C statements of the three masters share: their routines and flags, the bus header
 // (control byte and optional address) and the send and receive statement forms.
+#include <functional>
 #include <string>
 
 namespace compiler {
@@ -32,9 +33,8 @@ void CompileBusReceive(const BusRoutines& bus);
 void CompileBusTransferSend(const BusRoutines& bus);
 void CompileBusTransferReceive(const BusRoutines& bus);
 
-// "STR" array ["\\" length] from the scan position: a BYTE array or STRING and the number of bytes
-// (its size unless a constant length follows, never more than its size). False after an error.
-bool ReadStrArray(std::string& array, int& count);
+// The items after "[" up to and past the closing "]", separated by commas; false after an error.
+bool CompileBracketItems(const std::function<bool()>& item);
 // `count` bytes (2 or more) into the array through `routine`, the last one through `lastRoutine`;
 // each routine leaves its byte in `result`. The array is reached by index, so the routines may
 // use FSR0 and FSR1.

@@ -248,27 +248,10 @@ bool OwriteItem() {
     return true;
 }
 
-template <typename Item>
-bool ItemList(Item item) {
+bool ItemList(bool (*item)()) {
     if (!ExpectOpenSquare()) return false;
     ++S().Pos;
-    for (;;) {
-        if (!item()) return false;
-        const char c = SkipBlanks();
-        if (c == ']') break;
-        if (c == ',') {
-            ++S().Pos;
-            if (SkipBlanks() == ']') {
-                ReportErrorCode(78);
-                return false;
-            }
-            continue;
-        }
-        ReportErrorCode(c == '\0' || IsStatementEnd(c) || S().Pos >= S().Length ? 5 : 3);
-        return false;
-    }
-    ++S().Pos;
-    return true;
+    return CompileBracketItems(item);
 }
 
 }  // namespace

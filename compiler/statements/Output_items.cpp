@@ -324,7 +324,7 @@ bool EmitPrefixedDecNumberOutput(bool timeoutWanted, const std::string& timeoutL
 // STR
 // ---------------------------------------------------------------------------------------------
 
-bool EmitStrArrayOutput(bool inlineForm, const std::string& routine) {
+bool ReadStrArray(std::string& array, int& count) {
     ReadWord();  // STR
     ReadDottedWord();
     const std::string name = S().WordBuffer;
@@ -337,28 +337,34 @@ bool EmitStrArrayOutput(bool inlineForm, const std::string& routine) {
         ReportErrorCode(26);
         return false;
     }
-    const std::string arrayName = CurrentSymbol.Value;
+    array = CurrentSymbol.Value;
     const int declared = CurrentSymbol.Size;
-    int count = declared;
-    if (SkipBlanks() == '\\') {
-        ++S().Pos;
-        ReadDottedWord();
-        if (S().WordBuffer.empty()) {
-            ReportErrorCode(15);
-            return false;
-        }
-        ClassifyOperand(1, S().WordBuffer);
-        if (CurrentSymbol.Type != TypeCode::IntConstant) {
-            ReportErrorCode(27);
-            return false;
-        }
-        count = static_cast<int>(ParseNumber(CurrentSymbol.Value));
-        // Bytes beyond the array belong to other variables.
-        if (declared > 0 && count > declared) {
-            ReportError(1, "STR length " + Dec(count) + " is larger than the " + Dec(declared) + " bytes of " + name);
-            return false;
-        }
+    count = declared;
+    if (SkipBlanks() != '\\') return true;
+    ++S().Pos;
+    ReadDottedWord();
+    if (S().WordBuffer.empty()) {
+        ReportErrorCode(15);
+        return false;
     }
+    ClassifyOperand(1, S().WordBuffer);
+    if (CurrentSymbol.Type != TypeCode::IntConstant) {
+        ReportErrorCode(27);
+        return false;
+    }
+    count = static_cast<int>(ParseNumber(CurrentSymbol.Value));
+    // Bytes beyond the array belong to other variables.
+    if (declared > 0 && count > declared) {
+        ReportError(1, "STR length " + Dec(count) + " is larger than the " + Dec(declared) + " bytes of " + name);
+        return false;
+    }
+    return true;
+}
+
+bool EmitStrArrayOutput(bool inlineForm, const std::string& routine) {
+    std::string arrayName;
+    int count = 0;
+    if (!ReadStrArray(arrayName, count)) return false;
     return EmitByteArrayOutput(inlineForm, arrayName, routine, "WREG", TypeCode::Wreg, count);
 }
 

@@ -30,6 +30,9 @@ bool EmitNumberOutputOperand(const std::string& routineBase, bool timeoutWanted,
 bool EmitSignedNumberOutputOperand(const std::string& routineBase, bool timeoutWanted,
                                    const std::string& timeoutLabel, const std::string& destination, uint8_t count);
 
+// "STR" array ["\" length] from the scan position: a BYTE array or STRING and the number of bytes
+// (its size unless a constant length follows, never more than its size). False after an error.
+bool ReadStrArray(std::string& array, int& count);
 // STR array["\" length]: inline (address and count to "sb@strout") or a loop calling `routine`
 // with each byte in W.
 bool EmitStrArrayOutput(bool inlineForm, const std::string& routine);

@@ -255,23 +255,7 @@ template <typename Item>
 void ShiftList(Item item) {
     if (!ExpectComma() || !ExpectOpenSquare()) return;
     ++S().Pos;
-    for (;;) {
-        if (!item()) return;
-        const char c = SkipBlanks();
-        if (c == ']') break;
-        if (c == ',') {
-            ++S().Pos;
-            if (SkipBlanks() == ']') {
-                ReportErrorCode(78);
-                return;
-            }
-            continue;
-        }
-        ReportErrorCode(c == '\0' || IsStatementEnd(c) || S().Pos >= S().Length ? 5 : 3);
-        return;
-    }
-    ++S().Pos;
-    CheckStatementEnd();
+    if (CompileBracketItems(item)) CheckStatementEnd();
 }
 
 }  // namespace
