@@ -16,6 +16,39 @@ namespace {
 
 constexpr const char* kStatus = "4056";
 
+// A transfer that failed (a byte not acknowledged, a module that timed out) is stopped at once;
+// BPF bit 3 then makes the rest of the statement's calls return the failure without touching the
+// bus, until its last call (a "2" entry, with BPF bit 4 set) or the stop routine clears it. Without
+// it the next call would take its byte for a new control byte and report success.
+// `fin` ends a call with the carry as its result ("" for a plain Return).
+void WriteFailedTransfer(LibraryWriter& w, const std::string& bpf, const std::string& prefix,
+                         const std::string& stop, const std::string& fin) {
+    auto finish = [&] {
+        if (fin.empty())
+            w.Return();
+        else
+            w.Bra(fin);
+    };
+    w.Line(prefix + "@fail");
+    w.Rcall(stop);
+    w.Btfss(bpf, 4);
+    w.Bsf(bpf, 3);
+    w.Bsf(kStatus, 0);
+    finish();
+    w.Line(prefix + "@fld");
+    w.Btfsc(bpf, 4);
+    w.Line(prefix + "@fd");
+    w.Bcf(bpf, 3);
+    w.Bsf(kStatus, 0);
+    finish();
+}
+
+// The first lines of a per-byte entry and of the stop routine in a failed transfer.
+void WriteFailedCheck(LibraryWriter& w, const std::string& bpf, const std::string& target) {
+    w.Btfsc(bpf, 3);
+    w.Bra(target);
+}
+
 struct Lines {
     std::string sdaPort, sdaTris, sclLat, sclTris, sda, scl;
 };
@@ -45,6 +78,7 @@ void WriteSlowBusDelay(LibraryWriter& w) {
 
 void WriteBusinb(LibraryWriter& w, const std::string& bpf) {
     w.Line("businb");
+    w.Bcf(bpf, 3);
     w.Bcf(bpf, 4);
     w.Bsf(bpf, 5);
     w.Bsf(bpf, 6);
@@ -60,11 +94,12 @@ void WriteBusin(LibraryWriter& w, const std::string& bpf) {
     w.Btfss(bpf, 4);
     w.Line("busin");
     w.Bcf(bpf, 4);
+    WriteFailedCheck(w, bpf, "bus@fld");
     w.Btfsc(bpf, 5);
     w.Bra("bsi@aw");
     w.Bsf(bpf, 5);
     w.Rcall("i2c@start");
-    w.Bc("bus@stp");
+    w.Bc("bus@fail");
     w.Line("bsi@aw");
     w.Bcf(bpf, 2);
     w.Line("bus@ina");
@@ -95,6 +130,7 @@ void WriteBusin(LibraryWriter& w, const std::string& bpf) {
 
 void WriteBusoutb(LibraryWriter& w, const std::string& bpf) {
     w.Line("busoutb");
+    w.Bcf(bpf, 3);
     w.Bsf(bpf, 5);
     w.Bsf(bpf, 6);
     w.Bsf(bpf, 7);
@@ -110,6 +146,7 @@ void WriteBusout(LibraryWriter& w, const std::string& bpf) {
     w.Btfss(bpf, 4);
     w.Line("busout");
     w.Bcf(bpf, 4);
+    WriteFailedCheck(w, bpf, "bus@fld");
     w.Btfsc(bpf, 6);
     w.Bra("bso@aw");
     w.Andlw(254);
@@ -124,15 +161,16 @@ void WriteBusout(LibraryWriter& w, const std::string& bpf) {
     w.Movwf(pp3);
     w.Bsf(bpf, 7);
     w.Rcall("i2c@start");
-    w.Bc("bus@stp");
+    w.Bc("bus@fail");
     w.Movf(pp3, 0);
     w.Line("bso@aw2");
     w.Rcall("b@wrtc");
-    w.Bc("bus@stp");
+    w.Bc("bus@fail");
     w.Btfss(bpf, 4);
     w.Bra("i2c@fin");
     // Stop: SDA rises while SCL is high.
     w.Line("bus@stp");
+    WriteFailedCheck(w, bpf, "bus@fd");
     w.Rcall("b@dal");
     w.Rcall("b@ckh");
     w.Bcf(bpf, 6);
@@ -145,6 +183,7 @@ void WriteBusout(LibraryWriter& w, const std::string& bpf) {
     w.Btfss(kStatus, 0);
     w.Bcf(pp4, 0);
     w.Return();
+    WriteFailedTransfer(w, bpf, "bus", "bus@stp", "i2c@fin");
     // Start, then the control byte with the read bit when reading, falling into the byte writer.
     w.Line("i2c@start");
     w.Rcall("bus@strt");
@@ -273,11 +312,12 @@ void WriteI2cin(LibraryWriter& w, const std::string& bpf) {
     w.Btfss(bpf, 4);
     w.Line("i2cin");
     w.Bcf(bpf, 4);
+    WriteFailedCheck(w, bpf, "i2c@fld");
     w.Btfsc(bpf, 5);
     w.Bra("i2cin@i");
     w.Bsf(bpf, 5);
     w.Rcall("i2c@stt");
-    w.Bc("i2c@stp");
+    w.Bc("i2c@fail");
     w.Line("i2cin@i");
     w.Movlw(8);
     w.Movwf(pp1h);
@@ -306,6 +346,7 @@ void WriteI2cout(LibraryWriter& w, const std::string& bpf) {
     w.Btfss(bpf, 4);
     w.Line("i2cout");
     w.Bcf(bpf, 4);
+    WriteFailedCheck(w, bpf, "i2c@fld");
     w.Btfsc(bpf, 6);
     w.Bra("i2c@outc");
     w.Andlw(254);
@@ -319,14 +360,15 @@ void WriteI2cout(LibraryWriter& w, const std::string& bpf) {
     w.Movwf(pp3);
     w.Bsf(bpf, 7);
     w.Rcall("i2c@stt");
-    w.Bc("i2c@stp");
+    w.Bc("i2c@fail");
     w.Movf(pp3, 0);
     w.Line("i2cout@i");
     w.Rcall("i2c@ob");
-    w.Bc("i2c@stp");
+    w.Bc("i2c@fail");
     w.Btfss(bpf, 4);
     w.Return();
     w.Line("i2c@stp");
+    WriteFailedCheck(w, bpf, "i2c@fd");
     w.Rcall("i2c@dl");
     w.Rcall("i2c@ch");
     w.Bcf(bpf, 6);
@@ -334,6 +376,7 @@ void WriteI2cout(LibraryWriter& w, const std::string& bpf) {
     w.Bcf(bpf, 5);
     w.Rcall("i2c@dh");
     w.Return();
+    WriteFailedTransfer(w, bpf, "i2c", "i2c@stp", "");
     // SDA released.
     w.Line("i2c@dh");
     w.Setf(kFsr1h);
@@ -525,6 +568,7 @@ void WriteIdleWaits(LibraryWriter& w) {
 
 void WriteHbusinb(LibraryWriter& w, const std::string& bpf) {
     w.Line("hbusinb");
+    w.Bcf(bpf, 3);
     w.Bcf(bpf, 4);
     w.Bsf(bpf, 5);
     w.Bsf(bpf, 6);
@@ -541,6 +585,7 @@ void WriteHbusin(LibraryWriter& w, const std::string& bpf) {
     w.Btfss(bpf, 4);
     w.Line("hbusin");
     w.Bcf(bpf, 4);
+    WriteFailedCheck(w, bpf, "hbus@fld");
     w.Btfsc(bpf, 5);
     w.Bra("hbus@arr");
     w.Bsf(bpf, 5);
@@ -588,6 +633,7 @@ void WriteHbusin(LibraryWriter& w, const std::string& bpf) {
 
 void WriteHbusoutb(LibraryWriter& w, const std::string& bpf) {
     w.Line("hbusoutb");
+    w.Bcf(bpf, 3);
     w.Bsf(bpf, 5);
     w.Bsf(bpf, 6);
     w.Bsf(bpf, 7);
@@ -601,6 +647,7 @@ void WriteHbusout(LibraryWriter& w, const std::string& bpf) {
     w.Btfss(bpf, 4);
     w.Line("hbusout");
     w.Bcf(bpf, 4);
+    WriteFailedCheck(w, bpf, "hbus@fld");
     w.Btfsc(bpf, 6);
     w.Bra("hbus@arw");
     w.Andlw(254);
@@ -623,6 +670,7 @@ void WriteHbusout(LibraryWriter& w, const std::string& bpf) {
     w.Bra("hi2c@fin");
     // Stop; the carry tells whether it completed.
     w.Line("hbus@stp");
+    WriteFailedCheck(w, bpf, "hbus@fd");
     w.Bsf(kSspcon2, 2);
     w.Rcall("hbus@wait_for_idle");
     w.Bcf(bpf, 6);
@@ -631,9 +679,7 @@ void WriteHbusout(LibraryWriter& w, const std::string& bpf) {
     w.Bcf(bpf, 2);
     w.Bra("hi2c@fin");
     // A sequence that timed out or a byte not acknowledged: stop, and report the failure.
-    w.Line("hbus@fail");
-    w.Rcall("hbus@stp");
-    w.Bsf(kStatus, 0);
+    WriteFailedTransfer(w, bpf, "hbus", "hbus@stp", "hi2c@fin");
     w.Line("hi2c@fin");
     w.Bsf(pp4, 0);
     w.Btfss(kStatus, 0);

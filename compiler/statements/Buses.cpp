@@ -538,7 +538,6 @@ void CompileBusSend(const BusRoutines& bus) {
 void CompileBusTransferSend(const BusRoutines& bus) {
     EmitLibraryCall(bus.Send);
     if (!ContinueBusHeader(bus, false)) return;
-    ++S().Pos;  // "["
     CompileItemList(bus, SendItem);
 }
 
@@ -569,7 +568,6 @@ void CompileBusReceive(const BusRoutines& bus) {
 
 void CompileBusTransferReceive(const BusRoutines& bus) {
     if (!CompileBusHeader(bus, false)) return;
-    ++S().Pos;  // "["
     CompileItemList(bus, ReceiveItem);
 }
 

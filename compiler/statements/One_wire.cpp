@@ -250,7 +250,6 @@ bool OwriteItem() {
 
 bool ItemList(bool (*item)()) {
     if (!ExpectOpenSquare()) return false;
-    ++S().Pos;
     return CompileBracketItems(item);
 }
 

@@ -254,7 +254,6 @@ bool ShoutItem() {
 template <typename Item>
 void ShiftList(Item item) {
     if (!ExpectComma() || !ExpectOpenSquare()) return;
-    ++S().Pos;
     if (CompileBracketItems(item)) CheckStatementEnd();
 }
 

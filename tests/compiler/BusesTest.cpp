@@ -181,6 +181,42 @@ TEST(BusDeclares, InternalBusOffLeavesThePins) {
     EXPECT_EQ(LibrarySettings.Scl.Pin, 7);
 }
 
+// Cut and mangled statements end in a message or in code, never in a crash or a hang.
+TEST(BusStatements, MangledStatementsAreSurvived) {
+    const std::vector<std::string> statements = {
+        "BUSOUT $A0, 300, [B, W, \"AB\", STR A\\2, DEC B, A[1], WA[0], 1.5]",
+        "BUSIN $A0, B + 1, [B, W, STR A\\4, A[B], WA[1], 20]",
+        "HBUSOUT $A0, 16, [W, STR A]",
+        "HBUSIN $A0, 16, [B, STR A\\3]",
+        "I2COUT PORTB.4, 13, $A0, 1, [B, W]",
+        "I2CIN PORTB.4, PORTB.5, $A0, [W, B]",
+        "SHOUT PORTB.0, PORTB.1, MSBFIRST, [B\\4, W\\12, B + 1\\3, STR A]",
+        "SHIN PORTB.0, PORTB.1, LSBPRE, [B, W\\12, A[1]\\3, STR A\\2]",
+        "OWRITE PORTB.0, 1, [B, $33, STR A]",
+        "OREAD PORTB.0, 3, [B, W, SKIP 2, STR A, S]",
+        "B = BUSIN $A0, 3", "W = HBUSIN", "B = SHIN PORTB.0, PORTB.1, 0, [12]", "B = OREAD PORTB.0, 1",
+    };
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) & 0x7FFF;
+    };
+    const std::string alphabet = "[],\\\"$.+ABW019";
+    for (const std::string& statement : statements) {
+        for (int round = 0; round < 40; ++round) {
+            std::string text = statement;
+            if (round % 2 == 0) {
+                text.resize(next() % (text.size() + 1));
+            } else {
+                for (int k = 0; k < 3; ++k) text[next() % text.size()] = alphabet[next() % alphabet.size()];
+            }
+            SCOPED_TRACE(text);
+            Compile({"DIM B AS BYTE", "DIM W AS WORD", "DIM A[4] AS BYTE", "DIM WA[2] AS WORD",
+                     "DIM S AS STRING * 4", text});
+        }
+    }
+}
+
 using librarytest::LibraryTest;
 using librarytest::Section;
 
