@@ -12,6 +12,13 @@ namespace {
 
 constexpr int kStatus = 4056, kFsr0l = 4073, kFsr0h = 4074, kIndf0 = 4079;
 
+// A slot starts with the line low for at least 1 µs (devices miss a shorter pulse): a cycle is
+// 4 / XTAL µs, and the instructions around the pulse already give about six cycles.
+void WriteSlotStartDelay(LibraryWriter& w) {
+    const int32_t cycles = XtalMHz / 4 - 6;
+    for (int32_t i = 0; i < cycles / 2 + cycles % 2; ++i) w.Bra("$ + 2");
+}
+
 void WriteOwIn(LibraryWriter& w) {
     const std::string gpr = Sys("GPR"), pp1 = Sys("PP1"), pp1h = Sys("PP1H"), gen = Sys("GEN"), genh = Sys("GENH");
     w.Line("ow@in");
@@ -26,6 +33,7 @@ void WriteOwIn(LibraryWriter& w) {
     w.Line("or@lp");
     w.Movf(genh, 0);
     w.CallText("b@lo");
+    WriteSlotStartDelay(w);
     w.Movf(genh, 0);
     w.Iorwf(kIndf0, 1);
     // The sample comes a short, oscillator-dependent time after the release.
@@ -59,7 +67,6 @@ void WriteOwIn(LibraryWriter& w) {
 
 void WriteOwOut(LibraryWriter& w) {
     const std::string gpr = Sys("GPR"), pp1 = Sys("PP1"), pp1h = Sys("PP1H"), gen = Sys("GEN"), genh = Sys("GENH");
-    const int32_t xi = XtalMHz;
     w.Line("ow@out");
     w.Movwf(pp1);
     w.Movlw(8);
@@ -72,8 +79,7 @@ void WriteOwOut(LibraryWriter& w) {
     w.Movff(gen, kFsr0l);
     w.Movf(genh, 0);
     w.CallText("b@lo");
-    if (xi >= 19) w.ClrwdtOrNop();
-    if (xi >= 40) w.ClrwdtOrNop();
+    WriteSlotStartDelay(w);
     w.Movf(genh, 0);
     w.Rrcf(pp1, 1);
     w.Btfsc(kStatus, 0);
@@ -82,6 +88,10 @@ void WriteOwOut(LibraryWriter& w) {
     w.CallText("dl@us");
     w.Movf(genh, 0);
     w.Iorwf(kIndf0, 1);  // a 0 is released after the slot
+    // The line stays released a little before the next slot starts: right after a 0 the
+    // device would otherwise take the next slot's falling edge for part of this one.
+    w.Movlw(2);
+    w.CallText("dl@us");
     w.Decfsz(pp1h, 1);
     w.Bra("ow@lp");
     w.Bsf(kStatus, 0);
@@ -109,8 +119,10 @@ void WriteOwReset(LibraryWriter& w, bool presence) {
         w.GotoText("dlus@w");
         return;
     }
-    // The presence pulse: a device holds the line low 100 µs after the release.
-    w.Movlw(100);
+    // The presence pulse: a device pulls the line low 15 to 60 µs after the release for 60 to
+    // 240 µs, so it is certain to be there 70 µs after the release (at 100 µs a quick device has
+    // already let go), and the reset ends 430 µs later.
+    w.Movlw(70);
     w.CallText("dl@us");
     w.Movff(gen, kFsr0l);
     w.Movf(kIndf0, 0);
@@ -120,7 +132,7 @@ void WriteOwReset(LibraryWriter& w, bool presence) {
     w.Return();
     w.Movlw(1);
     w.Movwf(pp0h);
-    w.Movlw(144);
+    w.Movlw(174);
     w.CallText("dlus@w");
     w.Line("ow@fin");
     w.Bsf(kStatus, 0);

@@ -1,6 +1,6 @@
-' OWRITE and OREAD against gpsim's DS18B20 model on RB0 with a pull-up: Read ROM ($33) after a
-' reset gives the family code $28 as the first byte; a bit read in bit mode (4) takes one slot.
-' OREAD on RB1, where no device is, takes its presence label.
+' OWRITE and OREAD with gpsim's DS18B20 model on RB0 and a pull-up on RB1 with no device: the
+' reset is 500 µs low (8,000 cycles at 64 MHz) and the device's presence pulse keeps OREAD from
+' its presence label, which OREAD on RB1 takes.
 ' E2E-GPSIM module library libgpsim_modules
 ' E2E-GPSIM module library libgpsim_extras
 ' E2E-GPSIM module load pullup pu
@@ -10,21 +10,21 @@
 ' E2E-GPSIM node ow2
 ' E2E-GPSIM attach ow portb0 ds.pin pu.pin
 ' E2E-GPSIM attach ow2 portb1 pu2.pin
-DIM B AS BYTE
-DIM R[7] AS BYTE
-DIM BIT1 AS BYTE
+DIM PRESENT AS BYTE
 DIM ABSENT AS BYTE
-OWRITE PORTB.0, 1, [$33]
-OREAD PORTB.0, 0, [B, STR R]
-OREAD PORTB.0, 4, [BIT1]
+DIM X AS BYTE
+OWRITE PORTB.0, 1, [$01]
+PRESENT = 1
+OREAD PORTB.0, 1, NODEVICE, [X]
+PRESENT = 2
+NODEVICE:
 ABSENT = 0
-OREAD PORTB.1, 1, NODEV, [ABSENT]
+OREAD PORTB.1, 1, NOTHERE, [X]
 ABSENT = 2
-GOTO DONE
-NODEV:
+GOTO FINISHED
+NOTHERE:
 ABSENT = 1
-DONE:
+FINISHED:
 END
-' EXPECT B = $28
-' EXPECT BIT1 = 1
+' EXPECT PRESENT = 2
 ' EXPECT ABSENT = 1

@@ -1,4 +1,4 @@
-' SHOUT on RB0 (data) and RB1 (clock) from the pin log; SHIN from a 74HC165 model whose parallel
+' SHOUT on RB4 (data) and RB5 (clock) from the pin log; SHIN from a 74HC165 model whose parallel
 ' inputs are PORTC (loaded with $B2 by a low pulse on RA2), its clock RB3 and its serial output
 ' RB2: MSB first gives 178, LSB first 77, 12 bits a word, the function form a byte.
 ' E2E-GPSIM module library libgpsim_modules
@@ -32,7 +32,7 @@ DIM L AS BYTE
 DIM WD AS WORD
 DIM FN AS BYTE
 DIM ZERO AS BYTE
-SHOUT PORTB.0, PORTB.1, MSBFIRST, [$B2]
+SHOUT PORTB.4, PORTB.5, MSBFIRST, [$B2]
 TRISC = 0
 PORTC = $B2
 LOW PORTA.3
@@ -57,4 +57,4 @@ END
 ' EXPECT WD = 2848
 ' EXPECT FN = 178
 ' EXPECT ZERO = 0
-' EXPECT PIN RB0 = Z 0 1 0 1 0 1 0
+' EXPECT PIN RB4 = Z 0 1 0 1 0 1 0
