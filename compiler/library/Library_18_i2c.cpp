@@ -49,6 +49,57 @@ void WriteFailedCheck(LibraryWriter& w, const std::string& bpf, const std::strin
     w.Bra(target);
 }
 
+// The per-byte send entries every master shares: the "2" entry and the plain one; the first call
+// of a transfer keeps the control byte (bit 0 cleared) in GPR; later calls send the start and the
+// control byte first when the transfer is not open yet, then their byte. `fin` ends a call with
+// the carry as its result ("" for a plain Return); after the last byte the stop routine follows.
+struct SendEntryLabels {
+    const char* Last;     // "busout2"
+    const char* Entry;    // "busout"
+    const char* Later;    // a later call
+    const char* Open;     // the transfer is open
+    const char* Start;    // start and control byte
+    const char* Write;    // the byte in W
+    const char* Prefix;   // of the failed-transfer labels
+    const char* Fin;
+};
+
+void WriteSendEntries(LibraryWriter& w, const std::string& bpf, const SendEntryLabels& l) {
+    const std::string gpr = Sys("GPR"), pp3 = Sys("PP3"), fail = std::string(l.Prefix) + "@fail";
+    auto finish = [&] {
+        if (*l.Fin == 0)
+            w.Return();
+        else
+            w.Bra(l.Fin);
+    };
+    w.Line(l.Last);
+    w.Bsf(bpf, 4);
+    w.Btfss(bpf, 4);
+    w.Line(l.Entry);
+    w.Bcf(bpf, 4);
+    WriteFailedCheck(w, bpf, std::string(l.Prefix) + "@fld");
+    w.Btfsc(bpf, 6);
+    w.Bra(l.Later);
+    w.Andlw(254);
+    w.Movwf(gpr);
+    w.Bsf(bpf, 6);
+    w.Bcf(kStatus, 0);
+    finish();
+    w.Line(l.Later);
+    w.Btfsc(bpf, 7);
+    w.Bra(l.Open);
+    w.Movwf(pp3);
+    w.Bsf(bpf, 7);
+    w.Rcall(l.Start);
+    w.Bc(fail);
+    w.Movf(pp3, 0);
+    w.Line(l.Open);
+    w.Rcall(l.Write);
+    w.Bc(fail);
+    w.Btfss(bpf, 4);
+    finish();
+}
+
 struct Lines {
     std::string sdaPort, sdaTris, sclLat, sclTris, sda, scl;
 };
@@ -138,36 +189,9 @@ void WriteBusoutb(LibraryWriter& w, const std::string& bpf) {
 }
 
 void WriteBusout(LibraryWriter& w, const std::string& bpf) {
-    const std::string gpr = Sys("GPR"), pp1 = Sys("PP1"), pp1h = Sys("PP1H"), pp3 = Sys("PP3"), pp4 = Sys("PP4");
+    const std::string gpr = Sys("GPR"), pp1 = Sys("PP1"), pp1h = Sys("PP1H"), pp4 = Sys("PP4");
     const Lines l = BusLines();
-    // Entries: the first call of a transfer only keeps the control byte.
-    w.Line("busout2");
-    w.Bsf(bpf, 4);
-    w.Btfss(bpf, 4);
-    w.Line("busout");
-    w.Bcf(bpf, 4);
-    WriteFailedCheck(w, bpf, "bus@fld");
-    w.Btfsc(bpf, 6);
-    w.Bra("bso@aw");
-    w.Andlw(254);
-    w.Movwf(gpr);
-    w.Bsf(bpf, 6);
-    w.Bcf(kStatus, 0);
-    w.Bra("i2c@fin");
-    // Later calls: start and control byte when the transfer is not open yet, then the byte.
-    w.Line("bso@aw");
-    w.Btfsc(bpf, 7);
-    w.Bra("bso@aw2");
-    w.Movwf(pp3);
-    w.Bsf(bpf, 7);
-    w.Rcall("i2c@start");
-    w.Bc("bus@fail");
-    w.Movf(pp3, 0);
-    w.Line("bso@aw2");
-    w.Rcall("b@wrtc");
-    w.Bc("bus@fail");
-    w.Btfss(bpf, 4);
-    w.Bra("i2c@fin");
+    WriteSendEntries(w, bpf, {"busout2", "busout", "bso@aw", "bso@aw2", "i2c@start", "b@wrtc", "bus", "i2c@fin"});
     // Stop: SDA rises while SCL is high.
     w.Line("bus@stp");
     WriteFailedCheck(w, bpf, "bus@fd");
@@ -339,34 +363,9 @@ void WriteI2cin(LibraryWriter& w, const std::string& bpf) {
 }
 
 void WriteI2cout(LibraryWriter& w, const std::string& bpf) {
-    const std::string gpr = Sys("GPR"), pp1 = Sys("PP1"), pp1h = Sys("PP1H"), pp3 = Sys("PP3");
+    const std::string gpr = Sys("GPR"), pp1 = Sys("PP1"), pp1h = Sys("PP1H");
     const std::string gen = Sys("GEN"), genh = Sys("GENH"), gen2 = Sys("GEN2"), gen2h = Sys("GEN2H");
-    w.Line("i2cout2");
-    w.Bsf(bpf, 4);
-    w.Btfss(bpf, 4);
-    w.Line("i2cout");
-    w.Bcf(bpf, 4);
-    WriteFailedCheck(w, bpf, "i2c@fld");
-    w.Btfsc(bpf, 6);
-    w.Bra("i2c@outc");
-    w.Andlw(254);
-    w.Movwf(gpr);
-    w.Bsf(bpf, 6);
-    w.Bcf(kStatus, 0);
-    w.Return();
-    w.Line("i2c@outc");
-    w.Btfsc(bpf, 7);
-    w.Bra("i2cout@i");
-    w.Movwf(pp3);
-    w.Bsf(bpf, 7);
-    w.Rcall("i2c@stt");
-    w.Bc("i2c@fail");
-    w.Movf(pp3, 0);
-    w.Line("i2cout@i");
-    w.Rcall("i2c@ob");
-    w.Bc("i2c@fail");
-    w.Btfss(bpf, 4);
-    w.Return();
+    WriteSendEntries(w, bpf, {"i2cout2", "i2cout", "i2c@outc", "i2cout@i", "i2c@stt", "i2c@ob", "i2c", ""});
     w.Line("i2c@stp");
     WriteFailedCheck(w, bpf, "i2c@fd");
     w.Rcall("i2c@dl");
@@ -641,33 +640,8 @@ void WriteHbusoutb(LibraryWriter& w, const std::string& bpf) {
 }
 
 void WriteHbusout(LibraryWriter& w, const std::string& bpf) {
-    const std::string gpr = Sys("GPR"), pp3 = Sys("PP3"), pp4 = Sys("PP4");
-    w.Line("hbusout2");
-    w.Bsf(bpf, 4);
-    w.Btfss(bpf, 4);
-    w.Line("hbusout");
-    w.Bcf(bpf, 4);
-    WriteFailedCheck(w, bpf, "hbus@fld");
-    w.Btfsc(bpf, 6);
-    w.Bra("hbus@arw");
-    w.Andlw(254);
-    w.Movwf(gpr);
-    w.Bsf(bpf, 6);
-    w.Bcf(kStatus, 0);
-    w.Bra("hi2c@fin");
-    w.Line("hbus@arw");
-    w.Btfsc(bpf, 7);
-    w.Bra("hbus@ssc");
-    w.Movwf(pp3);
-    w.Bsf(bpf, 7);
-    w.Rcall("hbus@st");
-    w.Bc("hbus@fail");
-    w.Movf(pp3, 0);
-    w.Line("hbus@ssc");
-    w.Rcall("hbus@wrc");
-    w.Bc("hbus@fail");
-    w.Btfss(bpf, 4);
-    w.Bra("hi2c@fin");
+    const std::string gpr = Sys("GPR"), pp4 = Sys("PP4");
+    WriteSendEntries(w, bpf, {"hbusout2", "hbusout", "hbus@arw", "hbus@ssc", "hbus@st", "hbus@wrc", "hbus", "hi2c@fin"});
     // Stop; the carry tells whether it completed.
     w.Line("hbus@stp");
     WriteFailedCheck(w, bpf, "hbus@fd");

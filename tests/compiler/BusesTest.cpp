@@ -9,6 +9,7 @@
 
 #include "compiler/library/Library_18.h"
 #include "compiler/library/Library_18_i2c.h"
+#include "compiler/library/Library_18_shift.h"
 #include "tests/compiler/LibraryTestFixture.h"
 #include "tests/compiler/StatementPasses.h"
 
@@ -68,6 +69,21 @@ TEST(BusStatements, Messages) {
         {{"DIM A[4] AS BYTE", "BUSIN $A0, [STR A\\1]"}, "Cannot have an STR parameter of 1 or less"},
         {{"DIM B AS BYTE", "B = HBUSIN ("}, "Closing parenthasis missing"},
         {{"DIM B AS BYTE", "B = BUSIN , REP"}, "Cannot use a MODIFIER with inline version of BUSIN"},
+        {{"DIM B AS BYTE", "DIM M AS BYTE", "SHIN PORTB.0, PORTB.1, M, [B]"},
+         "Must be a CONSTANT declaration for the MODE"},
+        {{"DIM W AS WORD", "SHIN PORTB.0, PORTB.1, MSBPRE, [W\\17]"},
+         "Maximum amount of shift bits is 16, you may need to split the variable"},
+        {{"DIM B AS BYTE", "DIM N AS BYTE", "SHOUT PORTB.0, PORTB.1, MSBFIRST, [B\\N]"},
+         "Must be a Constant value for the amount of shifts"},
+        {{"DIM S AS STRING * 4", "SHOUT PORTB.0, PORTB.1, MSBFIRST, [S]"},
+         "S is an unsupported variable type/value at this position"},
+        {{"DIM B AS BYTE", "DIM M AS BYTE", "OREAD PORTB.0, M, [B]"}, "Must be a constant declaration for OREAD mode"},
+        {{"DIM B AS BYTE", "DIM M AS BYTE", "OWRITE PORTB.0, M, [B]"}, "Must be a constant declaration for OWRITE mode"},
+        {{"DIM B AS BYTE", "OWRITE PORTB.0, 1, [HEX B]"}, "HEX modifier is not supported with this command"},
+        {{"OWRITE PORTB.0, 1, [\"AB\"]"}, "A Quoted character string is not supported at this position"},
+        {{"DIM B AS BYTE", "OREAD PORTB.0, 1, NOWHERE, [B]"}, "Invalid LABEL name"},
+        {{"DIM B AS BYTE", "OREAD PORTB.0, 1, [70000]"}, "Address out of range"},
+        {{"DIM B AS BYTE", "I2COUT PORTB.0, PORTB.1, $A0, [HEX B]"}, "HEX modifier is not supported with this command"},
     };
     for (const MessageCase& c : cases) {
         SCOPED_TRACE(c.program.back());
@@ -234,6 +250,30 @@ TEST_F(LibraryTest, SlowBusDelaysGrowWithTheOscillator) {
         const Lines lib = WriteLibrary();
         EXPECT_EQ(CountOf(Section(lib, "b@rst", "\tReturn "), "\tBra $ + 2"), delays);
     }
+}
+
+TEST_F(LibraryTest, PinBusSlowDelays) {
+    const std::pair<int, int> cases[] = {{64, 12}, {100, 14}, {20, 2}, {16, 0}};
+    for (const auto& [xtal, delays] : cases) {
+        SCOPED_TRACE(xtal);
+        XtalMHz = xtal;
+        LibrarySettings.I2cSlowBus = 1;
+        SetSlots({i2c::I2cout});
+        const Lines lib = WriteLibrary();
+        EXPECT_EQ(CountOf(Section(lib, "i2c@lh", "\tReturn "), "\tBra $ + 2"), delays);
+    }
+}
+
+TEST_F(LibraryTest, ShiftClockPulseWidth) {
+    XtalMHz = 64;
+    SetSlots({shift::Shout});
+    Lines lib = WriteLibrary();
+    EXPECT_EQ(CountOf(Section(lib, "b@sht", "\tReturn "), "\tBra $ + 2"), 11);
+    LibrarySettings.ShiftDelayUs = 300;
+    lib = WriteLibrary();
+    const Lines pulse = Section(lib, "b@sht", "\tReturn ");
+    EXPECT_TRUE(librarytest::Has(pulse, "\tMovlw 44"));
+    EXPECT_TRUE(librarytest::Has(pulse, "\tcall dlus@w"));
 }
 
 TEST_F(LibraryTest, BusSclDrivesTheClockHigh) {
