@@ -413,7 +413,7 @@ bool ReceiveTarget(const BusRoutines& bus, const std::string& word, const std::s
             return true;
         case TypeCode::ByteArray:
         case TypeCode::String:
-            if (SkipBlanks() != '[' || (bus.Mssp && target.Type == TypeCode::String)) break;
+            if (SkipBlanks() != '[') break;
             EmitLibraryCall(receive());
             UseSystemVariables({"PP1"});
             CurrentSymbol = target;

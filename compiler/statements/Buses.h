@@ -18,7 +18,7 @@ struct BusRoutines {
     int OpenReceiveFlag;      // library flag of ReceiveOpen
     int ChannelCode;          // BPFH code of the bus for "ch@snd" (0: formatted items refused)
     const char* ModifierMessage;  // BUSOUT "," REP / WAIT (nullptr: no such test)
-    bool Mssp;                    // the module's master: no string-element targets, error 12 for expressions
+    bool Mssp;                    // the module's master: error 12 for an expression item
 };
 
 // The control byte into W and the send routine, then the rest of the header.

@@ -58,7 +58,7 @@ TEST(BusStatements, Messages) {
         {{"L1:", "BUSIN $A0, 0, [L1]"}, "L1 is an unsupported variable type/value at this position"},
         {{"BUSIN $A0, 0, [\"AB\"]"}, "A Quoted character string is not supported at this position"},
         {{"BUSIN $A0, 0, [1.5]"}, "1.5 is an unsupported variable type/value at this position"},
-        {{"DIM S AS STRING * 4", "HBUSIN $A0, 0, [S[1]]"}, "S is an unsupported variable type/value at this position"},
+        {{"DIM S AS STRING * 4", "HBUSIN $A0, 0, [S]"}, "S is an unsupported variable type/value at this position"},
         {{"DIM B AS BYTE", "BUSOUT $A0, 0, [B,]"}, "Extra Comma found"},
         {{"DIM B AS BYTE", "BUSOUT $A0, 0, [B"}, "Square closing bracket ']' missing"},
         {{"DIM B AS BYTE", "BUSOUT $A0, 0, B"}, "Square opening bracket '[' missing"},
@@ -122,8 +122,9 @@ TEST(BusStatements, CallOrder) {
         {{"DIM B AS BYTE", "B = BUSIN $A0, 5"}, {"Movlw 160", "F@Call Busout", "Movlw 5", "F@Call Busout",
                                                   "F@Call Busin2"}},
         {{"DIM B AS BYTE", "HBUSOUT $A0, 0, [B]"},
-         {"Movlw 160", "F@Call HBusout", "F@Call HBusout", "F@Call HBusout2"}},
-        {{"DIM B AS BYTE", "HBUSIN $A0, 0, [B]"}, {"Movlw 160", "F@Call HBusout", "F@Call HBusout", "F@Call HBusin2"}},
+         {"Movlw 160", "F@Call HBusout", "Movlw 0", "F@Call HBusout", "F@Call HBusout2"}},
+        {{"DIM B AS BYTE", "HBUSIN $A0, 0, [B]"},
+         {"Movlw 160", "F@Call HBusout", "Movlw 0", "F@Call HBusout", "F@Call HBusin2"}},
     };
     for (const ShapeCase& c : cases) {
         SCOPED_TRACE(c.program.back());
@@ -145,7 +146,7 @@ TEST(BusStatements, StrItemReadsTheLastByteWithTheStopEntry) {
     ASSERT_GE(calls.size(), 2u);
     EXPECT_EQ(calls[calls.size() - 2], "F@Call Busin");
     EXPECT_EQ(calls.back(), "F@Call Busin2");
-    EXPECT_NE(std::find(code.begin(), code.end(), "\tMovlw 3"), code.end());
+    EXPECT_NE(std::find(code.begin(), code.end(), "\tSublw 3"), code.end());
 }
 
 TEST(BusStatements, ConstantTargetIsOneRamByte) {
@@ -244,6 +245,7 @@ TEST_F(LibraryTest, SlowBusDelaysGrowWithTheOscillator) {
     const std::pair<int, int> cases[] = {{64, 6}, {20, 3}, {16, 1}, {12, 0}};
     for (const auto& [xtal, delays] : cases) {
         SCOPED_TRACE(xtal);
+        Xtal = xtal;
         XtalMHz = xtal;
         LibrarySettings.SlowBus = 1;
         SetSlots({i2c::Busout});
@@ -256,6 +258,7 @@ TEST_F(LibraryTest, PinBusSlowDelays) {
     const std::pair<int, int> cases[] = {{64, 12}, {100, 14}, {20, 2}, {16, 0}};
     for (const auto& [xtal, delays] : cases) {
         SCOPED_TRACE(xtal);
+        Xtal = xtal;
         XtalMHz = xtal;
         LibrarySettings.I2cSlowBus = 1;
         SetSlots({i2c::I2cout});
@@ -265,6 +268,7 @@ TEST_F(LibraryTest, PinBusSlowDelays) {
 }
 
 TEST_F(LibraryTest, ShiftClockPulseWidth) {
+    Xtal = 64;
     XtalMHz = 64;
     SetSlots({shift::Shout});
     Lines lib = WriteLibrary();
