@@ -245,6 +245,7 @@ TEST_F(LibraryTest, SlowBusDelaysGrowWithTheOscillator) {
     const std::pair<int, int> cases[] = {{64, 6}, {20, 3}, {16, 1}, {12, 0}};
     for (const auto& [xtal, delays] : cases) {
         SCOPED_TRACE(xtal);
+        SetUp();  // writing the library uses up the state it starts from
         Xtal = xtal;
         XtalMHz = xtal;
         LibrarySettings.SlowBus = 1;
@@ -258,6 +259,7 @@ TEST_F(LibraryTest, PinBusSlowDelays) {
     const std::pair<int, int> cases[] = {{64, 12}, {100, 14}, {20, 2}, {16, 0}};
     for (const auto& [xtal, delays] : cases) {
         SCOPED_TRACE(xtal);
+        SetUp();  // writing the library uses up the state it starts from
         Xtal = xtal;
         XtalMHz = xtal;
         LibrarySettings.I2cSlowBus = 1;
@@ -273,6 +275,10 @@ TEST_F(LibraryTest, ShiftClockPulseWidth) {
     SetSlots({shift::Shout});
     Lines lib = WriteLibrary();
     EXPECT_EQ(CountOf(Section(lib, "b@sht", "\tReturn "), "\tBra $ + 2"), 11);
+    SetUp();
+    Xtal = 64;
+    XtalMHz = 64;
+    SetSlots({shift::Shout});
     LibrarySettings.ShiftDelayUs = 300;
     lib = WriteLibrary();
     const Lines pulse = Section(lib, "b@sht", "\tReturn ");
