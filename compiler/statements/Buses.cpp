@@ -27,6 +27,7 @@
 #include "compiler/library/Library_18.h"
 #include "compiler/library/Library_18_i2c.h"
 #include "compiler/statements/Buses.h"
+#include "compiler/statements/Count_operand.h"
 #include "compiler/statements/Device_io.h"
 #include "compiler/statements/Output_items.h"
 #include "compiler/statements/Statements.h"
@@ -131,14 +132,8 @@ void SendStringVariable(const BusRoutines& bus, const std::string& name, int siz
 // One operand read from the scan position and sent in its natural size. `lastPossible` is false
 // in the header, where no byte ends the transfer.
 bool SendOperand(const BusRoutines& bus, bool lastPossible) {
-    ReadDottedWord();
-    const std::string word = S().WordBuffer;
-    if (word.empty()) {
-        ReportErrorCode(15);
-        return false;
-    }
-    ClassifyOperand(1, word);
-    if (DiagnosticState.LineHasError) return false;
+    std::string word;
+    if (!ReadClassifiedOperand(word) || DiagnosticState.LineHasError) return false;
     const SymbolRecord operand = CurrentSymbol;
     const std::string name = operand.Value;
     auto lastHere = [&] { return lastPossible && SkipBlanks() == ']'; };
@@ -376,8 +371,7 @@ bool ReceiveStrItem(const BusRoutines& bus) {
 
 // One target read from the scan position. `receive` is the routine of the target's last byte,
 // `high` the one of the bytes before it.
-bool ReceiveTarget(const BusRoutines& bus, const std::string& word, const std::string& high,
-                   const std::function<std::string()>& receive) {
+bool ReceiveTarget(const std::string& word, const std::string& high, const std::function<std::string()>& receive) {
     ClassifyOperand(1, word);
     if (DiagnosticState.LineHasError) return false;
     const SymbolRecord target = CurrentSymbol;
@@ -471,7 +465,7 @@ bool ReceiveItem(const BusRoutines& bus) {
         const char next = SkipBlanks() == '[' ? CharAfterIndex() : SkipBlanks();
         return std::string(next == ']' ? bus.ReceiveLast : bus.Receive);
     };
-    return ReceiveTarget(bus, operand, bus.Receive, receive);
+    return ReceiveTarget(operand, bus.Receive, receive);
 }
 
 }  // namespace
@@ -559,7 +553,7 @@ void CompileBusReceive(const BusRoutines& bus) {
     const char next = SkipBlanks();
     if (!word.empty() && (next == '\0' || IsStatementEnd(next) || S().Pos >= S().Length)) {
         Require(bus.OpenReceiveFlag);
-        if (ReceiveTarget(bus, word, bus.Receive, [&bus] { return std::string(bus.ReceiveOpen); })) CheckStatementEnd();
+        if (ReceiveTarget(word, bus.Receive, [&bus] { return std::string(bus.ReceiveOpen); })) CheckStatementEnd();
         return;
     }
     S().Pos = start;

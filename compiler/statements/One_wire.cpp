@@ -12,6 +12,7 @@
 #include "compiler/expressions/Variable_counter.h"
 #include "compiler/library/Library_18_onewire.h"
 #include "compiler/statements/Buses.h"
+#include "compiler/statements/Count_operand.h"
 #include "compiler/statements/Device_io.h"
 #include "compiler/statements/Output_items.h"
 #include "compiler/statements/Statements.h"
@@ -144,14 +145,8 @@ bool OreadItem() {
         ReportError(1, "Expressions cannot be used in this position");
         return false;
     }
-    ReadDottedWord();
-    const std::string word = S().WordBuffer;
-    if (word.empty()) {
-        ReportErrorCode(15);
-        return false;
-    }
-    ClassifyOperand(1, word);
-    if (DiagnosticState.LineHasError) return false;
+    std::string word;
+    if (!ReadClassifiedOperand(word) || DiagnosticState.LineHasError) return false;
     const SymbolRecord target = CurrentSymbol;
     switch (target.Type) {
         case TypeCode::String:
