@@ -40,11 +40,14 @@ bool Matches(const StatementRow& r) {
 
 int32_t LineNumberPlus1() { return CurrentLineNumber + 1; }
 
-// The bus start/stop words: statement end, flags, marker, library call.
+// The bus start/stop words: statement end, flags, marker, library call. The routines keep the
+// transfer's state and their result in system variables, which must exist even in a program
+// that uses only these words.
 template <int... Flags>
 void BusWord(const char* routine, bool checkAfterFlags) {
     CheckStatementEnd();
     ((RequiredRoutineFlags[Flags] = 1), ...);
+    UseSystemVariables({"BPF", "BPFH", "GPR", "PP1", "PP1H", "PP3", "PP4"});
     if (checkAfterFlags) EmitSoftwareInterruptCheck();
     EmitSourceLineMarker();
     EmitLibraryCall(routine);
@@ -153,12 +156,13 @@ const std::vector<StatementRow>& StatementTable() {
         ROW(118, nullptr, false, (BusWord<264, 260>("bus@strt", true))),
         ROW(127, nullptr, false, (BusWord<264, 260>("bus@strt", false))),
         ROW(119, nullptr, false, (BusWord<260>("bus@stp", false))),
-        ROW(120, nullptr, false, (BusWord<260>("bus@ack", false))),
+        // The acknowledge routines live in the receive blocks, so the acknowledge words ask for them.
+        ROW(120, nullptr, false, (BusWord<260, 261>("bus@ack", false))),
         ROW(434, nullptr, false, (BusWord<267>("bus@nack", false))),
         ROW(123, nullptr, false, (BusWord<281, 287>("Hbus@strt", true))),
         ROW(124, nullptr, false, (BusWord<286, 281, 287>("Hbus@restrt", false))),
         ROW(125, nullptr, false, (BusWord<281, 287>("Hbus@stp", false))),
-        ROW(126, nullptr, false, (BusWord<281, 287>("Hbus@ack", false))),
+        ROW(126, nullptr, false, (BusWord<281, 282, 287>("Hbus@ack", false))),
         ROW(433, nullptr, false, (BusWord<288>("Hbus@nack", false))),
         ROW(6, nullptr, true, CompileBusout()),
         ROW(122, nullptr, true, CompileHbusout()),

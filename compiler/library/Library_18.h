@@ -112,6 +112,12 @@ struct LibrarySettingsRecord {
     uint8_t HserialBaudDeclared = 0;
     DeclaredValue HserialSpbrgGiven, HserialTxstaGiven, HserialRcstaGiven;
     int32_t HbusBitrate = 0;    // HBUS_BITRATE in kHz when declared (slot 1154); else unused
+    // The software I2C lines of BUSIN/BUSOUT (SDA_PIN, SCL_PIN, INTERNAL_BUS), the extra delays
+    // and the driven clock of both bit-banged masters, and the shift commands' clock delay.
+    PinSetting Sda{"PORTA", 0}, Scl{"PORTA", 1};
+    uint8_t SlowBus = 0, BusScl = 0;        // SLOW_BUS, BUS_SCL
+    uint8_t I2cSlowBus = 0, I2cBusScl = 0;  // I2C_SLOW_BUS, I2C_BUS_SCL
+    int32_t ShiftDelayUs = 0;               // SHIFT_DELAYUS
     // Hardware serial port, as the hardware baud calculation chose them.
     int32_t HserialBaud = 9600;
     int32_t HserialSpbrg = 1665;

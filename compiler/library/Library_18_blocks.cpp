@@ -20,14 +20,17 @@
 #include "compiler/library/Library_18_flash.h"
 #include "compiler/library/Library_18_float.h"
 #include "compiler/library/Library_18_functions.h"
+#include "compiler/library/Library_18_i2c.h"
 #include "compiler/library/Library_18_intfuncs.h"
 #include "compiler/library/Library_18_lcd.h"
 #include "compiler/library/Library_18_lookup.h"
 #include "compiler/library/Library_18_muldiv.h"
+#include "compiler/library/Library_18_onewire.h"
 #include "compiler/library/Library_18_pins.h"
 #include "compiler/library/Library_18_pulses.h"
 #include "compiler/library/Library_18_sound.h"
 #include "compiler/library/Library_18_serial.h"
+#include "compiler/library/Library_18_shift.h"
 #include "compiler/library/Library_18_strings.h"
 #include "compiler/library/Library_18_writer.h"
 
@@ -99,15 +102,15 @@ std::vector<RoutineBlock> MakeBlocks() {
         {"one-wire",
          {{718, "ow@in"}, {719, "ow@out"}, {720, "ow@rst1"}, {721, "ow@rst2"}, {722, "ow@rst"},
           {723, "ow@rst"}},
-         nullptr},
+         WriteOneWireBlock},
         {"MSSP I2C",
          {{281, "hbusout"}, {282, "hbusin"}, {283, "hbusinb"}, {284, "hbusoutb"},
           {285, "hbus@strt"}, {286, "hbus@restrt"}, {288, "hbus@nack"}},
-         nullptr},
+         WriteMsspI2cBlock},
         {"software I2C",
          {{260, "busout"}, {261, "busin"}, {262, "businb"}, {263, "busoutb"}, {267, "bus@nack"},
           {272, "i2cin"}, {274, "i2cout"}, {279, "i2c@strout"}},
-         nullptr},
+         WriteSoftwareI2cBlock},
         {"BUTTON, PWM, POT, PULSIN, PULSOUT, RCIN",
          {{832, "but@n"}, {864, "pwm"}, {865, "pwm@n"}, {876, "pot"}, {877, "pot"},
           {866, "p@inn"}, {867, "p@in"}, {872, "p@outn"}, {873, "p@out"}, {874, "rc@inn"},
@@ -118,7 +121,7 @@ std::vector<RoutineBlock> MakeBlocks() {
          WriteFlashEepromBlock},
         {"ADIN", {{788, "rd@ad"}}, WriteAdinBlock},
         {"SOUND, SOUND2, RANDOM", {{891, "noise"}, {892, "snd@2"}, {890, "rn@dm"}}, WriteRandomBlock},
-        {"SHIFTIN and SHIFTOUT", {{780, "sh@ot8"}, {781, "sh@in8"}, {934, "b@sht"}}, nullptr},
+        {"SHIFTIN and SHIFTOUT", {{780, "sh@ot8"}, {781, "sh@in8"}, {934, "b@sht"}}, WriteShiftBlock},
         {"XIN and XOUT", {{804, "x@in2"}, {805, "x@in"}, {806, "x@out"}}, nullptr},
         {"NAP and SLEEP", {{784, "dl@s"}, {785, "sn@ze"}}, WriteSleepBlock},
         {"DELAYMS", {{786, "dl@ms"}}, WriteDelaymsBlock},

@@ -532,6 +532,7 @@ void CompileDeclare(uint8_t withDeclareWord) {
     if (CompileSerialDeclare(keyword)) return;
     // The display settings of this list are compiled by their own handlers.
     if (CompileLcdDeclare(keyword)) return;
+    if (CompileBusDeclare(keyword)) return;
     if (PendingSettings().count(keyword) != 0) {
         ReportFeatureNotSupported("DECLARE " + keyword);
         return;

@@ -82,5 +82,18 @@ bool IsPeripheralDeclare(const std::string& keyword);
 // The serial-line settings (Declare_serial.cpp), the same way.
 bool CompileSerialDeclare(const std::string& keyword);
 bool IsSerialDeclare(const std::string& keyword);
+// The value handlers the setting files share (Declare_peripherals.cpp): a PORT.bit pin published
+// as its port address and bit under two names (a pin that cannot be read keeps its old value), an
+// ON/OFF switch (`mark` false: may be repeated, the last line wins), a number. Each reads the rest
+// of the statement and sets the setting's once-per-pass mark.
+struct PinSetting;
+void DeclarePinSetting(const std::string& keyword, PinSetting& pin, const std::string& portName,
+                       const std::string& pinName);
+void DeclareSwitchSetting(const std::string& keyword, uint8_t& value, const char* publishedName, bool mark = true);
+void DeclareNumberSetting(const std::string& keyword, int32_t& value, const char* publishedName);
+
+// The I2C bus and shift settings (Declare_buses.cpp): true when the keyword is one of them and its
+// line has been compiled.
+bool CompileBusDeclare(const std::string& keyword);
 
 }  // namespace compiler

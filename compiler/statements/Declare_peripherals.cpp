@@ -16,6 +16,8 @@ LineScanStateRecord& S() { return LineScanState; }
 
 LibrarySettingsRecord& L() { return LibrarySettings; }
 
+}  // namespace
+
 // The port's address and the pin number, under the setting's two names.
 void PublishPin(const PinSetting& pin, const std::string& portName, const std::string& pinName) {
     if (!DeclarePublishingPass()) return;
@@ -25,7 +27,7 @@ void PublishPin(const PinSetting& pin, const std::string& portName, const std::s
 
 // A PORT.bit setting. A pin that cannot be read keeps its previous port and bit, which are
 // published all the same.
-void CompilePin(const std::string& keyword, PinSetting& pin, const std::string& portName,
+void DeclarePinSetting(const std::string& keyword, PinSetting& pin, const std::string& portName,
                 const std::string& pinName) {
     if (DeclareRepeated(keyword)) return;
     const bool read = ParsePortBit();
@@ -48,6 +50,8 @@ void CompilePin(const std::string& keyword, PinSetting& pin, const std::string& 
     if (read) CheckStatementEnd();
 }
 
+namespace {
+
 // A whole port: PORTA, PORTB, PORTC or PORTE by name.
 void CompilePort(const std::string& keyword, std::string& port, const std::string& publishedName) {
     if (DeclareRepeated(keyword)) return;
@@ -69,8 +73,10 @@ void CompilePort(const std::string& keyword, std::string& port, const std::strin
     CheckStatementEnd();
 }
 
+}  // namespace
+
 // An ON/OFF setting; `mark` false for the one that may be repeated (the last line wins).
-void CompileSwitch(const std::string& keyword, uint8_t& value, const char* publishedName, bool mark = true) {
+void DeclareSwitchSetting(const std::string& keyword, uint8_t& value, const char* publishedName, bool mark) {
     if (mark && DeclareRepeated(keyword)) return;
     ReadWord();
     const bool on = ParseSwitch(S().WordBuffer);
@@ -82,13 +88,15 @@ void CompileSwitch(const std::string& keyword, uint8_t& value, const char* publi
 }
 
 // A numeric setting stored as read.
-void CompileNumber(const std::string& keyword, int32_t& value, const char* publishedName) {
+void DeclareNumberSetting(const std::string& keyword, int32_t& value, const char* publishedName) {
     if (DeclareRepeated(keyword)) return;
     value = static_cast<int32_t>(ReadDeclareConstant());
     SetDeclareMark(keyword);
     if (DeclarePublishingPass()) PublishDeclareConstant(publishedName, static_cast<uint32_t>(value));
     CheckStatementEnd();
 }
+
+namespace {
 
 void CompileButtonDelay() {
     if (DeclareRepeated("BUTTON_DELAY")) return;
@@ -152,35 +160,35 @@ using Handler = void (*)();
 
 const std::unordered_map<std::string, Handler>& Handlers() {
     static const std::unordered_map<std::string, Handler> table = {
-        {"CF_WEPIN", [] { CompilePin("CF_WEPIN", L().CfWe, "__CF_WEPORT", "__CF_WEPIN"); }},
-        {"CF_CE1PIN", [] { CompilePin("CF_CE1PIN", L().CfCe1, "__CF_CE1PORT", "__CF_CE1PIN"); }},
-        {"CF_RDYPIN", [] { CompilePin("CF_RDYPIN", L().CfRdy, "__CF_RDYPORT", "__CF_RDYPIN"); }},
-        {"CF_OEPIN", [] { CompilePin("CF_OEPIN", L().CfOe, "__CF_OEPORT", "__CF_OEPIN"); }},
-        {"CF_RSTPIN", [] { CompilePin("CF_RSTPIN", L().CfRst, "__CF_RSTPORT", "__CF_RSTPIN"); }},
-        {"CF_CD1PIN", [] { CompilePin("CF_CD1PIN", L().CfCd1, "__CF_CD1PORT", "__CF_CD1PIN"); }},
+        {"CF_WEPIN", [] { DeclarePinSetting("CF_WEPIN", L().CfWe, "__CF_WEPORT", "__CF_WEPIN"); }},
+        {"CF_CE1PIN", [] { DeclarePinSetting("CF_CE1PIN", L().CfCe1, "__CF_CE1PORT", "__CF_CE1PIN"); }},
+        {"CF_RDYPIN", [] { DeclarePinSetting("CF_RDYPIN", L().CfRdy, "__CF_RDYPORT", "__CF_RDYPIN"); }},
+        {"CF_OEPIN", [] { DeclarePinSetting("CF_OEPIN", L().CfOe, "__CF_OEPORT", "__CF_OEPIN"); }},
+        {"CF_RSTPIN", [] { DeclarePinSetting("CF_RSTPIN", L().CfRst, "__CF_RSTPORT", "__CF_RSTPIN"); }},
+        {"CF_CD1PIN", [] { DeclarePinSetting("CF_CD1PIN", L().CfCd1, "__CF_CD1PORT", "__CF_CD1PIN"); }},
         {"KEYBOARD_CLK_PIN",
-         [] { CompilePin("KEYBOARD_CLK_PIN", L().KeyboardClk, "__KEYBOARD_CLKPORT", "__KEYBOARD_CLKPIN"); }},
+         [] { DeclarePinSetting("KEYBOARD_CLK_PIN", L().KeyboardClk, "__KEYBOARD_CLKPORT", "__KEYBOARD_CLKPIN"); }},
         {"KEYBOARD_DTA_PIN",
-         [] { CompilePin("KEYBOARD_DTA_PIN", L().KeyboardDta, "__KEYBOARD_DTAPORT", "__KEYBOARD_DTAPIN"); }},
-        {"MOUSE_CLK_PIN", [] { CompilePin("MOUSE_CLK_PIN", L().MouseClk, "__MOUSE_CLKPORT", "__MOUSE_CLKPIN"); }},
-        {"MOUSE_DTA_PIN", [] { CompilePin("MOUSE_DTA_PIN", L().MouseDta, "__MOUSE_DTAPORT", "__MOUSE_DTAPIN"); }},
-        {"IRIN_PIN", [] { CompilePin("IRIN_PIN", L().Irin, "__IRIN_PORT", "__IRIN_PIN"); }},
-        {"RC5IN_PIN", [] { CompilePin("RC5IN_PIN", L().Rc5in, "__RC5IN_PORT", "__RC5IN_PIN"); }},
-        {"SONYIN_PIN", [] { CompilePin("SONYIN_PIN", L().Sonyin, "__SONYIN_PORT", "__SONYIN_PIN"); }},
-        {"CCP1_PIN", [] { CompilePin("CCP1_PIN", L().Ccp1, "", "__CCP1_PIN"); }},
-        {"CCP2_PIN", [] { CompilePin("CCP2_PIN", L().Ccp2, "", "__CCP2_PIN"); }},
+         [] { DeclarePinSetting("KEYBOARD_DTA_PIN", L().KeyboardDta, "__KEYBOARD_DTAPORT", "__KEYBOARD_DTAPIN"); }},
+        {"MOUSE_CLK_PIN", [] { DeclarePinSetting("MOUSE_CLK_PIN", L().MouseClk, "__MOUSE_CLKPORT", "__MOUSE_CLKPIN"); }},
+        {"MOUSE_DTA_PIN", [] { DeclarePinSetting("MOUSE_DTA_PIN", L().MouseDta, "__MOUSE_DTAPORT", "__MOUSE_DTAPIN"); }},
+        {"IRIN_PIN", [] { DeclarePinSetting("IRIN_PIN", L().Irin, "__IRIN_PORT", "__IRIN_PIN"); }},
+        {"RC5IN_PIN", [] { DeclarePinSetting("RC5IN_PIN", L().Rc5in, "__RC5IN_PORT", "__RC5IN_PIN"); }},
+        {"SONYIN_PIN", [] { DeclarePinSetting("SONYIN_PIN", L().Sonyin, "__SONYIN_PORT", "__SONYIN_PIN"); }},
+        {"CCP1_PIN", [] { DeclarePinSetting("CCP1_PIN", L().Ccp1, "", "__CCP1_PIN"); }},
+        {"CCP2_PIN", [] { DeclarePinSetting("CCP2_PIN", L().Ccp2, "", "__CCP2_PIN"); }},
         {"CF_DTPORT", [] { CompilePort("CF_DTPORT", L().CfDtPort.Port, "__CF_DTPORT"); }},
         {"CF_ADPORT", [] { CompilePort("CF_ADPORT", L().CfAdPort.Port, "__CF_ADPORT"); }},
         {"KEYPAD_PORT", [] { CompilePort("KEYPAD_PORT", L().KeypadPort, "__KEYPAD_PORT"); }},
-        {"CF_ADPORT_MASK", [] { CompileSwitch("CF_ADPORT_MASK", L().CfAdportMask, nullptr); }},
+        {"CF_ADPORT_MASK", [] { DeclareSwitchSetting("CF_ADPORT_MASK", L().CfAdportMask, nullptr); }},
         {"CF_READ_WRITE_INLINE",
-         [] { CompileSwitch("CF_READ_WRITE_INLINE", L().CfReadWriteInline, nullptr, false); }},
-        {"RC5IN_EXTENDED", [] { CompileSwitch("RC5IN_EXTENDED", L().Rc5inExtended, "__RC5IN_EXTENDED_REQ"); }},
-        {"XIN_TRANSLATE", [] { CompileSwitch("XIN_TRANSLATE", L().XinTranslate, "__XIN_TRANSLATE_REQ"); }},
-        {"XOUT_TRANSLATE", [] { CompileSwitch("XOUT_TRANSLATE", L().XoutTranslate, "__XOUT_TRANSLATE_REQ"); }},
-        {"ADIN_STIME", [] { CompileNumber("ADIN_STIME", L().AdinDelay, "__ADIN_DELAY"); }},
-        {"ADIN_DELAY", [] { CompileNumber("ADIN_STIME", L().AdinDelay, "__ADIN_DELAY"); }},
-        {"ADIN_RES", [] { CompileNumber("ADIN_RES", L().AdinRes, "__ADIN_RES"); }},
+         [] { DeclareSwitchSetting("CF_READ_WRITE_INLINE", L().CfReadWriteInline, nullptr, false); }},
+        {"RC5IN_EXTENDED", [] { DeclareSwitchSetting("RC5IN_EXTENDED", L().Rc5inExtended, "__RC5IN_EXTENDED_REQ"); }},
+        {"XIN_TRANSLATE", [] { DeclareSwitchSetting("XIN_TRANSLATE", L().XinTranslate, "__XIN_TRANSLATE_REQ"); }},
+        {"XOUT_TRANSLATE", [] { DeclareSwitchSetting("XOUT_TRANSLATE", L().XoutTranslate, "__XOUT_TRANSLATE_REQ"); }},
+        {"ADIN_STIME", [] { DeclareNumberSetting("ADIN_STIME", L().AdinDelay, "__ADIN_DELAY"); }},
+        {"ADIN_DELAY", [] { DeclareNumberSetting("ADIN_STIME", L().AdinDelay, "__ADIN_DELAY"); }},
+        {"ADIN_RES", [] { DeclareNumberSetting("ADIN_RES", L().AdinRes, "__ADIN_RES"); }},
         {"ADIN_TAD", CompileAdinTad},
         {"BUTTON_DELAY", CompileButtonDelay},
         {"PULSIN_MAXIMUM", CompilePulsinMaximum},

@@ -324,7 +324,8 @@ bool EmitPrefixedDecNumberOutput(bool timeoutWanted, const std::string& timeoutL
 // STR
 // ---------------------------------------------------------------------------------------------
 
-bool ReadStrOperand(std::string& arrayName, int& count) {
+bool ReadStrArray(std::string& array, int& count) {
+    ReadWord();  // STR
     ReadDottedWord();
     const std::string name = S().WordBuffer;
     if (name.empty()) {
@@ -336,36 +337,34 @@ bool ReadStrOperand(std::string& arrayName, int& count) {
         ReportErrorCode(26);
         return false;
     }
-    arrayName = CurrentSymbol.Value;
+    array = CurrentSymbol.Value;
     const int declared = CurrentSymbol.Size;
     count = declared;
-    if (SkipBlanks() == '\\') {
-        ++S().Pos;
-        ReadDottedWord();
-        if (S().WordBuffer.empty()) {
-            ReportErrorCode(15);
-            return false;
-        }
-        ClassifyOperand(1, S().WordBuffer);
-        if (CurrentSymbol.Type != TypeCode::IntConstant) {
-            ReportErrorCode(27);
-            return false;
-        }
-        count = static_cast<int>(ParseNumber(CurrentSymbol.Value));
-        // Bytes beyond the array belong to other variables.
-        if (declared > 0 && count > declared) {
-            ReportError(1, "STR length " + Dec(count) + " is larger than the " + Dec(declared) + " bytes of " + name);
-            return false;
-        }
+    if (SkipBlanks() != '\\') return true;
+    ++S().Pos;
+    ReadDottedWord();
+    if (S().WordBuffer.empty()) {
+        ReportErrorCode(15);
+        return false;
+    }
+    ClassifyOperand(1, S().WordBuffer);
+    if (CurrentSymbol.Type != TypeCode::IntConstant) {
+        ReportErrorCode(27);
+        return false;
+    }
+    count = static_cast<int>(ParseNumber(CurrentSymbol.Value));
+    // Bytes beyond the array belong to other variables.
+    if (declared > 0 && count > declared) {
+        ReportError(1, "STR length " + Dec(count) + " is larger than the " + Dec(declared) + " bytes of " + name);
+        return false;
     }
     return true;
 }
 
 bool EmitStrArrayOutput(bool inlineForm, const std::string& routine) {
-    ReadWord();  // STR
     std::string arrayName;
     int count = 0;
-    if (!ReadStrOperand(arrayName, count)) return false;
+    if (!ReadStrArray(arrayName, count)) return false;
     return EmitByteArrayOutput(inlineForm, arrayName, routine, "WREG", TypeCode::Wreg, count);
 }
 
@@ -399,6 +398,23 @@ bool EmitByteArrayOutput(bool inlineForm, const std::string& arrayName, const st
     EmitBnz(loop);
     PopTempVariable();
     return true;
+}
+
+void EmitStringVariableOutput(const std::string& name, int size, const std::string& routine) {
+    const std::string counter = PushTempVariable(TypeCode::Byte);
+    EmitLfsr("0", name);
+    StoreConstantToByte(Dec(size > 0 && size < 256 ? size : 0), counter);
+    MakeUniqueLabel();  // the loop's label, here
+    const std::string loop = TempLabelBuffer;
+    ++LabelCounter;
+    const std::string done = "Kv@lb" + Dec(LabelCounter);
+    EmitMovf("POSTINC0", false);
+    EmitBz(done);
+    EmitLibraryCall(routine);
+    EmitDecfsz(counter, true);
+    EmitBra(loop);
+    EmitLabel(done);
+    PopTempVariable();
 }
 
 // ---------------------------------------------------------------------------------------------

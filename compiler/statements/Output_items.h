@@ -30,14 +30,17 @@ bool EmitNumberOutputOperand(const std::string& routineBase, bool timeoutWanted,
 bool EmitSignedNumberOutputOperand(const std::string& routineBase, bool timeoutWanted,
                                    const std::string& timeoutLabel, const std::string& destination, uint8_t count);
 
-// The operand of STR after the keyword: a BYTE array or STRING and its length (the declared size,
-// or the constant after "\", never more than the size). False after a reported error.
-bool ReadStrOperand(std::string& arrayName, int& count);
+// "STR" array ["\" length] from the scan position: a BYTE array or STRING and the number of bytes
+// (its size unless a constant length follows, never more than its size). False after an error.
+bool ReadStrArray(std::string& array, int& count);
 // STR array["\" length]: inline (address and count to "sb@strout") or a loop calling `routine`
 // with each byte in W.
 bool EmitStrArrayOutput(bool inlineForm, const std::string& routine);
 bool EmitByteArrayOutput(bool inlineForm, const std::string& arrayName, const std::string& routine,
                          const std::string& argumentName, uint8_t argumentType, int count);
+// The characters of a STRING variable through `routine` (W = the character) up to its zero, and
+// never beyond its declared size.
+void EmitStringVariableOutput(const std::string& name, int size, const std::string& routine);
 // REP character "\" count.
 bool EmitRepOutput(bool timeoutWanted, const std::string& timeoutLabel);
 // A plain value as one character through `routine` (W = the character).

@@ -109,24 +109,6 @@ bool PrintAt(bool graphic) {
     return true;
 }
 
-// The characters of a string variable up to its zero, and never beyond its declared size.
-void PrintStringVariable(const std::string& name, int size) {
-    const std::string counter = PushTempVariable(TypeCode::Byte);
-    EmitLfsr("0", name);
-    StoreConstantToByte(Dec(size > 0 && size < 256 ? size : 0), counter);
-    MakeUniqueLabel();  // the loop's label, here
-    const std::string loop = TempLabelBuffer;
-    ++LabelCounter;
-    const std::string done = "Kv@lb" + Dec(LabelCounter);
-    EmitMovf("POSTINC0", false);
-    EmitBz(done);
-    EmitLibraryCall("Print");
-    EmitDecfsz(counter, true);
-    EmitBra(loop);
-    EmitLabel(done);
-    PopTempVariable();
-}
-
 void PrintQuoted(const std::string& text, bool graphic) {
     if (text.size() > 5) {
         const std::string label = NextStringLabel();
@@ -281,7 +263,7 @@ bool CompilePrintItem(bool graphic) {
             const int size = CurrentSymbol.Size;
             const char next = SkipBlanks();
             if (next == '\0' || next == ',' || IsStatementEnd(next)) {
-                PrintStringVariable(name, size);
+                EmitStringVariableOutput(name, size, "Print");
                 return true;
             }
         }

@@ -86,10 +86,9 @@ void EmitLineReceiveLoop(const Receiver& r, const std::string& name, int size) {
 
 // STR array["\" count]: count bytes into the array, each through the byte register.
 bool CompileStrItem(const Receiver& r) {
-    ReadWord();  // STR
     std::string array;
     int count = 0;
-    if (!ReadStrOperand(array, count)) return false;
+    if (!ReadStrArray(array, count)) return false;
     if (count <= 1) {
         ReportError(1, "Cannot have an STR parameter of 1 or less");
         return false;

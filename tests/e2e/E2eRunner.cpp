@@ -864,7 +864,30 @@ LevelRun RunOnce(const RunOptions& o, const std::string& name, const std::string
     std::string hexText;
     platform::ReadWholeFile(work.path() / "run.hex", hexText);
     if (auto config2h = HexByteAt(hexText, 0x300003)) script += "p18f2520.CONFIG2H = " + Hex(*config2h, 2) + "\n";
-    for (const auto& line : ex.gpsimLines) script += line + "\n";
+    // "{LABEL}" in a command stands for the label's address in the listing (braces around anything
+    // but a name are gpsim's own), so that a command can
+    // stop the run inside a library routine (a breakpoint where a test injects a device's answer).
+    for (const auto& line : ex.gpsimLines) {
+        std::string text = line;
+        for (size_t open = text.find('{'); open != std::string::npos; open = text.find('{', open)) {
+            const size_t close = text.find('}', open);
+            if (close == std::string::npos) break;
+            const std::string label = text.substr(open + 1, close - open - 1);
+            // Only a name is a label: gpsim's own braces (a stimulus's data) stay as written.
+            if (label.empty() || label.find_first_of(" ,\t") != std::string::npos) {
+                ++open;
+                continue;
+            }
+            auto it = lst.symbols.find(Upper(label));
+            if (it == lst.symbols.end() || it->second.empty() ||
+                it->second.find_first_not_of("0123456789ABCDEFabcdef") != std::string::npos)
+                return fail("the label " + label + " of an E2E-GPSIM line is not in the listing");
+            const std::string address = Hex(static_cast<uint32_t>(std::stoul(it->second, nullptr, 16)));
+            text.replace(open, close - open + 1, address);
+            open += address.size();
+        }
+        script += text + "\n";
+    }
     bool pinLog = false;
     for (const auto& e : ex.expectations)
         pinLog = pinLog || e.kind == Expectation::Kind::Pin || e.kind == Expectation::Kind::PinCycles ||
