@@ -391,11 +391,11 @@ const std::unordered_map<std::string, void (*)()>& OtherHandlers() {
     return table;
 }
 
-// Settings whose handlers belong to units that are not written yet (serial lines and buses, the
-// graphic LCD's external print routine). They are refused with an error rather than passed to the
-// assembler as a #Define, which would drop the setting without a word. The display settings
-// listed here are compiled by Declare_lcd.cpp before this list is consulted; they stay in it so
-// that IsDeclareSetting knows them.
+// Settings whose handlers belong to units that are not written yet (the graphic LCD's external
+// print routine). They are refused with an error rather than passed to the assembler as a
+// #Define, which would drop the setting without a word. The bus and display settings listed here
+// are compiled by Declare_buses.cpp and Declare_lcd.cpp before this list is consulted; they stay
+// in it so that IsDeclareSetting knows them.
 const std::unordered_set<std::string>& PendingSettings() {
     static const std::unordered_set<std::string> table = {
         "SDA_PIN", "SCL_PIN",
