@@ -1,6 +1,7 @@
 #include "ide/shell/cICDModel.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -344,6 +345,31 @@ TICDSerialSetting ComputeUsartBaud(int oscMHz) {
     return s;
 }
 
+std::vector<std::pair<std::string, int>> ReadDeviceRegisters(const std::string& deviceText) {
+    std::vector<std::pair<std::string, int>> out;
+    std::vector<bool> seen(65536, false);
+    std::istringstream in(deviceText);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::string name, equ, value;
+        if (!(words >> name >> equ >> value) || equ != "EQU" || value.size() < 3 || value.size() > 6) continue;
+        if (value[0] != '0' || (value[1] != 'X' && value[1] != 'x')) continue;
+        int address = 0;
+        bool ok = true;
+        for (std::size_t i = 2; i < value.size(); ++i) {
+            const int d = std::isdigit(static_cast<unsigned char>(value[i])) ? value[i] - '0'
+                          : (std::toupper(static_cast<unsigned char>(value[i])) >= 'A' && std::toupper(static_cast<unsigned char>(value[i])) <= 'F')
+                              ? std::toupper(static_cast<unsigned char>(value[i])) - 'A' + 10 : -1;
+            if (d < 0) ok = false;
+            address = address * 16 + std::max(d, 0);
+        }
+        if (!ok || address >= 65536 || seen[static_cast<std::size_t>(address)]) continue;
+        seen[static_cast<std::size_t>(address)] = true;
+        out.emplace_back(name, address);
+    }
+    return out;
+}
+
 TICDModel Build18F25K20Model(const std::vector<std::pair<std::string, int>>& sfrs) {
     TICDModel m;
     m.RAMImage.assign(4096, '\0');
@@ -371,7 +397,7 @@ TICDModel Build18F25K20Model(const std::vector<std::pair<std::string, int>>& sfr
     m.RAMRanges.push_back(sfr);
     m.MemoryCells.resize(4096);
     for (int a = 0; a < 4096; ++a) m.MemoryCells[static_cast<std::size_t>(a)].Valid = a < 0x600 || a >= 0xF60;
-    for (int osc : {4, 8, 10, 12, 16, 20, 24, 32, 40, 48, 64}) m.SerialSettings.push_back(ComputeUsartBaud(osc));
+    for (int osc : {3, 4, 7, 8, 10, 11, 12, 14, 16, 19, 20, 21, 22, 24, 25, 26, 29, 32, 34, 40, 48, 64, 80, 88, 96, 100}) m.SerialSettings.push_back(ComputeUsartBaud(osc));
     return m;
 }
 

@@ -198,6 +198,9 @@ bool IsHexText(const std::string& text);
 // stays within 2 %; TXSTA 0x24 (transmitter on, high speed).
 TICDSerialSetting ComputeUsartBaud(int oscMHz);
 
+// The registers of a device file (its `NAME EQU 0X0F81` lines), the first name of each address.
+std::vector<std::pair<std::string, int>> ReadDeviceRegisters(const std::string& deviceText);
+
 // The 18F25K20's model: `sfrs` are name/address pairs (the device file's registers).
 TICDModel Build18F25K20Model(const std::vector<std::pair<std::string, int>>& sfrs);
 
