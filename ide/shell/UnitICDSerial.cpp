@@ -112,7 +112,7 @@ TFormICDSerialIn::TFormICDSerialIn(QWidget* parent) : QWidget(parent, Qt::Tool |
     layout->addWidget(memo_, 1);
     auto* status = new QStatusBar;
     auto* panel1 = new QWidget;
-    panel1->setFixedWidth(108);
+    panel1->setFixedWidth(150);
     auto* p1 = new QHBoxLayout(panel1);
     p1->setContentsMargins(2, 0, 2, 0);
     led_ = new QLabel;

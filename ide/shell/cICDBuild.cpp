@@ -183,6 +183,13 @@ int OscillatorOfResults(const std::string& resultText) {
     return 64;
 }
 
+std::string AddIcdDeclare(const std::string& preamble) {
+    if (preamble.find("DECLARE ICD_REQ ON") != std::string::npos) return preamble;
+    std::string text = preamble;
+    if (!text.empty() && text.back() != '\n') text += "\r\n";
+    return text + "DECLARE ICD_REQ ON\r\n";
+}
+
 namespace {
 std::string ReadAll(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);

@@ -49,6 +49,9 @@ std::string IdentificationCodeOfHex(const std::string& hexText);
 // The oscillator (MHz) from the result file's first line ("18F25K20,code,ram,MHz"); 64 without one.
 int OscillatorOfResults(const std::string& resultText);
 
+// The preamble of an ICD build: `preamble` with "DECLARE ICD_REQ ON" added (once).
+std::string AddIcdDeclare(const std::string& preamble);
+
 enum class ICDLoadResult { Ok, BuildRequired, ModelVersion, Truncated };
 
 // Loads the build of `source` into `icd`: line table, variables, OSC, model (from `modelFile`) and

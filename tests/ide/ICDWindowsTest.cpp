@@ -387,3 +387,100 @@ TEST(ICDHostTest, FailuresOpenTheirMessageWindows) {
 }
 
 }  // namespace
+
+namespace {
+
+// The whole road: loop.bas compiled for the debugger by this build's driver, run in gpsim behind
+// the monitor's protocol, driven through the host controller and the explorer.
+TEST(ICDGpsim, LoopStopsStepsAndTakesAWrite) {
+    App();
+    const auto driver = testsupport::DistFolder() / "tarvel";
+    if (!std::filesystem::exists(driver)) GTEST_SKIP() << "driver not built";
+    platform::TempFolder folder;
+    const auto source = folder.path() / "loop.bas";
+    testsupport::WriteFile(source, "DIM I AS BYTE\nDIM SUM AS WORD\nSUM = 0\nFOR I = 1 TO 10\nSUM = SUM + I\nNEXT\nSTOP\n");
+    platform::TempFolder settings;
+    platform::Registry store("TarvelIDE", settings.path() / "s.ini");
+    QWidget main;
+    TICDHost host(&main, store, testsupport::IncludesFolder());
+    host.CurrentSource = [&] { return source.string(); };
+    host.IcdCompile = [&] {
+        testsupport::WriteFile(folder.path() / "loop.kvr", AddIcdDeclare("' preamble\r\n"));
+        const std::string cmd = "cd '" + folder.path().string() + "' && '" + driver.string() + "' loop.bas >/dev/null 2>&1";
+        return std::system(cmd.c_str()) == 0 && std::filesystem::exists(folder.path() / "loop.cof");
+    };
+    std::vector<ICDMessageKind> messages;
+    host.ShowMessage = [&](ICDMessageKind kind, const QString&) {
+        messages.push_back(kind);
+        return int(ICD_CANCEL);
+    };
+    int markedLine = 0;
+    host.ShowPosition = [&](const std::string&, int line) { markedLine = line; };
+    ASSERT_TRUE(host.IcdCompile());
+
+    // The monitor: gpsim on the build's HEX, stopping at the line records' addresses.
+    TCoffInfo info;
+    std::string error;
+    ASSERT_TRUE(ReadCoff(testsupport::ReadFile(folder.path() / "loop.cof"), &info, &error)) << error;
+    std::vector<std::uint32_t> addresses;
+    for (const auto& p : PositionTable(info.Lines)) addresses.push_back(p.Address);
+    ICDSimOptions o;
+    o.code = IdentificationCodeOfHex(testsupport::ReadFile(folder.path() / "loop.hex"));
+    ICDTargetSimulator sim(o, testsupport::MakeGpsimEngine((folder.path() / "loop.hex").string(), addresses));
+    host.PortBox()->setEditText(QString::fromStdString(sim.PortPath()));
+
+    // Breakpoint on line 5 with pass count 3, set through its Properties.
+    const std::string file = std::filesystem::weakly_canonical(source).string();
+    host.ToggleBreakpoint(file, 5);
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        static_cast<TFormBreakProp*>(dialog)->EditPass()->setText("3");
+        dialog->grab().save(QString::fromStdString(ShotFolder() + "/breakpoint-properties.png"));
+        static_cast<TFormBreakProp*>(dialog)->Store();
+        dialog->accept();
+    });
+    ASSERT_TRUE(host.BreakpointProperties(file, 5));
+
+    TFormICD& explorer = *host.Explorer();
+    auto value = [&](const char* name) {
+        QTreeWidgetItem* row = explorer.FindRow(0, name);
+        return row ? row->text(1).toStdString() : std::string("?");
+    };
+    ASSERT_TRUE(host.Start()) << (messages.empty() ? -1 : int(messages.back()));
+    ASSERT_TRUE(WaitFor([&] { return explorer.Paused && !explorer.ICD().IsBusy() && value("I") == "3"; }, 30000))
+        << "line " << markedLine << " I=" << value("I") << " SUM=" << value("SUM");
+    EXPECT_EQ(markedLine, 5);
+    EXPECT_EQ(value("SUM"), "3");
+    EXPECT_EQ(explorer.FindRow(0, "SUM")->text(2), "0003");
+    EXPECT_EQ(explorer.FindRow(0, "SUM")->text(3), "0000000000000011");
+    explorer.resize(420, 300);
+    explorer.grab().save(QString::fromStdString(ShotFolder() + "/gpsim-breakpoint.png"));
+
+    host.Step();
+    ASSERT_TRUE(WaitFor([&] { return markedLine == 6 && !explorer.ICD().IsBusy(); }, 10000)) << markedLine;
+    host.Step();
+    ASSERT_TRUE(WaitFor([&] { return markedLine == 5 && !explorer.ICD().IsBusy() && value("I") == "4"; }, 10000)) << markedLine;
+    EXPECT_EQ(value("SUM"), "6");
+
+    // SUM := 256.
+    explorer.EditRow(explorer.FindRow(0, "SUM"));
+    explorer.EditNumber()->setText("256");
+    explorer.EnterNumber();
+    ASSERT_TRUE(WaitFor([&] { return value("SUM") == "256" && !explorer.ICD().IsBusy(); }, 10000));
+    const int sumAddress = explorer.Data(explorer.FindRow(0, "SUM"))->Address;
+    EXPECT_EQ(explorer.ICD().Model.RAMByte(sumAddress), 0x00);
+    EXPECT_EQ(explorer.ICD().Model.RAMByte(sumAddress + 1), 0x01);
+
+    host.ToggleBreakpoint(file, 5);
+    host.ToggleBreakpoint(file, 7);
+    host.Continue();
+    ASSERT_TRUE(WaitFor([&] { return markedLine == 7 && explorer.Paused && !explorer.ICD().IsBusy() && value("I") == "11"; }, 30000))
+        << markedLine << " I=" << value("I");
+    EXPECT_EQ(value("SUM"), "305");
+    explorer.grab().save(QString::fromStdString(ShotFolder() + "/gpsim-line7.png"));
+    host.Stop();
+    EXPECT_TRUE(messages.empty());
+}
+
+}  // namespace

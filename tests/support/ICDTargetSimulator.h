@@ -29,6 +29,11 @@ public:
     virtual int Step() = 0;
     virtual std::uint8_t ReadRAM(int address) = 0;
     virtual void WriteRAM(int address, std::uint8_t value) = 0;
+    virtual std::vector<std::uint8_t> ReadRange(int first, int count) {
+        std::vector<std::uint8_t> bytes;
+        for (int a = first; a < first + count; ++a) bytes.push_back(ReadRAM(a));
+        return bytes;
+    }
 };
 
 struct ICDSimOptions {
