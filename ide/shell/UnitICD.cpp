@@ -60,7 +60,6 @@ TFormICD::TFormICD(QWidget* parent) : QWidget(parent), icd_(std::make_unique<TIC
         tree->setFocusPolicy(Qt::NoFocus);
         tree->setSelectionMode(QAbstractItemView::NoSelection);
         tree->setUniformRowHeights(true);
-        tree->setStyleSheet("QTreeView::item { border-right: 1px solid #d8d8d8; border-bottom: 1px solid #e8e8e8; }");
         tree->header()->setSectionResizeMode(QHeaderView::Interactive);
         tree->setColumnWidth(0, 110);
         tree->setColumnWidth(1, 60);
