@@ -14,46 +14,10 @@
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QToolBar>
 
 namespace ide {
 
-namespace {
-QIcon ToolIcon(int kind) {
-    QPixmap p(16, 16);
-    p.fill(Qt::transparent);
-    QPainter g(&p);
-    g.setRenderHint(QPainter::Antialiasing);
-    g.setPen(Qt::NoPen);
-    switch (kind) {
-        case 0: g.setBrush(QColor(200, 120, 30)); g.drawRect(2, 3, 12, 10); break;  // compile
-        case 1: case 2: {                                                           // start, continue
-            g.setBrush(kind == 1 ? QColor(30, 150, 60) : QColor(40, 110, 190));
-            const QPointF t[3] = {{4, 2}, {14, 8}, {4, 14}};
-            g.drawPolygon(t, 3);
-            break;
-        }
-        case 3: {  // animate
-            g.setBrush(QColor(40, 110, 190));
-            const QPointF a[3] = {{1, 3}, {8, 8}, {1, 13}};
-            const QPointF b[3] = {{8, 3}, {15, 8}, {8, 13}};
-            g.drawPolygon(a, 3);
-            g.drawPolygon(b, 3);
-            break;
-        }
-        case 4: {  // step
-            g.setBrush(QColor(40, 110, 190));
-            const QPointF t[3] = {{3, 3}, {10, 8}, {3, 13}};
-            g.drawPolygon(t, 3);
-            g.drawRect(11, 3, 3, 10);
-            break;
-        }
-        default: g.setBrush(QColor(190, 40, 40)); g.drawRect(3, 3, 10, 10); break;  // stop
-    }
-    return QIcon(p);
-}
-}  // namespace
 
 TFormBreakProp::TFormBreakProp(QWidget* parent) : QDialog(parent) {
     setWindowTitle("Properties");
@@ -101,13 +65,13 @@ TICDHost::TICDHost(QWidget* mainWindow, platform::Registry& store, std::filesyst
     port_->setMinimumWidth(140);
     port_->setToolTip("ICD serial port");
     toolbar_->addWidget(port_);
-    compile_ = toolbar_->addAction(ToolIcon(0), "ICD Compile");
-    start_ = toolbar_->addAction(ToolIcon(1), "Start");
-    continue_ = toolbar_->addAction(ToolIcon(2), "Continue");
-    animate_ = toolbar_->addAction(ToolIcon(3), "Animate");
+    compile_ = toolbar_->addAction(ICDGlyph(7), "ICD Compile");
+    start_ = toolbar_->addAction(ICDGlyph(0), "Start");
+    continue_ = toolbar_->addAction(ICDGlyph(8), "Continue");
+    animate_ = toolbar_->addAction(ICDGlyph(9), "Animate");
     animate_->setCheckable(true);
-    step_ = toolbar_->addAction(ToolIcon(4), "Step");
-    stop_ = toolbar_->addAction(ToolIcon(5), "Stop");
+    step_ = toolbar_->addAction(ICDGlyph(3), "Step");
+    stop_ = toolbar_->addAction(ICDGlyph(1), "Stop");
     toolbar_->hide();
     RefreshPorts();
 

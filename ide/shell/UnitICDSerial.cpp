@@ -25,8 +25,9 @@ namespace ide {
 
 namespace {
 
-// Small pictures drawn here: the buttons' glyphs and the LED.
-QIcon Glyph(int kind) {
+}  // namespace
+
+QIcon ICDGlyph(int kind) {
     QPixmap p(16, 16);
     p.fill(Qt::transparent);
     QPainter g(&p);
@@ -60,9 +61,24 @@ QIcon Glyph(int kind) {
             g.drawPolygon(t, 3);
             break;
         }
+        case 7: g.setBrush(QColor(200, 120, 30)); g.drawRect(2, 3, 12, 10); break;  // compile
+        case 8: {                                                                    // continue
+            const QPointF t[3] = {{4, 2}, {14, 8}, {4, 14}};
+            g.drawPolygon(t, 3);
+            break;
+        }
+        case 9: {  // animate
+            const QPointF a[3] = {{1, 3}, {8, 8}, {1, 13}};
+            const QPointF b[3] = {{8, 3}, {15, 8}, {8, 13}};
+            g.drawPolygon(a, 3);
+            g.drawPolygon(b, 3);
+            break;
+        }
     }
     return QIcon(p);
 }
+
+namespace {
 
 QPixmap Led(int picture) {
     QPixmap p(12, 12);
@@ -79,7 +95,7 @@ QPixmap Led(int picture) {
 
 QToolButton* Button(QToolBar* bar, int glyph, const QString& hint, bool checkable) {
     auto* b = new QToolButton;
-    b->setIcon(Glyph(glyph));
+    b->setIcon(ICDGlyph(glyph));
     b->setToolTip(hint);
     b->setCheckable(checkable);
     b->setAutoRaise(true);

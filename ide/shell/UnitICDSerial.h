@@ -5,6 +5,7 @@
 #include "ide/shell/cICDSerialIn.h"
 
 #include <QDialog>
+#include <QIcon>
 #include <QWidget>
 
 class QLabel;
@@ -80,6 +81,10 @@ protected:
 private:
     QLabel *spbrg_ = nullptr, *txsta_ = nullptr, *baud_ = nullptr;
 };
+
+// The debugger's button pictures: 0 send/start, 1 stop, 2 pause, 3 step, 4 loop, 5 back,
+// 6 forward, 7 compile, 8 continue, 9 animate.
+QIcon ICDGlyph(int kind);
 
 // Two or more hexadecimal digits followed by "H" (10 shows as 0AH).
 QString HexDefineText(int value);

@@ -380,88 +380,66 @@ bool TICD::WaitIdle(int timeoutMs) {
     return true;
 }
 
-void TICD::Connect() {
-    if (!IsPortOpen() || worker_) return;
-    TICDThread* w = NewWorker();
-    w->DoHandshake = w->DoReset = w->DoReadRAM = w->DoReadEEPROM = true;
+bool TICD::Begin(const std::function<void(TICDThread&)>& requests) {
+    if (!IsPortOpen() || worker_) return false;
+    requests(*NewWorker());
     Launch();
+    return true;
+}
+
+void TICD::Connect() {
+    Begin([](TICDThread& w) { w.DoHandshake = w.DoReset = w.DoReadRAM = w.DoReadEEPROM = true; });
 }
 
 void TICD::ResetTarget() {
-    if (!IsPortOpen()) return;
-    if (worker_) {
+    if (IsPortOpen() && worker_) {
         pendingReset_ = true;
         return;
     }
-    pendingReset_ = false;
-    TICDThread* w = NewWorker();
-    w->DoReset = w->DoReadRAM = w->DoReadEEPROM = true;
-    Launch();
+    if (Begin([](TICDThread& w) { w.DoReset = w.DoReadRAM = w.DoReadEEPROM = true; })) pendingReset_ = false;
 }
 
 void TICD::Run() {
-    if (!IsPortOpen() || worker_) return;
-    NewWorker()->DoRun = true;
-    Launch();
+    Begin([](TICDThread& w) { w.DoRun = true; });
 }
 
 void TICD::Step(bool readRAM, bool readEEPROM) {
-    if (!IsPortOpen() || worker_) return;
-    TICDThread* w = NewWorker();
-    w->DoStep = true;
-    w->DoReadRAM = readRAM;
-    w->DoReadEEPROM = readEEPROM;
-    Launch();
+    Begin([&](TICDThread& w) {
+        w.DoStep = true;
+        w.DoReadRAM = readRAM;
+        w.DoReadEEPROM = readEEPROM;
+    });
 }
 
 void TICD::ReadRAM() {
-    if (!IsPortOpen() || worker_) return;
-    NewWorker()->DoReadRAM = true;
-    Launch();
+    Begin([](TICDThread& w) { w.DoReadRAM = true; });
 }
 
 void TICD::ReadEEPROM() {
-    if (!IsPortOpen() || worker_) return;
-    NewWorker()->DoReadEEPROM = true;
-    Launch();
+    Begin([](TICDThread& w) { w.DoReadEEPROM = true; });
 }
 
 void TICD::ReadAll() {
-    if (!IsPortOpen() || worker_) return;
-    TICDThread* w = NewWorker();
-    w->DoReadRAM = w->DoReadEEPROM = true;
-    Launch();
+    Begin([](TICDThread& w) { w.DoReadRAM = w.DoReadEEPROM = true; });
 }
 
-void TICD::WriteRAM(int address, const std::string& data) {
-    if (!IsPortOpen()) return;
-    if (worker_) {
-        pendingRAM_ = {true, address, data};
+void TICD::Write(bool eeprom, int address, const std::string& data) {
+    Pending& pending = eeprom ? pendingEEPROM_ : pendingRAM_;
+    if (IsPortOpen() && worker_) {
+        pending = {true, address, data};  // a later write of the same kind replaces it
         return;
     }
-    ramWritten_ = false;
-    pendingRAM_ = {};
-    TICDThread* w = NewWorker();
-    w->DoWriteRAM = true;
-    w->StartAddress = address;
-    w->WriteData = data;
-    Launch();
+    Begin([&](TICDThread& w) {
+        (eeprom ? eepromWritten_ : ramWritten_) = false;
+        pending = {};
+        (eeprom ? w.DoWriteEEPROM : w.DoWriteRAM) = true;
+        w.StartAddress = address;
+        w.WriteData = data;
+    });
 }
 
-void TICD::WriteEEPROM(int address, const std::string& data) {
-    if (!IsPortOpen()) return;
-    if (worker_) {
-        pendingEEPROM_ = {true, address, data};
-        return;
-    }
-    eepromWritten_ = false;
-    pendingEEPROM_ = {};
-    TICDThread* w = NewWorker();
-    w->DoWriteEEPROM = true;
-    w->StartAddress = address;
-    w->WriteData = data;
-    Launch();
-}
+void TICD::WriteRAM(int address, const std::string& data) { Write(false, address, data); }
+void TICD::WriteEEPROM(int address, const std::string& data) { Write(true, address, data); }
 
 void TICD::StopRun() {
     if (worker_) worker_->DoRun = false;

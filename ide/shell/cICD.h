@@ -156,6 +156,9 @@ private:
         std::string data;
     };
     TICDThread* NewWorker();
+    // Starts a worker with the requests `requests` sets, unless the port is closed or one runs.
+    bool Begin(const std::function<void(TICDThread&)>& requests);
+    void Write(bool eeprom, int address, const std::string& data);
     void Launch();
     void ThreadDone(std::uint64_t generation);
     void PostToOwner(std::function<void()> fn);

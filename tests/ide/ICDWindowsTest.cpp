@@ -19,6 +19,7 @@
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -313,6 +314,8 @@ TEST(ICDHostTest, ScriptSessionShowsOutputAndTakesInput) {
     host.PortBox()->setEditText(QString::fromStdString(sim.PortPath()));
     ASSERT_TRUE(host.Start());
     EXPECT_TRUE(host.IsRunning());
+    host.Toolbar()->show();
+    Shot(host.Toolbar(), "icd-toolbar");
     ASSERT_TRUE(WaitFor([&] { return host.SerialOut()->Text() == "Hello"; }));
     // The program waits for input: the hidden Serial In shows itself and says so.
     ASSERT_TRUE(WaitFor([&] { return host.SerialIn()->StatusText() == "awaiting message" && host.SerialIn()->isVisible(); }));
