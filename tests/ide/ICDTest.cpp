@@ -446,7 +446,7 @@ TEST(ICDModelFile, RoundTripsAndRefusesBadStreams) {
     ASSERT_NE(back.FindSerialSetting(16), nullptr);
 
     // Every cut of the stream is refused and leaves the model as it was.
-    for (std::size_t cut = 0; cut < data.size(); cut += 97) {
+    for (std::size_t cut = 0; cut < data.size(); cut += cut < 64 ? 1 : 997) {
         TICDModel m = Build18F25K20Model({});
         EXPECT_FALSE(m.LoadFromString(data.substr(0, cut))) << cut;
         EXPECT_EQ(m.SFRCount(), 0);
