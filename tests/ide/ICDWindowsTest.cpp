@@ -41,8 +41,9 @@ QApplication& App() {
     static char name[] = "icd-windows";
     static char* argv[] = {name, nullptr};
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
+    // Never destroyed: Qt's own statics go first at exit.
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
 }
 
 std::string ShotFolder() {
