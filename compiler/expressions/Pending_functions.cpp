@@ -26,9 +26,6 @@ TARVEL_PENDING_TARGET_FUNCTION(CompileFix8MulFunction)
 TARVEL_PENDING_TARGET_FUNCTION(CompileFix8DivFunction)
 
 // Strings and text.
-TARVEL_PENDING_TARGET_FUNCTION(CompileValFunction)
-TARVEL_PENDING_TARGET_FUNCTION(CompileLen)
-TARVEL_PENDING_TARGET_FUNCTION(CompileStrcmp)
 
 // Data tables, code memory and EEPROM.
 
