@@ -177,9 +177,9 @@ bool CstrItem(Target& t) {
     return true;
 }
 
-// STR name [\ count]: the bytes of an array or string.
-bool StrCopyItem(Target& t) {
-    ReadWord();  // STR
+// The source of a STR or STRN sub-item: a byte array or a string. Its value text and size.
+bool ReadCopySource(std::string& source, int32_t& size) {
+    ReadWord();  // STR or STRN
     SkipBlanks();
     ReadDottedWord();
     const std::string name = S().WordBuffer;
@@ -193,28 +193,45 @@ bool StrCopyItem(Target& t) {
         ReportErrorCode(26);
         return false;
     }
-    const std::string source = CurrentSymbol.Value;
-    const int32_t size = CurrentSymbol.Size;
+    source = CurrentSymbol.Value;
+    size = CurrentSymbol.Size;
+    return true;
+}
+
+// "\ count" after a STR source: a constant from 1 to `most`; `count` keeps its default without one.
+bool ReadCopyCount(int32_t most, int32_t& count) {
+    if (SkipBlanks() != '\\') return true;
+    ++S().Pos;
+    SkipBlanks();
+    ReadWord();
+    const std::string text = S().WordBuffer;
+    if (text.empty()) {
+        ReportErrorCode(15);
+        return false;
+    }
+    ClassifyOperand(0, text);
+    if (CurrentSymbol.Type != TypeCode::IntConstant) {
+        ReportErrorCode(27);
+        return false;
+    }
+    const uint32_t n = ParseNumber(CurrentSymbol.Value);
+    if (n == 0 || n > static_cast<uint32_t>(most)) {
+        ReportError(1, "STR length must be 1 to " + std::to_string(most));
+        return false;
+    }
+    count = static_cast<int32_t>(n);
+    return true;
+}
+
+// STR name [\ count]: the bytes of an array or string.
+bool StrCopyItem(Target& t) {
+    std::string source;
+    int32_t size = 0;
+    if (!ReadCopySource(source, size)) return false;
     SizeReminder();
     if (SkipBlanks() == '\\') {
-        ++S().Pos;
-        SkipBlanks();
-        ReadWord();
-        const std::string countText = S().WordBuffer;
-        if (countText.empty()) {
-            ReportErrorCode(15);
-            return false;
-        }
-        ClassifyOperand(0, countText);
-        if (CurrentSymbol.Type != TypeCode::IntConstant) {
-            ReportErrorCode(27);
-            return false;
-        }
-        const uint32_t count = ParseNumber(CurrentSymbol.Value);
-        if (count == 0 || count > static_cast<uint32_t>(size) || count > 255) {
-            ReportError(1, "STR length must be 1 to " + std::to_string(size > 255 ? 255 : size) + " for " + name);
-            return false;
-        }
+        int32_t count = 0;
+        if (!ReadCopyCount(std::min(size, int32_t{255}), count)) return false;
         // Exactly `count` bytes, zeros included, up to the room.
         EmitLfsr("1", source);
         EmitMovlw(std::to_string(count));
@@ -438,52 +455,6 @@ namespace {
 
 std::string Element(const std::string& array, int32_t k) { return array + "#" + std::to_string(k); }
 std::string At(const std::string& array, int32_t k) { return k == 0 ? array : array + " + " + std::to_string(k); }
-
-// The source of a STR or STRN sub-item: a byte array or a string. Its value text and size.
-bool ReadCopySource(std::string& source, int32_t& size) {
-    ReadWord();  // STR or STRN
-    SkipBlanks();
-    ReadDottedWord();
-    const std::string name = S().WordBuffer;
-    if (name.empty()) {
-        ReportErrorCode(22);
-        return false;
-    }
-    ClassifyOperand(1, name);
-    if (CurrentSymbol.Type == TypeCode::None) return false;
-    if (CurrentSymbol.Type != TypeCode::ByteArray && CurrentSymbol.Type != TypeCode::String) {
-        ReportErrorCode(26);
-        return false;
-    }
-    source = CurrentSymbol.Value;
-    size = CurrentSymbol.Size;
-    return true;
-}
-
-// "\ count" after a STR source: a constant from 1 to `most`; `count` keeps its default without one.
-bool ReadCopyCount(int32_t most, int32_t& count) {
-    if (SkipBlanks() != '\\') return true;
-    ++S().Pos;
-    SkipBlanks();
-    ReadWord();
-    const std::string text = S().WordBuffer;
-    if (text.empty()) {
-        ReportErrorCode(15);
-        return false;
-    }
-    ClassifyOperand(0, text);
-    if (CurrentSymbol.Type != TypeCode::IntConstant) {
-        ReportErrorCode(27);
-        return false;
-    }
-    const uint32_t n = ParseNumber(CurrentSymbol.Value);
-    if (n == 0 || n > static_cast<uint32_t>(most)) {
-        ReportError(1, "STR length must be 1 to " + std::to_string(most));
-        return false;
-    }
-    count = static_cast<int32_t>(n);
-    return true;
-}
 
 // Exactly `count` (1 to 255) bytes from FSR1 to FSR0.
 void EmitCountedCopy(int32_t count) {
