@@ -20,6 +20,7 @@
 #include "compiler/expressions/Float_interpreter.h"
 #include "compiler/expressions/Interpreter.h"
 #include "compiler/expressions/Parser.h"
+#include "compiler/expressions/String_functions.h"
 #include "compiler/expressions/Unary_generators.h"
 #include "compiler/expressions/Variable_counter.h"
 #include "compiler/statements/Statements.h"
@@ -29,6 +30,9 @@ namespace compiler {
 ConditionStateRecord ConditionState;
 
 namespace {
+
+// Temporary strings that LEFT$, RIGHT$ and MID$ operands took: given back with the temporaries.
+int32_t savedTempStrings = 0;
 
 ConditionStateRecord& CS() { return ConditionState; }
 LineScanStateRecord& S() { return LineScanState; }
@@ -212,6 +216,12 @@ void CompileOperandText(uint8_t slot, int32_t end) {
             if (KeywordClass == 0 || KeywordClass == 1) {
                 if (word == "TOUPPER" || word == "TOLOWER") {
                     ReportConditionError(word + " not supported in comparisons", CS().ErrorFile, CS().ErrorLine);
+                } else if (sign == 0 && (word == "LEFT$" || word == "RIGHT$" || word == "MID$") && !(gStopAtTo && slot == 2)) {
+                    // The substring goes into a temporary string, compared like a STRING variable.
+                    const Substring kind =
+                        word == "MID$" ? Substring::Mid : word == "LEFT$" ? Substring::Left : Substring::Right;
+                    std::string temp;
+                    if (CompileSubstring(kind, 1, false, "", &temp)) Record(slot, temp, 'Z', 0, ' ');
                 } else if (gStopAtTo && slot == 2) {
                     // A CASE value is compared once per CASE line against a selector computed
                     // once: a function there has no place to run.
@@ -386,6 +396,7 @@ bool ParseRelation(const std::string& falseLabel, bool negated) {
     CompileComparison(single ? 2 : 1, CS().ComparisonCode, CS().OperandName[1], CS().OperandBit[1],
                       CS().OperandName[2], CS().OperandBit[2], falseLabel);
     TempVariableCounter = CS().SavedTempCounter;
+    TempStringCounter = savedTempStrings;
     CS().LeftKind = 1;
     CS().OperandSign[1] = CS().OperandSign[2] = ' ';
     return !single;
@@ -446,6 +457,7 @@ void StartCondition(int32_t lineNumberPlus1, const std::string& fileName) {
 
 bool ParseCondition(const std::string& falseLabel) {
     CS().SavedTempCounter = TempVariableCounter;
+    savedTempStrings = TempStringCounter;
     CS().ComparisonCount = 0;
     CS().NotSeen = 0;
     CS().Failed = 0;
@@ -462,6 +474,7 @@ bool ParseCondition(const std::string& falseLabel) {
         inW = true;
     }
     TempVariableCounter = CS().SavedTempCounter;
+    TempStringCounter = savedTempStrings;
     CS().Token = CS().Failed ? std::string() : ReadToken();
     return inW && !CS().Failed;
 }

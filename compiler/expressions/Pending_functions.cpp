@@ -8,9 +8,6 @@ namespace compiler {
 
 
 // Strings and text.
-TARVEL_PENDING_TARGET_FUNCTION(CompileValFunction)
-TARVEL_PENDING_TARGET_FUNCTION(CompileLen)
-TARVEL_PENDING_TARGET_FUNCTION(CompileStrcmp)
 
 // Data tables, code memory and EEPROM.
 

@@ -26,6 +26,7 @@
 #include "compiler/library/Library_18_lookup.h"
 #include "compiler/library/Library_18_muldiv.h"
 #include "compiler/library/Library_18_onewire.h"
+#include "compiler/library/Library_18_numin.h"
 #include "compiler/library/Library_18_pins.h"
 #include "compiler/library/Library_18_pulses.h"
 #include "compiler/library/Library_18_sound.h"
@@ -60,7 +61,7 @@ std::vector<RoutineBlock> MakeBlocks() {
         {"number input",
          {{702, "in@dec"}, {703, "in@hex"}, {704, "in@bin"}, {705, "in@dec32"}, {706, "in@hex32"},
           {707, "in@bin32"}, {708, "valdec@32"}, {709, "valhex@32"}, {710, "valbin@32"}},
-         nullptr},
+         WriteNumberInputBlock},
         {"number output",
          {{299, "out@bin"}, {300, "out@hex"}, {301, "out@dec"}, {302, "out@dec32"},
           {303, "out@bin32"}, {304, "out@hex32"}, {305, "out@sbin"}, {306, "out@shex"},

@@ -21,6 +21,7 @@ namespace {
 
 constexpr int kStatus = 4056;
 constexpr int kProdl = 4083, kTablat = 4085, kTblptrl = 4086, kTblptrh = 4087, kPostinc0 = 4078;
+constexpr int kIndf0 = 4079, kFsr0l = 4073;
 
 constexpr int kPrintSlot = 320, kClsSlot = 296, kCrsSlot = 297, kCurSlot = 298, kMstrSlot = 220;
 constexpr int kDelayusSlot = 787;
@@ -316,7 +317,13 @@ void WriteSendDispatcher(LibraryWriter& w) {
         w.Bra("ch@snd2");
         w.Btfsc(bpfh, 0);
         w.Bra("ch@snd2");
-        w.Movwf(kPostinc0);
+        // A string in RAM: RPFH holds the low byte of the address of its last byte, the place of
+        // its terminator. A character is written there but FSR0 no longer moves on, so a text
+        // longer than the string never runs past its end.
+        w.Movwf(kIndf0);
+        w.Movf(R("RPFH"), 0);
+        w.Cpfseq(kFsr0l);
+        w.Movf(kPostinc0, 1);
         WriteCarryReturn(w);
         w.Line("ch@snd2");
     }
@@ -372,10 +379,15 @@ void WriteReceiveDispatcher(LibraryWriter& w) {
             w.Bra(routine);
     }
     if (RoutineRequired(708) || RoutineRequired(709) || RoutineRequired(710)) {
-        if (RoutineRequired(686) || RoutineRequired(653) || RoutineRequired(598)) w.SetCarry();
+        // A string in RAM at FSR0, GEN4 characters long at most: past its end a zero comes back,
+        // as from its terminator, and FSR0 stays where it is.
         w.Btfss(rpfh, 7);
         w.Bra("ch@rcv1");
+        w.Movlw(0);
+        w.Decf(R("GEN4"), 1);
+        w.Btfsc(kStatus, 0);
         w.Movf(kPostinc0, 0);
+        if (RoutineRequired(686) || RoutineRequired(653) || RoutineRequired(598)) w.SetCarry();
         w.Return();
         w.Line("ch@rcv1");
     }

@@ -3,6 +3,7 @@
 #include "compiler/library/Library_18_strings.h"
 
 #include <algorithm>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -78,11 +79,189 @@ void WriteCodeCodeCompare(LibraryWriter& w, const std::string& label, const std:
     w.Return();
 }
 
+constexpr int kWreg = 4072, kIndf0 = 4079, kPostinc1 = 4070, kPostdec1 = 4069;
+
+// Slots of the copying routines.
+constexpr int kMid = 205, kLeft = 206, kRight = 207, kMidCode = 208, kLeftCode = 209, kRightCode = 210,
+              kLenCode = 212, kLoadCode = 213, kUpperCode = 224, kUpperSelf = 225, kUpper = 226,
+              kLowerCode = 227, kLower = 228, kLowerSelf = 229;
+
+// Every copy below takes in W the most characters it may write (0: none) and stops at the
+// source's terminator, so a count larger than the source or the room left never reads or writes
+// past either; the caller passes the smaller of the count asked for and the room. None writes a
+// terminator except the case conversions, which leave FSR0 on it.
+
+// Where a copy reads its characters: a RAM string at FSR1, or code memory at TBLPTR.
+enum class Source { Ram, Code };
+
+// W = the next source character, Z set when it is the terminator.
+void ReadSource(LibraryWriter& w, Source from) {
+    if (from == Source::Ram) {
+        w.Movf(kPostinc1, 0);
+        return;
+    }
+    w.Tblrd("*+");
+    w.Movf(kTablat, 0);
+}
+
+// "left@str" / "left@mstr" (also the plain copies): up to W characters.
+void WriteCopy(LibraryWriter& w, const std::vector<std::string>& labels, Source from) {
+    for (const std::string& l : labels) w.Line(l);
+    const std::string loop = labels.front() + "lp", done = labels.front() + "x";
+    w.Iorlw(0);
+    w.Bz(done);
+    w.Movwf(kProdl);
+    w.Line(loop);
+    ReadSource(w, from);
+    w.Bz(done);
+    w.Movwf(kPostinc0);
+    w.Decfsz(kProdl, 1);
+    w.Bra(loop);
+    w.Line(done);
+    w.Return();
+}
+
+// "mid@str" / "mid@mstr": PRODL = the first position (0 counts as 1), W = the count. A start
+// beyond the source's end copies nothing.
+void WriteMid(LibraryWriter& w, const std::string& label, Source from, const std::string& copy) {
+    w.Line(label);
+    if (from == Source::Code) w.Line(label + "L");
+    w.Movwf(kProdh);
+    w.Movf(kProdl, 1);
+    w.Btfss(kStatus, 2);
+    w.Decf(kProdl, 1);
+    w.Line(label + "sk");
+    w.Movf(kProdl, 1);
+    w.Bz(label + "cp");
+    ReadSource(w, from);
+    w.Btfsc(kStatus, 2);
+    w.Return();
+    w.Decf(kProdl, 1);
+    w.Bra(label + "sk");
+    w.Line(label + "cp");
+    w.Movf(kProdh, 0);
+    w.Bra(copy);
+}
+
+// "right@str" / "right@mstr": the last W characters, all of them when the source is shorter.
+void WriteRight(LibraryWriter& w, const std::string& label, Source from, const std::string& copy) {
+    w.Line(label);
+    if (from == Source::Code) w.Line(label + "L");
+    w.Movwf(kProdh);
+    w.Clrf(kProdl);  // the source's length
+    w.Line(label + "ln");
+    ReadSource(w, from);
+    w.Bz(label + "ed");
+    w.Incf(kProdl, 1);
+    w.Bra(label + "ln");
+    w.Line(label + "ed");
+    // Back onto the terminator, then the number of characters to take back.
+    if (from == Source::Ram)
+        w.Movf(kPostdec1, 1);
+    else
+        w.Tblrd("*-");
+    w.Movf(kProdl, 0);
+    w.Cpfsgt(kProdh);
+    w.Movf(kProdh, 0);
+    w.Movwf(kProdh);
+    const int low = from == Source::Ram ? kFsr1l : kTblptrl, high = from == Source::Ram ? kFsr1h : kTblptrh;
+    w.Subwf(low, 1);
+    w.Movlw(0);
+    w.Subwfb(high, 1);
+    w.Movf(kProdh, 0);
+    w.Bra(copy);
+}
+
+// "len@mstr": W = the characters before the terminator (255 at most).
+void WriteCodeLength(LibraryWriter& w) {
+    w.Line("len@mstr");
+    w.Line("len@mstrL");
+    w.Clrf(kWreg);
+    w.Line("len@mstrlp");
+    w.Tblrd("*+");
+    w.Movf(kTablat, 1);
+    w.Btfsc(kStatus, 2);
+    w.Return();
+    w.Incfsz(kWreg, 1);
+    w.Bra("len@mstrlp");
+    w.Decf(kWreg, 1);
+    w.Return();
+}
+
+// The case conversions: up to W characters of the source, letters of the one case turned into
+// the other, then the terminator (FSR0 left on it). The source stays as it was.
+void WriteCaseConversion(LibraryWriter& w, const std::vector<std::string>& labels, Source from, bool upper) {
+    for (const std::string& l : labels) w.Line(l);
+    const std::string base = labels.back();
+    w.Movwf(kProdh);
+    w.Line(base + "lp");
+    w.Movf(kProdh, 1);
+    w.Bz(base + "x");
+    ReadSource(w, from);
+    w.Bz(base + "x");
+    w.Movwf(kProdl);
+    w.Addlw(upper ? 159 : 191);  // carry from "a" ("A") upward
+    w.Btfss(kStatus, 0);
+    w.Bra(base + "k");
+    w.Addlw(230);  // carry 26 letters on
+    w.Btfsc(kStatus, 0);
+    w.Bra(base + "k");
+    if (upper)
+        w.Bcf(kProdl, 5);
+    else
+        w.Bsf(kProdl, 5);
+    w.Line(base + "k");
+    w.Movff(kProdl, kPostinc0);
+    w.Decf(kProdh, 1);
+    w.Bra(base + "lp");
+    w.Line(base + "x");
+    w.Clrf(kIndf0);
+    w.Return();
+}
+
+void WriteCopyingRoutines(LibraryWriter& w) {
+    // What each routine falls back on.
+    if (RoutineRequired(kMid)) RequireRoutine(kLeft);
+    if (RoutineRequired(kRight)) RequireRoutine(kLeft);
+    if (RoutineRequired(kMidCode) || RoutineRequired(kRightCode)) RequireRoutine(kLoadCode);
+    if (RoutineRequired(kLeftCode)) RequireRoutine(kLoadCode);
+    if (RoutineRequired(kUpperSelf)) RequireRoutine(kUpper);
+    if (RoutineRequired(kLowerSelf)) RequireRoutine(kLower);
+
+    if (RoutineRequired(kMid)) WriteMid(w, "mid@str", Source::Ram, "left@str");
+    if (RoutineRequired(kRight)) WriteRight(w, "right@str", Source::Ram, "left@str");
+    if (RoutineRequired(kLeft)) WriteCopy(w, {"left@str"}, Source::Ram);
+    if (RoutineRequired(kMidCode)) WriteMid(w, "mid@mstr", Source::Code, "load@mstr");
+    if (RoutineRequired(kRightCode)) WriteRight(w, "right@mstr", Source::Code, "load@mstr");
+    if (RoutineRequired(kLoadCode)) {
+        std::vector<std::string> labels;
+        if (RoutineRequired(kLeftCode)) labels = {"left@mstr", "left@mstrL"};
+        labels.insert(labels.end(), {"load@mstr", "load@mstrL"});
+        WriteCopy(w, labels, Source::Code);
+    }
+    if (RoutineRequired(kLenCode)) WriteCodeLength(w);
+    if (RoutineRequired(kUpperCode)) WriteCaseConversion(w, {"mto@upper", "mto@upperL"}, Source::Code, true);
+    if (RoutineRequired(kLowerCode)) WriteCaseConversion(w, {"mto@lower", "mto@lowerL"}, Source::Code, false);
+    for (auto [self, plain, selfLabel, label, upper] :
+         {std::tuple{kUpperSelf, kUpper, "to@upperself", "to@upper", true},
+          std::tuple{kLowerSelf, kLower, "to@lowerself", "to@lower", false}}) {
+        if (!RoutineRequired(plain)) continue;
+        if (RoutineRequired(self)) {
+            // In place: the source is the destination.
+            w.Line(selfLabel);
+            w.Movff(kFsr0l, kFsr1l);
+            w.Movff(kFsr0l + 1, kFsr1h);
+        }
+        WriteCaseConversion(w, {label}, Source::Ram, upper);
+    }
+}
+
 // The labels of the row's routines that the program needs and this writer does not build.
 std::string UnbuiltLabels(const RoutineBlock& row) {
     std::vector<std::string> labels;
     for (const RoutineSlot& s : row.Slots) {
         if (s.Slot >= kFirstCompareSlot && s.Slot <= kLastCompareSlot) continue;
+        if (s.Slot != 211 && s.Slot != 223) continue;  // every other routine is built
         if (!RoutineRequired(s.Slot)) continue;
         if (std::find(labels.begin(), labels.end(), s.Label) == labels.end()) labels.emplace_back(s.Label);
     }
@@ -100,6 +279,7 @@ const RoutineBlock* StringRow() {
 }  // namespace
 
 void WriteStringFunctionsBlock(LibraryWriter& w) {
+    WriteCopyingRoutines(w);
     if (const RoutineBlock* row = StringRow()) {
         const std::string missing = UnbuiltLabels(*row);
         if (!missing.empty()) ReportRoutinesNotAvailable(row->Family, missing);

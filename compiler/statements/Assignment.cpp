@@ -3,6 +3,7 @@
 // "name CON value" declarations included. It writes no instruction itself: the typed moves,
 // constant stores, unary generators and the expression compiler do.
 #include "compiler/statements/Assignment.h"
+#include "compiler/statements/String_assignment.h"
 
 #include "compiler/arithmetic/Integer_maths.h"
 #include "compiler/emitter/Float_registers.h"
@@ -412,7 +413,11 @@ void CompileLet() {
         case TypeCode::FloatConstant: return ReportError(1, "Cannot assign a Variable to a Numeric constant");
         case TypeCode::String:
             EmitSoftwareInterruptCheck();
-            return ReportFeatureNotSupported("String assignment");
+            // S[i] = value: one byte of the string, as an element of a byte array.
+            if (UpperAt(LineScanState.Pos) == '[') return ArrayElementAssignment(false, CurrentSymbol.Value);
+            if (CompileStringAssignment(CurrentSymbol.Value, CurrentSymbol.Size)) CheckStatementEnd();
+            SkipBlanks();
+            return;
         case TypeCode::ByteArray:
         case TypeCode::WordArray:
             return ArrayElementAssignment(type == TypeCode::WordArray, CurrentSymbol.Value);

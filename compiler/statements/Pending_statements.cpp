@@ -6,8 +6,6 @@
 
 namespace compiler {
 
-TARVEL_PENDING_STATEMENT(CompileStr)
-TARVEL_PENDING_STATEMENT(CompileStrn)
 
 TARVEL_PENDING_STATEMENT(CompileLcdwrite)
 TARVEL_PENDING_STATEMENT(CompileToshibaUdg)

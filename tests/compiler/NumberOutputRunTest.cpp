@@ -58,6 +58,7 @@ struct Case {
     std::vector<Step> steps;
     std::string expected;
     int selector = 2;  // BPFH
+    int room = 38;     // characters the RAM string takes before its terminator's place (RPFH)
 };
 
 void Load(std::vector<std::pair<std::string, uint32_t>>& loads, const std::string& base, int width, uint64_t v) {
@@ -132,6 +133,10 @@ std::vector<Case> IntegerCases() {
         {"REP \"-\"\\5", {Byte("rep", '-', 5)}, "-----"},
         {"REP with a count of 0", {Byte("rep", '-', 0)}, ""},
         {"a selector no device answers sends nothing", {Char('A')}, "", 0x01},
+        {"DEC 12345 into a string of two characters", {Word("out@dec", 12345, 0)}, "12", 2, 2},
+        {"DEC DWORD into a string of five", {Dword("out@dec32", 1234567, 0)}, "12345", 2, 5},
+        {"SDEC -5 into a string of one", {Word("out@sdec", 0xFFFB, 0)}, "-", 2, 1},
+        {"a string of no characters", {Word("out@hex", 0xABC, 0)}, "", 2, 0},
     };
 }
 
@@ -209,6 +214,8 @@ std::vector<std::string> Run(const std::vector<Case>& cases, bool large) {
             movlw(static_cast<uint32_t>(cases[i].selector));
             p.push_back("\tMOVWF " + std::to_string(Address("BPFH")) + ",0");
             if (&s == &cases[i].steps.front()) p.push_back("\tLFSR 0," + std::to_string(buffer));
+            movlw(buffer + static_cast<uint32_t>(cases[i].room));
+            p.push_back("\tMOVWF " + std::to_string(Address("RPFH")) + ",0");
             for (const auto& [reg, value] : s.loads) {
                 movlw(value);
                 p.push_back("\tMOVWF " + std::to_string(Address(reg)) + ",0");

@@ -301,10 +301,12 @@ TEST_F(StringCompare, LibraryWritesTheAskedComparisonRoutinesOnly) {
 }
 
 TEST_F(StringCompare, LibraryReportsTheRowsOtherRoutinesInOneLine) {
-    for (int slot : {205, 217, 226, 225}) RequiredRoutineFlags[static_cast<size_t>(slot)] = 1;
+    for (int slot : {205, 217, 226, 225, 211, 223}) RequiredRoutineFlags[static_cast<size_t>(slot)] = 1;
     const std::string text = WriteBlock();
     EXPECT_NE(text.find("cdst@cmp\n"), std::string::npos);
-    EXPECT_EQ(Messages(), (Lines{"Run-time library routine string functions (mid@str, to@upper) is not available in "
+    EXPECT_NE(text.find("mid@str\n"), std::string::npos);
+    EXPECT_NE(text.find("to@upperself\n"), std::string::npos);
+    EXPECT_EQ(Messages(), (Lines{"Run-time library routine string functions (len@str, string copy) is not available in "
                                  "this compiler yet"}));
     EXPECT_EQ(DiagnosticState.ErrorCount, 1);
 }

@@ -280,6 +280,18 @@ SourceExpectations ParseExpectations(const std::string& sourceText) {
             }
             continue;
         }
+        // NAME = "text": a string's characters and its terminator.
+        static const std::regex textCheck(R"re(^([A-Za-z_][A-Za-z0-9_@#]*)\s*=\s*"((?:[^"\\]|\\.)*)"\s*$)re");
+        if (std::regex_match(rest, d, textCheck)) {
+            Expectation e;
+            e.kind = Expectation::Kind::Text;
+            e.name = Upper(d[1].str());
+            const std::string quoted = d[2].str();
+            for (size_t k = 0; k < quoted.size(); ++k) e.valueText += quoted[k] == '\\' ? quoted[++k] : quoted[k];
+            e.line = static_cast<int>(i + 1);
+            out.expectations.push_back(e);
+            continue;
+        }
         std::smatch a;
         bool ok = std::regex_match(rest, a, assignment);
         Expectation e;
@@ -692,6 +704,52 @@ std::string Shown(const Expectation& e) {
     return e.bit >= 0 ? e.name + "." + std::to_string(e.bit) : e.name;
 }
 
+// A string's text: the expected characters from the variable's first byte on, then a zero byte.
+// The address comes from the variable listing or, for a compiled program, the symbol table.
+Outcome CheckText(const Expectation& e, const std::map<std::string, VariablePlace>& variables, const Listing& lst,
+                  const std::vector<uint8_t>& ram) {
+    Outcome o;
+    std::optional<uint32_t> address;
+    size_t size = 0;  // bytes the variable holds; 0: not known
+    if (auto it = variables.find(e.name); it != variables.end()) {
+        address = it->second.address;
+        size = static_cast<size_t>(it->second.size);
+    } else {
+        const std::vector<std::string> names =
+            e.name.size() == 1 ? std::vector<std::string>{"_" + e.name, e.name} : std::vector<std::string>{e.name};
+        for (const std::string& n : names) {
+            auto s = lst.symbols.find(n);
+            if (s == lst.symbols.end() || s->second.size() != 8 ||
+                s->second.find_first_not_of("0123456789ABCDEFabcdef") != std::string::npos)
+                continue;
+            address = static_cast<uint32_t>(std::stoul(s->second, nullptr, 16));
+            break;
+        }
+    }
+    if (!address) {
+        o.report = e.name + " is neither in the variable listing nor in the symbol table";
+        return o;
+    }
+    if (size && e.valueText.size() + 1 > size) {
+        o.report = e.name + " holds " + std::to_string(size) + " bytes, too few for the expected text and its zero";
+        return o;
+    }
+    std::string actual;
+    bool ended = false;
+    for (size_t k = 0; k <= e.valueText.size() + 8 && *address + k < ram.size(); ++k) {
+        if (size && k >= size) break;
+        const uint8_t b = ram[*address + k];
+        if (b == 0) {
+            ended = true;
+            break;
+        }
+        actual += b >= 32 && b < 127 ? std::string(1, static_cast<char>(b)) : "\\x" + Hex(b, 2).substr(2);
+    }
+    o.ok = ended && actual == e.valueText;
+    o.report = e.name + " = \"" + actual + "\"" + (ended ? "" : " (no zero byte)");
+    return o;
+}
+
 // A pin's states (or the gaps between them) against the expectation.
 Outcome CheckPin(const Expectation& e, const std::vector<RegisterWrite>& writes) {
     Outcome o;
@@ -1045,6 +1103,10 @@ LevelRun RunOnce(const RunOptions& o, const std::string& name, const std::string
             continue;
         }
         std::string error;
+        if (e.kind == Expectation::Kind::Text) {
+            run.outcomes.push_back(CheckText(e, variables, lst, ram));
+            continue;
+        }
         auto place = ResolveVariable(e.name, e.index, variables, lst, error);
         if (!place && e.index < 0 && PortRegisterAddress(e.name) != 0) {
             place = VariablePlace{};

@@ -31,6 +31,8 @@
 //   ' EXPECT PIN RB0 = Z 0 1 0 the states pin RB0 went through, from reset on: Z while its TRIS bit
 //                              is set, else its latch bit; only changes count (writes to the port,
 //                              latch and direction registers of ports A to C, logged by gpsim)
+//   ' EXPECT S = "text"        a STRING or byte array holds the characters, then a zero byte
+//                              ("" for an empty string; \" and \\ stand for " and \)
 //   ' EXPECT SLEEPS = n        the program executes n SLEEP instructions (each woken by the
 //                              watchdog) before its end; SLEEP is then no end of the program
 //   ' EXPECT USART = OK1234    the text gpsim's usart module U1 printed while the program ran (set
@@ -59,7 +61,7 @@ inline constexpr const char* kGpsim = "/usr/bin/gpsim";
 inline constexpr int kRamSize = 1536;
 
 struct Expectation {
-    enum class Kind { Value, Cycles, Pin, PinCycles, Sleeps, Lcd, Usart };
+    enum class Kind { Value, Cycles, Pin, PinCycles, Sleeps, Lcd, Usart, Text };
     Kind kind = Kind::Value;
     std::string name;               // the variable; the pin ("RB0"); the start label of Cycles
     std::string to;                 // the end label of Cycles

@@ -48,6 +48,21 @@ TEST(E2eRunner, ExpectationsFromBasicAndAssemblerComments) {
     EXPECT_NE(ex.errors[1].find("line 10"), std::string::npos);
 }
 
+TEST(E2eRunner, TextExpectations) {
+    auto ex = e2e::ParseExpectations(
+        "' EXPECT S = \"Hello World\"\n"
+        "' EXPECT E = \"\"\n"
+        "' EXPECT Q = \"a\\\"b\\\\c\"\n"
+        "' EXPECT S = \"open\n");
+    ASSERT_EQ(ex.expectations.size(), 3u);
+    EXPECT_EQ(ex.expectations[0].kind, e2e::Expectation::Kind::Text);
+    EXPECT_EQ(ex.expectations[0].name, "S");
+    EXPECT_EQ(ex.expectations[0].valueText, "Hello World");
+    EXPECT_EQ(ex.expectations[1].valueText, "");
+    EXPECT_EQ(ex.expectations[2].valueText, "a\"b\\c");
+    ASSERT_EQ(ex.errors.size(), 1u);  // an unclosed quote
+}
+
 TEST(E2eRunner, ListingStopsAndSymbols) {
     auto lst = e2e::ParseListing(
         "LOC    OBJECT CODE    LINE  SOURCE TEXT\n"

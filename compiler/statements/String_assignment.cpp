@@ -1,0 +1,667 @@
+// String assignment (S = item + item ...), the STR$ conversion items, and the STR and STRN
+// statements that fill byte arrays.
+//
+// The items are written one after another through FSR0 into the target. Each write is bounded by
+// the target's last byte (`end`, the place of its terminator): while the compiler still knows how
+// many characters the items before wrote, it checks the constant ones itself and reports those that
+// do not fit; after an item of unknown length every character is checked at run time against the
+// room left, and whatever does not fit is dropped. The terminator always goes to FSR0 at the end,
+// which never lies beyond `end`.
+#include "compiler/statements/String_assignment.h"
+
+#include <algorithm>
+#include <string>
+
+#include "compiler/core/Global_functions.h"
+#include "compiler/emitter/Mnemonics.h"
+#include "compiler/emitter/Mnemonics_args.h"
+#include "compiler/emitter/Moves.h"
+#include "compiler/expressions/Array_functions.h"
+#include "compiler/expressions/Function_compilers.h"
+#include "compiler/expressions/String_functions.h"
+#include "compiler/statements/Output_items.h"
+#include "compiler/statements/Statements.h"
+
+namespace compiler {
+
+namespace {
+
+LineScanStateRecord& S() { return LineScanState; }
+
+constexpr int kLeft = 206, kLoadCode = 213, kRamChannel = 717, kChSnd = 921;
+
+void Require(int slot) { RequiredRoutineFlags[static_cast<size_t>(slot)] = 1; }
+
+// The characters of the quoted string that starts at `start`, as written (the scanner's copy is
+// upper-cased), up to its closing quote.
+std::string QuotedText(int32_t start) {
+    const std::string& line = S().OriginalLine;
+    const size_t open = static_cast<size_t>(start) + 1;
+    size_t close = line.find('"', open);
+    if (close == std::string::npos) close = line.size();
+    return line.substr(open, close - open);
+}
+
+// Reminder 90, once per pass: the length of some items is known only at run time.
+int32_t reminderPass = -1;
+void SizeReminder() {
+    if (reminderPass == CompilePass || DiagnosticState.ErrorCount != 0) return;
+    reminderPass = CompilePass;
+    ReportReminder(90, "");
+}
+
+struct Target {
+    std::string name;
+    std::string end;
+    int32_t chars = 0;       // characters it holds
+    int32_t offset = 0;      // characters written so far, while known
+    bool offsetKnown = true;
+};
+
+void Unknown(Target& t) { t.offsetKnown = false; }
+
+// One constant character: checked now while the offset is known, else at run time.
+bool StoreConstantCharacter(Target& t, uint32_t code) {
+    if (t.offsetKnown) {
+        if (t.offset >= t.chars) {
+            ReportError(1, "Too many characters for the string size");
+            return false;
+        }
+        ++t.offset;
+        if (code == 0)
+            EmitClrf("POSTINC0");
+        else {
+            EmitMovlw(std::to_string(code));
+            EmitMovwf("POSTINC0");
+        }
+        return true;
+    }
+    EmitMovfToW("FSR0L");
+    EmitXorlw("low (" + t.end + ")");
+    EmitMovlw(std::to_string(code));
+    EmitBtfss("STATUS", 2);
+    EmitMovwf("POSTINC0");
+    WValueUnknown = 1;
+    return true;
+}
+
+// One character from a RAM byte.
+void StoreByteCharacter(Target& t, const std::string& source) {
+    if (t.offsetKnown && t.offset < t.chars) {
+        ++t.offset;
+        EmitMovff(source, "POSTINC0");
+        return;
+    }
+    EmitMovlw("low (" + t.end + ")");
+    EmitCpfseq("FSR0L");
+    EmitMovff(source, "POSTINC0");
+    WValueUnknown = 1;
+}
+
+// The RAM string at FSR1 (set up by the caller), at most `count` characters and the room.
+void CopyRamString(Target& t, int32_t count) {
+    EmitMovlw(std::to_string(count > 255 ? 255 : count));
+    EmitClampCountToRoom(t.end);
+    Require(kLeft);
+    EmitLibraryCall("left@str");
+    WValueUnknown = 1;
+    Unknown(t);
+}
+
+// The code-memory string at TBLPTR, up to the room.
+void CopyCodeString(Target& t) {
+    EmitClrf("TBLPTRU");
+    EmitRoomToW(t.end);
+    Require(kLoadCode);
+    EmitLibraryCall("load@mstr");
+    WValueUnknown = 1;
+    Unknown(t);
+}
+
+bool QuotedItem(Target& t, int32_t start) {
+    ReadWord();
+    const std::string text = QuotedText(start);
+    const int32_t length = static_cast<int32_t>(text.size());
+    if (length > t.chars || (t.offsetKnown && t.offset + length > t.chars)) {
+        ReportError(1, "Too many characters for the string size");
+        return false;
+    }
+    if (t.offsetKnown && length <= 5) {
+        int previous = 0;
+        for (unsigned char c : text) {
+            if (c == 0) {
+                EmitClrf("POSTINC0");
+                continue;
+            }
+            if (c != previous) EmitMovlw(std::to_string(c));
+            previous = c;
+            EmitMovwf("POSTINC0");
+        }
+        t.offset += length;
+        WValueUnknown = 1;
+        return true;
+    }
+    const std::string label = NextStringLabel();
+    EmitStringConstant(text, length);
+    StoreLabelAddressWord(label, "TBLPTRL");
+    const bool known = t.offsetKnown;
+    const int32_t offset = t.offset;
+    CopyCodeString(t);
+    // The length checked above: the offset stays known.
+    if (known) {
+        t.offsetKnown = true;
+        t.offset = offset + length;
+    }
+    return true;
+}
+
+// CSTR address: the zero-ended string in code memory at a label or at the address a variable or
+// expression gives.
+bool CstrItem(Target& t) {
+    ReadWord();  // CSTR
+    SkipBlanks();
+    PeekWord();
+    const std::string word = QuotedStringRead ? std::string() : S().WordBuffer;
+    if (word.empty()) {
+        ReportErrorCode(15);
+        return false;
+    }
+    if (FindLabel(0, word)) {
+        ReadWord();
+        StoreLabelAddressWord(word, "TBLPTRL");
+    } else if (!LoadCommandArgument(TypeCode::Word, "TBLPTRL", 0)) {
+        return false;
+    }
+    SizeReminder();
+    CopyCodeString(t);
+    return true;
+}
+
+// The source of a STR or STRN sub-item: a byte array or a string. Its value text and size.
+bool ReadCopySource(std::string& source, int32_t& size) {
+    ReadWord();  // STR or STRN
+    SkipBlanks();
+    ReadDottedWord();
+    const std::string name = S().WordBuffer;
+    if (name.empty()) {
+        ReportErrorCode(22);
+        return false;
+    }
+    ClassifyOperand(1, name);
+    if (CurrentSymbol.Type == TypeCode::None) return false;
+    if (CurrentSymbol.Type != TypeCode::ByteArray && CurrentSymbol.Type != TypeCode::String) {
+        ReportErrorCode(26);
+        return false;
+    }
+    source = CurrentSymbol.Value;
+    size = CurrentSymbol.Size;
+    return true;
+}
+
+// "\ count" after a STR source: a constant from 1 to `most`; `count` keeps its default without one.
+bool ReadCopyCount(int32_t most, int32_t& count) {
+    if (SkipBlanks() != '\\') return true;
+    ++S().Pos;
+    SkipBlanks();
+    ReadWord();
+    const std::string text = S().WordBuffer;
+    if (text.empty()) {
+        ReportErrorCode(15);
+        return false;
+    }
+    ClassifyOperand(0, text);
+    if (CurrentSymbol.Type != TypeCode::IntConstant) {
+        ReportErrorCode(27);
+        return false;
+    }
+    const uint32_t n = ParseNumber(CurrentSymbol.Value);
+    if (n == 0 || n > static_cast<uint32_t>(most)) {
+        ReportError(1, "STR length must be 1 to " + std::to_string(most));
+        return false;
+    }
+    count = static_cast<int32_t>(n);
+    return true;
+}
+
+// STR name [\ count]: the bytes of an array or string.
+bool StrCopyItem(Target& t) {
+    std::string source;
+    int32_t size = 0;
+    if (!ReadCopySource(source, size)) return false;
+    SizeReminder();
+    if (SkipBlanks() == '\\') {
+        int32_t count = 0;
+        if (!ReadCopyCount(std::min(size, int32_t{255}), count)) return false;
+        // Exactly `count` bytes, zeros included, up to the room.
+        EmitLfsr("1", source);
+        EmitMovlw(std::to_string(count));
+        EmitClampCountToRoom(t.end);
+        EmitTstfsz("WREG");
+        EmitBra("$ + 4");
+        EmitBra("$ + 10");
+        EmitMovff("POSTINC1", "POSTINC0");
+        EmitDecfsz("WREG", true);
+        EmitBra("$ - 6");
+        WValueUnknown = 1;
+        Unknown(t);
+        return true;
+    }
+    EmitLfsr("1", source);
+    CopyRamString(t, size);
+    return true;
+}
+
+bool OperandItem(Target& t, bool first) {
+    ReadDottedWord();
+    const std::string word = S().WordBuffer;
+    if (word.empty()) {
+        ReportErrorCode(15);
+        return false;
+    }
+    ClassifyOperand(1, word);
+    const uint8_t type = CurrentSymbol.Type;
+    const std::string v = CurrentSymbol.Value;
+    switch (type) {
+        case TypeCode::None: return false;
+        case TypeCode::IntConstant: {
+            const uint32_t n = ParseNumber(v);
+            if (n > 255) {
+                ReportError(1, "Only values 0 to 255 allowed within a String");
+                return false;
+            }
+            return StoreConstantCharacter(t, n);
+        }
+        case TypeCode::FloatConstant:
+            ReportError(1, "Only values 0 to 255 allowed within a String");
+            return false;
+        case TypeCode::Byte: StoreByteCharacter(t, v); return true;
+        case TypeCode::String:
+        case TypeCode::ByteArray:
+            if (UpperAt(S().Pos) == '[') {
+                // One element: its byte is the character. FSR0 is kept in FSR1 meanwhile.
+                MoveWordToWord("FSR0L", "FSR1L");
+                LoadByteArrayElement(TypeCode::Byte, "PRODH", 0);
+                MoveWordToWord("FSR1L", "FSR0L");
+                StoreByteCharacter(t, "PRODH");
+                return true;
+            }
+            SizeReminder();
+            if (first && v == t.name) {
+                // S = S + ...: FSR0 onto the terminator (at most to the end), the next items append.
+                EmitMovlw(std::to_string(t.chars));
+                EmitTstfsz("WREG");
+                EmitBra("$ + 4");
+                EmitBra("$ + 12");
+                EmitMovf("INDF0", true);
+                EmitBz("$ + 8");
+                EmitMovf("POSTINC0", true);
+                EmitDecfsz("WREG", true);
+                EmitBra("$ - 8");
+                WValueUnknown = 1;
+                Unknown(t);
+                return true;
+            }
+            EmitLfsr("1", v);
+            CopyRamString(t, CurrentSymbol.Size);
+            return true;
+        case TypeCode::Label:
+            SizeReminder();
+            StoreLabelAddressWord(v, "TBLPTRL");
+            CopyCodeString(t);
+            return true;
+        case TypeCode::Word:
+        case TypeCode::Dword:
+            // The value is the address of a zero-ended string in RAM.
+            SizeReminder();
+            if (type == TypeCode::Word)
+                MoveWordToWord(v, "FSR1L");
+            else
+                MoveDwordToWord(v, "FSR1L");
+            CopyRamString(t, 255);
+            return true;
+        case TypeCode::WordArray: {
+            SizeReminder();
+            const std::string saved = PushTempVariable(TypeCode::Word);
+            MoveWordToWord("FSR0L", saved);
+            LoadWordArrayElement(TypeCode::Word, "FSR1L", 0);
+            MoveWordToWord(saved, "FSR0L");
+            PopTempVariable();
+            CopyRamString(t, 255);
+            return true;
+        }
+        default: break;
+    }
+    ReportError(21, word);
+    return false;
+}
+
+}  // namespace
+
+bool CompileStrConversion(const std::string& end) {
+    SkipBlanks();
+    if (UpperAt(S().Pos) == '(') ++S().Pos;
+    SkipBlanks();
+    PeekLetters();
+    const std::string letters = S().WordBuffer;
+    UseSystemVariables({"BPFH", "RPFH"});
+    // Characters go to FSR0 through the RAM channel of "ch@snd", which stops at `end`.
+    auto channel = [&] {
+        LoadChannelCode(2);
+        EmitMovlw("low (" + end + ")");
+        EmitMovwf("RPFH");
+        Require(kRamChannel);
+        Require(kChSnd);
+    };
+    bool ok = false;
+    if (letters == "DEC" || letters == "SDEC" || letters == "HEX" || letters == "SHEX" || letters == "BIN" ||
+        letters == "SBIN") {
+        channel();
+        const bool isSigned = letters[0] == 'S';
+        const char kind = letters.back() == 'C' ? 'D' : letters.back() == 'X' ? 'H' : 'B';
+        if (kind == 'D') ok = isSigned ? EmitSignedDecNumberOutput(false, "", "2") : EmitDecNumberOutput(false, "", "2");
+        if (kind == 'H') ok = isSigned ? EmitSignedHexNumberOutput(false, "", "2") : EmitHexNumberOutput(false, "", "2");
+        if (kind == 'B') ok = isSigned ? EmitSignedBinNumberOutput(false, "", "2") : EmitBinNumberOutput(false, "", "2");
+    } else if (letters == "IDEC" || letters == "ISDEC" || letters == "IHEX" || letters == "ISHEX" ||
+               letters == "IBIN" || letters == "ISBIN") {
+        channel();
+        const char kind = letters.back() == 'C' ? 'D' : letters.back() == 'X' ? 'H' : 'B';
+        EmitMovlw(kind == 'B' ? "37" : kind == 'H' ? "36" : "35");
+        EmitLibraryCall("ch@snd");
+        ++S().Pos;  // the "I"
+        const bool isSigned = letters[1] == 'S';
+        if (kind == 'D') ok = isSigned ? EmitSignedDecNumberOutput(false, "", "2") : EmitDecNumberOutput(false, "", "2");
+        if (kind == 'H') ok = isSigned ? EmitSignedHexNumberOutput(false, "", "2") : EmitHexNumberOutput(false, "", "2");
+        if (kind == 'B') ok = isSigned ? EmitSignedBinNumberOutput(false, "", "2") : EmitBinNumberOutput(false, "", "2");
+    } else {
+        ReportError(1, "Unknown Conversion type in STR$");
+        return false;
+    }
+    if (!ok) return false;
+    WValueUnknown = 1;
+    if (SkipBlanks() == ')') ++S().Pos;
+    return true;
+}
+
+bool CompileStringAssignment(const std::string& target, int32_t size) {
+    EmitSourceLineMarker();
+    if (SkipBlanks() != '=') {
+        ReportError(1, "Assignment operator '=' missing");
+        return false;
+    }
+    ++S().Pos;
+    Target t;
+    t.name = target;
+    t.chars = size > 0 ? size - 1 : 0;
+    t.end = StringEnd(target, size);
+    ChannelCodeLoaded = false;
+    EmitLfsr("0", target);
+    S().ItemCount = 0;
+    bool first = true;
+    for (;;) {
+        SkipBlanks();
+        const int32_t start = S().Pos;
+        PeekWord();
+        const bool quoted = QuotedStringRead != 0 || UpperAt(start) == '"';
+        const std::string word = quoted ? std::string() : S().WordBuffer;
+        bool ok = true;
+        if (quoted) {
+            ok = QuotedItem(t, start);
+        } else if (!word.empty() && FindMacro(0, word)) {
+            ReportFeatureNotSupported("A macro call as a string item");
+            ok = false;
+        } else if (word == "CSTR") {
+            ok = CstrItem(t);
+        } else if (word == "ESTR") {
+            ReportFeatureNotSupported("ESTR as a string item");
+            ok = false;
+        } else if (word == "STR$") {
+            ReadWord();
+            SizeReminder();
+            ok = CompileStrConversion(t.end);
+            Unknown(t);
+        } else if (word == "MID$" || word == "LEFT$" || word == "RIGHT$") {
+            ReadWord();
+            const Substring kind = word == "MID$" ? Substring::Mid : word == "LEFT$" ? Substring::Left : Substring::Right;
+            ok = CompileSubstring(kind, 0, false, t.end, nullptr);
+            Unknown(t);
+        } else if (word == "TOUPPER" || word == "TOLOWER") {
+            ReadWord();
+            ok = CompileCaseConversion(word == "TOUPPER", first ? target : std::string(), t.end);
+            Unknown(t);
+        } else if (word == "STR") {
+            ok = StrCopyItem(t);
+        } else if (!word.empty() && LookupKeyword(word) >= 0) {
+            ReportErrorCode(68);
+            ok = false;
+        } else {
+            ok = OperandItem(t, first);
+        }
+        if (!ok) break;
+        first = false;
+        ++S().ItemCount;
+        const char c = SkipBlanks();
+        if (IsStatementEnd(c) || S().Pos >= S().Length) break;
+        if (!SkipPlusSeparator()) break;
+    }
+    EmitClrf("INDF0");
+    return true;
+}
+
+}  // namespace compiler
+
+namespace compiler {
+
+namespace {
+
+std::string Element(const std::string& array, int32_t k) { return array + "#" + std::to_string(k); }
+std::string At(const std::string& array, int32_t k) { return k == 0 ? array : array + " + " + std::to_string(k); }
+
+// Exactly `count` (1 to 255) bytes from FSR1 to FSR0.
+void EmitCountedCopy(int32_t count) {
+    EmitMovlw(std::to_string(count));
+    EmitMovff("POSTINC1", "POSTINC0");
+    EmitDecfsz("WREG", true);
+    EmitBra("$ - 6");
+    WValueUnknown = 1;
+}
+
+// The bytes of `source` up to its zero, into the target from FSR0 on, up to `end`, then a zero.
+void EmitTerminatedCopy(const std::string& source, int32_t size, const std::string& end) {
+    EmitLfsr("1", source);
+    EmitMovlw(std::to_string(size > 255 ? 255 : size));
+    EmitClampCountToRoom(end);
+    Require(kLeft);
+    EmitLibraryCall("left@str");
+    EmitClrf("INDF0");
+    WValueUnknown = 1;
+}
+
+// One plain item into element `k` of the target.
+bool PlainItem(const std::string& target, int32_t k) {
+    const std::string e = Element(target, k);
+    ReadDottedWord();
+    const std::string word = S().WordBuffer;
+    if (word.empty()) {
+        ReportErrorCode(15);
+        return false;
+    }
+    ClassifyOperand(1, word);
+    const std::string v = CurrentSymbol.Value;
+    switch (CurrentSymbol.Type) {
+        case TypeCode::None: return false;
+        case TypeCode::Byte: MoveByteToByte(v, e); return true;
+        case TypeCode::Word: MoveWordToByte(v, e); return true;
+        case TypeCode::Dword: MoveDwordToByte(v, e); return true;
+        case TypeCode::IntConstant: StoreConstantToByte(v, e); return true;
+        case TypeCode::ByteArray:
+            if (UpperAt(S().Pos) != '[') break;
+            LoadByteArrayElement(TypeCode::Byte, e, 0);
+            return true;
+        case TypeCode::WordArray: LoadWordArrayElement(TypeCode::Byte, e, 0); return true;
+        case TypeCode::Label: ReportErrorCode(2); return false;
+        default: break;
+    }
+    ReportError(21, word);
+    return false;
+}
+
+bool ReadTarget(bool stringAllowed, std::string& target, int32_t& size) {
+    EmitSourceLineMarker();
+    SkipBlanks();
+    ReadDottedWord();
+    const std::string word = S().WordBuffer;
+    if (word.empty()) {
+        ReportErrorCode(15);
+        return false;
+    }
+    ClassifyOperand(1, word);
+    if (CurrentSymbol.Type == TypeCode::None) return false;
+    if (CurrentSymbol.Type != TypeCode::ByteArray && !(stringAllowed && CurrentSymbol.Type == TypeCode::String)) {
+        ReportError(1, stringAllowed ? "Assignment Variable must be a Byte Array or a String"
+                                     : "Assignment Variable must be a BYTE array");
+        return false;
+    }
+    target = CurrentSymbol.Value;
+    size = CurrentSymbol.Size;
+    if (SkipBlanks() != '=') {
+        ReportError(1, "Operator missing");
+        return false;
+    }
+    ++S().Pos;
+    S().ItemCount = 0;
+    ChannelCodeLoaded = false;
+    return true;
+}
+
+}  // namespace
+
+void CompileStr() {
+    UseSystemVariables({"PP7", "GEN4H"});
+    std::string t;
+    int32_t s = 0;
+    if (!ReadTarget(false, t, s)) return;
+    int32_t i = 0, o = 0;
+    const std::string end = StringEnd(t, s);
+    for (;;) {
+        SkipBlanks();
+        const int32_t start = S().Pos;
+        PeekWord();
+        const bool quoted = QuotedStringRead != 0 || UpperAt(start) == '"';
+        const std::string word = quoted ? std::string() : S().WordBuffer;
+        if (word == "STR") {
+            std::string source;
+            int32_t size = 0;
+            if (!ReadCopySource(source, size)) return;
+            int32_t count = std::min(size, s);
+            if (!ReadCopyCount(std::min({size, s, int32_t{255}}), count)) return;
+            EmitLfsr("1", source);
+            EmitLfsr("0", t);
+            EmitCountedCopy(std::min(count, int32_t{255}));
+        } else if (word == "STRN") {
+            std::string source;
+            int32_t size = 0;
+            if (!ReadCopySource(source, size)) return;
+            if (o >= s) {
+                ReportError(1, "Too many values for the length of the assignment Array");
+                return;
+            }
+            EmitLfsr("0", At(t, o));
+            EmitTerminatedCopy(source, size, end);
+        } else if (word == "STR$") {
+            ReadWord();
+            if (o >= s) {
+                ReportError(1, "Too many values for the length of the assignment Array");
+                return;
+            }
+            EmitLfsr("0", At(t, o));
+            if (!CompileStrConversion(end)) return;
+            EmitClrf("INDF0");
+        } else if (quoted) {
+            ReadWord();
+            const std::string text = QuotedText(start);
+            if (i + static_cast<int32_t>(text.size()) > s) {
+                ReportError(1, "Too many values for the length of the assignment ARRAY");
+                return;
+            }
+            for (unsigned char c : text) {
+                StoreConstantToByte(std::to_string(c), Element(t, i));
+                ++i;
+                ++o;
+            }
+        } else {
+            if (i >= s) {
+                ReportError(1, "Too many values for the length of the assignment Array");
+                return;
+            }
+            if (!PlainItem(t, i)) return;
+            ++i;
+        }
+        ++S().ItemCount;
+        const char c = SkipBlanks();
+        if (IsStatementEnd(c) || S().Pos >= S().Length || c != ',') break;
+        ++S().Pos;
+    }
+    CheckStatementEnd();
+}
+
+void CompileStrn() {
+    std::string t;
+    int32_t s = 0;
+    if (!ReadTarget(true, t, s)) return;
+    const std::string end = StringEnd(t, s);
+    SkipBlanks();
+    const int32_t start = S().Pos;
+    PeekWord();
+    const bool quoted = QuotedStringRead != 0 || UpperAt(start) == '"';
+    const std::string word = quoted ? std::string() : S().WordBuffer;
+    if (word == "STR") {
+        std::string source;
+        int32_t size = 0;
+        if (!ReadCopySource(source, size)) return;
+        // n bytes and the zero after them.
+        const int32_t most = std::min({size, s - 1, int32_t{255}});
+        if (most < 1) {
+            ReportError(1, "Too many values for the length of the assignment Array");
+            return;
+        }
+        int32_t count = most;
+        if (!ReadCopyCount(most, count)) return;
+        EmitLfsr("1", source);
+        EmitLfsr("0", t);
+        EmitCountedCopy(count);
+        EmitClrf("INDF0");
+    } else if (word == "STRN") {
+        std::string source;
+        int32_t size = 0;
+        if (!ReadCopySource(source, size)) return;
+        EmitLfsr("0", t);
+        EmitTerminatedCopy(source, size, end);
+    } else if (word == "STR$") {
+        ReadWord();
+        EmitLfsr("0", t);
+        if (!CompileStrConversion(end)) return;
+        EmitClrf("INDF0");
+    } else if (quoted) {
+        ReadWord();
+        const std::string text = QuotedText(start);
+        const int32_t length = static_cast<int32_t>(text.size());
+        if (length >= s) {
+            ReportError(1, "Too many values for the length of the assignment Array");
+            return;
+        }
+        for (int32_t k = 0; k < length; ++k)
+            StoreConstantToByte(std::to_string(static_cast<unsigned char>(text[static_cast<size_t>(k)])), Element(t, k));
+        EmitClrf(Element(t, length));
+    } else {
+        // One plain item: element 0, then the zero that ends the text.
+        if (s < 2) {
+            ReportError(1, "Too many values for the length of the assignment Array");
+            return;
+        }
+        if (!PlainItem(t, 0)) return;
+        EmitClrf(Element(t, 1));
+    }
+    CheckStatementEnd();
+}
+
+}  // namespace compiler

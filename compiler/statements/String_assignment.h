@@ -1,0 +1,16 @@
+#pragma once
+// String assignment and the STR$ conversion item.
+#include <cstdint>
+#include <string>
+
+namespace compiler {
+
+// S = item + item ...: the scan position behind the target (a STRING of `size` bytes). False
+// when the "=" is missing.
+bool CompileStringAssignment(const std::string& target, int32_t size);
+
+// STR$(DEC value) and the other conversions, with the scan position behind "STR$": the text goes
+// to FSR0 onward, never past `end` (the address of the destination's last byte). No terminator.
+bool CompileStrConversion(const std::string& end);
+
+}  // namespace compiler

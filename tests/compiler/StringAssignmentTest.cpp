@@ -1,0 +1,95 @@
+// String assignment, STR and STRN, STR$ and the string functions at compile time: the errors each
+// misuse gives, the bounds the code keeps (constant items checked together against the target's
+// size), and the pieces of code that carry the bounds.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "tests/compiler/CompilerFixture.h"
+#include "tests/compiler/StatementPasses.h"
+
+namespace compilertest {
+namespace {
+
+using namespace compiler;
+using namespace statementtests;
+
+const std::vector<std::string> kDeclarations = {
+    "DIM S AS STRING * 4", "DIM T AS STRING * 20", "DIM W AS WORD", "DIM B AS BYTE",
+    "DIM BUF[4] AS BYTE",  "DIM SRC[3] AS BYTE",   "DIM D AS DWORD"};
+
+// The messages without the reminders (the size reminder comes with every item of unknown length).
+std::string Errors() {
+    std::string out;
+    for (const std::string& m : MessageList.lines)
+        if (m.rfind("Reminder", 0) != 0) out += m + "\n";
+    return out;
+}
+
+struct ErrorCase {
+    std::string line;
+    std::string message;
+};
+
+TEST(StringAssignment, EveryMisuseGivesItsError) {
+    const std::vector<ErrorCase> cases = {
+        {"S = \"Hello\"", "Too many characters for the string size"},
+        {"S = \"abc\" + \"de\"", "Too many characters for the string size"},
+        {"S = \"ab\" + 65 + 66 + 67", "Too many characters for the string size"},
+        {"S = 256", "Only values 0 to 255 allowed within a String"},
+        {"STR W = 1", "Assignment Variable must be a BYTE array"},
+        {"T = STR$(DECIMAL W)", "Unknown Conversion type in STR$"},
+        {"STR BUF = STR SRC \\ 0", "STR length must be 1 to 3"},
+        {"STR BUF = STR SRC \\ 4", "STR length must be 1 to 3"},
+        {"STRN T = STR SRC \\ B", "Must be a constant value for STR length"},
+        {"S = HIGH", "Inline Commands not supported at this position"},
+        {"STR BUF = 1, 2, 3, 4, 5", "Too many values for the length of the assignment Array"},
+        {"STRN S = \"abcde\"", "Too many values for the length of the assignment Array"},
+        {"B = LEN(W2)", "W2"},
+        {"T = LEFT$(BUF[1], 2)", "unsupported variable type"},
+        {"B = STRCMP(\"ab\", \"cd\")", "Invalid comparison of two string constants"},
+        {"T = LEFT$(S)", ""},
+    };
+    for (const ErrorCase& c : cases) {
+        std::vector<std::string> program = kDeclarations;
+        program.push_back(c.line);
+        CompilePasses(program, 0);
+        const std::string all = MessageText();
+        EXPECT_FALSE(all.empty()) << c.line << ": no error";
+        EXPECT_NE(all.find(c.message), std::string::npos) << c.line << ":\n" << all;
+    }
+}
+
+TEST(StringAssignment, ItemsThatFitCompileWithoutErrors) {
+    for (const char* line :
+         {"S = \"abcd\"", "S = \"ab\" + 65 + 66", "T = S + \"x\" + B + W", "T = T + \"!\"", "T = STR$(DEC W)",
+          "T = LEFT$(S, 2) + MID$(\"abc\", 2, 1) + RIGHT$(S, B)", "T = TOUPPER(T)", "T = TOLOWER(\"AbC\")",
+          "B = LEN(T) + 1", "W = STRCMP(T, \"x\")", "D = VAL(T, HEX)", "STR BUF = 1, B, \"AB\"",
+          "STRN T = STRN SRC", "STR BUF = STR SRC \\ 3", "T = STR SRC \\ 2", "S[2] = 65"}) {
+        std::vector<std::string> program = kDeclarations;
+        program.push_back(line);
+        CompilePasses(program, 0);
+        EXPECT_EQ(Errors(), "") << line;
+    }
+}
+
+// After an item of unknown length a constant character is stored only while FSR0 has not reached
+// the target's last byte, and copies get the room left as their count.
+TEST(StringAssignment, RunTimeBoundsFollowAnItemOfUnknownLength) {
+    std::vector<std::string> program = kDeclarations;
+    program.push_back("T = S + 65");
+    CompilePasses(program, 0);
+    ASSERT_EQ(Errors(), "");
+    EXPECT_NE(MessageText().find("Ensure that the assignment String is large enough"), std::string::npos);
+    const std::vector<std::string> code = CodeLines();
+    auto has = [&](const std::string& l) { return std::find(code.begin(), code.end(), l) != code.end(); };
+    EXPECT_TRUE(has("\tSublw low (_T + 20)")) << "the room before T's last byte";
+    EXPECT_TRUE(has("\tXorlw low (_T + 20)")) << "the character's test";
+    EXPECT_TRUE(has("\tF@Call left@str"));
+    EXPECT_EQ(code.back(), "\tClrf INDF0,0");
+}
+
+}  // namespace
+}  // namespace compilertest

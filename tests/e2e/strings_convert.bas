@@ -1,0 +1,73 @@
+' Numbers to text and back: STR$ with every conversion family, a width, a sign and a prefix, a
+' DWORD with its top bit set, and VAL in decimal and hexadecimal; STR and STRN into byte arrays.
+DIM S1 AS STRING * 20
+DIM S2 AS STRING * 20
+DIM S3 AS STRING * 20
+DIM S4 AS STRING * 20
+DIM S5 AS STRING * 20
+DIM S6 AS STRING * 20
+DIM S7 AS STRING * 20
+DIM S8 AS STRING * 20
+DIM V AS STRING * 10
+DIM W AS WORD
+DIM B AS BYTE
+DIM D AS DWORD
+DIM V1 AS DWORD
+DIM V2 AS DWORD
+DIM V3 AS DWORD
+DIM V4 AS DWORD
+DIM BUF[6] AS BYTE
+DIM SRC[4] AS BYTE
+DIM SN AS STRING * 10
+DIM E0 AS BYTE
+DIM E1 AS BYTE
+DIM E2 AS BYTE
+DIM E3 AS BYTE
+W = 1234
+S1 = STR$(DEC W)
+S2 = STR$(DEC3 W)
+S3 = STR$(HEX W)
+S4 = STR$(IHEX W)
+B = 255
+S5 = STR$(SDEC3 B)
+B = 200
+S6 = STR$(SBIN B)
+D = -1
+S7 = STR$(DEC D)
+S8 = STR$(DEC D) + "/" + STR$(SDEC D)
+V = "abc99z"
+V1 = VAL(V, DEC)
+V = "-45"
+V2 = VAL(V, DEC)
+V = "7B "
+V3 = VAL(V, HEX)
+V = "abc"
+V4 = VAL(V, DEC)
+STR BUF = 1, 2, "AB"
+E0 = BUF[0]
+E1 = BUF[1]
+E2 = BUF[2]
+E3 = BUF[3]
+SRC[0] = 65
+SRC[1] = 66
+SRC[2] = 67
+SRC[3] = 68
+STRN SN = STR SRC \ 3
+END
+' EXPECT S1 = "1234"
+' EXPECT S2 = "234"
+' EXPECT S3 = "4D2"
+' EXPECT S4 = "$4D2"
+' EXPECT S5 = "-001"
+' EXPECT S6 = "-111000"
+' EXPECT S7 = "4294967295"
+' EXPECT S8 = "4294967295/-1"
+' EXPECT V1 = 99
+' EXPECT V2 = -45
+' EXPECT V3 = 123
+' EXPECT V4 = 0
+' EXPECT E0 = 1
+' EXPECT E1 = 2
+' EXPECT E2 = 65
+' EXPECT E3 = 66
+' EXPECT SN = "ABC"
