@@ -405,12 +405,18 @@ bool Refused(int number, const std::string& code) {
         case 7:
             return floatOperand || ((a == 'B' || a == 'C') && r == 'F');
         case 10: case 11:
-            // A float's bit pattern is never shifted as if it were an integer: a float first
-            // operand is refused along with a float or bit count.
-            return b == 'F' || a == 'F';
+            // A float first operand is shifted as its four bytes (see ShiftedAsDword); a float
+            // count, or a float with a bit count, is refused.
+            return b == 'F' || (a == 'F' && b == 'T');
         default:
             return false;
     }
+}
+
+// A float shifted by an integer count: its four bytes are shifted as a dword, without conversion.
+std::string ShiftedAsDword(int number, std::string code) {
+    if ((number == 10 || number == 11) && code[0] == 'F') code[0] = 'D';
+    return code;
 }
 
 }  // namespace
@@ -439,7 +445,8 @@ void GenerateBinaryOperation() {
             ReportErrorCode(entry->error);
         return;
     }
-    const bool floatCode = rec.TypeTriple.find('F') != std::string::npos;
+    const std::string triple = ShiftedAsDword(entry->number, rec.TypeTriple);
+    const bool floatCode = triple.find('F') != std::string::npos;
     const FloatFamily* floatFamily = nullptr;
     if (floatCode) switch (entry->number) {
             case 0: floatFamily = &FloatAdditionFamily(); break;
@@ -450,7 +457,7 @@ void GenerateBinaryOperation() {
         }
     if (floatFamily != nullptr) {
         const FloatFamily& floats = *floatFamily;
-        if (!floats.Run(rec.TypeTriple, {rec.Operand1.Name, static_cast<uint8_t>(rec.Operand1.Bit & 0xFF)},
+        if (!floats.Run(triple, {rec.Operand1.Name, static_cast<uint8_t>(rec.Operand1.Bit & 0xFF)},
                         {rec.Operand2.Name, static_cast<uint8_t>(rec.Operand2.Bit & 0xFF)},
                         {rec.Result.Name, static_cast<uint8_t>(rec.Result.Bit & 0xFF)}))
             ReportError(1, "Unrecognised, or Unsupported Expression type");
@@ -458,13 +465,13 @@ void GenerateBinaryOperation() {
     }
     // The integer-only operators with a float result: the integer member into PP_AARG, then one
     // conversion (the high products have no such form yet).
-    const bool floatOperand = rec.TypeTriple[0] == 'F' || rec.TypeTriple[1] == 'F';
+    const bool floatOperand = triple[0] == 'F' || triple[1] == 'F';
     if (floatCode && !floatOperand && entry->integerFamily != nullptr && (entry->number == 3 || entry->number >= 7)) {
         GeneratorOperation op{{rec.Operand1.Name, static_cast<uint8_t>(rec.Operand1.Bit & 0xFF)},
                               {rec.Operand2.Name, static_cast<uint8_t>(rec.Operand2.Bit & 0xFF)},
                               {rec.Result.Name, static_cast<uint8_t>(rec.Result.Bit & 0xFF)},
                               'F'};
-        RunFloatResultForm(entry->number, *entry->integerFamily(), rec.TypeTriple, op);
+        RunFloatResultForm(entry->number, *entry->integerFamily(), triple, op);
         return;
     }
     const GeneratorFamily* family = entry->integerFamily && !floatCode ? entry->integerFamily() : nullptr;
@@ -472,7 +479,7 @@ void GenerateBinaryOperation() {
         ReportFeatureNotSupported(std::string(floatCode ? "Floating point " : "Integer ") + entry->symbol);
         return;
     }
-    std::string code = rec.TypeTriple;
+    std::string code = triple;
     if ((entry->number == 5 || entry->number == 6) && code[2] == 'D') {
         // The high or middle word of a product into a dword: the upper word is cleared and the
         // word member fills the low word.

@@ -81,8 +81,13 @@ void Integer_minimum_Require() { RequireExtreme(Extreme::Min); }
 void SelectExtreme(Extreme extreme, char a, char b, const GeneratorOperation& op) {
     const bool max = extreme == Extreme::Max;
     if (a == 'C' && b == 'C') {
+        // MAX stores the larger constant as an assignment would; MIN gives what its routine
+        // would leave, so a bit result is bit 0.
         const uint32_t x = ConstantValue(op.x.name), y = ConstantValue(op.y.name);
-        StoreFolded(op, max ? std::max(x, y) : std::min(x, y));
+        if (max)
+            StoreFoldedAsConstant(op, std::max(x, y));
+        else
+            StoreFolded(op, std::min(x, y));
         return;
     }
     // A constant beyond 16 bits is larger than any byte, bit or word: settled while compiling,
@@ -153,8 +158,8 @@ namespace {
 template <char A, char B>
 void Digit(const GeneratorOperation& op) {
     if constexpr (A == 'C' && B == 'C') {
-        // Two constants: the digit is known while compiling, from the whole value.
-        uint32_t v = ConstantValue(op.x.name);
+        // Two constants: the digit is known while compiling, of the word the routine would read.
+        uint32_t v = ConstantValue(op.x.name) & 0xFFFFu;
         for (uint32_t n = ConstantValue(op.y.name) & 0xFF; n > 0 && v != 0; --n) v /= 10;
         muldiv::StoreFoldedResult(op, v % 10);
     } else {

@@ -215,13 +215,44 @@ void StoreIntoW(Logic logic, const Plan& p) {
     }
 }
 
+// A bit combined into itself with a bit of the same bank: one test of the other bit and one
+// change of the result, which never shows a passing value (AND only clears, OR only sets, XOR
+// toggles once).
+bool CombineBitInPlace(Logic logic, const GeneratorOperation& op) {
+    const GeneratorSlot* self = nullptr;
+    const GeneratorSlot* other = nullptr;
+    if (SameAddress(op.r.name, op.x.name) && op.r.bit == op.x.bit) {
+        self = &op.x, other = &op.y;
+    } else if (SameAddress(op.r.name, op.y.name) && op.r.bit == op.y.bit) {
+        self = &op.y, other = &op.x;
+    }
+    if (self == nullptr || !InSameBank(self->name, other->name)) return false;
+    if (logic == Logic::Xor) EmitMovlw(Dec(1u << op.r.bit));
+    SelectRamBank(other->name);
+    switch (logic) {
+        case Logic::And:
+            EmitBtfss(other->name, other->bit);
+            EmitBcf(op.r.name, op.r.bit);
+            break;
+        case Logic::Or:
+            EmitBtfsc(other->name, other->bit);
+            EmitBsf(op.r.name, op.r.bit);
+            break;
+        default:
+            EmitBtfsc(other->name, other->bit);
+            EmitXorwf(op.r.name, true);
+            break;
+    }
+    return true;
+}
+
 }  // namespace
 
 void CombineBytes(Logic logic, char a, char b, const GeneratorOperation& op) {
     if (a == 'C' && b == 'C') {
         const uint32_t x = ConstantValue(op.x.name), y = ConstantValue(op.y.name);
         const uint32_t v = logic == Logic::And ? x & y : logic == Logic::Or ? x | y : x ^ y;
-        StoreFolded(op, v);
+        StoreFoldedAsConstant(op, v);
         return;
     }
     // A byte ANDed with a one-bit mask into a bit: the bit of the mask, copied.
@@ -232,6 +263,7 @@ void CombineBytes(Logic logic, char a, char b, const GeneratorOperation& op) {
             return;
         }
     }
+    if (a == 'T' && b == 'T' && op.result == 'T' && CombineBitInPlace(logic, op)) return;
     const bool bitResult = op.result == 'T';
     if (op.result == 'A' || bitResult) {
         const Plan p = MakePlan(logic, ByteOf(a, op.x, 0), ByteOf(b, op.y, 0), bitResult);

@@ -32,8 +32,11 @@ void LoadDwordOf(char letter, const GeneratorSlot& s, const std::string& reg);
 void LoadLowByteToWreg(char letter, const GeneratorSlot& s);
 // A word result in PP0:PP0H with its low byte in W into the result of the operation's letter.
 void StoreWordResult(const GeneratorOperation& op);
-// Two constants folded into the result; a bit takes bit 0, as from every computed result.
+// A value known while compiling into the result; a bit takes bit 0, as from every computed result.
 inline void StoreFolded(const GeneratorOperation& op, uint32_t value) { muldiv::StoreFoldedResult(op, value); }
+// Two constants folded into the result as a constant assignment would store them: a bit is set by
+// any value with a nonzero low byte, with the warning for values above 1.
+inline void StoreFoldedAsConstant(const GeneratorOperation& op, uint32_t value) { StoreFoldedConstant(op, value); }
 
 // ---------------------------------------------------------------------------------------------
 // AND, OR, XOR

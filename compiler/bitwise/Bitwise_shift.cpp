@@ -145,7 +145,13 @@ void Shift(Direction direction, char a, char b, const GeneratorOperation& op) {
     if (a == 'C' && b == 'C') {
         // Folded as an unsigned 32-bit value, the count taken modulo 32.
         const uint32_t v = ConstantValue(op.x.name), n = ConstantValue(op.y.name) & 31u;
-        StoreFolded(op, left ? v << n : v >> n);
+        StoreFoldedAsConstant(op, left ? v << n : v >> n);
+        return;
+    }
+    if (a == 'C' && b == 'D' && op.result == 'A' && ConstantValue(op.x.name) > 65535) {
+        // A constant beyond a word shifted by a dword count into W is refused (a negative
+        // constant counts by its unsigned pattern).
+        ReportErrorCode(63);
         return;
     }
     if (b == 'C') {

@@ -225,9 +225,10 @@ TEST_F(OperatorDispatcher, RefusalsAndUnrecognisedTypes) {
         {3, "BFB", "Unsupported Modulus operation"},
         {5, "DBW", "Unsupported Multiply High operation"},
         {7, "BBF", "BITWISE AND"},
-        // A float's bit pattern is never shifted as an integer.
-        {10, "FBB", "Unsupported Shift Left operation"},
-        {11, "FCD", "Unsupported Shift Right operation"},
+        // A float is shifted as its four bytes only by an integer count.
+        {10, "FTB", "Unsupported Shift Left operation"},
+        {11, "BFD", "Unsupported Shift Right operation"},
+        {10, "FFF", "Unsupported Shift Left operation"},
         {18, "WDB", "Unsupported Digit operation"},
     };
     for (const auto& row : rows) {

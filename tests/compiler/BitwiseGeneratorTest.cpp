@@ -87,6 +87,73 @@ TEST_F(BitwiseGolden, ShortFormsOfConstantMasks) {
     for (const auto& row : rows) EXPECT_EQ(Run(row.call), row.lines) << row.what;
 }
 
+TEST_F(BitwiseGolden, ABitCombinedInPlaceWithABitOfItsBankIsOneTestAndOneChange) {
+    struct Row {
+        const char* what;
+        std::function<void()> call;
+        Lines lines;
+    };
+    const std::vector<Row> rows = {
+        {"t = t & t2", [] { Integer_and_TTT("XX", 1, "YY", 2, "XX", 1); }, {"\tBtfss YY,2,0", "\tBcf XX,1,0"}},
+        {"t = t2 & t", [] { Integer_and_TTT("YY", 2, "XX", 1, "XX", 1); }, {"\tBtfss YY,2,0", "\tBcf XX,1,0"}},
+        {"t = t | t2", [] { Integer_or_TTT("XX", 1, "YY", 2, "XX", 1); }, {"\tBtfsc YY,2,0", "\tBsf XX,1,0"}},
+        {"t = t ^ t2", [] { Integer_xor_TTT("XX", 3, "YY", 2, "XX", 3); },
+         {"\tMovlw 8", "\tBtfsc YY,2,0", "\tXorwf XX,F,0"}},
+        {"t = t & t2, another bank: the result written once from W", [] { Integer_and_TTT("XX", 1, "B1", 2, "XX", 1); },
+         {"\tClrf WREG,0", "\tBtfsc XX,1,0", "\tMovlw 1", "\tAndlw 1", "\tMovlb 1", "ram_bank = 1", "\tBtfss B1,2", "\tAndlw 0",
+          "\tAndlw 1", "\tBtfss STATUS,2,0", "\tBsf XX,1,0", "\tBtfsc STATUS,2,0", "\tBcf XX,1,0"}},
+        {"t = t & t, another bit of the same byte", [] { Integer_and_TTT("XX", 1, "XX", 2, "XX", 1); },
+         {"\tBtfss XX,2,0", "\tBcf XX,1,0"}},
+    };
+    for (const auto& row : rows) EXPECT_EQ(Run(row.call), row.lines) << row.what;
+}
+
+// Two constants into a bit: "&", "|", "^", the shifts and MAX store the folded value as a
+// constant assignment does (set by any nonzero low byte, with the warning above 1); MIN, DIG and
+// REV keep bit 0, as their routines leave it.
+TEST_F(BitwiseGolden, TwoConstantsIntoABit) {
+    struct Row {
+        const char* what;
+        std::function<void()> call;
+        Lines lines;
+        bool warns;
+    };
+    const std::vector<Row> rows = {
+        {"t = 2 & 2", [] { Integer_and_CCT("2", "2", "RR", 1); }, {"\tBsf RR,1,0"}, true},
+        {"t = 3 & 7", [] { Integer_and_CCT("3", "7", "RR", 1); }, {"\tBsf RR,1,0"}, true},
+        {"t = 2 & 1", [] { Integer_and_CCT("2", "1", "RR", 1); }, {"\tBcf RR,1,0"}, false},
+        {"t = 1 | 0", [] { Integer_or_CCT("1", "0", "RR", 1); }, {"\tBsf RR,1,0"}, false},
+        {"t = 256 ^ 0", [] { Integer_xor_CCT("256", "0", "RR", 1); }, {"\tBcf RR,1,0"}, false},
+        {"t = 1 << 1", [] { Integer_shiftleft_CCT("1", "1", "RR", 1); }, {"\tBsf RR,1,0"}, true},
+        {"t = 2 MAX 1", [] { Integer_maximum_CCT("2", "1", "RR", 1); }, {"\tBsf RR,1,0"}, true},
+        {"t = 2 MIN 3", [] { Integer_minimum_CCT("2", "3", "RR", 1); }, {"\tBcf RR,1,0"}, false},
+        {"t = 12 DIG 0", [] { Integer_dig_CCT("12", "0", "RR", 1); }, {"\tBcf RR,1,0"}, false},
+        {"t = 70001 DIG 0 reads the word 4465", [] { Integer_dig_CCT("70001", "0", "RR", 1); }, {"\tBsf RR,1,0"},
+         false},
+    };
+    for (const auto& row : rows) {
+        MessageList.Clear();
+        EXPECT_EQ(Run(row.call), row.lines) << row.what;
+        EXPECT_EQ(Messages().size(), row.warns ? 1u : 0u) << row.what;
+        if (row.warns && !Messages().empty())
+            EXPECT_NE(Messages()[0].find("Values larger than 1 may not always be treated as 1"), std::string::npos);
+    }
+}
+
+TEST_F(BitwiseGolden, AFloatShiftedByAnIntegerCountIsShiftedAsItsFourBytes) {
+    for (int op : {10, 11})
+        for (char count : std::string("BCWD"))
+            for (char result : std::string("ABWDF")) {
+                MessageList.Clear();
+                const std::string y = count == 'C' ? "12" : "YY";
+                const Lines asFloat = Run([&] { Dispatch(op, "XX", 'F', y, count, "RR", result); });
+                EXPECT_TRUE(Messages().empty()) << op << " F" << count << result;
+                const Lines asDword = Run([&] { Dispatch(op, "XX", 'D', y, count, "RR", result); });
+                EXPECT_EQ(asFloat, asDword) << op << " F" << count << result;
+                EXPECT_FALSE(asFloat.empty()) << op << " F" << count << result;
+            }
+}
+
 TEST_F(BitwiseGolden, RunTimeCountsAndFunctionsCallTheirRoutines) {
     struct Row {
         const char* what;
@@ -150,6 +217,8 @@ TEST_F(BitwiseGolden, RefusalsInTheMessageFormat) {
         {17, "TCF", "This type of expression not supported in REVERSE"},
         {18, "DBF", "Unsupported Digit operation"},
         {3, "TBF", "Unsupported Modulus operation"},
+        {10, "FTD", "Unsupported Shift Left operation"},
+        {11, "FFW", "Unsupported Shift Right operation"},
     };
     for (const auto& row : rows) {
         MessageList.Clear();
@@ -158,6 +227,16 @@ TEST_F(BitwiseGolden, RefusalsInTheMessageFormat) {
         ASSERT_EQ(Messages().size(), 1u) << row.op << " " << row.triple;
         EXPECT_NE(Messages()[0].find(row.text), std::string::npos) << Messages()[0];
     }
+    // A constant beyond a word shifted by a dword count into W; a word-sized one is shifted.
+    for (int op : {10, 11})
+        for (const char* constant : {"65536", "-1", "65535"}) {
+            MessageList.Clear();
+            DiagnosticState.LineHasError = 0;
+            Dispatch(op, constant, 'C', "YY", 'D', "RR", 'A');
+            const bool refused = std::string(constant) != "65535";
+            ASSERT_EQ(Messages().size(), refused ? 1u : 0u) << op << " " << constant;
+            if (refused) EXPECT_NE(Messages()[0].find("Arithmetic overflow in expression"), std::string::npos);
+        }
 }
 
 TEST_F(BitwiseGolden, FloatResultsConvertAWordOrADwordIntermediate) {

@@ -21,7 +21,7 @@ inline uint64_t ReverseModel(uint64_t a, uint64_t n) {
     return v;
 }
 
-inline uint64_t BitwiseReference(const Case& c, uint64_t a, uint64_t b) {
+inline uint64_t OperationModel(const Case& c, uint64_t a, uint64_t b) {
     const char x = c.triple[0], y = c.triple[1], r = c.triple[2];
     const bool constants = x == 'C' && y == 'C';
     switch (c.op) {
@@ -47,7 +47,8 @@ inline uint64_t BitwiseReference(const Case& c, uint64_t a, uint64_t b) {
             return c.op == 'X' ? std::max(a, b) : std::min(a, b);
         }
         case 'G': {
-            uint64_t v = constants ? a : a & 0xFFFF;
+            // The value is read as a word, two constants included.
+            uint64_t v = a & 0xFFFF;
             for (uint64_t n = b & 0xFF; n > 0 && v != 0; --n) v /= 10;
             return v % 10;
         }
@@ -57,6 +58,16 @@ inline uint64_t BitwiseReference(const Case& c, uint64_t a, uint64_t b) {
         }
         default: return 0;
     }
+}
+
+// Two constants folded into a bit are stored as a constant assignment stores them (set by any
+// nonzero low byte) by the operators that fold: "&", "|", "^", the shifts and MAX. MIN, DIG and
+// REV give what their routine leaves, bit 0.
+inline uint64_t BitwiseReference(const Case& c, uint64_t a, uint64_t b) {
+    const uint64_t v = OperationModel(c, a, b);
+    const bool folds = c.op != 'N' && c.op != 'G' && c.op != 'R';
+    if (c.triple == "CCT" && folds) return (v & 0xFF) != 0 ? 1 : 0;
+    return v;
 }
 
 }  // namespace compilertest::muldivrun

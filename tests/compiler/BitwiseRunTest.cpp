@@ -70,7 +70,11 @@ std::vector<Case> Sweep(char op, const Layout& layout = kBanks, const std::vecto
     for (const auto& t : Triples("BCTWD", "ABTWD")) {
         if (Refused(op, t)) continue;
         const auto& ys = shift && t[1] != 'T' ? std::vector<uint64_t>{0, 1, 7, 8, 15, 16, 17, 31, 32, 255, 256} : ValuesOf(t[1]);
-        for (auto& c : Pairs(op, t, ValuesOf(t[0]), ys, kConstants, counts, layout)) out.push_back(c);
+        for (auto& c : Pairs(op, t, ValuesOf(t[0]), ys, kConstants, counts, layout)) {
+            // A constant beyond a word shifted by a dword count into W is refused (error 63).
+            if (shift && t == "CDA" && std::stoull(c.xText) > 65535) continue;
+            out.push_back(c);
+        }
     }
     return out;
 }

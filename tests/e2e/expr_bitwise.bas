@@ -47,6 +47,10 @@ DIM F2 AS FLOAT
 DIM F3 AS FLOAT
 DIM F4 AS FLOAT
 DIM F5 AS FLOAT
+DIM F6 AS FLOAT
+DIM RW8 AS WORD
+DIM RD6 AS DWORD
+DIM RT6 AS BIT
 B = 3
 B1 = 12
 W = 1234
@@ -104,6 +108,12 @@ F3 = 3 | 4
 F4 = 17 // 5
 W = 1234
 F5 = W DIG 2
+' a float shifted by an integer count is shifted as its four bytes (1.0 is held as $0000007F)
+F6 = 1.0
+RW8 = F6 << 8
+RD6 = F6 >> N
+' two constants folded into a bit are stored as a constant assignment stores them
+RT6 = 2 & 2
 END
 ' EXPECT RB1 = 8
 ' EXPECT RB2 = 67
@@ -141,3 +151,6 @@ END
 ' EXPECT F3 = 7.0
 ' EXPECT F4 = 2.0
 ' EXPECT F5 = 2.0
+' EXPECT RW8 = 32512
+' EXPECT RD6 = 31
+' EXPECT RT6 = 1
