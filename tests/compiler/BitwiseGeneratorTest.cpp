@@ -135,8 +135,9 @@ TEST_F(BitwiseGolden, TwoConstantsIntoABit) {
         MessageList.Clear();
         EXPECT_EQ(Run(row.call), row.lines) << row.what;
         EXPECT_EQ(Messages().size(), row.warns ? 1u : 0u) << row.what;
-        if (row.warns && !Messages().empty())
+        if (row.warns && !Messages().empty()) {
             EXPECT_NE(Messages()[0].find("Values larger than 1 may not always be treated as 1"), std::string::npos);
+        }
     }
 }
 
@@ -235,7 +236,9 @@ TEST_F(BitwiseGolden, RefusalsInTheMessageFormat) {
             Dispatch(op, constant, 'C', "YY", 'D', "RR", 'A');
             const bool refused = std::string(constant) != "65535";
             ASSERT_EQ(Messages().size(), refused ? 1u : 0u) << op << " " << constant;
-            if (refused) EXPECT_NE(Messages()[0].find("Arithmetic overflow in expression"), std::string::npos);
+            if (refused) {
+                EXPECT_NE(Messages()[0].find("Arithmetic overflow in expression"), std::string::npos);
+            }
         }
 }
 
