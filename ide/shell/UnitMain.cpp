@@ -2134,7 +2134,10 @@ void TMainForm::BuildDebugger() {
         icdDock_->raise();
     };
     icd_->ShowPosition = [this](const std::string& file, int line) {
-        if (line > 0 && DebugFileName() != file) OpenFile(Q(file));
+        if (line > 0 && DebugFileName() != file) {
+            editor_->markerDeleteAll(kMarkPosition);  // the arrow moves on to another file
+            OpenFile(Q(file));
+        }
         if (DebugFileName() == file) OnPosition(line);
     };
     icd_->BreakpointMarked = [this](const std::string& file, int line, bool set) {
