@@ -211,7 +211,8 @@ bool TICDHost::Start() {
     serialOut_->Clear();
     explorer_->Paused = false;
     explorer_->Animate = animate_->isChecked();
-    explorer_->show();
+    if (ShowExplorer) ShowExplorer();
+    else explorer_->show();
     icd.Start();
     UpdateActions();
     return true;

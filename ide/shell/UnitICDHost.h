@@ -61,6 +61,8 @@ public:
     std::function<bool()> IcdCompile;
     // Opens `file` (absolute path) and marks `line` as the current line; line 0 removes the mark.
     std::function<void(const std::string& file, int line)> ShowPosition;
+    // Shows the explorer when a session starts (it may sit in a dock). Default: shows the window.
+    std::function<void()> ShowExplorer;
     // The gutter mark of a breakpoint changed.
     std::function<void(const std::string& file, int line, bool set)> BreakpointMarked;
     // Shows a message window modally and answers its result. Default: TFormICDMessage::exec.

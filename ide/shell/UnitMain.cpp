@@ -3,10 +3,14 @@
 #include "ide/shell/BasicLexer.h"
 #include "ide/shell/UnitExplorer.h"
 #include "ide/shell/UnitHint.h"
+#include "ide/shell/UnitICD.h"
+#include "ide/shell/UnitICDHost.h"
+#include "ide/shell/UnitICDSerial.h"
 #include "ide/shell/UnitMainDialogs.h"
 #include "ide/shell/UnitResults.h"
 #include "ide/shell/UnitSFR.h"
 #include "ide/shell/cApplicationMutex.h"
+#include "ide/shell/cICDBuild.h"
 #include "ide/shell/cPluginToolbar.h"
 #include "ide/shell/cUtilities.h"
 #include "ide/source-model/CocoThread.h"
@@ -147,6 +151,7 @@ TMainForm::TMainForm(const TMainEnvironment& env, QWidget* parent)
     BuildActions();
     BuildMenus();
     BuildToolbars();
+    BuildDebugger();
 
     ask = [this](QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButtons buttons) {
         static const char* titles[] = {"", "Information", "Warning", "Error", "Confirmation"};
@@ -189,6 +194,7 @@ TMainForm::TMainForm(const TMainEnvironment& env, QWidget* parent)
 
 TMainForm::~TMainForm() {
     if (!closing_) SaveToRegistry();
+    icd_.reset();  // ends a session's worker before the windows go
     if (programmerProcess_) {
         TProcess p;
         p.process = programmerProcess_;
@@ -622,6 +628,13 @@ void TMainForm::BuildMenus() {
         menu.addAction(actResults_);
         menu.addAction(actExplorer_);
         menu.addAction(actClose_);
+        int line = editor_->lineAt(pos), col = 0;
+        if (line < 0) editor_->getCursorPosition(&line, &col);
+        const std::string file = DebugFileName();
+        if (!file.empty() && icd_->HasBreakpoint(file, line + 1)) {
+            menu.addSeparator();
+            menu.addAction("Breakpoint &Properties...", this, [this, line] { BreakpointProperties(line + 1); });
+        }
         UpdateEditCommands();
         menu.exec(editor_->mapToGlobal(pos));
     });
@@ -760,6 +773,11 @@ void TMainForm::ApplyHighlighter() {
 void TMainForm::LoadFromRegistry(const QString& commandLineFile) {
     if (auto state = registry_.ReadString(kToolbarsKey, "State"))
         restoreState(QByteArray::fromBase64(QByteArray::fromStdString(*state)));
+    if (icd_) {
+        // The toolbar and the dock may come back from the saved layout: the menu entry follows.
+        const QSignalBlocker block(actIcdToolbar_);
+        actIcdToolbar_->setChecked(!icd_->Toolbar()->isHidden());
+    }
     firstUse_ = registry_.ReadBool(kRoot, "QBSFTU").value_or(true);
     const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect(0, 0, 1024, 768);
     QRect g(screen.width() / 16, screen.height() / 8, (screen.width() / 16) * 14, (screen.height() / 12) * 8);
@@ -818,6 +836,7 @@ void TMainForm::LoadFromRegistry(const QString& commandLineFile) {
 }
 
 void TMainForm::SaveToRegistry() {
+    if (icd_) icd_->Explorer()->ICD().SaveSettings(registry_);
     registry_.WriteBool(kRoot, "QBSFTU", false);
     registry_.WriteString(kInstallKey, "Context", "Tarvel IDE ");
     registry_.WriteString(kInstallKey, "Instance", "TarvelIDE");
@@ -858,6 +877,10 @@ void TMainForm::SaveToRegistry() {
 void TMainForm::closeEvent(QCloseEvent* event) {
     if (closing_) {
         event->accept();
+        return;
+    }
+    if (icd_ && !icd_->ConfirmShutdown()) {
+        event->ignore();
         return;
     }
     while (parser_ && parser_->Running()) QApplication::processEvents(QEventLoop::AllEvents, 50);
@@ -1640,6 +1663,8 @@ void TMainForm::CompileProgress(TConsole&) {
 
 bool TMainForm::Compile() {
     if (compiling_) return false;
+    // A new build would no longer match the program the board is running.
+    if (icd_ && !icd_->ConfirmShutdown()) return false;
     TTabItem* item = CurrentFileItem();
     if (item && item->IsUntitled() && !DoFileSaveAs(item)) return false;
     ReloadChangedFiles();
@@ -1655,7 +1680,13 @@ bool TMainForm::Compile() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     if (!options_.FullSummary) HideResults();
     project_.SourceFile = item->FileName;
-    project_.Save();
+    if (icdBuild_) {
+        std::error_code ec;
+        if (fs::is_regular_file(project_.SourceFile, ec))
+            platform::ReplaceFile(project_.PreamblePath(), AddIcdDeclare(project_.Text()));
+    } else {
+        project_.Save();
+    }
     compiling_ = true;
     setEnabled(false);
     qApp->installEventFilter(this);
@@ -2060,8 +2091,82 @@ void TMainForm::OnPosition(int line) {
 
 void TMainForm::ToggleBreakpointMark(int line) {
     if (line <= 0) return;
-    if (editor_->markersAtLine(line - 1) & (1 << kMarkBreakpoint)) editor_->markerDelete(line - 1, kMarkBreakpoint);
-    else editor_->markerAdd(line - 1, kMarkBreakpoint);
+    SetBreakpointMark(line, !(editor_->markersAtLine(line - 1) & (1 << kMarkBreakpoint)));
+}
+
+void TMainForm::SetBreakpointMark(int line, bool set) {
+    if (line <= 0) return;
+    const bool marked = editor_->markersAtLine(line - 1) & (1 << kMarkBreakpoint);
+    if (marked && !set) editor_->markerDelete(line - 1, kMarkBreakpoint);
+    else if (!marked && set) editor_->markerAdd(line - 1, kMarkBreakpoint);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The in-circuit debugger
+
+void TMainForm::BuildDebugger() {
+    icd_ = std::make_unique<TICDHost>(this, registry_, env_.appFolder / "Includes");
+    QToolBar* bar = icd_->Toolbar();
+    addToolBar(bar);
+    bar->hide();
+    icdDock_ = new QDockWidget("ICD Explorer", this);
+    icdDock_->setObjectName("PanelDockICD");
+    TFormICD* explorer = icd_->Explorer();
+    explorer->setWindowFlags(Qt::Widget);
+    icdDock_->setWidget(explorer);
+    addDockWidget(Qt::RightDockWidgetArea, icdDock_);
+    icdDock_->hide();
+
+    actIcdToolbar_->setEnabled(true);
+    connect(actIcdToolbar_, &QAction::toggled, this, [this](bool on) {
+        icd_->Toolbar()->setVisible(on);
+        icdDock_->setVisible(on);
+        if (on) icd_->RefreshPorts();
+    });
+    connect(bar, &QToolBar::visibilityChanged, this, [this](bool visible) {
+        if (!closing_ && isVisible()) actIcdToolbar_->setChecked(visible);
+    });
+
+    icd_->CurrentSource = [this] { return DebugFileName(); };
+    icd_->IcdCompile = [this] { return IcdCompile(); };
+    icd_->ShowExplorer = [this] {
+        icdDock_->show();
+        icdDock_->raise();
+    };
+    icd_->ShowPosition = [this](const std::string& file, int line) {
+        if (line > 0 && DebugFileName() != file) {
+            editor_->markerDeleteAll(kMarkPosition);  // the arrow moves on to another file
+            OpenFile(Q(file));
+        }
+        if (DebugFileName() == file) OnPosition(line);
+    };
+    icd_->BreakpointMarked = [this](const std::string& file, int line, bool set) {
+        if (DebugFileName() == file) SetBreakpointMark(line, set);
+    };
+    OnBreakpointClick = [this](int line) {
+        const std::string file = DebugFileName();
+        if (!file.empty()) icd_->ToggleBreakpoint(file, line);
+    };
+}
+
+std::string TMainForm::DebugFileName() const {
+    const TTabItem* item = CurrentFileItem();
+    if (!item || item->IsUntitled()) return {};
+    std::error_code ec;
+    const fs::path canonical = fs::weakly_canonical(item->FileName, ec);
+    return ec ? fs::absolute(item->FileName).string() : canonical.string();
+}
+
+bool TMainForm::IcdCompile() {
+    icdBuild_ = true;
+    const bool ok = Compile();
+    icdBuild_ = false;
+    return ok;
+}
+
+bool TMainForm::BreakpointProperties(int line) {
+    const std::string file = DebugFileName();
+    return !file.empty() && icd_->BreakpointProperties(file, line);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -43,6 +43,7 @@ class TFormHint;
 class TApplicationInstance;
 class TParseScheduler;
 class TPluginToolbar;
+class TICDHost;
 
 // Where the IDE finds its files and keeps its own.
 struct TMainEnvironment {
@@ -149,6 +150,14 @@ public:
     void OnPosition(int line);
     std::function<void(int line)> OnBreakpointClick;
     void ToggleBreakpointMark(int line);
+    void SetBreakpointMark(int line, bool set);
+    // The in-circuit debugger: its toolbar, docked explorer and breakpoint table.
+    TICDHost* ICDHost() const { return icd_.get(); }
+    QDockWidget* ICDDock() const { return icdDock_; }
+    // F9 with "DECLARE ICD_REQ ON" added to the preamble; true on success.
+    bool IcdCompile();
+    // The Properties of the breakpoint on `line` of the current file (TFormBreakProp); true after OK.
+    bool BreakpointProperties(int line);
 
     // --- printing
     bool PrintToPdf(const QString& pdfPath, bool headerFooter = true);
@@ -221,6 +230,9 @@ private:
     void BuildActions();
     void BuildMenus();
     void BuildToolbars();
+    void BuildDebugger();
+    // The current file as the debugger names it (absolute, canonical); empty for an untitled tab.
+    std::string DebugFileName() const;
     void ApplyHighlighter();
     TTabItem* MakeItem(const QString& path);
     int IndexOfItem(const TTabItem* item) const;
@@ -267,6 +279,9 @@ private:
     std::shared_ptr<platform::Process> programmerProcess_;
     ProgrammerLaunch lastLaunch_;
     std::vector<std::unique_ptr<TTabItem>> items_;
+    std::unique_ptr<TICDHost> icd_;
+    QDockWidget* icdDock_ = nullptr;
+    bool icdBuild_ = false;  // the compile running writes the preamble with the ICD declaration
     QStringList explorerBack_;
 
     int current_ = -1;

@@ -324,7 +324,7 @@ bool IsHexText(const std::string& text) {
     });
 }
 
-TICDSerialSetting ComputeUsartBaud(int oscMHz) {
+TICDSerialSetting IcdSerialSetting(int oscMHz) {
     TICDSerialSetting s;
     s.Osc = oscMHz;
     s.TXSTA = 0x24;
@@ -397,7 +397,7 @@ TICDModel Build18F25K20Model(const std::vector<std::pair<std::string, int>>& sfr
     m.RAMRanges.push_back(sfr);
     m.MemoryCells.resize(4096);
     for (int a = 0; a < 4096; ++a) m.MemoryCells[static_cast<std::size_t>(a)].Valid = a < 0x600 || a >= 0xF60;
-    for (int osc : {3, 4, 7, 8, 10, 11, 12, 14, 16, 19, 20, 21, 22, 24, 25, 26, 29, 32, 34, 40, 48, 64, 80, 88, 96, 100}) m.SerialSettings.push_back(ComputeUsartBaud(osc));
+    for (int osc : {3, 4, 7, 8, 10, 11, 12, 14, 16, 19, 20, 21, 22, 24, 25, 26, 29, 32, 34, 40, 48, 64, 80, 88, 96, 100}) m.SerialSettings.push_back(IcdSerialSetting(osc));
     return m;
 }
 

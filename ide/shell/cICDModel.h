@@ -194,9 +194,12 @@ private:
 
 bool IsHexText(const std::string& text);
 
-// One USART setting for an oscillator: the fastest standard baud rate with BRGH set whose error
-// stays within 2 %; TXSTA 0x24 (transmitter on, high speed).
-TICDSerialSetting ComputeUsartBaud(int oscMHz);
+// The debugger link's USART setting for an oscillator: the fastest standard baud rate with BRGH set
+// whose error stays within 2 %; TXSTA 0x24 (transmitter on, high speed). The divisor is rounded to
+// the nearest rate, and only the 8-bit generator is used, so that the SPBRG/TXSTA defines shown in
+// Serial Settings work on their own; the compiler's HSERIAL_BAUD choice (ChooseUsartBaud) weighs
+// all four modes of the port for one asked rate and is a different question.
+TICDSerialSetting IcdSerialSetting(int oscMHz);
 
 // The registers of a device file (its `NAME EQU 0X0F81` lines), the first name of each address.
 std::vector<std::pair<std::string, int>> ReadDeviceRegisters(const std::string& deviceText);

@@ -526,12 +526,12 @@ TEST(ICDModel, VariablesReadFromTheImage) {
 }
 
 TEST(ICDModel, SerialSettingsPerOscillator) {
-    const auto s4 = ComputeUsartBaud(4);
+    const auto s4 = IcdSerialSetting(4);
     EXPECT_EQ(s4.TXSTA, 0x24);
     EXPECT_GT(s4.BaudRate, 0);
     const double actual = 4e6 / (16.0 * (s4.SPBRG + 1));
     EXPECT_LT(std::abs(actual - s4.BaudRate) / s4.BaudRate, 0.021);
-    EXPECT_EQ(ComputeUsartBaud(64).SPBRG, 34);  // 115200 at 64 MHz
+    EXPECT_EQ(IcdSerialSetting(64).SPBRG, 34);  // 115200 at 64 MHz
 }
 
 }  // namespace

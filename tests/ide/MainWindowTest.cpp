@@ -5,6 +5,11 @@
 #include "ide/shell/UnitMainDialogs.h"
 #include "ide/shell/UnitExplorer.h"
 #include "ide/shell/UnitHint.h"
+#include "ide/shell/UnitICD.h"
+#include "ide/shell/UnitICDHost.h"
+#include "ide/shell/UnitICDSerial.h"
+#include "ide/shell/UnitICDMessage.h"
+#include "ide/shell/cICDBuild.h"
 #include "ide/shell/UnitResults.h"
 #include "ide/shell/UnitSFR.h"
 #include "ide/source-model/Explorer.h"
@@ -14,12 +19,15 @@
 #include "platform/Process.h"
 #include "platform/TempFolder.h"
 #include "tests/loader/BoardSimulator.h"
+#include "tests/support/ICDTargetSimulator.h"
 #include "tests/support/TestSupport.h"
 
 #include <Qsci/qsciscintilla.h>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDockWidget>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -610,3 +618,135 @@ TEST_F(MainWindowTest, TheNextStartReopensTheFilesAsTheyWereLeft) {
 }
 
 }  // namespace
+
+namespace {
+
+// The action of the debugger's toolbar with this text.
+QAction* IcdAction(TICDHost& host, const QString& text) {
+    for (QAction* a : host.Toolbar()->actions())
+        if (a->text() == text) return a;
+    return nullptr;
+}
+
+// A press and release on the breakpoint margin (margin 1) beside `line` (1-based).
+void ClickBreakpointMargin(QsciScintilla& editor, int line) {
+    const long pos = editor.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line - 1));
+    const int y = static_cast<int>(editor.SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0ul, pos)) + 3;
+    const QPoint at(editor.marginWidth(0) + editor.marginWidth(1) / 2, y);
+    QMouseEvent press(QEvent::MouseButtonPress, at, editor.viewport()->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(editor.viewport(), &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, editor.viewport()->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(editor.viewport(), &release);
+}
+
+}  // namespace
+
+// The debugger inside the main window: View > Toolbars shows its toolbar and docked explorer, a
+// gutter click sets a breakpoint, ICD Compile writes the declaration into the preamble, a session
+// against the scripted monitor marks the stopped line, and compiling or closing mid-session asks
+// Shutdown first.
+TEST_F(MainWindowTest, TheDebuggerRunsFromTheMainWindow) {
+    const fs::path src = Write("w/loop.bas", "DIM I AS BYTE\nDIM SUM AS WORD\nSUM = 0\nFOR I = 1 TO 10\nSUM = SUM + I\nNEXT\nSTOP\n");
+    auto w = Open(Q(src));
+    ASSERT_EQ(w->GetCurrentFileName(), Q(src));
+    TICDHost& host = *w->ICDHost();
+    std::vector<ICDMessageKind> messages;
+    int shutdownAnswer = ICD_CANCEL;
+    host.ShowMessage = [&](ICDMessageKind kind, const QString&) {
+        messages.push_back(kind);
+        return kind == ICDMessageKind::Shutdown ? shutdownAnswer : int(ICD_CANCEL);
+    };
+
+    ASSERT_TRUE(w->IcdToolbarAction()->isEnabled());
+    EXPECT_FALSE(host.Toolbar()->isVisible());
+    w->IcdToolbarAction()->trigger();
+    EXPECT_TRUE(host.Toolbar()->isVisible());
+    EXPECT_TRUE(w->ICDDock()->isVisible());
+    EXPECT_EQ(w->ICDDock()->widget(), host.Explorer());
+
+    // A click on the gutter beside line 5 sets the breakpoint in the debugger's table and marks it.
+    const std::string file = fs::weakly_canonical(src).string();
+    ClickBreakpointMargin(*w->Editor(), 5);
+    ASSERT_TRUE(host.HasBreakpoint(file, 5));
+    EXPECT_TRUE(w->Editor()->markersAtLine(4) & (1 << kMarkBreakpoint));
+    ClickBreakpointMargin(*w->Editor(), 4);  // a second breakpoint, then removed again
+    ASSERT_TRUE(host.HasBreakpoint(file, 4));
+    ClickBreakpointMargin(*w->Editor(), 4);
+    EXPECT_FALSE(host.HasBreakpoint(file, 4));
+    EXPECT_FALSE(w->Editor()->markersAtLine(3) & (1 << kMarkBreakpoint));
+    EXPECT_FALSE(w->BreakpointProperties(4));  // no breakpoint there: nothing opens
+
+    // Its Properties open TFormBreakProp: pass count 2.
+    QTimer::singleShot(0, [] {
+        auto* dialog = dynamic_cast<TFormBreakProp*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        dialog->EditPass()->setText("2");
+        dialog->Store();
+        dialog->accept();
+    });
+    ASSERT_TRUE(w->BreakpointProperties(5));
+    TICDBreakpointItem item;
+    ASSERT_TRUE(host.Explorer()->ICD().Breakpoints.Get(file, 5, &item));
+    EXPECT_EQ(item.PassCount, 2);
+
+    // ICD Compile: F9 with the declaration in the preamble (the driver removes the preamble after
+    // reading it); only then does the build leave its .cof.
+    ASSERT_TRUE(w->Compile()) << w->StatusText().toStdString();
+    EXPECT_FALSE(fs::exists(src.parent_path() / "loop.cof"));
+    ASSERT_NE(IcdAction(host, "ICD Compile"), nullptr);
+    IcdAction(host, "ICD Compile")->trigger();
+    ASSERT_EQ(w->StatusText().left(9), "Success :") << w->StatusText().toStdString();
+    ASSERT_TRUE(fs::exists(src.parent_path() / "loop.cof"));
+
+    // The monitor runs lines 3, 4, 5, 6, 5, 6, ... by the build's own line table.
+    TCoffInfo info;
+    std::string error;
+    ASSERT_TRUE(ReadCoff(testsupport::ReadFile(src.parent_path() / "loop.cof"), &info, &error)) << error;
+    const auto table = PositionTable(info.Lines);
+    auto indexOf = [&](int line) {
+        for (std::size_t i = 0; i < table.size(); ++i)
+            if (table[i].Line == line && fs::path(table[i].File).filename() == "loop.bas") return static_cast<int>(i);
+        return -1;
+    };
+    testsupport::ICDSimOptions o;
+    o.code = IdentificationCodeOfHex(testsupport::ReadFile(src.parent_path() / "loop.hex"));
+    for (int line : {3, 4, 5, 6, 5, 6}) {
+        ASSERT_GE(indexOf(line), 0) << "no line record for line " << line;
+        o.script.push_back({testsupport::ICDScriptStep::Position, indexOf(line), {}, 0, 0});
+    }
+    testsupport::ICDTargetSimulator sim(o);
+    ASSERT_TRUE(sim.ok());
+    host.PortBox()->setEditText(Q(sim.PortPath()));
+    w->Editor()->setCursorPosition(0, 0);
+    IcdAction(host, "Start")->trigger();
+    ASSERT_TRUE(host.IsRunning()) << (messages.empty() ? -1 : int(messages.back()));
+    auto waitFor = [](auto cond) {
+        for (int i = 0; i < 800 && !cond(); ++i) Pump(10);
+        return cond();
+    };
+    // Stopped at the second pass of line 5: the editor marks it and the caret is there.
+    ASSERT_TRUE(waitFor([&] { return bool(w->Editor()->markersAtLine(4) & (1 << kMarkPosition)); }));
+    int line = 0, col = 0;
+    w->Editor()->getCursorPosition(&line, &col);
+    EXPECT_EQ(line, 4);
+    for (int other = 0; other < w->Editor()->lines(); ++other)
+        if (other != 4) EXPECT_FALSE(w->Editor()->markersAtLine(other) & (1 << kMarkPosition)) << other;
+    Shot(*w, "ide_icd_session.png");
+
+    // Compiling mid-session asks Shutdown; kept, nothing is compiled.
+    messages.clear();
+    EXPECT_FALSE(w->Compile());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], ICDMessageKind::Shutdown);
+    EXPECT_TRUE(host.IsRunning());
+
+    // Closing mid-session asks Shutdown: kept, the window stays; "Shutdown the ICD", it closes.
+    messages.clear();
+    EXPECT_FALSE(w->close());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], ICDMessageKind::Shutdown);
+    EXPECT_TRUE(host.IsRunning());
+    shutdownAnswer = ICD_OK_RESULT;
+    EXPECT_TRUE(w->close());
+    EXPECT_FALSE(host.IsRunning());
+}
