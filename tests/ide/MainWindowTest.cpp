@@ -729,8 +729,11 @@ TEST_F(MainWindowTest, TheDebuggerRunsFromTheMainWindow) {
     int line = 0, col = 0;
     w->Editor()->getCursorPosition(&line, &col);
     EXPECT_EQ(line, 4);
-    for (int other = 0; other < w->Editor()->lines(); ++other)
-        if (other != 4) EXPECT_FALSE(w->Editor()->markersAtLine(other) & (1 << kMarkPosition)) << other;
+    for (int other = 0; other < w->Editor()->lines(); ++other) {
+        if (other != 4) {
+            EXPECT_FALSE(w->Editor()->markersAtLine(other) & (1 << kMarkPosition)) << other;
+        }
+    }
     Shot(*w, "ide_icd_session.png");
 
     // Compiling mid-session asks Shutdown; kept, nothing is compiled.
