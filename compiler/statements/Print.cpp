@@ -11,6 +11,7 @@
 #include "compiler/expressions/Variable_counter.h"
 #include "compiler/library/Library_18.h"
 #include "compiler/statements/Device_io.h"
+#include "compiler/statements/Cstr_estr_items.h"
 #include "compiler/statements/Output_items.h"
 #include "compiler/statements/Statements.h"
 
@@ -148,8 +149,12 @@ bool CompilePrintItem(bool graphic) {
     const std::string letters = S().WordBuffer;
 
     if (word == "CSTR" || word == "ESTR") {
-        ReportFeatureNotSupported(word + " in PRINT");
-        return false;
+        if (LcdType() != 0) {
+            ReportFeatureNotSupported(word + " on a graphic LCD");
+            return false;
+        }
+        LoadChannelCode(kDisplayChannel);
+        return word == "CSTR" ? EmitCstrOutput(false, "", false, true) : EmitEstrOutput(false, "", false);
     }
     if (word == "CLS") {
         ReadWord();
