@@ -207,6 +207,26 @@ bool CompileWaitItem(const Receiver& r) {
     return true;
 }
 
+// The target of an item, one operand (no expression), classified into CurrentSymbol; `start` is
+// where it begins, for the array stores that read it again. False after a reported error.
+bool ReadTarget(int32_t& start, std::string& operand) {
+    SkipBlanks();
+    start = S().Pos;
+    if (CountOperands() > 1) {
+        ReportErrorCode(12);
+        return false;
+    }
+    S().Pos = start;
+    ReadDottedWord();
+    operand = S().WordBuffer;
+    if (operand.empty()) {
+        ReportErrorCode(15);
+        return false;
+    }
+    ClassifyOperand(1, operand);
+    return !DiagnosticState.LineHasError;
+}
+
 // DEC, HEX and BIN items: the number routine reads its characters through "ch@rcv" from the
 // statement's receiver (RPFH, loaded once per statement) and stops after the digit count in
 // GEN4H (0: at the first non-digit). The 16-bit routine keeps the low 16 bits of a longer number;
@@ -241,16 +261,9 @@ bool CompileNumberItem(const Receiver& r, const NumberBase& base) {
     }
     UseSystemVariables({"GPR", "GEN4H", "PP0", "PP0H", "PP1", "PP1H", "PP2", "PP2H"});
     StoreConstantToByte(Dec(count), "GEN4H");
-    SkipBlanks();
-    const int32_t start = S().Pos;
-    ReadDottedWord();
-    const std::string operand = S().WordBuffer;
-    if (operand.empty()) {
-        ReportErrorCode(15);
-        return false;
-    }
-    ClassifyOperand(1, operand);
-    if (DiagnosticState.LineHasError) return false;
+    int32_t start = 0;
+    std::string operand;
+    if (!ReadTarget(start, operand)) return false;
     const uint8_t type = CurrentSymbol.Type;
     const std::string name = CurrentSymbol.Value;
     const int size = CurrentSymbol.Size;
@@ -311,20 +324,9 @@ bool CompileInputItem(const Receiver& r) {
         ReportError(34, word);
         return false;
     }
-    const int32_t start = S().Pos;
-    if (CountOperands() > 1) {
-        ReportErrorCode(12);
-        return false;
-    }
-    S().Pos = start;
-    ReadDottedWord();
-    const std::string operand = S().WordBuffer;
-    if (operand.empty()) {
-        ReportErrorCode(15);
-        return false;
-    }
-    ClassifyOperand(1, operand);
-    if (DiagnosticState.LineHasError) return false;
+    int32_t start = 0;
+    std::string operand;
+    if (!ReadTarget(start, operand)) return false;
     const uint8_t type = CurrentSymbol.Type;
     const std::string name = CurrentSymbol.Value;
     const int size = CurrentSymbol.Size;

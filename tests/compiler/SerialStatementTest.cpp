@@ -161,6 +161,7 @@ TEST(SerialStatement, FailureTexts) {
         {{"DIM AR[4] AS BYTE", "HSERIN [WAIT(AR)]"}, "Arrays or Strings are not supported with the Wait modifier"},
         {{"DIM ST AS STRING * 8", "HSERIN [LEFT$ ST]"}, "LEFT$ modifier is not supported with this command"},
         {{"DIM BV AS BYTE", "HSERIN [DEC11 BV]"}, "Invalid DEC modifier"},
+        {{"DIM BV AS BYTE", "RSIN DEC BV + 1"}, "Expressions not supported at this position"},
         {{"DIM BV AS BYTE", "HSERIN [HEX9 BV]"}, "Invalid HEX modifier"},
         {{"DIM BV AS BYTE", "HSERIN [BIN17 BV]"}, "Invalid BIN modifier"},
         {{"DIM BV AS BYTE", "HSERIN [DEC1X BV]"}, "Invalid DEC modifier"},
