@@ -26,6 +26,7 @@ constexpr int kRsoutMstrSlot = 221, kRsoutSlot = 600, kRsoutInclude = 1054;
 constexpr int kRsinTimeoutSlot = 598, kRsinTimeoutInclude = 1052;
 constexpr int kRsinSlot = 599, kRsinInclude = 1053;
 constexpr int kRsinTailSlot = 923, kSerialDelaySlot = 924, kDelayusSlot = 787;
+constexpr int kSerinTimeoutSlot = 686;  // SERIN with a time-out (its own block)
 
 constexpr int kHrsinTimeoutSlot = 653, kHrsinTimeoutInclude = 1055;
 constexpr int kHrsinSlot = 652, kHrsinInclude = 1056;
@@ -249,7 +250,11 @@ void WriteRsinTail(LibraryWriter& w) {
     w.Decfsz(R("PP1H"), 1);
     w.Bra("rx@l");
     w.Rcall("sr@dly");
-    if (RoutineRequired(kRsinTimeoutSlot)) w.SetCarry();
+    // With any input that can time out in the program, the number routines read the carry after
+    // every character, so a delivered byte must leave it set whichever entry read it.
+    if (RoutineRequired(kRsinTimeoutSlot) || RoutineRequired(kSerinTimeoutSlot) ||
+        RoutineRequired(kHrsinTimeoutSlot))
+        w.SetCarry();
     w.Movf(R("PP1"), 0);
     w.Return();
 }

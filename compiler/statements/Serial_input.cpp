@@ -19,6 +19,7 @@
 #include "compiler/expressions/Function_compilers.h"
 #include "compiler/expressions/Parser.h"
 #include "compiler/expressions/Variable_counter.h"
+#include "compiler/emitter/Float_registers.h"
 #include "compiler/library/Library_18.h"
 #include "compiler/statements/Device_io.h"
 #include "compiler/statements/Output_items.h"
@@ -38,6 +39,7 @@ struct Receiver {
     uint8_t ReceiveCode = 0;   // RPFH for the number items
     std::string TimeoutLabel;  // empty: none
     std::string ParityLabel;   // empty: none
+    mutable bool ModeLoaded = false;  // RPFH loaded for this statement's number items
 };
 
 // One reception: the call and the jumps the statement asked for.
@@ -205,6 +207,104 @@ bool CompileWaitItem(const Receiver& r) {
     return true;
 }
 
+// The target of an item, one operand (no expression), classified into CurrentSymbol; `start` is
+// where it begins, for the array stores that read it again. False after a reported error.
+bool ReadTarget(int32_t& start, std::string& operand) {
+    SkipBlanks();
+    start = S().Pos;
+    if (CountOperands() > 1) {
+        ReportErrorCode(12);
+        return false;
+    }
+    S().Pos = start;
+    ReadDottedWord();
+    operand = S().WordBuffer;
+    if (operand.empty()) {
+        ReportErrorCode(15);
+        return false;
+    }
+    ClassifyOperand(1, operand);
+    return !DiagnosticState.LineHasError;
+}
+
+// DEC, HEX and BIN items: the number routine reads its characters through "ch@rcv" from the
+// statement's receiver (RPFH, loaded once per statement) and stops after the digit count in
+// GEN4H (0: at the first non-digit). The 16-bit routine keeps the low 16 bits of a longer number;
+// the 32-bit one serves DWORD and FLOAT targets and counts too long for 16 bits.
+struct NumberBase {
+    const char* name;
+    int maxCount, maxCountChars, wordLimit, slot16, slot32;
+    const char *routine16, *routine32;
+};
+constexpr int kReceiveDispatcherSlot = 920;  // "ch@rcv"
+constexpr NumberBase kNumberBases[] = {
+    {"DEC", 10, 2, 5, 702, 705, "in@dec", "in@dec32"},
+    {"HEX", 8, 1, 4, 703, 706, "in@hex", "in@hex32"},
+    {"BIN", 16, 2, 16, 704, 707, "in@bin", "in@bin32"},
+};
+
+bool CompileNumberItem(const Receiver& r, const NumberBase& base) {
+    ReadWord();  // the keyword with its count
+    const std::string word = S().WordBuffer;
+    const std::string digits = word.substr(std::string(base.name).size());
+    bool valid = digits.size() <= static_cast<size_t>(base.maxCountChars);
+    for (char c : digits) valid = valid && c >= '0' && c <= '9';
+    const int count = valid && !digits.empty() ? std::stoi(digits) : 0;
+    if (!valid || count > base.maxCount) {
+        ReportError(75, base.name);
+        return false;
+    }
+    if (!r.ModeLoaded) {
+        UseSystemVariable("RPFH");
+        StoreConstantToByte(Dec(r.ReceiveCode), "RPFH");
+        r.ModeLoaded = true;
+    }
+    UseSystemVariables({"GPR", "GEN4H", "PP0", "PP0H", "PP1", "PP1H", "PP2", "PP2H"});
+    StoreConstantToByte(Dec(count), "GEN4H");
+    int32_t start = 0;
+    std::string operand;
+    if (!ReadTarget(start, operand)) return false;
+    const uint8_t type = CurrentSymbol.Type;
+    const std::string name = CurrentSymbol.Value;
+    const int size = CurrentSymbol.Size;
+    switch (type) {
+        case TypeCode::String: ReportError(21, operand); return false;
+        case TypeCode::QuotedString: ReportErrorCode(47); return false;
+        case TypeCode::Label:
+        case TypeCode::FloatConstant: ReportErrorCode(2); return false;
+        default: break;
+    }
+    const bool wide = count > base.wordLimit || type == TypeCode::Dword || type == TypeCode::Float;
+    if (wide) UseSystemVariables({"PP0HH", "PP0HHH", "PP2HH", "PP2HHH", "PP3", "PPZ", "PPZH", "PPZHH", "PPZHHH"});
+    Require(kReceiveDispatcherSlot);
+    Require(wide ? base.slot32 : base.slot16);
+    EmitLibraryCall(wide ? base.routine32 : base.routine16);
+    WValueUnknown = 1;
+    if (!r.TimeoutLabel.empty()) EmitJumpOnBit(0, "STATUS", 0, r.TimeoutLabel);
+    if (!r.ParityLabel.empty()) EmitJumpOnBit(1, "PP4", 0, r.ParityLabel);
+    switch (type) {
+        case TypeCode::Byte: StoreWToByte(name); break;
+        case TypeCode::Word: StoreAccumToWord("PP2", name); break;
+        case TypeCode::Dword: StoreAccumToDword("PP2", name); break;
+        case TypeCode::Float:
+            ReportWarning(1, "Value received into " + operand + " will be rounded to the nearest whole number");
+            MoveDwordToFloat("PP2", name);
+            break;
+        case TypeCode::Bit: StoreWToBit(name, static_cast<uint8_t>(size)); break;
+        case TypeCode::ByteArray:
+            S().Pos = start;
+            StoreByteArrayElement(TypeCode::Byte, "PP2", 0);
+            break;
+        case TypeCode::WordArray:
+            S().Pos = start;
+            StoreWordArrayElement(TypeCode::Word, "PP2", 0);
+            break;
+        case TypeCode::IntConstant: EmitMovwf(name); break;
+        default: break;  // W: the low byte stays there
+    }
+    return !DiagnosticState.LineHasError;
+}
+
 bool CompileInputItem(const Receiver& r) {
     SkipBlanks();
     PeekWord();
@@ -214,10 +314,8 @@ bool CompileInputItem(const Receiver& r) {
     if (word == "STR") return CompileStrItem(r);
     if (word == "SKIP") return CompileSkipItem(r);
     if (word == "WAIT") return CompileWaitItem(r);
-    if (letters == "HEX" || letters == "DEC" || letters == "BIN") {
-        ReportFeatureNotSupported(letters + " number input");
-        return false;
-    }
+    for (const NumberBase& base : kNumberBases)
+        if (letters == base.name) return CompileNumberItem(r, base);
     if (letters == "LEFT$" || letters == "RIGHT$" || letters == "MID$") {
         ReportError(62, letters);
         return false;
@@ -226,20 +324,9 @@ bool CompileInputItem(const Receiver& r) {
         ReportError(34, word);
         return false;
     }
-    const int32_t start = S().Pos;
-    if (CountOperands() > 1) {
-        ReportErrorCode(12);
-        return false;
-    }
-    S().Pos = start;
-    ReadDottedWord();
-    const std::string operand = S().WordBuffer;
-    if (operand.empty()) {
-        ReportErrorCode(15);
-        return false;
-    }
-    ClassifyOperand(1, operand);
-    if (DiagnosticState.LineHasError) return false;
+    int32_t start = 0;
+    std::string operand;
+    if (!ReadTarget(start, operand)) return false;
     const uint8_t type = CurrentSymbol.Type;
     const std::string name = CurrentSymbol.Value;
     const int size = CurrentSymbol.Size;

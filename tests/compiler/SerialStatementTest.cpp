@@ -160,7 +160,13 @@ TEST(SerialStatement, FailureTexts) {
         {{"DIM BV AS BYTE", "TMO:", "HRSIN {100, TMO, BV}, BV"}, "Must be a label for PARITY error to jump to"},
         {{"DIM AR[4] AS BYTE", "HSERIN [WAIT(AR)]"}, "Arrays or Strings are not supported with the Wait modifier"},
         {{"DIM ST AS STRING * 8", "HSERIN [LEFT$ ST]"}, "LEFT$ modifier is not supported with this command"},
-        {{"DIM BV AS BYTE", "HSERIN [DEC BV]"}, "not supported yet"},
+        {{"DIM BV AS BYTE", "HSERIN [DEC11 BV]"}, "Invalid DEC modifier"},
+        {{"DIM BV AS BYTE", "RSIN DEC BV + 1"}, "Expressions not supported at this position"},
+        {{"DIM BV AS BYTE", "HSERIN [HEX9 BV]"}, "Invalid HEX modifier"},
+        {{"DIM BV AS BYTE", "HSERIN [BIN17 BV]"}, "Invalid BIN modifier"},
+        {{"DIM BV AS BYTE", "HSERIN [DEC1X BV]"}, "Invalid DEC modifier"},
+        {{"DIM ST AS STRING * 8", "HSERIN [DEC ST]"}, "ST is an unsupported variable type/value at this position"},
+        {{"HSERIN [DEC \"12\"]"}, "A Quoted character string is not supported at this position"},
     };
     for (const ErrorCase& c : cases) {
         CompilePasses(c.lines, 0);
@@ -226,6 +232,54 @@ TEST(SerialStatement, InputFlags) {
     CompilePasses({"DIM BV AS BYTE", "HSERIN [BV]"}, 0);
     ASSERT_EQ(MessageText(), "");
     EXPECT_TRUE(RequiredRoutineFlags[652]);
+}
+
+// A number item: RPFH selects the receiver once per statement, GEN4H holds the digit count, the
+// routine's width follows the count and the target, and the time-out jump follows each call.
+TEST(SerialStatement, NumberItemCode) {
+    CompilePasses({"DIM BV AS BYTE", "DIM WV AS WORD", "DIM DV AS DWORD", "TMO:",
+                   "HRSIN {100, TMO}, DEC BV, HEX5 WV, BIN DV, DEC2 WV"},
+                  0);
+    ASSERT_EQ(MessageText(), "");
+    std::vector<std::string> code = CodeLines();
+    int rpfh = 0, calls = 0, jumps = 0;
+    bool cleared = false;
+    for (const std::string& l : code) {
+        if (l.find("RPFH") != std::string::npos) ++rpfh;
+        if (l.find("RPFH") != std::string::npos && l.find("Clrf") != std::string::npos) cleared = true;
+        if (l.find("in@") != std::string::npos) ++calls;
+        if (l.find("TMO") != std::string::npos && l.find("STATUS") == std::string::npos &&
+            l.rfind("TMO", 0) != 0)
+            ++jumps;
+    }
+    EXPECT_EQ(rpfh, 1) << "with a time-out the port's code is 0: a single Clrf";
+    EXPECT_TRUE(cleared);
+    EXPECT_EQ(calls, 4);
+    EXPECT_GE(jumps, 4);
+    EXPECT_TRUE(Has(code, "\tMovlw 5"));  // HEX5
+    EXPECT_TRUE(Has(code, "\tMovlw 2"));  // DEC2
+    EXPECT_TRUE(RequiredRoutineFlags[920]);
+    EXPECT_TRUE(RequiredRoutineFlags[702]);   // DEC into a BYTE and DEC2 into a WORD: 16 bits
+    EXPECT_TRUE(RequiredRoutineFlags[706]);   // HEX5: 32 bits even into a WORD
+    EXPECT_TRUE(RequiredRoutineFlags[707]);   // BIN into a DWORD: 32 bits
+    EXPECT_FALSE(RequiredRoutineFlags[704]);
+    EXPECT_FALSE(RequiredRoutineFlags[705]);
+
+    // RSIN without a time-out selects code 7; DEC6 needs the 32-bit routine.
+    CompilePasses({"DIM WV AS WORD", "RSIN DEC6 WV"}, 0);
+    ASSERT_EQ(MessageText(), "");
+    code = CodeLines();
+    EXPECT_TRUE(Has(code, "\tMovlw 7"));
+    EXPECT_TRUE(Has(code, "\tMovlw 6"));
+    EXPECT_TRUE(RequiredRoutineFlags[705]);
+    EXPECT_FALSE(RequiredRoutineFlags[702]);
+
+    // A FLOAT target is warned about and converted from the 32-bit value.
+    CompilePasses({"DIM FV AS FLOAT", "HSERIN [DEC FV]"}, 0);
+    EXPECT_NE(MessageText().find("Value received into FV will be rounded to the nearest whole number"),
+              std::string::npos)
+        << MessageText();
+    EXPECT_TRUE(RequiredRoutineFlags[705]);
 }
 
 }  // namespace
