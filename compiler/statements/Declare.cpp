@@ -393,14 +393,12 @@ const std::unordered_map<std::string, void (*)()>& OtherHandlers() {
 
 // Settings whose handlers belong to units that are not written yet (the graphic LCD's external
 // print routine). They are refused with an error rather than passed to the assembler as a
-// #Define, which would drop the setting without a word. The bus and display settings listed here
-// are compiled by Declare_buses.cpp and Declare_lcd.cpp before this list is consulted; they stay
-// in it so that IsDeclareSetting knows them.
+// #Define, which would drop the setting without a word. The display settings listed here are
+// compiled by Declare_lcd.cpp before this list is consulted; they stay in it so that
+// IsDeclareSetting knows them.
 const std::unordered_set<std::string>& PendingSettings() {
     static const std::unordered_set<std::string> table = {
-        "SDA_PIN", "SCL_PIN",
-        "BUS_DELAYMS", "SLOW_BUS", "I2C_SLOW_BUS", "BUS_SCL", "I2C_BUS_SCL", "INTERNAL_BUS",
-        "HBUS_BITRATE", "SHIFT_DELAYUS", "LCD_DTPIN", "LCD_RSPIN", "LCD_ENPIN",
+        "LCD_DTPIN", "LCD_RSPIN", "LCD_ENPIN",
         "LCD_DTPORT", "LCD_RWPIN", "LCD_CS1PIN", "LCD_CS2PIN", "LCD_RDPIN", "LCD_WRPIN", "LCD_CDPIN",
         "LCD_CEPIN", "LCD_RSTPIN", "LCD_INTERFACE", "LCD_LINES", "LCD_TYPE", "LCD_COMMANDUS",
         "LCD_DATAUS", "LCD_FONT_HEIGHT", "LCD_FONT_WIDTH", "LCD_TEXT_PAGES", "LCD_GRAPHIC_PAGES",
@@ -493,7 +491,7 @@ void PublishDeclareConstant(const std::string& name, int64_t value) {
 bool IsDeclareSetting(const std::string& keyword) {
     return SwitchSettings().count(keyword) != 0 || OtherHandlers().count(keyword) != 0 ||
            PendingSettings().count(keyword) != 0 || NeedsDeclareWord(keyword) || IsPeripheralDeclare(keyword) ||
-           IsSerialDeclare(keyword);
+           IsSerialDeclare(keyword) || IsBusDeclare(keyword);
 }
 
 uint32_t ReadDeclareConstant() { return ReadConstantValue(); }

@@ -95,5 +95,6 @@ void DeclareNumberSetting(const std::string& keyword, int32_t& value, const char
 // The I2C bus and shift settings (Declare_buses.cpp): true when the keyword is one of them and its
 // line has been compiled.
 bool CompileBusDeclare(const std::string& keyword);
+bool IsBusDeclare(const std::string& keyword);
 
 }  // namespace compiler

@@ -72,4 +72,6 @@ bool CompileBusDeclare(const std::string& keyword) {
     return true;
 }
 
+bool IsBusDeclare(const std::string& keyword) { return Handlers().count(keyword) != 0; }
+
 }  // namespace compiler
