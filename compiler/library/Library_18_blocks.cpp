@@ -20,6 +20,7 @@
 #include "compiler/library/Library_18_flash.h"
 #include "compiler/library/Library_18_float.h"
 #include "compiler/library/Library_18_functions.h"
+#include "compiler/library/Library_18_glcd.h"
 #include "compiler/library/Library_18_i2c.h"
 #include "compiler/library/Library_18_intfuncs.h"
 #include "compiler/library/Library_18_lcd.h"
@@ -80,11 +81,11 @@ std::vector<RoutineBlock> MakeBlocks() {
           {330, "setup@lcd"}, {331, "glcd@cls"}, {332, "glcd@cur"}, {424, "glcd@clst"},
           {425, "glcd@clsg"}, {588, "c@stlcd"}, {589, "c@studg"}, {591, "e@strudg"},
           {592, "cir@cle"}, {593, "b@ox"}, {594, "l@ne"}},
-         nullptr},
+         WriteGraphicLcdBlock},
         {"Toshiba LCD",
          {{426, "send_toshiba@params"}, {428, "send_single_tosh@param"},
           {430, "send_tosh@command"}, {509, "calc@toshudg"}},
-         nullptr},
+         WriteToshibaBlock},
         {"SERIN and SEROUT",
          {{684, "srin@f"}, {685, "srin@ft"}, {686, "srin@t"}, {687, "serin"}, {688, "serin"},
           {689, "serin"}, {697, "sro@t"}, {698, "serout"}, {699, "serout"}, {700, "sro@f"},

@@ -14,6 +14,7 @@
 #include <tuple>
 
 #include "compiler/core/Global_functions.h"
+#include "compiler/library/Library_18_glcd.h"
 
 namespace compiler {
 
@@ -277,8 +278,7 @@ void WriteLcdTextBlock(LibraryWriter& w) {
 void WritePrintBlock(LibraryWriter& w) {
     if (!RoutineRequired(kPrintSlot)) return;
     if (S().LcdType != 0) {
-        // The graphic displays' print routines are written with the graphic LCD work.
-        ReportRoutinesNotAvailable("PRINT on a graphic LCD", "print");
+        WriteGraphicPrint(w);
         return;
     }
     if (Place(w, {kPrintSlot, kPrintInclude, "PRINT#REQ = 1"}) == Placement::Body) WritePrint(w);

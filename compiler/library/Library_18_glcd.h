@@ -1,0 +1,23 @@
+#pragma once
+// The graphic LCD's run-time routines. The row "graphic LCD" has one writer: first the figure
+// routines shared by every display kind (b@ox, cir@cle, plot@8, l@ne), which call "plot@it",
+// then the driver of the declared kind behind the common labels (KS0108: setup@lcd, check@page,
+// tg@l, plot@it, p@xl, glcd@g, glcd@p, glcd@cur, glcd@cls ...; Toshiba T6963: its own routines
+// under the same labels). The Toshiba interface routines (busy check, strobes, the parameter and
+// command senders) form the later row "Toshiba LCD", so every caller stands before them.
+//
+//   Library_18_glcd.cpp       the row writer, the KS0108 driver and its text output
+//   Library_18_glcd_draw.cpp  the figure routines
+//   Library_18_toshiba.cpp    the T6963 display and interface routines and its text output
+#include "compiler/library/Library_18_writer.h"
+
+namespace compiler {
+
+void WriteGraphicLcdBlock(LibraryWriter& w);         // row "graphic LCD"
+void WriteGlcdDrawingRoutines(LibraryWriter& w);     // b@ox, cir@cle, plot@8, l@ne
+void WriteToshibaDisplayRoutines(LibraryWriter& w);  // the type-2 routines behind the common labels
+void WriteToshibaBlock(LibraryWriter& w);            // row "Toshiba LCD"
+void WriteGraphicPrint(LibraryWriter& w);            // "print" on a graphic LCD (PRINT row)
+void WriteToshibaPrint(LibraryWriter& w);            // "print" on the T6963
+
+}  // namespace compiler
