@@ -1,0 +1,26 @@
+#include "compiler/statements/Graphic_common.h"
+
+#include "compiler/core/Global_functions.h"
+#include "compiler/library/Library_18.h"
+
+namespace compiler {
+
+GraphicAxes GraphicResolution() {
+    const bool xWide = LibrarySettings.LcdXRes.Value >= 256;
+    const bool yWide = LibrarySettings.LcdYRes.Value >= 256;
+    if (xWide && yWide) return GraphicAxes::Both;
+    if (xWide) return GraphicAxes::XWide;
+    if (yWide) return GraphicAxes::YWide;
+    return GraphicAxes::None;
+}
+
+bool BeginGraphicStatement() {
+    if (LibrarySettings.LcdType == 0) {
+        ReportError(1, "Graphic LCD not Declared");
+        return false;
+    }
+    EmitSourceLineMarker();
+    return true;
+}
+
+}  // namespace compiler
