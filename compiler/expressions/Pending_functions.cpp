@@ -15,11 +15,6 @@ namespace compiler {
 TARVEL_PENDING_TARGET_FUNCTION(CompileHrsin2Function)
 TARVEL_PENDING_TARGET_FUNCTION(CompileLcdreadFunction)
 TARVEL_PENDING_TARGET_FUNCTION(CompilePixelFunction)
-TARVEL_PENDING_TARGET_FUNCTION(CompileKeyboardInFunction)
-TARVEL_PENDING_TARGET_FUNCTION(CompileMouseInFunction)
 TARVEL_PENDING_TARGET_FUNCTION(CompileCfReadFunction)
-TARVEL_PENDING_TARGET_FUNCTION(CompileIrinFunction)
-TARVEL_PENDING_TARGET_FUNCTION(CompileRc5inFunction)
-TARVEL_PENDING_TARGET_FUNCTION(CompileSonyinFunction)
 
 }  // namespace compiler

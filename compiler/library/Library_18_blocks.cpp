@@ -22,6 +22,7 @@
 #include "compiler/library/Library_18_functions.h"
 #include "compiler/library/Library_18_glcd.h"
 #include "compiler/library/Library_18_i2c.h"
+#include "compiler/library/Library_18_infrared.h"
 #include "compiler/library/Library_18_intfuncs.h"
 #include "compiler/library/Library_18_lcd.h"
 #include "compiler/library/Library_18_lookup.h"
@@ -172,7 +173,9 @@ std::vector<RoutineBlock> MakeBlocks() {
          WriteFloatConversionBlock},
         {"compact-flash commands", {{66, "CF_READ"}, {67, "SETUP_CF_SECTOR"}, {68, "CF_WRITE"}, {69, "CF_INIT"}},
          WriteCompactFlashBlock},
-        {"SONYIN and RC5IN decoders", {{198, "sny@in"}, {197, "rc5@in"}}, nullptr},
+        {"keyboard, mouse and IRIN receivers", {{12, "kb@in"}, {38, "mse@in"}, {196, "ir@in"}},
+         WriteIncludeReceiversBlock},
+        {"SONYIN and RC5IN decoders", {{198, "sny@in"}, {197, "rc5@in"}}, WriteInfraredBlock},
     };
 }
 

@@ -80,6 +80,8 @@ TEST_F(Parser, BuildsOperationsWithTheirTriplesAndTemporaries) {
         {"X = -A + B", {"; a_BBW KVP#VAR0,_B,_X"}},
         {"X = A + ARR[1]", {"; element into KVP#VAR0", "; a_BBW _A,KVP#VAR0,_X"}},
         {"X = A + WA[1]", {"; element into KVP#VAR0", "; a_BWW _A,KVP#VAR0,_X"}},
+        // A word-valued function without operands goes through a word temporary.
+        {"X = A + SONYIN", {"; a_BWW _A,KVP#VAR0,_X"}},
     };
     for (const OperationCase& c : cases) {
         EXPECT_EQ(Operations(c.line), c.operations) << c.line << "\n" << Messages();
@@ -156,7 +158,6 @@ TEST_F(Parser, RefusesWhatItCannotCompile) {
         {"X = (A + B", "Character ')' Expected But 'End Of Line' Found Instead"},
         {"X = A + B)", "Unbalanced Parenthasis"},
         {"X = A + ~1.5", "Cannot complement a FLOAT type value or variable"},
-        {"X = A + SONYIN", "'SONYIN' is not supported yet"},
     };
     for (const RefusalCase& c : cases) {
         Operations(c.line);

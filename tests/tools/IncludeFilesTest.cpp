@@ -243,19 +243,38 @@ TEST(IncludeFiles, TheRunTestCallsEveryMacro) {
     EXPECT_EQ(count, 58);  // 48 statement macros, Label_Word, label_Pointer, num_FSR0-2, 5 jumps
 }
 
-TEST(IncludeFiles, RoutinesNotSuppliedFailTheAssembly) {
-    // A program that asks for a routine this file does not supply must not assemble quietly.
-    for (const char* define : {"KEYBOARD_IN#REQ", "MOUSE_IN#REQ", "IRIN#REQ"}) {
-        platform::TempFolder temp("include-hooks-");
-        Program p = DeviceHeader();
-        std::string text = p.head + "#define " + define + " 1\n" + CopiedInclude("REG_LD16.INC", false) +
-                           "\tORG 0\n\tnop\n" + p.config + "\tEND\n";
-        fs::path asmFile = testsupport::WriteFile(temp.path() / "hook.asm", text);
-        auto st = platform::RunProcess("/usr/bin/gpasm", {"-w", "2", "-i", "-k", asmFile.string()});
-        EXPECT_FALSE(st.Succeeded()) << define;
-        std::string err = testsupport::ReadFile(temp.path() / "hook.err");
-        EXPECT_NE(err.find("not supplied"), std::string::npos) << define << ": " << err;
-    }
+TEST(IncludeFiles, ReceiversAssembleOnlyWhenTheirDefineAsksForThem) {
+    // The keyboard, mouse and IRIN receivers are macros the library expands after its vectors,
+    // defined only under their "#REQ" defines, with the pins and work registers of the header.
+    const struct {
+        const char* define;
+        const char* pins;
+        const char* macro;
+        const char* label;
+    } receivers[] = {
+        {"KEYBOARD_IN#REQ", "#define KEYBOARD#DTAPORT PORTA\n#define KEYBOARD#CLKPORT PORTA\n"
+                            "#define KEYBOARD#DTAPIN 0\n#define KEYBOARD#CLKPIN 1\n", "kb@in#code", "kb@in"},
+        {"MOUSE_IN#REQ", "#define MOUSE#DTAPORT PORTC\n#define MOUSE#CLKPORT PORTC\n"
+                         "#define MOUSE#DTAPIN 0\n#define MOUSE#CLKPIN 1\n", "mse@in#code", "mse@in"},
+        {"IRIN#REQ", "#define IRIN#PORT PORTB\n#define IRIN#PIN 7\n", "ir@in#code", "ir@in"},
+    };
+    const std::string registers =
+        "#define XTAL 20\nGPR = 1\nGEN = 2\nGENH = 3\nPP0 = 4\nPP0H = 5\nPP1 = 6\nPP1H = 7\nPP2 = 8\n"
+        "PP2H = 9\nPP2HH = 10\nPP2HHH = 11\nPP3 = 12\nPP3H = 13\n";
+    for (const char* file : {"REG_LD16.INC", "OPT_LD16.INC"})
+        for (const auto& r : receivers)
+            for (bool asked : {true, false}) {
+                platform::TempFolder temp("include-receivers-");
+                Program p = DeviceHeader();
+                std::string text = p.head + (asked ? std::string("#define ") + r.define + " 1\n" : "") + r.pins +
+                                   CopiedInclude(file, std::string(file) != "REG_LD16.INC") + registers +
+                                   "\tORG 0\n\tcall " + r.label + "\n\tsleep\n\t" + r.macro + " 0\n" + p.config +
+                                   "\tEND\n";
+                fs::path asmFile = testsupport::WriteFile(temp.path() / "hook.asm", text);
+                auto st = platform::RunProcess("/usr/bin/gpasm", {"-w", "2", "-i", "-k", asmFile.string()});
+                std::string err = testsupport::ReadFile(temp.path() / "hook.err");
+                EXPECT_EQ(st.Succeeded(), asked) << file << " " << r.define << ": " << err;
+            }
 }
 
 TEST(IncludeFiles, OptimisedAndCoffFilesHoldTheSameMacros) {
