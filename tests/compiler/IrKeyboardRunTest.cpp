@@ -101,14 +101,16 @@ double SonyFrame(Wave& w, double t, int command, int address) {
 }
 
 // RC5: fourteen bits of 1778 us, most significant first: two start bits (1), the toggle bit, five
-// address and six command bits; a 1 is a space then a mark (high then low at the receiver).
-double Rc5Frame(Wave& w, double t, int toggle, int address, int command) {
+// address and six command bits; a 1 is a space then a mark (high then low at the receiver). The
+// bit `broken` (counted from 0) keeps its first half's level through its second half.
+double Rc5Frame(Wave& w, double t, int toggle, int address, int command, int broken = -1) {
     std::vector<int> bits{1, 1, toggle};
     for (int i = 4; i >= 0; --i) bits.push_back((address >> i) & 1);
     for (int i = 5; i >= 0; --i) bits.push_back((command >> i) & 1);
-    for (int b : bits) {
+    for (size_t i = 0; i < bits.size(); ++i) {
+        const int b = bits[i];
         w.Set(Us(t), b ? 1 : 0);
-        w.Set(Us(t + 889), b ? 0 : 1);
+        if (static_cast<int>(i) != broken) w.Set(Us(t + 889), b ? 0 : 1);
         t += 1778;
     }
     w.Set(Us(t), 1);
@@ -159,17 +161,19 @@ TEST(IrKeyboardRun, ReceiversDecodeDeviceWaveforms) {
     sony.Set(20000 * kCyclesPerUs, 0);
     sony.Set(20000 * kCyclesPerUs + 31995, 1);
     SonyFrame(sony, 30000, 21, 17);
-    // RC5 on RB2: idle until 60 ms, then toggle 1, address 5, command 35.
+    // RC5 on RB2: idle until 60 ms, then toggle 1, address 5, command 35; from 95 ms the same
+    // frame with the second address bit's halves both high.
     Wave rc5(1);
     Rc5Frame(rc5, 60000, 1, 5, 35);
-    // Pulse distance on RB1 from 100 ms: address 33, command 70.
+    Rc5Frame(rc5, 95000, 1, 5, 35, 4);
+    // Pulse distance on RB1 from 140 ms: address 33, command 70.
     Wave ir(1);
-    PulseDistanceFrame(ir, 100000, 33, 70);
+    PulseDistanceFrame(ir, 140000, 33, 70);
 
     std::string program = kbData.Gpsim("kd", "porta0") + kbClock.Gpsim("kc", "porta1") +
                           msData.Gpsim("md", "portc0") + msClock.Gpsim("mc", "portc1") +
                           sony.Gpsim("sy", "portb3") + rc5.Gpsim("rc", "portb2") + ir.Gpsim("ir", "portb1");
-    program += R"(' E2E-CYCLES 6000000
+    program += R"(' E2E-CYCLES 8000000
 DECLARE KEYBOARD_DTA_PIN PORTA.0
 DECLARE KEYBOARD_CLK_PIN PORTA.1
 DECLARE MOUSE_DTA_PIN PORTC.0
@@ -190,6 +194,8 @@ DIM R1C AS BYTE
 DIM R2 AS WORD
 DIM R2C AS BYTE
 DIM TOG AS BYTE
+DIM R3 AS WORD
+DIM R3C AS BYTE
 DIM I1 AS WORD
 DIM I2 AS WORD
 DIM I2C AS BYTE
@@ -210,6 +216,9 @@ WHILE PORTB.2 = 1 : WEND
 R2 = RC5IN
 R2C = STATUS.0
 @ movff PP1, TOG
+WHILE PORTB.2 = 1 : WEND
+R3 = RC5IN
+R3C = STATUS.0
 I1 = IRIN
 REPEAT
     I2 = IRIN
@@ -231,9 +240,13 @@ END
 ' EXPECT S2 = 4373
 ' EXPECT R1 = 65535
 ' EXPECT R1C = 1
+' 442 us of the delay routine (7072 cycles) and 20 of the call, the set-up, the return and the store.
+' EXPECT CYCLES FROM RI1 TO RI2 = 7092
 ' EXPECT R2 = 1315
 ' EXPECT R2C = 0
 ' EXPECT TOG.0 = 1
+' EXPECT R3 = 65535
+' EXPECT R3C = 1
 ' EXPECT I1 = 65535
 ' EXPECT I2 = 8518
 ' EXPECT I2C = 0
