@@ -22,16 +22,20 @@ constexpr int Sonyin = 198, Rc5in = 197, SonyinInclude = 1003, Rc5inInclude = 10
 
 const LibrarySettingsRecord& L() { return LibrarySettings; }
 
-// The 16-bit compare of PP0:PP0H with a constant, branching to `below` when the width is less.
-void BranchIfBelow(LibraryWriter& w, int32_t limit, const std::string& below) {
+// The 16-bit compare of the width in PP0:PP0H with a constant: the carry clear when it is less.
+void CompareWidth(LibraryWriter& w, int32_t limit) {
     w.Movlw(limit & 255);
     w.Subwf(Sys("PP0"), 0);
     w.Movlw((limit >> 8) & 255);
     w.Subwfb(Sys("PP0H"), 0);
+}
+
+void BranchIfBelow(LibraryWriter& w, int32_t limit, const std::string& below) {
+    CompareWidth(w, limit);
     w.Bnc(below);
 }
 
-// Pin setup and p@in call: the width of the next low pulse into PP0:PP0H.
+// The width of the next low pulse into PP0:PP0H (PP0 = 0 asks "p@in" for a low level).
 void TimeLowPulse(LibraryWriter& w) {
     w.Clrf(Sys("PP0"));
     w.CallText("p@in");
@@ -48,7 +52,7 @@ void WriteSonyin(LibraryWriter& w) {
     w.Movwf(Sys("GEN"));
     w.Movlw(mask);
     w.Movwf(Sys("GENH"));
-    w.CallText("p@in");
+    w.CallText("p@in");  // PP0 already asks for a low level
     BranchIfBelow(w, limits.StartMinimum, "snyin@LL7");
     BranchIfBelow(w, limits.StartLimit, "snyin@LL6");
     w.Line("snyin@LL7");
@@ -66,10 +70,7 @@ void WriteSonyin(LibraryWriter& w) {
     w.Line("snyin@rpt");
     w.Bcf(pp2h, 4);
     TimeLowPulse(w);
-    w.Movlw(limits.BitThreshold & 255);
-    w.Subwf(pp0, 0);
-    w.Movlw((limits.BitThreshold >> 8) & 255);
-    w.Subwfb(pp0h, 0);
+    CompareWidth(w, limits.BitThreshold);
     w.Btfsc(kStatus, 0);
     w.Bsf(pp2h, 4);
     w.ClearCarry();

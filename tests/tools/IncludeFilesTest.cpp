@@ -235,7 +235,9 @@ TEST(IncludeFiles, TheRunTestCallsEveryMacro) {
     int count = 0;
     for (const auto& line : Lines(Sources() / "REG_LD16.INC")) {
         std::smatch m;
-        if (!std::regex_match(line, m, definition) || m[1].str().starts_with("t@")) continue;
+        // The receivers ("kb@in#code" ...) need device waveforms: IrKeyboardRunTest runs them.
+        if (!std::regex_match(line, m, definition) || m[1].str().starts_with("t@") || m[1].str().ends_with("#code"))
+            continue;
         ++count;
         std::regex call("\n\\s+" + Upper(m[1].str()) + "\\b");  // "@" is no regex operator
         EXPECT_TRUE(std::regex_search(body, call)) << m[1].str();
@@ -259,7 +261,7 @@ TEST(IncludeFiles, ReceiversAssembleOnlyWhenTheirDefineAsksForThem) {
         {"IRIN#REQ", "#define IRIN#PORT PORTB\n#define IRIN#PIN 7\n", "ir@in#code", "ir@in"},
     };
     const std::string registers =
-        "#define XTAL 20\nGPR = 1\nGEN = 2\nGENH = 3\nPP0 = 4\nPP0H = 5\nPP1 = 6\nPP1H = 7\nPP2 = 8\n"
+        "GPR = 1\nGEN = 2\nGENH = 3\nPP0 = 4\nPP0H = 5\nPP1 = 6\nPP1H = 7\nPP2 = 8\n"
         "PP2H = 9\nPP2HH = 10\nPP2HHH = 11\nPP3 = 12\nPP3H = 13\n";
     for (const char* file : {"REG_LD16.INC", "OPT_LD16.INC"})
         for (const auto& r : receivers)
