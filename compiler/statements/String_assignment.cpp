@@ -168,12 +168,40 @@ bool StoredStringItem(Target& t, bool eeprom) {
 
 // A macro whose result, a word, is the address of a zero-ended string in RAM. Its body and the
 // code of its parameters may move FSR0, which is kept in a word temporary meanwhile.
+// The parameters end at the first "+" outside quotes and brackets: it joins the next item (a
+// parameter that adds is written in brackets).
+int32_t MacroItemEnd() {
+    int depth = 0;
+    const std::string& line = S().UpperLine;
+    for (int32_t p = S().Pos; p < S().Length; ++p) {
+        const char c = line[static_cast<size_t>(p)];
+        if (c == '"') {
+            while (++p < S().Length && line[static_cast<size_t>(p)] != '"') {
+            }
+            continue;
+        }
+        if (c == '(' || c == '[' || c == '{') ++depth;
+        if ((c == ')' || c == ']' || c == '}') && depth > 0) --depth;
+        if (depth == 0 && (c == '+' || IsStatementEnd(c))) return p;
+    }
+    return S().Length;
+}
+
 bool MacroItem(Target& t, const std::string& name) {
     ReadWord();
     SizeReminder();
     const std::string saved = PushTempVariable(TypeCode::Word);
     MoveWordToWord("FSR0L", saved);
+    // The line is cut there while the call is read, and given back whole afterwards.
+    const int32_t end = MacroItemEnd(), length = S().Length;
+    const std::string upper = S().UpperLine, original = S().OriginalLine;
+    S().UpperLine.resize(static_cast<size_t>(end));
+    if (S().OriginalLine.size() > static_cast<size_t>(end)) S().OriginalLine.resize(static_cast<size_t>(end));
+    S().Length = end;
     ExpandMacroCall(1, name, TypeCode::Word, "FSR1L", 0);
+    S().UpperLine = upper;
+    S().OriginalLine = original;
+    S().Length = length;
     MoveWordToWord(saved, "FSR0L");
     PopTempVariable();
     CopyRamString(t, 255);

@@ -96,7 +96,7 @@ TEST(StringAssignment, RunTimeBoundsFollowAnItemOfUnknownLength) {
 const std::vector<std::string> kStoredDeclarations = {
     "DIM S AS STRING * 4", "DIM T AS STRING * 20", "DIM F AS FLOAT", "DIM BT AS BIT", "DIM B AS BYTE",
     "DIM BUF[4] AS BYTE", "EE1 EDATA \"Hi\", 0", "GETSTR MACRO P \\ WORD",
-    "LOADPARAMETER PRM_1, WORD, P, RETURN_VAR", "ENDM", "GOTO START", "MSG: CDATA \"Hello\", 0", "START:"};
+    "LOADPARAMETER PRM_1, WORD, P, RETURN_VAR", "ENDM", "GOTO MAIN", "MSG: CDATA \"Hello\", 0", "MAIN:"};
 
 TEST(StringAssignment, StoredStringItemsReportTheirMisuses) {
     const std::vector<ErrorCase> cases = {
