@@ -33,6 +33,18 @@ struct ErrorCase {
     std::string message;
 };
 
+// Each line after the declarations gives an error holding its message.
+void ExpectEachError(const std::vector<std::string>& declarations, const std::vector<ErrorCase>& cases) {
+    for (const ErrorCase& c : cases) {
+        std::vector<std::string> program = declarations;
+        program.push_back(c.line);
+        CompilePasses(program, 0);
+        const std::string all = Errors();
+        EXPECT_FALSE(all.empty()) << c.line << ": no error";
+        EXPECT_NE(all.find(c.message), std::string::npos) << c.line << ":\n" << all;
+    }
+}
+
 TEST(StringAssignment, EveryMisuseGivesItsError) {
     const std::vector<ErrorCase> cases = {
         {"S = \"Hello\"", "Too many characters for the string size"},
@@ -52,14 +64,7 @@ TEST(StringAssignment, EveryMisuseGivesItsError) {
         {"B = STRCMP(\"ab\", \"cd\")", "Invalid comparison of two string constants"},
         {"T = LEFT$(S)", ""},
     };
-    for (const ErrorCase& c : cases) {
-        std::vector<std::string> program = kDeclarations;
-        program.push_back(c.line);
-        CompilePasses(program, 0);
-        const std::string all = MessageText();
-        EXPECT_FALSE(all.empty()) << c.line << ": no error";
-        EXPECT_NE(all.find(c.message), std::string::npos) << c.line << ":\n" << all;
-    }
+    ExpectEachError(kDeclarations, cases);
 }
 
 TEST(StringAssignment, ItemsThatFitCompileWithoutErrors) {
@@ -101,20 +106,14 @@ const std::vector<std::string> kStoredDeclarations = {
 TEST(StringAssignment, StoredStringItemsReportTheirMisuses) {
     const std::vector<ErrorCase> cases = {
         {"T = ESTR MSG", "Label names not supported at this position"},
-        {"T = ESTR S", "S"},
+        {"T = ESTR S", "unsupported"},
         {"T = ESTR \"ab\"", "Quoted"},
-        {"T = CSTR S", "S"},
+        {"T = CSTR S", "unsupported"},
+        {"T = ESTR BT", "unsupported"},
         {"T = ESTR", "Missing"},
         {"T = ESTR GETSTR", "Macro must be wrapped in curly braces"},
     };
-    for (const ErrorCase& c : cases) {
-        std::vector<std::string> program = kStoredDeclarations;
-        program.push_back(c.line);
-        CompilePasses(program, 0);
-        const std::string all = Errors();
-        EXPECT_FALSE(all.empty()) << c.line << ": no error";
-        EXPECT_NE(all.find(c.message), std::string::npos) << c.line << ":\n" << all;
-    }
+    ExpectEachError(kStoredDeclarations, cases);
 }
 
 TEST(StringAssignment, StoredStringItemsAndAddressValuesCompile) {
