@@ -148,22 +148,22 @@ void WriteEstrOut(LibraryWriter& w) {
     RequireRoutine(kCharSendSlot);
 }
 
+// Into a RAM string: EEADR = the EEPROM address, W = the most characters to write (0: none), the
+// room the caller has left in the string. Stops at the zero byte, which is not copied.
 void WriteEstrRam(LibraryWriter& w) {
-    const std::string count = Sys("CSTR#CT"), gen4 = Sys("GEN4");
+    const std::string count = Sys("CSTR#CT");
     w.Line("e@strstr");
-    w.Movwf(kEeadr);
-    w.Line("e@strstrW");
-    w.Clrf(count);
+    w.Iorlw(0);
+    w.Bz("est@trxt");
+    w.Movwf(count);
     w.Line("ess@lb1");
     w.Clrf(kEecon1);
     w.Bsf(kEecon1, kRd);
-    w.Movff(kEedata, gen4);
     w.Incf(kEeadr, 1);
-    w.Movf(gen4, 0);
-    w.Btfsc(kStatus, kZero);
-    w.Bra("est@trxt");
+    w.Movf(kEedata, 0);
+    w.Bz("est@trxt");
     w.Movwf(kPostinc0);
-    w.Incfsz(count, 1);
+    w.Decfsz(count, 1);
     w.Bra("ess@lb1");
     w.Line("est@trxt");
     RestoreEecon1(w);
@@ -198,22 +198,23 @@ void WriteCstrOut(LibraryWriter& w) {
     RequireRoutine(kCharSendSlot);
 }
 
+// Into a RAM string: TBLPTR = the code address, W = the most characters to write (0: none).
+// Stops at the zero byte, which is not copied.
 void WriteCstrRam(LibraryWriter& w) {
     const std::string count = Sys("CSTR#CT");
     w.Line("c@strstr");
-    w.Movwf(kTblptrl);
-    w.Line("c@strstrW");
     w.Line("c@strstrL");
-    w.Clrf(count);
+    w.Iorlw(0);
+    w.Btfsc(kStatus, kZero);
+    w.Return();
+    w.Movwf(count);
     w.Line("css@lb1");
-    w.Tblrd("*");
+    w.Tblrd("*+");
     w.Movf(kTablat, 0);
     w.Btfsc(kStatus, kZero);
     w.Return();
     w.Movwf(kPostinc0);
-    w.Infsnz(kTblptrl, 1);
-    w.Incf(kTblptrh, 1);
-    w.Incfsz(count, 1);
+    w.Decfsz(count, 1);
     w.Bra("css@lb1");
     w.Return();
 }

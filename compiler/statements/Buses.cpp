@@ -318,8 +318,9 @@ bool SendItem(const BusRoutines& bus) {
         return SendFormattedItem(bus, letters, word, first);
     }
     if (IsOneOf(letters, {"LEFT$", "RIGHT$", "MID$"})) {
-        ReportFeatureNotSupported(letters + " in a bus send list");
-        return false;
+        if (!EmitSubstringOutput(bus.Send)) return false;
+        if (SkipBlanks() == ']') EmitLibraryCall(bus.Stop);
+        return true;
     }
     if (first == '"') {
         const int32_t start = S().Pos;

@@ -1,6 +1,12 @@
 // CSTR and ESTR items (Cstr_estr_items.h). The code-memory routines read through the table
 // pointer with TBLPTRU as it stands, so every address loaded here clears it: a 24-bit CREAD
 // earlier in the program would otherwise send the string read to the configuration memory.
+//
+// Into a RAM string the copy is bounded by the room left in it: the routines take in W the most
+// characters they may write ("load@mstr" for code memory, "e@strstr" for the EEPROM, whose
+// address then goes into EEADR), the room being the distance from FSR0 to the string's last
+// byte. FSR0 is the write pointer meanwhile, and the operands whose code may move it (array
+// elements, expressions, function results, float conversions) get it kept in a word temporary.
 #include "compiler/statements/Cstr_estr_items.h"
 
 #include "compiler/core/Global_functions.h"
@@ -10,6 +16,7 @@
 #include "compiler/expressions/Array_functions.h"
 #include "compiler/expressions/Function_compilers.h"
 #include "compiler/expressions/Parser.h"
+#include "compiler/expressions/String_functions.h"
 #include "compiler/expressions/Variable_counter.h"
 #include "compiler/statements/Data_tables.h"
 
@@ -17,7 +24,7 @@ namespace compiler {
 
 namespace {
 
-constexpr int kCstrOutSlot = 844, kCstrRamSlot = 845, kEstrOutSlot = 846, kEstrRamSlot = 847;
+constexpr int kCstrOutSlot = 844, kLoadCodeSlot = 213, kEstrOutSlot = 846, kEstrRamSlot = 847;
 
 LineScanStateRecord& S() { return LineScanState; }
 
@@ -42,6 +49,32 @@ bool MacroBraceOperand() {
     return true;
 }
 
+// FSR0 kept across an operand's code, for the copies into a RAM string only.
+class WritePointerGuard {
+public:
+    explicit WritePointerGuard(bool active) : active_(active) {}
+    ~WritePointerGuard() { Release(); }
+    void Save() {
+        if (!active_ || !temp_.empty()) return;
+        temp_ = PushTempVariable(TypeCode::Word);
+        MoveWordToWord("FSR0L", temp_);
+    }
+    void Restore() {
+        if (temp_.empty()) return;
+        MoveWordToWord(temp_, "FSR0L");
+        Release();
+    }
+
+private:
+    void Release() {
+        if (temp_.empty()) return;
+        PopTempVariable();
+        temp_.clear();
+    }
+    bool active_;
+    std::string temp_;
+};
+
 void CallStringRoutine(const std::string& routine, bool timeoutWanted, const std::string& timeoutLabel) {
     EmitLibraryCall(routine);
     if (timeoutWanted) EmitJumpOnBit(0, "STATUS", 0, timeoutLabel);
@@ -49,12 +82,13 @@ void CallStringRoutine(const std::string& routine, bool timeoutWanted, const std
 
 // The code address into TBLPTRH and W ("c@strout") or TBLPTRL:TBLPTRH ("c@stroutW"). False after
 // an error; `wordEntry` tells which entry fits.
-bool LoadCodeAddress(bool toString, bool& wordEntry) {
+bool LoadCodeAddress(bool toString, bool& wordEntry, WritePointerGuard& guard) {
     wordEntry = false;
     PeekWord();
     const std::string word = QuotedStringRead ? std::string() : S().WordBuffer;
     if (!CheckAddressWord(word)) return false;
     if (MacroBraceOperand()) return false;
+    if (!word.empty() && LookupKeyword(word) >= 0) guard.Save();
     if (!word.empty() && LookupKeyword(word) >= 0 && CompileFunctionCall(word, TypeCode::Word, "TBLPTRL", 0)) {
         wordEntry = true;
         return DiagnosticState.LineHasError == 0;
@@ -63,6 +97,7 @@ bool LoadCodeAddress(bool toString, bool& wordEntry) {
     const OperandForm form = ReadOperandForm(text, !toString);
     if (form == OperandForm::Failed) return false;
     if (form == OperandForm::Expression) {
+        guard.Save();
         CompileExpressionInto(TypeCode::Word, "TBLPTRL", 0);
         wordEntry = true;
         return DiagnosticState.LineHasError == 0;
@@ -88,6 +123,7 @@ bool LoadCodeAddress(bool toString, bool& wordEntry) {
             MoveByteToWreg(v);
             return true;
         case TypeCode::ByteArray:
+            guard.Save();
             EmitClrf("TBLPTRH");
             LoadByteArrayElement(TypeCode::Wreg, "", 0);
             return true;
@@ -101,10 +137,12 @@ bool LoadCodeAddress(bool toString, bool& wordEntry) {
             MoveByteToWreg(v);
             return true;
         case TypeCode::WordArray:
+            guard.Save();
             LoadWordArrayElement(TypeCode::Word, "TBLPTRL", 0);
             wordEntry = true;
             return true;
         case TypeCode::Float:
+            guard.Save();
             MoveFloatToWord(v, "TBLPTRL");
             wordEntry = true;
             return true;
@@ -114,18 +152,21 @@ bool LoadCodeAddress(bool toString, bool& wordEntry) {
     }
 }
 
-// The EEPROM address into W. False after an error.
-bool LoadEepromAddress() {
+// The EEPROM address into W. False after an error. Into a string the operand is never taken as an
+// expression: a "+" there joins the next item.
+bool LoadEepromAddress(bool toString, WritePointerGuard& guard) {
     PeekWord();
     const std::string word = QuotedStringRead ? std::string() : S().WordBuffer;
     if (!CheckAddressWord(word)) return false;
     if (MacroBraceOperand()) return false;
+    if (!word.empty() && LookupKeyword(word) >= 0) guard.Save();
     if (!word.empty() && LookupKeyword(word) >= 0 && CompileFunctionCall(word, TypeCode::Wreg, "WREG", 0))
         return DiagnosticState.LineHasError == 0;
     std::string text;
-    const OperandForm form = ReadOperandForm(text);
+    const OperandForm form = ReadOperandForm(text, !toString);
     if (form == OperandForm::Failed) return false;
     if (form == OperandForm::Expression) {
+        guard.Save();
         CompileExpressionInto(TypeCode::Wreg, "", 0);
         return DiagnosticState.LineHasError == 0;
     }
@@ -136,9 +177,18 @@ bool LoadEepromAddress() {
         case TypeCode::Byte: MoveByteToWreg(v); return true;
         case TypeCode::Word: MoveWordToWreg(v); return true;
         case TypeCode::Dword: MoveDwordToWreg(v); return true;
-        case TypeCode::Float: MoveFloatToWreg(v); return true;
-        case TypeCode::ByteArray: LoadByteArrayElement(TypeCode::Wreg, "", 0); return true;
-        case TypeCode::WordArray: LoadWordArrayElement(TypeCode::Wreg, "", 0); return true;
+        case TypeCode::Float:
+            guard.Save();
+            MoveFloatToWreg(v);
+            return true;
+        case TypeCode::ByteArray:
+            guard.Save();
+            LoadByteArrayElement(TypeCode::Wreg, "", 0);
+            return true;
+        case TypeCode::WordArray:
+            guard.Save();
+            LoadWordArrayElement(TypeCode::Wreg, "", 0);
+            return true;
         case TypeCode::Label: ReportErrorCode(87); return false;
         case TypeCode::Bit:
         case TypeCode::String: ReportError(21, v); return false;
@@ -149,7 +199,8 @@ bool LoadEepromAddress() {
 
 }  // namespace
 
-bool EmitCstrOutput(bool timeoutWanted, const std::string& timeoutLabel, bool toString, bool consumeKeyword) {
+bool EmitCstrOutput(bool timeoutWanted, const std::string& timeoutLabel, bool toString, bool consumeKeyword,
+                    const std::string& end) {
     if (consumeKeyword) ReadWord();
     UseSystemVariable("CSTR#CT");
     if (!toString) {
@@ -157,22 +208,40 @@ bool EmitCstrOutput(bool timeoutWanted, const std::string& timeoutLabel, bool to
         UseSystemVariable("GEN4");
         UseSystemVariable("GEN4H");
     }
-    RequiredRoutineFlags[toString ? kCstrRamSlot : kCstrOutSlot] = 1;
+    RequiredRoutineFlags[toString ? kLoadCodeSlot : kCstrOutSlot] = 1;
     bool wordEntry = false;
-    if (!LoadCodeAddress(toString, wordEntry)) return false;
+    WritePointerGuard guard(toString);
+    if (!LoadCodeAddress(toString, wordEntry, guard)) return false;
+    if (toString) {
+        if (!wordEntry) EmitMovwf("TBLPTRL");
+        guard.Restore();
+        EmitClrf("TBLPTRU");
+        EmitRoomToW(end);
+        EmitLibraryCall("load@mstr");
+        WValueUnknown = 1;
+        return true;
+    }
     EmitClrf("TBLPTRU");
-    const std::string routine = std::string(toString ? "c@strstr" : "c@strout") + (wordEntry ? "W" : "");
-    CallStringRoutine(routine, timeoutWanted, timeoutLabel);
+    CallStringRoutine(std::string("c@strout") + (wordEntry ? "W" : ""), timeoutWanted, timeoutLabel);
     return true;
 }
 
-bool EmitEstrOutput(bool timeoutWanted, const std::string& timeoutLabel, bool toString) {
+bool EmitEstrOutput(bool timeoutWanted, const std::string& timeoutLabel, bool toString, const std::string& end) {
     ReadWord();
     UseSystemVariable("CSTR#CT");
     UseSystemVariable("GEN4");
     RequiredRoutineFlags[toString ? kEstrRamSlot : kEstrOutSlot] = 1;
-    if (!LoadEepromAddress()) return false;
-    CallStringRoutine(toString ? "e@strstr" : "e@strout", timeoutWanted, timeoutLabel);
+    WritePointerGuard guard(toString);
+    if (!LoadEepromAddress(toString, guard)) return false;
+    if (toString) {
+        EmitMovwf("EEADR");
+        guard.Restore();
+        EmitRoomToW(end);
+        EmitLibraryCall("e@strstr");
+        WValueUnknown = 1;
+        return true;
+    }
+    CallStringRoutine("e@strout", timeoutWanted, timeoutLabel);
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include "compiler/emitter/Moves.h"
 #include "compiler/expressions/Array_functions.h"
 #include "compiler/expressions/Parser.h"
+#include "compiler/expressions/String_functions.h"
 #include "compiler/expressions/Variable_counter.h"
 #include "compiler/library/Library_18.h"
 #include "compiler/statements/Declare.h"
@@ -415,6 +416,19 @@ void EmitStringVariableOutput(const std::string& name, int size, const std::stri
     EmitBra(loop);
     EmitLabel(done);
     PopTempVariable();
+}
+
+bool EmitSubstringOutput(const std::string& routine) {
+    ReadWord();
+    const std::string word = S().WordBuffer;
+    const Substring kind = word == "MID$" ? Substring::Mid : word == "LEFT$" ? Substring::Left : Substring::Right;
+    // The temporary's number is given back at once: the loop below reads it before any other
+    // temporary string can be taken.
+    std::string temp;
+    if (!CompileSubstring(kind, 1, true, "", &temp)) return false;
+    FindVariable(0, temp);
+    EmitStringVariableOutput(temp, CurrentSymbol.Size, routine);
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------

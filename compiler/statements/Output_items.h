@@ -41,6 +41,9 @@ bool EmitByteArrayOutput(bool inlineForm, const std::string& arrayName, const st
 // The characters of a STRING variable through `routine` (W = the character) up to its zero, and
 // never beyond its declared size.
 void EmitStringVariableOutput(const std::string& name, int size, const std::string& routine);
+// LEFT$, RIGHT$ or MID$ (the scan position on the word) into a temporary string, then its
+// characters through `routine` as a STRING variable's. False after an error.
+bool EmitSubstringOutput(const std::string& routine);
 // REP character "\" count.
 bool EmitRepOutput(bool timeoutWanted, const std::string& timeoutLabel);
 // A plain value as one character through `routine` (W = the character).

@@ -233,10 +233,7 @@ bool CompilePrintItem(bool graphic) {
         LoadChannelCode(kDisplayChannel);
         return EmitRepOutput(false, "");
     }
-    if (IsWord(letters, {"RIGHT$", "LEFT$", "MID$"})) {
-        ReportFeatureNotSupported(letters + " in PRINT");
-        return false;
-    }
+    if (IsWord(letters, {"RIGHT$", "LEFT$", "MID$"})) return EmitSubstringOutput("Print");
     if (first == '#' || first == '@') {
         LoadChannelCode(kDisplayChannel);
         Use({"PP1", "PP1H"});
@@ -273,8 +270,14 @@ bool CompilePrintItem(bool graphic) {
             }
         }
         if (CurrentSymbol.Type == TypeCode::Label) {
-            ReportFeatureNotSupported("a code-memory string (CSTR) in PRINT");
-            return false;
+            // The zero-ended string in code memory at the label, as CSTR.
+            if (graphic) {
+                ReportFeatureNotSupported("a code-memory string (CSTR) on a graphic LCD");
+                return false;
+            }
+            S().Pos = start;
+            LoadChannelCode(kDisplayChannel);
+            return EmitCstrOutput(false, "", false, false);
         }
     }
     S().Pos = start;

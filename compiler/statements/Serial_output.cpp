@@ -287,10 +287,7 @@ bool CompileOutputItem(const std::string& destinationText, uint8_t destination, 
         SetOutputChannel(destination);
         return EmitRepOutput(false, "");
     }
-    if (IsOneOf(letters, {"RIGHT$", "LEFT$", "MID$"})) {
-        ReportFeatureNotSupported(letters + " in a serial output list");
-        return false;
-    }
+    if (IsOneOf(letters, {"RIGHT$", "LEFT$", "MID$"})) return EmitSubstringOutput(routine);
     if (first == '#' || first == '@') {
         SetOutputChannel(destination);
         UseSystemVariable("PP3");

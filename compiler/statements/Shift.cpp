@@ -135,6 +135,38 @@ int PeekBitCount(int32_t& after) {
     return count;
 }
 
+// A STRING target takes 8-bit characters until a carriage return or a zero arrives and is ended
+// with its zero; a longer line stops at the string's last character (the rest is not clocked in),
+// so nothing past the string is written. The shift routine moves both FSRs: the place is kept as
+// an index instead.
+void ShinString(const std::string& name, int size) {
+    const int room = size > 1 && size <= 256 ? size - 1 : 0;
+    UseSystemVariables({"PP0"});
+    const std::string index = PushTempVariable(TypeCode::Byte);
+    EmitClrf(index);
+    ++LabelCounter;
+    const std::string done = "Kv@lb" + Dec(LabelCounter);
+    if (room > 0) {
+        MakeUniqueLabel();  // the loop's label, here
+        const std::string loop = TempLabelBuffer;
+        EmitLibraryCall("Sh@in8");
+        EmitMovf("PP0", false);
+        EmitBz(done);
+        EmitXorlw("13");
+        EmitBz(done);
+        StoreByteElement_Byte_ByteIndex("PP0", name, index);
+        EmitIncf(index, true);
+        EmitMovf(index, false);
+        EmitXorlw(Dec(room));
+        EmitBnz(loop);
+    }
+    EmitLabel(done);
+    EmitClrf("PP0");
+    StoreByteElement_Byte_ByteIndex("PP0", name, index);
+    PopTempVariable();
+    WValueUnknown = 1;
+}
+
 bool ShinItem() {
     PeekWord();
     if (S().WordBuffer == "STR") {
@@ -197,7 +229,7 @@ bool ShinItem() {
             CallShift(true, count);
             ok = MoveValue({valueType, "PP0", 0}, {target.Type, target.Value, static_cast<uint8_t>(target.Size)});
             break;
-        case TypeCode::String: ReportFeatureNotSupported("a STRING variable in SHIN"); return false;
+        case TypeCode::String: ShinString(target.Value, target.Size); break;
         case TypeCode::QuotedString: ReportErrorCode(47); return false;
         default: ReportError(21, word); return false;
     }

@@ -13,12 +13,14 @@
 #include <string>
 
 #include "compiler/core/Global_functions.h"
+#include "compiler/emitter/Float_registers.h"
 #include "compiler/emitter/Mnemonics.h"
 #include "compiler/emitter/Mnemonics_args.h"
 #include "compiler/emitter/Moves.h"
 #include "compiler/expressions/Array_functions.h"
 #include "compiler/expressions/Function_compilers.h"
 #include "compiler/expressions/String_functions.h"
+#include "compiler/statements/Cstr_estr_items.h"
 #include "compiler/statements/Output_items.h"
 #include "compiler/statements/Statements.h"
 
@@ -155,26 +157,55 @@ bool QuotedItem(Target& t, int32_t start) {
     return true;
 }
 
-// CSTR address: the zero-ended string in code memory at a label or at the address a variable or
-// expression gives.
-bool CstrItem(Target& t) {
-    ReadWord();  // CSTR
-    SkipBlanks();
-    PeekWord();
-    const std::string word = QuotedStringRead ? std::string() : S().WordBuffer;
-    if (word.empty()) {
-        ReportErrorCode(15);
-        return false;
-    }
-    if (FindLabel(0, word)) {
-        ReadWord();
-        StoreLabelAddressWord(word, "TBLPTRL");
-    } else if (!LoadCommandArgument(TypeCode::Word, "TBLPTRL", 0)) {
-        return false;
-    }
+// CSTR address or ESTR address: the zero-ended string in code memory or in the data EEPROM,
+// up to the room left.
+bool StoredStringItem(Target& t, bool eeprom) {
     SizeReminder();
-    CopyCodeString(t);
-    return true;
+    const bool ok = eeprom ? EmitEstrOutput(false, "", true, t.end) : EmitCstrOutput(false, "", true, true, t.end);
+    Unknown(t);
+    return ok;
+}
+
+// A macro whose result, a word, is the address of a zero-ended string in RAM. Its body and the
+// code of its parameters may move FSR0, which is kept in a word temporary meanwhile.
+// The parameters end at the first "+" outside quotes and brackets: it joins the next item (a
+// parameter that adds is written in brackets).
+int32_t MacroItemEnd() {
+    int depth = 0;
+    const std::string& line = S().UpperLine;
+    for (int32_t p = S().Pos; p < S().Length; ++p) {
+        const char c = line[static_cast<size_t>(p)];
+        if (c == '"') {
+            while (++p < S().Length && line[static_cast<size_t>(p)] != '"') {
+            }
+            continue;
+        }
+        if (c == '(' || c == '[' || c == '{') ++depth;
+        if ((c == ')' || c == ']' || c == '}') && depth > 0) --depth;
+        if (depth == 0 && (c == '+' || IsStatementEnd(c))) return p;
+    }
+    return S().Length;
+}
+
+bool MacroItem(Target& t, const std::string& name) {
+    ReadWord();
+    SizeReminder();
+    const std::string saved = PushTempVariable(TypeCode::Word);
+    MoveWordToWord("FSR0L", saved);
+    // The line is cut there while the call is read, and given back whole afterwards.
+    const int32_t end = MacroItemEnd(), length = S().Length;
+    const std::string upper = S().UpperLine, original = S().OriginalLine;
+    S().UpperLine.resize(static_cast<size_t>(end));
+    if (S().OriginalLine.size() > static_cast<size_t>(end)) S().OriginalLine.resize(static_cast<size_t>(end));
+    S().Length = end;
+    ExpandMacroCall(1, name, TypeCode::Word, "FSR1L", 0);
+    S().UpperLine = upper;
+    S().OriginalLine = original;
+    S().Length = length;
+    MoveWordToWord(saved, "FSR0L");
+    PopTempVariable();
+    CopyRamString(t, 255);
+    return DiagnosticState.LineHasError == 0;
 }
 
 // The source of a STR or STRN sub-item: a byte array or a string. Its value text and size.
@@ -311,12 +342,18 @@ bool OperandItem(Target& t, bool first) {
             return true;
         case TypeCode::Word:
         case TypeCode::Dword:
-            // The value is the address of a zero-ended string in RAM.
+        case TypeCode::Float:
+        case TypeCode::Bit:
+            // The value, as a word, is the address of a zero-ended string in RAM.
             SizeReminder();
             if (type == TypeCode::Word)
                 MoveWordToWord(v, "FSR1L");
-            else
+            else if (type == TypeCode::Dword)
                 MoveDwordToWord(v, "FSR1L");
+            else if (type == TypeCode::Float)
+                MoveFloatToWord(v, "FSR1L");
+            else
+                MoveBitToWord(v, static_cast<uint8_t>(CurrentSymbol.Size), "FSR1L");
             CopyRamString(t, 255);
             return true;
         case TypeCode::WordArray: {
@@ -407,13 +444,9 @@ bool CompileStringAssignment(const std::string& target, int32_t size) {
         if (quoted) {
             ok = QuotedItem(t, start);
         } else if (!word.empty() && FindMacro(0, word)) {
-            ReportFeatureNotSupported("A macro call as a string item");
-            ok = false;
-        } else if (word == "CSTR") {
-            ok = CstrItem(t);
-        } else if (word == "ESTR") {
-            ReportFeatureNotSupported("ESTR as a string item");
-            ok = false;
+            ok = MacroItem(t, word);
+        } else if (word == "CSTR" || word == "ESTR") {
+            ok = StoredStringItem(t, word == "ESTR");
         } else if (word == "STR$") {
             ReadWord();
             SizeReminder();

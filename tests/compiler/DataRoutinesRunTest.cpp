@@ -1,5 +1,5 @@
 // The EEPROM and code-memory routines run on their own in gpsim: the string copies stop at the
-// zero byte (not stored) and after 256 characters, Ee@rd steps EEADR, ee@wr writes with GIE given
+// zero byte (not stored) and after the room given in W, Ee@rd steps EEADR, ee@wr writes with GIE given
 // back, and c@write/c@erase leave the boot loader's memory and the first row alone while
 // BOOTLOADER is on (gpsim keeps 8 holding bytes, so a written block shows its last 8 bytes).
 #include <sstream>
@@ -84,22 +84,35 @@ TEST(DataRoutinesRun, StringCopiesEepromAndFlashWritesBehave) {
     const std::string library = LibraryText(true);
     std::ostringstream code;
     std::vector<Check> checks;
-    // c@strstr: "Hello" up to its zero byte, which is not stored.
-    code << Preset(0x105, 0xAA) << "\tlfsr 0, 0x100\n\tclrf TBLPTRU\n\tmovlw high(msg@t)\n\tmovwf TBLPTRH\n"
-         << "\tmovlw low(msg@t)\n\tcall c@strstr\n";
+    // c@strstr: "Hello" up to its zero byte, which is not stored; W is the most it may write.
+    code << Preset(0x105, 0xAA) << "\tlfsr 0, 0x100\n" << PointAt(0) << "\tmovlw high(msg@t)\n\tmovwf TBLPTRH\n"
+         << "\tmovlw low(msg@t)\n\tmovwf TBLPTRL\n\tmovlw 20\n\tcall c@strstr\n";
     checks.push_back({"CS_H", 0x100, 'H'});
     checks.push_back({"CS_O", 0x104, 'o'});
     checks.push_back({"CS_END", 0x105, 0xAA});
-    // c@strstr over 300 characters without a zero: 256 stored.
-    code << Preset(0x300, 0x55) << "\tlfsr 0, 0x200\n\tclrf TBLPTRU\n\tmovlw high(lng@t)\n\tmovwf TBLPTRH\n"
-         << "\tmovlw low(lng@t)\n\tcall c@strstr\n";
-    checks.push_back({"CL_LAST", 0x2FF, 'A'});
-    checks.push_back({"CL_END", 0x300, 0x55});
-    // e@strstr: "Hi" from EEPROM address 0.
-    code << Preset(0x122, 0xAA) << "\tlfsr 0, 0x120\n\tmovlw 0\n\tcall e@strstr\n";
+    // Room for 3: "Hel" and nothing after; room 0: nothing at all.
+    code << Preset(0x10B, 0xAA) << Preset(0x10F, 0xAA) << "\tlfsr 0, 0x108\n\tmovlw high(msg@t)\n\tmovwf TBLPTRH\n"
+         << "\tmovlw low(msg@t)\n\tmovwf TBLPTRL\n\tmovlw 3\n\tcall c@strstr\n\tlfsr 0, 0x10F\n"
+         << "\tmovlw high(msg@t)\n\tmovwf TBLPTRH\n\tmovlw low(msg@t)\n\tmovwf TBLPTRL\n\tmovlw 0\n"
+         << "\tcall c@strstr\n";
+    checks.push_back({"CS3_L", 0x10A, 'l'});
+    checks.push_back({"CS3_END", 0x10B, 0xAA});
+    checks.push_back({"CS0", 0x10F, 0xAA});
+    // c@strstr over 300 characters without a zero and room for 255: 255 stored.
+    code << Preset(0x2FF, 0x55) << "\tlfsr 0, 0x200\n\tmovlw high(lng@t)\n\tmovwf TBLPTRH\n"
+         << "\tmovlw low(lng@t)\n\tmovwf TBLPTRL\n\tmovlw 255\n\tcall c@strstr\n";
+    checks.push_back({"CL_LAST", 0x2FE, 'A'});
+    checks.push_back({"CL_END", 0x2FF, 0x55});
+    // e@strstr: "Hi" from EEPROM address 0 (EEADR), room for 20; then room for 1: "H" alone.
+    code << Preset(0x122, 0xAA) << "\tlfsr 0, 0x120\n\tclrf EEADR\n\tmovlw 20\n\tcall e@strstr\n"
+         << Preset(0x125, 0xAA) << "\tlfsr 0, 0x124\n\tclrf EEADR\n\tmovlw 1\n\tcall e@strstr\n"
+         << Preset(0x126, 0xAA) << "\tlfsr 0, 0x126\n\tclrf EEADR\n\tmovlw 0\n\tcall e@strstr\n";
     checks.push_back({"ES_H", 0x120, 'H'});
     checks.push_back({"ES_I", 0x121, 'i'});
     checks.push_back({"ES_END", 0x122, 0xAA});
+    checks.push_back({"ES1_H", 0x124, 'H'});
+    checks.push_back({"ES1_END", 0x125, 0xAA});
+    checks.push_back({"ES0", 0x126, 0xAA});
     // Ee@rd steps EEADR; Ee@rd@w reads on from there.
     code << "\tmovlw 5\n\tcall Ee@rd\n\tmovff WREG, 0x130\n\tmovff EEADR, 0x131\n\tmovlw 40\n\tmovwf EEADR\n"
          << "\tcall Ee@rd@w\n\tmovff WREG, 0x132\n";
@@ -113,10 +126,10 @@ TEST(DataRoutinesRun, StringCopiesEepromAndFlashWritesBehave) {
     checks.push_back({"EW_GIE", 0x133, 128});
     checks.push_back({"EW_ADR", 0x134, 3});
     checks.push_back({"EW_VAL", 0x135, 66});
-    // Now no zero byte is left in the EEPROM: e@strstr stops after 256 characters.
-    code << Preset(0x500, 0x55) << "\tlfsr 0, 0x400\n\tmovlw 0\n\tcall e@strstr\n";
-    checks.push_back({"EL_LAST", 0x4FF, 'B'});
-    checks.push_back({"EL_END", 0x500, 0x55});
+    // Now no zero byte is left in the EEPROM: with room for 255, e@strstr stops there.
+    code << Preset(0x4FF, 0x55) << "\tlfsr 0, 0x400\n\tclrf EEADR\n\tmovlw 255\n\tcall e@strstr\n";
+    checks.push_back({"EL_LAST", 0x4FE, 'B'});
+    checks.push_back({"EL_END", 0x4FF, 0x55});
     // An ordinary block: erased, written, its last 8 bytes read back; GIE kept.
     code << "\tbsf INTCON, GIE\n" << PointAt(0x4000) << "\tcall c@erase2\n" << PointAt(0x4000) << WriteBlock(0)
          << "\tmovf INTCON,W\n\tandlw 128\n\tmovff WREG, 0x136\n\tbcf INTCON, GIE\n"

@@ -226,17 +226,20 @@ std::vector<std::string> Instructions() {
     return out;
 }
 
-TEST_F(CstrEstrItems, ACstrLabelLoadsItsHighByteAndCallsTheByteEntry) {
+// Into a RAM string the copy takes in W the room left before the string's last byte.
+TEST_F(CstrEstrItems, ACstrLabelIntoAStringCopiesUpToTheRoomLeft) {
     CompilePass = 1;
     DefineLabel("MSG");
     EmitterAtPass4();
     Line("CSTR MSG");
-    ASSERT_TRUE(EmitCstrOutput(false, "", true, true));
+    ASSERT_TRUE(EmitCstrOutput(false, "", true, true, "S + 5"));
     EXPECT_TRUE(Messages().empty());
     const std::vector<std::string> expected = {"\tMovlw high (MSG)", "\tMovwf TBLPTRH,0", "\tMovlw low (MSG)",
-                                               "\tClrf TBLPTRU,0", "\tF@Call c@strstr"};
+                                               "\tMovwf TBLPTRL,0", "\tClrf TBLPTRU,0", "\tMovf FSR0L,W,0",
+                                               "\tSublw low (S + 5)", "\tF@Call load@mstr"};
     EXPECT_EQ(Instructions(), expected);
-    EXPECT_EQ(RequiredRoutineFlags[845], 1);
+    EXPECT_EQ(RequiredRoutineFlags[213], 1);
+    EXPECT_EQ(RequiredRoutineFlags[845], 0);
 }
 
 TEST_F(CstrEstrItems, TheOutputFormCallsCstroutAndJumpsOnATimeOut) {
@@ -257,8 +260,9 @@ TEST_F(CstrEstrItems, TheOutputFormCallsCstroutAndJumpsOnATimeOut) {
 TEST_F(CstrEstrItems, EstrTakesAConstantAddressAndRefusesALabel) {
     EmitterAtPass4();
     Line("ESTR 7");
-    ASSERT_TRUE(EmitEstrOutput(false, "", true));
-    const std::vector<std::string> expected = {"\tMovlw 7", "\tF@Call e@strstr"};
+    ASSERT_TRUE(EmitEstrOutput(false, "", true, "S + 5"));
+    const std::vector<std::string> expected = {"\tMovlw 7", "\tMovwf EEADR,0", "\tMovf FSR0L,W,0",
+                                               "\tSublw low (S + 5)", "\tF@Call e@strstr"};
     EXPECT_EQ(Instructions(), expected);
     EXPECT_EQ(RequiredRoutineFlags[847], 1);
 
@@ -266,7 +270,7 @@ TEST_F(CstrEstrItems, EstrTakesAConstantAddressAndRefusesALabel) {
     DefineLabel("MSG");
     CompilePass = 3;
     Line("ESTR MSG");
-    EXPECT_FALSE(EmitEstrOutput(false, "", true));
+    EXPECT_FALSE(EmitEstrOutput(false, "", true, "S + 5"));
     ASSERT_FALSE(Messages().empty());
     EXPECT_NE(Messages()[0].find("Label names not supported at this position"), std::string::npos) << Messages()[0];
 }

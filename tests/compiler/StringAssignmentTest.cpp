@@ -33,6 +33,18 @@ struct ErrorCase {
     std::string message;
 };
 
+// Each line after the declarations gives an error holding its message.
+void ExpectEachError(const std::vector<std::string>& declarations, const std::vector<ErrorCase>& cases) {
+    for (const ErrorCase& c : cases) {
+        std::vector<std::string> program = declarations;
+        program.push_back(c.line);
+        CompilePasses(program, 0);
+        const std::string all = Errors();
+        EXPECT_FALSE(all.empty()) << c.line << ": no error";
+        EXPECT_NE(all.find(c.message), std::string::npos) << c.line << ":\n" << all;
+    }
+}
+
 TEST(StringAssignment, EveryMisuseGivesItsError) {
     const std::vector<ErrorCase> cases = {
         {"S = \"Hello\"", "Too many characters for the string size"},
@@ -52,14 +64,7 @@ TEST(StringAssignment, EveryMisuseGivesItsError) {
         {"B = STRCMP(\"ab\", \"cd\")", "Invalid comparison of two string constants"},
         {"T = LEFT$(S)", ""},
     };
-    for (const ErrorCase& c : cases) {
-        std::vector<std::string> program = kDeclarations;
-        program.push_back(c.line);
-        CompilePasses(program, 0);
-        const std::string all = MessageText();
-        EXPECT_FALSE(all.empty()) << c.line << ": no error";
-        EXPECT_NE(all.find(c.message), std::string::npos) << c.line << ":\n" << all;
-    }
+    ExpectEachError(kDeclarations, cases);
 }
 
 TEST(StringAssignment, ItemsThatFitCompileWithoutErrors) {
@@ -89,6 +94,69 @@ TEST(StringAssignment, RunTimeBoundsFollowAnItemOfUnknownLength) {
     EXPECT_TRUE(has("\tXorlw low (_T + 20)")) << "the character's test";
     EXPECT_TRUE(has("\tF@Call left@str"));
     EXPECT_EQ(code.back(), "\tClrf INDF0,0");
+}
+
+// The stored-string items, macro results and FLOAT or BIT addresses: what each misuse reports, and
+// the bounds their copies carry.
+const std::vector<std::string> kStoredDeclarations = {
+    "DIM S AS STRING * 4", "DIM T AS STRING * 20", "DIM F AS FLOAT", "DIM BT AS BIT", "DIM B AS BYTE",
+    "DIM BUF[4] AS BYTE", "EE1 EDATA \"Hi\", 0", "GETSTR MACRO P \\ WORD",
+    "LOADPARAMETER PRM_1, WORD, P, RETURN_VAR", "ENDM", "GOTO MAIN", "MSG: CDATA \"Hello\", 0", "MAIN:"};
+
+TEST(StringAssignment, StoredStringItemsReportTheirMisuses) {
+    const std::vector<ErrorCase> cases = {
+        {"T = ESTR MSG", "Label names not supported at this position"},
+        {"T = ESTR S", "unsupported"},
+        {"T = ESTR \"ab\"", "Quoted"},
+        {"T = CSTR S", "unsupported"},
+        {"T = ESTR BT", "unsupported"},
+        {"T = ESTR", "Missing"},
+        {"T = ESTR GETSTR", "Macro must be wrapped in curly braces"},
+    };
+    ExpectEachError(kStoredDeclarations, cases);
+}
+
+TEST(StringAssignment, StoredStringItemsAndAddressValuesCompile) {
+    for (const char* line :
+         {"T = ESTR EE1", "T = \"x\" + ESTR EE1 + \"!\"", "T = ESTR B + ESTR BUF[B] + ESTR F", "T = CSTR MSG + MSG",
+          "T = CSTR BUF[B]", "T = GETSTR 512", "T = \"<\" + GETSTR B + \">\"", "T = F", "T = BT + \"x\""}) {
+        std::vector<std::string> program = kStoredDeclarations;
+        program.push_back(line);
+        CompilePasses(program, 0);
+        EXPECT_EQ(Errors(), "") << line;
+    }
+}
+
+// Every stored-string copy gets the room before the target's last byte in W, and an address whose
+// code moves FSR0 (an array element) has the write pointer kept around it.
+TEST(StringAssignment, StoredStringCopiesAreBoundedByTheRoomLeft) {
+    struct Case {
+        const char* line;
+        const char* routine;
+        bool keepsFsr0;
+    };
+    for (const Case& c : {Case{"T = \"ab\" + ESTR EE1", "\tF@Call e@strstr", false},
+                          Case{"T = \"ab\" + ESTR BUF[B]", "\tF@Call e@strstr", true},
+                          Case{"T = CSTR MSG", "\tF@Call load@mstr", false},
+                          Case{"T = CSTR BUF[B]", "\tF@Call load@mstr", true},
+                          Case{"T = GETSTR 512", "\tF@Call left@str", true},
+                          Case{"T = F", "\tF@Call left@str", false},
+                          Case{"T = BT", "\tF@Call left@str", false}}) {
+        std::vector<std::string> program = kStoredDeclarations;
+        program.push_back(c.line);
+        CompilePasses(program, 0);
+        ASSERT_EQ(Errors(), "") << c.line;
+        const std::vector<std::string> code = CodeLines();
+        auto call = std::find(code.begin(), code.end(), std::string(c.routine));
+        ASSERT_NE(call, code.end()) << c.line;
+        ASSERT_GE(call - code.begin(), 5) << c.line;
+        EXPECT_NE(std::find(call - 5, call, "\tSublw low (_T + 20)"), call) << c.line << ": the room";
+        const bool saved = std::any_of(code.begin(), call, [](const std::string& l) {
+            return l.rfind("\tMovff FSR0L,", 0) == 0;
+        });
+        EXPECT_EQ(saved, c.keepsFsr0) << c.line;
+        EXPECT_EQ(code.back(), "\tClrf INDF0,0") << c.line;
+    }
 }
 
 }  // namespace
