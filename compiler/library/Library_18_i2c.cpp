@@ -646,9 +646,19 @@ void WriteHbusin(LibraryWriter& w, const std::string& bpf) {
         w.Rcall("hbus@rst");
         w.Line("hbus@rck");
     });
-    w.Bsf(kSspcon2, 3);
-    w.Rcall("hbus@wait_for_idle");
-    w.Bc("hbus@fail");
+    // A module sequence (SSPCON2 bit `enable`) run to its end; a time-out fails the transfer.
+    auto sequence = [&](int enable) {
+        w.Bsf(kSspcon2, enable);
+        w.Rcall("hbus@wait_for_idle");
+        w.Bc("hbus@fail");
+    };
+    // The received byte into PP1 and W.
+    auto result = [&] {
+        w.Movf(kSspbuf, 0);
+        w.Movwf(pp1);
+        w.Bra(kMssp.Fin);
+    };
+    sequence(3);  // RCEN
     w.Btfsc(bpf, 2);
     w.Bra("hi2c@ex");
     w.Btfsc(bpf, 4);
@@ -659,20 +669,14 @@ void WriteHbusin(LibraryWriter& w, const std::string& bpf) {
     w.Line("hbus@nak");
     w.Bsf(kSspcon2, 5);
     w.Line("hbus@akq");
-    w.Bsf(kSspcon2, 4);
-    w.Rcall("hbus@wait_for_idle");
-    w.Bc("hbus@fail");
+    sequence(4);  // ACKEN
     w.Btfss(bpf, 4);
     w.Bra("hi2c@ex");
     w.Rcall(kMssp.Stop);  // its carry: the stop timed out
-    w.Movf(kSspbuf, 0);
-    w.Movwf(pp1);
-    w.Bra(kMssp.Fin);
+    result();
     w.Line("hi2c@ex");
     w.Bcf(kStatus, 0);
-    w.Movf(kSspbuf, 0);
-    w.Movwf(pp1);
-    w.Bra(kMssp.Fin);
+    result();
 }
 
 void WriteHbusout(LibraryWriter& w, const std::string& bpf) {
@@ -741,27 +745,22 @@ void WriteMsspI2cBlock(LibraryWriter& w) {
             waits = true;
         }
     }
-    if (Place(w, {Start, StartInclude, "HBSTART#REQ = 1"}) == Placement::Body) {
-        w.Line("hbus@strt");
-        w.Line("\tBsf TRISC,3");
-        w.Line("\tBsf TRISC,4");
-        w.Bsf(kSspcon2, 0);
+    // The condition routines: the module's enable bits set, then the idle wait. The start first
+    // releases both lines to the module.
+    auto condition = [&](const LibraryRoutine& r, const char* label, std::initializer_list<int> enables) {
+        if (Place(w, r) != Placement::Body) return;
+        w.Line(label);
+        if (r.slot == Start) {
+            w.Line("\tBsf TRISC,3");
+            w.Line("\tBsf TRISC,4");
+        }
+        for (int bit : enables) w.Bsf(kSspcon2, bit);
         w.Bra("hbus@wait_for_idle");
         waits = true;
-    }
-    if (Place(w, {Restart, RestartInclude, "HBRESTART#REQ = 1"}) == Placement::Body) {
-        w.Line("hbus@restrt");
-        w.Bsf(kSspcon2, 1);
-        w.Bra("hbus@wait_for_idle");
-        waits = true;
-    }
-    if (Place(w, {Nack, NackInclude, "HBUSNACK#REQ = 1"}) == Placement::Body) {
-        w.Line("hbus@nack");
-        w.Bsf(kSspcon2, 5);
-        w.Bsf(kSspcon2, 4);
-        w.Bra("hbus@wait_for_idle");
-        waits = true;
-    }
+    };
+    condition({Start, StartInclude, "HBSTART#REQ = 1"}, "hbus@strt", {0});
+    condition({Restart, RestartInclude, "HBRESTART#REQ = 1"}, "hbus@restrt", {1});
+    condition({Nack, NackInclude, "HBUSNACK#REQ = 1"}, "hbus@nack", {5, 4});
     if (waits) WriteIdleWaits(w);
 }
 
