@@ -1,6 +1,9 @@
-// The software I2C master of BUSIN and BUSOUT (see Library_18_i2c.h for the transfer protocol).
+// The run-time routines of the three I2C masters (see Library_18_i2c.h for the transfer protocol):
+// the bit-banged master of BUSIN and BUSOUT, the same on pins given at run time (I2CIN, I2COUT)
+// and the MSSP module's (HBUSIN, HBUSOUT). What their routines have in common is written once,
+// from each master's label set.
 //
-// The lines are open-drain: a line is released high by making its pin an input (the bus pull-up
+// The bit-banged lines are open-drain: a line is released high by making its pin an input (the bus pull-up
 // raises it) and pulled low by clearing the latch and making the pin an output. With BUS_SCL the
 // clock is driven high instead, for a bus without a pull-up on SCL. With SLOW_BUS every bit-level
 // step ends in a delay that grows with the oscillator, so a 100 kHz slave keeps up at 64 MHz.
@@ -16,31 +19,91 @@ namespace {
 
 constexpr const char* kStatus = "4056";
 
-// A transfer that failed (a byte not acknowledged, a module that timed out) is stopped at once;
+// ---------------------------------------------------------------------------------------------
+// What the three masters share
+// ---------------------------------------------------------------------------------------------
+//
+// Each master is one set of labels; every routine text the masters have in common is written by
+// one function below from that set.
+
+struct MasterLabels {
+    const char* Prefix;         // of the failed-transfer labels: "bus" gives bus@fail, bus@fld, bus@fd
+    const char* Fin;            // the result helper a call ends in ("" for a plain Return)
+    const char* Stop;           // the stop routine
+    const char* SendLast;       // "busout2"
+    const char* Send;           // "busout"
+    const char* SendLater;      // a later call of a transfer
+    const char* SendOpen;       // the transfer is open
+    const char* Start;          // start and control byte
+    const char* Write;          // the byte in W
+    const char* ReceiveLast;    // "busin2"
+    const char* Receive;        // "busin"
+    const char* ReceiveLater;   // a later call of a reading transfer
+    const char* OpenSend;       // the open-bus writer ("busoutb"), nullptr where there is none
+    const char* OpenReceive;    // the open-bus reader ("businb")
+    const char* OpenReceiveInto;  // where the open-bus reader enters the reader's loop
+};
+
+constexpr MasterLabels kBus = {.Prefix = "bus", .Fin = "i2c@fin", .Stop = "bus@stp",
+                               .SendLast = "busout2", .Send = "busout", .SendLater = "bso@aw",
+                               .SendOpen = "bso@aw2", .Start = "i2c@start", .Write = "b@wrtc",
+                               .ReceiveLast = "busin2", .Receive = "busin", .ReceiveLater = "bsi@aw",
+                               .OpenSend = "busoutb", .OpenReceive = "businb", .OpenReceiveInto = "bus@ina"};
+constexpr MasterLabels kPinBus = {.Prefix = "i2c", .Fin = "", .Stop = "i2c@stp",
+                                  .SendLast = "i2cout2", .Send = "i2cout", .SendLater = "i2c@outc",
+                                  .SendOpen = "i2cout@i", .Start = "i2c@stt", .Write = "i2c@ob",
+                                  .ReceiveLast = "i2cin2", .Receive = "i2cin", .ReceiveLater = "i2cin@i",
+                                  .OpenSend = nullptr, .OpenReceive = nullptr, .OpenReceiveInto = nullptr};
+constexpr MasterLabels kMssp = {.Prefix = "hbus", .Fin = "hi2c@fin", .Stop = "hbus@stp",
+                                .SendLast = "hbusout2", .Send = "hbusout", .SendLater = "hbus@arw",
+                                .SendOpen = "hbus@ssc", .Start = "hbus@st", .Write = "hbus@wrc",
+                                .ReceiveLast = "hbusin2", .Receive = "hbusin", .ReceiveLater = "hbus@arr",
+                                .OpenSend = "hbusoutb", .OpenReceive = "hbusinb", .OpenReceiveInto = "hbus@ina"};
+
+std::string Label(const MasterLabels& m, const char* suffix) { return std::string(m.Prefix) + suffix; }
+
+// Bcf of each bit in `clear`, then Bsf of each in `set`, in the order given.
+void WriteBits(LibraryWriter& w, const std::string& reg, std::initializer_list<int> clear,
+               std::initializer_list<int> set) {
+    for (int bit : clear) w.Bcf(reg, bit);
+    for (int bit : set) w.Bsf(reg, bit);
+}
+
+// A call's end: the carry is its result.
+void WriteFinish(LibraryWriter& w, const MasterLabels& m) {
+    if (*m.Fin == 0)
+        w.Return();
+    else
+        w.Bra(m.Fin);
+}
+
+// The result helper: PP4 bit 0 copies the carry.
+void WriteResultHelper(LibraryWriter& w, const MasterLabels& m) {
+    const std::string pp4 = Sys("PP4");
+    w.Line(m.Fin);
+    w.Bsf(pp4, 0);
+    w.Btfss(kStatus, 0);
+    w.Bcf(pp4, 0);
+    w.Return();
+}
+
+// A failed transfer (a byte not acknowledged, a module that timed out) is stopped at once;
 // BPF bit 3 then makes the rest of the statement's calls return the failure without touching the
 // bus, until its last call (a "2" entry, with BPF bit 4 set) or the stop routine clears it. Without
 // it the next call would take its byte for a new control byte and report success.
-// `fin` ends a call with the carry as its result ("" for a plain Return).
-void WriteFailedTransfer(LibraryWriter& w, const std::string& bpf, const std::string& prefix,
-                         const std::string& stop, const std::string& fin) {
-    auto finish = [&] {
-        if (fin.empty())
-            w.Return();
-        else
-            w.Bra(fin);
-    };
-    w.Line(prefix + "@fail");
-    w.Rcall(stop);
+void WriteFailedTransfer(LibraryWriter& w, const std::string& bpf, const MasterLabels& m) {
+    w.Line(Label(m, "@fail"));
+    w.Rcall(m.Stop);
     w.Btfss(bpf, 4);
     w.Bsf(bpf, 3);
     w.Bsf(kStatus, 0);
-    finish();
-    w.Line(prefix + "@fld");
+    WriteFinish(w, m);
+    w.Line(Label(m, "@fld"));
     w.Btfsc(bpf, 4);
-    w.Line(prefix + "@fd");
+    w.Line(Label(m, "@fd"));
     w.Bcf(bpf, 3);
     w.Bsf(kStatus, 0);
-    finish();
+    WriteFinish(w, m);
 }
 
 // The first lines of a per-byte entry and of the stop routine in a failed transfer.
@@ -49,56 +112,175 @@ void WriteFailedCheck(LibraryWriter& w, const std::string& bpf, const std::strin
     w.Bra(target);
 }
 
-// The per-byte send entries every master shares: the "2" entry and the plain one; the first call
-// of a transfer keeps the control byte (bit 0 cleared) in GPR; later calls send the start and the
-// control byte first when the transfer is not open yet, then their byte. `fin` ends a call with
-// the carry as its result ("" for a plain Return); after the last byte the stop routine follows.
-struct SendEntryLabels {
-    const char* Last;     // "busout2"
-    const char* Entry;    // "busout"
-    const char* Later;    // a later call
-    const char* Open;     // the transfer is open
-    const char* Start;    // start and control byte
-    const char* Write;    // the byte in W
-    const char* Prefix;   // of the failed-transfer labels
-    const char* Fin;
-};
-
-void WriteSendEntries(LibraryWriter& w, const std::string& bpf, const SendEntryLabels& l) {
-    const std::string gpr = Sys("GPR"), pp3 = Sys("PP3"), fail = std::string(l.Prefix) + "@fail";
-    auto finish = [&] {
-        if (*l.Fin == 0)
-            w.Return();
-        else
-            w.Bra(l.Fin);
-    };
-    w.Line(l.Last);
+// A per-byte entry pair: the "2" entry marks the transfer's last byte, the plain one clears that.
+void WriteEntryPair(LibraryWriter& w, const std::string& bpf, const MasterLabels& m, const char* last,
+                    const char* entry) {
+    w.Line(last);
     w.Bsf(bpf, 4);
     w.Btfss(bpf, 4);
-    w.Line(l.Entry);
+    w.Line(entry);
     w.Bcf(bpf, 4);
-    WriteFailedCheck(w, bpf, std::string(l.Prefix) + "@fld");
+    WriteFailedCheck(w, bpf, Label(m, "@fld"));
+}
+
+// The per-byte send entries: the first call of a transfer keeps the control byte (bit 0 cleared)
+// in GPR; later calls send the start and the control byte first when the transfer is not open
+// yet, then their byte. After the last byte the stop routine follows.
+void WriteSendEntries(LibraryWriter& w, const std::string& bpf, const MasterLabels& m) {
+    const std::string gpr = Sys("GPR"), pp3 = Sys("PP3"), fail = Label(m, "@fail");
+    WriteEntryPair(w, bpf, m, m.SendLast, m.Send);
     w.Btfsc(bpf, 6);
-    w.Bra(l.Later);
+    w.Bra(m.SendLater);
     w.Andlw(254);
     w.Movwf(gpr);
     w.Bsf(bpf, 6);
     w.Bcf(kStatus, 0);
-    finish();
-    w.Line(l.Later);
+    WriteFinish(w, m);
+    w.Line(m.SendLater);
     w.Btfsc(bpf, 7);
-    w.Bra(l.Open);
+    w.Bra(m.SendOpen);
     w.Movwf(pp3);
     w.Bsf(bpf, 7);
-    w.Rcall(l.Start);
+    w.Rcall(m.Start);
     w.Bc(fail);
     w.Movf(pp3, 0);
-    w.Line(l.Open);
-    w.Rcall(l.Write);
+    w.Line(m.SendOpen);
+    w.Rcall(m.Write);
     w.Bc(fail);
     w.Btfss(bpf, 4);
-    finish();
+    WriteFinish(w, m);
 }
+
+// The per-byte receive entries up to the byte's reception: the first call of a transfer sends the
+// start and the control byte with its read bit (`start`, which leaves the carry set on failure).
+// The open-bus reader enters after the later-call label, reading without an acknowledge cycle.
+template <typename Start>
+void WriteReceiveEntries(LibraryWriter& w, const std::string& bpf, const MasterLabels& m, Start start) {
+    WriteEntryPair(w, bpf, m, m.ReceiveLast, m.Receive);
+    w.Btfsc(bpf, 5);
+    w.Bra(m.ReceiveLater);
+    w.Bsf(bpf, 5);
+    start();
+    w.Bc(Label(m, "@fail"));
+    w.Line(m.ReceiveLater);
+    if (m.OpenReceiveInto == nullptr) return;
+    w.Bcf(bpf, 2);
+    w.Line(m.OpenReceiveInto);
+}
+
+// The open-bus entries (a byte to or from a bus the program opened itself): a fresh transfer
+// state, then the per-byte routine.
+void WriteOpenReceiveEntry(LibraryWriter& w, const std::string& bpf, const MasterLabels& m) {
+    w.Line(m.OpenReceive);
+    WriteBits(w, bpf, {3, 4}, {5, 6, 7, 2});
+    w.Bra(m.OpenReceiveInto);
+}
+
+void WriteOpenSendEntry(LibraryWriter& w, const std::string& bpf, const MasterLabels& m) {
+    w.Line(m.OpenSend);
+    WriteBits(w, bpf, {3}, {5, 6, 7});
+    w.Bra(m.Send);
+}
+
+// The stop's end of the transfer state; BPF bit 2 belongs to the masters with an open-bus reader.
+void WriteTransferClosed(LibraryWriter& w, const std::string& bpf, const MasterLabels& m) {
+    WriteBits(w, bpf, {6, 7, 5}, {});
+    if (m.OpenReceive != nullptr) w.Bcf(bpf, 2);
+}
+
+// The control byte from GPR, with the read bit when reading.
+void WriteControlByte(LibraryWriter& w, const std::string& bpf) {
+    w.Movf(Sys("GPR"), 0);
+    w.Btfsc(bpf, 5);
+    w.Iorlw(1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The two bit-banged masters
+// ---------------------------------------------------------------------------------------------
+
+// Their bit-level routines: clock high and low, data released and driven low, one bit read.
+struct LineLabels {
+    const char* ClockHigh;
+    const char* ClockLow;
+    const char* DataHigh;
+    const char* DataLow;
+    const char* GetBit;
+};
+
+constexpr LineLabels kBusLines = {"b@ckh", "b@ckl", "b@dah", "b@dal", "b@gb"};
+constexpr LineLabels kPinLines = {"i2c@ch", "i2c@cl", "i2c@dh", "i2c@dl", "i2c@gb"};
+
+void WriteClockPulse(LibraryWriter& w, const LineLabels& l) {
+    w.Rcall(l.ClockHigh);
+    w.Rcall(l.ClockLow);
+}
+
+// Start: SDA falls while SCL is high (SCL low follows).
+void WriteStartCondition(LibraryWriter& w, const LineLabels& l) {
+    w.Rcall(l.DataHigh);
+    w.Rcall(l.ClockHigh);
+    w.Rcall(l.DataLow);
+}
+
+// Stop: SDA rises while SCL is high.
+void WriteBitBangStop(LibraryWriter& w, const std::string& bpf, const MasterLabels& m, const LineLabels& l) {
+    w.Line(m.Stop);
+    WriteFailedCheck(w, bpf, Label(m, "@fd"));
+    w.Rcall(l.DataLow);
+    w.Rcall(l.ClockHigh);
+    WriteTransferClosed(w, bpf, m);
+    w.Rcall(l.DataHigh);
+}
+
+// Eight bits into PP1, MSB first.
+void WriteByteIn(LibraryWriter& w, const char* loop, const LineLabels& l) {
+    const std::string pp1 = Sys("PP1"), pp1h = Sys("PP1H");
+    w.Movlw(8);
+    w.Movwf(pp1h);
+    w.Line(loop);
+    w.Rcall(l.GetBit);
+    w.Rlcf(pp1, 1);
+    w.Decfsz(pp1h, 1);
+    w.Bra(loop);
+}
+
+// The byte in W out MSB first (`dataBit` puts the carry on SDA), then SDA released for the
+// slave's acknowledge, which the bit reader that follows takes.
+template <typename DataBit>
+void WriteByteOut(LibraryWriter& w, const MasterLabels& m, const char* loop, const LineLabels& l, DataBit dataBit) {
+    const std::string pp1 = Sys("PP1"), pp1h = Sys("PP1H");
+    w.Line(m.Write);
+    w.Movwf(pp1);
+    w.Movlw(8);
+    w.Movwf(pp1h);
+    w.Line(loop);
+    w.Rlcf(pp1, 1);
+    dataBit();
+    WriteClockPulse(w, l);
+    w.Decfsz(pp1h, 1);
+    w.Bra(loop);
+    w.Rcall(l.DataHigh);
+}
+
+// The acknowledge clock of a byte read, then the stop after the transfer's last byte.
+void WriteAcknowledgeClock(LibraryWriter& w, const std::string& bpf, const MasterLabels& m, const LineLabels& l) {
+    WriteClockPulse(w, l);
+    w.Btfsc(bpf, 4);
+    w.Rcall(m.Stop);
+}
+
+// A delay of `Bra $ + 2` steps for each oscillator threshold passed.
+void WriteStepDelays(LibraryWriter& w, bool on, std::initializer_list<std::pair<bool, int>> steps) {
+    if (!on) return;
+    for (const auto& [passed, count] : steps)
+        if (passed)
+            for (int i = 0; i < count; ++i) w.Bra("$ + 2");
+}
+
+// ---------------------------------------------------------------------------------------------
+// BUSIN and BUSOUT on SDA_PIN and SCL_PIN
+// ---------------------------------------------------------------------------------------------
 
 struct Lines {
     std::string sdaPort, sdaTris, sclLat, sclTris, sda, scl;
@@ -120,47 +302,15 @@ void WriteHeaderLines(LibraryWriter& w) {
 
 // SLOW_BUS: two cycles more per step for each oscillator threshold passed.
 void WriteSlowBusDelay(LibraryWriter& w) {
-    if (LibrarySettings.SlowBus == 0) return;
     const int32_t xi = XtalMHz;
-    const bool steps[] = {xi > 12, xi > 16, xi > 19, xi > 30, xi > 40, xi >= 64};
-    for (bool s : steps)
-        if (s) w.Bra("$ + 2");
-}
-
-void WriteBusinb(LibraryWriter& w, const std::string& bpf) {
-    w.Line("businb");
-    w.Bcf(bpf, 3);
-    w.Bcf(bpf, 4);
-    w.Bsf(bpf, 5);
-    w.Bsf(bpf, 6);
-    w.Bsf(bpf, 7);
-    w.Bsf(bpf, 2);
-    w.Bra("bus@ina");
+    WriteStepDelays(w, LibrarySettings.SlowBus != 0,
+                    {{xi > 12, 1}, {xi > 16, 1}, {xi > 19, 1}, {xi > 30, 1}, {xi > 40, 1}, {xi >= 64, 1}});
 }
 
 void WriteBusin(LibraryWriter& w, const std::string& bpf) {
-    const std::string pp1 = Sys("PP1"), pp1h = Sys("PP1H");
-    w.Line("busin2");
-    w.Bsf(bpf, 4);
-    w.Btfss(bpf, 4);
-    w.Line("busin");
-    w.Bcf(bpf, 4);
-    WriteFailedCheck(w, bpf, "bus@fld");
-    w.Btfsc(bpf, 5);
-    w.Bra("bsi@aw");
-    w.Bsf(bpf, 5);
-    w.Rcall("i2c@start");
-    w.Bc("bus@fail");
-    w.Line("bsi@aw");
-    w.Bcf(bpf, 2);
-    w.Line("bus@ina");
-    w.Movlw(8);
-    w.Movwf(pp1h);
-    w.Line("bsi@lp0");
-    w.Rcall("b@gb");
-    w.Rlcf(pp1, 1);
-    w.Decfsz(pp1h, 1);
-    w.Bra("bsi@lp0");
+    const std::string pp1 = Sys("PP1");
+    WriteReceiveEntries(w, bpf, kBus, [&] { w.Rcall(kBus.Start); });
+    WriteByteIn(w, "bsi@lp0", kBusLines);
     w.Btfsc(bpf, 2);
     w.Bra("bsi@sk2");
     w.Btfsc(bpf, 4);
@@ -168,67 +318,30 @@ void WriteBusin(LibraryWriter& w, const std::string& bpf) {
     w.Line("bus@ack");
     w.Rcall("b@dal");
     w.Line("bsi@ska");
-    w.Rcall("b@ckh");
-    w.Rcall("b@ckl");
-    w.Btfsc(bpf, 4);
-    w.Rcall("bus@stp");
+    WriteAcknowledgeClock(w, bpf, kBus, kBusLines);
     w.Line("bsi@sk2");
     w.Rcall("b@dah");
     w.Bcf(kStatus, 0);
     w.Movf(pp1, 0);
-    w.Bra("i2c@fin");
-}
-
-void WriteBusoutb(LibraryWriter& w, const std::string& bpf) {
-    w.Line("busoutb");
-    w.Bcf(bpf, 3);
-    w.Bsf(bpf, 5);
-    w.Bsf(bpf, 6);
-    w.Bsf(bpf, 7);
-    w.Bra("busout");
+    w.Bra(kBus.Fin);
 }
 
 void WriteBusout(LibraryWriter& w, const std::string& bpf) {
-    const std::string gpr = Sys("GPR"), pp1 = Sys("PP1"), pp1h = Sys("PP1H"), pp4 = Sys("PP4");
     const Lines l = BusLines();
-    WriteSendEntries(w, bpf, {"busout2", "busout", "bso@aw", "bso@aw2", "i2c@start", "b@wrtc", "bus", "i2c@fin"});
-    // Stop: SDA rises while SCL is high.
-    w.Line("bus@stp");
-    WriteFailedCheck(w, bpf, "bus@fd");
-    w.Rcall("b@dal");
-    w.Rcall("b@ckh");
-    w.Bcf(bpf, 6);
-    w.Bcf(bpf, 7);
-    w.Bcf(bpf, 5);
-    w.Bcf(bpf, 2);
-    w.Rcall("b@dah");
-    w.Line("i2c@fin");
-    w.Bsf(pp4, 0);
-    w.Btfss(kStatus, 0);
-    w.Bcf(pp4, 0);
-    w.Return();
-    WriteFailedTransfer(w, bpf, "bus", "bus@stp", "i2c@fin");
+    WriteSendEntries(w, bpf, kBus);
+    WriteBitBangStop(w, bpf, kBus, kBusLines);
+    WriteResultHelper(w, kBus);
+    WriteFailedTransfer(w, bpf, kBus);
     // Start, then the control byte with the read bit when reading, falling into the byte writer.
-    w.Line("i2c@start");
+    w.Line(kBus.Start);
     w.Rcall("bus@strt");
-    w.Movf(gpr, 0);
-    w.Btfsc(bpf, 5);
-    w.Iorlw(1);
-    w.Line("b@wrtc");
-    w.Movwf(pp1);
-    w.Movlw(8);
-    w.Movwf(pp1h);
-    w.Line("bso@gb");
-    w.Rlcf(pp1, 1);
-    w.Rcall("b@dah");
-    w.Bc("bso@ch");
-    w.Rcall("b@dal");
-    w.Line("bso@ch");
-    w.Rcall("b@ckh");
-    w.Rcall("b@ckl");
-    w.Decfsz(pp1h, 1);
-    w.Bra("bso@gb");
-    w.Rcall("b@dah");
+    WriteControlByte(w, bpf);
+    WriteByteOut(w, kBus, "bso@gb", kBusLines, [&] {
+        w.Rcall("b@dah");
+        w.Bc("bso@ch");
+        w.Rcall("b@dal");
+        w.Line("bso@ch");
+    });
     // One bit read on a clock pulse: the carry after a written byte is the slave's NACK.
     w.Line("b@gb");
     w.Rcall("b@ckh");
@@ -241,9 +354,7 @@ void WriteBusout(LibraryWriter& w, const std::string& bpf) {
     w.Return();
     // Start: SDA falls while SCL is high, then SCL low.
     w.Line("bus@strt");
-    w.Rcall("b@dah");
-    w.Rcall("b@ckh");
-    w.Rcall("b@dal");
+    WriteStartCondition(w, kBusLines);
     w.Line("b@ckl");
     w.Bcf(l.sclLat, l.scl);
     w.Bcf(l.sclTris, l.scl);
@@ -301,12 +412,9 @@ constexpr int kFsr1l = 4065, kFsr1h = 4066, kIndf1 = 4071, kPostinc1 = 4070, kPr
 constexpr int kFsr0l = 4073, kFsr0h = 4074, kIndf0 = 4079;
 
 void WriteI2cSlowDelay(LibraryWriter& w) {
-    if (LibrarySettings.I2cSlowBus == 0) return;
     const int32_t xi = XtalMHz;
-    const std::pair<bool, int> steps[] = {{xi > 16, 2}, {xi > 20, 2}, {xi > 25, 4}, {xi > 33, 2}, {xi > 40, 2}, {xi > 64, 2}};
-    for (const auto& [on, count] : steps)
-        if (on)
-            for (int i = 0; i < count; ++i) w.Bra("$ + 2");
+    WriteStepDelays(w, LibrarySettings.I2cSlowBus != 0,
+                    {{xi > 16, 2}, {xi > 20, 2}, {xi > 25, 4}, {xi > 33, 2}, {xi > 40, 2}, {xi > 64, 2}});
 }
 
 void WriteI2cStrout(LibraryWriter& w) {
@@ -330,32 +438,12 @@ void WriteI2cStrout(LibraryWriter& w) {
 }
 
 void WriteI2cin(LibraryWriter& w, const std::string& bpf) {
-    const std::string pp1 = Sys("PP1"), pp1h = Sys("PP1H");
-    w.Line("i2cin2");
-    w.Bsf(bpf, 4);
-    w.Btfss(bpf, 4);
-    w.Line("i2cin");
-    w.Bcf(bpf, 4);
-    WriteFailedCheck(w, bpf, "i2c@fld");
-    w.Btfsc(bpf, 5);
-    w.Bra("i2cin@i");
-    w.Bsf(bpf, 5);
-    w.Rcall("i2c@stt");
-    w.Bc("i2c@fail");
-    w.Line("i2cin@i");
-    w.Movlw(8);
-    w.Movwf(pp1h);
-    w.Line("i2cin@lp");
-    w.Rcall("i2c@gb");
-    w.Rlcf(pp1, 1);
-    w.Decfsz(pp1h, 1);
-    w.Bra("i2cin@lp");
+    const std::string pp1 = Sys("PP1");
+    WriteReceiveEntries(w, bpf, kPinBus, [&] { w.Rcall(kPinBus.Start); });
+    WriteByteIn(w, "i2cin@lp", kPinLines);
     w.Btfss(bpf, 4);
     w.Rcall("i2c@dl");
-    w.Rcall("i2c@ch");
-    w.Rcall("i2c@cl");
-    w.Btfsc(bpf, 4);
-    w.Rcall("i2c@stp");
+    WriteAcknowledgeClock(w, bpf, kPinBus, kPinLines);
     w.Rcall("i2c@dh");
     w.Movf(pp1, 0);
     w.Bcf(kStatus, 0);
@@ -363,19 +451,11 @@ void WriteI2cin(LibraryWriter& w, const std::string& bpf) {
 }
 
 void WriteI2cout(LibraryWriter& w, const std::string& bpf) {
-    const std::string gpr = Sys("GPR"), pp1 = Sys("PP1"), pp1h = Sys("PP1H");
     const std::string gen = Sys("GEN"), genh = Sys("GENH"), gen2 = Sys("GEN2"), gen2h = Sys("GEN2H");
-    WriteSendEntries(w, bpf, {"i2cout2", "i2cout", "i2c@outc", "i2cout@i", "i2c@stt", "i2c@ob", "i2c", ""});
-    w.Line("i2c@stp");
-    WriteFailedCheck(w, bpf, "i2c@fd");
-    w.Rcall("i2c@dl");
-    w.Rcall("i2c@ch");
-    w.Bcf(bpf, 6);
-    w.Bcf(bpf, 7);
-    w.Bcf(bpf, 5);
-    w.Rcall("i2c@dh");
+    WriteSendEntries(w, bpf, kPinBus);
+    WriteBitBangStop(w, bpf, kPinBus, kPinLines);
     w.Return();
-    WriteFailedTransfer(w, bpf, "i2c", "i2c@stp", "");
+    WriteFailedTransfer(w, bpf, kPinBus);
     // SDA released.
     w.Line("i2c@dh");
     w.Setf(kFsr1h);
@@ -399,29 +479,16 @@ void WriteI2cout(LibraryWriter& w, const std::string& bpf) {
     WriteI2cSlowDelay(w);
     w.Return();
     // Start, then the control byte, falling into the byte writer.
-    w.Line("i2c@stt");
-    w.Rcall("i2c@dh");
-    w.Rcall("i2c@ch");
-    w.Rcall("i2c@dl");
+    w.Line(kPinBus.Start);
+    WriteStartCondition(w, kPinLines);
     w.Rcall("i2c@cl");
-    w.Movf(gpr, 0);
-    w.Btfsc(bpf, 5);
-    w.Iorlw(1);
-    w.Line("i2c@ob");
-    w.Movwf(pp1);
-    w.Movlw(8);
-    w.Movwf(pp1h);
-    w.Line("i2cout@lp");
-    w.Rlcf(pp1, 1);
-    w.Btfsc(kStatus, 0);
-    w.Rcall("i2c@dh");
-    w.Btfss(kStatus, 0);
-    w.Rcall("i2c@dl");
-    w.Rcall("i2c@ch");
-    w.Rcall("i2c@cl");
-    w.Decfsz(pp1h, 1);
-    w.Bra("i2cout@lp");
-    w.Rcall("i2c@dh");
+    WriteControlByte(w, bpf);
+    WriteByteOut(w, kPinBus, "i2cout@lp", kPinLines, [&] {
+        w.Btfsc(kStatus, 0);
+        w.Rcall("i2c@dh");
+        w.Btfss(kStatus, 0);
+        w.Rcall("i2c@dl");
+    });
     // One bit read on a clock pulse: the carry is the SDA level.
     w.Line("i2c@gb");
     w.Rcall("i2c@ch");
@@ -466,12 +533,12 @@ void WriteSoftwareI2cBlock(LibraryWriter& w) {
     const std::string bpf = Sys("BPF");
     const bool busin = RoutineRequired(Busin);
     if (busin) WriteHeaderLines(w);
-    if (Place(w, {Businb, BusinbInclude, "BUSINB#REQ = 1"}) == Placement::Body) WriteBusinb(w, bpf);
+    if (Place(w, {Businb, BusinbInclude, "BUSINB#REQ = 1"}) == Placement::Body) WriteOpenReceiveEntry(w, bpf, kBus);
     if (busin && Place(w, {Busin, BusinInclude, "BUSIN#REQ = 1"}) == Placement::Body) {
         RequireRoutine(Busout);
         WriteBusin(w, bpf);
     }
-    if (Place(w, {Busoutb, BusoutbInclude, "BUSOUTB#REQ = 1"}) == Placement::Body) WriteBusoutb(w, bpf);
+    if (Place(w, {Busoutb, BusoutbInclude, "BUSOUTB#REQ = 1"}) == Placement::Body) WriteOpenSendEntry(w, bpf, kBus);
     if (RoutineRequired(Busout)) {
         if (!busin) WriteHeaderLines(w);
         if (SuppliedByInclude(BusoutInclude)) {
@@ -565,45 +632,33 @@ void WriteIdleWaits(LibraryWriter& w) {
     countDown("hbus@lp1");
 }
 
-void WriteHbusinb(LibraryWriter& w, const std::string& bpf) {
-    w.Line("hbusinb");
-    w.Bcf(bpf, 3);
-    w.Bcf(bpf, 4);
-    w.Bsf(bpf, 5);
-    w.Bsf(bpf, 6);
-    w.Bsf(bpf, 7);
-    w.Bsf(bpf, 2);
-    w.Bra("hbus@ina");
-}
-
 // A byte read; the last one of a transfer gets a not-acknowledge sequence and then the stop.
 void WriteHbusin(LibraryWriter& w, const std::string& bpf) {
     const std::string pp1 = Sys("PP1");
-    w.Line("hbusin2");
-    w.Bsf(bpf, 4);
-    w.Btfss(bpf, 4);
-    w.Line("hbusin");
-    w.Bcf(bpf, 4);
-    WriteFailedCheck(w, bpf, "hbus@fld");
-    w.Btfsc(bpf, 5);
-    w.Bra("hbus@arr");
-    w.Bsf(bpf, 5);
     // A start on an idle bus, a repeated start after the address was written.
-    w.Btfsc(bpf, 7);
-    w.Bra("hbus@rrs");
-    w.Bsf(bpf, 7);
-    w.Rcall("hbus@st");
-    w.Bra("hbus@rck");
-    w.Line("hbus@rrs");
-    w.Rcall("hbus@rst");
-    w.Line("hbus@rck");
-    w.Bc("hbus@fail");
-    w.Line("hbus@arr");
-    w.Bcf(bpf, 2);
-    w.Line("hbus@ina");
-    w.Bsf(kSspcon2, 3);
-    w.Rcall("hbus@wait_for_idle");
-    w.Bc("hbus@fail");
+    WriteReceiveEntries(w, bpf, kMssp, [&] {
+        w.Btfsc(bpf, 7);
+        w.Bra("hbus@rrs");
+        w.Bsf(bpf, 7);
+        w.Rcall(kMssp.Start);
+        w.Bra("hbus@rck");
+        w.Line("hbus@rrs");
+        w.Rcall("hbus@rst");
+        w.Line("hbus@rck");
+    });
+    // A module sequence (SSPCON2 bit `enable`) run to its end; a time-out fails the transfer.
+    auto sequence = [&](int enable) {
+        w.Bsf(kSspcon2, enable);
+        w.Rcall("hbus@wait_for_idle");
+        w.Bc("hbus@fail");
+    };
+    // The received byte into PP1 and W.
+    auto result = [&] {
+        w.Movf(kSspbuf, 0);
+        w.Movwf(pp1);
+        w.Bra(kMssp.Fin);
+    };
+    sequence(3);  // RCEN
     w.Btfsc(bpf, 2);
     w.Bra("hi2c@ex");
     w.Btfsc(bpf, 4);
@@ -614,65 +669,40 @@ void WriteHbusin(LibraryWriter& w, const std::string& bpf) {
     w.Line("hbus@nak");
     w.Bsf(kSspcon2, 5);
     w.Line("hbus@akq");
-    w.Bsf(kSspcon2, 4);
-    w.Rcall("hbus@wait_for_idle");
-    w.Bc("hbus@fail");
+    sequence(4);  // ACKEN
     w.Btfss(bpf, 4);
     w.Bra("hi2c@ex");
-    w.Rcall("hbus@stp");  // its carry: the stop timed out
-    w.Movf(kSspbuf, 0);
-    w.Movwf(pp1);
-    w.Bra("hi2c@fin");
+    w.Rcall(kMssp.Stop);  // its carry: the stop timed out
+    result();
     w.Line("hi2c@ex");
     w.Bcf(kStatus, 0);
-    w.Movf(kSspbuf, 0);
-    w.Movwf(pp1);
-    w.Bra("hi2c@fin");
-}
-
-void WriteHbusoutb(LibraryWriter& w, const std::string& bpf) {
-    w.Line("hbusoutb");
-    w.Bcf(bpf, 3);
-    w.Bsf(bpf, 5);
-    w.Bsf(bpf, 6);
-    w.Bsf(bpf, 7);
-    w.Bra("hbusout");
+    result();
 }
 
 void WriteHbusout(LibraryWriter& w, const std::string& bpf) {
-    const std::string gpr = Sys("GPR"), pp4 = Sys("PP4");
-    WriteSendEntries(w, bpf, {"hbusout2", "hbusout", "hbus@arw", "hbus@ssc", "hbus@st", "hbus@wrc", "hbus", "hi2c@fin"});
+    WriteSendEntries(w, bpf, kMssp);
     // Stop; the carry tells whether it completed.
-    w.Line("hbus@stp");
+    w.Line(kMssp.Stop);
     WriteFailedCheck(w, bpf, "hbus@fd");
     w.Bsf(kSspcon2, 2);
     w.Rcall("hbus@wait_for_idle");
-    w.Bcf(bpf, 6);
-    w.Bcf(bpf, 7);
-    w.Bcf(bpf, 5);
-    w.Bcf(bpf, 2);
-    w.Bra("hi2c@fin");
+    WriteTransferClosed(w, bpf, kMssp);
+    w.Bra(kMssp.Fin);
     // A sequence that timed out or a byte not acknowledged: stop, and report the failure.
-    WriteFailedTransfer(w, bpf, "hbus", "hbus@stp", "hi2c@fin");
-    w.Line("hi2c@fin");
-    w.Bsf(pp4, 0);
-    w.Btfss(kStatus, 0);
-    w.Bcf(pp4, 0);
-    w.Return();
+    WriteFailedTransfer(w, bpf, kMssp);
+    WriteResultHelper(w, kMssp);
     // Start or repeated start, then the control byte with the read bit when reading.
     w.Line("hbus@rst");
     w.Rcall("hbus@restrt");
     w.Bra("hbus@ctl");
-    w.Line("hbus@st");
+    w.Line(kMssp.Start);
     w.Rcall("hbus@strt");
     w.Line("hbus@ctl");
     w.Btfsc(kStatus, 0);
     w.Return();
-    w.Movf(gpr, 0);
-    w.Btfsc(bpf, 5);
-    w.Iorlw(1);
+    WriteControlByte(w, bpf);
     // One byte out; the carry is set when it timed out or the slave did not acknowledge (ACKSTAT).
-    w.Line("hbus@wrc");
+    w.Line(kMssp.Write);
     w.Movwf(kSspbuf);
     w.Rcall("hbus@wait_for_idle_with_write");
     w.Line("hbus@ackst");
@@ -690,7 +720,7 @@ void WriteMsspI2cBlock(LibraryWriter& w) {
     if (RoutineRequired(Hbusoutb)) RequireRoutine(Hbusout);
     const std::string bpf = Sys("BPF");
     bool waits = false;
-    if (Place(w, {Hbusinb, HbusinbInclude, "HBUSINB#REQ = 1"}) == Placement::Body) WriteHbusinb(w, bpf);
+    if (Place(w, {Hbusinb, HbusinbInclude, "HBUSINB#REQ = 1"}) == Placement::Body) WriteOpenReceiveEntry(w, bpf, kMssp);
     if (Place(w, {Hbusin, HbusinInclude, "HBUSIN#REQ = 1"}) == Placement::Body) {
         RequireRoutine(Hbusout);
         WriteHbusin(w, bpf);
@@ -701,7 +731,7 @@ void WriteMsspI2cBlock(LibraryWriter& w) {
             w.Line("HBUSOUTB#REQ = 1");
             w.Line("HBUSOUT#REQ = 1");
         } else {
-            WriteHbusoutb(w, bpf);
+            WriteOpenSendEntry(w, bpf, kMssp);
         }
     }
     if (RoutineRequired(Hbusout)) {
@@ -715,27 +745,22 @@ void WriteMsspI2cBlock(LibraryWriter& w) {
             waits = true;
         }
     }
-    if (Place(w, {Start, StartInclude, "HBSTART#REQ = 1"}) == Placement::Body) {
-        w.Line("hbus@strt");
-        w.Line("\tBsf TRISC,3");
-        w.Line("\tBsf TRISC,4");
-        w.Bsf(kSspcon2, 0);
+    // The condition routines: the module's enable bits set, then the idle wait. The start first
+    // releases both lines to the module.
+    auto condition = [&](const LibraryRoutine& r, const char* label, std::initializer_list<int> enables) {
+        if (Place(w, r) != Placement::Body) return;
+        w.Line(label);
+        if (r.slot == Start) {
+            w.Line("\tBsf TRISC,3");
+            w.Line("\tBsf TRISC,4");
+        }
+        for (int bit : enables) w.Bsf(kSspcon2, bit);
         w.Bra("hbus@wait_for_idle");
         waits = true;
-    }
-    if (Place(w, {Restart, RestartInclude, "HBRESTART#REQ = 1"}) == Placement::Body) {
-        w.Line("hbus@restrt");
-        w.Bsf(kSspcon2, 1);
-        w.Bra("hbus@wait_for_idle");
-        waits = true;
-    }
-    if (Place(w, {Nack, NackInclude, "HBUSNACK#REQ = 1"}) == Placement::Body) {
-        w.Line("hbus@nack");
-        w.Bsf(kSspcon2, 5);
-        w.Bsf(kSspcon2, 4);
-        w.Bra("hbus@wait_for_idle");
-        waits = true;
-    }
+    };
+    condition({Start, StartInclude, "HBSTART#REQ = 1"}, "hbus@strt", {0});
+    condition({Restart, RestartInclude, "HBRESTART#REQ = 1"}, "hbus@restrt", {1});
+    condition({Nack, NackInclude, "HBUSNACK#REQ = 1"}, "hbus@nack", {5, 4});
     if (waits) WriteIdleWaits(w);
 }
 

@@ -19,22 +19,49 @@ void WriteSlotStartDelay(LibraryWriter& w) {
     for (int32_t i = 0; i < cycles / 2 + cycles % 2; ++i) w.Bra("$ + 2");
 }
 
-void WriteOwIn(LibraryWriter& w) {
-    const std::string gpr = Sys("GPR"), pp1 = Sys("PP1"), pp1h = Sys("PP1H"), gen = Sys("GEN"), genh = Sys("GENH");
-    w.Line("ow@in");
+// The bits a call moves: 8, or 1 in bit mode (GPR bit 2).
+void WriteBitCount(LibraryWriter& w) {
     w.Movlw(8);
-    w.Btfsc(gpr, 2);
+    w.Btfsc(Sys("GPR"), 2);
     w.Movlw(1);
-    w.Movwf(pp1h);
-    w.Clrf(pp1);
+    w.Movwf(Sys("PP1H"));
+}
+
+// FSR0 at the pin's port register.
+void WritePinPointer(LibraryWriter& w) {
     w.Movlw(LibraryTiming.PortAddressHigh);
     w.Movwf(kFsr0h);
-    w.Movff(gen, kFsr0l);
-    w.Line("or@lp");
+    w.Movff(Sys("GEN"), kFsr0l);
+}
+
+// A slot's start: the line low for the minimum pulse; W holds the pin's mask for its release.
+void WriteSlotStart(LibraryWriter& w) {
+    const std::string genh = Sys("GENH");
     w.Movf(genh, 0);
     w.CallText("b@lo");
     WriteSlotStartDelay(w);
     w.Movf(genh, 0);
+}
+
+// A delay of 256 to 511 µs through the word-count routine (`jump`: as the routine's last step).
+void WriteLongDelay(LibraryWriter& w, int us, bool jump) {
+    w.Movlw(1);
+    w.Movwf(Sys("PP0H"));
+    w.Movlw(us - 256);
+    if (jump)
+        w.GotoText("dlus@w");
+    else
+        w.CallText("dlus@w");
+}
+
+void WriteOwIn(LibraryWriter& w) {
+    const std::string gpr = Sys("GPR"), pp1 = Sys("PP1"), pp1h = Sys("PP1H"), gen = Sys("GEN"), genh = Sys("GENH");
+    w.Line("ow@in");
+    WriteBitCount(w);
+    w.Clrf(pp1);
+    WritePinPointer(w);
+    w.Line("or@lp");
+    WriteSlotStart(w);
     w.Iorwf(kIndf0, 1);
     // The sample comes a short, oscillator-dependent time after the release.
     const int32_t xi = XtalMHz;
@@ -66,21 +93,15 @@ void WriteOwIn(LibraryWriter& w) {
 }
 
 void WriteOwOut(LibraryWriter& w) {
-    const std::string gpr = Sys("GPR"), pp1 = Sys("PP1"), pp1h = Sys("PP1H"), gen = Sys("GEN"), genh = Sys("GENH");
+    const std::string pp1 = Sys("PP1"), pp1h = Sys("PP1H"), gen = Sys("GEN"), genh = Sys("GENH");
     w.Line("ow@out");
     w.Movwf(pp1);
-    w.Movlw(8);
-    w.Btfsc(gpr, 2);
-    w.Movlw(1);
-    w.Movwf(pp1h);
+    WriteBitCount(w);
     w.Movlw(LibraryTiming.PortAddressHigh);
     w.Movwf(kFsr0h);
     w.Line("ow@lp");
     w.Movff(gen, kFsr0l);
-    w.Movf(genh, 0);
-    w.CallText("b@lo");
-    WriteSlotStartDelay(w);
-    w.Movf(genh, 0);
+    WriteSlotStart(w);
     w.Rrcf(pp1, 1);
     w.Btfsc(kStatus, 0);
     w.Iorwf(kIndf0, 1);  // a 1 releases the line at once
@@ -99,24 +120,16 @@ void WriteOwOut(LibraryWriter& w) {
 }
 
 void WriteOwReset(LibraryWriter& w, bool presence) {
-    const std::string gen = Sys("GEN"), genh = Sys("GENH"), pp0h = Sys("PP0H");
+    const std::string gen = Sys("GEN"), genh = Sys("GENH");
     w.Line("ow@rst");
-    w.Movlw(LibraryTiming.PortAddressHigh);
-    w.Movwf(kFsr0h);
-    w.Movff(gen, kFsr0l);
+    WritePinPointer(w);
     w.Movf(genh, 0);
     w.CallText("b@lo");
-    w.Movlw(1);
-    w.Movwf(pp0h);
-    w.Movlw(244);
-    w.CallText("dlus@w");  // 500 µs low
+    WriteLongDelay(w, 500, false);  // low
     w.Movf(genh, 0);
     w.Iorwf(kIndf0, 1);
     if (!presence) {
-        w.Movlw(1);
-        w.Movwf(pp0h);
-        w.Movlw(244);
-        w.GotoText("dlus@w");
+        WriteLongDelay(w, 500, true);
         return;
     }
     // The presence pulse: a device pulls the line low 15 to 60 µs after the release for 60 to
@@ -130,10 +143,7 @@ void WriteOwReset(LibraryWriter& w, bool presence) {
     w.Bcf(kStatus, 0);
     w.Btfss(kStatus, 2);
     w.Return();
-    w.Movlw(1);
-    w.Movwf(pp0h);
-    w.Movlw(174);
-    w.CallText("dlus@w");
+    WriteLongDelay(w, 430, false);
     w.Line("ow@fin");
     w.Bsf(kStatus, 0);
     w.Return();

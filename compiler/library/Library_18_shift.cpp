@@ -12,46 +12,65 @@ namespace {
 constexpr int kStatus = 4056, kFsr1l = 4065, kFsr1h = 4066, kIndf1 = 4071, kFsr0l = 4073, kFsr0h = 4074,
               kPreinc0 = 4076, kIndf0 = 4079;
 
+// An FSR at the port register of the pin named by `pin` (GEN: data, GEN2: clock).
+void WritePortPointer(LibraryWriter& w, int fsrh, int fsrl, const char* pin) {
+    w.Movlw(LibraryTiming.PortAddressHigh);
+    w.Movwf(fsrh);
+    w.Movff(Sys(pin), fsrl);
+}
+
 // The clock pin to its idle level (mode bit 2) as an output, FSR1 at its port register, then FSR0
 // at the data pin's port register.
 void WriteClockSetup(LibraryWriter& w) {
     const std::string gpr = Sys("GPR");
-    w.Movlw(LibraryTiming.PortAddressHigh);
-    w.Movwf(kFsr0h);
-    w.Movff(Sys("GEN2"), kFsr0l);
+    WritePortPointer(w, kFsr0h, kFsr0l, "GEN2");
     w.Movf(Sys("GEN2H"), 0);
     w.Btfsc(gpr, 2);
     w.CallText("b@hi");
     w.Btfss(gpr, 2);
     w.CallText("b@lo");
-    w.Movlw(LibraryTiming.PortAddressHigh);
-    w.Movwf(kFsr1h);
-    w.Movff(Sys("GEN2"), kFsr1l);
-    w.Movlw(LibraryTiming.PortAddressHigh);
-    w.Movwf(kFsr0h);
-    w.Movff(Sys("GEN"), kFsr0l);
+    WritePortPointer(w, kFsr1h, kFsr1l, "GEN2");
+    WritePortPointer(w, kFsr0h, kFsr0l, "GEN");
+}
+
+// The two entries of a routine: eight bits, or the count in W (kept in PP3, and in PP3H for the
+// input's bit order). Then the clock set up and the data pin made an input or an output through
+// its direction register (FSR0 + 18).
+void WriteEntries(LibraryWriter& w, const char* eight, const char* counted, bool input) {
+    const std::string genh = Sys("GENH");
+    w.Line(eight);
+    w.Movlw(8);
+    w.Line(counted);
+    w.Movwf(Sys("PP3"));
+    if (input) w.Movwf(Sys("PP3H"));
+    WriteClockSetup(w);
+    if (input)
+        w.Movf(genh, 0);
+    else
+        w.Comf(genh, 0);
+    w.Bsf(kFsr0l, 4);
+    w.Incf(kFsr0l, 1);
+    if (input)
+        w.Iorwf(kPreinc0, 1);
+    else
+        w.Andwf(kPreinc0, 1);
+}
+
+// A count of 0 shifts nothing.
+void WriteReturnOnNoBits(LibraryWriter& w) {
+    w.Movf(Sys("PP3"), 0);
+    w.Btfsc(kStatus, 2);
+    w.Return();
 }
 
 void WriteShin(LibraryWriter& w) {
     const std::string gpr = Sys("GPR"), pp0 = Sys("PP0"), pp0h = Sys("PP0H"), pp3 = Sys("PP3"), pp3h = Sys("PP3H");
     const std::string gen = Sys("GEN"), genh = Sys("GENH");
-    w.Line("sh@in8");
-    w.Movlw(8);
-    w.Line("sh@in");
-    w.Movwf(pp3);
-    w.Movwf(pp3h);
-    WriteClockSetup(w);
-    // The data pin becomes an input.
-    w.Movf(genh, 0);
-    w.Bsf(kFsr0l, 4);
-    w.Incf(kFsr0l, 1);
-    w.Iorwf(kPreinc0, 1);
+    WriteEntries(w, "sh@in8", "sh@in", true);
     w.Movff(gen, kFsr0l);
     w.Clrf(pp0);
     w.Clrf(pp0h);
-    w.Movf(pp3, 0);
-    w.Btfsc(kStatus, 2);
-    w.Return();
+    WriteReturnOnNoBits(w);
     w.Btfsc(gpr, 1);
     w.Rcall("b@sht");
     w.Movf(kIndf0, 0);
@@ -73,19 +92,8 @@ void WriteShin(LibraryWriter& w) {
 void WriteShout(LibraryWriter& w) {
     const std::string gpr = Sys("GPR"), pp0 = Sys("PP0"), pp0h = Sys("PP0H"), pp3 = Sys("PP3");
     const std::string gen = Sys("GEN"), genh = Sys("GENH");
-    w.Line("sh@ot8");
-    w.Movlw(8);
-    w.Line("sh@ot");
-    w.Movwf(pp3);
-    WriteClockSetup(w);
-    // The data pin becomes an output.
-    w.Comf(genh, 0);
-    w.Bsf(kFsr0l, 4);
-    w.Incf(kFsr0l, 1);
-    w.Andwf(kPreinc0, 1);
-    w.Movf(pp3, 0);
-    w.Btfsc(kStatus, 2);
-    w.Return();
+    WriteEntries(w, "sh@ot8", "sh@ot", false);
+    WriteReturnOnNoBits(w);
     w.Btfsc(gpr, 0);
     w.CallText("r@bs");
     w.Movff(gen, kFsr0l);

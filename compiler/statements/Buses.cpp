@@ -223,6 +223,14 @@ bool CompileBracketItems(const std::function<bool()>& item) {
     return true;
 }
 
+bool RamAddressTarget(uint32_t address) {
+    if (address > kLastRamAddress) {
+        ReportError(1, "Address out of range");
+        return false;
+    }
+    return true;
+}
+
 bool EmitByteArrayInput(const std::string& array, int count, const std::string& routine,
                         const std::string& lastRoutine, const std::string& result) {
     if (count <= 1) {
@@ -350,15 +358,6 @@ void CompileItemList(const BusRoutines& bus, bool (*item)(const BusRoutines&)) {
 // ---------------------------------------------------------------------------------------------
 // Receiving
 // ---------------------------------------------------------------------------------------------
-
-// A constant target names one RAM byte; Movff reaches it in any bank.
-bool RamAddressTarget(uint32_t address) {
-    if (address > kLastRamAddress) {
-        ReportError(1, "Address out of range");
-        return false;
-    }
-    return true;
-}
 
 void StoreWToAddress(uint32_t address) { EmitMovff("WREG", Dec(address)); }
 

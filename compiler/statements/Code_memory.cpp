@@ -23,6 +23,7 @@
 #include "compiler/expressions/Parser.h"
 #include "compiler/expressions/Unary_generators.h"
 #include "compiler/expressions/Variable_counter.h"
+#include "compiler/statements/Bracket_list.h"
 #include "compiler/statements/Data_tables.h"
 #include "compiler/statements/Declare.h"
 #include "compiler/statements/Statements.h"
@@ -370,17 +371,7 @@ bool WriteItem(const Writer& w) {
 
 void CompileWriteList(const Writer& w) {
     if (!ExpectComma() || !ExpectOpenSquare()) return;
-    S().ItemCount = 0;
-    char c = 0;
-    for (;;) {
-        if (!WriteItem(w)) return;
-        c = SkipBlanks();
-        if (!SkipBracketListComma()) return;
-        if (c == ']' || c == 0 || S().Pos >= S().Length) break;
-    }
-    if (!ExpectCloseSquare(c)) return;
-    ++S().Pos;
-    CheckStatementEnd();
+    CompileBracketList([&w] { return WriteItem(w); });
 }
 
 }  // namespace

@@ -167,10 +167,7 @@ bool OreadItem() {
             return true;
         case TypeCode::IntConstant: {
             const uint32_t address = ParseNumber(target.Value);
-            if (address > 1535) {
-                ReportError(1, "Address out of range");
-                return false;
-            }
+            if (!RamAddressTarget(address)) return false;
             EmitLibraryCall("Ow@in");
             EmitMovff("WREG", Dec(address));
             return true;

@@ -213,10 +213,7 @@ bool ShinItem() {
             break;
         case TypeCode::IntConstant: {
             const uint32_t address = ParseNumber(target.Value);
-            if (address > 1535) {
-                ReportError(1, "Address out of range");
-                return false;
-            }
+            if (!RamAddressTarget(address)) return false;
             CallShift(true, count);
             EmitMovff("PP0", Dec(address));
             break;

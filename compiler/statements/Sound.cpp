@@ -9,6 +9,7 @@
 #include "compiler/emitter/Moves.h"
 #include "compiler/expressions/Function_compilers.h"
 #include "compiler/library/Library_18_sound.h"
+#include "compiler/statements/Bracket_list.h"
 #include "compiler/statements/Device_io.h"
 
 namespace compiler {
@@ -18,23 +19,6 @@ namespace {
 LineScanStateRecord& S() { return LineScanState; }
 
 void Require(int slot) { RequiredRoutineFlags[static_cast<size_t>(slot)] = 1; }
-
-// The items of a "[ ... ]" list, each compiled by `item` (false ends the statement), then "]" and
-// the end of the statement.
-template <typename Item>
-void CompileBracketList(Item item) {
-    S().ItemCount = 0;
-    char c = 0;
-    for (;;) {
-        if (!item()) return;
-        c = SkipBlanks();
-        if (!SkipBracketListComma()) return;
-        if (c == ']' || c == 0 || S().Pos >= S().Length) break;
-    }
-    if (!ExpectCloseSquare(c)) return;
-    ++S().Pos;
-    CheckStatementEnd();
-}
 
 // The "\" between the parts of a SOUND2 item.
 bool ExpectBackslash() {

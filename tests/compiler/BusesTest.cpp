@@ -92,6 +92,28 @@ TEST(BusStatements, Messages) {
     }
 }
 
+// A constant target names one RAM byte in every receiving statement: the last one is stored with
+// Movff, one past it is refused.
+TEST(BusStatements, ConstantTargetsEndAtTheLastRamByte) {
+    const std::vector<std::string> statements = {
+        "BUSIN $A0, 0, [{}]", "HBUSIN $A0, 0, [{}]", "I2CIN PORTB.4, PORTB.5, $A0, [{}]",
+        "SHIN PORTB.0, PORTB.1, MSBPRE, [{}]", "OREAD PORTB.0, 1, [{}]",
+    };
+    for (const std::string& statement : statements) {
+        const size_t at = statement.find("{}");
+        const std::string last = statement.substr(0, at) + "1535" + statement.substr(at + 2);
+        const std::string past = statement.substr(0, at) + "1536" + statement.substr(at + 2);
+        SCOPED_TRACE(statement);
+        const Lines code = Compile({last});
+        EXPECT_TRUE(MessageList.empty()) << MessageText();
+        EXPECT_TRUE(std::any_of(code.begin(), code.end(), [](const std::string& l) {
+            return l.find("Movff") != std::string::npos && l.find("1535") != std::string::npos;
+        }));
+        Compile({past});
+        EXPECT_NE(MessageText().find("Address out of range"), std::string::npos) << MessageText();
+    }
+}
+
 struct ShapeCase {
     Lines program;
     Lines calls;

@@ -1,0 +1,13 @@
+' Compiled and compared, not run: codemem lists.
+DIM B AS BYTE
+DIM C AS BYTE
+DIM W AS WORD
+DIM D AS DWORD
+DIM A[4] AS BYTE
+DIM WA[3] AS WORD
+DIM S AS STRING * 8
+DIM P AS BYTE
+CWRITE 1000, [B, W, D, 5, 300, 70000, -B, ~W, S, WA[1], A[P]]
+EWRITE 10, [B, W, D, 5, 300, -B, ~W, S, WA[1], A[P], NODEV2]
+NODEV2:
+END

@@ -1,0 +1,12 @@
+' Compiled and compared, not run: pins enable.
+#ENABLE I2CIN, I2COUT
+DIM B AS BYTE
+DIM C AS BYTE
+DIM W AS WORD
+DIM D AS DWORD
+DIM A[4] AS BYTE
+DIM WA[3] AS WORD
+DIM S AS STRING * 8
+DIM P AS BYTE
+B = 1
+END

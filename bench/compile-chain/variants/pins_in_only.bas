@@ -1,0 +1,12 @@
+' Compiled and compared, not run: pins in only.
+I2C_BUS_SCL ON
+DIM B AS BYTE
+DIM C AS BYTE
+DIM W AS WORD
+DIM D AS DWORD
+DIM A[4] AS BYTE
+DIM WA[3] AS WORD
+DIM S AS STRING * 8
+DIM P AS BYTE
+I2CIN PORTB.4, PORTB.5, $A0, 16, [B]
+END

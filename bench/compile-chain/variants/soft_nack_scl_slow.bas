@@ -1,0 +1,13 @@
+' Compiled and compared, not run: soft nack scl slow.
+BUS_SCL ON
+SLOW_BUS ON
+DIM B AS BYTE
+DIM C AS BYTE
+DIM W AS WORD
+DIM D AS DWORD
+DIM A[4] AS BYTE
+DIM WA[3] AS WORD
+DIM S AS STRING * 8
+DIM P AS BYTE
+BUSNACK
+END

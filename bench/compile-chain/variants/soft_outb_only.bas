@@ -1,0 +1,11 @@
+' Compiled and compared, not run: soft outb only.
+DIM B AS BYTE
+DIM C AS BYTE
+DIM W AS WORD
+DIM D AS DWORD
+DIM A[4] AS BYTE
+DIM WA[3] AS WORD
+DIM S AS STRING * 8
+DIM P AS BYTE
+BUSOUT 5
+END
