@@ -105,6 +105,9 @@ void WriteSetup(LibraryWriter& w) {
     for (const PinSetting* p : {&S().LcdEn, &S().LcdRs, &S().LcdRw, &S().LcdCs1, &S().LcdCs2})
         w.Bcf(TrisRegisterOf(p->Port), p->Pin);
     w.Clrf(DataTris());
+    // Both controllers take the set-up: with active-high selects none would be selected yet, and
+    // the display would stay off.
+    SelectBoth(w, false);
     w.Bsf(bpf, 1);
     Clear(w, En());
     Clear(w, Rw());

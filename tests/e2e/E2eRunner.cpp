@@ -880,21 +880,34 @@ Outcome CheckGlcd(const Expectation& e, const std::vector<RegisterWrite>& writes
             if (found[at + k] != expected[k]) return false;
         return true;
     };
-    size_t at = 0;
+    // Where the most of the expected writes match in a row: the place a failure report shows.
+    size_t at = 0, best = 0;
+    for (size_t k = 0; k < found.size(); ++k) {
+        size_t n = 0;
+        while (n < expected.size() && k + n < found.size() && found[k + n] == expected[n]) ++n;
+        if (n > best) {
+            best = n;
+            at = k;
+        }
+    }
     if (!head && !tail) {
         o.ok = found.size() == expected.size() && matchesAt(0);
+        if (o.ok) at = 0;
     } else if (!head) {
         o.ok = matchesAt(0);
+        if (o.ok) at = 0;
     } else if (!tail) {
-        at = found.size() >= expected.size() ? found.size() - expected.size() : 0;
-        o.ok = found.size() >= expected.size() && matchesAt(at);
+        const size_t end = found.size() >= expected.size() ? found.size() - expected.size() : 0;
+        o.ok = found.size() >= expected.size() && matchesAt(end);
+        if (o.ok) at = end;
     } else {
-        for (at = 0; at + expected.size() <= found.size() && !o.ok; ++at) o.ok = matchesAt(at);
+        o.ok = best == expected.size();
     }
     // The report shows the writes around the place looked at (all of a short list).
     std::string shown;
     const size_t from = found.size() <= 40 ? 0 : (at > 10 ? at - 10 : 0);
-    for (size_t k = from; k < found.size() && k < from + 40; ++k) shown += (shown.empty() ? "" : " ") + found[k];
+    if (!o.ok && best > 0) shown = std::to_string(best) + " in a row from write " + std::to_string(at) + ": ";
+    for (size_t k = from; k < found.size() && k < from + 40; ++k) shown += (k == from ? "" : " ") + found[k];
     o.report = e.name + " = " + (found.empty() ? "(nothing)" : shown) + " (" + std::to_string(found.size()) + " writes)";
     return o;
 }

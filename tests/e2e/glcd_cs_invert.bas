@@ -1,5 +1,6 @@
 ' The KS0108 display with GLCD_CS_INVERT (chip selects active high) and GLCD_STROBE_DELAY (the
-' enable pulse held by the microsecond delay): PLOT picks the controller of its column, CLS
+' enable pulse held by the microsecond delay): the set-up reaches both controllers, PLOT picks the
+' controller of its column, CLS
 ' selects both.
 DECLARE LCD_TYPE SAMSUNG
 DECLARE LCD_DTPORT PORTB
@@ -13,7 +14,7 @@ DECLARE GLCD_STROBE_DELAY 2
 PLOT 10, 70
 PLOT 63, 63
 CLS
-' EXPECT GLCDH = ... R:I185 R:I70 R:I70 R:I70 R:D4 L:I191 L:I127 L:I127 L:I127 L:D128 ...
+' EXPECT GLCDH = B:I184 B:I64 B:I192 B:I63 R:I185 R:I70 R:I70 R:I70 R:D4 L:I191 L:I127 L:I127 L:I127 L:D128 ...
 ' EXPECT GLCDH = ... B:I62 B:I184 B:I64 B:D0 ...
 ' EXPECT GLCDH R 1 = 0
 ' EXPECT GLCDH L 7 = 0
