@@ -63,13 +63,6 @@ void UsePixelRegisters(bool lcdread) {
     }
 }
 
-// The function's operands may stand in brackets: PIXEL(y, x).
-bool CloseFunctionBracket(bool open) {
-    if (!open || SkipCloseBracket()) return true;
-    ReportErrorCode(19);
-    return false;
-}
-
 // The function's result, in W after the call, into the target by its type.
 void StoreFunctionResult(uint8_t typeCode, const std::string& targetName, uint8_t bitNumber) {
     switch (typeCode) {
@@ -271,9 +264,7 @@ void CompilePixelFunction(uint8_t typeCode, const std::string& targetName, uint8
     if (BeginGraphicStatement()) {
         UsePixelRegisters(false);
         Require(kPixelSlot);
-        const bool open = SkipOpenBracket();
-        if (LoadCoordinates(GraphicCoordinatePlaces(GraphicOperands::Pixel, GraphicResolution())) &&
-            CloseFunctionBracket(open)) {
+        if (LoadCoordinates(GraphicCoordinatePlaces(GraphicOperands::Pixel, GraphicResolution()))) {
             EmitLibraryCall("P@xl");
             StoreFunctionResult(typeCode, targetName, bitNumber);
             SkipBlanks();
@@ -286,7 +277,6 @@ void CompileLcdreadFunction(uint8_t typeCode, const std::string& targetName, uin
     const uint8_t type = CurrentSymbol.Type;
     if (BeginGraphicStatement()) {
         UsePixelRegisters(true);
-        const bool open = SkipOpenBracket();
         // LCDREAD TEXT y, x reads a character of the text area instead of a display byte.
         PeekWord();
         const bool text = !QuotedStringRead && S().WordBuffer == "TEXT";
@@ -296,8 +286,7 @@ void CompileLcdreadFunction(uint8_t typeCode, const std::string& targetName, uin
             ReportError(1, "Text can only be read from a Toshiba T6963 graphic LCD");
             ok = false;
         }
-        ok = ok && LoadCoordinates(GraphicCoordinatePlaces(GraphicOperands::Read, GraphicResolution())) &&
-             CloseFunctionBracket(open);
+        ok = ok && LoadCoordinates(GraphicCoordinatePlaces(GraphicOperands::Read, GraphicResolution()));
         if (ok) {
             Require(text ? kReadTextSlot : kGetByteSlot);
             EmitLibraryCall(text ? "Glcd@rdtxt" : "Glcd@g");

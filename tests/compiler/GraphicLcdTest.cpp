@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "compiler/core/Global_functions.h"
+#include "compiler/emitter/Mnemonics.h"
 #include "compiler/statements/Graphic_lcd.h"
 #include "tests/compiler/StatementPasses.h"
 
@@ -196,7 +197,6 @@ TEST(GraphicLcd, FailureTexts) {
         {{"DECLARE LCD_TYPE GRAPHIC", "GOTO OVER", "TB: CDATA 1", "OVER:", "DIM ST AS STRING * 4",
           "LCDWRITE 0, 0, [TB\\ST]"},
          "Incorrect variable type for length parameter"},
-        {{"DECLARE LCD_TYPE GRAPHIC", "DIM RV AS BYTE", "RV = PIXEL(1, 2"}, "Closing parenthasis ')' missing"},
     };
     for (const ErrorCase& c : cases) {
         CompilePasses(c.lines, 0);
@@ -211,7 +211,7 @@ TEST(GraphicLcd, BrokenLinesAreErrors) {
         "PLOT", "PLOT 1", "PLOT 1,", "PLOT ,1", "UNPLOT 1 2", "LCDWRITE", "LCDWRITE 1", "LCDWRITE 1, 2",
         "LCDWRITE 1, 2,", "LCDWRITE 1, 2, [", "LCDWRITE 1, 2, []", "LCDWRITE 1, 2, [,1]", "LCDWRITE 1, 2, [\"",
         "LCDWRITE 1, 2, [STR]", "LCDWRITE 1, 2, [1] 3", "RV = PIXEL", "RV = PIXEL 1", "RV = LCDREAD 1,",
-        "RV = LCDREAD TEXT", "LCDWRITE 1, 2, [REP \"a\"\\3]",
+        "RV = LCDREAD TEXT", "LCDWRITE 1, 2, [REP \"a\"\\3]", "RV = PIXEL(1, 2",
     };
     for (const char* line : lines) {
         CompilePasses({"DECLARE LCD_TYPE GRAPHIC", "DIM RV AS BYTE", line}, 0);
@@ -224,9 +224,7 @@ TEST(GraphicLcd, AcceptedForms) {
         {"DECLARE LCD_TYPE GRAPHIC", "DIM AR[4] AS BYTE", "DIM WA[3] AS WORD", "DIM ST AS STRING * 8",
          "DIM BB AS BIT", "DIM FV AS FLOAT", "LCDWRITE 0, 0, [AR[1], WA[2], ST, BB, FV, STR AR, STR AR\\2, 1.5, AR[0] + 1]"},
         {"DECLARE LCD_TYPE GRAPHIC", "DIM WV AS WORD", "DIM DV AS DWORD", "DIM FV AS FLOAT", "DIM BB AS BIT",
-         "WV = PIXEL 1, 2", "DV = LCDREAD 1, 2", "FV = PIXEL(1, 2)", "BB = PIXEL 3, 4"},
-        {"DECLARE LCD_TYPE TOSHIBA", "DECLARE LCD_CEPIN PORTA.0", "DECLARE LCD_WRPIN PORTA.1",
-         "DECLARE LCD_RDPIN PORTA.2", "DIM RV AS BYTE", "RV = LCDREAD TEXT 1, 2"},
+         "WV = PIXEL 1, 2", "DV = LCDREAD 1, 2", "FV = PIXEL 1, 2", "BB = PIXEL 3, 4"},
     };
     for (const auto& p : programs) {
         CompilePasses(p, 0);

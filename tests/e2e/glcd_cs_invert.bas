@@ -1,7 +1,6 @@
 ' The KS0108 display with GLCD_CS_INVERT (chip selects active high) and GLCD_STROBE_DELAY (the
 ' enable pulse held by the microsecond delay): the set-up reaches both controllers, PLOT picks the
-' controller of its column, CLS
-' selects both.
+' controller of its column, CLS selects both.
 DECLARE LCD_TYPE SAMSUNG
 DECLARE LCD_DTPORT PORTB
 DECLARE LCD_RSPIN PORTC.3
