@@ -13,8 +13,6 @@ namespace compiler {
 
 // Devices.
 TARVEL_PENDING_TARGET_FUNCTION(CompileHrsin2Function)
-TARVEL_PENDING_TARGET_FUNCTION(CompileLcdreadFunction)
-TARVEL_PENDING_TARGET_FUNCTION(CompilePixelFunction)
 TARVEL_PENDING_TARGET_FUNCTION(CompileCfReadFunction)
 
 }  // namespace compiler

@@ -122,6 +122,19 @@ void ScanFunction(const std::string& word, FunctionWord fn) {
         fn = stamp ? FunctionWord{Args::Bracketed1, "PP0", TypeCode::Word, 0, 0}
                    : FunctionWord{Args::Bracketed1, "PP_AARG", TypeCode::Float, 1, 0};
     }
+    if (word == "LCDREAD") {
+        // LCDREAD TEXT y, x (a Toshiba display's text area): the word is no operand.
+        const int32_t at = LineScanState.Pos;
+        LineScanState.Pos -= 1;
+        PeekWord();
+        if (!QuotedStringRead && LineScanState.WordBuffer == "TEXT") {
+            ReadWord();
+            NextExprChar();
+            SkipExprBlanks();
+        } else {
+            LineScanState.Pos = at;
+        }
+    }
     switch (fn.args) {
         case Args::Bracketed1: OptionalOpen(); SubExpressions(1); OptionalClose(); break;
         case Args::Bracketed2: OptionalOpen(); SubExpressions(2); OptionalClose(); break;

@@ -19,6 +19,11 @@ bool BeginGraphicStatement() {
         ReportError(1, "Graphic LCD not Declared");
         return false;
     }
+    // The SED type has no routines: its calls could never be resolved.
+    if (LibrarySettings.LcdType == 3) {
+        ReportError(1, "LCD_TYPE SED is not supported");
+        return false;
+    }
     EmitSourceLineMarker();
     return true;
 }

@@ -16,7 +16,7 @@ enum class GraphicAxes {
 GraphicAxes GraphicResolution();
 
 // LCD_TYPE 0 reports "Graphic LCD not Declared" and gives false (the statement emits nothing);
-// otherwise the source-line marker is written and the statement goes on.
+// LCD_TYPE SED (no routines) is refused as PRINT refuses it; otherwise the source-line marker is written and the statement goes on.
 bool BeginGraphicStatement();
 
 }  // namespace compiler

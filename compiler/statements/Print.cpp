@@ -297,6 +297,8 @@ void CompilePrint() {
         Use({"PP0", "PP0H", "PP3", "PP3H", "PP4", "GPR", "GEN3", "GEN3H", "PP2", "PP2H", "PP5", "PP5H", "PP6",
              "PP6H", "PP7H", "_GLCD_XPOS"});
         if (LibrarySettings.LcdXRes.Value > 256) Use({"GLCD_XPOSH"});
+        // The EEPROM font is read through the I2C routines, which keep their state in these.
+        if (LibrarySettings.InternalFont.Value == 0) Use({"GPR", "PP1", "PP1H", "PP3", "PP4"});
     } else if (LcdType() == 2) {
         Use({"GEN", "GEN2", "PP3H", "PP4H", "PP5", "PP5H"});
     } else {
@@ -333,7 +335,7 @@ void CompileCls() {
             EmitLibraryCall("Lcd@Cls");
         } else {
             if (LcdType() == 1)
-                Use({"BPF", "BPFH", "PP0", "PP0H", "PP6", "PP6H", "PP7H", "_GLCD_XPOS"});
+                Use({"BPF", "BPFH", "PP0", "PP0H", "PP5H", "PP6", "PP6H", "PP7H", "_GLCD_XPOS"});
             else
                 Use({"BPF", "GEN", "GEN2", "PP0", "PP0H", "PP3H", "PP4H", "PP5", "PP5H"});
             Require(331);
@@ -360,8 +362,10 @@ void CompileCursor() {
     EmitSourceLineMarker();
     if (RefuseSedType()) return;
     if (LcdType() != 0) {
-        if (LcdType() == 1)
-            Use({"BPF", "BPFH", "GPR", "GEN", "PP0", "PP0H", "PP6", "PP6H", "PP7H", "_GLCD_XPOS"});
+        if (LcdType() == 1 && RequiredRoutineFlags[LibrarySlot::GlcdExternalPrint])
+            Use({"BPF", "GEN", "_GLCD_XPOS", "_GLCD_YPOS"});
+        else if (LcdType() == 1)
+            Use({"BPF", "BPFH", "GPR", "GEN", "PP0", "PP0H", "PP5H", "PP6", "PP6H", "PP7H", "_GLCD_XPOS"});
         else
             Use({"BPF", "BPFH", "GEN", "GEN2", "PP5", "PP3H", "PP4H", "PP5H", "PP7"});
         if (!LoadCommandArgument(TypeCode::Byte, "GEN", 0) || !ExpectComma() || !GraphicColumn()) return;

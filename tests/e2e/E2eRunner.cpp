@@ -1,4 +1,5 @@
 #include "tests/e2e/E2eRunner.h"
+#include "tests/e2e/Ks0108Model.h"
 
 #include "platform/Files.h"
 #include "platform/Process.h"
@@ -233,6 +234,34 @@ SourceExpectations ParseExpectations(const std::string& sourceText) {
             }
             e.items.push_back(wanted);
             out.expectations.push_back(e);
+            continue;
+        }
+        static const std::regex glcdCheck(R"(^(GLCDH?)(\s+[LR](\s+\d(\s+\d{1,2})?)?)?\s*=\s*(.+?)\s*$)",
+                                          std::regex::icase);
+        if (std::regex_match(rest, d, glcdCheck)) {
+            Expectation e;
+            e.kind = Expectation::Kind::Glcd;
+            e.name = Upper(d[1].str());
+            e.to = Upper(d[2].str());
+            e.valueText = d[5].str();
+            e.line = static_cast<int>(i + 1);
+            std::istringstream items(Upper(d[5].str()));
+            std::string item;
+            bool good = true;
+            static const std::regex transfer(R"(^[LRBN]:[ID]\d{1,3}$)");
+            static const std::regex number(R"(^\d{1,3}$)");
+            while (items >> item) e.items.push_back(item);
+            for (size_t k = 0; k < e.items.size(); ++k) {
+                const std::string& it = e.items[k];
+                if (!e.to.empty()) good = good && e.items.size() == 1 && std::regex_match(it, number);
+                else good = good && (std::regex_match(it, transfer) || (it == "..." && (k == 0 || k + 1 == e.items.size())));
+            }
+            if (good && !e.items.empty()) {
+                out.expectations.push_back(e);
+            } else {
+                out.errors.push_back("line " + std::to_string(i + 1) + ": cannot read the GLCD expectation \"" + rest +
+                                     "\" (writes like R:I185 L:D4, \"...\" first or last; or one byte value)");
+            }
             continue;
         }
         static const std::regex lcdCheck(R"(^LCD(4|8)\s*=\s*(.+?)\s*$)", std::regex::icase);
@@ -698,6 +727,7 @@ std::string Shown(const Expectation& e) {
         case Expectation::Kind::PinCycles: return "PIN " + e.name + " CYCLES";
         case Expectation::Kind::Sleeps: return "SLEEPS";
         case Expectation::Kind::Lcd: return e.name;
+        case Expectation::Kind::Glcd: return e.name + e.to;
         default: break;
     }
     if (e.index >= 0) return e.name + "[" + std::to_string(e.index) + "]";
@@ -807,6 +837,78 @@ Outcome CheckLcd(const Expectation& e, const std::vector<RegisterWrite>& writes)
         }
     }
     o.report = e.name + " = " + (found.empty() ? "(nothing)" : found);
+    return o;
+}
+
+// The KS0108 display's write cycles or memory against the expectation.
+Outcome CheckGlcd(const Expectation& e, const std::vector<RegisterWrite>& writes) {
+    Outcome o;
+    const Ks0108Display d = DecodeKs0108(e.name == "GLCDH", writes);
+    if (!e.to.empty()) {
+        std::istringstream place(e.to);
+        std::string side;
+        int page = -1, column = -1;
+        place >> side >> page >> column;
+        const int c = side == "R" ? 1 : 0;
+        const int want = std::stoi(e.items.front());
+        std::string found;
+        o.ok = true;
+        int shown = 0;
+        for (int p = page < 0 ? 0 : page; p <= (page < 0 ? 7 : page); ++p)
+            for (int k = column < 0 ? 0 : column; k <= (column < 0 ? 63 : column); ++k) {
+                const int v = d.memory[static_cast<size_t>(c)][static_cast<size_t>(p)][static_cast<size_t>(k)];
+                if (v == want) continue;
+                o.ok = false;
+                if (++shown <= 8)
+                    found += " [" + std::to_string(p) + "][" + std::to_string(k) + "]=" +
+                             (v < 0 ? std::string("unwritten") : std::to_string(v));
+            }
+        o.report = e.name + e.to + (o.ok ? " = " + e.items.front() : " differs:" + found +
+                                                                          (shown > 8 ? " ..." : ""));
+        return o;
+    }
+    std::vector<std::string> expected = e.items;
+    const bool head = expected.front() == "...";
+    if (head) expected.erase(expected.begin());
+    const bool tail = !expected.empty() && expected.back() == "...";
+    if (tail) expected.pop_back();
+    std::vector<std::string> found;
+    for (const Ks0108Transfer& t : d.writes) found.push_back(t.Text());
+    auto matchesAt = [&](size_t at) {
+        if (at + expected.size() > found.size()) return false;
+        for (size_t k = 0; k < expected.size(); ++k)
+            if (found[at + k] != expected[k]) return false;
+        return true;
+    };
+    // Where the most of the expected writes match in a row: the place a failure report shows.
+    size_t at = 0, best = 0;
+    for (size_t k = 0; k < found.size(); ++k) {
+        size_t n = 0;
+        while (n < expected.size() && k + n < found.size() && found[k + n] == expected[n]) ++n;
+        if (n > best) {
+            best = n;
+            at = k;
+        }
+    }
+    if (!head && !tail) {
+        o.ok = found.size() == expected.size() && matchesAt(0);
+        if (o.ok) at = 0;
+    } else if (!head) {
+        o.ok = matchesAt(0);
+        if (o.ok) at = 0;
+    } else if (!tail) {
+        const size_t end = found.size() >= expected.size() ? found.size() - expected.size() : 0;
+        o.ok = found.size() >= expected.size() && matchesAt(end);
+        if (o.ok) at = end;
+    } else {
+        o.ok = best == expected.size();
+    }
+    // The report shows the writes around the place looked at (all of a short list).
+    std::string shown;
+    const size_t from = found.size() <= 40 ? 0 : (at > 10 ? at - 10 : 0);
+    if (!o.ok && best > 0) shown = std::to_string(best) + " in a row from write " + std::to_string(at) + ": ";
+    for (size_t k = from; k < found.size() && k < from + 40; ++k) shown += (k == from ? "" : " ") + found[k];
+    o.report = e.name + " = " + (found.empty() ? "(nothing)" : shown) + " (" + std::to_string(found.size()) + " writes)";
     return o;
 }
 
@@ -949,7 +1051,7 @@ LevelRun RunOnce(const RunOptions& o, const std::string& name, const std::string
     bool pinLog = false;
     for (const auto& e : ex.expectations)
         pinLog = pinLog || e.kind == Expectation::Kind::Pin || e.kind == Expectation::Kind::PinCycles ||
-                 e.kind == Expectation::Kind::Lcd;
+                 e.kind == Expectation::Kind::Lcd || e.kind == Expectation::Kind::Glcd;
     if (pinLog) {
         script += "log on pins.log\n";
         for (const char* r : {"porta", "portb", "portc", "lata", "latb", "latc", "trisa", "trisb", "trisc"})
@@ -1041,6 +1143,10 @@ LevelRun RunOnce(const RunOptions& o, const std::string& name, const std::string
         }
         if (e.kind == Expectation::Kind::Lcd) {
             run.outcomes.push_back(CheckLcd(e, writes));
+            continue;
+        }
+        if (e.kind == Expectation::Kind::Glcd) {
+            run.outcomes.push_back(CheckGlcd(e, writes));
             continue;
         }
         if (e.kind == Expectation::Kind::Usart) {

@@ -39,6 +39,13 @@
 //                              it up with E2E-GPSIM lines: "module load usart U1", "U1.console =
 //                              true", its baud rates and nodes); \r, \n and \\ stand for CR, LF and \;
 //                              gpsim itself prints a byte outside ASCII as <87>
+//   ' EXPECT GLCD = ... R:I185 R:I70 R:D4
+//                              the write cycles of a KS0108 display on the pins of Ks0108Model.h
+//                              (L, R, B both or N no controller; I instruction or D data; decimal):
+//                              exactly these, or with "..." first and/or last any before/after
+//   ' EXPECT GLCD R 1 6 = 4    its display memory at the end: one byte (controller, page, column),
+//   ' EXPECT GLCD L 1 = 0      every byte of a page, or every byte of a controller ("GLCD L = 0");
+//                              GLCDH instead of GLCD: chip selects active high (GLCD_CS_INVERT)
 //   ' EXPECT PIN RB0 CYCLES = * 1 7989020
 //                              the cycles between one state of that list and the next ("*": any)
 //
@@ -61,10 +68,10 @@ inline constexpr const char* kGpsim = "/usr/bin/gpsim";
 inline constexpr int kRamSize = 1536;
 
 struct Expectation {
-    enum class Kind { Value, Cycles, Pin, PinCycles, Sleeps, Lcd, Usart, Text };
+    enum class Kind { Value, Cycles, Pin, PinCycles, Sleeps, Lcd, Usart, Text, Glcd };
     Kind kind = Kind::Value;
     std::string name;               // the variable; the pin ("RB0"); the start label of Cycles
-    std::string to;                 // the end label of Cycles
+    std::string to;                 // the end label of Cycles; Glcd: the memory place ("R 1 6")
     int bit = -1;                   // NAME.bit
     std::vector<std::string> items; // Pin: the states; PinCycles: the gaps ("*" or a number);
                                     // Lcd: the transfers ("I3", "D41>800", "..." first)

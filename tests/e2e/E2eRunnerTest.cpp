@@ -1,5 +1,6 @@
 // The e2e runner's readers: expectations, gpasm's listing, the variable listing, gpsim's dump.
 #include "tests/e2e/E2eRunner.h"
+#include "tests/e2e/Ks0108Model.h"
 
 #include <gtest/gtest.h>
 
@@ -404,4 +405,55 @@ TEST(E2eRunner, UsartConsoleText) {
     EXPECT_EQ(ex.expectations[0].kind, e2e::Expectation::Kind::Usart);
     EXPECT_EQ(ex.expectations[0].items.front(), "A\r\nB");
     EXPECT_EQ(ex.expectations[1].items.front(), "<87>");
+}
+
+namespace {
+
+// The KS0108 model from register writes as gpsim logs them: RW RC0, CS1 RC1, CS2 RC2, RS RC3,
+// EN RC4, data PORTB.
+std::vector<e2e::RegisterWrite> Ks0108Cycle(uint64_t& cycle, uint32_t selects, bool rs, bool rw, uint32_t data) {
+    const uint32_t lat = selects | (rs ? 8u : 0u) | (rw ? 1u : 0u);
+    return {{cycle++, 0xF8B, lat | 16u}, {cycle++, 0xF81, data}, {cycle++, 0xF8B, lat}};
+}
+
+}  // namespace
+
+TEST(E2eRunner, Ks0108ModelDecodesTheBusCycles) {
+    uint64_t cycle = 1;
+    std::vector<e2e::RegisterWrite> writes = {{cycle++, 0xF94, 0}};
+    auto add = [&](uint32_t selects, bool rs, bool rw, uint32_t data) {
+        for (const auto& w : Ks0108Cycle(cycle, selects, rs, rw, data)) writes.push_back(w);
+    };
+    add(0, false, false, 185);   // both selected (active low): page 1
+    add(0, false, false, 70);    // column 6
+    add(2, true, false, 4);      // CS1 high: the right controller only, data
+    add(2, false, true, 0);      // a status read: no write
+    add(2, true, true, 0);       // a data read: the column moves on
+    add(2, true, false, 9);      // ... so this lands in column 8
+    add(6, false, false, 64);    // none selected
+    const e2e::Ks0108Display d = e2e::DecodeKs0108(false, writes);
+    std::vector<std::string> texts;
+    for (const auto& t : d.writes) texts.push_back(t.Text());
+    EXPECT_EQ(texts, (std::vector<std::string>{"B:I185", "B:I70", "R:D4", "R:D9", "N:I64"}));
+    EXPECT_EQ(d.memory[1][1][6], 4);
+    EXPECT_EQ(d.memory[1][1][8], 9);
+    EXPECT_EQ(d.memory[1][1][7], -1);
+    EXPECT_EQ(d.memory[0][1][6], -1);
+    // Active-high selects read the same lines the other way round.
+    const e2e::Ks0108Display inverted = e2e::DecodeKs0108(true, writes);
+    EXPECT_EQ(inverted.writes.front().Text(), "N:I185");
+    EXPECT_EQ(inverted.writes.back().Text(), "B:I64");
+}
+
+TEST(E2eRunner, GlcdExpectations) {
+    auto ex = e2e::ParseExpectations(
+        "' EXPECT GLCD = ... R:I185 R:D4 ...\n' EXPECT GLCDH R 1 6 = 4\n' EXPECT GLCD L 3 = 0\n"
+        "' EXPECT GLCD = R:X1\n' EXPECT GLCD R 1 = 4 5\n' EXPECT GLCD = R:I1 ... R:I2\n");
+    ASSERT_EQ(ex.expectations.size(), 3u);
+    EXPECT_EQ(ex.expectations[0].kind, e2e::Expectation::Kind::Glcd);
+    EXPECT_EQ(ex.expectations[0].items.size(), 4u);
+    EXPECT_EQ(ex.expectations[1].name, "GLCDH");
+    EXPECT_EQ(ex.expectations[1].to, " R 1 6");
+    EXPECT_EQ(ex.expectations[2].to, " L 3");
+    EXPECT_EQ(ex.errors.size(), 3u);
 }

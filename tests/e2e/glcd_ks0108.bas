@@ -1,0 +1,145 @@
+' A KS0108 display (LCD_TYPE GRAPHIC) read back from its pins by the model of Ks0108Model.h:
+' CLS clears both controllers, PLOT and UNPLOT change one bit through a read of the byte, CURSOR
+' sets the page on both controllers and the column (6 pixels a character) on one, PRINT draws the
+' six FONT bytes of a character (6 x 65 = 390 on) and moves to the right controller after column
+' 63, INVERSE and XOR change the bytes, LCDWRITE writes a constant's bytes low first, LCDREAD and
+' PIXEL read 0 (nothing drives the bus). Coordinates outside 128 x 64 change nothing and read 0.
+DECLARE LCD_TYPE GRAPHIC
+DECLARE LCD_DTPORT PORTB
+DECLARE LCD_RSPIN PORTC.3
+DECLARE LCD_RWPIN PORTC.0
+DECLARE LCD_ENPIN PORTC.4
+DECLARE LCD_CS1PIN PORTC.1
+DECLARE LCD_CS2PIN PORTC.2
+DECLARE INTERNAL_FONT 1
+DIM RD AS BYTE
+DIM PX AS BYTE
+DIM RW AS WORD
+DIM PB AS BIT
+GOTO MAIN
+FONT: CDATA 0, 0, 0, 0, 0, 0
+CDATA 0, 0, 0, 0, 0, 0
+CDATA 0, 0, 0, 0, 0, 0
+CDATA 0, 0, 0, 0, 0, 0
+CDATA 0, 0, 0, 0, 0, 0
+CDATA 0, 0, 0, 0, 0, 0
+CDATA 0, 0, 0, 0, 0, 0
+CDATA 0, 0, 0, 0, 0, 0
+CDATA 0, 0, 0, 0, 0, 0
+CDATA 0, 0, 0, 0, 0, 0
+CDATA 0, 0, 0, 0, 0, 0
+CDATA 0, 0, 0, 0, 0, 0
+CDATA 0, 0, 0, 0, 0, 0
+CDATA 0, 0, 0, 0, 0, 0
+CDATA 0, 0, 0, 0, 0, 0
+CDATA 0, 0, 0, 0, 0, 0
+CDATA 0, 0, 0, 0, 0, 0
+CDATA 0, 0, 0, 0, 0, 0
+CDATA 0, 0, 0, 0, 0, 0
+CDATA 0, 0, 0, 0, 0, 0
+CDATA 0, 0, 0, 0, 0, 0
+CDATA 0, 0, 0, 0, 0, 0
+CDATA 0, 0, 0, 0, 0, 0
+CDATA 0, 0, 0, 0, 0, 0
+CDATA 0, 0, 0, 0, 0, 0
+CDATA 0, 0, 0, 0, 0, 0
+CDATA 0, 0, 0, 0, 0, 0
+CDATA 0, 0, 0, 0, 0, 0
+CDATA 0, 0, 0, 0, 0, 0
+CDATA 0, 0, 0, 0, 0, 0
+CDATA 0, 0, 0, 0, 0, 0
+CDATA 0, 0, 0, 0, 0, 0
+CDATA 0, 0, 0, 0, 0, 0
+CDATA 0, 0, 0, 0, 0, 0
+CDATA 0, 0, 0, 0, 0, 0
+CDATA 0, 0, 0, 0, 0, 0
+CDATA 0, 0, 0, 0, 0, 0
+CDATA 0, 0, 0, 0, 0, 0
+CDATA 0, 0, 0, 0, 0, 0
+CDATA 0, 0, 0, 0, 0, 0
+CDATA 0, 0, 0, 0, 0, 0
+CDATA 0, 0, 0, 0, 0, 0
+CDATA 0, 0, 0, 0, 0, 0
+CDATA 0, 0, 0, 0, 0, 0
+CDATA 0, 0, 0, 0, 0, 0
+CDATA 0, 0, 0, 0, 0, 0
+CDATA 0, 0, 0, 0, 0, 0
+CDATA 0, 0, 0, 0, 0, 0
+CDATA 0, 0, 0, 0, 0, 0
+CDATA 0, 0, 0, 0, 0, 0
+CDATA 0, 0, 0, 0, 0, 0
+CDATA 0, 0, 0, 0, 0, 0
+CDATA 0, 0, 0, 0, 0, 0
+CDATA 0, 0, 0, 0, 0, 0
+CDATA 0, 0, 0, 0, 0, 0
+CDATA 0, 0, 0, 0, 0, 0
+CDATA 0, 0, 0, 0, 0, 0
+CDATA 0, 0, 0, 0, 0, 0
+CDATA 0, 0, 0, 0, 0, 0
+CDATA 0, 0, 0, 0, 0, 0
+CDATA 0, 0, 0, 0, 0, 0
+CDATA 0, 0, 0, 0, 0, 0
+CDATA 0, 0, 0, 0, 0, 0
+CDATA 0, 0, 0, 0, 0, 0
+CDATA 0, 0, 0, 0, 0, 0
+CDATA 126, 17, 17, 17, 126, 0
+MAIN:
+CLS
+PLOT 10, 70
+UNPLOT 20, 5
+CURSOR 2, 3
+PRINT "A"
+CURSOR 0, 10
+PRINT "A"
+LCDWRITE 0, 10, [1000]
+RD = 99
+RD = LCDREAD 1, 70
+PX = 99
+PX = PIXEL 10, 70
+' Nothing reaches the display between the two marks.
+LCDWRITE 7, 100, [77]
+PLOT 70, 10
+PLOT 64, 10
+PLOT 10, 128
+UNPLOT 200, 3
+LCDWRITE 9, 0, [5]
+LCDWRITE 0, 130, [5]
+RW = 999
+RW = LCDREAD 9, 0
+PB = 1
+PB = PIXEL 64, 0
+LCDWRITE 7, 101, [78]
+CURSOR 4, 0
+PRINT INVERSE 1, "A", INVERSE 0
+CURSOR 5, 0
+PRINT XOR 1, "A"
+' EXPECT RD = 0
+' EXPECT PX = 0
+' EXPECT RW = 0
+' EXPECT PB = 0
+' EXPECT GLCD = B:I184 B:I64 B:I192 B:I63 B:I62 B:I184 B:I64 B:D0 B:I65 B:D0 B:I66 B:D0 ...
+' EXPECT GLCD = ... B:I126 B:D0 B:I127 B:D0 B:I184 B:I64 B:I192 B:I63 R:I185 R:I70 R:I70 R:I70 R:D4 L:I186 L:I69 L:I69 L:I69 L:D0 ...
+' EXPECT GLCD = ... B:I63 B:I186 L:I82 L:D126 L:I83 L:D17 L:I84 L:D17 L:I85 L:D17 L:I86 L:D126 L:I87 L:D0 L:I88 ...
+' EXPECT GLCD = ... B:I63 B:I184 L:I124 L:D126 L:I125 L:D17 L:I126 L:D17 L:I127 L:D17 R:I64 R:D126 R:I65 R:D0 R:I66 ...
+' EXPECT GLCD = ... L:I63 L:I184 L:I74 L:D232 L:I63 L:I184 L:I75 L:D3 ...
+' EXPECT GLCD = ... R:I63 R:I191 R:I100 R:D77 R:I63 R:I191 R:I101 R:D78 ...
+' EXPECT GLCD R 1 6 = 4
+' EXPECT GLCD L 2 5 = 0
+' EXPECT GLCD L 0 10 = 232
+' EXPECT GLCD L 0 11 = 3
+' EXPECT GLCD L 2 18 = 126
+' EXPECT GLCD L 2 19 = 17
+' EXPECT GLCD L 2 23 = 0
+' EXPECT GLCD L 0 63 = 17
+' EXPECT GLCD R 0 0 = 126
+' EXPECT GLCD R 0 1 = 0
+' EXPECT GLCD L 4 0 = 129
+' EXPECT GLCD L 4 1 = 238
+' EXPECT GLCD L 4 4 = 129
+' EXPECT GLCD L 4 5 = 255
+' EXPECT GLCD L 5 0 = 126
+' EXPECT GLCD L 5 1 = 17
+' EXPECT GLCD L 3 = 0
+' EXPECT GLCD L 6 = 0
+' EXPECT GLCD R 3 = 0
+' EXPECT GLCD R 6 = 0
