@@ -593,6 +593,50 @@ void CompileHserin() {
     CompileInputList(r, true);
 }
 
+// SERIN pin[\flow pin], mode, [parity label,] [time-out, time-out label,] [items]: the bytes come
+// through "Serin" (receive code 5), "Srin@f" with a flow pin (4), "Srin@t" with a time-out in GEN3
+// (3) or "Srin@ft" with both (2), each leaving the byte in PP1 and a parity error in PP4 bit 0.
+void CompileSerin() {
+    ChannelCodeLoaded = false;
+    EmitSourceLineMarker();
+    UseSystemVariables({"GPR", "GEN", "GENH", "GEN2", "GEN2H", "GEN3", "GEN3H", "PP0", "PP0H", "PP1", "PP1H", "PP4",
+                        "PP5", "PP5H"});
+    Require(687);
+    Receiver r{"Serin", "PP1", 5, "", ""};
+    bool flow = false;
+    if (!ReadSerialPinsAndMode(flow)) return;
+    if (flow) {
+        Require(684);
+        r.Routine = "Srin@f";
+        r.ReceiveCode = 4;
+    }
+    if (SkipBlanks() != '[') {
+        PeekWord();
+        if (!S().WordBuffer.empty() && FindLabel(0, S().WordBuffer)) {
+            r.ParityLabel = S().WordBuffer;
+            ReadWord();
+            if (!ExpectComma()) return;
+        }
+    }
+    if (SkipBlanks() != '[') {
+        if (flow) {
+            Require(685);
+            r.Routine = "Srin@ft";
+            r.ReceiveCode = 2;
+        } else {
+            Require(686);
+            r.Routine = "Srin@t";
+            r.ReceiveCode = 3;
+        }
+        if (!LoadCommandArgument(TypeCode::Word, "GEN3", 0) || !ExpectComma()) return;
+        const std::string label = ReadLabel(15, nullptr);
+        if (label.empty() || !ExpectComma()) return;
+        r.TimeoutLabel = label;
+    }
+    if (!ExpectOpenSquare()) return;
+    CompileInputList(r, true);
+}
+
 void CompileHrsin2() { ReportError(91, "2nd USART"); }
 void CompileHserin2() { ReportError(91, "2nd USART"); }
 
