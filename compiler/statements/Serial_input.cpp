@@ -207,26 +207,6 @@ bool CompileWaitItem(const Receiver& r) {
     return true;
 }
 
-// The target of an item, one operand (no expression), classified into CurrentSymbol; `start` is
-// where it begins, for the array stores that read it again. False after a reported error.
-bool ReadTarget(int32_t& start, std::string& operand) {
-    SkipBlanks();
-    start = S().Pos;
-    if (CountOperands() > 1) {
-        ReportErrorCode(12);
-        return false;
-    }
-    S().Pos = start;
-    ReadDottedWord();
-    operand = S().WordBuffer;
-    if (operand.empty()) {
-        ReportErrorCode(15);
-        return false;
-    }
-    ClassifyOperand(1, operand);
-    return !DiagnosticState.LineHasError;
-}
-
 // DEC, HEX and BIN items: the number routine reads its characters through "ch@rcv" from the
 // statement's receiver (RPFH, loaded once per statement) and stops after the digit count in
 // GEN4H (0: at the first non-digit). The 16-bit routine keeps the low 16 bits of a longer number;
@@ -263,7 +243,7 @@ bool CompileNumberItem(const Receiver& r, const NumberBase& base) {
     StoreConstantToByte(Dec(count), "GEN4H");
     int32_t start = 0;
     std::string operand;
-    if (!ReadTarget(start, operand)) return false;
+    if (!ReadSingleOperand(start, operand)) return false;
     const uint8_t type = CurrentSymbol.Type;
     const std::string name = CurrentSymbol.Value;
     const int size = CurrentSymbol.Size;
@@ -326,7 +306,7 @@ bool CompileInputItem(const Receiver& r) {
     }
     int32_t start = 0;
     std::string operand;
-    if (!ReadTarget(start, operand)) return false;
+    if (!ReadSingleOperand(start, operand)) return false;
     const uint8_t type = CurrentSymbol.Type;
     const std::string name = CurrentSymbol.Value;
     const int size = CurrentSymbol.Size;
@@ -495,6 +475,26 @@ bool ReadFunctionBraces(const char* statement, const std::function<bool()>& brac
 }
 
 }  // namespace
+
+// One operand (no expression), classified into CurrentSymbol; `start` is where it begins, for
+// the stores that read it again. False after a reported error.
+bool ReadSingleOperand(int32_t& start, std::string& operand) {
+    SkipBlanks();
+    start = S().Pos;
+    if (CountOperands() > 1) {
+        ReportErrorCode(12);
+        return false;
+    }
+    S().Pos = start;
+    ReadDottedWord();
+    operand = S().WordBuffer;
+    if (operand.empty()) {
+        ReportErrorCode(15);
+        return false;
+    }
+    ClassifyOperand(1, operand);
+    return !DiagnosticState.LineHasError;
+}
 
 void CompileRsinFunction(uint8_t typeCode, const std::string& targetName, uint8_t bitNumber) {
     const uint8_t savedType = CurrentSymbol.Type;

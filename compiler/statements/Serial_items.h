@@ -16,6 +16,9 @@ void CompileItemList(bool bracketed, const std::function<bool()>& item);
 // SERIN and SEROUT: the data pin into GEN/GENH, after a backslash the flow-control pin into GEN2/GEN2H
 // (`flow`), a comma, the mode word into PP5 and the comma after it. False after a reported error.
 bool ReadSerialPinsAndMode(bool& flow);
+// One operand (no expression: error 12; empty: error 15), classified into CurrentSymbol; `start`
+// is where it begins. False after a reported error.
+bool ReadSingleOperand(int32_t& start, std::string& operand);
 // Loads BPFH with the destination once per statement.
 void SetOutputChannel(uint8_t destination);
 

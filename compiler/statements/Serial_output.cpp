@@ -409,22 +409,11 @@ void CompileHserout() {
     CompileItemList(true, [] { return CompileOutputItem("4", 4, "HRsout"); });
 }
 
-bool ReadSerialPin(bool second) {
-    SkipBlanks();
-    const int32_t start = S().Pos;
-    if (CountOperands() > 1) {
-        ReportErrorCode(12);
-        return false;
-    }
-    S().Pos = start;
-    ReadDottedWord();
-    const std::string word = S().WordBuffer;
-    if (word.empty()) {
-        ReportErrorCode(15);
-        return false;
-    }
-    ClassifyOperand(1, word);
-    if (DiagnosticState.LineHasError) return false;
+// A pin of SERIN/SEROUT: one operand, not a label, array or string.
+static bool ReadSerialPin(bool second) {
+    int32_t start = 0;
+    std::string word;
+    if (!ReadSingleOperand(start, word)) return false;
     switch (CurrentSymbol.Type) {
         case TypeCode::Label:
         case TypeCode::ByteArray:
