@@ -33,6 +33,7 @@
 #include "compiler/library/Library_18_pulses.h"
 #include "compiler/library/Library_18_sound.h"
 #include "compiler/library/Library_18_serial.h"
+#include "compiler/library/Library_18_serin.h"
 #include "compiler/library/Library_18_shift.h"
 #include "compiler/library/Library_18_strings.h"
 #include "compiler/library/Library_18_writer.h"
@@ -91,7 +92,7 @@ std::vector<RoutineBlock> MakeBlocks() {
          {{684, "srin@f"}, {685, "srin@ft"}, {686, "srin@t"}, {687, "serin"}, {688, "serin"},
           {689, "serin"}, {697, "sro@t"}, {698, "serout"}, {699, "serout"}, {700, "sro@f"},
           {701, "serout"}},
-         nullptr},
+         WriteSerinSeroutBlock},
         {"RSIN and RSOUT",
          {{598, "rsin2"}, {599, "rsin"}, {600, "rsout"}, {221, "rsout@mstr"}, {923, "rsin@st"},
           {924, "sr@dly"}},

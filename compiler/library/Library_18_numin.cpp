@@ -31,6 +31,20 @@ constexpr int kTimeoutInputs[] = {686, 653, 598};
 std::string R(const std::string& name) { return Sys(name); }
 std::string Byte(const char* base, int k) { return Sys(std::string(base) + std::string(static_cast<size_t>(k), 'H')); }
 
+// Receivers that report a parity error in PP4 bit 0 (the hardware port with HSERIAL_PARITY, and
+// SERIN): each of them sets PP4 anew for every character.
+constexpr int kParityInputs[] = {656, 687};
+// GPR bit 4 collects a parity error of any character of the number (bit 5 is the sign): the
+// statement's parity jump after the routine sees PP4 bit 0 set when any of them was wrong, not
+// only when the last one was.
+constexpr int kParitySeenBit = 4;
+
+bool ParityCanFail() {
+    for (int slot : kParityInputs)
+        if (RoutineRequired(slot)) return true;
+    return false;
+}
+
 bool InputCanTimeOut() {
     for (int slot : kTimeoutInputs)
         if (RoutineRequired(slot)) return true;
@@ -57,6 +71,7 @@ public:
         w_.Line(name);
         for (int k = 0; k < bytes_; ++k) w_.Clrf(Byte("PP2", k));
         w_.Bcf(R("GPR"), 5);
+        if (ParityCanFail()) w_.Bcf(R("GPR"), kParitySeenBit);
         w_.Line(skip);
         ReadCharacter();
         if (ramStrings) {
@@ -94,6 +109,11 @@ public:
         w_.Movlw(0);
         for (int k = 1; k < bytes_; ++k) w_.Addwfc(Byte("PP2", k), 1);
         w_.Line(ending + "sk1");
+        if (ParityCanFail()) {
+            w_.Bcf(R("PP4"), 0);
+            w_.Btfsc(R("GPR"), kParitySeenBit);
+            w_.Bsf(R("PP4"), 0);
+        }
         w_.Movf(Byte("PP2", 0), 0);
         if (InputCanTimeOut()) w_.Bsf(kStatus, 0);
         w_.Return();
@@ -106,6 +126,10 @@ private:
             // Timed out: back at once with the carry clear.
             w_.Btfss(kStatus, 0);
             w_.Return();
+        }
+        if (ParityCanFail()) {
+            w_.Btfsc(R("PP4"), 0);
+            w_.Bsf(R("GPR"), kParitySeenBit);
         }
     }
 

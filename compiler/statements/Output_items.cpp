@@ -418,16 +418,23 @@ void EmitStringVariableOutput(const std::string& name, int size, const std::stri
     PopTempVariable();
 }
 
-bool EmitSubstringOutput(const std::string& routine) {
+bool EmitSubstringTemp(std::string& temp, int& size) {
     ReadWord();
     const std::string word = S().WordBuffer;
     const Substring kind = word == "MID$" ? Substring::Mid : word == "LEFT$" ? Substring::Left : Substring::Right;
-    // The temporary's number is given back at once: the loop below reads it before any other
+    // The temporary's number is given back at once: the caller sends it before any other
     // temporary string can be taken.
-    std::string temp;
     if (!CompileSubstring(kind, 1, true, "", &temp)) return false;
     FindVariable(0, temp);
-    EmitStringVariableOutput(temp, CurrentSymbol.Size, routine);
+    size = CurrentSymbol.Size;
+    return true;
+}
+
+bool EmitSubstringOutput(const std::string& routine) {
+    std::string temp;
+    int size = 0;
+    if (!EmitSubstringTemp(temp, size)) return false;
+    EmitStringVariableOutput(temp, size, routine);
     return true;
 }
 

@@ -44,6 +44,9 @@ void EmitStringVariableOutput(const std::string& name, int size, const std::stri
 // LEFT$, RIGHT$ or MID$ (the scan position on the word) into a temporary string, then its
 // characters through `routine` as a STRING variable's. False after an error.
 bool EmitSubstringOutput(const std::string& routine);
+// LEFT$, RIGHT$ or MID$ (the scan position on the word) into a temporary string: its name and
+// declared size. False after an error.
+bool EmitSubstringTemp(std::string& temp, int& size);
 // REP character "\" count.
 bool EmitRepOutput(bool timeoutWanted, const std::string& timeoutLabel);
 // A plain value as one character through `routine` (W = the character).

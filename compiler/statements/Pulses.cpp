@@ -124,7 +124,9 @@ void CompileRcin(int mode, uint8_t typeCode, const std::string& targetName, uint
 
 void CompilePot(int mode, uint8_t typeCode, const std::string& targetName, uint8_t bitNumber) {
     EmitSourceLineMarker();
-    UseSystemVariables({"GEN", "GENL", "GENH", "PP0", "PP0H", "PP2"});
+    // PP1 and PP1H are the millisecond delay's count (the 10 ms charge): without them declared the
+    // delay wrote address 0, the pin's own GEN, and the routine never ended.
+    UseSystemVariables({"GEN", "GENL", "GENH", "PP0", "PP0H", "PP1", "PP1H", "PP2"});
     DeferredPin pin;
     if (!ReadDeferredPin(pin)) return;
     if (!pin.IsBit) UseSystemVariable("PP4");

@@ -207,26 +207,6 @@ bool CompileWaitItem(const Receiver& r) {
     return true;
 }
 
-// The target of an item, one operand (no expression), classified into CurrentSymbol; `start` is
-// where it begins, for the array stores that read it again. False after a reported error.
-bool ReadTarget(int32_t& start, std::string& operand) {
-    SkipBlanks();
-    start = S().Pos;
-    if (CountOperands() > 1) {
-        ReportErrorCode(12);
-        return false;
-    }
-    S().Pos = start;
-    ReadDottedWord();
-    operand = S().WordBuffer;
-    if (operand.empty()) {
-        ReportErrorCode(15);
-        return false;
-    }
-    ClassifyOperand(1, operand);
-    return !DiagnosticState.LineHasError;
-}
-
 // DEC, HEX and BIN items: the number routine reads its characters through "ch@rcv" from the
 // statement's receiver (RPFH, loaded once per statement) and stops after the digit count in
 // GEN4H (0: at the first non-digit). The 16-bit routine keeps the low 16 bits of a longer number;
@@ -263,7 +243,7 @@ bool CompileNumberItem(const Receiver& r, const NumberBase& base) {
     StoreConstantToByte(Dec(count), "GEN4H");
     int32_t start = 0;
     std::string operand;
-    if (!ReadTarget(start, operand)) return false;
+    if (!ReadSingleOperand(start, operand)) return false;
     const uint8_t type = CurrentSymbol.Type;
     const std::string name = CurrentSymbol.Value;
     const int size = CurrentSymbol.Size;
@@ -326,7 +306,7 @@ bool CompileInputItem(const Receiver& r) {
     }
     int32_t start = 0;
     std::string operand;
-    if (!ReadTarget(start, operand)) return false;
+    if (!ReadSingleOperand(start, operand)) return false;
     const uint8_t type = CurrentSymbol.Type;
     const std::string name = CurrentSymbol.Value;
     const int size = CurrentSymbol.Size;
@@ -496,6 +476,26 @@ bool ReadFunctionBraces(const char* statement, const std::function<bool()>& brac
 
 }  // namespace
 
+// One operand (no expression), classified into CurrentSymbol; `start` is where it begins, for
+// the stores that read it again. False after a reported error.
+bool ReadSingleOperand(int32_t& start, std::string& operand) {
+    SkipBlanks();
+    start = S().Pos;
+    if (CountOperands() > 1) {
+        ReportErrorCode(12);
+        return false;
+    }
+    S().Pos = start;
+    ReadDottedWord();
+    operand = S().WordBuffer;
+    if (operand.empty()) {
+        ReportErrorCode(15);
+        return false;
+    }
+    ClassifyOperand(1, operand);
+    return !DiagnosticState.LineHasError;
+}
+
 void CompileRsinFunction(uint8_t typeCode, const std::string& targetName, uint8_t bitNumber) {
     const uint8_t savedType = CurrentSymbol.Type;
     Receiver r{"Rsin", "PP1", 7, "", ""};
@@ -588,6 +588,50 @@ void CompileHserin() {
         if (label.empty()) return;
         UsePortTimeout(r, label);
         if (!ExpectComma()) return;
+    }
+    if (!ExpectOpenSquare()) return;
+    CompileInputList(r, true);
+}
+
+// SERIN pin[\flow pin], mode, [parity label,] [time-out, time-out label,] [items]: the bytes come
+// through "Serin" (receive code 5), "Srin@f" with a flow pin (4), "Srin@t" with a time-out in GEN3
+// (3) or "Srin@ft" with both (2), each leaving the byte in PP1 and a parity error in PP4 bit 0.
+void CompileSerin() {
+    ChannelCodeLoaded = false;
+    EmitSourceLineMarker();
+    UseSystemVariables({"GPR", "GEN", "GENH", "GEN2", "GEN2H", "GEN3", "GEN3H", "PP0", "PP0H", "PP1", "PP1H", "PP4",
+                        "PP5", "PP5H"});
+    Require(687);
+    Receiver r{"Serin", "PP1", 5, "", ""};
+    bool flow = false;
+    if (!ReadSerialPinsAndMode(flow)) return;
+    if (flow) {
+        Require(684);
+        r.Routine = "Srin@f";
+        r.ReceiveCode = 4;
+    }
+    if (SkipBlanks() != '[') {
+        PeekWord();
+        if (!S().WordBuffer.empty() && FindLabel(0, S().WordBuffer)) {
+            r.ParityLabel = S().WordBuffer;
+            ReadWord();
+            if (!ExpectComma()) return;
+        }
+    }
+    if (SkipBlanks() != '[') {
+        if (flow) {
+            Require(685);
+            r.Routine = "Srin@ft";
+            r.ReceiveCode = 2;
+        } else {
+            Require(686);
+            r.Routine = "Srin@t";
+            r.ReceiveCode = 3;
+        }
+        if (!LoadCommandArgument(TypeCode::Word, "GEN3", 0) || !ExpectComma()) return;
+        const std::string label = ReadLabel(15, nullptr);
+        if (label.empty() || !ExpectComma()) return;
+        r.TimeoutLabel = label;
     }
     if (!ExpectOpenSquare()) return;
     CompileInputList(r, true);

@@ -13,10 +13,18 @@ bool CompileOutputItem(const std::string& destinationText, uint8_t destination, 
 // The items of a serial list, separated by commas: up to the end of the statement, or with
 // `bracketed` up to the "]" and then the end of the statement. Stops at the first failing item.
 void CompileItemList(bool bracketed, const std::function<bool()>& item);
+// SERIN and SEROUT: the data pin into GEN/GENH, after a backslash the flow-control pin into GEN2/GEN2H
+// (`flow`), a comma, the mode word into PP5 and the comma after it. False after a reported error.
+bool ReadSerialPinsAndMode(bool& flow);
+// One operand (no expression: error 12; empty: error 15), classified into CurrentSymbol; `start`
+// is where it begins. False after a reported error.
+bool ReadSingleOperand(int32_t& start, std::string& operand);
 // Loads BPFH with the destination once per statement.
 void SetOutputChannel(uint8_t destination);
 
-// Sends a STRING variable's characters up to its zero, and never more than its declared size.
-void EmitStringSendLoop(const std::string& name, int size, const std::string& routine);
+// Sends a STRING variable's characters up to its zero, and never more than its declared size;
+// with a time-out label, the jump to it follows every character.
+void EmitStringSendLoop(const std::string& name, int size, const std::string& routine,
+                        const std::string& timeoutLabel = "");
 
 }  // namespace compiler

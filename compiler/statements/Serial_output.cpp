@@ -6,12 +6,15 @@
 #include <functional>
 #include <string>
 
+#include <algorithm>
+
 #include "compiler/core/Global_functions.h"
 #include "compiler/emitter/Mnemonics.h"
 #include "compiler/emitter/Mnemonics_args.h"
 #include "compiler/emitter/Moves.h"
 #include "compiler/expressions/Float_interpreter.h"
 #include "compiler/expressions/Interpreter.h"
+#include "compiler/expressions/Parser.h"
 #include "compiler/expressions/String_functions.h"
 #include "compiler/expressions/Variable_counter.h"
 #include "compiler/library/Library_18.h"
@@ -30,6 +33,32 @@ namespace {
 LineScanStateRecord& S() { return LineScanState; }
 void Require(int flag) { RequiredRoutineFlags[static_cast<size_t>(flag)] = 1; }
 
+// SEROUT's list: its time-out label (a jump follows every byte sent and every formatting item
+// when there is one), its own quoted-string and function forms, and whether it has a flow pin.
+struct SeroutList {
+    bool Active = false;
+    bool Flow = false;
+    std::string TimeoutLabel;
+};
+SeroutList gSerout;
+
+bool TimeoutWanted() { return !gSerout.TimeoutLabel.empty(); }
+void TimeoutJump() {
+    if (TimeoutWanted()) EmitJumpOnBit(0, "STATUS", 0, gSerout.TimeoutLabel);
+}
+// SEROUT's routines point FSR0 at the pin's port, so a string cannot be walked with FSR0 around
+// their calls: it goes to "sb@strout", which reloads its pointer for every character and stops at
+// the zero byte or after the string's size.
+void SendSeroutString(const std::string& name, int size) {
+    EmitByteArrayOutput(true, name, "", "WREG", TypeCode::Wreg, std::min(size, 255));
+    TimeoutJump();
+}
+// One byte in W through the routine, and the time-out jump.
+void Send(const std::string& routine) {
+    EmitLibraryCall(routine);
+    TimeoutJump();
+}
+
 bool IsOneOf(const std::string& w, std::initializer_list<const char*> words) {
     for (const char* x : words)
         if (w == x) return true;
@@ -38,7 +67,7 @@ bool IsOneOf(const std::string& w, std::initializer_list<const char*> words) {
 
 void SendConstantByte(uint32_t value, const std::string& routine) {
     StoreConstantToWreg(Dec(value & 255));
-    EmitLibraryCall(routine);
+    Send(routine);
 }
 
 // An integer constant as one, two or four bytes, lowest first.
@@ -57,11 +86,19 @@ void SendBytes(const std::string& name, int count, const std::string& routine) {
     static const char* suffix[] = {"", "H", "HH", "HHH"};
     for (int i = 0; i < count; ++i) {
         MoveByteToWreg(name + suffix[i]);
-        EmitLibraryCall(routine);
+        Send(routine);
     }
 }
 
 void SendQuoted(const std::string& text, uint8_t destination, const std::string& routine) {
+    if (gSerout.Active) {
+        // SEROUT's routines change W: every character is loaded for its own call.
+        for (unsigned char c : text) {
+            EmitMovlw(Dec(c));
+            Send(routine);
+        }
+        return;
+    }
     if (text.size() >= 6) {
         const std::string label = NextStringLabel();
         EmitStringConstant(text, static_cast<int32_t>(text.size()));
@@ -88,7 +125,8 @@ void SendQuoted(const std::string& text, uint8_t destination, const std::string&
 bool SendValue(const std::string& routine) {
     const int32_t start = S().Pos;
     if (CountOperands() > 1) {
-        if (ExpressionScanFlags.AllIntegerConstants) {
+        // SEROUT computes even a constant expression at run time and sends its word.
+        if (ExpressionScanFlags.AllIntegerConstants && !gSerout.Active) {
             const uint32_t value = EvaluateConstantExpression();
             if (S().Pos > 0) --S().Pos;
             SendConstant(value, routine);
@@ -136,7 +174,7 @@ bool SendValue(const std::string& routine) {
         case TypeCode::ByteArray:
             S().Pos = start;
             if (!LoadCommandArgument(TypeCode::Wreg, "", 0)) return false;
-            EmitLibraryCall(routine);
+            Send(routine);
             return true;
         case TypeCode::WordArray: {
             S().Pos = start;
@@ -152,10 +190,15 @@ bool SendValue(const std::string& routine) {
         case TypeCode::Float: SendBytes(name, 4, routine); return true;
         case TypeCode::Bit:
             MoveBitToWreg(name, static_cast<uint8_t>(CurrentSymbol.Size));
-            EmitLibraryCall(routine);
+            Send(routine);
             return true;
-        case TypeCode::String: EmitStringSendLoop(name, CurrentSymbol.Size, routine); return true;
-        case TypeCode::Wreg: EmitLibraryCall(routine); return true;
+        case TypeCode::String:
+            if (gSerout.Active)
+                SendSeroutString(name, CurrentSymbol.Size);
+            else
+                EmitStringSendLoop(name, CurrentSymbol.Size, routine, gSerout.TimeoutLabel);
+            return true;
+        case TypeCode::Wreg: Send(routine); return true;
         default:
             ReportErrorCode(2);
             return false;
@@ -199,7 +242,7 @@ void CompileItemList(bool bracketed, const std::function<bool()>& item) {
     CheckStatementEnd();
 }
 
-void EmitStringSendLoop(const std::string& name, int size, const std::string& routine) {
+void EmitStringSendLoop(const std::string& name, int size, const std::string& routine, const std::string& timeoutLabel) {
     const std::string counter = PushTempVariable(TypeCode::Byte);
     EmitLfsr("0", name);
     StoreConstantToByte(Dec(size > 0 && size < 256 ? size : 0), counter);
@@ -211,6 +254,7 @@ void EmitStringSendLoop(const std::string& name, int size, const std::string& ro
     EmitMovfToW("POSTINC0");
     EmitBz(done);
     EmitLibraryCall(routine);
+    if (!timeoutLabel.empty()) EmitJumpOnBit(0, "STATUS", 0, timeoutLabel);
     EmitDecfsz(counter, true);
     EmitBra(loop);
     EmitInnerLabel(done);
@@ -226,18 +270,18 @@ bool CompileOutputItem(const std::string& destinationText, uint8_t destination, 
 
     if (word == "CSTR") {
         SetOutputChannel(destination);
-        return EmitCstrOutput(false, "", false, true);
+        return EmitCstrOutput(TimeoutWanted(), gSerout.TimeoutLabel, false, true);
     }
     if (word == "CLS") {
         SetOutputChannel(destination);
         ReadWord();
         Require(296);
-        EmitLibraryCall("Cls");
+        Send("Cls");
         return true;
     }
     if (word == "ESTR") {
         SetOutputChannel(destination);
-        return EmitEstrOutput(false, "", false);
+        return EmitEstrOutput(TimeoutWanted(), gSerout.TimeoutLabel, false);
     }
     if (IsOneOf(word, {"INVERSE", "XOR", "OR", "FONT"})) {
         ReadWord();
@@ -250,13 +294,15 @@ bool CompileOutputItem(const std::string& destinationText, uint8_t destination, 
     }
     if (word == "STR") {
         SetOutputChannel(destination);
-        return EmitStrArrayOutput(true, routine);
+        if (!EmitStrArrayOutput(true, routine)) return false;
+        TimeoutJump();
+        return true;
     }
     if (IsOneOf(letters, {"SDEC", "SBIN", "SHEX"})) {
         SetOutputChannel(destination);
-        if (letters == "SDEC") return EmitSignedDecNumberOutput(false, "", destinationText);
-        if (letters == "SBIN") return EmitSignedBinNumberOutput(false, "", destinationText);
-        return EmitSignedHexNumberOutput(false, "", destinationText);
+        if (letters == "SDEC") return EmitSignedDecNumberOutput(TimeoutWanted(), gSerout.TimeoutLabel, destinationText);
+        if (letters == "SBIN") return EmitSignedBinNumberOutput(TimeoutWanted(), gSerout.TimeoutLabel, destinationText);
+        return EmitSignedHexNumberOutput(TimeoutWanted(), gSerout.TimeoutLabel, destinationText);
     }
     if (IsOneOf(letters, {"IBIN", "ISBIN", "IHEX", "ISHEX", "IDEC", "ISDEC"})) {
         SetOutputChannel(destination);
@@ -264,37 +310,61 @@ bool CompileOutputItem(const std::string& destinationText, uint8_t destination, 
         const char kind = letters.back() == 'N' ? 'B' : letters.back() == 'X' ? 'H' : 'D';
         if (kind == 'D') UseSystemVariable("PP3");
         StoreConstantToWreg(kind == 'B' ? "37" : kind == 'H' ? "36" : "35");
-        EmitLibraryCall("ch@snd");
+        Send("ch@snd");
         ++S().Pos;  // the "I"
         const bool isSigned = letters[1] == 'S';
         if (kind == 'B')
-            return isSigned ? EmitSignedBinNumberOutput(false, "", destinationText)
-                            : EmitBinNumberOutput(false, "", destinationText);
+            return isSigned ? EmitSignedBinNumberOutput(TimeoutWanted(), gSerout.TimeoutLabel, destinationText)
+                            : EmitBinNumberOutput(TimeoutWanted(), gSerout.TimeoutLabel, destinationText);
         if (kind == 'H')
-            return isSigned ? EmitSignedHexNumberOutput(false, "", destinationText)
-                            : EmitHexNumberOutput(false, "", destinationText);
-        return isSigned ? EmitSignedDecNumberOutput(false, "", destinationText)
-                        : EmitDecNumberOutput(false, "", destinationText);
+            return isSigned ? EmitSignedHexNumberOutput(TimeoutWanted(), gSerout.TimeoutLabel, destinationText)
+                            : EmitHexNumberOutput(TimeoutWanted(), gSerout.TimeoutLabel, destinationText);
+        return isSigned ? EmitSignedDecNumberOutput(TimeoutWanted(), gSerout.TimeoutLabel, destinationText)
+                        : EmitDecNumberOutput(TimeoutWanted(), gSerout.TimeoutLabel, destinationText);
     }
     if (IsOneOf(letters, {"HEX", "BIN", "DEC"})) {
         SetOutputChannel(destination);
-        if (letters == "HEX") return EmitHexNumberOutput(false, "", destinationText);
-        if (letters == "BIN") return EmitBinNumberOutput(false, "", destinationText);
+        if (letters == "HEX") return EmitHexNumberOutput(TimeoutWanted(), gSerout.TimeoutLabel, destinationText);
+        if (letters == "BIN") return EmitBinNumberOutput(TimeoutWanted(), gSerout.TimeoutLabel, destinationText);
         UseSystemVariable("PP3");
-        return EmitDecNumberOutput(false, "", destinationText);
+        return EmitDecNumberOutput(TimeoutWanted(), gSerout.TimeoutLabel, destinationText);
     }
     if (word == "REP") {
         SetOutputChannel(destination);
-        return EmitRepOutput(false, "");
+        return EmitRepOutput(TimeoutWanted(), gSerout.TimeoutLabel);
     }
-    if (IsOneOf(letters, {"RIGHT$", "LEFT$", "MID$"})) return EmitSubstringOutput(routine);
+    if (IsOneOf(letters, {"RIGHT$", "LEFT$", "MID$"})) {
+        if (gSerout.Flow) {
+            ReportError(1, "Cannot use " + letters + " with Flow Control");
+            return false;
+        }
+        if (!gSerout.Active) return EmitSubstringOutput(routine);
+        std::string temp;
+        int size = 0;
+        if (!EmitSubstringTemp(temp, size)) return false;
+        SetOutputChannel(destination);
+        SendSeroutString(temp, size);
+        return true;
+    }
     if (first == '#' || first == '@') {
         SetOutputChannel(destination);
         UseSystemVariable("PP3");
         ++S().Pos;
-        return EmitPrefixedDecNumberOutput(false, "", destinationText);
+        return EmitPrefixedDecNumberOutput(TimeoutWanted(), gSerout.TimeoutLabel, destinationText);
     }
 
+    if (gSerout.Active && !word.empty() && LookupKeyword(word) >= 0) {
+        // A built-in function's value goes out as a word, low byte first.
+        const int32_t at = S().Pos;
+        ReadWord();
+        UseSystemVariables({"PP7", "PP7H"});
+        if (CompileFunctionCall(word, TypeCode::Word, "PP7", 0)) {
+            if (DiagnosticState.LineHasError) return false;
+            SendBytes("PP7", 2, routine);
+            return true;
+        }
+        S().Pos = at;
+    }
     const int32_t start = S().Pos;
     if (first == '"') {
         ReadWord();
@@ -324,7 +394,7 @@ bool CompileOutputItem(const std::string& destinationText, uint8_t destination, 
         if (CurrentSymbol.Type == TypeCode::Label) {
             S().Pos = start;
             SetOutputChannel(destination);
-            return EmitCstrOutput(false, "", false, false);
+            return EmitCstrOutput(TimeoutWanted(), gSerout.TimeoutLabel, false, false);
         }
     }
     S().Pos = start;
@@ -354,6 +424,111 @@ void CompileHserout() {
     Require(658);
     if (!ExpectOpenSquare()) return;
     CompileItemList(true, [] { return CompileOutputItem("4", 4, "HRsout"); });
+}
+
+// A pin of SERIN/SEROUT: one operand, not a label, array or string.
+static bool ReadSerialPin(bool second) {
+    int32_t start = 0;
+    std::string word;
+    if (!ReadSingleOperand(start, word)) return false;
+    switch (CurrentSymbol.Type) {
+        case TypeCode::Label:
+        case TypeCode::ByteArray:
+        case TypeCode::WordArray:
+        case TypeCode::String:
+        case TypeCode::QuotedString: ReportErrorCode(13); return false;
+        default: break;
+    }
+    S().Pos = start;
+    return CompilePinOperand(second);
+}
+
+bool ReadSerialPinsAndMode(bool& flow) {
+    if (!ReadSerialPin(false)) return false;
+    flow = SkipBlanks() == '\\';
+    if (flow) {
+        ++S().Pos;
+        if (!ReadSerialPin(true)) return false;
+    }
+    UseSystemVariables({"PP5", "PP5H"});
+    return ExpectComma() && LoadCommandArgument(TypeCode::Word, "PP5", 0) && ExpectComma();
+}
+
+namespace {
+
+// The words before SEROUT's "[": none, the pace, the time-out and its label, or all three. Each
+// must be one operand followed by a comma. -1 after a reported error.
+int CountSeroutOptions() {
+    const int32_t start = S().Pos;
+    int count = 0;
+    while (count < 3 && SkipBlanks() != '[') {
+        ReadDottedWord();
+        if (S().WordBuffer.empty() || SkipBlanks() != ',') {
+            S().Pos = start;
+            ReportErrorCode(3);
+            return -1;
+        }
+        ++S().Pos;
+        ++count;
+    }
+    S().Pos = start;
+    return count;
+}
+
+struct SeroutListGuard {
+    ~SeroutListGuard() { gSerout = SeroutList{}; }
+};
+
+}  // namespace
+
+void CompileSerout() {
+    ChannelCodeLoaded = false;
+    EmitSourceLineMarker();
+    UseSystemVariables({"GPR", "BPFH", "GEN", "GENH", "GEN2", "GEN2H", "GEN3", "GEN3H", "PP0", "PP0H", "PP1",
+                        "PP1H", "PP2", "PP3", "PP3H", "PP4", "PP5", "PP5H", "PP7", "PP7H"});
+    Require(701);
+    PeekWord();
+    if (!S().WordBuffer.empty() && FindMacro(0, S().WordBuffer)) {
+        ReportError(34, S().WordBuffer);
+        return;
+    }
+    bool flow = false;
+    if (!ReadSerialPinsAndMode(flow)) return;
+    const SeroutListGuard guard;
+    gSerout.Active = true;
+    gSerout.Flow = flow;
+    std::string routine = flow ? "sro@f" : "Serout";
+    if (flow) Require(700);
+    const int options = SkipBlanks() == '[' ? 0 : CountSeroutOptions();
+    if (options < 0) return;
+    if (options == 1 || options == 3) {
+        if (!LoadCommandArgument(TypeCode::Word, "GEN3", 0) || !ExpectComma()) return;
+    } else {
+        EmitClrf("GEN3");
+        EmitClrf("GEN3H");
+    }
+    if (options >= 2) {
+        if (!flow) {
+            ReportError(1, "TIMEOUT can only be used in conjunction with a FLOW control pin");
+            return;
+        }
+        Require(697);
+        routine = "sro@t";
+        if (!LoadCommandArgument(TypeCode::Word, "PP7", 0) || !ExpectComma()) return;
+        ReadWord();
+        const std::string label = S().WordBuffer;
+        if (label.empty()) {
+            ReportErrorCode(15);
+            return;
+        }
+        if (!FindLabel(1, label) || !ExpectComma()) return;
+        gSerout.TimeoutLabel = label;
+    }
+    if (!ExpectOpenSquare()) return;
+    const uint8_t destination = routine == "sro@t" ? 8 : flow ? 16 : 32;
+    const std::string destinationText = Dec(destination);
+    SetOutputChannel(destination);
+    CompileItemList(true, [&] { return CompileOutputItem(destinationText, destination, routine); });
 }
 
 void CompileHrsout2() { ReportError(91, "2nd USART"); }
