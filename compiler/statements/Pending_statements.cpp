@@ -17,10 +17,5 @@ TARVEL_PENDING_STATEMENT(CompileLineto)
 void CompilePlot(int) { ReportStatementNotSupported(); }
 TARVEL_PENDING_STATEMENT(CompileSerin)
 TARVEL_PENDING_STATEMENT(CompileSerout)
-TARVEL_PENDING_STATEMENT(CompileXin)
-TARVEL_PENDING_STATEMENT(CompileXout)
-TARVEL_PENDING_STATEMENT(CompileCfInit)
-TARVEL_PENDING_STATEMENT(CompileCfSector)
-TARVEL_PENDING_STATEMENT(CompileCfWrite)
 
 }  // namespace compiler
