@@ -130,6 +130,10 @@ namespace {
 // CF_WRITE's address: the register the following bytes go to.
 bool WriteAddress() {
     if (!CheckOperandStart()) return false;
+    if (SkipBlanks() == '"') {
+        ReportErrorCode(47);
+        return false;
+    }
     const std::string port = L().CfAdPort.Port;
     const int32_t start = S().Pos;
     std::string word;

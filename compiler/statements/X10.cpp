@@ -64,6 +64,10 @@ bool StoreCode(const std::string& routine, const std::string& timeoutLabel) {
 
 // XOUT's key code into PP5: an expression or any single operand that has a byte to give.
 bool LoadKeyCode() {
+    if (SkipBlanks() == '"') {
+        ReportErrorCode(47);
+        return false;
+    }
     const int32_t start = S().Pos;
     if (CountOperands() == 1) {
         std::string word;

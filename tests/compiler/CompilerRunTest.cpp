@@ -110,13 +110,13 @@ TEST_F(CompilerRun, RefusedInputLeavesTheUsersFilesAlone) {
 }
 
 TEST_F(CompilerRun, StatementsNotBuiltYetAreErrorsAndNothingClaimsSuccess) {
-    Compile(MergedSource("TWO", {"XIN 5, X : SKPZ", "XOUT 1, X"}));
+    Compile(MergedSource("TWO", {"SERIN 5, X : SKPZ", "SEROUT 1, X"}));
     std::vector<std::string> r = Result("TWO");
     ASSERT_EQ(r.size(), 3u);
     EXPECT_EQ(r[0], "ERROR");
     EXPECT_NE(r[1].find("Error at Line [1]"), std::string::npos);
-    EXPECT_NE(r[1].find("*** 'XIN' command is not supported yet! ***"), std::string::npos);
-    EXPECT_NE(r[2].find("*** 'XOUT' command is not supported yet! ***"), std::string::npos);
+    EXPECT_NE(r[1].find("*** 'SERIN' command is not supported yet! ***"), std::string::npos);
+    EXPECT_NE(r[2].find("*** 'SEROUT' command is not supported yet! ***"), std::string::npos);
 
     Compile(MergedSource("EMPTY", {"' nothing but a comment"}));
     r = Result("EMPTY");

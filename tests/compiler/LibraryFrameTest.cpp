@@ -174,14 +174,14 @@ TEST_F(LibraryTest, FaultyDeviceFileIsReported) {
 }
 
 TEST_F(LibraryTest, RequiredRoutineWithoutWriterIsACompileError) {
-    RequiredRoutineFlags[804] = 1;  // x@in2
+    RequiredRoutineFlags[830] = 1;  // a@bit
     RequiredRoutineFlags[698] = 1;  // serout
     bool ok = false;
     Lines lib = WriteLibrary(&ok);
     EXPECT_TRUE(ok);
     EXPECT_EQ(MessageList.lines,
-              (Lines{"Run-time library routine SERIN and SEROUT (serout) is not available in this compiler yet",
-                     "Run-time library routine XIN and XOUT (x@in2) is not available in this compiler yet"}));
+              (Lines{"Run-time library routine bit array access (a@bit) is not available in this compiler yet",
+                     "Run-time library routine SERIN and SEROUT (serout) is not available in this compiler yet"}));
     EXPECT_EQ(DiagnosticState.ErrorCount, 2);
     EXPECT_EQ(lib.back(), "LIST");  // the file is still complete
 }
