@@ -138,6 +138,16 @@ void WriteTransmitter(LibraryWriter& w) {
                       pp2h = Sys("PP2H"), pp3 = Sys("PP3"), pp3h = Sys("PP3H"), pp5 = Sys("PP5"),
                       pp5h = Sys("PP5H");
     const bool translate = LibrarySettings.XoutTranslate != 0;
+    // The W's low `count` bits, least significant first, each as two half-cycles.
+    auto sendBits = [&](int count) {
+        w.Movwf(pp3);
+        w.Movlw(count);
+        w.Movwf(pp2h);
+        w.Rrcf(pp3, 1);
+        w.Rcall("x@ots");
+        w.Decfsz(pp2h, 1);
+        w.Bra("$ - 6");
+    };
     w.Line("x@out2");
     w.Movlw(2);
     w.Line("x@out");
@@ -162,26 +172,14 @@ void WriteTransmitter(LibraryWriter& w) {
     // House code: four bits, least significant first.
     w.Movf(pp5h, 0);
     if (translate) w.Rcall("x@otlt");
-    w.Movwf(pp3);
-    w.Movlw(4);
-    w.Movwf(pp2h);
-    w.Rrcf(pp3, 1);
-    w.Rcall("x@ots");
-    w.Decfsz(pp2h, 1);
-    w.Bra("$ - 6");
+    sendBits(4);
     // Key code: the low four bits (translated) and bit 4 as it stands.
     w.Movf(pp5, 0);
     if (translate) w.Rcall("x@otlt");
     w.Andlw(15);
     w.Btfsc(pp5, 4);
     w.Iorlw(16);
-    w.Movwf(pp3);
-    w.Movlw(5);
-    w.Movwf(pp2h);
-    w.Rrcf(pp3, 1);
-    w.Rcall("x@ots");
-    w.Decfsz(pp2h, 1);
-    w.Bra("$ - 6");
+    sendBits(5);
     w.Decfsz(pp2, 1);
     w.Bra("x@otst");
     w.Return();
