@@ -13,6 +13,5 @@ namespace compiler {
 
 // Devices.
 TARVEL_PENDING_TARGET_FUNCTION(CompileHrsin2Function)
-TARVEL_PENDING_TARGET_FUNCTION(CompileCfReadFunction)
 
 }  // namespace compiler

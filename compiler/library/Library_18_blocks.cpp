@@ -37,6 +37,7 @@
 #include "compiler/library/Library_18_shift.h"
 #include "compiler/library/Library_18_strings.h"
 #include "compiler/library/Library_18_writer.h"
+#include "compiler/library/Library_18_x10.h"
 
 namespace compiler {
 
@@ -126,7 +127,8 @@ std::vector<RoutineBlock> MakeBlocks() {
         {"ADIN", {{788, "rd@ad"}}, WriteAdinBlock},
         {"SOUND, SOUND2, RANDOM", {{891, "noise"}, {892, "snd@2"}, {890, "rn@dm"}}, WriteRandomBlock},
         {"SHIFTIN and SHIFTOUT", {{780, "sh@ot8"}, {781, "sh@in8"}, {934, "b@sht"}}, WriteShiftBlock},
-        {"XIN and XOUT", {{804, "x@in2"}, {805, "x@in"}, {806, "x@out"}}, nullptr},
+        {"XIN and XOUT", {{804, "x@in2"}, {805, "x@in"}, {806, "x@out"}, {1044, "x@in"}, {1045, "x@out"}},
+         WriteX10Block},
         {"NAP and SLEEP", {{784, "dl@s"}, {785, "sn@ze"}}, WriteSleepBlock},
         {"DELAYMS", {{786, "dl@ms"}}, WriteDelaymsBlock},
         {"DELAYUS", {{787, "dl@us"}}, WriteDelayusBlock},

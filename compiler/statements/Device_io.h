@@ -104,5 +104,8 @@ void CompileXout();
 void CompileCfInit();
 void CompileCfSector();
 void CompileCfWrite();
+// The inline compact-flash read of one byte into `destination` (position 0 a lone byte, 1 the
+// first, 2 and 3 middle, 4 the last of several).
+void EmitCfReadByte(int position, const std::string& destination);
 
 }  // namespace compiler

@@ -463,6 +463,12 @@ bool CompileStringAssignment(const std::string& target, int32_t size) {
             Unknown(t);
         } else if (word == "STR") {
             ok = StrCopyItem(t);
+        } else if (word == "CF_READ" && first) {
+            // Bytes from the card fill the string itself, up to a zero or its declared length.
+            ReadWord();
+            CompileCfReadFunction(TypeCode::String, target, 0);
+            Unknown(t);
+            ok = DiagnosticState.LineHasError == 0;
         } else if (!word.empty() && LookupKeyword(word) >= 0) {
             ReportErrorCode(68);
             ok = false;

@@ -109,14 +109,14 @@ TEST_F(CompilerRun, RefusedInputLeavesTheUsersFilesAlone) {
     }
 }
 
-TEST_F(CompilerRun, StatementsNotBuiltYetAreErrorsAndNothingClaimsSuccess) {
-    Compile(MergedSource("TWO", {"XIN 5, X : SKPZ", "XOUT 1, X"}));
+TEST_F(CompilerRun, ErrorsAreReportedAndNothingClaimsSuccess) {
+    Compile(MergedSource("TWO", {"HRSOUT2 5 : SKPZ", "HSEROUT2 [1]"}));
     std::vector<std::string> r = Result("TWO");
     ASSERT_EQ(r.size(), 3u);
     EXPECT_EQ(r[0], "ERROR");
     EXPECT_NE(r[1].find("Error at Line [1]"), std::string::npos);
-    EXPECT_NE(r[1].find("*** 'XIN' command is not supported yet! ***"), std::string::npos);
-    EXPECT_NE(r[2].find("*** 'XOUT' command is not supported yet! ***"), std::string::npos);
+    EXPECT_NE(r[1].find("No 2nd USART on this Tarvel18 hardware"), std::string::npos);
+    EXPECT_NE(r[2].find("Device does not contain a 2nd USART"), std::string::npos);
 
     Compile(MergedSource("EMPTY", {"' nothing but a comment"}));
     r = Result("EMPTY");

@@ -174,15 +174,14 @@ TEST_F(LibraryTest, FaultyDeviceFileIsReported) {
 }
 
 TEST_F(LibraryTest, RequiredRoutineWithoutWriterIsACompileError) {
-    RequiredRoutineFlags[804] = 1;  // x@in2
-    RequiredRoutineFlags[198] = 1;  // sny@in
+    RequiredRoutineFlags[830] = 1;  // a@bit
+    RequiredRoutineFlags[831] = 1;  // c2@fb
     bool ok = false;
     Lines lib = WriteLibrary(&ok);
     EXPECT_TRUE(ok);
     EXPECT_EQ(MessageList.lines,
-              (Lines{"Run-time library routine XIN and XOUT (x@in2) is not available in this compiler yet",
-                     "Run-time library routine SONYIN and RC5IN decoders (sny@in) is not available in this compiler yet"}));
-    EXPECT_EQ(DiagnosticState.ErrorCount, 2);
+              (Lines{"Run-time library routine bit array access (a@bit, c2@fb) is not available in this compiler yet"}));
+    EXPECT_EQ(DiagnosticState.ErrorCount, 1);
     EXPECT_EQ(lib.back(), "LIST");  // the file is still complete
 }
 
