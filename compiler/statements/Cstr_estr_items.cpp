@@ -176,4 +176,6 @@ bool EmitEstrOutput(bool timeoutWanted, const std::string& timeoutLabel, bool to
     return true;
 }
 
+bool LoadEepromAddressToWreg() { return LoadEepromAddress(); }
+
 }  // namespace compiler

@@ -11,5 +11,7 @@ namespace compiler {
 bool EmitCstrOutput(bool timeoutWanted, const std::string& timeoutLabel, bool toString, bool consumeKeyword);
 // The scan position is on the ESTR keyword.
 bool EmitEstrOutput(bool timeoutWanted, const std::string& timeoutLabel, bool toString);
+// The EEPROM address of an ESTR item (the keyword already read) into W. False after an error.
+bool LoadEepromAddressToWreg();
 
 }  // namespace compiler
