@@ -640,26 +640,28 @@ void WriteToshibaBlock(LibraryWriter& w) {
     if (LowLevelBody(w, n.init, "INIT_TOSHIBA_LCD#REQ = 1")) WriteInit(w, b);
     if (n.calc) WriteCalcUdg(w);
     if (LowLevelBody(w, n.textRam, "POINT_TO_TOSH_TEXT_RAM#REQ = 1")) WriteTextRam(w);
-    if (LowLevelBody(w, n.params, "SEND_TOSH_PARAMS#REQ = 1")) {
-        w.Line("send_toshiba@params");
-        w.Movf(R("PP5"), 0);
-        w.Line("send_toshiba@params_wreg");
+    // The three senders, each falling into the next: its first byte from a register (or from W at
+    // its second entry), sent as data or, for the last, as the command.
+    struct Sender {
+        bool needed;
+        const char *marker, *entry, *source, *wregEntry;
+        bool command;
+    };
+    const Sender senders[] = {
+        {n.params, "SEND_TOSH_PARAMS#REQ = 1", "send_toshiba@params", "PP5", "send_toshiba@params_wreg", false},
+        {n.single, "SEND_SINGLE_TOSH_PARAM#REQ = 1", "send_single_tosh@param", "PP5H", "send_single_tosh_param@Type_Wreg",
+         false},
+        {n.command, "SEND_TOSH_COMMAND#REQ = 1", "send_tosh@command", "GEN", "send_tosh@command@Type_Wreg", true}};
+    for (const Sender& s : senders) {
+        if (!LowLevelBody(w, s.needed, s.marker)) continue;
+        w.Line(s.entry);
+        w.Movf(R(s.source), 0);
+        w.Line(s.wregEntry);
         SendFromW(w, b);
-        w.Rcall("send@data@byte");
-    }
-    if (LowLevelBody(w, n.single, "SEND_SINGLE_TOSH_PARAM#REQ = 1")) {
-        w.Line("send_single_tosh@param");
-        w.Movf(R("PP5H"), 0);
-        w.Line("send_single_tosh_param@Type_Wreg");
-        SendFromW(w, b);
-        w.Rcall("send@data@byte");
-    }
-    if (LowLevelBody(w, n.command, "SEND_TOSH_COMMAND#REQ = 1")) {
-        w.Line("send_tosh@command");
-        w.Movf(R("GEN"), 0);
-        w.Line("send_tosh@command@Type_Wreg");
-        SendFromW(w, b);
-        w.Bra("send_command@byte");
+        if (s.command)
+            w.Bra("send_command@byte");
+        else
+            w.Rcall("send@data@byte");
     }
     const bool sending = n.params || n.single || n.command;
     if (LowLevelBody(w, sending, "SEND_TOSH_DATA_BYTE#REQ = 1")) WriteStrobes(w, b);
