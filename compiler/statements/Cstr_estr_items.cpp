@@ -245,4 +245,9 @@ bool EmitEstrOutput(bool timeoutWanted, const std::string& timeoutLabel, bool to
     return true;
 }
 
+bool LoadEepromAddressToWreg() {
+    WritePointerGuard guard(false);  // no string is being written: FSR0 is free
+    return LoadEepromAddress(false, guard);
+}
+
 }  // namespace compiler

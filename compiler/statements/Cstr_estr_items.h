@@ -14,5 +14,7 @@ bool EmitCstrOutput(bool timeoutWanted, const std::string& timeoutLabel, bool to
 // The scan position is on the ESTR keyword.
 bool EmitEstrOutput(bool timeoutWanted, const std::string& timeoutLabel, bool toString,
                     const std::string& end = {});
+// The EEPROM address of an ESTR item (the keyword already read) into W. False after an error.
+bool LoadEepromAddressToWreg();
 
 }  // namespace compiler

@@ -4,6 +4,8 @@
 // the library writer) and publishes it as a "__" constant.
 #include "compiler/statements/Declare_lcd.h"
 
+#include <string>
+#include <tuple>
 #include <unordered_map>
 
 #include "compiler/core/Global_functions.h"
@@ -92,6 +94,18 @@ void CompileDataPort() {
     CheckStatementEnd();
 }
 
+// The Toshiba routines multiply a line by its bytes with an 8-bit literal: a line of more than 255
+// bytes would address the wrong cells, so such a layout is refused where it is declared.
+void RefuseWideToshibaLayout() {
+    if (L().LcdType != 2 || !L().ToshibaLayoutDone) return;
+    const ToshibaLcdLayoutRecord& t = ToshibaLcdLayout;
+    for (const auto& [bytes, what, pages] : {std::tuple{t.TextArea, "text", "LCD_TEXT_PAGES"},
+                                             std::tuple{t.GraphicArea, "graphic", "LCD_GRAPHIC_PAGES"}})
+        if (bytes > 255)
+            ReportError(1, std::string("The Toshiba Graphic LCD's ") + what + " area of " + std::to_string(bytes) +
+                               " bytes a line is more than 255. Declare fewer " + pages + " or a narrower display");
+}
+
 void CompileLcdType() {
     if (Once("LCD_TYPE")) return;
     ReadWord();
@@ -113,6 +127,7 @@ void CompileLcdType() {
         return;
     }
     L().LcdType = type;
+    RefuseWideToshibaLayout();
     PublishDeclareConstant("__LCD_TYPE", type);
     Mark("LCD_TYPE");
     CheckStatementEnd();
@@ -146,6 +161,7 @@ void ApplyLayoutRule() {
     PublishDeclareConstant("__LCD_END_OF_GRAPHIC_RAM", t.EndOfGraphicRam);
     PublishDeclareConstant("__LCD_CGRAM_HOME_ADDRESS", t.CgramHomeAddress);
     PublishDeclareConstant("__LCD_CGRAM_OFFSET", t.CgramOffset);
+    RefuseWideToshibaLayout();
 }
 
 void CompileResolution(const std::string& keyword, DeclaredValue& v, const char* published, const char* toshibaMessage) {

@@ -7,8 +7,6 @@
 namespace compiler {
 
 
-TARVEL_PENDING_STATEMENT(CompileToshibaUdg)
-TARVEL_PENDING_STATEMENT(CompileToshibaCommand)
 TARVEL_PENDING_STATEMENT(CompileCircle)
 TARVEL_PENDING_STATEMENT(CompileBox)
 TARVEL_PENDING_STATEMENT(CompileLineCommand)

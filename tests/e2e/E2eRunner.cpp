@@ -264,6 +264,21 @@ SourceExpectations ParseExpectations(const std::string& sourceText) {
             }
             continue;
         }
+        static const std::regex t6963Check(R"(^T6963\s*=\s*(.+?)\s*$)", std::regex::icase);
+        if (std::regex_match(rest, d, t6963Check)) {
+            Expectation e;
+            e.kind = Expectation::Kind::T6963;
+            e.name = "T6963";
+            e.valueText = d[1].str();
+            e.line = static_cast<int>(i + 1);
+            e.items = ExpandT6963Items(d[1].str());
+            if (!e.items.empty())
+                out.expectations.push_back(e);
+            else
+                out.errors.push_back("line " + std::to_string(i + 1) + ": cannot read the T6963 expectation \"" + rest +
+                                     "\" (transfers C64, D0 in decimal, groups (D0 C192)*n; ... first)");
+            continue;
+        }
         static const std::regex lcdCheck(R"(^LCD(4|8)\s*=\s*(.+?)\s*$)", std::regex::icase);
         if (std::regex_match(rest, d, lcdCheck)) {
             Expectation e;
@@ -699,6 +714,58 @@ std::vector<LcdTransfer> DecodeLcd(bool eightBit, const std::vector<RegisterWrit
     return out;
 }
 
+std::vector<LcdTransfer> DecodeT6963(const std::vector<RegisterWrite>& writes) {
+    std::vector<LcdTransfer> out;
+    uint32_t latA = 0, latB = 0, latC = 0, trisA = 0xFF, trisC = 0xFF;
+    // An active-low line is active only while its pin drives a 0.
+    auto low = [](uint32_t lat, uint32_t tris, int bit) { return ((tris >> bit) & 1) == 0 && ((lat >> bit) & 1) == 0; };
+    bool selected = false;
+    for (const RegisterWrite& w : writes) {
+        switch (w.address) {
+            case 0xF80: case 0xF89: latA = w.value; break;
+            case 0xF81: case 0xF8A: latB = w.value; break;
+            case 0xF82: case 0xF8B: latC = w.value; break;
+            case 0xF92: trisA = w.value; break;
+            case 0xF94: trisC = w.value; break;
+            default: continue;
+        }
+        const bool ce = low(latC, trisC, 0), wr = low(latC, trisC, 1), rd = low(latC, trisC, 2);
+        if (selected && !ce && wr && !rd) {
+            LcdTransfer t;
+            t.cycle = w.cycle;
+            t.data = low(latA, trisA, 0);
+            t.value = latB & 0xFF;
+            out.push_back(t);
+        }
+        selected = ce;
+    }
+    return out;
+}
+
+std::vector<std::string> ExpandT6963Items(const std::string& text) {
+    std::string expanded = Upper(text);
+    static const std::regex group(R"(\(([^()]*)\)\s*\*\s*(\d{1,6}))");
+    std::smatch m;
+    while (std::regex_search(expanded, m, group)) {
+        std::string repeated;
+        const unsigned long n = std::stoul(m[2].str());
+        if (n > 100000) return {};
+        for (unsigned long k = 0; k < n; ++k) repeated += " " + m[1].str() + " ";
+        expanded = m.prefix().str() + repeated + m.suffix().str();
+    }
+    std::istringstream items(expanded);
+    std::vector<std::string> out;
+    std::string item;
+    static const std::regex transfer(R"(^[CD]\d{1,3}$)");
+    while (items >> item) {
+        const bool good = (std::regex_match(item, transfer) && std::stoi(item.substr(1)) < 256) ||
+                          (item == "..." && out.empty());
+        if (!good) return {};
+        out.push_back(item);
+    }
+    return out;
+}
+
 std::optional<uint8_t> HexByteAt(const std::string& hexText, uint32_t address) {
     platform::TextList lines;
     lines.SetText(hexText);
@@ -728,6 +795,7 @@ std::string Shown(const Expectation& e) {
         case Expectation::Kind::Sleeps: return "SLEEPS";
         case Expectation::Kind::Lcd: return e.name;
         case Expectation::Kind::Glcd: return e.name + e.to;
+        case Expectation::Kind::T6963: return e.name;
         default: break;
     }
     if (e.index >= 0) return e.name + "[" + std::to_string(e.index) + "]";
@@ -912,6 +980,24 @@ Outcome CheckGlcd(const Expectation& e, const std::vector<RegisterWrite>& writes
     return o;
 }
 
+// The decoded T6963 transfers against the expectation: the same transfers in the same order (the
+// last ones when the list begins with "...").
+Outcome CheckT6963(const Expectation& e, const std::vector<RegisterWrite>& writes) {
+    Outcome o;
+    const auto transfers = DecodeT6963(writes);
+    std::vector<std::string> expected = e.items;
+    const bool tail = !expected.empty() && expected.front() == "...";
+    if (tail) expected.erase(expected.begin());
+    std::vector<std::string> found;
+    for (const LcdTransfer& t : transfers) found.push_back((t.data ? "D" : "C") + std::to_string(t.value));
+    const size_t first = tail && found.size() >= expected.size() ? found.size() - expected.size() : 0;
+    o.ok = found.size() - first == expected.size() && std::equal(expected.begin(), expected.end(), found.begin() + first);
+    std::string shown;
+    for (size_t i = first; i < found.size(); ++i) shown += (shown.empty() ? "" : " ") + found[i];
+    o.report = "T6963 = " + (shown.empty() ? std::string("(nothing)") : shown);
+    return o;
+}
+
 std::string CycleStepMarker(size_t check, char end) {
     return "==TARVEL-E2E-CYC-" + std::to_string(check) + end + "==";
 }
@@ -1051,7 +1137,8 @@ LevelRun RunOnce(const RunOptions& o, const std::string& name, const std::string
     bool pinLog = false;
     for (const auto& e : ex.expectations)
         pinLog = pinLog || e.kind == Expectation::Kind::Pin || e.kind == Expectation::Kind::PinCycles ||
-                 e.kind == Expectation::Kind::Lcd || e.kind == Expectation::Kind::Glcd;
+                 e.kind == Expectation::Kind::Lcd || e.kind == Expectation::Kind::Glcd ||
+                 e.kind == Expectation::Kind::T6963;
     if (pinLog) {
         script += "log on pins.log\n";
         for (const char* r : {"porta", "portb", "portc", "lata", "latb", "latc", "trisa", "trisb", "trisc"})
@@ -1147,6 +1234,10 @@ LevelRun RunOnce(const RunOptions& o, const std::string& name, const std::string
         }
         if (e.kind == Expectation::Kind::Glcd) {
             run.outcomes.push_back(CheckGlcd(e, writes));
+            continue;
+        }
+        if (e.kind == Expectation::Kind::T6963) {
+            run.outcomes.push_back(CheckT6963(e, writes));
             continue;
         }
         if (e.kind == Expectation::Kind::Usart) {

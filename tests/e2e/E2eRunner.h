@@ -68,7 +68,7 @@ inline constexpr const char* kGpsim = "/usr/bin/gpsim";
 inline constexpr int kRamSize = 1536;
 
 struct Expectation {
-    enum class Kind { Value, Cycles, Pin, PinCycles, Sleeps, Lcd, Usart, Text, Glcd };
+    enum class Kind { Value, Cycles, Pin, PinCycles, Sleeps, Lcd, Usart, Text, Glcd, T6963 };
     Kind kind = Kind::Value;
     std::string name;               // the variable; the pin ("RB0"); the start label of Cycles
     std::string to;                 // the end label of Cycles; Glcd: the memory place ("R 1 6")
@@ -171,6 +171,16 @@ struct LcdTransfer {
     uint32_t value = 0;
 };
 std::vector<LcdTransfer> DecodeLcd(bool eightBit, const std::vector<RegisterWrite>& writes);
+
+// A Toshiba T6963 display on the pins, decoded from the writes: the data bus on LATB, C/D on RA0
+// (1 command, 0 data), CE on RC0, WR on RC1, RD on RC2, all active low and inactive while their
+// pin is an input. One transfer each time CE ends a write (CE rises while WR is low and RD high);
+// `data` is false for a command. Status and data reads (RD low) are not transfers.
+//   ' EXPECT T6963 = D0 D0 C64 ... C156        every transfer, in order ("..." first: the last ones)
+//   (D0 C192)*24 stands for the group written 24 times.
+std::vector<LcdTransfer> DecodeT6963(const std::vector<RegisterWrite>& writes);
+// The items of a T6963 expectation with every "(group)*n" written out; empty when malformed.
+std::vector<std::string> ExpandT6963Items(const std::string& text);
 
 // The result file's first line after a clean compile: "18F25K20,<code size>,<RAM>,<MHz>".
 struct CompileSummary {
