@@ -10,10 +10,6 @@ namespace compiler {
 TARVEL_PENDING_STATEMENT(CompileLcdwrite)
 TARVEL_PENDING_STATEMENT(CompileToshibaUdg)
 TARVEL_PENDING_STATEMENT(CompileToshibaCommand)
-TARVEL_PENDING_STATEMENT(CompileCircle)
-TARVEL_PENDING_STATEMENT(CompileBox)
-TARVEL_PENDING_STATEMENT(CompileLineCommand)
-TARVEL_PENDING_STATEMENT(CompileLineto)
 void CompilePlot(int) { ReportStatementNotSupported(); }
 TARVEL_PENDING_STATEMENT(CompileSerin)
 TARVEL_PENDING_STATEMENT(CompileSerout)
