@@ -98,6 +98,13 @@ void WriteBox(LibraryWriter& w) {
 void WriteCircle(LibraryWriter& w) {
     const std::string x = Sys("PP2"), y = Sys("PP2H"), d = Sys("PP1"), dH = Sys("PP1H");
     const std::string t = Sys("PP6"), tH = Sys("PP6H");
+    auto times4 = [&] {  // PP6:PP6H shifted left twice
+        for (int i = 0; i < 2; ++i) {
+            w.ClearCarry();
+            w.Rlcf(t, 1);
+            w.Rlcf(tH, 1);
+        }
+    };
     w.Line("cir@cle");
     w.Movwf(Sys("PP3"));
     w.Movwf(x);
@@ -126,12 +133,7 @@ void WriteCircle(LibraryWriter& w) {
     w.Clrf(tH);
     w.Movf(y, 0);
     w.Movwf(t);
-    w.ClearCarry();
-    w.Rlcf(t, 1);
-    w.Rlcf(tH, 1);
-    w.ClearCarry();
-    w.Rlcf(t, 1);
-    w.Rlcf(tH, 1);
+    times4();
     w.Movlw(6);
     w.Bra("crc@lp3");
     // d >= 0: d += 4(y - x) + 10, x -= 1
@@ -142,12 +144,7 @@ void WriteCircle(LibraryWriter& w) {
     w.Clrf(tH);
     w.Btfss(kStatus, kCarry);
     w.Setf(tH);
-    w.ClearCarry();
-    w.Rlcf(t, 1);
-    w.Rlcf(tH, 1);
-    w.ClearCarry();
-    w.Rlcf(t, 1);
-    w.Rlcf(tH, 1);
+    times4();
     w.Decf(x, 1);  // a borrow: x has gone below 0
     w.Btfss(kStatus, kCarry);
     w.Return();

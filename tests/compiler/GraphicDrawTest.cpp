@@ -497,6 +497,8 @@ void Ports() {
     AddByteVariable("PORTA", 0xF80);
     AddByteVariable("PORTB", 0xF81);
     AddByteVariable("PORTC", 0xF82);
+    AddByteVariable("LATC", 0xF8B);
+    AddByteVariable("TRISC", 0xF94);
 }
 
 Lines Compile(const Lines& declares, const std::string& statement) {
@@ -581,6 +583,35 @@ TEST(GraphicDrawStatements, WidePlaces) {
         EXPECT_NE(Stores(Compile(d, "CIRCLE 1, 300, 2, 9")).find(r.circle), std::string::npos)
             << r.x << "x" << r.y << ": " << Stores(Compile(d, "CIRCLE 1, 300, 2, 9"));
     }
+}
+
+// The line routine's registers follow its form: the wide form's only above 128 pixels.
+TEST(GraphicDrawStatements, WorkRegisters) {
+    auto declared = [](const char* name) { return VariableDeclared(name); };
+    Compile({"DECLARE LCD_TYPE 1"}, "LINE 1, 0, 0, 4, 2");
+    for (const char* n : {"GEN2", "GEN2H", "GENH", "PP3", "GEN3", "GEN4H", "PP1", "PP2H", "PP6H", "PP5H", "_GLCD_XPOS"})
+        EXPECT_TRUE(declared(n)) << n;
+    EXPECT_FALSE(declared("PP8"));
+    EXPECT_FALSE(declared("PP2HHH"));
+    Compile({"DECLARE LCD_TYPE 1"}, "LINETO 1, 4, 2");
+    for (const char* n : {"GENL", "GEN2L", "PP7", "GEN4H", "PP6"}) EXPECT_TRUE(declared(n)) << n;
+    Compile({"DECLARE LCD_TYPE 1"}, "CIRCLE 1, 4, 2, 1");
+    for (const char* n : {"PP3", "PP6H", "PP7H", "_GLCD_XPOS"}) EXPECT_TRUE(declared(n)) << n;
+    Compile({"DECLARE LCD_TYPE 1"}, "BOX 1, 4, 2, 1");
+    for (const char* n : {"GENH", "GEN2H", "PP2H", "_GLCD_XPOS"}) EXPECT_TRUE(declared(n)) << n;
+}
+
+// A 240 x 128 Toshiba display keeps byte coordinates in the same places, with the wide line form's
+// registers.
+TEST(GraphicDrawStatements, Toshiba240) {
+    const Lines d = {"DECLARE LCD_TYPE TOSHIBA", "DECLARE LCD_CEPIN PORTC.0", "DECLARE LCD_WRPIN PORTC.1",
+                     "DECLARE LCD_RDPIN PORTC.2", "DECLARE LCD_CDPIN PORTC.3", "DECLARE LCD_X_RES 240",
+                     "DECLARE LCD_Y_RES 128", "DECLARE LCD_FONT_WIDTH 8"};
+    const std::string s = Stores(Compile(d, "LINE 1, 239, 0, 0, 127"));
+    EXPECT_NE(s.find("GEN2 GEN2H GENH call l@ne"), std::string::npos) << s;
+    for (const char* n : {"PP8", "PP8H", "PP2HH", "PP2HHH", "PP7", "GEN2"}) EXPECT_TRUE(VariableDeclared(n)) << n;
+    EXPECT_FALSE(VariableDeclared("_GLCD_XPOS"));
+    EXPECT_TRUE(GlcdWideLineForm());
 }
 
 TEST(GraphicDrawStatements, Errors) {
