@@ -15,6 +15,11 @@ namespace compiler {
 
 void WriteGraphicLcdBlock(LibraryWriter& w);         // row "graphic LCD"
 void WriteGlcdDrawingRoutines(LibraryWriter& w);     // b@ox, cir@cle, plot@8, l@ne
+// l@ne in its wide form, with 16-bit differences: a display above 128 pixels on either axis. The
+// narrow form is shorter and faster but needs every difference of two coordinates, and its double,
+// to fit a byte (a KS0108 declared wider than 128 pixels takes the wide form as well, or its
+// lines could walk past their end).
+bool GlcdWideLineForm();
 void WriteToshibaDisplayRoutines(LibraryWriter& w);  // the type-2 routines behind the common labels
 void WriteToshibaBlock(LibraryWriter& w);            // row "Toshiba LCD"
 void WriteGraphicPrint(LibraryWriter& w);            // "print" on a graphic LCD (PRINT row)

@@ -1,14 +1,370 @@
-// The figure routines of the graphic LCDs: b@ox, cir@cle, their eight-way plotter plot@8, l@ne.
+// The figure routines of the graphic LCDs: b@ox, cir@cle, their eight-way plotter plot@8, and
+// l@ne (LINE and LINETO). They draw through the display's plot@it (W = x, GEN = y), which skips
+// points off the display; every coordinate is a byte and wraps modulo 256.
+//
+//   b@ox     W = half-size s, GEN2/GEN2H = centre: the square with corners (x0 +- s, y0 +- s)
+//   cir@cle  W = radius, GEN2/GEN2H = centre: the integer midpoint circle
+//   plot@8   PP2 = a, PP2H = b: the eight points (x0 +- b, y0 +- a) and (x0 +- a, y0 +- b)
+//   l@ne     GEN2/GEN2H = start, GENH = end x, W = end y; nothing is drawn when an end lies
+//            off the display; with LINETO the end point stays in GEN2/GEN2H for the next line
 #include "compiler/library/Library_18_glcd.h"
+
+#include <string>
+
+#include "compiler/core/Global_functions.h"
 
 namespace compiler {
 
-void WriteGlcdDrawingRoutines(LibraryWriter&) {
-    for (int slot : {592, 593, 594})
-        if (RoutineRequired(slot)) {
-            ReportRoutinesNotAvailable("graphic LCD figures", "cir@cle, b@ox, l@ne");
-            return;
+namespace {
+
+constexpr int kStatus = 4056;  // C is bit 0
+constexpr int kCarry = 0;
+constexpr int kPlotSupplied = 1059;  // "#DISABLE GLCD_PLOT": plot@it comes from the include file
+
+const LibraryRoutine kBox{593, 1067, "BOX#REQ = 1"};
+const LibraryRoutine kCircle{592, 1066, "CIRCLE#REQ = 1"};
+const LibraryRoutine kLine{594, 1068, "LINE#REQ = 1"};
+constexpr int kLinetoFlag = 595;
+constexpr int kPlotFlag = 321;
+
+// The call of the pixel routine: a long call when the include file supplies it (it may stand
+// anywhere), else a relative call to the driver written in the same row.
+void CallPlot(LibraryWriter& w) {
+    if (SuppliedByInclude(kPlotSupplied))
+        w.CallText("plot@it");
+    else
+        w.Rcall("plot@it");
+}
+
+// One point of plot@8: y = y0 +- (PP2 or PP2H) into GEN, x = x0 +- (the other) into W.
+void EightWayPoint(LibraryWriter& w, bool yPlus, const char* yOffset, bool xPlus, const char* xOffset) {
+    w.Movf(Sys(yOffset), 0);
+    if (yPlus)
+        w.Addwf(Sys("GEN2H"), 0);
+    else
+        w.Subwf(Sys("GEN2H"), 0);
+    w.Movwf(Sys("GEN"));
+    w.Movf(Sys(xOffset), 0);
+    if (xPlus)
+        w.Addwf(Sys("GEN2"), 0);
+    else
+        w.Subwf(Sys("GEN2"), 0);
+}
+
+void WritePlot8(LibraryWriter& w) {
+    RequireRoutine(kPlotFlag);
+    w.Line("plot@8");
+    w.Clrwdt();
+    struct Point {
+        bool yPlus;
+        const char* y;
+        bool xPlus;
+        const char* x;
+    };
+    const Point points[] = {
+        {true, "PP2", true, "PP2H"},  {true, "PP2", false, "PP2H"},  {false, "PP2", true, "PP2H"},
+        {false, "PP2", false, "PP2H"}, {true, "PP2H", true, "PP2"},  {true, "PP2H", false, "PP2"},
+        {false, "PP2H", true, "PP2"},  {false, "PP2H", false, "PP2"},
+    };
+    for (size_t i = 0; i < 8; ++i) {
+        EightWayPoint(w, points[i].yPlus, points[i].y, points[i].xPlus, points[i].x);
+        if (i < 7)
+            CallPlot(w);
+        else if (SuppliedByInclude(kPlotSupplied) || OptimiserLevel != 0)
+            w.GotoText("plot@it");
+        else
+            w.Bra("plot@it");
+    }
+}
+
+// The offset a runs from 0 up to the half-size and stops after plotting it, so that every
+// half-size up to 255 ends.
+void WriteBox(LibraryWriter& w) {
+    w.Line("b@ox");
+    w.Clrf(Sys("PP2"));
+    w.Movwf(Sys("PP2H"));
+    w.Line("bx@lp1");
+    w.Rcall("plot@8");
+    w.Movf(Sys("PP2H"), 0);
+    w.Cpfslt(Sys("PP2"));
+    w.Return();
+    w.Incf(Sys("PP2"), 1);
+    w.Bra("bx@lp1");
+}
+
+// x = r, y = 0, d = 3 - 2r; per step plot the eight points, then d += 4y + 6 while d < 0, else
+// d += 4(y - x) + 10 and x -= 1; y += 1; until x < y. A radius of 0 plots the centre only: its x
+// goes below 0 at the first step, which ends the circle.
+void WriteCircle(LibraryWriter& w) {
+    const std::string x = Sys("PP2"), y = Sys("PP2H"), d = Sys("PP1"), dH = Sys("PP1H");
+    const std::string t = Sys("PP6"), tH = Sys("PP6H");
+    auto times4 = [&] {  // PP6:PP6H shifted left twice
+        for (int i = 0; i < 2; ++i) {
+            w.ClearCarry();
+            w.Rlcf(t, 1);
+            w.Rlcf(tH, 1);
         }
+    };
+    w.Line("cir@cle");
+    w.Movwf(Sys("PP3"));
+    w.Movwf(x);
+    w.Clrf(y);
+    w.Clrf(tH);  // PP6:PP6H = 2r
+    w.ClearCarry();
+    w.Rlcf(Sys("PP3"), 0);
+    w.Movwf(t);
+    w.Rlcf(tH, 1);
+    w.Movlw(3);  // d = 3 - 2r
+    w.Movwf(d);
+    w.Clrf(dH);
+    w.Movf(t, 0);
+    w.Subwf(d, 1);
+    w.Movf(tH, 0);
+    w.Subwfb(dH, 1);
+    w.Line("crc@lp1");
+    w.Movf(y, 0);  // return when x < y
+    w.Cpfslt(x);
+    w.Bra("$ + 4");
+    w.Return();
+    w.Rcall("plot@8");
+    w.Btfss(dH, 7);
+    w.Bra("crc@lp2");
+    // d < 0: d += 4y + 6
+    w.Clrf(tH);
+    w.Movf(y, 0);
+    w.Movwf(t);
+    times4();
+    w.Movlw(6);
+    w.Bra("crc@lp3");
+    // d >= 0: d += 4(y - x) + 10, x -= 1
+    w.Line("crc@lp2");
+    w.Movf(x, 0);
+    w.Subwf(y, 0);
+    w.Movwf(t);
+    w.Clrf(tH);
+    w.Btfss(kStatus, kCarry);
+    w.Setf(tH);
+    times4();
+    w.Decf(x, 1);  // a borrow: x has gone below 0
+    w.Btfss(kStatus, kCarry);
+    w.Return();
+    w.Movlw(10);
+    w.Line("crc@lp3");
+    w.Addwf(t, 1);  // d += PP6:PP6H + W
+    w.Movlw(0);
+    w.Addwfc(tH, 1);
+    w.Movf(t, 0);
+    w.Addwf(d, 1);
+    w.Movf(tH, 0);
+    w.Addwfc(dH, 1);
+    w.Incf(y, 1);
+    w.Bra("crc@lp1");
+}
+
+// The registers of the line walk in either width. The narrow form (both axes at most 128 pixels)
+// keeps dx, dy, 2dx and 2dy in single bytes; the wide form keeps them in words.
+struct LineRegs {
+    bool wide;
+    std::string dx, dxH, dy, dyH, dx2, dx2H, dy2, dy2H, e, eH, k, kH;
+};
+
+LineRegs LineRegisters(bool wide) {
+    LineRegs r;
+    r.wide = wide;
+    r.k = Sys("PP6");
+    r.kH = Sys("PP6H");
+    r.dx = Sys("GEN4");
+    r.dx2 = Sys("PP1");
+    if (wide) {
+        r.dxH = Sys("GEN4H");
+        r.dy = Sys("PP8");
+        r.dyH = Sys("PP8H");
+        r.dx2H = Sys("PP1H");
+        r.dy2 = Sys("PP2");
+        r.dy2H = Sys("PP2H");
+        r.e = Sys("PP2HH");
+        r.eH = Sys("PP2HHH");
+    } else {
+        r.dy = Sys("GEN4H");
+        r.dy2 = Sys("PP1H");
+        r.e = Sys("PP2");
+        r.eH = Sys("PP2H");
+    }
+    return r;
+}
+
+// Returns when `value` is not below the resolution; a resolution of 256 or more takes every byte.
+void BoundTest(LibraryWriter& w, int32_t resolution, const std::string& first, const std::string& second) {
+    if (resolution >= 256) return;
+    w.Movlw(resolution);
+    w.Cpfslt(first);
+    w.Return();
+    w.Cpfslt(second);
+    w.Return();
+}
+
+// step = 1 or 255 (Setf) and |end - start| into dist (and a zero high byte in the wide form).
+void StepAndDistance(LibraryWriter& w, const LineRegs& r, const std::string& start, const std::string& end,
+                     const std::string& step, const std::string& dist, const std::string& distH,
+                     const char* label) {
+    if (r.wide) w.Clrf(distH);
+    w.Movf(start, 0);
+    w.Subwf(end, 0);
+    w.Movwf(dist);
+    w.Bc(label);
+    w.Setf(step);
+    w.Negf(dist);
+    w.Line(label);
+}
+
+// twice = 2 * value (a byte's double in a byte in the narrow form, in a word in the wide form).
+void Double(LibraryWriter& w, const LineRegs& r, const std::string& value, const std::string& twice,
+            const std::string& twiceH) {
+    if (r.wide) w.Clrf(twiceH);
+    w.ClearCarry();
+    w.Rlcf(value, 0);
+    w.Movwf(twice);
+    if (r.wide) w.Rlcf(twiceH, 1);
+}
+
+// W = the high byte of a - b for a word a and a word b (a byte b when bH is empty): its sign is
+// the sign of the difference, which never overflows for the values of a line walk.
+void SubtractHigh(LibraryWriter& w, const std::string& a, const std::string& aH, const std::string& b,
+                  const std::string& bH) {
+    w.Movf(b, 0);
+    w.Subwf(a, 0);
+    if (bH.empty())
+        w.Movlw(0);
+    else
+        w.Movf(bH, 0);
+    w.Subwfb(aH, 0);
+}
+
+// word += value (value a word, or a byte when valueH is empty), or -= with `subtract`.
+void AddToWord(LibraryWriter& w, const std::string& word, const std::string& wordH, const std::string& value,
+               const std::string& valueH, bool subtract) {
+    w.Movf(value, 0);
+    if (subtract)
+        w.Subwf(word, 1);
+    else
+        w.Addwf(word, 1);
+    if (valueH.empty())
+        w.Movlw(0);
+    else
+        w.Movf(valueH, 0);
+    if (subtract)
+        w.Subwfb(wordH, 1);
+    else
+        w.Addwfc(wordH, 1);
+}
+
+// Both forms walk the same way. K = 2dx - dy, E = 0; per point: plot it, stop at the end point;
+// x steps while K >= E (E += 2dy); y steps when E >= dx or the line is steep (dy >= dx)
+// (E -= 2dx). The coordinate that moves fastest steps at every point and the other at the nearest
+// rounding of the exact line, so every line between two points of the display ends at its end.
+void WriteLine(LibraryWriter& w, bool wide) {
+    const LineRegs r = LineRegisters(wide);
+    const std::string x = Sys("GEN2"), y = Sys("GEN2H"), endX = Sys("GENH"), endY = Sys("PP3");
+    const std::string stepX = Sys("GEN3"), stepY = Sys("GEN3H");
+    const char* mainLoop = wide ? "lne@mainloop" : "ll@nemainloop";
+    const char* xStep = wide ? "l@nelp4" : "l@nelp6";
+    const char* yTest = wide ? "l@nelp5" : "l@nelp7";
+    const char* yStep = wide ? "l@nelp6" : "l@nelp10";
+    const char* steepTest = wide ? "l@nelp7" : "l@nelp9";
+
+    w.Line("l@ne");
+    w.Movwf(endY);
+    BoundTest(w, LibrarySettings.LcdXRes.Value, endX, x);
+    BoundTest(w, LibrarySettings.LcdYRes.Value, endY, y);
+    w.Movlw(1);
+    w.Movwf(stepX);
+    w.Movwf(stepY);
+    StepAndDistance(w, r, x, endX, stepX, r.dx, r.dxH, wide ? "l@nelp1" : "l@nelp3");
+    StepAndDistance(w, r, y, endY, stepY, r.dy, r.dyH, wide ? "l@nelp2" : "l@nelp4");
+    Double(w, r, r.dx, r.dx2, r.dx2H);
+    Double(w, r, r.dy, r.dy2, r.dy2H);
+    // K = 2dx - dy
+    w.Movf(r.dy, 0);
+    w.Subwf(r.dx2, 0);
+    w.Movwf(r.k);
+    if (wide) {
+        w.Movf(r.dyH, 0);
+        w.Subwfb(r.dx2H, 0);
+        w.Movwf(r.kH);
+    } else {
+        w.Clrf(r.kH);
+        w.Btfss(kStatus, kCarry);
+        w.Setf(r.kH);
+    }
+    w.Clrf(r.e);
+    w.Clrf(r.eH);
+
+    w.Line(mainLoop);
+    w.Movf(y, 0);
+    w.Movwf(Sys("GEN"));
+    w.Movf(x, 0);
+    CallPlot(w);
+    w.Movf(endX, 0);
+    w.Cpfseq(x);
+    w.Bra(xStep);
+    w.Movf(endY, 0);
+    w.Cpfseq(y);
+    w.Bra(xStep);
+    if (RoutineRequired(kLinetoFlag)) {
+        w.Movff(endX, x);
+        w.Movff(endY, y);
+    }
+    w.Return();
+
+    w.Line(xStep);  // K >= E: x steps
+    SubtractHigh(w, r.k, r.kH, r.e, r.eH);
+    w.Bn(yTest);
+    w.Movf(stepX, 0);
+    w.Addwf(x, 1);
+    AddToWord(w, r.e, r.eH, r.dy2, wide ? r.dy2H : "", false);
+
+    w.Line(yTest);  // E >= dx, or a steep line: y steps
+    SubtractHigh(w, r.e, r.eH, r.dx, wide ? r.dxH : "");
+    w.Bnn(yStep);
+    w.Line(steepTest);
+    if (wide) {
+        SubtractHigh(w, r.dy, r.dyH, r.dx, r.dxH);
+        w.Bnn(yStep);
+    } else {
+        w.Movf(r.dx, 0);
+        w.Cpfslt(r.dy);
+        w.Bra(yStep);
+    }
+    w.Bra(mainLoop);
+
+    w.Line(yStep);
+    w.Movf(stepY, 0);
+    w.Addwf(y, 1);
+    AddToWord(w, r.e, r.eH, r.dx2, wide ? r.dx2H : "", true);
+    w.Bra(mainLoop);
+}
+
+}  // namespace
+
+bool GlcdWideLineForm() { return LibrarySettings.LcdXRes.Value > 128 || LibrarySettings.LcdYRes.Value > 128; }
+
+void WriteGlcdDrawingRoutines(LibraryWriter& w) {
+    const bool any = RoutineRequired(kBox.slot) || RoutineRequired(kCircle.slot) || RoutineRequired(kLine.slot);
+    if (!any) return;
+    // The figures take byte coordinates; a display of 256 or more pixels on an axis passes words.
+    if (LibrarySettings.LcdXRes.Value >= 256 || LibrarySettings.LcdYRes.Value >= 256) {
+        ReportRoutinesNotAvailable("graphic LCD figures on a display of 256 or more pixels", "cir@cle, b@ox, l@ne");
+        return;
+    }
+    const Placement box = Place(w, kBox);
+    const Placement circle = Place(w, kCircle);
+    if (box == Placement::Body) WriteBox(w);
+    if (circle == Placement::Body) WriteCircle(w);
+    if (box == Placement::Body || circle == Placement::Body) WritePlot8(w);
+    if (Place(w, kLine) == Placement::Body) {
+        RequireRoutine(kPlotFlag);
+        WriteLine(w, GlcdWideLineForm());
+    }
 }
 
 }  // namespace compiler

@@ -639,5 +639,7 @@ void CompileSerin() {
 
 void CompileHrsin2() { ReportError(91, "2nd USART"); }
 void CompileHserin2() { ReportError(91, "2nd USART"); }
+// HRSIN2 as a function: the same answer as the statement.
+void CompileHrsin2Function(uint8_t, const std::string&, uint8_t) { ReportError(91, "2nd USART"); }
 
 }  // namespace compiler
