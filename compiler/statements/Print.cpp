@@ -149,10 +149,6 @@ bool CompilePrintItem(bool graphic) {
     const std::string letters = S().WordBuffer;
 
     if (word == "CSTR" || word == "ESTR") {
-        if (LcdType() != 0) {
-            ReportFeatureNotSupported(word + " on a graphic LCD");
-            return false;
-        }
         LoadChannelCode(kDisplayChannel);
         return word == "CSTR" ? EmitCstrOutput(false, "", false, true) : EmitEstrOutput(false, "", false);
     }
@@ -271,10 +267,6 @@ bool CompilePrintItem(bool graphic) {
         }
         if (CurrentSymbol.Type == TypeCode::Label) {
             // The zero-ended string in code memory at the label, as CSTR.
-            if (graphic) {
-                ReportFeatureNotSupported("a code-memory string (CSTR) on a graphic LCD");
-                return false;
-            }
             S().Pos = start;
             LoadChannelCode(kDisplayChannel);
             return EmitCstrOutput(false, "", false, false);
