@@ -40,12 +40,8 @@ bool Head(const char* word, Transfer& t) {
         ReportErrorCode(12);
         return false;
     }
-    ReadDottedWord();
-    if (S().WordBuffer.empty()) {
-        ReportErrorCode(15);
-        return false;
-    }
-    ClassifyOperand(1, S().WordBuffer);
+    std::string mode;
+    if (!ReadClassifiedOperand(mode)) return false;
     if (DiagnosticState.LineHasError) return false;
     if (CurrentSymbol.Type != TypeCode::IntConstant) {
         ReportError(1, std::string("Must be a constant declaration for ") + word + " mode");

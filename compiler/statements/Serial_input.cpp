@@ -12,6 +12,7 @@
 #include <string>
 
 #include "compiler/core/Global_functions.h"
+#include "compiler/emitter/Float_registers.h"
 #include "compiler/emitter/Mnemonics.h"
 #include "compiler/emitter/Mnemonics_args.h"
 #include "compiler/emitter/Moves.h"
@@ -19,8 +20,8 @@
 #include "compiler/expressions/Function_compilers.h"
 #include "compiler/expressions/Parser.h"
 #include "compiler/expressions/Variable_counter.h"
-#include "compiler/emitter/Float_registers.h"
 #include "compiler/library/Library_18.h"
+#include "compiler/statements/Count_operand.h"
 #include "compiler/statements/Device_io.h"
 #include "compiler/statements/Output_items.h"
 #include "compiler/statements/Serial_items.h"
@@ -147,13 +148,8 @@ bool CompileWaitItem(const Receiver& r) {
     S().ItemCount = 0;
     for (;;) {
         const int32_t start = S().Pos;
-        ReadDottedWord();
-        const std::string word = S().WordBuffer;
-        if (word.empty()) {
-            ReportErrorCode(15);
-            return false;
-        }
-        ClassifyOperand(1, word);
+        std::string word;
+        if (!ReadClassifiedOperand(word)) return false;
         if (DiagnosticState.LineHasError) return false;
         switch (CurrentSymbol.Type) {
             case TypeCode::QuotedString: {
@@ -486,13 +482,7 @@ bool ReadSingleOperand(int32_t& start, std::string& operand) {
         return false;
     }
     S().Pos = start;
-    ReadDottedWord();
-    operand = S().WordBuffer;
-    if (operand.empty()) {
-        ReportErrorCode(15);
-        return false;
-    }
-    ClassifyOperand(1, operand);
+    if (!ReadClassifiedOperand(operand)) return false;
     return !DiagnosticState.LineHasError;
 }
 

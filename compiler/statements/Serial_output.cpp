@@ -18,6 +18,7 @@
 #include "compiler/expressions/String_functions.h"
 #include "compiler/expressions/Variable_counter.h"
 #include "compiler/library/Library_18.h"
+#include "compiler/statements/Count_operand.h"
 #include "compiler/statements/Cstr_estr_items.h"
 #include "compiler/statements/Device_io.h"
 #include "compiler/statements/Output_items.h"
@@ -159,13 +160,8 @@ bool SendValue(const std::string& routine) {
         return true;
     }
     S().Pos = start;
-    ReadDottedWord();
-    const std::string operand = S().WordBuffer;
-    if (operand.empty()) {
-        ReportErrorCode(15);
-        return false;
-    }
-    ClassifyOperand(1, operand);
+    std::string operand;
+    if (!ReadClassifiedOperand(operand)) return false;
     if (DiagnosticState.LineHasError) return false;
     const std::string name = CurrentSymbol.Value;
     switch (CurrentSymbol.Type) {

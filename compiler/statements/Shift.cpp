@@ -14,6 +14,7 @@
 #include "compiler/expressions/Variable_counter.h"
 #include "compiler/library/Library_18_shift.h"
 #include "compiler/statements/Buses.h"
+#include "compiler/statements/Count_operand.h"
 #include "compiler/statements/Device_io.h"
 #include "compiler/statements/Output_items.h"
 #include "compiler/statements/Statements.h"
@@ -65,12 +66,8 @@ bool ShiftHead(bool input) {
 int ReadBitCount() {
     if (SkipBlanks() != '\\') return 8;
     ++S().Pos;
-    ReadDottedWord();
-    if (S().WordBuffer.empty()) {
-        ReportErrorCode(15);
-        return -1;
-    }
-    ClassifyOperand(1, S().WordBuffer);
+    std::string word;
+    if (!ReadClassifiedOperand(word)) return -1;
     if (DiagnosticState.LineHasError) return -1;
     if (CurrentSymbol.Type != TypeCode::IntConstant) {
         ReportError(84, "");

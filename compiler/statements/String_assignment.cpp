@@ -20,6 +20,7 @@
 #include "compiler/expressions/Array_functions.h"
 #include "compiler/expressions/Function_compilers.h"
 #include "compiler/expressions/String_functions.h"
+#include "compiler/statements/Count_operand.h"
 #include "compiler/statements/Cstr_estr_items.h"
 #include "compiler/statements/Output_items.h"
 #include "compiler/statements/Statements.h"
@@ -283,13 +284,8 @@ bool StrCopyItem(Target& t) {
 }
 
 bool OperandItem(Target& t, bool first) {
-    ReadDottedWord();
-    const std::string word = S().WordBuffer;
-    if (word.empty()) {
-        ReportErrorCode(15);
-        return false;
-    }
-    ClassifyOperand(1, word);
+    std::string word;
+    if (!ReadClassifiedOperand(word)) return false;
     const uint8_t type = CurrentSymbol.Type;
     const std::string v = CurrentSymbol.Value;
     switch (type) {
@@ -518,13 +514,8 @@ void EmitTerminatedCopy(const std::string& source, int32_t size, const std::stri
 // One plain item into element `k` of the target.
 bool PlainItem(const std::string& target, int32_t k) {
     const std::string e = Element(target, k);
-    ReadDottedWord();
-    const std::string word = S().WordBuffer;
-    if (word.empty()) {
-        ReportErrorCode(15);
-        return false;
-    }
-    ClassifyOperand(1, word);
+    std::string word;
+    if (!ReadClassifiedOperand(word)) return false;
     const std::string v = CurrentSymbol.Value;
     switch (CurrentSymbol.Type) {
         case TypeCode::None: return false;
@@ -547,13 +538,8 @@ bool PlainItem(const std::string& target, int32_t k) {
 bool ReadTarget(bool stringAllowed, std::string& target, int32_t& size) {
     EmitSourceLineMarker();
     SkipBlanks();
-    ReadDottedWord();
-    const std::string word = S().WordBuffer;
-    if (word.empty()) {
-        ReportErrorCode(15);
-        return false;
-    }
-    ClassifyOperand(1, word);
+    std::string word;
+    if (!ReadClassifiedOperand(word)) return false;
     if (CurrentSymbol.Type == TypeCode::None) return false;
     if (CurrentSymbol.Type != TypeCode::ByteArray && !(stringAllowed && CurrentSymbol.Type == TypeCode::String)) {
         ReportError(1, stringAllowed ? "Assignment Variable must be a Byte Array or a String"

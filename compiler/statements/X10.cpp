@@ -99,13 +99,8 @@ bool XoutItem() {
     uint32_t repeats = 2;
     if (SkipBlanks() == '\\') {
         ++S().Pos;
-        ReadDottedWord();
-        const std::string word = S().WordBuffer;
-        if (word.empty()) {
-            ReportErrorCode(15);
-            return false;
-        }
-        ClassifyOperand(1, word);
+        std::string word;
+        if (!ReadClassifiedOperand(word)) return false;
         if (DiagnosticState.LineHasError) return false;
         if (CurrentSymbol.Type != TypeCode::IntConstant) {
             ReportErrorCode(46);
