@@ -173,6 +173,24 @@ void SkipIfMark(LibraryWriter& w) {
     S().RsinMode == 0 ? w.Btfss(S().RsinPin.Port, S().RsinPin.Pin) : w.Btfsc(S().RsinPin.Port, S().RsinPin.Pin);
 }
 
+// One step of a receive time-out, W = 255: the 32-bit count PP0H:PP0:PP1H:PP1 goes down by one;
+// a borrow out of the top ends the wait (return with the carry clear); the wait goes on at `next`,
+// or, when the low word has just wrapped to $FFFF, at `afterReload` once it is reloaded with the
+// passes of one millisecond.
+void WriteTimeoutStep(LibraryWriter& w, const char* next, const char* afterReload) {
+    w.Addwf(R("PP1"), 1);
+    w.Addwfc(R("PP1H"), 1);
+    w.Addwfc(R("PP0"), 1);
+    w.Addwfc(R("PP0H"), 1);
+    w.Btfss(kStatus, 0);
+    w.Return();
+    w.Infsnz(R("PP1"), 0);
+    w.Incfsz(R("PP1H"), 0);
+    w.Bra(next);
+    w.LoadWord(LibraryTiming.Cycles61us, SysAddress("PP1"));
+    w.Bra(afterReload);
+}
+
 void WriteRsinTimeout(LibraryWriter& w) {
     const LibrarySettingsRecord& s = S();
     WriteRsinHeader(w);
@@ -198,17 +216,7 @@ void WriteRsinTimeout(LibraryWriter& w) {
     SkipIfMark(w);
     w.Bra("rsin@st");
     w.Movlw(255);
-    w.Addwf(R("PP1"), 1);
-    w.Addwfc(R("PP1H"), 1);
-    w.Addwfc(R("PP0"), 1);
-    w.Addwfc(R("PP0H"), 1);
-    w.Btfss(kStatus, 0);
-    w.Return();
-    w.Infsnz(R("PP1"), 0);
-    w.Incfsz(R("PP1H"), 0);
-    w.Bra("rsi@lp0");
-    w.LoadWord(LibraryTiming.Cycles61us, SysAddress("PP1"));
-    w.Bra("rsi@lp");
+    WriteTimeoutStep(w, "rsi@lp0", "rsi@lp");
 }
 
 void WriteRsin(LibraryWriter& w) {
@@ -316,17 +324,7 @@ void WriteHrsinTimeout(LibraryWriter& w) {
     w.Btfsc(kPir1, kRcif);
     w.Bra("h@rsin");
     w.Setf(kWreg);
-    w.Addwf(R("PP1"), 1);
-    w.Addwfc(R("PP1H"), 1);
-    w.Addwfc(R("PP0"), 1);
-    w.Addwfc(R("PP0H"), 1);
-    w.Btfss(kStatus, 0);
-    w.Return();
-    w.Infsnz(R("PP1"), 0);
-    w.Incfsz(R("PP1H"), 0);
-    w.Bra("hri@l0");
-    w.LoadWord(LibraryTiming.Cycles61us, SysAddress("PP1"));
-    w.Bra("hri@l");
+    WriteTimeoutStep(w, "hri@l0", "hri@l");
 }
 
 void WriteHrsin(LibraryWriter& w) {
