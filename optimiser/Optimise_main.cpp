@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
+#include <system_error>
 
 #include "optimiser/Optimiser_16.h"
 #include "optimiser/Optimiser_global_functions.h"
@@ -115,7 +117,32 @@ void ReadCommandLine(const std::vector<std::string>& args) {
     if (!ListingFileName.empty()) OutputFileName = SourceNameForListing(ListingFileName);
 }
 
+// The listing of the rewritten source replaces the input listing, as it does on the case-blind
+// file systems the compiler was written for. Here the assembler may name it in another letter case
+// (a.Lst in, a.lst out): the input is removed before the run so that only the new listing can be
+// found afterwards, and the new one is renamed to the input's name. Without it the run fails:
+// the later passes would otherwise read the listing of the unoptimised program.
+static bool TakeOverAssemblerListing() {
+    const fs::path folder = ListingFileName.parent_path().empty() ? fs::path(".") : ListingFileName.parent_path();
+    std::optional<fs::path> written =
+        platform::FindFileCaseBlind(folder, OutputFileName.stem().string() + ".lst");
+    if (!written) {
+        ReportFailure("the assembler left no listing of " + OutputFileName.string());
+        return false;
+    }
+    if (written->filename() == ListingFileName.filename()) return true;
+    std::error_code ec;
+    fs::rename(*written, ListingFileName, ec);
+    if (ec) {
+        ReportFailure("cannot move the listing " + written->string() + " to " + ListingFileName.string() + ": " +
+                      ec.message());
+        return false;
+    }
+    return true;
+}
+
 bool AssembleOptimisedSource() {
+    platform::RemoveFileQuietly(ListingFileName);
     platform::ProcessStatus status =
         platform::RunMpasmwin(AssemblerFolder, kAssemblerSwitches, OutputFileName);
     if (!status.started) {
@@ -123,7 +150,7 @@ bool AssembleOptimisedSource() {
                       status.error);
         return false;
     }
-    if (!status.Succeeded()) return false;
+    if (!status.Succeeded() || !TakeOverAssemblerListing()) return false;
     // The error file has the last word: any "Error" line means the source did not assemble.
     std::string errName = OutputFileName.stem().string() + ".err";
     if (auto err = platform::FindFileCaseBlind(OutputFileName.parent_path(), errName)) {

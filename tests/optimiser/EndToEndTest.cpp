@@ -121,17 +121,23 @@ TEST(OptimiserEndToEnd, OptimisedProgramRunsLikeItsMeaning) {
     const std::map<std::string, int> expected{{"0x20", 2}, {"0x21", 1}, {"0x22", 0x61},
                                               {"0x24", 0}, {"0x25", 1}, {"BSR", 4}};
 
+    // The listing may be handed over under a name in another letter case than the one the
+    // assembler writes (a.Lst against a.lst): the optimiser must still read the listing of each
+    // new assembly, not the first one again, and leave the result under the name it was given.
+    for (const char* listingName : {"a.lst", "a.Lst"})
     for (int level : {1, 3}) {
+        SCOPED_TRACE(std::string(listingName) + " level " + std::to_string(level));
         platform::TempFolder tmp;
         opttest::WriteStandInAssembler(tmp.path());
         testsupport::WriteFile(tmp.path() / "a.s", kProgram);
         ASSERT_TRUE(Assemble(tmp.path()));
+        if (std::string(listingName) != "a.lst") fs::rename(tmp.path() / "a.lst", tmp.path() / listingName);
         // The first image holds a NOP for every placeholder: it must not compute the result.
         EXPECT_NE(Simulate(tmp.path()), expected);
 
         std::string folderArg = "-I\"" + tmp.path().string() + "/\"";
         auto st = platform::RunProcess(
-            optimiser, {"\"" + (tmp.path() / "a.lst").string() + "\"", "-C18", "-P2", folderArg,
+            optimiser, {"\"" + (tmp.path() / listingName).string() + "\"", "-C18", "-P2", folderArg,
                         "-A\"" + tmp.path().string() + "/\"", "-L" + std::to_string(level), "-W100"});
         ASSERT_TRUE(st.Succeeded()) << "level " << level << ": " << st.Describe();
         EXPECT_FALSE(fs::exists(tmp.path() / "a.S"));
@@ -163,7 +169,9 @@ TEST(OptimiserEndToEnd, OptimisedProgramRunsLikeItsMeaning) {
         bool tightened = source.find("        BZ ZTaken\r\n") != std::string::npos;
         EXPECT_EQ(tightened, level >= 3) << source;
 
-        std::string listing = testsupport::ReadFile(tmp.path() / "a.lst");
+        if (std::string(listingName) != "a.lst") EXPECT_FALSE(fs::exists(tmp.path() / "a.lst"));
+        std::string listing = testsupport::ReadFile(tmp.path() / listingName);
+        EXPECT_EQ(listing.find("NOP;"), std::string::npos) << listing;
         EXPECT_EQ(listing.find("gpasm-"), std::string::npos);
         EXPECT_NE(listing.find("__EOF"), std::string::npos);
         EXPECT_EQ(Simulate(tmp.path()), expected) << "level " << level;
