@@ -31,6 +31,10 @@ constexpr size_t kBytesPerDataLine = 16;
 // COFF types of the variable listing's codes, and the array derived type in its place above them.
 constexpr uint32_t kTypeChar = 2, kTypeFloat = 6, kTypeUChar = 12, kTypeUShort = 13, kTypeULong = 15;
 constexpr uint32_t kDerivedArray = 3u << 5;
+constexpr uint32_t kClassField = 18;  // C_FIELD, a bit field
+// COFF v2 layout, as gplink writes it.
+constexpr size_t kFileHeaderSize = 20, kSectionHeaderSize = 40, kLineRecordSize = 16, kSymbolSize = 20;
+constexpr uint8_t kClassSection = 109;
 
 bool IsHex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
 
@@ -151,6 +155,7 @@ public:
         for (size_t n = 0; n < lines.lines.size(); ++n) {
             std::string_view line = lines.lines[n];
             while (!line.empty() && line.front() == '\f') line.remove_prefix(1);
+            lineNumber_ = n + 1;
             bool ok = mode_ == Mode::Body ? BodyLine(line, n + 1) : SymbolLine(line);
             if (!ok) {
                 error = "line " + std::to_string(n + 1) + ": " + error_;
@@ -236,8 +241,8 @@ private:
 
     bool PutByte(uint32_t value, size_t lineNumber) {
         if (nextAddress_ > 0xFFFFFF) return Fail("object code beyond the address range");
-        CoffOrigin origin = file_ < 0 ? CoffOrigin{listingName_, static_cast<uint32_t>(lineNumber)}
-                                      : CoffOrigin{out_.files[file_], line_};
+        CoffOrigin origin = file_ < 0 ? CoffOrigin{listingName_, static_cast<uint32_t>(lineNumber), false}
+                                      : CoffOrigin{out_.files[file_], line_, true};
         if (out_.origins.empty() || !(out_.origins.back() == origin)) out_.origins.push_back(origin);
         auto [it, added] = out_.bytes.emplace(
             nextAddress_, CoffByte{static_cast<uint8_t>(value), static_cast<uint32_t>(out_.origins.size() - 1)});
@@ -272,15 +277,16 @@ private:
         } else if (word == "IF") {
             conditions_.push_back({Condition::Unknown, "", false});
         } else if (word == "ELSE") {
-            if (conditions_.empty()) return Fail("ELSE without IF");
-            conditions_.back().inElse = true;
+            // A NOLIST can hide the IF: then only the CONFIG lines are in doubt.
+            if (conditions_.empty()) ConfigProblem("line " + std::to_string(lineNumber) + ": ELSE without IF");
+            else conditions_.back().inElse = true;
         } else if (word == "ENDIF") {
-            if (conditions_.empty()) return Fail("ENDIF without IF");
-            conditions_.pop_back();
+            if (conditions_.empty()) ConfigProblem("line " + std::to_string(lineNumber) + ": ENDIF without IF");
+            else conditions_.pop_back();
         } else if (word == "CONFIG" || word == "__CONFIG") {
             configs_.push_back({conditions_, std::string(Trim(source.substr(0, source.find(';')))), lineNumber});
         } else {
-            return Marker(source);
+            return Marker(line, source);
         }
         return true;
     }
@@ -297,7 +303,7 @@ private:
     }
 
     // The compiler's source-line markers: "F1_000008 EQU $ ; ...", "F2_SOF EQU $", "F2_EOF EQU $".
-    bool Marker(std::string_view source) {
+    bool Marker(std::string_view line, std::string_view source) {
         std::string_view word = FirstWord(source);
         if (word.size() < 4 || (word[0] != 'F' && word[0] != 'f')) return true;
         size_t under = word.find('_');
@@ -323,6 +329,13 @@ private:
             file_ = number;
             line_ = *line;
             lastLine_[number] = *line;
+        }
+        // The marker's value (its address) stands first on the line: from there on the code is
+        // the marker's, listed or not.
+        if (std::optional<uint32_t> at = HexNumber(FirstWord(line)); at && FirstWord(line).size() == 8) {
+            CoffOrigin origin = file_ < 0 ? CoffOrigin{listingName_, static_cast<uint32_t>(lineNumber_), false}
+                                          : CoffOrigin{out_.files[file_], line_, true};
+            out_.originsAt[*at] = origin;
         }
         return true;
     }
@@ -381,24 +394,24 @@ private:
 
     bool Defined(const std::string& upperName) const { return symbols_.count(upperName) != 0; }
 
+    void ConfigProblem(const std::string& what) {
+        if (out_.configProblem.empty()) out_.configProblem = what;
+    }
+
     bool Finish(std::string& error) {
-        if (!conditions_.empty()) {
-            error = "an IF block of the listing has no ENDIF";
-            return false;
-        }
+        if (!conditions_.empty()) ConfigProblem("an IF block of the listing has no ENDIF");
         for (const PendingConfig& c : configs_) {
             bool active = true;
             for (const Condition& k : c.conditions) {
-                if (k.kind == Condition::Unknown) {
-                    error = "line " + std::to_string(c.lineNumber) +
-                            ": a CONFIG line depends on an IF condition that the listing does not show";
-                    return false;
-                }
+                if (k.kind == Condition::Unknown)
+                    ConfigProblem("line " + std::to_string(c.lineNumber) +
+                                  ": a CONFIG line depends on an IF condition that the listing does not show");
                 bool holds = Defined(k.name) == (k.kind == Condition::IfDefined);
                 if (holds == k.inElse) active = false;
             }
             if (active) out_.configLines.push_back(c.text);
         }
+        if (!out_.configProblem.empty()) out_.configLines.clear();
         std::set<std::string> seen;
         for (const LabelCandidate& l : labels_) {
             auto it = symbols_.find(Upper(l.name));
@@ -422,6 +435,7 @@ private:
     bool sawSummary_ = false;
     bool codeRunOpen_ = false;
     uint32_t nextAddress_ = 0;
+    size_t lineNumber_ = 0;
     bool inVariables_ = false;
     int file_ = -1;  // -1: code outside the BASIC files
     uint32_t line_ = 0;
@@ -442,9 +456,18 @@ public:
 
     std::string Write() {
         out_ += "; COFF debug source written by mkCoff from the compiler's listing\n";
-        // gpasm wants a file before any symbol of a debug build.
-        SetFile(l_.origins.empty() ? std::string("listing") : l_.origins.front().file);
+        // gpasm wants a file before any symbol of a debug build: the program's first file.
+        SetFile(FirstFile());
         for (const CoffVariable& v : l_.variables) {
+            if (v.bit >= 0) {
+                // A bit field of its byte: the address as the value (what a debugger reads), one
+                // auxiliary entry with the width (1) as the size and the bit number after it.
+                out_ += "\t.def " + v.name + ", absolute, value=0x" + Hex(v.address) + ", type=0x" +
+                        Hex(CoffTypeOf(v)) + ", class=0x" + Hex(kClassField) + "\n";
+                out_ += "\t.dim " + v.name + ", 1, 0, 0, 0, 0, 0, 0, 0x1, 0x0, 0x" + Hex(static_cast<uint32_t>(v.bit)) +
+                        ", 0x0\n";
+                continue;
+            }
             out_ += "\t.def " + v.name + ", absolute, value=0x" + Hex(v.address) + ", type=0x" + Hex(CoffTypeOf(v)) + "\n";
             if (CoffTypeOf(v) & kDerivedArray) {
                 // One auxiliary entry: tag index, line number, the size in bytes, the first dimension.
@@ -453,7 +476,33 @@ public:
                         Hex(v.size >> 8) + ", 0x" + Hex(count & 0xFF) + ", 0x" + Hex(count >> 8) + "\n";
             }
         }
-        for (const std::string& c : l_.configLines) out_ += "\t" + c + "\n";
+        if (l_.configBytes.empty()) {
+            for (const std::string& c : l_.configLines) out_ += "\t" + c + "\n";
+        } else {
+            // Raw bytes in absolute sections, as __CONFIG makes them: __CONFIG itself sets one byte
+            // of a word and the other to its default, and two of one word clash at link time.
+            // gpasm warns (220) that the addresses lie beyond the program memory.
+            out_ += "\terrorlevel -220\n";
+            for (auto it = l_.configBytes.begin(); it != l_.configBytes.end();) {
+                // A section starts on a word: a byte the HEX file leaves out before the run is
+                // written erased (0xFF), as gpasm's __CONFIG does; the image check passes over it.
+                uint32_t start = it->first;
+                if (start % 2 != 0) {
+                    --start;
+                    data_.push_back(0xFF);
+                }
+                out_ += "mkcoff_" + Hex(start, 6) + "\tCODE\t0x" + Hex(start) + "\n";
+                for (uint32_t address = it->first; it != l_.configBytes.end() && it->first == address; ++it, ++address)
+                    data_.push_back(it->second);
+                for (size_t i = 0; i < data_.size(); i += kBytesPerDataLine) {
+                    out_ += "\tDB ";
+                    for (size_t k = i; k < std::min(data_.size(), i + kBytesPerDataLine); ++k)
+                        out_ += (k > i ? ", 0x" : "0x") + Hex(data_[k], 2);
+                    out_ += "\n";
+                }
+                data_.clear();
+            }
+        }
         auto it = l_.bytes.begin();
         while (it != l_.bytes.end()) it = Section(it);
         // Labels at addresses without code of their own.
@@ -473,6 +522,13 @@ public:
 
 private:
     using Iter = std::map<uint32_t, CoffByte>::const_iterator;
+
+    std::string FirstFile() const {
+        for (const CoffOrigin& o : l_.origins)
+            if (o.inProgram) return o.file;
+        if (!l_.files.empty()) return l_.files.begin()->second;
+        return l_.origins.empty() ? std::string("listing") : l_.origins.front().file;
+    }
 
     void SetFile(const std::string& file) {
         if (file == file_) return;
@@ -512,8 +568,12 @@ private:
             if (data_.empty()) {
                 dataStart = address;
                 if (origin != origin_ || !lineWritten_) {
-                    SetFile(l_.origins[origin].file);
-                    out_ += "\t.line " + std::to_string(l_.origins[origin].line) + "\n";
+                    // Bytes from outside the program's files still get gpasm's last line record;
+                    // BuildCoff removes those records from the linked file.
+                    if (l_.origins[origin].inProgram) {
+                        SetFile(l_.origins[origin].file);
+                        out_ += "\t.line " + std::to_string(l_.origins[origin].line) + "\n";
+                    }
                     origin_ = origin;
                     lineWritten_ = true;
                 }
@@ -584,6 +644,75 @@ bool ReadCoffListing(std::string_view text, const std::string& listingName, Coff
 
 std::string WriteDebugSource(const CoffListing& listing) { return DebugSourceWriter(listing).Write(); }
 
+namespace {
+
+uint32_t Get(const std::string& d, size_t at, int bytes) {
+    uint32_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | static_cast<uint8_t>(d[at + static_cast<size_t>(i)]);
+    return v;
+}
+
+void Put(std::string& d, size_t at, int bytes, uint32_t v) {
+    for (int i = 0; i < bytes; ++i) d[at + static_cast<size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+// True when `count` records of `size` bytes from `at` lie inside a file of `total` bytes.
+bool Inside(size_t total, uint64_t at, uint64_t count, uint64_t size) {
+    return at <= total && count * size <= total - at;
+}
+
+}  // namespace
+
+bool KeepLineRecords(std::string& coff, const std::function<bool(uint32_t)>& keep, std::string& error) {
+    if (coff.size() < kFileHeaderSize || Get(coff, 0, 2) != 0x1240) {
+        error = "not a COFF v2 file";
+        return false;
+    }
+    const uint32_t sections = Get(coff, 2, 2);
+    const uint32_t symbolsAt = Get(coff, 8, 4);
+    const uint32_t symbols = Get(coff, 12, 4);
+    const size_t headersAt = kFileHeaderSize + Get(coff, 16, 2);
+    if (!Inside(coff.size(), headersAt, sections, kSectionHeaderSize) ||
+        !Inside(coff.size(), symbolsAt, symbols, kSymbolSize)) {
+        error = "the COFF file's tables lie outside it";
+        return false;
+    }
+    std::map<uint32_t, uint32_t> keptBySection;  // section number (from 1) -> records kept
+    for (uint32_t n = 0; n < sections; ++n) {
+        const size_t header = headersAt + n * kSectionHeaderSize;
+        const uint32_t linesAt = Get(coff, header + 28, 4);
+        const uint32_t count = Get(coff, header + 34, 2);
+        if (count == 0) continue;
+        if (!Inside(coff.size(), linesAt, count, kLineRecordSize)) {
+            error = "a line table lies outside the COFF file";
+            return false;
+        }
+        uint32_t kept = 0;
+        for (uint32_t i = 0; i < count; ++i) {
+            const size_t record = linesAt + i * kLineRecordSize;
+            if (!keep(Get(coff, record + 6, 4))) continue;
+            if (kept != i) coff.replace(linesAt + kept * kLineRecordSize, kLineRecordSize, coff, record, kLineRecordSize);
+            ++kept;
+        }
+        // The records given up are cleared, so nothing of them is left to be read.
+        std::fill(coff.begin() + static_cast<std::ptrdiff_t>(linesAt + kept * kLineRecordSize),
+                  coff.begin() + static_cast<std::ptrdiff_t>(linesAt + count * kLineRecordSize), '\0');
+        Put(coff, header + 34, 2, kept);
+        if (kept == 0) Put(coff, header + 28, 4, 0);
+        keptBySection[n + 1] = kept;
+    }
+    for (uint32_t i = 0; i < symbols; ++i) {
+        const size_t at = symbolsAt + static_cast<size_t>(i) * kSymbolSize;
+        const uint32_t aux = static_cast<uint8_t>(coff[at + 19]);
+        if (static_cast<uint8_t>(coff[at + 18]) == kClassSection && aux >= 1 && i + 1 < symbols) {
+            auto kept = keptBySection.find(Get(coff, at + 12, 2));
+            if (kept != keptBySection.end()) Put(coff, at + kSymbolSize + 6, 2, kept->second);
+        }
+        i += aux;
+    }
+    return true;
+}
+
 bool ReadIntelHex(std::string_view text, std::map<uint32_t, uint8_t>& image, std::string& error) {
     image.clear();
     platform::TextList lines;
@@ -630,6 +759,30 @@ bool ReadIntelHex(std::string_view text, std::map<uint32_t, uint8_t>& image, std
     return true;
 }
 
+void AddUnlistedBytes(const std::map<uint32_t, uint8_t>& program, CoffListing& listing) {
+    std::map<uint32_t, CoffByte> added;
+    for (const auto& [address, value] : program) {
+        if ((address >= kConfigStart && address < kConfigEnd) || listing.bytes.count(address)) continue;
+        // The origin of whatever comes last below it: a listed byte or a marker.
+        std::optional<CoffOrigin> origin;
+        uint32_t originAddress = 0;
+        if (auto marker = listing.originsAt.upper_bound(address); marker != listing.originsAt.begin()) {
+            --marker;
+            origin = marker->second;
+            originAddress = marker->first;
+        }
+        if (auto byte = listing.bytes.lower_bound(address); byte != listing.bytes.begin()) {
+            --byte;
+            if (!origin || byte->first > originAddress) origin = listing.origins[byte->second.origin];
+        }
+        if (!origin) origin = CoffOrigin{listing.origins.empty() ? std::string("listing") : listing.origins[0].file, 0, false};
+        auto found = std::find(listing.origins.begin(), listing.origins.end(), *origin);
+        if (found == listing.origins.end()) found = listing.origins.insert(listing.origins.end(), *origin);
+        added[address] = {value, static_cast<uint32_t>(found - listing.origins.begin())};
+    }
+    listing.bytes.merge(added);
+}
+
 int BuildCoff(const fs::path& listing, const MkCoffTools& tools, std::string& report) {
     const fs::path folder = listing.parent_path().empty() ? fs::path(".") : listing.parent_path();
     const fs::path cof = fs::path(listing).replace_extension(".cof");
@@ -656,6 +809,21 @@ int BuildCoff(const fs::path& listing, const MkCoffTools& tools, std::string& re
     CoffListing parsed;
     std::string error;
     if (!ReadCoffListing(text, listing.string(), parsed, error)) return fail(listing.string() + ": " + error);
+    // The assembler's own HEX file beside the listing is the program: the COFF image must be it,
+    // configuration bytes included.
+    std::optional<std::map<uint32_t, uint8_t>> program;
+    const std::optional<fs::path> hex = platform::FindFileCaseBlind(folder, listing.stem().string() + ".hex");
+    if (hex) {
+        program.emplace();
+        if (!platform::ReadWholeFile(*hex, text) || !ReadIntelHex(text, *program, error))
+            return fail(hex->string() + ": " + error);
+        for (auto it = program->lower_bound(kConfigStart); it != program->end() && it->first < kConfigEnd; ++it)
+            parsed.configBytes.insert(*it);
+        AddUnlistedBytes(*program, parsed);
+    }
+    // Without the HEX file the configuration comes from the CONFIG lines, which must then be sure.
+    if (parsed.configBytes.empty() && !parsed.configProblem.empty())
+        return fail(listing.string() + ": " + parsed.configProblem);
     if (!platform::ReplaceFile(source, WriteDebugSource(parsed), &error)) return fail("cannot write " + source.string());
 
     std::string said;
@@ -687,20 +855,30 @@ int BuildCoff(const fs::path& listing, const MkCoffTools& tools, std::string& re
     for (const auto& [address, value] : image)
         if ((address < kConfigStart || address >= kConfigEnd) && !parsed.bytes.count(address))
             return fail("the linked image holds a byte the listing lacks at address 0x" + Hex(address, 6));
-    // The assembler's own HEX file beside the listing is the program: the COFF image must be it.
-    if (std::optional<fs::path> hex = platform::FindFileCaseBlind(folder, listing.stem().string() + ".hex")) {
-        std::map<uint32_t, uint8_t> program;
-        if (!platform::ReadWholeFile(*hex, text) || !ReadIntelHex(text, program, error))
-            return fail(hex->string() + ": " + error);
-        if (program != image) return fail("the linked image differs from " + hex->string());
+    // Every byte of the HEX file is in the image; outside the configuration area the image holds
+    // nothing else (there gpasm's relocatable build may add a word's other, unused byte).
+    if (program) {
+        for (const auto& [address, value] : *program) {
+            auto found = image.find(address);
+            if (found == image.end() || found->second != value)
+                return fail("the linked image differs from " + hex->string() + " at address 0x" + Hex(address, 6));
+        }
+        for (const auto& [address, value] : image)
+            if ((address < kConfigStart || address >= kConfigEnd) && !program->count(address))
+                return fail("the linked image holds a byte " + hex->string() + " lacks at address 0x" +
+                            Hex(address, 6));
     }
     std::string coff;
     if (!platform::ReadWholeFile(linked, coff) || coff.size() < 20 || static_cast<uint8_t>(coff[0]) != 0x40 ||
         static_cast<uint8_t>(coff[1]) != 0x12)
         return fail("gplink wrote no COFF v2 file");
-    std::error_code ec;
-    fs::rename(linked, cof, ec);
-    if (ec) return fail("cannot write " + cof.string() + ": " + ec.message());
+    // gpasm gives every byte a line record; only the program's own lines may stay.
+    auto inProgram = [&](uint32_t address) {
+        auto found = parsed.bytes.find(address);
+        return found != parsed.bytes.end() && parsed.origins[found->second.origin].inProgram;
+    };
+    if (!KeepLineRecords(coff, inProgram, error)) return fail("gplink's COFF file: " + error);
+    if (!platform::ReplaceFile(cof, coff, &error)) return fail("cannot write " + cof.string() + ": " + error);
     cleanUp();
     return 0;
 }

@@ -2,11 +2,14 @@
 // left only when it describes exactly the program of the listing; every failure leaves none.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <map>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/Process.h"
@@ -174,6 +177,22 @@ CoffView ReadBack(const fs::path& cof) {
     return v;
 }
 
+// The COF image holds the HEX file: every byte of it, nothing more outside the configuration
+// area, and there only the unused partner byte of a configuration word (erased), which gpasm's
+// relocatable build cannot leave out. "" or what differs.
+std::string ImageDiffers(const Image& coff, const Image& hex) {
+    for (const auto& [address, value] : hex) {
+        auto found = coff.find(address);
+        if (found == coff.end() || found->second != value) return "differs at " + std::to_string(address);
+    }
+    for (const auto& [address, value] : coff) {
+        if (hex.count(address)) continue;
+        const bool config = address >= 0x300000 && address < 0x400000;
+        if (!config || value != 0xFF || !hex.count(address ^ 1u)) return "extra byte at " + std::to_string(address);
+    }
+    return "";
+}
+
 bool HasLine(const CoffView& v, uint32_t line, uint32_t address, const std::string& file) {
     for (const auto& [l, a, f] : v.lines)
         if (l == line && a == address && f == file) return true;
@@ -196,7 +215,7 @@ TEST_F(MkCoffTest, GoodListingGivesTheProgramWithItsSymbolsAndLines) {
     EXPECT_NE(v.header.find("MICROCHIP_MAGIC_v2"), std::string::npos) << v.header;
     EXPECT_NE(v.header.find("18f25k20"), std::string::npos) << v.header;
     // Program, EEPROM and configuration: exactly the assembler's HEX file.
-    EXPECT_EQ(v.image, HexImage(folder / "a.hex"));
+    EXPECT_EQ(ImageDiffers(v.image, HexImage(folder / "a.hex")), "");
 
     const std::string lst = ReadFile(listing);
     for (const char* label : {"Start", "Loop1", "Sub1", "__EOF"}) {
@@ -301,11 +320,19 @@ TEST(MkCoffListing, ConfigurationFollowsTheConditionsItStandsIn) {
     EXPECT_EQ(l.bytes.size(), 2u);
     EXPECT_EQ(l.origins.front(), (tools::CoffOrigin{"/t/a.lst", 1}));
 
-    // A CONFIG line under a condition the listing cannot settle is refused, not guessed.
+    // A CONFIG line under a condition the listing cannot settle is not guessed: no CONFIG line is
+    // taken, and the reason is kept (BuildCoff refuses the run unless the HEX file gives the bytes).
     std::string withIf = listing;
     withIf.replace(withIf.find("IFDEF ON@REQ"), 12, "IF XTAL > 20");
-    EXPECT_FALSE(tools::ReadCoffListing(withIf, "/t/a.lst", l, error));
-    EXPECT_NE(error.find("IF condition"), std::string::npos) << error;
+    ASSERT_TRUE(tools::ReadCoffListing(withIf, "/t/a.lst", l, error)) << error;
+    EXPECT_NE(l.configProblem.find("IF condition"), std::string::npos) << l.configProblem;
+    EXPECT_TRUE(l.configLines.empty());
+    // An ELSE and ENDIF whose IF a NOLIST hid, the same.
+    std::string hiddenIf = listing;
+    hiddenIf.replace(hiddenIf.find("IFDEF ON@REQ"), 12, ";");
+    ASSERT_TRUE(tools::ReadCoffListing(hiddenIf, "/t/a.lst", l, error)) << error;
+    EXPECT_NE(l.configProblem.find("ELSE without IF"), std::string::npos) << l.configProblem;
+    EXPECT_TRUE(l.configLines.empty());
 }
 
 TEST(MkCoffListing, RefusesWhatCannotGoIntoTheDebugSource) {
@@ -318,7 +345,6 @@ TEST(MkCoffListing, RefusesWhatCannotGoIntoTheDebugSource) {
         {"000000 0E05           00001  movlw 5\n000000 0E06           00002  movlw 6\n", "twice"},
         {"       0E05\n", "without an address"},
         {"000000 0EZ5           00001  movlw 5\n", "object code"},
-        {"                      00001  ENDIF\n", "ENDIF without IF"},
     };
     for (const auto& [text, expect] : table) {
         SCOPED_TRACE(text);
@@ -359,7 +385,7 @@ TEST(MkCoffThroughTheCompiler, CofFileDescribesTheDeliveredProgram) {
         EXPECT_NE(v.header.find("MICROCHIP_MAGIC_v2"), std::string::npos);
         EXPECT_NE(v.header.find("18f25k20"), std::string::npos);
         const Image hex = HexImage(work.path() / "prog.hex");
-        EXPECT_EQ(v.image, hex);
+        EXPECT_EQ(ImageDiffers(v.image, hex), "");
 
         const std::string lst = ReadFile(work.path() / "prog.lst");
         for (const char* label : {"LOOP1", "SUB1", "__EOF"}) {
@@ -408,5 +434,102 @@ TEST(MkCoffThroughTheCompiler, CofFileDescribesTheDeliveredProgram) {
         EXPECT_NE(ReadFile(work.path() / "prog.asm").find("DB \"ab\""), std::string::npos);
     }
 }
+
+}  // namespace
+
+namespace {
+
+// Every program of tests/e2e and examples, compiled with -Z at optimiser levels 0 and 1: each
+// gets a COF file that gputils' gpvo reads, whose section bytes are the HEX file, whose line
+// records name only the program's own files, and whose BIT variables are bit fields. The programs
+// are split over shards (ctest runs them side by side), each compiling two at a time.
+constexpr int kCoffShards = 4;
+
+struct CoffCase {
+    fs::path program;
+    int level;  // -1: the program declares its own level
+};
+
+std::vector<CoffCase> EveryProgram() {
+    std::vector<fs::path> programs;
+    for (const char* folder : {"tests/e2e", "examples"})
+        for (const auto& entry : fs::directory_iterator(testsupport::SourceFolder() / folder))
+            if (entry.path().extension() == ".bas") programs.push_back(entry.path());
+    std::sort(programs.begin(), programs.end());
+    std::vector<CoffCase> cases;
+    for (const fs::path& p : programs) {
+        if (ReadFile(p).find("OPTIMISER_LEVEL") != std::string::npos) {
+            cases.push_back({p, -1});
+        } else {
+            cases.push_back({p, 0});
+            cases.push_back({p, 1});
+        }
+    }
+    return cases;
+}
+
+// What went wrong with one program, or "".
+std::string CheckCoffOfProgram(const CoffCase& c) {
+    const std::string name = c.program.filename().string() + " level " + std::to_string(c.level);
+    platform::TempFolder work("coffall-");
+    const fs::path prog = work.path() / c.program.filename();
+    std::string text = ReadFile(c.program);
+    if (c.level >= 0) text = "DECLARE OPTIMISER_LEVEL = " + std::to_string(c.level) + "\n" + text;
+    WriteFile(prog, text);
+    std::string said;
+    platform::ProcessStatus st = platform::RunProcess(testsupport::DistFolder() / "tarvel", {"-Z", prog.string()},
+                                                      platform::ChildOutput::Pipe, &said, work.path());
+    if (!st.Succeeded() || said.find("PROGRAM COMPILED") == std::string::npos)
+        return name + ": the compile failed\n" + said + ReadFile(fs::path(prog).replace_extension(".kve"));
+    const fs::path cof = fs::path(prog).replace_extension(".cof");
+    if (!fs::exists(cof)) return name + ": no COF file";
+    std::string shown;
+    st = platform::RunProcess("/usr/bin/gpvo", {"-f", "-s", "-t", cof.string()}, platform::ChildOutput::Pipe, &shown);
+    if (!st.Succeeded()) return name + ": gpvo cannot read the COF file\n" + shown;
+    const CoffView v = ReadBack(cof);
+    Image hex;
+    std::string error;
+    if (!tools::ReadIntelHex(ReadFile(fs::path(prog).replace_extension(".hex")), hex, error))
+        return name + ": HEX " + error;
+    if (std::string d = ImageDiffers(v.image, hex); !d.empty())
+        return name + ": the COF file's sections differ from the HEX file: " + d;
+    // The program's files are still there; the compiler's temporary listing is gone.
+    for (const auto& [line, address, file] : v.lines)
+        if (!fs::exists(file) || fs::path(file).extension() == ".lst")
+            return name + ": a line record names " + file + " (line " + std::to_string(line) + ")";
+    if (v.lines.empty()) return name + ": no line records";
+    // The variable listing's BIT variables: bit fields at their byte.
+    const std::string lst = ReadFile(fs::path(prog).replace_extension(".lst"));
+    const std::regex bitEntry(R"(;(\w+),([0-9A-F]{4})\.([0-7]),DT_BIT)");
+    for (auto it = std::sregex_iterator(lst.begin(), lst.end(), bitEntry); it != std::sregex_iterator(); ++it) {
+        const std::string bit = (*it)[1];
+        auto found = v.symbols.find(bit);
+        if (found == v.symbols.end()) return name + ": no symbol for the BIT " + bit;
+        if (found->second.cls != "C_FIELD" || found->second.value != Number("0x" + (*it)[2].str()))
+            return name + ": the BIT " + bit + " is no bit field at its byte (" + found->second.cls + ")";
+    }
+    return "";
+}
+
+class CoffOfEveryProgram : public ::testing::TestWithParam<int> {};
+
+TEST_P(CoffOfEveryProgram, CofFileIsTheHexFile) {
+    if (!fs::exists(testsupport::DistFolder() / "Includes" / "mkCoff")) GTEST_FAIL() << "no installed mkCoff";
+    const std::vector<CoffCase> all = EveryProgram();
+    ASSERT_GT(all.size(), 100u);
+    std::vector<CoffCase> mine;
+    for (size_t i = static_cast<size_t>(GetParam()); i < all.size(); i += kCoffShards) mine.push_back(all[i]);
+    std::vector<std::string> failures(mine.size());
+    std::atomic<size_t> next{0};
+    auto worker = [&] {
+        for (size_t i; (i = next++) < mine.size();) failures[i] = CheckCoffOfProgram(mine[i]);
+    };
+    std::thread other(worker);
+    worker();
+    other.join();
+    for (const std::string& f : failures) EXPECT_EQ(f, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Shard, CoffOfEveryProgram, ::testing::Range(0, kCoffShards));
 
 }  // namespace
