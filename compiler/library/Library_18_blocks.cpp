@@ -51,7 +51,7 @@ std::vector<RoutineBlock> MakeBlocks() {
         {"cosine and sine", {{862, "cos"}, {863, "sin"}}, WriteSineBlock},
         {"FREQOUT", {{904, "fr@out"}, {906, "fr@out1"}}, WriteFreqoutBlock},
         {"DTMFOUT", {{902, "dtmf@o"}}, WriteDtmfoutBlock},
-        {"bit array access", {{830, "a@bit"}, {831, "c2@fb"}}, nullptr},
+        {"bit array access", {{830, "a@bit"}, {831, "c2@fb"}}, WriteBitArrayBlock},
         {"INKEY", {{882, "inkey"}}, WriteInkeyBlock},
         {"comparison helpers",
          {{1201, "t@eb"}, {1202, "t@ew"}, {1203, "t@e"}, {1204, "t@geb"}, {1205, "t@gew"},

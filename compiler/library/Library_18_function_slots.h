@@ -10,6 +10,7 @@ inline constexpr int Dcd = 814, NcdByte = 815, NcdWord = 816;
 inline constexpr int SqrByte = 825, SqrWord = 826, Sqr32 = 827;
 inline constexpr int Random = 890, Noise = 891, Sound2 = 892;
 inline constexpr int BitTable = 850;
+inline constexpr int BitArrayRead = 830, BitArrayWrite = 831;
 inline constexpr int Cosine = 862, Sine = 863;
 }  // namespace funcslots
 

@@ -106,6 +106,41 @@ void WriteDcdRoutine(LibraryWriter& w) {
     w.Return();
 }
 
+void WriteBitArrayBlock(LibraryWriter& w) {
+    using namespace funcslots;
+    constexpr int kStatus = 4056, kWreg = 4072, kFsr0L = 4073, kFsr0H = 4074, kIndf0 = 4079;
+    if (RoutineRequired(BitArrayRead)) {
+        RequireRoutine(BitTable);
+        // FSR0 += the 9-bit index (carry:W) / 8, the mask of bit (index AND 7) into PP4.
+        w.Line("a@bit");
+        w.Movwf(Reg("PP4"));
+        w.Andlw(248);
+        w.Rrcf(kWreg, 1);
+        w.Rrcf(kWreg, 1);
+        w.Rrcf(kWreg, 1);
+        w.Addwf(kFsr0L, 1);
+        // The carry goes on into FSR0H: a variable across a 256-byte boundary gets its own byte
+        // written, not one 256 bytes below it.
+        w.Btfsc(kStatus, 0);
+        w.Incf(kFsr0H, 1);
+        w.CallText("c@bt");
+        w.Movwf(Reg("PP4"));
+        w.Andwf(kIndf0, 0);
+        w.Return();
+    }
+    if (RoutineRequired(BitArrayWrite)) {
+        // The carry into the bit of PP4's mask: INDF0 ^= (INDF0 ^ (carry ? mask : 0)) AND mask.
+        w.Line("c2@fb");
+        w.Movf(Reg("PP4"), 0);
+        w.Btfss(kStatus, 0);
+        w.Clrf(kWreg);
+        w.Xorwf(kIndf0, 0);
+        w.Andwf(Reg("PP4"), 0);
+        w.Xorwf(kIndf0, 1);
+        w.Return();
+    }
+}
+
 void WriteSquareRootRoutines(LibraryWriter& w) {
     using namespace funcslots;
     // Restoring square root, two radicand bits per pass: PP1 holds twice the root so far, shifted

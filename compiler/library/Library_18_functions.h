@@ -16,6 +16,10 @@ void WriteRandomBlock(LibraryWriter& w);
 // The "cosine and sine" row: "cos" (a quarter turn on) falls into "sin", then the 65-byte table.
 void WriteSineBlock(LibraryWriter& w);
 
+// The "bit array access" row: "a@bit" (FSR0 to the byte of a 9-bit bit index, its mask into PP4)
+// and "c2@fb" (the carry into that bit), which LOADBIT calls.
+void WriteBitArrayBlock(LibraryWriter& w);
+
 // The single groups, for tests.
 void WriteAbsRoutines(LibraryWriter& w);
 void WriteNcdRoutines(LibraryWriter& w);

@@ -1,8 +1,9 @@
 // ROL and ROR (through the carry), SETBIT, CLEARBIT and LOADBIT, and the GETBIT function. A
 // constant bit number addresses its byte and bit directly (one beyond the variable's width is a
 // compile error); a run-time bit number points FSR0 at the byte (with the carry into FSR0H, so a
-// variable across a 256-byte boundary is right) and takes the mask from "c@bt". A run-time number
-// at or beyond the width changes nothing and reads 0.
+// variable across a 256-byte boundary is right) and takes the mask from "c@bt"; LOADBIT does so
+// through the LoadBit members and the routines "a@bit" and "c2@fb". A run-time number at or
+// beyond the width changes nothing and reads 0.
 #include <string>
 
 #include "compiler/core/Global_functions.h"
@@ -12,6 +13,7 @@
 #include "compiler/expressions/Array_functions.h"
 #include "compiler/expressions/Function_compilers.h"
 #include "compiler/expressions/Integer_functions.h"
+#include "compiler/expressions/Load_bit.h"
 #include "compiler/expressions/Parser.h"
 #include "compiler/expressions/Variable_counter.h"
 #include "compiler/library/Library_18_function_slots.h"
@@ -22,7 +24,7 @@ namespace compiler {
 
 namespace {
 
-enum class BitOp { Set, Clear, Get, Load };
+enum class BitOp { Set, Clear, Get };
 
 int WidthInBytes(uint8_t type) {
     switch (type) {
@@ -41,7 +43,7 @@ std::string NewLabel() {
 }
 
 // The bit number in W selects bit (n AND 7) of byte (n / 8) of the variable `v` of `bytes` bytes.
-// Set and Clear change that bit; Get leaves 1 or 0 in W; Load writes bit 0 of PP0H into it.
+// Set and Clear change that bit; Get leaves 1 or 0 in W.
 void BitByNumber(BitOp op, const std::string& v, int bytes) {
     UseSystemVariable("PP4");
     RequiredRoutineFlags[funcslots::BitTable] = 1;
@@ -72,12 +74,6 @@ void BitByNumber(BitOp op, const std::string& v, int bytes) {
             EmitAndwf("INDF0", false);
             EmitBtfss("STATUS", 2);
             EmitMovlw("1");
-            break;
-        case BitOp::Load:
-            // The value's bit 0 waits in PP0H.
-            EmitIorwf("INDF0", true);
-            EmitBtfss("PP0H", 0);
-            EmitXorwf("INDF0", true);
             break;
     }
     EmitLabel(skip);
@@ -182,6 +178,57 @@ void SetOrClear(bool set) {
     if (element) PopTempVariable();
 }
 
+// LOADBIT's value: what the LoadBit members take (a constant, a bit variable, or a byte whose
+// bit 0 is written), or, for the other kinds, the value loaded into W.
+struct LoadbitValue {
+    enum Kind { Constant, Bit, Byte, InW } kind = InW;
+    std::string name;
+    uint8_t bit = 0;
+    uint64_t constant = 0;
+};
+
+bool ReadLoadbitValue(LoadbitValue& value) {
+    FunctionArgument a;
+    bool ok = true;
+    ReadFunctionArgument(a, true, [&](FunctionArgument& arg) {
+        if (arg.Expression) {
+            CompileExpressionInto(TypeCode::Wreg, "", 0);
+            value.kind = LoadbitValue::InW;
+            return;
+        }
+        if (arg.Type == TypeCode::IntConstant) {
+            uint64_t v = arg.Value;
+            if (arg.Prefix == '-') v = 0 - v;
+            if (arg.Prefix == '~') v = ~v;
+            value.kind = LoadbitValue::Constant;
+            value.constant = v;
+            return;
+        }
+        if (arg.Type == TypeCode::Float || arg.Type == TypeCode::FloatConstant || arg.Type == TypeCode::Label) {
+            ok = false;
+            ReportError(21, arg.Text);
+            return;
+        }
+        if (arg.Prefix == ' ' && arg.Type == TypeCode::Bit) {
+            value = {LoadbitValue::Bit, arg.Name, arg.Bit, 0};
+            return;
+        }
+        if (arg.Prefix == ' ' &&
+            (arg.Type == TypeCode::Byte || arg.Type == TypeCode::Word || arg.Type == TypeCode::Dword)) {
+            value = {LoadbitValue::Byte, arg.Name, 0, 0};
+            return;
+        }
+        if (!LoadArgumentToWreg(arg)) {
+            ok = false;
+            return;
+        }
+        if (arg.Prefix == '-') EmitSublw("0");
+        if (arg.Prefix == '~') EmitXorlw("255");
+        value.kind = LoadbitValue::InW;
+    });
+    return ok && DiagnosticState.LineHasError == 0;
+}
+
 }  // namespace
 
 void CompileSetbit() { SetOrClear(true); }
@@ -193,51 +240,99 @@ void CompileLoadbit() {
     if (!ReadBitVariable(written, false)) return;
     const uint8_t type = CurrentSymbol.Type;
     const std::string v = CurrentSymbol.Value;
-    // The bit number is kept in PP0 while the value is formed.
-    UseSystemVariable("PP0");
+    const int bytes = WidthInBytes(type);
+    // The bit number: a constant, a variable's low byte, a bit variable, or anything else formed
+    // in W and kept in a temporary (not PP0: the value's expression may call routines that use it).
     bool constant = false;
     uint32_t n = 0;
-    if (!ReadBitNumber(constant, n)) return;
-    if (constant && !ConstantBitInRange(n, type, written)) return;
-    if (!constant) EmitMovwf("PP0");
+    std::string index;
+    bool bitIndex = false;
+    uint8_t indexBit = 0;
+    std::string temp;
     if (!ExpectComma()) return;
-    // The value's bit 0 is what is written.
     FunctionArgument a;
-    bool ok = true;
-    ReadFunctionArgument(a, true, [&](FunctionArgument& arg) {
+    const bool numberRead = ReadFunctionArgument(a, false, [&](FunctionArgument& arg) {
         if (arg.Expression) {
             CompileExpressionInto(TypeCode::Wreg, "", 0);
         } else if (arg.Type == TypeCode::IntConstant) {
-            uint64_t value = arg.Value;
-            if (arg.Prefix == '-') value = 0 - value;
-            if (arg.Prefix == '~') value = ~value;
-            StoreConstantToWreg(Dec(value & 1));
-        } else if (arg.Type == TypeCode::Float || arg.Type == TypeCode::FloatConstant || arg.Type == TypeCode::Label) {
-            ok = false;
+            constant = true;
+            n = static_cast<uint32_t>(arg.Value);
+            return;
+        } else if (arg.Type == TypeCode::FloatConstant || arg.Type == TypeCode::Float || arg.Type == TypeCode::Label) {
             ReportError(21, arg.Text);
             return;
+        } else if (arg.Type == TypeCode::Bit) {
+            bitIndex = true;
+            index = arg.Name;
+            indexBit = arg.Bit;
+            return;
+        } else if (arg.Type == TypeCode::Byte || arg.Type == TypeCode::Word || arg.Type == TypeCode::Dword) {
+            index = arg.Name;
+            return;
         } else if (!LoadArgumentToWreg(arg)) {
-            ok = false;
             return;
         }
-        if (arg.Prefix == '-' && arg.Type != TypeCode::IntConstant) EmitSublw("0");
-        if (arg.Prefix == '~' && arg.Type != TypeCode::IntConstant) EmitXorlw("255");
+        temp = PushTempVariable(TypeCode::Byte);
+        EmitMovwf(temp);
+        index = temp;
     });
-    if (!ok || DiagnosticState.LineHasError) return;
+    auto done = [&] {
+        if (!temp.empty()) PopTempVariable();
+    };
+    if (!numberRead || DiagnosticState.LineHasError || (constant && !ConstantBitInRange(n, type, written)) ||
+        !ExpectComma()) {
+        done();
+        return;
+    }
+    LoadbitValue value;
+    if (!ReadLoadbitValue(value)) {
+        done();
+        return;
+    }
     if (constant) {
         const std::string byte = ByteOf(v, n);
-        const std::string after = NewLabel();
-        EmitBcf(byte, static_cast<uint8_t>(n % 8));
-        EmitAndlw("1");
-        EmitBz(after);
-        EmitBsf(byte, static_cast<uint8_t>(n % 8));
-        EmitLabel(after);
+        const uint8_t bit = static_cast<uint8_t>(n % 8);
+        switch (value.kind) {
+            case LoadbitValue::Constant:
+                // Any value whose low byte is not 0 sets the bit.
+                (value.constant & 0xFF) != 0 ? EmitBsf(byte, bit) : EmitBcf(byte, bit);
+                break;
+            case LoadbitValue::Bit: MoveBitToBit(value.name, value.bit, byte, bit); break;
+            case LoadbitValue::Byte: MoveByteToWreg(value.name); [[fallthrough]];
+            case LoadbitValue::InW: {
+                const std::string after = NewLabel();
+                EmitBcf(byte, bit);
+                EmitAndlw("1");
+                EmitBz(after);
+                EmitBsf(byte, bit);
+                EmitLabel(after);
+                break;
+            }
+        }
     } else {
-        UseSystemVariable("PP0H");
-        EmitMovwf("PP0H");
-        EmitMovf("PP0", false);
-        BitByNumber(BitOp::Load, v, WidthInBytes(type));
+        if (value.kind == LoadbitValue::InW) {
+            UseSystemVariable("PP0H");
+            EmitMovwf("PP0H");
+            value = {LoadbitValue::Byte, "PP0H", 0, 0};
+        }
+        switch (value.kind) {
+            case LoadbitValue::Constant: {
+                const std::string c = value.constant != 0 ? "1" : "0";
+                bitIndex ? LoadBit_Const_BitIndex(c, v, 0, index, indexBit, bytes)
+                         : LoadBit_Const_VarIndex(c, v, 0, index, bytes);
+                break;
+            }
+            case LoadbitValue::Bit:
+                bitIndex ? LoadBit_Bit_BitIndex(value.name, value.bit, v, 0, index, indexBit, bytes)
+                         : LoadBit_Bit_VarIndex(value.name, value.bit, v, 0, index, bytes);
+                break;
+            default:
+                bitIndex ? LoadBit_Byte_BitIndex(value.name, v, 0, index, indexBit, bytes)
+                         : LoadBit_Byte_VarIndex(value.name, v, 0, index, bytes);
+                break;
+        }
     }
+    done();
     CheckStatementEnd();
 }
 

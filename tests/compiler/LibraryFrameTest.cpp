@@ -174,15 +174,34 @@ TEST_F(LibraryTest, FaultyDeviceFileIsReported) {
 }
 
 TEST_F(LibraryTest, RequiredRoutineWithoutWriterIsACompileError) {
+    const std::vector<RoutineBlock> blocks = {{"stand-in", {{500, "st@nd"}, {501, "st@nd2"}}, nullptr}};
+    SetSlots({500, 501});
+    EXPECT_EQ(Written([&](LibraryWriter& w) { WriteRoutineBlocks(w, blocks); }), Lines{});
+    EXPECT_EQ(MessageList.lines,
+              (Lines{"Run-time library routine stand-in (st@nd, st@nd2) is not available in this compiler yet"}));
+    EXPECT_EQ(DiagnosticState.ErrorCount, 1);
+}
+
+// LOADBIT's two routines, with the carry from FSR0L into FSR0H, and the mask helper they call.
+TEST_F(LibraryTest, BitArrayRoutinesAreWrittenWithTheMaskHelper) {
     RequiredRoutineFlags[830] = 1;  // a@bit
     RequiredRoutineFlags[831] = 1;  // c2@fb
     bool ok = false;
     Lines lib = WriteLibrary(&ok);
     EXPECT_TRUE(ok);
-    EXPECT_EQ(MessageList.lines,
-              (Lines{"Run-time library routine bit array access (a@bit, c2@fb) is not available in this compiler yet"}));
-    EXPECT_EQ(DiagnosticState.ErrorCount, 1);
-    EXPECT_EQ(lib.back(), "LIST");  // the file is still complete
+    EXPECT_TRUE(MessageList.lines.empty());
+    const std::string pp4 = Dec(AddressOf("PP4"));
+    const Lines expected = {"a@bit", "\tMovwf " + pp4, "\tAndlw 248", "\tRrcf 4072,F", "\tRrcf 4072,F",
+                            "\tRrcf 4072,F", "\tAddwf 4073,F", "\tBtfsc 4056,0", "\tIncf 4074,F"};
+    auto at = std::find(lib.begin(), lib.end(), "a@bit");
+    ASSERT_NE(at, lib.end());
+    EXPECT_EQ(Lines(at, at + static_cast<std::ptrdiff_t>(expected.size())), expected);
+    const Lines write = {"c2@fb", "\tMovf " + pp4 + ",W", "\tBtfss 4056,0", "\tClrf 4072", "\tXorwf 4079,W",
+                         "\tAndwf " + pp4 + ",W", "\tXorwf 4079,F"};
+    at = std::find(lib.begin(), lib.end(), "c2@fb");
+    ASSERT_NE(at, lib.end());
+    EXPECT_EQ(Lines(at, at + static_cast<std::ptrdiff_t>(write.size())), write);
+    EXPECT_NE(std::find(lib.begin(), lib.end(), "c@bt"), lib.end());
 }
 
 TEST_F(LibraryTest, RoutineAskedForAfterItsPlaceIsReported) {

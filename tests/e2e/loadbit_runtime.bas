@@ -1,0 +1,240 @@
+' LOADBIT with a bit number known only at run time, through "a@bit" and "c2@fb": every bit 0 to 31
+' of a BYTE, a WORD and a DWORD written with each kind of value (a constant, a BIT, a BYTE, a WORD,
+' a DWORD, an expression), each giving its own bit pattern; the number from a WORD (260 is bit 4),
+' a DWORD, a BIT, an array element and an expression; a number beyond the variable writes nothing
+' (the guard bytes stay); a DWORD across a 256-byte boundary.
+DIM N AS BYTE
+DIM TB AS BYTE
+DIM GB AS BYTE
+DIM TW AS WORD
+DIM GW AS BYTE
+DIM TD AS DWORD
+DIM GD AS BYTE
+DIM FL AS BIT
+DIM FB AS BIT
+DIM VB AS BYTE
+DIM VW AS WORD
+DIM VD AS DWORD
+DIM NW AS WORD
+DIM ND AS DWORD
+DIM ARR[3] AS BYTE
+DIM XD AS DWORD AT $1FE
+DIM R_CONST_B AS BYTE
+DIM R_CONST_W AS WORD
+DIM R_CONST_D AS DWORD
+DIM R_CLR_B AS BYTE
+DIM R_CLR_W AS WORD
+DIM R_CLR_D AS DWORD
+DIM R_BIT_B AS BYTE
+DIM R_BIT_W AS WORD
+DIM R_BIT_D AS DWORD
+DIM R_BYTE_B AS BYTE
+DIM R_BYTE_W AS WORD
+DIM R_BYTE_D AS DWORD
+DIM R_WORD_B AS BYTE
+DIM R_WORD_W AS WORD
+DIM R_WORD_D AS DWORD
+DIM R_DWORD_B AS BYTE
+DIM R_DWORD_W AS WORD
+DIM R_DWORD_D AS DWORD
+DIM R_EXPR_B AS BYTE
+DIM R_EXPR_W AS WORD
+DIM R_EXPR_D AS DWORD
+DIM R_IDX_W AS WORD
+DIM R_IDX_D AS DWORD
+DIM R_IDX_BIT AS BYTE
+DIM R_IDX_BB AS BYTE
+DIM R_IDX_ARR AS WORD
+DIM R_IDX_EXPR AS DWORD
+DIM R_TWO AS BYTE
+DIM R_CROSS AS DWORD
+
+GB = 0
+GW = 0
+GD = 0
+
+' A constant 1 (and 5) sets every bit; 0 then clears them all again.
+TB = 0
+TW = 0
+TD = 0
+FOR N = 0 TO 31
+    LOADBIT TB, N, 1
+    LOADBIT TW, N, 5
+    LOADBIT TD, N, 1
+NEXT
+R_CONST_B = TB
+R_CONST_W = TW
+R_CONST_D = TD
+FOR N = 0 TO 31
+    LOADBIT TB, N, 0
+    LOADBIT TW, N, 0
+    LOADBIT TD, N, 0
+NEXT
+R_CLR_B = TB
+R_CLR_W = TW
+R_CLR_D = TD
+
+' A BIT: set where bit 2 of the number is set.
+TB = $5A
+TW = $5A5A
+TD = $5A5A5A5A
+FOR N = 0 TO 31
+    FL = 0
+    IF (N & 4) <> 0 THEN FL = 1
+    LOADBIT TB, N, FL
+    LOADBIT TW, N, FL
+    LOADBIT TD, N, FL
+NEXT
+R_BIT_B = TB
+R_BIT_W = TW
+R_BIT_D = TD
+
+' A BYTE's bit 0: set where the number is odd (3 * N is odd exactly then).
+TB = 0
+TW = 0
+TD = 0
+FOR N = 0 TO 31
+    VB = N * 3
+    LOADBIT TB, N, VB
+    LOADBIT TW, N, VB
+    LOADBIT TD, N, VB
+NEXT
+R_BYTE_B = TB
+R_BYTE_W = TW
+R_BYTE_D = TD
+
+' A WORD's bit 0: set where the number is even.
+TB = $FF
+TW = $FFFF
+TD = $FFFFFFFF
+FOR N = 0 TO 31
+    VW = N + 769
+    LOADBIT TB, N, VW
+    LOADBIT TW, N, VW
+    LOADBIT TD, N, VW
+NEXT
+R_WORD_B = TB
+R_WORD_W = TW
+R_WORD_D = TD
+
+' A DWORD's bit 0: set where bit 1 of the number is set.
+TB = 0
+TW = 0
+TD = 0
+FOR N = 0 TO 31
+    VD = N / 2
+    VD = VD + $10000
+    LOADBIT TB, N, VD
+    LOADBIT TW, N, VD
+    LOADBIT TD, N, VD
+NEXT
+R_DWORD_B = TB
+R_DWORD_W = TW
+R_DWORD_D = TD
+
+' An expression's bit 0: set where bit 3 of the number is set.
+TB = 0
+TW = 0
+TD = 0
+FOR N = 0 TO 31
+    LOADBIT TB, N, N / 8
+    LOADBIT TW, N, N / 8
+    LOADBIT TD, N, N * 2 / 16
+NEXT
+R_EXPR_B = TB
+R_EXPR_W = TW
+R_EXPR_D = TD
+
+' The number from other kinds of operand.
+TW = 0
+NW = 260
+LOADBIT TW, NW, 1
+NW = 11
+LOADBIT TW, NW, 1
+R_IDX_W = TW
+TD = 0
+ND = 30
+LOADBIT TD, ND, 1
+ND = $10000
+LOADBIT TD, ND, 1
+R_IDX_D = TD
+TB = 0
+FB = 1
+LOADBIT TB, FB, 1
+FB = 0
+VB = 4
+LOADBIT TB, FB, VB
+VB = 1
+FB = 1
+LOADBIT TB, FB, 0
+LOADBIT TB, FB, VB
+R_IDX_BIT = TB
+TB = 0
+FB = 1
+FL = 1
+LOADBIT TB, FB, FL
+FB = 0
+LOADBIT TB, FB, FL
+FL = 0
+FB = 1
+LOADBIT TB, FB, FL
+R_IDX_BB = TB
+TW = 0
+ARR[0] = 2
+ARR[1] = 13
+ARR[2] = 7
+N = 1
+LOADBIT TW, ARR[N], 1
+LOADBIT TW, ARR[2], 1
+LOADBIT TW, ARR[0], 1
+R_IDX_ARR = TW
+TD = 0
+N = 3
+LOADBIT TD, N * 9, 1
+LOADBIT TD, N + 1, 1
+R_IDX_EXPR = TD
+TB = 0
+N = 6
+LOADBIT TB, N, 2
+R_TWO = TB
+
+' Across the boundary at $200: every bit of the four bytes.
+XD = 0
+FOR N = 0 TO 31
+    VB = N / 4
+    LOADBIT XD, N, VB
+NEXT
+R_CROSS = XD
+
+' EXPECT R_CONST_B = 255
+' EXPECT R_CONST_W = 65535
+' EXPECT R_CONST_D = 4294967295
+' EXPECT R_CLR_B = 0
+' EXPECT R_CLR_W = 0
+' EXPECT R_CLR_D = 0
+' EXPECT R_BIT_B = 240
+' EXPECT R_BIT_W = 61680
+' EXPECT R_BIT_D = 4042322160
+' EXPECT R_BYTE_B = 170
+' EXPECT R_BYTE_W = 43690
+' EXPECT R_BYTE_D = 2863311530
+' EXPECT R_WORD_B = 85
+' EXPECT R_WORD_W = 21845
+' EXPECT R_WORD_D = 1431655765
+' EXPECT R_DWORD_B = 204
+' EXPECT R_DWORD_W = 52428
+' EXPECT R_DWORD_D = 3435973836
+' EXPECT R_EXPR_B = 0
+' EXPECT R_EXPR_W = 65280
+' EXPECT R_EXPR_D = 4278255360
+' EXPECT R_IDX_W = 2064
+' EXPECT R_IDX_D = 1073741825
+' EXPECT R_IDX_BIT = 2
+' EXPECT R_IDX_BB = 1
+' EXPECT R_IDX_ARR = 8324
+' EXPECT R_IDX_EXPR = 134217744
+' EXPECT R_TWO = 64
+' EXPECT R_CROSS = 4042322160
+' EXPECT GB = 0
+' EXPECT GW = 0
+' EXPECT GD = 0
