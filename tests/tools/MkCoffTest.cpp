@@ -439,7 +439,7 @@ TEST(MkCoffThroughTheCompiler, CofFileDescribesTheDeliveredProgram) {
 
 namespace {
 
-// Every program of tests/e2e and examples, compiled with -Z at optimiser levels 0 and 1: each
+// Every program of tests/e2e and examples (and an ICD build with its own CONFIG block), compiled with -Z at optimiser levels 0 and 1: each
 // gets a COF file that gputils' gpvo reads, whose section bytes are the HEX file, whose line
 // records name only the program's own files, and whose BIT variables are bit fields. The programs
 // are split over shards (ctest runs them side by side), each compiling two at a time.
@@ -456,6 +456,8 @@ std::vector<CoffCase> EveryProgram() {
         for (const auto& entry : fs::directory_iterator(testsupport::SourceFolder() / folder))
             if (entry.path().extension() == ".bas") programs.push_back(entry.path());
     std::sort(programs.begin(), programs.end());
+    // ICD_REQ with a CONFIG block of its own.
+    programs.push_back(testsupport::SourceFolder() / "tests/tools/fixtures/coff/icd_config.bas");
     std::vector<CoffCase> cases;
     for (const fs::path& p : programs) {
         if (ReadFile(p).find("OPTIMISER_LEVEL") != std::string::npos) {
