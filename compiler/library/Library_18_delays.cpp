@@ -7,6 +7,8 @@
 #include "compiler/library/Library_18_delays.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <map>
 #include <numeric>
 #include <sstream>
@@ -119,7 +121,44 @@ void WriteNotationLine(LibraryWriter& w, const std::string& item, const std::str
     w.Line("\t" + text);
 }
 
+constexpr int kWreg = 4072, kProdl = 4083, kProdh = 4084;
+
+// How many instruction cycles a version takes for n µs: Rate * n + Excess, counting the Movlw
+// and the call (gpsim, n from 100 to 10000). Most count the whole-MHz rate exactly; these were
+// timed for a nearby faster or slower clock, or come out some cycles short.
+struct VariantRate {
+    double Rate;
+    double Excess;
+};
+VariantRate VariantCycles(int32_t mhz) {
+    switch (mhz) {
+        case 3: return {0.9, 0.0};
+        case 7: return {2.0, 0.0};
+        case 11: return {3.0, -6.0};
+        case 14: return {4.0, -33.0};
+        case 19: return {5.0, 0.0};
+        case 21: return {5.5, -31.0};
+        case 22: return {5.75, 2.0};
+        default: return {mhz / 4.0, 0.0};
+    }
+}
+
 }  // namespace
+
+MicrosecondScale MicrosecondDelayScale(int32_t mhz, double clockMhz) {
+    MicrosecondScale scale;
+    if (MicrosecondDelayVariant(mhz).empty() || clockMhz <= 0.0) return scale;
+    const VariantRate version = VariantCycles(mhz);
+    const double ratio = clockMhz / 4.0 / version.Rate;
+    // Within 0.75 % the scaling's own rounding (a step of 1/256 and its Offset) would gain little.
+    if (std::fabs(1.0 - ratio) <= 0.0075) return scale;
+    scale.Step = static_cast<int32_t>(std::lround(std::fabs(1.0 - ratio) * 256.0));
+    scale.Longer = ratio > 1.0;
+    scale.Cycles = scale.Longer ? 24 : 22;
+    // The scaling's cycles and the version's own excess, in the version's µs (negative: added).
+    scale.Offset = static_cast<int32_t>(std::lround((scale.Cycles + version.Excess) / version.Rate));
+    return scale;
+}
 
 std::vector<std::string> MicrosecondDelayVariant(int32_t mhz) {
     std::vector<std::string> out;
@@ -148,17 +187,119 @@ void WriteDelayusBlock(LibraryWriter& w) {
         ++DiagnosticState.ErrorCount;
         return;
     }
-    WriteMicrosecondDelay(w, XtalMHz, Sys("PP0"), Sys("PP0H"));
+    // The 3 MHz version counts in steps of 10 µs and loses part of a count's last digit (255 µs
+    // take 224 cycles for 228); XTAL 3 runs the 4 MHz version, one cycle a µs, scaled instead.
+    WriteMicrosecondDelay(w, XtalMHz == 3 ? 4 : XtalMHz, Sys("PP0"), Sys("PP0H"), Xtal);
 }
 
 bool WriteMicrosecondDelay(LibraryWriter& w, int32_t mhz, const std::string& pp0, const std::string& pp0h) {
+    return WriteMicrosecondDelay(w, mhz, pp0, pp0h, 0.0);  // the version as it was timed
+}
+
+// The count n in PP0H:W becomes n' = n -/+ round(n * Step / 256) - Offset (at least 0, at most
+// 65535 when it grows; a negative Offset is added): the hardware multiplier gives n's low byte times Step (its high byte,
+// rounded, is the part below one count) and its high byte times Step; the Offset pays for these
+// Cycles, which are the same for every n.
+void WriteMicrosecondPrescale(LibraryWriter& w, const MicrosecondScale& scale, const std::string& pp0,
+                              const std::string& pp0h) {
+    const bool longer = scale.Longer;
+    w.Movwf(pp0);
+    w.Mullw(scale.Step);
+    w.Movf(kProdh, 0);
+    w.Btfsc(kProdl, 7);
+    w.Addlw(1);
+    longer ? w.Addwf(pp0, 1) : w.Subwf(pp0, 1);
+    w.Movf(pp0h, 0);
+    w.Mullw(scale.Step);  // the carry (or borrow) of the low byte survives Movf and Mullw
+    longer ? w.Btfsc(kStatus, 0) : w.Btfss(kStatus, 0);
+    w.Incf(kProdh, 1);
+    w.Movf(kProdl, 0);
+    longer ? w.Addwf(pp0, 1) : w.Subwf(pp0, 1);
+    w.Movf(kProdh, 0);
+    longer ? w.Addwfc(pp0h, 1) : w.Subwfb(pp0h, 1);
+    w.Movlw(std::abs(scale.Offset));
+    if (longer) {
+        // Past 65535: the longest count there is.
+        w.Btfsc(kStatus, 0);
+        w.Setf(pp0h);
+    }
+    if (scale.Offset >= 0) {
+        // Below 0: no wait beyond the version's shortest.
+        w.Subwf(pp0, 1);
+        w.Clrf(kWreg);
+        w.Subwfb(pp0h, 1);
+        w.Bc("$ + 6");
+        w.Clrf(pp0);
+        w.Clrf(pp0h);
+    } else {
+        // The same cycles: past 65535, the longest count there is.
+        w.Addwf(pp0, 1);
+        w.Clrf(kWreg);
+        w.Addwfc(pp0h, 1);
+        w.Btfsc(kStatus, 0);
+        w.Setf(pp0h);
+    }
+    w.Movf(pp0, 0);
+}
+
+bool WriteMicrosecondDelay(LibraryWriter& w, int32_t mhz, const std::string& pp0, const std::string& pp0h,
+                           double clockMhz) {
     const std::vector<std::string> lines = MicrosecondDelayVariant(mhz);
     if (lines.empty()) return false;
     w.Line("dl@us");
     w.Clrf(pp0h);
     w.Line("dlus@w");
+    const MicrosecondScale scale = MicrosecondDelayScale(mhz, clockMhz);
+    if (scale.Step != 0) WriteMicrosecondPrescale(w, scale, pp0, pp0h);
     for (const std::string& item : lines) WriteNotationLine(w, item, pp0, pp0h);
     return true;
+}
+
+void WriteCycleFill(LibraryWriter& w, int64_t cycles) {
+    for (int64_t i = 0; i < cycles / 2; ++i) w.Line("\tBra $ + 2");
+    if (cycles % 2) w.ClrwdtOrNop();
+}
+
+namespace {
+
+// The cycles of the outer loop of WriteCycleDelay for `passes` passes of 772 cycles (the W loop of
+// 768, a filler, the count's step), with its loads: PP0 counts the passes within 256, PP0H the
+// times PP0 runs out, which costs two more each time but the last.
+int64_t OuterLoopCycles(int64_t passes) { return 772 * passes + 2 * ((passes + 255) / 256) + 3; }
+
+}  // namespace
+
+void WriteCycleDelay(LibraryWriter& w, int64_t cycles, const std::string& pp0, const std::string& pp0h) {
+    if (cycles <= 0) return;
+    int64_t rest = cycles;
+    if (rest > 776) {
+        int64_t passes = (rest - 3) / 772;
+        while (passes > 1 && OuterLoopCycles(passes) > rest - 3) --passes;
+        passes = std::min<int64_t>(passes, 65536);
+        const int64_t highCount = (passes + 255) / 256, lowCount = passes - 256 * (highCount - 1);
+        w.Movlw(static_cast<int32_t>(lowCount & 255));
+        w.Movwf(pp0);
+        w.Movlw(static_cast<int32_t>(highCount & 255));
+        w.Movwf(pp0h);
+        w.Movlw(0);  // 256 passes of the W loop
+        w.Decfsz(kWreg, 1);
+        w.Line("\tBra $ - 2");
+        w.ClrwdtOrNop();  // the watchdog is cleared on the long waits too
+        w.Decfsz(pp0, 1);
+        w.Line("\tBra $ - 10");
+        w.Decfsz(pp0h, 1);
+        w.Line("\tBra $ - 14");
+        rest -= OuterLoopCycles(passes);
+    }
+    if (rest > 8) {
+        // Movlw m, then m passes of three cycles but the last, which skips in two.
+        const int64_t m = std::min<int64_t>(256, rest / 3);
+        w.Movlw(static_cast<int32_t>(m & 255));
+        w.Decfsz(kWreg, 1);
+        w.Line("\tBra $ - 2");
+        rest -= 3 * m;
+    }
+    WriteCycleFill(w, rest);
 }
 
 void WriteDelaymsBlock(LibraryWriter& w) {

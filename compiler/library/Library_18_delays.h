@@ -19,9 +19,33 @@ void WriteDelayusBlock(LibraryWriter& w);
 // PP0/PP0H as names. Empty when no version exists for that frequency.
 std::vector<std::string> MicrosecondDelayVariant(int32_t mhz);
 
-// "dl@us", "dlus@w" and the version for `mhz` with the work registers PP0 and PP0H as given
-// (addresses or names); false, with nothing written, when no version exists.
+// "dl@us", "dlus@w" and the version for `mhz` as it was timed, with the work registers PP0 and
+// PP0H as given (addresses or names); false, with nothing written, when no version exists.
 bool WriteMicrosecondDelay(LibraryWriter& w, int32_t mhz, const std::string& pp0, const std::string& pp0h);
+// The same for a real clock of `clockMhz`: where the version counts another rate (a crystal of
+// 7.3 or 14.32 MHz runs the 7 or 14 MHz version, or one timed for a nearby rate), the count is
+// first scaled to the version's microseconds (MicrosecondDelayScale). A clock of 0: no scaling.
+bool WriteMicrosecondDelay(LibraryWriter& w, int32_t mhz, const std::string& pp0, const std::string& pp0h,
+                           double clockMhz);
+
+// How "dlus@w" scales its count for a clock its version was not timed for: n' = n - round(n *
+// Step / 256) - Offset (n + ... when Longer), Cycles the cost of the scaling. Step 0: no scaling.
+struct MicrosecondScale {
+    int32_t Step = 0;
+    bool Longer = false;
+    int32_t Cycles = 0;
+    int32_t Offset = 0;
+};
+MicrosecondScale MicrosecondDelayScale(int32_t mhz, double clockMhz);
+
+// `cycles` instruction cycles of two-cycle branches and a Nop (Clrwdt under WATCHDOG); W and the
+// status bits untouched.
+void WriteCycleFill(LibraryWriter& w, int64_t cycles);
+
+// Exactly `cycles` instruction cycles in line (nothing for 0 or less), counted in W, with PP0 and
+// PP0H as the outer loop's count when they are more than 776: up to about 50 million cycles.
+// Leaves W at 0; the carry and the other status bits as they were.
+void WriteCycleDelay(LibraryWriter& w, int64_t cycles, const std::string& pp0, const std::string& pp0h);
 
 // The watchdog period that the library's sleeps count with: 4 ms times the postscaler of the
 // default configuration (WDTPS = 128).

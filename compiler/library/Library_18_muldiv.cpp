@@ -19,7 +19,7 @@ constexpr int kProdh = 4084;
 
 constexpr int kFullProductSlot = 4;
 constexpr int kMultiplySlot = 944, kDivideSlot = 945, kByteDivideEntrySlot = 946, kDiv32Slot = 947,
-              kDiv32WordSlot = 948, kSignedLongSlot = 949, kUnsignedLongSlot = 950,
+              kDiv32WordSlot = 948, kHpwmSlot = 901, kSignedLongSlot = 949, kUnsignedLongSlot = 950,
               kLongMultiplySlot = 952, kByteDivideSlot = 957;
 // The three routines "#DISABLE" may hand to the include file.
 constexpr LibraryRoutine kMultiply{kMultiplySlot, 1019, "MULTIPLY#REQ = 1"};
@@ -179,7 +179,37 @@ void WriteDiv32Entries(LibraryWriter& w, bool byteDivisorEntry) {
     w.Bra("d@vd2");
 }
 
-void WriteWordDivide(LibraryWriter& w, bool byteEntry) {
+// One loop of the shift-and-subtract division: 16 quotient bits into PP0, the remainder in PP2.
+// From the 16-bit entry the partial remainder is below 2^15 before every shift (it holds no more
+// than the dividend bits shifted in so far), so only the 32-bit dividend's loop needs the branch
+// for a remainder shifted out of 16 bits; the 16-bit loop is a cycle a pass shorter without it.
+void WriteDivideLoop(LibraryWriter& w, bool wide) {
+    const std::string loop = wide ? "dv@lp2" : "dv@lp", kept = wide ? "d@k2" : "d@k";
+    w.Movlw(16);
+    w.Movwf(kProdl);
+    w.Line(loop);
+    w.Rlcf(Reg("PP0", 1), 0);  // only the dividend's top bit, into the carry
+    w.Rlcf(Reg("PP2"), 1);
+    w.Rlcf(Reg("PP2", 1), 1);
+    // A partial remainder shifted out of 16 bits (a 32-bit dividend over a divisor of 32768 or
+    // more) is above any divisor: subtract without comparing.
+    if (wide) w.Bc("dv@sb");
+    CompareInto(w, "PP2", "PP1", 2);
+    w.Bnc(kept);
+    if (wide) w.Line("dv@sb");
+    SubtractFrom(w, "PP2", "PP1", 2);
+    w.Bsf(kStatus, 0);
+    w.Line(kept);
+    w.Rlcf(Reg("PP0"), 1);
+    w.Rlcf(Reg("PP0", 1), 1);
+    w.Decfsz(kProdl, 1);
+    w.Bra(loop);
+    w.Movf(Reg("PP0"), 0);
+    w.Return();
+}
+
+// "d@vd2" (the 32-bit dividend's entry) is written with its own loop only when something calls it.
+void WriteWordDivide(LibraryWriter& w, bool byteEntry, bool wideEntry) {
     if (byteEntry) {
         w.Line("bd@vd");
         w.Clrf(Reg("PP0", 1));
@@ -189,28 +219,10 @@ void WriteWordDivide(LibraryWriter& w, bool byteEntry) {
     w.Line("d@vd");
     w.Clrf(Reg("PP2", 1));
     w.Clrf(Reg("PP2"));
+    WriteDivideLoop(w, false);
+    if (!wideEntry) return;
     w.Line("d@vd2");
-    w.Movlw(16);
-    w.Movwf(kProdl);
-    w.Line("dv@lp");
-    w.Rlcf(Reg("PP0", 1), 0);  // only the dividend's top bit, into the carry
-    w.Rlcf(Reg("PP2"), 1);
-    w.Rlcf(Reg("PP2", 1), 1);
-    // A partial remainder shifted out of 16 bits (a 32-bit dividend over a divisor of 32768 or
-    // more) is above any divisor: subtract without comparing.
-    w.Bc("dv@sb");
-    CompareInto(w, "PP2", "PP1", 2);
-    w.Bnc("d@k");
-    w.Line("dv@sb");
-    SubtractFrom(w, "PP2", "PP1", 2);
-    w.Bsf(kStatus, 0);
-    w.Line("d@k");
-    w.Rlcf(Reg("PP0"), 1);
-    w.Rlcf(Reg("PP0", 1), 1);
-    w.Decfsz(kProdl, 1);
-    w.Bra("dv@lp");
-    w.Movf(Reg("PP0"), 0);
-    w.Return();
+    WriteDivideLoop(w, true);
 }
 
 void WriteLongMultiply(LibraryWriter& w) {
@@ -290,7 +302,10 @@ void WriteIntegerMulDivBlock(LibraryWriter& w) {
     if (RoutineRequired(kUnsignedLongSlot)) WriteUnsignedLongDivide(w);
     if (Place(w, kByteDivide) == Placement::Body) WriteByteDivide(w);
     if (RoutineRequired(kDiv32WordSlot)) WriteDiv32Entries(w, RoutineRequired(kDiv32Slot));
-    if (Place(w, kDivide) == Placement::Body) WriteWordDivide(w, RoutineRequired(kByteDivideEntrySlot));
+    // HPWM divides the oscillator's 32-bit instruction rate through "d@vd2" as well.
+    const bool wideEntry = RoutineRequired(kDiv32WordSlot) || RoutineRequired(kHpwmSlot);
+    if (Place(w, kDivide) == Placement::Body)
+        WriteWordDivide(w, RoutineRequired(kByteDivideEntrySlot), wideEntry);
     if (RoutineRequired(kLongMultiplySlot)) WriteLongMultiply(w);
     if (Place(w, kMultiply) == Placement::Body) WriteWordMultiply(w, RoutineRequired(kFullProductSlot));
 }

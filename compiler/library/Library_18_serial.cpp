@@ -1,7 +1,9 @@
 // The serial-line routines. The bit-banged line is timed by instruction counting: each bit is
-// the per-bit work of the routine plus a call of the microsecond delay with the bit time less
-// that work (SerialBitDelay, RsoutBitDelay). The hardware port's routines poll RCIF and TXIF; its
-// baud-rate registers are loaded by the start-up code (slot 659).
+// the routine's own work (kSoftwareSerialBitWork cycles, the same in the send and the receive
+// loop) and a delay block of whole cycles counted in line, so that the bit is the nearest whole
+// number of cycles to the exact bit time at the real oscillator frequency (ComputeSoftwareBaud).
+// The hardware port's routines poll RCIF and TXIF; its baud-rate registers are loaded by the
+// start-up code (slot 659).
 //
 // The received byte of the hardware port is left in PP0 as well as in W, so that a statement
 // storing it later (into an array element, a string) reads the byte the routine returned and not
@@ -11,8 +13,10 @@
 #include <string>
 
 #include "compiler/core/Global_functions.h"
+#include "compiler/library/Library_18_delays.h"
 #include "compiler/library/Library_18_lcd.h"
 #include "compiler/statements/Declare.h"
+#include "compiler/statements/Usart_baud.h"
 
 namespace compiler {
 
@@ -63,12 +67,21 @@ std::string Mhz() {
 }
 
 // A bit time shorter than the routine's own work per bit cannot be timed: the delay would come
-// out zero or negative and the line would run at some other rate.
-bool CheckBitDelay(int32_t delay, const char* setting, int32_t baud) {
-    if (delay >= kMinimumSerialBitDelay) return true;
+// out negative and the line would run at some other rate. The DECLARE reports it at its line
+// when XTAL came first; this catches an XTAL declared after the baud rate.
+bool CheckBitDelay(const char* setting, int32_t baud) {
+    if (ComputeSoftwareBaud(Xtal, static_cast<uint32_t>(baud)).DelayCycles >= kMinimumSerialBitDelay) return true;
     ReportLibraryError(std::string(setting) + " " + Dec(baud) + " is too fast for XTAL " + Mhz() +
                        "MHz: the bit time is shorter than the serial routine's own work");
     return false;
+}
+
+// A bit delay block: the cycles of a bit at `baud` less the routine's own work, ending in the
+// Return to the bit loop.
+void WriteBitDelayBlock(LibraryWriter& w, int32_t baud) {
+    const SoftwareBaudTiming t = ComputeSoftwareBaud(Xtal, static_cast<uint32_t>(baud));
+    WriteCycleDelay(w, t.DelayCycles - 2, R("PP0"), R("PP0H"));
+    w.Return();
 }
 
 bool RsoutOwnBaud() { return S().RsoutBaud >= 2; }
@@ -100,16 +113,14 @@ void WriteRsout(LibraryWriter& w) {
     else
         w.Line("SERIAL_BAUD = " + Dec(s.SerialBaud));
     const int32_t delay = RsoutOwnBaud() ? LibraryTiming.RsoutBitDelay : LibraryTiming.SerialBitDelay;
-    if (!CheckBitDelay(delay, RsoutOwnBaud() ? "RSOUT_BAUD" : "SERIAL_BAUD",
-                       RsoutOwnBaud() ? s.RsoutBaud : s.SerialBaud))
-        return;
+    const int32_t baud = RsoutOwnBaud() ? s.RsoutBaud : s.SerialBaud;
+    if (!CheckBitDelay(RsoutOwnBaud() ? "RSOUT_BAUD" : "SERIAL_BAUD", baud)) return;
     if (SuppliedByInclude(kRsoutInclude)) {
         w.Line("RSOUT#DELAY = " + Dec(delay));
         w.Line("RSOUT#PACE = " + Dec(s.RsoutPace));
         w.Line("RSOUT#REQ = 1");
         return;
     }
-    RequireRoutine(kDelayusSlot);
     RequireRoutine(kChSndSlot);
     const std::string tris = TrisRegisterOf(s.RsoutPin.Port), lat = LatchRegisterOf(s.RsoutPin.Port);
     const int pin = s.RsoutPin.Pin;
@@ -134,7 +145,8 @@ void WriteRsout(LibraryWriter& w) {
     w.Movf(R("GPR"), 0);
     if (SeroutTimeoutInLibrary()) w.SetCarry();
     w.Return();
-    // Both paths change the pin on the third cycle after the Bc.
+    // Both paths change the pin on the third cycle after the Bc and reach the delay block two
+    // cycles later, so a 0 bit and a 1 bit last the same.
     w.Line("rso@bit");
     w.Bc("rso@bh");
     w.ClrwdtOrNop();
@@ -148,8 +160,9 @@ void WriteRsout(LibraryWriter& w) {
     w.Line("rso@bh");
     inverted ? w.Bcf(lat, pin) : w.Bsf(lat, pin);
     if (RsoutOwnBaud()) {
+        w.Line("\tBra $ + 2");
         w.Line("rsout_sr@dly");
-        WriteDelay(w, delay, true);
+        WriteBitDelayBlock(w, baud);
     } else {
         w.Bra("sr@dly");
     }
@@ -235,16 +248,17 @@ void WriteRsin(LibraryWriter& w) {
     // Falls into rsin@st.
 }
 
-// A quarter bit after the start edge, then each data bit one bit time later, lowest first; the
-// last delay waits through the stop bit.
+// Half a bit after the start edge, the middle of the start bit, then each data bit one bit time
+// later, lowest first: each sample falls in the middle of its bit. The last delay waits through
+// the stop bit.
 void WriteRsinTail(LibraryWriter& w) {
     RequireRoutine(kSerialDelaySlot);
-    RequireRoutine(kDelayusSlot);
-    const int32_t quarter = LibraryTiming.SerialBitDelay >> 2;
+    const SoftwareBaudTiming t = ComputeSoftwareBaud(Xtal, static_cast<uint32_t>(S().SerialBaud));
     w.Line("rsin@st");
-    w.LoadByte((quarter >> 8) & 255, R("PP0H"));
-    w.Movlw(quarter & 255);
-    w.CallText("dlus@w");
+    // From the sample that saw the start bit (its skip, 2 cycles, about 2 cycles after the edge
+    // in rsin's 4-cycle wait) to the first data bit's sample: this block, the count load (2), the
+    // Rcall (2), the delay block and the Bcf (1), one and a half bits in all.
+    WriteCycleDelay(w, (t.BitCycles * 3 + 1) / 2 - 2 - 2 - 5 - t.DelayCycles, R("PP0"), R("PP0H"));
     w.Movlw(8);
     w.Movwf(R("PP1H"));
     w.Line("rx@l");
@@ -254,7 +268,7 @@ void WriteRsinTail(LibraryWriter& w) {
     w.Bsf(kStatus, 0);
     w.Rrcf(R("PP1"), 1);
     w.ClrwdtOrNop();
-    w.Line("\tBra $ + 2");
+    w.ClrwdtOrNop();
     w.Decfsz(R("PP1H"), 1);
     w.Bra("rx@l");
     w.Rcall("sr@dly");
@@ -400,14 +414,13 @@ void WriteSoftwareSerialBlock(LibraryWriter& w) {
     }
     if (RoutineRequired(kRsoutSlot)) WriteRsout(w);
     const bool rsin = RoutineRequired(kRsinTimeoutSlot) || RoutineRequired(kRsinSlot);
-    if (rsin && !CheckBitDelay(LibraryTiming.SerialBitDelay, "SERIAL_BAUD", S().SerialBaud)) return;
+    if (rsin && !CheckBitDelay("SERIAL_BAUD", S().SerialBaud)) return;
     if (RoutineRequired(kRsinTimeoutSlot)) WriteRsinTimeout(w);
     if (RoutineRequired(kRsinSlot)) WriteRsin(w);
     if (RoutineRequired(kRsinTailSlot)) WriteRsinTail(w);
     if (RoutineRequired(kSerialDelaySlot)) {
-        RequireRoutine(kDelayusSlot);
         w.Line("sr@dly");
-        WriteDelay(w, LibraryTiming.SerialBitDelay, true);
+        WriteBitDelayBlock(w, S().SerialBaud);
     }
 }
 

@@ -10,8 +10,13 @@ void WriteSoftwareSerialBlock(LibraryWriter& w);
 // hrsin2, hrsin, h@rsin, hrsout@mstr, hrsout, hs@par.
 void WriteHardwareSerialBlock(LibraryWriter& w);
 
-// The shortest bit delay the bit-banged routines can time: a baud rate whose bit time is less
-// than the routines' own per-bit work cannot be sent.
-inline constexpr int32_t kMinimumSerialBitDelay = 1;
+// The bit-banged routines' own work in a bit, in instruction cycles: from one bit's pin change
+// (or sample) to the next, everything but the bit delay block ("sr@dly", "rsout_sr@dly", which
+// ends in the Return). The send and the receive loop are made to take the same.
+inline constexpr int32_t kSoftwareSerialBitWork = 11;
+
+// The shortest bit delay block the routines can time (its Return): a baud rate whose bit is
+// shorter than the work and this cannot be sent.
+inline constexpr int32_t kMinimumSerialBitDelay = 2;
 
 }  // namespace compiler

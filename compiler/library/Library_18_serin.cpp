@@ -14,6 +14,7 @@
 #include <string>
 
 #include "compiler/library/Library_18.h"
+#include "compiler/library/Library_18_delays.h"
 
 namespace compiler {
 
@@ -144,6 +145,7 @@ void WriteReceiveCore(LibraryWriter& w) {
     w.Line("srin@lp");
     w.Rcall("srin@d");
     w.Rcall("srin@b");
+    w.ClrwdtOrNop();  // a bit takes as long as in the send loop
     // Incfsz counts a 1 bit without touching the carry Rrcf shifts in (the count never wraps).
     w.Btfsc(kStatus, 0);
     w.Incfsz(R("PP4"), 1);
@@ -291,7 +293,7 @@ void WriteSendRoutines(LibraryWriter& w) {
 }
 
 // srin@d: the mode's bit time plus SerialDelayAdjust (the 20 µs of the mode word less the code's
-// own work, in 16-bit two's complement), a quarter of it after srin@sd.
+// own work, in 16-bit two's complement) and SerialDelayPad cycles, a quarter of it after srin@sd.
 void WriteBitDelay(LibraryWriter& w) {
     const bool receive = RoutineRequired(kReceiveCore);
     const int32_t adjust = LibraryTiming.SerialDelayAdjust;
@@ -308,6 +310,7 @@ void WriteBitDelay(LibraryWriter& w) {
     w.Addlw(adjust & 255);
     w.Btfsc(kStatus, 0);
     w.Incf(R("PP0H"), 1);
+    WriteCycleFill(w, LibraryTiming.SerialDelayPad);  // W holds the count
     if (!receive) {
         w.ClrwdtOrNop();
         w.GotoText("dlus@w");

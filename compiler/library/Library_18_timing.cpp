@@ -57,7 +57,12 @@ void ComputeLibraryTiming() {
     }
     t.DelayMsTiming = Trunc(1000.0L - (0.5L * x + 36.0L) / x);
     t.SoundDelay = Trunc(50.0L - 224.0L / x);
-    t.SerialDelayAdjust = Trunc(20.0L - (0.5L * x + 116.0L) / x);
+    // The mode word's bit time less 20 µs is delayed in whole µs: the 20 µs less the routines'
+    // own work, rounded down, and the part of a µs left over as whole cycles of padding.
+    const Extended cyclesPerUs = x / 4.0L;
+    t.SerialDelayAdjust = static_cast<int32_t>(std::floor(20.0L - kSerinSeroutBitWork / cyclesPerUs));
+    t.SerialDelayPad = static_cast<int32_t>(
+        std::llround((20.0L - t.SerialDelayAdjust) * cyclesPerUs - kSerinSeroutBitWork));
     t.Cycles50us = Trunc(50.0L * x * 0.25L);
     t.Cycles61us = Trunc(61.0L * x * 0.25L);
     t.SerialBitDelay = Trunc(MicrosecondsPerBit(LibrarySettings.SerialBaud) - (0.5L * x + 52.0L) / x);

@@ -137,6 +137,7 @@ struct LibraryTimingRecord {
     int32_t DelayMsTiming = 0;
     int32_t SoundDelay = 0;
     int32_t SerialDelayAdjust = 0;  // written as its high byte and its low byte
+    int32_t SerialDelayPad = 0;     // cycles the SERIN/SEROUT bit delay adds to the whole µs
     int32_t Cycles50us = 0;
     int32_t Cycles61us = 0;
     int32_t SerialBitDelay = 0;
@@ -147,6 +148,9 @@ struct LibraryTimingRecord {
     int32_t SspaddReload = 0;
 };
 extern LibraryTimingRecord LibraryTiming;
+// The SERIN/SEROUT routines' own work in a bit, in instruction cycles (the send loop's pin write
+// to the next, the receive loop's sample to the next), besides the microsecond delay.
+inline constexpr int32_t kSerinSeroutBitWork = 29;
 // Computes every constant from Xtal and the baud settings (SERIAL_BAUD 0 becomes 1 in the setting).
 void ComputeLibraryTiming();
 // The MSSP reload value for the current settings (100 kHz unless HBUS_BITRATE was declared).

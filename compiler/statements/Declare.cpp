@@ -19,6 +19,7 @@
 #include "compiler/library/Library_18.h"
 #include "compiler/statements/Declare_lcd.h"
 #include "compiler/statements/Statements.h"
+#include "compiler/statements/Usart_baud.h"
 
 namespace compiler {
 
@@ -167,6 +168,12 @@ void CompileSignedDwordTerms() { ReadWord(); }
 
 void CompileDevice() { ReportReminder(1, "Device is not a recognised command within Tarvel18"); }
 
+// A baud rate of the bit-banged line declared before the clock is checked again for it.
+void RecheckSoftwareBauds() {
+    if (DeclareMarked("SERIAL_BAUD")) CheckSoftwareBaud("SERIAL_BAUD", static_cast<uint32_t>(LibrarySettings.SerialBaud));
+    if (DeclareMarked("RSOUT_BAUD")) CheckSoftwareBaud("RSOUT_BAUD", static_cast<uint32_t>(LibrarySettings.RsoutBaud));
+}
+
 double CrystalFrequency(uint32_t mhz) {
     switch (mhz) {
         case 3: return 3.579545;
@@ -192,10 +199,12 @@ void CompileXtal() {
     XtalMHz = static_cast<int32_t>(value);
     gPllBaseMHz = -1;
     CheckStatementEnd();
-    if (IsSupportedCrystal(value))
+    if (IsSupportedCrystal(value)) {
         Xtal = CrystalFrequency(value);
-    else
+        RecheckSoftwareBauds();
+    } else {
         ReportError(1, "Crystal Frequency " + Dec(value) + "MHz not supported");
+    }
     SetDeclareMark("XTAL");
     if (InPublishingPass()) PublishDeclareConstant("__XTAL", XtalMHz);
 }
@@ -217,6 +226,7 @@ void CompilePllReq() {
             ReportReminder(1, "Now operating at a frequency of " + Dec(XtalMHz) + "MHz using PLL fuse configuration");
         }
         ReportReminder(1, "Ensure XTAL declare precedes this Declare");
+        RecheckSoftwareBauds();
     }
     SetDeclareMark("PLL_REQ");
     CheckStatementEnd();

@@ -97,6 +97,7 @@ void CompileRsoutBaud() {
     SetDeclareMark("RSOUT_BAUD");
     Publish("__RSOUT_BAUD", static_cast<uint32_t>(L().RsoutBaud));
     CheckStatementEnd();
+    CheckSoftwareBaud("RSOUT_BAUD", static_cast<uint32_t>(L().RsoutBaud));
 }
 
 // SERIAL_DATA: the data bits of SERIN/SEROUT. A count outside 4 to 9 is refused and the previous
@@ -189,7 +190,11 @@ const std::unordered_map<std::string, Handler>& Handlers() {
     static const std::unordered_map<std::string, Handler> table = {
         {"RSOUT_PIN", [] { CompileSerialPin("RSOUT_PIN", L().RsoutPin, "__RSOUT_PORT", "__RSOUT_PIN"); }},
         {"RSIN_PIN", [] { CompileSerialPin("RSIN_PIN", L().RsinPin, "__RSIN_PORT", "__RSIN_PIN"); }},
-        {"SERIAL_BAUD", [] { CompileValue("SERIAL_BAUD", L().SerialBaud, "__SERIAL_BAUD"); }},
+        {"SERIAL_BAUD",
+         [] {
+             CompileValue("SERIAL_BAUD", L().SerialBaud, "__SERIAL_BAUD");
+             CheckSoftwareBaud("SERIAL_BAUD", static_cast<uint32_t>(L().SerialBaud));
+         }},
         {"RSOUT_BAUD", CompileRsoutBaud},
         {"RSOUT_MODE", [] { CompileMode("RSOUT_MODE", L().RsoutMode, "__RSOUT_MODE"); }},
         {"RSIN_MODE", [] { CompileMode("RSIN_MODE", L().RsinMode, "__RSIN_MODE"); }},

@@ -5,6 +5,8 @@
 //
 // Every delay loop loads its count itself: the emitter's memory of W must not drop the load (the
 // delay would lose a cycle), and W is 0, not a known literal, after the loop.
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -101,8 +103,11 @@ int32_t MicrosecondCycles(int32_t x, uint32_t n) {
 }
 
 void EmitMicrosecondDelay(uint32_t n) {
-    const int32_t c = MicrosecondCycles(XtalMHz, n);
+    int32_t c = MicrosecondCycles(XtalMHz, n);
     if (c <= 0) return;
+    // A crystal off the whole MHz (7.3, 14.32, 19.66 MHz, or one of those behind the PLL) runs
+    // at its own rate: the nearest whole number of its cycles.
+    if (Xtal != static_cast<double>(XtalMHz)) c = std::max<int32_t>(1, static_cast<int32_t>(std::lround(n * Xtal / 4.0)));
     if (c == 1) return EmitNop();
     if (c <= 6) {
         EmitTwoCycles(c / 2);

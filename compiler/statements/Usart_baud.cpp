@@ -9,6 +9,7 @@
 
 #include "compiler/core/Global_functions.h"
 #include "compiler/library/Library_18.h"
+#include "compiler/library/Library_18_serial.h"
 
 namespace compiler {
 
@@ -95,6 +96,28 @@ void ComputeUsartBaud(uint32_t baud, bool report) {
     }
     if (s.HserialTxstaGiven.Declared) s.HserialTxsta = s.HserialTxstaGiven.Value & 255;
     if (s.HserialRcstaGiven.Declared) s.HserialRcsta = s.HserialRcstaGiven.Value & 255;
+}
+
+SoftwareBaudTiming ComputeSoftwareBaud(double mhz, uint32_t baud) {
+    SoftwareBaudTiming t;
+    if (baud == 0) baud = 1;
+    const long double exact = static_cast<long double>(mhz) * 1000000.0L / 4.0L / baud;
+    const long double whole = std::llround(exact);
+    t.BitCycles = whole > 2147483647.0L ? 2147483647 : static_cast<int32_t>(whole);
+    t.DelayCycles = t.BitCycles - kSoftwareSerialBitWork;
+    t.ErrorPercent = exact > 0 ? static_cast<double>(std::fabs((whole - exact) / exact)) * 100.0 : 100.0;
+    return t;
+}
+
+void CheckSoftwareBaud(const char* setting, uint32_t baud) {
+    if (Xtal <= 0.0) return;
+    const SoftwareBaudTiming t = ComputeSoftwareBaud(Xtal, baud);
+    if (t.DelayCycles < kMinimumSerialBitDelay)
+        ReportError(1, std::string(setting) + " " + Dec(baud) + " is too fast for XTAL " + Mhz(Xtal) +
+                           "MHz: the bit time is shorter than the serial routine's own work");
+    else if (t.ErrorPercent > 2.0)
+        ReportWarning(1, std::string(setting) + " " + Dec(baud) + " is " + Percent(t.ErrorPercent) +
+                             "% off with XTAL " + Mhz(Xtal) + "MHz");
 }
 
 }  // namespace compiler

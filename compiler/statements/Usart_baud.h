@@ -31,4 +31,19 @@ UsartBaudChoice ChooseUsartBaud(double mhz, uint32_t baud);
 // `report`, a rate that cannot be reached is an error and one more than 2% off a warning.
 void ComputeUsartBaud(uint32_t baud, bool report);
 
+// The bit-banged line (RSOUT, RSIN) at `baud` and `mhz`: the whole instruction cycles of a bit
+// (the nearest to the exact bit time), the cycles left for the routines' bit delay after their
+// own work (negative: the rate is beyond the routines), and how far the bit is from the exact
+// one in percent.
+struct SoftwareBaudTiming {
+    int32_t BitCycles = 0;
+    int32_t DelayCycles = 0;
+    double ErrorPercent = 0.0;
+};
+SoftwareBaudTiming ComputeSoftwareBaud(double mhz, uint32_t baud);
+
+// For the DECLARE of SERIAL_BAUD or RSOUT_BAUD (`setting`): an error when the bit-banged line
+// cannot run at `baud` with the oscillator in force, a warning when it runs more than 2% off.
+void CheckSoftwareBaud(const char* setting, uint32_t baud);
+
 }  // namespace compiler

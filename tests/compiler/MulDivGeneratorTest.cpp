@@ -1,6 +1,7 @@
 // The "*", "/", "//", "**" and "*/" generators as text: golden lines for a few table rows, the
 // routine each path calls and the flags it sets, the refused combinations, and the run-time
 // routines' text.
+#include <algorithm>
 #include <sstream>
 
 #include "tests/compiler/MulDivHarness.h"
@@ -228,6 +229,30 @@ TEST_F(MulDivText, WordDivisionRoutineWithItsByteEntry) {
     EXPECT_EQ(lines[lines.size() - 2], "\tMovf " + pp0 + ",W");
 }
 
+// The 16-bit division's partial remainder never reaches bit 16, so its loop has no branch for
+// one that does; that branch (a cycle a pass) belongs to the 32-bit dividend's loop alone, which
+// is written only for its callers (DIV32, HPWM).
+TEST_F(MulDivText, OnlyTheWideDividendLoopBranchesOnARemainderOutOf16Bits) {
+    struct Case {
+        std::vector<int> slots;
+        bool wide;
+    };
+    for (const Case& c : {Case{{945}, false}, Case{{945, 946}, false}, Case{{948}, true}, Case{{945, 901}, true}}) {
+        std::fill(std::begin(RequiredRoutineFlags), std::end(RequiredRoutineFlags), 0);
+        for (int slot : c.slots) RequiredRoutineFlags[slot] = 1;
+        const auto lines = LibraryLines();
+        const auto has = [&](const std::string& line) { return std::count(lines.begin(), lines.end(), line); };
+        EXPECT_EQ(has("d@vd"), 1) << c.slots.front();
+        EXPECT_EQ(has("d@vd2"), c.wide ? 1 : 0) << c.slots.back();
+        EXPECT_EQ(has("\tBc dv@sb"), c.wide ? 1 : 0) << c.slots.back();
+        // The 16-bit loop: from its label to its back branch, no Bc.
+        const auto from = std::find(lines.begin(), lines.end(), "dv@lp");
+        const auto to = std::find(from, lines.end(), "\tBra dv@lp");
+        ASSERT_NE(to, lines.end());
+        EXPECT_EQ(std::count_if(from, to, [](const std::string& l) { return l.rfind("\tBc ", 0) == 0; }), 0);
+    }
+}
+
 TEST_F(MulDivText, RoutinesComeInTheirFixedOrderAndDiv32PullsInTheDivision) {
     for (int slot : {944, 947, 949, 950, 952, 957}) RequiredRoutineFlags[slot] = 1;
     const auto lines = LibraryLines();
@@ -236,7 +261,8 @@ TEST_F(MulDivText, RoutinesComeInTheirFixedOrderAndDiv32PullsInTheDivision) {
         if (!l.empty() && l[0] != '\t' && l.find('@') != std::string::npos && l.find("32X32") == std::string::npos)
             labels.push_back(l);
     const std::vector<std::string> expected = {"l@div", "l@mod", "lu@div", "lu@mod", "dvd@8x8", "dv@32", "dv@32w",
-                                               "dv@32p", "d@vd", "d@vd2", "dv@lp", "dv@sb", "d@k", "al@mul", "m@py"};
+                                               "dv@32p", "d@vd", "dv@lp", "d@k", "d@vd2", "dv@lp2", "dv@sb", "d@k2",
+                                               "al@mul", "m@py"};
     EXPECT_EQ(labels, expected);
 }
 

@@ -93,6 +93,60 @@ TEST(PinsDelaysRun, EveryMicrosecondVersionTakesItsCycles) {
     gs::ExpectNoFailures(failures, 20);
 }
 
+// The library's in-line cycle delay (the serial bit delays) takes exactly the cycles asked for,
+// from the fillers alone through the W loop to the outer loop over 256 passes of its low count,
+// with the watchdog cleared in it or not.
+TEST(PinsDelaysRun, CycleDelayTakesExactlyItsCycles) {
+    compiler::ResetCompilerState();
+    const std::vector<int64_t> counts = {1,   2,   3,    5,    8,    9,    10,   11,     12,     13,     100,
+                                         767, 768, 769,  770,  776,  777,  778,  779,    1000,   1544,   1547,
+                                         1548, 5000, 83322, 197381, 197382, 197383, 198155, 198156, 1000000};
+    for (bool wdt : {false, true}) {
+        compiler::WatchdogEnabled = wdt ? 1 : 0;
+        std::ostringstream code;
+        code << gs::kHead << " org 0\n\tnop\n";
+        for (size_t k = 0; k < counts.size(); ++k) {
+            std::ostringstream block;
+            compiler::LibraryWriter w(block);
+            compiler::WriteCycleDelay(w, counts[k], "16", "17");
+            code << "; EXPECT CYCLES FROM C" << k << " TO D" << k << " = " << counts[k] << "\n";
+            code << "C" << k << "\n" << block.str() << "D" << k << "\n";
+        }
+        code << "; E2E-CYCLES 10000000\n\tsleep\n__EOF\n END\n";
+        compiler::WatchdogEnabled = 0;
+        std::string out;
+        const gs::RunRules rules{"cycledelay", "TARVEL_KEEP_CYCLEDELAY", {}};
+        EXPECT_TRUE(gs::RunWrapped(code.str(), rules, out)) << (wdt ? "WATCHDOG\n" : "") << out.substr(0, 3000);
+    }
+}
+
+// The microsecond routine scales its count only where its version counts another clock than the
+// real one by more than 0.75 %: the crystals off the whole MHz (alone or behind the PLL) and 21
+// MHz, whose version counts 22 MHz's rate; every exact whole-MHz version is left as timed.
+TEST(PinsDelaysLibrary, MicrosecondScalingWhereTheVersionCountsAnotherClock) {
+    struct Case {
+        int mhz;
+        double clock;
+        int step;
+        bool longer;
+        int offset;
+    };
+    const Case cases[] = {
+        {7, 7.3, 22, false, 11},         {11, 11.0592, 20, false, 5},  {14, 14.32, 27, false, -3},
+        {19, 19.66, 4, false, 4},        {21, 21.0, 12, false, -2},    {22, 22.1184, 10, false, 4},
+        {4, 3.579545, 27, false, 22},    {28, 29.2, 11, true, 3},      {56, 57.28, 6, true, 2},
+        {14, 14.31818, 27, false, -3},   {44, 44.2368, 0, false, 0},   {88, 88.4736, 0, false, 0},
+    };
+    for (const Case& c : cases) {
+        const compiler::MicrosecondScale s = compiler::MicrosecondDelayScale(c.mhz, c.clock);
+        EXPECT_EQ(s.Step, c.step) << c.mhz << " at " << c.clock;
+        EXPECT_EQ(s.Longer, c.longer) << c.mhz << " at " << c.clock;
+        EXPECT_EQ(s.Offset, c.offset) << c.mhz << " at " << c.clock;
+    }
+    for (int mhz : {4, 8, 10, 12, 16, 20, 24, 25, 26, 29, 32, 34, 40, 48, 64, 80, 96, 100})
+        EXPECT_EQ(compiler::MicrosecondDelayScale(mhz, mhz).Step, 0) << mhz;
+}
+
 TEST(PinsDelaysLibrary, NoVersionIsAnErrorNamingTheFrequency) {
     compiler::ResetCompilerState();
     for (int mhz : {76, 84, 104, 2}) EXPECT_TRUE(compiler::MicrosecondDelayVariant(mhz).empty()) << mhz;

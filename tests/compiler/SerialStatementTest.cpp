@@ -83,6 +83,61 @@ TEST(UsartBaud, DeclaresAndMessages) {
     EXPECT_EQ(LibrarySettings.HserialRcsta, 128);
 }
 
+// The bit-banged line's bit is the nearest whole number of cycles to the exact bit time at the
+// real clock; the routines' own 11 cycles come off it for the delay block.
+TEST(SoftwareBaud, BitCyclesAtTheRealClock) {
+    struct Case {
+        double mhz;
+        uint32_t baud;
+        int32_t bit, delay;
+        double error;
+    };
+    const Case cases[] = {
+        {64, 9600, 1667, 1656, 0.02},     // 1666.67
+        {64, 115200, 139, 128, 0.08},     // 138.89
+        {7.3, 9600, 190, 179, 0.05},      // 190.10
+        {3.579545, 9600, 93, 82, 0.23},   // 93.22
+        {3.579545, 57600, 16, 5, 2.99},   // 15.54: too few cycles to come near
+        {40, 115200, 87, 76, 0.22},       // 86.81
+        {100, 300, 83333, 83322, 0.0004}, // 83333.3
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.mhz) + " MHz, " + std::to_string(c.baud));
+        const SoftwareBaudTiming t = ComputeSoftwareBaud(c.mhz, c.baud);
+        EXPECT_EQ(t.BitCycles, c.bit);
+        EXPECT_EQ(t.DelayCycles, c.delay);
+        EXPECT_NEAR(t.ErrorPercent, c.error, 0.01);
+    }
+    EXPECT_EQ(ComputeSoftwareBaud(20, 0).BitCycles, 5000000);  // 0 counts as 1
+}
+
+// A rate the line cannot time is an error at the DECLARE's line, one more than 2 % off a warning
+// in the form of HSERIAL_BAUD's; RSOUT_BAUD alike. An XTAL declared after the rate is caught by
+// the library writer.
+TEST(SoftwareBaud, DeclareMessages) {
+    CompilePasses({"DECLARE XTAL 4", "DECLARE SERIAL_BAUD 115200"}, 0);
+    EXPECT_NE(MessageText().find("Error at Line [2]"), std::string::npos) << MessageText();
+    EXPECT_NE(MessageText().find("SERIAL_BAUD 115200 is too fast for XTAL 4MHz: the bit time is shorter than "
+                                 "the serial routine's own work"),
+              std::string::npos)
+        << MessageText();
+
+    CompilePasses({"DECLARE XTAL 3", "DECLARE RSOUT_BAUD 57600"}, 0);
+    EXPECT_NE(MessageText().find("RSOUT_BAUD 57600 is 2.99% off with XTAL 3.57954MHz"), std::string::npos)
+        << MessageText();
+    EXPECT_EQ(MessageText().find("Error"), std::string::npos) << MessageText();
+
+    // The rate first, the clock after: the XTAL line reports it.
+    CompilePasses({"DECLARE SERIAL_BAUD 115200", "DECLARE XTAL 4"}, 0);
+    EXPECT_NE(MessageText().find("Error at Line [2]"), std::string::npos) << MessageText();
+    EXPECT_NE(MessageText().find("SERIAL_BAUD 115200 is too fast for XTAL 4MHz"), std::string::npos) << MessageText();
+
+    for (const char* fine : {"DECLARE SERIAL_BAUD 115200", "DECLARE RSOUT_BAUD 300"}) {
+        CompilePasses({"DECLARE XTAL 20", fine}, 0);
+        EXPECT_EQ(MessageText(), "") << fine;
+    }
+}
+
 struct ErrorCase {
     std::vector<std::string> lines;
     const char* message;

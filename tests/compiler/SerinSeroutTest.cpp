@@ -214,7 +214,8 @@ TEST(SerinSeroutLibrary, ShortCharactersAreRightAligned) {
 }
 
 // The bit time: the mode's 13 bits plus the adjustment for the oscillator, written as two bytes
-// so that a negative adjustment wraps in 16 bits (-9 at 4 MHz).
+// so that a negative adjustment wraps in 16 bits (-9 at 4 MHz: 20 µs less the routine's 29
+// cycles is -9 µs and 0 cycles).
 TEST(SerinSeroutLibrary, BitDelayAdjustment) {
     Compile({"DECLARE XTAL 4", "SEROUT PORTB.1, 84, [1]"});
     ASSERT_EQ(MessageText(), "");
@@ -227,10 +228,11 @@ TEST(SerinSeroutLibrary, BitDelayAdjustment) {
     Compile({"DECLARE XTAL 64", "SEROUT PORTB.1, 84, [1]"});
     ASSERT_EQ(MessageText(), "");
     ComputeLibraryTiming();
-    EXPECT_EQ(LibraryTiming.SerialDelayAdjust, 17);
+    EXPECT_EQ(LibraryTiming.SerialDelayAdjust, 18);
+    EXPECT_EQ(LibraryTiming.SerialDelayPad, 3);  // 2 µs of 16 cycles less the 29 of the routine
     lib = Library();
     EXPECT_TRUE(Has(lib, "\tAddlw 0"));
-    EXPECT_TRUE(Has(lib, "\tAddlw 17"));
+    EXPECT_TRUE(Has(lib, "\tAddlw 18"));
 }
 
 }  // namespace
