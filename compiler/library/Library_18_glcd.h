@@ -20,6 +20,11 @@ void WriteGlcdDrawingRoutines(LibraryWriter& w);     // b@ox, cir@cle, plot@8, l
 // to fit a byte (a KS0108 declared wider than 128 pixels takes the wide form as well, or its
 // lines could walk past their end).
 bool GlcdWideLineForm();
+// A display of 256 or more pixels on an axis: the figures take word coordinates (the statements'
+// places) and walk in words, and draw the points whose coordinates fit a byte.
+bool GlcdWordFigures();
+// The registers the word figures keep their points in.
+inline constexpr const char* kGlcdWordFigureRegisters[] = {"PP9", "PP9H", "PP10", "PP10H", "PP11", "PP11H", "PP12", "PP12H"};
 void WriteToshibaDisplayRoutines(LibraryWriter& w);  // the type-2 routines behind the common labels
 void WriteToshibaBlock(LibraryWriter& w);            // row "Toshiba LCD"
 void WriteGraphicPrint(LibraryWriter& w);            // "print" on a graphic LCD (PRINT row)

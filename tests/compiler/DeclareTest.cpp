@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "compiler/library/Library_18.h"
+#include "compiler/library/Library_18_writer.h"
 #include "compiler/statements/Declare.h"
 #include "platform/TempFolder.h"
 #include "tests/compiler/StatementPasses.h"
@@ -171,16 +172,19 @@ TEST_F(DeclareTest, ExternalPrintRoutine) {
     auto given = [](const std::string& file) {
         return [file] {
             EXPECT_EQ(LibrarySettings.LcdExternalPrint, 1);
-            EXPECT_EQ(RequiredRoutineFlags[LibrarySlot::GlcdExternalPrint], 1);
+            EXPECT_TRUE(RoutineRequired(LibrarySlot::GlcdExternalPrint));
             EXPECT_EQ(LibrarySettings.GlcdExternalPrint, "MYPRINT");
             EXPECT_EQ(LibrarySettings.GlcdExternalPrintFile, file);
         };
     };
     auto notGiven = [] {
         EXPECT_EQ(LibrarySettings.LcdExternalPrint, 0);
-        EXPECT_EQ(RequiredRoutineFlags[LibrarySlot::GlcdExternalPrint], 0);
+        EXPECT_FALSE(RoutineRequired(LibrarySlot::GlcdExternalPrint));
     };
-    RunTable({
+    // The harness gives the -I folder only; the sources folder is the driver's "sources/" in it.
+    static std::string sourcesFolder;
+    sourcesFolder = sources;
+    const std::vector<Case> table = {
         {{"OPTIMISER_LEVEL 1", "LCD_TYPE GRAPHIC", "DECLARE GLCD_EXTERNAL_PRINT MYPRINT"}, {}, given("myprint_16e_opt.inc")},
         {{"OPTIMISER_LEVEL 0", "LCD_TYPE TOSHIBA", "INTERNAL_FONT ON", "GLCD_EXTERNAL_PRINT = MYPRINT",
           "MAX_MACRO_PARAMS __LCD_EXTERNAL_PRINT"},
@@ -199,7 +203,13 @@ TEST_F(DeclareTest, ExternalPrintRoutine) {
         {{"OPTIMISER_LEVEL 1", "LCD_TYPE GRAPHIC", "GLCD_EXTERNAL_PRINT MYPRINT", "GLCD_EXTERNAL_PRINT OTHER"},
          {Warning(4, "Declare 'GLCD_EXTERNAL_PRINT' Has already been used in the program. This declaration will be ignored")},
          given("myprint_16e_opt.inc")},
-    });
+    };
+    for (const Case& c : table) {
+        SCOPED_TRACE(c.program.back());
+        CompilePasses(c.program, 0, withOptimiser, [] { SourcesFolder = sourcesFolder; });
+        EXPECT_EQ(MessageList.lines, c.messages);
+        c.check();
+    }
 }
 
 TEST_F(DeclareTest, DisplaySettingsAreStored) {

@@ -223,9 +223,10 @@ TEST(MacroCall, BracedItemsNameTheirReturnVariables) {
     EXPECT_NE(std::find(byteItem.begin(), byteItem.end(),
                         "Variable MAX_PARAMS=10,RETURN_TYPE=2,RETURN_VAR=PP2,ADD2_RETURN=1,PRM_COUNT=2"),
               byteItem.end());
-    const Lines after = From(byteItem, "\tADD2 COUNT,5,0,0,0,0,0,0,0,0");
-    ASSERT_GE(after.size(), 6u);
-    EXPECT_NE(std::find(after.begin(), after.end(), "\tMovf PP2,W"), after.end());
+    // HRSOUT's channel (4) again after the macro, then the byte entry with the value from PP2.
+    EXPECT_EQ(From(byteItem, "\tADD2 COUNT,5,0,0,0,0,0,0,0,0"),
+              (Lines{"\tADD2 COUNT,5,0,0,0,0,0,0,0,0", "\tMovlw 4", "\tMovwf BPFH,0", "\tMovf PP2,W,0",
+                     "\tF@Call out@decb"}));
 
     const Lines dwordItem = Code({"Dup MACRO x \\ DWORD", "NOP", "ENDM", "HRSOUT DEC {Dup DV}"});
     EXPECT_TRUE(Errors().empty()) << Errors()[0];
