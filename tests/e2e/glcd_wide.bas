@@ -1,0 +1,33 @@
+' A KS0108 display declared 320 pixels wide (wiring as in glcd_ks0108.bas): LINE, BOX and CIRCLE
+' take x as a word and walk in words. The line from (120,0) to (300,0) sets bit 0 of columns
+' 120-127 (the right controller's 56-63); its points from 128 on lie beyond the driver's columns,
+' and those from 256 on no longer wrap round to the left edge, which stays clear. The box round
+' x = 290 reaches down to column 250 only, the circle round 300 not at all.
+DECLARE LCD_TYPE GRAPHIC
+DECLARE LCD_X_RES 320
+DECLARE LCD_DTPORT PORTB
+DECLARE LCD_RSPIN PORTC.3
+DECLARE LCD_RWPIN PORTC.0
+DECLARE LCD_ENPIN PORTC.4
+DECLARE LCD_CS1PIN PORTC.1
+DECLARE LCD_CS2PIN PORTC.2
+DIM DONE AS BYTE
+DIM XE AS WORD
+CLS
+XE = 300
+LINE 1, 120, 0, XE, 0
+BOX 1, 290, 30, 40
+CIRCLE 1, 300, 40, 20
+DONE = 1
+' EXPECT DONE = 1
+' EXPECT GLCD R 0 55 = 0
+' EXPECT GLCD R 0 56 = 1
+' EXPECT GLCD R 0 63 = 1
+' EXPECT GLCD L = 0
+' EXPECT GLCD R 1 = 0
+' EXPECT GLCD R 2 = 0
+' EXPECT GLCD R 3 = 0
+' EXPECT GLCD R 4 = 0
+' EXPECT GLCD R 5 = 0
+' EXPECT GLCD R 6 = 0
+' EXPECT GLCD R 7 = 0
