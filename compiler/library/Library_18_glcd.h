@@ -23,6 +23,12 @@ bool GlcdWideLineForm();
 // A display of 256 or more pixels on an axis: the figures take word coordinates (the statements'
 // places) and walk in words, and draw the points whose coordinates fit a byte.
 bool GlcdWordFigures();
+// PLOT, UNPLOT and PIXEL on such a display give a wide axis's coordinate as a word (y in GEN:GENH,
+// x in GEN2:GEN2H instead of W). Written at the head of the driver's pixel routine: returns (a
+// reader with 0 in W and PP7) when a high byte is set, since no driver shows a pixel at 256 or
+// more, else leaves x in W and y in GEN as the routine takes them. Nothing on a narrower display.
+void WriteWidePixelEntry(LibraryWriter& w, bool reader);
+bool GlcdWidePixels();
 // The registers the word figures keep their points in.
 inline constexpr const char* kGlcdWordFigureRegisters[] = {"PP9", "PP9H", "PP10", "PP10H", "PP11", "PP11H", "PP12", "PP12H"};
 void WriteToshibaDisplayRoutines(LibraryWriter& w);  // the type-2 routines behind the common labels

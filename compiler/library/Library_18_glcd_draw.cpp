@@ -562,6 +562,28 @@ bool GlcdWideLineForm() { return LibrarySettings.LcdXRes.Value > 128 || LibraryS
 
 bool GlcdWordFigures() { return WideX() || WideY(); }
 
+bool GlcdWidePixels() { return GlcdWordFigures(); }
+
+void WriteWidePixelEntry(LibraryWriter& w, bool reader) {
+    if (!GlcdWidePixels()) return;
+    if (reader) w.Clrf(Sys("PP7"));
+    auto off = [&] {
+        if (reader)
+            w.Retlw(0);
+        else
+            w.Return();
+    };
+    if (WideY()) {
+        w.Tstfsz(Sys("GENH"));
+        off();
+    }
+    if (WideX()) {
+        w.Tstfsz(Sys("GEN2H"));
+        off();
+        w.Movf(Sys("GEN2"), 0);
+    }
+}
+
 void WriteGlcdDrawingRoutines(LibraryWriter& w) {
     const bool any = RoutineRequired(kBox.slot) || RoutineRequired(kCircle.slot) || RoutineRequired(kLine.slot);
     if (!any) return;
