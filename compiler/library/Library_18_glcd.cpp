@@ -332,6 +332,7 @@ void WritePixel(LibraryWriter& w) {
 void WriteGetByte(LibraryWriter& w) {
     const std::string gen = R("GEN"), pp3h = R("PP3H"), pp7 = R("PP7");
     w.Line("glcd@g");
+    WriteWidePixelEntry(w, true, true);
     w.Rcall("setup@lcd");
     w.Movwf(pp3h);
     RangeCheckByte(w, pp3h, "gg@out");

@@ -27,7 +27,9 @@ bool GlcdWordFigures();
 // x in GEN2:GEN2H instead of W). Written at the head of the driver's pixel routine: returns (a
 // reader with 0 in W and PP7) when a high byte is set, since no driver shows a pixel at 256 or
 // more, else leaves x in W and y in GEN as the routine takes them. Nothing on a narrower display.
-void WriteWidePixelEntry(LibraryWriter& w, bool reader);
+// LCDREAD's column is in GEN2 (a byte or a word) on such a display whichever axis is wide:
+// `columnInGen2` loads it into W in every case.
+void WriteWidePixelEntry(LibraryWriter& w, bool reader, bool columnInGen2 = false);
 bool GlcdWidePixels();
 // The registers the word figures keep their points in.
 inline constexpr const char* kGlcdWordFigureRegisters[] = {"PP9", "PP9H", "PP10", "PP10H", "PP11", "PP11H", "PP12", "PP12H"};

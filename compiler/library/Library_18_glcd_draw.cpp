@@ -564,7 +564,7 @@ bool GlcdWordFigures() { return WideX() || WideY(); }
 
 bool GlcdWidePixels() { return GlcdWordFigures(); }
 
-void WriteWidePixelEntry(LibraryWriter& w, bool reader) {
+void WriteWidePixelEntry(LibraryWriter& w, bool reader, bool columnInGen2) {
     if (!GlcdWidePixels()) return;
     if (reader) w.Clrf(Sys("PP7"));
     auto off = [&] {
@@ -580,8 +580,8 @@ void WriteWidePixelEntry(LibraryWriter& w, bool reader) {
     if (WideX()) {
         w.Tstfsz(Sys("GEN2H"));
         off();
-        w.Movf(Sys("GEN2"), 0);
     }
+    if (WideX() || columnInGen2) w.Movf(Sys("GEN2"), 0);
 }
 
 void WriteGlcdDrawingRoutines(LibraryWriter& w) {

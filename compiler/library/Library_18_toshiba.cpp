@@ -605,6 +605,7 @@ void WriteEepromUdg(LibraryWriter& w) {
 // The last display routine: it falls into "read@tosh@lcd", the first of the interface routines.
 void WriteGetByte(LibraryWriter& w) {
     w.Line("glcd@g");
+    WriteWidePixelEntry(w, true, true);
     w.Rcall("init@tosh@lcd");
     w.Movwf(R("PP7"));
     w.Rcall("point_to_actual_graphic@address");
