@@ -24,6 +24,7 @@ constexpr int kCarry = 0;
 constexpr int kPlotSupplied = 1059;  // "#DISABLE GLCD_PLOT": plot@it comes from the include file
 
 void CopyCentre(LibraryWriter& w);
+void WordOffset(LibraryWriter& w, const char* base, bool plus, const char* offset, const char* to);
 
 const LibraryRoutine kBox{593, 1067, "BOX#REQ = 1"};
 const LibraryRoutine kCircle{592, 1066, "CIRCLE#REQ = 1"};
@@ -55,7 +56,10 @@ void EightWayPoint(LibraryWriter& w, bool yPlus, const char* yOffset, bool xPlus
         w.Subwf(Sys("GEN2"), 0);
 }
 
-void WritePlot8(LibraryWriter& w) {
+// plot@8: the eight points (x0 +- b, y0 +- a), (x0 +- a, y0 +- b) with a = PP2 and b = PP2H. The
+// byte form takes the centre from GEN2/GEN2H and plots through plot@it; the word form takes it
+// from PP9:PP9H and PP10:PP10H, forms each point in PP11:PP11H, PP12:PP12H and plots through pl@w.
+void WritePlot8(LibraryWriter& w, bool word) {
     RequireRoutine(kPlotFlag);
     w.Line("plot@8");
     w.Clrwdt();
@@ -71,7 +75,17 @@ void WritePlot8(LibraryWriter& w) {
         {false, "PP2H", true, "PP2"},  {false, "PP2H", false, "PP2"},
     };
     for (size_t i = 0; i < 8; ++i) {
-        EightWayPoint(w, points[i].yPlus, points[i].y, points[i].xPlus, points[i].x);
+        const Point& p = points[i];
+        if (word) {
+            WordOffset(w, "PP10", p.yPlus, p.y, "PP12");
+            WordOffset(w, "PP9", p.xPlus, p.x, "PP11");
+            if (i < 7)
+                w.Rcall("pl@w");
+            else
+                w.Bra("pl@w");
+            continue;
+        }
+        EightWayPoint(w, p.yPlus, p.y, p.xPlus, p.x);
         if (i < 7)
             CallPlot(w);
         else if (SuppliedByInclude(kPlotSupplied) || OptimiserLevel != 0)
@@ -403,32 +417,6 @@ void WordOffset(LibraryWriter& w, const char* base, bool plus, const char* offse
     w.Movwf(Sys(std::string(to) + "H"));
 }
 
-// plot@8 of the word forms: the centre in PP9:PP9H (x0) and PP10:PP10H (y0).
-void WriteWordPlot8(LibraryWriter& w) {
-    RequireRoutine(kPlotFlag);
-    w.Line("plot@8");
-    w.Clrwdt();
-    struct Point {
-        bool yPlus;
-        const char* y;
-        bool xPlus;
-        const char* x;
-    };
-    const Point points[] = {
-        {true, "PP2", true, "PP2H"},  {true, "PP2", false, "PP2H"},  {false, "PP2", true, "PP2H"},
-        {false, "PP2", false, "PP2H"}, {true, "PP2H", true, "PP2"},  {true, "PP2H", false, "PP2"},
-        {false, "PP2H", true, "PP2"},  {false, "PP2H", false, "PP2"},
-    };
-    for (size_t i = 0; i < 8; ++i) {
-        WordOffset(w, "PP10", points[i].yPlus, points[i].y, "PP12");
-        WordOffset(w, "PP9", points[i].xPlus, points[i].x, "PP11");
-        if (i < 7)
-            w.Rcall("pl@w");
-        else
-            w.Bra("pl@w");
-    }
-}
-
 // The centre of BOX and CIRCLE into PP9:PP9H and PP10:PP10H (W, the size, is kept).
 void CopyCentre(LibraryWriter& w) {
     CopyCoordinate(w, "GEN", WideX(), "PP9");
@@ -599,12 +587,8 @@ void WriteGlcdDrawingRoutines(LibraryWriter& w) {
     if (circle == Placement::Body) WriteCircle(w, word);
     bool wordPlot = false;
     if (box == Placement::Body || circle == Placement::Body) {
-        if (word) {
-            WriteWordPlot8(w);
-            wordPlot = true;
-        } else {
-            WritePlot8(w);
-        }
+        WritePlot8(w, word);
+        wordPlot = word;
     }
     if (Place(w, kLine) == Placement::Body) {
         RequireRoutine(kPlotFlag);
