@@ -360,7 +360,7 @@ bool IsServedCode(const std::string& code) {
 struct OperatorEntry {
     int number;
     const char* symbol;
-    const GeneratorFamily* (*integerFamily)();  // nullptr: not built yet
+    const GeneratorFamily* (*integerFamily)();
     int error;                                  // refusal error; 9 for the bitwise three
     const char* detail;                         // detail of error 9
 };
@@ -476,7 +476,9 @@ void GenerateBinaryOperation() {
     }
     const GeneratorFamily* family = entry->integerFamily && !floatCode ? entry->integerFamily() : nullptr;
     if (family == nullptr) {
-        ReportFeatureNotSupported(std::string(floatCode ? "Floating point " : "Integer ") + entry->symbol);
+        // Every integer operator has its family and the float ones are served above: a float
+        // combination that reaches here has no code and is refused as the unserved types are.
+        ReportError(1, "Unrecognised, or Unsupported Expression type");
         return;
     }
     std::string code = triple;

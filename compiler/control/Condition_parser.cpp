@@ -86,6 +86,12 @@ std::string ReadToken() {
     return t;
 }
 
+// LOOKUP, LOOKUPL, LOOKDOWN and LOOKDOWNL: a value, a comma (LOOKDOWNL also a relation) and a
+// bracketed list, all of it one operand.
+bool IsListFunction(const std::string& w) {
+    return w == "LOOKUP" || w == "LOOKUPL" || w == "LOOKDOWN" || w == "LOOKDOWNL";
+}
+
 // The end of the operand that starts at the scan position (blanks before it trimmed).
 int32_t OperandEnd() {
     int32_t i = S().Pos;
@@ -94,6 +100,8 @@ int32_t OperandEnd() {
     const uint8_t macroReturnType = CurrentMacroReturnType;
     const bool macroCall = FindMacro(0, WordAt(i));
     CurrentMacroReturnType = macroReturnType;
+    // A list function's commas and relation belong to it up to the end of its list.
+    bool inListCall = IsListFunction(WordAt(i));
     i = S().Pos;
     int depth = 0;
     bool quoted = false;
@@ -112,8 +120,18 @@ int32_t OperandEnd() {
             continue;
         }
         if (c == '(' || c == '[') ++depth;
-        if ((c == ')' || c == ']') && depth > 0) --depth;
-        if (depth == 0) {
+        if ((c == ')' || c == ']') && depth > 0) {
+            --depth;
+            if (c == ']' && depth == 0 && inListCall) {
+                inListCall = false;
+                lastNonBlank = ++i;
+                atWordStart = true;
+                continue;
+            }
+        }
+        if (depth == 0 && inListCall) {
+            if (IsStatementEnd(c)) break;
+        } else if (depth == 0) {
             if (c == '=' || c == '<' || c == '>' || c == '!' || IsStatementEnd(c) || (c == ',' && !macroCall)) break;
             if (atWordStart && IsIdentifierStart(c)) {
                 std::string w = WordAt(i);
@@ -197,6 +215,12 @@ void CompileOperandText(uint8_t slot, int32_t end) {
     uint8_t cast = CS().CastType;
     int32_t count = CountOperands();
     S().Pos = start;
+    // A list function is one operand whatever its list holds.
+    {
+        int32_t i = start;
+        while (i < S().Length && IsBlank(UpperAt(i))) ++i;
+        if (IsListFunction(WordAt(i))) count = 1;
+    }
 
     if (count <= 1) {
         int32_t wordStart = S().Pos;
@@ -230,6 +254,12 @@ void CompileOperandText(uint8_t slot, int32_t end) {
                 } else {
                     uint8_t type = FunctionTemporaryType(word);
                     std::string temp = OperandTemporary(type);
+                    if (IsListFunction(word)) {
+                        // An index beyond the list or a value no entry matches leaves the target
+                        // as it was: the temporary compares as 0 then, not as an earlier value.
+                        EmitClrf(temp);
+                        if (type == TypeCode::Word) EmitClrf(temp + "H");
+                    }
                     S().Pos = wordPos;  // the dispatcher reads the word itself
                     if (CompileFunctionCall(word, type, temp, 0)) Record(slot, temp, LetterOfType(type), 0, ' ');
                 }

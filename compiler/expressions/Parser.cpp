@@ -588,6 +588,13 @@ void ParseFactor() {
             LoadLabelOperand(word);
             return;
         }
+        // A macro's value has no place among an expression's operands: its parameter list could
+        // not be told from the expression around it.
+        if (FindMacro(0, word)) {
+            ReportError(34, word);
+            SyncAfterReport();
+            return;
+        }
         CurrentSymbol.Type = TypeCode::None;
         ClassifyOperand(1, word);
         if (CurrentSymbol.Type == TypeCode::IntConstant || CurrentSymbol.Type == TypeCode::FloatConstant) {

@@ -139,6 +139,7 @@ struct LibrarySettingsRecord {
     PinSetting LcdDt{"PORTB", 4}, LcdRs{"PORTB", 2}, LcdEn{"PORTB", 3}, LcdRw{"PORTC", 0},
         LcdCs1{"PORTC", 1}, LcdCs2{"PORTC", 2}, LcdCd{"PORTA", 0}, LcdCe{"PORTE", 0},
         LcdWr{"PORTE", 1}, LcdRd{"PORTE", 2}, LcdRst{"PORTA", 1};
+    uint8_t LcdExternalPrint = 0;   // GLCD_EXTERNAL_PRINT in force (slot 1139 is set with it)
     std::string GlcdExternalPrint;  // the user's print routine name (slot 1139 marks it given)
     std::string GlcdExternalPrintFile;  // its include file name as the declaration formed it
     // Compact flash.

@@ -269,9 +269,14 @@ void WritePlot(LibraryWriter& w) {
     const std::string bpf = R("BPF"), gen = R("GEN"), pp4h = R("PP4H"), pp5 = R("PP5");
     w.Line("lcd@plot");
     w.Bsf(bpf, 2);
-    w.Bra("$ + 4");
+    w.Bra(GlcdWidePixels() ? "lcd@pw" : "$ + 4");
     w.Line("lcd@unplot");
     w.Bcf(bpf, 2);
+    if (GlcdWidePixels()) {
+        // The statements' word places; the figures call plot@it with bytes.
+        w.Line("lcd@pw");
+        WriteWidePixelEntry(w, false);
+    }
     w.Line("plot@it");
     RangeCheckPixel(w, "plt@out");
     w.Rcall("setup@lcd");
@@ -305,6 +310,7 @@ void WritePlot(LibraryWriter& w) {
 void WritePixel(LibraryWriter& w) {
     const std::string gen = R("GEN"), pp5 = R("PP5"), pp7 = R("PP7");
     w.Line("p@xl");
+    WriteWidePixelEntry(w, true);
     RangeCheckPixel(w, "pxl@out");
     w.Rcall("setup@lcd");
     w.Rcall("getbit@pos");
@@ -326,6 +332,7 @@ void WritePixel(LibraryWriter& w) {
 void WriteGetByte(LibraryWriter& w) {
     const std::string gen = R("GEN"), pp3h = R("PP3H"), pp7 = R("PP7");
     w.Line("glcd@g");
+    WriteWidePixelEntry(w, true, true);
     w.Rcall("setup@lcd");
     w.Movwf(pp3h);
     RangeCheckByte(w, pp3h, "gg@out");

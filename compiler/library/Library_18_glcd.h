@@ -20,6 +20,19 @@ void WriteGlcdDrawingRoutines(LibraryWriter& w);     // b@ox, cir@cle, plot@8, l
 // to fit a byte (a KS0108 declared wider than 128 pixels takes the wide form as well, or its
 // lines could walk past their end).
 bool GlcdWideLineForm();
+// A display of 256 or more pixels on an axis: the figures take word coordinates (the statements'
+// places) and walk in words, and draw the points whose coordinates fit a byte.
+bool GlcdWordFigures();
+// PLOT, UNPLOT and PIXEL on such a display give a wide axis's coordinate as a word (y in GEN:GENH,
+// x in GEN2:GEN2H instead of W). Written at the head of the driver's pixel routine: returns (a
+// reader with 0 in W and PP7) when a high byte is set, since no driver shows a pixel at 256 or
+// more, else leaves x in W and y in GEN as the routine takes them. Nothing on a narrower display.
+// LCDREAD's column is in GEN2 (a byte or a word) on such a display whichever axis is wide:
+// `columnInGen2` loads it into W in every case.
+void WriteWidePixelEntry(LibraryWriter& w, bool reader, bool columnInGen2 = false);
+bool GlcdWidePixels();
+// The registers the word figures keep their points in.
+inline constexpr const char* kGlcdWordFigureRegisters[] = {"PP9", "PP9H", "PP10", "PP10H", "PP11", "PP11H", "PP12", "PP12H"};
 void WriteToshibaDisplayRoutines(LibraryWriter& w);  // the type-2 routines behind the common labels
 void WriteToshibaBlock(LibraryWriter& w);            // row "Toshiba LCD"
 void WriteGraphicPrint(LibraryWriter& w);            // "print" on a graphic LCD (PRINT row)

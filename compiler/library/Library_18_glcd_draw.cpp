@@ -7,6 +7,8 @@
 //   plot@8   PP2 = a, PP2H = b: the eight points (x0 +- b, y0 +- a) and (x0 +- a, y0 +- b)
 //   l@ne     GEN2/GEN2H = start, GENH = end x, W = end y; nothing is drawn when an end lies
 //            off the display; with LINETO the end point stays in GEN2/GEN2H for the next line
+// On a display of 256 or more pixels on an axis the word forms below take the statements' word
+// places instead (GEN, GEN2 centre or start; GEN3, GEN4 end) and draw without wrapping.
 #include "compiler/library/Library_18_glcd.h"
 
 #include <string>
@@ -20,6 +22,9 @@ namespace {
 constexpr int kStatus = 4056;  // C is bit 0
 constexpr int kCarry = 0;
 constexpr int kPlotSupplied = 1059;  // "#DISABLE GLCD_PLOT": plot@it comes from the include file
+
+void CopyCentre(LibraryWriter& w);
+void WordOffset(LibraryWriter& w, const char* base, bool plus, const char* offset, const char* to);
 
 const LibraryRoutine kBox{593, 1067, "BOX#REQ = 1"};
 const LibraryRoutine kCircle{592, 1066, "CIRCLE#REQ = 1"};
@@ -51,7 +56,10 @@ void EightWayPoint(LibraryWriter& w, bool yPlus, const char* yOffset, bool xPlus
         w.Subwf(Sys("GEN2"), 0);
 }
 
-void WritePlot8(LibraryWriter& w) {
+// plot@8: the eight points (x0 +- b, y0 +- a), (x0 +- a, y0 +- b) with a = PP2 and b = PP2H. The
+// byte form takes the centre from GEN2/GEN2H and plots through plot@it; the word form takes it
+// from PP9:PP9H and PP10:PP10H, forms each point in PP11:PP11H, PP12:PP12H and plots through pl@w.
+void WritePlot8(LibraryWriter& w, bool word) {
     RequireRoutine(kPlotFlag);
     w.Line("plot@8");
     w.Clrwdt();
@@ -67,7 +75,17 @@ void WritePlot8(LibraryWriter& w) {
         {false, "PP2H", true, "PP2"},  {false, "PP2H", false, "PP2"},
     };
     for (size_t i = 0; i < 8; ++i) {
-        EightWayPoint(w, points[i].yPlus, points[i].y, points[i].xPlus, points[i].x);
+        const Point& p = points[i];
+        if (word) {
+            WordOffset(w, "PP10", p.yPlus, p.y, "PP12");
+            WordOffset(w, "PP9", p.xPlus, p.x, "PP11");
+            if (i < 7)
+                w.Rcall("pl@w");
+            else
+                w.Bra("pl@w");
+            continue;
+        }
+        EightWayPoint(w, p.yPlus, p.y, p.xPlus, p.x);
         if (i < 7)
             CallPlot(w);
         else if (SuppliedByInclude(kPlotSupplied) || OptimiserLevel != 0)
@@ -79,8 +97,9 @@ void WritePlot8(LibraryWriter& w) {
 
 // The offset a runs from 0 up to the half-size and stops after plotting it, so that every
 // half-size up to 255 ends.
-void WriteBox(LibraryWriter& w) {
+void WriteBox(LibraryWriter& w, bool word) {
     w.Line("b@ox");
+    if (word) CopyCentre(w);
     w.Clrf(Sys("PP2"));
     w.Movwf(Sys("PP2H"));
     w.Line("bx@lp1");
@@ -95,7 +114,7 @@ void WriteBox(LibraryWriter& w) {
 // x = r, y = 0, d = 3 - 2r; per step plot the eight points, then d += 4y + 6 while d < 0, else
 // d += 4(y - x) + 10 and x -= 1; y += 1; until x < y. A radius of 0 plots the centre only: its x
 // goes below 0 at the first step, which ends the circle.
-void WriteCircle(LibraryWriter& w) {
+void WriteCircle(LibraryWriter& w, bool word) {
     const std::string x = Sys("PP2"), y = Sys("PP2H"), d = Sys("PP1"), dH = Sys("PP1H");
     const std::string t = Sys("PP6"), tH = Sys("PP6H");
     auto times4 = [&] {  // PP6:PP6H shifted left twice
@@ -106,6 +125,7 @@ void WriteCircle(LibraryWriter& w) {
         }
     };
     w.Line("cir@cle");
+    if (word) CopyCentre(w);
     w.Movwf(Sys("PP3"));
     w.Movwf(x);
     w.Clrf(y);
@@ -344,27 +364,242 @@ void WriteLine(LibraryWriter& w, bool wide) {
     w.Bra(mainLoop);
 }
 
+// ---------------------------------------------------------------------------------------------
+// The word forms (an axis of 256 or more pixels). The statements give every coordinate of a wide
+// axis as a word and the others as bytes; each routine first copies its points into PP9..PP12 as
+// words (the high byte of a byte axis cleared), so that GEN stays free for plot@it. Sums and
+// differences are 16-bit: nothing wraps round. No driver shows a pixel at 256 or more, so a
+// point with a high byte set, or below 0, is skipped; the others go to plot@it, which skips what
+// lies off the declared display.
+// ---------------------------------------------------------------------------------------------
+bool WideX() { return LibrarySettings.LcdXRes.Value >= 256; }
+bool WideY() { return LibrarySettings.LcdYRes.Value >= 256; }
+
+// A point of a statement's places copied to a word register pair.
+void CopyCoordinate(LibraryWriter& w, const char* from, bool word, const char* to) {
+    const std::string toH = std::string(to) + "H";
+    w.Movff(Sys(from), Sys(to));
+    if (word)
+        w.Movff(Sys(std::string(from) + "H"), Sys(toH));
+    else
+        w.Clrf(Sys(toH));
+}
+
+// pl@w: plots (PP11:PP11H, PP12:PP12H) when both fit a byte.
+void WriteWordPlot(LibraryWriter& w) {
+    w.Line("pl@w");
+    w.Tstfsz(Sys("PP11H"));
+    w.Return();
+    w.Tstfsz(Sys("PP12H"));
+    w.Return();
+    w.Movff(Sys("PP12"), Sys("GEN"));
+    w.Movf(Sys("PP11"), 0);
+    if (SuppliedByInclude(kPlotSupplied) || OptimiserLevel != 0)
+        w.GotoText("plot@it");
+    else
+        w.Bra("plot@it");
+}
+
+// to = base +- offset (a byte), 16-bit.
+void WordOffset(LibraryWriter& w, const char* base, bool plus, const char* offset, const char* to) {
+    const std::string b = Sys(base), bH = Sys(std::string(base) + "H");
+    w.Movf(Sys(offset), 0);
+    if (plus)
+        w.Addwf(b, 0);
+    else
+        w.Subwf(b, 0);
+    w.Movwf(Sys(to));
+    w.Movlw(0);
+    if (plus)
+        w.Addwfc(bH, 0);
+    else
+        w.Subwfb(bH, 0);
+    w.Movwf(Sys(std::string(to) + "H"));
+}
+
+// The centre of BOX and CIRCLE into PP9:PP9H and PP10:PP10H (W, the size, is kept).
+void CopyCentre(LibraryWriter& w) {
+    CopyCoordinate(w, "GEN", WideX(), "PP9");
+    CopyCoordinate(w, "GEN2", WideY(), "PP10");
+}
+
+// Returns when the word at v:vH is not below `resolution`.
+void WordBoundTest(LibraryWriter& w, int32_t resolution, const std::string& v, const std::string& vH) {
+    w.Movlw(resolution & 255);
+    w.Subwf(v, 0);
+    w.Movlw((resolution >> 8) & 255);
+    w.Subwfb(vH, 0);
+    w.Btfsc(kStatus, kCarry);
+    w.Return();
+}
+
+// step = 1 or 255 and |end - start| as a word into dist:distH.
+void WordStepAndDistance(LibraryWriter& w, const char* start, const char* end, const std::string& step,
+                         const std::string& dist, const std::string& distH, const char* label) {
+    const std::string s = Sys(start), sH = Sys(std::string(start) + "H");
+    const std::string e = Sys(end), eH = Sys(std::string(end) + "H");
+    w.Movf(s, 0);
+    w.Subwf(e, 0);
+    w.Movwf(dist);
+    w.Movf(sH, 0);
+    w.Subwfb(eH, 0);
+    w.Movwf(distH);
+    w.Btfss(distH, 7);
+    w.Bra(label);
+    w.Setf(step);
+    w.Comf(dist, 1);
+    w.Comf(distH, 1);
+    w.Infsnz(dist, 1);
+    w.Incf(distH, 1);
+    w.Line(label);
+}
+
+// A coordinate word += its step (1 or 255, taken as -1).
+void StepWord(LibraryWriter& w, const char* coordinate, const std::string& step) {
+    w.Movf(step, 0);
+    w.Addwf(Sys(coordinate), 1);
+    w.Movlw(0);
+    w.Btfsc(step, 7);
+    w.Movlw(255);
+    w.Addwfc(Sys(std::string(coordinate) + "H"), 1);
+}
+
+// twice:twiceH = 2 * v:vH.
+void WordDouble(LibraryWriter& w, const std::string& v, const std::string& vH, const std::string& twice,
+                const std::string& twiceH) {
+    w.ClearCarry();
+    w.Rlcf(v, 0);
+    w.Movwf(twice);
+    w.Rlcf(vH, 0);
+    w.Movwf(twiceH);
+}
+
+// l@ne of the word forms: start GEN, GEN2 and end GEN3, GEN4 (words on a wide axis); the walk of
+// the 16-bit form in words, the current point in PP11:PP11H, PP12:PP12H (where pl@w plots) and
+// the end in PP9:PP9H, PP10:PP10H. With LINETO the end point is left in GEN:GENH, GEN2:GEN2H, the
+// start places, for the next line.
+void WriteWordLine(LibraryWriter& w) {
+    const LineRegs r = LineRegisters(true);
+    const std::string stepX = Sys("GEN3"), stepY = Sys("GEN3H");
+    const std::string x = Sys("PP11"), xH = Sys("PP11H"), y = Sys("PP12"), yH = Sys("PP12H");
+    const std::string endX = Sys("PP9"), endXH = Sys("PP9H"), endY = Sys("PP10"), endYH = Sys("PP10H");
+    w.Line("l@ne");
+    CopyCoordinate(w, "GEN", WideX(), "PP11");
+    CopyCoordinate(w, "GEN2", WideY(), "PP12");
+    CopyCoordinate(w, "GEN3", WideX(), "PP9");
+    CopyCoordinate(w, "GEN4", WideY(), "PP10");
+    WordBoundTest(w, LibrarySettings.LcdXRes.Value, endX, endXH);
+    WordBoundTest(w, LibrarySettings.LcdXRes.Value, x, xH);
+    WordBoundTest(w, LibrarySettings.LcdYRes.Value, endY, endYH);
+    WordBoundTest(w, LibrarySettings.LcdYRes.Value, y, yH);
+    w.Movlw(1);
+    w.Movwf(stepX);
+    w.Movwf(stepY);
+    WordStepAndDistance(w, "PP11", "PP9", stepX, r.dx, r.dxH, "l@nelp1");
+    WordStepAndDistance(w, "PP12", "PP10", stepY, r.dy, r.dyH, "l@nelp2");
+    WordDouble(w, r.dx, r.dxH, r.dx2, r.dx2H);
+    WordDouble(w, r.dy, r.dyH, r.dy2, r.dy2H);
+    // K = 2dx - dy
+    w.Movf(r.dy, 0);
+    w.Subwf(r.dx2, 0);
+    w.Movwf(r.k);
+    w.Movf(r.dyH, 0);
+    w.Subwfb(r.dx2H, 0);
+    w.Movwf(r.kH);
+    w.Clrf(r.e);
+    w.Clrf(r.eH);
+
+    w.Line("lne@mainloop");
+    w.Rcall("pl@w");
+    for (const auto& [c, e] : {std::pair{x, endX}, std::pair{xH, endXH}, std::pair{y, endY}, std::pair{yH, endYH}}) {
+        w.Movf(e, 0);
+        w.Cpfseq(c);
+        w.Bra("l@nelp4");
+    }
+    if (RoutineRequired(kLinetoFlag)) {
+        w.Movff(endX, Sys("GEN"));
+        w.Movff(endXH, Sys("GENH"));
+        w.Movff(endY, Sys("GEN2"));
+        w.Movff(endYH, Sys("GEN2H"));
+    }
+    w.Return();
+
+    w.Line("l@nelp4");  // K >= E: x steps
+    SubtractHigh(w, r.k, r.kH, r.e, r.eH);
+    w.Bn("l@nelp5");
+    StepWord(w, "PP11", stepX);
+    AddToWord(w, r.e, r.eH, r.dy2, r.dy2H, false);
+
+    w.Line("l@nelp5");  // E >= dx, or a steep line: y steps
+    SubtractHigh(w, r.e, r.eH, r.dx, r.dxH);
+    w.Bnn("l@nelp6");
+    w.Line("l@nelp7");
+    SubtractHigh(w, r.dy, r.dyH, r.dx, r.dxH);
+    w.Bnn("l@nelp6");
+    w.Bra("lne@mainloop");
+
+    w.Line("l@nelp6");
+    StepWord(w, "PP12", stepY);
+    AddToWord(w, r.e, r.eH, r.dx2, r.dx2H, true);
+    w.Bra("lne@mainloop");
+}
+
 }  // namespace
 
 bool GlcdWideLineForm() { return LibrarySettings.LcdXRes.Value > 128 || LibrarySettings.LcdYRes.Value > 128; }
 
+bool GlcdWordFigures() { return WideX() || WideY(); }
+
+bool GlcdWidePixels() { return GlcdWordFigures(); }
+
+void WriteWidePixelEntry(LibraryWriter& w, bool reader, bool columnInGen2) {
+    if (!GlcdWidePixels()) return;
+    if (reader) w.Clrf(Sys("PP7"));
+    auto off = [&] {
+        if (reader)
+            w.Retlw(0);
+        else
+            w.Return();
+    };
+    if (WideY()) {
+        w.Tstfsz(Sys("GENH"));
+        off();
+    }
+    if (WideX()) {
+        w.Tstfsz(Sys("GEN2H"));
+        off();
+    }
+    if (WideX() || columnInGen2) w.Movf(Sys("GEN2"), 0);
+}
+
 void WriteGlcdDrawingRoutines(LibraryWriter& w) {
     const bool any = RoutineRequired(kBox.slot) || RoutineRequired(kCircle.slot) || RoutineRequired(kLine.slot);
     if (!any) return;
-    // The figures take byte coordinates; a display of 256 or more pixels on an axis passes words.
-    if (LibrarySettings.LcdXRes.Value >= 256 || LibrarySettings.LcdYRes.Value >= 256) {
-        ReportRoutinesNotAvailable("graphic LCD figures on a display of 256 or more pixels", "cir@cle, b@ox, l@ne");
+    const bool word = GlcdWordFigures();
+    // The word walk keeps its differences and running values in signed 16 bits.
+    if (word && (LibrarySettings.LcdXRes.Value > 8192 || LibrarySettings.LcdYRes.Value > 8192)) {
+        ReportRoutinesNotAvailable("graphic LCD figures on a display of more than 8192 pixels", "cir@cle, b@ox, l@ne");
         return;
     }
     const Placement box = Place(w, kBox);
     const Placement circle = Place(w, kCircle);
-    if (box == Placement::Body) WriteBox(w);
-    if (circle == Placement::Body) WriteCircle(w);
-    if (box == Placement::Body || circle == Placement::Body) WritePlot8(w);
+    if (box == Placement::Body) WriteBox(w, word);
+    if (circle == Placement::Body) WriteCircle(w, word);
+    bool wordPlot = false;
+    if (box == Placement::Body || circle == Placement::Body) {
+        WritePlot8(w, word);
+        wordPlot = word;
+    }
     if (Place(w, kLine) == Placement::Body) {
         RequireRoutine(kPlotFlag);
-        WriteLine(w, GlcdWideLineForm());
+        if (word) {
+            WriteWordLine(w);
+            wordPlot = true;
+        } else {
+            WriteLine(w, GlcdWideLineForm());
+        }
     }
+    if (wordPlot) WriteWordPlot(w);
 }
 
 }  // namespace compiler

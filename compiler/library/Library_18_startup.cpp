@@ -39,16 +39,14 @@ constexpr int PinNumber = 929, Dcd = 814, PulsinPin = 866, Sonyin = 198,
 constexpr int CfRead = 66, CfSector = 67, CfWrite = 68, CfInit = 69, CfCommandsInc = 1002;
 }  // namespace S
 
-// A name the program gave that becomes part of a file name: only a plain name may reach the
-// sources folder, never a path into another folder.
+}  // namespace
+
 bool IsPlainFileName(const std::string& name) {
     if (name.empty() || name == "." || name == "..") return false;
     for (char c : name)
         if (c == '/' || c == '\\' || c == ':' || static_cast<unsigned char>(c) < 32) return false;
     return name.find("..") == std::string::npos;
 }
-
-}  // namespace
 
 void WriteVectors(LibraryWriter& w) {
     const uint32_t a = static_cast<uint32_t>(ProgramStartAddress);

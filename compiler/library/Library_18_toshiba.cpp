@@ -478,9 +478,14 @@ void WritePlot(LibraryWriter& w) {
     const std::string bpf = R("BPF");
     w.Line("lcd@plot");
     w.Bsf(bpf, 2);
-    w.Bra("plot@it");
+    w.Bra(GlcdWidePixels() ? "lcd@pw" : "plot@it");
     w.Line("lcd@unplot");
     w.Bcf(bpf, 2);
+    if (GlcdWidePixels()) {
+        // The statements' word places; the figures call plot@it with bytes.
+        w.Line("lcd@pw");
+        WriteWidePixelEntry(w, false);
+    }
     w.Line("plot@it");
     w.Movwf(R("PP3H"));
     BoundsTest(w);
@@ -509,6 +514,7 @@ void WritePlot(LibraryWriter& w) {
 void WritePixel(LibraryWriter& w) {
     const std::string pp7 = R("PP7");
     w.Line("p@xl");
+    WriteWidePixelEntry(w, true);
     w.Movwf(R("PP3H"));
     w.Clrf(pp7);
     BoundsTest(w);
@@ -599,6 +605,7 @@ void WriteEepromUdg(LibraryWriter& w) {
 // The last display routine: it falls into "read@tosh@lcd", the first of the interface routines.
 void WriteGetByte(LibraryWriter& w) {
     w.Line("glcd@g");
+    WriteWidePixelEntry(w, true, true);
     w.Rcall("init@tosh@lcd");
     w.Movwf(R("PP7"));
     w.Rcall("point_to_actual_graphic@address");

@@ -225,6 +225,9 @@ void WriteRoutineBlocks(LibraryWriter& w, const std::vector<RoutineBlock>& block
 // Pieces of the frame written among the blocks.
 void WriteCompactFlashInclude(LibraryWriter& w);
 void WriteExternalPrintInclude(LibraryWriter& w);
+// A name the program gave that becomes part of a file name: only a plain name may reach the
+// sources folder, never a path into another folder.
+bool IsPlainFileName(const std::string& name);
 
 // ---------------------------------------------------------------------------------------------
 // Sections of the file (used by the frame and by tests)

@@ -19,6 +19,7 @@
 #include "compiler/expressions/String_functions.h"
 #include "compiler/expressions/Variable_counter.h"
 #include "compiler/statements/Data_tables.h"
+#include "compiler/statements/Output_items.h"
 
 namespace compiler {
 
@@ -43,10 +44,13 @@ bool CheckAddressWord(const std::string& word) {
     return true;
 }
 
-bool MacroBraceOperand() {
-    if (SkipBlanks() != '{') return false;
-    ReportFeatureNotSupported("a macro call in braces as a CSTR or ESTR address");
-    return true;
+// "{" macro "}" as the address: its value into `target` as `type`. `handled` tells whether the
+// operand was one; false after an error.
+bool MacroBraceOperand(bool& handled, uint8_t type, const std::string& target) {
+    handled = SkipBlanks() == '{';
+    if (!handled) return true;
+    std::string name;
+    return ReadBracedMacroName(name) && ExpandBracedMacro(name, type, target);
 }
 
 // FSR0 kept across an operand's code, for the copies into a RAM string only.
@@ -87,7 +91,13 @@ bool LoadCodeAddress(bool toString, bool& wordEntry, WritePointerGuard& guard) {
     PeekWord();
     const std::string word = QuotedStringRead ? std::string() : S().WordBuffer;
     if (!CheckAddressWord(word)) return false;
-    if (MacroBraceOperand()) return false;
+    bool macro = false;
+    if (SkipBlanks() == '{') guard.Save();
+    if (!MacroBraceOperand(macro, TypeCode::Word, "TBLPTRL")) return false;
+    if (macro) {
+        wordEntry = true;
+        return DiagnosticState.LineHasError == 0;
+    }
     if (!word.empty() && LookupKeyword(word) >= 0) guard.Save();
     if (!word.empty() && LookupKeyword(word) >= 0 && CompileFunctionCall(word, TypeCode::Word, "TBLPTRL", 0)) {
         wordEntry = true;
@@ -158,7 +168,10 @@ bool LoadEepromAddress(bool toString, WritePointerGuard& guard) {
     PeekWord();
     const std::string word = QuotedStringRead ? std::string() : S().WordBuffer;
     if (!CheckAddressWord(word)) return false;
-    if (MacroBraceOperand()) return false;
+    bool macro = false;
+    if (SkipBlanks() == '{') guard.Save();
+    if (!MacroBraceOperand(macro, TypeCode::Wreg, "")) return false;
+    if (macro) return DiagnosticState.LineHasError == 0;
     if (!word.empty() && LookupKeyword(word) >= 0) guard.Save();
     if (!word.empty() && LookupKeyword(word) >= 0 && CompileFunctionCall(word, TypeCode::Wreg, "WREG", 0))
         return DiagnosticState.LineHasError == 0;

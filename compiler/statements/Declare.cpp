@@ -401,12 +401,9 @@ const std::unordered_map<std::string, void (*)()>& OtherHandlers() {
     return table;
 }
 
-// Settings whose handlers belong to units that are not written yet (the graphic LCD's external
-// print routine). They are refused with an error rather than passed to the assembler as a
-// #Define, which would drop the setting without a word. The display settings listed here are
-// compiled by Declare_lcd.cpp before this list is consulted; they stay in it so that
-// IsDeclareSetting knows them.
-const std::unordered_set<std::string>& PendingSettings() {
+// The display settings, compiled by Declare_lcd.cpp; listed here so that IsDeclareSetting
+// knows them.
+const std::unordered_set<std::string>& DisplaySettings() {
     static const std::unordered_set<std::string> table = {
         "LCD_DTPIN", "LCD_RSPIN", "LCD_ENPIN",
         "LCD_DTPORT", "LCD_RWPIN", "LCD_CS1PIN", "LCD_CS2PIN", "LCD_RDPIN", "LCD_WRPIN", "LCD_CDPIN",
@@ -500,7 +497,7 @@ void PublishDeclareConstant(const std::string& name, int64_t value) {
 
 bool IsDeclareSetting(const std::string& keyword) {
     return SwitchSettings().count(keyword) != 0 || OtherHandlers().count(keyword) != 0 ||
-           PendingSettings().count(keyword) != 0 || NeedsDeclareWord(keyword) || IsPeripheralDeclare(keyword) ||
+           DisplaySettings().count(keyword) != 0 || NeedsDeclareWord(keyword) || IsPeripheralDeclare(keyword) ||
            IsSerialDeclare(keyword) || IsBusDeclare(keyword);
 }
 
@@ -541,10 +538,6 @@ void CompileDeclare(uint8_t withDeclareWord) {
     // The display settings of this list are compiled by their own handlers.
     if (CompileLcdDeclare(keyword)) return;
     if (CompileBusDeclare(keyword)) return;
-    if (PendingSettings().count(keyword) != 0) {
-        ReportFeatureNotSupported("DECLARE " + keyword);
-        return;
-    }
     CompileUnrecognisedDeclare(keyword);
 }
 

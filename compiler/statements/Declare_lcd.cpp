@@ -4,14 +4,19 @@
 // the library writer) and publishes it as a "__" constant.
 #include "compiler/statements/Declare_lcd.h"
 
+#include <filesystem>
+#include <optional>
 #include <string>
+#include <system_error>
 #include <tuple>
 #include <unordered_map>
 
 #include "compiler/core/Global_functions.h"
 #include "compiler/expressions/Interpreter.h"
 #include "compiler/library/Library_18.h"
+#include "compiler/library/Library_18_writer.h"
 #include "compiler/statements/Declare.h"
+#include "platform/Files.h"
 
 namespace compiler {
 
@@ -203,6 +208,42 @@ void CompileFontWidth() {
     CheckStatementEnd();
 }
 
+// The program's own character routine for a graphic display: its include file (the name with a
+// suffix by font place and optimiser level) must lie in the sources folder, which the library
+// writer copies it from; PRINT then calls the program's print.
+void CompileExternalPrint() {
+    const char* keyword = "GLCD_EXTERNAL_PRINT";
+    if (L().LcdType == 0) {
+        ReportError(1, "Incompatible LCD type for EXTERNAL PRINT subroutine");
+        return;
+    }
+    if (Once(keyword)) return;
+    ReadWord();
+    const std::string name = LineScanState.WordBuffer;
+    if (name.empty()) {
+        ReportError(1, "Name missing for EXTERNAL PRINT subroutine");
+        return;
+    }
+    const bool internalFont = L().InternalFont.Value != 0;
+    const std::string file =
+        name + (internalFont ? "_16I" : "_16E") + (OptimiserLevel > 0 ? "_OPT.INC" : ".INC");
+    // The include's name may be written in any case on disk; the writer copies the file found.
+    std::optional<std::filesystem::path> found;
+    if (IsPlainFileName(file)) found = platform::FindPathCaseBlind(SourcesFolder + file);
+    std::error_code ec;
+    if (!found || !std::filesystem::is_regular_file(*found, ec)) {
+        ReportError(1, "Cannot find " + SourcesFolder + file + " file.");
+        return;
+    }
+    L().LcdExternalPrint = 1;
+    L().GlcdExternalPrint = name;
+    L().GlcdExternalPrintFile = found->filename().string();
+    RequireRoutine(LibrarySlot::GlcdExternalPrint);
+    PublishDeclareConstant("__LCD_EXTERNAL_PRINT", 1);
+    Mark(keyword);
+    CheckStatementEnd();
+}
+
 bool Is48(uint32_t v) { return v == 4 || v == 8; }
 bool IsLines(uint32_t v) { return v == 1 || v == 2 || v == 4; }
 bool Below65536(uint32_t v) { return v <= 65535; }
@@ -271,6 +312,8 @@ bool CompileLcdDeclare(const std::string& keyword) {
         ReadRestOfStatement();
     } else if (keyword == "LCD_TYPE")
         CompileLcdType();
+    else if (keyword == "GLCD_EXTERNAL_PRINT")
+        CompileExternalPrint();
     else if (keyword == "LCD_DTPORT")
         CompileDataPort();
     else if (keyword == "LCD_X_RES")

@@ -40,12 +40,21 @@ void UsePlotRegisters() {
         Use({"GPR", "GEN", "BPF", "PP0", "PP0H", "PP3H", "PP4", "PP4H", "PP5", "PP5H", "PP7H", "_GLCD_XPOS"});
 }
 
+// On a display of 256 or more pixels on an axis every figure copies its points into words of its
+// own (all start, end and centre places are read, the high byte of a byte axis cleared).
+void UseWordFigureRegisters() {
+    if (!GlcdWordFigures()) return;
+    Use({"GEN", "GENH", "GEN2", "GEN2H", "GEN3", "GEN3H", "GEN4", "GEN4H"});
+    for (const char* name : kGlcdWordFigureRegisters) UseSystemVariable(name);
+}
+
 // The line routine's own registers; its wide form (a display above 128 pixels either way) keeps
 // 16-bit differences and a 16-bit running value.
 void UseLineRegisters() {
     UsePlotRegisters();
     Use({"GENH", "GEN2", "GEN2H", "PP3", "GEN3", "GEN3H", "GEN4", "GEN4H", "PP1", "PP1H", "PP2", "PP2H", "PP6", "PP6H"});
     if (GlcdWideLineForm()) Use({"PP2HH", "PP2HHH", "PP8", "PP8H"});
+    UseWordFigureRegisters();
 }
 
 // One coordinate operand: a byte or a word into `name` (and its "H" byte), or into W.
@@ -135,6 +144,7 @@ void CompileBox() {
     UsePlotRegisters();
     if (!Toshiba()) Use({"GENH"});
     Use({"GEN2", "GEN2H", "PP2", "PP2H"});
+    UseWordFigureRegisters();
     Require(kPlotFlag);
     Require(kBoxFlag);
     CompileFigure(CentrePlaces(), "b@ox");
@@ -146,6 +156,7 @@ void CompileCircle() {
     Use({Toshiba() ? "PP7" : "_GLCD_XPOS"});
     Use({"GPR", "GEN", "GEN2", "GEN2H", "BPF", "PP0", "PP0H", "PP1", "PP1H", "PP2", "PP2H", "PP3", "PP3H", "PP4",
          "PP4H", "PP5", "PP5H", "PP6", "PP6H", "PP7H"});
+    UseWordFigureRegisters();
     Require(kPlotFlag);
     Require(kCircleFlag);
     CompileFigure(CentrePlaces(), "cir@cle");

@@ -106,17 +106,12 @@ bool ReadModifierCount(const std::string& keyword, size_t letters, int maxChars,
     return true;
 }
 
-// Peeks the operand's first word; false after the error for a macro name without braces (a macro
-// call in braces is not supported yet).
+// Peeks the operand's first word; false after the error for a macro name without braces.
 bool PeekOperandWord(std::string& peeked) {
     PeekWord();
     peeked = S().WordBuffer;
     if (!peeked.empty() && FindMacro(0, peeked)) {
         ReportError(59, peeked);
-        return false;
-    }
-    if (SkipBlanks() == '{') {
-        ReportFeatureNotSupported("a macro call in an output item");
         return false;
     }
     return true;
@@ -156,10 +151,75 @@ void UseFloatOutputWork() {
     Use({"_AEXP", "_BEXP", "_SIGN", "_FP_TEMP", "_FP_FLAGS", "PP3", "PP3H", "PP6", "GEN4", "GEN4H", "BPF"});
 }
 
+// The value of a macro in braces, by the macro's return type: a FLOAT into the float output's
+// register, a DWORD into PP7, anything else into PP2 (a BIT as 0 or 1); the destination is loaded
+// again afterwards, since the macro's own code may have sent elsewhere.
+bool MacroNumberOperand(const std::string& base, bool timeoutWanted, const std::string& timeoutLabel,
+                        const std::string& destination, uint8_t count) {
+    std::string name;
+    if (!ReadBracedMacroName(name)) return false;
+    const uint8_t type = CurrentMacroReturnType;
+    const bool isDec = base.find("dec") != std::string::npos;
+    if (type == TypeCode::String) {
+        ReportError(1, "Macro call " + name + " cannot return a String type variable at this position");
+        return false;
+    }
+    if (type == TypeCode::Float && !isDec) {
+        ReportError(86, base.find("hex") != std::string::npos ? "HEX" : "BINARY");
+        return false;
+    }
+    if (type == TypeCode::Float && count != 255 && count > 8) {
+        ReportErrorCode(89);
+        return false;
+    }
+    std::string target = "PP2";
+    if (type == TypeCode::Float) {
+        UseFloatOutputWork();
+        target = FloatDisplayLarge ? "PP_AARG" : "PP7";
+    } else if (type == TypeCode::Dword) {
+        UseDwordWork();
+        if (isDec) {
+            for (const char* b : {"PP0", "PP1", "PP2", "PPZ"}) UseParts(b);
+            Use({"PP3", "PP3H"});
+        }
+        target = "PP7";
+    } else {
+        Use({"PP2", "PP2H"});
+        if (type == TypeCode::Bit) EmitClrf("PP2");
+    }
+    if (!ExpandBracedMacro(name, type == TypeCode::Bit || type == TypeCode::Dword || type == TypeCode::Float
+                                     ? type
+                                     : type == TypeCode::Byte ? TypeCode::Byte : TypeCode::Word,
+                           target))
+        return false;
+    if (!destination.empty()) StoreConstantToByte(destination, "BPFH");
+    switch (type) {
+        case TypeCode::Float:
+            StoreConstantToWreg(Dec(count == 255 ? 3 : count));
+            CallEntry("out@float", timeoutWanted, timeoutLabel);
+            return true;
+        case TypeCode::Dword:
+            CountStep(count);
+            CallEntry(base + "32", timeoutWanted, timeoutLabel);
+            return true;
+        case TypeCode::Byte:
+        case TypeCode::Bit:
+            if (count != 255) CountStep(count);
+            MoveByteToWreg("PP2");
+            CallEntry(base + (count == 255 ? "b" : "c"), timeoutWanted, timeoutLabel);
+            return true;
+        default:
+            CountStep(count);
+            CallEntry(base, timeoutWanted, timeoutLabel);
+            return true;
+    }
+}
+
 // The common part of both families.
 bool NumberOperand(const std::string& base, bool isSigned, bool timeoutWanted, const std::string& timeoutLabel,
-                   uint8_t count) {
+                   const std::string& destination, uint8_t count) {
     if (SkipBlanks() == ',') ++S().Pos;
+    if (SkipBlanks() == '{') return MacroNumberOperand(base, timeoutWanted, timeoutLabel, destination, count);
     std::string peeked;
     if (!PeekOperandWord(peeked)) return false;
     const bool isDec = base.find("dec") != std::string::npos;
@@ -298,15 +358,36 @@ bool NumberOperand(const std::string& base, bool isSigned, bool timeoutWanted, c
 
 }  // namespace
 
+bool ReadBracedMacroName(std::string& name) {
+    ++S().Pos;  // "{"
+    ReadWord();
+    name = S().WordBuffer;
+    if (name.empty()) {
+        ReportErrorCode(15);
+        return false;
+    }
+    return FindMacro(1, name);
+}
+
+bool ExpandBracedMacro(const std::string& name, uint8_t type, const std::string& target) {
+    ExpandMacroCall(1, name, type, target, 0);
+    if (SkipBlanks() != '}') {
+        ReportErrorCode(58);
+        return false;
+    }
+    ++S().Pos;
+    return true;
+}
+
 bool EmitNumberOutputOperand(const std::string& routineBase, bool timeoutWanted, const std::string& timeoutLabel,
-                             const std::string& /*destination*/, uint8_t count) {
-    return NumberOperand(routineBase, false, timeoutWanted, timeoutLabel, count);
+                             const std::string& destination, uint8_t count) {
+    return NumberOperand(routineBase, false, timeoutWanted, timeoutLabel, destination, count);
 }
 
 bool EmitSignedNumberOutputOperand(const std::string& routineBase, bool timeoutWanted,
-                                   const std::string& timeoutLabel, const std::string& /*destination*/,
+                                   const std::string& timeoutLabel, const std::string& destination,
                                    uint8_t count) {
-    return NumberOperand(routineBase, true, timeoutWanted, timeoutLabel, count);
+    return NumberOperand(routineBase, true, timeoutWanted, timeoutLabel, destination, count);
 }
 
 bool EmitDecNumberOutput(bool t, const std::string& l, const std::string& d) { return NumberItem(Family::Dec, false, t, l, d); }
@@ -507,9 +588,20 @@ bool EmitRepOutput(bool timeoutWanted, const std::string& timeoutLabel) {
 // A plain character
 // ---------------------------------------------------------------------------------------------
 
-bool EmitCharacterOutput(bool timeoutWanted, const std::string& timeoutLabel, const std::string& /*destination*/,
+bool EmitCharacterOutput(bool timeoutWanted, const std::string& timeoutLabel, const std::string& destination,
                          const std::string& routine) {
     Use({"PP2", "PP2H", "BPFH"});
+    if (SkipBlanks() == '{') {
+        // A macro's value as the character: a byte in PP2, sent to the destination loaded again
+        // after the macro's own code.
+        std::string name;
+        if (!ReadBracedMacroName(name) || !ExpandBracedMacro(name, TypeCode::Byte, "PP2")) return false;
+        if (!destination.empty()) StoreConstantToByte(destination, "BPFH");
+        MoveByteToWreg("PP2");
+        EmitLibraryCall(routine);
+        TimeoutJump(timeoutWanted, timeoutLabel);
+        return true;
+    }
     std::string peeked;
     if (!PeekOperandWord(peeked)) return false;
     if (!peeked.empty() && peeked[0] == '"') {

@@ -15,6 +15,14 @@ extern bool ChannelCodeLoaded;
 // Loads BPFH with the destination code once per statement.
 void LoadChannelCode(int code);
 
+// A macro used as a value in an output item is written in braces: "{" name parameters "}".
+// ReadBracedMacroName consumes the "{" and the name, which must be a macro (else "not found" is
+// reported); CurrentMacroReturnType then holds its declared type. ExpandBracedMacro compiles the
+// call with its result into `target` as `type` (WREG: an empty target) and consumes the "}"
+// (error 58 when it is missing). Both are false after an error.
+bool ReadBracedMacroName(std::string& name);
+bool ExpandBracedMacro(const std::string& name, uint8_t type, const std::string& target);
+
 // The number items, called with the scan position on the modifier keyword.
 bool EmitDecNumberOutput(bool timeoutWanted, const std::string& timeoutLabel, const std::string& destination);
 bool EmitSignedDecNumberOutput(bool timeoutWanted, const std::string& timeoutLabel, const std::string& destination);

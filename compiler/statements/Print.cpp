@@ -38,6 +38,65 @@ bool RefuseSedType() {
     return true;
 }
 
+// The program brings its own character routine (DECLARE GLCD_EXTERNAL_PRINT) for the graphic
+// display in use.
+bool ExternalPrint() { return LcdType() != 0 && RequiredRoutineFlags[LibrarySlot::GlcdExternalPrint] != 0; }
+
+// The registers an external print routine may use: the compiler reserves them, since the
+// routine's include file names them.
+void UseExternalPrintRegisters() {
+    if (LcdType() == 2) Use({"_GLCD_XPOS"});
+    if (LibrarySettings.InternalFont.Value == 0) Use({"_GLCD_FONT", "_PFONT_CHR#ADDRS", "_PFONT_CHR#ADDRSH"});
+    Use({"GEN", "GENH", "PP7"});
+    Require(324);
+    Require(325);
+    if (LcdType() == 1)
+        Use({"_GLCD_FLAG", "_GLCD_YPOS", "_PPRINT#TEMP2", "_PPRINT#TEMP3"});
+    else
+        Use({"_GLCD_FLAG", "_GLCD_YPOS"});
+    Use({"_PFONT_TBL#ADDRS", "_PFONT_TBL#ADDRSH", "_GLCD_YPOS#TEMP", "_PFONT#HT", "_PSHIFT#LEFT",
+         "_OVERWRITE#MASK", "_OVERWRITE#MASKH", "_OVERWRITE#MASKHH", "_OVERWRITE#MASKHHH", "_PCHAR#DATA",
+         "_PCHAR#DATAH", "_PCHAR#DATAHH", "_PCHAR#DATAHHH", "_PPRINT#DATA"});
+}
+
+// The cursor and clear routines keep the external routine's text position.
+void UseExternalPrintPosition() {
+    if (!ExternalPrint()) return;
+    Use({"_GLCD_XPOS", "_GLCD_YPOS"});
+    if (LibrarySettings.LcdXRes.Value > 256) Use({"GLCD_XPOSH"});
+}
+
+// FONT with an external routine and its fonts in code memory: the table's address, given as one
+// label, goes to the routine's set@font.
+bool ExternalFontTable() {
+    const int32_t start = S().Pos;
+    const int32_t operands = CountOperands();
+    S().Pos = start;
+    if (operands > 1) {
+        ReportError(12, "");
+        return false;
+    }
+    ReadWord();
+    const std::string word = S().WordBuffer;
+    CurrentSymbol.Type = TypeCode::None;
+    if (!word.empty()) ClassifyOperand(0, word);
+    if (word.empty() || CurrentSymbol.Type != TypeCode::Label) {
+        if (word.empty())
+            ReportErrorCode(15);
+        else
+            FindLabel(1, word);
+        return false;
+    }
+    const std::string label = CurrentSymbol.Value;
+    Use({"_PFONT_TBL#ADDRS", "_PFONT_TBL#ADDRSH"});
+    EmitMovlw("low (" + label + ")");
+    EmitMovwf("_PFONT_TBL#ADDRS");
+    EmitMovlw("high (" + label + ")");
+    EmitMovwf("_PFONT_TBL#ADDRSH");
+    EmitLibraryCall("set@font");
+    return true;
+}
+
 // The column into W (a word into GEN2 on a graphic display wider than 256 pixels).
 bool GraphicColumn() {
     if (LibrarySettings.LcdXRes.Value < 257) return LoadCommandArgument(TypeCode::Wreg, "", 0);
@@ -90,6 +149,7 @@ bool PrintAt(bool graphic) {
     Use({"GEN"});
     if (graphic) {
         if (LcdType() == 2) Use({"BPF", "BPFH", "GEN2", "PP5", "PP3H", "PP4H", "PP5H", "PP7"});
+        UseExternalPrintPosition();
         if (!LoadCommandArgument(TypeCode::Byte, "GEN", 0) || !ExpectComma() || !GraphicColumn()) return false;
         Require(332);
         EmitLibraryCall("GLCD@Cur");
@@ -159,7 +219,10 @@ bool CompilePrintItem(bool graphic) {
             Require(296);
             EmitLibraryCall("Cls");
         } else {
-            if (LcdType() == 2) Use({"BPF", "GEN", "GEN2", "PP0", "PP0H", "PP3H", "PP4H", "PP5", "PP5H"});
+            if (LcdType() == 2) {
+                Use({"BPF", "GEN", "GEN2", "PP0", "PP0H", "PP3H", "PP4H", "PP5", "PP5H"});
+                if (ExternalPrint()) Use({"_GLCD_XPOS", "_GLCD_YPOS"});
+            }
             Require(331);
             EmitLibraryCall("GLCD@cls");
         }
@@ -193,6 +256,7 @@ bool CompilePrintItem(bool graphic) {
             ReportError(75, "LCD Type for the FONT");
             return false;
         }
+        if (ExternalPrint() && LibrarySettings.InternalFont.Value != 0) return ExternalFontTable();
         Use({"_GLCD_FONT"});
         Require(552);
         return LoadCommandArgument(TypeCode::Byte, "_GLCD_FONT", 0);
@@ -296,6 +360,7 @@ void CompilePrint() {
     } else {
         Use({"PP0", "PP0H", "PP3", "PP3H", "PP4"});
     }
+    if (ExternalPrint()) UseExternalPrintRegisters();
     S().ItemCount = 0;
     for (;;) {
         const char c = SkipBlanks();
@@ -330,11 +395,13 @@ void CompileCls() {
                 Use({"BPF", "BPFH", "PP0", "PP0H", "PP5H", "PP6", "PP6H", "PP7H", "_GLCD_XPOS"});
             else
                 Use({"BPF", "GEN", "GEN2", "PP0", "PP0H", "PP3H", "PP4H", "PP5", "PP5H"});
+            UseExternalPrintPosition();
             Require(331);
             EmitLibraryCall("GLcd@Cls");
         }
     } else {
         Use({"BPF", "GEN", "GEN2", "PP0", "PP0H", "PP3H", "PP4H", "PP5", "PP5H"});
+        if (ExternalPrint()) Use({"_GLCD_XPOS", "_GLCD_YPOS"});
         ReadWord();
         if (word == "TEXT") {
             Require(424);
@@ -354,7 +421,7 @@ void CompileCursor() {
     EmitSourceLineMarker();
     if (RefuseSedType()) return;
     if (LcdType() != 0) {
-        if (LcdType() == 1 && RequiredRoutineFlags[LibrarySlot::GlcdExternalPrint])
+        if (LcdType() == 1 && ExternalPrint())
             Use({"BPF", "GEN", "_GLCD_XPOS", "_GLCD_YPOS"});
         else if (LcdType() == 1)
             Use({"BPF", "BPFH", "GPR", "GEN", "PP0", "PP0H", "PP5H", "PP6", "PP6H", "PP7H", "_GLCD_XPOS"});

@@ -375,8 +375,13 @@ bool CompileOutputItem(const std::string& destinationText, uint8_t destination, 
         S().Pos = start;
     }
     if (first == '{') {
-        ReportFeatureNotSupported("a macro call in a serial output list");
-        return false;
+        // A macro's value as one byte, in PP2; the channel is loaded after the macro's own code.
+        std::string name;
+        UseSystemVariables({"PP2", "PP2H"});
+        if (!ReadBracedMacroName(name) || !ExpandBracedMacro(name, TypeCode::Byte, "PP2")) return false;
+        SetOutputChannel(destination);
+        SendBytes("PP2", 1, routine);
+        return true;
     }
     ReadDottedWord();
     const std::string operand = S().WordBuffer;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "compiler/library/Library_18.h"
+#include "compiler/library/Library_18_writer.h"
 #include "compiler/statements/Declare.h"
 #include "platform/TempFolder.h"
 #include "tests/compiler/StatementPasses.h"
@@ -161,12 +162,54 @@ TEST_F(DeclareTest, OptimiserLevelNeedsTheOptimiser) {
     EXPECT_EQ(OptimiserLevel, 0u);
 }
 
-TEST_F(DeclareTest, SettingsOfOtherUnitsAreRefusedNotDropped) {
-    RunTable({
-        {{"DECLARE GLCD_EXTERNAL_PRINT = PRINTER2"},
-         {Error(1, "'DECLARE GLCD_EXTERNAL_PRINT' is not supported yet")}, {}},
-        {{"DECLARE GLCD_EXTERNAL_PRINT MYPRINT"}, {Error(1, "'DECLARE GLCD_EXTERNAL_PRINT' is not supported yet")}, {}},
-    });
+// The program's own print routine: its include file is looked for in the sources folder (in any
+// letter case on disk) under the name with the suffix of the font place and optimiser level.
+TEST_F(DeclareTest, ExternalPrintRoutine) {
+    fs::create_directories(includes.path() / "sources");
+    testsupport::WriteFile(includes.path() / "sources" / "myprint_16e_opt.inc", "print\n\treturn\n");
+    testsupport::WriteFile(includes.path() / "sources" / "MYPRINT_16I.INC", "print\n\treturn\n");
+    const std::string sources = withOptimiser + "sources/";
+    auto given = [](const std::string& file) {
+        return [file] {
+            EXPECT_EQ(LibrarySettings.LcdExternalPrint, 1);
+            EXPECT_TRUE(RoutineRequired(LibrarySlot::GlcdExternalPrint));
+            EXPECT_EQ(LibrarySettings.GlcdExternalPrint, "MYPRINT");
+            EXPECT_EQ(LibrarySettings.GlcdExternalPrintFile, file);
+        };
+    };
+    auto notGiven = [] {
+        EXPECT_EQ(LibrarySettings.LcdExternalPrint, 0);
+        EXPECT_FALSE(RoutineRequired(LibrarySlot::GlcdExternalPrint));
+    };
+    // The harness gives the -I folder only; the sources folder is the driver's "sources/" in it.
+    static std::string sourcesFolder;
+    sourcesFolder = sources;
+    const std::vector<Case> table = {
+        {{"OPTIMISER_LEVEL 1", "LCD_TYPE GRAPHIC", "DECLARE GLCD_EXTERNAL_PRINT MYPRINT"}, {}, given("myprint_16e_opt.inc")},
+        {{"OPTIMISER_LEVEL 0", "LCD_TYPE TOSHIBA", "INTERNAL_FONT ON", "GLCD_EXTERNAL_PRINT = MYPRINT",
+          "MAX_MACRO_PARAMS __LCD_EXTERNAL_PRINT"},
+         {},
+         [&] {
+             given("MYPRINT_16I.INC")();
+             EXPECT_EQ(MaxMacroParams, 1);
+         }},
+        // The file of the other font place or level is not taken instead.
+        {{"OPTIMISER_LEVEL 0", "LCD_TYPE GRAPHIC", "GLCD_EXTERNAL_PRINT MYPRINT"},
+         {Error(3, "Cannot find " + sources + "MYPRINT_16E.INC file.")}, notGiven},
+        {{"OPTIMISER_LEVEL 1", "LCD_TYPE GRAPHIC", "INTERNAL_FONT 1", "GLCD_EXTERNAL_PRINT MYPRINT"},
+         {Error(4, "Cannot find " + sources + "MYPRINT_16I_OPT.INC file.")}, notGiven},
+        {{"DECLARE GLCD_EXTERNAL_PRINT MYPRINT"}, {Error(1, "Incompatible LCD type for EXTERNAL PRINT subroutine")}, notGiven},
+        {{"LCD_TYPE GRAPHIC", "GLCD_EXTERNAL_PRINT"}, {Error(2, "Name missing for EXTERNAL PRINT subroutine")}, notGiven},
+        {{"OPTIMISER_LEVEL 1", "LCD_TYPE GRAPHIC", "GLCD_EXTERNAL_PRINT MYPRINT", "GLCD_EXTERNAL_PRINT OTHER"},
+         {Warning(4, "Declare 'GLCD_EXTERNAL_PRINT' Has already been used in the program. This declaration will be ignored")},
+         given("myprint_16e_opt.inc")},
+    };
+    for (const Case& c : table) {
+        SCOPED_TRACE(c.program.back());
+        CompilePasses(c.program, 0, withOptimiser, [] { SourcesFolder = sourcesFolder; });
+        EXPECT_EQ(MessageList.lines, c.messages);
+        c.check();
+    }
 }
 
 TEST_F(DeclareTest, DisplaySettingsAreStored) {

@@ -53,9 +53,16 @@ std::vector<Pt> ModelLine(int x1, int y1, int x2, int y2, int xRes, int yRes) {
     return out;
 }
 
-// The eight points of one step of a box or a circle, in the order the plotter gives them.
-void EightWay(std::vector<Pt>& out, int x0, int y0, int a, int b) {
-    auto add = [&](int x, int y) { out.push_back({(x + 256) & 255, (y + 256) & 255}); };
+// The eight points of one step of a box or a circle, in the order the plotter gives them. The
+// byte forms wrap round 256; the word forms (`words`) do not, and pass on only the points whose
+// coordinates fit a byte.
+void EightWay(std::vector<Pt>& out, int x0, int y0, int a, int b, bool words = false) {
+    auto add = [&](int x, int y) {
+        if (!words)
+            out.push_back({(x + 256) & 255, (y + 256) & 255});
+        else if (x >= 0 && x < 256 && y >= 0 && y < 256)
+            out.push_back({x, y});
+    };
     add(x0 + b, y0 + a);
     add(x0 - b, y0 + a);
     add(x0 + b, y0 - a);
@@ -66,18 +73,18 @@ void EightWay(std::vector<Pt>& out, int x0, int y0, int a, int b) {
     add(x0 - a, y0 - b);
 }
 
-std::vector<Pt> ModelBox(int x0, int y0, int s) {
+std::vector<Pt> ModelBox(int x0, int y0, int s, bool words = false) {
     std::vector<Pt> out;
-    for (int a = 0; a <= s; ++a) EightWay(out, x0, y0, a, s);
+    for (int a = 0; a <= s; ++a) EightWay(out, x0, y0, a, s, words);
     return out;
 }
 
 // The midpoint circle: x from r down, y from 0 up, while x >= y.
-std::vector<Pt> ModelCircle(int x0, int y0, int r) {
+std::vector<Pt> ModelCircle(int x0, int y0, int r, bool words = false) {
     std::vector<Pt> out;
     int x = r, y = 0, d = 3 - 2 * r;
     while (x >= y) {
-        EightWay(out, x0, y0, x, y);
+        EightWay(out, x0, y0, x, y, words);
         if (d < 0) {
             d += 4 * y + 6;
         } else {
@@ -141,7 +148,8 @@ const std::vector<std::pair<std::string, uint32_t>>& Registers() {
         std::vector<std::pair<std::string, uint32_t>> out;
         uint32_t at = kRegisters;
         for (const char* n : {"GEN", "GENH", "GEN2", "GEN2H", "GEN3", "GEN3H", "GEN4", "GEN4H", "PP1", "PP1H", "PP2",
-                              "PP2H", "PP2HH", "PP2HHH", "PP3", "PP3H", "PP6", "PP6H", "PP8", "PP8H", "BPF"})
+                              "PP2H", "PP2HH", "PP2HHH", "PP3", "PP3H", "PP6", "PP6H", "PP8", "PP8H", "BPF",
+                              "PP9", "PP9H", "PP10", "PP10H", "PP11", "PP11H", "PP12", "PP12H"})
             out.push_back({n, at++});
         return out;
     }();
@@ -200,6 +208,9 @@ const Lines& TestPlot() {
 
 struct Display {
     int type, xRes, yRes;
+    bool WideX() const { return xRes >= 256; }
+    bool WideY() const { return yRes >= 256; }
+    bool Words() const { return WideX() || WideY(); }
 };
 
 // The library of the figures for the display, as the writer makes it for a program that uses all
@@ -229,6 +240,7 @@ std::string FigureLibrary(const Display& display, bool lineto) {
     return library.str();
 }
 
+// The points the routine gives plot@it. The word forms give only those that fit a byte.
 std::vector<Pt> Model(const Case& c, const Display& display, Pt& start) {
     std::vector<Pt> points;
     switch (c.kind) {
@@ -239,9 +251,11 @@ std::vector<Pt> Model(const Case& c, const Display& display, Pt& start) {
             points = ModelLine(start.x, start.y, c.kind == Kind::Line ? c.c : c.a, c.kind == Kind::Line ? c.d : c.b,
                                display.xRes, display.yRes);
             if (!points.empty()) start = points.back();
+            if (display.Words())
+                std::erase_if(points, [](const Pt& p) { return p.x > 255 || p.y > 255; });
             break;
-        case Kind::Box: points = ModelBox(c.a, c.b, c.c); break;
-        case Kind::Circle: points = ModelCircle(c.a, c.b, c.c); break;
+        case Kind::Box: points = ModelBox(c.a, c.b, c.c, display.Words()); break;
+        case Kind::Circle: points = ModelCircle(c.a, c.b, c.c, display.Words()); break;
     }
     return points;
 }
@@ -276,6 +290,12 @@ std::vector<Outcome> RunFigures(const std::vector<Case>& cases, const Display& d
         p.push_back("\tMOVLW " + std::to_string(value & 255));
         p.push_back("\tMOVWF " + std::to_string(Reg(reg)) + ",0");
     };
+    // A coordinate of the word forms: a word on a wide axis; a byte on the other, whose high byte
+    // the statement never writes (left at a value the routine must not read).
+    auto place = [&](int value, const std::string& reg, bool wide) {
+        load(value, reg);
+        load(wide ? value >> 8 : 0xA5, reg + "H");
+    };
     for (size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
         const std::string label = "TST@EXP" + std::to_string(i);
@@ -287,7 +307,26 @@ std::vector<Outcome> RunFigures(const std::vector<Case>& cases, const Display& d
         p.push_back("\tCLRF 4088,0");
         for (uint32_t k = 0; k < 4; ++k) p.push_back("\tCLRF " + std::to_string(kCount + k) + ",0");
         p.push_back("\tBSF " + std::to_string(Reg("BPF")) + ",2,0");
-        switch (c.kind) {
+        if (display.Words()) {
+            switch (c.kind) {
+                case Kind::Line:
+                    place(c.a, "GEN", display.WideX());
+                    place(c.b, "GEN2", display.WideY());
+                    [[fallthrough]];
+                case Kind::Lineto:
+                    place(c.kind == Kind::Line ? c.c : c.a, "GEN3", display.WideX());
+                    place(c.kind == Kind::Line ? c.d : c.b, "GEN4", display.WideY());
+                    p.push_back("\tCALL l@ne");
+                    break;
+                case Kind::Box:
+                case Kind::Circle:
+                    place(c.a, "GEN", display.WideX());
+                    place(c.b, "GEN2", display.WideY());
+                    p.push_back("\tMOVLW " + std::to_string(c.c & 255));
+                    p.push_back(c.kind == Kind::Box ? "\tCALL b@ox" : "\tCALL cir@cle");
+                    break;
+            }
+        } else switch (c.kind) {
             case Kind::Line:
                 load(c.a, "GEN2");
                 load(c.b, "GEN2H");
@@ -311,8 +350,10 @@ std::vector<Outcome> RunFigures(const std::vector<Case>& cases, const Display& d
         const uint32_t at = kResults + kResultSize * static_cast<uint32_t>(i);
         for (uint32_t k = 0; k < 8; ++k)
             p.push_back("\tMOVFF " + std::to_string(kCount + k) + "," + std::to_string(at + k));
-        p.push_back("\tMOVFF " + std::to_string(Reg("GEN2")) + "," + std::to_string(at + 8));
-        p.push_back("\tMOVFF " + std::to_string(Reg("GEN2H")) + "," + std::to_string(at + 9));
+        // The point the next LINETO starts from (low bytes in the word forms).
+        const bool words = display.Words();
+        p.push_back("\tMOVFF " + std::to_string(Reg(words ? "GEN" : "GEN2")) + "," + std::to_string(at + 8));
+        p.push_back("\tMOVFF " + std::to_string(Reg(words ? "GEN2" : "GEN2H")) + "," + std::to_string(at + 9));
     }
     EXPECT_LE(kResults + kResultSize * cases.size(), 0x600u) << "the results do not fit the RAM";
     for (const char* l : {"\tGOTO 0X1000", "\tEND"}) p.push_back(l);
@@ -409,6 +450,58 @@ TEST(GraphicDrawRun, WideLineForm) {
     CheckFigures(cases, kToshiba240, false);
 }
 
+// The word forms: a Toshiba of 256 columns (x a word), a KS0108 declared 320 wide and 300 high,
+// a Toshiba of 256 x 256 (both words). Points beyond 255 are not drawn and nothing wraps round:
+// a circle at the right edge does not reappear at the left.
+const Display kToshiba256{2, 256, 128};
+const Display kWide320{1, 320, 64};
+const Display kTall300{1, 128, 300};
+const Display kToshibaSquare{2, 256, 256};
+
+TEST(GraphicDrawRun, WordForms) {
+    const std::vector<Case> xWide = {
+        {Kind::Line, 0, 0, 255, 127},  {Kind::Line, 255, 127, 0, 0}, {Kind::Line, 0, 5, 255, 5},
+        {Kind::Line, 256, 0, 0, 0},    {Kind::Line, 0, 0, 4, 2},     {Kind::Lineto, 200, 100},
+        {Kind::Lineto, 10, 3},         {Kind::Circle, 250, 60, 10},  {Kind::Circle, 300, 60, 50},
+        {Kind::Box, 5, 5, 8},          {Kind::Box, 254, 126, 3},     {Kind::Circle, 128, 64, 0},
+        {Kind::Circle, 100, 64, 255},
+    };
+    CheckFigures(xWide, kToshiba256, true);
+    const std::vector<Case> wide320 = {
+        {Kind::Line, 0, 0, 319, 63}, {Kind::Line, 319, 0, 0, 63}, {Kind::Line, 300, 10, 200, 20},
+        {Kind::Line, 0, 0, 320, 0},  {Kind::Box, 300, 30, 60},    {Kind::Circle, 260, 32, 30},
+    };
+    CheckFigures(wide320, kWide320, false);
+    const std::vector<Case> tall300 = {
+        {Kind::Line, 0, 0, 127, 299}, {Kind::Line, 127, 299, 0, 0}, {Kind::Line, 5, 250, 5, 260},
+        {Kind::Line, 0, 300, 0, 0},   {Kind::Circle, 64, 250, 20},  {Kind::Box, 10, 280, 30},
+    };
+    CheckFigures(tall300, kTall300, false);
+    const std::vector<Case> both = {
+        {Kind::Line, 0, 0, 255, 255}, {Kind::Line, 255, 0, 0, 255}, {Kind::Line, 17, 200, 240, 3},
+        {Kind::Lineto, 100, 100},     {Kind::Circle, 128, 128, 127}, {Kind::Box, 0, 255, 20},
+    };
+    CheckFigures(both, kToshibaSquare, true);
+}
+
+// LINETO of the word forms goes on from the end of the line before, a line off the display leaves
+// the start where it was.
+TEST(GraphicDrawRun, WordLinetoChains) {
+    const std::vector<Case> cases = {
+        {Kind::Line, 10, 10, 250, 20}, {Kind::Lineto, 30, 120}, {Kind::Lineto, 300, 5}, {Kind::Lineto, 0, 0},
+    };
+    const auto got = LastOutcomes(cases, kToshiba256, true);
+    ASSERT_EQ(got.size(), cases.size());
+    EXPECT_EQ(got[0].endX, 250);
+    EXPECT_EQ(got[0].endY, 20);
+    EXPECT_EQ(got[1].endX, 30);
+    EXPECT_EQ(got[1].endY, 120);
+    EXPECT_EQ(got[2].endX, 30);  // not drawn: the start stays
+    EXPECT_EQ(got[2].endY, 120);
+    EXPECT_EQ(got[3].endX, 0);
+    CheckFigures(cases, kToshiba256, true);
+}
+
 // Many random lines of a 128 x 64 display in one run: each must be the model's line, which ends
 // at its end point.
 TEST(GraphicDrawRun, RandomLines) {
@@ -484,10 +577,15 @@ TEST(GraphicDrawLibrary, SuppliedByTheIncludeFile) {
     EXPECT_FALSE(Has(lib, "\tRcall plot@it"));
 }
 
-TEST(GraphicDrawLibrary, WideDisplaysAreReported) {
-    FigureLibrary({2, 256, 128}, false);
+TEST(GraphicDrawLibrary, WordFormsAndTheirLimit) {
+    Lines lib = SplitText(FigureLibrary({2, 256, 128}, false));
+    EXPECT_TRUE(MessageList.empty()) << MessageText();
+    EXPECT_TRUE(Has(lib, "pl@w") && Has(lib, "lne@mainloop") && Has(lib, "plot@8"));
+    EXPECT_EQ(std::count(lib.begin(), lib.end(), "pl@w"), 1);
+    // The walk keeps signed 16-bit values: a display beyond 8192 pixels is refused.
+    FigureLibrary({1, 9000, 64}, false);
     ASSERT_FALSE(MessageList.empty());
-    EXPECT_NE(MessageText().find("is not available in this compiler yet"), std::string::npos) << MessageText();
+    EXPECT_NE(MessageText().find("more than 8192 pixels"), std::string::npos) << MessageText();
 }
 
 // ---------------------------------------------------------------------------------------------

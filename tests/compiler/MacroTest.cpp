@@ -215,6 +215,52 @@ struct MessageCase {
     std::string error;
 };
 
+// A macro in braces among output items: its return variable by the item and the macro's type,
+// then the destination loaded again and the value sent from there.
+TEST(MacroCall, BracedItemsNameTheirReturnVariables) {
+    const Lines byteItem = Code({"Add2 MACRO x, y \\ BYTE", "NOP", "ENDM", "HRSOUT DEC {Add2 COUNT, 5}"});
+    EXPECT_TRUE(Errors().empty()) << Errors()[0];
+    EXPECT_NE(std::find(byteItem.begin(), byteItem.end(),
+                        "Variable MAX_PARAMS=10,RETURN_TYPE=2,RETURN_VAR=PP2,ADD2_RETURN=1,PRM_COUNT=2"),
+              byteItem.end());
+    // HRSOUT's channel (4) again after the macro, then the byte entry with the value from PP2.
+    EXPECT_EQ(From(byteItem, "\tADD2 COUNT,5,0,0,0,0,0,0,0,0"),
+              (Lines{"\tADD2 COUNT,5,0,0,0,0,0,0,0,0", "\tMovlw 4", "\tMovwf BPFH,0", "\tMovf PP2,W,0",
+                     "\tF@Call out@decb"}));
+
+    const Lines dwordItem = Code({"Dup MACRO x \\ DWORD", "NOP", "ENDM", "HRSOUT DEC {Dup DV}"});
+    EXPECT_TRUE(Errors().empty()) << Errors()[0];
+    EXPECT_NE(std::find(dwordItem.begin(), dwordItem.end(),
+                        "Variable MAX_PARAMS=10,RETURN_TYPE=4,RETURN_VAR=PP7,DUP_RETURN=1,PRM_COUNT=1"),
+              dwordItem.end());
+
+    const Lines cstr = Code({"Adr MACRO x \\ WORD", "NOP", "ENDM", "HRSOUT CSTR {Adr WV}"});
+    EXPECT_TRUE(Errors().empty()) << Errors()[0];
+    EXPECT_NE(std::find(cstr.begin(), cstr.end(),
+                        "Variable MAX_PARAMS=10,RETURN_TYPE=3,RETURN_VAR=TBLPTRL,ADR_RETURN=1,PRM_COUNT=1"),
+              cstr.end());
+}
+
+TEST(MacroMessages, BracedItemsAndExpressions) {
+    const MessageCase cases[] = {
+        {{"Add2 MACRO x, y \\ BYTE", "NOP", "ENDM", "HRSOUT DEC {Add2 COUNT, 5"},
+         ErrorLine(4, "Curly end brace missing from macro call")},
+        {{"Txt MACRO x \\ STRING", "NOP", "ENDM", "HRSOUT DEC {Txt COUNT}"},
+         ErrorLine(4, "Macro call TXT cannot return a String type variable at this position")},
+        {{"HRSOUT DEC {NOSUCH 1}"}, ErrorLine(1, "Macro 'NOSUCH' not found")},
+        {{"Add2 MACRO x, y \\ BYTE", "NOP", "ENDM", "HRSOUT DEC Add2 COUNT, 5"},
+         ErrorLine(4, "ADD2 Macro must be wrapped in curly braces at this position")},
+        // Inside an arithmetic expression a macro is refused by name.
+        {{"Add2 MACRO x, y \\ BYTE", "NOP", "ENDM", "TOTAL = COUNT + Add2 COUNT, 5"},
+         ErrorLine(4, "Cannot use macro call ADD2 at this position")},
+    };
+    for (const MessageCase& c : cases) {
+        Code(c.program);
+        ASSERT_FALSE(Errors().empty()) << c.program.back();
+        EXPECT_EQ(Errors()[0], c.error) << c.program.back();
+    }
+}
+
 TEST(MacroMessages, AreReportedAtTheirLines) {
     std::string eleven = "Mac 1";
     for (int k = 2; k <= 11; ++k) eleven += ", 1";

@@ -160,6 +160,7 @@ SourceExpectations ParseExpectations(const std::string& sourceText) {
     static const std::regex cycles(R"(^[^'";]*['";]\s*E2E-CYCLES\s+(\d{1,15})\s*$)", std::regex::icase);
     static const std::regex gpsim(R"(^[^'";]*['";]\s*E2E-GPSIM\s+(.*?)\s*$)", std::regex::icase);
     static const std::regex cyclesWord(R"(['";]\s*E2E-CYCLES\b)", std::regex::icase);
+    static const std::regex sourcesFile(R"(^[^'";]*['";]\s*E2E-SOURCES\s+([A-Za-z0-9_.]+)\s*$)", std::regex::icase);
     platform::TextList lines;
     lines.SetText(sourceText);
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -171,6 +172,10 @@ SourceExpectations ParseExpectations(const std::string& sourceText) {
         }
         if (std::regex_match(line, m, gpsim)) {
             out.gpsimLines.push_back(m[1].str());
+            continue;
+        }
+        if (std::regex_match(line, m, sourcesFile)) {
+            out.sourcesFiles.push_back(m[1].str());
             continue;
         }
         if (std::regex_search(line, cyclesWord)) {
@@ -1020,6 +1025,43 @@ bool ReadCycleStep(const std::string& simOut, const std::string& marker, uint64_
     return true;
 }
 
+// A private installation in `folder`: the driver and the tools linked (hard links, so that each
+// program finds its own folder as its installation), the other folders linked as they are, and a
+// sources folder of its own with the installation's files and `extra` from `programFolder`.
+// Empty on success, else why not.
+std::string MakePrivateDist(const fs::path& dist, const fs::path& folder, const fs::path& programFolder,
+                            const std::vector<std::string>& extra) {
+    std::error_code ec;
+    auto linkFile = [&](const fs::path& from, const fs::path& to) {
+        fs::create_hard_link(from, to, ec);
+        if (ec) {
+            ec.clear();
+            fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
+        }
+        return !ec;
+    };
+    const fs::path includes = folder / "Includes", sources = includes / "sources";
+    fs::create_directories(sources, ec);
+    if (ec) return "cannot make " + sources.string();
+    if (!linkFile(dist / "tarvel", folder / "tarvel")) return "cannot link the driver";
+    for (const auto& entry : fs::directory_iterator(dist / "Includes", ec)) {
+        const fs::path to = includes / entry.path().filename();
+        if (entry.path().filename() == "sources") continue;
+        if (entry.is_directory()) {
+            fs::create_directory_symlink(entry.path(), to, ec);
+        } else if (!linkFile(entry.path(), to)) {
+            return "cannot link " + entry.path().string();
+        }
+        if (ec) return "cannot link " + entry.path().string();
+    }
+    for (const auto& entry : fs::directory_iterator(dist / "Includes" / "sources", ec))
+        if (!linkFile(entry.path(), sources / entry.path().filename())) return "cannot link " + entry.path().string();
+    for (const std::string& name : extra)
+        if (!platform::CopyFileReplacing(programFolder / name, sources / name))
+            return "cannot copy " + (programFolder / name).string() + " into the sources folder";
+    return ec ? "cannot read " + (dist / "Includes").string() : "";
+}
+
 // One compile-and-run of a program text; nothing printed, everything recorded.
 LevelRun RunOnce(const RunOptions& o, const std::string& name, const std::string& programText,
                  const SourceExpectations& ex) {
@@ -1049,7 +1091,13 @@ LevelRun RunOnce(const RunOptions& o, const std::string& name, const std::string
             if (entry.is_regular_file() && entry.path().filename() != name && wanted)
                 platform::CopyFileReplacing(entry.path(), work.path() / entry.path().filename());
         }
-        fs::path driver = o.dist / "tarvel";
+        fs::path dist = o.dist;
+        if (!ex.sourcesFiles.empty()) {
+            dist = work.path() / "dist";
+            const std::string why = MakePrivateDist(o.dist, dist, folder, ex.sourcesFiles);
+            if (!why.empty()) return fail(why);
+        }
+        fs::path driver = dist / "tarvel";
         if (!fs::exists(driver)) return fail("the driver " + driver.string() + " is not built");
         TimedStatus st = RunWithTimeout(driver, {source.string()}, platform::ChildOutput::Null, nullptr,
                                         work.path(), o.timeoutSeconds);

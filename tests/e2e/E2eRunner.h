@@ -8,6 +8,10 @@
 //   ' E2E-GPSIM <command>      a gpsim command run after loading, before the run (stimuli)
 //   ' EXPECT END               the program must reach its end (it always must; this line lets a
 //                              program whose variables cannot be checked yet stand as a test)
+//   ' E2E-SOURCES <file>       a file beside the program that the compiler looks for in the
+//                              installation's sources folder (an external print routine): the
+//                              program is compiled by a private copy of the installation whose
+//                              sources folder holds the file as well
 //
 // A BASIC program is compiled and run twice: as written (optimiser level 1, the default) and as a
 // copy whose first line is "DECLARE OPTIMISER_LEVEL = 0". Both must meet every expectation, and the
@@ -87,6 +91,7 @@ struct SourceExpectations {
     std::vector<Expectation> expectations;
     uint64_t cycles = kDefaultCycles;
     std::vector<std::string> gpsimLines;  // E2E-GPSIM lines: stimuli and the like, before "run"
+    std::vector<std::string> sourcesFiles;  // E2E-SOURCES: files for the sources folder
     std::vector<std::string> errors;      // malformed EXPECT lines
     bool expectEnd = false;               // "EXPECT END": reaching the end is an expectation
 };

@@ -1,0 +1,44 @@
+' DECLARE GLCD_EXTERNAL_PRINT: PRINT, CURSOR and FONT drive the program's own character routine
+' (COLPRINT_16I.INC, or COLPRINT_16I_OPT.INC in an optimised build, from the sources folder),
+' which writes one column byte a character from the font table FONT chose, through the driver's
+' byte writer. The KS0108 model reads the bytes back: each lands at the line and column the
+' cursor routine gave the routine, and the two tables give different bytes.
+' E2E-SOURCES COLPRINT_16I.INC
+' E2E-SOURCES COLPRINT_16I_OPT.INC
+DECLARE LCD_TYPE GRAPHIC
+DECLARE LCD_DTPORT PORTB
+DECLARE LCD_RSPIN PORTC.3
+DECLARE LCD_RWPIN PORTC.0
+DECLARE LCD_ENPIN PORTC.4
+DECLARE LCD_CS1PIN PORTC.1
+DECLARE LCD_CS2PIN PORTC.2
+DECLARE INTERNAL_FONT 1
+DECLARE GLCD_EXTERNAL_PRINT COLPRINT
+DIM DONE AS BYTE
+GOTO MAIN
+FONTA: CDATA 1, 2, 4, 8
+FONTB: CDATA 16, 32, 64, 128
+MAIN:
+CLS
+PRINT AT 2, 5, FONT FONTA, "ABCD"
+PRINT AT 3, 70, FONT FONTB, "DCBA", "A"
+CURSOR 4, 100
+PRINT "B"
+PRINT FONT FONTA, "C"
+DONE = 1
+END
+' EXPECT DONE = 1
+' EXPECT GLCD L 2 5 = 1
+' EXPECT GLCD L 2 6 = 2
+' EXPECT GLCD L 2 7 = 4
+' EXPECT GLCD L 2 8 = 8
+' EXPECT GLCD L 2 9 = 0
+' EXPECT GLCD L 2 4 = 0
+' EXPECT GLCD R 3 6 = 128
+' EXPECT GLCD R 3 7 = 64
+' EXPECT GLCD R 3 8 = 32
+' EXPECT GLCD R 3 9 = 16
+' EXPECT GLCD R 3 10 = 16
+' EXPECT GLCD R 4 36 = 32
+' EXPECT GLCD R 4 37 = 4
+' EXPECT GLCD L 4 = 0
