@@ -27,14 +27,14 @@ void Reserve(std::initializer_list<const char*> names, size_t slot) {
 }  // namespace
 
 void Float_addition_Require() {
-    Reserve({"_SIGN", "_FP_FLAGS", "_FP_TEMP", "_AEXP", "PP_AARGHHH", "PP_AARGHH", "PP_AARGH", "PP_AARG", "PPZ",
-             "PP_BARGHHH", "PP_BARGHH", "PP_BARGH", "PP_BARG"},
+    Reserve({"_SIGN", "_FP_FLAGS", "_FP_TEMP", "_AEXP", "_BEXP", "PP_AARGHHH", "PP_AARGHH", "PP_AARGH", "PP_AARG",
+             "PPZ", "PP_BARGHHH", "PP_BARGHH", "PP_BARGH", "PP_BARG"},
             kSlotAdd);
 }
 
 void Float_subtraction_Require() {
-    Reserve({"_SIGN", "_FP_FLAGS", "_FP_TEMP", "_AEXP", "PP_AARGHHH", "PP_AARGHH", "PP_AARGH", "PP_AARG",
-             "PP_BARGHHH", "PP_BARGHH", "PP_BARGH", "PP_BARG", "PPZ"},
+    Reserve({"_SIGN", "_FP_FLAGS", "_FP_TEMP", "_AEXP", "_BEXP", "PP_AARGHHH", "PP_AARGHH", "PP_AARGH",
+             "PP_AARG", "PP_BARGHHH", "PP_BARGHH", "PP_BARGH", "PP_BARG", "PPZ"},
             kSlotSubtract);
 }
 

@@ -52,11 +52,15 @@ bool VariableDeclared(const std::string& name) {
     return FindVariable(0, n);
 }
 
+void ReserveAllLibraryWorkRegisters() {
+    for (const char* name : kSystemVariableNames) UseSystemVariable(name);
+}
+
 void LookUpSystemAddresses() {
     auto& table = AddressTable();
     table.clear();
     for (const char* name : kSystemVariableNames)
-        table[name] = VariableDeclared(name) ? AddressOf(name) : 0;
+        if (VariableDeclared(name)) table[name] = AddressOf(name);
 }
 
 uint32_t SysAddress(const std::string& name) {
@@ -65,7 +69,10 @@ uint32_t SysAddress(const std::string& name) {
     if (it != table.end()) return it->second;
     // Names outside the looked-up set are asked each time: they may be declared later in the
     // compile than the last look-up.
-    return VariableDeclared(name) ? AddressOf(name) : 0;
+    if (VariableDeclared(name)) return AddressOf(name);
+    StopLibrary("Internal error: the work register '" + name +
+                "' of a library routine was not reserved. Please report the program that caused it");
+    return 0;
 }
 
 std::string Sys(const std::string& name) { return Dec(SysAddress(name)); }

@@ -159,10 +159,14 @@ int32_t ComputeSspaddReload();
 // ---------------------------------------------------------------------------------------------
 // System variable addresses, looked up once before the first routine block
 // ---------------------------------------------------------------------------------------------
-// Looks up GPR, BPF, GEN ... PP_CARGHHH (an undeclared name keeps 0).
+// Looks up the declared ones of GPR, BPF, GEN ... PP_CARGHHH.
 void LookUpSystemAddresses();
+// Declares every work register a library routine may use (GPR, BPF, GEN ... PP_CARGHHH): for
+// routines forced in by #ENABLE, whose callers (assembler code) declare nothing.
+void ReserveAllLibraryWorkRegisters();
 // The RAM address of a system variable as the routine blocks write it (decimal text). Names
-// outside the looked-up set are looked up on demand.
+// outside the looked-up set are looked up on demand. A name the program never declared stops the
+// library with an error: its routine would otherwise work on whatever lives at address 0.
 std::string Sys(const std::string& name);
 uint32_t SysAddress(const std::string& name);
 // True when the program declared the variable (FindVariable without reporting).

@@ -7,6 +7,7 @@
 
 #include "compiler/core/Global_functions.h"
 #include "compiler/emitter/Mnemonics.h"
+#include "compiler/library/Library_18_writer.h"
 #include "compiler/statements/Statements.h"
 
 namespace compiler {
@@ -127,7 +128,12 @@ void SetRoutineFlags(const FlagTable& table) {
 
 }  // namespace
 
-void CompileEnableDirective() { SetRoutineFlags(EnableTable()); }
+void CompileEnableDirective() {
+    SetRoutineFlags(EnableTable());
+    // A routine forced in is called from assembler code, which declares none of the registers
+    // the routine works in.
+    ReserveAllLibraryWorkRegisters();
+}
 void CompileDisableDirective() { SetRoutineFlags(DisableTable()); }
 
 }  // namespace compiler

@@ -128,7 +128,8 @@ bool NumberItem(Family family, bool isSigned, bool timeoutWanted, const std::str
     const int maxCount = family == Family::Dec ? 10 : family == Family::Hex ? 8 : 32;
     uint8_t count = 255;
     if (!ReadModifierCount(keyword, keyword.size(), maxChars, maxCount, count)) return false;
-    Use({"BPF", "BPFH", "GEN4", "GEN4H", "PP2", "PP2H"});
+    // send@it parks each digit in PP0, and the decimal digits are divided out of PP0/PP0H.
+    Use({"BPF", "BPFH", "GEN4", "GEN4H", "PP0", "PP0H", "PP2", "PP2H"});
     if (family == Family::Dec) {
         Use({"PP1", "PP1H"});
         if (LibrarySettings.LcdType == 2) Use({"PP3"});
@@ -398,7 +399,7 @@ bool EmitBinNumberOutput(bool t, const std::string& l, const std::string& d) { r
 bool EmitSignedBinNumberOutput(bool t, const std::string& l, const std::string& d) { return NumberItem(Family::Bin, true, t, l, d); }
 
 bool EmitPrefixedDecNumberOutput(bool timeoutWanted, const std::string& timeoutLabel, const std::string& destination) {
-    Use({"BPF", "BPFH", "GEN4", "GEN4H", "PP1", "PP1H", "PP2", "PP2H"});
+    Use({"BPF", "BPFH", "GEN4", "GEN4H", "PP0", "PP0H", "PP1", "PP1H", "PP2", "PP2H"});
     return EmitNumberOutputOperand("out@dec", timeoutWanted, timeoutLabel, destination, 255);
 }
 
