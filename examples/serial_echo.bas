@@ -4,7 +4,8 @@
 ' serial converter, so a terminal program on the PC (9600 baud, 8 data bits, no parity, 1 stop
 ' bit) sees what the program sends and types what it reads.
 '
-' HRSOUT sends text and numbers, HRSIN waits for a character. This program echoes every character it receives until a carriage return (Enter), then reports how many it got.
+' HRSOUT sends text and numbers, HRSIN waits for a character. This program echoes every
+' character it receives until a carriage return (Enter), then reports how many it got.
 ' The USART holds only two received characters: a program that is busy elsewhere (a long HRSOUT)
 ' while characters arrive loses the later ones, so read first and answer when the line is done.
 '
