@@ -102,6 +102,31 @@ std::string LowerStr(std::string s) {
     return s;
 }
 
+// Shows another document in the editor for a moment; the one shown before comes back with its
+// caret, selection and scroll position (the editor resets them when its document changes).
+class TDocumentVisit {
+public:
+    TDocumentVisit(QsciScintilla& editor, QsciDocument& visited, QsciDocument* back) : editor_(editor), back_(back) {
+        if (!back_) return;
+        editor_.getSelection(&l1_, &i1_, &l2_, &i2_);
+        editor_.getCursorPosition(&line_, &index_);
+        first_ = editor_.firstVisibleLine();
+        editor_.setDocument(visited);
+    }
+    ~TDocumentVisit() {
+        if (!back_) return;
+        editor_.setDocument(*back_);
+        if (l1_ >= 0) editor_.setSelection(l1_, i1_, l2_, i2_);
+        else editor_.setCursorPosition(line_, index_);
+        editor_.setFirstVisibleLine(first_);
+    }
+
+private:
+    QsciScintilla& editor_;
+    QsciDocument* back_;
+    int l1_ = -1, i1_ = -1, l2_ = -1, i2_ = -1, line_ = 0, index_ = 0, first_ = 0;
+};
+
 }  // namespace
 
 struct TMainForm::TTabItem : TFileItem {
@@ -284,7 +309,7 @@ void TMainForm::BuildPanes() {
         actSave_->setEnabled(true);
         actSaveAll_->setEnabled(true);
         sourceChanged_ = true;
-        RequestParse(false);
+        ScheduleParse();
     });
     connect(editor_, &QsciScintilla::cursorPositionChanged, this, [this](int line, int col) {
         statusCaret_->setText(QString("Ln %1 : Col %2").arg(line + 1).arg(col + 1));
@@ -575,8 +600,8 @@ void TMainForm::BuildMenus() {
     toolbarsMenu_->setObjectName("PopToolbars");
     connect(toolbarsMenu_, &QMenu::aboutToShow, this, [this] {
         toolbarsMenu_->clear();
-        for (QToolBar* t : {toolbarStandard_, toolbarEdit_, toolbarCompile_, toolbarPlugin_}) {
-            QAction* a = toolbarsMenu_->addAction(t->windowTitle());
+        for (QToolBar* t : {toolbarStandard_, toolbarEdit_, toolbarCompile_, toolbarHistory_, toolbarPlugin_}) {
+            QAction* a = toolbarsMenu_->addAction(t == toolbarHistory_ ? QString("Explorer History") : t->windowTitle());
             a->setCheckable(true);
             a->setChecked(t->isVisible());
             connect(a, &QAction::toggled, t, &QToolBar::setVisible);
@@ -668,6 +693,8 @@ void TMainForm::BuildToolbars() {
     if (auto* b = qobject_cast<QToolButton*>(toolbarCompile_->widgetForAction(actProgram_)))
         b->setPopupMode(QToolButton::MenuButtonPopup);
 
+    BuildHistoryToolbar();
+
     toolbarPlugin_ = addToolBar("Plugin Toolbar");
     toolbarPlugin_->setObjectName("ToolbarPlugin");
     toolbarPlugin_->hide();
@@ -721,12 +748,8 @@ void TMainForm::Start(const QString& commandLineFile) {
 }
 
 void TMainForm::ApplyEditorOptions() {
-    QFont font(Q(options_.FontName), options_.FontSize);
-    if (!QFontDatabase::hasFamily(font.family())) {
-        font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        font.setPointSize(options_.FontSize);
-    }
-    ApplyHighlighter();
+    QFont font(EditorFontFamily(options_.FontName), options_.FontSize);
+    font.setStyleHint(QFont::Monospace);
     lexer_->setDefaultFont(font);
     for (int style = 0; style < 32; ++style) {
         QFont f = font;
@@ -735,6 +758,7 @@ void TMainForm::ApplyEditorOptions() {
         f.setUnderline(lexer_->font(style).underline());
         lexer_->setFont(f, style);
     }
+    ApplyHighlighter();  // after the fonts: it copies the styles into their case variants
     editor_->setMarginLineNumbers(0, options_.ShowLineNumbers);
     editor_->setMarginWidth(0, options_.ShowLineNumbers ? QString("00000") : QString());
     editor_->setEdgeMode(options_.ShowRightGutter ? QsciScintilla::EdgeLine : QsciScintilla::EdgeNone);
@@ -744,7 +768,7 @@ void TMainForm::ApplyEditorOptions() {
     editor_->setAutoIndent(options_.AutoIndent);
     editor_->setBackspaceUnindents(options_.SmartTab);
     const int icon = options_.KVXLargeIcons ? 24 : 16;
-    for (QToolBar* t : {toolbarStandard_, toolbarEdit_, toolbarCompile_, toolbarPlugin_}) {
+    for (QToolBar* t : {toolbarStandard_, toolbarEdit_, toolbarCompile_, toolbarHistory_, toolbarPlugin_}) {
         t->setIconSize(QSize(icon, icon));
         t->setMovable(!options_.LockToolbar);
     }
@@ -1172,6 +1196,7 @@ void TMainForm::RestoreEditorState() {
         ClearEditorMarks();
         SetErrorLine(0);
         RepaintLineColours();
+        db_.UserSymbols = &item->UserSymbols;
         db_.SetDevice(item->Explorer->Device.empty() ? db_.DefaultDevice : item->Explorer->Device);
         explorerForm_->Explorer = item->Explorer.get();
         explorerForm_->RebuildTree();
@@ -1223,7 +1248,37 @@ QString TMainForm::ItemText(TTabItem& item) const {
     return Q(item.Text);
 }
 
+void TMainForm::CommitFormatting(TTabItem& item) {
+    TTabItem* current = CurrentFileItem();
+    const bool isCurrent = &item == current;
+    if (!options_.CommitFormat || (!isCurrent && !current)) return;
+    // The item's own words give the spellings, whichever tab is shown.
+    TSymTable* active = db_.UserSymbols;
+    db_.UserSymbols = &item.UserSymbols;
+    const bool wasSwitching = switching_;
+    switching_ = true;
+    const TDocumentVisit visit(*editor_, item.document, isCurrent || !current ? nullptr : &current->document);
+    const std::vector<std::string> lines = EditorLines();
+    const std::vector<std::string> formatted = CommitFormat(lines, db_.SymbolFormat, db_.SymbolAutoChange, &db_);
+    std::vector<int> changed;
+    for (std::size_t i = 0; i < lines.size() && i < formatted.size(); ++i)
+        if (formatted[i] != lines[i]) changed.push_back(static_cast<int>(i));
+    if (!changed.empty()) {
+        // Only letter case changes, so the caret and the selection stay where they were.
+        int line = 0, index = 0, l1 = -1, i1 = -1, l2 = -1, i2 = -1;
+        editor_->getCursorPosition(&line, &index);
+        editor_->getSelection(&l1, &i1, &l2, &i2);
+        ReplaceLines(changed, formatted);
+        if (l1 >= 0) editor_->setSelection(l1, i1, l2, i2);
+        else editor_->setCursorPosition(line, index);
+        if (!isCurrent) item.Text = editor_->text().toStdString();
+    }
+    switching_ = wasSwitching;
+    db_.UserSymbols = active;
+}
+
 bool TMainForm::WriteItem(TTabItem& item) {
+    CommitFormatting(item);
     const bool isCurrent = &item == CurrentFileItem();
     item.Text = ItemText(item).toStdString();
     if (!item.SaveToFile()) {
@@ -1239,9 +1294,10 @@ bool TMainForm::WriteItem(TTabItem& item) {
     } else {
         // The document of another tab keeps its own modified flag: clear it too.
         switching_ = true;
-        editor_->setDocument(item.document);
-        editor_->setModified(false);
-        if (CurrentFileItem()) editor_->setDocument(CurrentFileItem()->document);
+        {
+            const TDocumentVisit visit(*editor_, item.document, CurrentFileItem() ? &CurrentFileItem()->document : nullptr);
+            editor_->setModified(false);
+        }
         switching_ = false;
     }
     RefreshTabCaptions();
@@ -1365,6 +1421,7 @@ bool TMainForm::CloseOtherFile(TTabItem* item) {
     const int index = IndexOfItem(item);
     if (index < 0) return true;
     TTabItem* keep = CurrentFileItem();
+    ForgetUserSymbols(*items_[index]);
     items_.erase(items_.begin() + index);
     switching_ = true;
     tabs_->removeTab(index);
@@ -1378,6 +1435,7 @@ void TMainForm::RemoveTab(int index) {
     switching_ = true;
     QsciDocument empty;
     editor_->setDocument(empty);
+    ForgetUserSymbols(*items_[index]);
     items_.erase(items_.begin() + index);
     tabs_->removeTab(index);
     current_ = TabCount() == 0 ? -1 : std::max(index - 1, 0);
@@ -1475,10 +1533,8 @@ void TMainForm::UpdateRecentMenu() {
 }
 
 void TMainForm::PushHistory(const QString& path) {
-    if (path.isEmpty()) return;
-    explorerBack_.removeAll(path);
-    explorerBack_.prepend(path);
-    while (explorerBack_.size() > 32) explorerBack_.removeLast();
+    explorerHistory_.Push(path.toStdString());
+    UpdateHistoryButtons();
 }
 
 void TMainForm::SetModified(bool value) {
@@ -1519,6 +1575,7 @@ void TMainForm::UpdateEditCommands() {
 // The background parse
 
 void TMainForm::RequestParse(bool reset) {
+    if (parseDelay_) parseDelay_->stop();
     if (!parser_ || closing_) return;
     TTabItem* item = CurrentFileItem();
     if (!item) return;
@@ -1534,12 +1591,25 @@ void TMainForm::RequestParse(bool reset) {
     parser_->RequestParse(std::move(r));
 }
 
+void TMainForm::ScheduleParse() {
+    // While the user types, each keystroke only moves the parse on: taking a large text out of the
+    // editor and the explorer's update after every key would hold the typing up.
+    if (!parseDelay_) {
+        parseDelay_ = new QTimer(this);
+        parseDelay_->setSingleShot(true);
+        parseDelay_->setInterval(kParseDelayMs);
+        connect(parseDelay_, &QTimer::timeout, this, [this] { RequestParse(false); });
+    }
+    parseDelay_->start();
+}
+
 void TMainForm::ParseDone(std::unique_ptr<TExplorer> model) {
     TTabItem* item = CurrentFileItem();
     if (!item || !model || closing_) return;
     item->Explorer->Assign(model.get());
     explorerForm_->Explorer = item->Explorer.get();
     explorerForm_->RebuildTree();
+    db_.UserSymbols = &item->UserSymbols;
     item->Explorer->UpdateSymbolDatabase();
     db_.SetCore(item->Explorer->Core);
     // Device names are compared case-blind: "18f25k20" is the device "18F25K20".
@@ -1558,7 +1628,11 @@ void TMainForm::ParseDone(std::unique_ptr<TExplorer> model) {
     editor_->recolor();
 }
 
-bool TMainForm::ParseRunning() const { return parser_ && parser_->Running(); }
+void TMainForm::ForgetUserSymbols(TTabItem& item) {
+    if (db_.UserSymbols == &item.UserSymbols) db_.UserSymbols = nullptr;
+}
+
+bool TMainForm::ParseRunning() const { return (parser_ && parser_->Running()) || (parseDelay_ && parseDelay_->isActive()); }
 
 void TMainForm::ClearEditorMarks() { editor_->markerDeleteAll(kMarkNavigation); }
 
@@ -1881,6 +1955,14 @@ bool TMainForm::Program(const QString& hexFile, const std::string& device) {
     lastLaunch_ = launch;
     if (!StartProcess(launch.program, launch.args, started, launch.workingFolder)) return false;
     programmerProcess_ = started.process;
+    if (!programmerReaper_) {
+        programmerReaper_ = new QTimer(this);
+        programmerReaper_->setInterval(250);
+        connect(programmerReaper_, &QTimer::timeout, this, [this] {
+            if (!programmerProcess_ || programmerProcess_->WaitFor(0)) programmerReaper_->stop();
+        });
+    }
+    programmerReaper_->start();
     const std::string keys = programmer_.GetKeystrokes();
     if (!keys.empty()) SendKeys(started, keys);
     return false;
@@ -2127,13 +2209,22 @@ void TMainForm::BuildDebugger() {
         if (!closing_ && isVisible()) actIcdToolbar_->setChecked(visible);
     });
 
-    icd_->CurrentSource = [this] { return DebugFileName(); };
+    icd_->CurrentSource = [this] {
+        debugFiles_ = ProgramFiles();
+        return DebugFileName();
+    };
     icd_->IcdCompile = [this] { return IcdCompile(); };
     icd_->ShowExplorer = [this] {
         icdDock_->show();
         icdDock_->raise();
     };
     icd_->ShowPosition = [this](const std::string& file, int line) {
+        // A line record may name a file that is not the program's (the compiler's temporary
+        // listing for its start-up code): the position has no source to show then.
+        if (line > 0 && !debugFiles_.count(file)) {
+            editor_->markerDeleteAll(kMarkPosition);
+            return;
+        }
         if (line > 0 && DebugFileName() != file) {
             editor_->markerDeleteAll(kMarkPosition);  // the arrow moves on to another file
             OpenFile(Q(file));
@@ -2155,6 +2246,26 @@ std::string TMainForm::DebugFileName() const {
     std::error_code ec;
     const fs::path canonical = fs::weakly_canonical(item->FileName, ec);
     return ec ? fs::absolute(item->FileName).string() : canonical.string();
+}
+
+std::set<std::string> TMainForm::ProgramFiles() const {
+    std::set<std::string> files;
+    const TTabItem* item = CurrentFileItem();
+    if (!item || item->IsUntitled()) return files;
+    // The main source and, through the explorer's model, the files it includes at any depth.
+    std::vector<std::string> pending{item->FileName};
+    std::set<std::string> seen;
+    while (!pending.empty()) {
+        const std::string name = pending.back();
+        pending.pop_back();
+        if (!seen.insert(name).second) continue;
+        std::error_code ec;
+        if (!fs::is_regular_file(name, ec)) continue;
+        const fs::path canonical = fs::weakly_canonical(name, ec);
+        files.insert(ec ? fs::absolute(name).string() : canonical.string());
+        item->Explorer->GetIncludeFiles(name, pending);
+    }
+    return files;
 }
 
 bool TMainForm::IcdCompile() {

@@ -232,7 +232,7 @@ void TExplorer::AddDeclare(const std::string& name, int line) {
 }
 
 void TExplorer::AddAssignment(const std::string& name, int line) {
-    if (db_.GetTokenKind(name) == tkDeclare || GetSymbolKind(name) == ekDeclare) AddDeclare(name, line);
+    if (db_.GetKeywordKind(name) == tkDeclare || GetSymbolKind(name) == ekDeclare) AddDeclare(name, line);
 }
 
 void TExplorer::AddConstant(const std::string& name, int line) {
