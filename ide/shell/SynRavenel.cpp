@@ -1,5 +1,7 @@
 #include "ide/shell/SynRavenel.h"
 
+#include "ide/shell/Tokenizers.h"
+
 #include <array>
 #include <unordered_map>
 
@@ -109,18 +111,7 @@ std::vector<RavenelToken> TSynRavenel::TokenizeLine(std::string_view line, int& 
             while (run < line.size() && static_cast<unsigned char>(line[run]) <= 32 && line[run] != '\n' && line[run] != '\r') ++run;
             kind = rkSpaceToken;
         } else if (c == '"') {
-            ++run;
-            while (run < line.size() && line[run] != '\r' && line[run] != '\n') {
-                if (line[run] == '"') {
-                    if (at(run + 1) == '"') {
-                        run += 2;
-                        continue;
-                    }
-                    ++run;
-                    break;
-                }
-                ++run;
-            }
+            run = EndOfBasicString(line, run);
             kind = rkStringToken;
         } else if (IsLetter(c) || c == '_') {
             kind = LookUpWord(line.substr(run), range, &asmStart);

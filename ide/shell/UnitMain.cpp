@@ -131,6 +131,7 @@ private:
 
 struct TMainForm::TTabItem : TFileItem {
     QsciDocument document;
+    std::uint64_t symbolFingerprint = 0;  // of the words its user table was last filled with
     bool reloadPending = false;  // Text was reloaded from disk while another tab was shown
 };
 
@@ -1582,8 +1583,15 @@ void TMainForm::RequestParse(bool reset) {
     if (reset) explorerForm_->Clear();
     TParseRequest r;
     r.SourceFileName = item->IsUntitled() ? std::string() : item->FileName;
-    const QString text = editor_->text();
-    for (const QString& l : text.split('\n')) r.Lines.push_back(l.toStdString());
+    // The lines straight from the editor's buffer (UTF-8), without a copy of the whole text.
+    const auto* text = reinterpret_cast<const char*>(editor_->SendScintilla(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
+    const std::string_view all(text ? text : "", static_cast<std::size_t>(editor_->length()));
+    for (std::size_t from = 0;;) {
+        const std::size_t end = all.find('\n', from);
+        r.Lines.emplace_back(all.substr(from, end == std::string_view::npos ? std::string_view::npos : end - from));
+        if (end == std::string_view::npos) break;
+        from = end + 1;
+    }
     r.IncludeFolder = compiler_.IncludeFolder;
     r.PluginFolder = env_.folders.GetAppPluginFolder();
     for (const auto& other : items_)
@@ -1606,11 +1614,26 @@ void TMainForm::ScheduleParse() {
 void TMainForm::ParseDone(std::unique_ptr<TExplorer> model) {
     TTabItem* item = CurrentFileItem();
     if (!item || !model || closing_) return;
-    item->Explorer->Assign(model.get());
+    // The finished model becomes the file's (the expand state the user gave the tree stays): a
+    // hand-over, not a copy, since this runs while the user may be typing.
+    std::swap(model->ExpandState, item->Explorer->ExpandState);
+    std::swap(item->Explorer, model);
     explorerForm_->Explorer = item->Explorer.get();
-    explorerForm_->RebuildTree();
+    // The tree follows on the next turn of the event loop and the old model goes after it (until
+    // then the tree's items stand for its nodes), so no single turn holds a keystroke up long.
+    QTimer::singleShot(0, this, [this, shown = item->Explorer.get(), old = std::shared_ptr<TExplorer>(std::move(model))]() mutable {
+        if (explorerForm_->Explorer == shown) explorerForm_->RebuildTree();
+        QTimer::singleShot(0, this, [old = std::move(old)] {});
+    });
     db_.UserSymbols = &item->UserSymbols;
-    item->Explorer->UpdateSymbolDatabase();
+    // The file's words and their kinds colour the text: only when they changed is the table
+    // refilled and the text restyled.
+    const std::uint64_t words = item->Explorer->UserSymbolFingerprint();
+    const bool restyle = words != item->symbolFingerprint;
+    if (restyle) {
+        item->symbolFingerprint = words;
+        item->Explorer->UpdateSymbolDatabase();
+    }
     db_.SetCore(item->Explorer->Core);
     // Device names are compared case-blind: "18f25k20" is the device "18F25K20".
     if (LowerStr(db_.Device) != LowerStr(item->Explorer->Device) && !item->Explorer->Device.empty()) {
@@ -1625,7 +1648,7 @@ void TMainForm::ParseDone(std::unique_ptr<TExplorer> model) {
         pluginMgr_->Notify(3);
         sourceChanged_ = false;
     }
-    editor_->recolor();
+    if (restyle) RestyleInSlices();
 }
 
 void TMainForm::ForgetUserSymbols(TTabItem& item) {

@@ -18,6 +18,7 @@
 #include <QMainWindow>
 #include <QMessageBox>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -298,6 +299,14 @@ private:
     static constexpr int kParseDelayMs = 300;
     QTimer* parseDelay_ = nullptr;
     void ScheduleParse();
+    // Restyles the text after the file's words changed: the lines in view at once, the lines
+    // below as they come into view, those above a slice per turn of the event loop.
+    void RestyleInSlices();
+    void RestyleSlice(std::uint64_t generation);
+    void StyleLines(int first, int end);
+    std::uint64_t restyleGeneration_ = 0;
+    long restyleDocument_ = 0;
+    int restyleNext_ = 0, restyleEnd_ = 0;
     ProgrammerLaunch lastLaunch_;
     std::vector<std::unique_ptr<TTabItem>> items_;
     std::unique_ptr<TICDHost> icd_;
