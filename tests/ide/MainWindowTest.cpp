@@ -27,6 +27,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QDockWidget>
 #include <QMouseEvent>
 #include <QLabel>
@@ -955,4 +957,19 @@ TEST_F(MainWindowTest, SortNodesAndTheExplorerHistory) {
     ASSERT_TRUE(w->close());
     auto again = Open();
     EXPECT_TRUE(again->ExplorerForm()->SortNodes);
+}
+
+// An editor font that is not installed falls back to the system's fixed-width font, in the editor
+// and in the options dialog, whose OK then saves that family (never the first installed one).
+TEST_F(MainWindowTest, AMissingEditorFontFallsBackToTheFixedWidthFont) {
+    auto w = Open();
+    const QString fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+    w->Options().FontName = "No Such Font Family";
+    w->ApplyEditorOptions();
+    EXPECT_EQ(EditorFontFamily("No Such Font Family"), fixed);
+    EXPECT_EQ(w->Editor()->lexer()->defaultFont().family(), fixed);
+    EXPECT_EQ(w->Editor()->lexer()->font(tkKey).family(), fixed);
+    TFormEditorOptions dlg(w.get(), w->Options(), w->Database());
+    EXPECT_EQ(dlg.Result().FontName, fixed.toStdString());
+    EXPECT_TRUE(QFontInfo(QFont(QString::fromStdString(dlg.Result().FontName))).fixedPitch());
 }
