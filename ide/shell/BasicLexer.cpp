@@ -1,6 +1,11 @@
 #include "ide/shell/BasicLexer.h"
 
+#include "ide/source-model/SymDatabase.h"
+
 #include <Qsci/qsciscintilla.h>
+
+#include <cctype>
+#include <utility>
 
 namespace ide {
 
@@ -32,6 +37,16 @@ Look LookOf(int kind) {
     }
 }
 
+// The style properties a case variant copies from its base style.
+using QSB = QsciScintillaBase;
+constexpr std::pair<unsigned int, unsigned int> kCopied[] = {
+    {QSB::SCI_STYLEGETFORE, QSB::SCI_STYLESETFORE},           {QSB::SCI_STYLEGETBACK, QSB::SCI_STYLESETBACK},
+    {QSB::SCI_STYLEGETBOLD, QSB::SCI_STYLESETBOLD},           {QSB::SCI_STYLEGETITALIC, QSB::SCI_STYLESETITALIC},
+    {QSB::SCI_STYLEGETUNDERLINE, QSB::SCI_STYLESETUNDERLINE}, {QSB::SCI_STYLEGETSIZE, QSB::SCI_STYLESETSIZE},
+    {QSB::SCI_STYLEGETEOLFILLED, QSB::SCI_STYLESETEOLFILLED}, {QSB::SCI_STYLEGETCHARACTERSET, QSB::SCI_STYLESETCHARACTERSET},
+    {QSB::SCI_STYLEGETWEIGHT, QSB::SCI_STYLESETWEIGHT},       {QSB::SCI_STYLEGETSIZEFRACTIONAL, QSB::SCI_STYLESETSIZEFRACTIONAL},
+};
+
 }  // namespace
 
 BasicLexer::BasicLexer(const TSymDatabase* db, QObject* parent) : QsciLexerCustom(parent), db_(db) {
@@ -54,12 +69,45 @@ QString BasicLexer::description(int style) const {
     return style >= 0 && style < kKinds ? QString::fromLatin1(kNames[style]) : QString();
 }
 
-void BasicLexer::ApplyKeywordCase(int symbolFormat) {
+void BasicLexer::ApplyKeywordCase(int) {
     QsciScintilla* ed = editor();
     if (!ed) return;
-    const long mode = symbolFormat == 2 ? 2 : symbolFormat == 3 ? 1 : 0;  // lower, upper, mixed
-    for (int k : {tkKey, tkKeyPre, tkKeyASM, tkUser, tkDevice, tkDeclare, tkImportant, tkInternalVar})
-        ed->SendScintilla(QsciScintillaBase::SCI_STYLESETCASE, static_cast<unsigned long>(k), mode);
+    // The case a word is shown in is chosen per character in styleText (see kUpperStyle): the base
+    // styles show the text as it is, their two variants copy them and force one case.
+    auto send = [ed](unsigned int msg, unsigned long w, long l = 0) { return ed->SendScintilla(msg, w, l); };
+    for (unsigned long k = 0; k < kKinds; ++k) {
+        send(QsciScintillaBase::SCI_STYLESETCASE, k, 0);
+        QByteArray face(256, '\0');
+        ed->SendScintilla(QsciScintillaBase::SCI_STYLEGETFONT, k, face.data());
+        for (unsigned long variant : {kUpperStyle + k, kLowerStyle + k}) {
+            ed->SendScintilla(QsciScintillaBase::SCI_STYLESETFONT, variant, face.constData());
+            for (const auto& [get, set] : kCopied) send(set, variant, send(get, k));
+            send(QsciScintillaBase::SCI_STYLESETCASE, variant, variant >= kLowerStyle ? 2 : 1);
+        }
+    }
+}
+
+void BasicLexer::StyleToken(std::string_view text, TTokenKind kind) {
+    if (!db_) {
+        setStyling(static_cast<int>(text.size()), kind);
+        return;
+    }
+    const std::string shown = FormatTokenText(text, kind, db_->SymbolFormat, db_->SymbolAutoChange, db_);
+    if (shown.size() != text.size()) {
+        setStyling(static_cast<int>(text.size()), kind);
+        return;
+    }
+    // Runs of characters that keep their case, or are shown upper or lower.
+    auto styleAt = [&](size_t i) {
+        if (shown[i] == text[i]) return int(kind);
+        return int(kind) + (std::isupper(static_cast<unsigned char>(shown[i])) ? kUpperStyle : kLowerStyle);
+    };
+    size_t from = 0;
+    for (size_t i = 1; i <= text.size(); ++i) {
+        if (i < text.size() && styleAt(i) == styleAt(from)) continue;
+        setStyling(static_cast<int>(i - from), styleAt(from));
+        from = i;
+    }
 }
 
 void BasicLexer::styleText(int start, int end) {
@@ -80,8 +128,9 @@ void BasicLexer::styleText(int start, int end) {
         if (length > 0) ed->SendScintilla(QsciScintillaBase::SCI_GETLINE, static_cast<unsigned long>(line), bytes.data());
         bytes.resize(static_cast<int>(length));
         int styled = 0;
-        for (const BasicToken& t : TokenizeBasicLine(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())), range, db_)) {
-            setStyling(t.length, t.kind);
+        const std::string_view text(bytes.constData(), static_cast<size_t>(bytes.size()));
+        for (const BasicToken& t : TokenizeBasicLine(text, range, db_)) {
+            StyleToken(text.substr(static_cast<size_t>(t.pos), static_cast<size_t>(t.length)), t.kind);
             styled += t.length;
         }
         if (styled < length) setStyling(static_cast<int>(length) - styled, tkSpace);

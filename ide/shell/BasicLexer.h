@@ -1,8 +1,8 @@
 #pragma once
 // The IDE editor's BASIC highlighter: a QScintilla custom lexer over TokenizeBasicLine, one style
-// per token kind, the comment state kept per line. Keyword case formats 2 and 3 show through the
-// styles' case; format 1 and the user-spelling change cannot be painted (the editor paints its
-// buffer) and are put into the text by the commit exporter instead.
+// per token kind, the comment state kept per line. The editor paints its buffer, so a word is
+// shown in the highlighter's spelling (keyword case format, the user's spelling of a symbol)
+// through two case-forcing copies of each style, chosen character by character.
 #include "ide/shell/Tokenizers.h"
 
 #include <Qsci/qscilexercustom.h>
@@ -17,10 +17,17 @@ public:
     const char* language() const override { return "CORVID"; }
     QString description(int style) const override;
     void styleText(int start, int end) override;
-    // Letter case of the keyword kinds: 0 as typed, 2 lower, 3 upper (1 behaves as 0 on screen).
+    // Copies every style into its upper- and lower-case variants; call after the styles' colours or
+    // fonts change. The case format itself is read from the database at each styling.
     void ApplyKeywordCase(int symbolFormat);
 
+    // Style numbers of the variants: kind + kUpperStyle shows upper case, kind + kLowerStyle lower.
+    static constexpr int kUpperStyle = 40;
+    static constexpr int kLowerStyle = 64;
+
 private:
+    void StyleToken(std::string_view text, TTokenKind kind);
+
     const TSymDatabase* db_;
 };
 

@@ -74,18 +74,7 @@ private:
             return tkSpace;
         }
         if (c == '"') {
-            ++run_;
-            while (run_ < s_.size() && s_[run_] != '\r' && s_[run_] != '\n') {
-                if (s_[run_] == '"') {
-                    if (at(run_ + 1) == '"') {
-                        run_ += 2;
-                        continue;
-                    }
-                    ++run_;
-                    break;
-                }
-                ++run_;
-            }
+            run_ = EndOfBasicString(s_, run_);
             return tkString;
         }
         if (c == '#' || c == '_' || IsLetter(c)) {
@@ -172,6 +161,21 @@ bool IsKeywordKind(TTokenKind k) {
 }
 
 }  // namespace
+
+size_t EndOfBasicString(std::string_view line, size_t quote) {
+    size_t run = quote + 1;
+    while (run < line.size() && line[run] != '\r' && line[run] != '\n') {
+        if (line[run] == '"') {
+            if (run + 1 < line.size() && line[run + 1] == '"') {
+                run += 2;
+                continue;
+            }
+            return run + 1;
+        }
+        ++run;
+    }
+    return run;
+}
 
 std::vector<BasicToken> TokenizeBasicLine(std::string_view line, int& range, const TSymDatabase* db) {
     // The line ends at a zero byte, as the editor hands it over.

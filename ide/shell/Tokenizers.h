@@ -20,6 +20,10 @@ struct BasicToken {
     TTokenKind kind = tkNull;
 };
 
+// The end of the string that opens with the double quote at `quote`: after its closing quote
+// ("" inside stands for one quote), or at the line end when it is not closed.
+size_t EndOfBasicString(std::string_view line, size_t quote);
+
 // Scans `line`; `range` is the state in, and on return the state at the end of the line. `db`
 // may be null (every word is then an identifier).
 std::vector<BasicToken> TokenizeBasicLine(std::string_view line, int& range, const TSymDatabase* db);

@@ -4,9 +4,13 @@
 #include "platform/Registry.h"
 
 #include <QHeaderView>
+#include <QMenu>
 #include <QPainter>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <vector>
 
 namespace ide {
 
@@ -50,7 +54,9 @@ QIcon Folder(QColor colour, bool open, bool page) {
 
 }  // namespace
 
-QIcon ExplorerImage(int index) {
+namespace {
+
+QIcon DrawExplorerImage(int index) {
     switch (index) {
         case 0: return Folder(QColor(0xC0, 0xC0, 0xC0), false, false);
         case 1: return Folder(QColor(0xF0, 0xC8, 0x50), false, false);
@@ -69,6 +75,18 @@ QIcon ExplorerImage(int index) {
     }
 }
 
+}  // namespace
+
+QIcon ExplorerImage(int index) {
+    // Drawn once: the tree asks for an image for every node it updates.
+    static const std::vector<QIcon> images = [] {
+        std::vector<QIcon> list;
+        for (int i = 0; i < 13; ++i) list.push_back(DrawExplorerImage(i));
+        return list;
+    }();
+    return index >= 0 && index < static_cast<int>(images.size()) ? images[static_cast<size_t>(index)] : QIcon();
+}
+
 TFormExplorer::TFormExplorer(const TSymDatabase& db, QWidget* parent) : QWidget(parent), db_(db) {
     setWindowTitle("Explorer");
     auto* layout = new QVBoxLayout(this);
@@ -79,21 +97,36 @@ TFormExplorer::TFormExplorer(const TSymDatabase& db, QWidget* parent) : QWidget(
     tree_->setMouseTracking(true);
     layout->addWidget(tree_);
     ExplorerWidth = width();
-    auto nodeOf = [](QTreeWidgetItem* item) {
-        return static_cast<const TExplorerItem*>(item->data(0, Qt::UserRole).value<void*>());
-    };
+    auto nodeOf = [this](QTreeWidgetItem* item) { return NodeOf(item); };
     connect(tree_, &QTreeWidget::itemExpanded, this, [this, nodeOf](QTreeWidgetItem* item) {
         if (!Explorer) return;
-        auto* node = const_cast<TExplorerItem*>(nodeOf(item));
+        TExplorerItem* node = nodeOf(item);
+        if (!node) return;
         Explorer->SetExpandState(node->GetExpandKey(), true);
-        item->setIcon(0, ExplorerImage(ImageOf(*node, true)));
+        SetImage(item, ImageOf(*node, true));
     });
     connect(tree_, &QTreeWidget::itemCollapsed, this, [this, nodeOf](QTreeWidgetItem* item) {
         if (!Explorer) return;
-        auto* node = const_cast<TExplorerItem*>(nodeOf(item));
+        TExplorerItem* node = nodeOf(item);
+        if (!node) return;
         Explorer->SetExpandState(node->GetExpandKey(), false);
-        item->setIcon(0, ExplorerImage(ImageOf(*node, false)));
+        SetImage(item, ImageOf(*node, false));
     });
+    // The explorer's menu: "Sort Nodes" shows and sets the sorting; "Close Explorer" hides the
+    // pane it sits in.
+    menu_ = new QMenu(this);
+    sortAction_ = menu_->addAction("Sort Nodes");
+    sortAction_->setCheckable(true);
+    connect(sortAction_, &QAction::triggered, this, [this](bool on) { SetSortNodes(on); });
+    menu_->addSeparator();
+    connect(menu_->addAction("Close Explorer"), &QAction::triggered, this, [this] {
+        if (OnClose) OnClose();
+        else if (parentWidget()) parentWidget()->hide();
+    });
+    connect(menu_, &QMenu::aboutToShow, this, [this] { sortAction_->setChecked(SortNodes); });
+    tree_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(tree_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { menu_->popup(tree_->viewport()->mapToGlobal(at)); });
     connect(tree_, &QTreeWidget::itemClicked, this, [this, nodeOf](QTreeWidgetItem* item) {
         if (const TExplorerItem* node = nodeOf(item); node && OnItemClick) OnItemClick(*node);
     });
@@ -124,11 +157,13 @@ void TFormExplorer::SaveToRegistry(platform::Registry& reg) const {
 void TFormExplorer::SetSortNodes(bool value) {
     if (value == SortNodes) return;
     SortNodes = value;
+    RebuildTree();
     if (OnSortChange) OnSortChange();
 }
 
 void TFormExplorer::Clear() {
     tree_->clear();
+    shown_.clear();
     if (Explorer) Explorer->Clear();
     RebuildTree();
 }
@@ -141,38 +176,85 @@ int TFormExplorer::ImageOf(const TExplorerItem& item, bool expanded) const {
     return item.ImageIndex;
 }
 
-QTreeWidgetItem* TFormExplorer::MakeItem(const TExplorerItem& node) {
-    auto* item = new QTreeWidgetItem;
-    std::string caption = node.Name;
-    if (node.Kind == ekDeclare) caption = FormatTokenText(caption, tkKey, db_.SymbolFormat, false, &db_);
-    item->setText(0, QString::fromStdString(caption));
-    item->setData(0, Qt::UserRole, QVariant::fromValue(static_cast<void*>(const_cast<TExplorerItem*>(&node))));
-    if (!node.Path.empty()) item->setToolTip(0, QString::fromStdString(node.Path));
-    return item;
+TExplorerItem* TFormExplorer::NodeOf(QTreeWidgetItem* item) const {
+    const auto found = shown_.find(item);
+    return found == shown_.end() ? nullptr : found->second.node;
 }
 
-void TFormExplorer::AddChildren(QTreeWidgetItem* parent, const TExplorerItem& first) {
-    std::vector<QTreeWidgetItem*> items;
-    for (const TExplorerItem* n = &first; n; n = n->Next) {
-        QTreeWidgetItem* item = MakeItem(*n);
-        if (n->FirstChild) AddChildren(item, *n->FirstChild);
-        items.push_back(item);
+void TFormExplorer::SetImage(QTreeWidgetItem* item, int image) {
+    Shown& shown = shown_[item];
+    if (shown.image == image) return;
+    shown.image = image;
+    item->setIcon(0, ExplorerImage(image));
+}
+
+QString TFormExplorer::CaptionOf(const TExplorerItem& node) const {
+    std::string caption = node.Name;
+    if (node.Kind == ekDeclare) caption = FormatTokenText(caption, tkKey, db_.SymbolFormat, false, &db_);
+    return QString::fromStdString(caption);
+}
+
+void TFormExplorer::SyncChildren(QTreeWidgetItem* parent, const TExplorerItem* first) {
+    // The model's nodes in the order shown: groups keep their model order; with SortNodes the
+    // entries between them are sorted by caption, case-blind.
+    std::vector<std::pair<const TExplorerItem*, QString>> nodes;
+    for (const TExplorerItem* n = first; n; n = n->Next) nodes.emplace_back(n, CaptionOf(*n));
+    if (SortNodes) {
+        auto from = nodes.begin();
+        while (from != nodes.end()) {
+            auto to = std::find_if(from, nodes.end(), [](const auto& p) { return p.first->IsGroup; });
+            std::stable_sort(from, to, [](const auto& a, const auto& b) { return a.second.toLower() < b.second.toLower(); });
+            from = to == nodes.end() ? to : to + 1;
+        }
     }
-    for (QTreeWidgetItem* i : items) {
-        if (parent) parent->addChild(i); else tree_->addTopLevelItem(i);
+    // The items already there are reused in place: only what differs is changed, so a parse that
+    // found what the last one found touches nothing the user sees.
+    const int count = parent ? parent->childCount() : tree_->topLevelItemCount();
+    std::vector<QTreeWidgetItem*> added;
+    int index = 0;
+    for (const auto& [node, caption] : nodes) {
+        QTreeWidgetItem* item = index < count ? (parent ? parent->child(index) : tree_->topLevelItem(index)) : nullptr;
+        if (!item) {
+            item = new QTreeWidgetItem;
+            added.push_back(item);
+        }
+        ++index;
+        if (item->text(0) != caption) item->setText(0, caption);
+        const QString tip = QString::fromStdString(node->Path);
+        if (item->toolTip(0) != tip) item->setToolTip(0, tip);
+        shown_[item].node = const_cast<TExplorerItem*>(node);
     }
-    // Expand state after the items are in the tree (expanding needs a tree).
-    for (QTreeWidgetItem* i : items) {
-        auto* node = static_cast<TExplorerItem*>(i->data(0, Qt::UserRole).value<void*>());
+    if (!added.empty()) {
+        QList<QTreeWidgetItem*> list(added.begin(), added.end());
+        if (parent) parent->addChildren(list);
+        else tree_->addTopLevelItems(list);
+    }
+    for (int surplus = count - 1; surplus >= index; --surplus) {
+        QTreeWidgetItem* gone = parent ? parent->takeChild(surplus) : tree_->takeTopLevelItem(surplus);
+        Forget(gone);
+        delete gone;
+    }
+    // Children, expand state and images once the items are in the tree (expanding needs a tree).
+    for (int i = 0; i < index; ++i) {
+        QTreeWidgetItem* item = parent ? parent->child(i) : tree_->topLevelItem(i);
+        TExplorerItem* node = NodeOf(item);
+        SyncChildren(item, node->FirstChild);
         bool expanded = false;
         if (node->HasChildren() && Explorer) {
             const int state = Explorer->GetExpandState(node->GetExpandKey());
             expanded = state == 1 || (state == -1 && node->ExpandedByDefault);
         }
-        const QSignalBlocker block(tree_);
-        i->setExpanded(expanded);
-        i->setIcon(0, ExplorerImage(ImageOf(*node, expanded)));
+        if (item->isExpanded() != expanded) {
+            const QSignalBlocker block(tree_);
+            item->setExpanded(expanded);
+        }
+        SetImage(item, ImageOf(*node, expanded));
     }
+}
+
+void TFormExplorer::Forget(QTreeWidgetItem* item) {
+    for (int i = 0; i < item->childCount(); ++i) Forget(item->child(i));
+    shown_.erase(item);
 }
 
 void TFormExplorer::CheckDuplicates() {
@@ -190,28 +272,10 @@ void TFormExplorer::CheckDuplicates() {
 
 void TFormExplorer::RebuildTree() {
     if (Explorer) {
+        SyncChildren(nullptr, Explorer->Root.FirstChild);
+    } else {
         tree_->clear();
-        if (Explorer->Root.FirstChild) AddChildren(nullptr, *Explorer->Root.FirstChild);
-        if (SortNodes) {
-            // Groups keep their model order; entries within a group sort by caption, case-blind.
-            std::function<void(QTreeWidgetItem*)> sortChildren = [&](QTreeWidgetItem* parent) {
-                std::vector<QTreeWidgetItem*> kids;
-                while (parent->childCount() > 0) kids.push_back(parent->takeChild(0));
-                std::stable_sort(kids.begin(), kids.end(), [](QTreeWidgetItem* a, QTreeWidgetItem* b) {
-                    auto* na = static_cast<TExplorerItem*>(a->data(0, Qt::UserRole).value<void*>());
-                    auto* nb = static_cast<TExplorerItem*>(b->data(0, Qt::UserRole).value<void*>());
-                    if (na->IsGroup || nb->IsGroup) return false;
-                    return a->text(0).toLower() < b->text(0).toLower();
-                });
-                for (QTreeWidgetItem* k : kids) {
-                    const bool expanded = k->isExpanded();
-                    parent->addChild(k);
-                    k->setExpanded(expanded);
-                    sortChildren(k);
-                }
-            };
-            for (int i = 0; i < tree_->topLevelItemCount(); ++i) sortChildren(tree_->topLevelItem(i));
-        }
+        shown_.clear();
     }
     CheckDuplicates();
 }

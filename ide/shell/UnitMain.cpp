@@ -102,10 +102,36 @@ std::string LowerStr(std::string s) {
     return s;
 }
 
+// Shows another document in the editor for a moment; the one shown before comes back with its
+// caret, selection and scroll position (the editor resets them when its document changes).
+class TDocumentVisit {
+public:
+    TDocumentVisit(QsciScintilla& editor, QsciDocument& visited, QsciDocument* back) : editor_(editor), back_(back) {
+        if (!back_) return;
+        editor_.getSelection(&l1_, &i1_, &l2_, &i2_);
+        editor_.getCursorPosition(&line_, &index_);
+        first_ = editor_.firstVisibleLine();
+        editor_.setDocument(visited);
+    }
+    ~TDocumentVisit() {
+        if (!back_) return;
+        editor_.setDocument(*back_);
+        if (l1_ >= 0) editor_.setSelection(l1_, i1_, l2_, i2_);
+        else editor_.setCursorPosition(line_, index_);
+        editor_.setFirstVisibleLine(first_);
+    }
+
+private:
+    QsciScintilla& editor_;
+    QsciDocument* back_;
+    int l1_ = -1, i1_ = -1, l2_ = -1, i2_ = -1, line_ = 0, index_ = 0, first_ = 0;
+};
+
 }  // namespace
 
 struct TMainForm::TTabItem : TFileItem {
     QsciDocument document;
+    std::uint64_t symbolFingerprint = 0;  // of the words its user table was last filled with
     bool reloadPending = false;  // Text was reloaded from disk while another tab was shown
 };
 
@@ -284,7 +310,7 @@ void TMainForm::BuildPanes() {
         actSave_->setEnabled(true);
         actSaveAll_->setEnabled(true);
         sourceChanged_ = true;
-        RequestParse(false);
+        ScheduleParse();
     });
     connect(editor_, &QsciScintilla::cursorPositionChanged, this, [this](int line, int col) {
         statusCaret_->setText(QString("Ln %1 : Col %2").arg(line + 1).arg(col + 1));
@@ -575,8 +601,8 @@ void TMainForm::BuildMenus() {
     toolbarsMenu_->setObjectName("PopToolbars");
     connect(toolbarsMenu_, &QMenu::aboutToShow, this, [this] {
         toolbarsMenu_->clear();
-        for (QToolBar* t : {toolbarStandard_, toolbarEdit_, toolbarCompile_, toolbarPlugin_}) {
-            QAction* a = toolbarsMenu_->addAction(t->windowTitle());
+        for (QToolBar* t : {toolbarStandard_, toolbarEdit_, toolbarCompile_, toolbarHistory_, toolbarPlugin_}) {
+            QAction* a = toolbarsMenu_->addAction(t == toolbarHistory_ ? QString("Explorer History") : t->windowTitle());
             a->setCheckable(true);
             a->setChecked(t->isVisible());
             connect(a, &QAction::toggled, t, &QToolBar::setVisible);
@@ -668,6 +694,8 @@ void TMainForm::BuildToolbars() {
     if (auto* b = qobject_cast<QToolButton*>(toolbarCompile_->widgetForAction(actProgram_)))
         b->setPopupMode(QToolButton::MenuButtonPopup);
 
+    BuildHistoryToolbar();
+
     toolbarPlugin_ = addToolBar("Plugin Toolbar");
     toolbarPlugin_->setObjectName("ToolbarPlugin");
     toolbarPlugin_->hide();
@@ -721,12 +749,8 @@ void TMainForm::Start(const QString& commandLineFile) {
 }
 
 void TMainForm::ApplyEditorOptions() {
-    QFont font(Q(options_.FontName), options_.FontSize);
-    if (!QFontDatabase::hasFamily(font.family())) {
-        font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        font.setPointSize(options_.FontSize);
-    }
-    ApplyHighlighter();
+    QFont font(EditorFontFamily(options_.FontName), options_.FontSize);
+    font.setStyleHint(QFont::Monospace);
     lexer_->setDefaultFont(font);
     for (int style = 0; style < 32; ++style) {
         QFont f = font;
@@ -735,6 +759,7 @@ void TMainForm::ApplyEditorOptions() {
         f.setUnderline(lexer_->font(style).underline());
         lexer_->setFont(f, style);
     }
+    ApplyHighlighter();  // after the fonts: it copies the styles into their case variants
     editor_->setMarginLineNumbers(0, options_.ShowLineNumbers);
     editor_->setMarginWidth(0, options_.ShowLineNumbers ? QString("00000") : QString());
     editor_->setEdgeMode(options_.ShowRightGutter ? QsciScintilla::EdgeLine : QsciScintilla::EdgeNone);
@@ -744,7 +769,7 @@ void TMainForm::ApplyEditorOptions() {
     editor_->setAutoIndent(options_.AutoIndent);
     editor_->setBackspaceUnindents(options_.SmartTab);
     const int icon = options_.KVXLargeIcons ? 24 : 16;
-    for (QToolBar* t : {toolbarStandard_, toolbarEdit_, toolbarCompile_, toolbarPlugin_}) {
+    for (QToolBar* t : {toolbarStandard_, toolbarEdit_, toolbarCompile_, toolbarHistory_, toolbarPlugin_}) {
         t->setIconSize(QSize(icon, icon));
         t->setMovable(!options_.LockToolbar);
     }
@@ -1172,6 +1197,7 @@ void TMainForm::RestoreEditorState() {
         ClearEditorMarks();
         SetErrorLine(0);
         RepaintLineColours();
+        db_.UserSymbols = &item->UserSymbols;
         db_.SetDevice(item->Explorer->Device.empty() ? db_.DefaultDevice : item->Explorer->Device);
         explorerForm_->Explorer = item->Explorer.get();
         explorerForm_->RebuildTree();
@@ -1223,7 +1249,37 @@ QString TMainForm::ItemText(TTabItem& item) const {
     return Q(item.Text);
 }
 
+void TMainForm::CommitFormatting(TTabItem& item) {
+    TTabItem* current = CurrentFileItem();
+    const bool isCurrent = &item == current;
+    if (!options_.CommitFormat || (!isCurrent && !current)) return;
+    // The item's own words give the spellings, whichever tab is shown.
+    TSymTable* active = db_.UserSymbols;
+    db_.UserSymbols = &item.UserSymbols;
+    const bool wasSwitching = switching_;
+    switching_ = true;
+    const TDocumentVisit visit(*editor_, item.document, isCurrent || !current ? nullptr : &current->document);
+    const std::vector<std::string> lines = EditorLines();
+    const std::vector<std::string> formatted = CommitFormat(lines, db_.SymbolFormat, db_.SymbolAutoChange, &db_);
+    std::vector<int> changed;
+    for (std::size_t i = 0; i < lines.size() && i < formatted.size(); ++i)
+        if (formatted[i] != lines[i]) changed.push_back(static_cast<int>(i));
+    if (!changed.empty()) {
+        // Only letter case changes, so the caret and the selection stay where they were.
+        int line = 0, index = 0, l1 = -1, i1 = -1, l2 = -1, i2 = -1;
+        editor_->getCursorPosition(&line, &index);
+        editor_->getSelection(&l1, &i1, &l2, &i2);
+        ReplaceLines(changed, formatted);
+        if (l1 >= 0) editor_->setSelection(l1, i1, l2, i2);
+        else editor_->setCursorPosition(line, index);
+        if (!isCurrent) item.Text = editor_->text().toStdString();
+    }
+    switching_ = wasSwitching;
+    db_.UserSymbols = active;
+}
+
 bool TMainForm::WriteItem(TTabItem& item) {
+    CommitFormatting(item);
     const bool isCurrent = &item == CurrentFileItem();
     item.Text = ItemText(item).toStdString();
     if (!item.SaveToFile()) {
@@ -1239,9 +1295,10 @@ bool TMainForm::WriteItem(TTabItem& item) {
     } else {
         // The document of another tab keeps its own modified flag: clear it too.
         switching_ = true;
-        editor_->setDocument(item.document);
-        editor_->setModified(false);
-        if (CurrentFileItem()) editor_->setDocument(CurrentFileItem()->document);
+        {
+            const TDocumentVisit visit(*editor_, item.document, CurrentFileItem() ? &CurrentFileItem()->document : nullptr);
+            editor_->setModified(false);
+        }
         switching_ = false;
     }
     RefreshTabCaptions();
@@ -1365,6 +1422,7 @@ bool TMainForm::CloseOtherFile(TTabItem* item) {
     const int index = IndexOfItem(item);
     if (index < 0) return true;
     TTabItem* keep = CurrentFileItem();
+    ForgetUserSymbols(*items_[index]);
     items_.erase(items_.begin() + index);
     switching_ = true;
     tabs_->removeTab(index);
@@ -1378,6 +1436,7 @@ void TMainForm::RemoveTab(int index) {
     switching_ = true;
     QsciDocument empty;
     editor_->setDocument(empty);
+    ForgetUserSymbols(*items_[index]);
     items_.erase(items_.begin() + index);
     tabs_->removeTab(index);
     current_ = TabCount() == 0 ? -1 : std::max(index - 1, 0);
@@ -1475,10 +1534,8 @@ void TMainForm::UpdateRecentMenu() {
 }
 
 void TMainForm::PushHistory(const QString& path) {
-    if (path.isEmpty()) return;
-    explorerBack_.removeAll(path);
-    explorerBack_.prepend(path);
-    while (explorerBack_.size() > 32) explorerBack_.removeLast();
+    explorerHistory_.Push(path.toStdString());
+    UpdateHistoryButtons();
 }
 
 void TMainForm::SetModified(bool value) {
@@ -1519,14 +1576,22 @@ void TMainForm::UpdateEditCommands() {
 // The background parse
 
 void TMainForm::RequestParse(bool reset) {
+    if (parseDelay_) parseDelay_->stop();
     if (!parser_ || closing_) return;
     TTabItem* item = CurrentFileItem();
     if (!item) return;
     if (reset) explorerForm_->Clear();
     TParseRequest r;
     r.SourceFileName = item->IsUntitled() ? std::string() : item->FileName;
-    const QString text = editor_->text();
-    for (const QString& l : text.split('\n')) r.Lines.push_back(l.toStdString());
+    // The lines straight from the editor's buffer (UTF-8), without a copy of the whole text.
+    const auto* text = reinterpret_cast<const char*>(editor_->SendScintilla(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
+    const std::string_view all(text ? text : "", static_cast<std::size_t>(editor_->length()));
+    for (std::size_t from = 0;;) {
+        const std::size_t end = all.find('\n', from);
+        r.Lines.emplace_back(all.substr(from, end == std::string_view::npos ? std::string_view::npos : end - from));
+        if (end == std::string_view::npos) break;
+        from = end + 1;
+    }
     r.IncludeFolder = compiler_.IncludeFolder;
     r.PluginFolder = env_.folders.GetAppPluginFolder();
     for (const auto& other : items_)
@@ -1534,13 +1599,41 @@ void TMainForm::RequestParse(bool reset) {
     parser_->RequestParse(std::move(r));
 }
 
+void TMainForm::ScheduleParse() {
+    // While the user types, each keystroke only moves the parse on: taking a large text out of the
+    // editor and the explorer's update after every key would hold the typing up.
+    if (!parseDelay_) {
+        parseDelay_ = new QTimer(this);
+        parseDelay_->setSingleShot(true);
+        parseDelay_->setInterval(kParseDelayMs);
+        connect(parseDelay_, &QTimer::timeout, this, [this] { RequestParse(false); });
+    }
+    parseDelay_->start();
+}
+
 void TMainForm::ParseDone(std::unique_ptr<TExplorer> model) {
     TTabItem* item = CurrentFileItem();
     if (!item || !model || closing_) return;
-    item->Explorer->Assign(model.get());
+    // The finished model becomes the file's (the expand state the user gave the tree stays): a
+    // hand-over, not a copy, since this runs while the user may be typing.
+    std::swap(model->ExpandState, item->Explorer->ExpandState);
+    std::swap(item->Explorer, model);
     explorerForm_->Explorer = item->Explorer.get();
-    explorerForm_->RebuildTree();
-    item->Explorer->UpdateSymbolDatabase();
+    // The tree follows on the next turn of the event loop and the old model goes after it (until
+    // then the tree's items stand for its nodes), so no single turn holds a keystroke up long.
+    QTimer::singleShot(0, this, [this, shown = item->Explorer.get(), old = std::shared_ptr<TExplorer>(std::move(model))]() mutable {
+        if (explorerForm_->Explorer == shown) explorerForm_->RebuildTree();
+        QTimer::singleShot(0, this, [old = std::move(old)] {});
+    });
+    db_.UserSymbols = &item->UserSymbols;
+    // The file's words and their kinds colour the text: only when they changed is the table
+    // refilled and the text restyled.
+    const std::uint64_t words = item->Explorer->UserSymbolFingerprint();
+    const bool restyle = words != item->symbolFingerprint;
+    if (restyle) {
+        item->symbolFingerprint = words;
+        item->Explorer->UpdateSymbolDatabase();
+    }
     db_.SetCore(item->Explorer->Core);
     // Device names are compared case-blind: "18f25k20" is the device "18F25K20".
     if (LowerStr(db_.Device) != LowerStr(item->Explorer->Device) && !item->Explorer->Device.empty()) {
@@ -1555,10 +1648,14 @@ void TMainForm::ParseDone(std::unique_ptr<TExplorer> model) {
         pluginMgr_->Notify(3);
         sourceChanged_ = false;
     }
-    editor_->recolor();
+    if (restyle) RestyleInSlices();
 }
 
-bool TMainForm::ParseRunning() const { return parser_ && parser_->Running(); }
+void TMainForm::ForgetUserSymbols(TTabItem& item) {
+    if (db_.UserSymbols == &item.UserSymbols) db_.UserSymbols = nullptr;
+}
+
+bool TMainForm::ParseRunning() const { return (parser_ && parser_->Running()) || (parseDelay_ && parseDelay_->isActive()); }
 
 void TMainForm::ClearEditorMarks() { editor_->markerDeleteAll(kMarkNavigation); }
 
@@ -1881,6 +1978,14 @@ bool TMainForm::Program(const QString& hexFile, const std::string& device) {
     lastLaunch_ = launch;
     if (!StartProcess(launch.program, launch.args, started, launch.workingFolder)) return false;
     programmerProcess_ = started.process;
+    if (!programmerReaper_) {
+        programmerReaper_ = new QTimer(this);
+        programmerReaper_->setInterval(250);
+        connect(programmerReaper_, &QTimer::timeout, this, [this] {
+            if (!programmerProcess_ || programmerProcess_->WaitFor(0)) programmerReaper_->stop();
+        });
+    }
+    programmerReaper_->start();
     const std::string keys = programmer_.GetKeystrokes();
     if (!keys.empty()) SendKeys(started, keys);
     return false;
@@ -2127,13 +2232,22 @@ void TMainForm::BuildDebugger() {
         if (!closing_ && isVisible()) actIcdToolbar_->setChecked(visible);
     });
 
-    icd_->CurrentSource = [this] { return DebugFileName(); };
+    icd_->CurrentSource = [this] {
+        debugFiles_ = ProgramFiles();
+        return DebugFileName();
+    };
     icd_->IcdCompile = [this] { return IcdCompile(); };
     icd_->ShowExplorer = [this] {
         icdDock_->show();
         icdDock_->raise();
     };
     icd_->ShowPosition = [this](const std::string& file, int line) {
+        // A line record may name a file that is not the program's (the compiler's temporary
+        // listing for its start-up code): the position has no source to show then.
+        if (line > 0 && !debugFiles_.count(file)) {
+            editor_->markerDeleteAll(kMarkPosition);
+            return;
+        }
         if (line > 0 && DebugFileName() != file) {
             editor_->markerDeleteAll(kMarkPosition);  // the arrow moves on to another file
             OpenFile(Q(file));
@@ -2155,6 +2269,26 @@ std::string TMainForm::DebugFileName() const {
     std::error_code ec;
     const fs::path canonical = fs::weakly_canonical(item->FileName, ec);
     return ec ? fs::absolute(item->FileName).string() : canonical.string();
+}
+
+std::set<std::string> TMainForm::ProgramFiles() const {
+    std::set<std::string> files;
+    const TTabItem* item = CurrentFileItem();
+    if (!item || item->IsUntitled()) return files;
+    // The main source and, through the explorer's model, the files it includes at any depth.
+    std::vector<std::string> pending{item->FileName};
+    std::set<std::string> seen;
+    while (!pending.empty()) {
+        const std::string name = pending.back();
+        pending.pop_back();
+        if (!seen.insert(name).second) continue;
+        std::error_code ec;
+        if (!fs::is_regular_file(name, ec)) continue;
+        const fs::path canonical = fs::weakly_canonical(name, ec);
+        files.insert(ec ? fs::absolute(name).string() : canonical.string());
+        item->Explorer->GetIncludeFiles(name, pending);
+    }
+    return files;
 }
 
 bool TMainForm::IcdCompile() {

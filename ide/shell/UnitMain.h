@@ -6,6 +6,7 @@
 #include "ide/shell/cCompilerResults.h"
 #include "ide/shell/cEditText.h"
 #include "ide/shell/cEditorOptions.h"
+#include "ide/shell/cExplorerHistory.h"
 #include "ide/shell/cFileItem.h"
 #include "ide/shell/cPluginMgr.h"
 #include "ide/shell/cProgrammers.h"
@@ -17,9 +18,12 @@
 #include <QMainWindow>
 #include <QMessageBox>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <set>
 #include <vector>
 
 class QsciScintilla;
@@ -200,6 +204,10 @@ public:
     QMenu* PluginMenu() const { return pluginMenu_; }
     QMenu* ToolbarsMenu() const { return toolbarsMenu_; }
     QAction* IcdToolbarAction() const { return actIcdToolbar_; }
+    // The History toolbar's Back and Forward, and the list behind them.
+    QAction* BackAction() const { return actBack_; }
+    QAction* ForwardAction() const { return actForward_; }
+    const TExplorerHistory& ExplorerHistory() const { return explorerHistory_; }
     TSymDatabase& Database() { return db_; }
     TCompilerResults& Results() { return results_; }
     TCompiler& CompilerObject() { return compiler_; }
@@ -233,6 +241,13 @@ private:
     void BuildDebugger();
     // The current file as the debugger names it (absolute, canonical); empty for an untitled tab.
     std::string DebugFileName() const;
+    // The current program's own source files (canonical paths): the main file and its includes.
+    std::set<std::string> ProgramFiles() const;
+    // The symbol database must not keep the user table of a tab that goes.
+    void ForgetUserSymbols(TTabItem& item);
+    // With the option "CommitFormat" on, puts the case the highlighter shows into the item's text
+    // (one undoable edit); run before the text is written.
+    void CommitFormatting(TTabItem& item);
     void ApplyHighlighter();
     TTabItem* MakeItem(const QString& path);
     int IndexOfItem(const TTabItem* item) const;
@@ -277,12 +292,33 @@ private:
     std::unique_ptr<TExplorer> emptyExplorer_;
     TApplicationInstance* instance_ = nullptr;
     std::shared_ptr<platform::Process> programmerProcess_;
+    // Looks every 250 ms whether the programmer has ended and reaps it, so that it never lingers
+    // as a zombie until the next start.
+    QTimer* programmerReaper_ = nullptr;
+    // The pause in typing after which the text is parsed again.
+    static constexpr int kParseDelayMs = 300;
+    QTimer* parseDelay_ = nullptr;
+    void ScheduleParse();
+    // Restyles the text after the file's words changed: the lines in view at once, the lines
+    // below as they come into view, those above a slice per turn of the event loop.
+    void RestyleInSlices();
+    void RestyleSlice(std::uint64_t generation);
+    void StyleLines(int first, int end);
+    std::uint64_t restyleGeneration_ = 0;
+    long restyleDocument_ = 0;
+    int restyleNext_ = 0, restyleEnd_ = 0;
     ProgrammerLaunch lastLaunch_;
     std::vector<std::unique_ptr<TTabItem>> items_;
     std::unique_ptr<TICDHost> icd_;
     QDockWidget* icdDock_ = nullptr;
     bool icdBuild_ = false;  // the compile running writes the preamble with the ICD declaration
-    QStringList explorerBack_;
+    TExplorerHistory explorerHistory_;
+    QToolBar* toolbarHistory_ = nullptr;
+    QAction* actBack_ = nullptr;
+    QAction* actForward_ = nullptr;
+    void BuildHistoryToolbar();
+    void UpdateHistoryButtons();
+    void GoToHistoryFile(const std::optional<std::string>& target);
 
     int current_ = -1;
     bool switching_ = false;
@@ -295,6 +331,7 @@ private:
     bool programVeto_ = false;
     int errorLine_ = 0;
     int positionLine_ = 0;
+    std::set<std::string> debugFiles_;  // the files a debugging session may show positions in
     int statusImage_ = 0;
     QString savedStatusText_;
     int savedStatusImage_ = 0;

@@ -42,6 +42,12 @@
 
 namespace ide {
 
+QString EditorFontFamily(const std::string& name) {
+    const QString family = QString::fromStdString(name);
+    if (!family.isEmpty() && QFontDatabase::hasFamily(family)) return family;
+    return QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+}
+
 namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
@@ -269,8 +275,12 @@ TFormEditorOptions::TFormEditorOptions(QWidget* parent, const TEditorOptions& op
     size_ = new QComboBox(high);
     for (int s = 6; s <= 16; ++s) size_->addItem(QString("%1 pt").arg(s));
     if (options_.FontSize >= 6 && options_.FontSize <= 16) size_->setCurrentIndex(options_.FontSize - 6);
-    const int fi = font_->findText(Q(options_.FontName));
-    font_->setCurrentIndex(fi >= 0 ? fi : 0);
+    int fi = font_->findText(EditorFontFamily(options_.FontName));
+    if (fi < 0) {
+        font_->addItem(EditorFontFamily(options_.FontName));
+        fi = font_->count() - 1;
+    }
+    font_->setCurrentIndex(fi);
     sample_ = new QsciScintilla(high);
     auto* lexer = new BasicLexer(&db, sample_);
     sample_->setLexer(lexer);
@@ -290,6 +300,7 @@ TFormEditorOptions::TFormEditorOptions(QWidget* parent, const TEditorOptions& op
                     f.setUnderline(options_.Attributes[i].style & fsUnderline);
                     lexer->setFont(f, style);
                 }
+        lexer->ApplyKeywordCase(0);
         sample_->recolor();
     };
     h->addWidget(new QLabel("Item Properties", high), 0, 0);

@@ -32,6 +32,10 @@ class TPluginMgr;
 class TProgrammer;
 class TCompiler;
 
+// The editor font's family: the one named when it is installed, else the system's fixed-width
+// family (never the first installed font, which is rarely monospaced).
+QString EditorFontFamily(const std::string& name);
+
 class TFindDialog : public QDialog {
     Q_OBJECT
 public:

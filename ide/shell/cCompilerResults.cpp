@@ -122,6 +122,10 @@ void TCompilerResults::ParseLine(const std::string& line) {
     } else if (l == "assembler error") {
         // The compiler's own mark of a failed assembly: a failure like "ERROR".
         HasErrors = true;
+    } else if (l.find("variables used") != std::string::npos && l.find("from a possible ") != std::string::npos) {
+        // The compiler's own RAM limit: a debug build keeps the top of RAM for the monitor, so
+        // this can be below the device's _MAXRAM.
+        MaxRam = ToIntDef0(l.substr(l.find("from a possible ") + 16));
     } else if (StartsWith(l, "warning")) {
         HasWarnings = true;
         AddItem(rkWarning, line);
@@ -213,8 +217,9 @@ void TCompilerResults::ReadSummary(const fs::path& sourcePath) {
                 if (MaxRam > 0 && MaxMem > 0 && Core > 0) break;
                 std::string l = LowerAscii(raw);
                 l.erase(0, l.find_first_not_of(" \t"));
-                if (l.find("#define _maxram") != std::string::npos)
-                    MaxRam = after(l, "_maxram");
+                if (l.find("#define _maxram") != std::string::npos) {
+                    if (MaxRam <= 0) MaxRam = after(l, "_maxram");  // the result file's limit comes first
+                }
                 else if (l.find("#define _maxmem") != std::string::npos)
                     MaxMem = after(l, "_maxmem");
                 else if (l.find("#define _core") != std::string::npos)

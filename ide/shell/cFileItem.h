@@ -4,6 +4,7 @@
 // the results pane and status line, the four-part version number and the coloured lines. The
 // side file (".qbi" beside the source) keeps the state between runs.
 #include "ide/shell/cIniFile.h"
+#include "ide/source-model/SymTable.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -43,6 +44,9 @@ public:
     ~TFileItem();
 
     std::unique_ptr<TExplorer> Explorer;
+    // The file's own words (registers, bit names, macros, labels, variables) as its last parse
+    // found them: the symbol database looks here while this file is the active one.
+    TSymTable UserSymbols{769};
     fs::file_time_type LastWriteTime{};
     bool HasTime = false;
     std::string FileName;  // full path, or the bare "Untitled.bas"

@@ -122,6 +122,9 @@ std::vector<TCoffLine> PositionTable(const std::vector<TCoffLine>& lines) {
     std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.Address < b.Address; });
     std::vector<TCoffLine> table;
     for (const auto& l : sorted) {
+        // The monitor stops only in program memory; records of the configuration, ID or EEPROM
+        // spaces (0x200000 and up) are never positions, and they sort last, so no index moves.
+        if (l.Address >= kProgramSpaceEnd) break;
         if (!table.empty() && table.back().Line == l.Line && table.back().File == l.File) continue;
         table.push_back(l);
     }

@@ -34,8 +34,11 @@ struct TCoffInfo {
 // the file's size; false with a reason for anything else.
 bool ReadCoff(const std::string& data, TCoffInfo* info, std::string* error);
 
-// The positions of the program: the line records in address order, a record that repeats the
-// file and line of the one before it folded into it. Position n is entry n.
+// Addresses from here on are outside the PIC18's program memory space (ID, configuration, EEPROM).
+inline constexpr std::uint32_t kProgramSpaceEnd = 0x200000;
+
+// The positions of the program: the line records of program memory in address order, a record
+// that repeats the file and line of the one before it folded into it. Position n is entry n.
 std::vector<TCoffLine> PositionTable(const std::vector<TCoffLine>& lines);
 
 // The variables as the explorer shows them: BYTE and WORD as themselves, DWORD, FLOAT and strings

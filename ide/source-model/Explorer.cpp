@@ -232,7 +232,7 @@ void TExplorer::AddDeclare(const std::string& name, int line) {
 }
 
 void TExplorer::AddAssignment(const std::string& name, int line) {
-    if (db_.GetTokenKind(name) == tkDeclare || GetSymbolKind(name) == ekDeclare) AddDeclare(name, line);
+    if (db_.GetKeywordKind(name) == tkDeclare || GetSymbolKind(name) == ekDeclare) AddDeclare(name, line);
 }
 
 void TExplorer::AddConstant(const std::string& name, int line) {
@@ -423,23 +423,43 @@ void TExplorer::DeleteIncludeResultFiles(std::string_view fileName) {
     }
 }
 
-void TExplorer::UpdateSymbolDatabase() {
-    db_.AddSymbol(Device, tkDevice);
-    db_.ClearUserSymbols();
+void TExplorer::ForEachUserSymbol(const std::function<void(const std::string&, TTokenKind)>& f) const {
     // Pre-order walk with an explicit stack: a node, its children, then its next sibling.
-    std::vector<TExplorerItem*> pending;
+    std::vector<const TExplorerItem*> pending;
     if (Root.FirstChild) pending.push_back(Root.FirstChild);
     while (!pending.empty()) {
-        TExplorerItem* n = pending.back();
+        const TExplorerItem* n = pending.back();
         pending.pop_back();
         if (n->Next) pending.push_back(n->Next);
         if (n->FirstChild) pending.push_back(n->FirstChild);
         if (const KindInfo* info = InfoOf(n->Kind)) {
             TTokenKind tk = info->token;
             if (n->Kind == ekMacro && !db_.SymbolAutoHighlightMacro) tk = tkIdentifier;
-            db_.AddUserSymbol(n->Name, tk);
+            f(n->Name, tk);
         }
     }
+}
+
+void TExplorer::UpdateSymbolDatabase() {
+    db_.AddSymbol(Device, tkDevice);
+    db_.ClearUserSymbols();
+    ForEachUserSymbol([this](const std::string& name, TTokenKind kind) { db_.AddUserSymbol(name, kind); });
+}
+
+std::uint64_t TExplorer::UserSymbolFingerprint() const {
+    // FNV-1a over the device, the core and every word with its kind, in table order.
+    std::uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](std::string_view bytes) {
+        for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
+        h = (h ^ 0xFF) * 1099511628211ull;
+    };
+    mix(Device);
+    mix(std::string(1, static_cast<char>(Core)));
+    ForEachUserSymbol([&mix](const std::string& name, TTokenKind kind) {
+        mix(name);
+        mix(std::string(1, static_cast<char>(kind)));
+    });
+    return h;
 }
 
 std::string TExplorer::Dump() const {

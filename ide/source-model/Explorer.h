@@ -7,6 +7,8 @@
 #include "ide/source-model/SymDatabase.h"
 
 #include <memory>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -75,6 +77,10 @@ public:
     // Deletes the result file (".kve") of every file the given file includes directly.
     void DeleteIncludeResultFiles(std::string_view fileName);
     void UpdateSymbolDatabase();
+    // Every word UpdateSymbolDatabase enters, with its token kind, in the same order.
+    void ForEachUserSymbol(const std::function<void(const std::string&, TTokenKind)>& f) const;
+    // A digest of those words and kinds with the device and core: equal digests, same colouring.
+    std::uint64_t UserSymbolFingerprint() const;
 
     // The tree as indented text, one node a line (tests and diagnostics).
     std::string Dump() const;

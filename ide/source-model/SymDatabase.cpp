@@ -143,6 +143,12 @@ TTokenKind TSymDatabase::GetTokenKind(std::string_view word) const {
     return item ? item->Kind : TTokenKind{tkUnknown};
 }
 
+TTokenKind TSymDatabase::GetKeywordKind(std::string_view word) const {
+    TSymData* d = Keywords.Find(word);
+    if (!d || !d->Item || !HasCore(d->Item->Cores, Core)) return tkUnknown;
+    return d->Item->Kind;
+}
+
 std::string TSymDatabase::GetKeywordSpelling(std::string_view word) const {
     TSymData* d = Keywords.Find(word);
     return d ? d->Name : std::string(word);

@@ -64,6 +64,9 @@ public:
     TSymData* FindKeyword(std::string_view word) const { return Keywords.Find(word); }
     const TSymDatabaseItem* FindItem(std::string_view word) const;
     TTokenKind GetTokenKind(std::string_view word) const;
+    // As GetTokenKind, from the keyword table alone. The background parse asks this: the user
+    // table belongs to the main thread, which refills and repoints it at any time.
+    TTokenKind GetKeywordKind(std::string_view word) const;
     std::string GetKeywordSpelling(std::string_view word) const;
     std::string GetUserSpelling(std::string_view word) const;
 

@@ -187,9 +187,9 @@ TEST_F(GuiTest, F10AssemblesAndTheLoaderWritesTheBoard) {
     w->OpenFile(QString::fromStdString(src.string()));
     ASSERT_TRUE(w->AssembleAndProgram());
     ASSERT_NE(w->ProgrammerProcess(), nullptr);
-    const auto status = w->ProgrammerProcess()->Wait();
+    const auto status = w->ProgrammerProcess()->WaitOrStop(loadertest::LoaderFlowStop(board));
     unsetenv("TARVEL_LOADER_PORT");
-    EXPECT_TRUE(status.Succeeded()) << status.Describe();
+    ASSERT_TRUE(status.Succeeded()) << status.Describe() << " " << loadertest::LoaderFlowFailure(board, status);
     const auto flash = board.Flash();
     ASSERT_GT(flash.size(), 0x43u);
     EXPECT_EQ(flash[0x40], 0x05);  // movlw 5
@@ -213,8 +213,9 @@ TEST_F(GuiTest, F11WithoutAHexAsksAndYesAssemblesAndPrograms) {
     answer_ = QMessageBox::Yes;
     w->ProgramCurrent();
     ASSERT_NE(w->ProgrammerProcess(), nullptr);
-    EXPECT_TRUE(w->ProgrammerProcess()->Wait().Succeeded());
+    const auto status = w->ProgrammerProcess()->WaitOrStop(loadertest::LoaderFlowStop(board));
     unsetenv("TARVEL_LOADER_PORT");
+    ASSERT_TRUE(status.Succeeded()) << status.Describe() << " " << loadertest::LoaderFlowFailure(board, status);
     EXPECT_EQ(board.Flash()[0x40], 0x05);
 }
 

@@ -1,6 +1,7 @@
 // The in-circuit debugger without windows: the wire protocol against a scripted monitor on a
 // pseudo-terminal, breakpoints, the edit panel's numbers, Serial In's messages and the model file.
 #include "ide/shell/cICD.h"
+#include "ide/shell/cICDBuild.h"
 #include "ide/shell/cICDEdit.h"
 #include "platform/Registry.h"
 #include "platform/TempFolder.h"
@@ -532,6 +533,24 @@ TEST(ICDModel, SerialSettingsPerOscillator) {
     const double actual = 4e6 / (16.0 * (s4.SPBRG + 1));
     EXPECT_LT(std::abs(actual - s4.BaudRate) / s4.BaudRate, 0.021);
     EXPECT_EQ(IcdSerialSetting(64).SPBRG, 34);  // 115200 at 64 MHz
+}
+
+}  // namespace
+
+namespace {
+
+// Only program memory holds positions: a line record of the configuration space (the compiler's
+// CONFIG lines land at 0x300001) is no position, and the positions before it keep their indexes.
+TEST(ICDPositions, OnlyProgramMemoryRecordsArePositions) {
+    const std::vector<TCoffLine> lines{{0x300001, "/w/p.bas", 1}, {0x40, "/w/p.bas", 4}, {0x00, "/tmp/a.lst", 12},
+                                       {0x44, "/w/p.bas", 4},     {0x48, "/w/p.bas", 5}, {0x200000, "/w/p.bas", 2},
+                                       {0xF00000, "/w/p.bas", 3}};
+    const auto table = PositionTable(lines);
+    ASSERT_EQ(table.size(), 3u);
+    EXPECT_EQ(table[0].Address, 0x00u);
+    EXPECT_EQ(table[1].Address, 0x40u);
+    EXPECT_EQ(table[1].Line, 4);
+    EXPECT_EQ(table[2].Line, 5);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "ide/shell/cProgrammerIni.h"
 #include "ide/shell/cApplicationMutex.h"
 #include "ide/shell/cEditText.h"
+#include "ide/shell/cExplorerHistory.h"
 #include "ide/shell/cEditorOptions.h"
 #include "ide/shell/cFileItem.h"
 #include "ide/shell/cIniFile.h"
@@ -453,6 +454,31 @@ TEST(MainRandomInput, IniReadersSurviveAnyBytes) {
         (void)ReadProgrammerIni(ini);
         (void)ReadDevelopmentModes(ini);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Back and Forward: a move pushes the file left and empties Forward; Back and Forward trade the
+// current file for the last entry of one list; duplicates stay; empty lists give nothing.
+TEST(ExplorerHistory, BackAndForwardTradeTheCurrentFile) {
+    ide::TExplorerHistory h;
+    EXPECT_FALSE(h.Back("/a.bas"));
+    EXPECT_FALSE(h.CanGoBack());
+    h.Push("/a.bas");
+    h.Push("/b.bas");
+    h.Push("/a.bas");
+    EXPECT_EQ(h.BackList(), (std::vector<std::string>{"/a.bas", "/b.bas", "/a.bas"}));
+    EXPECT_EQ(h.Back("/c.bas"), "/a.bas");
+    EXPECT_EQ(h.Back("/a.bas"), "/b.bas");
+    EXPECT_EQ(h.ForwardList(), (std::vector<std::string>{"/c.bas", "/a.bas"}));
+    EXPECT_EQ(h.Forward("/b.bas"), "/a.bas");
+    EXPECT_TRUE(h.CanGoForward());
+    h.Push("/a.bas");  // a new move forgets the way forward
+    EXPECT_FALSE(h.CanGoForward());
+    EXPECT_FALSE(h.Forward("/d.bas"));
+    EXPECT_EQ(h.BackList(), (std::vector<std::string>{"/a.bas", "/b.bas", "/a.bas"}));
 }
 
 }  // namespace

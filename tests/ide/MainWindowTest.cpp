@@ -2,6 +2,7 @@
 // this build, a private HOME and XDG folders, and build/dist as the IDE's folder. Screenshots land
 // in the build folder.
 #include "ide/shell/UnitMain.h"
+#include "ide/shell/BasicLexer.h"
 #include "ide/shell/UnitMainDialogs.h"
 #include "ide/shell/UnitExplorer.h"
 #include "ide/shell/UnitHint.h"
@@ -26,11 +27,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QDockWidget>
 #include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPrintPreviewWidget>
 #include <QSpinBox>
 #include <QTabBar>
@@ -204,9 +208,9 @@ TEST_F(MainWindowTest, F11WritesTheBoardThroughTheLoader) {
     EXPECT_EQ(l.args, (std::vector<std::string>{(src.parent_path() / "first.hex").string(), "-iprogram"}));
     EXPECT_EQ(l.workingFolder, testsupport::DistFolder());
     EXPECT_EQ(w->ProgrammerObject().Current.Path, testsupport::DistFolder().string());
-    const auto status = process->Wait();
+    const auto status = process->WaitOrStop(loadertest::LoaderFlowStop(board));
     unsetenv("TARVEL_LOADER_PORT");
-    EXPECT_TRUE(status.Succeeded()) << status.Describe();
+    ASSERT_TRUE(status.Succeeded()) << status.Describe() << " " << loadertest::LoaderFlowFailure(board, status);
     // The simulator's flash holds the HEX file's bytes.
     std::ifstream hex(src.parent_path() / "first.hex");
     std::string rec;
@@ -229,6 +233,27 @@ TEST_F(MainWindowTest, F11WritesTheBoardThroughTheLoader) {
         }
     }
     EXPECT_GT(checked, 100);
+}
+
+// A loader that ends by itself (here: its port does not exist) is reaped while the window runs,
+// not left a zombie until the next F11.
+TEST_F(MainWindowTest, ALoaderThatEndsIsReaped) {
+    setenv("TARVEL_LOADER_PORT", (tmp_.path() / "no-such-port").c_str(), 1);
+    const fs::path src = CopyFirst();
+    Write("w/first.hex", ":020000040000FA\n:0200000000EF0F\n:00000001FF\n");
+    auto w = Open(Q(src));
+    // Without a display the loader reports the missing port and ends (a window would stay open).
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    unsetenv("QT_QPA_PLATFORM");
+    w->ProgramKey();
+    qputenv("QT_QPA_PLATFORM", platform);
+    unsetenv("TARVEL_LOADER_PORT");
+    auto process = w->ProgrammerProcessHandle();
+    ASSERT_NE(process, nullptr);
+    const fs::path proc = "/proc/" + std::to_string(process->pid());
+    ASSERT_TRUE(fs::exists(proc));
+    for (int i = 0; i < 300 && fs::exists(proc); ++i) Pump(20);
+    EXPECT_FALSE(fs::exists(proc)) << "the ended loader is still a process entry";
 }
 
 TEST_F(MainWindowTest, ASecondF11EndsALoaderThatStillRuns) {
@@ -752,4 +777,199 @@ TEST_F(MainWindowTest, TheDebuggerRunsFromTheMainWindow) {
     shutdownAnswer = ICD_OK_RESULT;
     EXPECT_TRUE(w->close());
     EXPECT_FALSE(host.IsRunning());
+}
+
+// A whole session in gpsim from the main window: the build's start-up code has line records too
+// (they may name the compiler's temporary listing), and the configuration words have one beyond
+// program memory; the window shows positions only in the program's own files, so no other tab
+// opens and no other file reaches the settings.
+TEST_F(MainWindowTest, ADebuggingSessionOpensNoTabButTheProgramsOwn) {
+    const fs::path src = Write("w/loop.bas", "DIM I AS BYTE\nDIM SUM AS WORD\nSUM = 0\nFOR I = 1 TO 10\nSUM = SUM + I\nNEXT\nSTOP\n");
+    auto w = Open(Q(src));
+    TICDHost& host = *w->ICDHost();
+    std::vector<ICDMessageKind> messages;
+    host.ShowMessage = [&](ICDMessageKind kind, const QString&) {
+        messages.push_back(kind);
+        return kind == ICDMessageKind::Shutdown ? int(ICD_OK_RESULT) : int(ICD_CANCEL);
+    };
+    w->IcdToolbarAction()->trigger();
+    IcdAction(host, "ICD Compile")->trigger();
+    ASSERT_TRUE(fs::exists(src.parent_path() / "loop.cof")) << w->StatusText().toStdString();
+    TCoffInfo info;
+    std::string error;
+    ASSERT_TRUE(ReadCoff(testsupport::ReadFile(src.parent_path() / "loop.cof"), &info, &error)) << error;
+    std::vector<std::uint32_t> addresses;
+    for (const auto& p : PositionTable(info.Lines)) {
+        EXPECT_LT(p.Address, kProgramSpaceEnd);
+        addresses.push_back(p.Address);
+    }
+    testsupport::ICDSimOptions o;
+    o.code = IdentificationCodeOfHex(testsupport::ReadFile(src.parent_path() / "loop.hex"));
+    testsupport::ICDTargetSimulator sim(o, testsupport::MakeGpsimEngine((src.parent_path() / "loop.hex").string(), addresses));
+    ASSERT_TRUE(sim.ok());
+    host.PortBox()->setEditText(Q(sim.PortPath()));
+    host.ToggleBreakpoint(fs::weakly_canonical(src).string(), 5);
+    ASSERT_TRUE(host.Start()) << (messages.empty() ? -1 : int(messages.back()));
+    auto waitFor = [](auto cond, int ms) {
+        for (int i = 0; i < ms / 10 && !cond(); ++i) Pump(10);
+        return cond();
+    };
+    TFormICD& explorer = *host.Explorer();
+    ASSERT_TRUE(waitFor([&] { return bool(w->Editor()->markersAtLine(4) & (1 << kMarkPosition)); }, 30000));
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(waitFor([&] { return !explorer.ICD().IsBusy(); }, 10000));
+        host.Step();
+    }
+    ASSERT_TRUE(waitFor([&] { return !explorer.ICD().IsBusy(); }, 10000));
+    EXPECT_EQ(w->TabCount(), 1);
+    EXPECT_EQ(w->TabFileName(0), Q(src));
+    EXPECT_FALSE(w->Editor()->isModified());
+    host.Stop();
+    ASSERT_TRUE(w->close());
+    const std::string settings = testsupport::ReadFile(tmp_.path() / "TarvelIDE.ini");
+    EXPECT_EQ(QString::fromStdString(settings).indexOf(".lst", 0, Qt::CaseInsensitive), -1) << settings;
+    EXPECT_TRUE(messages.empty() || messages == std::vector<ICDMessageKind>{ICDMessageKind::Shutdown});
+}
+
+namespace {
+
+// The style of the character at (line, column), both 0-based, after the editor has styled it all.
+int StyleAt(QsciScintilla& editor, int line, int column) {
+    editor.SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0ul, -1l);
+    return static_cast<int>(editor.SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT,
+                                                 static_cast<unsigned long>(editor.positionFromLineIndex(line, column))));
+}
+
+}  // namespace
+
+// After a parse the file's own words are coloured by their kind (registers, macros), keywords are
+// shown in the database's spelling and a register typed in lower case in the device's spelling.
+TEST_F(MainWindowTest, RegistersAndMacrosAreColouredAndWordsShowTheirSpelling) {
+    const fs::path src = Write("w/words.bas", "TRISB = 0\nportb = 1\nhigh PORTB.0\nPulse MACRO\nPulse\nDIM Speed AS BYTE\nspeed = 2\n");
+    auto w = Open(Q(src));
+    QsciScintilla& ed = *w->Editor();
+    for (int i = 0; i < 300 && StyleAt(ed, 0, 0) != tkSFR; ++i) Pump(20);
+    constexpr int up = BasicLexer::kUpperStyle, low = BasicLexer::kLowerStyle;
+    EXPECT_EQ(StyleAt(ed, 0, 0), tkSFR);            // TRISB
+    EXPECT_EQ(StyleAt(ed, 1, 0), tkSFR + up);       // portb, shown as PORTB
+    EXPECT_EQ(StyleAt(ed, 2, 0), tkKey + up);       // high, shown as HIGH
+    EXPECT_EQ(StyleAt(ed, 2, 5), tkSFR);            // PORTB
+    EXPECT_EQ(StyleAt(ed, 4, 0), tkMacroParam);     // Pulse
+    EXPECT_EQ(StyleAt(ed, 6, 0), tkIdentifier + up);  // speed, shown as Speed
+    EXPECT_EQ(StyleAt(ed, 6, 1), tkIdentifier);
+    EXPECT_EQ(ed.text(1), "portb = 1\n");         // the text itself is as typed
+    Shot(*w, "ide_words.png");
+
+    // Lower case: keywords shown in lower case; as typed: every word as it stands.
+    w->Database().SymbolFormat = 2;
+    w->Editor()->recolor();
+    EXPECT_EQ(StyleAt(ed, 2, 0), tkKey);
+    EXPECT_EQ(StyleAt(ed, 0, 0), tkSFR);
+    w->Database().SymbolFormat = 0;
+    w->Database().SymbolAutoChange = false;
+    EXPECT_EQ(StyleAt(ed, 1, 0), tkSFR);
+    (void)low;
+}
+
+// "Commit formatting changes to source code": a save writes the case the editor shows, for the
+// shown tab and, through Save All, for another one with its own words; off, the text as typed.
+TEST_F(MainWindowTest, SavingCommitsTheShownCaseWhenTheOptionIsOn) {
+    const std::string typed = "high portb.0\nDIM Speed AS BYTE\nspeed = 1\n";
+    const fs::path a = Write("w/a.bas", typed), b = Write("w/b.bas", "DIM Total AS BYTE\ntotal = 1\nlow portc.1\n");
+    auto w = Open(Q(b));
+    auto parsed = [&] {
+        for (int i = 0; i < 300 && StyleAt(*w->Editor(), 0, 0) != tkKey + BasicLexer::kUpperStyle; ++i) Pump(20);
+        for (int i = 0; i < 100 && w->ParseRunning(); ++i) Pump(20);
+        Pump(100);
+    };
+    parsed();
+    w->OpenFile(Q(a));
+    parsed();
+    ASSERT_EQ(w->GetCurrentFileName(), Q(a));
+    w->Editor()->setCursorPosition(2, 3);
+
+    w->Options().CommitFormat = false;
+    ASSERT_TRUE(w->DoFileSave(w->CurrentFileItem()));
+    EXPECT_EQ(testsupport::ReadFile(a), typed);
+
+    w->Options().CommitFormat = true;
+    w->Editor()->append("speed = 2\n");
+    ASSERT_TRUE(w->DoFileSaveAll());
+    EXPECT_EQ(testsupport::ReadFile(a), "HIGH PORTB.0\nDIM Speed AS BYTE\nSpeed = 1\nSpeed = 2\n");
+    EXPECT_EQ(testsupport::ReadFile(b), "DIM Total AS BYTE\nTotal = 1\nLOW PORTC.1\n");
+    int line = 0, index = 0;
+    w->Editor()->getCursorPosition(&line, &index);
+    EXPECT_EQ(line, 2);
+    EXPECT_EQ(index, 3);
+    EXPECT_FALSE(w->Editor()->isModified());
+    // One undo takes the formatting back.
+    w->Editor()->undo();
+    EXPECT_EQ(w->Editor()->text(0), "high portb.0\n");
+}
+
+// The explorer's "Sort Nodes" sorts the entries of each group by name at once and is kept in the
+// settings; the History toolbar's Back and Forward move between the files visited.
+TEST_F(MainWindowTest, SortNodesAndTheExplorerHistory) {
+    const fs::path a = Write("w/a.bas", "DIM Zeta AS BYTE\nDIM alpha AS BYTE\nDIM Mid AS BYTE\n");
+    const fs::path b = Write("w/b.bas", "DIM Other AS BYTE\n");
+    auto w = Open(Q(a));
+    TFormExplorer& ex = *w->ExplorerForm();
+    auto variables = [&] {
+        QStringList names;
+        const auto found = ex.tree()->findItems("Variables", Qt::MatchExactly | Qt::MatchRecursive);
+        if (found.isEmpty()) return names;
+        for (int i = 0; i < found[0]->childCount(); ++i) names << found[0]->child(i)->text(0);
+        return names;
+    };
+    for (int i = 0; i < 300 && variables().size() != 3; ++i) Pump(20);
+    EXPECT_EQ(variables(), (QStringList{"Zeta", "alpha", "Mid"}));
+    ASSERT_NE(ex.SortAction(), nullptr);
+    emit ex.Menu()->aboutToShow();
+    EXPECT_FALSE(ex.SortAction()->isChecked());
+    ex.SortAction()->trigger();
+    EXPECT_TRUE(ex.SortNodes);
+    EXPECT_EQ(variables(), (QStringList{"alpha", "Mid", "Zeta"}));
+    // The node behind a sorted item is still the right one.
+    const auto alpha = ex.tree()->findItems("alpha", Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(alpha.size(), 1);
+    ASSERT_NE(ex.NodeOf(alpha[0]), nullptr);
+    EXPECT_EQ(ex.NodeOf(alpha[0])->Line, 2);
+    Shot(*w, "ide_sorted_explorer.png");
+
+    // History: a.bas -> b.bas (opened), Back to a.bas, Forward to b.bas.
+    EXPECT_FALSE(w->BackAction()->isEnabled());
+    w->OpenFile(Q(b));
+    ASSERT_EQ(w->GetCurrentFileName(), Q(b));
+    EXPECT_TRUE(w->BackAction()->isEnabled());
+    EXPECT_FALSE(w->ForwardAction()->isEnabled());
+    w->BackAction()->trigger();
+    EXPECT_EQ(w->GetCurrentFileName(), Q(a));
+    EXPECT_TRUE(w->ForwardAction()->isEnabled());
+    EXPECT_FALSE(w->BackAction()->isEnabled());
+    w->ForwardAction()->trigger();
+    EXPECT_EQ(w->GetCurrentFileName(), Q(b));
+    // A file no tab holds any more opens again in a tab of its own.
+    ASSERT_TRUE(w->CloseFile(w->FindFileItem(Q(a))));
+    w->BackAction()->trigger();
+    EXPECT_EQ(w->GetCurrentFileName(), Q(a));
+    EXPECT_EQ(w->TabCount(), 2);
+
+    ASSERT_TRUE(w->close());
+    auto again = Open();
+    EXPECT_TRUE(again->ExplorerForm()->SortNodes);
+}
+
+// An editor font that is not installed falls back to the system's fixed-width font, in the editor
+// and in the options dialog, whose OK then saves that family (never the first installed one).
+TEST_F(MainWindowTest, AMissingEditorFontFallsBackToTheFixedWidthFont) {
+    auto w = Open();
+    const QString fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+    w->Options().FontName = "No Such Font Family";
+    w->ApplyEditorOptions();
+    EXPECT_EQ(EditorFontFamily("No Such Font Family"), fixed);
+    EXPECT_EQ(w->Editor()->lexer()->defaultFont().family(), fixed);
+    EXPECT_EQ(w->Editor()->lexer()->font(tkKey).family(), fixed);
+    TFormEditorOptions dlg(w.get(), w->Options(), w->Database());
+    EXPECT_EQ(dlg.Result().FontName, fixed.toStdString());
+    EXPECT_TRUE(QFontInfo(QFont(QString::fromStdString(dlg.Result().FontName))).fixedPitch());
 }

@@ -108,6 +108,22 @@ TEST(CompileResults, SummaryAndAsmSizes) {
     EXPECT_EQ(r.HexFileDate, 0);  // no HEX file
 }
 
+// A debug build keeps the top of RAM for the monitor: the compiler's own limit in the result file
+// wins over the device's _MAXRAM.
+TEST(CompileResults, TheCompilersRamLimitWinsOverMaxRam) {
+    platform::TempFolder tmp;
+    const fs::path src = WriteFile(tmp.path() / "p.bas", "");
+    WriteFile(tmp.path() / "p.kve", "18F25K20,200,12,64\n\tPROGRAM COMPILED OK. 200 Bytes used from a possible 32768\n"
+                                    "\t12 Variables used in the Tarvel18 from a possible 1525\n");
+    WriteFile(tmp.path() / "p.asm", "#define _MAXRAM 1536\n#define _MAXMEM 32768\n#define _CORE 16\n");
+    TCompilerResults r;
+    r.Load(src);
+    EXPECT_TRUE(r.Success());
+    EXPECT_EQ(r.MaxRam, 1525);
+    EXPECT_EQ(r.MaxMem, 32768);
+    EXPECT_EQ(r.DataBytes, 12);
+}
+
 TEST(CompileResults, MissingResultFileIsNotSuccess) {
     platform::TempFolder tmp;
     TCompilerResults r;

@@ -3,6 +3,7 @@
 // arithmetic, the BASIC tokenizer and the folder search.
 #include "ide/shell/Drawing.h"
 #include "ide/shell/FolderSearch.h"
+#include "ide/shell/SynRavenel.h"
 #include "ide/shell/Tokenizers.h"
 #include "ide/shell/cCompilerResults.h"
 #include "ide/shell/cMPLAB.h"
@@ -418,6 +419,87 @@ TEST(RandomInput, QbpAndResultFilesSurvive) {
         r.ParseText(s);
         for (const auto& item : r.Items) (void)item.GetDisplayText();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The keyword-table highlighter's tokens of one line as "text:kind" pairs (spaces left out).
+std::string RavenelTokens(const TSynRavenel& h, const std::string& line, int& range) {
+    std::string out;
+    for (const RavenelToken& t : h.TokenizeLine(line, range)) {
+        if (t.kind == rkSpaceToken || t.kind == rkEndOfLine) continue;
+        if (!out.empty()) out += ' ';
+        out += line.substr(static_cast<size_t>(t.pos), static_cast<size_t>(t.length)) + ":" + std::to_string(t.kind);
+    }
+    return out;
+}
+
+TEST(RavenelHighlighter, KeywordsNumbersSymbolsAndComments) {
+    const TSynRavenel h;
+    struct Case {
+        const char* line;
+        const char* tokens;
+    } cases[] = {
+        {"High HIGH high", "High:3 HIGH:3 high:3"},
+        {"high2 high_x _high", "high2:2 high_x:2 _high:2"},
+        {"serout2 serout bin32 bin16", "serout2:3 serout:3 bin32:2 bin16:3"},
+        {"# $FF %11111111 255", "#:9 $FF:5 %11111111:5 255:5"},  // "#" has no rule: symbol paint
+        {"x = (a + b) ' note", "x:2 =:8 (:8 a:2 +:8 b:2 ):8 ' note:1"},
+        {"gosub x ; note", "gosub:3 x:2 ; note:1"},
+        {"print \"a \"\"b\"\"\" ?", "print:2 \"a \"\"b\"\"\":7 ?:9"},
+        {"a <= b <> c >= d", "a:2 <=:8 b:2 <>:8 c:2 >=:8 d:2"},
+        {"@ movlw 5 ; x", "@ movlw 5 :0 ; x:1"},
+        {"rem a remark", "rem:3  a remark:1"},
+    };
+    for (const Case& c : cases) {
+        int range = TSynRavenel::kNormal;
+        EXPECT_EQ(RavenelTokens(h, c.line, range), c.tokens) << c.line;
+        EXPECT_EQ(range, TSynRavenel::kNormal) << c.line;
+    }
+}
+
+TEST(RavenelHighlighter, AssemblerBlocksAndRemLines) {
+    const TSynRavenel h;
+    int range = TSynRavenel::kNormal;
+    EXPECT_EQ(RavenelTokens(h, "asm\n", range), "asm:3");
+    EXPECT_EQ(range, TSynRavenel::kAsmBlock);
+    // Inside: words, numbers, symbols and an apostrophe are assembler text; ";" comments stay.
+    EXPECT_EQ(RavenelTokens(h, "  movlw 'A' ; high\n", range), "movlw:0 ':0 A:0 ':0 ; high:1");
+    EXPECT_EQ(RavenelTokens(h, "  high 5, usbservice\n", range), "high:0 5:0 ,:0 usbservice:0");
+    EXPECT_EQ(range, TSynRavenel::kAsmBlock);
+    EXPECT_EQ(RavenelTokens(h, "ENDASM\n", range), "ENDASM:3");
+    EXPECT_EQ(range, TSynRavenel::kNormal);
+    EXPECT_EQ(RavenelTokens(h, "endasm high", range), "endasm:3 high:3");
+    // A line that ends with "rem" leaves the next line alone.
+    EXPECT_EQ(RavenelTokens(h, "x = 1 : rem\n", range), "x:2 =:8 1:5 ::8 rem:3");
+    EXPECT_EQ(range, TSynRavenel::kNormal);
+    EXPECT_EQ(RavenelTokens(h, "high x", range), "high:3 x:2");
+}
+
+TEST(RavenelHighlighter, KeywordSetsAndCase) {
+    TSynRavenel h;
+    int range = TSynRavenel::kNormal;
+    h.LongKeywords = true;
+    EXPECT_EQ(RavenelTokens(h, "bin32 bit31 highword word2", range), "bin32:3 bit31:3 highword:3 word2:2");
+    h.ExtendedKeywords = false;
+    EXPECT_EQ(RavenelTokens(h, "serout2 serout sbin16 sbin15", range), "serout2:2 serout:3 sbin16:3 sbin15:2");
+
+    TSynRavenel f;
+    EXPECT_EQ(f.GetToken("gosub", TSynRavenel::kNormal), "GOSUB");
+    f.KeywordFormat = 1;
+    EXPECT_EQ(f.GetToken("GOSUB", TSynRavenel::kNormal), "Gosub");
+    f.KeywordFormat = 2;
+    EXPECT_EQ(f.GetToken("GoSub", TSynRavenel::kNormal), "gosub");
+    EXPECT_EQ(f.GetToken("ASM", TSynRavenel::kAsmBlock), "asm");  // the opening "asm" stands inside its block
+    EXPECT_EQ(f.GetToken("Value", TSynRavenel::kNormal), "Value");
+    // Words that are no keyword go through the handler, outside assembler blocks only.
+    f.OnIdentifierToken = [](std::string& t) { t = "[" + t + "]"; };
+    EXPECT_EQ(f.GetToken("Value", TSynRavenel::kNormal), "[Value]");
+    EXPECT_EQ(f.GetToken("Value", TSynRavenel::kAsmBlock), "Value");
+    EXPECT_EQ(f.GetToken("REM", TSynRavenel::kRemLine), "[REM]");  // in its own comment state
+    EXPECT_EQ(f.GetToken("255", TSynRavenel::kNormal), "255");
 }
 
 }  // namespace

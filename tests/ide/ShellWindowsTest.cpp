@@ -1,11 +1,15 @@
 // The IDE shell's windows, offscreen: the results panel's two faces, with screenshots kept in the
 // build folder for a look.
 #include "ide/shell/UnitResults.h"
+#include "ide/shell/Highlighters.h"
 #include "tests/support/TestSupport.h"
 
+#include <Qsci/qsciscintilla.h>
 #include <QApplication>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -413,6 +417,49 @@ TEST(ExplorerWindow, TreeDuplicatesSortAndSettings) {
     w.resize(260, 320);
     w.show();
     w.grab().save("explorer.png");
+}
+
+}  // namespace
+
+namespace {
+
+// The keyword-table highlighter in an editor: placed through the list of highlighters, it styles
+// keywords, a whole assembler block and a rem line, and shows keywords in its keyword case.
+TEST(RavenelLexerTest, StylesAnEditorThroughTheHighlighterList) {
+    App();
+    const auto& list = EditorHighlighters();
+    auto entry = std::find_if(list.begin(), list.end(), [](const HighlighterEntry& e) { return std::string(e.language) == "Ravenel"; });
+    ASSERT_NE(entry, list.end());
+    EXPECT_STREQ(entry->filter, "*.bas");
+    QsciScintilla editor;
+    auto* lexer = dynamic_cast<RavenelLexer*>(entry->make(nullptr, &editor));
+    ASSERT_NE(lexer, nullptr);
+    editor.setLexer(lexer);
+    editor.setText("high x\nasm\n movlw 5 ; w\nendasm\nrem note\n");
+    lexer->ApplySettings();
+    editor.SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0ul, -1l);
+    auto style = [&](int line, int index) {
+        return static_cast<int>(editor.SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT,
+                                                     static_cast<unsigned long>(editor.positionFromLineIndex(line, index))));
+    };
+    EXPECT_EQ(style(0, 0), RavenelLexer::ReservedWord);
+    EXPECT_EQ(style(0, 5), RavenelLexer::Identifier);
+    EXPECT_EQ(style(1, 0), RavenelLexer::ReservedWord);
+    EXPECT_EQ(style(2, 1), RavenelLexer::Assembler);
+    EXPECT_EQ(style(2, 7), RavenelLexer::Assembler);
+    EXPECT_EQ(style(2, 9), RavenelLexer::Comment);
+    EXPECT_EQ(style(3, 0), RavenelLexer::ReservedWord);
+    EXPECT_EQ(style(4, 0), RavenelLexer::ReservedWord);
+    EXPECT_EQ(style(4, 4), RavenelLexer::Comment);
+    EXPECT_EQ(lexer->description(RavenelLexer::Symbol), "Symbol");
+    EXPECT_EQ(editor.SendScintilla(QsciScintillaBase::SCI_STYLEGETCASE, static_cast<unsigned long>(RavenelLexer::ReservedWord)),
+              QsciScintillaBase::SC_CASE_UPPER);
+    // An "asm" typed above a line restyles the lines after it.
+    editor.insertAt("asm\n", 0, 0);
+    editor.SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0ul, -1l);
+    EXPECT_EQ(style(1, 0), RavenelLexer::Assembler);
+    editor.resize(360, 160);
+    editor.grab().save("ravenel-lexer.png");
 }
 
 }  // namespace

@@ -215,4 +215,19 @@ std::uint64_t JoinServer(loader::TMMClient& client) {
     return started->lParam;
 }
 
+std::function<bool()> LoaderFlowStop(const BoardSimulator& board, std::chrono::milliseconds limit) {
+    auto late = platform::AfterTimeLimit(limit);
+    return [&board, late] { return !board.Faults().empty() || late(); };
+}
+
+std::string LoaderFlowFailure(const BoardSimulator& board, const platform::ProcessStatus& status) {
+    if (!status.stopped) return {};
+    std::string why = "the loader was stopped: ";
+    const auto faults = board.Faults();
+    if (faults.empty()) return why + "it did not end in time";
+    why += "the board refused (";
+    for (std::size_t i = 0; i < faults.size(); ++i) why += (i ? ", " : "") + faults[i];
+    return why + ")";
+}
+
 }  // namespace loadertest

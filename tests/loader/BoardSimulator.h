@@ -5,7 +5,11 @@
 #include <atomic>
 #include "loader/cMMServer.h"
 
+#include "platform/Process.h"
+
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <filesystem>
 #include <mutex>
@@ -87,5 +91,12 @@ std::filesystem::path MakeGpasmHex(const std::filesystem::path& folder);
 std::optional<platform::BusMessage> WaitForServer(loader::TMMClient& client, std::uint32_t code,
                                                   int timeoutMs = 5000);
 std::uint64_t JoinServer(loader::TMMClient& client);
+
+// The stop condition of a test's wait for a window flow's loader (WaitOrStop, RunProcessUntil):
+// true once the board has refused something (the loader's window then stays open with the failure,
+// as it does for a user) or `limit` has passed, so a failed flow ends the test within seconds.
+std::function<bool()> LoaderFlowStop(const BoardSimulator& board, std::chrono::milliseconds limit = std::chrono::seconds(20));
+// What a stopped wait means: the board's faults, else the time-out; empty when the loader ended.
+std::string LoaderFlowFailure(const BoardSimulator& board, const platform::ProcessStatus& status);
 
 }  // namespace loadertest

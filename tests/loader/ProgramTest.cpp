@@ -129,10 +129,10 @@ TEST_F(ProgramTest, TheWindowWritesTheBoardAndCloses) {
     const auto hex = testsupport::WriteFile(tmp_.path() / "p.hex", loadertest::HexText({{0, {1, 2, 3}}}));
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     std::string output;
-    const auto status = platform::RunProcess(Loader(), {hex.string(), "-iprogram", "--port", board.PortPath()},
-                                             platform::ChildOutput::Pipe, &output);
+    const auto status = platform::RunProcessUntil(Loader(), {hex.string(), "-iprogram", "--port", board.PortPath()},
+                                                  loadertest::LoaderFlowStop(board), platform::ChildOutput::Pipe, &output);
     unsetenv("QT_QPA_PLATFORM");
-    EXPECT_TRUE(status.Succeeded()) << status.Describe() << "\n" << output;
+    ASSERT_TRUE(status.Succeeded()) << status.Describe() << " " << loadertest::LoaderFlowFailure(board, status) << "\n" << output;
     EXPECT_EQ(output.find("Program Written Successfully"), std::string::npos);  // shown in the window only
     EXPECT_EQ(board.CodeAddresses(), (std::vector<std::uint32_t>{0x0000, 0x7F00}));
 }
