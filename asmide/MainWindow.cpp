@@ -531,6 +531,11 @@ void MainWindow::BuildToolbars() {
     tabs_->setDocumentMode(true);
     tabs_->setExpanding(false);
     tabs_->setDrawBase(false);
+    // An empty tab bar asks for almost no height, and the toolbar keeps the height it was laid
+    // out with; the strip takes a tab's height from the start.
+    tabs_->addTab("Untitled.asm");
+    tabs_->setMinimumHeight(tabs_->sizeHint().height());
+    tabs_->removeTab(0);
     toolbarTab_->addWidget(tabs_);
     connect(tabs_, &QTabBar::tabBarClicked, this, [this](int index) {
         if (index >= 0 && index != current_ && Current()) navigation_.Push(Current()->fileName.toStdString());

@@ -60,6 +60,7 @@ public:
     // --- files and tabs
     struct FileItem;
     int TabCount() const;
+    QTabBar* TabBar() const { return tabs_; }
     int CurrentTab() const;
     QString CurrentFileName() const;  // full path, or "Untitled.asm"
     QString TabCaption(int index) const;

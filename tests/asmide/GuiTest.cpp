@@ -266,6 +266,41 @@ TEST_F(GuiTest, FindAndReplaceStayWhereTheyAreTold) {
     EXPECT_EQ(ed->text(), "alpha x\nbeta Y\ngamma Z\n");
 }
 
+TEST_F(GuiTest, TheReplaceDialogShowsItsShortcutsAsUnderlines) {
+    FindDialog dlg(nullptr, true, "x");
+    dlg.show();
+    int labels = 0;
+    for (QLabel* label : dlg.findChildren<QLabel*>()) {
+        if (!label->text().contains('&')) continue;
+        ++labels;
+        // Without a partner the label paints its "&" as a character.
+        EXPECT_NE(label->buddy(), nullptr) << label->text().toStdString();
+    }
+    EXPECT_EQ(labels, 2);
+    Shot(dlg, "asmide_replace.png");
+}
+
+TEST_F(GuiTest, TheTabStripIsATabHighFromTheStart) {
+    PluginClient plugin;
+    auto w = Open(Env(), plugin);
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    const int atStart = w->TabBar()->height();
+    const fs::path file = Write("w/two.asm", kGood);
+    w->OpenFile(QString::fromStdString(file.string()));
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    EXPECT_GE(atStart, w->TabBar()->sizeHint().height());
+    EXPECT_EQ(atStart, w->TabBar()->height());
+    EXPECT_GE(atStart, 16);
+    Shot(*w, "asmide_tabs.png");
+    // The next start restores the toolbars before its first tab exists.
+    w->close();
+    w.reset();
+    auto again = Open(Env(), plugin);
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    EXPECT_EQ(again->TabBar()->height(), atStart);
+    Shot(*again, "asmide_tabs_again.png");
+}
+
 TEST_F(GuiTest, PrintingNamesTheFileAndCountsThePages) {
     PluginClient plugin;
     auto w = Open(Env(), plugin);
