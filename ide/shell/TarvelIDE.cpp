@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QMessageBox>
 
 #include <cstdio>
 #include <cstring>
@@ -32,9 +33,21 @@ int main(int argc, char** argv) {
             break;
         }
     }
-    ide::TMainForm window(ide::DefaultMainEnvironment());
-    window.Start(QString::fromStdString(file));
-    window.AttachInstance(&instance);
-    window.show();
-    return app.exec();
+    const ide::TMainEnvironment env = ide::DefaultMainEnvironment();
+    int result = 0;
+    {
+        ide::TMainForm window(env);
+        window.Start(QString::fromStdString(file));
+        window.AttachInstance(&instance);
+        window.show();
+        result = app.exec();
+    }
+    // An update the update manager left runs once the window has gone, when the user agrees.
+    ide::RunPendingUpdate(
+        {env.appFolder, env.folders.GetUserDataFolder()},
+        [](const QString& question) {
+            return QMessageBox::question(nullptr, "Tarvel IDE Update", question) == QMessageBox::Yes;
+        },
+        [](const QString& why) { QMessageBox::warning(nullptr, "Tarvel IDE Update", why); });
+    return result;
 }

@@ -6,6 +6,7 @@
 #include "ide/shell/UnitICD.h"
 #include "ide/shell/UnitICDHost.h"
 #include "ide/shell/UnitICDSerial.h"
+#include "ide/shell/UnitAddProgrammer.h"
 #include "ide/shell/UnitMainDialogs.h"
 #include "ide/shell/UnitResults.h"
 #include "ide/shell/UnitSFR.h"
@@ -176,8 +177,11 @@ TMainForm::TMainForm(const TMainEnvironment& env, QWidget* parent)
         filters << "Any File (*)";
         return QFileDialog::getOpenFileName(this, "Open", startIn, filters.join(";;"));
     };
-    searchFolder = [](const QString&, const std::vector<std::string>&) { return QString(); };
+    searchFolder = [this](const QString& caption, const std::vector<std::string>& names) {
+        return SearchForFolder(caption, names);
+    };
     execDialog = [](QDialog& d) { return d.exec(); };
+    StartUpdateManager();
 
     if (pluginMgr_->Endpoint.IsOpen()) {
         pluginNotifier_ = new QSocketNotifier(pluginMgr_->Endpoint.fd(), QSocketNotifier::Read, this);
@@ -203,6 +207,7 @@ TMainForm::~TMainForm() {
     parser_.reset();
     if (pluginMgr_) pluginMgr_->Shutdown();
     db_.UserSymbols = nullptr;
+    NoteUpdateAtExit();
     // The explorer window outlives the tabs' models by a moment: it must not look at them.
     explorerForm_->Explorer = nullptr;
 }
@@ -522,17 +527,8 @@ void TMainForm::BuildActions() {
         else if (CurrentFileItem() && resultsForm_->HasResults()) ShowResults(CurrentFileItem()->ResultsView);
     });
     actExplorer_ = make("Code E&xplorer...", {}, {}, [this] { explorerDock_->setVisible(!explorerDock_->isVisible()); });
-    actAbout_ = make("&About...", {}, {}, [this] {
-        ShowStatus("Tarvel IDE " + QString(platform::kVersion), msiNeutral);
-    });
-    actHelp_ = make("Help &Topics...", {}, QKeySequence(Qt::Key_F1), [this] {
-        const fs::path page = HelpTopicPath(env_.appFolder, "TarvelIDE.chm");
-        ShowStatus("Help: " + Q(page.string()), msiNeutral);
-    });
-    actUpdate_ = make("Check for &Updates...", {}, {}, [this] {
-        // No update manager ships with this build: nothing is downloaded or run.
-        statusInfo_->setText(" No update manager installed");
-    });
+    actAbout_ = make("&About...", {}, {}, [this] { ShowAbout(); });
+    actHelp_ = make("Help &Topics...", {}, QKeySequence(Qt::Key_F1), [this] { ShowHelpFile(); });
     actIcdToolbar_ = new QAction("In Circuit Debug (ICD)", this);
     actIcdToolbar_->setObjectName("ViewICDToolbar");
     actIcdToolbar_->setCheckable(true);
@@ -610,11 +606,7 @@ void TMainForm::BuildMenus() {
     view->addAction(actEditorOptions_);
     view->addAction(actProgrammerOptions_);
 
-    QMenu* help = menuBar()->addMenu("&Help");
-    help->addAction(actHelp_);
-    help->addAction(actUpdate_);
-    help->addSeparator();
-    help->addAction(actAbout_);
+    BuildHelpMenu(menuBar()->addMenu("&Help"));
 
     connect(editor_, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         QMenu menu(this);
@@ -831,6 +823,7 @@ void TMainForm::LoadFromRegistry(const QString& commandLineFile) {
     } else if (auto last = registry_.ReadString(kEditorKey, "LastFile")) {
         ActivateFile(Q(*last));
     }
+    if (firstUse_) updateManager_->SetConnectionMode(TDupManagerInterface::kFirstUseConnectionMode);
     if (firstUse_ && !compiler_.Exists() && !compiler_.LocateInstalled()) ShowProgrammerOptions();
     UpdateCaption();
 }
@@ -2209,7 +2202,12 @@ void TMainForm::ShowPrintPreview() {
 
 void TMainForm::ShowEditorOptions() {
     TFormEditorOptions dlg(this, options_, db_);
+    dlg.ChooseFolder = DialogRunner().folder;
+    // The update manager is asked as the options open; OK sets its usual connection mode.
+    updateManager_->IsAvailable();
+    updateManager_->GetConnectionMode();
     if (execDialog(dlg) != QDialog::Accepted) return;
+    updateManager_->SetConnectionMode(TDupManagerInterface::kDefaultConnectionMode);
     options_ = dlg.Result();
     db_.SymbolFormat = static_cast<std::uint8_t>(dlg.KeywordFormat());
     options_.SaveToRegistry(registry_);
@@ -2220,15 +2218,18 @@ void TMainForm::ShowEditorOptions() {
 }
 
 void TMainForm::ShowProgrammerOptions() {
-    TFormProgrammerOptions dlg(this, programmer_, compiler_, env_.appFolder);
+    TFormOptions dlg(this, programmer_, compiler_, env_.appFolder);
+    dlg.Runner = DialogRunner();
+    dlg.NotifyPlugins = [this](std::uint32_t code) { pluginMgr_->Notify(code); };
+    dlg.ShowHelp = [this] { ShowHelpTopic("ide_OptionsCompileAndProgram.htm"); };
     execDialog(dlg);
     UpdateCaption();
     RequestParse(false);
 }
 
 void TMainForm::ShowInstallProgrammer() {
-    TFormAddProgrammer dlg(this, programmer_, env_.appFolder);
-    if (execDialog(dlg) == QDialog::Accepted) pluginMgr_->Notify(10);
+    InstallNewProgrammer(this, programmer_, compiler_, env_.appFolder, DialogRunner(),
+                         [this](std::uint32_t code) { pluginMgr_->Notify(code); });
 }
 
 void TMainForm::EditVersionInfo() {

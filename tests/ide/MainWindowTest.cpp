@@ -2,6 +2,7 @@
 // this build, a private HOME and XDG folders, and build/dist as the IDE's folder. Screenshots land
 // in the build folder.
 #include "ide/shell/UnitMain.h"
+#include "ide/shell/UnitAddProgrammer.h"
 #include "ide/shell/UnitMainDialogs.h"
 #include "ide/shell/UnitExplorer.h"
 #include "ide/shell/UnitHint.h"
@@ -32,6 +33,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPrintPreviewWidget>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QToolBar>
@@ -437,18 +440,26 @@ TEST_F(MainWindowTest, OptionsDialogAndWizard) {
         d.resize(560, 460);
         d.show();
         Pump(100);
-        EXPECT_GE(a->available()->count(), 3);
-        EXPECT_EQ(a->displayName()->text(), "Tarvel Loader");
+        EXPECT_GE(a->ListAvailable->count(), 3);
         d.grab().save(QString(IDE_SHOT_DIR) + "/ide_wizard.png");
-        a->accept();  // a name already in use is refused
+        a->NextClick();  // "Tarvel Loader" is installed already
         EXPECT_EQ(d.result(), 0);
-        EXPECT_FALSE(a->message()->text().isEmpty());
-        a->displayName()->setText("My Loader");
-        a->accept();
+        EXPECT_TRUE(questions_.last().startsWith("Tarvel IDE already has Tarvel Loader installed,")) << questions_.last().toStdString();
+        a->RadioCustom->click();
+        a->NextClick();
+        a->EditDisplayName->setText("My Loader");
+        a->NextClick();
+        a->EditExeName->setText("Tarvel18_Loader");
+        a->NextClick();
+        a->FindPathClick();  // in the compiler folder
+        a->NextClick();
+        a->EditParams->setText("$long-hex-filename$");
+        a->ButtonCancel->click();  // "Finished"
         return d.result();
     };
     w->ShowInstallProgrammer();
     EXPECT_EQ(w->ProgrammerObject().Current.DisplayName, "My Loader");
+    EXPECT_EQ(w->ProgrammerObject().Current.Path, w->CompilerObject().Folder.string());
 }
 
 TEST_F(MainWindowTest, APluginCanVetoTheCompileAndBecomeTheProgrammer) {
