@@ -139,7 +139,10 @@ TMainForm::TMainForm(const TMainEnvironment& env, QWidget* parent)
         StoreEditorState();
         if (auto* item = CurrentFileItem()) p.DataText = item->Text;
     };
-    pluginMgr_->OnGetSourceRTF = pluginMgr_->OnGetSourceText;
+    pluginMgr_->OnGetSourceRTF = [this](TPluginProcess& p) {
+        StoreEditorState();
+        p.DataText = TextToRtf(editor_->text());
+    };
     pluginMgr_->OnGetSelection = [this](TPluginProcess& p) { p.SelectionText = editor_->selectedText().toStdString(); };
     pluginMgr_->OnGetRequest = [this](std::uint32_t code, TPluginProcess& p) { PluginQuery(code, p); };
     pluginMgr_->OnSetRequest = [this](std::uint32_t code, TPluginProcess* p) { PluginCommand(code, p); };
@@ -1257,6 +1260,19 @@ bool TMainForm::DoFileSave(TTabItem* item) {
     return true;
 }
 
+std::string TextToRtf(const QString& text) {
+    std::string out = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fmodern Courier New;}}\\f0\\fs16 ";
+    for (QChar ch : text) {
+        if (ch == '\n') out += "\\par\n";
+        else if (ch == '\\' || ch == '{' || ch == '}') out += std::string("\\") + static_cast<char>(ch.unicode());
+        else if (ch == '\t') out += "\\tab ";
+        else if (ch.unicode() < 128) out += static_cast<char>(ch.unicode());
+        else out += "\\u" + std::to_string(static_cast<short>(ch.unicode())) + "?";
+    }
+    out += "}\n";
+    return out;
+}
+
 bool TMainForm::ExportItem(TTabItem& item, const QString& chosen, bool html) {
     const QFileInfo info(chosen);
     const QString target = info.dir().filePath(info.completeBaseName()) + (html ? ".htm" : ".rtf");
@@ -1269,15 +1285,7 @@ bool TMainForm::ExportItem(TTabItem& item, const QString& chosen, bool html) {
                "</pre></body></html>\n")
                   .toStdString();
     } else {
-        out = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fmodern Courier New;}}\\f0\\fs16 ";
-        for (QChar ch : text) {
-            if (ch == '\n') out += "\\par\n";
-            else if (ch == '\\' || ch == '{' || ch == '}') out += std::string("\\") + static_cast<char>(ch.unicode());
-            else if (ch == '\t') out += "\\tab ";
-            else if (ch.unicode() < 128) out += static_cast<char>(ch.unicode());
-            else out += "\\u" + std::to_string(static_cast<short>(ch.unicode())) + "?";
-        }
-        out += "}\n";
+        out = TextToRtf(text);
     }
     std::string error;
     if (!platform::ReplaceFile(ToPath(target), out, &error)) {
@@ -2367,6 +2375,69 @@ void TMainForm::PluginQuery(std::uint32_t code, TPluginProcess& p) {
         b.WriteString(n >= 0 && n < 5 ? folders[n].string() : std::string("ERROR"));
         break;
     }
+    case 0x8006: {
+        StoreEditorState();
+        const std::string path = b.ReadString();
+        b.Reset();
+        TTabItem* item = FindFileItem(Q(path));
+        if (!item) {
+            b.WriteByte(0);
+            break;
+        }
+        const std::string& file = item->FileName;
+        const std::string name = fs::path(file).filename().string();
+        const std::size_t dot = name.rfind('.');
+        b.WriteByte(1);
+        b.WriteString(dot == std::string::npos ? std::string() : name.substr(0, dot));
+        b.WriteString(file);
+        for (const char* ext : {".qbi", ".asm", ".hex"}) b.WriteString(item->CompanionFile(ext));
+        const TExplorer* model = item->Explorer.get();
+        b.WriteString(model ? model->Device : std::string());
+        b.WriteByte(item->Modified ? 1 : 0);
+        static const int cores[] = {12, 14, 16};
+        b.WriteInteger(model ? cores[std::min<int>(model->Core, 2)] : 16);
+        b.WriteInteger(model ? model->Osc : 0);
+        b.WriteByte(item->VersionEnable ? 1 : 0);
+        for (int v : {item->VersionMajor, item->VersionMinor, item->VersionRelease, item->VersionBuild}) b.WriteInteger(v);
+        b.WriteInteger(static_cast<int>(item->Text.size()) + 1);
+        b.WriteInteger(static_cast<int>(TextToRtf(editor_->text()).size()) + 1);
+        break;
+    }
+    case 0x8009:
+    case 0x800A: {
+        const std::string path = b.ReadString();
+        const int index = code == 0x8009 ? b.ReadInteger() : 0;
+        b.Reset();
+        std::vector<std::string> includes;
+        if (TTabItem* item = CurrentFileItem(); item && item->Explorer) item->Explorer->GetIncludeFiles(path, includes);
+        if (code == 0x800A) {
+            b.WriteInteger(static_cast<int>(includes.size()));
+        } else if (index >= 0 && index < static_cast<int>(includes.size())) {
+            b.WriteByte(1);
+            b.WriteString(includes[index]);
+        } else {
+            b.WriteByte(0);
+        }
+        break;
+    }
+    case 0x8011: {
+        const std::string name = b.ReadString();
+        b.Reset();
+        const TProgrammerObject* entry = programmer_.FindByName(name);
+        if (!entry) {
+            b.WriteByte(0);
+            break;
+        }
+        programmer_.HexFile = p.FileHEX;
+        programmer_.Device = p.Device;
+        b.WriteByte(1);
+        b.WriteString(entry->Path);
+        b.WriteString(entry->Filename);
+        b.WriteString(entry->Params);
+        b.WriteString(programmer_.ExpandMacros(entry->Params));
+        b.WriteString(entry->Hook);
+        break;
+    }
     case 0x8101: b.WriteString(GetCurrentDevice()); break;
     case 0xF000: b.WriteByte(isEnabled() ? 0 : 1); break;
     default: break;
@@ -2396,6 +2467,25 @@ void TMainForm::PluginCommand(std::uint32_t code, TPluginProcess* p) {
             StoreEditorState();
             NewTab(path);
         }
+        break;
+    }
+    case 4: {
+        // A new, empty program in the current source: its model starts from the defaults.
+        TTabItem* item = CurrentFileItem();
+        if (!item || editor_->text().isEmpty()) break;
+        if (item->Explorer) {
+            item->Explorer->Clear();
+            item->Explorer->Device = db_.DefaultDevice;
+            item->Explorer->Osc = db_.DefaultOsc;
+        }
+        editor_->beginUndoAction();
+        editor_->selectAll();
+        editor_->removeSelectedText();
+        editor_->endUndoAction();
+        item->Modified = true;
+        editor_->setModified(true);
+        StoreEditorState();
+        activateWindow();
         break;
     }
     case 5: InsertProgramHeader(QFileInfo(GetCurrentFileName()).fileName()); break;

@@ -58,6 +58,9 @@ struct TMainEnvironment {
 };
 TMainEnvironment DefaultMainEnvironment();
 
+// A source's text as RTF (Courier New, 8 pt): the Save As export and plug-in query 0x800C.
+std::string TextToRtf(const QString& text);
+
 // The update the update manager left when the window went, started when the IDE ends: only a
 // program inside `folders`, only when `confirm` agrees, without a shell and without waiting.
 // `start` defaults to a detached start. Answers whether it was started.

@@ -6,6 +6,8 @@
 #include "ide/shell/UnitFolderSearch.h"
 #include "ide/shell/UnitMain.h"
 #include "ide/shell/UnitMainDialogs.h"
+#include "ide/shell/cPlugin.h"
+#include "ide/shell/cPluginMgr.h"
 #include "platform/TempFolder.h"
 #include "tests/support/TestSupport.h"
 
@@ -22,6 +24,7 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <QUrl>
+#include <Qsci/qsciscintilla.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -613,6 +616,58 @@ TEST_F(MainHelpTest, TheFolderDialogKeepsItsSelectionFitsItsStatusAndForgetsOnCa
     EXPECT_TRUE(dlg.Execute());
     EXPECT_EQ(dlg.GetSelectedPath().toStdString(), longFolder.string());
     EXPECT_EQ(ViewRootFolder(vrDesktop), "/");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Plug-in queries and command 4, asked by the test plug-in process
+
+TEST_F(MainHelpTest, APluginAsksAboutAnOpenFileItsIncludesAProgrammerAndClearsTheProgram) {
+    const fs::path src = testsupport::WriteFile(tmp_.path() / "w" / "Main.bas", "INCLUDE \"extra.inc\"\nDIM I AS BYTE\nI = 1\n");
+    testsupport::WriteFile(tmp_.path() / "w" / "extra.inc", "DIM J AS BYTE\n");
+    auto w = Open();
+    w->OpenFile(QString::fromStdString(src.string()));
+    ASSERT_EQ(w->GetCurrentFileName().toStdString(), src.string());
+    Pump(200);
+    ASSERT_TRUE(PumpUntil([&] { return !w->ParseRunning(); }));
+    w->ProgrammerObject().SelectByName("Tarvel Loader");
+
+    TPluginMgr* mgr = w->PluginManager();
+    const fs::path report = tmp_.path() / "report.txt";
+    TPlugin desc;
+    desc.Name = "Asker";
+    desc.Target = TEST_PLUGIN_PATH;
+    desc.Executable = TEST_PLUGIN_PATH;
+    desc.Parameters = "$PLUGIN \"" + report.string() + "\" queries \"" + src.string() + "\"";
+    fs::create_directories(mgr->PluginFolder);
+    ASSERT_TRUE(desc.SaveToFile(mgr->PluginFolder / "asker.qbp"));
+    mgr->Reload();
+    TPlugin* installed = mgr->FindPluginByName("Asker");
+    ASSERT_NE(installed, nullptr);
+    ASSERT_NE(mgr->Execute(*installed, false), nullptr);
+    auto done = [&] { return fs::exists(report) && testsupport::ReadFile(report).find("command 4") != std::string::npos; };
+    ASSERT_TRUE(PumpUntil(done, 15000)) << (fs::exists(report) ? testsupport::ReadFile(report) : std::string("no report"));
+    Pump(200);
+    const std::string text = testsupport::ReadFile(report);
+    const std::string base = (tmp_.path() / "w" / "Main").string();
+    const std::string rtfLength = std::to_string(TextToRtf("INCLUDE \"extra.inc\"\nDIM I AS BYTE\nI = 1\n").size() + 1);
+    EXPECT_NE(text.find("8006 1 [Main] [" + src.string() + "] [" + base + ".qbi] [" + base + ".asm] [" + base +
+                        ".hex] [18F25K20] 0 16 4 1 0 0 0 0 41 " + rtfLength + "\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("8006 missing 0\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("800A 1\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("8009 1 [" + (tmp_.path() / "w" / "extra.inc").string() + "]\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("8009 outside 0\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("8011 1 [" + w->ProgrammerObject().Current.Path + "] [Tarvel18_Loader] [$long-hex-filename$ -iprogram]"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("8011 missing 0\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("800C {\\rtf1\\ansi{"), std::string::npos) << text;
+    // Command 4: the program is gone (one undoable edit) and the file is modified.
+    EXPECT_EQ(w->Editor()->text(), "");
+    EXPECT_TRUE(w->Editor()->isModified());
+    w->Editor()->undo();
+    EXPECT_EQ(w->Editor()->text(), "INCLUDE \"extra.inc\"\nDIM I AS BYTE\nI = 1\n");
 }
 
 // ---------------------------------------------------------------------------------------------
