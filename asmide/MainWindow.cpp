@@ -56,6 +56,7 @@ const char* kHistoryKey = "Plugin\\QBAssembler\\FileHistory";
 const char* kItemsKey = "Plugin\\QBAssembler\\FileItems";
 const char* kEditorKey = "Plugin\\QBAssembler\\Editor";
 const char* kToolbarsKey = "Plugin\\QBAssembler\\Toolbars";
+const char* kHelpKey = "Plugin\\QBAssembler\\Help";
 
 constexpr int kErrorMarker = 1;
 constexpr int kErrorTextIndicator = 8;
@@ -425,9 +426,7 @@ void MainWindow::BuildActions() {
         else if (Current()) ShowResults();
     });
     actAbout_ = make("&About...", {}, {}, [this] { ShowAbout(); });
-    actHelp_ = make("Help Topics...", {}, {}, [this] {
-        ShowStatus("Help is in docs/asmide.md beside the program's sources", kStatusNeutral);
-    });
+    actHelp_ = make("Help Topics...", {}, QKeySequence(Qt::Key_F1), [this] { ShowHelp(); });
 }
 
 void MainWindow::BuildMenus() {
@@ -1526,6 +1525,29 @@ void MainWindow::PluginReload() {
     if (Current()) ReloadIfChanged(*Current());
     ReloadChangedFiles();
     PluginRefresh();
+}
+
+}  // namespace asmide
+
+namespace asmide {
+
+QString MainWindow::HelpFile() const {
+    const std::string fallback = (env_.programFolder / "Docs" / "index.html").string();
+    const std::string file = registry_.ReadString(kHelpKey, "File").value_or(fallback);
+    return QString::fromStdString(file.empty() ? fallback : file);
+}
+
+void MainWindow::ShowHelp() {
+    // The guide opens in the desktop's program for its type; before it is installed, its folder.
+    const QString file = HelpFile();
+    QFileInfo info(file);
+    if (!info.exists() && info.dir().exists()) info = QFileInfo(info.absolutePath());
+    if (!info.exists()) {
+        ShowStatus("Help file not found: " + file, kStatusFailure);
+        return;
+    }
+    if (!openUrl(QUrl::fromLocalFile(info.absoluteFilePath())))
+        ShowStatus("No program opens the help file " + info.absoluteFilePath(), kStatusFailure);
 }
 
 }  // namespace asmide

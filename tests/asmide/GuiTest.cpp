@@ -20,6 +20,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTabBar>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -299,6 +300,37 @@ TEST_F(GuiTest, TheTabStripIsATabHighFromTheStart) {
     for (int i = 0; i < 5; ++i) QApplication::processEvents();
     EXPECT_EQ(again->TabBar()->height(), atStart);
     Shot(*again, "asmide_tabs_again.png");
+}
+
+TEST_F(GuiTest, F1OpensTheGuideOrItsFolder) {
+    const fs::path program = tmp_.path() / "prog";
+    fs::create_directories(program);
+    PluginClient plugin;
+    auto w = Open(Env(program), plugin);
+    QList<QUrl> opened;
+    w->openUrl = [&](const QUrl& url) {
+        opened << url;
+        return true;
+    };
+    auto f1 = [&] {
+        for (QAction* a : w->findChildren<QAction*>())
+            if (a->shortcut() == QKeySequence(Qt::Key_F1)) return a->trigger();
+        ADD_FAILURE() << "no F1 command";
+    };
+    f1();
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(w->StatusText(), "Help file not found: " + QString::fromStdString((program / "Docs" / "index.html").string()));
+    fs::create_directories(program / "Docs");
+    f1();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.last(), QUrl::fromLocalFile(QString::fromStdString((program / "Docs").string())));
+    Write("prog/Docs/index.html", "<html></html>\n");
+    f1();
+    EXPECT_EQ(opened.last(), QUrl::fromLocalFile(QString::fromStdString((program / "Docs" / "index.html").string())));
+    const fs::path own = Write("guide/asm.html", "<html></html>\n");
+    w->Store().WriteString("Plugin\\QBAssembler\\Help", "File", own.string());
+    f1();
+    EXPECT_EQ(opened.last(), QUrl::fromLocalFile(QString::fromStdString(own.string())));
 }
 
 TEST_F(GuiTest, PrintingNamesTheFileAndCountsThePages) {
