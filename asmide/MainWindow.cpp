@@ -6,6 +6,7 @@
 #include "asmide/Highlight.h"
 #include "asmide/OptionsDialog.h"
 #include "asmide/Text.h"
+#include "platform/DesktopKeys.h"
 #include "platform/Files.h"
 
 #include <Qsci/qscidocument.h>
@@ -1352,10 +1353,19 @@ bool MainWindow::Program(const QString& hexFile, const QString& device) {
         Ask(QMessageBox::Warning, "Unable to start programmer\n" + FromPath(plan.program) + "\n" + reason, QMessageBox::Ok);
         return false;
     }
-    if (!plan.keystrokes.empty())
-        qInfo("QBAssembler: keystrokes for the programmer are not sent on this system: %s",
-              QString::fromStdString(programmers_.current().params).toUtf8().constData());
     programmer_ = std::move(proc);
+    if (!plan.keystrokes.empty()) {
+        std::vector<platform::DesktopKey> keys;
+        for (const std::string& item : plan.keystrokes) {
+            platform::DesktopKey k;
+            if (platform::ParseDesktopKey(item, k)) keys.push_back(k);
+        }
+        // The window keeps painting while the programmer opens its window.
+        const platform::DesktopKeysResult sent = platform::SendDesktopKeys(
+            programmer_->pid(), keys, 2000, [](void*) { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+        if (sent != platform::DesktopKeysResult::Sent)
+            ShowStatus("Keystrokes not sent: " + QString::fromStdString(platform::DescribeDesktopKeysResult(sent)), kStatusFailure);
+    }
     return true;
 }
 

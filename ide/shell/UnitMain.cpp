@@ -1883,7 +1883,12 @@ bool TMainForm::Program(const QString& hexFile, const std::string& device) {
     if (!StartProcess(launch.program, launch.args, started, launch.workingFolder)) return false;
     programmerProcess_ = started.process;
     const std::string keys = programmer_.GetKeystrokes();
-    if (!keys.empty()) SendKeys(started, keys);
+    if (!keys.empty()) {
+        // The window keeps painting while the programmer opens its window.
+        const std::string why =
+            SendKeys(started, keys, [](void*) { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+        if (!why.empty()) ShowStatus("Keystrokes not sent: " + Q(why), msiWarnings);
+    }
     return false;
 }
 

@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <sys/stat.h>
 #include <future>
 #include <thread>
 
@@ -245,6 +246,35 @@ TEST_F(GuiTest, TheDropdownOffersFifteenProgrammersWithTheCurrentOneChecked) {
     EXPECT_EQ(checked, QStringList{"Programmer 3"});
     Shot(*menu, "asmide_dropdown.png");
     menu->hide();
+}
+
+TEST_F(GuiTest, KeystrokesForTheProgrammerSayWhyTheyCannotBeSent) {
+    // A programmer with a keystroke list, started where there is no X11 desktop.
+    const fs::path tools = tmp_.path() / "tools";
+    const fs::path prog = Write("tools/burn.sh", "#!/bin/sh\nsleep 2\n");
+    ::chmod(prog.c_str(), 0755);
+    platform::Registry reg("CorvidIDE", Env().registryFile);
+    reg.WriteInt("AvailableProgrammer", "Count", 1);
+    reg.WriteString("AvailableProgrammer\\0", "DisplayName", "Burner");
+    reg.WriteString("AvailableProgrammer\\0", "Filename", "burn.sh");
+    reg.WriteString("AvailableProgrammer\\0", "Hook", "");
+    reg.WriteString("AvailableProgrammer\\0", "Path", tools.string());
+    reg.WriteString("AvailableProgrammer\\0", "Params", "$hex-filename$ [ctrl+P, X]");
+    reg.WriteString("Plugin\\QBAssembler\\CurrentProgrammer", "DisplayName", "Burner");
+    ASSERT_TRUE(reg.Save());
+    const char* display = std::getenv("DISPLAY");
+    const std::string saved = display ? display : "";
+    unsetenv("DISPLAY");
+    const fs::path src = Write("w/k.asm", kGood);
+    Write("w/k.hex", ":00000001FF\n");
+    PluginClient plugin;
+    auto w = Open(Env(), plugin);
+    w->OpenFile(QString::fromStdString(src.string()));
+    w->ProgramCurrent();
+    ASSERT_NE(w->ProgrammerProcess(), nullptr);
+    EXPECT_EQ(w->StatusText(),
+              "Keystrokes not sent: keystrokes need an X11 desktop (none here: Wayland, off-screen or no display)");
+    if (!saved.empty()) setenv("DISPLAY", saved.c_str(), 1);
 }
 
 TEST_F(GuiTest, FindAndReplaceStayWhereTheyAreTold) {
