@@ -7,6 +7,7 @@
 #include "ide/shell/UnitICDHost.h"
 #include "ide/shell/UnitICDSerial.h"
 #include "ide/shell/UnitAddProgrammer.h"
+#include "ide/shell/cPluginParams.h"
 #include "ide/shell/UnitMainDialogs.h"
 #include "ide/shell/UnitResults.h"
 #include "ide/shell/UnitSFR.h"
@@ -614,6 +615,7 @@ void TMainForm::BuildMenus() {
     connect(editor_, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         QMenu menu(this);
         menu.addMenu(pluginMenu_);
+        AddPluginParamMenu(menu);
         menu.addSeparator();
         for (QAction* a : {actCut_, actCopy_, actPaste_, actDelete_, actSelectAll_}) menu.addAction(a);
         QMenu* c = menu.addMenu("Change C&ase");
@@ -2315,6 +2317,46 @@ void TMainForm::PreparePluginProcess(TPluginProcess& process) {
     process.Osc = db_.Osc;
     process.SetIDEFolder(env_.appFolder.string(), env_.folders.GetAppPluginFolder().string());
     process.SetCompilerFolder(compiler_.Folder.string());
+}
+
+QMenu* TMainForm::AddPluginParamMenu(QMenu& parent) {
+    TTabItem* item = CurrentFileItem();
+    if (!programmer_.PluginRedirect || !item || item->IsUntitled()) return nullptr;
+    const std::string plugin = programmer_.PluginRedirectName;
+    const TPluginParams params(item->SideFileName(), {env_.folders.GetAppPluginFolder().string(), env_.appFolder.string(),
+                                                      compiler_.Folder.string()});
+    params.ValidatePluginParams(plugin);
+    const std::vector<std::string> values = params.GetPluginParams(plugin);
+    const QString caption = Q(params.GetPluginPopUpName(plugin));
+    if (values.empty() || caption.trimmed().isEmpty()) return nullptr;
+    QMenu* sub = parent.addMenu(caption);
+    sub->setObjectName("PopPluginRedirectSubmenu");
+    sub->setToolTipsVisible(true);
+    const QString defaultName = Q(params.GetPluginParamDefaultName(plugin));
+    std::vector<std::pair<QAction*, std::string>> entries;
+    if (!defaultName.trimmed().isEmpty()) {
+        entries.emplace_back(sub->addAction(defaultName), std::string());
+        sub->addSeparator();
+    }
+    for (const std::string& v : values) {
+        QAction* a = sub->addAction(QFileInfo(Q(v)).completeBaseName());
+        a->setToolTip(Q(v));
+        entries.emplace_back(a, v);
+    }
+    // The choice is marked (the "no parameter" entry when nothing valid is chosen) and kept in
+    // the side file, where the plug-in reads it.
+    const QString selected = Q(params.GetPluginParamSelected(plugin));
+    for (auto& [a, value] : entries) {
+        a->setData(Q(value));  // the full parameter (the hint of the entry)
+        a->setCheckable(true);
+        a->setChecked(Q(value).compare(selected, Qt::CaseInsensitive) == 0);
+        connect(a, &QAction::triggered, this, [this, plugin, params, value = value] {
+            programmer_.PluginRedirectName = plugin;
+            programmer_.PluginRedirect = true;
+            params.SetPluginParamSelected(plugin, value);
+        });
+    }
+    return sub;
 }
 
 void TMainForm::PluginQuery(std::uint32_t code, TPluginProcess& p) {

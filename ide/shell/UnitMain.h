@@ -233,6 +233,10 @@ public:
     // Opens a document or a web page with the desktop's handler; tests record it.
     std::function<bool(const QUrl&)> openUrl;
 
+    // The programmer plug-in's parameters of the current source as a submenu of `parent` (the
+    // editor's pop-up); none (nullptr) without a plug-in programmer, parameters or a caption.
+    QMenu* AddPluginParamMenu(QMenu& parent);
+
     // Help, About, the folder search and the update manager (UnitMainHelp.cpp).
     void ShowAbout();
     void ShowHelpFile();

@@ -7,6 +7,7 @@
 #include "ide/shell/UnitMain.h"
 #include "ide/shell/UnitMainDialogs.h"
 #include "ide/shell/cPlugin.h"
+#include "ide/shell/cPluginParams.h"
 #include "ide/shell/cPluginMgr.h"
 #include "platform/TempFolder.h"
 #include "tests/support/TestSupport.h"
@@ -668,6 +669,70 @@ TEST_F(MainHelpTest, APluginAsksAboutAnOpenFileItsIncludesAProgrammerAndClearsTh
     EXPECT_TRUE(w->Editor()->isModified());
     w->Editor()->undo();
     EXPECT_EQ(w->Editor()->text(), "INCLUDE \"extra.inc\"\nDIM I AS BYTE\nI = 1\n");
+}
+
+TEST_F(MainHelpTest, TheProgrammerPluginsParametersAreASubmenuOfTheEditorsPopUp) {
+    const fs::path app = tmp_.path() / "app";
+    const fs::path a = testsupport::WriteFile(app / "boards" / "a.cfg", "a\n");
+    const fs::path c = testsupport::WriteFile(tmp_.path() / "c.cfg", "c\n");
+    const fs::path src = testsupport::WriteFile(tmp_.path() / "w" / "Main.bas", "I = 1\n");
+    const fs::path side = testsupport::WriteFile(tmp_.path() / "w" / "Main.qbi",
+                                                 "[Burner]\nPopUpName=Target Boards\nPopUpImageIndex=2\nParamDefaultName=(none)\n"
+                                                 "ParamFileValidate=1\nParamValidate=1\nParamSelected=$IDE/boards/b.cfg\n"
+                                                 "Param0=$IDE/boards/a.cfg\nParam1=/no/such.cfg\nParam2=" + c.string() + "\n");
+    auto w = Open(Env(app));
+    w->OpenFile(QString::fromStdString(src.string()));
+    QMenu popup;
+    EXPECT_EQ(w->AddPluginParamMenu(popup), nullptr);  // the programmer is no plug-in
+    w->ProgrammerObject().PluginRedirect = true;
+    w->ProgrammerObject().PluginRedirectName = "Burner";
+    QMenu* sub = w->AddPluginParamMenu(popup);
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(sub->title(), "Target Boards");
+    QStringList entries, checked;
+    for (QAction* act : sub->actions()) {
+        entries << (act->isSeparator() ? "-" : act->text() + "|" + act->data().toString());
+        if (act->isChecked()) checked << act->text();
+    }
+    EXPECT_EQ(entries, (QStringList{"(none)|", "-", "a|" + QString::fromStdString(a.string()), "c|" + QString::fromStdString(c.string())}));
+    EXPECT_EQ(checked, QStringList{"(none)"});  // the chosen board is no file
+    // The clean-up happened once: the missing file is gone, the rest renumbered, the flag dropped.
+    const std::string cleaned = testsupport::ReadFile(side);
+    EXPECT_NE(cleaned.find("Param0=$IDE/boards/a.cfg\nParam1=" + c.string() + "\n"), std::string::npos) << cleaned;
+    EXPECT_EQ(cleaned.find("ParamValidate"), std::string::npos) << cleaned;
+    EXPECT_NE(cleaned.find("ParamSelected=\n"), std::string::npos) << cleaned;
+    // A choice is kept in the side file, compressed, and marked the next time.
+    sub->actions()[2]->trigger();
+    EXPECT_NE(testsupport::ReadFile(side).find("ParamSelected=$IDE/boards/a.cfg\n"), std::string::npos);
+    QMenu again;
+    QMenu* sub2 = w->AddPluginParamMenu(again);
+    ASSERT_NE(sub2, nullptr);
+    checked.clear();
+    for (QAction* act : sub2->actions())
+        if (act->isChecked()) checked << act->text();
+    EXPECT_EQ(checked, QStringList{"a"});
+    again.show();
+    sub2->popup(QPoint(10, 10));
+    Shot(*sub2, "ide_plugin_params.png");
+    sub2->hide();
+}
+
+TEST(PluginParams, FolderMacrosAndAMissingSideFile) {
+    platform::TempFolder tmp("params-");
+    const TPluginParams p(tmp.path() / "x.qbi", {"/opt/t/Plugin", "/opt/t", "/opt/tc"});
+    EXPECT_EQ(p.CompressPluginPath("/opt/t/Plugin/a/b.cfg"), "$PLUGIN/a/b.cfg");
+    EXPECT_EQ(p.CompressPluginPath("/opt/t/boards/b.cfg"), "$IDE/boards/b.cfg");
+    EXPECT_EQ(p.CompressPluginPath("/opt/tc/inc/c.cfg"), "$COMPILER/inc/c.cfg");
+    EXPECT_EQ(p.CompressPluginPath("/opt/tools/x.cfg"), "/opt/tools/x.cfg");  // only whole folder names
+    EXPECT_EQ(p.ExpandPluginPath("$PLUGIN/a.cfg"), "/opt/t/Plugin/a.cfg");
+    EXPECT_EQ(p.ExpandPluginPath("$COMPILER/c $IDE/d"), "/opt/tc/c /opt/t/d");
+    // Without the side file: the defaults, and nothing is written.
+    EXPECT_TRUE(p.GetPluginParams("Burner").empty());
+    EXPECT_EQ(p.GetPluginPopUpImageIndex("Burner"), -1);
+    EXPECT_EQ(p.GetPluginParamSelected("Burner"), "");
+    p.SetPluginParamSelected("Burner", "/opt/t/a.cfg");
+    p.ValidatePluginParams("Burner");
+    EXPECT_FALSE(fs::exists(tmp.path() / "x.qbi"));
 }
 
 // ---------------------------------------------------------------------------------------------
