@@ -6,6 +6,9 @@
 #include "asmide/Highlight.h"
 #include "asmide/OptionsDialog.h"
 #include "asmide/Text.h"
+#ifdef ASMIDE_WITH_MPLAB
+#include "ide/shell/cMPLAB.h"
+#endif
 #include "platform/DesktopKeys.h"
 #include "platform/Files.h"
 
@@ -1343,6 +1346,23 @@ bool MainWindow::Program(const QString& hexFile, const QString& device) {
     if (!plan.ok) {
         ShowStatus(QString::fromStdString(plan.error), kStatusFailure);
         return false;
+    }
+    if (QString::fromStdString(programmers_.current().filename).trimmed().toLower() == "mplab") {
+#ifdef ASMIDE_WITH_MPLAB
+        // MPLAB is given a project for the HEX file; the parameters before "[" are its options.
+        ide::TMPLAB mplab(env_.programFolder);
+        const std::string& params = programmers_.current().params;
+        mplab.Options = params.substr(0, params.find('['));
+        const std::string project = mplab.CreateProjectFile(hexFile.toStdString(), device.toStdString());
+        if (project.empty()) {
+            ShowStatus("Unable to write the MPLAB project", kStatusFailure);
+            return false;
+        }
+        plan.args = {project};
+#else
+        ShowStatus("MPLAB entries are not built into this QBAssembler", kStatusFailure);
+        return false;
+#endif
     }
     // At most one programmer runs: the previous one is ended first.
     programmer_.reset();

@@ -277,6 +277,34 @@ TEST_F(GuiTest, KeystrokesForTheProgrammerSayWhyTheyCannotBeSent) {
     if (!saved.empty()) setenv("DISPLAY", saved.c_str(), 1);
 }
 
+TEST_F(GuiTest, AnMplabEntryIsGivenAProjectForTheHexFile) {
+    const fs::path tools = tmp_.path() / "tools";
+    const fs::path args = tmp_.path() / "args.txt";
+    const fs::path prog = Write("tools/mplab", "#!/bin/sh\necho \"$@\" > '" + args.string() + "'\n");
+    ::chmod(prog.c_str(), 0755);
+    platform::Registry reg("CorvidIDE", Env().registryFile);
+    reg.WriteInt("AvailableProgrammer", "Count", 1);
+    reg.WriteString("AvailableProgrammer\\0", "DisplayName", "MPLAB");
+    reg.WriteString("AvailableProgrammer\\0", "Filename", "mplab");
+    reg.WriteString("AvailableProgrammer\\0", "Hook", "");
+    reg.WriteString("AvailableProgrammer\\0", "Path", tools.string());
+    reg.WriteString("AvailableProgrammer\\0", "Params", "maximize=false, start=true, mode=2");
+    reg.WriteString("Plugin\\QBAssembler\\CurrentProgrammer", "DisplayName", "MPLAB");
+    ASSERT_TRUE(reg.Save());
+    const fs::path src = Write("w/m.asm", kGood);
+    PluginClient plugin;
+    auto w = Open(Env(), plugin);
+    w->OpenFile(QString::fromStdString(src.string()));
+    ASSERT_TRUE(w->Assemble());
+    w->ProgramCurrent();
+    ASSERT_NE(w->ProgrammerProcess(), nullptr);
+    EXPECT_TRUE(w->ProgrammerProcess()->Wait().Succeeded());
+    const fs::path project = tmp_.path() / "w" / "m.pjt";
+    EXPECT_EQ(testsupport::ReadFile(args), project.string() + "\n");
+    const std::string text = testsupport::ReadFile(project);
+    EXPECT_NE(text.find("m.hex"), std::string::npos) << text;
+}
+
 TEST_F(GuiTest, FindAndReplaceStayWhereTheyAreTold) {
     PluginClient plugin;
     auto w = Open(Env(), plugin);
