@@ -78,6 +78,18 @@ protected:
         w.grab().save(QString(ASMIDE_SHOT_DIR) + "/" + file);
     }
     fs::path Write(const std::string& rel, const std::string& text) { return testsupport::WriteFile(tmp_.path() / rel, text); }
+    // The settings of the next start hold one programmer entry, the current one.
+    bool OnlyProgrammer(const std::string& name, const std::string& file, const fs::path& folder, const std::string& params) {
+        platform::Registry reg("CorvidIDE", Env().registryFile);
+        reg.WriteInt("AvailableProgrammer", "Count", 1);
+        reg.WriteString("AvailableProgrammer\\0", "DisplayName", name);
+        reg.WriteString("AvailableProgrammer\\0", "Filename", file);
+        reg.WriteString("AvailableProgrammer\\0", "Hook", "");
+        reg.WriteString("AvailableProgrammer\\0", "Path", folder.string());
+        reg.WriteString("AvailableProgrammer\\0", "Params", params);
+        reg.WriteString("Plugin\\QBAssembler\\CurrentProgrammer", "DisplayName", name);
+        return reg.Save();
+    }
 
     static QApplication* app_;
     platform::TempFolder tmp_{"asmgui-"};
@@ -253,15 +265,7 @@ TEST_F(GuiTest, KeystrokesForTheProgrammerSayWhyTheyCannotBeSent) {
     const fs::path tools = tmp_.path() / "tools";
     const fs::path prog = Write("tools/burn.sh", "#!/bin/sh\nsleep 2\n");
     ::chmod(prog.c_str(), 0755);
-    platform::Registry reg("CorvidIDE", Env().registryFile);
-    reg.WriteInt("AvailableProgrammer", "Count", 1);
-    reg.WriteString("AvailableProgrammer\\0", "DisplayName", "Burner");
-    reg.WriteString("AvailableProgrammer\\0", "Filename", "burn.sh");
-    reg.WriteString("AvailableProgrammer\\0", "Hook", "");
-    reg.WriteString("AvailableProgrammer\\0", "Path", tools.string());
-    reg.WriteString("AvailableProgrammer\\0", "Params", "$hex-filename$ [ctrl+P, X]");
-    reg.WriteString("Plugin\\QBAssembler\\CurrentProgrammer", "DisplayName", "Burner");
-    ASSERT_TRUE(reg.Save());
+    ASSERT_TRUE(OnlyProgrammer("Burner", "burn.sh", tools, "$hex-filename$ [ctrl+P, X]"));
     const char* display = std::getenv("DISPLAY");
     const std::string saved = display ? display : "";
     unsetenv("DISPLAY");
@@ -282,15 +286,7 @@ TEST_F(GuiTest, AnMplabEntryIsGivenAProjectForTheHexFile) {
     const fs::path args = tmp_.path() / "args.txt";
     const fs::path prog = Write("tools/mplab", "#!/bin/sh\necho \"$@\" > '" + args.string() + "'\n");
     ::chmod(prog.c_str(), 0755);
-    platform::Registry reg("CorvidIDE", Env().registryFile);
-    reg.WriteInt("AvailableProgrammer", "Count", 1);
-    reg.WriteString("AvailableProgrammer\\0", "DisplayName", "MPLAB");
-    reg.WriteString("AvailableProgrammer\\0", "Filename", "mplab");
-    reg.WriteString("AvailableProgrammer\\0", "Hook", "");
-    reg.WriteString("AvailableProgrammer\\0", "Path", tools.string());
-    reg.WriteString("AvailableProgrammer\\0", "Params", "maximize=false, start=true, mode=2");
-    reg.WriteString("Plugin\\QBAssembler\\CurrentProgrammer", "DisplayName", "MPLAB");
-    ASSERT_TRUE(reg.Save());
+    ASSERT_TRUE(OnlyProgrammer("MPLAB", "mplab", tools, "maximize=false, start=true, mode=2"));
     const fs::path src = Write("w/m.asm", kGood);
     PluginClient plugin;
     auto w = Open(Env(), plugin);

@@ -5,6 +5,7 @@
 #include "ide/shell/UnitAddProgrammer.h"
 #include "ide/shell/UnitFolderSearch.h"
 #include "ide/shell/UnitMain.h"
+#include "tests/ide/MainWindowFixture.h"
 #include "ide/shell/UnitMainDialogs.h"
 #include "ide/shell/cPlugin.h"
 #include "ide/shell/cPluginParams.h"
@@ -40,36 +41,22 @@ namespace {
 class MainHelpTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
         static char name[] = "ide_main_help_tests";
-        static char* argv[] = {name, nullptr};
-        app_ = new QApplication(argc, argv);
+        app_ = idetest::MakeOffscreenApp(name);
     }
     static void TearDownTestSuite() {
         delete app_;
         app_ = nullptr;
     }
     void SetUp() override {
-        home_ = tmp_.path() / "home";
-        fs::create_directories(home_);
-        setenv("HOME", home_.c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (home_ / ".config").c_str(), 1);
-        setenv("XDG_DATA_HOME", (home_ / ".local/share").c_str(), 1);
-        fs::create_directories(tmp_.path() / "run");
-        ::chmod((tmp_.path() / "run").c_str(), 0700);
-        setenv("XDG_RUNTIME_DIR", (tmp_.path() / "run").c_str(), 1);
+        home_ = idetest::UsePrivateHome(tmp_.path());
         setenv("DUPMGR_LOG", (tmp_.path() / "dup.log").c_str(), 1);
         for (const char* v : {"DUPMGR_AVAILABLE", "DUPMGR_PENDING", "DUPMGR_FILE", "DUPMGR_PARAMS", "DUPMGR_STATUS"})
             unsetenv(v);
         PendingUpdate() = TPendingUpdate{};
     }
     TMainEnvironment Env(const fs::path& app = testsupport::DistFolder()) {
-        TMainEnvironment env;
-        env.appFolder = app;
-        env.folders = OSFolders::Below(home_);
-        env.folders.AppFolder = env.appFolder;
-        env.registryFile = tmp_.path() / "TarvelIDE.ini";
+        TMainEnvironment env = idetest::MainEnv(home_, tmp_.path(), app);
         env.updateLibraries = {DUPMGR_STANDIN};
         return env;
     }

@@ -21,6 +21,7 @@
 #include "platform/TempFolder.h"
 #include "tests/loader/BoardSimulator.h"
 #include "tests/support/ICDTargetSimulator.h"
+#include "tests/ide/MainWindowFixture.h"
 #include "tests/support/TestSupport.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -58,34 +59,15 @@ namespace {
 class MainWindowTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
         static char name[] = "ide_main_gui_tests";
-        static char* argv[] = {name, nullptr};
-        app_ = new QApplication(argc, argv);
+        app_ = idetest::MakeOffscreenApp(name);
     }
     static void TearDownTestSuite() {
         delete app_;
         app_ = nullptr;
     }
-    void SetUp() override {
-        home_ = tmp_.path() / "home";
-        fs::create_directories(home_);
-        setenv("HOME", home_.c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (home_ / ".config").c_str(), 1);
-        setenv("XDG_DATA_HOME", (home_ / ".local/share").c_str(), 1);
-        fs::create_directories(tmp_.path() / "run");
-        ::chmod((tmp_.path() / "run").c_str(), 0700);
-        setenv("XDG_RUNTIME_DIR", (tmp_.path() / "run").c_str(), 1);
-    }
-    TMainEnvironment Env() {
-        TMainEnvironment env;
-        env.appFolder = testsupport::DistFolder();
-        env.folders = OSFolders::Below(home_);
-        env.folders.AppFolder = env.appFolder;
-        env.registryFile = tmp_.path() / "TarvelIDE.ini";
-        return env;
-    }
+    void SetUp() override { home_ = idetest::UsePrivateHome(tmp_.path()); }
+    TMainEnvironment Env() { return idetest::MainEnv(home_, tmp_.path()); }
     std::unique_ptr<TMainForm> Open(const QString& file = {}) {
         auto w = std::make_unique<TMainForm>(Env());
         w->ask = [this](QMessageBox::Icon, const QString& text, QMessageBox::StandardButtons) {
