@@ -3,6 +3,7 @@
 #include "ide/shell/UnitMain.h"
 #include "ide/shell/cApplicationMutex.h"
 #include "platform/Version.h"
+#include "platform/VersionBlock.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -11,6 +12,9 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+
+// The About window reads the IDE's version, name and copyright from its own file.
+TARVEL_VERSION_BLOCK("Tarvel IDE")
 
 int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {

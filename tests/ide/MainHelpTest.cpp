@@ -196,6 +196,8 @@ TEST_F(MainHelpTest, AboutShowsTheCompilerAndNoticesWhenItIsMissing) {
         d.show();
         Shot(d, "ide_about.png");
         seen << about->LabelCompilerVersion->text() << about->LabelLoaderVersion->text();
+        EXPECT_EQ(about->LabelVersionNumber->text(), "IDE version " TARVEL_VERSION ".0");
+        EXPECT_EQ(about->LabelProductName->text(), "Tarvel IDE");
         return int(QDialog::Accepted);
     };
     QAction* about = Item(HelpMenu(*w), "&About...");
