@@ -38,5 +38,7 @@ int main(int argc, char** argv) {
         (void)params.GetPluginParamSelected("P");
         (void)params.GetPluginPopUpImageIndex("P");
         params.SetPluginParamSelected("P", params.CompressPluginPath(std::string(data.substr(0, 64))));
+        std::error_code ec;
+        std::filesystem::remove(side, ec);
     });
 }
