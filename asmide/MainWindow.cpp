@@ -6,6 +6,10 @@
 #include "asmide/Highlight.h"
 #include "asmide/OptionsDialog.h"
 #include "asmide/Text.h"
+#ifdef ASMIDE_WITH_MPLAB
+#include "ide/shell/cMPLAB.h"
+#endif
+#include "platform/DesktopKeys.h"
 #include "platform/Files.h"
 
 #include <Qsci/qscidocument.h>
@@ -56,6 +60,7 @@ const char* kHistoryKey = "Plugin\\QBAssembler\\FileHistory";
 const char* kItemsKey = "Plugin\\QBAssembler\\FileItems";
 const char* kEditorKey = "Plugin\\QBAssembler\\Editor";
 const char* kToolbarsKey = "Plugin\\QBAssembler\\Toolbars";
+const char* kHelpKey = "Plugin\\QBAssembler\\Help";
 
 constexpr int kErrorMarker = 1;
 constexpr int kErrorTextIndicator = 8;
@@ -425,9 +430,7 @@ void MainWindow::BuildActions() {
         else if (Current()) ShowResults();
     });
     actAbout_ = make("&About...", {}, {}, [this] { ShowAbout(); });
-    actHelp_ = make("Help Topics...", {}, {}, [this] {
-        ShowStatus("Help is in docs/asmide.md beside the program's sources", kStatusNeutral);
-    });
+    actHelp_ = make("Help Topics...", {}, QKeySequence(Qt::Key_F1), [this] { ShowHelp(); });
 }
 
 void MainWindow::BuildMenus() {
@@ -531,6 +534,11 @@ void MainWindow::BuildToolbars() {
     tabs_->setDocumentMode(true);
     tabs_->setExpanding(false);
     tabs_->setDrawBase(false);
+    // An empty tab bar asks for almost no height, and the toolbar keeps the height it was laid
+    // out with; the strip takes a tab's height from the start.
+    tabs_->addTab("Untitled.asm");
+    tabs_->setMinimumHeight(tabs_->sizeHint().height());
+    tabs_->removeTab(0);
     toolbarTab_->addWidget(tabs_);
     connect(tabs_, &QTabBar::tabBarClicked, this, [this](int index) {
         if (index >= 0 && index != current_ && Current()) navigation_.Push(Current()->fileName.toStdString());
@@ -1339,6 +1347,23 @@ bool MainWindow::Program(const QString& hexFile, const QString& device) {
         ShowStatus(QString::fromStdString(plan.error), kStatusFailure);
         return false;
     }
+    if (QString::fromStdString(programmers_.current().filename).trimmed().toLower() == "mplab") {
+#ifdef ASMIDE_WITH_MPLAB
+        // MPLAB is given a project for the HEX file; the parameters before "[" are its options.
+        ide::TMPLAB mplab(env_.programFolder);
+        const std::string& params = programmers_.current().params;
+        mplab.Options = params.substr(0, params.find('['));
+        const std::string project = mplab.CreateProjectFile(hexFile.toStdString(), device.toStdString());
+        if (project.empty()) {
+            ShowStatus("Unable to write the MPLAB project", kStatusFailure);
+            return false;
+        }
+        plan.args = {project};
+#else
+        ShowStatus("MPLAB entries are not built into this QBAssembler", kStatusFailure);
+        return false;
+#endif
+    }
     // At most one programmer runs: the previous one is ended first.
     programmer_.reset();
     auto proc = std::make_unique<platform::Process>();
@@ -1348,10 +1373,19 @@ bool MainWindow::Program(const QString& hexFile, const QString& device) {
         Ask(QMessageBox::Warning, "Unable to start programmer\n" + FromPath(plan.program) + "\n" + reason, QMessageBox::Ok);
         return false;
     }
-    if (!plan.keystrokes.empty())
-        qInfo("QBAssembler: keystrokes for the programmer are not sent on this system: %s",
-              QString::fromStdString(programmers_.current().params).toUtf8().constData());
     programmer_ = std::move(proc);
+    if (!plan.keystrokes.empty()) {
+        std::vector<platform::DesktopKey> keys;
+        for (const std::string& item : plan.keystrokes) {
+            platform::DesktopKey k;
+            if (platform::ParseDesktopKey(item, k)) keys.push_back(k);
+        }
+        // The window keeps painting while the programmer opens its window.
+        const platform::DesktopKeysResult sent = platform::SendDesktopKeys(
+            programmer_->pid(), keys, 2000, [](void*) { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+        if (sent != platform::DesktopKeysResult::Sent)
+            ShowStatus("Keystrokes not sent: " + QString::fromStdString(platform::DescribeDesktopKeysResult(sent)), kStatusFailure);
+    }
     return true;
 }
 
@@ -1521,6 +1555,29 @@ void MainWindow::PluginReload() {
     if (Current()) ReloadIfChanged(*Current());
     ReloadChangedFiles();
     PluginRefresh();
+}
+
+}  // namespace asmide
+
+namespace asmide {
+
+QString MainWindow::HelpFile() const {
+    const std::string fallback = (env_.programFolder / "Docs" / "index.html").string();
+    const std::string file = registry_.ReadString(kHelpKey, "File").value_or(fallback);
+    return QString::fromStdString(file.empty() ? fallback : file);
+}
+
+void MainWindow::ShowHelp() {
+    // The guide opens in the desktop's program for its type; before it is installed, its folder.
+    const QString file = HelpFile();
+    QFileInfo info(file);
+    if (!info.exists() && info.dir().exists()) info = QFileInfo(info.absolutePath());
+    if (!info.exists()) {
+        ShowStatus("Help file not found: " + file, kStatusFailure);
+        return;
+    }
+    if (!openUrl(QUrl::fromLocalFile(info.absoluteFilePath())))
+        ShowStatus("No program opens the help file " + info.absoluteFilePath(), kStatusFailure);
 }
 
 }  // namespace asmide

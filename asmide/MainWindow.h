@@ -11,7 +11,9 @@
 #include "platform/Process.h"
 #include "platform/Registry.h"
 
+#include <QDesktopServices>
 #include <QMainWindow>
+#include <QUrl>
 #include <QMessageBox>
 
 #include <filesystem>
@@ -60,6 +62,7 @@ public:
     // --- files and tabs
     struct FileItem;
     int TabCount() const;
+    QTabBar* TabBar() const { return tabs_; }
     int CurrentTab() const;
     QString CurrentFileName() const;  // full path, or "Untitled.asm"
     QString TabCaption(int index) const;
@@ -88,6 +91,11 @@ public:
     QString StatusText() const;
     int StatusImageIndex() const { return statusImage_; }
     void ShowStatus(const QString& text, int image);
+    // Help Topics and F1: the guide (settings value "File" of "Plugin\QBAssembler\Help", by
+    // default <program folder>/Docs/index.html) with the desktop's handler.
+    void ShowHelp();
+    QString HelpFile() const;
+    std::function<bool(const QUrl&)> openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     void ShowResults();
     void HideResults();
     bool ResultsVisible() const;

@@ -140,12 +140,17 @@ FindDialog::FindDialog(QWidget* parent, bool withReplace, const QString& initial
     setWindowTitle(withReplace ? "Replace" : "Find");
     auto* layout = new QGridLayout(this);
     find_ = new QLineEdit(initial, this);
-    layout->addWidget(new QLabel("Fi&nd what:", this), 0, 0);
+    // A label shows its "&" as a shortcut only when it has a partner to give the focus to.
+    auto* findLabel = new QLabel("Fi&nd what:", this);
+    findLabel->setBuddy(find_);
+    layout->addWidget(findLabel, 0, 0);
     layout->addWidget(find_, 0, 1);
     int row = 1;
     if (withReplace) {
         with_ = new QLineEdit(this);
-        layout->addWidget(new QLabel("Re&place with:", this), row, 0);
+        auto* withLabel = new QLabel("Re&place with:", this);
+        withLabel->setBuddy(with_);
+        layout->addWidget(withLabel, row, 0);
         layout->addWidget(with_, row++, 1);
     }
     case_ = new QCheckBox("Match &case", this);

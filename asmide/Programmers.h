@@ -22,7 +22,7 @@ struct LaunchPlan {
     fs::path program;        // absolute
     std::vector<std::string> args;
     fs::path workingFolder;  // the entry's folder
-    std::vector<std::string> keystrokes;  // the bracketed list, not sent on this platform
+    std::vector<std::string> keystrokes;  // the bracketed list, typed into the started program
 };
 
 class Programmers {

@@ -3,13 +3,18 @@
 #include "ide/shell/UnitMain.h"
 #include "ide/shell/cApplicationMutex.h"
 #include "platform/Version.h"
+#include "platform/VersionBlock.h"
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QMessageBox>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
+
+// The About window reads the IDE's version, name and copyright from its own file.
+TARVEL_VERSION_BLOCK("Tarvel IDE")
 
 int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
@@ -32,9 +37,21 @@ int main(int argc, char** argv) {
             break;
         }
     }
-    ide::TMainForm window(ide::DefaultMainEnvironment());
-    window.Start(QString::fromStdString(file));
-    window.AttachInstance(&instance);
-    window.show();
-    return app.exec();
+    const ide::TMainEnvironment env = ide::DefaultMainEnvironment();
+    int result = 0;
+    {
+        ide::TMainForm window(env);
+        window.Start(QString::fromStdString(file));
+        window.AttachInstance(&instance);
+        window.show();
+        result = app.exec();
+    }
+    // An update the update manager left runs once the window has gone, when the user agrees.
+    ide::RunPendingUpdate(
+        {env.appFolder, env.folders.GetUserDataFolder()},
+        [](const QString& question) {
+            return QMessageBox::question(nullptr, "Tarvel IDE Update", question) == QMessageBox::Yes;
+        },
+        [](const QString& why) { QMessageBox::warning(nullptr, "Tarvel IDE Update", why); });
+    return result;
 }

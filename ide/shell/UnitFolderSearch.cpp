@@ -33,9 +33,15 @@ TFormFolderSearch::~TFormFolderSearch() {
 
 void TFormFolderSearch::SetSearchCaption(const QString& caption) { caption_->setText(caption); }
 
+void TFormFolderSearch::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    StartSearch();
+}
+
 void TFormFolderSearch::StartSearch() {
     if (worker_.joinable()) return;
     cancel_ = false;
+    Found = false;
     QPointer<TFormFolderSearch> self(this);
     worker_ = std::thread([this, self] {
         auto last = std::chrono::steady_clock::now();

@@ -26,6 +26,10 @@ public:
     void Cancel();
     QLabel* folderLabel() const { return folder_; }
 
+protected:
+    // The search starts when the window is shown (its caller shows it modally and reads the result).
+    void showEvent(QShowEvent* e) override;
+
 private:
     void Finish(const FolderSearchResult& r);
     QLabel *caption_, *folder_;

@@ -6,6 +6,8 @@
 #include "ide/shell/UnitICD.h"
 #include "ide/shell/UnitICDHost.h"
 #include "ide/shell/UnitICDSerial.h"
+#include "ide/shell/UnitAddProgrammer.h"
+#include "ide/shell/cPluginParams.h"
 #include "ide/shell/UnitMainDialogs.h"
 #include "ide/shell/UnitResults.h"
 #include "ide/shell/UnitSFR.h"
@@ -164,7 +166,10 @@ TMainForm::TMainForm(const TMainEnvironment& env, QWidget* parent)
         StoreEditorState();
         if (auto* item = CurrentFileItem()) p.DataText = item->Text;
     };
-    pluginMgr_->OnGetSourceRTF = pluginMgr_->OnGetSourceText;
+    pluginMgr_->OnGetSourceRTF = [this](TPluginProcess& p) {
+        StoreEditorState();
+        p.DataText = TextToRtf(editor_->text());
+    };
     pluginMgr_->OnGetSelection = [this](TPluginProcess& p) { p.SelectionText = editor_->selectedText().toStdString(); };
     pluginMgr_->OnGetRequest = [this](std::uint32_t code, TPluginProcess& p) { PluginQuery(code, p); };
     pluginMgr_->OnSetRequest = [this](std::uint32_t code, TPluginProcess* p) { PluginCommand(code, p); };
@@ -202,8 +207,11 @@ TMainForm::TMainForm(const TMainEnvironment& env, QWidget* parent)
         filters << "Any File (*)";
         return QFileDialog::getOpenFileName(this, "Open", startIn, filters.join(";;"));
     };
-    searchFolder = [](const QString&, const std::vector<std::string>&) { return QString(); };
+    searchFolder = [this](const QString& caption, const std::vector<std::string>& names) {
+        return SearchForFolder(caption, names);
+    };
     execDialog = [](QDialog& d) { return d.exec(); };
+    StartUpdateManager();
 
     if (pluginMgr_->Endpoint.IsOpen()) {
         pluginNotifier_ = new QSocketNotifier(pluginMgr_->Endpoint.fd(), QSocketNotifier::Read, this);
@@ -229,6 +237,7 @@ TMainForm::~TMainForm() {
     parser_.reset();
     if (pluginMgr_) pluginMgr_->Shutdown();
     db_.UserSymbols = nullptr;
+    NoteUpdateAtExit();
     // The explorer window outlives the tabs' models by a moment: it must not look at them.
     explorerForm_->Explorer = nullptr;
 }
@@ -548,17 +557,8 @@ void TMainForm::BuildActions() {
         else if (CurrentFileItem() && resultsForm_->HasResults()) ShowResults(CurrentFileItem()->ResultsView);
     });
     actExplorer_ = make("Code E&xplorer...", {}, {}, [this] { explorerDock_->setVisible(!explorerDock_->isVisible()); });
-    actAbout_ = make("&About...", {}, {}, [this] {
-        ShowStatus("Tarvel IDE " + QString(platform::kVersion), msiNeutral);
-    });
-    actHelp_ = make("Help &Topics...", {}, QKeySequence(Qt::Key_F1), [this] {
-        const fs::path page = HelpTopicPath(env_.appFolder, "TarvelIDE.chm");
-        ShowStatus("Help: " + Q(page.string()), msiNeutral);
-    });
-    actUpdate_ = make("Check for &Updates...", {}, {}, [this] {
-        // No update manager ships with this build: nothing is downloaded or run.
-        statusInfo_->setText(" No update manager installed");
-    });
+    actAbout_ = make("&About...", {}, {}, [this] { ShowAbout(); });
+    actHelp_ = make("Help &Topics...", {}, QKeySequence(Qt::Key_F1), [this] { ShowHelpFile(); });
     actIcdToolbar_ = new QAction("In Circuit Debug (ICD)", this);
     actIcdToolbar_->setObjectName("ViewICDToolbar");
     actIcdToolbar_->setCheckable(true);
@@ -636,15 +636,12 @@ void TMainForm::BuildMenus() {
     view->addAction(actEditorOptions_);
     view->addAction(actProgrammerOptions_);
 
-    QMenu* help = menuBar()->addMenu("&Help");
-    help->addAction(actHelp_);
-    help->addAction(actUpdate_);
-    help->addSeparator();
-    help->addAction(actAbout_);
+    BuildHelpMenu(menuBar()->addMenu("&Help"));
 
     connect(editor_, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         QMenu menu(this);
         menu.addMenu(pluginMenu_);
+        AddPluginParamMenu(menu);
         menu.addSeparator();
         for (QAction* a : {actCut_, actCopy_, actPaste_, actDelete_, actSelectAll_}) menu.addAction(a);
         QMenu* c = menu.addMenu("Change C&ase");
@@ -856,6 +853,7 @@ void TMainForm::LoadFromRegistry(const QString& commandLineFile) {
     } else if (auto last = registry_.ReadString(kEditorKey, "LastFile")) {
         ActivateFile(Q(*last));
     }
+    if (firstUse_) updateManager_->SetConnectionMode(TDupManagerInterface::kFirstUseConnectionMode);
     if (firstUse_ && !compiler_.Exists() && !compiler_.LocateInstalled()) ShowProgrammerOptions();
     UpdateCaption();
 }
@@ -1321,6 +1319,19 @@ bool TMainForm::DoFileSave(TTabItem* item) {
     return true;
 }
 
+std::string TextToRtf(const QString& text) {
+    std::string out = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fmodern Courier New;}}\\f0\\fs16 ";
+    for (QChar ch : text) {
+        if (ch == '\n') out += "\\par\n";
+        else if (ch == '\\' || ch == '{' || ch == '}') out += std::string("\\") + static_cast<char>(ch.unicode());
+        else if (ch == '\t') out += "\\tab ";
+        else if (ch.unicode() < 128) out += static_cast<char>(ch.unicode());
+        else out += "\\u" + std::to_string(static_cast<short>(ch.unicode())) + "?";
+    }
+    out += "}\n";
+    return out;
+}
+
 bool TMainForm::ExportItem(TTabItem& item, const QString& chosen, bool html) {
     const QFileInfo info(chosen);
     const QString target = info.dir().filePath(info.completeBaseName()) + (html ? ".htm" : ".rtf");
@@ -1333,15 +1344,7 @@ bool TMainForm::ExportItem(TTabItem& item, const QString& chosen, bool html) {
                "</pre></body></html>\n")
                   .toStdString();
     } else {
-        out = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fmodern Courier New;}}\\f0\\fs16 ";
-        for (QChar ch : text) {
-            if (ch == '\n') out += "\\par\n";
-            else if (ch == '\\' || ch == '{' || ch == '}') out += std::string("\\") + static_cast<char>(ch.unicode());
-            else if (ch == '\t') out += "\\tab ";
-            else if (ch.unicode() < 128) out += static_cast<char>(ch.unicode());
-            else out += "\\u" + std::to_string(static_cast<short>(ch.unicode())) + "?";
-        }
-        out += "}\n";
+        out = TextToRtf(text);
     }
     std::string error;
     if (!platform::ReplaceFile(ToPath(target), out, &error)) {
@@ -1987,7 +1990,12 @@ bool TMainForm::Program(const QString& hexFile, const std::string& device) {
     }
     programmerReaper_->start();
     const std::string keys = programmer_.GetKeystrokes();
-    if (!keys.empty()) SendKeys(started, keys);
+    if (!keys.empty()) {
+        // The window keeps painting while the programmer opens its window.
+        const std::string why =
+            SendKeys(started, keys, [](void*) { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+        if (!why.empty()) ShowStatus("Keystrokes not sent: " + Q(why), msiWarnings);
+    }
     return false;
 }
 
@@ -2343,7 +2351,12 @@ void TMainForm::ShowPrintPreview() {
 
 void TMainForm::ShowEditorOptions() {
     TFormEditorOptions dlg(this, options_, db_);
+    dlg.ChooseFolder = DialogRunner().folder;
+    // The update manager is asked as the options open; OK sets its usual connection mode.
+    updateManager_->IsAvailable();
+    updateManager_->GetConnectionMode();
     if (execDialog(dlg) != QDialog::Accepted) return;
+    updateManager_->SetConnectionMode(TDupManagerInterface::kDefaultConnectionMode);
     options_ = dlg.Result();
     db_.SymbolFormat = static_cast<std::uint8_t>(dlg.KeywordFormat());
     options_.SaveToRegistry(registry_);
@@ -2354,15 +2367,18 @@ void TMainForm::ShowEditorOptions() {
 }
 
 void TMainForm::ShowProgrammerOptions() {
-    TFormProgrammerOptions dlg(this, programmer_, compiler_, env_.appFolder);
+    TFormOptions dlg(this, programmer_, compiler_, env_.appFolder);
+    dlg.Runner = DialogRunner();
+    dlg.NotifyPlugins = [this](std::uint32_t code) { pluginMgr_->Notify(code); };
+    dlg.ShowHelp = [this] { ShowHelpTopic("ide_OptionsCompileAndProgram.htm"); };
     execDialog(dlg);
     UpdateCaption();
     RequestParse(false);
 }
 
 void TMainForm::ShowInstallProgrammer() {
-    TFormAddProgrammer dlg(this, programmer_, env_.appFolder);
-    if (execDialog(dlg) == QDialog::Accepted) pluginMgr_->Notify(10);
+    InstallNewProgrammer(this, programmer_, compiler_, env_.appFolder, DialogRunner(),
+                         [this](std::uint32_t code) { pluginMgr_->Notify(code); });
 }
 
 void TMainForm::EditVersionInfo() {
@@ -2437,6 +2453,46 @@ void TMainForm::PreparePluginProcess(TPluginProcess& process) {
     process.SetCompilerFolder(compiler_.Folder.string());
 }
 
+QMenu* TMainForm::AddPluginParamMenu(QMenu& parent) {
+    TTabItem* item = CurrentFileItem();
+    if (!programmer_.PluginRedirect || !item || item->IsUntitled()) return nullptr;
+    const std::string plugin = programmer_.PluginRedirectName;
+    const TPluginParams params(item->SideFileName(), {env_.folders.GetAppPluginFolder().string(), env_.appFolder.string(),
+                                                      compiler_.Folder.string()});
+    params.ValidatePluginParams(plugin);
+    const std::vector<std::string> values = params.GetPluginParams(plugin);
+    const QString caption = Q(params.GetPluginPopUpName(plugin));
+    if (values.empty() || caption.trimmed().isEmpty()) return nullptr;
+    QMenu* sub = parent.addMenu(caption);
+    sub->setObjectName("PopPluginRedirectSubmenu");
+    sub->setToolTipsVisible(true);
+    const QString defaultName = Q(params.GetPluginParamDefaultName(plugin));
+    std::vector<std::pair<QAction*, std::string>> entries;
+    if (!defaultName.trimmed().isEmpty()) {
+        entries.emplace_back(sub->addAction(defaultName), std::string());
+        sub->addSeparator();
+    }
+    for (const std::string& v : values) {
+        QAction* a = sub->addAction(QFileInfo(Q(v)).completeBaseName());
+        a->setToolTip(Q(v));
+        entries.emplace_back(a, v);
+    }
+    // The choice is marked (the "no parameter" entry when nothing valid is chosen) and kept in
+    // the side file, where the plug-in reads it.
+    const QString selected = Q(params.GetPluginParamSelected(plugin));
+    for (auto& [a, value] : entries) {
+        a->setData(Q(value));  // the full parameter (the hint of the entry)
+        a->setCheckable(true);
+        a->setChecked(Q(value).compare(selected, Qt::CaseInsensitive) == 0);
+        connect(a, &QAction::triggered, this, [this, plugin, params, value = value] {
+            programmer_.PluginRedirectName = plugin;
+            programmer_.PluginRedirect = true;
+            params.SetPluginParamSelected(plugin, value);
+        });
+    }
+    return sub;
+}
+
 void TMainForm::PluginQuery(std::uint32_t code, TPluginProcess& p) {
     loader::TMMObject& b = p.Block;
     b.Reset();
@@ -2500,6 +2556,69 @@ void TMainForm::PluginQuery(std::uint32_t code, TPluginProcess& p) {
         b.WriteString(n >= 0 && n < 5 ? folders[n].string() : std::string("ERROR"));
         break;
     }
+    case 0x8006: {
+        StoreEditorState();
+        const std::string path = b.ReadString();
+        b.Reset();
+        TTabItem* item = FindFileItem(Q(path));
+        if (!item) {
+            b.WriteByte(0);
+            break;
+        }
+        const std::string& file = item->FileName;
+        const std::string name = fs::path(file).filename().string();
+        const std::size_t dot = name.rfind('.');
+        b.WriteByte(1);
+        b.WriteString(dot == std::string::npos ? std::string() : name.substr(0, dot));
+        b.WriteString(file);
+        for (const char* ext : {".qbi", ".asm", ".hex"}) b.WriteString(item->CompanionFile(ext));
+        const TExplorer* model = item->Explorer.get();
+        b.WriteString(model ? model->Device : std::string());
+        b.WriteByte(item->Modified ? 1 : 0);
+        static const int cores[] = {12, 14, 16};
+        b.WriteInteger(model ? cores[std::min<int>(model->Core, 2)] : 16);
+        b.WriteInteger(model ? model->Osc : 0);
+        b.WriteByte(item->VersionEnable ? 1 : 0);
+        for (int v : {item->VersionMajor, item->VersionMinor, item->VersionRelease, item->VersionBuild}) b.WriteInteger(v);
+        b.WriteInteger(static_cast<int>(item->Text.size()) + 1);
+        b.WriteInteger(static_cast<int>(TextToRtf(editor_->text()).size()) + 1);
+        break;
+    }
+    case 0x8009:
+    case 0x800A: {
+        const std::string path = b.ReadString();
+        const int index = code == 0x8009 ? b.ReadInteger() : 0;
+        b.Reset();
+        std::vector<std::string> includes;
+        if (TTabItem* item = CurrentFileItem(); item && item->Explorer) item->Explorer->GetIncludeFiles(path, includes);
+        if (code == 0x800A) {
+            b.WriteInteger(static_cast<int>(includes.size()));
+        } else if (index >= 0 && index < static_cast<int>(includes.size())) {
+            b.WriteByte(1);
+            b.WriteString(includes[index]);
+        } else {
+            b.WriteByte(0);
+        }
+        break;
+    }
+    case 0x8011: {
+        const std::string name = b.ReadString();
+        b.Reset();
+        const TProgrammerObject* entry = programmer_.FindByName(name);
+        if (!entry) {
+            b.WriteByte(0);
+            break;
+        }
+        programmer_.HexFile = p.FileHEX;
+        programmer_.Device = p.Device;
+        b.WriteByte(1);
+        b.WriteString(entry->Path);
+        b.WriteString(entry->Filename);
+        b.WriteString(entry->Params);
+        b.WriteString(programmer_.ExpandMacros(entry->Params));
+        b.WriteString(entry->Hook);
+        break;
+    }
     case 0x8101: b.WriteString(GetCurrentDevice()); break;
     case 0xF000: b.WriteByte(isEnabled() ? 0 : 1); break;
     default: break;
@@ -2529,6 +2648,25 @@ void TMainForm::PluginCommand(std::uint32_t code, TPluginProcess* p) {
             StoreEditorState();
             NewTab(path);
         }
+        break;
+    }
+    case 4: {
+        // A new, empty program in the current source: its model starts from the defaults.
+        TTabItem* item = CurrentFileItem();
+        if (!item || editor_->text().isEmpty()) break;
+        if (item->Explorer) {
+            item->Explorer->Clear();
+            item->Explorer->Device = db_.DefaultDevice;
+            item->Explorer->Osc = db_.DefaultOsc;
+        }
+        editor_->beginUndoAction();
+        editor_->selectAll();
+        editor_->removeSelectedText();
+        editor_->endUndoAction();
+        item->Modified = true;
+        editor_->setModified(true);
+        StoreEditorState();
+        activateWindow();
         break;
     }
     case 5: InsertProgramHeader(QFileInfo(GetCurrentFileName()).fileName()); break;

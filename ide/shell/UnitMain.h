@@ -4,6 +4,7 @@
 // and print commands, the settings kept between runs and the hand-over from a later start.
 #include "ide/shell/cCompiler.h"
 #include "ide/shell/cCompilerResults.h"
+#include "ide/shell/cDupManager.h"
 #include "ide/shell/cEditText.h"
 #include "ide/shell/cEditorOptions.h"
 #include "ide/shell/cExplorerHistory.h"
@@ -36,6 +37,7 @@ class QDockWidget;
 class QSocketNotifier;
 class QTimer;
 class QPrinter;
+class QUrl;
 
 namespace ide {
 
@@ -48,6 +50,7 @@ class TApplicationInstance;
 class TParseScheduler;
 class TPluginToolbar;
 class TICDHost;
+struct TDialogRunner;
 
 // Where the IDE finds its files and keeps its own.
 struct TMainEnvironment {
@@ -55,8 +58,19 @@ struct TMainEnvironment {
     OSFolders folders;       // user data, plug-ins, library
     fs::path registryFile;   // empty: the default place
     fs::path busFolder;      // empty: the user's message folder
+    std::vector<fs::path> updateLibraries;  // empty: the update manager's usual places
 };
 TMainEnvironment DefaultMainEnvironment();
+
+// A source's text as RTF (Courier New, 8 pt): the Save As export and plug-in query 0x800C.
+std::string TextToRtf(const QString& text);
+
+// The update the update manager left when the window went, started when the IDE ends: only a
+// program inside `folders`, only when `confirm` agrees, without a shell and without waiting.
+// `start` defaults to a detached start. Answers whether it was started.
+bool RunPendingUpdate(const std::vector<fs::path>& folders, const std::function<bool(const QString&)>& confirm,
+                      const std::function<void(const QString&)>& refuse,
+                      const std::function<bool(const QString&, const QStringList&)>& start = {});
 
 // Status images of the first status panel.
 enum MainStatusImage { msiNeutral = 0, msiBusy = 1, msiWarnings = 2, msiFailure = 3, msiDuplicates = 4 };
@@ -224,6 +238,29 @@ public:
     std::function<QString(const QString& caption, const std::vector<std::string>& names)> searchFolder;
     // Runs a modal dialog; tests replace it to fill and accept it.
     std::function<int(QDialog&)> execDialog;
+    // Opens a document or a web page with the desktop's handler; tests record it.
+    std::function<bool(const QUrl&)> openUrl;
+
+    // The programmer plug-in's parameters of the current source as a submenu of `parent` (the
+    // editor's pop-up); none (nullptr) without a plug-in programmer, parameters or a caption.
+    QMenu* AddPluginParamMenu(QMenu& parent);
+
+    // Help, About, the folder search and the update manager (UnitMainHelp.cpp).
+    void ShowAbout();
+    void ShowHelpFile();
+    // A page of the help beside the help file; the help file itself when there is none.
+    void ShowHelpTopic(const std::string& topic);
+    // The help file or folder: settings key "Help", value "File"; by default <IDE>/Docs/index.html.
+    QString HelpFile() const;
+    void FillDocumentsMenu();
+    QMenu* DocumentsMenu() const { return docsMenu_; }
+    QString SearchForFolder(const QString& caption, const std::vector<std::string>& names);
+    std::vector<fs::path> SearchRoots;  // where the folder search looks; empty: the program folders
+    TDupManagerInterface* UpdateManager() const { return updateManager_.get(); }
+    void UpdateStatus(std::uint32_t code);
+    QString UpdateStatusText() const;
+    bool UpdateStatusImageShown() const;
+    TDialogRunner DialogRunner();
 
 signals:
     void compileFinished(bool ok);
@@ -239,6 +276,9 @@ private:
     void BuildMenus();
     void BuildToolbars();
     void BuildDebugger();
+    void BuildHelpMenu(QMenu* help);
+    void StartUpdateManager();
+    void NoteUpdateAtExit();
     // The current file as the debugger names it (absolute, canonical); empty for an untitled tab.
     std::string DebugFileName() const;
     // The current program's own source files (canonical paths): the main file and its includes.
@@ -356,6 +396,9 @@ private:
     QLabel* statusText_ = nullptr;
     QLabel* statusCaret_ = nullptr;
     QLabel* statusInfo_ = nullptr;
+    QLabel* updateIcon_ = nullptr;
+    QMenu* docsMenu_ = nullptr;
+    std::unique_ptr<TDupManagerInterface> updateManager_;
     QToolBar* toolbarStandard_ = nullptr;
     QToolBar* toolbarEdit_ = nullptr;
     QToolBar* toolbarCompile_ = nullptr;
@@ -376,7 +419,7 @@ private:
     QAction *actUpper_{}, *actLower_{}, *actSentence_{}, *actWords_{};
     QAction *actCompile_{}, *actCompileProgram_{}, *actProgram_{};
     QAction *actEditorOptions_{}, *actProgrammerOptions_{}, *actResults_{}, *actExplorer_{}, *actAbout_{},
-        *actHelp_{}, *actIcdToolbar_{}, *actInstallProgrammer_{}, *actUpdate_{};
+        *actHelp_{}, *actIcdToolbar_{}, *actInstallProgrammer_{};
 };
 
 }  // namespace ide

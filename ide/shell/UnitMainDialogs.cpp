@@ -246,10 +246,15 @@ TFormEditorOptions::TFormEditorOptions(QWidget* parent, const TEditorOptions& op
     auto* fl = new QHBoxLayout(fbox);
     fl->addWidget(folder, 1);
     auto* change = new QPushButton("Change...", fbox);
+    change->setObjectName("ChangeDefaultSourceFolder");
     fl->addWidget(change);
     connect(change, &QPushButton::clicked, this, [this, folder] {
-        const QString dir = QFileDialog::getExistingDirectory(this, "Default Source Folder", folder->text());
-        if (dir.isEmpty()) return;
+        TFolderDlg dlg;
+        dlg.Title = "Please select the default folder you wish to use for your source files:";
+        dlg.SetCaption("Default Source Folder");
+        dlg.SetSelection(folder->text());
+        if (!(ChooseFolder ? ChooseFolder(dlg) : dlg.Execute(this))) return;
+        const QString dir = dlg.GetSelectedPath();
         options_.DefaultSourceFolder = dir.toStdString();
         folder->setText(dir);
         folder->setToolTip(dir);
@@ -447,151 +452,6 @@ void TFormBuildVersion::Apply(TFileItem& item) const {
     item.VersionRelease = spins_[2]->value();
     item.VersionBuild = spins_[3]->value();
     item.VersionEnable = enabled_->isChecked();
-}
-
-// ---------------------------------------------------------------------------------------------
-
-TFormAddProgrammer::TFormAddProgrammer(QWidget* parent, TProgrammer& programmer, const std::filesystem::path& appFolder)
-    : QDialog(parent), programmer_(programmer) {
-    setWindowTitle("Install New Programmer");
-    TIniFile ini(appFolder / "programmer.ini");
-    ini.Load();
-    templates_ = ReadProgrammerIni(ini);
-    auto* v = new QVBoxLayout(this);
-    auto* title = new QLabel("Available Programmers", this);
-    QFont b = title->font();
-    b.setBold(true);
-    title->setFont(b);
-    v->addWidget(title);
-    list_ = new QListWidget(this);
-    for (const auto& t : templates_) list_->addItem(Q(t.Section));
-    v->addWidget(list_);
-    auto* form = new QFormLayout();
-    display_ = new QLineEdit(this);
-    file_ = new QLineEdit(this);
-    path_ = new QLineEdit(this);
-    params_ = new QLineEdit(this);
-    form->addRow("Display Name :", display_);
-    form->addRow("Programmer Filename :", file_);
-    auto* pathRow = new QHBoxLayout();
-    pathRow->addWidget(path_);
-    auto* browse = new QPushButton("Find Manually...", this);
-    pathRow->addWidget(browse);
-    form->addRow("Programmer Path :", pathRow);
-    form->addRow("Parameters :", params_);
-    v->addLayout(form);
-    v->addWidget(new QLabel("You can 'bind' hex filenames and target devices using $hex-filename$ and $target-device$.", this));
-    message_ = new QLabel(this);
-    message_->setStyleSheet("color: maroon");
-    v->addWidget(message_);
-    connect(browse, &QPushButton::clicked, this, [this] {
-        const QString dir = QFileDialog::getExistingDirectory(this, "Programmer Path", path_->text());
-        if (!dir.isEmpty()) path_->setText(dir);
-    });
-    connect(list_, &QListWidget::currentRowChanged, this, [this, appFolder](int row) {
-        if (row < 0 || row >= static_cast<int>(templates_.size())) return;
-        const auto& t = templates_[row];
-        display_->setText(Q(t.Display));
-        file_->setText(Q(t.Filename));
-        params_->setText(Q(t.Params));
-        hook_ = t.HookFilename;
-        std::error_code ec;
-        if (path_->text().isEmpty() && std::filesystem::exists(appFolder / t.Filename, ec)) path_->setText(Q(appFolder.string()));
-    });
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &TFormAddProgrammer::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    v->addWidget(buttons);
-    if (!templates_.empty()) list_->setCurrentRow(0);
-}
-
-void TFormAddProgrammer::accept() {
-    const std::string name = TrimAll(display_->text().toStdString());
-    const std::string file = TrimAll(file_->text().toStdString());
-    if (name.empty()) {
-        message_->setText("Please enter a display name.");
-        return;
-    }
-    if (file.empty()) {
-        message_->setText("Please enter the programmer's file name.");
-        return;
-    }
-    if (file.find('/') != std::string::npos) {
-        message_->setText("The file name must not include a folder.");
-        return;
-    }
-    if (programmer_.Exists(name)) {
-        message_->setText(Q("A programmer called '" + name + "' already exists."));
-        return;
-    }
-    programmer_.Add(name, path_->text().trimmed().toStdString(), file, params_->text().trimmed().toStdString(), hook_);
-    programmer_.SelectByName(name);
-    programmer_.PluginRedirect = false;
-    QDialog::accept();
-}
-
-TFormProgrammerOptions::TFormProgrammerOptions(QWidget* parent, TProgrammer& programmer, TCompiler& compiler,
-                                               const std::filesystem::path& appFolder)
-    : QDialog(parent), programmer_(programmer) {
-    setWindowTitle("Programmer Options");
-    auto* v = new QVBoxLayout(this);
-    auto* cf = new QFormLayout();
-    compilerFolder_ = new QLineEdit(Q(compiler.Folder.string()), this);
-    cf->addRow("Compiler folder :", compilerFolder_);
-    v->addLayout(cf);
-    v->addWidget(new QLabel("Programmers", this));
-    list_ = new QListWidget(this);
-    v->addWidget(list_);
-    auto* row = new QHBoxLayout();
-    auto* install = new QPushButton("Install New Programmer...", this);
-    auto* remove = new QPushButton("Remove", this);
-    auto* select = new QPushButton("Make Default", this);
-    row->addWidget(install);
-    row->addWidget(remove);
-    row->addWidget(select);
-    v->addLayout(row);
-    connect(install, &QPushButton::clicked, this, [this, appFolder] {
-        TFormAddProgrammer dlg(this, programmer_, appFolder);
-        if (dlg.exec() == QDialog::Accepted) Refresh();
-    });
-    connect(remove, &QPushButton::clicked, this, [this] {
-        if (auto* item = list_->currentItem()) {
-            programmer_.Remove(item->text().toStdString());
-            if (programmer_.List.empty()) programmer_.AddDefault();
-            Refresh();
-        }
-    });
-    connect(select, &QPushButton::clicked, this, [this] {
-        if (auto* item = list_->currentItem()) {
-            programmer_.SelectByName(item->text().toStdString());
-            programmer_.PluginRedirect = false;
-            Refresh();
-        }
-    });
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, [this, &compiler] {
-        const std::string folder = compilerFolder_->text().trimmed().toStdString();
-        if (!folder.empty() && folder != compiler.Folder.string()) compiler.SetFolder(folder);
-        accept();
-    });
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    v->addWidget(buttons);
-    Refresh();
-}
-
-void TFormProgrammerOptions::Refresh() {
-    list_->clear();
-    std::vector<std::string> names;
-    programmer_.GetDisplayNames(names);
-    for (const auto& n : names) {
-        auto* item = new QListWidgetItem(Q(n), list_);
-        if (Lower(n) == Lower(programmer_.Current.DisplayName)) {
-            QFont f = item->font();
-            f.setBold(true);
-            item->setFont(f);
-            list_->setCurrentItem(item);
-        }
-    }
 }
 
 // ---------------------------------------------------------------------------------------------

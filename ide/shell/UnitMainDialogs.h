@@ -4,7 +4,7 @@
 #include "ide/shell/cEditorOptions.h"
 #include "ide/shell/cFileItem.h"
 #include "ide/shell/cIniFile.h"
-#include "ide/shell/cProgrammerIni.h"
+#include "ide/shell/cDialogs.h"
 
 #include <Qsci/qsciprinter.h>
 
@@ -29,8 +29,6 @@ namespace ide {
 class TSymDatabase;
 class TPluginToolbar;
 class TPluginMgr;
-class TProgrammer;
-class TCompiler;
 
 // The editor font's family: the one named when it is installed, else the system's fixed-width
 // family (never the first installed font, which is rarely monospaced).
@@ -100,6 +98,8 @@ public:
     QLineEdit* author() const { return author_; }
     QComboBox* itemList() const { return items_; }
     QComboBox* colourList() const { return colours_; }
+    // Runs the default source folder's dialog (tests choose the folder).
+    std::function<bool(TFolderDlg&)> ChooseFolder;
 
 private:
     void ShowItem();
@@ -124,39 +124,6 @@ public:
 private:
     QSpinBox* spins_[4];
     QCheckBox* enabled_;
-};
-
-class TFormAddProgrammer : public QDialog {
-public:
-    TFormAddProgrammer(QWidget* parent, TProgrammer& programmer, const std::filesystem::path& appFolder);
-    QListWidget* available() const { return list_; }
-    QLineEdit* displayName() const { return display_; }
-    QLineEdit* fileName() const { return file_; }
-    QLineEdit* folder() const { return path_; }
-    QLineEdit* params() const { return params_; }
-    QLabel* message() const { return message_; }
-    void accept() override;
-
-private:
-    TProgrammer& programmer_;
-    std::vector<TProgrammerTemplate> templates_;
-    QListWidget* list_;
-    QLineEdit *display_, *file_, *path_, *params_;
-    QLabel* message_;
-    std::string hook_;
-};
-
-class TFormProgrammerOptions : public QDialog {
-public:
-    TFormProgrammerOptions(QWidget* parent, TProgrammer& programmer, TCompiler& compiler,
-                           const std::filesystem::path& appFolder);
-    QListWidget* list() const { return list_; }
-
-private:
-    void Refresh();
-    TProgrammer& programmer_;
-    QListWidget* list_;
-    QLineEdit* compilerFolder_;
 };
 
 // "Customise Plugin Toolbar": the installed plug-ins not on the toolbar, the toolbar's entries,

@@ -1,5 +1,7 @@
 #include "ide/shell/WinConsole.h"
 
+#include "platform/DesktopKeys.h"
+
 #include "ide/shell/cUtilities.h"
 
 #include <csignal>
@@ -94,24 +96,12 @@ int CloseProcess(TProcess& process) {
 }
 
 bool ParseKeyStroke(const std::string& item, KeyStroke& out) {
-    std::string modifier, key;
-    const size_t plus = item.find('+');
-    if (plus != std::string::npos) {
-        modifier = LowerAscii(Trim(item.substr(0, plus)));
-        key = Trim(item.substr(plus + 1));
-    } else {
-        key = Trim(item);
-    }
-    if (key.empty()) return false;
+    platform::DesktopKey k;
+    if (!platform::ParseDesktopKey(item, k)) return false;
     out = KeyStroke{};
-    out.keyCode = static_cast<unsigned char>(key[0]);
-    if (modifier == "alt") {
-        out.modifiers = 2;
-        out.extended = true;
-    } else if (modifier == "ctrl") {
-        out.modifiers = 4;
-        out.extended = true;
-    }
+    out.keyCode = k.virtualKey;
+    out.modifiers = (k.alt ? 2u : 0u) | (k.ctrl ? 4u : 0u);
+    out.extended = k.alt || k.ctrl;
     return true;
 }
 
@@ -153,11 +143,18 @@ std::vector<int> ParseMPLABOptions(const std::string& options) {
     return actions;
 }
 
-void SendKeys(TProcess& process, const std::string& keyList) {
-    if (process.Empty()) return;
+std::string SendKeys(TProcess& process, const std::string& keyList, void (*idle)(void*), void* idleData) {
+    if (process.Empty()) return {};
+    std::vector<platform::DesktopKey> keys;
     for (const KeyStroke& k : ParseKeyList(keyList))
-        ShellLog("keystroke not sent (no portable way to post keys to another program): code " +
-                 std::to_string(k.keyCode) + " modifiers " + std::to_string(k.modifiers));
+        keys.push_back(platform::DesktopKey{k.keyCode, (k.modifiers & 4) != 0, (k.modifiers & 2) != 0});
+    if (keys.empty()) return {};
+    // The programmer has a moment to open its window (the original waited half a second; a
+    // program on this desktop may take longer to map its first window).
+    const platform::DesktopKeysResult r = platform::SendDesktopKeys(process.process->pid(), keys, 2000, idle, idleData);
+    const std::string why = platform::DescribeDesktopKeysResult(r);
+    if (!why.empty()) ShellLog("keystrokes not sent: " + why);
+    return why;
 }
 
 void SetMPLABOptions(TProcess& process, const std::string& options) {

@@ -79,9 +79,13 @@ std::vector<KeyStroke> ParseKeyList(const std::string& keyList);
 // The window actions of an MPLAB option list: 1026 maximise, 1027 minimise, 1025 start.
 std::vector<int> ParseMPLABOptions(const std::string& options);
 
-// Posting keystrokes or window actions into another program's windows has no portable form: the
-// lists are parsed and what would be sent is logged.
-void SendKeys(TProcess& process, const std::string& keyList);
+// Types the key list into the started program's first window (X11 through XTest, see
+// platform/DesktopKeys.h), waiting up to 2 s for the window with `idle` called between looks.
+// Answers why nothing (or not everything) was sent, or "".
+std::string SendKeys(TProcess& process, const std::string& keyList, void (*idle)(void*) = nullptr,
+                     void* idleData = nullptr);
+// Window actions into another program (MPLAB's maximise, minimise, start) have no portable form:
+// the list is parsed and what would be done is logged.
 void SetMPLABOptions(TProcess& process, const std::string& options);
 
 }  // namespace ide

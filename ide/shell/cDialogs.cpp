@@ -5,12 +5,25 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QFileDialog>
+#include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QUrl>
+#include <QVBoxLayout>
 #include <QMessageBox>
 
 namespace ide {
 
 namespace {
+
+QString NormalizeFolder(const QString& path) { return QString::fromStdString(NormalizeFolderPath(path.toStdString())); }
 
 struct ButtonInfo {
     unsigned bit;
@@ -113,12 +126,107 @@ bool RunFileDialog(FileDialogOptions& d, QWidget* parent, bool save) {
 bool ExecuteOpenDialog(FileDialogOptions& dialog, QWidget* parent) { return RunFileDialog(dialog, parent, false); }
 bool ExecuteSaveDialog(FileDialogOptions& dialog, QWidget* parent) { return RunFileDialog(dialog, parent, true); }
 
+QString ViewRootFolder(TViewRoot root) {
+    auto place = [](QStandardPaths::StandardLocation l) {
+        const QString p = QStandardPaths::writableLocation(l);
+        return p.isEmpty() ? QDir::homePath() : p;
+    };
+    switch (root) {
+    case vrPersonal: return place(QStandardPaths::DocumentsLocation);
+    case vrDesktopDirectory: return place(QStandardPaths::DesktopLocation);
+    case vrAppData: return place(QStandardPaths::GenericConfigLocation);
+    case vrPrograms: return place(QStandardPaths::ApplicationsLocation);
+    case vrTemplates: return place(QStandardPaths::GenericDataLocation);
+    case vrDesktop:
+    case vrDrives: break;
+    }
+    return "/";
+}
+
+void TFolderDlg::SetSelection(const QString& value) {
+    if (value == selection_) return;
+    selection_ = value;
+    if (!selection_.isEmpty() && !selection_.endsWith('/') && QFileInfo(selection_).isDir()) selection_ += '/';
+}
+
+QString TFolderDlg::FittedStatusText(const QFont& font, int width) const {
+    if (!FitStatusText || StatusText.isEmpty()) return StatusText;
+    const QFontMetrics m(font);
+    if (m.horizontalAdvance(StatusText) <= width) return StatusText;
+    if (QFileInfo(StatusText).isDir()) {
+        // The folder's own name stays; its parents give way first.
+        const std::string path = StatusText.toStdString();
+        for (std::size_t chars = path.size(); chars > 4; --chars) {
+            const QString t = QString::fromStdString(FitPathToWidth(path, chars));
+            if (m.horizontalAdvance(t) <= width) return t;
+        }
+    }
+    QString rest = StatusText;
+    while (!rest.isEmpty() && m.horizontalAdvance(rest + "...") > width) rest.chop(1);
+    return rest + "...";
+}
+
 bool TFolderDlg::Execute(QWidget* parent) {
-    const QString start = selection.isEmpty() ? QDir::homePath() : selection;
-    const QString chosen = QFileDialog::getExistingDirectory(parent, caption.isEmpty() ? title : caption, start);
-    if (chosen.isEmpty()) return false;
-    selection = QString::fromStdString(NormalizeFolderPath(chosen.toStdString()));
+    const QString root = ViewRootFolder(Root);
+    QFileDialog dialog(parent, caption_.isEmpty() ? QString("Browse for Folder") : caption_);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setSidebarUrls({QUrl::fromLocalFile(root)});
+    const QString start = NormalizeFolder(selection_);
+    dialog.setDirectory(!start.isEmpty() && QFileInfo(start).isDir() ? start : root);
+    // The title and the status line sit above the folder view.
+    auto* head = new QWidget(&dialog);
+    auto* v = new QVBoxLayout(head);
+    v->setContentsMargins(0, 0, 0, 0);
+    auto* title = new QLabel(Title, head);
+    title->setObjectName("FolderDlgTitle");
+    title->setWordWrap(true);
+    title->setTextFormat(Qt::PlainText);
+    title->setVisible(!Title.isEmpty());
+    auto* status = new QLabel(head);
+    status->setObjectName("FolderDlgStatus");
+    status->setTextFormat(Qt::PlainText);
+    const bool withStatus = !StatusText.isEmpty() || ShowSelectionInStatus;
+    status->setVisible(withStatus);
+    v->addWidget(title);
+    v->addWidget(status);
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
+        // Qt's widget dialog is a grid; the head takes a new first row across it.
+        QList<std::tuple<QLayoutItem*, int, int, int, int>> items;
+        while (grid->count() > 0) {
+            int r, c, rs, cs;
+            grid->getItemPosition(0, &r, &c, &rs, &cs);
+            items.append({grid->takeAt(0), r, c, rs, cs});
+        }
+        grid->addWidget(head, 0, 0, 1, std::max(1, grid->columnCount()));
+        for (auto& [item, r, c, rs, cs] : items) grid->addItem(item, r + 1, c, rs, cs);
+    }
+    auto showStatus = [this, status] { status->setText(FittedStatusText(status->font(), std::max(status->width(), 300))); };
+    showStatus();
+    if (ShowSelectionInStatus)
+        QObject::connect(&dialog, &QFileDialog::currentChanged, status, [this, showStatus](const QString& path) {
+            StatusText = path;
+            showStatus();
+        });
+    if (!EnableOKButton)
+        for (QDialogButtonBox* box : dialog.findChildren<QDialogButtonBox*>())
+            if (QPushButton* ok = box->button(QDialogButtonBox::Open)) ok->setEnabled(false);
+    if (Center) {
+        const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry() : QRect();
+        dialog.adjustSize();
+        dialog.move(screen.center() - dialog.rect().center());
+    }
+    const int answer = run ? run(dialog) : dialog.exec();
+    const QStringList chosen = dialog.selectedFiles();
+    if (answer != QDialog::Accepted || chosen.isEmpty()) {
+        selection_.clear();
+        return false;
+    }
+    selection_ = QString::fromStdString(NormalizeFolderPath(chosen.first().toStdString()));
     return true;
 }
+
+QString TFolderDlg::GetSelectedPath() const { return NormalizeFolder(selection_); }
 
 }  // namespace ide

@@ -3,8 +3,11 @@
 // dialog (types and button sets, modal results), open/save dialogs with "name|pattern" filters,
 // and the folder dialog, whose chosen path is normalised.
 #include <QString>
+#include <functional>
 #include <QStringList>
 
+class QFileDialog;
+class QFont;
 class QMessageBox;
 class QWidget;
 
@@ -45,10 +48,43 @@ struct FileDialogOptions {
 bool ExecuteOpenDialog(FileDialogOptions& dialog, QWidget* parent = nullptr);
 bool ExecuteSaveDialog(FileDialogOptions& dialog, QWidget* parent = nullptr);
 
-// The folder dialog: starts at `selection` (or the user's home), answers a normalised folder path.
-struct TFolderDlg {
-    QString title, caption, selection;
+// The folder dialog over Qt's own (its widget form, so that the title and the status line can
+// sit above the folder view): a title text, the window caption, a root folder chosen by name, the
+// folder selected at the start, a status line that can follow the selection (shortened with
+// "..." to fit), and the OK button's state. The answer is a normalised folder path.
+enum TViewRoot { vrDesktop, vrPersonal, vrDesktopDirectory, vrDrives, vrAppData, vrPrograms, vrTemplates };
+// The folder a root names on this system (the user's folders by the desktop's conventions; the
+// desktop and the drives are the whole file system).
+QString ViewRootFolder(TViewRoot root);
+
+class TFolderDlg {
+public:
+    QString Title;
+    TViewRoot Root = vrDesktop;
+    bool Center = true;
+    bool FitStatusText = true;
+    bool EnableOKButton = true;
+    bool ShowSelectionInStatus = false;
+    QString StatusText;
+
+    QString Selection() const { return selection_; }
+    // An existing folder is kept with a trailing "/", as the dialog is given folders.
+    void SetSelection(const QString& value);
+    QString Caption() const { return caption_; }
+    void SetCaption(const QString& value) { caption_ = value; }
+    // Shows the dialog modally; true when a folder was chosen (then `Selection` holds it). A
+    // cancelled dialog leaves `Selection` empty.
     bool Execute(QWidget* parent = nullptr);
+    QString GetSelectedPath() const;
+    // The status line as shown in `width` pixels of `font` (a folder shortened in its middle,
+    // other text cut at its end with "...").
+    QString FittedStatusText(const QFont& font, int width) const;
+
+    // Runs the built dialog; tests replace it to choose a folder.
+    std::function<int(QFileDialog&)> run;
+
+private:
+    QString selection_, caption_;
 };
 
 }  // namespace ide

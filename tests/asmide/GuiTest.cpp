@@ -20,9 +20,11 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTabBar>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <sys/stat.h>
 #include <future>
 #include <thread>
 
@@ -76,6 +78,18 @@ protected:
         w.grab().save(QString(ASMIDE_SHOT_DIR) + "/" + file);
     }
     fs::path Write(const std::string& rel, const std::string& text) { return testsupport::WriteFile(tmp_.path() / rel, text); }
+    // The settings of the next start hold one programmer entry, the current one.
+    bool OnlyProgrammer(const std::string& name, const std::string& file, const fs::path& folder, const std::string& params) {
+        platform::Registry reg("CorvidIDE", Env().registryFile);
+        reg.WriteInt("AvailableProgrammer", "Count", 1);
+        reg.WriteString("AvailableProgrammer\\0", "DisplayName", name);
+        reg.WriteString("AvailableProgrammer\\0", "Filename", file);
+        reg.WriteString("AvailableProgrammer\\0", "Hook", "");
+        reg.WriteString("AvailableProgrammer\\0", "Path", folder.string());
+        reg.WriteString("AvailableProgrammer\\0", "Params", params);
+        reg.WriteString("Plugin\\QBAssembler\\CurrentProgrammer", "DisplayName", name);
+        return reg.Save();
+    }
 
     static QApplication* app_;
     platform::TempFolder tmp_{"asmgui-"};
@@ -247,6 +261,47 @@ TEST_F(GuiTest, TheDropdownOffersFifteenProgrammersWithTheCurrentOneChecked) {
     menu->hide();
 }
 
+TEST_F(GuiTest, KeystrokesForTheProgrammerSayWhyTheyCannotBeSent) {
+    // A programmer with a keystroke list, started where there is no X11 desktop.
+    const fs::path tools = tmp_.path() / "tools";
+    const fs::path prog = Write("tools/burn.sh", "#!/bin/sh\nsleep 2\n");
+    ::chmod(prog.c_str(), 0755);
+    ASSERT_TRUE(OnlyProgrammer("Burner", "burn.sh", tools, "$hex-filename$ [ctrl+P, X]"));
+    const char* display = std::getenv("DISPLAY");
+    const std::string saved = display ? display : "";
+    unsetenv("DISPLAY");
+    const fs::path src = Write("w/k.asm", kGood);
+    Write("w/k.hex", ":00000001FF\n");
+    PluginClient plugin;
+    auto w = Open(Env(), plugin);
+    w->OpenFile(QString::fromStdString(src.string()));
+    w->ProgramCurrent();
+    ASSERT_NE(w->ProgrammerProcess(), nullptr);
+    EXPECT_EQ(w->StatusText(),
+              "Keystrokes not sent: keystrokes need an X11 desktop (none here: Wayland, off-screen or no display)");
+    if (!saved.empty()) setenv("DISPLAY", saved.c_str(), 1);
+}
+
+TEST_F(GuiTest, AnMplabEntryIsGivenAProjectForTheHexFile) {
+    const fs::path tools = tmp_.path() / "tools";
+    const fs::path args = tmp_.path() / "args.txt";
+    const fs::path prog = Write("tools/mplab", "#!/bin/sh\necho \"$@\" > '" + args.string() + "'\n");
+    ::chmod(prog.c_str(), 0755);
+    ASSERT_TRUE(OnlyProgrammer("MPLAB", "mplab", tools, "maximize=false, start=true, mode=2"));
+    const fs::path src = Write("w/m.asm", kGood);
+    PluginClient plugin;
+    auto w = Open(Env(), plugin);
+    w->OpenFile(QString::fromStdString(src.string()));
+    ASSERT_TRUE(w->Assemble());
+    w->ProgramCurrent();
+    ASSERT_NE(w->ProgrammerProcess(), nullptr);
+    EXPECT_TRUE(w->ProgrammerProcess()->Wait().Succeeded());
+    const fs::path project = tmp_.path() / "w" / "m.pjt";
+    EXPECT_EQ(testsupport::ReadFile(args), project.string() + "\n");
+    const std::string text = testsupport::ReadFile(project);
+    EXPECT_NE(text.find("m.hex"), std::string::npos) << text;
+}
+
 TEST_F(GuiTest, FindAndReplaceStayWhereTheyAreTold) {
     PluginClient plugin;
     auto w = Open(Env(), plugin);
@@ -265,6 +320,72 @@ TEST_F(GuiTest, FindAndReplaceStayWhereTheyAreTold) {
     ed->setCursorPosition(1, 0);
     EXPECT_EQ(w->ReplaceText("x", "Z", true, false, false, false), 1);  // from the caret on
     EXPECT_EQ(ed->text(), "alpha x\nbeta Y\ngamma Z\n");
+}
+
+TEST_F(GuiTest, TheReplaceDialogShowsItsShortcutsAsUnderlines) {
+    FindDialog dlg(nullptr, true, "x");
+    dlg.show();
+    int labels = 0;
+    for (QLabel* label : dlg.findChildren<QLabel*>()) {
+        if (!label->text().contains('&')) continue;
+        ++labels;
+        // Without a partner the label paints its "&" as a character.
+        EXPECT_NE(label->buddy(), nullptr) << label->text().toStdString();
+    }
+    EXPECT_EQ(labels, 2);
+    Shot(dlg, "asmide_replace.png");
+}
+
+TEST_F(GuiTest, TheTabStripIsATabHighFromTheStart) {
+    PluginClient plugin;
+    auto w = Open(Env(), plugin);
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    const int atStart = w->TabBar()->height();
+    const fs::path file = Write("w/two.asm", kGood);
+    w->OpenFile(QString::fromStdString(file.string()));
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    EXPECT_GE(atStart, w->TabBar()->sizeHint().height());
+    EXPECT_EQ(atStart, w->TabBar()->height());
+    EXPECT_GE(atStart, 16);
+    Shot(*w, "asmide_tabs.png");
+    // The next start restores the toolbars before its first tab exists.
+    w->close();
+    w.reset();
+    auto again = Open(Env(), plugin);
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    EXPECT_EQ(again->TabBar()->height(), atStart);
+    Shot(*again, "asmide_tabs_again.png");
+}
+
+TEST_F(GuiTest, F1OpensTheGuideOrItsFolder) {
+    const fs::path program = tmp_.path() / "prog";
+    fs::create_directories(program);
+    PluginClient plugin;
+    auto w = Open(Env(program), plugin);
+    QList<QUrl> opened;
+    w->openUrl = [&](const QUrl& url) {
+        opened << url;
+        return true;
+    };
+    auto f1 = [&] {
+        for (QAction* a : w->findChildren<QAction*>())
+            if (a->shortcut() == QKeySequence(Qt::Key_F1)) return a->trigger();
+        ADD_FAILURE() << "no F1 command";
+    };
+    f1();
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(w->StatusText(), "Help file not found: " + QString::fromStdString((program / "Docs" / "index.html").string()));
+    fs::create_directories(program / "Docs");
+    f1();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.last(), QUrl::fromLocalFile(QString::fromStdString((program / "Docs").string())));
+    Write("prog/Docs/index.html", "<html></html>\n");
+    f1();
+    EXPECT_EQ(opened.last(), QUrl::fromLocalFile(QString::fromStdString((program / "Docs" / "index.html").string())));
+    const fs::path own = Write("guide/asm.html", "<html></html>\n");
+    w->Store().WriteString("Plugin\\QBAssembler\\Help", "File", own.string());
+    f1();
+    EXPECT_EQ(opened.last(), QUrl::fromLocalFile(QString::fromStdString(own.string())));
 }
 
 TEST_F(GuiTest, PrintingNamesTheFileAndCountsThePages) {

@@ -3,6 +3,7 @@
 // in the build folder.
 #include "ide/shell/UnitMain.h"
 #include "ide/shell/BasicLexer.h"
+#include "ide/shell/UnitAddProgrammer.h"
 #include "ide/shell/UnitMainDialogs.h"
 #include "ide/shell/UnitExplorer.h"
 #include "ide/shell/UnitHint.h"
@@ -21,6 +22,7 @@
 #include "platform/TempFolder.h"
 #include "tests/loader/BoardSimulator.h"
 #include "tests/support/ICDTargetSimulator.h"
+#include "tests/ide/MainWindowFixture.h"
 #include "tests/support/TestSupport.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -36,6 +38,8 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPrintPreviewWidget>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QToolBar>
@@ -59,34 +63,15 @@ namespace {
 class MainWindowTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
         static char name[] = "ide_main_gui_tests";
-        static char* argv[] = {name, nullptr};
-        app_ = new QApplication(argc, argv);
+        app_ = idetest::MakeOffscreenApp(name);
     }
     static void TearDownTestSuite() {
         delete app_;
         app_ = nullptr;
     }
-    void SetUp() override {
-        home_ = tmp_.path() / "home";
-        fs::create_directories(home_);
-        setenv("HOME", home_.c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (home_ / ".config").c_str(), 1);
-        setenv("XDG_DATA_HOME", (home_ / ".local/share").c_str(), 1);
-        fs::create_directories(tmp_.path() / "run");
-        ::chmod((tmp_.path() / "run").c_str(), 0700);
-        setenv("XDG_RUNTIME_DIR", (tmp_.path() / "run").c_str(), 1);
-    }
-    TMainEnvironment Env() {
-        TMainEnvironment env;
-        env.appFolder = testsupport::DistFolder();
-        env.folders = OSFolders::Below(home_);
-        env.folders.AppFolder = env.appFolder;
-        env.registryFile = tmp_.path() / "TarvelIDE.ini";
-        return env;
-    }
+    void SetUp() override { home_ = idetest::UsePrivateHome(tmp_.path()); }
+    TMainEnvironment Env() { return idetest::MainEnv(home_, tmp_.path()); }
     std::unique_ptr<TMainForm> Open(const QString& file = {}) {
         auto w = std::make_unique<TMainForm>(Env());
         w->ask = [this](QMessageBox::Icon, const QString& text, QMessageBox::StandardButtons) {
@@ -462,18 +447,26 @@ TEST_F(MainWindowTest, OptionsDialogAndWizard) {
         d.resize(560, 460);
         d.show();
         Pump(100);
-        EXPECT_GE(a->available()->count(), 3);
-        EXPECT_EQ(a->displayName()->text(), "Tarvel Loader");
+        EXPECT_GE(a->ListAvailable->count(), 3);
         d.grab().save(QString(IDE_SHOT_DIR) + "/ide_wizard.png");
-        a->accept();  // a name already in use is refused
+        a->NextClick();  // "Tarvel Loader" is installed already
         EXPECT_EQ(d.result(), 0);
-        EXPECT_FALSE(a->message()->text().isEmpty());
-        a->displayName()->setText("My Loader");
-        a->accept();
+        EXPECT_TRUE(questions_.last().startsWith("Tarvel IDE already has Tarvel Loader installed,")) << questions_.last().toStdString();
+        a->RadioCustom->click();
+        a->NextClick();
+        a->EditDisplayName->setText("My Loader");
+        a->NextClick();
+        a->EditExeName->setText("Tarvel18_Loader");
+        a->NextClick();
+        a->FindPathClick();  // in the compiler folder
+        a->NextClick();
+        a->EditParams->setText("$long-hex-filename$");
+        a->ButtonCancel->click();  // "Finished"
         return d.result();
     };
     w->ShowInstallProgrammer();
     EXPECT_EQ(w->ProgrammerObject().Current.DisplayName, "My Loader");
+    EXPECT_EQ(w->ProgrammerObject().Current.Path, w->CompilerObject().Folder.string());
 }
 
 TEST_F(MainWindowTest, APluginCanVetoTheCompileAndBecomeTheProgrammer) {

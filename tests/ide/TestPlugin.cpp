@@ -1,6 +1,7 @@
 // A plug-in for the host's tests: reads its start-up INI, registers its endpoint as its window,
 // asks the IDE a few things and writes what it got to a report file.
 //   ide_test_plugin <ini> <report> answer|silent|veto
+//   ide_test_plugin <ini> <report> queries <source>
 // veto: asks to be the programmer (command 21) and answers every compile notice with "cancel".
 #include "loader/cMMObject.h"
 #include "platform/MessageBus.h"
@@ -65,6 +66,48 @@ int main(int argc, char** argv) {
             if (m->replyWanted) ep.Reply(*m, true);
             if (m->name == "WM_CLOSE") break;
         }
+        return 0;
+    }
+    if (mode == "queries" && argc > 4) {
+        // The file queries on an open source, the RTF hand-over, a programmer entry, then
+        // command 4 (a new, empty program).
+        const std::string source = argv[4];
+        auto get = [&](std::uint32_t code, const std::string& text, int index = -1) {
+            block.Reset();
+            block.WriteString(text);
+            if (index >= 0) block.WriteInteger(index);
+            request("01112004_WM_PLG_UPDATE_GET", code);
+            block.Reset();
+        };
+        get(0x8006, source);
+        report << "8006 " << int(block.ReadByte());
+        for (int i = 0; i < 6; ++i) report << " [" << block.ReadString() << "]";
+        report << " " << int(block.ReadByte()) << " " << block.ReadInteger() << " " << block.ReadInteger() << " "
+               << int(block.ReadByte());
+        for (int i = 0; i < 6; ++i) report << " " << block.ReadInteger();
+        report << "\n";
+        get(0x8006, source + ".not-open");
+        report << "8006 missing " << int(block.ReadByte()) << "\n";
+        get(0x800A, source);
+        report << "800A " << block.ReadInteger() << "\n";
+        get(0x8009, source, 0);
+        report << "8009 " << int(block.ReadByte());
+        report << " [" << block.ReadString() << "]\n";
+        get(0x8009, source, 7);
+        report << "8009 outside " << int(block.ReadByte()) << "\n";
+        get(0x8011, "tarvel LOADER");
+        report << "8011 " << int(block.ReadByte());
+        for (int i = 0; i < 5; ++i) report << " [" << block.ReadString() << "]";
+        report << "\n";
+        get(0x8011, "Nobody");
+        report << "8011 missing " << int(block.ReadByte()) << "\n";
+        request("01112004_WM_PLG_UPDATE_GET", 0x800C);
+        std::ifstream data(IniValue(ini, "FileData"));
+        std::string first;
+        std::getline(data, first);
+        report << "800C " << first.substr(0, 12) << "\n";
+        request("01112004_WM_PLG_UPDATE_SET", 4);
+        report << "command 4" << std::endl;
         return 0;
     }
     request("01112004_WM_PLG_UPDATE_GET", 0x8000);

@@ -1,0 +1,49 @@
+#pragma once
+// Shared set-up of the main window's off-screen tests: the application, a private HOME with its
+// XDG folders and runtime folder, and build/dist as the IDE's folder.
+#include "ide/shell/UnitMain.h"
+#include "tests/support/TestSupport.h"
+
+#include <QApplication>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sys/stat.h>
+
+namespace idetest {
+
+namespace fs = std::filesystem;
+
+// The off-screen application of a test binary (one at a time).
+inline QApplication* MakeOffscreenApp(char* name) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char* argv[] = {name, nullptr};
+    return new QApplication(argc, argv);
+}
+
+// HOME, XDG_CONFIG_HOME, XDG_DATA_HOME and XDG_RUNTIME_DIR below `tmp`; answers the home folder.
+inline fs::path UsePrivateHome(const fs::path& tmp) {
+    const fs::path home = tmp / "home";
+    fs::create_directories(home);
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (home / ".local/share").c_str(), 1);
+    fs::create_directories(tmp / "run");
+    ::chmod((tmp / "run").c_str(), 0700);
+    setenv("XDG_RUNTIME_DIR", (tmp / "run").c_str(), 1);
+    return home;
+}
+
+// The window's environment: `app` as its folder, the user's folders below `home`, its settings
+// in `tmp`.
+inline ide::TMainEnvironment MainEnv(const fs::path& home, const fs::path& tmp, const fs::path& app = testsupport::DistFolder()) {
+    ide::TMainEnvironment env;
+    env.appFolder = app;
+    env.folders = ide::OSFolders::Below(home);
+    env.folders.AppFolder = env.appFolder;
+    env.registryFile = tmp / "TarvelIDE.ini";
+    return env;
+}
+
+}  // namespace idetest
