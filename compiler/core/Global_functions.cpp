@@ -20,6 +20,7 @@ platform::TextList SpareLines;
 platform::TextList LabelList;
 platform::TextList HighIntSystemVars;
 platform::TextList LowIntSystemVars;
+platform::TextList PlainIntSystemVars;
 platform::TextList DimLines;
 
 std::string SourceFile;
@@ -68,6 +69,7 @@ int32_t HighIntContextStart = 0;
 int32_t LowIntContextStart = 0;
 uint8_t InHighIntSection = 0;
 uint8_t InLowIntSection = 0;
+uint8_t InPlainContext = 0;
 uint8_t StringDeclared = 0;
 
 std::string HighInterruptLabel;

@@ -104,6 +104,8 @@ extern platform::TextList SpareLines;        // unused; kept for completeness
 extern platform::TextList LabelList;         // label names defined in the program (pass 1)
 extern platform::TextList HighIntSystemVars; // system variables used in the high-priority section
 extern platform::TextList LowIntSystemVars;  // the same for the low-priority section
+// The same for a handler outside the sections, between its CONTEXT SAVE and CONTEXT RESTORE.
+extern platform::TextList PlainIntSystemVars;
 extern platform::TextList DimLines;          // DIM statements collected in pass 1
 
 // File names. Folders end with '/'. SourceFile is the merged source (".bin") until it is loaded,
@@ -171,6 +173,7 @@ extern int32_t HighIntContextStart;
 extern int32_t LowIntContextStart;
 extern uint8_t InHighIntSection;  // between HIGH_INT_SUB_START and HIGH_INT_SUB_END
 extern uint8_t InLowIntSection;   // between LOW_INT_SUB_START and LOW_INT_SUB_END
+extern uint8_t InPlainContext;    // between a CONTEXT SAVE and CONTEXT RESTORE outside the sections
 extern uint8_t StringDeclared;    // a STRING variable has been declared
 
 // Statement state shared between the head, the dispatcher and the statement compilers.

@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "compiler/emitter/Mnemonics.h"
+#include "compiler/statements/Statements.h"
 #include "platform/AnsiText.h"
 
 namespace compiler {
@@ -216,6 +217,7 @@ void ReadStatementHead(int32_t position) {
         }
         s.LabelPrefix = 1;
         DefineLabel(CommandWord);
+        NoteLabelForResults(CommandWord);
     }
 
     if (!CommandWord.empty() && IsNumberStart(CommandWord[0])) {

@@ -651,6 +651,7 @@ bool IsSystemVariable(const std::string& name) {
 void NoteUsedSystemVariable(const std::string& name) {
     platform::TextList* list = InHighIntSection == 1 ? &HighIntSystemVars
                                : InLowIntSection == 1 ? &LowIntSystemVars
+                               : InPlainContext == 1  ? &PlainIntSystemVars
                                                       : nullptr;
     if (!list) return;
     auto it = std::lower_bound(list->lines.begin(), list->lines.end(), name);

@@ -176,7 +176,7 @@ void ResetCompilerState() {
     // What lives for a whole compilation; ResetPassState() below restores the per-pass rest.
     for (platform::TextList* l :
          {&DeferredErrors, &ScratchLines, &SourceLines, &CodeList, &MessageList, &StringDataLines,
-          &ConfigLines, &SpareLines, &LabelList, &HighIntSystemVars, &LowIntSystemVars, &DimLines})
+          &ConfigLines, &SpareLines, &LabelList, &HighIntSystemVars, &LowIntSystemVars, &PlainIntSystemVars, &DimLines})
         l->Clear();
     for (std::string* s : {&SourceFile, &IncludesFolder, &SourcesFolder, &ExeFolder, &ResultFile,
                            &LibraryFile, &TempFolder, &TempAsmFile, &FileListFile})

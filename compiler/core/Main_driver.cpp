@@ -197,6 +197,8 @@ void ResetPassState() {
     StackDeclared = ReserveRamDeclared = 0;
     StackStart = ReservedRamStart = RamLimit;
     StackMessageGiven = 0;
+    StartSubroutineResultPass();
+    InPlainContext = 0;
     LowInterruptOn = 0;
 
     LabelCounter = 1;
@@ -324,6 +326,7 @@ bool CompileProgram() {
     HighIntSystemVars.Clear();
     HighInterruptOn = 0;
     LowIntSystemVars.Clear();
+    PlainIntSystemVars.Clear();
     StringDeclared = 0;
     RequiredRoutineFlags[945] = RequiredRoutineFlags[947] = RequiredRoutineFlags[948] = 0;
     RequiredRoutineFlags[231] = 0;

@@ -365,7 +365,10 @@ void CompileReturn() {
     // The values are read in every pass like any statement's operands: checked in pass 3, their
     // temporaries reserved in every pass, emitted in pass 4.
     if (FindVariable(0, "DEBUG_STACK")) EmitDecf("DEBUG_STACK", true);
-    if (wordFollows) CompilePush(1);
+    if (wordFollows) {
+        CompilePush(1);
+        NoteReturnValues();
+    }
     ResetRamBank();
     if (Pass4()) EmitLine("\tReturn 0");
     CheckStatementEnd();

@@ -83,8 +83,15 @@ void LowContext(bool save) {
         EmitRetfie();
 }
 
+// Where a handler outside the sections keeps the interrupted code's value of a system variable
+// it uses itself.
+std::string PlainSavePlace(const std::string& used) { return "CS#" + used; }
+
 // A handler outside the sections saves into compiler system variables. Only Movff: no bank is
-// selected before BSR is saved or after it is restored.
+// selected before BSR is saved or after it is restored. Like the sections' context areas it also
+// keeps the system variables (expression temporaries, library work registers) that the handler's
+// own statements use, which the passes before this one have listed: the interrupted code may be
+// in the middle of an expression in the same temporaries.
 void PlainContext(bool save) {
     struct Pair {
         const char* reg;
@@ -99,6 +106,12 @@ void PlainContext(bool save) {
         {"PCLATH", "PCLATHSAVE", true},
         {"PCLATU", "PCLATUSAVE", true},
         {"TBLPTRU", "TBLPTRUSAVE", true},
+        // A multiplication and a table read in the handler change these, as in the sections.
+        {"PRODL", "PRODLSAVE", true},
+        {"PRODH", "PRODHSAVE", true},
+        {"TBLPTRL", "TBLPTRLSAVE", true},
+        {"TBLPTRH", "TBLPTRHSAVE", true},
+        {"TABLAT", "TABLATSAVE", true},
         {"FSR0L", "FSR0SAVE", fsr},
         {"FSR0H", "FSR0SAVEH", fsr},
         {"FSR1L", "FSR1SAVE", fsr && StringDeclared == 1},
@@ -108,12 +121,18 @@ void PlainContext(bool save) {
     };
     for (const Pair& p : pairs)
         if (p.wanted) UseSystemVariable(p.place);
+    if (!save) InPlainContext = 0;
+    const std::vector<std::string> used = PlainIntSystemVars.lines;
+    for (const std::string& name : used) UseSystemVariable(PlainSavePlace(name));
     if (save) {
         for (const Pair& p : pairs)
             if (p.wanted) EmitMovff(p.reg, p.place);
+        for (const std::string& name : used) EmitMovff(name, PlainSavePlace(name));
         ForceResetRamBank();
+        InPlainContext = 1;
         return;
     }
+    for (const std::string& name : used) EmitMovff(PlainSavePlace(name), name);
     for (auto it = pairs.rbegin(); it != pairs.rend(); ++it)
         if (it->wanted) EmitMovff(it->place, it->reg);
     EmitRetfie();

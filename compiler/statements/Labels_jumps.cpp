@@ -122,6 +122,7 @@ void CompileGosub() {
         return;
     }
     FindLabel(1, label);
+    NoteGosubTarget(label);
 
     std::string returnLabel;
     if (FindVariable(0, "DEBUG_STACK")) returnLabel = RecordDebugReturn();
@@ -150,7 +151,7 @@ void CompileGosub() {
     // The result the subroutine left on the software stack: only after a bracketed list.
     if (hasList && NextNonBlank() == ',') {
         ++LineScanState.Pos;
-        if (!SoftwareStackAvailable() || !PopIntoOperand(true)) return;
+        if (!SoftwareStackAvailable() || !PopIntoOperand(true, label)) return;
     }
     CheckStatementEnd();
 }

@@ -7,7 +7,10 @@
 // destination holds.
 #include <algorithm>
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "compiler/core/Global_functions.h"
 #include "compiler/emitter/Mnemonics.h"
@@ -22,6 +25,39 @@ namespace compiler {
 uint8_t StackMessageGiven = 0;
 
 namespace {
+
+// What one RETURN leaves on the stack: its byte count, whether those bytes are a FLOAT, whether
+// they are the address of a string or array, and how many values the list held.
+struct StackValueShape {
+    int Bytes = 0;
+    bool IsFloat = false;
+    bool Reference = false;
+    int Items = 0;
+    bool operator==(const StackValueShape&) const = default;
+};
+
+// The shape of the item PushItem has just pushed, and of the last list CompilePush compiled.
+StackValueShape ItemShape;
+StackValueShape ListShape;
+
+void SetItemShape(int bytes, bool isFloat = false, bool reference = false) {
+    ItemShape = StackValueShape{bytes, isFloat, reference, 1};
+}
+
+// A subroutine's result, as its RETURNs give it: which GOSUB target a RETURN belongs to is only
+// known once the pass has seen every GOSUB, so each pass records labels, GOSUB targets and
+// RETURN shapes in source order, and the next pass reads the results from that record.
+struct SubroutineResult {
+    StackValueShape Shape;
+    bool Consistent = true;
+};
+struct ResultEvent {
+    enum Kind { Label, GosubTarget, Return } What;
+    std::string Name;
+    StackValueShape Shape;
+};
+std::vector<ResultEvent> PassEvents;
+std::map<std::string, SubroutineResult> SubroutineResults;
 
 // The length a PUSH item is forced to: its byte count, FLOAT apart from DWORD.
 enum class Length { None, Byte, Word, Dword, Float };
@@ -62,6 +98,7 @@ void PushVariable(const std::string& name, int natural, Length length) {
     else if (own == 2) EmitPushWord(name);
     else EmitPushDword(name);
     PushZeros(bytes - own);
+    SetItemShape(bytes);
 }
 
 // An integer constant. `magnitude` is the value as written, `sign` the "-" or "~" before it:
@@ -70,6 +107,7 @@ void PushVariable(const std::string& name, int natural, Length length) {
 void PushIntegerConstant(uint32_t magnitude, char sign, Length length) {
     if (length == Length::Float) {
         PushFloatConstant((sign == '-' ? "-" : "") + Dec(sign == '~' ? ~magnitude : magnitude));
+        SetItemShape(4, true);
         return;
     }
     const int width = magnitude < 256 ? 1 : magnitude < 65536 ? 2 : 4;
@@ -83,6 +121,7 @@ void PushIntegerConstant(uint32_t magnitude, char sign, Length length) {
     PushBytesOf(value, own);
     const bool extendWithOnes = sign == '-' || sign == '~';
     for (int k = own; k < bytes; ++k) extendWithOnes ? EmitSetf(kStackTop) : EmitClrf(kStackTop);
+    SetItemShape(bytes);
 }
 
 // The address of a STRING, array or temporary string: low byte, then high byte.
@@ -90,10 +129,12 @@ void PushAddressOf(const std::string& name, Length length) {
     const uint32_t address = AddressOf(name);
     if (length == Length::Float) {
         PushFloatConstant(Dec(address));
+        SetItemShape(4, true);
         return;
     }
     PushBytesOf(address, length == Length::Byte ? 1 : 2);
     if (length == Length::Dword) PushZeros(2);
+    SetItemShape(ForcedBytes(length, 2), false, length == Length::None);
 }
 
 // A value computed into W or a temporary of the target's type, then pushed.
@@ -101,6 +142,7 @@ void PushThroughTemporary(uint8_t type, const std::function<void(uint8_t, const 
     if (type == TypeCode::Wreg) {
         compile(type, "");
         EmitPushW();
+        SetItemShape(1);
         return;
     }
     const std::string temp = PushTempVariable(type);
@@ -108,6 +150,7 @@ void PushThroughTemporary(uint8_t type, const std::function<void(uint8_t, const 
     if (type == TypeCode::Word) EmitPushWord(temp);
     else EmitPushDword(temp);
     PopTempVariable();
+    SetItemShape(type == TypeCode::Word ? 2 : 4, type == TypeCode::Float);
 }
 
 uint8_t TargetOfExpression(Length length) {
@@ -132,7 +175,7 @@ bool PushQuotedString() {
         EmitMovlw(Dec(static_cast<unsigned char>(c)));
         EmitMovwf("POSTINC0");
     }
-    PushAddressOf(temp, Length::None);
+    PushAddressOf(temp, Length::None);  // a string's address: a reference
     EmitClrf("POSTINC0");
     PopTempString();
     return true;
@@ -156,6 +199,7 @@ bool IsKeywordWord(const std::string& word) {
 
 // One PUSH item. False when a message ended the statement.
 bool PushItem() {
+    ItemShape = StackValueShape{};
     PeekWord();
     std::string word = LineScanState.WordBuffer;
     Length length = Length::None;
@@ -223,11 +267,13 @@ bool PushItem() {
             const std::string signed_ = (sign == '-' ? "-" : "") + (name[0] == '-' ? name.substr(1) : name);
             if (length == Length::None || length == Length::Float) {
                 PushFloatConstant(signed_);
+                SetItemShape(4, true);
             } else {
                 // The integer part, in as many bytes as the length asks for: a forced length is
                 // the number of bytes the stack receives, as with every other operand.
                 const uint32_t value = static_cast<uint32_t>(ReadWholeNumber(signed_));
                 PushBytesOf(value, ForcedBytes(length, 4));
+                SetItemShape(ForcedBytes(length, 4));
             }
             break;
         }
@@ -235,6 +281,7 @@ bool PushItem() {
             if (IsWregByAddress(name)) {
                 EmitPushW();
                 PushZeros(ForcedBytes(length, 1) - 1);
+                SetItemShape(ForcedBytes(length, 1));
             } else {
                 PushVariable(name, 1, length);
             }
@@ -242,11 +289,16 @@ bool PushItem() {
         case TypeCode::Bit:
             EmitPushBit(name, bit);
             PushZeros(ForcedBytes(length, 1) - 1);
+            SetItemShape(ForcedBytes(length, 1));
             break;
         case TypeCode::Word: PushVariable(name, 2, length); break;
         case TypeCode::Dword:
-        case TypeCode::Float: PushVariable(name, 4, length); break;
+        case TypeCode::Float:
+            PushVariable(name, 4, length);
+            ItemShape.IsFloat = type == TypeCode::Float;
+            break;
         case TypeCode::Label:
+            SetItemShape(length == Length::Byte ? 1 : ForcedBytes(length, 2));
             if (length == Length::Byte) {
                 EmitMovlw("low (" + name + ")");
                 EmitPushW();
@@ -266,6 +318,7 @@ bool PushItem() {
             }
             LoadByteArrayElement(TypeCode::Wreg, "", 0);
             EmitPushW();
+            SetItemShape(1);
             break;
         case TypeCode::WordArray: {
             if (SkipBlanks() != '[') {
@@ -276,6 +329,7 @@ bool PushItem() {
             LoadWordArrayElement(TypeCode::Word, temp, 0);
             EmitPushWord(temp);
             PopTempVariable();
+            SetItemShape(2);
             break;
         }
         case TypeCode::String: PushAddressOf(name, Length::None); break;
@@ -335,7 +389,101 @@ void EmitPopString(const std::string& name, uint32_t size) {
     WValueUnknown = 1;
 }
 
+// Steps FSR2 down over `count` bytes whose values are not wanted.
+void DropStackBytes(int count) {
+    for (int k = 0; k < count; ++k) EmitMovf("POSTDEC2", true);
+}
+
+const char* const kByteSuffix[] = {"", "H", "HH", "HHH"};
+
+// An integer of `given` bytes (the top of the stack) into `name`, an integer of `wanted` bytes:
+// the value's high bytes lie on top, so a wider value loses them first and a narrower one is
+// widened with zeros.
+void PopIntegerResized(const std::string& name, int given, int wanted) {
+    DropStackBytes(given - wanted);
+    const int taken = std::min(given, wanted);
+    if (taken == 1) EmitPopByte(name);
+    else if (taken == 2) EmitPopWord(name);
+    else EmitPopDword(name);
+    for (int k = taken; k < wanted; ++k) StoreConstantToByte("0", name + kByteSuffix[k]);
+}
+
+// The subroutine's result as its RETURNs give it (its shape is known and one) into the GOSUB's
+// result variable: the same bytes come off the stack as went on. False, with a message, when the
+// variable cannot take that value.
+bool PopKnownResult(const std::string& label, const SubroutineResult& result, const SymbolRecord& operand,
+                    const std::string& written) {
+    const StackValueShape& shape = result.Shape;
+    const std::string& name = operand.Value;
+    if (!result.Consistent) {
+        ReportError(1, "The RETURN values of " + label + " differ in size: GOSUB cannot take its result");
+        return false;
+    }
+    if (shape.Items != 1) {
+        ReportError(1, "RETURN in " + label + " gives " + Dec(shape.Items) + " values: GOSUB takes one result");
+        return false;
+    }
+    const bool wantsFloat = operand.Type == TypeCode::Float;
+    const bool wantsString = operand.Type == TypeCode::String;
+    if (wantsString != shape.Reference || (!wantsString && wantsFloat != shape.IsFloat)) {
+        const std::string given = shape.Reference ? "the address of a string or array"
+                                  : shape.IsFloat ? "a FLOAT"
+                                                  : "an integer of " + Dec(shape.Bytes) + (shape.Bytes == 1 ? " byte" : " bytes");
+        ReportError(1, "RETURN in " + label + " gives " + given + ", which " + written + " cannot take");
+        return false;
+    }
+    switch (operand.Type) {
+        case TypeCode::ByteArray:
+        case TypeCode::WordArray: {
+            const bool words = operand.Type == TypeCode::WordArray;
+            UseSystemVariable("PP0");
+            if (words) UseSystemVariable("PP0H");
+            PopIntegerResized("PP0", shape.Bytes, words ? 2 : 1);
+            CurrentSymbol = operand;
+            words ? StoreWordArrayElement(TypeCode::Word, "PP0", 0) : StoreByteArrayElement(TypeCode::Byte, "PP0", 0);
+            return true;
+        }
+        case TypeCode::Byte: PopIntegerResized(name, shape.Bytes, 1); return true;
+        case TypeCode::Word: PopIntegerResized(name, shape.Bytes, 2); return true;
+        case TypeCode::Dword: PopIntegerResized(name, shape.Bytes, 4); return true;
+        case TypeCode::Float: EmitPopFloat(name); return true;
+        case TypeCode::Bit:
+            DropStackBytes(shape.Bytes - 1);
+            EmitPopBit(name, static_cast<uint8_t>(operand.Size & 0xFF));
+            return true;
+        case TypeCode::String: EmitPopString(name, static_cast<uint32_t>(operand.Size)); return true;
+        default: return true;
+    }
+}
+
 }  // namespace
+
+void StartSubroutineResultPass() {
+    std::set<std::string> targets;
+    for (const ResultEvent& e : PassEvents)
+        if (e.What == ResultEvent::GosubTarget) targets.insert(e.Name);
+    SubroutineResults.clear();
+    std::string current;
+    for (const ResultEvent& e : PassEvents) {
+        if (e.What == ResultEvent::Label && targets.count(e.Name)) current = e.Name;
+        if (e.What != ResultEvent::Return || current.empty()) continue;
+        auto [it, fresh] = SubroutineResults.try_emplace(current, SubroutineResult{e.Shape, true});
+        if (!fresh && !(it->second.Shape == e.Shape)) it->second.Consistent = false;
+    }
+    PassEvents.clear();
+}
+
+void NoteLabelForResults(const std::string& name) {
+    if (CompilePass >= 2) PassEvents.push_back({ResultEvent::Label, name, {}});
+}
+
+void NoteGosubTarget(const std::string& label) {
+    if (CompilePass >= 2) PassEvents.push_back({ResultEvent::GosubTarget, label, {}});
+}
+
+void NoteReturnValues() {
+    if (CompilePass >= 2 && ListShape.Items > 0) PassEvents.push_back({ResultEvent::Return, "", ListShape});
+}
 
 bool SoftwareStackAvailable() {
     if (StackDeclared == 1 || StackMessageGiven == 1) return true;
@@ -352,9 +500,15 @@ char CompilePush(uint8_t fromCaller) {
     }
     if (!SoftwareStackAvailable()) return ']';
     LineScanState.ItemCount = 0;
+    ListShape = StackValueShape{};
     char last = ' ';
     for (;;) {
         if (!PushItem()) return ']';
+        const bool first = ListShape.Items == 0;
+        ListShape.Bytes += ItemShape.Bytes;
+        ListShape.IsFloat = first && ItemShape.IsFloat;
+        ListShape.Reference = first && ItemShape.Reference;
+        ++ListShape.Items;
         last = SkipBlanks();
         if (last == ']' && LineScanState.Pos < LineScanState.Length) {
             ++LineScanState.Pos;
@@ -366,7 +520,7 @@ char CompilePush(uint8_t fromCaller) {
     return last;
 }
 
-bool PopIntoOperand(bool gosubResult) {
+bool PopIntoOperand(bool gosubResult, const std::string& subroutine) {
     PeekWord();
     const std::string peeked = LineScanState.WordBuffer;
     if (!gosubResult) {
@@ -390,6 +544,13 @@ bool PopIntoOperand(bool gosubResult) {
     const SymbolRecord operand = CurrentSymbol;
     const std::string& name = operand.Value;
     const uint8_t bit = static_cast<uint8_t>(operand.Size & 0xFF);
+    const auto known = gosubResult ? SubroutineResults.find(subroutine) : SubroutineResults.end();
+    const bool wholeArray = (operand.Type == TypeCode::ByteArray || operand.Type == TypeCode::WordArray) &&
+                            SkipBlanks() != '[';
+    if (known != SubroutineResults.end() && !wholeArray && operand.Type != TypeCode::QuotedString &&
+        operand.Type != TypeCode::IntConstant && operand.Type != TypeCode::FloatConstant &&
+        operand.Type != TypeCode::Label)
+        return PopKnownResult(subroutine, known->second, operand, text);
     switch (operand.Type) {
         case TypeCode::QuotedString:
             if (gosubResult) {
@@ -453,7 +614,7 @@ void CompilePop() {
     if (!SoftwareStackAvailable()) return;
     LineScanState.ItemCount = 0;
     for (;;) {
-        if (!PopIntoOperand(false)) return;
+        if (!PopIntoOperand(false, "")) return;
         if (!ListContinues()) break;
     }
     CheckStatementEnd();

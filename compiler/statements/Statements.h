@@ -48,8 +48,18 @@ extern uint8_t StackMessageGiven;
 // message is given, once a pass (after it, true: later statements compile their operands).
 bool SoftwareStackAvailable();
 // Pops the top of the software stack into the operand at the scan position (POP's item, or
-// GOSUB's result variable when gosubResult is true). False when an error ended the statement.
-bool PopIntoOperand(bool gosubResult);
+// GOSUB's result variable when gosubResult is true: then, when the RETURNs of `subroutine` are
+// known, as many bytes as they push, fitted to the variable). False when an error ended the
+// statement.
+bool PopIntoOperand(bool gosubResult, const std::string& subroutine);
+// Which RETURN belongs to which GOSUB target: every pass from 2 on records its labels, GOSUB
+// targets and RETURN values in source order (the Note functions); StartSubroutineResultPass, at
+// the start of a pass, turns the previous pass's record into each subroutine's result.
+void StartSubroutineResultPass();
+void NoteLabelForResults(const std::string& name);
+void NoteGosubTarget(const std::string& label);
+// The values of the RETURN just compiled (the list CompilePush has just read).
+void NoteReturnValues();
 void CompilePop();
 void CompileSetOsccal();
 void CompileOrg();

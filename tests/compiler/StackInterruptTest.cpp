@@ -87,6 +87,17 @@ TEST(StackTest, GosubPushesItsArgumentsAndPopsItsResult) {
                                   "\tMovff AV,POSTINC2", "\tReturn 0"}));
 }
 
+TEST(StackTest, AResultComesOffTheStackInTheWidthItsReturnPushed) {
+    // RETURN AV + 1 pushes a WORD: the BYTE result drops the high byte, then pops the low one.
+    CompilePasses({"DECLARE STACK_SIZE = 10", "GOSUB SUB1 [AV], RV", "END", "SUB1:", "RETURN AV + 1"}, 0, "", [] {
+        AddByteVariable("AV", 0x10);
+        AddByteVariable("RV", 0x11);
+    });
+    ASSERT_EQ(DiagnosticState.ErrorCount, 0) << MessageText();
+    EXPECT_EQ(From(CodeLines(), "\tF@Call SUB1", 5), (Lines{"\tF@Call SUB1", "\tMovf POSTDEC2,F,0", "\tMovlw -1",
+                                                          "\tMovff PLUSW2,RV", "\tMovf POSTDEC2,F,0"}));
+}
+
 TEST(StackTest, Messages) {
     const std::string at = "Error at Line [";
     const std::string file = "]\tIn file [T.BAS]\t*** ";
@@ -109,6 +120,13 @@ TEST(StackTest, Messages) {
         {{"DECLARE STACK_SIZE = 8", "SUB1:", "GOSUB SUB1 [X, Y"}, 3, "Square closing bracket ']' missing"},
         {{"DECLARE STACK_SIZE = 8", "SUB1:", "GOSUB SUB1 [X], 5"}, 3, "General Syntax Error"},
         {{"DECLARE STACK_SIZE = 8", "SUB1:", "RETURN 5, NOSUCHVAR"}, 3, ""},
+        // A result the RETURNs of its subroutine cannot give.
+        {{"DECLARE STACK_SIZE = 8", "GOSUB SUB1 [X], Y", "SUB1:", "RETURN 2.5"}, 2,
+         "RETURN in SUB1 gives a FLOAT, which Y cannot take"},
+        {{"DECLARE STACK_SIZE = 8", "GOSUB SUB1 [X], Y", "SUB1:", "RETURN X", "INNER:", "RETURN X + 1"}, 2,
+         "The RETURN values of SUB1 differ in size: GOSUB cannot take its result"},
+        {{"DECLARE STACK_SIZE = 8", "GOSUB SUB1 [X], Y", "SUB1:", "RETURN X, Y"}, 2,
+         "RETURN in SUB1 gives 2 values: GOSUB takes one result"},
         {{"DECLARE RESERVE_RAM = 2000"}, 1, "Tarvel18 does not contain enough RAM to reserve 2000 bytes"},
         {{"SET_OSCCAL"}, 1, "Device does not contain the OSCCAL register"},
         {{"CONTEXT"}, 1, "Save or Restore Missing"},
@@ -159,6 +177,9 @@ TEST(InterruptTest, PlainContextNeverSelectsABankAroundBsr) {
               (Lines{"\tMovff BSR,BSRSAVE", "\tMovff WREG,WSAVE", "\tMovff STATUS,SSAVE"}));
     EXPECT_EQ(From(code, "\tMovff SSAVE,STATUS", 4),
               (Lines{"\tMovff SSAVE,STATUS", "\tMovff WSAVE,WREG", "\tMovff BSRSAVE,BSR", "\tRetfie"}));
+    // A computed jump in the interrupted code may have loaded PCLATH just before the interrupt.
+    EXPECT_TRUE(HasLine(code, "\tMovff PCLATH,PCLATHSAVE"));
+    EXPECT_TRUE(HasLine(code, "\tMovff PCLATHSAVE,PCLATH"));
 }
 
 TEST(InterruptTest, ContextWithoutInterruptsIsOnlyAReminder) {

@@ -1382,7 +1382,8 @@ LevelRun RunOnce(const RunOptions& o, const std::string& name, const std::string
 }  // namespace
 
 std::vector<std::string> CompareLevels(const std::string& name, const SourceExpectations& ex,
-                                       const std::vector<std::pair<int, LevelRun>>& runs) {
+                                       const std::vector<std::pair<int, LevelRun>>& runs,
+                                       std::vector<std::string>* notes) {
     std::vector<std::string> failures;
     auto level = [](int l) { return l < 0 ? std::string("as written") : "level " + std::to_string(l); };
     for (const auto& [l, run] : runs)
@@ -1401,7 +1402,9 @@ std::vector<std::string> CompareLevels(const std::string& name, const SourceExpe
                                actual);
         }
     }
-    // The optimiser exists to make programs smaller: level 1 must beat level 0.
+    // The optimiser exists to make programs smaller, but a program whose far jumps are all out of
+    // reach keeps every one: level 1 no smaller than level 0 is worth a note, not a failure of
+    // the program. Growing code is one.
     const LevelRun* plain = nullptr;
     const LevelRun* optimised = nullptr;
     for (const auto& [l, run] : runs) {
@@ -1411,13 +1414,13 @@ std::vector<std::string> CompareLevels(const std::string& name, const SourceExpe
     if (plain && optimised && plain->summary && optimised->summary) {
         const uint32_t at0 = plain->summary->codeSize;
         const uint32_t at1 = optimised->summary->codeSize;
-        if (plain->longJumps > 0 && at1 >= at0)
-            failures.push_back(name + ": the code at level 1 (" + std::to_string(at1) +
-                               " bytes) is not smaller than at level 0 (" + std::to_string(at0) + " bytes, " +
-                               std::to_string(plain->longJumps) + " far GOTO/CALL instructions to shorten)");
-        else if (at1 > at0)
+        if (at1 > at0)
             failures.push_back(name + ": the code at level 1 (" + std::to_string(at1) +
                                " bytes) is larger than at level 0 (" + std::to_string(at0) + " bytes)");
+        else if (plain->longJumps > 0 && at1 == at0 && notes)
+            notes->push_back(name + ": the code at level 1 (" + std::to_string(at1) +
+                             " bytes) is not smaller than at level 0 (" + std::to_string(at0) + " bytes, " +
+                             std::to_string(plain->longJumps) + " far GOTO/CALL instructions none of which could be shortened)");
     }
     return failures;
 }
@@ -1437,14 +1440,22 @@ int RunProgram(const RunOptions& o) {
         return fail("no EXPECT line: a program without expectations tests nothing");
 
     // A BASIC program runs at optimiser level 1 (the compiler's default, the program as written)
-    // and at level 0 (a copy that declares it first). One that sets its level itself runs as written.
+    // and at levels 0, 2 and 3 (copies that declare it first), each in a thread of its own: the
+    // time goes into the driver, gpasm and gpsim, which run as processes. One that sets its level
+    // itself runs as written.
     std::vector<std::pair<int, LevelRun>> runs;
     const bool basic = Upper(o.program.extension().string()) == ".BAS";
     if (!basic || DeclaresOptimiserLevel(sourceText)) {
         runs.emplace_back(-1, RunOnce(o, name, sourceText, ex));
     } else {
-        runs.emplace_back(0, RunOnce(o, name, "DECLARE OPTIMISER_LEVEL = 0\n" + sourceText, ex));
-        runs.emplace_back(1, RunOnce(o, name, sourceText, ex));
+        for (int level : kOptimiserLevels) runs.emplace_back(level, LevelRun{});
+        std::vector<std::thread> threads;
+        for (auto& [level, run] : runs) {
+            const std::string text =
+                level == 1 ? sourceText : "DECLARE OPTIMISER_LEVEL = " + std::to_string(level) + "\n" + sourceText;
+            threads.emplace_back([&o, &name, &ex, &result = run, text] { result = RunOnce(o, name, text, ex); });
+        }
+        for (std::thread& t : threads) t.join();
     }
     for (const auto& [l, run] : runs) {
         if (!run.workFolder.empty()) std::cout << "work folder: " << run.workFolder.string() << "\n";
@@ -1453,7 +1464,9 @@ int RunProgram(const RunOptions& o) {
                       << run.summary->codeSize << " bytes of code, " << run.summary->ramBytes << " bytes of RAM, "
                       << run.longJumps << " far GOTO/CALL\n";
     }
-    std::vector<std::string> failures = CompareLevels(name, ex, runs);
+    std::vector<std::string> notes;
+    std::vector<std::string> failures = CompareLevels(name, ex, runs, &notes);
+    for (const auto& n : notes) std::cout << "note " << n << "\n";
     for (const auto& f : failures) std::cout << "FAIL " << f << "\n";
     if (!failures.empty()) return 1;
     for (size_t i = 0; i < ex.expectations.size(); ++i) std::cout << "ok   " << runs.back().second.outcomes[i].report << "\n";

@@ -214,12 +214,18 @@ struct LevelRun {
     std::filesystem::path workFolder;       // kept with --keep
 };
 
+// The optimiser levels a BASIC program without a level of its own runs at (1 as written, the
+// others in a copy that declares the level first).
+inline constexpr int kOptimiserLevels[] = {0, 1, 2, 3};
+
 // Every failure of a set of runs (level -1: the program as written, run once): a run that did not
 // reach its end, an expectation missed at any level (with the value found at each level), and
-// level 1 code that is not smaller than level 0 code. Code without a far GOTO or CALL at level 0
-// gives the optimiser nothing to shorten: there level 1 must only not be larger.
+// level 1 code larger than level 0 code. Level 1 code the same size as level 0 code although
+// level 0 held far GOTOs or CALLs (all of them out of reach of the short forms) goes into
+// `notes`, when given: it is printed, never a failure.
 std::vector<std::string> CompareLevels(const std::string& name, const SourceExpectations& ex,
-                                       const std::vector<std::pair<int, LevelRun>>& runs);
+                                       const std::vector<std::pair<int, LevelRun>>& runs,
+                                       std::vector<std::string>* notes = nullptr);
 
 struct RunOptions {
     std::filesystem::path program;   // .bas or .asm

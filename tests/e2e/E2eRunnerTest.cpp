@@ -239,7 +239,7 @@ TEST(E2eRunner, CompileSummaryAndOptimiserLevel) {
     EXPECT_FALSE(e2e::DeclaresOptimiserLevel("DECLARE XTAL = 20\n' DECLARE OPTIMISER_LEVEL = 0\n"));
 }
 
-TEST(E2eRunner, LevelsMustAgreeAndLevelOneMustBeSmaller) {
+TEST(E2eRunner, LevelsMustAgreeAndLevelOneMustNotGrow) {
     auto ex = e2e::ParseExpectations("' EXPECT A = 5\n' EXPECT B = 6\n");
     auto run = [](uint32_t size, bool a, bool b, uint32_t longJumps = 1) {
         e2e::LevelRun r;
@@ -258,10 +258,18 @@ TEST(E2eRunner, LevelsMustAgreeAndLevelOneMustBeSmaller) {
     EXPECT_NE(f[0].find("level 0: A = 4 (0x04), expected 5"), std::string::npos) << f[0];
     EXPECT_NE(f[0].find("level 1: A = 5"), std::string::npos) << f[0];
 
-    // Equal sizes while level 0 had far jumps to shorten: the optimiser did nothing.
-    f = e2e::CompareLevels("p.bas", ex, {{0, run(100, true, true)}, {1, run(100, true, true)}});
+    // Equal sizes while level 0 had far jumps (all out of reach of the short forms): a note, and the
+    // program passes on its values.
+    std::vector<std::string> notes;
+    f = e2e::CompareLevels("p.bas", ex, {{0, run(100, true, true)}, {1, run(100, true, true)}}, &notes);
+    EXPECT_TRUE(f.empty());
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_NE(notes[0].find("not smaller"), std::string::npos) << notes[0];
+    // A value wrong at level 3 alone fails the program like one wrong at level 0.
+    f = e2e::CompareLevels("p.bas", ex, {{0, run(100, true, true)}, {1, run(90, true, true)}, {2, run(90, true, true)},
+                                         {3, run(90, false, true)}});
     ASSERT_EQ(f.size(), 1u);
-    EXPECT_NE(f[0].find("not smaller"), std::string::npos) << f[0];
+    EXPECT_NE(f[0].find("level 3: A = 4 (0x04), expected 5"), std::string::npos) << f[0];
     // Straight-line code without a far GOTO or CALL may stay the same size, but never grow.
     EXPECT_TRUE(e2e::CompareLevels("p.bas", ex, {{0, run(100, true, true, 0)}, {1, run(100, true, true)}}).empty());
     EXPECT_EQ(e2e::CompareLevels("p.bas", ex, {{0, run(100, true, true, 0)}, {1, run(102, true, true)}}).size(), 1u);

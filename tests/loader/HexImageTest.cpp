@@ -58,6 +58,8 @@ TEST(HexImage, RefusesEveryBadFileWithItsLineAndLeavesTheImagesEmpty) {
         {"EEPROM only", HexText({{0xF00000, {1, 2}}}), "No program code in the HEX file"},
         {"into the boot loader", HexText({{0x7EFE, {1, 2, 3, 4}}}),
          "Program reaches into the boot loader at $7F00 at line 2"},
+        {"last byte the boot loader's first", HexText({{0x7EFD, {1, 2, 3, 4}}}),
+         "Program reaches into the boot loader at $7F00 at line 2"},
         {"inside the boot loader", HexText({{0, {1}}, {0x7F40, {1}}}),
          "Program reaches into the boot loader at $7F40 at line 3"},
         {"beyond program memory", HexText({{0, {1}}, {0x10000, {1}}}), "Address $010000 beyond program memory at line 4"},
@@ -104,6 +106,15 @@ TEST(HexImage, PlacesBytesByTheirFullAddress) {
     EXPECT_EQ(images.EepromImage[2], 7);
     EXPECT_EQ(images.EepromImage[3], 8);
     EXPECT_EQ(images.EepromImage[4], 9);
+}
+
+TEST(HexImage, ARecordEndingJustUnderTheBootLoaderIsAccepted) {
+    MemoryImages images;
+    const HexReadResult r = ReadHexText(HexText({{0x7EFC, {1, 2, 3, 4}}}), images);
+    ASSERT_TRUE(r.ok) << r.message;
+    EXPECT_EQ(images.CodeImage[0x7EFC], 1);
+    EXPECT_EQ(images.CodeImage[0x7EFF], 4);
+    EXPECT_EQ(images.CodeImage[0x7F00], kEmptySlot);
 }
 
 TEST(HexImage, AFirstAddressRecordIsApplied) {

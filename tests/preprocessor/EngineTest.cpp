@@ -66,6 +66,14 @@ TEST_F(PreprocessorTest, EvalFollowsTheOperatorLevels) {
         {"1 or 0", "1"},     {"1 and 0", "0"},      {"(1)or(0)", "1"},      {"3 OR 0", "1"},
         {"2147483647+1", "-2147483648"},            {"99999999999", "2147483647"},
         {"-8>>1", "-4"},     {"hello =~ h*o", "1"}, {"hello =~ h?x*", "0"}, {"5 <> 5", "0"},
+        // Every relation at its boundary: equal operands, then one step either side.
+        {"5 > 5", "0"},      {"5 < 5", "0"},        {"5 >= 5", "1"},        {"5 <= 5", "1"},
+        {"5 = 5", "1"},      {"5 == 5", "1"},       {"5 != 5", "0"},        {"6 > 5", "1"},
+        {"4 < 5", "1"},      {"4 >= 5", "0"},       {"6 <= 5", "0"},        {"4 <> 5", "1"},
+        {"-1 > -1", "0"},    {"-1 < 0", "1"},       {"4 = 5", "0"},         {"-2 >= -1", "0"},
+        {"abc > abc", "0"},  {"abc < abc", "0"},    {"abc >= abc", "1"},    {"abc <= abc", "1"},
+        {"abc = abc", "1"},  {"abc <> abc", "0"},   {"abd > abc", "1"},     {"abc > abd", "0"},
+        {"abc <= abb", "0"}, {"abc >= abd", "0"},   {"abc <> abd", "1"},    {"abcd > abc", "1"},
     };
     for (const EvalCase& c : cases) {
         RunResult r = Run({std::string("$eval ") + c.expression});
