@@ -91,29 +91,30 @@ TEST_F(ChainTest, EveryCharacterOfAFileNameReachesTheCompiler) {
     }
 }
 
+// A macro that calls itself: gpasm would expand it until the machine gives out. Each bound is
+// made small through its variable; the compile must end soon with the bound named.
 TEST_F(ChainTest, AnAssemblyThatRunsAwayIsStoppedAtItsBound) {
-    // A macro that calls itself: gpasm would expand it until the machine gives out.
-    const fs::path source = testsupport::WriteFile(tmp_.path() / "runaway.bas",
-                                                   "DIM A AS BYTE\nA = 1\nASM\nREC@M macro\nREC@M\nendm\nREC@M\nENDASM\nEND\n");
-    ScopedVariable seconds(platform::kAssemblyTimeVariable, "2");
-    Compiled c = Compile(source);
-    EXPECT_FALSE(c.status.Succeeded());
-    EXPECT_LT(c.seconds, 20.0);
-    EXPECT_EQ(c.result.rfind("ASSEMBLER ERROR", 0), 0u) << c.result;
-    EXPECT_NE(c.result.find("the assembler did not finish within its time limit of 2 seconds"), std::string::npos)
-        << c.result;
-    EXPECT_FALSE(fs::exists(tmp_.path() / "runaway.hex"));
-}
-
-TEST_F(ChainTest, AnAssemblyPastItsMemoryBoundIsStoppedAndSaysSo) {
-    const fs::path source = testsupport::WriteFile(tmp_.path() / "greedy.bas",
-                                                   "DIM A AS BYTE\nA = 1\nASM\nREC@M macro\nREC@M\nendm\nREC@M\nENDASM\nEND\n");
-    ScopedVariable megabytes(platform::kAssemblyMemoryVariable, "40");
-    Compiled c = Compile(source);
-    EXPECT_FALSE(c.status.Succeeded());
-    EXPECT_LT(c.seconds, 25.0);
-    EXPECT_NE(c.result.find("the assembler did not finish within its memory limit of 40 MB"), std::string::npos)
-        << c.result;
+    struct Case {
+        const char* variable;
+        const char* value;
+        const char* message;
+    };
+    const Case cases[] = {
+        {platform::kAssemblyTimeVariable, "2", "the assembler did not finish within its time limit of 2 seconds"},
+        {platform::kAssemblyMemoryVariable, "40", "the assembler did not finish within its memory limit of 40 MB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.variable);
+        const fs::path source = testsupport::WriteFile(
+            tmp_.path() / "runaway.bas", "DIM A AS BYTE\nA = 1\nASM\nREC@M macro\nREC@M\nendm\nREC@M\nENDASM\nEND\n");
+        ScopedVariable bound(c.variable, c.value);
+        Compiled r = Compile(source);
+        EXPECT_FALSE(r.status.Succeeded());
+        EXPECT_LT(r.seconds, 20.0);
+        EXPECT_EQ(r.result.rfind("ASSEMBLER ERROR", 0), 0u) << r.result;
+        EXPECT_NE(r.result.find(c.message), std::string::npos) << r.result;
+        EXPECT_FALSE(fs::exists(tmp_.path() / "runaway.hex"));
+    }
 }
 
 TEST_F(ChainTest, AFailedCompileLeavesNoOutputOfAnEarlierOne) {
