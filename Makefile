@@ -2,7 +2,7 @@
 BUILD   ?= build
 PREFIX  ?= /usr/local/tarvel
 JOBS    ?= $(shell nproc)
-DEB_PACKAGES := gputils gpsim cmake ninja-build g++ libgtest-dev qt6-base-dev libqscintilla2-qt6-dev xvfb poppler-utils valgrind
+DEB_PACKAGES := gputils gpsim cmake ninja-build g++ libgtest-dev qt6-base-dev libqscintilla2-qt6-dev xvfb poppler-utils valgrind afl++
 
 .PHONY: all deps configure build test demo install clean
 

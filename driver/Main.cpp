@@ -42,10 +42,11 @@ void RemoveCompanion(const fs::path& path) {
 // Whatever this compile comes to, nothing an earlier compile wrote beside the source may pass
 // for its outcome: the IDE, the loader and the debugger take the HEX, listing and COF files there
 // for this program's. Only -H keeps the old HEX file, on purpose.
+// The compiler names them exactly so; a file that differs only in case is someone else's.
 void RemovePreviousOutputs(bool keepHex) {
     for (const char* ext : {".asm", ".lst", ".cof", ".cod"})
-        RemoveCompanion(platform::WithExtension(FileNames.SourcePath, ext));
-    if (!keepHex) RemoveCompanion(platform::WithExtension(FileNames.SourcePath, ".hex"));
+        platform::RemoveFileQuietly(platform::WithExtension(FileNames.SourcePath, ext));
+    if (!keepHex) platform::RemoveFileQuietly(platform::WithExtension(FileNames.SourcePath, ".hex"));
 }
 
 int Fail() {

@@ -56,18 +56,14 @@ bool Download::FormActivate(const std::function<void(const std::string&)>& notif
     announce();
     Pump();
     // The file is read and checked before a port is looked for: a bad file is what the user has
-    // to hear about, board or no board, and a pipe can be read only this once.
-    if (!HexFileFound) {
-        DoError(text::kNoHexFile);
-        return false;
-    }
-    const HexReadResult hex = ReadHexFile(HexPath, ReadImages_);
-    imagesRead_ = hex.ok;
-    if (!hex.ok) {
-        DoError(hex.message);
-        return false;
-    }
-    imagesFromStartUp_ = true;
+    // to hear about, board or no board (the message line keeps the first failure), and a pipe
+    // can be read only this once. The port is still looked up, for a Write after the file is
+    // mended; without a good file no attempt starts by itself.
+    HexReadResult hex;
+    if (HexFileFound) hex = ReadHexFile(HexPath, ReadImages_);
+    else hex.message = text::kNoHexFile;
+    imagesRead_ = imagesFromStartUp_ = hex.ok;
+    if (!hex.ok) DoError(hex.message);
     DelayMs(100);
     auto port = ResolveBoardPort(settings_.Port, nullptr, settings_.SysfsRoot);
     if (!port) {
@@ -75,7 +71,7 @@ bool Download::FormActivate(const std::function<void(const std::string&)>& notif
         return false;
     }
     BoardPortName_ = *port;
-    return true;
+    return hex.ok;
 }
 
 void Download::StartUpTimerTimer() {

@@ -46,11 +46,6 @@ int OpenPidFd(pid_t pid) {
     return -1;
 }
 
-void SetLimit(pid_t pid, int resource, rlim_t value) {
-    struct rlimit limit {value, value};
-    ::prlimit(pid, static_cast<__rlimit_resource>(resource), &limit, nullptr);
-}
-
 // Our environment with the overrides put in place of (or after) the variables they name.
 std::vector<std::string> ChildEnvironment(const std::vector<std::pair<std::string, std::string>>& overrides) {
     std::vector<std::string> env;
@@ -154,9 +149,13 @@ bool Process::Start(const std::filesystem::path& program, const std::vector<std:
     }
     // posix_spawn returns once the child runs the program: the bounds hold before it has done
     // more than start up.
-    if (limits_.memoryBytes) SetLimit(pid, RLIMIT_AS, limits_.memoryBytes);
+    if (limits_.memoryBytes) {
+        const struct rlimit memory {limits_.memoryBytes, limits_.memoryBytes};
+        ::prlimit(pid, RLIMIT_AS, &memory, nullptr);
+    }
     if (limits_.cpuSeconds) {
-        struct rlimit cpu {limits_.cpuSeconds, limits_.cpuSeconds + 1};
+        // SIGXCPU at the soft limit, SIGKILL a second later should it be caught.
+        const struct rlimit cpu {limits_.cpuSeconds, limits_.cpuSeconds + 1};
         ::prlimit(pid, RLIMIT_CPU, &cpu, nullptr);
     }
     pid_ = pid;

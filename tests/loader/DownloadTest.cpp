@@ -277,6 +277,21 @@ TEST_F(DownloadTest, TheHexFileIsJudgedBeforeAnyPortIsLookedFor) {
     LoaderRun folder;
     RunLoader(folder, tmp_.path().string(), "");
     EXPECT_EQ(folder.view.messages, (std::vector<std::string>{text::kNoHexFile}));
+
+    // With a board there, a bad file starts no attempt; once mended, Write sends it.
+    BoardSimulator board;
+    RecordingView view;
+    DownloadSettings settings;
+    settings.HexPath = WriteHex(":0400000001020304F1\n:00000001FF\n");
+    settings.Port = board.PortPath();
+    Download download(view, settings);
+    EXPECT_FALSE(download.FormActivate(nullptr));
+    EXPECT_EQ(view.messages, (std::vector<std::string>{"Incorrect HEX file format at line 1 (checksum)"}));
+    EXPECT_EQ(board.BytesReceived(), 0u);
+    WriteHex(HexText({{0, {1, 2}}}));
+    download.WriteButtonClick();
+    EXPECT_TRUE(download.DownloadSucceeded()) << view.messages.back();
+    EXPECT_EQ(board.CodeAddresses(), (std::vector<std::uint32_t>{0x0000, 0x7F00}));
 }
 
 TEST_F(DownloadTest, APipeIsReadOnceAndServesEveryAttempt) {
