@@ -1,9 +1,12 @@
 #include "platform/Process.h"
 #include "platform/AssemblerRunner.h"
+#include "platform/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
 
 using platform::ChildOutput;
 using platform::RunProcess;
@@ -101,4 +104,23 @@ TEST(Process, LimitsAndEnvironmentReachTheChild) {
     p.ReadAllOutput(out);
     EXPECT_TRUE(p.Wait().Succeeded());
     EXPECT_EQ(out, "262144\n7\na b\"c|/nowhere|path\n");
+}
+
+TEST(AssemblerRunner, AnAssemblerThatOutlivesItsBoundIsStopped) {
+    // A stand-in MPASMWIN that never ends; the bound of one second plus the margin ends it.
+    platform::TempFolder folder("asm-runner-");
+    const auto program = folder.path() / platform::kAssemblerProgram;
+    {
+        std::ofstream(program) << "#!/bin/sh\nexec sleep 60\n";
+    }
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    ::setenv(platform::kAssemblyTimeVariable, "1", 1);
+    const auto start = std::chrono::steady_clock::now();
+    const platform::ProcessStatus st = platform::RunMpasmwin(folder.path(), " /e+ ", folder.path() / "a.s");
+    ::unsetenv(platform::kAssemblyTimeVariable);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_TRUE(st.stopped);
+    EXPECT_FALSE(st.Succeeded());
+    EXPECT_GE(seconds, 10.5);
+    EXPECT_LT(seconds, 20.0);
 }
