@@ -5,6 +5,7 @@
 #include "platform/Files.h"
 #include "platform/Process.h"
 #include "platform/Progress.h"
+#include "platform/TempFolder.h"
 #include "platform/TextList.h"
 #include "platform/Version.h"
 
@@ -23,10 +24,11 @@ void Echo(const std::string& line) {
 void Warn(const std::string& text) { std::fprintf(stderr, "tarvel: %s\n", text.c_str()); }
 
 const char* const kUsage =
-    "usage: tarvel [-H] [-Z] <program.bas>\n"
+    "usage: tarvel [-H] [-Z] [--] <program.bas>\n"
     "  Compiles a Tarvel18 BASIC program with Includes/Tv18PrPrc and Includes/Tarvel18App.\n"
     "  -H  keep the previous HEX file when the compile fails\n"
     "  -Z  take the source relative to the current folder and write a COF debug file\n"
+    "  --  the next argument is the source even when it begins with '-'\n"
     "The result file <program>.kve is written beside the source; its lines after the first are\n"
     "also printed here. Exit code 0: compiled; 1: not compiled.\n";
 
@@ -35,6 +37,16 @@ bool HasLineBreak(const std::string& s) { return s.find_first_of("\r\n") != std:
 // Deletes a file that another program named after the source, in whatever letter case it chose.
 void RemoveCompanion(const fs::path& path) {
     if (auto found = platform::FindPathCaseBlind(path)) platform::RemoveFileQuietly(*found);
+}
+
+// Whatever this compile comes to, nothing an earlier compile wrote beside the source may pass
+// for its outcome: the IDE, the loader and the debugger take the HEX, listing and COF files there
+// for this program's. Only -H keeps the old HEX file, on purpose.
+// The compiler names them exactly so; a file that differs only in case is someone else's.
+void RemovePreviousOutputs(bool keepHex) {
+    for (const char* ext : {".asm", ".lst", ".cof", ".cod"})
+        platform::RemoveFileQuietly(platform::WithExtension(FileNames.SourcePath, ext));
+    if (!keepHex) platform::RemoveFileQuietly(platform::WithExtension(FileNames.SourcePath, ".hex"));
 }
 
 int Fail() {
@@ -51,6 +63,10 @@ bool RunCompiler(const DriverCommandLine& cmd) {
         return false;
     }
     platform::Process child;
+    // The compiler's private folder goes inside ours, which goes with the driver however the
+    // compiler ended: a crashed compiler leaves nothing in /tmp.
+    platform::TempFolder temp("tarvel-");
+    if (temp.ok()) child.SetEnvironment("TMPDIR", temp.path().string());
     // The compiler inherits our current folder and our terminal, where it shows its own progress.
     if (!child.Start(program, CompilerArguments(cmd), platform::ChildOutput::Inherit)) {
         AddError("Unable to Run the Compiler's executable. Make sure the installation is correct.");
@@ -88,8 +104,12 @@ int ReportCompilerResult() {
 
 DriverCommandLine ReadCommandLine(const std::vector<std::string>& args) {
     DriverCommandLine cmd;
+    bool switchesEnded = false;
     for (const std::string& arg : args) {
-        if (arg == "--version") cmd.showVersion = true;
+        // After "--" every argument is the source, so that a file named "-x.bas" can be given.
+        if (switchesEnded) cmd.source = arg;
+        else if (arg == "--") switchesEnded = true;
+        else if (arg == "--version") cmd.showVersion = true;
         else if (arg == "--help") cmd.showHelp = true;
         else if (!arg.empty() && arg[0] == '-') {
             char letter = arg.size() > 1 ? arg[1] : '\0';
@@ -185,6 +205,7 @@ int RunDriver(const std::vector<std::string>& args, const fs::path& programFolde
         return Fail();
     }
 
+    RemovePreviousOutputs(cmd.KeepHexFlag);
     platform::RemoveFileQuietly(FileNames.FileListPath);
     FileList.Clear();
     FileList.Add("\tLIST");

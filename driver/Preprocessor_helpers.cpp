@@ -123,18 +123,16 @@ int ParsePreprocessorMessages(const std::vector<std::string>& collected, bool ru
 // ---------------------------------------------------------------------------------------------
 
 platform::ProcessStatus WaitForChild(platform::Process& child, bool& cancelled) {
+    // Ctrl-C interrupts the wait; the time-out only covers a signal that came between the look
+    // at the cancel flag and the start of the wait.
+    constexpr int kCancelCheckMs = 200;
     bool forwarded = false;
     for (;;) {
-        siginfo_t info{};
-        // WNOWAIT leaves the child to be reaped by Process::Wait, which keeps its own records.
-        int r = ::waitid(P_PID, static_cast<id_t>(child.pid()), &info, WEXITED | WNOHANG | WNOWAIT);
-        if (r == 0 && info.si_pid != 0) break;
-        if (r < 0 && errno != EINTR) break;
         if (platform::CancelRequested() && !forwarded) {
             child.Terminate();
             forwarded = cancelled = true;
         }
-        ::poll(nullptr, 0, 20);
+        if (child.Await(-1, kCancelCheckMs) == platform::WaitEvent::Ended) break;
     }
     return child.Wait();
 }
@@ -177,13 +175,9 @@ bool RunPreprocessor(const fs::path& path) {
             child.Terminate();
             cancelled = true;
         }
-        pollfd pfd{fd, POLLIN, 0};
-        int ready = ::poll(&pfd, 1, 100);
-        if (ready < 0 && errno != EINTR) {
-            readFailed = true;
-            break;
-        }
-        if (ready <= 0) continue;
+        // The pipe's end, not the child's, ends the reading: what it printed last is still
+        // in the pipe when it ends.
+        if (child.Await(fd, 100) != platform::WaitEvent::Readable) continue;
         ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0) {
             if (errno == EINTR || errno == EAGAIN) continue;

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <thread>
+#include <utility>
 
 namespace loader {
 
@@ -50,9 +51,19 @@ bool Download::FormActivate(const std::function<void(const std::string&)>& notif
     view_.SetCaption(HexPath.empty() ? kTitle : LowerCase(fs::path(HexPath).filename().string()));
     Pump();
     std::error_code ec;
-    HexFileFound = !HexPath.empty() && fs::is_regular_file(HexPath, ec);
+    // Anything that can be read counts: a pipe or a device as well as a file.
+    HexFileFound = !HexPath.empty() && fs::exists(HexPath, ec) && !fs::is_directory(HexPath, ec);
     announce();
     Pump();
+    // The file is read and checked before a port is looked for: a bad file is what the user has
+    // to hear about, board or no board (the message line keeps the first failure), and a pipe
+    // can be read only this once. The port is still looked up, for a Write after the file is
+    // mended; without a good file no attempt starts by itself.
+    HexReadResult hex;
+    if (HexFileFound) hex = ReadHexFile(HexPath, ReadImages_);
+    else hex.message = text::kNoHexFile;
+    imagesRead_ = imagesFromStartUp_ = hex.ok;
+    if (!hex.ok) DoError(hex.message);
     DelayMs(100);
     auto port = ResolveBoardPort(settings_.Port, nullptr, settings_.SysfsRoot);
     if (!port) {
@@ -60,7 +71,7 @@ bool Download::FormActivate(const std::function<void(const std::string&)>& notif
         return false;
     }
     BoardPortName_ = *port;
-    return true;
+    return hex.ok;
 }
 
 void Download::StartUpTimerTimer() {
@@ -75,7 +86,6 @@ void Download::WriteButtonClick() {
     if (attemptRunning_) return;
     attemptRunning_ = true;
     ErrorShown = false;
-    Images_.Reset();
     if (HexFileFound) {
         DisplayMessage("");
         StartDownloading(HexPath);
@@ -100,17 +110,17 @@ void Download::CloseButtonClick() {
 
 bool Download::StartDownloading(const std::string& hexPath) {
     DownloadSucceeded_ = true;
-    if (!OpenCom(BoardPortName_)) return false;
     view_.SetGaugeColour(GaugeColour::Lime);
     view_.SetGauge(0, kGaugeCodeMaximum);
     DisplayMessage(text::kScanning);
-    // The whole file is read and checked here, before the board hears anything: a file refused
+    // The whole file is read and checked here, before the port is opened: a file refused
     // half-way through the writing would leave the board with half a program.
-    const HexReadResult hex = ReadHexFile(hexPath, Images_);
+    const HexReadResult hex = ReadProgram(hexPath);
     if (!hex.ok) {
         DoError(hex.message);
         return false;
     }
+    if (!OpenCom(BoardPortName_)) return false;
     view_.EnableWrite(false);
     CancelRequested_ = closeRequested_.load();  // a Close pressed during the scan still counts
 
@@ -148,6 +158,23 @@ bool Download::StartDownloading(const std::string& hexPath) {
     DownloadSucceeded_ = true;
     CloseCom();
     return true;
+}
+
+HexReadResult Download::ReadProgram(const std::string& hexPath) {
+    Images_.Reset();
+    const bool fromStartUp = std::exchange(imagesFromStartUp_, false);
+    std::error_code ec;
+    // A file is read again for a later attempt (it may have been rebuilt meanwhile); a pipe or a
+    // device, which gives its text only once, keeps what the start-up read from it.
+    if (!fromStartUp && (!imagesRead_ || fs::is_regular_file(hexPath, ec))) {
+        const HexReadResult hex = ReadHexFile(hexPath, ReadImages_);
+        imagesRead_ = hex.ok;
+        if (!hex.ok) return hex;
+    }
+    Images_ = ReadImages_;
+    HexReadResult ok;
+    ok.ok = true;
+    return ok;
 }
 
 void Download::Pump() {

@@ -59,8 +59,9 @@ public:
     Download(DownloadView& view, DownloadSettings settings);
     ~Download();
 
-    // Announces the loader with `notify` (the channel's AddMessage) three times, checks the HEX
-    // file and looks up the board's port. True when the port is known: the caller then starts
+    // Announces the loader with `notify` (the channel's AddMessage) three times, reads and checks
+    // the HEX file (a bad or missing one ends the start-up with its message) and then looks up
+    // the board's port. True when the port is known: the caller then starts
     // the first attempt (StartUpTimerTimer) once its window is up.
     bool FormActivate(const std::function<void(const std::string&)>& notify);
     // The automatic first attempt.
@@ -95,6 +96,8 @@ public:
     void RequestCancel() { CancelRequested_ = true; }
 
 private:
+    // The check pass of an attempt: fills Images_ from the HEX file.
+    HexReadResult ReadProgram(const std::string& hexPath);
     bool SendCodePhase();
     bool SendEepromPhase();
     // Lets the window handle its events; a Close pressed meanwhile closes the port here, on the
@@ -105,6 +108,11 @@ private:
     DownloadSettings settings_;
     platform::SerialPort port_;
     MemoryImages Images_;
+    // What the last check pass read, before FinishCodeImage rearranged it for sending.
+    MemoryImages ReadImages_;
+    // The first attempt sends what FormActivate read, without reading the file again.
+    bool imagesFromStartUp_ = false;
+    bool imagesRead_ = false;  // ReadImages_ holds a checked program
     std::string HexPath;
     std::string BoardPortName_;
     bool HexFileFound = false;

@@ -150,6 +150,11 @@ bool AssembleOptimisedSource() {
                       status.error);
         return false;
     }
+    if (status.stopped) {
+        ReportFailure("the assembler did not finish within its time limit of " +
+                      std::to_string(platform::CurrentAssemblyBounds().time.count()) + " seconds and was stopped");
+        return false;
+    }
     if (!status.Succeeded() || !TakeOverAssemblerListing()) return false;
     // The error file has the last word: any "Error" line means the source did not assemble.
     std::string errName = OutputFileName.stem().string() + ".err";

@@ -6,6 +6,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +22,46 @@ std::string ProcessStatus::Describe() const {
     return std::string("ended by signal ") + std::to_string(signal) + " (" + strsignal(signal) + ")";
 }
 
+namespace {
+
+void RecordExit(ProcessStatus& status, int st) {
+    if (WIFEXITED(st)) {
+        status.exited = true;
+        status.exitCode = WEXITSTATUS(st);
+    } else if (WIFSIGNALED(st)) {
+        status.signal = WTERMSIG(st);
+    }
+}
+
+// A descriptor that becomes readable when the process ends; -1 on a kernel without pidfds.
+int OpenPidFd(pid_t pid) {
+#ifdef SYS_pidfd_open
+    long fd = ::syscall(SYS_pidfd_open, pid, 0);
+    if (fd >= 0) {
+        ::fcntl(static_cast<int>(fd), F_SETFD, FD_CLOEXEC);
+        return static_cast<int>(fd);
+    }
+#endif
+    (void)pid;
+    return -1;
+}
+
+// Our environment with the overrides put in place of (or after) the variables they name.
+std::vector<std::string> ChildEnvironment(const std::vector<std::pair<std::string, std::string>>& overrides) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        std::string_view entry(*e);
+        bool replaced = false;
+        for (const auto& [name, value] : overrides)
+            replaced = replaced || (entry.size() > name.size() && entry.starts_with(name) && entry[name.size()] == '=');
+        if (!replaced) env.emplace_back(entry);
+    }
+    for (const auto& [name, value] : overrides) env.push_back(name + "=" + value);
+    return env;
+}
+
+}  // namespace
+
 Process::~Process() {
     if (outFd_ >= 0) ::close(outFd_);
     if (pid_ > 0) {
@@ -29,6 +71,23 @@ Process::~Process() {
         while (::waitpid(pid_, &st, 0) < 0 && errno == EINTR) {
         }
     }
+    if (pidFd_ >= 0) ::close(pidFd_);
+}
+
+void Process::SetEnvironment(const std::string& name, const std::string& value) {
+    for (auto& entry : environment_)
+        if (entry.first == name) {
+            entry.second = value;
+            return;
+        }
+    environment_.emplace_back(name, value);
+}
+
+void Process::Reaped(std::optional<int> waitStatus) {
+    pid_ = -1;
+    if (pidFd_ >= 0) ::close(pidFd_);
+    pidFd_ = -1;
+    if (waitStatus) RecordExit(status_, *waitStatus);
 }
 
 bool Process::Start(const std::filesystem::path& program, const std::vector<std::string>& args,
@@ -70,8 +129,16 @@ bool Process::Start(const std::filesystem::path& program, const std::vector<std:
     posix_spawnattr_setsigdefault(&attr, &def);
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
 
+    std::vector<std::string> envCopy;
+    std::vector<char*> envp;
+    if (!environment_.empty()) {
+        envCopy = ChildEnvironment(environment_);
+        for (auto& e : envCopy) envp.push_back(e.data());
+        envp.push_back(nullptr);
+    }
+
     pid_t pid;
-    int rc = ::posix_spawn(&pid, prog.c_str(), &actions, &attr, argv.data(), environ);
+    int rc = ::posix_spawn(&pid, prog.c_str(), &actions, &attr, argv.data(), envp.empty() ? environ : envp.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
     if (pipeFds[1] >= 0) ::close(pipeFds[1]);
@@ -80,7 +147,19 @@ bool Process::Start(const std::filesystem::path& program, const std::vector<std:
         status_.error = prog + ": " + std::strerror(rc);
         return false;
     }
+    // posix_spawn returns once the child runs the program: the bounds hold before it has done
+    // more than start up.
+    if (limits_.memoryBytes) {
+        const struct rlimit memory {limits_.memoryBytes, limits_.memoryBytes};
+        ::prlimit(pid, RLIMIT_AS, &memory, nullptr);
+    }
+    if (limits_.cpuSeconds) {
+        // SIGXCPU at the soft limit, SIGKILL a second later should it be caught.
+        const struct rlimit cpu {limits_.cpuSeconds, limits_.cpuSeconds + 1};
+        ::prlimit(pid, RLIMIT_CPU, &cpu, nullptr);
+    }
     pid_ = pid;
+    pidFd_ = OpenPidFd(pid);
     outFd_ = pipeFds[0];
     status_.started = true;
     return true;
@@ -103,73 +182,56 @@ ProcessStatus Process::Wait() {
     pid_t r;
     while ((r = ::waitpid(pid_, &st, 0)) < 0 && errno == EINTR) {
     }
-    pid_ = -1;
     if (r < 0) {
         status_.error = std::string("waitpid: ") + std::strerror(errno);
+        Reaped(std::nullopt);
         return status_;
     }
-    if (WIFEXITED(st)) {
-        status_.exited = true;
-        status_.exitCode = WEXITSTATUS(st);
-    } else if (WIFSIGNALED(st)) {
-        status_.signal = WTERMSIG(st);
-    }
+    Reaped(st);
     return status_;
 }
 
-namespace {
-
-void RecordExit(ProcessStatus& status, int st) {
-    if (WIFEXITED(st)) {
-        status.exited = true;
-        status.exitCode = WEXITSTATUS(st);
-    } else if (WIFSIGNALED(st)) {
-        status.signal = WTERMSIG(st);
-    }
+WaitEvent Process::Await(int fd, int timeoutMs) {
+    const bool running = pid_ > 0;
+    if (!running && fd < 0) return WaitEvent::Ended;
+    pollfd fds[2];
+    nfds_t count = 0;
+    if (running && pidFd_ >= 0) fds[count++] = pollfd{pidFd_, POLLIN, 0};
+    const nfds_t fdSlot = count;
+    if (fd >= 0) fds[count++] = pollfd{fd, POLLIN, 0};
+    // Without a pidfd the end can only be looked for: then at short intervals.
+    constexpr int kFallbackMs = 5;
+    int timeout = timeoutMs;
+    if (running && pidFd_ < 0 && (timeout < 0 || timeout > kFallbackMs)) timeout = kFallbackMs;
+    const int r = ::poll(fds, count, timeout);
+    if (r > 0 && fd >= 0 && (fds[fdSlot].revents & (POLLIN | POLLHUP | POLLERR))) return WaitEvent::Readable;
+    if (!running) return WaitEvent::Ended;
+    return Poll() ? WaitEvent::Other : WaitEvent::Ended;
 }
 
-}  // namespace
-
 ProcessStatus Process::WaitOrStop(const std::function<bool()>& stop, std::string* out) {
-    constexpr int kPollMs = 20;
+    // How often the stop condition is looked at; the child's end and its output wake the wait
+    // at once.
+    constexpr int kStopCheckMs = 50;
     using Clock = std::chrono::steady_clock;
     Clock::time_point killAt{};
     std::string sink;
     std::string& text = out ? *out : sink;
-    // Reads what the pipe holds now; closes it at its end. True when something was read.
-    auto drain = [&](int timeoutMs) {
-        if (outFd_ < 0) {
-            if (timeoutMs > 0) ::poll(nullptr, 0, timeoutMs);
-            return false;
-        }
-        pollfd p{outFd_, POLLIN, 0};
-        int r = ::poll(&p, 1, timeoutMs);
-        if (r <= 0) return false;
+    // Takes what the pipe holds now; closes it at its end. True when something was read.
+    auto readSome = [&] {
+        if (outFd_ < 0) return false;
         char buf[4096];
         ssize_t n = ::read(outFd_, buf, sizeof buf);
         if (n > 0) {
             text.append(buf, static_cast<size_t>(n));
             return true;
         }
-        if (n < 0 && errno == EINTR) return true;
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) return true;
         ::close(outFd_);
         outFd_ = -1;
         return false;
     };
-    while (pid_ > 0) {
-        drain(kPollMs);
-        int st = 0;
-        pid_t r = ::waitpid(pid_, &st, WNOHANG);
-        if (r == pid_) {
-            pid_ = -1;
-            RecordExit(status_, st);
-            break;
-        }
-        if (r < 0 && errno != EINTR) {
-            status_.error = std::string("waitpid: ") + std::strerror(errno);
-            pid_ = -1;
-            return status_;
-        }
+    while (Poll()) {
         if (!status_.stopped && stop && stop()) {
             status_.stopped = true;
             ::kill(pid_, SIGTERM);
@@ -177,10 +239,15 @@ ProcessStatus Process::WaitOrStop(const std::function<bool()>& stop, std::string
         } else if (status_.stopped && Clock::now() >= killAt) {
             ::kill(pid_, SIGKILL);
         }
+        if (Await(outFd_, kStopCheckMs) == WaitEvent::Readable) readSome();
     }
+    if (!status_.error.empty()) return status_;
     // What the child printed just before it ended; a pipe kept open by a grandchild is not
     // waited for.
-    while (drain(0)) {
+    for (;;) {
+        if (outFd_ < 0) break;
+        pollfd p{outFd_, POLLIN, 0};
+        if (::poll(&p, 1, 0) <= 0 || !readSome()) break;
     }
     return status_;
 }
@@ -192,11 +259,12 @@ bool Process::Poll() {
     while ((r = ::waitpid(pid_, &st, WNOHANG)) < 0 && errno == EINTR) {
     }
     if (r == 0) return true;
-    pid_ = -1;
-    if (r < 0)
+    if (r < 0) {
         status_.error = std::string("waitpid: ") + std::strerror(errno);
-    else
-        RecordExit(status_, st);
+        Reaped(std::nullopt);
+    } else {
+        Reaped(st);
+    }
     return false;
 }
 
@@ -204,8 +272,9 @@ bool Process::WaitFor(int timeoutMs) {
     using Clock = std::chrono::steady_clock;
     const auto until = Clock::now() + std::chrono::milliseconds(timeoutMs);
     while (Poll()) {
-        if (Clock::now() >= until) return false;
-        ::poll(nullptr, 0, 5);
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+        if (left <= 0) return false;
+        Await(-1, static_cast<int>(left));
     }
     return true;
 }
@@ -220,8 +289,9 @@ void Process::Terminate() {
 
 ProcessStatus RunProcessUntil(const std::filesystem::path& program, const std::vector<std::string>& args,
                               const std::function<bool()>& stop, ChildOutput output, std::string* captured,
-                              const std::filesystem::path& workingFolder) {
+                              const std::filesystem::path& workingFolder, const ProcessLimits& limits) {
     Process p;
+    p.SetLimits(limits);
     if (!p.Start(program, args, output, workingFolder)) return p.status();
     return p.WaitOrStop(stop, captured);
 }

@@ -4,7 +4,9 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -28,6 +30,21 @@ struct ProcessStatus {
     std::string Describe() const;
 };
 
+// Bounds of a child's resources, set on it as soon as it exists (0: no bound). A child that
+// exceeds its memory bound finds its allocations refused; one past its CPU bound gets SIGXCPU,
+// then SIGKILL.
+struct ProcessLimits {
+    unsigned long long memoryBytes = 0;  // address space (RLIMIT_AS)
+    unsigned cpuSeconds = 0;             // processor time (RLIMIT_CPU)
+};
+
+// What ended a wait for a child (Process::Await).
+enum class WaitEvent {
+    Ended,     // the child has ended and is reaped (status() tells how)
+    Readable,  // the descriptor has something to read, or is at its end
+    Other,     // the time ran out or a signal came
+};
+
 class Process {
 public:
     Process() = default;
@@ -40,6 +57,10 @@ public:
     bool Start(const std::filesystem::path& program, const std::vector<std::string>& args,
                ChildOutput output = ChildOutput::Inherit,
                const std::filesystem::path& workingFolder = {});
+    // For the next Start: resource bounds, and an environment variable given its own value in the
+    // child (the rest of the environment is ours).
+    void SetLimits(const ProcessLimits& limits) { limits_ = limits; }
+    void SetEnvironment(const std::string& name, const std::string& value);
     int OutputFd() const { return outFd_; }
     // Reads everything the child still prints (Pipe mode) into `out`, until end of file.
     void ReadAllOutput(std::string& out);
@@ -54,6 +75,11 @@ public:
     bool Poll();
     // Waits at most `timeoutMs` for the child to end; true when it has ended (or never ran).
     bool WaitFor(int timeoutMs);
+    // The one wait of every loop that watches a child: sleeps until the child ends, `fd` (when
+    // not -1) has something to read, a signal comes (the Cancel handlers interrupt it), or
+    // `timeoutMs` passes (-1: no limit). The child's end wakes it at once (a pidfd): no wait loop
+    // of the suite sleeps past it. Once the child has ended, it still waits for `fd`.
+    WaitEvent Await(int fd, int timeoutMs);
     // True while a started child has not been reaped yet.
     bool Running() const { return pid_ > 0; }
     // Asks the child to end (SIGTERM).
@@ -64,9 +90,14 @@ public:
     const ProcessStatus& status() const { return status_; }
 
 private:
+    // Records how the reaped child ended (nothing when waitpid failed) and lets go of its pidfd.
+    void Reaped(std::optional<int> waitStatus);
     int pid_ = -1;
+    int pidFd_ = -1;  // readable once the child has ended; -1 where the kernel has none
     int outFd_ = -1;
     ProcessStatus status_;
+    ProcessLimits limits_;
+    std::vector<std::pair<std::string, std::string>> environment_;
 };
 
 // Starts a program and waits for it.
@@ -77,7 +108,8 @@ ProcessStatus RunProcess(const std::filesystem::path& program, const std::vector
 // Starts a program and waits for it until it ends or `stop` turns true (see WaitOrStop).
 ProcessStatus RunProcessUntil(const std::filesystem::path& program, const std::vector<std::string>& args,
                               const std::function<bool()>& stop, ChildOutput output = ChildOutput::Null,
-                              std::string* captured = nullptr, const std::filesystem::path& workingFolder = {});
+                              std::string* captured = nullptr, const std::filesystem::path& workingFolder = {},
+                              const ProcessLimits& limits = {});
 
 // A stop condition for WaitOrStop: true once `limit` has passed since it was made.
 std::function<bool()> AfterTimeLimit(std::chrono::milliseconds limit);

@@ -221,6 +221,59 @@ void PostProcessOutput(std::vector<std::string>& lines) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// File markers
+
+namespace {
+
+constexpr std::string_view kMarkerWord = "_TP_FRF ";
+
+// For "[f,l]_TP_FRF K n,rest": the length of everything up to and with the comma and the key
+// "K n"; nothing for any other line.
+std::optional<size_t> MarkerHead(std::string_view line, std::string& key) {
+    if (line.empty() || line[0] != '[') return std::nullopt;
+    size_t close = line.find(']');
+    if (close == std::string_view::npos) return std::nullopt;
+    size_t p = close + 1;
+    if (line.substr(p, kMarkerWord.size()) != kMarkerWord) return std::nullopt;
+    p += kMarkerWord.size();
+    if (p + 2 >= line.size() || (line[p] != 'S' && line[p] != 'E') || line[p + 1] != ' ') return std::nullopt;
+    size_t digits = p + 2;
+    size_t end = digits;
+    while (end < line.size() && line[end] >= '0' && line[end] <= '9') ++end;
+    if (end == digits || end >= line.size() || line[end] != ',') return std::nullopt;
+    key = std::string(line.substr(p, end - p));
+    return end + 1;
+}
+
+}  // namespace
+
+MarkerPaths TakeMarkerPaths(std::vector<std::string>& sourceLines) {
+    MarkerPaths paths;
+    std::string key;
+    for (std::string& line : sourceLines) {
+        std::optional<size_t> head = MarkerHead(line, key);
+        if (!head) continue;
+        paths.byMarker.emplace_back(key, line.substr(*head));
+        line.resize(*head);
+    }
+    return paths;
+}
+
+void RestoreMarkerPaths(std::vector<std::string>& outputLines, const MarkerPaths& paths) {
+    if (paths.byMarker.empty()) return;
+    std::string key;
+    for (std::string& line : outputLines) {
+        std::optional<size_t> head = MarkerHead(line, key);
+        if (!head || *head != line.size()) continue;
+        for (const auto& [k, path] : paths.byMarker)
+            if (k == key) {
+                line += path;
+                break;
+            }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
 // The run
 
 int PreprocessFile(const std::vector<std::string>& args, const fs::path& programFolder, std::ostream& err) {
@@ -248,6 +301,7 @@ int PreprocessFile(const std::vector<std::string>& args, const fs::path& program
     platform::TextList source;
     source.SetText(content);
     content.clear();
+    const MarkerPaths markerPaths = TakeMarkerPaths(source.lines);
 
     std::string text;
     {
@@ -278,6 +332,7 @@ int PreprocessFile(const std::vector<std::string>& args, const fs::path& program
         return 1;
     }
     PostProcessOutput(lines);
+    RestoreMarkerPaths(lines, markerPaths);
     // Written to a temporary beside the file and renamed over it: a reader never sees half of it.
     if (!platform::TextList(std::move(lines)).SaveToFile(path)) {
         report("error", engine.TagFileText(), engine.TagLineText(), "Cannot create output file");

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <iosfwd>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace preprocessor {
@@ -34,6 +35,17 @@ std::string FindSettingValue(const std::string& line, const std::string& key);
 // Turns the engine's output lines into the preprocessed source: every line begins with its
 // tag ("[f,l]") or, when the engine produced it without one, with "{" and the last tag's fields.
 void PostProcessOutput(std::vector<std::string>& lines);
+
+// The driver's file markers ("[f,l]_TP_FRF S n,<path>" and "... E n,<path>") carry a path that
+// may hold any character a file name can: quotes, apostrophes, semicolons, macro names, literal
+// look-alikes. The path is taken out of the line before the engine runs (the marker keeps
+// "[f,l]_TP_FRF S n,") and put back after it: it never goes through comment, string, macro or
+// literal handling.
+struct MarkerPaths {
+    std::vector<std::pair<std::string, std::string>> byMarker;  // "S 3" -> path
+};
+MarkerPaths TakeMarkerPaths(std::vector<std::string>& sourceLines);
+void RestoreMarkerPaths(std::vector<std::string>& outputLines, const MarkerPaths& paths);
 
 // One run of the program. `args` are the command-line arguments without the program name;
 // diagnostics go to `err`. Returns the exit code.

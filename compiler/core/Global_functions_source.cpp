@@ -120,9 +120,11 @@ void HandleFileMarker() {
     if (s.Pos < s.Length && UpperAt(s.Pos) == ',') ++s.Pos;
     SkipBlanks();
     s.WordBuffer.clear();
+    // The path runs to the end of the line: a file name may hold "'" and ";" like any other
+    // character, and the driver's marker carries no comment.
     while (s.Pos < s.Length) {
         char p = OriginalAt(s.Pos);
-        if (p == '\r' || p == '\n' || p == '\0' || p == '\'' || p == ';') break;
+        if (p == '\r' || p == '\n' || p == '\0') break;
         s.WordBuffer += p;
         ++s.Pos;
     }

@@ -1,11 +1,13 @@
 #include "platform/tools/Mpasmwin.h"
 
+#include "platform/AssemblerRunner.h"
 #include "platform/Files.h"
 #include "platform/Process.h"
 #include "platform/TextList.h"
 #include "platform/Version.h"
 
 #include <cctype>
+#include <csignal>
 #include <iostream>
 
 namespace tools {
@@ -150,6 +152,22 @@ std::string LastNonEmptyLine(std::string_view text) {
         if (it->find_first_not_of(" \t") != std::string::npos) return *it;
     }
     return {};
+}
+
+// The account of a gpasm run that a bound ended, naming the bound; nothing for any other run.
+std::optional<std::string> BoundReached(const platform::ProcessStatus& st, std::string_view output,
+                                        const platform::AssemblyBounds& bounds) {
+    const std::string seconds = std::to_string(bounds.time.count());
+    if (st.stopped || (!st.exited && (st.signal == SIGXCPU || st.signal == SIGKILL)))
+        return "the assembler did not finish within its time limit of " + seconds +
+               " seconds and was stopped (a macro that calls itself?)";
+    // gpasm ends with a message of its own when an allocation is refused.
+    std::string last = LastNonEmptyLine(output);
+    for (char& c : last) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (!st.Succeeded() && last.find("memory") != std::string::npos)
+        return "the assembler did not finish within its memory limit of " + std::to_string(bounds.memoryMegabytes) +
+               " MB and was stopped (a macro that calls itself?)";
+    return std::nullopt;
 }
 
 constexpr const char* kUsage =
@@ -302,11 +320,17 @@ int Assemble(const MpasmOptions& options, const fs::path& gpasm, std::string& co
         failure = "Cannot open source file: " + readError;
     } else {
         fs::path folder = source.parent_path();
-        platform::ProcessStatus st =
-            platform::RunProcess(gpasm, GpasmArguments(options, SourceNamesProcessor(sourceText)),
-                                 platform::ChildOutput::Pipe, &gpasmOutput, folder);
+        const platform::AssemblyBounds bounds = platform::CurrentAssemblyBounds();
+        platform::ProcessLimits limits;
+        limits.memoryBytes = bounds.memoryMegabytes * 1024 * 1024;
+        limits.cpuSeconds = static_cast<unsigned>(bounds.time.count()) + 1;
+        platform::ProcessStatus st = platform::RunProcessUntil(
+            gpasm, GpasmArguments(options, SourceNamesProcessor(sourceText)), platform::AfterTimeLimit(bounds.time),
+            platform::ChildOutput::Pipe, &gpasmOutput, folder, limits);
         if (!st.started) {
             failure = "cannot run " + gpasm.string() + ": " + st.error;
+        } else if (std::optional<std::string> bound = BoundReached(st, gpasmOutput, bounds)) {
+            failure = *bound;
         } else if (!st.Succeeded()) {
             // Shown only when gpasm ended badly without an error line of its own (a crash).
             std::string last = LastNonEmptyLine(gpasmOutput);

@@ -90,16 +90,17 @@ TEST_F(SourceLineReader, IndexAtAndBeyondTheEnd) {
 
 TEST_F(SourceLineReader, FileMarkersFillTheTableAndEmitBoundaryLabels) {
     CompilePass = 1;
-    Line("_TP_FRF S 12,C:\\src\\lcd.inc 'note");
+    // The path runs to the line's end: "'" and ";" are characters of a file name like any other.
+    Line("_TP_FRF S 12,C:\\src\\it's;lcd.inc 'note");
     LineScanState.Pos = 7;
     HandleFileMarker();
-    EXPECT_EQ(FileNameTable[12], "C:\\src\\lcd.inc ");
+    EXPECT_EQ(FileNameTable[12], "C:\\src\\it's;lcd.inc 'note");
     CompilePass = 4;
     Line("_TP_FRF E 12,/src/lcd.inc");
     LineScanState.Pos = 7;
     HandleFileMarker();
     EXPECT_EQ(Code(), std::vector<std::string>{"F12_EOF equ $ ; lcd.inc"});
-    EXPECT_EQ(FileNameTable[12], "C:\\src\\lcd.inc ");
+    EXPECT_EQ(FileNameTable[12], "C:\\src\\it's;lcd.inc 'note");
 }
 
 TEST_F(SourceLineReader, MarkerWithAFileNumberBeyondTheTableIsAnError) {

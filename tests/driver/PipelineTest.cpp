@@ -293,4 +293,61 @@ TEST_F(DriverPipeline, CtrlCDuringTheCompileIsPassedOnToTheCompiler) {
     EXPECT_EQ(Result(), "ERROR\n\tCompilation Cancelled!\n");
 }
 
+TEST_F(DriverPipeline, NoOutputOfAnEarlierCompileOutlivesAFailedOne) {
+    const std::vector<std::string> outputs = {"Main.hex", "Main.asm", "Main.lst", "Main.cof", "Main.cod"};
+    // The compiler's private folder (it makes it under $TMPDIR) is named beside the source.
+    const std::string makesTemp = "t=$(mktemp -d \"${TMPDIR:-/tmp}/tarvel18app-XXXXXX\")\necho \"$t\" > \"$b.temp\"\n";
+    struct Case {
+        const char* what;
+        std::string program, preprocessor, compiler;
+        bool keepHex;
+    };
+    const Case cases[] = {
+        {"a missing include", "Include \"Missing.inc\"\n", "exit 0\n", kCompilerSucceeds, false},
+        {"a preprocessor error", "x = 1\n", "echo 'error: 1:0, Bad' >&2\nexit 1\n", kCompilerSucceeds, false},
+        {"a preprocessor crash", "x = 1\n", "kill -SEGV $$\n", kCompilerSucceeds, false},
+        {"a compiler crash", "x = 1\n", "exit 0\n", makesTemp + "kill -SEGV $$\n", false},
+        {"a compiler exit code", "x = 1\n", "exit 0\n", makesTemp + "exit 3\n", false},
+        {"a compiler without a result file", "x = 1\n", "exit 0\n", makesTemp + "exit 0\n", false},
+        {"-H keeps the HEX file", "x = 1\n", "exit 0\n", makesTemp + "kill -SEGV $$\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::string& name : outputs) WriteFile(work / name, "from an earlier compile\n");
+        fs::remove(work / "Main.temp");
+        WriteFile(work / "Main.bas", c.program);
+        Preprocessor(c.preprocessor);
+        Compiler(c.compiler);
+        TarvelRun r = Tarvel(c.keepHex ? std::vector<std::string>{"-H", Path("Main.bas")} : std::vector<std::string>{});
+        EXPECT_EQ(r.exitCode, 1) << r.output;
+        EXPECT_EQ(Result().rfind("ERROR\n", 0), 0u) << Result();
+        for (const std::string& name : outputs)
+            EXPECT_EQ(Exists(name), c.keepHex && name == "Main.hex") << name;
+        if (Exists("Main.temp")) {
+            std::string temp = testsupport::ReadFile(work / "Main.temp");
+            temp.erase(temp.find_last_not_of("\n") + 1);
+            ASSERT_FALSE(temp.empty());
+            EXPECT_FALSE(fs::exists(temp)) << temp;
+            EXPECT_FALSE(fs::exists(fs::path(temp).parent_path())) << temp;
+        }
+    }
+    // Another program's outputs in the same folder are left alone.
+    WriteFile(work / "Other.hex", "x\n");
+    Preprocessor("exit 1\n");
+    Tarvel();
+    EXPECT_TRUE(Exists("Other.hex"));
+}
+
+TEST_F(DriverPipeline, ASourceNamedLikeASwitchFollowsTwoDashes) {
+    WriteFile(work / "-odd.bas", "x = 1\n");
+    Preprocessor("exit 0\n");
+    Compiler(kCompilerSucceeds);
+    std::string output;
+    const auto st = platform::RunProcess(bin / "tarvel", {"-H", "--", "-odd.bas"}, platform::ChildOutput::Pipe,
+                                         &output, work);
+    EXPECT_TRUE(st.Succeeded()) << output;
+    EXPECT_TRUE(Exists("-odd.kve"));
+    EXPECT_EQ(testsupport::ReadFile(work / "-odd.bin.args").rfind(Path("-odd.bin") + "\n", 0), 0u);
+}
+
 }  // namespace

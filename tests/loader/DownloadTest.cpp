@@ -8,7 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <thread>
+
+#include <sys/stat.h>
 
 using namespace loader;
 using loadertest::BoardSimulator;
@@ -260,6 +263,58 @@ TEST_F(DownloadTest, StartUpFailures) {
             << run.view.messages.back();
         EXPECT_EQ(board.BytesReceived(), 0u);
     }
+}
+
+TEST_F(DownloadTest, TheHexFileIsJudgedBeforeAnyPortIsLookedFor) {
+    // No port named and none to be found: the file's own fault is what the user hears.
+    LoaderRun bad;
+    RunLoader(bad, WriteHex(":020000040000FA\n:0400000001020304F1\n:00000001FF\n"), "");
+    EXPECT_FALSE(bad.found);
+    EXPECT_EQ(bad.view.messages, (std::vector<std::string>{"Incorrect HEX file format at line 2 (checksum)"}));
+    LoaderRun missing;
+    RunLoader(missing, (tmp_.path() / "missing.hex").string(), "");
+    EXPECT_EQ(missing.view.messages, (std::vector<std::string>{text::kNoHexFile}));
+    LoaderRun folder;
+    RunLoader(folder, tmp_.path().string(), "");
+    EXPECT_EQ(folder.view.messages, (std::vector<std::string>{text::kNoHexFile}));
+
+    // With a board there, a bad file starts no attempt; once mended, Write sends it.
+    BoardSimulator board;
+    RecordingView view;
+    DownloadSettings settings;
+    settings.HexPath = WriteHex(":0400000001020304F1\n:00000001FF\n");
+    settings.Port = board.PortPath();
+    Download download(view, settings);
+    EXPECT_FALSE(download.FormActivate(nullptr));
+    EXPECT_EQ(view.messages, (std::vector<std::string>{"Incorrect HEX file format at line 1 (checksum)"}));
+    EXPECT_EQ(board.BytesReceived(), 0u);
+    WriteHex(HexText({{0, {1, 2}}}));
+    download.WriteButtonClick();
+    EXPECT_TRUE(download.DownloadSucceeded()) << view.messages.back();
+    EXPECT_EQ(board.CodeAddresses(), (std::vector<std::uint32_t>{0x0000, 0x7F00}));
+}
+
+TEST_F(DownloadTest, APipeIsReadOnceAndServesEveryAttempt) {
+    const std::string fifo = (tmp_.path() / "prog.hex").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::thread writer([&] { std::ofstream(fifo) << HexText({{0, {1, 2}}, {0x0100, {3}}}); });
+    // The first attempt fails at the board, so that Write has to send the pipe's program again.
+    BoardSimulator board({.nackPacket = 0});
+    RecordingView view;
+    DownloadSettings settings;
+    settings.HexPath = fifo;
+    settings.Port = board.PortPath();
+    Download download(view, settings);
+    const bool found = download.FormActivate(nullptr);
+    writer.join();
+    ASSERT_TRUE(found) << view.messages.back();
+    download.StartUpTimerTimer();
+    EXPECT_FALSE(download.DownloadSucceeded());
+    download.WriteButtonClick();
+    EXPECT_TRUE(download.DownloadSucceeded()) << view.messages.back();
+    EXPECT_EQ(board.Faults(), std::vector<std::string>{});
+    EXPECT_EQ(board.CodeAddresses(), (std::vector<std::uint32_t>{0x0000, 0x0000, 0x0100, 0x7F00}));
+    EXPECT_EQ(board.Flash()[0x100], 3);
 }
 
 TEST_F(DownloadTest, WritePressedDuringAnAttemptStartsNoSecondOne) {

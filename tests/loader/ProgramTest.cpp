@@ -99,6 +99,8 @@ TEST_F(ProgramTest, TellsWhatWentWrong) {
         {{bad.string(), "-iprogram", "--text", "--port", board.PortPath()},
          "Incorrect HEX file format at line 2 (checksum)", 1},
         {{(tmp_.path() / "missing.hex").string(), "--text", "--port", board.PortPath()}, "Cannot Read HEX file.", 1},
+        // No port named, none present: the file is judged first all the same.
+        {{bad.string(), "--text"}, "Incorrect HEX file format at line 2 (checksum)", 1},
         {{bad.string(), "--text", "--port"}, "--port needs a device", 2},
         {{"--version"}, "Tarvel18_Loader ", 0},
     };

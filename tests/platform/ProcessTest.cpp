@@ -1,7 +1,12 @@
 #include "platform/Process.h"
 #include "platform/AssemblerRunner.h"
+#include "platform/TempFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
 
 using platform::ChildOutput;
 using platform::RunProcess;
@@ -44,4 +49,78 @@ TEST(AssemblerRunner, SplitsSwitchText) {
     EXPECT_EQ(platform::SplitSwitches(" /e+ /l+ /x- /w2 /c- /m+ /q+ "),
               (std::vector<std::string>{"/e+", "/l+", "/x-", "/w2", "/c-", "/m+", "/q+"}));
     EXPECT_TRUE(platform::SplitSwitches("   ").empty());
+}
+
+TEST(Process, EveryWaitEndsAsSoonAsTheChildDoes) {
+    using Clock = std::chrono::steady_clock;
+    auto millisSince = [](Clock::time_point t) {
+        return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+    };
+    // A child that ends at once: no wait may sleep on for a polling interval after it.
+    for (int round = 0; round < 5; ++round) {
+        platform::Process p;
+        ASSERT_TRUE(p.Start("/bin/true", {}, ChildOutput::Null));
+        auto t = Clock::now();
+        EXPECT_TRUE(p.WaitFor(10000));
+        EXPECT_LT(millisSince(t), 500.0);
+        EXPECT_TRUE(p.status().Succeeded());
+    }
+    platform::Process sleeper;
+    ASSERT_TRUE(sleeper.Start("/bin/sleep", {"0.2"}, ChildOutput::Null));
+    auto t = Clock::now();
+    // The first wait runs out; the next one is woken by the end, not by its time-out.
+    EXPECT_EQ(sleeper.Await(-1, 20), platform::WaitEvent::Other);
+    EXPECT_EQ(sleeper.Await(-1, 60000), platform::WaitEvent::Ended);
+    EXPECT_LT(millisSince(t), 5000.0);
+    EXPECT_TRUE(sleeper.status().Succeeded());
+
+    // Output and the end alike wake WaitOrStop.
+    std::string out;
+    t = Clock::now();
+    auto st = platform::RunProcessUntil("/bin/sh", {"-c", "echo one; exec 1>&-; sleep 0.1; exit 4"},
+                                        [] { return false; }, ChildOutput::Pipe, &out);
+    EXPECT_EQ(out, "one\n");
+    EXPECT_EQ(st.exitCode, 4);
+    EXPECT_LT(millisSince(t), 5000.0);
+}
+
+TEST(Process, AStopConditionEndsTheChild) {
+    auto st = platform::RunProcessUntil("/bin/sleep", {"30"}, platform::AfterTimeLimit(std::chrono::milliseconds(100)));
+    EXPECT_TRUE(st.stopped);
+    EXPECT_FALSE(st.Succeeded());
+}
+
+TEST(Process, LimitsAndEnvironmentReachTheChild) {
+    platform::Process p;
+    platform::ProcessLimits limits;
+    limits.memoryBytes = 256ull << 20;
+    limits.cpuSeconds = 7;
+    p.SetLimits(limits);
+    p.SetEnvironment("TARVEL_PROCESS_TEST", "a b\"c");
+    p.SetEnvironment("HOME", "/nowhere");
+    ASSERT_TRUE(p.Start("/bin/sh", {"-c", "ulimit -v; ulimit -t; echo \"$TARVEL_PROCESS_TEST|$HOME|${PATH:+path}\""},
+                        ChildOutput::Pipe));
+    std::string out;
+    p.ReadAllOutput(out);
+    EXPECT_TRUE(p.Wait().Succeeded());
+    EXPECT_EQ(out, "262144\n7\na b\"c|/nowhere|path\n");
+}
+
+TEST(AssemblerRunner, AnAssemblerThatOutlivesItsBoundIsStopped) {
+    // A stand-in MPASMWIN that never ends; the bound of one second plus the margin ends it.
+    platform::TempFolder folder("asm-runner-");
+    const auto program = folder.path() / platform::kAssemblerProgram;
+    {
+        std::ofstream(program) << "#!/bin/sh\nexec sleep 60\n";
+    }
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    ::setenv(platform::kAssemblyTimeVariable, "1", 1);
+    const auto start = std::chrono::steady_clock::now();
+    const platform::ProcessStatus st = platform::RunMpasmwin(folder.path(), " /e+ ", folder.path() / "a.s");
+    ::unsetenv(platform::kAssemblyTimeVariable);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_TRUE(st.stopped);
+    EXPECT_FALSE(st.Succeeded());
+    EXPECT_GE(seconds, 10.5);
+    EXPECT_LT(seconds, 20.0);
 }

@@ -384,5 +384,26 @@ TEST_F(PreprocessorTest, LargeProgramStaysFast) {
     EXPECT_LT(seconds, 20.0);
 }
 
+TEST_F(PreprocessorTest, FileMarkerPathsPassThroughWhateverTheyHold) {
+    // Every path is one a file system allows: quotes open strings, "'" and ";" comments, "tmp" is
+    // a macro here, h'FF' looks like a literal, " ." and " [" are blanks the clean-up removes.
+    const std::vector<std::string> paths = {
+        "/w/a\"b.bas", "/w/it's/x.bas", "/w/semi;colon.bas", "/tmp/tmp.bas", "/w/h'FF'd'12'.bas",
+        "/w/odd \" count/a .b [c].bas", "/w/tab\there.bas", "/w/caf\xc3\xa9\xff.bas", "/w/$x:y\\z.bas",
+    };
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
+        RunResult r = RunText("$define tmp gone\n[1,0]_TP_FRF S 1," + path + "\n[1,1]x = 1\n[2,0]_TP_FRF S 2," + path +
+                              "\n[2,1]y = 2\n[2,3]_TP_FRF E 2," + path + "\n[1,2]_TP_FRF E 1," + path + "\n");
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(r.after, "[1,0]_TP_FRF S 1," + path + "\n[1,1]x = 1\n[2,0]_TP_FRF S 2," + path +
+                               "\n[2,1]y = 2\n[2,3]_TP_FRF E 2," + path + "\n[1,2]_TP_FRF E 1," + path + "\n");
+    }
+    // Only the driver's exact form is a marker: other lines are text as before.
+    RunResult r = RunText("[1,1]_TP_FRF X 1,/w/a.bas\n[1,2]_TP_FRF S x,\"q\"\n");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.after, "[1,1]_TP_FRF X 1,/w/a.bas\n[1,2]_TP_FRF S x,\"q\"\n");
+}
+
 }  // namespace
 }  // namespace pretest

@@ -1,5 +1,6 @@
 // The MPASMWIN stand-in: its command line, its error file and real runs of gpasm through it.
 #include "platform/tools/Mpasmwin.h"
+#include "platform/AssemblerRunner.h"
 
 #include "platform/Process.h"
 #include "platform/TextList.h"
@@ -7,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <regex>
 
 namespace {
@@ -239,3 +242,42 @@ TEST_F(MpasmwinRun, BadSwitchFailsInTheErrorFileToo) {
 }
 
 }  // namespace
+
+TEST_F(MpasmwinRun, ARunawayAssemblyIsStoppedAtItsTimeBound) {
+    fs::path src = WriteFile(temp.path() / "rec.asm", " LIST P = 18F25K20\nREC@M macro\n REC@M\n endm\n REC@M\n END\n");
+    ::setenv(platform::kAssemblyTimeVariable, "1", 1);
+    const auto start = std::chrono::steady_clock::now();
+    auto st = Run({"/e+", "/l+", "/q+", src.string()});
+    ::unsetenv(platform::kAssemblyTimeVariable);
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 10.0);
+    EXPECT_EQ(st.exitCode, 1);
+    auto err = Lines(temp.path() / "rec.err");
+    ASSERT_EQ(err.size(), 2u);
+    EXPECT_TRUE(tools::IsErrorLine(err[1]));
+    EXPECT_NE(err[1].find("the assembler did not finish within its time limit of 1 seconds"), std::string::npos)
+        << err[1];
+    EXPECT_FALSE(fs::exists(temp.path() / "rec.hex"));
+}
+
+TEST(AssemblyBounds, TheEnvironmentChangesThemWithinReason) {
+    struct Case {
+        const char* seconds;
+        const char* megabytes;
+        long expectSeconds;
+        unsigned long long expectMegabytes;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, 30, 1024}, {"5", "64", 5, 64},     {"0", "0", 30, 1024},
+        {"-3", "1e3", 30, 1024},      {"2x", "", 30, 1024},    {"99999999999999999999", "7", 30, 7},
+    };
+    for (const Case& c : cases) {
+        c.seconds ? ::setenv(platform::kAssemblyTimeVariable, c.seconds, 1) : ::unsetenv(platform::kAssemblyTimeVariable);
+        c.megabytes ? ::setenv(platform::kAssemblyMemoryVariable, c.megabytes, 1)
+                    : ::unsetenv(platform::kAssemblyMemoryVariable);
+        const platform::AssemblyBounds b = platform::CurrentAssemblyBounds();
+        EXPECT_EQ(b.time.count(), c.expectSeconds);
+        EXPECT_EQ(b.memoryMegabytes, c.expectMegabytes);
+    }
+    ::unsetenv(platform::kAssemblyTimeVariable);
+    ::unsetenv(platform::kAssemblyMemoryVariable);
+}

@@ -1,0 +1,156 @@
+// The whole installed chain (driver, preprocessor, compiler, MPASMWIN, gpasm) on what a user's
+// file system and sources can throw at it: any file name, a source that makes the assembler run
+// away, and failures that must not leave the outputs of an earlier compile behind.
+#include "platform/AssemblerRunner.h"
+#include "platform/Process.h"
+#include "platform/TempFolder.h"
+#include "platform/TextList.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Compiled {
+    platform::ProcessStatus status;
+    std::string output;
+    std::string result;  // the .kve file
+    double seconds = 0;
+};
+
+Compiled Compile(const fs::path& source, std::vector<std::string> switches = {}) {
+    Compiled c;
+    switches.push_back("--");
+    switches.push_back(source.string());
+    const auto start = std::chrono::steady_clock::now();
+    c.status = platform::RunProcess(testsupport::DistFolder() / "tarvel", switches, platform::ChildOutput::Pipe,
+                                    &c.output);
+    c.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::error_code ec;
+    const fs::path kve = fs::path(source).replace_extension(".kve");
+    if (fs::exists(kve, ec)) c.result = testsupport::ReadFile(kve);
+    return c;
+}
+
+// Sets an environment variable for one scope (the chain's programs inherit it).
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const std::string& value) : name_(name) { ::setenv(name, value.c_str(), 1); }
+    ~ScopedVariable() { ::unsetenv(name_); }
+
+private:
+    const char* name_;
+};
+
+class ChainTest : public ::testing::Test {
+protected:
+    platform::TempFolder tmp_{"e2e-chain-"};
+};
+
+const char* const kProgram =
+    "DIM A AS BYTE\n"
+    "INCLUDE \"part.inc\"\n"
+    "A = 5\n"
+    "END\n";
+
+TEST_F(ChainTest, EveryCharacterOfAFileNameReachesTheCompiler) {
+    // Each name is a folder and, with ".bas", the program in it; an include file beside it puts
+    // the folder into a second marker too.
+    const std::vector<std::string> names = {
+        "a\"b",        "a'b",       "two  blanks ", "back\\slash", "cost$5",   "semi;colon", "co:lon",
+        "caf\xc3\xa9", "raw\xff\x80", "-leading",   "h'FF'd'1'",   "tab\there", "quote\"'mix;$x:\\",
+    };
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const fs::path folder = tmp_.path() / name;
+        const fs::path source = folder / (name + ".bas");
+        testsupport::WriteFile(folder / "part.inc", "DIM B AS BYTE\nB = 7\n");
+        testsupport::WriteFile(source, kProgram);
+        Compiled good = Compile(source);
+        EXPECT_TRUE(good.status.Succeeded()) << good.output << good.result;
+        EXPECT_EQ(good.result.rfind("18F25K20,", 0), 0u) << good.result;
+        EXPECT_TRUE(fs::exists(folder / (name + ".hex")));
+
+        // A compiler error names both files with their paths as they are on disk.
+        testsupport::WriteFile(folder / "part.inc", "DIM B AS BYTE\nB = \n");
+        testsupport::WriteFile(source, std::string(kProgram) + "A = \n");
+        Compiled bad = Compile(source);
+        EXPECT_FALSE(bad.status.Succeeded());
+        EXPECT_NE(bad.result.find("In file [" + source.string() + "]"), std::string::npos) << bad.result;
+        EXPECT_NE(bad.result.find("In file [" + (folder / "part.inc").string() + "]"), std::string::npos)
+            << bad.result;
+        EXPECT_FALSE(fs::exists(folder / (name + ".hex")));
+    }
+}
+
+// A macro that calls itself: gpasm would expand it until the machine gives out. Each bound is
+// made small through its variable; the compile must end soon with the bound named.
+TEST_F(ChainTest, AnAssemblyThatRunsAwayIsStoppedAtItsBound) {
+    struct Case {
+        const char* variable;
+        const char* value;
+        const char* message;
+    };
+    const Case cases[] = {
+        {platform::kAssemblyTimeVariable, "2", "the assembler did not finish within its time limit of 2 seconds"},
+        {platform::kAssemblyMemoryVariable, "40", "the assembler did not finish within its memory limit of 40 MB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.variable);
+        const fs::path source = testsupport::WriteFile(
+            tmp_.path() / "runaway.bas", "DIM A AS BYTE\nA = 1\nASM\nREC@M macro\nREC@M\nendm\nREC@M\nENDASM\nEND\n");
+        ScopedVariable bound(c.variable, c.value);
+        Compiled r = Compile(source);
+        EXPECT_FALSE(r.status.Succeeded());
+        EXPECT_LT(r.seconds, 20.0);
+        EXPECT_EQ(r.result.rfind("ASSEMBLER ERROR", 0), 0u) << r.result;
+        EXPECT_NE(r.result.find(c.message), std::string::npos) << r.result;
+        EXPECT_FALSE(fs::exists(tmp_.path() / "runaway.hex"));
+    }
+}
+
+TEST_F(ChainTest, AFailedCompileLeavesNoOutputOfAnEarlierOne) {
+    const fs::path source = tmp_.path() / "prog.bas";
+    const std::vector<std::string> outputs = {".hex", ".asm", ".lst"};
+    struct Case {
+        const char* what;
+        std::string program;
+    };
+    const Case cases[] = {
+        {"a preprocessor error", "DIM A AS BYTE\n$error stop here\nA = 1\nEND\n"},
+        {"an include that is missing", "INCLUDE \"nowhere.inc\"\nEND\n"},
+        {"a compiler error", "DIM A AS BYTE\nA = \nEND\n"},
+        {"an assembler error", "DIM A AS BYTE\nA = 1\nASM\n nosuchop 1\nENDASM\nEND\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::WriteFile(source, "DIM A AS BYTE\nA = 1\nEND\n");
+        ASSERT_TRUE(Compile(source).status.Succeeded());
+        for (const std::string& ext : outputs) ASSERT_TRUE(fs::exists(tmp_.path() / ("prog" + ext))) << ext;
+        testsupport::WriteFile(source, c.program);
+        Compiled r = Compile(source);
+        EXPECT_FALSE(r.status.Succeeded());
+        EXPECT_FALSE(fs::exists(tmp_.path() / "prog.hex"));
+        // The listing and its source copy are there only when this compile got as far as them.
+        if (r.result.rfind("ASSEMBLER ERROR", 0) != 0) {
+            EXPECT_FALSE(fs::exists(tmp_.path() / "prog.asm"));
+            EXPECT_FALSE(fs::exists(tmp_.path() / "prog.lst"));
+        }
+    }
+    // -H keeps the previous HEX file on purpose.
+    testsupport::WriteFile(source, "DIM A AS BYTE\nA = 1\nEND\n");
+    ASSERT_TRUE(Compile(source).status.Succeeded());
+    testsupport::WriteFile(source, "DIM A AS BYTE\n$error stop here\nEND\n");
+    EXPECT_FALSE(Compile(source, {"-H"}).status.Succeeded());
+    EXPECT_TRUE(fs::exists(tmp_.path() / "prog.hex"));
+}
+
+}  // namespace
