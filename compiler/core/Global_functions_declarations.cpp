@@ -492,7 +492,7 @@ void CreateAlias(const std::string& name, const std::string& target) {
     if (tsym.Type == TypeCode::String || tsym.Type == TypeCode::ByteArray) {
         bool counted = DeclaredElementCount > 0;
         int32_t n = counted ? DeclaredElementCount : tsym.Size;
-        std::string headValue = counted ? target + "#0" : name;
+        std::string headValue = target + "#0";
         Entry(name, counted ? TypeCode::ByteArray : tsym.Type, n, headValue,
               counted || tsym.Type == TypeCode::ByteArray ? StorageClass::ArrayAliasHead : StorageClass::StringAliasHead,
               1, false, false, address(target + "#0"));

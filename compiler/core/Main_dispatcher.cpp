@@ -75,6 +75,7 @@ void DispatchEnd() {
         CommandWord = next == "IF" ? "ENDIF" : "ENDSELECT";
         return;
     }
+    if (CheckStatementEnd()) return;
     EmitSourceLineMarker();
     MakeUniqueLabel();
     const std::string label = TempLabelBuffer;
@@ -465,6 +466,13 @@ void DispatchStatement(const std::string& blockLabel) {
         return;
     }
     if (KeywordToken == Token::Endm) {
+        // Outside a macro body no definition waits for this word: reported like the other stray
+        // block words, and the line loop goes on, since the word is no longer left to end it.
+        if (!InMacroBody()) {
+            ReportError(83, "Endm");
+            CommandWord.clear();
+            return;
+        }
         WValueUnknown = 1;
         SourceMarkersOn = 1;
         CheckStatementEnd();
