@@ -137,7 +137,7 @@ const std::vector<StatementRow>& StatementTable() {
         ROW(41, nullptr, true, CompileInput()),
         ROW(83, nullptr, true, CompileInc()),
         ROW_W(35, nullptr, true, if (!BlockNestingTooDeep()) CompileIf(LineNumberPlus1(), CurrentFileName, blockLabel)),
-        ROW(291, nullptr, true, CompileSelectCase(LineNumberPlus1(), CurrentFileName, blockLabel)),
+        ROW(291, nullptr, true, if (!BlockNestingTooDeep()) CompileSelectCase(LineNumberPlus1(), CurrentFileName, blockLabel)),
         ROW_R(59, true, CompilePrint(), "LCDOUT", "LCDout is recognised in Tarvel18 but it's more appropriate to use Print"),
         ROW(257, nullptr, true, CompileHserout()),
         ROW(351, nullptr, false, CompileHserout2()),
