@@ -387,6 +387,11 @@ uint32_t ParseNumber(std::string_view text);
 uint32_t ParseBinaryText(std::string_view text);
 int32_t EncodeFloatConstant(std::string_view text);
 bool IsFractionalConstant(std::string_view text);
+// The position of the exponent mark "E" of a decimal number (digits with at most one point, at
+// least one digit, then "E"), or npos. Hexadecimal, binary and names never have one.
+size_t DecimalExponentMark(std::string_view text);
+// True when the exponent mark at `mark` is followed by an optional sign and digits up to the end.
+bool IsCompleteExponent(std::string_view text, size_t mark);
 
 // ---------------------------------------------------------------------------------------------
 // Device constants (the RAM layout of the PIC18F25K20)

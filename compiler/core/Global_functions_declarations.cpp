@@ -492,7 +492,7 @@ void CreateAlias(const std::string& name, const std::string& target) {
     if (tsym.Type == TypeCode::String || tsym.Type == TypeCode::ByteArray) {
         bool counted = DeclaredElementCount > 0;
         int32_t n = counted ? DeclaredElementCount : tsym.Size;
-        std::string headValue = counted ? target + "#0" : name;
+        std::string headValue = target + "#0";
         Entry(name, counted ? TypeCode::ByteArray : tsym.Type, n, headValue,
               counted || tsym.Type == TypeCode::ByteArray ? StorageClass::ArrayAliasHead : StorageClass::StringAliasHead,
               1, false, false, address(target + "#0"));
@@ -508,12 +508,20 @@ void CreateAlias(const std::string& name, const std::string& target) {
         ReportError(1, "Cannot alias a WORD array");
         return;
     }
-    Entry(name, tsym.Type, tsym.Size, target, cls, 1, false, false, tsym.Address);
+    // An alias of an alias names what that one names: each alias is written as one "#define" of
+    // its final target, where a chain of them would go past the assembler's substitution depth.
+    std::string to = target;
+    if (const int32_t k = SymbolTable.Find(target); k >= 0) {
+        const SymbolEntry& te = SymbolTable.Entries[static_cast<size_t>(k)];
+        const bool ofAlias = te.StorageClass == StorageClass::Alias || te.StorageClass == StorageClass::RegisterAlias;
+        if (ofAlias && !te.Value.empty()) to = te.Value;
+    }
+    Entry(name, tsym.Type, tsym.Size, to, cls, 1, false, false, tsym.Address);
     if (tsym.Type == TypeCode::Word) {
-        Entry(name + "H", 0, 0, target + "H", cls, 0, false, false, address(target + "H"));
+        Entry(name + "H", 0, 0, to + "H", cls, 0, false, false, address(to + "H"));
     } else if (tsym.Type == TypeCode::Dword || tsym.Type == TypeCode::Float) {
         for (const char* part : {"H", "HH", "HHH"})
-            Entry(name + part, 0, 0, target + part, cls, 0, false, false, address(target + part));
+            Entry(name + part, 0, 0, to + part, cls, 0, false, false, address(to + part));
     }
 }
 

@@ -94,6 +94,32 @@ void CollectDeviceBitNames(const platform::TextList& lines) {
     }
 }
 
+// The registers of the device file's register section ("NAME EQU address") that the table above
+// does not name: the assembly defines every one of them, so none can be a variable of the
+// program either.
+void AddDeviceFileRegisters(const platform::TextList& lines) {
+    const int32_t start = FindLineContaining(lines, "[REGSTART]");
+    if (start < 0) return;
+    for (size_t i = static_cast<size_t>(start) + 1; i < lines.size(); ++i) {
+        std::string line = lines.lines[i];
+        line = line.substr(0, line.find(';'));
+        if (line.find("[REGEND]") != std::string::npos) break;
+        std::string upper = UpperText(line);
+        const size_t b = upper.find_first_not_of(" \t");
+        if (b == std::string::npos) continue;
+        const size_t e = upper.find_first_of(" \t", b);
+        if (e == std::string::npos) continue;
+        const size_t k = upper.find_first_not_of(" \t", e);
+        if (k == std::string::npos || upper.compare(k, 3, "EQU") != 0) continue;
+        const std::string name = upper.substr(b, e - b);
+        const size_t v = upper.find_first_not_of(" \t", k + 3);
+        if (v == std::string::npos || !IsIdentifierStart(name[0]) || SymbolTable.Find(name) >= 0) continue;
+        const size_t ve = upper.find_first_of(" \t", v);
+        NextVariableAddress = static_cast<int32_t>(ParseNumber(upper.substr(v, ve == std::string::npos ? ve : ve - v)));
+        AddFixedSymbol(name, StorageClass::DeviceRegister);
+    }
+}
+
 void AddConstantSymbol(const std::string& name, uint8_t type, int32_t value) {
     CurrentSymbol.Type = type;
     CurrentSymbol.FixedAddress = value;
@@ -136,6 +162,7 @@ bool LoadDeviceFile() {
         NextVariableAddress = r.address;
         AddFixedSymbol(r.name, StorageClass::DeviceRegister);
     }
+    AddDeviceFileRegisters(ScratchLines);
     ScratchLines.Clear();
     const std::pair<const char*, const char*> pairs[] = {
         {"PORTLO", "PORTB"}, {"PORTHI", "PORTC"}, {"TRISLO", "TRISB"}, {"TRISHI", "TRISC"}};

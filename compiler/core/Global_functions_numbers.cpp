@@ -125,4 +125,27 @@ bool IsFractionalConstant(std::string_view text) {
     return std::modf(v, &whole) != 0.0;
 }
 
+size_t DecimalExponentMark(std::string_view t) {
+    bool digit = false, point = false;
+    for (size_t i = 0; i < t.size(); ++i) {
+        const char c = t[i];
+        if (c >= '0' && c <= '9')
+            digit = true;
+        else if (c == '.' && !point)
+            point = true;
+        else
+            return (c == 'E' || c == 'e') && digit ? i : std::string_view::npos;
+    }
+    return std::string_view::npos;
+}
+
+bool IsCompleteExponent(std::string_view t, size_t mark) {
+    size_t i = mark + 1;
+    if (i < t.size() && (t[i] == '-' || t[i] == '+')) ++i;
+    if (i >= t.size()) return false;
+    for (; i < t.size(); ++i)
+        if (t[i] < '0' || t[i] > '9') return false;
+    return true;
+}
+
 }  // namespace compiler

@@ -113,7 +113,13 @@ char SkipBlanks() {
             char next = UpperAt(S().Pos);
             unsigned char u = static_cast<unsigned char>(next);
             if (S().Pos >= S().Length || u <= 13 || u >= 128 || next == '\'' || next == ';') {
-                // A line ending in "_" goes on with the next source line.
+                // A line ending in "_" goes on with the next source line. The last line has none:
+                // the statement ends there with an error (stepping past the end would read this
+                // line again and again).
+                if (SourceLineIndex + 1 >= SourceLineCount) {
+                    ReportError(1, "Line continuation '_' without a line after it");
+                    return 0;
+                }
                 ++SourceLineIndex;
                 if (ReadSourceLine()) {
                     S().ItemCount = 0;
@@ -201,14 +207,37 @@ int32_t ReadQuotedString() {
     return result;
 }
 
+namespace {
+
+// "1.5E-2" is one number: the sign after a decimal exponent mark and the digits after it are
+// taken into the word, which would otherwise end before the sign.
+void TakeExponentSign(bool dotted) {
+    std::string& w = S().WordBuffer;
+    if (w.empty() || DecimalExponentMark(w) != w.size() - 1) return;
+    const char sign = UpperAt(S().Pos);
+    if ((sign != '-' && sign != '+') || !std::isdigit(static_cast<unsigned char>(UpperAt(S().Pos + 1)))) return;
+    w += sign;
+    ++S().Pos;
+    while (!AtEnd()) {
+        const char c = UpperAt(S().Pos);
+        if (c == '\0' || !(WordChar(c) || (dotted && c == '.'))) break;
+        w += c;
+        ++S().Pos;
+    }
+}
+
+}  // namespace
+
 void ReadWord() {
     if (BlanksThenQuoted()) return;
     TakeWhile(false, [](char c) { return WordChar(c); });
+    TakeExponentSign(false);
 }
 
 void ReadDottedWord() {
     if (BlanksThenQuoted()) return;
     TakeWhile(false, [](char c) { return WordChar(c) || c == '.'; });
+    TakeExponentSign(true);
 }
 
 void PeekWord() {

@@ -58,6 +58,25 @@ bool IsStandaloneStatementWord(const std::string& w) {
     return kWords.count(w) != 0;
 }
 
+// 1 when the word MACRO, 0 when MACRO- follows the position on the same line, else -1. Read
+// without the scanner, whose blank skipping would join a continued line.
+int MacroKeywordAfter(int32_t pos) {
+    while (UpperAt(pos) == ' ' || UpperAt(pos) == '\t') ++pos;
+    for (const char* c = "MACRO"; *c; ++c, ++pos)
+        if (UpperAt(pos) != *c) return -1;
+    if (UpperAt(pos) == '-') return IsIdentifierChar(UpperAt(pos + 1)) ? -1 : 0;
+    return IsIdentifierChar(UpperAt(pos)) || UpperAt(pos) == '.' ? -1 : 1;
+}
+
+// Error 14 for a keyword named as a macro. The scan stays before the word MACRO, which an error
+// would otherwise move to the end of the line: the definition is still compiled as one and its
+// body passed over up to its ENDM, instead of running as main-line code with a stray ENDM.
+void ReportProtectedMacroName() {
+    const int32_t pos = LineScanState.Pos;
+    ReportError(14, CommandWord);
+    LineScanState.Pos = pos;
+}
+
 // Constant of an EEPROM data name: type 11, no RAM, not listed.
 void AddEdataConstant(const std::string& name, int32_t value) {
     CurrentSymbol.Type = TypeCode::IntConstant;
@@ -166,13 +185,22 @@ void ReadStatementHead(int32_t position) {
         s.LabelOnly = 1;
         return;
     }
-    if (IsStandaloneStatementWord(CommandWord)) return;
+    if (IsStandaloneStatementWord(CommandWord)) {
+        // Named as a macro, the word would still be dispatched as its statement and the body
+        // compiled as main-line code: refused like any keyword, and the definition recorded so
+        // that its body is passed over as a macro body.
+        if (const int style = MacroKeywordAfter(s.Pos); style >= 0 && CommandWord != "REM") {
+            ReportProtectedMacroName();
+            DefineMacro(CommandWord, static_cast<uint8_t>(style));
+        }
+        return;
+    }
 
     PeekWord();
     const std::string next = s.WordBuffer;
     bool dataName = false;
     if (next == "MACRO-" || next == "MACRO") {
-        if (IsProtectedKeyword(CommandWord)) ReportError(14, CommandWord);
+        if (IsProtectedKeyword(CommandWord)) ReportProtectedMacroName();
         DefineMacro(CommandWord, next == "MACRO" ? 1 : 0);
         return;
     }

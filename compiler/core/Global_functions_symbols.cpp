@@ -460,6 +460,21 @@ void ClassifyOperand(uint8_t report, const std::string& operand) {
     if (!text.empty() && (text[0] == '-' || text[0] == '~')) text.erase(0, 1);
     if (text.empty()) return;
 
+    // A decimal number with an exponent, "2E3" and "2.E3" included, is a floating constant; one
+    // whose exponent lacks its digits is no number at all.
+    if (const size_t mark = DecimalExponentMark(text); mark != std::string::npos) {
+        if (!IsCompleteExponent(text, mark)) {
+            if (report) ReportError(1, "Malformed number '" + text + "'");
+            CurrentSymbol.Type = TypeCode::IntConstant;
+            CurrentSymbol.Value = "0";
+            CurrentSymbol.Size = 0;
+            return;
+        }
+        CurrentSymbol.Type = TypeCode::FloatConstant;
+        CurrentSymbol.Value = operand;
+        CurrentSymbol.Size = 0;
+        return;
+    }
     size_t dot = text.find('.');
     if ((IsNumberStart(text[0]) || text[0] == '.') &&
         !(dot != std::string::npos && dot + 1 < text.size() && IsIdentifierStart(text[dot + 1]))) {
@@ -670,6 +685,18 @@ void UseSystemVariableOfType(const std::string& name, uint8_t typeCode) {
         CurrentSymbol.Value = name;
         AddSymbol(1, name, StorageClass::SystemVariable, 0);
         ++NextVariableAddress;
+    }
+    // The name may stand already as a narrower variable (PP7 as one byte of an expression): the
+    // higher bytes of this use are made now, or the code would name bytes that do not exist.
+    const bool wide = typeCode == TypeCode::Word || typeCode == TypeCode::Dword || typeCode == TypeCode::Float;
+    const bool fourBytes = typeCode == TypeCode::Dword || typeCode == TypeCode::Float;
+    for (const char* suffix : {"H", "HH", "HHH"}) {
+        if (!wide || (!fourBytes && suffix[1] != 0)) break;
+        std::string part = name + suffix;
+        if (!FindVariable(0, part))
+            UseSystemVariable(name + suffix);
+        else if (IsSystemVariable(name + suffix))
+            NoteUsedSystemVariable(name + suffix);
     }
     CurrentSymbol.Value = value;
     CurrentSymbol.Name = symName;

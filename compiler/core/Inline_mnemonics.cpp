@@ -262,23 +262,35 @@ void CompileInlineMnemonic() {
         case Kind::Mullw:
             CheckMnemonicOperand(0);
             return EmitMullw(word);
+        // The words without operands: anything after them is an error, not a line quietly
+        // cut short.
         case Kind::Fixed:
+            if (CheckStatementEnd()) return;
             return EmitLine(row.text);
         case Kind::FixedWUnknown:
+            if (CheckStatementEnd()) return;
             WValueUnknown = 1;
             return EmitLine(row.text);
         case Kind::Clrw:
+            if (CheckStatementEnd()) return;
             WValueUnknown = 1;
             return EmitClrfWreg();
         case Kind::Clrwdt:
+            if (CheckStatementEnd()) return;
             return EmitClrwdt();
         case Kind::Nop:
+            if (CheckStatementEnd()) return;
             return EmitNop();
         case Kind::Retfie:
             WValueUnknown = 1;
             SkipBlanks();
             PeekWord();
-            if (word == "FAST" || word == "1") return EmitLine("\tRetfie 1");
+            if (word == "FAST" || word == "1") {
+                ReadWord();
+                if (CheckStatementEnd()) return;
+                return EmitLine("\tRetfie 1");
+            }
+            if (CheckStatementEnd()) return;
             return EmitRetfie();
         case Kind::Branch: {
             const std::string target = RestWithoutTrailingBlanks();
@@ -295,9 +307,13 @@ void CompileInlineMnemonic() {
                 char c = UpperAt(LineScanState.Pos++);
                 if (!IsBlank(c)) operand += c;
             }
+            // The four table-pointer forms are all the instruction takes.
+            if (operand != "*" && operand != "*+" && operand != "*-" && operand != "+*")
+                return ReportError(17, "*, *+, *- or +*");
             return EmitLine(row.text + operand);
         }
         case Kind::Skip:
+            if (CheckStatementEnd()) return;
             return EmitBra("$ + 4");
         case Kind::TwoPart:
             ReportReminder(30, CommandWord);

@@ -75,6 +75,7 @@ void DispatchEnd() {
         CommandWord = next == "IF" ? "ENDIF" : "ENDSELECT";
         return;
     }
+    if (CheckStatementEnd()) return;
     EmitSourceLineMarker();
     MakeUniqueLabel();
     const std::string label = TempLabelBuffer;
@@ -136,7 +137,7 @@ const std::vector<StatementRow>& StatementTable() {
         ROW(41, nullptr, true, CompileInput()),
         ROW(83, nullptr, true, CompileInc()),
         ROW_W(35, nullptr, true, if (!BlockNestingTooDeep()) CompileIf(LineNumberPlus1(), CurrentFileName, blockLabel)),
-        ROW(291, nullptr, true, CompileSelectCase(LineNumberPlus1(), CurrentFileName, blockLabel)),
+        ROW(291, nullptr, true, if (!BlockNestingTooDeep()) CompileSelectCase(LineNumberPlus1(), CurrentFileName, blockLabel)),
         ROW_R(59, true, CompilePrint(), "LCDOUT", "LCDout is recognised in Tarvel18 but it's more appropriate to use Print"),
         ROW(257, nullptr, true, CompileHserout()),
         ROW(351, nullptr, false, CompileHserout2()),
@@ -465,6 +466,13 @@ void DispatchStatement(const std::string& blockLabel) {
         return;
     }
     if (KeywordToken == Token::Endm) {
+        // Outside a macro body no definition waits for this word: reported like the other stray
+        // block words, and the line loop goes on, since the word is no longer left to end it.
+        if (!InMacroBody()) {
+            ReportError(83, "Endm");
+            CommandWord.clear();
+            return;
+        }
         WValueUnknown = 1;
         SourceMarkersOn = 1;
         CheckStatementEnd();

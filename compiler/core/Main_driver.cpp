@@ -140,7 +140,7 @@ bool BlockNestingTooDeep() {
     // its own complaint about a missing closing word is not given (BlockNesting.Exceeded).
     CommandWord.clear();
     ReportError(1, "Blocks nested too deeply. At most " + Dec(kMaxBlockNesting) +
-                       " FOR, IF, WHILE and REPEAT blocks may be open at once");
+                       " FOR, IF, WHILE, REPEAT and SELECT blocks may be open at once");
     BlockNesting.Exceeded = 1;
     SourceLineIndex = SourceLineCount;
     LineScanState.Pos = LineScanState.Length;

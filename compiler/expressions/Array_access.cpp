@@ -68,11 +68,12 @@ std::string ConstantElementName(const std::string& array, const std::string& ind
     const uint8_t c = ArrayStorageClassOf(array);
     const bool whole = wordArray ? InList(c, {sc::WordArrayHead, sc::WordArrayAtHead, 97, sc::WordArrayAtVarHead})
                                  : InList(c, {sc::ByteArrayHead, sc::ByteArrayAtHead, sc::StringHead,
-                                              sc::ArrayAliasHead, sc::AtVariable, sc::ByteArrayAtVarHead,
-                                              sc::StringAtVarHead});
+                                              sc::StringAtHead, sc::StringAliasHead, sc::ArrayAliasHead,
+                                              sc::AtVariable, sc::ByteArrayAtVarHead, sc::StringAtVarHead});
     if (whole) return array + "#" + k;
     if (InList(c, {sc::ByteArrayElement, sc::WordArrayElement, sc::ByteArrayAtElement, sc::WordArrayAtElement,
-                   sc::StringElement, sc::ArrayAliasElement, 99, sc::ByteArrayAtVarElement,
+                   sc::StringElement, sc::StringAtElement, sc::StringAliasElement, sc::ArrayAliasElement, 99,
+                   sc::ByteArrayAtVarElement,
                    sc::WordArrayAtVarElement, sc::StringAtVarElement}))
         return array.substr(0, array.size() - 1) + k;
     return array;

@@ -37,10 +37,9 @@ double ReadFloatValueText() {
         ExprValueText = Dec(ReadCharacterConstant());
         return ConvertValueText();
     }
-    while (std::isalnum(static_cast<unsigned char>(ExprChar)) || ExprChar == '_' || ExprChar == '"' ||
-           ExprChar == '$' || ExprChar == '%' || ExprChar == '.') {
-        ExprValueText += ExprChar;
-        NextExprChar();
+    if (!ReadNumberText(true)) {
+        ExprChar = 0;
+        return 0;
     }
     SkipExprBlanks();
     // "$" and "%" numbers keep their integer meaning rather than reading as 0.

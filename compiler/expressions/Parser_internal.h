@@ -45,6 +45,10 @@ int32_t ReadCharacterConstant();
 // A number or character constant into ExprValueText (decimal text for integers), classified into
 // CurrentSymbol; applies a pending sign of AccumulatedOperand to a floating constant.
 void ReadExprValue();
+// Copies the characters of a number or name at ExprChar into ExprValueText (the double quote among
+// them when `quoteIsPart`). The sign of a decimal exponent belongs to the number; a decimal
+// exponent without digits is reported. False after a report.
+bool ReadNumberText(bool quoteIsPart);
 bool IsExprIdentifierStart(char c);
 // An operator word (MAX, MIN, REV, DIG) at ExprChar: true, with the word and the blanks after it
 // consumed, when the letters spell it; nothing consumed otherwise, so that a keyword after an

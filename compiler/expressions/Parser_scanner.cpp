@@ -110,6 +110,33 @@ int32_t ReadCharacterConstant() {
     return code;
 }
 
+bool ReadNumberText(bool quoteIsPart) {
+    auto numberChar = [&](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$' || c == '%' || c == '.' ||
+               (quoteIsPart && c == '"');
+    };
+    for (;;) {
+        while (numberChar(ExprChar)) {
+            ExprValueText += ExprChar;
+            NextExprChar();
+        }
+        // "1.5E-2" is one number: without this the "-" would be read as a subtraction.
+        if ((ExprChar == '-' || ExprChar == '+') && DecimalExponentMark(ExprValueText) + 1 == ExprValueText.size()) {
+            ExprValueText += ExprChar;
+            NextExprChar();
+            continue;
+        }
+        break;
+    }
+    const size_t mark = DecimalExponentMark(ExprValueText);
+    if (mark != std::string::npos && !IsCompleteExponent(ExprValueText, mark)) {
+        ReportError(1, "Malformed number '" + ExprValueText + "'");
+        SyncAfterReport();
+        return false;
+    }
+    return true;
+}
+
 void ReadExprValue() {
     ExprValueText.clear();
     if (!IsExprDigitStart(ExprChar)) {
@@ -127,10 +154,11 @@ void ReadExprValue() {
         CurrentSymbol.Size = 0;
         return;
     }
-    while (std::isalnum(static_cast<unsigned char>(ExprChar)) || ExprChar == '_' || ExprChar == '$' ||
-           ExprChar == '%' || ExprChar == '.') {
-        ExprValueText += ExprChar;
-        NextExprChar();
+    if (!ReadNumberText(false)) {
+        ExprValueText = "0";
+        CurrentSymbol.Type = TypeCode::IntConstant;
+        CurrentSymbol.Value = "0";
+        return;
     }
     SkipExprBlanks();
     CurrentSymbol.Type = TypeCode::None;

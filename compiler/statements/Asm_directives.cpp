@@ -46,6 +46,8 @@ struct PassThroughRow {
 };
 
 void PassThrough(const PassThroughRow& row) {
+    // A directive without an operand takes nothing after it.
+    if (!row.takesOperand && CheckStatementEnd()) return;
     if (row.w == WMark::Before) WValueUnknown = 1;
     if (row.bank == BankRule::Save) {
         gSavedBanks.push_back(CurrentRamBank);

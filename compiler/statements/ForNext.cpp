@@ -6,6 +6,7 @@
 // statement ("KVL#VAR" numbers are never given back within a pass): a temporary shared by
 // nesting depth would be overwritten by a loop in any subroutine the body calls. The body is the rest of the FOR's line when its NEXT stands there, else the
 // following lines up to NEXT.
+#include <cstdlib>
 #include <string>
 
 #include "compiler/control/Compares.h"
@@ -62,6 +63,20 @@ std::string FoldedConstant() {
     if (ExpressionScanFlags.AllIntegerConstants) return Dec(EvaluateConstantExpression());
     double v = EvaluateFloatConstantExpression();
     return Dec(static_cast<int64_t>(v));
+}
+
+// A constant end or STEP value that the counter cannot hold would be cut to the counter's width
+// by the assembler, and the loop would run a different number of times: refused on the FOR line.
+bool ConstantFitsCounter(const ForEndOperandRecord& c, uint8_t counterType, const char* what) {
+    if (c.Type != TypeCode::IntConstant || c.Name.empty() || c.Name[0] == '-') return true;
+    const unsigned long long v = std::strtoull(c.Name.c_str(), nullptr, 10);
+    const unsigned long long largest = counterType == TypeCode::Byte ? 0xFFull
+                                       : counterType == TypeCode::Word ? 0xFFFFull
+                                                                       : 0xFFFFFFFFull;
+    if (v <= largest) return true;
+    const char* typeName = counterType == TypeCode::Byte ? "BYTE" : counterType == TypeCode::Word ? "WORD" : "DWORD";
+    ReportError(1, std::string(what) + " " + c.Name + " is too large for a " + typeName + " FOR-NEXT variable");
+    return false;
 }
 
 // The end value into ForEndOperand; false after a reported error.
@@ -320,6 +335,7 @@ void CompileForNext() {
     if (ForEndOperand.Type == TypeCode::Bit)
         return ReportError(1, "BIT type variables are not valid in FOR-NEXT. Use a REPEAT-UNTIL loop instead");
     if (Letter(ForEndOperand.Type) == 0) return ReportError(21, ForEndOperand.Name);
+    if (!ConstantFitsCounter(ForEndOperand, counterType, "End value")) return;
 
     // STEP.
     std::string step = "1";
@@ -350,6 +366,10 @@ void CompileForNext() {
             default:
                 return ReportError(21, LineScanState.WordBuffer);
         }
+        ForEndOperandRecord stepValue;
+        stepValue.Type = stepType;
+        stepValue.Name = step;
+        if (!ConstantFitsCounter(stepValue, counterType, "STEP value")) return;
     }
 
     // Initialisation, head label and end test.

@@ -1,6 +1,7 @@
 // The built Tarvel18App run on merged sources, as the driver runs it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -208,12 +209,24 @@ TEST_F(CompilerRun, BlocksNestedTooDeeplyAreOneErrorNotACrash) {
     const std::vector<Nest> nests = {{"FORS", 15000, "FOR I = 1 TO 2", "NEXT"},
                                      {"IFS", 30000, "IF I = 1 THEN", "ENDIF"},
                                      {"WHILES", 30000, "WHILE I = 1", "WEND"},
-                                     {"REPEATS", 30000, "REPEAT", "UNTIL I = 1"}};
+                                     {"REPEATS", 30000, "REPEAT", "UNTIL I = 1"},
+                                     {"SELECTS", 10000, "SELECT I\nCASE 1", "ENDSELECT"},
+                                     {"SELECTS201", 201, "SELECT I\nCASE 1", "ENDSELECT"}};
+    auto push = [](std::vector<std::string>& lines, const std::string& text) {
+        for (size_t from = 0;;) {
+            const size_t end = text.find('\n', from);
+            lines.push_back(text.substr(from, end - from));
+            if (end == std::string::npos) return;
+            from = end + 1;
+        }
+    };
     for (const Nest& n : nests) {
         std::vector<std::string> lines = {"DIM I AS BYTE"};
-        for (int i = 0; i < n.depth; ++i) lines.push_back(n.open);
+        for (int i = 0; i < n.depth; ++i) push(lines, n.open);
         lines.push_back("INC I");
-        for (int i = 0; i < n.depth; ++i) lines.push_back(n.close);
+        for (int i = 0; i < n.depth; ++i) push(lines, n.close);
+        // Line 1 declares I; the 201st block opens on the line after the first 200.
+        const long opening = 2 + 200 * static_cast<long>(std::count(n.open.begin(), n.open.end(), '\n') + 1);
         const fs::path bin = MergedSource(n.name, lines);
         const auto start = std::chrono::steady_clock::now();
         const platform::ProcessStatus status = Compile(bin);
@@ -223,10 +236,10 @@ TEST_F(CompilerRun, BlocksNestedTooDeeplyAreOneErrorNotACrash) {
         const std::vector<std::string> r = Result(n.name);
         ASSERT_EQ(r.size(), 2u) << n.name;
         EXPECT_EQ(r[0], "ERROR");
-        // Line 1 declares I; the 201st block opens on line 202.
-        EXPECT_EQ(r[1], "Error at Line [202]\tIn file [" + (dir_ / (std::string(n.name) + ".BAS")).string() +
-                            "]\t*** Blocks nested too deeply. At most 200 FOR, IF, WHILE and REPEAT blocks may be "
-                            "open at once! ***")
+        EXPECT_EQ(r[1], "Error at Line [" + std::to_string(opening) + "]\tIn file [" +
+                            (dir_ / (std::string(n.name) + ".BAS")).string() +
+                            "]\t*** Blocks nested too deeply. At most 200 FOR, IF, WHILE, REPEAT and SELECT blocks "
+                            "may be open at once! ***")
             << n.name;
     }
     // At the limit itself the program compiles past the nesting check.
@@ -271,6 +284,21 @@ TEST_F(CompilerRun, NamesOfDeviceBitsAreRefusedForLabels) {
                                       "Choose another name! ***"),
                   std::string::npos)
             << c.name << ": " << all;
+    }
+}
+
+// Every register of the device file's register section is defined by the assembly, so none of
+// them can be declared as a variable: the register table of the compiler does not name them all.
+TEST_F(CompilerRun, RegistersOfTheDeviceFileCannotBeDeclared) {
+    WriteFile(includes_ / "sources" / "P18F25K20.tvl",
+              "; device\n[REGSTART]\nPROD EQU 0X0FF3\nPRODL EQU 0X0FF3 ; low byte\n  TMR3 EQU 0X0FB2\n[REGEND]\n");
+    for (const char* name : {"PROD", "TMR3", "PRODL"}) {
+        Compile(MergedSource("REG", {"DIM " + std::string(name) + " AS BYTE", std::string(name) + " = 1"}));
+        const std::vector<std::string> r = Result("REG");
+        ASSERT_EQ(r.size(), 2u) << name;
+        EXPECT_EQ(r[0], "ERROR");
+        EXPECT_NE(r[1].find("Error at Line [1]"), std::string::npos) << r[1];
+        EXPECT_NE(r[1].find("Duplicate Variable '" + std::string(name) + "'"), std::string::npos) << r[1];
     }
 }
 

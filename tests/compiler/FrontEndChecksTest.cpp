@@ -1,0 +1,72 @@
+// Sources the compiler must refuse with a message rather than compile into something else or
+// never finish: constants a FOR counter cannot hold, a line continuation with no line after it,
+// a decimal exponent without its digits.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/compiler/StatementPasses.h"
+
+namespace {
+
+using namespace compiler;
+using statementtests::CompilePasses;
+using statementtests::MessageText;
+
+struct Case {
+    std::vector<std::string> lines;
+    std::string message;  // empty: compiles without one
+};
+
+void Check(const std::vector<Case>& cases) {
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines.back());
+        CompilePasses(c.lines, 0);
+        const std::string m = MessageText();
+        if (c.message.empty())
+            EXPECT_EQ(m, "");
+        else
+            EXPECT_NE(m.find(c.message), std::string::npos) << m;
+    }
+}
+
+TEST(ForConstants, EndAndStepValuesMustFitTheCounter) {
+    const std::string w = "DIM W AS WORD", b = "DIM B AS BYTE", d = "DIM D AS DWORD";
+    Check({
+        {{w, "FOR W = 0 TO 65000 STEP 70000", "NEXT"},
+         "Error at Line [2]\tIn file [T.BAS]\t*** STEP value 70000 is too large for a WORD FOR-NEXT variable! ***"},
+        {{w, "FOR W = 65000 TO 0 STEP -65536", "NEXT"}, "STEP value 65536 is too large for a WORD FOR-NEXT variable"},
+        {{b, "FOR B = 0 TO 10 STEP 256", "NEXT"}, "STEP value 256 is too large for a BYTE FOR-NEXT variable"},
+        {{b, "FOR B = 0 TO 300", "NEXT"}, "End value 300 is too large for a BYTE FOR-NEXT variable"},
+        {{w, "FOR W = 0 TO 65536", "NEXT"}, "End value 65536 is too large for a WORD FOR-NEXT variable"},
+        {{w, "FOR W = 0 TO 60000 + 6000", "NEXT"}, "End value 66000 is too large for a WORD FOR-NEXT variable"},
+        {{b, "FOR B = 0 TO 255 STEP 255", "NEXT"}, ""},
+        {{w, "FOR W = 0 TO 65535 STEP 65535", "NEXT"}, ""},
+        {{d, "FOR D = 0 TO 4000000000 STEP 70000", "NEXT"}, ""},
+        {{d, "FOR D = 0 TO -5 STEP -1", "NEXT"}, ""},
+    });
+}
+
+// The last line ends in "_" (also before a byte of 128 or more): the statement ends with an error,
+// and the compile ends. Without the check the scanner read the last line again for ever.
+TEST(LineContinuation, OnTheLastLineIsAnErrorNotALoop) {
+    Check({
+        {{"DIM B AS BYTE", "PRINT _"}, "Error at Line [2]\tIn file [T.BAS]\t*** Line continuation '_' without a line after it! ***"},
+    });
+}
+
+TEST(DecimalExponents, WithoutDigitsTheNumberIsMalformed) {
+    const std::string f = "DIM F AS FLOAT";
+    Check({
+        {{f, "F = 1.5E"}, "Error at Line [2]\tIn file [T.BAS]\t*** Malformed number '1.5E'! ***"},
+        {{f, "F = 1.5E - 2"}, "Malformed number '1.5E'"},
+        {{f, "F = 2 * 1.5E+"}, "Malformed number '1.5E+'"},
+        {{f, "F = 2E5X"}, "Malformed number '2E5X'"},
+        {{f, "F = 1.5E-2"}, ""},
+        {{f, "F = 2 * 1.5E+2 - 1E-3"}, ""},
+        {{"DIM B AS BYTE", "B = $1E-2"}, ""},
+    });
+}
+
+}  // namespace
