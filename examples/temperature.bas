@@ -26,7 +26,7 @@ DIM WHOLE AS BYTE
 FAHRENHEIT = 98.6                       ' body temperature
 CELSIUS = FAHRENHEIT - 32               ' one operation at a time is the
 CELSIUS = CELSIUS * 5 / 9               ' surest: FLOAT expressions take three operands at most
-WHOLE = CELSIUS                         ' a FLOAT into a BYTE keeps the whole part
+WHOLE = CELSIUS                         ' a FLOAT into a BYTE: rounded to a whole number
 HRSOUT DEC1 FAHRENHEIT, "F = ", DEC2 CELSIUS, "C", 13, 10
 DELAYMS 5                               ' let the last characters leave the port
 END
