@@ -50,9 +50,6 @@ QString EditorFontFamily(const std::string& name) {
 
 namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
-
-std::string TrimAll(const std::string& s) { return Trim(s); }
-std::string Lower(std::string s) { return LowerAscii(s); }
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------

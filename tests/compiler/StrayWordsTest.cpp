@@ -63,7 +63,9 @@ TEST(StrayWords, StandAloneStatementWordsCannotNameAMacro) {
                              "' is a Protected Keyword used by the compiler"),
                       std::string::npos)
                 << m;
-            if (std::string(w).find("BREAK") == std::string::npos) EXPECT_EQ(DiagnosticState.ErrorCount, 1) << m;
+            if (std::string(w).find("BREAK") == std::string::npos) {
+                EXPECT_EQ(DiagnosticState.ErrorCount, 1) << m;
+            }
         }
     }
     // The same for an ordinary statement keyword: its body is passed over as a macro body.
