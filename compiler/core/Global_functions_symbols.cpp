@@ -681,14 +681,16 @@ void UseSystemVariableOfType(const std::string& name, uint8_t typeCode) {
     if (IsSystemVariable(name)) NoteUsedSystemVariable(name);
     CurrentSymbol.Type = typeCode;
     std::string n = name;
-    if (!FindVariable(0, n)) {
+    const bool existed = FindVariable(0, n);
+    if (!existed) {
         CurrentSymbol.Value = name;
         AddSymbol(1, name, StorageClass::SystemVariable, 0);
         ++NextVariableAddress;
     }
     // The name may stand already as a narrower variable (PP7 as one byte of an expression): the
-    // higher bytes of this use are made now, or the code would name bytes that do not exist.
-    const bool wide = typeCode == TypeCode::Word || typeCode == TypeCode::Dword || typeCode == TypeCode::Float;
+    // higher bytes of this use are made now, or the code would name bytes that do not exist. A new
+    // name's higher bytes are its caller's to make (with their own types).
+    const bool wide = existed && (typeCode == TypeCode::Word || typeCode == TypeCode::Dword || typeCode == TypeCode::Float);
     const bool fourBytes = typeCode == TypeCode::Dword || typeCode == TypeCode::Float;
     for (const char* suffix : {"H", "HH", "HHH"}) {
         if (!wide || (!fourBytes && suffix[1] != 0)) break;

@@ -290,6 +290,7 @@ void CompileInlineMnemonic() {
                 if (CheckStatementEnd()) return;
                 return EmitLine("\tRetfie 1");
             }
+            if (word == "0") ReadWord();  // the plain return, written out
             if (CheckStatementEnd()) return;
             return EmitRetfie();
         case Kind::Branch: {

@@ -103,7 +103,8 @@ void CompileRc5inFunction(uint8_t typeCode, const std::string& targetName, uint8
 void CompileSonyinFunction(uint8_t typeCode, const std::string& targetName, uint8_t bitNumber) {
     CompileReceiver("sny@in", true,
                     [] {
-                        UseSystemVariables({"PP0", "PP0H", "PP1", "GPR", "GEN", "GENH", "PP1H", "PP2", "PP2H"});
+                        // PP4: the PULSIN routine that times each pulse makes its pin mask there.
+                        UseSystemVariables({"PP0", "PP0H", "PP1", "GPR", "GEN", "GENH", "PP1H", "PP2", "PP2H", "PP4"});
                         Require(SonyinSlot);
                         Require(PulsinPinSlot);
                     },

@@ -105,6 +105,11 @@ bool WriteLibraryFile() {
             return false;
         }
         try {
+            // Within a whole library an undeclared work register is an error (see SysAddress).
+            struct StrictRegisters {
+                StrictRegisters() { LibraryRegistersChecked = true; }
+                ~StrictRegisters() { LibraryRegistersChecked = false; }
+            } strict;
             WriteBody(w);
         } catch (const LibraryStop&) {
             // The body reported and counted its own failure; the file keeps what was written.

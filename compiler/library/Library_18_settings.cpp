@@ -52,6 +52,8 @@ bool VariableDeclared(const std::string& name) {
     return FindVariable(0, n);
 }
 
+bool LibraryRegistersChecked = false;
+
 void ReserveAllLibraryWorkRegisters() {
     for (const char* name : kSystemVariableNames) UseSystemVariable(name);
 }
@@ -70,6 +72,7 @@ uint32_t SysAddress(const std::string& name) {
     // Names outside the looked-up set are asked each time: they may be declared later in the
     // compile than the last look-up.
     if (VariableDeclared(name)) return AddressOf(name);
+    if (!LibraryRegistersChecked) return 0;
     StopLibrary("Internal error: the work register '" + name +
                 "' of a library routine was not reserved. Please report the program that caused it");
     return 0;

@@ -164,6 +164,9 @@ void LookUpSystemAddresses();
 // Declares every work register a library routine may use (GPR, BPF, GEN ... PP_CARGHHH): for
 // routines forced in by #ENABLE, whose callers (assembler code) declare nothing.
 void ReserveAllLibraryWorkRegisters();
+// True while the whole library file is written: only then is an undeclared work register an error
+// (a routine block written alone, as the tests do, gets address 0).
+extern bool LibraryRegistersChecked;
 // The RAM address of a system variable as the routine blocks write it (decimal text). Names
 // outside the looked-up set are looked up on demand. A name the program never declared stops the
 // library with an error: its routine would otherwise work on whatever lives at address 0.

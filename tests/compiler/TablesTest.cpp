@@ -43,9 +43,11 @@ TEST_F(CoreTables, SystemVariableNames) {
     for (const char* n : {"gen", "PP13", "KVP#VAR7", "SP#P7", "X"}) EXPECT_FALSE(IsSystemVariable(n)) << n;
     CompilePass = 2;
     UseSystemVariable("PP0");
+    // A byte asked for again as a word keeps its type and gains its high byte.
     UseSystemVariableOfType("PP0", TypeCode::Word);
-    EXPECT_EQ(SymbolTable.Count(), 1);
+    EXPECT_EQ(SymbolTable.Count(), 2);
     EXPECT_EQ(SymbolTable.Entries[0].Type, TypeCode::Byte);
+    EXPECT_GE(SymbolTable.Find("PP0H"), 0);
     InHighIntSection = 1;
     UseSystemVariable("PP1");
     UseSystemVariable("PP1");

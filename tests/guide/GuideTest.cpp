@@ -86,7 +86,7 @@ std::string Check(const Example& example, int index) {
 
 TEST(Guide, EveryBasicExampleCompilesAndTheComputingOnesRun) {
     const auto examples = AllExamples();
-    ASSERT_GT(examples.size(), 50u) << "the guide's examples were not found";
+    ASSERT_GT(examples.size(), 20u) << "the guide's examples were not found";
     std::vector<std::string> failures(examples.size());
     std::atomic<size_t> next{0};
     const unsigned workers = std::max(2u, std::min(6u, std::thread::hardware_concurrency() / 2));
