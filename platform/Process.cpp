@@ -64,13 +64,9 @@ std::vector<std::string> ChildEnvironment(const std::vector<std::pair<std::strin
 
 Process::~Process() {
     if (outFd_ >= 0) ::close(outFd_);
-    if (pid_ > 0) {
-        // Never leave a zombie or an orphan behind.
-        ::kill(pid_, SIGTERM);
-        int st;
-        while (::waitpid(pid_, &st, 0) < 0 && errno == EINTR) {
-        }
-    }
+    outFd_ = -1;
+    // Never leave a zombie or an orphan behind, nor wait for ever on a child that ignores SIGTERM.
+    End();
     if (pidFd_ >= 0) ::close(pidFd_);
 }
 
@@ -285,6 +281,15 @@ void Process::Signal(int sig) {
 
 void Process::Terminate() {
     if (pid_ > 0) ::kill(pid_, SIGTERM);
+}
+
+void Process::End(std::chrono::milliseconds grace) {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGTERM);
+    if (WaitFor(static_cast<int>(grace.count()))) return;
+    // SIGKILL cannot be caught or ignored, so this wait ends.
+    ::kill(pid_, SIGKILL);
+    Wait();
 }
 
 ProcessStatus RunProcessUntil(const std::filesystem::path& program, const std::vector<std::string>& args,

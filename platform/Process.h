@@ -45,11 +45,15 @@ enum class WaitEvent {
     Other,     // the time ran out or a signal came
 };
 
+// How long a child asked to end (SIGTERM) by End() or the destructor has before SIGKILL.
+inline constexpr std::chrono::milliseconds kEndGracePeriod{2000};
+
 class Process {
 public:
     Process() = default;
     Process(const Process&) = delete;
     Process& operator=(const Process&) = delete;
+    // A child that still runs is ended (End()) and reaped: never a zombie, an orphan or a hang.
     ~Process();
 
     // Starts `program` (an absolute or relative path, never looked up in PATH) with `args`
@@ -84,6 +88,9 @@ public:
     bool Running() const { return pid_ > 0; }
     // Asks the child to end (SIGTERM).
     void Terminate();
+    // Ends a running child and reaps it: SIGTERM, then SIGKILL once `grace` has passed without
+    // it ending (a child that ignores or only notes SIGTERM cannot keep the caller waiting).
+    void End(std::chrono::milliseconds grace = kEndGracePeriod);
     // Sends `sig` to a running child (the driver's Cancel is SIGINT).
     void Signal(int sig);
     int pid() const { return pid_; }
