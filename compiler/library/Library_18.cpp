@@ -87,10 +87,10 @@ void WriteBodyAfterInclude(LibraryWriter& w) {
 void WriteBody(LibraryWriter& w) {
     std::ostringstream head;
     LibraryWriter h(head);
-    WriteVariableListing(h);
-    WriteHeaderDefines(h);
     IncludeFileText include;
     try {
+        WriteVariableListing(h);
+        WriteHeaderDefines(h);
         LoadIncludeFileSection(include);
     } catch (const LibraryStop&) {
         w.Stream() << head.str();
