@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <sstream>
+#include <unordered_set>
 #include <system_error>
 
 #include "compiler/library/Library_18.h"
@@ -58,11 +60,8 @@ void ReportFailure(const std::string& message) {
     ++DiagnosticState.ErrorCount;
 }
 
-// Everything after the first marker and the file list, up to the start-up code.
-void WriteBody(LibraryWriter& w) {
-    WriteVariableListing(w);
-    WriteHeaderDefines(w);
-    WriteIncludeFileSection(w);
+// From the symbol definitions to the start-up code: everything after the include file.
+void WriteBodyAfterInclude(LibraryWriter& w) {
     WriteSymbolDefines(w.Stream());
     LookUpSystemAddresses();
     WriteHserialSettings(w);
@@ -79,6 +78,40 @@ void WriteBody(LibraryWriter& w) {
     if (!StringDataLines.empty() && DiagnosticState.ErrorCount == 0)
         for (const std::string& line : StringDataLines.lines) w.Line(line);
     WriteStartupCode(w);
+}
+
+// Everything after the first marker and the file list, up to the start-up code. gpasm reads
+// every line of the include file (twice with the optimiser), and most programs call few of its
+// macros: the text around the include is written first, and the include then gets only the
+// macros and symbols that text or the program's code names.
+void WriteBody(LibraryWriter& w) {
+    std::ostringstream head;
+    LibraryWriter h(head);
+    IncludeFileText include;
+    try {
+        WriteVariableListing(h);
+        WriteHeaderDefines(h);
+        LoadIncludeFileSection(include);
+    } catch (const LibraryStop&) {
+        w.Stream() << head.str();
+        throw;
+    }
+    std::ostringstream tail;
+    LibraryWriter t(tail);
+    bool stopped = false;
+    try {
+        WriteBodyAfterInclude(t);
+    } catch (const LibraryStop&) {
+        stopped = true;
+    }
+    std::unordered_set<std::string> used;
+    CollectAssemblerWords(head.str(), used);
+    CollectAssemblerWords(tail.str(), used);
+    for (const std::string& line : CodeList.lines) CollectAssemblerWords(line, used);
+    w.Stream() << head.str();
+    WriteIncludeFileSection(w, include, used);
+    w.Stream() << tail.str();
+    if (stopped) throw LibraryStop{};
 }
 
 }  // namespace

@@ -9,7 +9,11 @@
 #include <cstdint>
 #include <iosfwd>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
+
+#include "platform/TextList.h"
 
 namespace compiler {
 
@@ -35,6 +39,19 @@ std::string ReadDeviceFile(std::ostream& out, const std::string& path,
 // unmarked. False when the file is missing or empty (nothing written).
 bool CopyIncludeFile(std::ostream& out, const std::string& path, bool markDirectives,
                      std::ostream* listed = nullptr);
+// An include file read once, to be written later (WriteIncludeFile).
+struct IncludeFileText {
+    platform::TextList lines;
+};
+// False when the file is missing or empty.
+bool LoadIncludeFile(const std::string& path, IncludeFileText& out);
+// Writes a loaded include file as CopyIncludeFile does. With `used` (upper-case words the
+// assembler text around the copy names), a macro is written only when `used` or the body of
+// another written macro names it, and an EQU symbol only when one of them names it.
+void WriteIncludeFile(std::ostream& out, const IncludeFileText& file, bool markDirectives,
+                      std::ostream* listed, const std::unordered_set<std::string>* used);
+// Adds the upper-case words (letters, digits, "_", "@", "#", "?") of assembler text to `words`.
+void CollectAssemblerWords(std::string_view text, std::unordered_set<std::string>& words);
 // Writes the assembler definitions of every variable, bit, alias and constant of SymbolTable.
 void WriteSymbolDefines(std::ostream& out);
 

@@ -247,18 +247,25 @@ void WriteHeaderDefines(LibraryWriter& w) {
     WriteAssemblerShorthands(w);
 }
 
-void WriteIncludeFileSection(LibraryWriter& w) {
-    const bool optimised = OptimiserLevel != 0;
-    const char* name = optimised ? "OPT_LD16.INC" : CofWanted != 0 ? "COF_LD16.INC" : "REG_LD16.INC";
-    const bool marked = optimised || CofWanted != 0;
+const char* IncludeFileName() {
+    return OptimiserLevel != 0 ? "OPT_LD16.INC" : CofWanted != 0 ? "COF_LD16.INC" : "REG_LD16.INC";
+}
+
+void LoadIncludeFileSection(IncludeFileText& file) {
+    if (!LoadIncludeFile(SourcesFolder + IncludeFileName(), file))
+        StopLibrary(std::string("Unable to Locate Library File ") + IncludeFileName());
+}
+
+void WriteIncludeFileSection(LibraryWriter& w, const IncludeFileText& file,
+                             const std::unordered_set<std::string>& used) {
+    const bool marked = OptimiserLevel != 0 || CofWanted != 0;
     if (marked) {
         w.Line(";[START@OF@BLOCK]");
         w.Line("LIST");
     }
     // The typed moves and their type symbols stay in the listing the optimiser rebuilds from.
     std::ostringstream listed;
-    if (!CopyIncludeFile(w.Stream(), SourcesFolder + name, marked, marked ? &listed : nullptr))
-        StopLibrary(std::string("Unable to Locate Library File ") + name);
+    WriteIncludeFile(w.Stream(), file, marked, marked ? &listed : nullptr, &used);
     if (marked) {
         w.Line("LIST");
         w.Line(";[END@OF@BLOCK]");

@@ -3,7 +3,11 @@
 #include <fstream>
 #include <initializer_list>
 #include <optional>
+#include <cctype>
 #include <string>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "compiler/core/Global_functions.h"
 #include "compiler/library/Library_18_writer.h"
@@ -31,38 +35,142 @@ bool IsDirectiveLine(const std::string& upper) {
 
 }  // namespace
 
-bool CopyIncludeFile(std::ostream& out, const std::string& path, bool markDirectives, std::ostream* listed) {
+static bool IsAssemblerWordChar(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '@' || c == '#' || c == '?';
+}
+
+void CollectAssemblerWords(std::string_view text, std::unordered_set<std::string>& words) {
+    size_t i = 0;
+    const size_t n = text.size();
+    while (i < n) {
+        while (i < n && !IsAssemblerWordChar(text[i])) ++i;
+        size_t start = i;
+        while (i < n && IsAssemblerWordChar(text[i])) ++i;
+        if (i > start) {
+            std::string word(text.substr(start, i - start));
+            for (char& c : word) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            words.insert(std::move(word));
+        }
+    }
+}
+
+namespace {
+
+// The first two blank-separated words of a line, upper-cased ("NUM_BYTE", "MACRO").
+std::pair<std::string, std::string> FirstTwoWords(const std::string& line) {
+    std::pair<std::string, std::string> out;
+    size_t i = 0;
+    for (std::string* word : {&out.first, &out.second}) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+        size_t start = i;
+        while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
+        *word = platform::AnsiUpperCase(line.substr(start, i - start));
+    }
+    return out;
+}
+
+// What one kept line of an include file defines: nothing, a macro (this line opens it; the lines
+// up to its ENDM belong to it) or an EQU symbol.
+struct IncludeLine {
+    std::string text;
+    std::string defines;  // upper-case name of the macro or symbol, or ""
+    bool opensMacro = false;
+    size_t macroEnd = 0;  // index of the ENDM line when opensMacro
+};
+
+}  // namespace
+
+bool LoadIncludeFile(const std::string& path, IncludeFileText& out) {
     auto found = platform::FindPathCaseBlind(path);
     if (!found) return false;
     std::error_code ec;
     if (!std::filesystem::is_regular_file(*found, ec) || std::filesystem::file_size(*found, ec) == 0)
         return false;
-    platform::TextList lines;
-    if (!lines.LoadFromFile(*found)) return false;
+    return out.lines.LoadFromFile(*found);
+}
+
+bool CopyIncludeFile(std::ostream& out, const std::string& path, bool markDirectives, std::ostream* listed) {
+    IncludeFileText text;
+    if (!LoadIncludeFile(path, text)) return false;
+    WriteIncludeFile(out, text, markDirectives, listed, nullptr);
+    return true;
+}
+
+void WriteIncludeFile(std::ostream& out, const IncludeFileText& file, bool markDirectives,
+                      std::ostream* listed, const std::unordered_set<std::string>* used) {
+    // Blank and comment lines go first; the listed markers are comments too, so they are kept
+    // as switches until the write below.
+    std::vector<IncludeLine> lines;
+    for (const std::string& line : file.lines.lines) {
+        std::string t = line;
+        while (!t.empty() && (t.back() == ' ' || t.back() == '\t' || t.back() == '\r')) t.pop_back();
+        bool marker = t == ";[LISTED]" || t == ";[END LISTED]";
+        if (!marker && (t.empty() || line[0] == ';' || (line.size() > 1 && line[1] == ';'))) continue;
+        lines.push_back({std::move(t), "", false, 0});
+    }
+    // Which macros and symbols to keep: those the program's text names, and those the kept
+    // macros' bodies name in turn (the typed moves call their helpers).
+    std::vector<bool> keep(lines.size(), true);
+    if (used) {
+        std::vector<size_t> macros;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (lines[i].text[0] == ';') continue;
+            auto [first, second] = FirstTwoWords(lines[i].text);
+            if (second == "MACRO" && !first.empty()) {
+                size_t end = i + 1;
+                while (end < lines.size() && FirstTwoWords(lines[end].text).first != "ENDM") ++end;
+                if (end == lines.size()) break;  // no ENDM: keep the rest as it stands
+                lines[i].defines = first;
+                lines[i].opensMacro = true;
+                lines[i].macroEnd = end;
+                macros.push_back(i);
+                i = end;
+            } else if (second == "EQU" && !first.empty()) {
+                lines[i].defines = first;
+            }
+        }
+        std::unordered_set<std::string> named;  // words of the kept macro bodies
+        auto isNamed = [&](const std::string& w) { return used->count(w) != 0 || named.count(w) != 0; };
+        std::vector<bool> macroKept(macros.size(), false);
+        for (bool grew = true; grew;) {
+            grew = false;
+            for (size_t m = 0; m < macros.size(); ++m) {
+                const IncludeLine& open = lines[macros[m]];
+                if (macroKept[m] || !isNamed(open.defines)) continue;
+                macroKept[m] = grew = true;
+                for (size_t j = macros[m] + 1; j < open.macroEnd; ++j) CollectAssemblerWords(lines[j].text, named);
+            }
+        }
+        for (size_t m = 0; m < macros.size(); ++m)
+            if (!macroKept[m])
+                for (size_t j = macros[m]; j <= lines[macros[m]].macroEnd; ++j) keep[j] = false;
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (!lines[i].opensMacro && !lines[i].defines.empty() && !isNamed(lines[i].defines)) keep[i] = false;
+    }
     LibraryWriter main(out);
     std::optional<LibraryWriter> shown;
     if (listed) shown.emplace(*listed);
     bool inListed = false;
-    for (const std::string& line : lines.lines) {
-        std::string t = line;
-        while (!t.empty() && (t.back() == ' ' || t.back() == '\t' || t.back() == '\r')) t.pop_back();
-        if (t == ";[LISTED]" || t == ";[END LISTED]") inListed = t == ";[LISTED]";
-        if (t.empty() || line[0] == ';' || (line.size() > 1 && line[1] == ';')) continue;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string& t = lines[i].text;
+        if (t == ";[LISTED]" || t == ";[END LISTED]") {
+            inListed = t == ";[LISTED]";
+            continue;
+        }
+        if (!keep[i]) continue;
         if (inListed && shown) {
             shown->Line(t);
             continue;
         }
-        LibraryWriter& w = main;
         if (markDirectives && IsDirectiveLine(platform::AnsiUpperCase(t))) {
-            w.Line("NOLIST");
-            w.Line(t);
-            w.Line("LIST");
+            main.Line("NOLIST");
+            main.Line(t);
+            main.Line("LIST");
         } else {
-            w.Line(t);
+            main.Line(t);
         }
     }
     main.Line("LIST");
-    return true;
 }
 
 namespace {

@@ -241,7 +241,11 @@ bool IsPlainFileName(const std::string& name);
 // ---------------------------------------------------------------------------------------------
 void WriteVariableListing(LibraryWriter& w);   // ";[Variable Listing]" .. ";[END@OF@DELETE@BLOCKA]"
 void WriteHeaderDefines(LibraryWriter& w);     // requirement defines .. macro markers
-void WriteIncludeFileSection(LibraryWriter& w); // REG_LD16.INC, OPT_LD16.INC or COF_LD16.INC
+// REG_LD16.INC, OPT_LD16.INC or COF_LD16.INC: loaded first (a missing file stops the writer),
+// written once the text around it is known, with only the macros and symbols `used` names.
+void LoadIncludeFileSection(IncludeFileText& file);
+void WriteIncludeFileSection(LibraryWriter& w, const IncludeFileText& file,
+                             const std::unordered_set<std::string>& used);
 void WriteHserialSettings(LibraryWriter& w);   // HSERIAL_* assignments
 void WriteVectors(LibraryWriter& w);           // after "TARVEL#CODE#START"
 void ApplyFlagImplications();

@@ -55,6 +55,7 @@ TEST_F(LibraryTest, HeaderGoldenWithDefaultSettings) {
 
 TEST_F(LibraryTest, OptimisedHeaderMarksDeviceBlockAndInclude) {
     OptimiserLevel = 1;
+    CodeList.lines = {"\tF@Jump Start"};  // the include's macros are copied when the code calls them
     Lines lib = WriteLibrary();
     auto list = std::find(lib.begin(), lib.end(),
                           " LIST  P = 18F25K20, f = INHX32, w = 2, x = on, r = DEC, mm = ON, n = 0, c = 255, t=ON");
@@ -274,6 +275,34 @@ TEST_F(LibraryTest, IncludeCopierDropsCommentsAndMarksDirectives) {
     EXPECT_FALSE(CopyIncludeFile(none, empty.string(), false));
     EXPECT_FALSE(CopyIncludeFile(none, (temp.path() / "MISSING.INC").string(), false));
     EXPECT_TRUE(none.str().empty());
+}
+
+// Only the macros and symbols the surrounding text names are written, with the helpers the
+// written macros call; conditionals, unnamed lines and the listed split stay as they were.
+TEST_F(LibraryTest, IncludeCopyKeepsOnlyNamedMacrosAndSymbols) {
+    const std::string text = std::string("F\tEQU 1\nA\tEQU 0\n;[LISTED]\nByte\tEQU 2\nWord\tEQU 3\n") +
+                             "t@help         macro h@x\n\tmovlw h@x\n          endm\n" +
+                             "t@other        macro o@x\n\tmovlw o@x\n          endm\n" +
+                             "num_byte       macro nb@v, nb@d\n\tt@help nb@v\n\tmovwf nb@d\n          endm\n" +
+                             "byte_byte      macro bb@s, bb@d\n\tmovff bb@s, bb@d\n          endm\n" +
+                             ";[END LISTED]\n\tifdef X#REQ\nx#code         macro u\n\tnop\n          endm\n\tendif\n";
+    auto path = testsupport::WriteFile(temp.path() / "T.INC", text);
+    IncludeFileText file;
+    ASSERT_TRUE(LoadIncludeFile(path.string(), file));
+    std::unordered_set<std::string> used;
+    CollectAssemblerWords("\tNum_Byte 5, x\n\tmovwf PORTB,f\n\tmovlw Word", used);
+    std::ostringstream out, listed;
+    WriteIncludeFile(out, file, true, &listed, &used);
+    EXPECT_EQ(SplitLines(out.str()), (Lines{"F\tEQU 1", "NOLIST", "\tifdef X#REQ", "LIST", "NOLIST", "\tendif", "LIST",
+                                            "LIST"}));
+    EXPECT_EQ(SplitLines(listed.str()),
+              (Lines{"Word\tEQU 3", "t@help         macro h@x", "\tmovlw h@x", "          endm",
+                     "num_byte       macro nb@v, nb@d", "\tt@help nb@v", "\tmovwf nb@d", "          endm"}));
+    // Without a word list everything is copied, as CopyIncludeFile does.
+    std::ostringstream all, allListed;
+    WriteIncludeFile(all, file, false, &allListed, nullptr);
+    EXPECT_EQ(SplitLines(all.str()).size(), 8u);
+    EXPECT_EQ(SplitLines(allListed.str()).size(), 15u);
 }
 
 TEST_F(LibraryTest, HardwareSerialSettingsLines) {
