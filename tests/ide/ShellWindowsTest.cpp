@@ -269,7 +269,8 @@ TEST(BasicEditor, LexerStylesAndKeepsCommentState) {
         const long pos = ed.positionFromLineIndex(line, col);
         return static_cast<int>(ed.SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, static_cast<unsigned long>(pos)));
     };
-    EXPECT_EQ(styleAt(0, 0), tkKey);
+    // Keyword case 3 shows the keyword in capitals: its kind's upper-case variant.
+    EXPECT_EQ(styleAt(0, 0), tkKey + BasicLexer::kUpperStyle);
     EXPECT_EQ(styleAt(0, 6), tkString);
     EXPECT_EQ(styleAt(0, 12), tkComment);
     EXPECT_EQ(styleAt(2, 0), tkComment);  // still inside "(* ... *)"
