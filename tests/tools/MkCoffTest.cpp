@@ -2,6 +2,9 @@
 // left only when it describes exactly the program of the listing; every failure leaves none.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
@@ -453,8 +456,14 @@ struct CoffCase {
 std::vector<CoffCase> EveryProgram() {
     std::vector<fs::path> programs;
     for (const char* folder : {"tests/e2e", "examples"})
-        for (const auto& entry : fs::directory_iterator(testsupport::SourceFolder() / folder))
-            if (entry.path().extension() == ".bas") programs.push_back(entry.path());
+        for (const auto& entry : fs::directory_iterator(testsupport::SourceFolder() / folder)) {
+            if (entry.path().extension() != ".bas") continue;
+            // A program that brings include files of its own (' E2E-SOURCES) compiles only in the
+            // e2e runner's private copy of the installation.
+            std::ifstream in(entry.path());
+            const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            if (text.find("' E2E-SOURCES") == std::string::npos) programs.push_back(entry.path());
+        }
     std::sort(programs.begin(), programs.end());
     // ICD_REQ with a CONFIG block of its own.
     programs.push_back(testsupport::SourceFolder() / "tests/tools/fixtures/coff/icd_config.bas");
