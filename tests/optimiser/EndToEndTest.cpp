@@ -169,7 +169,9 @@ TEST(OptimiserEndToEnd, OptimisedProgramRunsLikeItsMeaning) {
         bool tightened = source.find("        BZ ZTaken\r\n") != std::string::npos;
         EXPECT_EQ(tightened, level >= 3) << source;
 
-        if (std::string(listingName) != "a.lst") EXPECT_FALSE(fs::exists(tmp.path() / "a.lst"));
+        if (std::string(listingName) != "a.lst") {
+            EXPECT_FALSE(fs::exists(tmp.path() / "a.lst"));
+        }
         std::string listing = testsupport::ReadFile(tmp.path() / listingName);
         EXPECT_EQ(listing.find("NOP;"), std::string::npos) << listing;
         EXPECT_EQ(listing.find("gpasm-"), std::string::npos);
