@@ -75,7 +75,6 @@ uint32_t SysAddress(const std::string& name) {
     if (!LibraryRegistersChecked) return 0;
     StopLibrary("Internal error: the work register '" + name +
                 "' of a library routine was not reserved. Please report the program that caused it");
-    return 0;
 }
 
 std::string Sys(const std::string& name) { return Dec(SysAddress(name)); }
