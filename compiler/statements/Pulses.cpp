@@ -248,7 +248,7 @@ void CompileCounter(int mode, uint8_t typeCode, const std::string& targetName, u
 // BUTTON pin, down, delay, rate, workspace, target state, label
 void CompileButton() {
     EmitSourceLineMarker();
-    UseSystemVariables({"GENL", "GEN", "GENH", "PP0", "PP0H", "PP2", "PP5", "PP5H", "PP6", "PP6H"});
+    UseSystemVariables({"GENL", "GEN", "GENH", "PP0", "PP0H", "PP1", "PP1H", "PP2", "PP5", "PP5H", "PP6", "PP6H"});
     RequireRoutine(pulses::Button);
     if (!CompilePinOperand(false)) return;
     if (!ExpectComma() || !LoadCommandArgument(TypeCode::Byte, "PP6", 0) || !ExpectComma() ||
