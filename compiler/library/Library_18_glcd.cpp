@@ -522,6 +522,8 @@ FontBus EepromFontBus() {
 
 // The PRINT modifiers on the font byte in PP2.
 void WriteModifiers(LibraryWriter& w, bool codeFont) {
+    // Without INVERSE, XOR or OR no flag register was reserved, and no code reads it.
+    if (!RoutineRequired(kInverse) && !RoutineRequired(kXor) && !RoutineRequired(kOr)) return;
     const std::string flag = R("_GLCD_FLAG"), pp2 = R("PP2");
     if (RoutineRequired(kInverse)) {
         w.Btfsc(flag, 0);

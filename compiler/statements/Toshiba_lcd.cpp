@@ -361,7 +361,9 @@ void CompileToshibaCommand() {
 
 void CompileToshibaUdg() {
     if (!OnToshiba()) return;
-    UseSystemVariables({"PP5", "PP5H", "PP4", "PP4H", "PP3H", "GEN", "PP7"});
+    // calc@toshudg sets the display up first when nothing else has: the set-up keeps its done
+    // flag in BPF and the caller's GEN in GEN2.
+    UseSystemVariables({"PP5", "PP5H", "PP4", "PP4H", "PP3H", "GEN", "GEN2", "BPF", "PP7"});
     Require(kCalcUdg);
     if (!LoadCommandArgument(TypeCode::Wreg, "", 0)) return;
     EmitLibraryCall("calc@toshudg");
