@@ -281,19 +281,13 @@ void MainWindow::BuildPanes() {
     outer->addWidget(splitter);
     setCentralWidget(central);
 
-    const ide::TStatusPanels panels = ide::BuildStatusPanels(*this, 380, " 1: 1 ", *this);
-    statusIcon_ = panels.icon;
-    statusText_ = panels.text;
-    statusCaret_ = panels.caret;
-    statusInfo_ = panels.info;
+    ide::BuildStatusPanels(*this, 380, " 1: 1 ", *this, statusIcon_, statusText_, statusCaret_, statusInfo_);
     ShowStatus("Ready", kStatusNeutral);
 }
 
 void MainWindow::BuildActions() {
     QStyle* s = style();
-    auto make = [this](const QString& text, const QIcon& icon, const QKeySequence& key, std::function<void()> slot) {
-        return ide::AddWindowAction(*this, text, icon, key, std::move(slot));
-    };
+    const ide::TActionMaker make{*this};
     actNew_ = make("&New", s->standardIcon(QStyle::SP_FileIcon), QKeySequence("Ctrl+N"), [this] { FileNew(); });
     actOpen_ = make("&Open", s->standardIcon(QStyle::SP_DialogOpenButton), QKeySequence("Ctrl+O"), [this] {
         QString file = chooseFile(false, {}, nullptr);
@@ -325,14 +319,7 @@ void MainWindow::BuildActions() {
     actExit_ = make("E&xit", {}, {}, [this] { close(); });
     actSave_->setEnabled(false);
 
-    actUndo_ = make("&Undo", s->standardIcon(QStyle::SP_ArrowBack), QKeySequence("Ctrl+Z"), [this] {
-        editor_->undo();
-        UpdateEditCommands();
-    });
-    actRedo_ = make("&Redo", s->standardIcon(QStyle::SP_ArrowForward), QKeySequence("Ctrl+Shift+Z"), [this] {
-        editor_->redo();
-        UpdateEditCommands();
-    });
+    ide::AddUndoRedoActions(make, editor_, [this] { UpdateEditCommands(); }, actUndo_, actRedo_);
     actCut_ = make("&Cut", QIcon::fromTheme("edit-cut", s->standardIcon(QStyle::SP_DialogDiscardButton)), QKeySequence("Ctrl+X"), [this] { editor_->cut(); });
     actCopy_ = make("C&opy", QIcon::fromTheme("edit-copy", s->standardIcon(QStyle::SP_FileDialogNewFolder)), QKeySequence("Ctrl+C"), [this] { editor_->copy(); });
     actPaste_ = make("&Paste", QIcon::fromTheme("edit-paste", s->standardIcon(QStyle::SP_DialogResetButton)), QKeySequence("Ctrl+V"), [this] { editor_->paste(); });
@@ -703,9 +690,7 @@ void MainWindow::SelectTab(int index) {
     if (index < 0 || index >= TabCount()) return;
     if (index != current_) StoreEditorState();
     current_ = index;
-    switching_ = true;
-    tabs_->setCurrentIndex(index);
-    switching_ = false;
+    ide::SetCurrentTabQuietly(*tabs_, index, switching_);
     RestoreEditorState();
     UpdateHistoryButtons();
 }

@@ -373,19 +373,13 @@ void TMainForm::BuildPanes() {
         line = l + 1;
     };
 
-    const TStatusPanels panels = BuildStatusPanels(*this, 348, "Ln 1 : Col 1", *this);
-    statusIcon_ = panels.icon;
-    statusText_ = panels.text;
-    statusCaret_ = panels.caret;
-    statusInfo_ = panels.info;
+    BuildStatusPanels(*this, 348, "Ln 1 : Col 1", *this, statusIcon_, statusText_, statusCaret_, statusInfo_);
     ShowStatus("Ready", msiNeutral);
 }
 
 void TMainForm::BuildActions() {
     QStyle* s = style();
-    auto make = [this](const QString& text, const QIcon& icon, const QKeySequence& key, std::function<void()> slot) {
-        return AddWindowAction(*this, text, icon, key, std::move(slot));
-    };
+    const TActionMaker make{*this};
     actNew_ = make("&New", s->standardIcon(QStyle::SP_FileIcon), QKeySequence("Ctrl+N"), [this] { FileNew(); });
     actOpen_ = make("&Open", s->standardIcon(QStyle::SP_DialogOpenButton), QKeySequence("Ctrl+O"), [this] {
         const QString file = chooseFile(false, {}, nullptr);
@@ -423,14 +417,7 @@ void TMainForm::BuildActions() {
     actExit_ = make("E&xit", {}, {}, [this] { close(); });
     actSave_->setEnabled(false);
 
-    actUndo_ = make("&Undo", s->standardIcon(QStyle::SP_ArrowBack), QKeySequence("Ctrl+Z"), [this] {
-        editor_->undo();
-        UpdateEditCommands();
-    });
-    actRedo_ = make("&Redo", s->standardIcon(QStyle::SP_ArrowForward), QKeySequence("Ctrl+Shift+Z"), [this] {
-        editor_->redo();
-        UpdateEditCommands();
-    });
+    AddUndoRedoActions(make, editor_, [this] { UpdateEditCommands(); }, actUndo_, actRedo_);
     actCut_ = make("&Cut", QIcon::fromTheme("edit-cut"), QKeySequence("Ctrl+X"), [this] {
         CopySelection();
         editor_->removeSelectedText();
@@ -829,9 +816,7 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
                 StoreEditorState();
                 const int next = NextTabIndex(current_, TabCount());
                 current_ = next;
-                switching_ = true;
-                tabs_->setCurrentIndex(next);
-                switching_ = false;
+                SetCurrentTabQuietly(*tabs_, next, switching_);
                 activationNotice_ = true;
                 RestoreEditorState();
                 return true;
@@ -970,9 +955,7 @@ void TMainForm::NewTab(const QString& path) {
     item->Modified = false;
     AddTabItem(item);
     current_ = TabCount() - 1;
-    switching_ = true;
-    tabs_->setCurrentIndex(current_);
-    switching_ = false;
+    SetCurrentTabQuietly(*tabs_, current_, switching_);
     RestoreEditorState();
 }
 
@@ -980,9 +963,7 @@ void TMainForm::SelectTab(int index) {
     if (index < 0 || index >= TabCount()) return;
     if (index != current_) StoreEditorState();
     current_ = index;
-    switching_ = true;
-    tabs_->setCurrentIndex(index);
-    switching_ = false;
+    SetCurrentTabQuietly(*tabs_, index, switching_);
     activationNotice_ = true;
     RestoreEditorState();
 }

@@ -24,6 +24,12 @@ namespace ide {
 
 int NextTabIndex(int current, int count) { return count > 0 ? (current + 1) % count : -1; }
 
+void SetCurrentTabQuietly(QTabBar& tabs, int index, bool& switching) {
+    switching = true;
+    tabs.setCurrentIndex(index);
+    switching = false;
+}
+
 QString TabText(const QString& name, bool modified) { return modified ? name + " *" : name; }
 
 QStringList ExistingRecentFiles(const std::vector<std::string>& history) {
@@ -178,6 +184,15 @@ TStatusPanels BuildStatusPanels(QMainWindow& window, int textWidth, const QStrin
     return p;
 }
 
+void BuildStatusPanels(QMainWindow& window, int textWidth, const QString& caretText, QObject& filter, QLabel*& icon,
+                       QLabel*& text, QLabel*& caret, QLabel*& info) {
+    const TStatusPanels p = BuildStatusPanels(window, textWidth, caretText, filter);
+    icon = p.icon;
+    text = p.text;
+    caret = p.caret;
+    info = p.info;
+}
+
 QAction* AddWindowAction(QMainWindow& window, const QString& text, const QIcon& icon, const QKeySequence& key,
                          std::function<void()> slot) {
     auto* a = new QAction(icon, text, &window);
@@ -185,6 +200,24 @@ QAction* AddWindowAction(QMainWindow& window, const QString& text, const QIcon& 
     QObject::connect(a, &QAction::triggered, &window, [slot = std::move(slot)] { slot(); });
     window.addAction(a);
     return a;
+}
+
+QAction* TActionMaker::operator()(const QString& text, const QIcon& icon, const QKeySequence& key,
+                                  std::function<void()> slot) const {
+    return AddWindowAction(window, text, icon, key, std::move(slot));
+}
+
+void AddUndoRedoActions(const TActionMaker& make, QsciScintilla*& editor, std::function<void()> after, QAction*& undo,
+                        QAction*& redo) {
+    QStyle* s = make.window.style();
+    undo = make("&Undo", s->standardIcon(QStyle::SP_ArrowBack), QKeySequence("Ctrl+Z"), [&editor, after] {
+        editor->undo();
+        after();
+    });
+    redo = make("&Redo", s->standardIcon(QStyle::SP_ArrowForward), QKeySequence("Ctrl+Shift+Z"), [&editor, after] {
+        editor->redo();
+        after();
+    });
 }
 
 void AddActions(QWidget& to, std::initializer_list<QAction*> actions) {

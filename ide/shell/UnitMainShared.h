@@ -37,6 +37,9 @@ namespace ide {
 
 // The tab Ctrl+Tab moves to: the next one, round to the first; -1 without tabs.
 int NextTabIndex(int current, int count);
+// Shows tab `index` in the strip with `switching` set meanwhile, so the window's own handler of a
+// tab change leaves it alone (the caller has already made it the current file).
+void SetCurrentTabQuietly(QTabBar& tabs, int index, bool& switching);
 // A tab's text: the name, and " *" while it has unsaved changes.
 QString TabText(const QString& name, bool modified);
 // The recent files the Reopen menu offers: those that still exist, in the list's order.
@@ -106,11 +109,23 @@ struct TStatusPanels {
     QLabel* info = nullptr;
 };
 TStatusPanels BuildStatusPanels(QMainWindow& window, int textWidth, const QString& caretText, QObject& filter);
+// The same into the window's own members.
+void BuildStatusPanels(QMainWindow& window, int textWidth, const QString& caretText, QObject& filter, QLabel*& icon,
+                       QLabel*& text, QLabel*& caret, QLabel*& info);
 
 // A window command: triggers `slot`, shortcut `key` when given, known to the window so the
 // shortcut acts with the menus closed.
 QAction* AddWindowAction(QMainWindow& window, const QString& text, const QIcon& icon, const QKeySequence& key,
                          std::function<void()> slot);
+
+// `make(text, icon, key, slot)` in the windows' BuildActions: AddWindowAction on that window.
+struct TActionMaker {
+    QMainWindow& window;
+    QAction* operator()(const QString& text, const QIcon& icon, const QKeySequence& key, std::function<void()> slot) const;
+};
+// "&Undo" (Ctrl+Z) and "&Redo" (Ctrl+Shift+Z) on the editor, `after` run after each.
+void AddUndoRedoActions(const TActionMaker& make, QsciScintilla*& editor, std::function<void()> after, QAction*& undo,
+                        QAction*& redo);
 
 // Actions in order into a menu or toolbar.
 void AddActions(QWidget& to, std::initializer_list<QAction*> actions);
