@@ -174,16 +174,11 @@ MainWindow::MainWindow(const Environment& env, PluginClient& plugin, QWidget* pa
         return static_cast<QMessageBox::StandardButton>(box.exec());
     };
     chooseFile = [this](bool save, const QString& proposed, int* filter) {
-        QString startIn = options_.defaultSourceEnabled ? QString::fromStdString(options_.defaultSourceFolder) : QString();
-        if (!proposed.isEmpty() && QFileInfo(proposed).isAbsolute()) startIn = proposed;
-        else if (!proposed.isEmpty()) startIn = QDir(startIn).filePath(proposed);
-        if (save) {
-            const QStringList filters{"ASM Files (*.asm)", "HTML Document (*.htm)", "Rich Text Format (*.rtf)", "Any File (*)"};
-            QString selected = filters[0];
-            QString file = QFileDialog::getSaveFileName(this, "Save As", startIn, filters.join(";;"), &selected);
-            if (filter) *filter = static_cast<int>(filters.indexOf(selected)) + 1;
-            return file;
-        }
+        const QString startIn = ide::DialogStartFolder(
+            options_.defaultSourceEnabled ? QString::fromStdString(options_.defaultSourceFolder) : QString(), proposed);
+        if (save)
+            return ide::ChooseSaveFile(this, startIn, {"ASM Files (*.asm)", "HTML Document (*.htm)", "Rich Text Format (*.rtf)", "Any File (*)"},
+                                       filter);
         return QFileDialog::getOpenFileName(this, "Open", startIn, "ASM Files (*.asm)");
     };
 }
@@ -1241,17 +1236,7 @@ bool MainWindow::Program(const QString& hexFile, const QString& device) {
 // Find and replace
 
 bool MainWindow::FindText(const QString& text, bool matchCase, bool wholeWord, bool backwards) {
-    if (text.isEmpty()) return false;
-    int line = 0, col = 0;
-    editor_->getCursorPosition(&line, &col);
-    if (backwards && editor_->hasSelectedText()) {
-        int l1, c1, l2, c2;
-        editor_->getSelection(&l1, &c1, &l2, &c2);
-        line = l1;
-        col = c1;
-    }
-    // One search from the caret, without wrapping round.
-    return editor_->findFirst(text, false, matchCase, wholeWord, false, !backwards, line, col, true);
+    return ide::FindFromCaret(*editor_, text, matchCase, wholeWord, backwards);
 }
 
 bool MainWindow::FindNext(const QString& text, bool matchCase, bool wholeWord, bool backwards) {

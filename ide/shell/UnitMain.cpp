@@ -194,16 +194,8 @@ TMainForm::TMainForm(const TMainEnvironment& env, QWidget* parent)
     chooseFile = [this](bool save, const QString& proposed, int* filter) {
         const QStringList base{"Basic File (*.bas)", "Include File (*.inc)", "Library File (*.kvp)",
                                "String File (*.str)", "Font File (*.fnt)", "Header File (*.lkv)"};
-        QString startIn = options_.DefaultSourceEnabled ? Q(options_.DefaultSourceFolder) : QString();
-        if (!proposed.isEmpty()) startIn = QFileInfo(proposed).isAbsolute() ? proposed : QDir(startIn).filePath(proposed);
-        if (save) {
-            QStringList filters = base;
-            filters << "HTML File (*.htm)" << "Rich Text File (*.rtf)" << "Any File (*)";
-            QString selected = filters[0];
-            QString file = QFileDialog::getSaveFileName(this, "Save As", startIn, filters.join(";;"), &selected);
-            if (filter) *filter = static_cast<int>(filters.indexOf(selected)) + 1;
-            return file;
-        }
+        const QString startIn = DialogStartFolder(options_.DefaultSourceEnabled ? Q(options_.DefaultSourceFolder) : QString(), proposed);
+        if (save) return ChooseSaveFile(this, startIn, base + QStringList{"HTML File (*.htm)", "Rich Text File (*.rtf)", "Any File (*)"}, filter);
         QStringList filters = base;
         filters << "Any File (*)";
         return QFileDialog::getOpenFileName(this, "Open", startIn, filters.join(";;"));
@@ -1970,14 +1962,8 @@ void TMainForm::ChangeCaseOfSelection(CaseCommand command) {
 bool TMainForm::FindText(const QString& text, bool matchCase, bool wholeWord, bool backwards) {
     if (text.isEmpty()) return false;
     int line = 0, col = 0;
-    editor_->getCursorPosition(&line, &col);
+    SearchStart(*editor_, backwards, line, col);
     const int top = editor_->firstVisibleLine();
-    if (backwards && editor_->hasSelectedText()) {
-        int l1, i1, l2, i2;
-        editor_->getSelection(&l1, &i1, &l2, &i2);
-        line = l1;
-        col = i1;
-    }
     if (editor_->findFirst(text, false, matchCase, wholeWord, false, !backwards, line, col, true)) return true;
     // Silent wrap-around: from the top (or the last line's start when searching up).
     const int fromLine = backwards ? editor_->lines() - 1 : 0;

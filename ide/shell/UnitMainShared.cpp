@@ -3,7 +3,10 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QAction>
+#include <QDir>
 #include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLinearGradient>
@@ -298,6 +301,33 @@ void FillRecentMenu(QMenu& menu, QObject& context, const std::vector<std::string
     menu.clear();
     for (const QString& path : ExistingRecentFiles(history))
         menu.addAction(path, &context, [open, path] { open(path); });
+}
+
+void SearchStart(const QsciScintilla& editor, bool backwards, int& line, int& col) {
+    editor.getCursorPosition(&line, &col);
+    if (backwards && editor.hasSelectedText()) {
+        int l2, c2;
+        editor.getSelection(&line, &col, &l2, &c2);
+    }
+}
+
+bool FindFromCaret(QsciScintilla& editor, const QString& text, bool matchCase, bool wholeWord, bool backwards) {
+    if (text.isEmpty()) return false;
+    int line = 0, col = 0;
+    SearchStart(editor, backwards, line, col);
+    return editor.findFirst(text, false, matchCase, wholeWord, false, !backwards, line, col, true);
+}
+
+QString DialogStartFolder(const QString& defaultFolder, const QString& proposed) {
+    if (proposed.isEmpty()) return defaultFolder;
+    return QFileInfo(proposed).isAbsolute() ? proposed : QDir(defaultFolder).filePath(proposed);
+}
+
+QString ChooseSaveFile(QWidget* parent, const QString& startIn, const QStringList& filters, int* filter) {
+    QString selected = filters.value(0);
+    QString file = QFileDialog::getSaveFileName(parent, "Save As", startIn, filters.join(";;"), &selected);
+    if (filter) *filter = static_cast<int>(filters.indexOf(selected)) + 1;
+    return file;
 }
 
 bool HandleFileDrop(QEvent* event, const std::function<void(const QStringList&)>& drop) {

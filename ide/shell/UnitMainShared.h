@@ -167,6 +167,19 @@ QTabBar* AddTabStrip(QMainWindow& window, QToolBar*& toolbar, const QString& sam
 void FillRecentMenu(QMenu& menu, QObject& context, const std::vector<std::string>& history,
                     std::function<void(const QString&)> open);
 
+// Where a search starts: the caret, or the selection's start when searching up.
+void SearchStart(const QsciScintilla& editor, bool backwards, int& line, int& col);
+// One search for `text` from the caret (from the selection's start when searching up), without
+// wrapping round; the match is selected. False when there is none after (before) the caret.
+bool FindFromCaret(QsciScintilla& editor, const QString& text, bool matchCase, bool wholeWord, bool backwards);
+
+// The folder a file dialog opens in: `proposed` when it is a full path, else `proposed` inside
+// `defaultFolder` (which may be empty).
+QString DialogStartFolder(const QString& defaultFolder, const QString& proposed);
+// The Save As dialog: `filters` in order, the first chosen at the start; `filter` gets the chosen
+// one's number from 1. Empty when cancelled.
+QString ChooseSaveFile(QWidget* parent, const QString& startIn, const QStringList& filters, int* filter);
+
 // Files dragged onto the editor: a drag carrying file addresses is accepted, and their drop
 // hands the local paths to `drop`. True when the event was one of these and is done.
 bool HandleFileDrop(QEvent* event, const std::function<void(const QStringList&)>& drop);

@@ -3,6 +3,8 @@
 #include "ide/shell/UnitMainShared.h"
 #include "tests/support/TestSupport.h"
 
+#include <Qsci/qsciscintilla.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -234,6 +236,46 @@ TEST(MainShared, WindowBuildsStandardMenusToolbarsAndTabStrip) {
     EXPECT_TRUE(toggle->isCheckable());
     toggle->trigger();
     EXPECT_TRUE(option);
+}
+
+TEST(MainShared, SearchGoesFromTheCaretWithoutWrappingRound) {
+    App();
+    QsciScintilla editor;
+    editor.setText("abc xabc\nABC abc");
+    auto selection = [&] {
+        int l1, c1, l2, c2;
+        editor.getSelection(&l1, &c1, &l2, &c2);
+        return std::vector<int>{l1, c1, l2, c2};
+    };
+    editor.setCursorPosition(0, 1);
+    ASSERT_TRUE(FindFromCaret(editor, "abc", true, false, false));
+    EXPECT_EQ(selection(), (std::vector<int>{0, 5, 0, 8}));
+    ASSERT_TRUE(FindFromCaret(editor, "abc", false, false, false));  // case-blind: "ABC"
+    EXPECT_EQ(selection(), (std::vector<int>{1, 0, 1, 3}));
+    ASSERT_TRUE(FindFromCaret(editor, "abc", false, true, false));  // whole word only: not "xabc"
+    EXPECT_EQ(selection(), (std::vector<int>{1, 4, 1, 7}));
+    EXPECT_FALSE(FindFromCaret(editor, "abc", false, false, false));  // nothing after: no wrap
+    EXPECT_FALSE(FindFromCaret(editor, "", false, false, false));
+
+    // Upwards the search starts at the selection's start, so the selected match is passed over.
+    editor.setSelection(1, 4, 1, 7);
+    int line = -1, col = -1;
+    SearchStart(editor, true, line, col);
+    EXPECT_EQ(std::make_pair(line, col), std::make_pair(1, 4));
+    SearchStart(editor, false, line, col);
+    EXPECT_EQ(std::make_pair(line, col), std::make_pair(1, 7));
+    ASSERT_TRUE(FindFromCaret(editor, "abc", false, false, true));
+    EXPECT_EQ(selection(), (std::vector<int>{1, 0, 1, 3}));
+    editor.setCursorPosition(0, 0);
+    EXPECT_FALSE(FindFromCaret(editor, "abc", false, false, true));
+}
+
+TEST(MainShared, DialogsStartInTheProposedOrTheDefaultFolder) {
+    EXPECT_EQ(DialogStartFolder("/home/u/src", ""), "/home/u/src");
+    EXPECT_EQ(DialogStartFolder("/home/u/src", "Untitled"), "/home/u/src/Untitled");
+    EXPECT_EQ(DialogStartFolder("/home/u/src", "/tmp/x/Blink"), "/tmp/x/Blink");
+    EXPECT_EQ(DialogStartFolder("", "Untitled"), "./Untitled");  // no default folder: the working folder
+    EXPECT_EQ(DialogStartFolder("", ""), "");
 }
 
 }  // namespace
