@@ -215,6 +215,7 @@ void MainWindow::BuildPanes() {
     pv->addWidget(title.strip);
 
     editor_ = new QsciScintilla(programPane);
+    ide::PrepareEditor(*editor_, *this);
     lexer_ = new AsmLexer(&db_, editor_);
     editor_->setLexer(lexer_);
     editor_->setMarginType(0, QsciScintilla::NumberMargin);
@@ -222,7 +223,6 @@ void MainWindow::BuildPanes() {
     editor_->setMarkerBackgroundColor(QColor(128, 0, 0), kErrorMarker);
     editor_->SendScintilla(QsciScintillaBase::SCI_INDICSETSTYLE, kErrorTextIndicator, 17 /* INDIC_TEXTFORE */);
     editor_->SendScintilla(QsciScintillaBase::SCI_INDICSETFORE, kErrorTextIndicator, QColor(Qt::white));
-    ide::PrepareEditor(*editor_, *this);
     pv->addWidget(editor_);
     connect(editor_, &QsciScintilla::modificationChanged, this, [this](bool m) {
         if (!switching_) SetModified(m);

@@ -251,6 +251,7 @@ void TMainForm::BuildPanes() {
     pv->addWidget(title.strip);
 
     editor_ = new QsciScintilla(programPane);
+    PrepareEditor(*editor_, *this);
     editor_->setEolMode(QsciScintilla::EolUnix);
     lexer_ = new BasicLexer(&db_, editor_);
     editor_->setLexer(lexer_);
@@ -270,7 +271,6 @@ void TMainForm::BuildPanes() {
     connect(editor_, &QsciScintilla::marginClicked, this, [this](int margin, int line, Qt::KeyboardModifiers) {
         if (margin == 1 && OnBreakpointClick) OnBreakpointClick(line + 1);
     });
-    PrepareEditor(*editor_, *this);
     pv->addWidget(editor_);
     setCentralWidget(programPane);
 
