@@ -6,6 +6,7 @@
 #include "asmide/Highlight.h"
 #include "asmide/OptionsDialog.h"
 #include "asmide/Text.h"
+#include "ide/shell/UnitMainShared.h"
 #ifdef ASMIDE_WITH_MPLAB
 #include "ide/shell/cMPLAB.h"
 #endif
@@ -173,16 +174,11 @@ MainWindow::MainWindow(const Environment& env, PluginClient& plugin, QWidget* pa
         return static_cast<QMessageBox::StandardButton>(box.exec());
     };
     chooseFile = [this](bool save, const QString& proposed, int* filter) {
-        QString startIn = options_.defaultSourceEnabled ? QString::fromStdString(options_.defaultSourceFolder) : QString();
-        if (!proposed.isEmpty() && QFileInfo(proposed).isAbsolute()) startIn = proposed;
-        else if (!proposed.isEmpty()) startIn = QDir(startIn).filePath(proposed);
-        if (save) {
-            const QStringList filters{"ASM Files (*.asm)", "HTML Document (*.htm)", "Rich Text Format (*.rtf)", "Any File (*)"};
-            QString selected = filters[0];
-            QString file = QFileDialog::getSaveFileName(this, "Save As", startIn, filters.join(";;"), &selected);
-            if (filter) *filter = static_cast<int>(filters.indexOf(selected)) + 1;
-            return file;
-        }
+        const QString startIn = ide::DialogStartFolder(
+            options_.defaultSourceEnabled ? QString::fromStdString(options_.defaultSourceFolder) : QString(), proposed);
+        if (save)
+            return ide::ChooseSaveFile(this, startIn, {"ASM Files (*.asm)", "HTML Document (*.htm)", "Rich Text Format (*.rtf)", "Any File (*)"},
+                                       filter);
         return QFileDialog::getOpenFileName(this, "Open", startIn, "ASM Files (*.asm)");
     };
 }
@@ -211,40 +207,15 @@ void MainWindow::BuildPanes() {
     auto* pv = new QVBoxLayout(programPane);
     pv->setContentsMargins(0, 0, 0, 0);
     pv->setSpacing(0);
-    auto* title = new QWidget(programPane);
-    title->setObjectName("PaintBoxTitleProgram");
-    title->setFixedHeight(25);
-    title->setAutoFillBackground(true);
-    QPalette tp = title->palette();
-    QLinearGradient grad(0, 0, 400, 0);
-    grad.setColorAt(0, palette().color(QPalette::Button).lighter(115));
-    grad.setColorAt(1, palette().color(QPalette::Button));
-    tp.setBrush(QPalette::Window, grad);
-    title->setPalette(tp);
-    auto* th = new QHBoxLayout(title);
-    th->setContentsMargins(8, 0, 2, 0);
-    readOnlyBadge_ = new QLabel(title);
-    readOnlyBadge_->setPixmap(style()->standardIcon(QStyle::SP_FileDialogInfoView).pixmap(14, 14));
-    readOnlyBadge_->setToolTip("Read Only");
-    readOnlyBadge_->hide();
-    programLabel_ = new QLabel(title);
-    QFont bold = programLabel_->font();
-    bold.setBold(true);
-    programLabel_->setFont(bold);
-    auto* closeButton = new QToolButton(title);
-    closeButton->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
-    closeButton->setToolTip("Close");
-    closeButton->setAutoRaise(true);
-    connect(closeButton, &QToolButton::clicked, this, [this] { FileClose(); });
-    th->addWidget(readOnlyBadge_);
-    th->addWidget(programLabel_);
-    th->addStretch();
-    th->addWidget(closeButton);
-    pv->addWidget(title);
+    const ide::TTitleLook look{25, 400, 115};
+    const ide::TProgramTitle title = ide::MakeProgramTitle(programPane, palette(), look, style()->standardIcon(QStyle::SP_FileDialogInfoView),
+                                                           QString(), [this] { FileClose(); });
+    readOnlyBadge_ = title.readOnlyBadge;
+    programLabel_ = title.programLabel;
+    pv->addWidget(title.strip);
 
     editor_ = new QsciScintilla(programPane);
-    editor_->setObjectName("FormEdit");
-    editor_->setUtf8(true);
+    ide::PrepareEditor(*editor_, *this);
     lexer_ = new AsmLexer(&db_, editor_);
     editor_->setLexer(lexer_);
     editor_->setMarginType(0, QsciScintilla::NumberMargin);
@@ -252,10 +223,6 @@ void MainWindow::BuildPanes() {
     editor_->setMarkerBackgroundColor(QColor(128, 0, 0), kErrorMarker);
     editor_->SendScintilla(QsciScintillaBase::SCI_INDICSETSTYLE, kErrorTextIndicator, 17 /* INDIC_TEXTFORE */);
     editor_->SendScintilla(QsciScintillaBase::SCI_INDICSETFORE, kErrorTextIndicator, QColor(Qt::white));
-    editor_->setContextMenuPolicy(Qt::CustomContextMenu);
-    editor_->viewport()->installEventFilter(this);
-    editor_->installEventFilter(this);
-    editor_->viewport()->setAcceptDrops(true);
     pv->addWidget(editor_);
     connect(editor_, &QsciScintilla::modificationChanged, this, [this](bool m) {
         if (!switching_) SetModified(m);
@@ -281,20 +248,11 @@ void MainWindow::BuildPanes() {
     auto* rv = new QVBoxLayout(resultsPane_);
     rv->setContentsMargins(0, 0, 0, 0);
     rv->setSpacing(0);
-    auto* rtitle = new QWidget(resultsPane_);
-    rtitle->setObjectName("PaintBoxTitleResults");
-    rtitle->setFixedHeight(25);
-    rtitle->setAutoFillBackground(true);
-    rtitle->setPalette(tp);
-    auto* rh = new QHBoxLayout(rtitle);
-    rh->setContentsMargins(8, 0, 2, 0);
+    QWidget* rtitle = ide::MakeTitleStrip(resultsPane_, "PaintBoxTitleResults", palette(), look);
+    auto* rh = static_cast<QHBoxLayout*>(rtitle->layout());
     auto* rlabel = new QLabel("Results", rtitle);
-    rlabel->setFont(bold);
-    auto* rclose = new QToolButton(rtitle);
-    rclose->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
-    rclose->setToolTip("Close Results");
-    rclose->setAutoRaise(true);
-    connect(rclose, &QToolButton::clicked, this, [this] { HideResults(); });
+    rlabel->setFont(programLabel_->font());
+    QToolButton* rclose = ide::MakeTitleCloseButton(rtitle, "Close Results", [this] { HideResults(); });
     rh->addWidget(rlabel);
     rh->addStretch();
     rh->addWidget(rclose);
@@ -318,29 +276,13 @@ void MainWindow::BuildPanes() {
     outer->addWidget(splitter);
     setCentralWidget(central);
 
-    statusIcon_ = new QLabel(this);
-    statusText_ = new QLabel("Ready", this);
-    statusText_->setMinimumWidth(380);
-    statusCaret_ = new QLabel(" 1: 1 ", this);
-    statusCaret_->setMinimumWidth(116);
-    statusInfo_ = new QLabel(this);
-    statusBar()->addWidget(statusIcon_);
-    statusBar()->addWidget(statusText_, 0);
-    statusBar()->addWidget(statusCaret_);
-    statusBar()->addWidget(statusInfo_, 1);
-    statusText_->installEventFilter(this);
+    ide::BuildStatusPanels(*this, 380, " 1: 1 ", *this, statusIcon_, statusText_, statusCaret_, statusInfo_);
     ShowStatus("Ready", kStatusNeutral);
 }
 
 void MainWindow::BuildActions() {
     QStyle* s = style();
-    auto make = [this](const QString& text, const QIcon& icon, const QKeySequence& key, auto slot) {
-        auto* a = new QAction(icon, text, this);
-        if (!key.isEmpty()) a->setShortcut(key);
-        connect(a, &QAction::triggered, this, slot);
-        addAction(a);
-        return a;
-    };
+    const ide::TActionMaker make{*this};
     actNew_ = make("&New", s->standardIcon(QStyle::SP_FileIcon), QKeySequence("Ctrl+N"), [this] { FileNew(); });
     actOpen_ = make("&Open", s->standardIcon(QStyle::SP_DialogOpenButton), QKeySequence("Ctrl+O"), [this] {
         QString file = chooseFile(false, {}, nullptr);
@@ -372,14 +314,7 @@ void MainWindow::BuildActions() {
     actExit_ = make("E&xit", {}, {}, [this] { close(); });
     actSave_->setEnabled(false);
 
-    actUndo_ = make("&Undo", s->standardIcon(QStyle::SP_ArrowBack), QKeySequence("Ctrl+Z"), [this] {
-        editor_->undo();
-        UpdateEditCommands();
-    });
-    actRedo_ = make("&Redo", s->standardIcon(QStyle::SP_ArrowForward), QKeySequence("Ctrl+Shift+Z"), [this] {
-        editor_->redo();
-        UpdateEditCommands();
-    });
+    ide::AddUndoRedoActions(make, editor_, [this] { UpdateEditCommands(); }, actUndo_, actRedo_);
     actCut_ = make("&Cut", QIcon::fromTheme("edit-cut", s->standardIcon(QStyle::SP_DialogDiscardButton)), QKeySequence("Ctrl+X"), [this] { editor_->cut(); });
     actCopy_ = make("C&opy", QIcon::fromTheme("edit-copy", s->standardIcon(QStyle::SP_FileDialogNewFolder)), QKeySequence("Ctrl+C"), [this] { editor_->copy(); });
     actPaste_ = make("&Paste", QIcon::fromTheme("edit-paste", s->standardIcon(QStyle::SP_DialogResetButton)), QKeySequence("Ctrl+V"), [this] { editor_->paste(); });
@@ -434,15 +369,7 @@ void MainWindow::BuildActions() {
 }
 
 void MainWindow::BuildMenus() {
-    QMenu* file = menuBar()->addMenu("&File");
-    file->addAction(actNew_);
-    file->addSeparator();
-    file->addAction(actOpen_);
-    file->addAction(actSave_);
-    file->addAction(actSaveAs_);
-    file->addAction(actSaveAll_);
-    file->addAction(actClose_);
-    file->addAction(actCloseAll_);
+    QMenu* file = ide::AddFileMenu(*menuBar(), StandardActions());
     file->addSeparator();
     recentMenu_ = file->addMenu("&Reopen");
     connect(recentMenu_, &QMenu::aboutToShow, this, [this] { UpdateRecentMenu(); });
@@ -452,10 +379,7 @@ void MainWindow::BuildMenus() {
     file->addSeparator();
     file->addAction(actExit_);
 
-    QMenu* edit = menuBar()->addMenu("&Edit");
-    for (QAction* a : {actUndo_, actRedo_}) edit->addAction(a);
-    edit->addSeparator();
-    for (QAction* a : {actCut_, actCopy_, actPaste_, actDelete_, actSelectAll_}) edit->addAction(a);
+    QMenu* edit = ide::AddEditMenu(*menuBar(), StandardActions());
     edit->addSeparator();
     for (QAction* a : {actFind_, actReplace_, actFindNext_}) edit->addAction(a);
     connect(edit, &QMenu::aboutToShow, this, [this] { UpdateEditCommands(); });
@@ -467,12 +391,8 @@ void MainWindow::BuildMenus() {
     bars->setObjectName("PopToolbars");
     connect(bars, &QMenu::aboutToShow, this, [this, bars] {
         bars->clear();
-        for (QToolBar* t : {toolbarStandard_, toolbarCompile_, toolbarHistory_}) {
-            QAction* a = bars->addAction(t->windowTitle());
-            a->setCheckable(true);
-            a->setChecked(t->isVisible());
-            connect(a, &QAction::toggled, t, &QToolBar::setVisible);
-        }
+        ide::AddToolbarToggles(*bars, {toolbarStandard_, toolbarCompile_, toolbarHistory_},
+                               [](QToolBar* t) { return t->windowTitle(); });
         bars->addSeparator();
         actLargeIcons_->setChecked(options_.largeIcons);
         bars->addAction(actLargeIcons_);
@@ -495,14 +415,13 @@ void MainWindow::BuildMenus() {
     });
 }
 
+ide::TStandardActions MainWindow::StandardActions() const {
+    return {actNew_, actOpen_, actSave_, actSaveAs_, actSaveAll_, actClose_, actCloseAll_,
+            actUndo_, actRedo_, actCut_, actCopy_, actPaste_, actDelete_, actSelectAll_};
+}
+
 void MainWindow::BuildToolbars() {
-    toolbarStandard_ = addToolBar("Standard");
-    toolbarStandard_->setObjectName("ToolbarStandard");
-    for (QAction* a : {actNew_, actOpen_, actSave_}) toolbarStandard_->addAction(a);
-    toolbarStandard_->addSeparator();
-    for (QAction* a : {actCut_, actCopy_, actPaste_}) toolbarStandard_->addAction(a);
-    toolbarStandard_->addSeparator();
-    for (QAction* a : {actUndo_, actRedo_}) toolbarStandard_->addAction(a);
+    toolbarStandard_ = ide::AddStandardToolbar(*this, StandardActions());
 
     toolbarCompile_ = addToolBar("Compile and Program");
     toolbarCompile_->setObjectName("ToolbarCompileProgram");
@@ -516,30 +435,14 @@ void MainWindow::BuildToolbars() {
         programmerItems_.append(a);
     }
     connect(programmerMenu_, &QMenu::aboutToShow, this, [this] { UpdateProgrammerMenu(); });
-    actAssembleProgram_->setMenu(programmerMenu_);
-    toolbarCompile_->addAction(actAssembleProgram_);
-    if (auto* b = qobject_cast<QToolButton*>(toolbarCompile_->widgetForAction(actAssembleProgram_)))
-        b->setPopupMode(QToolButton::MenuButtonPopup);
+    ide::AddDropDownButton(*toolbarCompile_, *actAssembleProgram_, *programmerMenu_);
 
     toolbarHistory_ = addToolBar("History Toolbar");
     toolbarHistory_->setObjectName("ToolbarExpHistory");
     toolbarHistory_->addAction(actBack_);
     toolbarHistory_->addAction(actForward_);
 
-    addToolBarBreak();
-    toolbarTab_ = addToolBar("Tabs");
-    toolbarTab_->setObjectName("ToolbarTab");
-    toolbarTab_->setMovable(false);
-    tabs_ = new QTabBar(toolbarTab_);
-    tabs_->setDocumentMode(true);
-    tabs_->setExpanding(false);
-    tabs_->setDrawBase(false);
-    // An empty tab bar asks for almost no height, and the toolbar keeps the height it was laid
-    // out with; the strip takes a tab's height from the start.
-    tabs_->addTab("Untitled.asm");
-    tabs_->setMinimumHeight(tabs_->sizeHint().height());
-    tabs_->removeTab(0);
-    toolbarTab_->addWidget(tabs_);
+    tabs_ = ide::AddTabStrip(*this, toolbarTab_, kUntitled);
     connect(tabs_, &QTabBar::tabBarClicked, this, [this](int index) {
         if (index >= 0 && index != current_ && Current()) navigation_.Push(Current()->fileName.toStdString());
     });
@@ -604,60 +507,28 @@ void MainWindow::ApplyEditorOptions() {
     font.setStyleHint(QFont::Monospace);
     if (!QFontDatabase::hasFamily(font.family())) font = QFontDatabase::systemFont(QFontDatabase::FixedFont), font.setPointSize(options_.fontSize);
     lexer_->ApplyStyle(options_.highlighter, font);
-    editor_->setMarginLineNumbers(0, options_.showLineNumbers);
-    editor_->setMarginWidth(0, options_.showLineNumbers ? QString("00000") : QString());
-    editor_->setEdgeMode(options_.showRightGutter ? QsciScintilla::EdgeLine : QsciScintilla::EdgeNone);
-    editor_->setEdgeColumn(options_.rightGutterWidth);
-    editor_->setTabWidth(options_.tabWidth);
-    editor_->setIndentationsUseTabs(!options_.spaceToTab);
-    editor_->setAutoIndent(options_.autoIndent);
-    editor_->setBackspaceUnindents(options_.smartTab);
-    const int icon = options_.largeIcons ? 24 : 16;
+    ide::ApplyEditorLayout(*editor_, {options_.showLineNumbers, options_.showRightGutter, options_.rightGutterWidth,
+                                      options_.tabWidth, options_.spaceToTab, options_.autoIndent, options_.smartTab});
+    const int icon = ide::ToolbarIconSize(options_.largeIcons);
     for (QToolBar* t : {toolbarStandard_, toolbarCompile_, toolbarHistory_}) t->setIconSize(QSize(icon, icon));
     setWindowFlag(Qt::WindowStaysOnTopHint, options_.stayOnTop);
     UpdateCaption();
 }
 
 void MainWindow::LoadFromRegistry() {
-    if (auto state = registry_.ReadString(kToolbarsKey, "State"))
-        restoreState(QByteArray::fromBase64(QByteArray::fromStdString(*state)));
+    ide::RestoreToolbarState(registry_, kToolbarsKey, *this);
     QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect(0, 0, 1024, 768);
     QRect g(screen.width() / 8, screen.height() / 8, (screen.width() / 8) * 6, (screen.height() / 12) * 8);
-    bool maximised = false;
-    if (registry_.KeyExists(kWindowKey)) {
-        [&] {
-            auto m = registry_.ReadBool(kWindowKey, "Maximized");
-            if (!m) return;
-            if (*m) {
-                maximised = true;
-                return;
-            }
-            auto top = registry_.ReadInt(kWindowKey, "Top");
-            if (!top) return;
-            g.moveTop(*top);
-            auto left = registry_.ReadInt(kWindowKey, "Left");
-            if (!left) return;
-            g.moveLeft(*left);
-            auto w = registry_.ReadInt(kWindowKey, "Width");
-            if (!w || *w < 100) return;
-            g.setWidth(*w);
-            auto h = registry_.ReadInt(kWindowKey, "Height");
-            if (!h || *h < 100) return;
-            g.setHeight(*h);
-        }();
-    }
+    const bool maximised = ide::ReadWindowPlacement(registry_, kWindowKey, g);
     setGeometry(g);
     if (maximised) setWindowState(windowState() | Qt::WindowMaximized);
 
     fileHistory_.Clear();
-    for (int i = 1; i <= 10; ++i)
-        if (auto v = registry_.ReadString(kHistoryKey, std::to_string(i))) fileHistory_.Append(*v);
+    for (const std::string& v : ide::ReadFileHistory(registry_, kHistoryKey)) fileHistory_.Append(v);
 
-    if (options_.openLastFile && registry_.KeyExists(kItemsKey)) {
-        for (int n = 0; registry_.ValueExists(kItemsKey, std::to_string(n)); ++n) {
-            auto v = registry_.ReadString(kItemsKey, std::to_string(n));
-            if (!v) continue;
-            QString path = QString::fromStdString(*v);
+    if (options_.openLastFile) {
+        for (const std::string& v : ide::ReadOpenFiles(registry_, kItemsKey)) {
+            QString path = QString::fromStdString(v);
             if (Exists(path) && !IsFileOpen(path)) {
                 NewTab(path);
                 AddToFileHistory(path);
@@ -674,20 +545,11 @@ void MainWindow::LoadFromRegistry() {
 }
 
 void MainWindow::SaveToRegistry() {
-    registry_.WriteString(kToolbarsKey, "State", saveState().toBase64().toStdString());
-    if (isMaximized()) {
-        registry_.WriteBool(kWindowKey, "Maximized", true);
-    } else {
-        registry_.WriteBool(kWindowKey, "Maximized", false);
-        registry_.WriteInt(kWindowKey, "Top", geometry().top());
-        registry_.WriteInt(kWindowKey, "Left", geometry().left());
-        registry_.WriteInt(kWindowKey, "Width", geometry().width());
-        registry_.WriteInt(kWindowKey, "Height", geometry().height());
-    }
+    ide::SaveToolbarState(registry_, kToolbarsKey, *this);
+    ide::WriteWindowPlacement(registry_, kWindowKey, isMaximized(), geometry());
     registry_.DeleteKey(kHistoryKey);
     registry_.CreateKey(kHistoryKey);
-    for (std::size_t i = 0; i < fileHistory_.items().size(); ++i)
-        registry_.WriteString(kHistoryKey, std::to_string(i + 1), fileHistory_.items()[i]);
+    ide::WriteFileHistory(registry_, kHistoryKey, fileHistory_.items());
     registry_.DeleteKey(kItemsKey);
     registry_.CreateKey(kItemsKey);
     for (int i = 0; i < closedFiles_.size(); ++i)
@@ -731,32 +593,20 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
             auto* k = static_cast<QKeyEvent*>(event);
             if (k->key() == Qt::Key_Tab && (k->modifiers() & Qt::ControlModifier) && TabCount() > 1) {
                 if (Current()) navigation_.Push(Current()->fileName.toStdString());
-                SelectTab((current_ + 1) % TabCount());
+                SelectTab(ide::NextTabIndex(current_, TabCount()));
                 return true;
             }
         }
-        if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
-            auto* d = static_cast<QDropEvent*>(event);
-            if (d->mimeData()->hasUrls()) {
-                d->acceptProposedAction();
-                return true;
-            }
-        }
-        if (event->type() == QEvent::Drop) {
-            auto* d = static_cast<QDropEvent*>(event);
-            if (d->mimeData()->hasUrls()) {
-                if (Current()) navigation_.Push(Current()->fileName.toStdString());
-                for (const QUrl& url : d->mimeData()->urls()) {
-                    QString path = url.toLocalFile();
-                    if (Exists(path) && !IsFileOpen(path)) {
-                        NewTab(path);
-                        AddToFileHistory(path);
-                    }
+        const bool dropped = ide::HandleFileDrop(event, [this](const QStringList& paths) {
+            if (Current()) navigation_.Push(Current()->fileName.toStdString());
+            for (const QString& path : paths) {
+                if (Exists(path) && !IsFileOpen(path)) {
+                    NewTab(path);
+                    AddToFileHistory(path);
                 }
-                d->acceptProposedAction();
-                return true;
             }
-        }
+        });
+        if (dropped) return true;
     }
     if (watched == statusText_ && event->type() == QEvent::MouseButtonPress) {
         if (!ResultsVisible() && Current() && results_.HasMessages()) ShowResults();
@@ -835,9 +685,7 @@ void MainWindow::SelectTab(int index) {
     if (index < 0 || index >= TabCount()) return;
     if (index != current_) StoreEditorState();
     current_ = index;
-    switching_ = true;
-    tabs_->setCurrentIndex(index);
-    switching_ = false;
+    ide::SetCurrentTabQuietly(*tabs_, index, switching_);
     RestoreEditorState();
     UpdateHistoryButtons();
 }
@@ -1084,12 +932,7 @@ void MainWindow::AddToFileHistory(const QString& path) {
 }
 
 void MainWindow::UpdateRecentMenu() {
-    recentMenu_->clear();
-    for (const auto& p : fileHistory_.items()) {
-        QString path = QString::fromStdString(p);
-        if (!Exists(path)) continue;
-        recentMenu_->addAction(path, this, [this, path] { OpenFile(path); });
-    }
+    ide::FillRecentMenu(*recentMenu_, *this, fileHistory_.items(), [this](const QString& path) { OpenFile(path); });
 }
 
 void MainWindow::SetModified(bool value) {
@@ -1100,7 +943,7 @@ void MainWindow::SetModified(bool value) {
     actSaveAll_->setEnabled(any);
     if (Current()) {
         Current()->modified = value;
-        tabs_->setTabText(current_, Current()->Name() + (value ? " *" : ""));
+        tabs_->setTabText(current_, ide::TabText(Current()->Name(), value));
     }
     UpdateEditCommands();
 }
@@ -1393,17 +1236,7 @@ bool MainWindow::Program(const QString& hexFile, const QString& device) {
 // Find and replace
 
 bool MainWindow::FindText(const QString& text, bool matchCase, bool wholeWord, bool backwards) {
-    if (text.isEmpty()) return false;
-    int line = 0, col = 0;
-    editor_->getCursorPosition(&line, &col);
-    if (backwards && editor_->hasSelectedText()) {
-        int l1, c1, l2, c2;
-        editor_->getSelection(&l1, &c1, &l2, &c2);
-        line = l1;
-        col = c1;
-    }
-    // One search from the caret, without wrapping round.
-    return editor_->findFirst(text, false, matchCase, wholeWord, false, !backwards, line, col, true);
+    return ide::FindFromCaret(*editor_, text, matchCase, wholeWord, backwards);
 }
 
 bool MainWindow::FindNext(const QString& text, bool matchCase, bool wholeWord, bool backwards) {

@@ -32,6 +32,10 @@ class QAction;
 class QWidget;
 class QSocketNotifier;
 
+namespace ide {
+struct TStandardActions;
+}
+
 namespace asmide {
 
 class AsmLexer;
@@ -151,6 +155,7 @@ private:
     void BuildMenus();
     void BuildToolbars();
     void BuildPanes();
+    ide::TStandardActions StandardActions() const;  // for the File and Edit menus and the Standard toolbar
     void ApplyEditorOptions();
     void StoreEditorState();
     void RestoreEditorState();

@@ -9,6 +9,7 @@
 #include "ide/shell/UnitAddProgrammer.h"
 #include "ide/shell/cPluginParams.h"
 #include "ide/shell/UnitMainDialogs.h"
+#include "ide/shell/UnitMainShared.h"
 #include "ide/shell/UnitResults.h"
 #include "ide/shell/UnitSFR.h"
 #include "ide/shell/cApplicationMutex.h"
@@ -193,16 +194,8 @@ TMainForm::TMainForm(const TMainEnvironment& env, QWidget* parent)
     chooseFile = [this](bool save, const QString& proposed, int* filter) {
         const QStringList base{"Basic File (*.bas)", "Include File (*.inc)", "Library File (*.kvp)",
                                "String File (*.str)", "Font File (*.fnt)", "Header File (*.lkv)"};
-        QString startIn = options_.DefaultSourceEnabled ? Q(options_.DefaultSourceFolder) : QString();
-        if (!proposed.isEmpty()) startIn = QFileInfo(proposed).isAbsolute() ? proposed : QDir(startIn).filePath(proposed);
-        if (save) {
-            QStringList filters = base;
-            filters << "HTML File (*.htm)" << "Rich Text File (*.rtf)" << "Any File (*)";
-            QString selected = filters[0];
-            QString file = QFileDialog::getSaveFileName(this, "Save As", startIn, filters.join(";;"), &selected);
-            if (filter) *filter = static_cast<int>(filters.indexOf(selected)) + 1;
-            return file;
-        }
+        const QString startIn = DialogStartFolder(options_.DefaultSourceEnabled ? Q(options_.DefaultSourceFolder) : QString(), proposed);
+        if (save) return ChooseSaveFile(this, startIn, base + QStringList{"HTML File (*.htm)", "Rich Text File (*.rtf)", "Any File (*)"}, filter);
         QStringList filters = base;
         filters << "Any File (*)";
         return QFileDialog::getOpenFileName(this, "Open", startIn, filters.join(";;"));
@@ -251,40 +244,14 @@ void TMainForm::BuildPanes() {
     auto* pv = new QVBoxLayout(programPane);
     pv->setContentsMargins(0, 0, 0, 0);
     pv->setSpacing(0);
-    auto* title = new QWidget(programPane);
-    title->setObjectName("PaintBoxTitleProgram");
-    title->setFixedHeight(24);
-    title->setAutoFillBackground(true);
-    QPalette tp = title->palette();
-    QLinearGradient grad(0, 0, 500, 0);
-    grad.setColorAt(0, palette().color(QPalette::Button).lighter(112));
-    grad.setColorAt(1, palette().color(QPalette::Button));
-    tp.setBrush(QPalette::Window, grad);
-    title->setPalette(tp);
-    auto* th = new QHBoxLayout(title);
-    th->setContentsMargins(8, 0, 2, 0);
-    readOnlyBadge_ = new QLabel(title);
-    readOnlyBadge_->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(14, 14));
-    readOnlyBadge_->setToolTip("Read Only");
-    readOnlyBadge_->hide();
-    programLabel_ = new QLabel("ProgramLabel", title);
-    QFont bold = programLabel_->font();
-    bold.setBold(true);
-    programLabel_->setFont(bold);
-    auto* closeButton = new QToolButton(title);
-    closeButton->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
-    closeButton->setToolTip("Close");
-    closeButton->setAutoRaise(true);
-    connect(closeButton, &QToolButton::clicked, this, [this] { CloseFile(CurrentFileItem()); });
-    th->addWidget(readOnlyBadge_);
-    th->addWidget(programLabel_);
-    th->addStretch();
-    th->addWidget(closeButton);
-    pv->addWidget(title);
+    const TProgramTitle title = MakeProgramTitle(programPane, palette(), {24, 500, 112}, style()->standardIcon(QStyle::SP_MessageBoxWarning),
+                                                 "ProgramLabel", [this] { CloseFile(CurrentFileItem()); });
+    readOnlyBadge_ = title.readOnlyBadge;
+    programLabel_ = title.programLabel;
+    pv->addWidget(title.strip);
 
     editor_ = new QsciScintilla(programPane);
-    editor_->setObjectName("FormEdit");
-    editor_->setUtf8(true);
+    PrepareEditor(*editor_, *this);
     editor_->setEolMode(QsciScintilla::EolUnix);
     lexer_ = new BasicLexer(&db_, editor_);
     editor_->setLexer(lexer_);
@@ -304,10 +271,6 @@ void TMainForm::BuildPanes() {
     connect(editor_, &QsciScintilla::marginClicked, this, [this](int margin, int line, Qt::KeyboardModifiers) {
         if (margin == 1 && OnBreakpointClick) OnBreakpointClick(line + 1);
     });
-    editor_->setContextMenuPolicy(Qt::CustomContextMenu);
-    editor_->installEventFilter(this);
-    editor_->viewport()->installEventFilter(this);
-    editor_->viewport()->setAcceptDrops(true);
     pv->addWidget(editor_);
     setCentralWidget(programPane);
 
@@ -402,29 +365,13 @@ void TMainForm::BuildPanes() {
         line = l + 1;
     };
 
-    statusIcon_ = new QLabel(this);
-    statusText_ = new QLabel("Ready", this);
-    statusText_->setMinimumWidth(348);
-    statusCaret_ = new QLabel("Ln 1 : Col 1", this);
-    statusCaret_->setMinimumWidth(116);
-    statusInfo_ = new QLabel(this);
-    statusBar()->addWidget(statusIcon_);
-    statusBar()->addWidget(statusText_, 0);
-    statusBar()->addWidget(statusCaret_);
-    statusBar()->addWidget(statusInfo_, 1);
-    statusText_->installEventFilter(this);
+    BuildStatusPanels(*this, 348, "Ln 1 : Col 1", *this, statusIcon_, statusText_, statusCaret_, statusInfo_);
     ShowStatus("Ready", msiNeutral);
 }
 
 void TMainForm::BuildActions() {
     QStyle* s = style();
-    auto make = [this](const QString& text, const QIcon& icon, const QKeySequence& key, auto slot) {
-        auto* a = new QAction(icon, text, this);
-        if (!key.isEmpty()) a->setShortcut(key);
-        connect(a, &QAction::triggered, this, slot);
-        addAction(a);
-        return a;
-    };
+    const TActionMaker make{*this};
     actNew_ = make("&New", s->standardIcon(QStyle::SP_FileIcon), QKeySequence("Ctrl+N"), [this] { FileNew(); });
     actOpen_ = make("&Open", s->standardIcon(QStyle::SP_DialogOpenButton), QKeySequence("Ctrl+O"), [this] {
         const QString file = chooseFile(false, {}, nullptr);
@@ -462,14 +409,7 @@ void TMainForm::BuildActions() {
     actExit_ = make("E&xit", {}, {}, [this] { close(); });
     actSave_->setEnabled(false);
 
-    actUndo_ = make("&Undo", s->standardIcon(QStyle::SP_ArrowBack), QKeySequence("Ctrl+Z"), [this] {
-        editor_->undo();
-        UpdateEditCommands();
-    });
-    actRedo_ = make("&Redo", s->standardIcon(QStyle::SP_ArrowForward), QKeySequence("Ctrl+Shift+Z"), [this] {
-        editor_->redo();
-        UpdateEditCommands();
-    });
+    AddUndoRedoActions(make, editor_, [this] { UpdateEditCommands(); }, actUndo_, actRedo_);
     actCut_ = make("&Cut", QIcon::fromTheme("edit-cut"), QKeySequence("Ctrl+X"), [this] {
         CopySelection();
         editor_->removeSelectedText();
@@ -566,10 +506,7 @@ void TMainForm::BuildActions() {
 }
 
 void TMainForm::BuildMenus() {
-    QMenu* file = menuBar()->addMenu("&File");
-    file->addAction(actNew_);
-    file->addSeparator();
-    for (QAction* a : {actOpen_, actSave_, actSaveAs_, actSaveAll_, actClose_, actCloseAll_}) file->addAction(a);
+    QMenu* file = AddFileMenu(*menuBar(), StandardActions());
     file->addSeparator();
     recentMenu_ = file->addMenu("&Reopen");
     recentMenu_->setObjectName("FileReopen");
@@ -579,10 +516,7 @@ void TMainForm::BuildMenus() {
     file->addSeparator();
     file->addAction(actExit_);
 
-    QMenu* edit = menuBar()->addMenu("&Edit");
-    for (QAction* a : {actUndo_, actRedo_}) edit->addAction(a);
-    edit->addSeparator();
-    for (QAction* a : {actCut_, actCopy_, actPaste_, actDelete_, actSelectAll_}) edit->addAction(a);
+    QMenu* edit = AddEditMenu(*menuBar(), StandardActions());
     QMenu* caseMenu = edit->addMenu("Change C&ase");
     for (QAction* a : {actUpper_, actLower_, actSentence_, actWords_}) caseMenu->addAction(a);
     edit->addSeparator();
@@ -601,36 +535,19 @@ void TMainForm::BuildMenus() {
     toolbarsMenu_->setObjectName("PopToolbars");
     connect(toolbarsMenu_, &QMenu::aboutToShow, this, [this] {
         toolbarsMenu_->clear();
-        for (QToolBar* t : {toolbarStandard_, toolbarEdit_, toolbarCompile_, toolbarHistory_, toolbarPlugin_}) {
-            QAction* a = toolbarsMenu_->addAction(t == toolbarHistory_ ? QString("Explorer History") : t->windowTitle());
-            a->setCheckable(true);
-            a->setChecked(t->isVisible());
-            connect(a, &QAction::toggled, t, &QToolBar::setVisible);
-        }
+        AddToolbarToggles(*toolbarsMenu_, {toolbarStandard_, toolbarEdit_, toolbarCompile_, toolbarHistory_, toolbarPlugin_},
+                          [this](QToolBar* t) { return t == toolbarHistory_ ? QString("Explorer History") : t->windowTitle(); });
         toolbarsMenu_->addAction(actIcdToolbar_);
         toolbarsMenu_->addAction("Customise Plugin Toolbar...", this, [this] { ShowPluginToolbarDialog(); });
         toolbarsMenu_->addSeparator();
-        QAction* large = toolbarsMenu_->addAction("Large Icons");
-        large->setCheckable(true);
-        large->setChecked(options_.KVXLargeIcons);
-        connect(large, &QAction::toggled, this, [this](bool on) {
-            options_.KVXLargeIcons = on;
-            ApplyEditorOptions();
-        });
-        QAction* captions = toolbarsMenu_->addAction("Show Captions");
-        captions->setCheckable(true);
-        captions->setChecked(options_.KVXShowCaptions);
-        connect(captions, &QAction::toggled, this, [this](bool on) {
-            options_.KVXShowCaptions = on;
-            ApplyEditorOptions();
-        });
-        QAction* lock = toolbarsMenu_->addAction("Lock Toolbars");
-        lock->setCheckable(true);
-        lock->setChecked(options_.LockToolbar);
-        connect(lock, &QAction::toggled, this, [this](bool on) {
-            options_.LockToolbar = on;
-            ApplyEditorOptions();
-        });
+        const std::pair<const char*, bool*> toggles[] = {{"Large Icons", &options_.KVXLargeIcons},
+                                                         {"Show Captions", &options_.KVXShowCaptions},
+                                                         {"Lock Toolbars", &options_.LockToolbar}};
+        for (const auto& [text, option] : toggles)
+            AddOptionToggle(*toolbarsMenu_, text, *option, [this, option = option](bool on) {
+                *option = on;
+                ApplyEditorOptions();
+            });
     });
     view->addSeparator();
     view->addAction(actEditorOptions_);
@@ -663,14 +580,13 @@ void TMainForm::BuildMenus() {
     });
 }
 
+TStandardActions TMainForm::StandardActions() const {
+    return {actNew_, actOpen_, actSave_, actSaveAs_, actSaveAll_, actClose_, actCloseAll_,
+            actUndo_, actRedo_, actCut_, actCopy_, actPaste_, actDelete_, actSelectAll_};
+}
+
 void TMainForm::BuildToolbars() {
-    toolbarStandard_ = addToolBar("Standard");
-    toolbarStandard_->setObjectName("ToolbarStandard");
-    for (QAction* a : {actNew_, actOpen_, actSave_}) toolbarStandard_->addAction(a);
-    toolbarStandard_->addSeparator();
-    for (QAction* a : {actCut_, actCopy_, actPaste_}) toolbarStandard_->addAction(a);
-    toolbarStandard_->addSeparator();
-    for (QAction* a : {actUndo_, actRedo_}) toolbarStandard_->addAction(a);
+    toolbarStandard_ = AddStandardToolbar(*this, StandardActions());
     toolbarStandard_->addSeparator();
     toolbarStandard_->addAction(actPrint_);
 
@@ -686,10 +602,7 @@ void TMainForm::BuildToolbars() {
     programmerMenu_ = new QMenu(this);
     programmerMenu_->setObjectName("SpeedProgram");
     connect(programmerMenu_, &QMenu::aboutToShow, this, [this] { UpdateProgrammerMenu(); });
-    actProgram_->setMenu(programmerMenu_);
-    toolbarCompile_->addAction(actProgram_);
-    if (auto* b = qobject_cast<QToolButton*>(toolbarCompile_->widgetForAction(actProgram_)))
-        b->setPopupMode(QToolButton::MenuButtonPopup);
+    AddDropDownButton(*toolbarCompile_, *actProgram_, *programmerMenu_);
 
     BuildHistoryToolbar();
 
@@ -697,15 +610,7 @@ void TMainForm::BuildToolbars() {
     toolbarPlugin_->setObjectName("ToolbarPlugin");
     toolbarPlugin_->hide();
 
-    addToolBarBreak();
-    toolbarTab_ = addToolBar("Tabs");
-    toolbarTab_->setObjectName("ToolbarTab");
-    toolbarTab_->setMovable(false);
-    tabs_ = new QTabBar(toolbarTab_);
-    tabs_->setDocumentMode(true);
-    tabs_->setExpanding(false);
-    tabs_->setDrawBase(false);
-    toolbarTab_->addWidget(tabs_);
+    tabs_ = AddTabStrip(*this, toolbarTab_, kUntitledName);
     connect(tabs_, &QTabBar::currentChanged, this, [this](int index) {
         if (switching_ || index < 0 || index == current_) return;
         if (auto* item = CurrentFileItem()) PushHistory(Q(item->FileName));
@@ -757,15 +662,9 @@ void TMainForm::ApplyEditorOptions() {
         lexer_->setFont(f, style);
     }
     ApplyHighlighter();  // after the fonts: it copies the styles into their case variants
-    editor_->setMarginLineNumbers(0, options_.ShowLineNumbers);
-    editor_->setMarginWidth(0, options_.ShowLineNumbers ? QString("00000") : QString());
-    editor_->setEdgeMode(options_.ShowRightGutter ? QsciScintilla::EdgeLine : QsciScintilla::EdgeNone);
-    editor_->setEdgeColumn(options_.RightGutterWidth);
-    editor_->setTabWidth(options_.TabWidth);
-    editor_->setIndentationsUseTabs(!options_.SpaceToTab);
-    editor_->setAutoIndent(options_.AutoIndent);
-    editor_->setBackspaceUnindents(options_.SmartTab);
-    const int icon = options_.KVXLargeIcons ? 24 : 16;
+    ApplyEditorLayout(*editor_, {options_.ShowLineNumbers, options_.ShowRightGutter, options_.RightGutterWidth, options_.TabWidth,
+                                 options_.SpaceToTab, options_.AutoIndent, options_.SmartTab});
+    const int icon = ToolbarIconSize(options_.KVXLargeIcons);
     for (QToolBar* t : {toolbarStandard_, toolbarEdit_, toolbarCompile_, toolbarHistory_, toolbarPlugin_}) {
         t->setIconSize(QSize(icon, icon));
         t->setMovable(!options_.LockToolbar);
@@ -793,8 +692,7 @@ void TMainForm::ApplyHighlighter() {
 }
 
 void TMainForm::LoadFromRegistry(const QString& commandLineFile) {
-    if (auto state = registry_.ReadString(kToolbarsKey, "State"))
-        restoreState(QByteArray::fromBase64(QByteArray::fromStdString(*state)));
+    RestoreToolbarState(registry_, kToolbarsKey, *this);
     if (icd_) {
         // The toolbar and the dock may come back from the saved layout: the menu entry follows.
         const QSignalBlocker block(actIcdToolbar_);
@@ -803,41 +701,15 @@ void TMainForm::LoadFromRegistry(const QString& commandLineFile) {
     firstUse_ = registry_.ReadBool(kRoot, "QBSFTU").value_or(true);
     const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect(0, 0, 1024, 768);
     QRect g(screen.width() / 16, screen.height() / 8, (screen.width() / 16) * 14, (screen.height() / 12) * 8);
-    bool maximised = false;
-    if (registry_.KeyExists(kWindowKey)) {
-        [&] {
-            auto m = registry_.ReadBool(kWindowKey, "Maximized");
-            if (!m) return;
-            if (*m) {
-                maximised = true;
-                return;
-            }
-            auto top = registry_.ReadInt(kWindowKey, "Top");
-            if (!top) return;
-            g.moveTop(*top);
-            auto left = registry_.ReadInt(kWindowKey, "Left");
-            if (!left) return;
-            g.moveLeft(*left);
-            auto w = registry_.ReadInt(kWindowKey, "Width");
-            if (!w || *w < 100) return;
-            g.setWidth(*w);
-            auto h = registry_.ReadInt(kWindowKey, "Height");
-            if (!h || *h < 100) return;
-            g.setHeight(*h);
-        }();
-    }
+    const bool maximised = ReadWindowPlacement(registry_, kWindowKey, g);
     setGeometry(g);
     if (maximised || firstUse_) setWindowState(windowState() | Qt::WindowMaximized);
 
     fileHistory_.Clear();
-    for (int i = 1; i <= 10; ++i)
-        if (auto v = registry_.ReadString(kHistoryKey, std::to_string(i))) fileHistory_.Append(*v);
+    for (const std::string& v : ReadFileHistory(registry_, kHistoryKey)) fileHistory_.Append(v);
 
-    if (options_.OpenLastFile && registry_.KeyExists(kItemsKey)) {
-        std::vector<std::string> restored;
-        for (int n = 0; registry_.ValueExists(kItemsKey, std::to_string(n)); ++n)
-            if (auto v = registry_.ReadString(kItemsKey, std::to_string(n))) restored.push_back(*v);
-        for (const std::string& v : restored) {
+    if (options_.OpenLastFile) {
+        for (const std::string& v : ReadOpenFiles(registry_, kItemsKey)) {
             const QString path = Q(v);
             if (!FileExists(path) || FindFileItem(path)) continue;
             NewTab(path);
@@ -868,18 +740,9 @@ void TMainForm::SaveToRegistry() {
     registry_.WriteString(kInstallKey, "Plugin", env_.folders.GetAppPluginFolder().string());
     registry_.WriteString(kInstallKey, "PluginQBP", env_.folders.GetUserPluginFolder().string());
     registry_.WriteString(kInstallKey, "LibraryUser", env_.folders.GetLibraryFolder().string());
-    registry_.WriteString(kToolbarsKey, "State", saveState().toBase64().toStdString());
-    if (isMaximized()) {
-        registry_.WriteBool(kWindowKey, "Maximized", true);
-    } else {
-        registry_.WriteBool(kWindowKey, "Maximized", false);
-        registry_.WriteInt(kWindowKey, "Top", geometry().top());
-        registry_.WriteInt(kWindowKey, "Left", geometry().left());
-        registry_.WriteInt(kWindowKey, "Width", geometry().width());
-        registry_.WriteInt(kWindowKey, "Height", geometry().height());
-    }
-    for (std::size_t i = 0; i < fileHistory_.Items().size(); ++i)
-        registry_.WriteString(kHistoryKey, std::to_string(i + 1), fileHistory_.Items()[i]);
+    SaveToolbarState(registry_, kToolbarsKey, *this);
+    WriteWindowPlacement(registry_, kWindowKey, isMaximized(), geometry());
+    WriteFileHistory(registry_, kHistoryKey, fileHistory_.Items());
     for (int n = 0; registry_.ValueExists(kItemsKey, std::to_string(n)); ++n) registry_.DeleteValue(kItemsKey, std::to_string(n));
     registry_.CreateKey(kItemsKey);
     for (int i = 0; i < closedFiles_.size(); ++i) registry_.WriteString(kItemsKey, std::to_string(i), closedFiles_[i].toStdString());
@@ -943,37 +806,23 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
             if (k->key() == Qt::Key_Tab && k->modifiers() == Qt::ControlModifier) {
                 if (auto* item = CurrentFileItem()) PushHistory(Q(item->FileName));
                 StoreEditorState();
-                const int next = TabCount() ? (current_ + 1) % TabCount() : -1;
+                const int next = NextTabIndex(current_, TabCount());
                 current_ = next;
-                switching_ = true;
-                tabs_->setCurrentIndex(next);
-                switching_ = false;
+                SetCurrentTabQuietly(*tabs_, next, switching_);
                 activationNotice_ = true;
                 RestoreEditorState();
                 return true;
             }
         }
-        if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
-            auto* d = static_cast<QDropEvent*>(event);
-            if (d->mimeData()->hasUrls()) {
-                d->acceptProposedAction();
-                return true;
-            }
-        }
-        if (event->type() == QEvent::Drop) {
-            auto* d = static_cast<QDropEvent*>(event);
-            if (d->mimeData()->hasUrls()) {
-                for (const QUrl& url : d->mimeData()->urls()) {
-                    const QString path = url.toLocalFile();
-                    if (FileExists(path) && !FindFileItem(path)) {
-                        NewTab(path);
-                        AddToFileHistory(Canonical(path));
-                    }
+        const bool dropped = HandleFileDrop(event, [this](const QStringList& paths) {
+            for (const QString& path : paths) {
+                if (FileExists(path) && !FindFileItem(path)) {
+                    NewTab(path);
+                    AddToFileHistory(Canonical(path));
                 }
-                d->acceptProposedAction();
-                return true;
             }
-        }
+        });
+        if (dropped) return true;
     }
     if (watched == statusText_ && event->type() == QEvent::MouseButtonPress) {
         if (ResultsVisible()) {
@@ -1080,7 +929,7 @@ void TMainForm::AddTabItem(TTabItem* item) {
 
 void TMainForm::RefreshTabCaptions() {
     for (int i = 0; i < TabCount(); ++i) {
-        tabs_->setTabText(i, Q(RemoveFileExt(items_[i]->Name).string()) + (items_[i]->Modified ? " *" : ""));
+        tabs_->setTabText(i, TabText(Q(RemoveFileExt(items_[i]->Name).string()), items_[i]->Modified));
         tabs_->setTabToolTip(i, Q(items_[i]->FileName));
     }
 }
@@ -1098,9 +947,7 @@ void TMainForm::NewTab(const QString& path) {
     item->Modified = false;
     AddTabItem(item);
     current_ = TabCount() - 1;
-    switching_ = true;
-    tabs_->setCurrentIndex(current_);
-    switching_ = false;
+    SetCurrentTabQuietly(*tabs_, current_, switching_);
     RestoreEditorState();
 }
 
@@ -1108,9 +955,7 @@ void TMainForm::SelectTab(int index) {
     if (index < 0 || index >= TabCount()) return;
     if (index != current_) StoreEditorState();
     current_ = index;
-    switching_ = true;
-    tabs_->setCurrentIndex(index);
-    switching_ = false;
+    SetCurrentTabQuietly(*tabs_, index, switching_);
     activationNotice_ = true;
     RestoreEditorState();
 }
@@ -1515,24 +1360,17 @@ void TMainForm::AddToFileHistory(const QString& path) {
     fileHistory_.Add(path.toStdString());
 }
 
-QStringList TMainForm::ReopenEntries() const {
-    QStringList out;
-    for (const auto& p : fileHistory_.Items())
-        if (FileExists(Q(p))) out << Q(p);
-    return out;
-}
+QStringList TMainForm::ReopenEntries() const { return ExistingRecentFiles(fileHistory_.Items()); }
 
 void TMainForm::UpdateRecentMenu() {
-    recentMenu_->clear();
-    for (const QString& path : ReopenEntries())
-        recentMenu_->addAction(path, this, [this, path] {
-            if (!FileExists(path)) return;
-            StoreEditorState();
-            if (!ActivateFile(path)) NewTab(path);
-            AddToFileHistory(path);
-            CurrentFileItem()->LoadSideFile();
-            RestoreEditorState();
-        });
+    FillRecentMenu(*recentMenu_, *this, fileHistory_.Items(), [this](const QString& path) {
+        if (!FileExists(path)) return;
+        StoreEditorState();
+        if (!ActivateFile(path)) NewTab(path);
+        AddToFileHistory(path);
+        CurrentFileItem()->LoadSideFile();
+        RestoreEditorState();
+    });
     recentMenu_->setEnabled(!recentMenu_->isEmpty());
 }
 
@@ -1549,7 +1387,7 @@ void TMainForm::SetModified(bool value) {
     actSaveAll_->setEnabled(any);
     if (auto* item = CurrentFileItem()) {
         item->Modified = value;
-        tabs_->setTabText(current_, Q(RemoveFileExt(item->Name).string()) + (value ? " *" : ""));
+        tabs_->setTabText(current_, TabText(Q(RemoveFileExt(item->Name).string()), value));
     }
 }
 
@@ -2124,14 +1962,8 @@ void TMainForm::ChangeCaseOfSelection(CaseCommand command) {
 bool TMainForm::FindText(const QString& text, bool matchCase, bool wholeWord, bool backwards) {
     if (text.isEmpty()) return false;
     int line = 0, col = 0;
-    editor_->getCursorPosition(&line, &col);
+    SearchStart(*editor_, backwards, line, col);
     const int top = editor_->firstVisibleLine();
-    if (backwards && editor_->hasSelectedText()) {
-        int l1, i1, l2, i2;
-        editor_->getSelection(&l1, &i1, &l2, &i2);
-        line = l1;
-        col = i1;
-    }
     if (editor_->findFirst(text, false, matchCase, wholeWord, false, !backwards, line, col, true)) return true;
     // Silent wrap-around: from the top (or the last line's start when searching up).
     const int fromLine = backwards ? editor_->lines() - 1 : 0;

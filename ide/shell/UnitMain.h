@@ -42,6 +42,7 @@ class QUrl;
 namespace ide {
 
 class BasicLexer;
+struct TStandardActions;
 class TFormResults;
 class TFormExplorer;
 class TFormSFR;
@@ -275,6 +276,7 @@ private:
     void BuildActions();
     void BuildMenus();
     void BuildToolbars();
+    TStandardActions StandardActions() const;  // for the File and Edit menus and the Standard toolbar
     void BuildDebugger();
     void BuildHelpMenu(QMenu* help);
     void StartUpdateManager();

@@ -1,0 +1,347 @@
+#include "ide/shell/UnitMainShared.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QAction>
+#include <QDir>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTabBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+
+#include <filesystem>
+
+namespace ide {
+
+int NextTabIndex(int current, int count) { return count > 0 ? (current + 1) % count : -1; }
+
+void SetCurrentTabQuietly(QTabBar& tabs, int index, bool& switching) {
+    switching = true;
+    tabs.setCurrentIndex(index);
+    switching = false;
+}
+
+QString TabText(const QString& name, bool modified) { return modified ? name + " *" : name; }
+
+QStringList ExistingRecentFiles(const std::vector<std::string>& history) {
+    QStringList out;
+    for (const std::string& p : history) {
+        std::error_code ec;
+        if (!p.empty() && std::filesystem::is_regular_file(p, ec)) out << QString::fromStdString(p);
+    }
+    return out;
+}
+
+bool ReadWindowPlacement(const platform::Registry& registry, const std::string& key, QRect& rect) {
+    if (!registry.KeyExists(key)) return false;
+    auto m = registry.ReadBool(key, "Maximized");
+    if (!m) return false;
+    if (*m) return true;
+    // Each value counts only when those before it were there, as the window wrote them together.
+    auto top = registry.ReadInt(key, "Top");
+    if (!top) return false;
+    rect.moveTop(*top);
+    auto left = registry.ReadInt(key, "Left");
+    if (!left) return false;
+    rect.moveLeft(*left);
+    auto w = registry.ReadInt(key, "Width");
+    if (!w || *w < 100) return false;
+    rect.setWidth(*w);
+    auto h = registry.ReadInt(key, "Height");
+    if (!h || *h < 100) return false;
+    rect.setHeight(*h);
+    return false;
+}
+
+void WriteWindowPlacement(platform::Registry& registry, const std::string& key, bool maximised, const QRect& rect) {
+    registry.WriteBool(key, "Maximized", maximised);
+    if (maximised) return;
+    registry.WriteInt(key, "Top", rect.top());
+    registry.WriteInt(key, "Left", rect.left());
+    registry.WriteInt(key, "Width", rect.width());
+    registry.WriteInt(key, "Height", rect.height());
+}
+
+void RestoreToolbarState(const platform::Registry& registry, const std::string& key, QMainWindow& window) {
+    if (auto state = registry.ReadString(key, "State"))
+        window.restoreState(QByteArray::fromBase64(QByteArray::fromStdString(*state)));
+}
+
+void SaveToolbarState(platform::Registry& registry, const std::string& key, const QMainWindow& window) {
+    registry.WriteString(key, "State", window.saveState().toBase64().toStdString());
+}
+
+std::vector<std::string> ReadFileHistory(const platform::Registry& registry, const std::string& key) {
+    std::vector<std::string> files;
+    for (int i = 1; i <= 10; ++i)
+        if (auto v = registry.ReadString(key, std::to_string(i))) files.push_back(*v);
+    return files;
+}
+
+void WriteFileHistory(platform::Registry& registry, const std::string& key, const std::vector<std::string>& files) {
+    for (std::size_t i = 0; i < files.size(); ++i) registry.WriteString(key, std::to_string(i + 1), files[i]);
+}
+
+std::vector<std::string> ReadOpenFiles(const platform::Registry& registry, const std::string& key) {
+    std::vector<std::string> files;
+    if (!registry.KeyExists(key)) return files;
+    for (int n = 0; registry.ValueExists(key, std::to_string(n)); ++n)
+        if (auto v = registry.ReadString(key, std::to_string(n))) files.push_back(*v);
+    return files;
+}
+
+QWidget* MakeTitleStrip(QWidget* parent, const QString& objectName, const QPalette& base, const TTitleLook& look) {
+    auto* title = new QWidget(parent);
+    title->setObjectName(objectName);
+    title->setFixedHeight(look.height);
+    title->setAutoFillBackground(true);
+    QPalette tp = title->palette();
+    QLinearGradient grad(0, 0, look.gradientWidth, 0);
+    grad.setColorAt(0, base.color(QPalette::Button).lighter(look.lighter));
+    grad.setColorAt(1, base.color(QPalette::Button));
+    tp.setBrush(QPalette::Window, grad);
+    title->setPalette(tp);
+    auto* layout = new QHBoxLayout(title);
+    layout->setContentsMargins(8, 0, 2, 0);
+    return title;
+}
+
+QToolButton* MakeTitleCloseButton(QWidget* title, const QString& toolTip, std::function<void()> onClick) {
+    auto* button = new QToolButton(title);
+    button->setIcon(title->style()->standardIcon(QStyle::SP_TitleBarCloseButton));
+    button->setToolTip(toolTip);
+    button->setAutoRaise(true);
+    QObject::connect(button, &QToolButton::clicked, title, [onClick = std::move(onClick)] { onClick(); });
+    return button;
+}
+
+TProgramTitle MakeProgramTitle(QWidget* parent, const QPalette& base, const TTitleLook& look, const QIcon& badge,
+                               const QString& labelText, std::function<void()> onClose) {
+    TProgramTitle t;
+    t.strip = MakeTitleStrip(parent, "PaintBoxTitleProgram", base, look);
+    t.readOnlyBadge = new QLabel(t.strip);
+    t.readOnlyBadge->setPixmap(badge.pixmap(14, 14));
+    t.readOnlyBadge->setToolTip("Read Only");
+    t.readOnlyBadge->hide();
+    t.programLabel = new QLabel(labelText, t.strip);
+    QFont bold = t.programLabel->font();
+    bold.setBold(true);
+    t.programLabel->setFont(bold);
+    QToolButton* close = MakeTitleCloseButton(t.strip, "Close", std::move(onClose));
+    auto* layout = static_cast<QHBoxLayout*>(t.strip->layout());
+    layout->addWidget(t.readOnlyBadge);
+    layout->addWidget(t.programLabel);
+    layout->addStretch();
+    layout->addWidget(close);
+    return t;
+}
+
+void PrepareEditor(QsciScintilla& editor, QObject& filter) {
+    editor.setObjectName("FormEdit");
+    editor.setUtf8(true);
+    editor.setContextMenuPolicy(Qt::CustomContextMenu);
+    editor.installEventFilter(&filter);
+    editor.viewport()->installEventFilter(&filter);
+    editor.viewport()->setAcceptDrops(true);
+}
+
+void ApplyEditorLayout(QsciScintilla& editor, const TEditorLayout& layout) {
+    editor.setMarginLineNumbers(0, layout.lineNumbers);
+    editor.setMarginWidth(0, layout.lineNumbers ? QString("00000") : QString());
+    editor.setEdgeMode(layout.rightGutter ? QsciScintilla::EdgeLine : QsciScintilla::EdgeNone);
+    editor.setEdgeColumn(layout.rightGutterWidth);
+    editor.setTabWidth(layout.tabWidth);
+    editor.setIndentationsUseTabs(!layout.spaceToTab);
+    editor.setAutoIndent(layout.autoIndent);
+    editor.setBackspaceUnindents(layout.smartTab);
+}
+
+int ToolbarIconSize(bool large) { return large ? 24 : 16; }
+
+TStatusPanels BuildStatusPanels(QMainWindow& window, int textWidth, const QString& caretText, QObject& filter) {
+    TStatusPanels p;
+    p.icon = new QLabel(&window);
+    p.text = new QLabel("Ready", &window);
+    p.text->setMinimumWidth(textWidth);
+    p.caret = new QLabel(caretText, &window);
+    p.caret->setMinimumWidth(116);
+    p.info = new QLabel(&window);
+    QStatusBar* bar = window.statusBar();
+    bar->addWidget(p.icon);
+    bar->addWidget(p.text, 0);
+    bar->addWidget(p.caret);
+    bar->addWidget(p.info, 1);
+    p.text->installEventFilter(&filter);
+    return p;
+}
+
+void BuildStatusPanels(QMainWindow& window, int textWidth, const QString& caretText, QObject& filter, QLabel*& icon,
+                       QLabel*& text, QLabel*& caret, QLabel*& info) {
+    const TStatusPanels p = BuildStatusPanels(window, textWidth, caretText, filter);
+    icon = p.icon;
+    text = p.text;
+    caret = p.caret;
+    info = p.info;
+}
+
+QAction* AddWindowAction(QMainWindow& window, const QString& text, const QIcon& icon, const QKeySequence& key,
+                         std::function<void()> slot) {
+    auto* a = new QAction(icon, text, &window);
+    if (!key.isEmpty()) a->setShortcut(key);
+    QObject::connect(a, &QAction::triggered, &window, [slot = std::move(slot)] { slot(); });
+    window.addAction(a);
+    return a;
+}
+
+QAction* TActionMaker::operator()(const QString& text, const QIcon& icon, const QKeySequence& key,
+                                  std::function<void()> slot) const {
+    return AddWindowAction(window, text, icon, key, std::move(slot));
+}
+
+void AddUndoRedoActions(const TActionMaker& make, QsciScintilla*& editor, std::function<void()> after, QAction*& undo,
+                        QAction*& redo) {
+    QStyle* s = make.window.style();
+    undo = make("&Undo", s->standardIcon(QStyle::SP_ArrowBack), QKeySequence("Ctrl+Z"), [&editor, after] {
+        editor->undo();
+        after();
+    });
+    redo = make("&Redo", s->standardIcon(QStyle::SP_ArrowForward), QKeySequence("Ctrl+Shift+Z"), [&editor, after] {
+        editor->redo();
+        after();
+    });
+}
+
+void AddActions(QWidget& to, std::initializer_list<QAction*> actions) {
+    for (QAction* a : actions) to.addAction(a);
+}
+
+QMenu* AddFileMenu(QMenuBar& bar, const TStandardActions& a) {
+    QMenu* file = bar.addMenu("&File");
+    file->addAction(a.fileNew);
+    file->addSeparator();
+    AddActions(*file, {a.open, a.save, a.saveAs, a.saveAll, a.close, a.closeAll});
+    return file;
+}
+
+QMenu* AddEditMenu(QMenuBar& bar, const TStandardActions& a) {
+    QMenu* edit = bar.addMenu("&Edit");
+    AddActions(*edit, {a.undo, a.redo});
+    edit->addSeparator();
+    AddActions(*edit, {a.cut, a.copy, a.paste, a.deleteText, a.selectAll});
+    return edit;
+}
+
+QToolBar* AddStandardToolbar(QMainWindow& window, const TStandardActions& a) {
+    QToolBar* bar = window.addToolBar("Standard");
+    bar->setObjectName("ToolbarStandard");
+    AddActions(*bar, {a.fileNew, a.open, a.save});
+    bar->addSeparator();
+    AddActions(*bar, {a.cut, a.copy, a.paste});
+    bar->addSeparator();
+    AddActions(*bar, {a.undo, a.redo});
+    return bar;
+}
+
+void AddDropDownButton(QToolBar& toolbar, QAction& action, QMenu& menu) {
+    action.setMenu(&menu);
+    toolbar.addAction(&action);
+    if (auto* b = qobject_cast<QToolButton*>(toolbar.widgetForAction(&action))) b->setPopupMode(QToolButton::MenuButtonPopup);
+}
+
+void AddToolbarToggles(QMenu& menu, std::initializer_list<QToolBar*> toolbars,
+                       const std::function<QString(QToolBar*)>& caption) {
+    for (QToolBar* t : toolbars) {
+        QAction* a = menu.addAction(caption(t));
+        a->setCheckable(true);
+        a->setChecked(t->isVisible());
+        QObject::connect(a, &QAction::toggled, t, &QToolBar::setVisible);
+    }
+}
+
+QAction* AddOptionToggle(QMenu& menu, const QString& text, bool checked, std::function<void(bool)> changed) {
+    QAction* a = menu.addAction(text);
+    a->setCheckable(true);
+    a->setChecked(checked);
+    QObject::connect(a, &QAction::toggled, &menu, [changed = std::move(changed)](bool on) { changed(on); });
+    return a;
+}
+
+QTabBar* AddTabStrip(QMainWindow& window, QToolBar*& toolbar, const QString& sampleCaption) {
+    window.addToolBarBreak();
+    toolbar = window.addToolBar("Tabs");
+    toolbar->setObjectName("ToolbarTab");
+    toolbar->setMovable(false);
+    auto* tabs = new QTabBar(toolbar);
+    tabs->setDocumentMode(true);
+    tabs->setExpanding(false);
+    tabs->setDrawBase(false);
+    // An empty tab bar asks for almost no height, and the toolbar keeps the height it was laid
+    // out with; the strip takes a tab's height from the start.
+    tabs->addTab(sampleCaption);
+    tabs->setMinimumHeight(tabs->sizeHint().height());
+    tabs->removeTab(0);
+    toolbar->addWidget(tabs);
+    return tabs;
+}
+
+void FillRecentMenu(QMenu& menu, QObject& context, const std::vector<std::string>& history,
+                    std::function<void(const QString&)> open) {
+    menu.clear();
+    for (const QString& path : ExistingRecentFiles(history))
+        menu.addAction(path, &context, [open, path] { open(path); });
+}
+
+void SearchStart(const QsciScintilla& editor, bool backwards, int& line, int& col) {
+    editor.getCursorPosition(&line, &col);
+    if (backwards && editor.hasSelectedText()) {
+        int l2, c2;
+        editor.getSelection(&line, &col, &l2, &c2);
+    }
+}
+
+bool FindFromCaret(QsciScintilla& editor, const QString& text, bool matchCase, bool wholeWord, bool backwards) {
+    if (text.isEmpty()) return false;
+    int line = 0, col = 0;
+    SearchStart(editor, backwards, line, col);
+    return editor.findFirst(text, false, matchCase, wholeWord, false, !backwards, line, col, true);
+}
+
+QString DialogStartFolder(const QString& defaultFolder, const QString& proposed) {
+    if (proposed.isEmpty()) return defaultFolder;
+    return QFileInfo(proposed).isAbsolute() ? proposed : QDir(defaultFolder).filePath(proposed);
+}
+
+QString ChooseSaveFile(QWidget* parent, const QString& startIn, const QStringList& filters, int* filter) {
+    QString selected = filters.value(0);
+    QString file = QFileDialog::getSaveFileName(parent, "Save As", startIn, filters.join(";;"), &selected);
+    if (filter) *filter = static_cast<int>(filters.indexOf(selected)) + 1;
+    return file;
+}
+
+bool HandleFileDrop(QEvent* event, const std::function<void(const QStringList&)>& drop) {
+    if (event->type() != QEvent::DragEnter && event->type() != QEvent::DragMove && event->type() != QEvent::Drop)
+        return false;
+    auto* d = static_cast<QDropEvent*>(event);
+    if (!d->mimeData()->hasUrls()) return false;
+    if (event->type() == QEvent::Drop) {
+        QStringList paths;
+        for (const QUrl& url : d->mimeData()->urls()) paths << url.toLocalFile();
+        drop(paths);
+    }
+    d->acceptProposedAction();
+    return true;
+}
+
+}  // namespace ide

@@ -1,0 +1,187 @@
+#pragma once
+// The parts both main windows (TarvelIDE's TMainForm and QBAssembler's MainWindow) build the same
+// way: the pane title strips, the editor's common set-up, the status panels, the standard
+// commands, the File/Edit menus, the toolbars and the tab strip, the window placement and file
+// lists in the settings store, file drops, the recent-files menu and the tab arithmetic. Each
+// window keeps its own texts, sizes and keys and passes them in, so a fix made here reaches both.
+#include "platform/Registry.h"
+
+#include <QIcon>
+#include <QKeySequence>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
+
+class QAction;
+class QEvent;
+class QLabel;
+class QMainWindow;
+class QMenu;
+class QMenuBar;
+class QPalette;
+class QsciScintilla;
+class QTabBar;
+class QToolBar;
+class QToolButton;
+class QWidget;
+
+namespace ide {
+
+// ---- tab arithmetic and lists (no widgets)
+
+// The tab Ctrl+Tab moves to: the next one, round to the first; -1 without tabs.
+int NextTabIndex(int current, int count);
+// Shows tab `index` in the strip with `switching` set meanwhile, so the window's own handler of a
+// tab change leaves it alone (the caller has already made it the current file).
+void SetCurrentTabQuietly(QTabBar& tabs, int index, bool& switching);
+// A tab's text: the name, and " *" while it has unsaved changes.
+QString TabText(const QString& name, bool modified);
+// The recent files the Reopen menu offers: those that still exist, in the list's order.
+QStringList ExistingRecentFiles(const std::vector<std::string>& history);
+
+// ---- settings store
+
+// The window's place from `key` ("Maximized", else "Top", "Left", "Width", "Height", read in
+// that order until one is missing; a width or height below 100 ends the reading). `rect` starts
+// as the default place and keeps what was read; true when the window was left maximised.
+bool ReadWindowPlacement(const platform::Registry& registry, const std::string& key, QRect& rect);
+void WriteWindowPlacement(platform::Registry& registry, const std::string& key, bool maximised, const QRect& rect);
+// The toolbars' and docks' layout ("State", base64) under `key`.
+void RestoreToolbarState(const platform::Registry& registry, const std::string& key, QMainWindow& window);
+void SaveToolbarState(platform::Registry& registry, const std::string& key, const QMainWindow& window);
+// The recent files as kept: values "1" to "10" of `key`, newest first.
+std::vector<std::string> ReadFileHistory(const platform::Registry& registry, const std::string& key);
+void WriteFileHistory(platform::Registry& registry, const std::string& key, const std::vector<std::string>& files);
+// The files open at the last close: values "0", "1", ... of `key` up to the first missing one.
+std::vector<std::string> ReadOpenFiles(const platform::Registry& registry, const std::string& key);
+
+// ---- building the window
+
+// A pane's title strip: a horizontal gradient from the button colour made lighter to the button
+// colour, its layout (margins 8, 0, 2, 0) ready for the caller's labels.
+struct TTitleLook {
+    int height = 25;
+    int gradientWidth = 400;
+    int lighter = 115;  // QColor::lighter factor at the left end
+};
+QWidget* MakeTitleStrip(QWidget* parent, const QString& objectName, const QPalette& base, const TTitleLook& look);
+// The flat close button at a title strip's right end.
+QToolButton* MakeTitleCloseButton(QWidget* title, const QString& toolTip, std::function<void()> onClick);
+// The program pane's title: read-only badge (hidden), the file's name in bold, stretch, Close.
+struct TProgramTitle {
+    QWidget* strip = nullptr;
+    QLabel* readOnlyBadge = nullptr;
+    QLabel* programLabel = nullptr;
+};
+TProgramTitle MakeProgramTitle(QWidget* parent, const QPalette& base, const TTitleLook& look, const QIcon& badge,
+                               const QString& labelText, std::function<void()> onClose);
+
+// The editor's set-up both windows share: object name "FormEdit", UTF-8, its own context menu,
+// `filter` watching the editor and its viewport (keys, clicks, file drops), drops accepted.
+void PrepareEditor(QsciScintilla& editor, QObject& filter);
+
+// The editor's layout settings as the options give them.
+struct TEditorLayout {
+    bool lineNumbers = true;
+    bool rightGutter = false;
+    int rightGutterWidth = 80;
+    int tabWidth = 4;
+    bool spaceToTab = false;
+    bool autoIndent = true;
+    bool smartTab = false;
+};
+void ApplyEditorLayout(QsciScintilla& editor, const TEditorLayout& layout);
+// Toolbar icons: 24 pixels when large, else 16.
+int ToolbarIconSize(bool large);
+
+// The four status panels: image, text (at least `textWidth` wide), caret (at least 116 wide, showing
+// `caretText`), information (takes the rest). The text panel reports clicks to `filter`.
+struct TStatusPanels {
+    QLabel* icon = nullptr;
+    QLabel* text = nullptr;
+    QLabel* caret = nullptr;
+    QLabel* info = nullptr;
+};
+TStatusPanels BuildStatusPanels(QMainWindow& window, int textWidth, const QString& caretText, QObject& filter);
+// The same into the window's own members.
+void BuildStatusPanels(QMainWindow& window, int textWidth, const QString& caretText, QObject& filter, QLabel*& icon,
+                       QLabel*& text, QLabel*& caret, QLabel*& info);
+
+// A window command: triggers `slot`, shortcut `key` when given, known to the window so the
+// shortcut acts with the menus closed.
+QAction* AddWindowAction(QMainWindow& window, const QString& text, const QIcon& icon, const QKeySequence& key,
+                         std::function<void()> slot);
+
+// `make(text, icon, key, slot)` in the windows' BuildActions: AddWindowAction on that window.
+struct TActionMaker {
+    QMainWindow& window;
+    QAction* operator()(const QString& text, const QIcon& icon, const QKeySequence& key, std::function<void()> slot) const;
+};
+// "&Undo" (Ctrl+Z) and "&Redo" (Ctrl+Shift+Z) on the editor, `after` run after each.
+void AddUndoRedoActions(const TActionMaker& make, QsciScintilla*& editor, std::function<void()> after, QAction*& undo,
+                        QAction*& redo);
+
+// Actions in order into a menu or toolbar.
+void AddActions(QWidget& to, std::initializer_list<QAction*> actions);
+
+// The standard commands every window offers, in the File and Edit menus and the Standard toolbar.
+struct TStandardActions {
+    QAction* fileNew = nullptr;
+    QAction* open = nullptr;
+    QAction* save = nullptr;
+    QAction* saveAs = nullptr;
+    QAction* saveAll = nullptr;
+    QAction* close = nullptr;
+    QAction* closeAll = nullptr;
+    QAction* undo = nullptr;
+    QAction* redo = nullptr;
+    QAction* cut = nullptr;
+    QAction* copy = nullptr;
+    QAction* paste = nullptr;
+    QAction* deleteText = nullptr;
+    QAction* selectAll = nullptr;
+};
+// "&File": New | Open, Save, Save As, Save All, Close, Close All | (the caller goes on).
+QMenu* AddFileMenu(QMenuBar& bar, const TStandardActions& a);
+// "&Edit": Undo, Redo | Cut, Copy, Paste, Delete, Select All (the caller goes on).
+QMenu* AddEditMenu(QMenuBar& bar, const TStandardActions& a);
+// "Standard" (ToolbarStandard): New, Open, Save | Cut, Copy, Paste | Undo, Redo.
+QToolBar* AddStandardToolbar(QMainWindow& window, const TStandardActions& a);
+// `action` on `toolbar` as a button with `menu` dropping down beside it.
+void AddDropDownButton(QToolBar& toolbar, QAction& action, QMenu& menu);
+// The Toolbars menu's entries: one checked entry per shown toolbar, toggling it; `caption` names it.
+void AddToolbarToggles(QMenu& menu, std::initializer_list<QToolBar*> toolbars,
+                       const std::function<QString(QToolBar*)>& caption);
+// A checkable menu entry for an option; `changed` gets the new state.
+QAction* AddOptionToggle(QMenu& menu, const QString& text, bool checked, std::function<void(bool)> changed);
+// The tab strip on its own unmovable toolbar ("Tabs", ToolbarTab) on a new toolbar row.
+QTabBar* AddTabStrip(QMainWindow& window, QToolBar*& toolbar, const QString& sampleCaption);
+
+// Recent files: the menu is refilled with the files of `history` that still exist.
+void FillRecentMenu(QMenu& menu, QObject& context, const std::vector<std::string>& history,
+                    std::function<void(const QString&)> open);
+
+// Where a search starts: the caret, or the selection's start when searching up.
+void SearchStart(const QsciScintilla& editor, bool backwards, int& line, int& col);
+// One search for `text` from the caret (from the selection's start when searching up), without
+// wrapping round; the match is selected. False when there is none after (before) the caret.
+bool FindFromCaret(QsciScintilla& editor, const QString& text, bool matchCase, bool wholeWord, bool backwards);
+
+// The folder a file dialog opens in: `proposed` when it is a full path, else `proposed` inside
+// `defaultFolder` (which may be empty).
+QString DialogStartFolder(const QString& defaultFolder, const QString& proposed);
+// The Save As dialog: `filters` in order, the first chosen at the start; `filter` gets the chosen
+// one's number from 1. Empty when cancelled.
+QString ChooseSaveFile(QWidget* parent, const QString& startIn, const QStringList& filters, int* filter);
+
+// Files dragged onto the editor: a drag carrying file addresses is accepted, and their drop
+// hands the local paths to `drop`. True when the event was one of these and is done.
+bool HandleFileDrop(QEvent* event, const std::function<void(const QStringList&)>& drop);
+
+}  // namespace ide
