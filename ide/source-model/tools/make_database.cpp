@@ -59,7 +59,7 @@ std::string SyntaxHtml(const std::map<std::string, guide::Entry>& entries, const
     if (it == entries.end()) return {};
     std::string out;
     for (const auto& span : guide::SyntaxSpans(it->second.syntax))
-        out += (out.empty() ? "<br>" : " &middot; ") + ("<code>" + HtmlText(span) + "</code>");
+        out += (out.empty() ? "<br>" : " &middot; ") + ("<nobr><code>" + HtmlText(span) + "</code></nobr>");
     return out;
 }
 
