@@ -5,6 +5,7 @@
 #include "compiler/core/Keyword_list.h"
 #include "ide/source-model/tools/GuideEntries.h"
 #include "platform/Files.h"
+#include "platform/Html.h"
 
 #include <cctype>
 #include <cstdio>
@@ -34,23 +35,6 @@ const char* ClassText(int32_t keywordClass, const std::string& kind) {
     }
 }
 
-// Text for the hint's HTML inside a .qbd string, which ends at the first double quote.
-std::string HtmlText(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\r':
-            case '\n': out += ' '; break;
-            default: out += c;
-        }
-    }
-    return out;
-}
-
 // The hint's second line: the guide entry's syntax forms as code, or nothing.
 std::string SyntaxHtml(const std::map<std::string, guide::Entry>& entries, const std::string& word) {
     std::string key = word;
@@ -59,7 +43,8 @@ std::string SyntaxHtml(const std::map<std::string, guide::Entry>& entries, const
     if (it == entries.end()) return {};
     std::string out;
     for (const auto& span : guide::SyntaxSpans(it->second.syntax))
-        out += (out.empty() ? "<br>" : " &middot; ") + ("<nobr><code>" + HtmlText(span) + "</code></nobr>");
+        out += (out.empty() ? "<br>" : " &middot; ") +
+               ("<nobr><code>" + platform::HtmlEscape(span) + "</code></nobr>");
     return out;
 }
 
