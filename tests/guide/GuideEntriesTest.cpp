@@ -2,10 +2,13 @@
 // heading) in the user's guide, with a syntax line.
 #include "compiler/core/Keyword_list.h"
 #include "ide/source-model/tools/GuideEntries.h"
+#include "platform/TempFolder.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <random>
 #include <set>
 #include <string>
 
@@ -99,6 +102,30 @@ TEST(GuideEntries, SyntaxLinesAreCodeSpansSeparatedByDots) {
     EXPECT_TRUE(guide::SyntaxSpans("`HIGH pin").empty());
     EXPECT_TRUE(guide::SyntaxSpans("plain words").empty());
     EXPECT_EQ(guide::HeadingWords(" HIGH,LOW , TOGGLE"), (std::vector<std::string>{"HIGH", "LOW", "TOGGLE"}));
+}
+
+// The reader takes any page apart without failing: random lines of headings, code spans, dots,
+// fences and stray bytes give entries whose syntax lines are always made of whole code spans.
+TEST(GuideEntries, RandomPagesAreReadSafely) {
+    platform::TempFolder folder("tarvel-guide-entries");
+    ASSERT_TRUE(folder.ok());
+    const std::vector<std::string> pieces = {"#### ", "A", "B, C", ",", " ", "`", "`x y`", " \xC2\xB7 ", "\xC2",
+                                             "```", "```basic", "\r", "\t", "[n]", "\"", "\x01", "\xFF"};
+    std::mt19937 random(20261214);
+    for (int round = 0; round < 200; ++round) {
+        std::string page;
+        const int lines = int(random() % 12);
+        for (int l = 0; l < lines; ++l) {
+            const int parts = int(random() % 6);
+            for (int p = 0; p < parts; ++p) page += pieces[random() % pieces.size()];
+            page += "\n";
+        }
+        std::ofstream(folder.path() / "page.md", std::ios::binary) << page;
+        for (const auto& [word, entry] : guide::ReadEntries(folder.path())) {
+            EXPECT_FALSE(word.empty()) << page;
+            if (!entry.syntax.empty()) EXPECT_FALSE(guide::SyntaxSpans(entry.syntax).empty()) << page;
+        }
+    }
 }
 
 }  // namespace
