@@ -38,7 +38,13 @@ const std::set<std::string> kNotStatements = {
 
 // Words with an entry that the compiler reads outside the keyword table.
 const std::set<std::string> kWordsOutsideTheTable = {
-    "DEC",  // the statement; DEC as a number item is read by the output-item parser
+    "DEC",                                        // the statement, and a number item
+    "HEX", "BIN", "SDEC", "SHEX", "SBIN",         // number items of output and send lists,
+    "IHEX", "IBIN", "ISHEX", "ISBIN",             // read by the item parser
+    "CSTR", "ESTR",                               // text items
+    "GOTOL",                                      // read after ON index
+    "CONFIG_START", "CONFIG_END",                 // read as a block by the configuration reader
+    "AND", "OR", "XOR", "NOT",                    // logic operators of conditions
 };
 
 // Words whose entries are written on another branch; emptied when the branches meet.
