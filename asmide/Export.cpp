@@ -1,10 +1,13 @@
 #include "asmide/Export.h"
 
 #include "asmide/Highlight.h"
+#include "platform/Html.h"
 
 #include <cstdio>
 
 namespace asmide {
+
+using platform::HtmlEscape;
 
 namespace {
 
@@ -43,22 +46,6 @@ std::string Hex2(unsigned v) {
 unsigned Red(std::int64_t c) { return static_cast<unsigned>(c & 0xFF); }
 unsigned Green(std::int64_t c) { return static_cast<unsigned>((c >> 8) & 0xFF); }
 unsigned Blue(std::int64_t c) { return static_cast<unsigned>((c >> 16) & 0xFF); }
-
-std::string HtmlEscape(const std::string& s) {
-    std::string out;
-    out.reserve(s.size());
-    for (char c : s) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\0': break;  // not allowed in an HTML document
-        default: out += c;
-        }
-    }
-    return out;
-}
 
 std::string CssOf(const TextAttribute& a) {
     std::string css;

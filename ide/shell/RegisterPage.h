@@ -4,6 +4,7 @@
 // generates, and what a link in it means. Every name, hint and description from the device file
 // is HTML-escaped; links go only to the web, to the view's own actions and to its hints.
 #include "ide/source-model/ExplorerNode.h"
+#include "platform/Html.h"
 
 #include <array>
 #include <functional>
@@ -12,7 +13,7 @@
 
 namespace ide {
 
-std::string HtmlEscape(const std::string& text);
+using platform::HtmlEscape;
 // A hint's text for a tooltip: "<br>" (any case) becomes a line end, nothing else is markup.
 std::string HintToPlainText(const std::string& hint);
 

@@ -71,6 +71,8 @@ bool TFormHint::LoadKeywordHint(const std::string& word) {
     if (!item || Trim(item->Hint).empty()) return false;
     html_->setHtml(QString::fromStdString(item->Hint));
     html_->document()->setTextWidth(-1);
+    // A hint with several syntax forms is one long line: past the limit it wraps.
+    if (html_->document()->idealWidth() > kMaxTextWidth) html_->document()->setTextWidth(kMaxTextWidth);
     const QSizeF size = html_->document()->size();
     const int w = static_cast<int>(size.width()) + 14, h = static_cast<int>(size.height());
     html_->setGeometry(8, 4, w, h);

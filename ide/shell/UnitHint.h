@@ -25,6 +25,9 @@ class TFormHint : public QWidget {
 public:
     TFormHint(const TSymDatabase& db, QString ideFolder, QWidget* parent = nullptr);
 
+    // The widest a hint's text grows before it wraps, in pixels.
+    static constexpr int kMaxTextWidth = 560;
+
     QString Keyword;
     QRect Bounds;
     int LineHeight = 0;

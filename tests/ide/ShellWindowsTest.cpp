@@ -220,6 +220,25 @@ TEST(HintWindow, PositionLinksAndFade) {
     hint.grab().save("hint.png");
 }
 
+// The shipped database's hints carry the guide's syntax lines: the window shows the code forms,
+// and a long line of forms wraps instead of running off the screen.
+TEST(HintWindow, ShowsTheShippedSyntaxLines) {
+    App();
+    platform::TempFolder tmp;
+    TSymDatabase db(OSFolders::Below(tmp.path()));
+    ASSERT_TRUE(db.LoadFromFile(testsupport::DistFolder() / "database.qbd"));
+    TFormHint hint(db, QString::fromStdString(tmp.path().string()));
+    ASSERT_TRUE(hint.LoadKeywordHint("len"));
+    const int shortWidth = hint.width();
+    ASSERT_TRUE(hint.LoadKeywordHint("dim"));
+    const QString text = hint.findChild<QTextBrowser*>()->toPlainText();
+    EXPECT_TRUE(text.contains("DIM name AS STRING * n")) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromUtf8("\u00B7"))) << text.toStdString();
+    EXPECT_GT(hint.width(), shortWidth);
+    EXPECT_LE(hint.width(), TFormHint::kMaxTextWidth + 40);
+    hint.grab().save("hint-dim.png");
+}
+
 }  // namespace
 
 #include "ide/shell/BasicLexer.h"

@@ -267,3 +267,27 @@ TEST(ShippedDatabase, LoadsCleanlyAndHoldsTheCompilersStatements) {
     EXPECT_EQ(s.db.GetTokenKind("$ifdef"), tkKeyPre);
     EXPECT_EQ(s.db.DefaultDevice, "18F25K20");
 }
+
+// A word with an entry in the user's guide shows the entry's syntax line under its class, as HTML
+// in a .qbd string (no raw double quote, which would end the string; each form kept unbroken when
+// the hint wraps); other words keep the class.
+TEST(ShippedDatabase, HintsShowTheGuidesSyntaxLines) {
+    Env s;
+    ASSERT_TRUE(s.db.LoadFromFile(testsupport::DistFolder() / "database.qbd"));
+    auto hint = [&](const char* word) {
+        const auto* found = s.db.Keywords.Find(word);
+        return found ? found->Item->Hint : std::string("(no such word)");
+    };
+    EXPECT_EQ(hint("PUSH"), "<b>PUSH</b> &mdash; statement<br><nobr><code>PUSH item {, item}</code></nobr> &middot; "
+                            "<nobr><code>POP variable {, variable}</code></nobr>");
+    EXPECT_EQ(hint("POP"), "<b>POP</b> &mdash; statement<br><nobr><code>PUSH item {, item}</code></nobr> &middot; "
+                           "<nobr><code>POP variable {, variable}</code></nobr>");
+    EXPECT_EQ(hint("LEN"), "<b>LEN</b> &mdash; function<br><nobr><code>LEN(s)</code></nobr>");
+    EXPECT_EQ(hint("INCLUDE"),
+              "<b>INCLUDE</b> &mdash; statement<br><nobr><code>INCLUDE &quot;file.bas&quot;</code></nobr>");
+    EXPECT_EQ(hint("$include"), "<b>$include</b> &mdash; preprocessor directive<br><nobr><code>$include "
+                                "&quot;file&quot;</code></nobr>");
+    EXPECT_NE(hint("MAX").find("<nobr><code>a MAX b</code></nobr>"), std::string::npos);
+    EXPECT_EQ(hint("MOVLW"), "<b>MOVLW</b> &mdash; assembler word");
+    EXPECT_EQ(hint("XTAL"), "<b>XTAL</b> &mdash; compiler setting");
+}

@@ -1,9 +1,13 @@
 // Writes the IDE's shipped keyword database ("database.qbd") from the compiler's own keyword
-// table, so the editor knows exactly the words the compiler knows. Run by the build.
-//   make_database <output path>
+// table, so the editor knows exactly the words the compiler knows; a word with an entry in the
+// user's guide shows the entry's syntax line in its hint. Run by the build.
+//   make_database <output path> <guide folder>
 #include "compiler/core/Keyword_list.h"
+#include "ide/source-model/tools/GuideEntries.h"
 #include "platform/Files.h"
+#include "platform/Html.h"
 
+#include <cctype>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -31,11 +35,25 @@ const char* ClassText(int32_t keywordClass, const std::string& kind) {
     }
 }
 
-std::string Block(const std::vector<std::string>& names, const std::string& kind, const char* what) {
+// The hint's second line: the guide entry's syntax forms as code, or nothing.
+std::string SyntaxHtml(const std::map<std::string, guide::Entry>& entries, const std::string& word) {
+    std::string key = word;
+    for (char& c : key) c = char(std::toupper(static_cast<unsigned char>(c)));
+    const auto it = entries.find(key);
+    if (it == entries.end()) return {};
+    std::string out;
+    for (const auto& span : guide::SyntaxSpans(it->second.syntax))
+        out += (out.empty() ? "<br>" : " &middot; ") +
+               ("<nobr><code>" + platform::HtmlEscape(span) + "</code></nobr>");
+    return out;
+}
+
+std::string Block(const std::vector<std::string>& names, const std::string& kind, const char* what,
+                  const std::string& syntaxHtml) {
     std::string out = "KEY (";
     for (size_t i = 0; i < names.size(); ++i) out += (i ? ", \"" : "\"") + names[i] + "\"";
     out += ")\n  HIGHLIGHTER = " + kind + "\n";
-    out += "  HINT = \"<b>" + names.front() + "</b> &mdash; " + what + "\"\n";
+    out += "  HINT = \"<b>" + names.front() + "</b> &mdash; " + what + syntaxHtml + "\"\n";
     out += "  DEVICECORE = [DC16]\nENDKEY\n";
     return out;
 }
@@ -43,9 +61,14 @@ std::string Block(const std::vector<std::string>& names, const std::string& kind
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make_database <output path>\n");
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: make_database <output path> <guide folder>\n");
         return 2;
+    }
+    const auto entries = guide::ReadEntries(argv[2]);
+    if (entries.empty()) {
+        std::fprintf(stderr, "make_database: no guide entries in %s\n", argv[2]);
+        return 1;
     }
     std::string text =
         "; database.qbd - the words of the Tarvel BASIC dialect for the IDE's editor, hints and\n"
@@ -64,13 +87,13 @@ int main(int argc, char** argv) {
         if (seen[w]) return;
         seen[w] = true;
         std::string kind = KindWord(word, keywordClass);
-        text += Block({w}, kind, ClassText(keywordClass, kind));
+        text += Block({w}, kind, ClassText(keywordClass, kind), SyntaxHtml(entries, w));
     });
     for (const char* d : {"define", "defeval", "undef", "if", "ifdef", "ifndef", "ifeq", "ifneq", "elif",
                           "elseif", "else", "endif", "error", "warning", "include", "eval", "exec", "file",
                           "line", "date", "mode"}) {
         std::string w = std::string("$") + d;
-        text += Block({w}, "keywordpreprocessor", "preprocessor directive");
+        text += Block({w}, "keywordpreprocessor", "preprocessor directive", SyntaxHtml(entries, w));
     }
     text += "\nEND DATABASE\n";
     std::string error;

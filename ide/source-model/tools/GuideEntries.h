@@ -1,0 +1,97 @@
+#pragma once
+// The entries of the user's guide (docs/guide/*.md): a level-4 heading lists the words an entry
+// covers ("#### HIGH, LOW"), and the first line after it that is not blank is its syntax line
+// when it is made of code spans ("`HIGH pin` · `LOW pin`"). The IDE's keyword hints show that
+// line, and a test checks that every statement and function word has an entry.
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace guide {
+
+struct Entry {
+    std::string syntax;  // the syntax line as written; empty when the entry has none
+    std::string page;    // the file name of its page
+    int line = 0;        // of the heading
+};
+
+// The words of a heading's text: comma-separated, surrounding blanks dropped.
+inline std::vector<std::string> HeadingWords(const std::string& text) {
+    std::vector<std::string> words;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t comma = text.find(',', start);
+        if (comma == std::string::npos) comma = text.size();
+        std::string w = text.substr(start, comma - start);
+        const size_t b = w.find_first_not_of(" \t");
+        const size_t e = w.find_last_not_of(" \t");
+        if (b != std::string::npos) words.push_back(w.substr(b, e - b + 1));
+        start = comma + 1;
+    }
+    return words;
+}
+
+// The syntax line's code spans, in order ("`A` · `B`" gives A and B); empty when the line is
+// not a syntax line.
+inline std::vector<std::string> SyntaxSpans(const std::string& line) {
+    std::vector<std::string> spans;
+    if (line.empty() || line.front() != '`') return spans;
+    size_t at = 0;
+    while (at < line.size()) {
+        if (line[at] != '`') return {};
+        const size_t close = line.find('`', at + 1);
+        if (close == std::string::npos) return {};
+        spans.push_back(line.substr(at + 1, close - at - 1));
+        at = close + 1;
+        const std::string separator = " \xC2\xB7 ";  // " · "
+        if (at == line.size()) break;
+        if (line.compare(at, separator.size(), separator) != 0) return {};
+        at += separator.size();
+    }
+    return spans;
+}
+
+// Every word with an entry in the guide's pages (the .md files of folder, in name order), with
+// its entry; a word listed twice keeps its first entry.
+inline std::map<std::string, Entry> ReadEntries(const std::filesystem::path& folder) {
+    std::map<std::string, Entry> entries;
+    std::vector<std::filesystem::path> pages;
+    std::error_code ec;
+    for (const auto& item : std::filesystem::directory_iterator(folder, ec))
+        if (item.path().extension() == ".md") pages.push_back(item.path());
+    std::sort(pages.begin(), pages.end());
+    for (const auto& page : pages) {
+        std::ifstream in(page);
+        std::string line;
+        int number = 0;
+        std::vector<std::string> pending;  // words of a heading still waiting for their syntax line
+        int headingLine = 0;
+        bool inFence = false;
+        while (std::getline(in, line)) {
+            ++number;
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (line.rfind("```", 0) == 0) {
+                inFence = !inFence;
+                continue;
+            }
+            if (inFence) continue;
+            if (line.rfind("#### ", 0) == 0) {
+                for (const auto& w : pending) entries.emplace(w, Entry{{}, page.filename().string(), headingLine});
+                pending = HeadingWords(line.substr(5));
+                headingLine = number;
+                continue;
+            }
+            if (pending.empty() || line.find_first_not_of(" \t") == std::string::npos) continue;
+            const std::string syntax = SyntaxSpans(line).empty() ? std::string() : line;
+            for (const auto& w : pending) entries.emplace(w, Entry{syntax, page.filename().string(), headingLine});
+            pending.clear();
+        }
+        for (const auto& w : pending) entries.emplace(w, Entry{{}, page.filename().string(), headingLine});
+    }
+    return entries;
+}
+
+}  // namespace guide
