@@ -34,6 +34,7 @@ const std::set<std::string> kNotStatements = {
     "BYTE", "WORD", "BIT", "FLOAT",  // types (DWORD and STRING are in the type class)
     "OFF",                           // a setting's value
     "BANK_SELECT_SWITCH",            // a setting name the compiler reads as an unknown DECLARE
+    "WRITE", "I2READ",               // reserved words with no statement ("is a Protected Keyword")
 };
 
 // Words with an entry that the compiler reads outside the keyword table.
@@ -47,23 +48,6 @@ const std::set<std::string> kWordsOutsideTheTable = {
     "AND", "OR", "XOR", "NOT",                    // logic operators of conditions
 };
 
-// Words whose entries are written on another branch; emptied when the branches meet.
-const std::set<std::string> kNotYetInGuide = {
-    "BUSOUT", "CDATA", "CLS", "CURSOR", "CWRITE", "DELAYCS", "DELAYMS", "PAUSE", "DELAYUS", "PAUSEUS",
-    "EDATA", "EWRITE", "HIGH", "SET", "INPUT", "LCDWRITE", "CLEAR", "ON_INTERRUPT",
-    "ON_HARDWARE_INTERRUPT", "ON_HARD_INTERRUPT", "ON_SOFTWARE_INTERRUPT", "ON_SOFT_INTERRUPT",
-    "OUTPUT", "PLOT", "PRINT", "LCDOUT", "PULSOUT", "PWM", "RSOUT", "DEBUG", "SERVO", "SHOUT", "SHIFTOUT",
-    "SNOOZE", "NAP", "SLEEP", "SOUND", "SWAP", "UNPLOT", "CONTEXT", "HPWM", "ON_LOW_INTERRUPT", "TOGGLE",
-    "SERIN", "SERIN2", "SEROUT", "SEROUT2", "BUTTON", "OWRITE", "OWOUT", "DTMFOUT", "FREQOUT", "XIN",
-    "XOUT", "HRSOUT", "BSTART", "BSTOP", "BUSACK", "HBUSOUT", "HBSTART", "HBRESTART", "HBSTOP",
-    "HBUSACK", "BRESTART", "WRITE", "I2CWRITE", "I2READ", "CERASE", "LDATA", "SOUND2", "DISABLE",
-    "ENABLE", "RESUME", "HRSOUT2", "HSEROUT", "HSERIN", "CIRCLE", "LINE", "BOX", "LINETO", "HSEROUT2",
-    "HSERIN2", "CF_SECTOR", "CF_WRITE", "CF_INIT", "TOSHIBA_COMMAND", "TOSHIBA_UDG", "HBUSNACK",
-    "BUSNACK", "I2CIN", "I2COUT", "ADIN", "ADCIN", "BUSIN", "COUNTER", "COUNT", "CREAD", "EREAD", "INKEY",
-    "LCDREAD", "LOOKDOWN", "LOOKUP", "LOOKDOWNL", "LOOKUPL", "LOW", "PIXEL", "POT", "PULSIN", "RCIN",
-    "RCTIME", "RSIN", "DEBUGIN", "SHIN", "SHIFTIN", "OREAD", "OWIN", "HRSIN", "HBUSIN", "LREAD", "HRSIN2",
-    "LREAD8", "LREAD16", "LREAD32", "KEYBOARD_IN", "MOUSE_IN", "CF_READ", "IRIN", "RC5IN", "SONYIN",
-};
 
 bool NeedsEntry(const std::string& w, int32_t keywordClass) {
     if (keywordClass != kStatementClass && keywordClass != kFunctionClass) return false;
@@ -79,10 +63,6 @@ TEST(GuideEntries, EveryStatementAndFunctionWordHasAnEntryWithASyntaxLine) {
         const std::string w(word);
         if (!NeedsEntry(w, keywordClass)) return;
         const auto it = entries.find(w);
-        if (kNotYetInGuide.count(w) != 0) {
-            EXPECT_TRUE(it == entries.end()) << w << " has an entry now: take it off kNotYetInGuide";
-            return;
-        }
         if (it == entries.end()) {
             missing += "    \"" + w + "\",\n";
             return;
