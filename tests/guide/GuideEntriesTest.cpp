@@ -109,7 +109,9 @@ TEST(GuideEntries, RandomPagesAreReadSafely) {
         std::ofstream(folder.path() / "page.md", std::ios::binary) << page;
         for (const auto& [word, entry] : guide::ReadEntries(folder.path())) {
             EXPECT_FALSE(word.empty()) << page;
-            if (!entry.syntax.empty()) EXPECT_FALSE(guide::SyntaxSpans(entry.syntax).empty()) << page;
+            if (!entry.syntax.empty()) {
+                EXPECT_FALSE(guide::SyntaxSpans(entry.syntax).empty()) << page;
+            }
         }
     }
 }
