@@ -350,42 +350,26 @@ void WriteGetByte(LibraryWriter& w) {
     w.Retlw(0);
 }
 
+// W = the byte, GEN = the page, the column in GlcdByteColumn() (see Library_18_glcd.h).
 void WritePutByte(LibraryWriter& w) {
-    const std::string gen = R("GEN"), genh = R("GENH"), pp4 = R("PP4");
+    const std::string gen = R("GEN"), column = GlcdByteColumn(), pp4 = R("PP4");
     w.Line("glcd@p");
     w.Rcall("setup@lcd");
     w.Line("glcd@pW");
     w.Movwf(pp4);
-    RangeCheckByte(w, genh, "gp@out");
-    w.Movf(genh, 0);
+    WriteWideByteEntry(w);
+    RangeCheckByte(w, column, "gp@out");
+    w.Movf(column, 0);
     w.Rcall("check@page");
     Send(w, 63);
     SendOr(w, 184, gen);
-    SendOr(w, 64, genh);
+    SendOr(w, 64, column);
     w.Movf(pp4, 0);
     w.Rcall("read@status");
     Set(w, Rs());
     w.Rcall("tg@l");
-    w.Incf(genh, 1);
+    WriteByteColumnStep(w, column);
     w.Line("gp@out");
-    w.Return();
-}
-
-void WriteCodeTable(LibraryWriter& w) {
-    const std::string count = R("CSTR#CT");
-    w.Line("c@stlcd");
-    w.Movwf(kTblptrl);
-    w.Line("c@stlcdL");
-    w.Movlw(8);
-    w.Line("c@stlcdN");
-    w.Movwf(count);
-    w.Clrf(kTblptru);  // the tables stand in the first 64K
-    w.Line("cs@lcdl1");
-    w.Tblrd("*+");
-    w.Movf(kTablat, 0);
-    w.CallText("glcd@p");
-    w.Decfsz(count, 1);
-    w.Bra("cs@lcdl1");
     w.Return();
 }
 
@@ -476,7 +460,7 @@ void WriteKs0108Routines(LibraryWriter& w) {
         {{kPixel, kPixelInclude, "LCD_PIXEL#REQ = 1"}, WritePixel},
         {{kGetPos, kLowLevelInclude, "LCD_GETPOS#REQ = 1"}, WriteGetPosition},
         {{kGetByte, kGetByteInclude, "LCD_GETBYTE#REQ = 1"}, WriteGetByte},
-        {{kCodeTable, 0, ""}, WriteCodeTable},
+        {{kCodeTable, 0, ""}, WriteGlcdCodeTable},
         {{kPutByte, kPutByteInclude, "LCD_PUTBYTE#REQ = 1"}, WritePutByte},
         {{kReadByte, kLowLevelInclude, "LCD_READBYTE#REQ = 1"}, WriteReadByte},
         {{kCursor, kCursorInclude, "GLCD_CURSOR#REQ = 1"}, WriteCursor},
@@ -687,6 +671,24 @@ void WriteKs0108Print(LibraryWriter& w) {
 }
 
 }  // namespace
+
+void WriteGlcdCodeTable(LibraryWriter& w) {
+    const std::string count = R("CSTR#CT");
+    w.Line("c@stlcd");
+    w.Movwf(kTblptrl);
+    w.Line("c@stlcdL");
+    w.Movlw(8);
+    w.Line("c@stlcdN");
+    w.Movwf(count);
+    w.Clrf(kTblptru);  // the tables stand in the first 64K
+    w.Line("cs@lcdl1");
+    w.Tblrd("*+");
+    w.Movf(kTablat, 0);
+    w.CallText("glcd@p");
+    w.Decfsz(count, 1);
+    w.Bra("cs@lcdl1");
+    w.Return();
+}
 
 void WriteGraphicLcdBlock(LibraryWriter& w) {
     WriteGlcdDrawingRoutines(w);

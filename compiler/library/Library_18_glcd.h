@@ -9,6 +9,8 @@
 //   Library_18_glcd.cpp       the row writer, the KS0108 driver and its text output
 //   Library_18_glcd_draw.cpp  the figure routines
 //   Library_18_toshiba.cpp    the T6963 display and interface routines and its text output
+#include <string>
+
 #include "compiler/library/Library_18_writer.h"
 
 namespace compiler {
@@ -31,6 +33,20 @@ bool GlcdWordFigures();
 // `columnInGen2` loads it into W in every case.
 void WriteWidePixelEntry(LibraryWriter& w, bool reader, bool columnInGen2 = false);
 bool GlcdWidePixels();
+// LCDWRITE's byte routine (glcd@p) on such a display takes the places the statement fills: the
+// column in GEN2 (GEN2:GEN2H when x is wide), the row or page in GEN (GEN:GENH when y is wide);
+// on a narrower one the column is GENH. `GlcdByteColumn` names the column's (low) byte.
+// `WriteWideByteEntry` returns, writing nothing, when a word's high byte is set (no driver shows
+// a byte at 256 or more, and a wrapped address would write somewhere else; the column is left
+// where it was, as the narrow routine leaves it at a column off the display).
+// `WriteByteColumnStep` moves the column on by one after the byte: the value in `column` plus 1
+// into the column's place, carried into GEN2H on a wide x axis so that a run of bytes never wraps
+// round to column 0. Nothing of this changes the narrow display's routines.
+std::string GlcdByteColumn();
+void WriteWideByteEntry(LibraryWriter& w);
+void WriteByteColumnStep(LibraryWriter& w, const std::string& column);
+// "c@stlcd": eight bytes (or a count) of a code-memory table through glcd@p, for either driver.
+void WriteGlcdCodeTable(LibraryWriter& w);
 // The registers the word figures keep their points in.
 inline constexpr const char* kGlcdWordFigureRegisters[] = {"PP9", "PP9H", "PP10", "PP10H", "PP11", "PP11H", "PP12", "PP12H"};
 void WriteToshibaDisplayRoutines(LibraryWriter& w);  // the type-2 routines behind the common labels

@@ -12,6 +12,7 @@
 #include "compiler/library/Library_18_glcd.h"
 
 #include <string>
+#include <utility>
 
 #include "compiler/core/Global_functions.h"
 
@@ -552,24 +553,48 @@ bool GlcdWordFigures() { return WideX() || WideY(); }
 
 bool GlcdWidePixels() { return GlcdWordFigures(); }
 
-void WriteWidePixelEntry(LibraryWriter& w, bool reader, bool columnInGen2) {
-    if (!GlcdWidePixels()) return;
-    if (reader) w.Clrf(Sys("PP7"));
-    auto off = [&] {
+namespace {
+
+// Returns (a reader with 0 in W) when a wide axis's word coordinate has its high byte set.
+void ReturnWhenBeyondAByte(LibraryWriter& w, bool reader) {
+    for (const auto& [wide, high] : {std::pair{WideY(), "GENH"}, std::pair{WideX(), "GEN2H"}}) {
+        if (!wide) continue;
+        w.Tstfsz(Sys(high));
         if (reader)
             w.Retlw(0);
         else
             w.Return();
-    };
-    if (WideY()) {
-        w.Tstfsz(Sys("GENH"));
-        off();
     }
-    if (WideX()) {
-        w.Tstfsz(Sys("GEN2H"));
-        off();
-    }
+}
+
+}  // namespace
+
+void WriteWidePixelEntry(LibraryWriter& w, bool reader, bool columnInGen2) {
+    if (!GlcdWidePixels()) return;
+    if (reader) w.Clrf(Sys("PP7"));
+    ReturnWhenBeyondAByte(w, reader);
     if (WideX() || columnInGen2) w.Movf(Sys("GEN2"), 0);
+}
+
+std::string GlcdByteColumn() { return Sys(GlcdWidePixels() ? "GEN2" : "GENH"); }
+
+void WriteWideByteEntry(LibraryWriter& w) {
+    if (GlcdWidePixels()) ReturnWhenBeyondAByte(w, false);
+}
+
+void WriteByteColumnStep(LibraryWriter& w, const std::string& column) {
+    if (!GlcdWidePixels()) {
+        w.Incf(column, 1);
+        return;
+    }
+    const std::string gen2 = Sys("GEN2");
+    if (column != gen2) w.Movff(column, gen2);
+    if (WideX()) {
+        w.Infsnz(gen2, 1);
+        w.Incf(Sys("GEN2H"), 1);
+    } else {
+        w.Incf(gen2, 1);
+    }
 }
 
 void WriteGlcdDrawingRoutines(LibraryWriter& w) {

@@ -34,7 +34,7 @@ namespace F {
 constexpr int Print = 320, Plot = 321, Pixel = 322, PutByte = 324, GetByte = 325, ReadText = 326;
 constexpr int Cls = 331, Cursor = 332, ClsText = 424, ClsGraphic = 425;
 constexpr int Params = 426, SingleParam = 428, Command = 430, CalcUdg = 509;
-constexpr int CodeUdg = 589, EepromUdg = 591;
+constexpr int CodeTable = 588, CodeUdg = 589, EepromUdg = 591;
 constexpr int PrintInc = 1073, PlotInc = 1059, PixelInc = 1060, PutByteInc = 1061, GetByteInc = 1062;
 constexpr int ReadTextInc = 1063, ClsInc = 1064, CursorInc = 1065, LowLevelInc = 1069;
 constexpr int FontReq = 552;  // 552 to 556: font, modifiers, INVERSE, XOR, OR
@@ -547,19 +547,26 @@ void WritePixel(LibraryWriter& w) {
     w.Return();
 }
 
+// W = the byte, GEN = the pixel row, the byte column in GlcdByteColumn() (see Library_18_glcd.h).
+// On a wide display the column is copied to PP7 before the initialisation, whose first call keeps
+// GEN in GEN2, and moved on from that copy.
 void WritePutByte(LibraryWriter& w) {
-    const std::string gpr = R("GPR"), pp0 = R("PP0"), gen = R("GEN"), genh = R("GENH");
+    const std::string gpr = R("GPR"), pp0 = R("PP0"), gen = R("GEN"), pp7 = R("PP7");
+    const std::string column = GlcdByteColumn();
+    const bool wide = GlcdWidePixels();
     w.Line("glcd@p");
     w.Movwf(gpr);
+    WriteWideByteEntry(w);
+    if (wide) w.Movff(column, pp7);
     w.Movff(gen, pp0);
     w.Rcall("init@tosh@lcd");
-    w.Movff(genh, R("PP7"));
+    if (!wide) w.Movff(column, pp7);
     w.Rcall("point_to_actual_graphic@address");
     w.Movlw(192);
     w.Movwf(gen);
     w.Movf(gpr, 0);
     w.Rcall("send_single_tosh_param@Type_Wreg");
-    w.Incf(genh, 1);
+    WriteByteColumnStep(w, wide ? pp7 : column);
     w.Movff(pp0, gen);
     w.Movf(gpr, 0);
     w.Return();
@@ -628,6 +635,11 @@ void WriteToshibaDisplayRoutines(LibraryWriter& w) {
     if (DisplayBody(w, F::ClsGraphic, F::ClsInc, "TOSHIBA_CLS_GRAPHIC#REQ = 1")) WriteClsGraphic(w);
     if (DisplayBody(w, F::Plot, F::PlotInc, "LCD_PLOT#REQ = 1")) WritePlot(w);
     if (DisplayBody(w, F::Pixel, F::PixelInc, "LCD_PIXEL#REQ = 1")) WritePixel(w);
+    // LCDWRITE's code-memory items: the same table loop as the KS0108's, through glcd@p.
+    if (Req(F::CodeTable)) {
+        RequireRoutine(F::PutByte);
+        WriteGlcdCodeTable(w);
+    }
     if (DisplayBody(w, F::PutByte, F::PutByteInc, "LCD_PUTBYTE#REQ = 1")) WritePutByte(w);
     if (Req(F::CodeUdg)) WriteCodeUdg(w);
     if (Req(F::EepromUdg)) WriteEepromUdg(w);
