@@ -33,7 +33,7 @@ constexpr int kPlot = 321, kPixel = 322, kReadByte = 323, kPutByte = 324, kGetBy
               kStrobe = 328, kCheckPage = 329, kSetup = 330, kCls = 331, kCursor = 332, kCodeTable = 588;
 constexpr int kPlotInclude = 1059, kPixelInclude = 1060, kPutByteInclude = 1061, kGetByteInclude = 1062,
               kClsInclude = 1064, kCursorInclude = 1065, kLowLevelInclude = 1069, kPrintInclude = 1073;
-constexpr int kDelayus = 787, kSeroutTimeout = 697, kPrint = 320;
+constexpr int kDelayus = 787, kSeroutTimeout = 697;
 constexpr int kFontModifier = 552, kModifiers = 553, kInverse = 554, kXor = 555, kOr = 556;
 
 const LibrarySettingsRecord& S() { return LibrarySettings; }

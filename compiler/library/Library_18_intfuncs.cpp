@@ -10,7 +10,6 @@ namespace compiler {
 
 namespace {
 
-constexpr int kStatus = 4056;  // C is bit 0, Z bit 2
 constexpr int kWreg = 4072;
 
 // Byte k (0 = lowest) of a work register: "PP0", "PP0H", "PP0HH", "PP0HHH".
