@@ -146,6 +146,9 @@ TFormExplorer::TFormExplorer(const TSymDatabase& db, QWidget* parent) : QWidget(
     });
 }
 
+// A run still pending owns the items it made but had not put into the tree.
+TFormExplorer::~TFormExplorer() { CancelSync(); }
+
 void TFormExplorer::LoadFromRegistry(const platform::Registry& reg) {
     if (!reg.KeyExists(kKey)) return;
     const auto w = reg.ReadInt(kKey, "Width");

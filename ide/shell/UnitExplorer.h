@@ -31,6 +31,7 @@ QIcon ExplorerImage(int index);
 class TFormExplorer : public QWidget {
 public:
     explicit TFormExplorer(const TSymDatabase& db, QWidget* parent = nullptr);
+    ~TFormExplorer() override;
 
     TExplorer* Explorer = nullptr;
     bool ExplorerVisible = true;

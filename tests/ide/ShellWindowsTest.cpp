@@ -503,6 +503,15 @@ TEST(ExplorerWindow, ALargeTreeIsUpdatedInSlices) {
     w.RebuildTreeInSlices(std::move(fourth));
     EXPECT_FALSE(w.TreeUpdating());
     EXPECT_EQ(w.tree()->topLevelItemCount(), 0);
+    // A window that goes during a run leaves nothing behind (items made but not yet in the tree).
+    std::shared_ptr<TExplorer> fifth = parse(4);
+    {
+        TFormExplorer gone(s.db);
+        gone.Explorer = fifth.get();
+        gone.RebuildTreeInSlices(nullptr);
+        oneTurn();
+        EXPECT_TRUE(gone.TreeUpdating());
+    }
 }
 
 }  // namespace
