@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QPainter>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -17,6 +18,9 @@ namespace ide {
 namespace {
 
 const char* const kKey = "CodeEx";
+// How long one slice of a tree update may hold the window's thread: well inside a 16 ms frame,
+// also when the machine is busy.
+constexpr auto kSliceBudget = std::chrono::milliseconds(4);
 
 QIcon Letter(const QString& text, QColor colour) {
     QPixmap pm(16, 16);
@@ -91,10 +95,20 @@ TFormExplorer::TFormExplorer(const TSymDatabase& db, QWidget* parent) : QWidget(
     setWindowTitle("Explorer");
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    disposer_.setMaxThreadCount(1);
+    // A timer rather than queued calls: queued calls posted while the queue is worked off run in
+    // the same turn, and the slices would add up to one long hold-up.
+    syncTimer_ = new QTimer(this);
+    syncTimer_->setInterval(1);
+    syncTimer_->setTimerType(Qt::PreciseTimer);
+    connect(syncTimer_, &QTimer::timeout, this, [this] { SyncSlice(); });
     tree_ = new QTreeWidget(this);
     tree_->setHeaderHidden(true);
     tree_->setFrameShape(QFrame::NoFrame);
     tree_->setMouseTracking(true);
+    // Every row is one line of text beside a 16-pixel image: with rows of one height the view
+    // does not measure each item when a group opens or a caption changes (thousands of labels).
+    tree_->setUniformRowHeights(true);
     layout->addWidget(tree_);
     ExplorerWidth = width();
     auto nodeOf = [this](QTreeWidgetItem* item) { return NodeOf(item); };
@@ -132,6 +146,9 @@ TFormExplorer::TFormExplorer(const TSymDatabase& db, QWidget* parent) : QWidget(
     });
 }
 
+// A run still pending owns the items it made but had not put into the tree.
+TFormExplorer::~TFormExplorer() { CancelSync(); }
+
 void TFormExplorer::LoadFromRegistry(const platform::Registry& reg) {
     if (!reg.KeyExists(kKey)) return;
     const auto w = reg.ReadInt(kKey, "Width");
@@ -162,6 +179,7 @@ void TFormExplorer::SetSortNodes(bool value) {
 }
 
 void TFormExplorer::Clear() {
+    CancelSync();
     tree_->clear();
     shown_.clear();
     if (Explorer) Explorer->Clear();
@@ -194,62 +212,158 @@ QString TFormExplorer::CaptionOf(const TExplorerItem& node) const {
     return QString::fromStdString(caption);
 }
 
-void TFormExplorer::SyncChildren(QTreeWidgetItem* parent, const TExplorerItem* first) {
-    // The model's nodes in the order shown: groups keep their model order; with SortNodes the
-    // entries between them are sorted by caption, case-blind.
-    std::vector<std::pair<const TExplorerItem*, QString>> nodes;
-    for (const TExplorerItem* n = first; n; n = n->Next) nodes.emplace_back(n, CaptionOf(*n));
-    if (SortNodes) {
-        auto from = nodes.begin();
-        while (from != nodes.end()) {
-            auto to = std::find_if(from, nodes.end(), [](const auto& p) { return p.first->IsGroup; });
-            std::stable_sort(from, to, [](const auto& a, const auto& b) { return a.second.toLower() < b.second.toLower(); });
-            from = to == nodes.end() ? to : to + 1;
+QTreeWidgetItem* TFormExplorer::ChildAt(QTreeWidgetItem* parent, int index) const {
+    return parent ? parent->child(index) : tree_->topLevelItem(index);
+}
+
+void TFormExplorer::StartSync() {
+    CancelSync();
+    syncModel_ = Explorer;
+    if (Explorer) sync_.emplace_back(nullptr, Explorer->Root.FirstChild);
+}
+
+void TFormExplorer::CancelSync() {
+    syncTimer_->stop();
+    for (SyncLevel& level : sync_)
+        for (QTreeWidgetItem* item : level.added) {
+            Forget(item);
+            delete item;
         }
+    sync_.clear();
+}
+
+void TFormExplorer::SortLevel(SyncLevel& level) const {
+    // Groups keep their model order; the entries between them are sorted by caption, case-blind.
+    for (auto& e : level.nodes) e.key = e.caption.toLower();
+    auto from = level.nodes.begin();
+    while (from != level.nodes.end()) {
+        auto to = std::find_if(from, level.nodes.end(), [](const auto& e) { return e.node->IsGroup; });
+        std::stable_sort(from, to, [](const auto& a, const auto& b) { return a.key < b.key; });
+        from = to == level.nodes.end() ? to : to + 1;
     }
-    // The items already there are reused in place: only what differs is changed, so a parse that
-    // found what the last one found touches nothing the user sees.
-    const int count = parent ? parent->childCount() : tree_->topLevelItemCount();
-    std::vector<QTreeWidgetItem*> added;
-    int index = 0;
-    for (const auto& [node, caption] : nodes) {
-        QTreeWidgetItem* item = index < count ? (parent ? parent->child(index) : tree_->topLevelItem(index)) : nullptr;
-        if (!item) {
-            item = new QTreeWidgetItem;
-            added.push_back(item);
+}
+
+void TFormExplorer::SyncExpandState(SyncLevel& level) {
+    QTreeWidgetItem* item = ChildAt(level.parent, level.index++);
+    TExplorerItem* node = NodeOf(item);
+    bool expanded = false;
+    if (node->HasChildren() && Explorer) {
+        const int state = Explorer->GetExpandState(node->GetExpandKey());
+        expanded = state == 1 || (state == -1 && node->ExpandedByDefault);
+    }
+    if (item->isExpanded() != expanded) {
+        const QSignalBlocker block(tree_);
+        item->setExpanded(expanded);
+    }
+    SetImage(item, ImageOf(*node, expanded));
+}
+
+bool TFormExplorer::SyncSteps(Clock::time_point deadline) {
+    // The clock is read every few steps only: one step is a single item.
+    unsigned steps = 0;
+    const auto timeUp = [&] { return (++steps % 16) == 0 && Clock::now() >= deadline; };
+    while (!sync_.empty()) {
+        SyncLevel& level = sync_.back();
+        QTreeWidgetItem* const parent = level.parent;
+        switch (level.phase) {
+            case 0:  // the model's nodes in the order shown
+                while (level.next) {
+                    level.nodes.push_back({level.next, CaptionOf(*level.next), {}});
+                    level.next = level.next->Next;
+                    if (timeUp()) return false;
+                }
+                if (SortNodes) SortLevel(level);
+                level.count = parent ? parent->childCount() : tree_->topLevelItemCount();
+                level.phase = 1;
+                break;
+            case 1:  // the items already there are reused in place and only what differs is
+                     // changed, so a parse that found what the last one found touches nothing
+                while (level.index < static_cast<int>(level.nodes.size())) {
+                    const SyncLevel::Entry& e = level.nodes[static_cast<size_t>(level.index)];
+                    QTreeWidgetItem* item = level.index < level.count ? ChildAt(parent, level.index) : nullptr;
+                    if (!item) {
+                        item = new QTreeWidgetItem;
+                        level.added.push_back(item);
+                    }
+                    ++level.index;
+                    if (item->text(0) != e.caption) item->setText(0, e.caption);
+                    const QString tip = QString::fromStdString(e.node->Path);
+                    if (item->toolTip(0) != tip) item->setToolTip(0, tip);
+                    shown_[item].node = const_cast<TExplorerItem*>(e.node);
+                    if (timeUp()) return false;
+                }
+                level.phase = 2;
+                break;
+            case 2:  // new items in, surplus ones out
+                if (!level.added.empty()) {
+                    QList<QTreeWidgetItem*> list(level.added.begin(), level.added.end());
+                    level.added.clear();
+                    if (parent) parent->addChildren(list);
+                    else tree_->addTopLevelItems(list);
+                }
+                while (level.count > static_cast<int>(level.nodes.size())) {
+                    --level.count;
+                    QTreeWidgetItem* gone = parent ? parent->takeChild(level.count) : tree_->takeTopLevelItem(level.count);
+                    Forget(gone);
+                    delete gone;
+                    if (timeUp()) return false;
+                }
+                level.phase = 3;
+                level.index = 0;
+                break;
+            default:  // children, expand state and images once the items are in the tree
+                      // (expanding needs a tree)
+                if (level.index >= static_cast<int>(level.nodes.size())) {
+                    sync_.pop_back();
+                    if (!sync_.empty()) SyncExpandState(sync_.back());
+                } else if (const TExplorerItem* node = level.nodes[static_cast<size_t>(level.index)].node;
+                           node->FirstChild || ChildAt(parent, level.index)->childCount() > 0) {
+                    sync_.emplace_back(ChildAt(parent, level.index), node->FirstChild);
+                } else {
+                    SyncExpandState(level);
+                }
+                break;
         }
-        ++index;
-        if (item->text(0) != caption) item->setText(0, caption);
-        const QString tip = QString::fromStdString(node->Path);
-        if (item->toolTip(0) != tip) item->setToolTip(0, tip);
-        shown_[item].node = const_cast<TExplorerItem*>(node);
+        if (timeUp()) return false;
     }
-    if (!added.empty()) {
-        QList<QTreeWidgetItem*> list(added.begin(), added.end());
-        if (parent) parent->addChildren(list);
-        else tree_->addTopLevelItems(list);
+    return true;
+}
+
+void TFormExplorer::SyncSlice() {
+    if (sync_.empty()) {
+        syncTimer_->stop();
+        return;
     }
-    for (int surplus = count - 1; surplus >= index; --surplus) {
-        QTreeWidgetItem* gone = parent ? parent->takeChild(surplus) : tree_->takeTopLevelItem(surplus);
-        Forget(gone);
-        delete gone;
+    // The model was changed under the run (another tab, the window going): whoever changed it
+    // rebuilds the tree; the nodes the run holds may be gone.
+    if (Explorer != syncModel_) {
+        CancelSync();
+        return;
     }
-    // Children, expand state and images once the items are in the tree (expanding needs a tree).
-    for (int i = 0; i < index; ++i) {
-        QTreeWidgetItem* item = parent ? parent->child(i) : tree_->topLevelItem(i);
-        TExplorerItem* node = NodeOf(item);
-        SyncChildren(item, node->FirstChild);
-        bool expanded = false;
-        if (node->HasChildren() && Explorer) {
-            const int state = Explorer->GetExpandState(node->GetExpandKey());
-            expanded = state == 1 || (state == -1 && node->ExpandedByDefault);
-        }
-        if (item->isExpanded() != expanded) {
-            const QSignalBlocker block(tree_);
-            item->setExpanded(expanded);
-        }
-        SetImage(item, ImageOf(*node, expanded));
+    if (SyncSteps(Clock::now() + kSliceBudget)) {
+        syncTimer_->stop();
+        FinishSync();
     }
+}
+
+void TFormExplorer::FinishSync() {
+    // No item stands for a node of the models shown before: they go, on the disposer's thread
+    // (a large model takes milliseconds to take apart).
+    if (!retired_.empty()) {
+        disposer_.start([gone = std::move(retired_)]() mutable { gone.clear(); });
+        retired_.clear();
+    }
+    CheckDuplicates();
+}
+
+void TFormExplorer::RebuildTreeInSlices(std::shared_ptr<TExplorer> previous) {
+    if (previous) retired_.push_back(std::move(previous));
+    if (!Explorer) {
+        RebuildTree();
+        return;
+    }
+    StartSync();
+    syncTimer_->start();
 }
 
 void TFormExplorer::Forget(QTreeWidgetItem* item) {
@@ -272,12 +386,14 @@ void TFormExplorer::CheckDuplicates() {
 
 void TFormExplorer::RebuildTree() {
     if (Explorer) {
-        SyncChildren(nullptr, Explorer->Root.FirstChild);
+        StartSync();
+        SyncSteps(Clock::time_point::max());
     } else {
+        CancelSync();
         tree_->clear();
         shown_.clear();
     }
-    CheckDuplicates();
+    FinishSync();
 }
 
 void TFormExplorer::RefreshTree(bool fireEvent) {

@@ -1424,17 +1424,13 @@ void TMainForm::RequestParse(bool reset) {
     if (reset) explorerForm_->Clear();
     TParseRequest r;
     r.SourceFileName = item->IsUntitled() ? std::string() : item->FileName;
-    // The lines straight from the editor's buffer (UTF-8), without a copy of the whole text.
+    // The editor's buffer (UTF-8) in one copy; the parse splits it into lines on its own thread
+    // (a string per line made here cost milliseconds on a large file).
     const auto* text = reinterpret_cast<const char*>(editor_->SendScintilla(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
-    const std::string_view all(text ? text : "", static_cast<std::size_t>(editor_->length()));
-    for (std::size_t from = 0;;) {
-        const std::size_t end = all.find('\n', from);
-        r.Lines.emplace_back(all.substr(from, end == std::string_view::npos ? std::string_view::npos : end - from));
-        if (end == std::string_view::npos) break;
-        from = end + 1;
-    }
+    if (text) r.Text.assign(text, static_cast<std::size_t>(editor_->length()));
     r.IncludeFolder = compiler_.IncludeFolder;
     r.PluginFolder = env_.folders.GetAppPluginFolder();
+    r.HighlightMacros = db_.SymbolAutoHighlightMacro;
     for (const auto& other : items_)
         if (other.get() != item && !other->IsUntitled()) r.OpenFiles.emplace_back(other->FileName, other->Text);
     parser_->RequestParse(std::move(r));
@@ -1459,22 +1455,24 @@ void TMainForm::ParseDone(std::unique_ptr<TExplorer> model) {
     // hand-over, not a copy, since this runs while the user may be typing.
     std::swap(model->ExpandState, item->Explorer->ExpandState);
     std::swap(item->Explorer, model);
-    explorerForm_->Explorer = item->Explorer.get();
-    // The tree follows on the next turn of the event loop and the old model goes after it (until
-    // then the tree's items stand for its nodes), so no single turn holds a keystroke up long.
-    QTimer::singleShot(0, this, [this, shown = item->Explorer.get(), old = std::shared_ptr<TExplorer>(std::move(model))]() mutable {
-        if (explorerForm_->Explorer == shown) explorerForm_->RebuildTree();
-        QTimer::singleShot(0, this, [old = std::move(old)] {});
-    });
+    std::shared_ptr<TExplorer> old(std::move(model));
+    TExplorer& now = *item->Explorer;
+    explorerForm_->Explorer = &now;
     db_.UserSymbols = &item->UserSymbols;
-    // The file's words and their kinds colour the text: only when they changed is the table
-    // refilled and the text restyled.
-    const std::uint64_t words = item->Explorer->UserSymbolFingerprint();
-    const bool restyle = words != item->symbolFingerprint;
+    // The file's words and their kinds colour the text: the parse built their table, which is
+    // swapped in (and the text restyled) only when they changed.
+    if (!now.UserWords) now.BuildUserWords(db_.SymbolAutoHighlightMacro);
+    const bool restyle = now.UserWordsFingerprint != item->symbolFingerprint;
     if (restyle) {
-        item->symbolFingerprint = words;
-        item->Explorer->UpdateSymbolDatabase();
+        item->symbolFingerprint = now.UserWordsFingerprint;
+        db_.AddSymbol(now.Device, tkDevice);
+        std::swap(item->UserSymbols, *now.UserWords);
     }
+    // The table no longer used goes with the old model. The tree follows in short slices (until
+    // it is done its items stand for the old model's nodes, which are kept till then and
+    // destroyed off this thread), so no single turn holds a keystroke up long.
+    old->UserWords = std::move(now.UserWords);
+    explorerForm_->RebuildTreeInSlices(std::move(old));
     db_.SetCore(item->Explorer->Core);
     // Device names are compared case-blind: "18f25k20" is the device "18F25K20".
     if (LowerStr(db_.Device) != LowerStr(item->Explorer->Device) && !item->Explorer->Device.empty()) {
@@ -1496,7 +1494,9 @@ void TMainForm::ForgetUserSymbols(TTabItem& item) {
     if (db_.UserSymbols == &item.UserSymbols) db_.UserSymbols = nullptr;
 }
 
-bool TMainForm::ParseRunning() const { return (parser_ && parser_->Running()) || (parseDelay_ && parseDelay_->isActive()); }
+bool TMainForm::ParseRunning() const {
+    return (parser_ && parser_->Running()) || (parseDelay_ && parseDelay_->isActive()) || explorerForm_->TreeUpdating();
+}
 
 void TMainForm::ClearEditorMarks() { editor_->markerDeleteAll(kMarkNavigation); }
 

@@ -47,6 +47,7 @@ class TFormResults;
 class TFormExplorer;
 class TFormSFR;
 class TFormHint;
+class TFormUpdatePermission;
 class TApplicationInstance;
 class TParseScheduler;
 class TPluginToolbar;
@@ -261,6 +262,10 @@ public:
     void UpdateStatus(std::uint32_t code);
     QString UpdateStatusText() const;
     bool UpdateStatusImageShown() const;
+    // The update manager's five-second timer (running from the start only while the library says
+    // updates can be had) and the write-access window, which the IDE makes but never opens.
+    QTimer* TimerDoCheck() const { return timerDoCheck_; }
+    TFormUpdatePermission* UpdatePermissionForm() const { return updatePermission_; }
     TDialogRunner DialogRunner();
 
 signals:
@@ -280,6 +285,7 @@ private:
     void BuildDebugger();
     void BuildHelpMenu(QMenu* help);
     void StartUpdateManager();
+    void TimerDoCheckTimer();
     void NoteUpdateAtExit();
     // The current file as the debugger names it (absolute, canonical); empty for an untitled tab.
     std::string DebugFileName() const;
@@ -341,12 +347,12 @@ private:
     static constexpr int kParseDelayMs = 300;
     QTimer* parseDelay_ = nullptr;
     void ScheduleParse();
-    // Restyles the text after the file's words changed: the lines in view at once, the lines
-    // below as they come into view, those above a slice per turn of the event loop.
+    // Restyles the text after the file's words changed: the lines in view at once, then those
+    // above and those below in short slices, one per turn of the event loop.
     void RestyleInSlices();
-    void RestyleSlice(std::uint64_t generation);
+    void RestyleSlice();
     void StyleLines(int first, int end);
-    std::uint64_t restyleGeneration_ = 0;
+    QTimer* restyleTimer_ = nullptr;
     long restyleDocument_ = 0;
     int restyleNext_ = 0, restyleEnd_ = 0;
     ProgrammerLaunch lastLaunch_;
@@ -401,6 +407,8 @@ private:
     QLabel* updateIcon_ = nullptr;
     QMenu* docsMenu_ = nullptr;
     std::unique_ptr<TDupManagerInterface> updateManager_;
+    QTimer* timerDoCheck_ = nullptr;
+    TFormUpdatePermission* updatePermission_ = nullptr;
     QToolBar* toolbarStandard_ = nullptr;
     QToolBar* toolbarEdit_ = nullptr;
     QToolBar* toolbarCompile_ = nullptr;

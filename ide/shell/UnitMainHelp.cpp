@@ -6,6 +6,7 @@
 #include "ide/shell/UnitAbout.h"
 #include "ide/shell/UnitAddProgrammer.h"
 #include "ide/shell/UnitFolderSearch.h"
+#include "ide/shell/UnitUpdatePermission.h"
 #include "ide/shell/cDialogs.h"
 
 #include <QAction>
@@ -21,6 +22,7 @@
 #include <QProcess>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
@@ -32,6 +34,7 @@ namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 constexpr const char* kHelpKey = "Help";
+constexpr int kDoCheckIntervalMs = 5000;
 // The product's web site (the forum's path and query are the site's own).
 constexpr const char* kSiteHost = "www.vernadel.example";
 
@@ -165,10 +168,23 @@ TDialogRunner TMainForm::DialogRunner() {
 void TMainForm::StartUpdateManager() {
     updateManager_ = std::make_unique<TDupManagerInterface>(
         env_.updateLibraries.empty() ? TDupManagerInterface::DefaultCandidates(env_.appFolder) : env_.updateLibraries);
+    timerDoCheck_ = new QTimer(this);
+    timerDoCheck_->setObjectName("TimerDoCheck");
+    timerDoCheck_->setInterval(kDoCheckIntervalMs);
+    connect(timerDoCheck_, &QTimer::timeout, this, &TMainForm::TimerDoCheckTimer);
+    timerDoCheck_->start();
     g_updateWindow = this;
     updateManager_->SetStatusCallback(&UpdateStatusCallback);
     // The IDE itself never starts a check: whether updates can be had is only asked.
-    updateManager_->IsAvailable();
+    if (!updateManager_->IsAvailable()) timerDoCheck_->stop();
+    // Made with the other windows; nothing opens it (the IDE never changes access rights).
+    updatePermission_ = new TFormUpdatePermission(this);
+}
+
+void TMainForm::TimerDoCheckTimer() {
+    // Fires once, about five seconds after the start, and only switches itself off: the checks
+    // are the update manager's own business.
+    timerDoCheck_->stop();
 }
 
 void TMainForm::UpdateStatus(std::uint32_t code) {

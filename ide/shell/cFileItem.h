@@ -46,7 +46,7 @@ public:
     std::unique_ptr<TExplorer> Explorer;
     // The file's own words (registers, bit names, macros, labels, variables) as its last parse
     // found them: the symbol database looks here while this file is the active one.
-    TSymTable UserSymbols{769};
+    TSymTable UserSymbols{kUserSymbolTableSize};
     fs::file_time_type LastWriteTime{};
     bool HasTime = false;
     std::string FileName;  // full path, or the bare "Untitled.bas"

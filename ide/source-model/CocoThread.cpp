@@ -68,6 +68,16 @@ void TRavenelThread::ConnectDeviceParser() {
 }
 
 void TRavenelThread::Execute() {
+    if (request_.Lines.empty()) {
+        const std::string_view all(request_.Text);
+        for (std::size_t from = 0;;) {
+            const std::size_t end = all.find('\n', from);
+            request_.Lines.emplace_back(all.substr(from, end == std::string_view::npos ? std::string_view::npos : end - from));
+            if (end == std::string_view::npos) break;
+            from = end + 1;
+        }
+        request_.Text.clear();
+    }
     Explorer->Root.Path = request_.SourceFileName;
     Explorer->BeginParse();
     LoadDevice(Explorer->Device);
@@ -78,7 +88,11 @@ void TRavenelThread::Execute() {
     if (Terminated) {
         Restart = false;
         Cancelled = true;
+        return;
     }
+    // The highlighter's table is filled here rather than on the window's thread, where a large
+    // file's words would hold the typing up; a parse that will be restarted is not handed over.
+    if (!Restart) Explorer->BuildUserWords(request_.HighlightMacros);
 }
 
 void TRavenelThread::ParseLines(const std::vector<std::string>& lines) {

@@ -23,19 +23,25 @@ namespace ide {
 struct TParseRequest {
     std::string SourceFileName;      // path of the edited source (may be empty: an unsaved file)
     std::vector<std::string> Lines;  // the editor's whole text
+    // Or the text in one piece (LF line ends), split into Lines by the parse when Lines is empty:
+    // one copy of the editor's buffer is all the window's thread has to make.
+    std::string Text;
     fs::path IncludeFolder;          // the compiler's include folder (holds "sources")
     fs::path PluginFolder;           // the IDE's plug-in folder (holds "CompilerBitnames")
     // The texts of the open editor tabs, by path, taken on the GUI thread when the parse is asked
     // for: an include open in a tab is parsed from its text rather than from the disk.
     std::vector<std::pair<std::string, std::string>> OpenFiles;
     bool ParseIncludes = true;
+    // Macros get the macro colour in the finished word table (the database's option, read on
+    // the GUI thread when the parse is asked for).
+    bool HighlightMacros = true;
 };
 
 class TRavenelThread {
 public:
     TRavenelThread(TSymDatabase& db, TParseRequest request);
 
-    // The whole parse; the model is in Explorer afterwards.
+    // The whole parse; the model, with its finished word table, is in Explorer afterwards.
     void Execute();
 
     std::unique_ptr<TExplorer> Explorer;

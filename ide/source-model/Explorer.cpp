@@ -423,7 +423,7 @@ void TExplorer::DeleteIncludeResultFiles(std::string_view fileName) {
     }
 }
 
-void TExplorer::ForEachUserSymbol(const std::function<void(const std::string&, TTokenKind)>& f) const {
+void TExplorer::ForEachUserSymbol(const std::function<void(const std::string&, TTokenKind)>& f, bool highlightMacros) const {
     // Pre-order walk with an explicit stack: a node, its children, then its next sibling.
     std::vector<const TExplorerItem*> pending;
     if (Root.FirstChild) pending.push_back(Root.FirstChild);
@@ -434,7 +434,7 @@ void TExplorer::ForEachUserSymbol(const std::function<void(const std::string&, T
         if (n->FirstChild) pending.push_back(n->FirstChild);
         if (const KindInfo* info = InfoOf(n->Kind)) {
             TTokenKind tk = info->token;
-            if (n->Kind == ekMacro && !db_.SymbolAutoHighlightMacro) tk = tkIdentifier;
+            if (n->Kind == ekMacro && !highlightMacros) tk = tkIdentifier;
             f(n->Name, tk);
         }
     }
@@ -442,11 +442,14 @@ void TExplorer::ForEachUserSymbol(const std::function<void(const std::string&, T
 
 void TExplorer::UpdateSymbolDatabase() {
     db_.AddSymbol(Device, tkDevice);
-    db_.ClearUserSymbols();
-    ForEachUserSymbol([this](const std::string& name, TTokenKind kind) { db_.AddUserSymbol(name, kind); });
+    if (!db_.UserSymbols) return;
+    BuildUserWords(db_.SymbolAutoHighlightMacro);
+    std::swap(*db_.UserSymbols, *UserWords);
+    UserWords.reset();
 }
 
-std::uint64_t TExplorer::UserSymbolFingerprint() const {
+void TExplorer::BuildUserWords(bool highlightMacros) {
+    auto table = std::make_unique<TSymTable>(kUserSymbolTableSize);
     // FNV-1a over the device, the core and every word with its kind, in table order.
     std::uint64_t h = 1469598103934665603ull;
     auto mix = [&h](std::string_view bytes) {
@@ -455,11 +458,15 @@ std::uint64_t TExplorer::UserSymbolFingerprint() const {
     };
     mix(Device);
     mix(std::string(1, static_cast<char>(Core)));
-    ForEachUserSymbol([&mix](const std::string& name, TTokenKind kind) {
-        mix(name);
-        mix(std::string(1, static_cast<char>(kind)));
-    });
-    return h;
+    ForEachUserSymbol(
+        [&](const std::string& name, TTokenKind kind) {
+            mix(name);
+            mix(std::string(1, static_cast<char>(kind)));
+            TSymDatabase::AddSymbolTo(*table, name, kind);
+        },
+        highlightMacros);
+    UserWords = std::move(table);
+    UserWordsFingerprint = h;
 }
 
 std::string TExplorer::Dump() const {

@@ -76,11 +76,19 @@ public:
     void GetIncludeFiles(std::string_view fileName, std::vector<std::string>& list);
     // Deletes the result file (".kve") of every file the given file includes directly.
     void DeleteIncludeResultFiles(std::string_view fileName);
+    // The device into the keyword table and the model's words into the active file's table
+    // (the symbol database's UserSymbols).
     void UpdateSymbolDatabase();
-    // Every word UpdateSymbolDatabase enters, with its token kind, in the same order.
-    void ForEachUserSymbol(const std::function<void(const std::string&, TTokenKind)>& f) const;
-    // A digest of those words and kinds with the device and core: equal digests, same colouring.
-    std::uint64_t UserSymbolFingerprint() const;
+    // Every word UpdateSymbolDatabase enters, with its token kind, in the same order; macros are
+    // coloured as macros only with `highlightMacros`.
+    void ForEachUserSymbol(const std::function<void(const std::string&, TTokenKind)>& f, bool highlightMacros) const;
+
+    // The words as a finished table for the highlighter, and a digest of them and their kinds
+    // with the device and core (equal digests, same colouring). The background parse builds
+    // them on its own thread, so the window only swaps the table in.
+    std::unique_ptr<TSymTable> UserWords;
+    std::uint64_t UserWordsFingerprint = 0;
+    void BuildUserWords(bool highlightMacros);
 
     // The tree as indented text, one node a line (tests and diagnostics).
     std::string Dump() const;

@@ -159,7 +159,7 @@ std::string TSymDatabase::GetUserSpelling(std::string_view word) const {
     return d ? d->Name : std::string(word);
 }
 
-static void AddTo(TSymTable& table, std::string_view name, TTokenKind kind) {
+void TSymDatabase::AddSymbolTo(TSymTable& table, std::string_view name, TTokenKind kind) {
     if (table.Find(name)) return;
     auto item = std::make_unique<TSymDatabaseItem>();
     item->Name = std::string(name);
@@ -167,10 +167,10 @@ static void AddTo(TSymTable& table, std::string_view name, TTokenKind kind) {
     table.Add(name)->Item = std::move(item);
 }
 
-void TSymDatabase::AddSymbol(std::string_view name, TTokenKind kind) { AddTo(Keywords, name, kind); }
+void TSymDatabase::AddSymbol(std::string_view name, TTokenKind kind) { AddSymbolTo(Keywords, name, kind); }
 
 void TSymDatabase::AddUserSymbol(std::string_view name, TTokenKind kind) {
-    if (UserSymbols) AddTo(*UserSymbols, name, kind);
+    if (UserSymbols) AddSymbolTo(*UserSymbols, name, kind);
 }
 
 void TSymDatabase::ClearUserSymbols() {

@@ -71,6 +71,8 @@ public:
     std::string GetUserSpelling(std::string_view word) const;
 
     void AddSymbol(std::string_view name, TTokenKind kind);
+    // Enters a word into a table as AddSymbol does: a word already there keeps its first entry.
+    static void AddSymbolTo(TSymTable& table, std::string_view name, TTokenKind kind);
     void AddUserSymbol(std::string_view name, TTokenKind kind);
     void ClearUserSymbols();
 

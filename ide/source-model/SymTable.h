@@ -13,6 +13,9 @@
 
 namespace ide {
 
+// Bucket count of a file's own word table (its labels, variables, registers...).
+inline constexpr uint32_t kUserSymbolTableSize = 769;
+
 // The payload of one entry.
 struct TSymData {
     std::string Name;                        // as passed to Add, in its own case

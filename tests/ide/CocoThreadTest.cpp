@@ -161,3 +161,50 @@ TEST(BackgroundParse, ASchedulerGoneDuringAParseIsNeverCalled) {
     RunUntil([] { return false; }, 300);  // lets any queued hand-over run (there must be none)
     EXPECT_EQ(done, 0);
 }
+
+// The parse hands over the file's word table finished, filled as the symbol database's own fill
+// would be (the first of two equal words wins, macros as the option says), with a digest that
+// changes when a word or its kind does and stays when only other text changes. A text handed
+// over in one piece parses as its lines do.
+TEST(BackgroundParse, TheWordTableIsBuiltByTheParse) {
+    Env s;
+    s.Write("Includes/sources/P18F25K20.tvl", idetest::kSmallDevice);
+    const fs::path src = s.tmp.path() / "w.bas";
+    const std::string text = "DEVICE 18F25K20\nDIM Count AS BYTE\nSYMBOL Led = PORTB.0\nMain:\nm MACRO\nGOTO Main\n";
+    auto parse = [&](const std::string& t, bool macros) {
+        TParseRequest r = s.Request(src, t);
+        r.HighlightMacros = macros;
+        return s.Parse(r);
+    };
+    auto model = parse(text, true);
+    ASSERT_TRUE(model && model->UserWords);
+    const TSymData* count = model->UserWords->Find("count");
+    ASSERT_NE(count, nullptr);
+    EXPECT_EQ(count->Name, "Count");
+    for (const char* word : {"Main", "Led", "m", "PORTB"}) EXPECT_NE(model->UserWords->Find(word), nullptr) << word;
+    EXPECT_EQ(model->UserWords->Find("m")->Item->Kind, tkMacroParam);
+    // The same table the database's own fill makes from the model (which hands its table over).
+    std::vector<std::string> a, b;
+    model->UserWords->ForEach([&](const TSymData& d) { a.push_back(d.Name + ":" + std::to_string(d.Item->Kind)); });
+    TSymTable own(kUserSymbolTableSize);
+    s.db.UserSymbols = &own;
+    model->UpdateSymbolDatabase();
+    s.db.UserSymbols = nullptr;
+    own.ForEach([&](const TSymData& d) { b.push_back(d.Name + ":" + std::to_string(d.Item->Kind)); });
+    EXPECT_EQ(a, b);
+    EXPECT_GE(a.size(), 4u);
+
+    const std::uint64_t digest = model->UserWordsFingerprint;
+    EXPECT_EQ(parse(text + "Count = 1\n' a comment\n", true)->UserWordsFingerprint, digest);
+    EXPECT_NE(parse(text + "Other:\n", true)->UserWordsFingerprint, digest);
+    auto plain = parse(text, false);
+    EXPECT_NE(plain->UserWordsFingerprint, digest);
+    EXPECT_EQ(plain->UserWords->Find("m")->Item->Kind, tkIdentifier);
+
+    TParseRequest whole = s.Request(src, "");
+    whole.Lines.clear();
+    whole.Text = text;
+    EXPECT_EQ(s.Parse(whole)->Dump(), model->Dump());
+    whole.Text.clear();
+    EXPECT_TRUE(s.Parse(whole)->UserWords);  // an empty text is one empty line
+}

@@ -5,6 +5,8 @@
 #include "ide/shell/UnitAddProgrammer.h"
 #include "ide/shell/UnitFolderSearch.h"
 #include "ide/shell/UnitMain.h"
+#include "ide/shell/UnitUpdatePermission.h"
+#include "ide/shell/cDialogs.h"
 #include "tests/ide/MainWindowFixture.h"
 #include "ide/shell/UnitMainDialogs.h"
 #include "ide/shell/cPlugin.h"
@@ -23,6 +25,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QRadioButton>
 #include <QTimer>
 #include <QUrl>
@@ -793,6 +796,66 @@ TEST_F(MainHelpTest, APendingUpdateRunsAtTheEndOnlyFromTheIdesFoldersAndWhenConf
     EXPECT_TRUE(asked.isEmpty());
     ASSERT_EQ(refused.size(), 1);
     EXPECT_TRUE(refused[0].contains("not a program inside Tarvel IDE's folders")) << refused[0].toStdString();
+}
+
+// The update manager's five-second timer: running from the start while the library says updates
+// can be had, it fires once and only switches itself off (the library is asked nothing more);
+// without the library, or when it says no, it is off from the start.
+TEST_F(MainHelpTest, TheCheckTimerRunsOnceOnlyWhenUpdatesCanBeHad) {
+    setenv("DUPMGR_AVAILABLE", "1", 1);
+    auto w = Open();
+    QTimer* timer = w->TimerDoCheck();
+    ASSERT_NE(timer, nullptr);
+    EXPECT_EQ(timer->objectName(), "TimerDoCheck");
+    EXPECT_EQ(timer->interval(), 5000);
+    EXPECT_TRUE(timer->isActive());
+    const std::string asked = DupLog();
+    EXPECT_TRUE(PumpUntil([&] { return !timer->isActive(); }, 8000));
+    Pump(200);
+    EXPECT_FALSE(timer->isActive());
+    EXPECT_EQ(DupLog(), asked);
+    EXPECT_TRUE(w->isVisible());
+
+    unsetenv("DUPMGR_AVAILABLE");
+    auto no = Open();
+    EXPECT_FALSE(no->TimerDoCheck()->isActive());
+    auto env = Env();
+    env.updateLibraries = {tmp_.path() / "libdupmgr.so"};
+    auto missing = Open(env);
+    EXPECT_FALSE(missing->TimerDoCheck()->isActive());
+}
+
+// The write-access window: made with the main window and never shown by it; shown, it is the
+// centred "User Permission" dialog with its icon and title and the message GrantAccess asks for.
+TEST_F(MainHelpTest, TheWriteAccessWindowShowsTheMessageOfItsSetting) {
+    auto w = Open();
+    TFormUpdatePermission* f = w->UpdatePermissionForm();
+    ASSERT_NE(f, nullptr);
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_EQ(f->windowTitle(), "User Permission");
+    EXPECT_EQ(f->Label1->text(), "Updating User Permissions");
+    EXPECT_TRUE(f->Label1->font().bold());
+    EXPECT_EQ(f->Label1->font().family(), UIFontName());
+    EXPECT_EQ(f->Image->size(), QSize(32, 32));
+    ASSERT_FALSE(f->Image->pixmap().isNull());
+    EXPECT_EQ(f->minimumSize(), f->maximumSize());  // a dialog's border: no resizing
+    struct Case {
+        bool grant;
+        const char* message;
+        const char* shot;
+    };
+    for (const Case& c : {Case{true, "Enabling user write access, please wait...", "ide_permission_grant.png"},
+                          Case{false, "Changing to read only access, please wait...", "ide_permission_readonly.png"}}) {
+        f->GrantAccess = c.grant;
+        f->show();
+        QApplication::processEvents();
+        EXPECT_EQ(f->LabelMessage->text(), c.message);
+        const QPoint centre = f->screen()->availableGeometry().center();
+        EXPECT_LE((f->frameGeometry().center() - centre).manhattanLength(), 2);
+        EXPECT_GE(f->LabelMessage->width(), f->LabelMessage->fontMetrics().horizontalAdvance(c.message));
+        Shot(*f, c.shot);
+        f->hide();
+    }
 }
 
 TEST_F(MainHelpTest, WithoutTheLibraryNothingShowsAndNothingRuns) {

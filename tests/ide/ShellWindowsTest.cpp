@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
+#include <thread>
 
 namespace {
 
@@ -437,6 +440,97 @@ TEST(ExplorerWindow, TreeDuplicatesSortAndSettings) {
     w.resize(260, 320);
     w.show();
     w.grab().save("explorer.png");
+}
+
+// The tree of a large model is brought in line in slices over several turns of the event loop.
+// It ends as RebuildTree's would, the model shown before lives until no item stands for its
+// nodes (then it goes, off the window's thread), and a full rebuild or Clear during a run ends
+// the run with a sound tree.
+TEST(ExplorerWindow, ALargeTreeIsUpdatedInSlices) {
+    App();
+    idetest::Env s;
+    s.Write("Includes/sources/P18F25K20.tvl", idetest::kSmallDevice);
+    const fs::path src = s.tmp.path() / "big.bas";
+    auto parse = [&](int shift) {
+        std::string text;
+        for (int i = 0; i < 8000; ++i) text += "L" + std::to_string(i + shift) + ":\n";
+        for (int i = 0; i < 500; ++i) text += "DIM V" + std::to_string(i * (shift + 1)) + " AS BYTE\n";
+        return std::shared_ptr<TExplorer>(s.Parse(s.Request(src, text)));
+    };
+    const std::function<void(QTreeWidgetItem*, int, QString&)> dumpItem = [&](QTreeWidgetItem* item, int depth, QString& out) {
+        out += QString(depth, ' ') + item->text(0) + (item->isExpanded() ? " +" : "") + "\n";
+        for (int i = 0; i < item->childCount(); ++i) dumpItem(item->child(i), depth + 1, out);
+    };
+    auto dump = [&](TFormExplorer& w) {
+        QString out;
+        for (int i = 0; i < w.tree()->topLevelItemCount(); ++i) dumpItem(w.tree()->topLevelItem(i), 0, out);
+        return out;
+    };
+    auto reference = [&](int shift) {
+        auto model = parse(shift);
+        TFormExplorer ref(s.db);
+        ref.Explorer = model.get();
+        ref.RebuildTree();
+        return dump(ref);
+    };
+    auto oneTurn = [] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        QApplication::processEvents();
+    };
+
+    TFormExplorer w(s.db);
+    w.resize(260, 400);
+    w.show();
+    std::shared_ptr<TExplorer> shown = parse(0);
+    w.Explorer = shown.get();
+    w.RebuildTree();
+    EXPECT_FALSE(w.TreeUpdating());
+    const std::weak_ptr<TExplorer> before = shown;
+    std::shared_ptr<TExplorer> next = parse(1);
+    w.Explorer = next.get();
+    w.RebuildTreeInSlices(std::move(shown));
+    EXPECT_TRUE(w.TreeUpdating());
+    oneTurn();
+    EXPECT_TRUE(w.TreeUpdating()) << "the whole tree in one turn";
+    EXPECT_FALSE(before.expired());
+    for (int i = 0; i < 20000 && w.TreeUpdating(); ++i) oneTurn();
+    ASSERT_FALSE(w.TreeUpdating());
+    EXPECT_EQ(dump(w), reference(1));
+    for (int i = 0; i < 500 && !before.expired(); ++i) oneTurn();
+    EXPECT_TRUE(before.expired());
+    for (QTreeWidgetItem* item : w.tree()->findItems("L8000", Qt::MatchExactly | Qt::MatchRecursive)) {
+        ASSERT_NE(w.NodeOf(item), nullptr);
+        EXPECT_EQ(w.NodeOf(item)->Name, "L8000");
+    }
+
+    // A full rebuild in the middle of a run: the run ends, the tree is the new model's.
+    std::shared_ptr<TExplorer> third = parse(2);
+    w.Explorer = third.get();
+    w.RebuildTreeInSlices(std::move(next));
+    oneTurn();
+    w.RebuildTree();
+    EXPECT_FALSE(w.TreeUpdating());
+    EXPECT_EQ(dump(w), reference(2));
+    // Clear in the middle of a run, and a run towards no model at all.
+    std::shared_ptr<TExplorer> fourth = parse(3);
+    w.Explorer = fourth.get();
+    w.RebuildTreeInSlices(std::move(third));
+    oneTurn();
+    w.Clear();
+    EXPECT_FALSE(w.TreeUpdating());
+    w.Explorer = nullptr;
+    w.RebuildTreeInSlices(std::move(fourth));
+    EXPECT_FALSE(w.TreeUpdating());
+    EXPECT_EQ(w.tree()->topLevelItemCount(), 0);
+    // A window that goes during a run leaves nothing behind (items made but not yet in the tree).
+    std::shared_ptr<TExplorer> fifth = parse(4);
+    {
+        TFormExplorer gone(s.db);
+        gone.Explorer = fifth.get();
+        gone.RebuildTreeInSlices(nullptr);
+        oneTurn();
+        EXPECT_TRUE(gone.TreeUpdating());
+    }
 }
 
 }  // namespace
