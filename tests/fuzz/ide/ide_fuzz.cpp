@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 
 int main() {
@@ -42,8 +43,13 @@ int main() {
             break;
         }
         default: {
-            auto parsed = platform::Registry::ParseIni(text);
-            if (platform::Registry::ParseIni(platform::Registry::FormatIni(parsed)) != parsed) abort();
+            // What a store writes must read back to the same store.
+            platform::Registry first("Fuzz", "/nonexistent/fuzz.ini");
+            first.Parse(text);
+            const std::string written = first.Serialize();
+            platform::Registry second("Fuzz", "/nonexistent/fuzz.ini");
+            second.Parse(written);
+            if (second.Serialize() != written) abort();
         }
     }
     return 0;
