@@ -23,8 +23,10 @@ QApplication& App() {
     static char name[] = "ide_shell_gui_tests";
     static char* argv[] = {name, nullptr};
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
+    // Never destroyed: Qt's own statics go first at exit, and a QApplication torn down after them
+    // crashes in its input devices' destructors.
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
 }
 
 TEST(ResultsWindow, SuccessFace) {
