@@ -48,7 +48,7 @@ static bool StartsWith(std::string_view s, std::string_view prefix) {
 
 // Page headers of either assembler ("MPASM ..." or "gpasm-1.4.0 #1107 ...").
 static bool IsPageHeader(std::string_view upper) {
-    return FindWord("MPASM", upper) == 1 || StartsWith(FirstWord(upper), "GPASM-");
+    return FindWordWithin("MPASM", upper, 1, 1) || StartsWith(FirstWord(upper), "GPASM-");
 }
 
 // The assembler's own diagnostics, which gpasm prints into the listing at column 1.
@@ -64,7 +64,10 @@ static bool TextAt(std::string_view line, size_t column1, std::string_view text)
 // True when `text` holds `upper` (upper-case letters) in any letter case.
 static bool HoldsNoCase(std::string_view text, std::string_view upper) {
     if (upper.empty()) return true;
+    const char first = upper[0];
+    const char firstLower = first >= 'A' && first <= 'Z' ? static_cast<char>(first + 32) : first;
     for (size_t at = 0; at + upper.size() <= text.size(); ++at) {
+        if (text[at] != first && text[at] != firstLower) continue;
         size_t k = 0;
         while (k < upper.size() && (text[at + k] == upper[k] ||
                                     (upper[k] >= 'A' && upper[k] <= 'Z' && text[at + k] == upper[k] + 32)))
@@ -211,12 +214,11 @@ static bool ConsiderListingLine(std::string line) {
     std::string_view upper = UpperView(line, scratch);
     if (upper.empty() || static_cast<unsigned char>(upper[0]) < 32) return true;
     if (IsMacroExpansionLine(line)) return true;
-    if (FindWord("SYMBOL", upper) == 1) return false;
-    if (FindWord("RAM_BANK", upper) == 29) return true;
+    if (FindWordWithin("SYMBOL", upper, 1, 1)) return false;
+    if (FindWordWithin("RAM_BANK", upper, 29, 29)) return true;
     if (!TextAt(upper, 30, "LIST  P")) {
-        size_t list = FindWord("LIST", upper), nolist = FindWord("NOLIST", upper);
-        if ((list >= 28 && list <= 30) || (nolist >= 28 && nolist <= 30)) return true;
-        if (FindWord("LOC", upper) == 1 || IsPageHeader(upper) || IsDiagnosticLine(upper)) return true;
+        if (FindWordWithin("LIST", upper, 28, 30) || FindWordWithin("NOLIST", upper, 28, 30)) return true;
+        if (FindWordWithin("LOC", upper, 1, 1) || IsPageHeader(upper) || IsDiagnosticLine(upper)) return true;
         if (upper.size() <= 27) return true;
     }
     ListingLines.push_back(std::move(line));
@@ -851,10 +853,10 @@ bool CleanUpListing() {
         std::string upper = NormaliseListingLine(line);
         platform::AnsiUpperCaseInPlace(upper);
         if (inMacroBlock) {
-            inMacroBlock = FindWord(";[END@OF@BLOCK]", upper) != 29;
+            inMacroBlock = !FindWordWithin(";[END@OF@BLOCK]", upper, 29, 29);
             continue;
         }
-        if (FindWord(";[START@OF@BLOCK]", upper) == 29) {
+        if (FindWordWithin(";[START@OF@BLOCK]", upper, 29, 29)) {
             inMacroBlock = true;
             continue;
         }
@@ -864,15 +866,14 @@ bool CleanUpListing() {
             continue;
         }
         if (IsPageHeader(upper)) continue;
-        if (FindWord(";[START@OF@DELETE@BLOCKL]", upper) == 29 ||
-            FindWord(";[END@OF@DELETE@BLOCKL]", upper) == 29)
+        if (FindWordWithin(";[START@OF@DELETE@BLOCKL]", upper, 29, 29) ||
+            FindWordWithin(";[END@OF@DELETE@BLOCKL]", upper, 29, 29))
             continue;
-        if (FindWord("LOC", upper) == 1 || FindWord("VALUE", upper) == 3 ||
-            FindWord("MESSAGE[308]:", upper) == 1)
+        if (FindWordWithin("LOC", upper, 1, 1) || FindWordWithin("VALUE", upper, 3, 3) ||
+            FindWordWithin("MESSAGE[308]:", upper, 1, 1))
             continue;
-        size_t list = FindWord("LIST", upper);
-        if (list >= 1 && list <= 32) continue;
-        if (FindWord("ASM@END@", upper) == 29) continue;
+        if (FindWordWithin("LIST", upper, 1, 32)) continue;
+        if (FindWordWithin("ASM@END@", upper, 29, 29)) continue;
         if (TextAt(upper, 29, ";[VARIABLE LISTING]")) {
             out.push_back(";[Variable Listing]");
             continue;
@@ -885,7 +886,7 @@ bool CleanUpListing() {
         if (StartsWith(upper, "SYMBOL TABLE")) {
             if (symbolHeading) continue;
             symbolHeading = true;
-        } else if (symbolHeading && FindWord("LABEL", upper) == 3 && FindWord("VALUE", upper)) {
+        } else if (symbolHeading && FindWordWithin("LABEL", upper, 3, 3) && FindWord("VALUE", upper)) {
             if (labelHeading) continue;
             labelHeading = true;
         }

@@ -34,6 +34,9 @@ void ResetListingState();
 // 1-based column of the first whole word of `line` equal to `word`, or 0. Words are separated by
 // blanks only; the comparison is exact.
 size_t FindWord(std::string_view word, std::string_view line);
+// True when FindWord(word, line) is from `first` to `last`. Only the start of the line up to
+// `last` is searched: most rules ask for a word at one column, and most lines have none there.
+bool FindWordWithin(std::string_view word, std::string_view line, size_t first, size_t last);
 
 // Value of the hexadecimal digits at the start of `text` (0 when there are none).
 uint32_t HexValue(std::string_view text);

@@ -9,6 +9,7 @@
 #include <optional>
 #include <new>
 #include <ostream>
+#include <string_view>
 
 namespace preprocessor {
 
@@ -108,14 +109,32 @@ size_t CommentStart(const std::string& line) {
     return std::string::npos;
 }
 
+// SplitLineComment on the line itself.
+void SplitLineCommentInPlace(std::string& line) {
+    const size_t k = CommentStart(line);
+    const size_t codeSize = k == std::string::npos ? line.size() : k;
+    size_t codeEnd = codeSize;
+    while (codeEnd > 0 && line[codeEnd - 1] == ' ') --codeEnd;
+    line.replace(codeEnd, codeSize - codeEnd, 1, ' ');
+}
+
+// True when `text` holds `word` (lower case) with A-Z of the text taken as a-z.
+bool ContainsLowered(std::string_view text, std::string_view word) {
+    if (word.size() > text.size()) return false;
+    for (size_t i = 0; i + word.size() <= text.size(); ++i) {
+        size_t j = 0;
+        while (j < word.size() && LowerAZ(text[i + j]) == word[j]) ++j;
+        if (j == word.size()) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::string SplitLineComment(const std::string& line) {
-    size_t k = CommentStart(line);
-    std::string code = line.substr(0, k);
-    std::string comment = k == std::string::npos ? std::string() : line.substr(k);
-    while (!code.empty() && code.back() == ' ') code.pop_back();
-    return code + " " + comment;
+    std::string out = line;
+    SplitLineCommentInPlace(out);
+    return out;
 }
 
 std::string CodePartOf(const std::string& line) {
@@ -162,14 +181,16 @@ std::vector<std::string> ApplyPrelude(const std::vector<std::string>& sourceLine
     out.push_back(" [0,0]");
 
     for (const std::string& source : sourceLines) {
-        std::string line = source;
+        // Tabs are control characters too, so trimming before they become blanks is the same.
+        std::string line = TrimControl(source);
         for (char& c : line)
             if (c == '\t') c = ' ';
-        line = TrimControl(line);
-        if (!line.empty()) line = RewriteNumberLiterals(line);
-        line = SplitLineComment(line);
-        std::string code = LowerAZ(CodePartOf(line));
-        if (code.find("xtal") != std::string::npos && code.find("_xtal") == std::string::npos) {
+        // Every literal and the comment begin with "'": a line without one would only be copied.
+        if (line.find('\'') != std::string::npos) line = RewriteNumberLiterals(line);
+        SplitLineCommentInPlace(line);
+        const size_t comment = CommentStart(line);
+        const std::string_view code(line.data(), comment == std::string::npos ? line.size() : comment + 1);
+        if (ContainsLowered(code, "xtal") && !ContainsLowered(code, "_xtal")) {
             std::string value = FindSettingValue(line, "xtal");
             if (!value.empty()) {
                 out.push_back(" [0,0]$ifndef _xtal");
@@ -177,7 +198,11 @@ std::vector<std::string> ApplyPrelude(const std::vector<std::string>& sourceLine
                 out.push_back(" [0,0]$endif");
             }
         }
-        out.push_back(" " + line);
+        std::string withBlank;
+        withBlank.reserve(line.size() + 1);
+        withBlank.push_back(' ');
+        withBlank += line;
+        out.push_back(std::move(withBlank));
     }
     return out;
 }
@@ -189,26 +214,35 @@ void PostProcessOutput(std::vector<std::string>& lines) {
     std::vector<std::string> result;
     result.reserve(lines.size());
     std::string lastTag;
-    for (const std::string& raw : lines) {
-        std::string line = TrimControl(raw);
-        if (line.empty()) continue;
-        line = ReplaceOutsideQuotes(line, " .", ".");
-        line = ReplaceOutsideQuotes(line, ". ", ".");
-        line = ReplaceOutsideQuotes(line, "]=", "] =");
-        line = ReplaceOutsideQuotes(line, " [", "[");
+    // The patterns hold no letters, so a plain search tells whether a line has one at all (most
+    // lines have none and are then not copied).
+    auto replace = [](std::string& line, std::string_view pattern, std::string_view replacement) {
+        if (line.find(pattern) != std::string::npos) line = ReplaceOutsideQuotes(line, pattern, replacement);
+    };
+    for (std::string& raw : lines) {
+        std::string line = std::move(raw);
+        size_t a = 0, b = line.size();
+        while (a < b && static_cast<unsigned char>(line[a]) <= 32) ++a;
+        while (b > a && static_cast<unsigned char>(line[b - 1]) <= 32) --b;
+        if (a == b) continue;
+        line.resize(b);
+        line.erase(0, a);
+        replace(line, " .", ".");
+        replace(line, ". ", ".");
+        replace(line, "]=", "] =");
+        replace(line, " [", "[");
         if (line[0] == '[') {
             size_t k = line.find(']');
-            std::string rest;
             if (k == std::string::npos) {
                 lastTag.clear();
-                rest = line.substr(1);
+                line.erase(0, 1);
             } else {
-                lastTag = line.substr(0, k + 1);
-                rest = line.substr(k + 1);
+                lastTag.assign(line, 0, k + 1);
                 // Only the blank that the prelude put behind the tag goes; text never does.
-                if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
+                if (k + 1 < line.size() && line[k + 1] == ' ') line.erase(k + 1, 1);
+                if (line.size() == k + 1) continue;
             }
-            if (!rest.empty()) result.push_back(lastTag + rest);
+            if (!line.empty()) result.push_back(std::move(line));
             continue;
         }
         if (line[0] == '=') continue;

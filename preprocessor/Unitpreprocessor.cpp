@@ -377,6 +377,14 @@ bool Engine::TrimBlankRange(size_t& start, size_t& end) {
     return start < end;
 }
 
+int Engine::ClosingFirstByte(const std::string& s) {
+    if (s.empty()) return -1;
+    unsigned char b = static_cast<unsigned char>(s[0]);
+    if (b & 0x60) return b;
+    if (b == 10) return '\n';  // the newline class: only "\n" is in it
+    return -1;
+}
+
 bool Engine::IsBlankSpecifier(const std::string& s) {
     for (char c : s) {
         unsigned char b = static_cast<unsigned char>(c);
@@ -410,6 +418,34 @@ bool Engine::IsTagAhead(const InputContext& c) const {
 }
 
 void Engine::TakeTag(InputContext& c, bool send) {
+    // IsTagAhead has found the "," and the "]" on this line: the tag is copied in two pieces.
+    // A NUL in it is left to the character loop below, which reports it.
+    const std::string& t = c.fileText;
+    const size_t from = c.filePos;
+    size_t comma = std::string::npos, close = std::string::npos;
+    for (size_t i = from; i < t.size(); ++i) {
+        const char ch = t[i];
+        if (ch == '\0' || ch == '\n' || ch == '\r') break;
+        if (comma == std::string::npos) {
+            if (ch == ',') comma = i;
+        } else if (ch == ']') {
+            close = i;
+            break;
+        }
+    }
+    if (close != std::string::npos) {
+        const std::string_view tag(t.data() + from, close + 1 - from);
+        c.filePos = close + 1;
+        lineColumn_ += 1 + static_cast<long>(tag.size());
+        if (!send) return;
+        PutOutputChar('[');
+        const size_t field = comma - from;
+        PutOutputChars(tag.substr(0, field + 1));
+        tagFileText_.assign(tag.substr(0, field));
+        PutOutputChars(tag.substr(field + 1));
+        tagLineText_.assign(tag.substr(field + 1, tag.size() - field - 2));
+        return;
+    }
     if (send) PutOutputChar('[');
     ++lineColumn_;
     for (int field = 0; field < 2; ++field) {
@@ -476,13 +512,10 @@ std::string Engine::Text(Range r) {
     return out;
 }
 
-void Engine::Spend(size_t characters) {
-    lineWork_ += characters;
-    totalWork_ += characters;
+void Engine::Overspent() const {
     if (lineWork_ > options_.maxLineExpansion)
         Error("Macro expansion of this line exceeds " + std::to_string(options_.maxLineExpansion) + " characters");
-    if (totalWork_ > options_.maxTotalExpansion)
-        Error("Preprocessed text exceeds " + std::to_string(options_.maxTotalExpansion) + " characters");
+    Error("Preprocessed text exceeds " + std::to_string(options_.maxTotalExpansion) + " characters");
 }
 
 void Engine::PutOutputChar(char c) {
@@ -499,20 +532,63 @@ void Engine::PutOutputChar(char c) {
 
 void Engine::PutOutputText(const std::string& text) {
     if (IsSkipping()) return;
+    if (text.find('\0') == std::string::npos) {
+        PutOutputChars(text);
+        return;
+    }
     for (char c : text)
         if (c != '\0') PutOutputChar(c);
 }
 
-void Engine::FlushOutputLine() {
-    std::string line = TrimControl(currentOutputLine_);
-    std::string cleaned;
-    cleaned.reserve(line.size());
-    for (char c : line) {
-        if (c == '\r') continue;
-        cleaned.push_back(c == '\x02' ? ' ' : c);
+void Engine::PutOutputChars(std::string_view text) {
+    const size_t n = text.size();
+    // Within the bounds the text goes in one piece; a piece that would pass one goes character by
+    // character, so the run stops at the same character with the same message.
+    if (lineWork_ + n > options_.maxLineExpansion || totalWork_ + n > options_.maxTotalExpansion) {
+        for (char c : text) PutOutputChar(c);
+        return;
     }
-    cleaned = TrimControl(cleaned);
-    if (!cleaned.empty()) outputLines_.push_back(std::move(cleaned));
+    lineWork_ += n;
+    totalWork_ += n;
+    OutputBuffer& b = *current_->Output;
+    if (!b.collector) {
+        b.Data.append(text);
+        return;
+    }
+    for (;;) {
+        size_t k = 0;
+        while (k < text.size() && text[k] != '\r' && text[k] != '\n') ++k;
+        if (k == text.size()) {
+            currentOutputLine_.append(text);
+            return;
+        }
+        currentOutputLine_.append(text.substr(0, k));
+        if (text[k] == '\n') {
+            currentOutputLine_.push_back('\n');
+            FlushOutputLine();
+        }
+        text.remove_prefix(k + 1);
+    }
+}
+
+void Engine::FlushOutputLine() {
+    // Control characters and blanks go from both ends; inside, CR goes and 0x02 becomes a blank.
+    // The first and last characters kept are above 32, so nothing new needs trimming afterwards.
+    const std::string& line = currentOutputLine_;
+    auto isControl = [](char c) { return static_cast<unsigned char>(c) <= 32; };
+    size_t a = 0, b = line.size();
+    while (a < b && isControl(line[a])) ++a;
+    while (b > a && isControl(line[b - 1])) --b;
+    if (a < b) {
+        std::string cleaned;
+        cleaned.reserve(b - a);
+        for (size_t i = a; i < b; ++i) {
+            char c = line[i];
+            if (c == '\r') continue;
+            cleaned.push_back(c == '\x02' ? ' ' : c);
+        }
+        outputLines_.push_back(std::move(cleaned));
+    }
     currentOutputLine_.clear();
 }
 
@@ -541,10 +617,15 @@ void Engine::DiscardInput(size_t n) {
 size_t Engine::SkipCommentBody(const std::string& end, unsigned char quoteChar, unsigned char warnChar,
                                size_t p, int flags) {
     bool watch = warnChar != 0;
+    // A closing text that begins with a plain byte or a newline cannot match where the character
+    // differs, so the full match is tried only where it could succeed (and at the input's end).
+    const int closer = ClosingFirstByte(end);
     for (;;) {
         int c = Ch(p);
-        size_t q = p;
-        if (MatchClosingSpecifier(end, q)) return p;
+        if (closer < 0 || c == 0 || static_cast<unsigned char>(LowerAZ(static_cast<char>(c))) == closer) {
+            size_t q = p;
+            if (MatchClosingSpecifier(end, q)) return p;
+        }
         if (c == 0) Error("Input ended while scanning a comment or string");
         if (watch && c == warnChar) {
             Warning("Possible comment or string termination problem");
@@ -612,6 +693,9 @@ void Engine::ProcessNextItem() {
             const CommentSpec& entry = CurrentSpec().Comments[k];
             int m = entry.Modes[static_cast<size_t>(c.ModeIndex)];
             if (m & 0x40) continue;
+            // Most items start with no comment at all: a plain first byte is compared on its own.
+            const unsigned char first = entry.Start.empty() ? 0 : static_cast<unsigned char>(entry.Start[0]);
+            if ((first & 0x60) && static_cast<unsigned char>(LowerAZ(static_cast<char>(Ch(1)))) != first) continue;
             size_t p = 1;
             if (!MatchOpeningSpecifier(entry.Start, p)) continue;
             // A copy: an expanded body may change the syntax while this entry is still in use.

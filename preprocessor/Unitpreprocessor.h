@@ -14,6 +14,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -182,16 +183,29 @@ private:
 
     // Reader and output.
     int ReadInputChar(size_t p);
-    int Ch(size_t p) { return ReadInputChar(p); }
+    // Every scan looks at characters through here, several times each: a character already read
+    // is returned on the spot, only the first look at it goes through the reader.
+    int Ch(size_t p) {
+        const InputContext& c = *current_;
+        if (!firstRead_ && p < c.Length()) return static_cast<unsigned char>(c.buf[c.off + p]);
+        return ReadInputChar(p);
+    }
     int FileGet(InputContext& c);
     bool IsTagAhead(const InputContext& c) const;
     void TakeTag(InputContext& c, bool send);
     std::string Text(Range r);
     void PutOutputChar(char c);
     void PutOutputText(const std::string& text);
+    // The characters of `text`, none of them NUL, as PutOutputChar would give them one by one.
+    void PutOutputChars(std::string_view text);
     void FlushOutputLine();
     void DiscardInput(size_t n);
-    void Spend(size_t characters);
+    void Spend(size_t characters) {
+        lineWork_ += characters;
+        totalWork_ += characters;
+        if (lineWork_ > options_.maxLineExpansion || totalWork_ > options_.maxTotalExpansion) Overspent();
+    }
+    [[noreturn]] void Overspent() const;
 
     // Matching.
     bool ClassTest(int code, int c);
@@ -202,6 +216,8 @@ private:
     size_t SkipIdentifier(size_t p);
     bool TrimBlankRange(size_t& start, size_t& end);
     static bool IsBlankSpecifier(const std::string& s);
+    // The one byte a match of the closing text `s` must start with, or -1 when there is none.
+    static int ClosingFirstByte(const std::string& s);
     static int CommentModifierFlags(char letter);
 
     // Comments.

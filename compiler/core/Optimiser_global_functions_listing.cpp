@@ -62,11 +62,25 @@ bool HasInlineAsmOrEndMarker(std::string_view line) {
            FindWordInLine("ASM@END@", line) != 0;
 }
 
+// The word `word` begins at a position from `first` to `last` (counted from 1): FindWordInLine
+// gives such a position. Only the start of the line up to `last` is searched, as the rules ask for
+// words at fixed columns and most lines have none there.
+bool WordAt(std::string_view word, std::string_view line, uint32_t first, uint32_t last) {
+    if (word.empty() || word.find(' ') != std::string_view::npos || last == 0) return false;
+    // Occurrences that start at column `last` or before lie in this head of the line.
+    const std::string_view head = line.substr(0, last - 1 + word.size());
+    for (size_t at = head.find(word); at != std::string_view::npos; at = head.find(word, at + 1)) {
+        const size_t end = at + word.size();
+        if ((at == 0 || line[at - 1] == ' ') && (end == line.size() || line[end] == ' ')) return at + 1 >= first;
+    }
+    return false;
+}
+
 // The page header and column titles of a listing, and the assembler's own message lines.
 bool IsListingHeading(std::string_view line) {
-    if (FindWordInLine("MPASM", line) == 1 || line.starts_with("GPASM-")) return true;
-    if (FindWordInLine("LOC", line) == 1 || FindWordInLine("VALUE", line) == 3) return true;
-    if (FindWordInLine("MESSAGE[308]:", line) == 1) return true;
+    if (WordAt("MPASM", line, 1, 1) || line.starts_with("GPASM-")) return true;
+    if (WordAt("LOC", line, 1, 1) || WordAt("VALUE", line, 3, 3)) return true;
+    if (WordAt("MESSAGE[308]:", line, 1, 1)) return true;
     // gpasm prints its warnings and messages into the listing as well; they are never source.
     return line.starts_with("WARNING[") || line.starts_with("MESSAGE[");
 }
@@ -82,11 +96,6 @@ bool IsMacroExpansionLine(std::string_view line) {
 // The library's LIST directive (" LIST  P = ..."), whose source text starts at offset 28.
 bool IsLibraryListLine(std::string_view line) { return line.size() >= 36 && line.substr(29, 7) == "LIST  P"; }
 
-// The word `word` begins at a position from `first` to `last` (counted from 1).
-bool WordAt(std::string_view word, std::string_view line, uint32_t first, uint32_t last) {
-    uint32_t at = FindWordInLine(word, line);
-    return at >= first && at <= last;
-}
 
 // Writes a rewritten file the way all three passes do: the old file goes first (a read-only file
 // included), the progress line gets its turn, then the new lines are saved under the same name.
@@ -205,18 +214,17 @@ bool TidyListing(const platform::TextList& in) {
             if (FindWordInLine(skipUntil, line) != 0) skipUntil = {};
             continue;
         }
-        if (FindWordInLine(";[START@OF@DELETE@BLOCKA]", line) != 0) {
+        if (MayHoldMarker(line) && FindWordInLine(";[START@OF@DELETE@BLOCKA]", line) != 0) {
             skipUntil = ";[END@OF@DELETE@BLOCKA]";
             continue;
         }
-        if (CofWanted == 1 && FindWordInLine(";[START@OF@BLOCK]", line) != 0) {
+        if (CofWanted == 1 && MayHoldMarker(line) && FindWordInLine(";[START@OF@BLOCK]", line) != 0) {
             skipUntil = ";[END@OF@BLOCK]";
             continue;
         }
         if (line.empty() || static_cast<unsigned char>(line[0]) < 32) continue;
         if (line.starts_with("SYMBOL")) break;
-        if (FindWordInLine(";[START@IGNORE@BLOCK]", line) == 29 ||
-            FindWordInLine(";[END@IGNORE@BLOCK]", line) == 29)
+        if (WordAt(";[START@IGNORE@BLOCK]", line, 29, 29) || WordAt(";[END@IGNORE@BLOCK]", line, 29, 29))
             continue;
         lastScanned = &raw;
         if (IsLibraryListLine(line)) {
@@ -224,7 +232,7 @@ bool TidyListing(const platform::TextList& in) {
             continue;
         }
         if (IsListingHeading(line) || HasInlineAsmOrEndMarker(line) ||
-            FindWordInLine(";[UDATA#START]", line) == 29 || WordAt("LIST", line, 1, 31) ||
+            WordAt(";[UDATA#START]", line, 29, 29) || WordAt("LIST", line, 1, 31) ||
             line.size() <= kListingSourceOffset || IsMacroExpansionLine(line))
             continue;
         out.Add(WrittenSourceText(raw));
