@@ -32,6 +32,7 @@
 namespace compiler {
 
 OperationRecordType OperationRecord;
+int32_t GeneratorLabelCounter = 1;
 
 namespace {
 int gRunDepth = 0;           // nesting of GeneratorFamily::Run
@@ -485,9 +486,8 @@ void GenerateBinaryOperation() {
     if ((entry->number == 5 || entry->number == 6) && code[2] == 'D') {
         // The high or middle word of a product into a dword: the upper word is cleared and the
         // word member fills the low word.
-        BuildNameBytes3(rec.Result.Name);
-        EmitClrf(NameBytes3.HH);
-        EmitClrf(NameBytes3.HHH);
+        EmitClrf(rec.Result.Name + "HH");
+        EmitClrf(rec.Result.Name + "HHH");
         code[2] = 'W';
     }
     GeneratorOperation op{{rec.Operand1.Name, static_cast<uint8_t>(rec.Operand1.Bit & 0xFF)},

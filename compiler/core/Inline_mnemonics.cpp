@@ -197,11 +197,17 @@ void CompileMovff() {
     EmitLine("\tMovff " + source + "," + destination);
 }
 
+// A word the dispatcher sends here that has no row and no compiler of its own: reported, so that
+// the line is never dropped without a word.
+void ReportNoMnemonicCompiler() {
+    ReportError(1, "'" + CommandWord + "' command is not supported");
+}
+
 }  // namespace
 
 void CompileInlineMnemonic() {
     auto it = Rows().find(CommandWord);
-    if (it == Rows().end()) return ReportStatementNotSupported();
+    if (it == Rows().end()) return ReportNoMnemonicCompiler();
     const MnemonicRow& row = it->second;
     EmitSourceLineMarkerNoDebug();
     std::string& word = LineScanState.WordBuffer;
@@ -429,7 +435,7 @@ void CompileLateMnemonic() {
     }
     if (IsTypedMoveWord(CommandWord)) return CompileTypedMove();
     WValueUnknown = 1;
-    ReportStatementNotSupported();
+    ReportNoMnemonicCompiler();
 }
 
 }  // namespace compiler

@@ -18,23 +18,27 @@ protected:
 
 TEST_F(StatementDispatcher, StatementsWithoutACompilerAreReportedNotSkipped) {
     // The inline mnemonics, typed moves, bank and counting-jump words are compiled in place by
-    // the dispatcher; one without a compiler is reported, never skipped. The typed moves and
-    // LOADPARAMETER have theirs now: they compile without a message.
-    const std::pair<const char*, const char*> cases[] = {
-        {"NUM_BYTE 1, X", nullptr}, {"FLOAT_BIT F, B", nullptr},
-        {"LOADPARAMETER P, BYTE, V, D", nullptr}, {"BSTART", nullptr},
-    };
-    for (const auto& [text, word] : cases) {
+    // the dispatcher and compile without a message.
+    for (const char* text : {"NUM_BYTE 1, X", "FLOAT_BIT F, B", "LOADPARAMETER P, BYTE, V, D", "BSTART"}) {
         SCOPED_TRACE(text);
         MessageList.Clear();
         DiagnosticState.ErrorCount = 0;  // no limit of 21 lines across the cases
         Statement(text);
-        if (!word) {
-            EXPECT_TRUE(Messages().empty());
-            continue;
-        }
+        EXPECT_TRUE(Messages().empty()) << Messages()[0];
+    }
+    // A word that reaches the mnemonic compiler without a row of its own is reported, never
+    // skipped.
+    for (const char* word : {"NOSUCHOP", "MOVWFX"}) {
+        SCOPED_TRACE(word);
+        MessageList.Clear();
+        DiagnosticState.ErrorCount = 0;
+        DiagnosticState.LineHasError = 0;  // one error a line: each case is a fresh line
+        CompilePass = 3;
+        Line(word);
+        CommandWord = word;
+        CompileInlineMnemonic();
         ASSERT_EQ(Messages().size(), 1u);
-        EXPECT_NE(Messages()[0].find(std::string("'") + word + "' command is not supported yet! ***"),
+        EXPECT_NE(Messages()[0].find(std::string("*** '") + word + "' command is not supported! ***"),
                   std::string::npos)
             << Messages()[0];
     }
