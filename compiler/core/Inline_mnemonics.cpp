@@ -197,10 +197,11 @@ void CompileMovff() {
     EmitLine("\tMovff " + source + "," + destination);
 }
 
-// A word the dispatcher sends here that has no row and no compiler of its own: reported, so that
-// the line is never dropped without a word.
+// The dispatcher sends only words that have a row here or a compiler of their own (a test walks
+// the keyword table to keep it so). Should the two ever part, the line is reported, never dropped.
 void ReportNoMnemonicCompiler() {
-    ReportError(1, "'" + CommandWord + "' command is not supported");
+    ReportError(1, "Internal error: the mnemonic '" + CommandWord +
+                       "' has no compiler. Please report the program that caused it");
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "compiler/core/Keyword_list.h"
 #include "tests/compiler/CompilerFixture.h"
 
 namespace compilertest {
@@ -26,8 +27,8 @@ TEST_F(StatementDispatcher, StatementsWithoutACompilerAreReportedNotSkipped) {
         Statement(text);
         EXPECT_TRUE(Messages().empty()) << Messages()[0];
     }
-    // A word that reaches the mnemonic compiler without a row of its own is reported, never
-    // skipped.
+    // A word that reaches the mnemonic compiler without a row of its own is an internal error,
+    // reported and never skipped.
     for (const char* word : {"NOSUCHOP", "MOVWFX"}) {
         SCOPED_TRACE(word);
         MessageList.Clear();
@@ -38,9 +39,28 @@ TEST_F(StatementDispatcher, StatementsWithoutACompilerAreReportedNotSkipped) {
         CommandWord = word;
         CompileInlineMnemonic();
         ASSERT_EQ(Messages().size(), 1u);
-        EXPECT_NE(Messages()[0].find(std::string("*** '") + word + "' command is not supported! ***"),
+        EXPECT_NE(Messages()[0].find(std::string("*** Internal error: the mnemonic '") + word +
+                                     "' has no compiler. Please report the program that caused it! ***"),
                   std::string::npos)
             << Messages()[0];
+    }
+}
+
+TEST_F(StatementDispatcher, EveryMnemonicTheDispatcherHandsOnHasACompiler) {
+    // The mnemonic compilers' fallback is an internal error: no word of the table may reach it.
+    // Operands may be wrong for a word (an error of its own), but never without a compiler.
+    std::vector<std::string> words = {"RET", "SET_BANK", "RESET_BANK", "LOADPARAMETER"};
+    ForEachKeyword([&](std::string_view word, int32_t, int32_t keywordClass) {
+        if (keywordClass == 6) words.emplace_back(word);
+    });
+    ASSERT_GT(words.size(), 200u);
+    for (const std::string& word : words) {
+        SCOPED_TRACE(word);
+        MessageList.Clear();
+        DiagnosticState.ErrorCount = 0;
+        DiagnosticState.LineHasError = 0;
+        Statement(word + " 1");
+        for (const std::string& m : Messages()) EXPECT_EQ(m.find("Internal error"), std::string::npos) << m;
     }
 }
 
