@@ -465,7 +465,7 @@ void GenerateBinaryOperation() {
         return;
     }
     // The integer-only operators with a float result: the integer member into PP_AARG, then one
-    // conversion (the high products have no such form yet).
+    // conversion. The high and middle products have no float form: they are refused below.
     const bool floatOperand = triple[0] == 'F' || triple[1] == 'F';
     if (floatCode && !floatOperand && entry->integerFamily != nullptr && (entry->number == 3 || entry->number >= 7)) {
         GeneratorOperation op{{rec.Operand1.Name, static_cast<uint8_t>(rec.Operand1.Bit & 0xFF)},
