@@ -32,6 +32,7 @@
 namespace compiler {
 
 OperationRecordType OperationRecord;
+int32_t GeneratorLabelCounter = 1;
 
 namespace {
 int gRunDepth = 0;           // nesting of GeneratorFamily::Run
@@ -464,7 +465,7 @@ void GenerateBinaryOperation() {
         return;
     }
     // The integer-only operators with a float result: the integer member into PP_AARG, then one
-    // conversion (the high products have no such form yet).
+    // conversion. The high and middle products have no float form: they are refused below.
     const bool floatOperand = triple[0] == 'F' || triple[1] == 'F';
     if (floatCode && !floatOperand && entry->integerFamily != nullptr && (entry->number == 3 || entry->number >= 7)) {
         GeneratorOperation op{{rec.Operand1.Name, static_cast<uint8_t>(rec.Operand1.Bit & 0xFF)},
@@ -485,9 +486,8 @@ void GenerateBinaryOperation() {
     if ((entry->number == 5 || entry->number == 6) && code[2] == 'D') {
         // The high or middle word of a product into a dword: the upper word is cleared and the
         // word member fills the low word.
-        BuildNameBytes3(rec.Result.Name);
-        EmitClrf(NameBytes3.HH);
-        EmitClrf(NameBytes3.HHH);
+        EmitClrf(rec.Result.Name + "HH");
+        EmitClrf(rec.Result.Name + "HHH");
         code[2] = 'W';
     }
     GeneratorOperation op{{rec.Operand1.Name, static_cast<uint8_t>(rec.Operand1.Bit & 0xFF)},

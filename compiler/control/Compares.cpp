@@ -16,6 +16,8 @@
 
 namespace compiler {
 
+ControlFlowLabelCountersRecord ControlFlowLabelCounters;
+
 namespace {
 
 using namespace compare_rules;

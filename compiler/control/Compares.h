@@ -18,15 +18,6 @@ struct ControlFlowLabelCountersRecord {
 };
 extern ControlFlowLabelCountersRecord ControlFlowLabelCounters;
 
-// Byte-name buffer sets 3 and 4: the name followed by "H", "HH" and "HHH".
-struct NameBytesRecord {
-    std::string H, HH, HHH;
-};
-extern NameBytesRecord NameBytes3;
-extern NameBytesRecord NameBytes4;
-void BuildNameBytes3(const std::string& name);
-void BuildNameBytes4(const std::string& name);
-
 // ---------------------------------------------------------------------------------------------
 // Comparison generators. Every comparison of two operands reaches one of them: BranchIf jumps to
 // the label when the relation holds and falls through otherwise; SetWregIf leaves 1 in W when

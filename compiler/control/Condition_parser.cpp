@@ -27,6 +27,7 @@
 
 namespace compiler {
 
+int32_t ConditionCompilerState = 7;
 ConditionStateRecord ConditionState;
 
 namespace {

@@ -344,12 +344,6 @@ std::string ReminderMessageText(int code, const std::string& detail);
 // "Error at Line [N]\tIn file [F]\t*** M! ***" for the current line.
 std::string PositionedLine(const char* kind, const std::string& message);
 
-// The one error for a statement whose compiler has not been built yet: error 1 with
-// "'" + CommandWord + "' command is not supported yet".
-void ReportStatementNotSupported();
-// The same for a named feature that a statement needs ("'X' is not supported yet").
-void ReportFeatureNotSupported(const std::string& feature);
-
 // ---------------------------------------------------------------------------------------------
 // Code-list output and source-line markers
 // ---------------------------------------------------------------------------------------------

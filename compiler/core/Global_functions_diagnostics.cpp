@@ -231,12 +231,4 @@ void ReportBankCrossingWarning(uint8_t typeCode, const std::string& name, uint8_
                     "' Crossing Bank boundary " + Dec(bank - 1) + "-" + Dec(bank) + " ***");
 }
 
-void ReportStatementNotSupported() {
-    ReportError(1, "'" + CommandWord + "' command is not supported yet");
-}
-
-void ReportFeatureNotSupported(const std::string& feature) {
-    ReportError(1, "'" + feature + "' is not supported yet");
-}
-
 }  // namespace compiler

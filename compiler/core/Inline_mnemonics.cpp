@@ -197,11 +197,18 @@ void CompileMovff() {
     EmitLine("\tMovff " + source + "," + destination);
 }
 
+// The dispatcher sends only words that have a row here or a compiler of their own (a test walks
+// the keyword table to keep it so). Should the two ever part, the line is reported, never dropped.
+void ReportNoMnemonicCompiler() {
+    ReportError(1, "Internal error: the mnemonic '" + CommandWord +
+                       "' has no compiler. Please report the program that caused it");
+}
+
 }  // namespace
 
 void CompileInlineMnemonic() {
     auto it = Rows().find(CommandWord);
-    if (it == Rows().end()) return ReportStatementNotSupported();
+    if (it == Rows().end()) return ReportNoMnemonicCompiler();
     const MnemonicRow& row = it->second;
     EmitSourceLineMarkerNoDebug();
     std::string& word = LineScanState.WordBuffer;
@@ -429,7 +436,7 @@ void CompileLateMnemonic() {
     }
     if (IsTypedMoveWord(CommandWord)) return CompileTypedMove();
     WValueUnknown = 1;
-    ReportStatementNotSupported();
+    ReportNoMnemonicCompiler();
 }
 
 }  // namespace compiler

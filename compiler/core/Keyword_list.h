@@ -11,7 +11,7 @@ namespace compiler {
 // Every word of the keyword table with its token and class, in table order.
 void ForEachKeyword(const std::function<void(std::string_view word, int32_t token, int32_t keywordClass)>& f);
 
-// True for a setting keyword DECLARE knows (built or not yet built).
+// True for a setting keyword DECLARE knows.
 bool IsDeclareSetting(const std::string& keyword);
 
 }  // namespace compiler

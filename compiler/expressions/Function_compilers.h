@@ -13,8 +13,6 @@
 //   the width in bits (LREAD8/16/32); the pure functions ignore it;
 // - the target only;
 // - the target name only (the conversions to 8.8 fixed point, whose result is always a WORD).
-//
-// A compiler that is not built yet reports "'WORD' is not supported yet" (Pending_functions.cpp).
 #include <cstdint>
 #include <string>
 
@@ -41,7 +39,7 @@ void CompileRoutedFunction(const FunctionRoute& route, const std::string& word, 
                            const std::string& targetName, uint8_t bitNumber);
 
 // The function word being compiled (upper case), for the messages of compilers that serve
-// several words or are not built yet; empty outside a function.
+// several words; empty outside a function.
 extern std::string FunctionWordInProgress;
 
 #define TARVEL_LEADING_FUNCTION(name) \

@@ -28,6 +28,7 @@
 
 namespace compiler {
 
+FunctionOperandFlagsRecord FunctionOperandFlags;
 int32_t ExpressionTempCounter = kFirstExpressionTemp;
 ArrayElementLoader ByteElementLoader = LoadByteArrayElement;
 ArrayElementLoader WordElementLoader = LoadWordArrayElement;

@@ -9,6 +9,8 @@
 
 namespace compiler {
 
+ExpressionScanFlagsRecord ExpressionScanFlags;
+int32_t ExpressionScanEnd = 0;
 int32_t ExpressionScanLast = 0;
 std::vector<ScannedOperand> ScannedOperands;
 

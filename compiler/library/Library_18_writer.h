@@ -216,7 +216,7 @@ struct RoutineSlot {
 struct RoutineBlock {
     const char* Family;              // shown in the "not available" message
     std::vector<RoutineSlot> Slots;  // any of these set asks for the block
-    RoutineWriter Writer;            // nullptr: not built yet, reported as an error when asked for
+    RoutineWriter Writer;            // nullptr: no writer, reported as an error when asked for
 };
 // Every block in the fixed order of the file.
 const std::vector<RoutineBlock>& RoutineBlocks();

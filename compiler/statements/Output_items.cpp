@@ -483,20 +483,29 @@ bool EmitByteArrayOutput(bool inlineForm, const std::string& arrayName, const st
     return true;
 }
 
-void EmitStringVariableOutput(const std::string& name, int size, const std::string& routine) {
+void EmitStringVariableOutput(const std::string& name, int size, const std::string& routine,
+                              LoopLabels labels, const std::string& timeoutLabel) {
+    const auto label = [labels](const std::string& text) {
+        if (labels == LoopLabels::BankZero)
+            EmitLabel(text);
+        else
+            EmitInnerLabel(text);
+    };
     const std::string counter = PushTempVariable(TypeCode::Byte);
     EmitLfsr("0", name);
     StoreConstantToByte(Dec(size > 0 && size < 256 ? size : 0), counter);
-    MakeUniqueLabel();  // the loop's label, here
-    const std::string loop = TempLabelBuffer;
+    ++LabelCounter;
+    const std::string loop = "Kv@lb" + Dec(LabelCounter);
     ++LabelCounter;
     const std::string done = "Kv@lb" + Dec(LabelCounter);
-    EmitMovf("POSTINC0", false);
+    label(loop);
+    EmitMovfToW("POSTINC0");
     EmitBz(done);
     EmitLibraryCall(routine);
+    if (!timeoutLabel.empty()) EmitJumpOnBit(0, "STATUS", 0, timeoutLabel);
     EmitDecfsz(counter, true);
     EmitBra(loop);
-    EmitLabel(done);
+    label(done);
     PopTempVariable();
 }
 

@@ -47,8 +47,13 @@ bool EmitStrArrayOutput(bool inlineForm, const std::string& routine);
 bool EmitByteArrayOutput(bool inlineForm, const std::string& arrayName, const std::string& routine,
                          const std::string& argumentName, uint8_t argumentType, int count);
 // The characters of a STRING variable through `routine` (W = the character) up to its zero, and
-// never beyond its declared size.
-void EmitStringVariableOutput(const std::string& name, int size, const std::string& routine);
+// never beyond its declared size. The loop's two labels either select bank 0 after them, as any
+// label of a statement does (BankZero), or leave the compiler's bank as it stands (Inner): every
+// access inside the loop is to the access bank. With a time-out label, the jump to it on a set
+// carry follows every character.
+enum class LoopLabels { BankZero, Inner };
+void EmitStringVariableOutput(const std::string& name, int size, const std::string& routine,
+                              LoopLabels labels = LoopLabels::BankZero, const std::string& timeoutLabel = "");
 // LEFT$, RIGHT$ or MID$ (the scan position on the word) into a temporary string, then its
 // characters through `routine` as a STRING variable's. False after an error.
 bool EmitSubstringOutput(const std::string& routine);

@@ -22,9 +22,4 @@ bool ReadSingleOperand(int32_t& start, std::string& operand);
 // Loads BPFH with the destination once per statement.
 void SetOutputChannel(uint8_t destination);
 
-// Sends a STRING variable's characters up to its zero, and never more than its declared size;
-// with a time-out label, the jump to it follows every character.
-void EmitStringSendLoop(const std::string& name, int size, const std::string& routine,
-                        const std::string& timeoutLabel = "");
-
 }  // namespace compiler

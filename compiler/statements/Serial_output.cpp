@@ -192,7 +192,7 @@ bool SendValue(const std::string& routine) {
             if (gSerout.Active)
                 SendSeroutString(name, CurrentSymbol.Size);
             else
-                EmitStringSendLoop(name, CurrentSymbol.Size, routine, gSerout.TimeoutLabel);
+                EmitStringVariableOutput(name, CurrentSymbol.Size, routine, LoopLabels::Inner, gSerout.TimeoutLabel);
             return true;
         case TypeCode::Wreg: Send(routine); return true;
         default:
@@ -236,25 +236,6 @@ void CompileItemList(bool bracketed, const std::function<bool()>& item) {
     if (!ExpectCloseSquare(SkipBlanks())) return;
     ++S().Pos;
     CheckStatementEnd();
-}
-
-void EmitStringSendLoop(const std::string& name, int size, const std::string& routine, const std::string& timeoutLabel) {
-    const std::string counter = PushTempVariable(TypeCode::Byte);
-    EmitLfsr("0", name);
-    StoreConstantToByte(Dec(size > 0 && size < 256 ? size : 0), counter);
-    ++LabelCounter;
-    const std::string loop = "Kv@lb" + Dec(LabelCounter);
-    ++LabelCounter;
-    const std::string done = "Kv@lb" + Dec(LabelCounter);
-    EmitInnerLabel(loop);
-    EmitMovfToW("POSTINC0");
-    EmitBz(done);
-    EmitLibraryCall(routine);
-    if (!timeoutLabel.empty()) EmitJumpOnBit(0, "STATUS", 0, timeoutLabel);
-    EmitDecfsz(counter, true);
-    EmitBra(loop);
-    EmitInnerLabel(done);
-    PopTempVariable();
 }
 
 bool CompileOutputItem(const std::string& destinationText, uint8_t destination, const std::string& routine) {

@@ -135,12 +135,5 @@ TEST_F(CoreDiagnostics, NumberedTextsWithDetails) {
               "Make sure Byte array or String BUF is large enough to accomodate the Decimal conversion");
 }
 
-TEST_F(CoreDiagnostics, NotBuiltStatementsReportInTheMessageFormat) {
-    CommandWord = "PRINT";
-    ReportStatementNotSupported();
-    EXPECT_EQ(Messages().at(0),
-              "Error at Line [12]\tIn file [/src/TEST.BAS]\t*** 'PRINT' command is not supported yet! ***");
-}
-
 }  // namespace
 }  // namespace compilertest

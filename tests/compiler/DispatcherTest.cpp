@@ -1,3 +1,4 @@
+#include "compiler/core/Keyword_list.h"
 #include "tests/compiler/CompilerFixture.h"
 
 namespace compilertest {
@@ -18,25 +19,48 @@ protected:
 
 TEST_F(StatementDispatcher, StatementsWithoutACompilerAreReportedNotSkipped) {
     // The inline mnemonics, typed moves, bank and counting-jump words are compiled in place by
-    // the dispatcher; one without a compiler is reported, never skipped. The typed moves and
-    // LOADPARAMETER have theirs now: they compile without a message.
-    const std::pair<const char*, const char*> cases[] = {
-        {"NUM_BYTE 1, X", nullptr}, {"FLOAT_BIT F, B", nullptr},
-        {"LOADPARAMETER P, BYTE, V, D", nullptr}, {"BSTART", nullptr},
-    };
-    for (const auto& [text, word] : cases) {
+    // the dispatcher and compile without a message.
+    for (const char* text : {"NUM_BYTE 1, X", "FLOAT_BIT F, B", "LOADPARAMETER P, BYTE, V, D", "BSTART"}) {
         SCOPED_TRACE(text);
         MessageList.Clear();
         DiagnosticState.ErrorCount = 0;  // no limit of 21 lines across the cases
         Statement(text);
-        if (!word) {
-            EXPECT_TRUE(Messages().empty());
-            continue;
-        }
+        EXPECT_TRUE(Messages().empty()) << Messages()[0];
+    }
+    // A word that reaches the mnemonic compiler without a row of its own is an internal error,
+    // reported and never skipped.
+    for (const char* word : {"NOSUCHOP", "MOVWFX"}) {
+        SCOPED_TRACE(word);
+        MessageList.Clear();
+        DiagnosticState.ErrorCount = 0;
+        DiagnosticState.LineHasError = 0;  // one error a line: each case is a fresh line
+        CompilePass = 3;
+        Line(word);
+        CommandWord = word;
+        CompileInlineMnemonic();
         ASSERT_EQ(Messages().size(), 1u);
-        EXPECT_NE(Messages()[0].find(std::string("'") + word + "' command is not supported yet! ***"),
+        EXPECT_NE(Messages()[0].find(std::string("*** Internal error: the mnemonic '") + word +
+                                     "' has no compiler. Please report the program that caused it! ***"),
                   std::string::npos)
             << Messages()[0];
+    }
+}
+
+TEST_F(StatementDispatcher, EveryMnemonicTheDispatcherHandsOnHasACompiler) {
+    // The mnemonic compilers' fallback is an internal error: no word of the table may reach it.
+    // Operands may be wrong for a word (an error of its own), but never without a compiler.
+    std::vector<std::string> words = {"RET", "SET_BANK", "RESET_BANK", "LOADPARAMETER"};
+    ForEachKeyword([&](std::string_view word, int32_t, int32_t keywordClass) {
+        if (keywordClass == 6) words.emplace_back(word);
+    });
+    ASSERT_GT(words.size(), 200u);
+    for (const std::string& word : words) {
+        SCOPED_TRACE(word);
+        MessageList.Clear();
+        DiagnosticState.ErrorCount = 0;
+        DiagnosticState.LineHasError = 0;
+        Statement(word + " 1");
+        for (const std::string& m : Messages()) EXPECT_EQ(m.find("Internal error"), std::string::npos) << m;
     }
 }
 
