@@ -165,13 +165,13 @@ protected:
     }
 
     // A program for at most kBatch cases of one layout, kWorkers of them running at a time.
-    void RunAll(std::vector<Case> cases) {
+    void RunAll(std::vector<Case> cases, gpsim::Part part = {}) {
         for (auto& c : cases) c.expected = Reference(c);
         // TARVEL_KEEP_ARITH=1 keeps the programs for a look at a failing case.
         const gpsim::RunRules rules{"arith", "TARVEL_KEEP_ARITH", {"--timeout", "900"}};
         auto failures = gpsim::RunInBatches<Case>(
             cases, rules, kBatch, kWorkers, [](const Case& c) { return std::string(c.layout.label); },
-            [this](const std::vector<Case>& batch) { return MakeProgram(batch); });
+            [this](const std::vector<Case>& batch) { return MakeProgram(batch); }, part);
         gpsim::ExpectNoFailures(failures, 60);
     }
 };
@@ -240,32 +240,37 @@ std::vector<Case> FamilyCases(char op, const Layout& layout, size_t stride) {
     return out;
 }
 
-TEST_F(ArithRun, AdditionInDifferentBanks) { RunAll(FamilyCases('+', kBanks, 1)); }
-TEST_F(ArithRun, SubtractionInDifferentBanks) { RunAll(FamilyCases('-', kBanks, 1)); }
+// Every sweep is long: each is split into parts that ctest runs side by side.
+class ArithRunPart : public gpsim::PartsOf<ArithRun, 6> {};
 
-TEST_F(ArithRun, AdditionInTheAccessBankAndAcrossBankBoundaries) {
+TEST_P(ArithRunPart, AdditionInDifferentBanks) { RunAll(FamilyCases('+', kBanks, 1), ThisPart()); }
+TEST_P(ArithRunPart, SubtractionInDifferentBanks) { RunAll(FamilyCases('-', kBanks, 1), ThisPart()); }
+
+TEST_P(ArithRunPart, AdditionInTheAccessBankAndAcrossBankBoundaries) {
     auto cases = FamilyCases('+', kAccess, 3);
     auto more = FamilyCases('+', kCrossing, 2);
     cases.insert(cases.end(), more.begin(), more.end());
-    RunAll(cases);
+    RunAll(cases, ThisPart());
 }
 
-TEST_F(ArithRun, SubtractionInTheAccessBankAndAcrossBankBoundaries) {
+TEST_P(ArithRunPart, SubtractionInTheAccessBankAndAcrossBankBoundaries) {
     auto cases = FamilyCases('-', kAccess, 3);
     auto more = FamilyCases('-', kCrossing, 2);
     cases.insert(cases.end(), more.begin(), more.end());
-    RunAll(cases);
+    RunAll(cases, ThisPart());
 }
 
-TEST_F(ArithRun, ResultOnAnOperandAndWAsAnOperand) {
+TEST_P(ArithRunPart, ResultOnAnOperandAndWAsAnOperand) {
     std::vector<Case> cases;
     for (char op : {'+', '-'})
         for (const Layout* l : {&kOnFirst, &kOnSecond, &kWreg}) {
             auto c = FamilyCases(op, *l, 1);
             cases.insert(cases.end(), c.begin(), c.end());
         }
-    RunAll(cases);
+    RunAll(cases, ThisPart());
 }
+
+INSTANTIATE_TEST_SUITE_P(Shard, ArithRunPart, ::testing::Range(0, ArithRunPart::kParts));
 
 }  // namespace
 }  // namespace compilertest

@@ -384,6 +384,9 @@ gpsim::Batch MakeBatch(const std::vector<Case>& cases) {
 
 class ArrayRun : public CompilerTest {};
 
+// The longest sweep is split into parts that ctest runs side by side.
+class ArrayRunPart : public gpsim::PartsOf<ArrayRun, 2> {};
+
 TEST_F(ArrayRun, LayoutsPutArraysInSeveralBanksAndOneAcrossABoundary) {
     std::map<std::string, uint32_t> bankOf;
     std::string placed;
@@ -403,12 +406,12 @@ TEST_F(ArrayRun, LayoutsPutArraysInSeveralBanksAndOneAcrossABoundary) {
     EXPECT_GE(banks.size(), 3u);
 }
 
-TEST_F(ArrayRun, EveryMemberOnFirstMiddleAndLastElements) {
+TEST_P(ArrayRunPart, EveryMemberOnFirstMiddleAndLastElements) {
     const std::vector<Case> cases = AllCases();
     ASSERT_GT(cases.size(), 500u);
     const auto failures = gpsim::RunInBatches<Case>(
         cases, {"arrays", "TARVEL_KEEP_ARRAYS", {}}, 30, 4, [](const Case& c) { return std::string(c.layout->name); },
-        MakeBatch);
+        MakeBatch, ThisPart());
     gpsim::ExpectNoFailures(failures, 40);
 }
 
@@ -512,6 +515,8 @@ TEST_F(ArrayRun, StatementsGiveTheirExpectedValues) {
         EXPECT_TRUE(failure.empty()) << p.name << "\n" << failure;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Shard, ArrayRunPart, ::testing::Range(0, ArrayRunPart::kParts));
 
 }  // namespace
 }  // namespace compilertest

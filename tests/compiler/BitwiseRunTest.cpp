@@ -79,8 +79,8 @@ std::vector<Case> Sweep(char op, const Layout& layout = kBanks, const std::vecto
     return out;
 }
 
-void ExpectAllPass(std::vector<Case> cases) {
-    auto failures = RunCases(std::move(cases));
+void ExpectAllPass(std::vector<Case> cases, gpsim::Part part = {}) {
+    auto failures = RunCases(std::move(cases), part);
     std::map<std::string, int> byMember;
     for (const auto& f : failures) byMember[f.substr(0, std::min(f.find(" x="), f.size()))]++;
     std::string summary;
@@ -89,6 +89,9 @@ void ExpectAllPass(std::vector<Case> cases) {
 }
 
 class BitwiseRun : public CompilerTest {};
+
+// The long sweeps, each split into parts that ctest runs side by side.
+class BitwiseRunPart : public gpsim::PartsOf<CompilerTest, 3> {};
 
 // The values the operators are known by, stated here rather than taken from the model alone.
 TEST_F(BitwiseRun, KnownValues) {
@@ -143,17 +146,17 @@ TEST_F(BitwiseRun, KnownValues) {
     ExpectAllPass(cases);
 }
 
-TEST_F(BitwiseRun, AndEveryTriple) { ExpectAllPass(Sweep('&')); }
-TEST_F(BitwiseRun, OrEveryTriple) { ExpectAllPass(Sweep('|')); }
-TEST_F(BitwiseRun, XorEveryTriple) { ExpectAllPass(Sweep('^')); }
+TEST_P(BitwiseRunPart, AndEveryTriple) { ExpectAllPass(Sweep('&'), ThisPart()); }
+TEST_P(BitwiseRunPart, OrEveryTriple) { ExpectAllPass(Sweep('|'), ThisPart()); }
+TEST_P(BitwiseRunPart, XorEveryTriple) { ExpectAllPass(Sweep('^'), ThisPart()); }
 
-TEST_F(BitwiseRun, LogicInPlaceAndAcrossBanks) {
+TEST_P(BitwiseRunPart, LogicInPlaceAndAcrossBanks) {
     std::vector<Case> cases;
     for (char op : {'&', '|', '^'})
         for (const Layout* l : {&kOnFirst, &kOnSecond, &kAcross})
             for (const char* t : {"BBB", "BCB", "WWW", "WCW", "DDD", "DCD", "BDD", "DBD", "WDD", "BTB", "TBB", "CDD"})
                 for (auto& c : Pairs(op, t, ValuesOf(t[0]), ValuesOf(t[1]), kConstants, kConstants, *l)) cases.push_back(c);
-    ExpectAllPass(cases);
+    ExpectAllPass(cases, ThisPart());
 }
 
 TEST_F(BitwiseRun, WregAsEitherOperand) {
@@ -171,16 +174,16 @@ TEST_F(BitwiseRun, WregAsEitherOperand) {
     ExpectAllPass(cases);
 }
 
-TEST_F(BitwiseRun, ShiftLeftEveryTriple) {
+TEST_P(BitwiseRunPart, ShiftLeftEveryTriple) {
     std::vector<std::string> counts;
     for (int n = 0; n <= 33; ++n) counts.push_back(std::to_string(n));
-    ExpectAllPass(Sweep('<', kBanks, counts));
+    ExpectAllPass(Sweep('<', kBanks, counts), ThisPart());
 }
 
-TEST_F(BitwiseRun, ShiftRightEveryTriple) {
+TEST_P(BitwiseRunPart, ShiftRightEveryTriple) {
     std::vector<std::string> counts;
     for (int n = 0; n <= 33; ++n) counts.push_back(std::to_string(n));
-    ExpectAllPass(Sweep('>', kBanks, counts));
+    ExpectAllPass(Sweep('>', kBanks, counts), ThisPart());
 }
 
 TEST_F(BitwiseRun, ShiftsInPlaceAndWithTheCountAsResult) {
@@ -201,21 +204,23 @@ TEST_F(BitwiseRun, ShiftsInPlaceAndWithTheCountAsResult) {
     ExpectAllPass(cases);
 }
 
-TEST_F(BitwiseRun, MaxMinEveryTriple) {
+TEST_P(BitwiseRunPart, MaxMinEveryTriple) {
     auto cases = Sweep('X');
     auto more = Sweep('N');
     cases.insert(cases.end(), more.begin(), more.end());
-    ExpectAllPass(cases);
+    ExpectAllPass(cases, ThisPart());
 }
 
-TEST_F(BitwiseRun, DigAndRevEveryTriple) {
+TEST_P(BitwiseRunPart, DigAndRevEveryTriple) {
     const std::vector<std::string> digits = {"0", "1", "2", "3", "4", "5", "9", "255"};
     auto cases = Sweep('G', kBanks, digits);
     const std::vector<std::string> widths = {"0", "1", "4", "8", "12", "16", "17", "20", "31", "32", "33"};
     auto more = Sweep('R', kBanks, widths);
     cases.insert(cases.end(), more.begin(), more.end());
-    ExpectAllPass(cases);
+    ExpectAllPass(cases, ThisPart());
 }
+
+INSTANTIATE_TEST_SUITE_P(Shard, BitwiseRunPart, ::testing::Range(0, BitwiseRunPart::kParts));
 
 }  // namespace
 }  // namespace compilertest

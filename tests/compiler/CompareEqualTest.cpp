@@ -74,6 +74,9 @@ const std::vector<int64_t> kDwordConstants = {
 
 class CompareEqual : public CompilerTest {};
 
+// The long sweeps, each split into parts that ctest runs side by side.
+class CompareEqualPart : public gpsim::PartsOf<CompareEqual, 3> {};
+
 // ---------------------------------------------------------------------------------------------
 // Golden text ("ram_bank = n" bookkeeping lines left out)
 // ---------------------------------------------------------------------------------------------
@@ -523,7 +526,7 @@ const std::vector<uint64_t> kDwordBases = {0, 1, 0x12345678, 0xFFFFFFFF};
 
 // Variable against variable: every pair of B, T, W and D (the left operand narrower, and
 // forwarded the other way round), and two floats, in the three RAM layouts.
-TEST_F(CompareEqual, VariablePairsRunInEveryLayout) {
+TEST_P(CompareEqualPart, VariablePairsRunInEveryLayout) {
     std::vector<Case> all;
     for (Layout layout : {Layout::Spread, Layout::BankZero, Layout::Crossing}) {
         if (layout != Layout::Crossing) {  // one byte each: no byte of theirs crosses a boundary
@@ -542,12 +545,12 @@ TEST_F(CompareEqual, VariablePairsRunInEveryLayout) {
     for (const char* a : {"0", "-0", "1", "-1", "2.5", "1e-3"})
         for (const char* b : {"0", "1", "-1", "2.5", "2.5000002", "-2.5", "1e-3"})
             for (Relation rel : {kE, kNE}) all.push_back(Make(rel, 'F', 'F', a, b, Layout::BankZero));
-    gpsim::ExpectNoFailures(RunCases(all), 40);
+    gpsim::ExpectNoFailures(RunCases(all, ThisPart()), 40);
 }
 
 // A constant against a bit, byte, word or dword: every row of the constant tables with the
 // variable at the constant, one above and below, and one bit away in each byte.
-TEST_F(CompareEqual, ConstantRowsRunWithValuesAroundEachConstant) {
+TEST_P(CompareEqualPart, ConstantRowsRunWithValuesAroundEachConstant) {
     std::vector<Case> all;
     for (Layout layout : {Layout::Spread, Layout::BankZero}) {
         AddConstantPairs(all, 'T', {0, 1}, layout);
@@ -567,7 +570,7 @@ TEST_F(CompareEqual, ConstantRowsRunWithValuesAroundEachConstant) {
                 all.push_back(Make(rel, 'C', 'F', k, f));
                 all.push_back(Make(rel, 'F', 'C', f, k, Layout::Crossing));
             }
-    gpsim::ExpectNoFailures(RunCases(all), 40);
+    gpsim::ExpectNoFailures(RunCases(all, ThisPart()), 40);
 }
 
 // SMALL_MICRO_MODEL: short branches everywhere, and the dword inequality's Cpfseq form.
@@ -583,6 +586,8 @@ TEST_F(CompareEqual, SmallMicroModelRuns) {
     }
     gpsim::ExpectNoFailures(RunCases(all), 40);
 }
+
+INSTANTIATE_TEST_SUITE_P(Shard, CompareEqualPart, ::testing::Range(0, CompareEqualPart::kParts));
 
 }  // namespace
 }  // namespace compilertest

@@ -22,6 +22,9 @@ void AddPairs(std::vector<Case>& all, char integer, const std::vector<std::strin
 
 class CompareFloatRun : public CompilerTest {};
 
+// The longest sweep is split into parts that ctest runs side by side.
+class CompareFloatRunPart : public gpsim::PartsOf<CompareFloatRun, 3> {};
+
 TEST_F(CompareFloatRun, FloatAgainstFloatInEveryLayout) {
     const std::vector<std::string> floats = {"-2.5", "-0.5", "0", "0.5", "2.5", "2.5000002", "65535"};
     const std::vector<std::string> few = {"-2.5", "0", "0.5", "2.5", "2.5000002"};
@@ -34,7 +37,7 @@ TEST_F(CompareFloatRun, FloatAgainstFloatInEveryLayout) {
     gpsim::ExpectNoFailures(RunCases(all), 40);
 }
 
-TEST_F(CompareFloatRun, FloatAgainstConvertedIntegers) {
+TEST_P(CompareFloatRunPart, FloatAgainstConvertedIntegers) {
     std::vector<Case> all;
     AddPairs(all, 'B', {"-0.5", "0", "199.5", "200", "200.5", "255"}, {"0", "200", "255"});
     AddPairs(all, 'T', {"-1", "0", "0.5", "1", "1.5"}, {"0", "1"}, Layout::BankZero);
@@ -42,7 +45,7 @@ TEST_F(CompareFloatRun, FloatAgainstConvertedIntegers) {
     AddPairs(all, 'D', {"-70000", "-1", "-0.5", "0", "16777215", "10000000"}, {"-70000", "-1", "0", "16777215"});
     // A dword meets a float as a signed value whatever UNSIGNED_DWORDS says.
     AddPairs(all, 'D', {"-1", "5"}, {"-1", "5"}, Layout::Spread, true);
-    gpsim::ExpectNoFailures(RunCases(all), 40);
+    gpsim::ExpectNoFailures(RunCases(all, ThisPart()), 40);
 }
 
 TEST_F(CompareFloatRun, FloatAgainstConstants) {
@@ -50,6 +53,8 @@ TEST_F(CompareFloatRun, FloatAgainstConstants) {
     AddPairs(all, 'C', {"-2.5", "0", "2.5", "3", "1000"}, {"2.5", "0", "-1", "1000"});
     gpsim::ExpectNoFailures(RunCases(all), 40);
 }
+
+INSTANTIATE_TEST_SUITE_P(Shard, CompareFloatRunPart, ::testing::Range(0, CompareFloatRunPart::kParts));
 
 }  // namespace
 }  // namespace compilertest

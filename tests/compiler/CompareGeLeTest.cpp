@@ -451,6 +451,9 @@ void AddPairs(std::vector<Case>& out, char l, char r, const std::vector<std::str
 
 class CompareGeLeRun : public CompilerTest {};
 
+// The longest sweep is split into parts that ctest runs side by side.
+class CompareGeLeRunPart : public gpsim::PartsOf<CompareGeLeRun, 3> {};
+
 TEST_F(CompareGeLeRun, ByteAndWordConstantRowsInEveryForm) {
     std::vector<Case> all;
     const std::vector<int64_t> bytes = {1, 2, 100, 254, 255};
@@ -521,7 +524,7 @@ TEST_F(CompareGeLeRun, InlineFloatConstantRows) {
     gpsim::ExpectNoFailures(RunCases(all), 40);
 }
 
-TEST_F(CompareGeLeRun, VariablePairsAtTheirEdges) {
+TEST_P(CompareGeLeRunPart, VariablePairsAtTheirEdges) {
     const std::map<char, std::vector<std::string>> values = {
         {'B', {"0", "1", "127", "128", "255"}},
         {'T', {"0", "1"}},
@@ -543,8 +546,10 @@ TEST_F(CompareGeLeRun, VariablePairsAtTheirEdges) {
                 }
             }
         }
-    gpsim::ExpectNoFailures(RunCases(all), 40);
+    gpsim::ExpectNoFailures(RunCases(all, ThisPart()), 40);
 }
+
+INSTANTIATE_TEST_SUITE_P(Shard, CompareGeLeRunPart, ::testing::Range(0, CompareGeLeRunPart::kParts));
 
 }  // namespace
 }  // namespace compilertest

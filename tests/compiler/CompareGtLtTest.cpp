@@ -45,6 +45,9 @@ Values Around(int64_t k, uint32_t mask, std::initializer_list<uint32_t> flips) {
 
 class CompareGtLt : public CompilerTest {};
 
+// The long sweeps, each split into parts that ctest runs side by side.
+class CompareGtLtPart : public gpsim::PartsOf<CompareGtLt, 3> {};
+
 // ---------------------------------------------------------------------------------------------
 // Runs
 // ---------------------------------------------------------------------------------------------
@@ -71,7 +74,7 @@ TEST_F(CompareGtLt, ByteAndWordConstantRowsRun) {
     gpsim::ExpectNoFailures(RunCases(all), 40);
 }
 
-TEST_F(CompareGtLt, DwordConstantRowsRunSignedAndUnsigned) {
+TEST_P(CompareGtLtPart, DwordConstantRowsRunSignedAndUnsigned) {
     // Negative texts are large constants while dwords are unsigned.
     const Values constants = {"0",        "1",        "100",       "254",       "255",        "256",
                               "767",      "1000",     "65534",     "65535",     "65536",      "70000",
@@ -100,10 +103,10 @@ TEST_F(CompareGtLt, DwordConstantRowsRunSignedAndUnsigned) {
                     all.push_back(c);
                 }
             }
-    gpsim::ExpectNoFailures(RunCases(all), 40);
+    gpsim::ExpectNoFailures(RunCases(all, ThisPart()), 40);
 }
 
-TEST_F(CompareGtLt, VariablePairsRunInEveryLayout) {
+TEST_P(CompareGtLtPart, VariablePairsRunInEveryLayout) {
     const Values bytes = {"0", "1", "127", "128", "254", "255"};
     const Values bits = {"0", "1"};
     const Values words = {"0", "1", "255", "256", "4660", "4661", "4916", "32768", "65535"};
@@ -121,10 +124,10 @@ TEST_F(CompareGtLt, VariablePairsRunInEveryLayout) {
         AddOrderings(all, 'B', 'T', bytes, bits, layout);
         AddOrderings(all, 'T', 'B', bits, bytes, layout);
     }
-    gpsim::ExpectNoFailures(RunCases(all), 40);
+    gpsim::ExpectNoFailures(RunCases(all, ThisPart()), 40);
 }
 
-TEST_F(CompareGtLt, DwordPairsRunSignedAndUnsigned) {
+TEST_P(CompareGtLtPart, DwordPairsRunSignedAndUnsigned) {
     // Values that differ in one byte only, and the sign boundary.
     const Values dwords = {"0", "305419896", "305419897", "305420152", "305485432", "322197112",
                            "2147483647", "4294967295", "2452903544"};
@@ -142,7 +145,7 @@ TEST_F(CompareGtLt, DwordPairsRunSignedAndUnsigned) {
                 AddOrderings(all, 'D', a, small, av, layout, u);
             }
         }
-    gpsim::ExpectNoFailures(RunCases(all), 40);
+    gpsim::ExpectNoFailures(RunCases(all, ThisPart()), 40);
 }
 
 // SMALL_MICRO_MODEL turns the jumps into short branches (Bnz, Bra) in place of skip and jump.
@@ -655,6 +658,8 @@ TEST_F(CompareGtLt, LessForwardsToGreaterWithTheOperandsExchanged) {
         EXPECT_EQ(less, compiler::CodeList.lines) << c.Describe();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Shard, CompareGtLtPart, ::testing::Range(0, CompareGtLtPart::kParts));
 
 }  // namespace
 }  // namespace compilertest

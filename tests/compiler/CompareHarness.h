@@ -293,7 +293,7 @@ private:
 
 // Runs the cases, programs of at most 120 cases of one group; the failed cases' descriptions.
 // TARVEL_KEEP_CMP=1 keeps the programs for a look at a failing case.
-inline std::vector<std::string> RunCases(std::vector<Case> cases) {
+inline std::vector<std::string> RunCases(std::vector<Case> cases, gpsim::Part part = {}) {
     for (auto& c : cases) c.expected = Reference(c);
     const gpsim::RunRules rules{"cmp", "TARVEL_KEEP_CMP", {}};
     return gpsim::RunInBatches<Case>(
@@ -304,7 +304,8 @@ inline std::vector<std::string> RunCases(std::vector<Case> cases) {
             for (size_t n = 0; n < batch.size(); ++n) program.Add(batch[n], n);
             b.text = program.Text(b.firstExpect);
             return b;
-        });
+        },
+        part);
 }
 
 // The code of one member for a golden test: operands named OPL and OPR (bits 3 and 6) at the

@@ -29,9 +29,10 @@ std::vector<Case> Pairs(char l, char r, bool valueForm, Layout layout, bool unsi
     return Combine(l, r, ValuesOf(l, r), ValuesOf(r, l), valueForm, layout, unsignedDwords);
 }
 
-class CompareRun : public CompilerTest {};
+// Each sweep is split into parts that ctest runs side by side.
+class CompareRunPart : public gpsim::PartsOf<CompilerTest, 4> {};
 
-TEST_F(CompareRun, ByteBitAndWordPairsInBothFormsAndLayouts) {
+TEST_P(CompareRunPart, ByteBitAndWordPairsInBothFormsAndLayouts) {
     std::vector<Case> all;
     const char letters[] = {'B', 'T', 'W', 'C'};
     for (Layout layout : {Layout::Spread, Layout::BankZero, Layout::Crossing})
@@ -43,10 +44,10 @@ TEST_F(CompareRun, ByteBitAndWordPairsInBothFormsAndLayouts) {
                     all.insert(all.end(), c.begin(), c.end());
                 }
             }
-    gpsim::ExpectNoFailures(RunCases(all), 40);
+    gpsim::ExpectNoFailures(RunCases(all, ThisPart()), 40);
 }
 
-TEST_F(CompareRun, DwordPairsSignedAndUnsigned) {
+TEST_P(CompareRunPart, DwordPairsSignedAndUnsigned) {
     std::vector<Case> all;
     const char letters[] = {'B', 'T', 'W', 'C', 'D'};
     for (Layout layout : {Layout::Spread, Layout::BankZero})
@@ -59,8 +60,10 @@ TEST_F(CompareRun, DwordPairsSignedAndUnsigned) {
                         all.insert(all.end(), c.begin(), c.end());
                     }
             }
-    gpsim::ExpectNoFailures(RunCases(all), 40);
+    gpsim::ExpectNoFailures(RunCases(all, ThisPart()), 40);
 }
+
+INSTANTIATE_TEST_SUITE_P(Shard, CompareRunPart, ::testing::Range(0, CompareRunPart::kParts));
 
 }  // namespace
 }  // namespace compilertest

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -146,13 +147,35 @@ inline std::vector<std::string> RunBatch(const Batch& batch, const RunRules& rul
     return failures;
 }
 
+// One of `count` parts of a long sweep: ctest runs the parts as tests of their own, side by side,
+// where the whole sweep in one test would hold up the end of the suite. A part runs every
+// count-th program from its index on; the default part is the whole sweep.
+struct Part {
+    int index = 0;
+    int count = 1;
+    bool Holds(size_t program) const { return static_cast<int>(program % static_cast<size_t>(count)) == index; }
+};
+
+// A fixture whose TEST_Ps are one sweep each, instantiated once for each of `Parts` parts:
+//   class MulDivRunPart : public gpsim::PartsOf<CompilerTest, 4> {};
+//   INSTANTIATE_TEST_SUITE_P(Shard, MulDivRunPart, ::testing::Range(0, MulDivRunPart::kParts));
+template <class Fixture, int Parts>
+class PartsOf : public Fixture, public ::testing::WithParamInterface<int> {
+public:
+    static constexpr int kParts = Parts;
+    Part ThisPart() const { return {this->GetParam(), Parts}; }
+};
+
 // Splits the cases into programs of at most `batchSize`, those of one group (e.g. one RAM layout)
-// together, makes each program in turn (the compiler's state is global), then runs them `workers`
-// at a time (ctest runs several of these tests side by side). The failed cases' descriptions.
+// together, makes each program in turn (the compiler's state is global), then runs those of
+// `part` `workers` at a time (ctest runs several of these tests side by side). Every part makes
+// every program, so that a program's text does not depend on how the sweep is split. The failed
+// cases' descriptions.
 template <class Case>
 std::vector<std::string> RunInBatches(const std::vector<Case>& cases, const RunRules& rules, size_t batchSize,
                                       int workers, const std::function<std::string(const Case&)>& group,
-                                      const std::function<Batch(const std::vector<Case>&)>& make) {
+                                      const std::function<Batch(const std::vector<Case>&)>& make,
+                                      Part part = {}) {
     std::map<std::string, std::vector<Case>> groups;
     for (const Case& c : cases) groups[group(c)].push_back(c);
     std::vector<std::vector<Case>> lists;
@@ -163,18 +186,30 @@ std::vector<std::string> RunInBatches(const std::vector<Case>& cases, const RunR
                                list.begin() + static_cast<long>(std::min(list.size(), from + batchSize)));
             batches.push_back(make(lists.back()));
         }
+    std::vector<size_t> mine;
+    size_t myCases = 0;
+    for (size_t i = 0; i < batches.size(); ++i)
+        if (part.Holds(i)) {
+            mine.push_back(i);
+            myCases += lists[i].size();
+        }
+    if (part.count > 1)
+        std::cout << "part " << part.index << " of " << part.count << ": " << myCases << " of " << cases.size()
+                  << " cases in " << mine.size() << " of " << batches.size() << " programs\n";
     std::vector<std::vector<std::string>> results(batches.size());
     std::atomic<size_t> next{0};
     std::vector<std::thread> threads;
     for (int w = 0; w < workers; ++w)
         threads.emplace_back([&] {
-            for (size_t i = next++; i < batches.size(); i = next++)
+            for (size_t k = next++; k < mine.size(); k = next++) {
+                const size_t i = mine[k];
                 results[i] = RunBatch(batches[i], rules, lists[i].size(),
                                       [&, i](size_t n) { return lists[i][n].Describe(); });
+            }
         });
     for (auto& t : threads) t.join();
     std::vector<std::string> failures;
-    for (size_t i = 0; i < batches.size(); ++i) {
+    for (size_t i : mine) {
         failures.insert(failures.end(), batches[i].failures.begin(), batches[i].failures.end());
         failures.insert(failures.end(), results[i].begin(), results[i].end());
     }

@@ -283,7 +283,7 @@ private:
 };
 
 // Runs the cases, a program for at most 110 of one layout; the failed cases' descriptions.
-inline std::vector<std::string> RunCases(std::vector<Case> cases) {
+inline std::vector<std::string> RunCases(std::vector<Case> cases, gpsim::Part part = {}) {
     for (auto& c : cases) c.expected = Reference(c);
     // TARVEL_KEEP_MULDIV=1 keeps the programs for a look at a failing case.
     const gpsim::RunRules rules{"muldiv", "TARVEL_KEEP_MULDIV", {}};
@@ -296,7 +296,8 @@ inline std::vector<std::string> RunCases(std::vector<Case> cases) {
                 if (!program.Add(batch[n], n)) b.failures.push_back(batch[n].Describe() + ": the generator reported an error");
             b.text = program.Text(b.firstExpect);
             return b;
-        });
+        },
+        part);
 }
 
 // Every triple of the operand letters with the result letters, in that order.

@@ -47,8 +47,8 @@ std::vector<Case> Sweep(char op, const std::string& operands, const std::string&
     return out;
 }
 
-void ExpectAllPass(std::vector<Case> cases) {
-    auto failures = RunCases(std::move(cases));
+void ExpectAllPass(std::vector<Case> cases, gpsim::Part part = {}) {
+    auto failures = RunCases(std::move(cases), part);
     // Which members failed, and how often: the first place to look when many cases fail.
     std::map<std::string, int> byMember;
     for (const auto& f : failures) {
@@ -61,6 +61,9 @@ void ExpectAllPass(std::vector<Case> cases) {
 }
 
 class MulDivRun : public CompilerTest {};
+
+// The long sweeps, each split into parts that ctest runs side by side.
+class MulDivRunPart : public gpsim::PartsOf<CompilerTest, 6> {};
 
 // The values the faults were seen with, stated here rather than taken from the model alone.
 TEST_F(MulDivRun, KnownValues) {
@@ -102,21 +105,21 @@ TEST_F(MulDivRun, KnownValues) {
     ExpectAllPass(cases);
 }
 
-TEST_F(MulDivRun, MultiplyEveryTriple) { ExpectAllPass(Sweep('*', "BCTWD", "ABTWD")); }
+TEST_P(MulDivRunPart, MultiplyEveryTriple) { ExpectAllPass(Sweep('*', "BCTWD", "ABTWD"), ThisPart()); }
 
-TEST_F(MulDivRun, MultiplyEveryTripleThroughTheLibraryWhenDiv32IsUsed) {
+TEST_P(MulDivRunPart, MultiplyEveryTripleThroughTheLibraryWhenDiv32IsUsed) {
     Settings div32;
     div32.div32 = true;
-    ExpectAllPass(Sweep('*', "BCTW", "ABTW", div32));
+    ExpectAllPass(Sweep('*', "BCTW", "ABTW", div32), ThisPart());
 }
 
-TEST_F(MulDivRun, DivideEveryTripleSignedAndUnsigned) {
+TEST_P(MulDivRunPart, DivideEveryTripleSignedAndUnsigned) {
     auto cases = Sweep('/', "BCTWD", "ABTWD");
     Settings u;
     u.unsignedDwords = true;
     auto more = Sweep('/', "BCTWD", "ABTWD", u);
     cases.insert(cases.end(), more.begin(), more.end());
-    ExpectAllPass(cases);
+    ExpectAllPass(cases, ThisPart());
 }
 
 TEST_F(MulDivRun, ByteDivisionThroughTheByteEntryOfTheWordRoutine) {
@@ -129,20 +132,20 @@ TEST_F(MulDivRun, ByteDivisionThroughTheByteEntryOfTheWordRoutine) {
     ExpectAllPass(cases);
 }
 
-TEST_F(MulDivRun, ModulusEveryTripleSignedAndUnsigned) {
+TEST_P(MulDivRunPart, ModulusEveryTripleSignedAndUnsigned) {
     auto cases = Sweep('%', "BCTWD", "ABTWD");
     Settings u;
     u.unsignedDwords = true;
     auto more = Sweep('%', "BCTWD", "ABTWD", u);
     cases.insert(cases.end(), more.begin(), more.end());
-    ExpectAllPass(cases);
+    ExpectAllPass(cases, ThisPart());
 }
 
-TEST_F(MulDivRun, HighAndMiddleWordsEveryTriple) {
+TEST_P(MulDivRunPart, HighAndMiddleWordsEveryTriple) {
     auto cases = Sweep('h', "BCTW", "ABTWD");
     auto more = Sweep('m', "BCTW", "ABTWD");
     cases.insert(cases.end(), more.begin(), more.end());
-    ExpectAllPass(cases);
+    ExpectAllPass(cases, ThisPart());
 }
 
 // The constant tables: every power of two the tables name and neighbours that take the general
@@ -153,7 +156,7 @@ const std::vector<std::string> kPowers = [] {
     return out;
 }();
 
-TEST_F(MulDivRun, MultiplyByConstantTables) {
+TEST_P(MulDivRunPart, MultiplyByConstantTables) {
     std::vector<Case> cases;
     const std::vector<uint64_t> words = {1, 3, 255, 1000, 65535}, dwords = {1, 3, 100000, 0x80000001u, 0xFFFFFFFFu};
     Settings u, div32;
@@ -171,7 +174,7 @@ TEST_F(MulDivRun, MultiplyByConstantTables) {
     }
     for (auto& c : Combine('*', "CBD", {}, kBytes, {"0", "1", "3", "70000"})) cases.push_back(c);
     for (auto& c : Combine('*', "CWD", {}, kWords, {"0", "1", "3", "70000"})) cases.push_back(c);
-    ExpectAllPass(cases);
+    ExpectAllPass(cases, ThisPart());
 }
 
 TEST_F(MulDivRun, MultiplyInPlace) {
@@ -188,7 +191,7 @@ TEST_F(MulDivRun, MultiplyInPlace) {
     ExpectAllPass(cases);
 }
 
-TEST_F(MulDivRun, DivideAndModulusByConstantTables) {
+TEST_P(MulDivRunPart, DivideAndModulusByConstantTables) {
     std::vector<Case> cases;
     const std::vector<uint64_t> words = {0, 1, 255, 1000, 4097, 65535};
     const std::vector<uint64_t> dwords = {0, 1, 1000, 100000, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu};
@@ -210,7 +213,7 @@ TEST_F(MulDivRun, DivideAndModulusByConstantTables) {
                     if (l == &kBanks || inPlace(t))
                         for (auto& c : Combine(op, t, dwords, {}, kPowers, *l, s)) cases.push_back(c);
         }
-    ExpectAllPass(cases);
+    ExpectAllPass(cases, ThisPart());
 }
 
 TEST_F(MulDivRun, ByteAndWordDividedByADwordWithUpperBytes) {
@@ -222,6 +225,8 @@ TEST_F(MulDivRun, ByteAndWordDividedByADwordWithUpperBytes) {
                 cases.push_back(c);
     ExpectAllPass(cases);
 }
+
+INSTANTIATE_TEST_SUITE_P(Shard, MulDivRunPart, ::testing::Range(0, MulDivRunPart::kParts));
 
 }  // namespace
 }  // namespace compilertest

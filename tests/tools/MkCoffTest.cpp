@@ -446,7 +446,7 @@ namespace {
 // gets a COF file that gputils' gpvo reads, whose section bytes are the HEX file, whose line
 // records name only the program's own files, and whose BIT variables are bit fields. The programs
 // are split over shards (ctest runs them side by side), each compiling two at a time.
-constexpr int kCoffShards = 4;
+constexpr int kCoffShards = 8;
 
 struct CoffCase {
     fs::path program;
