@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "platform/AnsiText.h"
+#include "platform/ListingWords.h"
 
 namespace optimiser {
 
@@ -46,14 +47,7 @@ size_t FindWord(std::string_view word, std::string_view line) {
 }
 
 bool FindWordWithin(std::string_view word, std::string_view line, size_t first, size_t last) {
-    if (word.empty() || word.find(' ') != std::string_view::npos || last == 0) return false;
-    // Occurrences that start at column `last` or before lie in this head of the line.
-    const std::string_view head = line.substr(0, last - 1 + word.size());
-    for (size_t at = head.find(word); at != std::string_view::npos; at = head.find(word, at + 1)) {
-        const size_t end = at + word.size();
-        if ((at == 0 || line[at - 1] == ' ') && (end == line.size() || line[end] == ' ')) return at + 1 >= first;
-    }
-    return false;
+    return platform::WordStartsWithin(word, line, first, last);
 }
 
 uint32_t HexValue(std::string_view text) {

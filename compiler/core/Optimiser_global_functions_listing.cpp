@@ -16,6 +16,7 @@
 #include "compiler/core/Optimiser_global_functions.h"
 #include "platform/AnsiText.h"
 #include "platform/Files.h"
+#include "platform/ListingWords.h"
 
 namespace compiler {
 
@@ -66,14 +67,7 @@ bool HasInlineAsmOrEndMarker(std::string_view line) {
 // gives such a position. Only the start of the line up to `last` is searched, as the rules ask for
 // words at fixed columns and most lines have none there.
 bool WordAt(std::string_view word, std::string_view line, uint32_t first, uint32_t last) {
-    if (word.empty() || word.find(' ') != std::string_view::npos || last == 0) return false;
-    // Occurrences that start at column `last` or before lie in this head of the line.
-    const std::string_view head = line.substr(0, last - 1 + word.size());
-    for (size_t at = head.find(word); at != std::string_view::npos; at = head.find(word, at + 1)) {
-        const size_t end = at + word.size();
-        if ((at == 0 || line[at - 1] == ' ') && (end == line.size() || line[end] == ' ')) return at + 1 >= first;
-    }
-    return false;
+    return platform::WordStartsWithin(word, line, first, last);
 }
 
 // The page header and column titles of a listing, and the assembler's own message lines.

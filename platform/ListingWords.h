@@ -1,0 +1,23 @@
+#pragma once
+// Word searches over assembler listing lines, shared by the compiler's and the optimiser's listing
+// passes. A word is a run bounded by blanks or the line's ends; positions count from 1.
+#include <cstddef>
+#include <string_view>
+
+namespace platform {
+
+// True when `word` stands as a word in `line` starting at a column from `first` to `last` (the
+// first such occurrence decides). Only the head of the line up to `last` is searched: the listing
+// rules look for words at fixed columns, and most lines have none there.
+inline bool WordStartsWithin(std::string_view word, std::string_view line, std::size_t first, std::size_t last) {
+    if (word.empty() || word.find(' ') != std::string_view::npos || last == 0) return false;
+    // Occurrences that start at column `last` or before lie in this head of the line.
+    const std::string_view head = line.substr(0, last - 1 + word.size());
+    for (std::size_t at = head.find(word); at != std::string_view::npos; at = head.find(word, at + 1)) {
+        const std::size_t end = at + word.size();
+        if ((at == 0 || line[at - 1] == ' ') && (end == line.size() || line[end] == ' ')) return at + 1 >= first;
+    }
+    return false;
+}
+
+}  // namespace platform
