@@ -83,17 +83,18 @@ void WriteBodyAfterInclude(LibraryWriter& w) {
 // Everything after the first marker and the file list, up to the start-up code. gpasm reads
 // every line of the include file (twice with the optimiser), and most programs call few of its
 // macros: the text around the include is written first, and the include then gets only the
-// macros and symbols that text or the program's code names.
+// macros and symbols that text or the program's code names; the device description then gets
+// only the registers and bits that any of it names.
 void WriteBody(LibraryWriter& w) {
-    std::ostringstream head;
-    LibraryWriter h(head);
+    std::ostringstream head, device, defines;
+    LibraryWriter h(head), d(device), a(defines);
     IncludeFileText include;
     try {
         WriteVariableListing(h);
-        WriteHeaderDefines(h);
+        WriteHeaderDefines(h, d, a);
         LoadIncludeFileSection(include);
     } catch (const LibraryStop&) {
-        w.Stream() << head.str();
+        w.Stream() << head.str() << device.str() << defines.str();
         throw;
     }
     std::ostringstream tail;
@@ -106,11 +107,18 @@ void WriteBody(LibraryWriter& w) {
     }
     std::unordered_set<std::string> used;
     CollectAssemblerWords(head.str(), used);
+    CollectAssemblerWords(defines.str(), used);
     CollectAssemblerWords(tail.str(), used);
     for (const std::string& line : CodeList.lines) CollectAssemblerWords(line, used);
+    // The device's registers and bits, like the include's macros, only where something names them
+    // (the include's copied macros included).
+    std::ostringstream includeText;
+    LibraryWriter i(includeText);
+    WriteIncludeFileSection(i, include, used);
+    CollectAssemblerWords(includeText.str(), used);
     w.Stream() << head.str();
-    WriteIncludeFileSection(w, include, used);
-    w.Stream() << tail.str();
+    WriteUsedDeviceDescription(w, device.str(), used);
+    w.Stream() << defines.str() << includeText.str() << tail.str();
     if (stopped) throw LibraryStop{};
 }
 

@@ -2,6 +2,7 @@
 // or delete), the defines that describe chip, board and settings to the assembler and to the
 // include file, the device description, the include file chosen by the build mode and the
 // hardware serial settings.
+#include <cctype>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -232,19 +233,69 @@ void WriteVariableListing(LibraryWriter& w) {
     w.Line(";[END@OF@DELETE@BLOCKA]");
 }
 
-void WriteHeaderDefines(LibraryWriter& w) {
+void WriteHeaderDefines(LibraryWriter& w, LibraryWriter& device, LibraryWriter& after) {
     if (Slot(LibrarySlot::ConfigGiven)) w.Line("#define CONFIG_REQ 1");
     if (LibraryWatchdogOn()) w.Line("#define WATCHDOG_REQ 1");
     if (PllEnabled) w.Line("#define PLL@REQ 1");
     if (LibraryDebugOn()) w.Line("#define DEBUG@REQ 1");
     w.Line(" LIST  P = 18F25K20, f = INHX32, w = 2, x = on, r = DEC, mm = ON, n = 0, c = 255, t=ON");
-    WriteDeviceDescription(w);
-    WriteChipDefines(w);
-    WriteLcdDefines(w);
-    WriteCompactFlashDefines(w);
-    WriteInputDeviceDefines(w);
-    WriteInterruptDefines(w);
-    WriteAssemblerShorthands(w);
+    WriteDeviceDescription(device);
+    WriteChipDefines(after);
+    WriteLcdDefines(after);
+    WriteCompactFlashDefines(after);
+    WriteInputDeviceDefines(after);
+    WriteInterruptDefines(after);
+    WriteAssemblerShorthands(after);
+}
+
+namespace {
+
+// The name a device line defines ("PORTB EQU 0X0F81", "RB0=0"), or "" for any other line.
+std::string_view DefinedName(std::string_view line) {
+    auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    size_t end = 0;
+    while (end < line.size() && (std::isalnum(static_cast<unsigned char>(line[end])) || line[end] == '_'))
+        ++end;
+    if (end == 0) return {};
+    size_t at = end;
+    while (at < line.size() && blank(line[at])) ++at;
+    if (at < line.size() && line[at] == '=') return line.substr(0, end);
+    if (at == end || line.size() < at + 4) return {};
+    for (size_t k = 0; k < 3; ++k)
+        if (std::toupper(static_cast<unsigned char>(line[at + k])) != "EQU"[k]) return {};
+    return blank(line[at + 3]) ? line.substr(0, end) : std::string_view();
+}
+
+// True when the assembler may meet a device name that the program's text does not spell out.
+bool NamesMayBeOutOfSight(const std::unordered_set<std::string>& used) {
+    if (used.count("INCLUDE") != 0 || used.count("#INCLUDE") != 0) return true;
+    // "#v(" closes a word: the word ends in "#V".
+    for (const std::string& word : used)
+        if (word.size() >= 2 && word.compare(word.size() - 2, 2, "#V") == 0) return true;
+    return false;
+}
+
+}  // namespace
+
+void WriteUsedDeviceDescription(LibraryWriter& w, std::string_view device,
+                                const std::unordered_set<std::string>& used) {
+    if (NamesMayBeOutOfSight(used)) {
+        w.Stream() << device;
+        return;
+    }
+    std::string upper;
+    while (!device.empty()) {
+        const size_t end = device.find('\n');
+        const std::string_view line = device.substr(0, end);
+        device = end == std::string_view::npos ? std::string_view() : device.substr(end + 1);
+        const std::string_view name = DefinedName(line);
+        if (!name.empty()) {
+            upper.assign(name);
+            for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            if (used.count(upper) == 0) continue;
+        }
+        w.Stream() << line << '\n';
+    }
 }
 
 const char* IncludeFileName() {

@@ -240,7 +240,14 @@ bool IsPlainFileName(const std::string& name);
 // Sections of the file (used by the frame and by tests)
 // ---------------------------------------------------------------------------------------------
 void WriteVariableListing(LibraryWriter& w);   // ";[Variable Listing]" .. ";[END@OF@DELETE@BLOCKA]"
-void WriteHeaderDefines(LibraryWriter& w);     // requirement defines .. macro markers
+// The requirement defines and the LIST line go to `w`, the device description (registers, bits,
+// RAM map, default configuration) to `device`, the chip, board and setting defines to `after`.
+void WriteHeaderDefines(LibraryWriter& w, LibraryWriter& device, LibraryWriter& after);
+// The device description without the register and bit definitions that no other text of the
+// program names. All of them stay when a name may be out of sight: an assembler include, or a
+// name built with #v().
+void WriteUsedDeviceDescription(LibraryWriter& w, std::string_view device,
+                                const std::unordered_set<std::string>& used);
 // REG_LD16.INC, OPT_LD16.INC or COF_LD16.INC: loaded first (a missing file stops the writer),
 // written once the text around it is known, with only the macros and symbols `used` names.
 void LoadIncludeFileSection(IncludeFileText& file);

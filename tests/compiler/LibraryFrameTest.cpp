@@ -108,7 +108,7 @@ TEST_F(LibraryTest, FailedWriteIsReportedNotTakenForSuccess) {
     struct rlimit saved {};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
     struct rlimit small = saved;
-    small.rlim_cur = 4096;
+    small.rlim_cur = 1024;
     auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
     const bool ok = WriteLibraryFile();

@@ -27,7 +27,8 @@ TEST_F(LibraryTest, HeaderGoldenWithDefaultSettings) {
     EXPECT_NE(lib[8], ";[START@OF@DELETE@BLOCKL]");  // level 0: no device block markers
     EXPECT_FALSE(Has(lib, ";[START@OF@BLOCK]"));
     EXPECT_TRUE(Has(lib, "__MAXRAM  0X0FFF"));
-    EXPECT_TRUE(Has(lib, "__IDLOC7 EQU 0X200007"));
+    // Device symbols no text of the program names are left out.
+    EXPECT_FALSE(Has(lib, "__IDLOC7 EQU 0X200007"));
 
     EXPECT_EQ(Section(lib, "#define __Tarvel18 1", "ram_bank = 0"),
               (Lines{"#define __Tarvel18 1", "#define __18F25K20 1", "#define XTAL 64", "#define _CORE 16",
@@ -303,6 +304,41 @@ TEST_F(LibraryTest, IncludeCopyKeepsOnlyNamedMacrosAndSymbols) {
     WriteIncludeFile(all, file, false, &allListed, nullptr);
     EXPECT_EQ(SplitLines(all.str()).size(), 8u);
     EXPECT_EQ(SplitLines(allListed.str()).size(), 15u);
+}
+
+// The device description keeps the registers and bits that something names; its other lines stay.
+// Where a name may not be spelled out (an assembler include, a #v() name) everything stays.
+TEST_F(LibraryTest, DeviceDescriptionKeepsOnlyNamedRegistersAndBits) {
+    const Lines device = {";[START@OF@DELETE@BLOCKL]", "PORTA EQU 0X0F80 ", "TRISA\tequ H", "RA0=0",
+                          "rb1 = 1", "PP_ACKEN=4", "LIST", "__MAXRAM  0X0FFF", "__BADRAM  0X0F83",
+                          "IDLOC0 EQU 0X200000", "EQUALS=1", "EQUATE", ";[END@OF@DELETE@BLOCKL]"};
+    std::string text;
+    for (const std::string& line : device) text += line + "\n";
+    const Lines unnamed = {";[START@OF@DELETE@BLOCKL]", "LIST", "__MAXRAM  0X0FFF", "__BADRAM  0X0F83",
+                           "EQUATE", ";[END@OF@DELETE@BLOCKL]"};
+    struct Case {
+        const char* program;
+        Lines kept;
+    };
+    const Case cases[] = {
+        {"\tmovwf PORTA,0\n\tbsf trisa, RB1\n\tPP_acken", {";[START@OF@DELETE@BLOCKL]", "PORTA EQU 0X0F80 ",
+                                                            "TRISA\tequ H", "rb1 = 1", "PP_ACKEN=4", "LIST",
+                                                            "__MAXRAM  0X0FFF", "__BADRAM  0X0F83", "EQUATE",
+                                                            ";[END@OF@DELETE@BLOCKL]"}},
+        {"\tnop ; PORTA_X, RA00", unnamed},
+        {"KVP#VAR0 = 0", unnamed},  // a "#V" inside a word is no substitution
+        {"\tinclude \"my.inc\"", device},
+        {"#include <my.inc>", device},
+        {"\tmovlw RA#v(0)", device},
+    };
+    for (const Case& c : cases) {
+        std::unordered_set<std::string> used;
+        CollectAssemblerWords(c.program, used);
+        std::ostringstream out;
+        LibraryWriter w(out);
+        WriteUsedDeviceDescription(w, text, used);
+        EXPECT_EQ(SplitLines(out.str()), c.kept) << c.program;
+    }
 }
 
 TEST_F(LibraryTest, HardwareSerialSettingsLines) {

@@ -373,6 +373,21 @@ SourceExpectations ParseExpectations(const std::string& sourceText) {
     return out;
 }
 
+void AddDeviceRegisters(Listing& lst, const std::string& deviceText) {
+    platform::TextList lines;
+    lines.SetText(deviceText);
+    static const std::regex reg(R"(^\s*(\w+)\s+EQU\s+0X([0-9A-F]+)\s*$)", std::regex::icase);
+    bool inRegisters = false;
+    for (const auto& line : lines.lines) {
+        if (line.starts_with("[REGSTART]")) inRegisters = true;
+        if (line.starts_with("[REGEND]")) break;
+        std::smatch m;
+        if (!inRegisters || !std::regex_match(line, m, reg) || m[2].length() > 8) continue;
+        std::string value = Upper(m[2].str());
+        lst.symbols.try_emplace(Upper(m[1].str()), std::string(8 - value.size(), '0') + value);
+    }
+}
+
 Listing ParseListing(const std::string& listingText) {
     Listing out;
     platform::TextList lines;
@@ -1146,6 +1161,8 @@ LevelRun RunOnce(const RunOptions& o, const std::string& name, const std::string
     std::string lstText;
     platform::ReadWholeFile(work.path() / "run.lst", lstText);
     Listing lst = ParseListing(lstText);
+    std::string deviceText;
+    if (platform::ReadWholeFile(sources / "P18F25K20.tvl", deviceText)) AddDeviceRegisters(lst, deviceText);
     run.longJumps = lst.longJumps;
     if (lst.stopAddresses.empty())
         return fail("no end found: the program has no SLEEP, no \"bra $\" and no __EOF label");

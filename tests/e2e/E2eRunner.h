@@ -117,6 +117,9 @@ struct Listing {
 
 // Reads a gpasm listing.
 Listing ParseListing(const std::string& listingText);
+// The compiler defines only the registers a program names: the others an expectation may name
+// are taken from the device description's register section (names the listing has stay).
+void AddDeviceRegisters(Listing& lst, const std::string& deviceText);
 
 struct VariablePlace {
     uint32_t address = 0;

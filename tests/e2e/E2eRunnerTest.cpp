@@ -96,6 +96,15 @@ TEST(E2eRunner, ListingStopsAndSymbols) {
     EXPECT_EQ(lst.symbols.at("SUM"), "00000060");
     EXPECT_EQ(lst.symbols.at("FLAG"), "VAR1,3");
     EXPECT_EQ(lst.symbols.count("0000"), 0u);
+
+    // Registers the program does not name come from the device description; the listing's own stay.
+    lst.symbols["PORTB"] = "00000099";
+    e2e::AddDeviceRegisters(lst, "[INFOSTART]\nINFO EQU 0X1\n[INFOEND]\n[REGSTART]\nADCON2 EQU 0X0FC0\n"
+                                 "PORTB EQU 0X0F81\n; a comment\n[REGEND]\nLATE EQU 0X0F8D\n");
+    EXPECT_EQ(lst.symbols.at("ADCON2"), "00000FC0");
+    EXPECT_EQ(lst.symbols.at("PORTB"), "00000099");
+    EXPECT_EQ(lst.symbols.count("INFO"), 0u);
+    EXPECT_EQ(lst.symbols.count("LATE"), 0u);
 }
 
 TEST(E2eRunner, VariablesFromListingThenSymbols) {
