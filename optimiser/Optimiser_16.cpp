@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 
 #include "optimiser/Optimise_main.h"
@@ -21,23 +22,75 @@ static const std::string kIndent = "        ";  // every instruction line we wri
 // ---------------------------------------------------------------------------------------------
 // Helpers shared by the readers
 
-static bool LoadTextLines(const fs::path& path, LineList& lines) {
-    std::string text, error;
-    if (!platform::ReadWholeFile(path, text, &error)) {
-        ReportFailure("cannot read the listing: " + error);
-        return false;
+// A listing read whole, its lines as views into the text, so a line is copied only when it is kept.
+// Beside the text it holds the text upper-cased once, as the rules compare it: the rules look only
+// for ASCII words, blanks and control characters, and upper-casing a to z decides those just as the
+// full ANSI upper-casing does (that never makes any other byte one of them). A line's upper-case
+// view has the same length and columns as the line.
+class ListingText {
+public:
+    bool Load(const fs::path& path) {
+        std::string error;
+        text_.clear();
+        lines_.clear();
+        if (!platform::ReadWholeFile(path, text_, &error)) {
+            ReportFailure("cannot read the listing: " + error);
+            return false;
+        }
+        upper_ = text_;
+        UpperCaseAscii(upper_);
+        SplitLines();
+        return true;
     }
-    platform::TextList list;
-    list.SetText(text);  // a last line without a line feed is read like any other
-    lines = std::move(list.lines);
-    return true;
-}
+    size_t size() const { return lines_.size(); }
+    std::string_view Line(size_t i) const { return std::string_view(text_).substr(lines_[i].first, lines_[i].second); }
+    std::string_view Upper(size_t i) const {
+        return std::string_view(upper_).substr(lines_[i].first, lines_[i].second);
+    }
+    static char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
 
-static std::string RightTrimmed(std::string line) {
+private:
+    // Upper-cases a to z eight bytes at a time (a listing is about a megabyte). In each byte of
+    // `low7` (the byte without its top bit) adding 0x80 - 'a' sets the top bit from 'a' on, and
+    // adding 0x80 - '{' from the first byte past 'z'; neither sum carries into the next byte.
+    static void UpperCaseAscii(std::string& text) {
+        constexpr uint64_t kOnes = 0x0101010101010101ULL, kTop = 0x8080808080808080ULL;
+        size_t i = 0;
+        for (; i + 8 <= text.size(); i += 8) {
+            uint64_t x;
+            std::memcpy(&x, text.data() + i, 8);
+            const uint64_t low7 = x & ~kTop;
+            const uint64_t small = (low7 + kOnes * (0x80 - 'a')) & ~(low7 + kOnes * (0x80 - '{')) & ~x & kTop;
+            x ^= small >> 2;  // the top bit moved to 0x20, the letter-case bit
+            std::memcpy(text.data() + i, &x, 8);
+        }
+        for (; i < text.size(); ++i) text[i] = AsciiUpper(text[i]);
+    }
+    // The lines as TextList reads them: ended by CR, LF or CR LF; a last line without its end
+    // counts too.
+    void SplitLines() {
+        const char* data = text_.data();
+        const size_t size = text_.size();
+        size_t start = 0;
+        while (start < size) {
+            const void* lf = std::memchr(data + start, '\n', size - start);
+            const size_t lineFeed = lf ? static_cast<size_t>(static_cast<const char*>(lf) - data) : size;
+            const void* cr = std::memchr(data + start, '\r', lineFeed - start);
+            const size_t end = cr ? static_cast<size_t>(static_cast<const char*>(cr) - data) : lineFeed;
+            lines_.push_back({start, end - start});
+            start = end + 1;
+            if (end < size && data[end] == '\r' && start < size && data[start] == '\n') ++start;
+        }
+    }
+
+    std::string text_, upper_;
+    std::vector<std::pair<size_t, size_t>> lines_;  // offset and length of each line
+};
+
+static std::string_view RightTrimmed(std::string_view line) {
     size_t end = line.size();
     while (end > 0 && static_cast<unsigned char>(line[end - 1]) <= ' ') --end;
-    line.resize(end);
-    return line;
+    return line.substr(0, end);
 }
 
 static std::string_view FirstWord(std::string_view s) { return s.substr(0, s.find(' ')); }
@@ -77,11 +130,6 @@ static bool HoldsNoCase(std::string_view text, std::string_view upper) {
     return false;
 }
 
-// `prefix` (upper case) at the start of `line`, in any letter case.
-static bool StartsWithNoCase(std::string_view line, std::string_view prefix) {
-    return line.size() >= prefix.size() && HoldsNoCase(line.substr(0, prefix.size()), prefix);
-}
-
 // The summary line gpasm ends every listing with: "Errors   :     0".
 static bool IsSummaryLine(std::string_view line) {
     if (!StartsWith(line, "Errors")) return false;
@@ -107,7 +155,7 @@ static std::string_view UpperView(const std::string& line, std::string& scratch)
 
 // The source-file line number gpasm prints in columns 23 on; 0 for lines without one (headers,
 // diagnostics, macro expansions).
-static uint32_t ListedLineNumber(const std::string& line) {
+static uint32_t ListedLineNumber(std::string_view line) {
     if (line.size() <= 22) return 0;
     for (size_t i = 0; i < 22; ++i) {
         char c = line[i];
@@ -140,17 +188,18 @@ static bool IsIncludeDirective(std::string_view sourceField) {
 // that NOLIST hid (its text is taken from the source, or the macro lines it holds would be lost).
 class SourceLineKeeper {
 public:
-    explicit SourceLineKeeper(const LineList& listing) {
-        for (const auto& raw : listing) {
+    explicit SourceLineKeeper(const ListingText& listing) {
+        for (size_t i = 0; i < listing.size(); ++i) {
+            const std::string_view raw = listing.Line(i);
             if (StartsWith(raw, "SYMBOL")) break;
-            if (ListedLineNumber(raw) && HoldsNoCase(raw, "INCLUDE") &&
-                IsIncludeDirective(SourceFieldOf(NormaliseListingLine(raw))))
+            if (listing.Upper(i).find("INCLUDE") != std::string_view::npos && ListedLineNumber(raw) &&
+                IsIncludeDirective(SourceFieldOf(NormaliseListingLine(std::string(raw)))))
                 return;
         }
         active_ = true;
     }
     // Appends the hidden lines before a listed line to `hidden`; false when the line repeats.
-    bool Admit(const std::string& raw, LineList& hidden) {
+    bool Admit(std::string_view raw, LineList& hidden) {
         uint32_t n = active_ ? ListedLineNumber(raw) : 0;
         if (n == 0) return true;
         if (n <= last_) return false;
@@ -208,10 +257,9 @@ private:
     std::string failure_;
 };
 
-// The rules by which a listing line joins ListingLines. False for the start of the symbol table.
-static bool ConsiderListingLine(std::string line) {
-    std::string scratch;
-    std::string_view upper = UpperView(line, scratch);
+// The rules by which a listing line joins ListingLines; `upper` is the line upper-cased. False for
+// the start of the symbol table.
+static bool ConsiderListingLine(std::string_view line, std::string_view upper) {
     if (upper.empty() || static_cast<unsigned char>(upper[0]) < 32) return true;
     if (IsMacroExpansionLine(line)) return true;
     if (FindWordWithin("SYMBOL", upper, 1, 1)) return false;
@@ -221,37 +269,57 @@ static bool ConsiderListingLine(std::string line) {
         if (FindWordWithin("LOC", upper, 1, 1) || IsPageHeader(upper) || IsDiagnosticLine(upper)) return true;
         if (upper.size() <= 27) return true;
     }
-    ListingLines.push_back(std::move(line));
+    ListingLines.emplace_back(line);
     return true;
 }
 
+// The same for a line that NOLIST hid, taken from the source.
+static void ConsiderHiddenLine(std::string_view line) {
+    line = RightTrimmed(line);
+    std::string upper(line);
+    for (char& c : upper) c = ListingText::AsciiUpper(c);
+    ConsiderListingLine(line, upper);
+}
+
+// The readers on a listing already read (the optimiser reads it once for both).
+static bool ReadListingFile(const ListingText& listing);
+static bool ReadSymbolTable(const ListingText& listing);
+
 bool ReadListingFile() {
-    LineList raw;
-    if (!LoadTextLines(ListingFileName, raw)) {
+    ListingText listing;
+    if (!listing.Load(ListingFileName)) {
         ListingLines.clear();
         ListingLineCount = 0;
         return false;
     }
-    return ReadListingFile(std::move(raw));
+    return ReadListingFile(listing);
 }
 
-bool ReadListingFile(LineList raw) {
+static bool ReadListingFile(const ListingText& listing) {
     ListingLines.clear();
     ListingLineCount = 0;
-    SourceLineKeeper keeper(raw);
+    SourceLineKeeper keeper(listing);
     LineList hidden;
-    for (std::string& r : raw) {
-        std::string line = RightTrimmed(std::move(r));
+    std::string wideLine, wideUpper;  // a line whose number field must be narrowed
+    for (size_t i = 0; i < listing.size(); ++i) {
+        const std::string_view line = RightTrimmed(listing.Line(i));
         hidden.clear();
         if (!keeper.Admit(line, hidden)) {
             if (keeper.failed()) break;
             continue;
         }
-        for (auto& h : hidden) ConsiderListingLine(RightTrimmed(std::move(h)));
-        if (!ConsiderListingLine(NormaliseListingLine(line))) {
+        for (const auto& h : hidden) ConsiderHiddenLine(h);
+        std::string_view normal = line, upper = listing.Upper(i).substr(0, line.size());
+        if (SurplusLineNumberDigits(line)) {
+            wideLine = NormaliseListingLine(std::string(line));
+            wideUpper = NormaliseListingLine(std::string(upper));
+            normal = wideLine;
+            upper = wideUpper;
+        }
+        if (!ConsiderListingLine(normal, upper)) {
             hidden.clear();
             keeper.Trailing(hidden);
-            for (auto& h : hidden) ConsiderListingLine(RightTrimmed(std::move(h)));
+            for (const auto& h : hidden) ConsiderHiddenLine(h);
             break;
         }
     }
@@ -265,24 +333,24 @@ bool ReadListingFile(LineList raw) {
 
 bool ReadSymbolTable() {
     ClearSymbols();
-    LineList raw;
-    if (!LoadTextLines(ListingFileName, raw)) return false;
-    return ReadSymbolTable(raw);
+    ListingText listing;
+    if (!listing.Load(ListingFileName)) return false;
+    return ReadSymbolTable(listing);
 }
 
-bool ReadSymbolTable(const LineList& raw) {
+static bool ReadSymbolTable(const ListingText& listing) {
     ClearSymbols();
     size_t i = 0;
-    while (i < raw.size() && !StartsWith(raw[i], "SYMBOL")) ++i;
-    if (i == raw.size()) {
+    while (i < listing.size() && !StartsWith(listing.Line(i), "SYMBOL")) ++i;
+    if (i == listing.size()) {
         ReportFailure("the listing " + ListingFileName.string() +
                       " has no symbol table (empty or truncated listing)");
         return false;
     }
     bool complete = false;
-    for (i += 2; i < raw.size(); ++i) {
-        const std::string& line = raw[i];
-        if (StartsWithNoCase(line, "MEMORY USAGE MAP") || IsSummaryLine(line)) {
+    for (i += 2; i < listing.size(); ++i) {
+        const std::string_view line = listing.Line(i);
+        if (StartsWith(listing.Upper(i), "MEMORY USAGE MAP") || IsSummaryLine(line)) {
             complete = true;
             break;
         }
@@ -485,11 +553,22 @@ bool ClassifyListing(std::vector<Item>& items) {
     CurrentLineIndex = 0;
     while (CurrentLineIndex < ListingLineCount) {
         LoadSourceField();
+        Item item;
+        item.address = CurrentAddress;
+        auto copyLine = [&items, &item](std::string text) {
+            item.text = std::move(text);
+            item.isOrg = InstructionWord(item.text) == "ORG";
+            items.push_back(std::move(item));
+            ++CurrentLineIndex;
+        };
+        // The block markers and every placeholder hold a semicolon; most lines hold none.
+        if (LineBuffer.find(';') == std::string::npos) {
+            copyLine(LineBuffer);
+            continue;
+        }
         std::string field = LineBuffer;
         std::string scratch;
         std::string_view upper = UpperView(field, scratch);
-        Item item;
-        item.address = CurrentAddress;
         if (FindWord(kInlineStart, upper)) {
             // The user's own assembler: copied as written, placeholders included. The markers stay
             // only when the tightening pass needs them to leave the block alone.
@@ -515,10 +594,7 @@ bool ClassifyListing(std::vector<Item>& items) {
             return false;
         }
         if (!marker || firstWord != marker) {
-            item.text = std::move(field);
-            item.isOrg = InstructionWord(item.text) == "ORG";
-            items.push_back(std::move(item));
-            ++CurrentLineIndex;
+            copyLine(std::move(field));
             continue;
         }
         SkipWhite();
@@ -658,9 +734,9 @@ bool RebuildSource(LineList& out) {
     items.reserve(ListingLineCount);
     if (!ClassifyListing(items)) return false;
     ChooseForms(items);
-    for (const Item& it : items) {
+    for (Item& it : items) {
         switch (it.kind) {
-            case Item::Copy: out.push_back(it.text); break;
+            case Item::Copy: out.push_back(std::move(it.text)); break;
             case Item::Direct: WriteInstruction(out, it.text, it.label); break;
             case Item::LongCall: WriteCallForm(out, it.form, it.label); break;
             case Item::LongJump: WriteJumpForm(out, it.form, it.label); break;
@@ -675,9 +751,8 @@ bool RebuildSource(LineList& out) {
 // ---------------------------------------------------------------------------------------------
 // Bank-select merging and condition tightening
 
-// The first word of a line as the scanner reads it (blanks skipped; ended by a blank or a comma),
-// upper-cased.
-static std::string FirstWordUpper(std::string_view line) {
+// The first word of a line as the scanner reads it (blanks skipped; ended by a blank or a comma).
+static std::string_view FirstScannedWord(std::string_view line) {
     if (line.empty()) return {};
     size_t pos = 0;
     auto blank = [&](size_t k) { return line[k] == ' ' || line[k] == '\t'; };
@@ -685,7 +760,12 @@ static std::string FirstWordUpper(std::string_view line) {
     if (blank(pos) && pos + 1 == line.size()) return {};  // only blanks
     size_t end = pos;
     while (end < line.size() && line[end] != ' ' && line[end] != ',') ++end;
-    return AnsiUpperCase(line.substr(pos, end - pos));
+    return line.substr(pos, end - pos);
+}
+
+// True when the line's first word is `upper` (upper case) in any letter case.
+static bool FirstWordIs(std::string_view line, std::string_view upper) {
+    return platform::EqualsCaseBlind(FirstScannedWord(line), upper);
 }
 
 // Lines that may stand between two bank selects: a source-line marker ("label EQU $") or a
@@ -708,11 +788,10 @@ void MergeBankSelects(LineList& lines) {
     };
     size_t n = 0;
     while (n < lines.size()) {
-        std::string word = FirstWordUpper(lines[n]);
-        if (word == kInlineStart) {
+        if (FirstWordIs(lines[n], kInlineStart)) {
             append(kInlineStart);
             for (++n; n < lines.size();) {
-                bool end = FirstWordUpper(lines[n]) == kInlineEnd;
+                bool end = FirstWordIs(lines[n], kInlineEnd);
                 append(std::move(lines[n++]));
                 if (end) break;
             }
@@ -720,11 +799,11 @@ void MergeBankSelects(LineList& lines) {
         }
         // A bank select right after a skip instruction is what the skip jumps over: dropping it
         // would make the skip jump over the next line instead.
-        if (word == "MOVLB" && !tracker.AfterSkip()) {
+        if (FirstWordIs(lines[n], "MOVLB") && !tracker.AfterSkip()) {
             size_t candidate = n + 1;
             bool between = candidate < lines.size() && MayStandBetweenBankSelects(lines[candidate]);
             if (between) ++candidate;
-            if (candidate < lines.size() && FirstWordUpper(lines[candidate]) == "MOVLB") {
+            if (candidate < lines.size() && FirstWordIs(lines[candidate], "MOVLB")) {
                 if (between) append(std::move(lines[n + 1]));
                 LineBuffer = lines[candidate];
                 LinePosition = 0;
@@ -844,14 +923,22 @@ bool WriteLinesCrLf(const std::string& path, const LineList& lines, std::string*
 }
 
 bool CleanUpListing() {
-    LineList raw;
-    if (!LoadTextLines(ListingFileName, raw)) return false;
-    LineList out;
+    ListingText listing;
+    if (!listing.Load(ListingFileName)) return false;
+    std::string out;  // the lines kept, each ended by CR LF
+    auto keep = [&out](std::string_view line) {
+        out += line;
+        out += "\r\n";
+    };
+    std::string wideUpper;  // a line whose number field must be narrowed
     bool inMacroBlock = false, symbolHeading = false, labelHeading = false;
-    for (std::string& r : raw) {
-        std::string line = RightTrimmed(std::move(r));
-        std::string upper = NormaliseListingLine(line);
-        platform::AnsiUpperCaseInPlace(upper);
+    for (size_t i = 0; i < listing.size(); ++i) {
+        const std::string_view line = RightTrimmed(listing.Line(i));
+        std::string_view upper = listing.Upper(i).substr(0, line.size());
+        if (SurplusLineNumberDigits(upper)) {
+            wideUpper = NormaliseListingLine(std::string(upper));
+            upper = wideUpper;
+        }
         if (inMacroBlock) {
             inMacroBlock = !FindWordWithin(";[END@OF@BLOCK]", upper, 29, 29);
             continue;
@@ -862,7 +949,7 @@ bool CleanUpListing() {
         }
         if (upper.empty() || static_cast<unsigned char>(upper[0]) < 32) continue;
         if (TextAt(upper, 30, "LIST  P")) {
-            out.push_back(line);
+            keep(line);
             continue;
         }
         if (IsPageHeader(upper)) continue;
@@ -875,11 +962,11 @@ bool CleanUpListing() {
         if (FindWordWithin("LIST", upper, 1, 32)) continue;
         if (FindWordWithin("ASM@END@", upper, 29, 29)) continue;
         if (TextAt(upper, 29, ";[VARIABLE LISTING]")) {
-            out.push_back(";[Variable Listing]");
+            keep(";[Variable Listing]");
             continue;
         }
         if (TextAt(upper, 29, ";[END LISTING]")) {
-            out.push_back(";[End Listing]");
+            keep(";[End Listing]");
             continue;
         }
         // gpasm repeats the symbol table's headings on every page; one of each is enough.
@@ -890,10 +977,10 @@ bool CleanUpListing() {
             if (labelHeading) continue;
             labelHeading = true;
         }
-        out.push_back(line);
+        keep(line);
     }
     std::string error;
-    if (!WriteLinesCrLf(ListingFileName.string(), out, &error)) {
+    if (!platform::ReplaceFile(ListingFileName, out, &error)) {
         ReportFailure("cannot write the cleaned listing: " + error);
         return false;
     }
@@ -916,12 +1003,12 @@ static bool AssembleOrReport(const char* which) {
 
 // The symbol table and the code lines from one reading of the listing.
 static bool ReadListingOnce() {
-    LineList raw;
-    if (!LoadTextLines(ListingFileName, raw)) {
+    ListingText listing;
+    if (!listing.Load(ListingFileName)) {
         ClearSymbols();
         return false;
     }
-    return ReadSymbolTable(raw) && ReadListingFile(std::move(raw));
+    return ReadSymbolTable(listing) && ReadListingFile(listing);
 }
 
 static bool RunPasses() {
@@ -936,9 +1023,9 @@ static bool RunPasses() {
     if (!AssembleOrReport("optimised")) return false;
     if (TighteningEnabled) {
         CurrentLineIndex = 0;
-        LineList raw;
-        if (!LoadTextLines(ListingFileName, raw) || !ReadSymbolTable(raw)) return false;
-        if (ReadListingFile(std::move(raw))) {
+        ListingText listing;
+        if (!listing.Load(ListingFileName) || !ReadSymbolTable(listing)) return false;
+        if (ReadListingFile(listing)) {
             if (!TightenConditions(source) || !WriteOptimisedSource(source)) return false;
             ClearSymbols();
             if (!AssembleOrReport("tightened")) return false;

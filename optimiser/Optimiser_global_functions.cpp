@@ -47,6 +47,11 @@ size_t FindWord(std::string_view word, std::string_view line) {
 }
 
 bool FindWordWithin(std::string_view word, std::string_view line, size_t first, size_t last) {
+    // A word asked for at one column can only be found where the line holds it at that column:
+    // most rules ask so, and most lines fail at the first character.
+    if (first == last && first >= 1 &&
+        (line.size() < first - 1 + word.size() || line.compare(first - 1, word.size(), word) != 0))
+        return false;
     return platform::WordStartsWithin(word, line, first, last);
 }
 
@@ -137,7 +142,8 @@ void LoadListingLine() {
 
 void LoadSourceField() {
     LoadListingLine();
-    LineBuffer = std::string(SourceFieldOf(LineBuffer));
+    // Cut in place: LineBuffer keeps its storage from line to line.
+    LineBuffer.erase(0, LineBuffer.size() - SourceFieldOf(LineBuffer).size());
 }
 
 std::string_view SourceFieldOf(std::string_view line) {
@@ -147,15 +153,18 @@ std::string_view SourceFieldOf(std::string_view line) {
 
 static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-std::string NormaliseListingLine(std::string line) {
+size_t SurplusLineNumberDigits(std::string_view line) {
     // Columns 23 to 27 hold the line number; when column 28 is a digit too, the number has grown.
-    if (line.size() <= 28 || !IsDigit(line[27]) || !IsDigit(line[22])) return line;
+    if (line.size() <= 28 || !IsDigit(line[27]) || !IsDigit(line[22])) return 0;
     size_t end = 22;
     while (end < line.size() && IsDigit(line[end])) ++end;
-    if (end >= line.size() || line[end] != ' ') return line;
-    for (size_t i = 22; i < end; ++i)
-        if (!IsDigit(line[i])) return line;
-    return line.substr(0, 22) + line.substr(end - 5);
+    if (end >= line.size() || line[end] != ' ') return 0;
+    return end - 27;
+}
+
+std::string NormaliseListingLine(std::string line) {
+    if (size_t surplus = SurplusLineNumberDigits(line)) line.erase(22, surplus);
+    return line;
 }
 
 bool IsMacroExpansionLine(std::string_view line) {
