@@ -1,6 +1,7 @@
 #include "optimiser/Optimiser_16.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -93,21 +94,19 @@ static std::string_view RightTrimmed(std::string_view line) {
     return line.substr(0, end);
 }
 
-static std::string_view FirstWord(std::string_view s) { return s.substr(0, s.find(' ')); }
-
 static bool StartsWith(std::string_view s, std::string_view prefix) {
     return s.substr(0, prefix.size()) == prefix;
 }
 
-// Page headers of either assembler ("MPASM ..." or "gpasm-1.4.0 #1107 ...").
+// Page headers of either assembler ("MPASM ..." or "gpasm-1.4.0 #1107 ..."). The prefixes below
+// hold no blank, so they begin the line's first word exactly when they begin the line.
 static bool IsPageHeader(std::string_view upper) {
-    return FindWordWithin("MPASM", upper, 1, 1) || StartsWith(FirstWord(upper), "GPASM-");
+    return FindWordWithin("MPASM", upper, 1, 1) || StartsWith(upper, "GPASM-");
 }
 
 // The assembler's own diagnostics, which gpasm prints into the listing at column 1.
 static bool IsDiagnosticLine(std::string_view upper) {
-    std::string_view w = FirstWord(upper);
-    return StartsWith(w, "MESSAGE[") || StartsWith(w, "WARNING[") || StartsWith(w, "ERROR[");
+    return StartsWith(upper, "MESSAGE[") || StartsWith(upper, "WARNING[") || StartsWith(upper, "ERROR[");
 }
 
 static bool TextAt(std::string_view line, size_t column1, std::string_view text) {
@@ -156,11 +155,15 @@ static std::string_view UpperView(const std::string& line, std::string& scratch)
 // The source-file line number gpasm prints in columns 23 on; 0 for lines without one (headers,
 // diagnostics, macro expansions).
 static uint32_t ListedLineNumber(std::string_view line) {
-    if (line.size() <= 22) return 0;
-    for (size_t i = 0; i < 22; ++i) {
-        char c = line[i];
-        if (c != ' ' && !(c >= '0' && c <= '9') && !(c >= 'A' && c <= 'F')) return 0;
-    }
+    // Blanks and upper-case hex digits: what the address and code fields before the number hold.
+    static constexpr auto kFieldChar = [] {
+        std::array<bool, 256> table{};
+        for (char c : std::string_view(" 0123456789ABCDEF")) table[static_cast<unsigned char>(c)] = true;
+        return table;
+    }();
+    if (line.size() <= 22 || line[22] < '0' || line[22] > '9') return 0;
+    for (size_t i = 0; i < 22; ++i)
+        if (!kFieldChar[static_cast<unsigned char>(line[i])]) return 0;
     // A damaged field of many digits reads as the largest number, never wraps to a small one.
     uint32_t n = 0;
     size_t i = 22;
@@ -768,6 +771,9 @@ static bool FirstWordIs(std::string_view line, std::string_view upper) {
     return platform::EqualsCaseBlind(FirstScannedWord(line), upper);
 }
 
+// True for a line whose first word is MOVLB, in any letter case.
+static bool IsBankSelect(std::string_view line) { return FirstWordIs(line, "MOVLB"); }
+
 // Lines that may stand between two bank selects: a source-line marker ("label EQU $") or a
 // MOVLW. Judged by the line's instruction word, not by text anywhere in it (a comment that
 // mentions MOVLW does not make a bit test harmless).
@@ -788,7 +794,8 @@ void MergeBankSelects(LineList& lines) {
     };
     size_t n = 0;
     while (n < lines.size()) {
-        if (FirstWordIs(lines[n], kInlineStart)) {
+        const std::string_view word = FirstScannedWord(lines[n]);
+        if (platform::EqualsCaseBlind(word, kInlineStart)) {
             append(kInlineStart);
             for (++n; n < lines.size();) {
                 bool end = FirstWordIs(lines[n], kInlineEnd);
@@ -799,11 +806,11 @@ void MergeBankSelects(LineList& lines) {
         }
         // A bank select right after a skip instruction is what the skip jumps over: dropping it
         // would make the skip jump over the next line instead.
-        if (FirstWordIs(lines[n], "MOVLB") && !tracker.AfterSkip()) {
+        if (platform::EqualsCaseBlind(word, "MOVLB") && !tracker.AfterSkip()) {
             size_t candidate = n + 1;
             bool between = candidate < lines.size() && MayStandBetweenBankSelects(lines[candidate]);
             if (between) ++candidate;
-            if (candidate < lines.size() && FirstWordIs(lines[candidate], "MOVLB")) {
+            if (candidate < lines.size() && IsBankSelect(lines[candidate])) {
                 if (between) append(std::move(lines[n + 1]));
                 LineBuffer = lines[candidate];
                 LinePosition = 0;
