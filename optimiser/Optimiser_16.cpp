@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <system_error>
 
 #include "optimiser/Optimise_main.h"
 #include "optimiser/Optimiser_global_functions.h"
@@ -30,20 +31,29 @@ static const std::string kIndent = "        ";  // every instruction line we wri
 // view has the same length and columns as the line.
 class ListingText {
 public:
+    // Reads a listing; a failure is reported.
     bool Load(const fs::path& path) {
         std::string error;
+        if (Read(path, &error)) return true;
+        ReportFailure("cannot read the listing: " + error);
+        return false;
+    }
+    // Reads any text file; false (and *error set) when it cannot be read.
+    bool Read(const fs::path& path, std::string* error) {
         text_.clear();
         lines_.clear();
-        if (!platform::ReadWholeFile(path, text_, &error)) {
-            ReportFailure("cannot read the listing: " + error);
-            return false;
-        }
+        // Room for the whole file first: the reader appends piece by piece.
+        std::error_code sizeError;
+        const auto size = fs::file_size(path, sizeError);
+        if (!sizeError) text_.reserve(size);
+        if (!platform::ReadWholeFile(path, text_, error)) return false;
         upper_ = text_;
         UpperCaseAscii(upper_);
         SplitLines();
         return true;
     }
     size_t size() const { return lines_.size(); }
+    size_t TextSize() const { return text_.size(); }
     std::string_view Line(size_t i) const { return std::string_view(text_).substr(lines_[i].first, lines_[i].second); }
     std::string_view Upper(size_t i) const {
         return std::string_view(upper_).substr(lines_[i].first, lines_[i].second);
@@ -95,7 +105,8 @@ static std::string_view RightTrimmed(std::string_view line) {
 }
 
 static bool StartsWith(std::string_view s, std::string_view prefix) {
-    return s.substr(0, prefix.size()) == prefix;
+    // The first character decides for nearly every line.
+    return prefix.empty() || (!s.empty() && s[0] == prefix[0] && s.substr(0, prefix.size()) == prefix);
 }
 
 // Page headers of either assembler ("MPASM ..." or "gpasm-1.4.0 #1107 ..."). The prefixes below
@@ -226,7 +237,7 @@ public:
         if (!active_ || last_ == 0) return;
         LoadSource();
         for (uint32_t k = last_ + 1; k <= source_.size(); ++k) {
-            if (InstructionWord(source_[k - 1]) != "END") continue;
+            if (InstructionWord(source_.Line(k - 1)) != "END") continue;
             for (uint32_t j = last_ + 1; j <= k; ++j) hidden.push_back(SourceLine(j));
             return;
         }
@@ -241,8 +252,7 @@ private:
     void LoadSource() {
         if (loaded_) return;
         loaded_ = true;
-        platform::TextList text;
-        if (text.LoadFromFile(OutputFileName)) source_ = std::move(text.lines);
+        source_.Read(OutputFileName, nullptr);  // an unreadable source holds no lines
     }
     std::string SourceLine(uint32_t number) {
         LoadSource();
@@ -252,11 +262,11 @@ private:
         }
         char field[32];
         std::snprintf(field, sizeof field, "%22s%05u ", "", number % 100000);
-        return field + source_[number - 1];
+        return field + std::string(source_.Line(number - 1));
     }
     bool active_ = false, loaded_ = false;
     uint32_t last_ = 0;
-    LineList source_;
+    ListingText source_;
     std::string failure_;
 };
 
@@ -560,7 +570,8 @@ bool ClassifyListing(std::vector<Item>& items) {
         item.address = CurrentAddress;
         auto copyLine = [&items, &item](std::string text) {
             item.text = std::move(text);
-            item.isOrg = InstructionWord(item.text) == "ORG";
+            // Only a line that holds the letters can have ORG for its instruction.
+            item.isOrg = HoldsNoCase(item.text, "ORG") && InstructionWord(item.text) == "ORG";
             items.push_back(std::move(item));
             ++CurrentLineIndex;
         };
@@ -933,6 +944,7 @@ bool CleanUpListing() {
     ListingText listing;
     if (!listing.Load(ListingFileName)) return false;
     std::string out;  // the lines kept, each ended by CR LF
+    out.reserve(listing.TextSize() + listing.size());
     auto keep = [&out](std::string_view line) {
         out += line;
         out += "\r\n";

@@ -199,6 +199,16 @@ bool IsSkipInstruction(std::string_view word) {
 
 bool OccupiesProgramMemory(std::string_view word) { return Pic18Instructions().count(word) > 0; }
 
+// A word upper-cased; plain ASCII (nearly every word) without the full upper-casing's passes.
+static std::string UpperWord(std::string_view word) {
+    std::string upper(word);
+    for (char& c : upper) {
+        if (static_cast<unsigned char>(c) >= 0x80) return platform::AnsiUpperCase(word);
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    }
+    return upper;
+}
+
 std::string InstructionWord(std::string_view sourceLine) {
     std::string_view code = sourceLine.substr(0, sourceLine.find(';'));
     // Only the first two words can be the instruction (a label may stand before it).
@@ -212,11 +222,11 @@ std::string InstructionWord(std::string_view sourceLine) {
     }
     if (count == 0) return {};
     bool labelColumn = !sourceLine.empty() && sourceLine[0] != ' ' && sourceLine[0] != '\t';
-    std::string first = platform::AnsiUpperCase(words[0]);
+    std::string first = UpperWord(words[0]);
     if (!labelColumn) return first;
     if (!first.empty() && first.back() == ':') first.pop_back();
     if (Pic18Instructions().count(first)) return first;  // a mnemonic written in column 1
-    return count > 1 ? platform::AnsiUpperCase(words[1]) : std::string();
+    return count > 1 ? UpperWord(words[1]) : std::string();
 }
 
 void SkipTracker::See(std::string_view sourceLine) {
