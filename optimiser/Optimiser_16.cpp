@@ -1,10 +1,13 @@
 #include "optimiser/Optimiser_16.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
+#include <system_error>
 
 #include "optimiser/Optimise_main.h"
 #include "optimiser/Optimiser_global_functions.h"
@@ -21,40 +24,100 @@ static const std::string kIndent = "        ";  // every instruction line we wri
 // ---------------------------------------------------------------------------------------------
 // Helpers shared by the readers
 
-static bool LoadTextLines(const fs::path& path, LineList& lines) {
-    std::string text, error;
-    if (!platform::ReadWholeFile(path, text, &error)) {
+// A listing read whole, its lines as views into the text, so a line is copied only when it is kept.
+// Beside the text it holds the text upper-cased once, as the rules compare it: the rules look only
+// for ASCII words, blanks and control characters, and upper-casing a to z decides those just as the
+// full ANSI upper-casing does (that never makes any other byte one of them). A line's upper-case
+// view has the same length and columns as the line.
+class ListingText {
+public:
+    // Reads a listing; a failure is reported.
+    bool Load(const fs::path& path) {
+        std::string error;
+        if (Read(path, &error)) return true;
         ReportFailure("cannot read the listing: " + error);
         return false;
     }
-    platform::TextList list;
-    list.SetText(text);  // a last line without a line feed is read like any other
-    lines = std::move(list.lines);
-    return true;
-}
+    // Reads any text file; false (and *error set) when it cannot be read.
+    bool Read(const fs::path& path, std::string* error) {
+        text_.clear();
+        lines_.clear();
+        // Room for the whole file first: the reader appends piece by piece.
+        std::error_code sizeError;
+        const auto size = fs::file_size(path, sizeError);
+        if (!sizeError) text_.reserve(size);
+        if (!platform::ReadWholeFile(path, text_, error)) return false;
+        upper_ = text_;
+        UpperCaseAscii(upper_);
+        SplitLines();
+        return true;
+    }
+    size_t size() const { return lines_.size(); }
+    size_t TextSize() const { return text_.size(); }
+    std::string_view Line(size_t i) const { return std::string_view(text_).substr(lines_[i].first, lines_[i].second); }
+    std::string_view Upper(size_t i) const {
+        return std::string_view(upper_).substr(lines_[i].first, lines_[i].second);
+    }
+    static char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
 
-static std::string RightTrimmed(std::string line) {
+private:
+    // Upper-cases a to z eight bytes at a time (a listing is about a megabyte). In each byte of
+    // `low7` (the byte without its top bit) adding 0x80 - 'a' sets the top bit from 'a' on, and
+    // adding 0x80 - '{' from the first byte past 'z'; neither sum carries into the next byte.
+    static void UpperCaseAscii(std::string& text) {
+        constexpr uint64_t kOnes = 0x0101010101010101ULL, kTop = 0x8080808080808080ULL;
+        size_t i = 0;
+        for (; i + 8 <= text.size(); i += 8) {
+            uint64_t x;
+            std::memcpy(&x, text.data() + i, 8);
+            const uint64_t low7 = x & ~kTop;
+            const uint64_t small = (low7 + kOnes * (0x80 - 'a')) & ~(low7 + kOnes * (0x80 - '{')) & ~x & kTop;
+            x ^= small >> 2;  // the top bit moved to 0x20, the letter-case bit
+            std::memcpy(text.data() + i, &x, 8);
+        }
+        for (; i < text.size(); ++i) text[i] = AsciiUpper(text[i]);
+    }
+    // The lines as TextList reads them: ended by CR, LF or CR LF; a last line without its end
+    // counts too.
+    void SplitLines() {
+        const char* data = text_.data();
+        const size_t size = text_.size();
+        size_t start = 0;
+        while (start < size) {
+            const void* lf = std::memchr(data + start, '\n', size - start);
+            const size_t lineFeed = lf ? static_cast<size_t>(static_cast<const char*>(lf) - data) : size;
+            const void* cr = std::memchr(data + start, '\r', lineFeed - start);
+            const size_t end = cr ? static_cast<size_t>(static_cast<const char*>(cr) - data) : lineFeed;
+            lines_.push_back({start, end - start});
+            start = end + 1;
+            if (end < size && data[end] == '\r' && start < size && data[start] == '\n') ++start;
+        }
+    }
+
+    std::string text_, upper_;
+    std::vector<std::pair<size_t, size_t>> lines_;  // offset and length of each line
+};
+
+static std::string_view RightTrimmed(std::string_view line) {
     size_t end = line.size();
     while (end > 0 && static_cast<unsigned char>(line[end - 1]) <= ' ') --end;
-    line.resize(end);
-    return line;
+    return line.substr(0, end);
 }
-
-static std::string_view FirstWord(std::string_view s) { return s.substr(0, s.find(' ')); }
 
 static bool StartsWith(std::string_view s, std::string_view prefix) {
-    return s.substr(0, prefix.size()) == prefix;
+    // The first character decides for nearly every line.
+    return prefix.empty() || (!s.empty() && s[0] == prefix[0] && s.substr(0, prefix.size()) == prefix);
 }
 
-// Page headers of either assembler ("MPASM ..." or "gpasm-1.4.0 #1107 ...").
+// Page headers of either assembler ("MPASM ..." or "gpasm-1.4.0 #1107 ..."). The prefixes below
+// hold no blank, so they begin the line's first word exactly when they begin the line.
 static bool IsPageHeader(std::string_view upper) {
-    return FindWordWithin("MPASM", upper, 1, 1) || StartsWith(FirstWord(upper), "GPASM-");
+    return FindWordWithin("MPASM", upper, 1, 1) || StartsWith(upper, "GPASM-");
 }
 
 // The assembler's own diagnostics, which gpasm prints into the listing at column 1.
 static bool IsDiagnosticLine(std::string_view upper) {
-    std::string_view w = FirstWord(upper);
-    return StartsWith(w, "MESSAGE[") || StartsWith(w, "WARNING[") || StartsWith(w, "ERROR[");
+    return StartsWith(upper, "MESSAGE[") || StartsWith(upper, "WARNING[") || StartsWith(upper, "ERROR[");
 }
 
 static bool TextAt(std::string_view line, size_t column1, std::string_view text) {
@@ -75,11 +138,6 @@ static bool HoldsNoCase(std::string_view text, std::string_view upper) {
         if (k == upper.size()) return true;
     }
     return false;
-}
-
-// `prefix` (upper case) at the start of `line`, in any letter case.
-static bool StartsWithNoCase(std::string_view line, std::string_view prefix) {
-    return line.size() >= prefix.size() && HoldsNoCase(line.substr(0, prefix.size()), prefix);
 }
 
 // The summary line gpasm ends every listing with: "Errors   :     0".
@@ -107,12 +165,16 @@ static std::string_view UpperView(const std::string& line, std::string& scratch)
 
 // The source-file line number gpasm prints in columns 23 on; 0 for lines without one (headers,
 // diagnostics, macro expansions).
-static uint32_t ListedLineNumber(const std::string& line) {
-    if (line.size() <= 22) return 0;
-    for (size_t i = 0; i < 22; ++i) {
-        char c = line[i];
-        if (c != ' ' && !(c >= '0' && c <= '9') && !(c >= 'A' && c <= 'F')) return 0;
-    }
+static uint32_t ListedLineNumber(std::string_view line) {
+    // Blanks and upper-case hex digits: what the address and code fields before the number hold.
+    static constexpr auto kFieldChar = [] {
+        std::array<bool, 256> table{};
+        for (char c : std::string_view(" 0123456789ABCDEF")) table[static_cast<unsigned char>(c)] = true;
+        return table;
+    }();
+    if (line.size() <= 22 || line[22] < '0' || line[22] > '9') return 0;
+    for (size_t i = 0; i < 22; ++i)
+        if (!kFieldChar[static_cast<unsigned char>(line[i])]) return 0;
     // A damaged field of many digits reads as the largest number, never wraps to a small one.
     uint32_t n = 0;
     size_t i = 22;
@@ -140,17 +202,18 @@ static bool IsIncludeDirective(std::string_view sourceField) {
 // that NOLIST hid (its text is taken from the source, or the macro lines it holds would be lost).
 class SourceLineKeeper {
 public:
-    explicit SourceLineKeeper(const LineList& listing) {
-        for (const auto& raw : listing) {
+    explicit SourceLineKeeper(const ListingText& listing) {
+        for (size_t i = 0; i < listing.size(); ++i) {
+            const std::string_view raw = listing.Line(i);
             if (StartsWith(raw, "SYMBOL")) break;
-            if (ListedLineNumber(raw) && HoldsNoCase(raw, "INCLUDE") &&
-                IsIncludeDirective(SourceFieldOf(NormaliseListingLine(raw))))
+            if (listing.Upper(i).find("INCLUDE") != std::string_view::npos && ListedLineNumber(raw) &&
+                IsIncludeDirective(SourceFieldOf(NormaliseListingLine(std::string(raw)))))
                 return;
         }
         active_ = true;
     }
     // Appends the hidden lines before a listed line to `hidden`; false when the line repeats.
-    bool Admit(const std::string& raw, LineList& hidden) {
+    bool Admit(std::string_view raw, LineList& hidden) {
         uint32_t n = active_ ? ListedLineNumber(raw) : 0;
         if (n == 0) return true;
         if (n <= last_) return false;
@@ -174,7 +237,7 @@ public:
         if (!active_ || last_ == 0) return;
         LoadSource();
         for (uint32_t k = last_ + 1; k <= source_.size(); ++k) {
-            if (InstructionWord(source_[k - 1]) != "END") continue;
+            if (InstructionWord(source_.Line(k - 1)) != "END") continue;
             for (uint32_t j = last_ + 1; j <= k; ++j) hidden.push_back(SourceLine(j));
             return;
         }
@@ -189,8 +252,7 @@ private:
     void LoadSource() {
         if (loaded_) return;
         loaded_ = true;
-        platform::TextList text;
-        if (text.LoadFromFile(OutputFileName)) source_ = std::move(text.lines);
+        source_.Read(OutputFileName, nullptr);  // an unreadable source holds no lines
     }
     std::string SourceLine(uint32_t number) {
         LoadSource();
@@ -200,18 +262,17 @@ private:
         }
         char field[32];
         std::snprintf(field, sizeof field, "%22s%05u ", "", number % 100000);
-        return field + source_[number - 1];
+        return field + std::string(source_.Line(number - 1));
     }
     bool active_ = false, loaded_ = false;
     uint32_t last_ = 0;
-    LineList source_;
+    ListingText source_;
     std::string failure_;
 };
 
-// The rules by which a listing line joins ListingLines. False for the start of the symbol table.
-static bool ConsiderListingLine(std::string line) {
-    std::string scratch;
-    std::string_view upper = UpperView(line, scratch);
+// The rules by which a listing line joins ListingLines; `upper` is the line upper-cased. False for
+// the start of the symbol table.
+static bool ConsiderListingLine(std::string_view line, std::string_view upper) {
     if (upper.empty() || static_cast<unsigned char>(upper[0]) < 32) return true;
     if (IsMacroExpansionLine(line)) return true;
     if (FindWordWithin("SYMBOL", upper, 1, 1)) return false;
@@ -221,37 +282,57 @@ static bool ConsiderListingLine(std::string line) {
         if (FindWordWithin("LOC", upper, 1, 1) || IsPageHeader(upper) || IsDiagnosticLine(upper)) return true;
         if (upper.size() <= 27) return true;
     }
-    ListingLines.push_back(std::move(line));
+    ListingLines.emplace_back(line);
     return true;
 }
 
+// The same for a line that NOLIST hid, taken from the source.
+static void ConsiderHiddenLine(std::string_view line) {
+    line = RightTrimmed(line);
+    std::string upper(line);
+    for (char& c : upper) c = ListingText::AsciiUpper(c);
+    ConsiderListingLine(line, upper);
+}
+
+// The readers on a listing already read (the optimiser reads it once for both).
+static bool ReadListingFile(const ListingText& listing);
+static bool ReadSymbolTable(const ListingText& listing);
+
 bool ReadListingFile() {
-    LineList raw;
-    if (!LoadTextLines(ListingFileName, raw)) {
+    ListingText listing;
+    if (!listing.Load(ListingFileName)) {
         ListingLines.clear();
         ListingLineCount = 0;
         return false;
     }
-    return ReadListingFile(std::move(raw));
+    return ReadListingFile(listing);
 }
 
-bool ReadListingFile(LineList raw) {
+static bool ReadListingFile(const ListingText& listing) {
     ListingLines.clear();
     ListingLineCount = 0;
-    SourceLineKeeper keeper(raw);
+    SourceLineKeeper keeper(listing);
     LineList hidden;
-    for (std::string& r : raw) {
-        std::string line = RightTrimmed(std::move(r));
+    std::string wideLine, wideUpper;  // a line whose number field must be narrowed
+    for (size_t i = 0; i < listing.size(); ++i) {
+        const std::string_view line = RightTrimmed(listing.Line(i));
         hidden.clear();
         if (!keeper.Admit(line, hidden)) {
             if (keeper.failed()) break;
             continue;
         }
-        for (auto& h : hidden) ConsiderListingLine(RightTrimmed(std::move(h)));
-        if (!ConsiderListingLine(NormaliseListingLine(line))) {
+        for (const auto& h : hidden) ConsiderHiddenLine(h);
+        std::string_view normal = line, upper = listing.Upper(i).substr(0, line.size());
+        if (SurplusLineNumberDigits(line)) {
+            wideLine = NormaliseListingLine(std::string(line));
+            wideUpper = NormaliseListingLine(std::string(upper));
+            normal = wideLine;
+            upper = wideUpper;
+        }
+        if (!ConsiderListingLine(normal, upper)) {
             hidden.clear();
             keeper.Trailing(hidden);
-            for (auto& h : hidden) ConsiderListingLine(RightTrimmed(std::move(h)));
+            for (const auto& h : hidden) ConsiderHiddenLine(h);
             break;
         }
     }
@@ -265,24 +346,24 @@ bool ReadListingFile(LineList raw) {
 
 bool ReadSymbolTable() {
     ClearSymbols();
-    LineList raw;
-    if (!LoadTextLines(ListingFileName, raw)) return false;
-    return ReadSymbolTable(raw);
+    ListingText listing;
+    if (!listing.Load(ListingFileName)) return false;
+    return ReadSymbolTable(listing);
 }
 
-bool ReadSymbolTable(const LineList& raw) {
+static bool ReadSymbolTable(const ListingText& listing) {
     ClearSymbols();
     size_t i = 0;
-    while (i < raw.size() && !StartsWith(raw[i], "SYMBOL")) ++i;
-    if (i == raw.size()) {
+    while (i < listing.size() && !StartsWith(listing.Line(i), "SYMBOL")) ++i;
+    if (i == listing.size()) {
         ReportFailure("the listing " + ListingFileName.string() +
                       " has no symbol table (empty or truncated listing)");
         return false;
     }
     bool complete = false;
-    for (i += 2; i < raw.size(); ++i) {
-        const std::string& line = raw[i];
-        if (StartsWithNoCase(line, "MEMORY USAGE MAP") || IsSummaryLine(line)) {
+    for (i += 2; i < listing.size(); ++i) {
+        const std::string_view line = listing.Line(i);
+        if (StartsWith(listing.Upper(i), "MEMORY USAGE MAP") || IsSummaryLine(line)) {
             complete = true;
             break;
         }
@@ -485,11 +566,23 @@ bool ClassifyListing(std::vector<Item>& items) {
     CurrentLineIndex = 0;
     while (CurrentLineIndex < ListingLineCount) {
         LoadSourceField();
+        Item item;
+        item.address = CurrentAddress;
+        auto copyLine = [&items, &item](std::string text) {
+            item.text = std::move(text);
+            // Only a line that holds the letters can have ORG for its instruction.
+            item.isOrg = HoldsNoCase(item.text, "ORG") && InstructionWord(item.text) == "ORG";
+            items.push_back(std::move(item));
+            ++CurrentLineIndex;
+        };
+        // The block markers and every placeholder hold a semicolon; most lines hold none.
+        if (LineBuffer.find(';') == std::string::npos) {
+            copyLine(LineBuffer);
+            continue;
+        }
         std::string field = LineBuffer;
         std::string scratch;
         std::string_view upper = UpperView(field, scratch);
-        Item item;
-        item.address = CurrentAddress;
         if (FindWord(kInlineStart, upper)) {
             // The user's own assembler: copied as written, placeholders included. The markers stay
             // only when the tightening pass needs them to leave the block alone.
@@ -515,10 +608,7 @@ bool ClassifyListing(std::vector<Item>& items) {
             return false;
         }
         if (!marker || firstWord != marker) {
-            item.text = std::move(field);
-            item.isOrg = InstructionWord(item.text) == "ORG";
-            items.push_back(std::move(item));
-            ++CurrentLineIndex;
+            copyLine(std::move(field));
             continue;
         }
         SkipWhite();
@@ -658,9 +748,9 @@ bool RebuildSource(LineList& out) {
     items.reserve(ListingLineCount);
     if (!ClassifyListing(items)) return false;
     ChooseForms(items);
-    for (const Item& it : items) {
+    for (Item& it : items) {
         switch (it.kind) {
-            case Item::Copy: out.push_back(it.text); break;
+            case Item::Copy: out.push_back(std::move(it.text)); break;
             case Item::Direct: WriteInstruction(out, it.text, it.label); break;
             case Item::LongCall: WriteCallForm(out, it.form, it.label); break;
             case Item::LongJump: WriteJumpForm(out, it.form, it.label); break;
@@ -675,9 +765,8 @@ bool RebuildSource(LineList& out) {
 // ---------------------------------------------------------------------------------------------
 // Bank-select merging and condition tightening
 
-// The first word of a line as the scanner reads it (blanks skipped; ended by a blank or a comma),
-// upper-cased.
-static std::string FirstWordUpper(std::string_view line) {
+// The first word of a line as the scanner reads it (blanks skipped; ended by a blank or a comma).
+static std::string_view FirstScannedWord(std::string_view line) {
     if (line.empty()) return {};
     size_t pos = 0;
     auto blank = [&](size_t k) { return line[k] == ' ' || line[k] == '\t'; };
@@ -685,8 +774,16 @@ static std::string FirstWordUpper(std::string_view line) {
     if (blank(pos) && pos + 1 == line.size()) return {};  // only blanks
     size_t end = pos;
     while (end < line.size() && line[end] != ' ' && line[end] != ',') ++end;
-    return AnsiUpperCase(line.substr(pos, end - pos));
+    return line.substr(pos, end - pos);
 }
+
+// True when the line's first word is `upper` (upper case) in any letter case.
+static bool FirstWordIs(std::string_view line, std::string_view upper) {
+    return platform::EqualsCaseBlind(FirstScannedWord(line), upper);
+}
+
+// True for a line whose first word is MOVLB, in any letter case.
+static bool IsBankSelect(std::string_view line) { return FirstWordIs(line, "MOVLB"); }
 
 // Lines that may stand between two bank selects: a source-line marker ("label EQU $") or a
 // MOVLW. Judged by the line's instruction word, not by text anywhere in it (a comment that
@@ -708,11 +805,11 @@ void MergeBankSelects(LineList& lines) {
     };
     size_t n = 0;
     while (n < lines.size()) {
-        std::string word = FirstWordUpper(lines[n]);
-        if (word == kInlineStart) {
+        const std::string_view word = FirstScannedWord(lines[n]);
+        if (platform::EqualsCaseBlind(word, kInlineStart)) {
             append(kInlineStart);
             for (++n; n < lines.size();) {
-                bool end = FirstWordUpper(lines[n]) == kInlineEnd;
+                bool end = FirstWordIs(lines[n], kInlineEnd);
                 append(std::move(lines[n++]));
                 if (end) break;
             }
@@ -720,11 +817,11 @@ void MergeBankSelects(LineList& lines) {
         }
         // A bank select right after a skip instruction is what the skip jumps over: dropping it
         // would make the skip jump over the next line instead.
-        if (word == "MOVLB" && !tracker.AfterSkip()) {
+        if (platform::EqualsCaseBlind(word, "MOVLB") && !tracker.AfterSkip()) {
             size_t candidate = n + 1;
             bool between = candidate < lines.size() && MayStandBetweenBankSelects(lines[candidate]);
             if (between) ++candidate;
-            if (candidate < lines.size() && FirstWordUpper(lines[candidate]) == "MOVLB") {
+            if (candidate < lines.size() && IsBankSelect(lines[candidate])) {
                 if (between) append(std::move(lines[n + 1]));
                 LineBuffer = lines[candidate];
                 LinePosition = 0;
@@ -844,14 +941,23 @@ bool WriteLinesCrLf(const std::string& path, const LineList& lines, std::string*
 }
 
 bool CleanUpListing() {
-    LineList raw;
-    if (!LoadTextLines(ListingFileName, raw)) return false;
-    LineList out;
+    ListingText listing;
+    if (!listing.Load(ListingFileName)) return false;
+    std::string out;  // the lines kept, each ended by CR LF
+    out.reserve(listing.TextSize() + listing.size());
+    auto keep = [&out](std::string_view line) {
+        out += line;
+        out += "\r\n";
+    };
+    std::string wideUpper;  // a line whose number field must be narrowed
     bool inMacroBlock = false, symbolHeading = false, labelHeading = false;
-    for (std::string& r : raw) {
-        std::string line = RightTrimmed(std::move(r));
-        std::string upper = NormaliseListingLine(line);
-        platform::AnsiUpperCaseInPlace(upper);
+    for (size_t i = 0; i < listing.size(); ++i) {
+        const std::string_view line = RightTrimmed(listing.Line(i));
+        std::string_view upper = listing.Upper(i).substr(0, line.size());
+        if (SurplusLineNumberDigits(upper)) {
+            wideUpper = NormaliseListingLine(std::string(upper));
+            upper = wideUpper;
+        }
         if (inMacroBlock) {
             inMacroBlock = !FindWordWithin(";[END@OF@BLOCK]", upper, 29, 29);
             continue;
@@ -862,7 +968,7 @@ bool CleanUpListing() {
         }
         if (upper.empty() || static_cast<unsigned char>(upper[0]) < 32) continue;
         if (TextAt(upper, 30, "LIST  P")) {
-            out.push_back(line);
+            keep(line);
             continue;
         }
         if (IsPageHeader(upper)) continue;
@@ -875,11 +981,11 @@ bool CleanUpListing() {
         if (FindWordWithin("LIST", upper, 1, 32)) continue;
         if (FindWordWithin("ASM@END@", upper, 29, 29)) continue;
         if (TextAt(upper, 29, ";[VARIABLE LISTING]")) {
-            out.push_back(";[Variable Listing]");
+            keep(";[Variable Listing]");
             continue;
         }
         if (TextAt(upper, 29, ";[END LISTING]")) {
-            out.push_back(";[End Listing]");
+            keep(";[End Listing]");
             continue;
         }
         // gpasm repeats the symbol table's headings on every page; one of each is enough.
@@ -890,10 +996,10 @@ bool CleanUpListing() {
             if (labelHeading) continue;
             labelHeading = true;
         }
-        out.push_back(line);
+        keep(line);
     }
     std::string error;
-    if (!WriteLinesCrLf(ListingFileName.string(), out, &error)) {
+    if (!platform::ReplaceFile(ListingFileName, out, &error)) {
         ReportFailure("cannot write the cleaned listing: " + error);
         return false;
     }
@@ -916,12 +1022,12 @@ static bool AssembleOrReport(const char* which) {
 
 // The symbol table and the code lines from one reading of the listing.
 static bool ReadListingOnce() {
-    LineList raw;
-    if (!LoadTextLines(ListingFileName, raw)) {
+    ListingText listing;
+    if (!listing.Load(ListingFileName)) {
         ClearSymbols();
         return false;
     }
-    return ReadSymbolTable(raw) && ReadListingFile(std::move(raw));
+    return ReadSymbolTable(listing) && ReadListingFile(listing);
 }
 
 static bool RunPasses() {
@@ -936,9 +1042,9 @@ static bool RunPasses() {
     if (!AssembleOrReport("optimised")) return false;
     if (TighteningEnabled) {
         CurrentLineIndex = 0;
-        LineList raw;
-        if (!LoadTextLines(ListingFileName, raw) || !ReadSymbolTable(raw)) return false;
-        if (ReadListingFile(std::move(raw))) {
+        ListingText listing;
+        if (!listing.Load(ListingFileName) || !ReadSymbolTable(listing)) return false;
+        if (ReadListingFile(listing)) {
             if (!TightenConditions(source) || !WriteOptimisedSource(source)) return false;
             ClearSymbols();
             if (!AssembleOrReport("tightened")) return false;

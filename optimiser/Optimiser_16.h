@@ -13,9 +13,6 @@ using LineList = std::vector<std::string>;
 // a listing without a symbol table and for one that ends before its closing summary (truncated).
 bool ReadListingFile();
 bool ReadSymbolTable();
-// The same readers on the listing's lines as already read (the optimiser reads it once for both).
-bool ReadListingFile(LineList raw);
-bool ReadSymbolTable(const LineList& raw);
 
 // Forms a distance-chosen branch can take, with their sizes in program-memory bytes.
 enum class BranchForm {

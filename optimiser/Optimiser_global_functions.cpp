@@ -47,6 +47,12 @@ size_t FindWord(std::string_view word, std::string_view line) {
 }
 
 bool FindWordWithin(std::string_view word, std::string_view line, size_t first, size_t last) {
+    // A word asked for at one column can only be found where the line holds it at that column:
+    // most rules ask so, and most lines fail at the first character.
+    if (first == last && first >= 1 && !word.empty() &&
+        (line.size() < first - 1 + word.size() || line[first - 1] != word[0] ||
+         line.compare(first - 1, word.size(), word) != 0))
+        return false;
     return platform::WordStartsWithin(word, line, first, last);
 }
 
@@ -137,7 +143,8 @@ void LoadListingLine() {
 
 void LoadSourceField() {
     LoadListingLine();
-    LineBuffer = std::string(SourceFieldOf(LineBuffer));
+    // Cut in place: LineBuffer keeps its storage from line to line.
+    LineBuffer.erase(0, LineBuffer.size() - SourceFieldOf(LineBuffer).size());
 }
 
 std::string_view SourceFieldOf(std::string_view line) {
@@ -147,15 +154,18 @@ std::string_view SourceFieldOf(std::string_view line) {
 
 static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-std::string NormaliseListingLine(std::string line) {
+size_t SurplusLineNumberDigits(std::string_view line) {
     // Columns 23 to 27 hold the line number; when column 28 is a digit too, the number has grown.
-    if (line.size() <= 28 || !IsDigit(line[27]) || !IsDigit(line[22])) return line;
+    if (line.size() <= 28 || !IsDigit(line[27]) || !IsDigit(line[22])) return 0;
     size_t end = 22;
     while (end < line.size() && IsDigit(line[end])) ++end;
-    if (end >= line.size() || line[end] != ' ') return line;
-    for (size_t i = 22; i < end; ++i)
-        if (!IsDigit(line[i])) return line;
-    return line.substr(0, 22) + line.substr(end - 5);
+    if (end >= line.size() || line[end] != ' ') return 0;
+    return end - 27;
+}
+
+std::string NormaliseListingLine(std::string line) {
+    if (size_t surplus = SurplusLineNumberDigits(line)) line.erase(22, surplus);
+    return line;
 }
 
 bool IsMacroExpansionLine(std::string_view line) {
@@ -189,6 +199,16 @@ bool IsSkipInstruction(std::string_view word) {
 
 bool OccupiesProgramMemory(std::string_view word) { return Pic18Instructions().count(word) > 0; }
 
+// A word upper-cased; plain ASCII (nearly every word) without the full upper-casing's passes.
+static std::string UpperWord(std::string_view word) {
+    std::string upper(word);
+    for (char& c : upper) {
+        if (static_cast<unsigned char>(c) >= 0x80) return platform::AnsiUpperCase(word);
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    }
+    return upper;
+}
+
 std::string InstructionWord(std::string_view sourceLine) {
     std::string_view code = sourceLine.substr(0, sourceLine.find(';'));
     // Only the first two words can be the instruction (a label may stand before it).
@@ -202,11 +222,11 @@ std::string InstructionWord(std::string_view sourceLine) {
     }
     if (count == 0) return {};
     bool labelColumn = !sourceLine.empty() && sourceLine[0] != ' ' && sourceLine[0] != '\t';
-    std::string first = platform::AnsiUpperCase(words[0]);
+    std::string first = UpperWord(words[0]);
     if (!labelColumn) return first;
     if (!first.empty() && first.back() == ':') first.pop_back();
     if (Pic18Instructions().count(first)) return first;  // a mnemonic written in column 1
-    return count > 1 ? platform::AnsiUpperCase(words[1]) : std::string();
+    return count > 1 ? UpperWord(words[1]) : std::string();
 }
 
 void SkipTracker::See(std::string_view sourceLine) {

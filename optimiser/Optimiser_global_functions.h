@@ -63,6 +63,8 @@ void LoadSourceField();
 // gpasm widens the line-number field past line 99999, which moves the source text one column to
 // the right. This gives the line back with a 5-character number field, so column 29 holds.
 std::string NormaliseListingLine(std::string line);
+// How many digits NormaliseListingLine takes out of the line-number field (0: the line stays).
+size_t SurplusLineNumberDigits(std::string_view line);
 // A line of a macro expansion: gpasm writes "M" in place of the line number. Copying such a line
 // into the rebuilt source would assemble the macro's body twice.
 bool IsMacroExpansionLine(std::string_view line);

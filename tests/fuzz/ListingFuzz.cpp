@@ -1,7 +1,7 @@
 // Fuzz harness for the optimiser's listing readers and passes: the input is the listing "a.lst",
 // then optionally a line "#SOURCE#" and the source "a.s" beside it (where the lines NOLIST hid are
-// taken from). Every pass runs that needs no assembler. Failures are expected; a crash, a
-// sanitizer report or a hang is a fault.
+// taken from). Every pass runs that needs no assembler, then the listing clean-up. Failures are
+// expected; a crash, a sanitizer report or a hang is a fault.
 #include "optimiser/Optimise_main.h"
 #include "optimiser/Optimiser_16.h"
 #include "optimiser/Optimiser_global_functions.h"
@@ -35,5 +35,7 @@ int main(int argc, char** argv) {
                 // The driver turns these into a failed run; they are no crash.
             }
         }
+        // Last, as in a run: the clean-up rewrites the listing in place.
+        optimiser::CleanUpListing();
     });
 }

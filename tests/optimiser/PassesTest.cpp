@@ -324,6 +324,49 @@ TEST(OptimiserCleanUpListing, DropsHeadersAndMarkersAndKeepsTheCode) {
             "Errors   :     0\r\n");
 }
 
+// The readers split CR, LF and CR LF line ends alike and compare lines case-blind; bytes outside
+// ASCII change no decision and are kept as they are.
+TEST(OptimiserCleanUpListing, LineEndsLetterCaseAndBytesOutsideAsciiChangeNothing) {
+    const std::string code = "        movlw '\xe9'  ; caf\xc3\xa9 list";
+    const std::string listed = opttest::Listing({NoCode(kProcessorLine), NoCode(";[start@of@block]"),
+                                                 NoCode("f@jump macro p ; caf\xc3\xa9"), NoCode(";[end@of@block]"),
+                                                 NoCode("list"), Code(0, code), Code(2, "asm@end@"),
+                                                 NoCode(";[variable listing]")},
+                                                {{"caf\xc3\xa9", 2}});
+    std::string firstRead, firstClean;
+    for (const char* end : {"\n", "\r\n", "\r", "mixed"}) {
+        static const char* const kMixed[] = {"\r\n", "\r", "\n"};
+        std::string text;
+        size_t count = 0;
+        for (char c : listed) {
+            if (c != '\n')
+                text.push_back(c);
+            else
+                text += std::string(end) == "mixed" ? kMixed[count++ % 3] : end;
+        }
+        platform::TempFolder tmp;
+        auto listing = testsupport::WriteFile(tmp.path() / "a.lst", text);
+        opttest::PrepareRun(listing, 1);
+        ASSERT_TRUE(ReadListingFile()) << end;
+        // The clean-up, not the reader, drops the block and the end marker; "list" goes at once.
+        ASSERT_EQ(ListingLineCount, 7u) << end;
+        EXPECT_EQ(std::string(SourceFieldOf(ListingLines[4])), code) << end;
+        EXPECT_EQ(std::string(SourceFieldOf(ListingLines[5])), "asm@end@") << end;
+        ASSERT_TRUE(CleanUpListing()) << end;
+        const std::string cleaned = testsupport::ReadFile(listing);
+        EXPECT_NE(cleaned.find(ListingLines[4] + "\r\n"), std::string::npos) << end;
+        EXPECT_NE(cleaned.find("\r\n;[Variable Listing]\r\n"), std::string::npos) << end;
+        for (const char* dropped : {"start@of@block", "f@jump", "asm@end@", "PAGE", "\r\n  VALUE"})
+            EXPECT_EQ(cleaned.find(dropped), std::string::npos) << end << " " << dropped;
+        if (firstRead.empty()) {
+            firstRead = Joined(ListingLines);
+            firstClean = cleaned;
+        }
+        EXPECT_EQ(Joined(ListingLines), firstRead) << end;
+        EXPECT_EQ(cleaned, firstClean) << end;
+    }
+}
+
 // The listing's line numbers: a skipped number is a line NOLIST hid (taken from the source beside
 // the listing), a repeated one is a WHILE body listed again (copied once).
 TEST(OptimiserReaders, HiddenLinesComeFromTheSourceAndRepeatsAreDropped) {

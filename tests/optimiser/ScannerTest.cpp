@@ -82,6 +82,11 @@ TEST(OptimiserScanner, LineNumbersPast99999KeepTheSourceInColumn29) {
     EXPECT_EQ(normal.substr(0, 6), "000000");
     std::string ordinary = opttest::Code(2, "MOVLW 1");
     EXPECT_EQ(NormaliseListingLine(ordinary), ordinary);
+    // The readers ask first whether a line needs narrowing, and copy only those that do.
+    EXPECT_EQ(SurplusLineNumberDigits(wide), 1u);
+    EXPECT_EQ(SurplusLineNumberDigits("000000 0E01           1000014        MOVLW 1"), 2u);
+    EXPECT_EQ(SurplusLineNumberDigits(ordinary), 0u);
+    EXPECT_EQ(SurplusLineNumberDigits("000000 0E01           100014"), 0u);  // no source text after it
 }
 
 TEST(OptimiserScanner, MacroExpansionLinesAreRecognised) {
