@@ -104,13 +104,17 @@ void WriteBody(LibraryWriter& w) {
     } catch (const LibraryStop&) {
         stopped = true;
     }
+    // Only the names the include file defines are looked for: the program's code has far more
+    // words than the include has names.
+    const std::unordered_set<std::string> names = IncludeFileNames(include);
+    const std::string headText = head.str(), tailText = tail.str();
     std::unordered_set<std::string> used;
-    CollectAssemblerWords(head.str(), used);
-    CollectAssemblerWords(tail.str(), used);
-    for (const std::string& line : CodeList.lines) CollectAssemblerWords(line, used);
-    w.Stream() << head.str();
+    CollectAssemblerWords(headText, used, names);
+    CollectAssemblerWords(tailText, used, names);
+    for (const std::string& line : CodeList.lines) CollectAssemblerWords(line, used, names);
+    w.Stream() << headText;
     WriteIncludeFileSection(w, include, used);
-    w.Stream() << tail.str();
+    w.Stream() << tailText;
     if (stopped) throw LibraryStop{};
 }
 

@@ -298,6 +298,17 @@ TEST_F(LibraryTest, IncludeCopyKeepsOnlyNamedMacrosAndSymbols) {
     EXPECT_EQ(SplitLines(listed.str()),
               (Lines{"Word\tEQU 3", "t@help         macro h@x", "\tmovlw h@x", "          endm",
                      "num_byte       macro nb@v, nb@d", "\tt@help nb@v", "\tmovwf nb@d", "          endm"}));
+    // Looking only for the names the file defines gives the same copy.
+    const std::unordered_set<std::string> names = IncludeFileNames(file);
+    EXPECT_EQ(names, (std::unordered_set<std::string>{"F", "A", "BYTE", "WORD", "T@HELP", "T@OTHER", "NUM_BYTE",
+                                                      "BYTE_BYTE", "X#CODE"}));
+    std::unordered_set<std::string> wanted;
+    CollectAssemblerWords("\tNum_Byte 5, x\n\tmovwf PORTB,f\n\tmovlw Word", wanted, names);
+    EXPECT_EQ(wanted, (std::unordered_set<std::string>{"NUM_BYTE", "F", "WORD"}));
+    std::ostringstream outWanted, listedWanted;
+    WriteIncludeFile(outWanted, file, true, &listedWanted, &wanted);
+    EXPECT_EQ(outWanted.str(), out.str());
+    EXPECT_EQ(listedWanted.str(), listed.str());
     // Without a word list everything is copied, as CopyIncludeFile does.
     std::ostringstream all, allListed;
     WriteIncludeFile(all, file, false, &allListed, nullptr);
