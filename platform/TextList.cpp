@@ -10,22 +10,7 @@ namespace platform {
 
 void TextList::SetText(std::string_view text) {
     lines.clear();
-    // One memchr per line end and one copy per line (a listing has tens of thousands of lines).
-    const char* data = text.data();
-    size_t start = 0;
-    while (start < text.size()) {
-        const void* lf = std::memchr(data + start, '\n', text.size() - start);
-        const size_t lineFeed = lf ? static_cast<size_t>(static_cast<const char*>(lf) - data) : text.size();
-        const void* cr = std::memchr(data + start, '\r', lineFeed - start);
-        const size_t end = cr ? static_cast<size_t>(static_cast<const char*>(cr) - data) : lineFeed;
-        if (end == text.size()) {
-            lines.emplace_back(text.substr(start));  // a last line without its line end
-            break;
-        }
-        lines.emplace_back(text.substr(start, end - start));
-        start = end + 1;
-        if (text[end] == '\r' && start < text.size() && text[start] == '\n') ++start;
-    }
+    ForEachLine(text, [this](std::string_view line) { lines.emplace_back(line); });
 }
 
 std::string TextList::NormalisedText(std::string_view text) {
@@ -53,6 +38,19 @@ bool TextList::LoadFromFile(const std::filesystem::path& path, std::string* erro
     if (!ReadWholeFile(path, text, error)) return false;
     SetText(text);
     return true;
+}
+
+bool TextLines::LoadFromFile(const std::filesystem::path& path, std::string* error) {
+    std::string text;
+    if (!ReadWholeFile(path, text, error)) return false;
+    SetText(std::move(text));
+    return true;
+}
+
+void TextLines::SetText(std::string text) {
+    text_ = std::move(text);
+    lines.clear();
+    TextList::ForEachLine(text_, [this](std::string_view line) { lines.push_back(line); });
 }
 
 std::string TextList::Text() const {
