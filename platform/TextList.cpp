@@ -3,29 +3,29 @@
 #include "platform/Files.h"
 
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <fstream>
 #include <sstream>
 
 namespace platform {
 
+namespace {
+
+// ReadWholeFile into a buffer sized for the file first: growing it chunk by chunk would copy the
+// text again at every step (listings are a megabyte and more).
+bool ReadIntoSizedBuffer(const std::filesystem::path& path, std::string& text, std::string* error) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (!ec) text.reserve(static_cast<size_t>(size));
+    return ReadWholeFile(path, text, error);
+}
+
+}  // namespace
+
 void TextList::SetText(std::string_view text) {
     lines.clear();
-    // One memchr per line end and one copy per line (a listing has tens of thousands of lines).
-    const char* data = text.data();
-    size_t start = 0;
-    while (start < text.size()) {
-        const void* lf = std::memchr(data + start, '\n', text.size() - start);
-        const size_t lineFeed = lf ? static_cast<size_t>(static_cast<const char*>(lf) - data) : text.size();
-        const void* cr = std::memchr(data + start, '\r', lineFeed - start);
-        const size_t end = cr ? static_cast<size_t>(static_cast<const char*>(cr) - data) : lineFeed;
-        if (end == text.size()) {
-            lines.emplace_back(text.substr(start));  // a last line without its line end
-            break;
-        }
-        lines.emplace_back(text.substr(start, end - start));
-        start = end + 1;
-        if (text[end] == '\r' && start < text.size() && text[start] == '\n') ++start;
-    }
+    ForEachLine(text, [this](std::string_view line) { lines.emplace_back(line); });
 }
 
 std::string TextList::NormalisedText(std::string_view text) {
@@ -50,9 +50,22 @@ std::string TextList::NormalisedText(std::string_view text) {
 
 bool TextList::LoadFromFile(const std::filesystem::path& path, std::string* error) {
     std::string text;
-    if (!ReadWholeFile(path, text, error)) return false;
+    if (!ReadIntoSizedBuffer(path, text, error)) return false;
     SetText(text);
     return true;
+}
+
+bool TextLines::LoadFromFile(const std::filesystem::path& path, std::string* error) {
+    std::string text;
+    if (!ReadIntoSizedBuffer(path, text, error)) return false;
+    SetText(std::move(text));
+    return true;
+}
+
+void TextLines::SetText(std::string text) {
+    text_ = std::move(text);
+    lines.clear();
+    TextList::ForEachLine(text_, [this](std::string_view line) { lines.push_back(line); });
 }
 
 std::string TextList::Text() const {

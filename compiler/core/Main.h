@@ -11,6 +11,7 @@
 
 namespace platform {
 class TextList;
+class TextLines;
 }
 
 namespace compiler {
@@ -104,7 +105,7 @@ int CountAssemblerErrors();
 // The code size from the "__EOF" label's line of the listing beside TempAsmFile (or of a listing
 // already read).
 bool ReadListing();
-bool ReadListing(const platform::TextList& listing);
+bool ReadListing(const platform::TextLines& listing);
 bool RunOptimiser();
 bool ReportAssemblerErrors();
 bool CopyOutputFiles(const std::string& tempAsmFile);

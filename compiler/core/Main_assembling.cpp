@@ -18,6 +18,7 @@
 #include "platform/AssemblerRunner.h"
 #include "platform/Files.h"
 #include "platform/Process.h"
+#include "platform/TextList.h"
 
 namespace compiler {
 
@@ -93,9 +94,9 @@ bool HoldsPlaceholder(std::string_view line) {
 // After a successful optimiser run the rewritten source must be free of placeholders; otherwise
 // the HEX beside it is a program of NOPs where its branches should be.
 bool OptimisedSourceIsComplete() {
-    platform::TextList source;
+    platform::TextLines source;
     if (!source.LoadFromFile(TempAsmFile)) return false;
-    for (const std::string& line : source.lines)
+    for (std::string_view line : source.lines)
         if (HoldsPlaceholder(line)) return false;
     return true;
 }
@@ -111,7 +112,7 @@ OptimiserRunRecord gOptimiserRun;
 // The listing of the last assembly, read once for every step after it (size, source rebuild,
 // listing clean-up).
 struct AssemblyListing {
-    platform::TextList lines;
+    platform::TextLines lines;
     bool read = false;
 
     void Read() { read = lines.LoadFromFile(ChangeFileExt(TempAsmFile, ".lst")); }
@@ -298,15 +299,15 @@ bool RunAssembler() {
 
 bool ReadListing() {
     CodeSize = 0;
-    platform::TextList listing;
+    platform::TextLines listing;
     if (!listing.LoadFromFile(ChangeFileExt(TempAsmFile, ".lst"))) return false;
     return ReadListing(listing);
 }
 
-bool ReadListing(const platform::TextList& listing) {
+bool ReadListing(const platform::TextLines& listing) {
     CodeSize = 0;
-    for (const std::string& raw : listing.lines) {
-        std::string_view text = std::string_view(raw).substr(0, 249);
+    for (std::string_view raw : listing.lines) {
+        std::string_view text = raw.substr(0, 249);
         if (!IsEndOfCodeLabelLine(text)) continue;
         std::string line = platform::AnsiUpperCase(text);
         // The first column is the location counter in hexadecimal: the label's address is the

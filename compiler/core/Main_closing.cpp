@@ -131,10 +131,12 @@ bool CopyOutputFiles(const std::string& tempAsmFile) {
         std::string source = ChangeFileExt(tempAsmFile, from);
         if (!Exists(source)) continue;
         if (std::string(to) != ".err") {
-            // Copied with its line ends made LF, as a list of lines would be saved.
+            // Copied with its line ends made LF, as a list of lines would be saved. The listing
+            // passes wrote the source and the listing so already: those need no second copy.
             std::string text;
             if (!platform::ReadWholeFile(source, text)) continue;
-            platform::ReplaceFile(ChangeFileExt(SourceFile, to), platform::TextList::NormalisedText(text));
+            const bool normal = text.find('\r') == std::string::npos && (text.empty() || text.back() == '\n');
+            platform::ReplaceFile(ChangeFileExt(SourceFile, to), normal ? text : platform::TextList::NormalisedText(text));
             continue;
         }
         platform::TextList lines;

@@ -73,6 +73,17 @@ std::string FirstWord(const std::string& line) {
     return LineScanState.WordBuffer;
 }
 
+// The word FirstWord reads, without the scan buffer: blanks skipped, then up to a space or a
+// comma. A line of blanks only gives what ReadOperandWord reads from its last character.
+std::string_view FirstWordOf(std::string_view line) {
+    size_t start = 0;
+    while (start < line.size() && IsScanBlank(line[start])) ++start;
+    if (start == line.size() && !line.empty()) start = line.size() - 1;
+    size_t end = start;
+    while (end < line.size() && line[end] != ' ' && line[end] != ',') ++end;
+    return line.substr(start, end - start);
+}
+
 // After the register word: "," then "0" or "W" (the result goes to W).
 bool DestinationIsW() {
     if (PeekNonBlank() != ',') return false;
@@ -108,7 +119,7 @@ struct LineFacts {
 LineFacts FactsOf(const std::string& upperLine) {
     LineFacts f;
     f.info = ClassifyCodeLine(upperLine);
-    f.word = FirstWord(upperLine);
+    f.word = FirstWordOf(upperLine);
     return f;
 }
 
@@ -132,9 +143,11 @@ public:
             facts_.clear();
             facts_.reserve(lines_.size());
             for (std::string& line : lines_) {
-                line = UpperCaseCode(line);
+                UpperCaseCodeInPlace(line);
                 facts_.push_back(FactsOf(line));
             }
+            // The scan buffer ends as reading each line's first word in turn would leave it.
+            if (!lines_.empty()) FirstWord(lines_.back());
         }
     }
     ~Sweep() {
@@ -149,6 +162,7 @@ public:
     // A new line (a rule's replacement).
     void Write(std::string line) {
         LineFacts f = FactsOf(line);
+        FirstWord(line);  // the scan buffer holds the line last written, as the passes leave it
         Place(std::move(line), std::move(f));
     }
     // Line k as it stands.

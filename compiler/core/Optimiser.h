@@ -33,6 +33,7 @@ void ReadLineRest();
 // The line with the letters a-z upper-cased, except inside '...' and "..." before a comment:
 // character and string literals keep their case (they are data, not names).
 std::string UpperCaseCode(std::string_view line);
+void UpperCaseCodeInPlace(std::string& line);
 
 // Status bits whose use the passes track (the two that MOVF changes).
 inline constexpr uint8_t kFlagZ = 1;

@@ -18,7 +18,7 @@ void ReadLineFrom(int32_t offset);
 // The listing passes read the listing beside TempAsmFile; the forms with a listing take it as
 // already read (the assembling stage reads it once for all of them).
 bool TidyListing();
-bool TidyListing(const platform::TextList& listing);
+bool TidyListing(const platform::TextLines& listing);
 bool CleanListing();
-bool CleanListing(const platform::TextList& listing);
+bool CleanListing(const platform::TextLines& listing);
 }  // namespace compiler

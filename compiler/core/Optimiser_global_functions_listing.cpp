@@ -8,7 +8,10 @@
 // counter first, line number at offset 22, source text from offset 28), but its page headers
 // begin "gpasm-" rather than "MPASM", it marks macro-expanded lines with an "M" in the line-number
 // column, and it may print its diagnostics as "Warning[...]:" lines between the listing lines.
+#include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "compiler/core/Global_functions.h"
@@ -60,18 +63,29 @@ bool HasBlockMarker(std::string_view line) {
 bool HasInlineAsmOrEndMarker(std::string_view line) {
     return (MayHoldMarker(line) &&
             (FindWordInLine(";[S@I@ASM]", line) != 0 || FindWordInLine(";[E@I@ASM]", line) != 0)) ||
-           FindWordInLine("ASM@END@", line) != 0;
+           (line.find('@') != std::string_view::npos && FindWordInLine("ASM@END@", line) != 0);
 }
 
 // The word `word` begins at a position from `first` to `last` (counted from 1): FindWordInLine
 // gives such a position. Only the start of the line up to `last` is searched, as the rules ask for
 // words at fixed columns and most lines have none there.
 bool WordAt(std::string_view word, std::string_view line, uint32_t first, uint32_t last) {
+    // Without the word's first character in the columns from `first` to `last`, no occurrence
+    // starts there (most lines are turned away here).
+    first = std::max<uint32_t>(first, 1);
+    if (word.empty() || first > last || line.size() < first) return false;
+    const std::string_view columns = line.substr(first - 1, last - first + 1);
+    if (columns.find(word[0]) == std::string_view::npos) return false;
     return platform::WordStartsWithin(word, line, first, last);
 }
 
 // The page header and column titles of a listing, and the assembler's own message lines.
 bool IsListingHeading(std::string_view line) {
+    // Each form below opens with one of these letters (VALUE at the third column): code lines,
+    // which open with an address or a blank, are turned away at once.
+    const char lead = line.empty() ? '\0' : line[0];
+    if (lead != 'M' && lead != 'G' && lead != 'L' && lead != 'W' && !(line.size() > 2 && line[2] == 'V'))
+        return false;
     if (WordAt("MPASM", line, 1, 1) || line.starts_with("GPASM-")) return true;
     if (WordAt("LOC", line, 1, 1) || WordAt("VALUE", line, 3, 3)) return true;
     if (WordAt("MESSAGE[308]:", line, 1, 1)) return true;
@@ -92,13 +106,19 @@ bool IsLibraryListLine(std::string_view line) { return line.size() >= 36 && line
 
 
 // Writes a rewritten file the way all three passes do: the old file goes first (a read-only file
-// included), the progress line gets its turn, then the new lines are saved under the same name.
-bool ReplaceWithLines(const std::string& path, const platform::TextList& lines) {
+// included), the progress line gets its turn, then the new text (each line ended by LF, as a
+// saved list of lines) is written under the same name.
+bool ReplaceWithText(const std::string& path, const std::string& text) {
     platform::RemoveFileQuietly(path);
     ProcessMessages();
-    bool saved = lines.SaveToFile(path);
+    bool saved = platform::ReplaceFile(path, text);
     ProcessMessages();
     return saved;
+}
+
+void AddLine(std::string& text, std::string_view line) {
+    text.append(line);
+    text.push_back('\n');
 }
 
 std::string ListingPath() { return ChangeFileExt(TempAsmFile, ".lst"); }
@@ -108,49 +128,66 @@ void ReplaceAll(std::string& line, std::string_view from, std::string_view to) {
         line.replace(at, from.size(), to);
 }
 
+// True when upper-casing could change the text: it holds a letter a-z or a byte above 0x7F.
+// Eight bytes at a time, as every line of a listing is tested and few need the copy.
+bool MayChangeInUpperCase(std::string_view s) {
+    constexpr uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr uint64_t kTopBits = 0x8080808080808080ULL;
+    size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+        uint64_t bytes;
+        std::memcpy(&bytes, s.data() + i, 8);
+        if ((bytes & kTopBits) != 0) return true;
+        // Every byte is below 0x80 now, so adding 0x80 - k sets a byte's top bit exactly when the
+        // byte is k or more, and no carry crosses into the next byte.
+        const uint64_t fromA = bytes + kOnes * (0x80 - 'a');
+        const uint64_t pastZ = bytes + kOnes * (0x80 - 'z' - 1);
+        if ((fromA & ~pastZ & kTopBits) != 0) return true;
+    }
+    for (; i < s.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if ((c >= 'a' && c <= 'z') || c >= 0x80) return true;
+    }
+    return false;
+}
+
 // A line as the listing passes compare it: upper-cased, without a copy when it is upper case
 // already (most listing lines are: numbers, mnemonics and the compiler's own names).
-std::string_view UpperView(const std::string& raw, std::string& scratch) {
-    for (char c : raw) {
-        if ((c >= 'a' && c <= 'z') || static_cast<unsigned char>(c) >= 0x80) {
-            scratch = platform::AnsiUpperCase(raw);
-            return scratch;
-        }
-    }
-    return raw;
+std::string_view UpperView(std::string_view raw, std::string& scratch) {
+    if (!MayChangeInUpperCase(raw)) return raw;
+    scratch = platform::AnsiUpperCase(raw);
+    return scratch;
 }
 
 // Rewrites the lines of a file: an empty line stays empty; every other line is handed to
-// `rewrite` upper-cased, with the line as written beside it, and `rewrite` gives the new text
-// (into its first argument) or false to drop it.
+// `rewrite` upper-cased, with the line as written beside it, and `rewrite` appends the new text
+// to its third argument and returns true, or returns false (appending nothing) to drop the line.
 template <typename Rewrite>
-bool RewriteLines(const std::string& path, const std::vector<std::string>& in, Rewrite rewrite) {
-    platform::TextList out;
-    out.lines.reserve(in.size());
+bool RewriteLines(const std::string& path, const std::vector<std::string_view>& in, Rewrite rewrite) {
+    std::string out;
     std::string scratch;
-    for (const std::string& raw : in) {
+    for (std::string_view raw : in) {
         if (raw.empty()) {
-            out.Add(std::string());
+            out.push_back('\n');
             continue;
         }
-        std::string line(UpperView(raw, scratch));
-        if (rewrite(line, raw)) out.Add(std::move(line));
+        if (rewrite(UpperView(raw, scratch), raw, out)) out.push_back('\n');
     }
-    return ReplaceWithLines(path, out);
+    return ReplaceWithText(path, out);
 }
 
 // As RewriteLines on the file's own lines; false when the file is not there.
 template <typename Rewrite>
 bool RewriteFileLines(const std::string& path, Rewrite rewrite) {
-    platform::TextList in;
+    platform::TextLines in;
     if (!in.LoadFromFile(path)) return false;
     return RewriteLines(path, in.lines, rewrite);
 }
 
 // The source text of a listing line as written: upper-casing would change quoted text of the
 // program's own assembler lines (DB "ab") and the paths of the file list.
-std::string WrittenSourceText(const std::string& raw) {
-    return raw.size() > kListingSourceOffset ? raw.substr(kListingSourceOffset) : std::string();
+std::string_view WrittenSourceText(std::string_view raw) {
+    return raw.size() > kListingSourceOffset ? raw.substr(kListingSourceOffset) : std::string_view();
 }
 
 }  // namespace
@@ -171,38 +208,38 @@ std::string ReplaceBranchPlaceholders(std::string line) {
 
 bool RestoreBranchMarkers() {
     // Every line gives one line, so the line numbers of the user's assembler file still hold.
-    return RewriteFileLines(TempAsmFile, [](std::string& line, const std::string&) {
-        line = ReplaceBranchPlaceholders(std::move(line));
-        if (HasBlockMarker(line) || IsListingHeading(line) || FindWordInLine(";SETPAGE@USE", line) != 0 ||
-            HasInlineAsmOrEndMarker(line) || WordAt("LIST", line, 1, 4))
-            line.clear();
+    return RewriteFileLines(TempAsmFile, [](std::string_view upper, std::string_view, std::string& out) {
+        const std::string line = ReplaceBranchPlaceholders(std::string(upper));
+        if (!(HasBlockMarker(line) || IsListingHeading(line) || FindWordInLine(";SETPAGE@USE", line) != 0 ||
+              HasInlineAsmOrEndMarker(line) || WordAt("LIST", line, 1, 4)))
+            out.append(line);
         return true;
     });
 }
 
 bool TidyListing() {
-    platform::TextList in;
+    platform::TextLines in;
     if (!in.LoadFromFile(ListingPath())) return false;
     return TidyListing(in);
 }
 
-bool TidyListing(const platform::TextList& in) {
-    platform::TextList out;
-    out.lines.reserve(in.size() + 6);
-    out.Add(";------------------------------------------------------------------------------");
-    out.Add(std::string("; ") + kVersionCaption + " BASIC compiler for the PIC18F25K20");
-    out.Add("; Assembler source rebuilt from the assembler listing of the compiled program");
-    out.Add(";");
-    out.Add(";------------------------------------------------------------------------------");
-    out.Add(";");
+bool TidyListing(const platform::TextLines& in) {
+    std::string out;
+    AddLine(out, ";------------------------------------------------------------------------------");
+    AddLine(out, std::string("; ") + kVersionCaption + " BASIC compiler for the PIC18F25K20");
+    AddLine(out, "; Assembler source rebuilt from the assembler listing of the compiled program");
+    AddLine(out, ";");
+    AddLine(out, ";------------------------------------------------------------------------------");
+    AddLine(out, ";");
 
     // Cuts a block up to and including the first line that holds its end marker.
     std::string_view skipUntil;
     std::string scratch;
     // The scan buffer ends holding the last line that reached the source checks, as if each had
     // been loaded in turn: loading every line only to replace it is work for nothing.
-    const std::string* lastScanned = nullptr;
-    for (const std::string& raw : in.lines) {
+    std::string_view lastScanned;
+    bool scanned = false;
+    for (std::string_view raw : in.lines) {
         std::string_view line = UpperView(raw, scratch);
         if (!skipUntil.empty()) {
             if (FindWordInLine(skipUntil, line) != 0) skipUntil = {};
@@ -220,36 +257,34 @@ bool TidyListing(const platform::TextList& in) {
         if (line.starts_with("SYMBOL")) break;
         if (WordAt(";[START@IGNORE@BLOCK]", line, 29, 29) || WordAt(";[END@IGNORE@BLOCK]", line, 29, 29))
             continue;
-        lastScanned = &raw;
+        lastScanned = raw;
+        scanned = true;
         if (IsLibraryListLine(line)) {
-            out.Add(WrittenSourceText(raw));
+            AddLine(out, WrittenSourceText(raw));
             continue;
         }
         if (IsListingHeading(line) || HasInlineAsmOrEndMarker(line) ||
             WordAt(";[UDATA#START]", line, 29, 29) || WordAt("LIST", line, 1, 31) ||
             line.size() <= kListingSourceOffset || IsMacroExpansionLine(line))
             continue;
-        out.Add(WrittenSourceText(raw));
+        AddLine(out, WrittenSourceText(raw));
     }
-    if (lastScanned != nullptr) SetCurrentLine(platform::AnsiUpperCase(*lastScanned));
-    return ReplaceWithLines(TempAsmFile, out);
+    if (scanned) SetCurrentLine(platform::AnsiUpperCase(lastScanned));
+    return ReplaceWithText(TempAsmFile, out);
 }
 
 // Keeps a line unless it holds a block or inline-assembler marker (emptied) or a LIST directive
 // (dropped); the library's own LIST line always stays.
-static bool CleanListingLine(std::string& line, const std::string& raw) {
-    if (!IsLibraryListLine(line) && (HasBlockMarker(line) || HasInlineAsmOrEndMarker(line))) {
-        line.clear();
-        return true;
-    }
+static bool CleanListingLine(std::string_view line, std::string_view raw, std::string& out) {
+    if (!IsLibraryListLine(line) && (HasBlockMarker(line) || HasInlineAsmOrEndMarker(line))) return true;
     const bool keep = IsLibraryListLine(line) || !WordAt("LIST", line, 1, 32);
-    line = raw;
+    if (keep) out.append(raw);
     return keep;
 }
 
 bool CleanListing() { return RewriteFileLines(ListingPath(), CleanListingLine); }
 
-bool CleanListing(const platform::TextList& listing) {
+bool CleanListing(const platform::TextLines& listing) {
     return RewriteLines(ListingPath(), listing.lines, CleanListingLine);
 }
 

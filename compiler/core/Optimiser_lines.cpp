@@ -14,10 +14,9 @@
 
 namespace compiler {
 
-std::string UpperCaseCode(std::string_view line) {
-    std::string out(line);
+void UpperCaseCodeInPlace(std::string& line) {
     char quote = 0;
-    for (char& c : out) {
+    for (char& c : line) {
         if (quote != 0) {
             if (c == quote) quote = 0;
             continue;
@@ -29,11 +28,16 @@ std::string UpperCaseCode(std::string_view line) {
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
         if (c == ';') {
             // A comment: quotes there are prose, so the rest is folded whole.
-            for (char* p = &c + 1; p < out.data() + out.size(); ++p)
+            for (char* p = &c + 1; p < line.data() + line.size(); ++p)
                 if (*p >= 'a' && *p <= 'z') *p = static_cast<char>(*p - 'a' + 'A');
             break;
         }
     }
+}
+
+std::string UpperCaseCode(std::string_view line) {
+    std::string out(line);
+    UpperCaseCodeInPlace(out);
     return out;
 }
 
@@ -84,8 +88,8 @@ const std::unordered_map<std::string_view, Kind>& MnemonicKinds() {
 }
 
 // The address the symbol table gives a name, or -1 when it has none.
-int32_t TableAddress(const std::string& name) {
-    int32_t index = SymbolTable.Find(name);
+int32_t TableAddress(std::string_view name) {
+    int32_t index = SymbolTable.Find(std::string(name));
     return index < 0 ? -1 : static_cast<int32_t>(SymbolTable.Entries[static_cast<size_t>(index)].Address);
 }
 
@@ -109,35 +113,35 @@ int32_t NumericAddress(std::string_view t) {
     return digits(t, 10);
 }
 
-int32_t RegisterAddress(const std::string& name) {
+int32_t RegisterAddress(std::string_view name) {
     int32_t a = TableAddress(name);
     return a >= 0 ? a : NumericAddress(name);
 }
 
-bool IsStatusName(const std::string& name) {
+bool IsStatusName(std::string_view name) {
     return name == "STATUS" || RegisterAddress(name) == 0xFD8;
 }
 
-// Splits the code part of a line (before its comment) at blanks and commas.
-std::vector<std::string> CodeTokens(std::string_view line) {
-    std::vector<std::string> tokens;
-    std::string current;
+// Splits the code part of a line (before its comment) at blanks and commas; a quoted literal
+// keeps its blanks and commas. The tokens are views of `line`, put into `tokens`.
+void CodeTokens(std::string_view line, std::vector<std::string_view>& tokens) {
+    tokens.clear();
+    size_t start = 0;
     char quote = 0;
-    for (char c : line) {
+    size_t i = 0;
+    for (; i < line.size(); ++i) {
+        const char c = line[i];
         if (quote == 0 && c == ';') break;
         if (quote != 0) {
             if (c == quote) quote = 0;
         } else if (c == '\'' || c == '"') {
             quote = c;
         } else if (c == ' ' || c == '\t' || c == ',') {
-            if (!current.empty()) tokens.push_back(std::move(current));
-            current.clear();
-            continue;
+            if (i > start) tokens.push_back(line.substr(start, i - start));
+            start = i + 1;
         }
-        current += c;
     }
-    if (!current.empty()) tokens.push_back(std::move(current));
-    return tokens;
+    if (i > start) tokens.push_back(line.substr(start, i - start));
 }
 
 }  // namespace
@@ -152,7 +156,9 @@ CodeLineInfo ClassifyCodeLine(std::string_view line) {
         info.reads = kFlagsAll;
         return info;
     }
-    std::vector<std::string> tokens = CodeTokens(line);
+    // Reused from line to line: the passes classify every line of the program.
+    static std::vector<std::string_view> tokens;
+    CodeTokens(line, tokens);
     if (tokens.empty()) return info;
     if (tokens.size() >= 2 && (tokens[1] == "EQU" || tokens[1] == "=" || tokens[1] == "SET"))
         return info;  // an assembler symbol: source-line markers, bank notes
@@ -196,7 +202,7 @@ CodeLineInfo ClassifyCodeLine(std::string_view line) {
         break;
     case Kind::BitSetClear:
         if (onStatus && first + 2 < tokens.size()) {
-            const std::string& bit = tokens[first + 2];
+            const std::string_view bit = tokens[first + 2];
             if (bit == "Z" || bit == "2") info.writes = kFlagZ;
             if (bit == "N" || bit == "4") info.writes = kFlagN;
         }

@@ -105,20 +105,34 @@ void WriteBody(LibraryWriter& w) {
     } catch (const LibraryStop&) {
         stopped = true;
     }
+    // Only the names the include file and the device description define are looked for (the
+    // program's code has far more words than they have names), and the include directives that
+    // would hide the names an included file uses.
+    const std::string headText = head.str(), deviceText = device.str(), definesText = defines.str(),
+                      tailText = tail.str();
+    std::unordered_set<std::string> names = IncludeFileNames(include);
+    AddDeviceNames(deviceText, names);
+    names.insert({"INCLUDE", "#INCLUDE"});
     std::unordered_set<std::string> used;
-    CollectAssemblerWords(head.str(), used);
-    CollectAssemblerWords(defines.str(), used);
-    CollectAssemblerWords(tail.str(), used);
-    for (const std::string& line : CodeList.lines) CollectAssemblerWords(line, used);
+    bool substitution = false;  // a "#v(...)" name, built only when assembled
+    auto collect = [&](std::string_view text) {
+        CollectAssemblerWords(text, used, names);
+        substitution = substitution || HoldsNameSubstitution(text);
+    };
+    collect(headText);
+    collect(definesText);
+    collect(tailText);
+    for (const std::string& line : CodeList.lines) collect(line);
     // The device's registers and bits, like the include's macros, only where something names them
     // (the include's copied macros included).
     std::ostringstream includeText;
     LibraryWriter i(includeText);
     WriteIncludeFileSection(i, include, used);
-    CollectAssemblerWords(includeText.str(), used);
-    w.Stream() << head.str();
-    WriteUsedDeviceDescription(w, device.str(), used);
-    w.Stream() << defines.str() << includeText.str() << tail.str();
+    collect(includeText.str());
+    const bool keepAll = substitution || used.count("INCLUDE") != 0 || used.count("#INCLUDE") != 0;
+    w.Stream() << headText;
+    WriteUsedDeviceDescription(w, deviceText, used, keepAll);
+    w.Stream() << definesText << includeText.str() << tailText;
     if (stopped) throw LibraryStop{};
 }
 

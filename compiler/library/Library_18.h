@@ -50,8 +50,15 @@ bool LoadIncludeFile(const std::string& path, IncludeFileText& out);
 // another written macro names it, and an EQU symbol only when one of them names it.
 void WriteIncludeFile(std::ostream& out, const IncludeFileText& file, bool markDirectives,
                       std::ostream* listed, const std::unordered_set<std::string>* used);
-// Adds the upper-case words (letters, digits, "_", "@", "#", "?") of assembler text to `words`.
+// Adds the upper-case words (letters, digits, "_", "@", "#", "?") of assembler text to `words`;
+// with `wanted`, only those of its words.
 void CollectAssemblerWords(std::string_view text, std::unordered_set<std::string>& words);
+void CollectAssemblerWords(std::string_view text, std::unordered_set<std::string>& words,
+                           const std::unordered_set<std::string>& wanted);
+// The upper-case names an include file may define: the first word of every line whose second
+// word is MACRO or EQU. WriteIncludeFile asks `used` about no other word, so a `used` collected
+// with these as `wanted` writes the same copy as one holding every word.
+std::unordered_set<std::string> IncludeFileNames(const IncludeFileText& file);
 // Writes the assembler definitions of every variable, bit, alias and constant of SymbolTable.
 void WriteSymbolDefines(std::ostream& out);
 

@@ -266,36 +266,46 @@ std::string_view DefinedName(std::string_view line) {
     return blank(line[at + 3]) ? line.substr(0, end) : std::string_view();
 }
 
-// True when the assembler may meet a device name that the program's text does not spell out.
-bool NamesMayBeOutOfSight(const std::unordered_set<std::string>& used) {
-    if (used.count("INCLUDE") != 0 || used.count("#INCLUDE") != 0) return true;
-    // "#v(" closes a word: the word ends in "#V".
-    for (const std::string& word : used)
-        if (word.size() >= 2 && word.compare(word.size() - 2, 2, "#V") == 0) return true;
-    return false;
-}
-
-}  // namespace
-
-void WriteUsedDeviceDescription(LibraryWriter& w, std::string_view device,
-                                const std::unordered_set<std::string>& used) {
-    if (NamesMayBeOutOfSight(used)) {
-        w.Stream() << device;
-        return;
-    }
-    std::string upper;
+// Calls `take` with each line of the device text and the name it defines ("" for none).
+template <typename Take>
+void ForEachDeviceLine(std::string_view device, Take take) {
     while (!device.empty()) {
         const size_t end = device.find('\n');
         const std::string_view line = device.substr(0, end);
         device = end == std::string_view::npos ? std::string_view() : device.substr(end + 1);
-        const std::string_view name = DefinedName(line);
-        if (!name.empty()) {
-            upper.assign(name);
-            for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-            if (used.count(upper) == 0) continue;
-        }
-        w.Stream() << line << '\n';
+        take(line, DefinedName(line));
     }
+}
+
+std::string UpperName(std::string_view name) {
+    std::string upper(name);
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return upper;
+}
+
+}  // namespace
+
+void AddDeviceNames(std::string_view device, std::unordered_set<std::string>& names) {
+    ForEachDeviceLine(device, [&](std::string_view, std::string_view name) {
+        if (!name.empty()) names.insert(UpperName(name));
+    });
+}
+
+bool HoldsNameSubstitution(std::string_view text) {
+    for (size_t at = text.find('#'); at != std::string_view::npos; at = text.find('#', at + 1))
+        if (at + 2 < text.size() && (text[at + 1] == 'v' || text[at + 1] == 'V') && text[at + 2] == '(') return true;
+    return false;
+}
+
+void WriteUsedDeviceDescription(LibraryWriter& w, std::string_view device,
+                                const std::unordered_set<std::string>& used, bool keepAll) {
+    if (keepAll) {
+        w.Stream() << device;
+        return;
+    }
+    ForEachDeviceLine(device, [&](std::string_view line, std::string_view name) {
+        if (name.empty() || used.count(UpperName(name)) != 0) w.Stream() << line << '\n';
+    });
 }
 
 const char* IncludeFileName() {

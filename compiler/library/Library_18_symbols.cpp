@@ -1,9 +1,9 @@
 // The include copier and the symbol definitions: the two writers that fill the library from
 // outside the writer itself (the installation's assembler include files, the symbol table).
+#include <array>
 #include <fstream>
 #include <initializer_list>
 #include <optional>
-#include <cctype>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -35,23 +35,47 @@ bool IsDirectiveLine(const std::string& upper) {
 
 }  // namespace
 
-static bool IsAssemblerWordChar(char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '@' || c == '#' || c == '?';
-}
+// The characters of an assembler word: ASCII letters and digits (as in the C locale the compiler
+// runs in), "_", "@", "#" and "?". A table: every character of the program's code is tested.
+constexpr std::array<bool, 256> kAssemblerWordChars = [] {
+    std::array<bool, 256> table{};
+    for (int c = 0; c < 256; ++c)
+        table[static_cast<size_t>(c)] = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                                        (c >= '0' && c <= '9') || c == '_' || c == '@' || c == '#' || c == '?';
+    return table;
+}();
 
-void CollectAssemblerWords(std::string_view text, std::unordered_set<std::string>& words) {
+static bool IsAssemblerWordChar(char c) { return kAssemblerWordChars[static_cast<unsigned char>(c)]; }
+
+namespace {
+
+// Hands each word of assembler text to `take`, upper-cased, in one buffer reused from word to
+// word (the program's code has tens of thousands of words).
+template <typename Take>
+void ForEachAssemblerWord(std::string_view text, Take take) {
+    std::string word;
     size_t i = 0;
     const size_t n = text.size();
     while (i < n) {
         while (i < n && !IsAssemblerWordChar(text[i])) ++i;
-        size_t start = i;
-        while (i < n && IsAssemblerWordChar(text[i])) ++i;
-        if (i > start) {
-            std::string word(text.substr(start, i - start));
-            for (char& c : word) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-            words.insert(std::move(word));
-        }
+        word.clear();
+        for (; i < n && IsAssemblerWordChar(text[i]); ++i)
+            word.push_back(text[i] >= 'a' && text[i] <= 'z' ? static_cast<char>(text[i] - 'a' + 'A') : text[i]);
+        if (!word.empty()) take(word);
     }
+}
+
+}  // namespace
+
+void CollectAssemblerWords(std::string_view text, std::unordered_set<std::string>& words) {
+    ForEachAssemblerWord(text, [&](const std::string& word) { words.insert(word); });
+}
+
+void CollectAssemblerWords(std::string_view text, std::unordered_set<std::string>& words,
+                           const std::unordered_set<std::string>& wanted) {
+    ForEachAssemblerWord(text, [&](const std::string& word) {
+        if (wanted.count(word) != 0) words.insert(word);
+    });
 }
 
 namespace {
@@ -79,6 +103,15 @@ struct IncludeLine {
 };
 
 }  // namespace
+
+std::unordered_set<std::string> IncludeFileNames(const IncludeFileText& file) {
+    std::unordered_set<std::string> names;
+    for (const std::string& line : file.lines.lines) {
+        auto [first, second] = FirstTwoWords(line);
+        if (!first.empty() && (second == "MACRO" || second == "EQU")) names.insert(std::move(first));
+    }
+    return names;
+}
 
 bool LoadIncludeFile(const std::string& path, IncludeFileText& out) {
     auto found = platform::FindPathCaseBlind(path);

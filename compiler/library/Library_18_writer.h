@@ -244,10 +244,14 @@ void WriteVariableListing(LibraryWriter& w);   // ";[Variable Listing]" .. ";[EN
 // RAM map, default configuration) to `device`, the chip, board and setting defines to `after`.
 void WriteHeaderDefines(LibraryWriter& w, LibraryWriter& device, LibraryWriter& after);
 // The device description without the register and bit definitions that no other text of the
-// program names. All of them stay when a name may be out of sight: an assembler include, or a
-// name built with #v().
+// program names (`used`, upper case). With `keepAll` (a name may be out of sight: an assembler
+// include, or a name built with #v()) all of them stay.
 void WriteUsedDeviceDescription(LibraryWriter& w, std::string_view device,
-                                const std::unordered_set<std::string>& used);
+                                const std::unordered_set<std::string>& used, bool keepAll);
+// Adds the names the device description defines, upper-cased, to `names`.
+void AddDeviceNames(std::string_view device, std::unordered_set<std::string>& names);
+// True when assembler text holds a "#v(" substitution (a name built when assembled).
+bool HoldsNameSubstitution(std::string_view text);
 // REG_LD16.INC, OPT_LD16.INC or COF_LD16.INC: loaded first (a missing file stops the writer),
 // written once the text around it is known, with only the macros and symbols `used` names.
 void LoadIncludeFileSection(IncludeFileText& file);

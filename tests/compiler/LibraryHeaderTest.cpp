@@ -299,6 +299,17 @@ TEST_F(LibraryTest, IncludeCopyKeepsOnlyNamedMacrosAndSymbols) {
     EXPECT_EQ(SplitLines(listed.str()),
               (Lines{"Word\tEQU 3", "t@help         macro h@x", "\tmovlw h@x", "          endm",
                      "num_byte       macro nb@v, nb@d", "\tt@help nb@v", "\tmovwf nb@d", "          endm"}));
+    // Looking only for the names the file defines gives the same copy.
+    const std::unordered_set<std::string> names = IncludeFileNames(file);
+    EXPECT_EQ(names, (std::unordered_set<std::string>{"F", "A", "BYTE", "WORD", "T@HELP", "T@OTHER", "NUM_BYTE",
+                                                      "BYTE_BYTE", "X#CODE"}));
+    std::unordered_set<std::string> wanted;
+    CollectAssemblerWords("\tNum_Byte 5, x\n\tmovwf PORTB,f\n\tmovlw Word", wanted, names);
+    EXPECT_EQ(wanted, (std::unordered_set<std::string>{"NUM_BYTE", "F", "WORD"}));
+    std::ostringstream outWanted, listedWanted;
+    WriteIncludeFile(outWanted, file, true, &listedWanted, &wanted);
+    EXPECT_EQ(outWanted.str(), out.str());
+    EXPECT_EQ(listedWanted.str(), listed.str());
     // Without a word list everything is copied, as CopyIncludeFile does.
     std::ostringstream all, allListed;
     WriteIncludeFile(all, file, false, &allListed, nullptr);
@@ -307,37 +318,57 @@ TEST_F(LibraryTest, IncludeCopyKeepsOnlyNamedMacrosAndSymbols) {
 }
 
 // The device description keeps the registers and bits that something names; its other lines stay.
-// Where a name may not be spelled out (an assembler include, a #v() name) everything stays.
 TEST_F(LibraryTest, DeviceDescriptionKeepsOnlyNamedRegistersAndBits) {
     const Lines device = {";[START@OF@DELETE@BLOCKL]", "PORTA EQU 0X0F80 ", "TRISA\tequ H", "RA0=0",
                           "rb1 = 1", "PP_ACKEN=4", "LIST", "__MAXRAM  0X0FFF", "__BADRAM  0X0F83",
                           "IDLOC0 EQU 0X200000", "EQUALS=1", "EQUATE", ";[END@OF@DELETE@BLOCKL]"};
     std::string text;
     for (const std::string& line : device) text += line + "\n";
-    const Lines unnamed = {";[START@OF@DELETE@BLOCKL]", "LIST", "__MAXRAM  0X0FFF", "__BADRAM  0X0F83",
-                           "EQUATE", ";[END@OF@DELETE@BLOCKL]"};
-    struct Case {
-        const char* program;
-        Lines kept;
-    };
-    const Case cases[] = {
-        {"\tmovwf PORTA,0\n\tbsf trisa, RB1\n\tPP_acken", {";[START@OF@DELETE@BLOCKL]", "PORTA EQU 0X0F80 ",
-                                                            "TRISA\tequ H", "rb1 = 1", "PP_ACKEN=4", "LIST",
-                                                            "__MAXRAM  0X0FFF", "__BADRAM  0X0F83", "EQUATE",
-                                                            ";[END@OF@DELETE@BLOCKL]"}},
-        {"\tnop ; PORTA_X, RA00", unnamed},
-        {"KVP#VAR0 = 0", unnamed},  // a "#V" inside a word is no substitution
-        {"\tinclude \"my.inc\"", device},
-        {"#include <my.inc>", device},
-        {"\tmovlw RA#v(0)", device},
-    };
-    for (const Case& c : cases) {
-        std::unordered_set<std::string> used;
-        CollectAssemblerWords(c.program, used);
+    std::unordered_set<std::string> names;
+    AddDeviceNames(text, names);
+    EXPECT_EQ(names, (std::unordered_set<std::string>{"PORTA", "TRISA", "RA0", "RB1", "PP_ACKEN", "IDLOC0",
+                                                      "EQUALS"}));
+    std::unordered_set<std::string> used;
+    CollectAssemblerWords("\tmovwf PORTA,0\n\tbsf trisa, RB1\n\tPP_acken ; RA00 PORTA_X", used, names);
+    auto written = [&](bool keepAll) {
         std::ostringstream out;
         LibraryWriter w(out);
-        WriteUsedDeviceDescription(w, text, used);
-        EXPECT_EQ(SplitLines(out.str()), c.kept) << c.program;
+        WriteUsedDeviceDescription(w, text, used, keepAll);
+        return SplitLines(out.str());
+    };
+    EXPECT_EQ(written(false), (Lines{";[START@OF@DELETE@BLOCKL]", "PORTA EQU 0X0F80 ", "TRISA\tequ H", "rb1 = 1",
+                                     "PP_ACKEN=4", "LIST", "__MAXRAM  0X0FFF", "__BADRAM  0X0F83", "EQUATE",
+                                     ";[END@OF@DELETE@BLOCKL]"}));
+    EXPECT_EQ(written(true), device);
+    EXPECT_TRUE(HoldsNameSubstitution("\tmovlw RA#v(0)"));
+    EXPECT_TRUE(HoldsNameSubstitution("x#V(1)"));
+    EXPECT_FALSE(HoldsNameSubstitution("KVP#VAR0 = 0"));
+    EXPECT_FALSE(HoldsNameSubstitution("#v"));
+}
+
+// The whole library: the device's registers stay only where the program names them, and all of
+// them where an assembler include or a #v() name may use names the program's text does not show.
+TEST_F(LibraryTest, LibraryWritesTheRegistersTheProgramNames) {
+    struct Case {
+        Lines code;
+        bool all;
+    };
+    const Case cases[] = {
+        {{"\tmovwf ADCON2,0"}, false},
+        {{"\tinclude \"my.inc\""}, true},
+        {{"#include <my.inc>"}, true},
+        {{"\tmovlw RA#v(0)"}, true},
+    };
+    for (const Case& c : cases) {
+        testsupport::WriteFile(FileListFile, ";FILE F1 = /home/user/PROG.bas\n");  // each write takes it
+        CodeList.lines = c.code;
+        bool ok = false;
+        const Lines lib = WriteLibrary(&ok);
+        ASSERT_TRUE(ok) << c.code[0];
+        EXPECT_TRUE(Has(lib, "ADCON2 EQU 0X0FC0")) << c.code[0];
+        EXPECT_EQ(Has(lib, "ADCON1 EQU 0X0FC1"), c.all) << c.code[0];
+        EXPECT_EQ(Has(lib, "RA0=0"), c.all) << c.code[0];
+        EXPECT_TRUE(Has(lib, "__MAXRAM  0X0FFF")) << c.code[0];
     }
 }
 

@@ -65,12 +65,15 @@ int main(int argc, char** argv) {
         const std::filesystem::path asmFile = folder.path() / "a.s";
         const std::filesystem::path lst = folder.path() / "a.lst";
 
-        platform::TextList listing;
-        listing.SetText(data);
-        Check(listing.lines == WalkSplit(data));
-        Check(platform::TextList::NormalisedText(data) == listing.Text());
+        platform::TextList list;
+        list.SetText(data);
+        Check(list.lines == WalkSplit(data));
+        Check(platform::TextList::NormalisedText(data) == list.Text());
+        platform::TextLines listing;
+        listing.SetText(std::string(data));
+        Check(std::vector<std::string>(listing.lines.begin(), listing.lines.end()) == list.lines);
         static const char* kWords[] = {"LIST", ";[S@I@ASM]", "__EOF", "MPASM", ";[END@OF@BLOCK]", "A"};
-        for (const std::string& line : listing.lines) {
+        for (const std::string& line : list.lines) {
             for (const char* w : kWords) Check(FindWordInLine(w, line) == WalkFindWord(w, line));
             const std::string first = line.substr(0, line.find(' ', 1));
             Check(FindWordInLine(first, line) == WalkFindWord(first, line));

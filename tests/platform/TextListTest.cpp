@@ -1,4 +1,5 @@
 #include "platform/TextList.h"
+#include "platform/Files.h"
 #include "platform/TempFolder.h"
 #include "tests/support/TestSupport.h"
 
@@ -51,7 +52,29 @@ TEST(TextList, SplitsAndNormalisesLikeACharacterWalk) {
         t.SetText(text);
         ASSERT_EQ(t.lines, walk(text)) << "round " << round;
         ASSERT_EQ(TextList::NormalisedText(text), t.Text()) << "round " << round;
+        // The views of TextLines are the same lines.
+        platform::TextLines views;
+        views.SetText(text);
+        ASSERT_EQ(std::vector<std::string>(views.lines.begin(), views.lines.end()), t.lines) << "round " << round;
     }
+}
+
+TEST(TextList, TextLinesLoadTheLinesATextListLoads) {
+    platform::TempFolder tmp;
+    const auto path = tmp.path() / "a.lst";
+    std::string text;
+    for (int i = 0; i < 5000; ++i) text += "line " + std::to_string(i) + (i % 3 == 0 ? "\r\n" : i % 3 == 1 ? "\n" : "\r");
+    text += "last, without its end";
+    ASSERT_TRUE(platform::ReplaceFile(path, text));
+    TextList list;
+    platform::TextLines views;
+    ASSERT_TRUE(list.LoadFromFile(path));
+    ASSERT_TRUE(views.LoadFromFile(path));
+    EXPECT_EQ(views.size(), 5001u);
+    EXPECT_EQ(std::vector<std::string>(views.lines.begin(), views.lines.end()), list.lines);
+    std::string error;
+    EXPECT_FALSE(views.LoadFromFile(tmp.path() / "missing.lst", &error));
+    EXPECT_FALSE(error.empty());
 }
 
 TEST(TextList, SavesWithLineFeedsAndLoadsBack) {
