@@ -506,6 +506,9 @@ inline bool FindVariable(uint8_t report, const char* name) {
     std::string n(name);
     return FindVariable(report, n);
 }
+// The table index of the variable a name stands for (a short name prefixed as FindVariable does),
+// or -1; CurrentSymbol is left alone.
+int32_t FindVariableIndex(const std::string& name);
 void ClassifyOperand(uint8_t report, const std::string& text);
 uint32_t AddressOf(const std::string& name);
 bool InSameBank(const std::string& a, const std::string& b);
@@ -543,6 +546,8 @@ extern int32_t LoopTempVariableCounter;  // "KVL#VAR" numbers in use
 std::string PushTempVariable(uint8_t typeCode);
 std::string PushLoopTempVariable(uint8_t typeCode);
 void PopTempVariable();
+// One-letter names and names with '#' second are kept in the table with a '_' in front.
+bool NeedsShortNamePrefix(const std::string& name);
 void PrefixShortName(std::string& name);
 
 // ---------------------------------------------------------------------------------------------

@@ -274,10 +274,9 @@ bool FindMacro(uint8_t report, const std::string& name) {
 // ---------------------------------------------------------------------------------------------
 
 bool FindVariable(uint8_t report, std::string& name) {
-    std::string savedWord = LineScanState.WordBuffer;
     CurrentSymbol.Name.clear();
-    const std::string asWritten = name;
-    PrefixShortName(name);
+    const bool prefixed = NeedsShortNamePrefix(name);
+    if (prefixed) name.insert(0, "_");
     int32_t at = SymbolTable.Find(name);
     bool found = at >= 0;
     if (found) {
@@ -292,9 +291,14 @@ bool FindVariable(uint8_t report, std::string& name) {
         CurrentSymbol.Name = e.Name;
     }
     CurrentSymbol.Index = found ? at : SymbolTable.Count();
-    if (!found && report == 1) ReportError(1, " Variable ' " + asWritten + " ' not found");
-    LineScanState.WordBuffer = savedWord;
+    if (!found && report == 1)
+        ReportError(1, " Variable ' " + name.substr(prefixed ? 1 : 0) + " ' not found");
     return found;
+}
+
+int32_t FindVariableIndex(const std::string& name) {
+    if (!NeedsShortNamePrefix(name)) return SymbolTable.Find(name);
+    return SymbolTable.Find("_" + name);
 }
 
 namespace {
@@ -448,12 +452,42 @@ void PartOfVariable(const std::string& base, const std::string& suffix) {
 
 }  // namespace
 
+namespace {
+
+bool QuotedStringPending() { return QuotedStringRead == 1 && QuotedStringLength > 1; }
+
+// A name with no sign, no part or bit suffix and no number in front: the operand is the name
+// whole, a label or a variable.
+bool IsPlainName(const std::string& operand) {
+    return !operand.empty() && IsIdentifierStart(operand[0]) && operand.find('.') == std::string::npos;
+}
+
+// A string variable's name may be followed by "[": the operand is then one of its bytes.
+void NoteStringElement(bool numberSuffix) {
+    if (CurrentSymbol.Type == TypeCode::String && !numberSuffix && SkipBlanks() == '[')
+        CurrentSymbol.Type = TypeCode::ByteArray;
+}
+
+}  // namespace
+
 void ClassifyOperand(uint8_t report, const std::string& operand) {
-    if (QuotedStringRead == 1 && QuotedStringLength > 1) {
+    if (QuotedStringPending()) {
         CurrentSymbol.Type = TypeCode::QuotedString;
         CurrentSymbol.Value = LineScanState.WordBuffer;
         CurrentSymbol.Size = QuotedStringLength;
         QuotedStringRead = 0;
+        return;
+    }
+    // Most operands are plain names: they need none of the number and suffix work below.
+    if (IsPlainName(operand)) {
+        if (FindLabel(0, operand)) {
+            CurrentSymbol.Type = TypeCode::Label;
+            CurrentSymbol.Value = operand;
+            CurrentSymbol.Size = 0;
+            return;
+        }
+        std::string b = operand;
+        if (FindVariable(report, b)) NoteStringElement(false);
         return;
     }
     std::string text = operand;
@@ -551,9 +585,7 @@ void ClassifyOperand(uint8_t report, const std::string& operand) {
         SetConstant(ParseNumber(base));
     } else if (IsIdentifierStart(base[0])) {
         std::string b = base;
-        if (FindVariable(report, b) && CurrentSymbol.Type == TypeCode::String && !numberSuffix) {
-            if (SkipBlanks() == '[') CurrentSymbol.Type = TypeCode::ByteArray;
-        }
+        if (FindVariable(report, b)) NoteStringElement(numberSuffix);
     } else {
         return;
     }
@@ -561,6 +593,24 @@ void ClassifyOperand(uint8_t report, const std::string& operand) {
 }
 
 uint32_t AddressOf(const std::string& name) {
+    // A plain name is looked up directly. The record keeps what the full classification below
+    // would put back, and gets what it would leave: the lookup's index, fixed address, storage
+    // class and listing flag, and the scan past the blanks after a string's name.
+    if (!QuotedStringPending() && IsPlainName(name)) {
+        if (FindLabel(0, name)) return static_cast<uint32_t>(CurrentSymbol.Address);
+        const int32_t at = FindVariableIndex(name);
+        if (at < 0) {
+            CurrentSymbol.Index = SymbolTable.Count();
+            return static_cast<uint32_t>(CurrentSymbol.Address);
+        }
+        const SymbolEntry& e = SymbolTable.Entries[static_cast<size_t>(at)];
+        CurrentSymbol.Index = at;
+        CurrentSymbol.FixedAddress = e.Address;
+        CurrentSymbol.StorageClass = e.StorageClass;
+        CurrentSymbol.Listed = e.Listed;
+        if (e.Type == TypeCode::String) SkipBlanks();
+        return e.Address;
+    }
     uint8_t type = CurrentSymbol.Type;
     int32_t address = CurrentSymbol.Address, size = CurrentSymbol.Size;
     std::string symName = CurrentSymbol.Name, value = CurrentSymbol.Value;
@@ -773,12 +823,13 @@ void PopTempVariable() {
     }
 }
 
+bool NeedsShortNamePrefix(const std::string& name) {
+    return (name.size() == 1 && IsIdentifierStart(name[0]) && !FindLabel(0, name)) ||
+           (name.size() >= 2 && name[1] == '#');
+}
+
 void PrefixShortName(std::string& name) {
-    if (name.size() == 1 && IsIdentifierStart(name[0]) && !FindLabel(0, name)) {
-        name.insert(0, "_");
-    } else if (name.size() >= 2 && name[1] == '#') {
-        name.insert(0, "_");
-    }
+    if (NeedsShortNamePrefix(name)) name.insert(0, "_");
 }
 
 }  // namespace compiler
