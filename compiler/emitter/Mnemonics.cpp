@@ -90,8 +90,9 @@ bool ResolvedAddress(const std::string& name, uint32_t& address) {
     if (from >= name.size() || !IsIdentifierStart(name[from])) return false;
     const size_t dot = name.find('.', from);
     const bool whole = from == 0 && dot == std::string::npos;
-    if (FindVariableIndex(whole ? name : name.substr(from, dot - from)) < 0) return false;
-    address = AddressOf(name);
+    const int32_t at = FindVariableIndex(whole ? name : name.substr(from, dot - from));
+    if (at < 0) return false;
+    address = whole ? AddressOfVariable(name, at) : AddressOf(name);
     return true;
 }
 
