@@ -449,9 +449,12 @@ public:
     void Clear();
     // Renames/changes entries only through these, so the index stays right.
     void SetName(int32_t index, const std::string& name);
+    // Changes whenever Find may answer differently (an entry added, renamed, the table cleared).
+    uint64_t Generation() const { return generation_; }
 
 private:
     std::unordered_map<std::string, int32_t> index_;  // name -> first index
+    uint64_t generation_ = 0;
 };
 extern SymbolTableRecord SymbolTable;
 
@@ -506,8 +509,13 @@ inline bool FindVariable(uint8_t report, const char* name) {
     std::string n(name);
     return FindVariable(report, n);
 }
+// The table index of the variable a name stands for (a short name prefixed as FindVariable does),
+// or -1; CurrentSymbol is left alone.
+int32_t FindVariableIndex(const std::string& name);
 void ClassifyOperand(uint8_t report, const std::string& text);
 uint32_t AddressOf(const std::string& name);
+// AddressOf when the caller has just asked FindVariableIndex(name) and got `at`: one lookup less.
+uint32_t AddressOfVariable(const std::string& name, int32_t at);
 bool InSameBank(const std::string& a, const std::string& b);
 bool CheckDuplicateVariable(const std::string& name);
 bool FindLabel(uint8_t report, const std::string& name);
@@ -543,6 +551,8 @@ extern int32_t LoopTempVariableCounter;  // "KVL#VAR" numbers in use
 std::string PushTempVariable(uint8_t typeCode);
 std::string PushLoopTempVariable(uint8_t typeCode);
 void PopTempVariable();
+// One-letter names and names with '#' second are kept in the table with a '_' in front.
+bool NeedsShortNamePrefix(const std::string& name);
 void PrefixShortName(std::string& name);
 
 // ---------------------------------------------------------------------------------------------

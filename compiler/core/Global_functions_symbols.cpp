@@ -40,6 +40,7 @@ bool SymbolTableRecord::Append(SymbolEntry entry) {
     if (Entries.size() >= kSymbolTableSize) return false;
     int32_t at = static_cast<int32_t>(Entries.size());
     index_.emplace(entry.Name, at);  // keeps the first index of a repeated name
+    ++generation_;
     Entries.push_back(std::move(entry));
     return true;
 }
@@ -47,6 +48,7 @@ bool SymbolTableRecord::Append(SymbolEntry entry) {
 void SymbolTableRecord::Clear() {
     Entries.clear();
     index_.clear();
+    ++generation_;
 }
 
 void SymbolTableRecord::SetName(int32_t index, const std::string& name) {
@@ -55,6 +57,7 @@ void SymbolTableRecord::SetName(int32_t index, const std::string& name) {
     // Rebuild the index: renames are rare, and the first-match rule must hold for both names.
     index_.clear();
     for (size_t i = 0; i < Entries.size(); ++i) index_.emplace(Entries[i].Name, static_cast<int32_t>(i));
+    ++generation_;
 }
 
 namespace {
@@ -63,12 +66,14 @@ namespace {
 // list was changed behind its back (cleared or filled elsewhere).
 std::unordered_set<std::string> gLabelSet;
 size_t gLabelSetSize = static_cast<size_t>(-1);
+uint64_t gLabelGeneration = 0;  // changes with every change of gLabelSet
 
 void SyncLabelSet() {
     if (gLabelSetSize == LabelList.size()) return;
     gLabelSet.clear();
     for (const std::string& l : LabelList.lines) gLabelSet.insert(l);
     gLabelSetSize = LabelList.size();
+    ++gLabelGeneration;
 }
 
 bool LabelKnown(const std::string& name) {
@@ -81,6 +86,7 @@ void AddLabelName(const std::string& name) {
     LabelList.Add(name);
     gLabelSet.insert(name);
     gLabelSetSize = LabelList.size();
+    ++gLabelGeneration;
 }
 
 // Macro names: index of each name in MacroTable, and the names that found the table full in pass 1
@@ -116,6 +122,7 @@ int32_t MacroIndex(const std::string& name) {
 void ResetSymbolIndexes() {
     gLabelSet.clear();
     gLabelSetSize = static_cast<size_t>(-1);
+    ++gLabelGeneration;
     gMacroIndex.clear();
     gMacroOverflow.clear();
     gMacroUsed = 0;
@@ -273,12 +280,53 @@ bool FindMacro(uint8_t report, const std::string& name) {
 // Variable lookup and operand classification
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+
+// What the label set and the symbol table say of a name: the emitters ask about the same few
+// operands several times for every instruction (its bank, its access suffix, whether it is W), so
+// the answers for the names asked last are kept. An answer holds while the pass, the label set and
+// the table are those it was worked out with.
+struct NameFacts {
+    bool label = false;   // FindLabel(0, name)
+    bool prefixed = false;  // NeedsShortNamePrefix(name)
+    int32_t at = -1;      // the table index of the (prefixed) name, or -1
+};
+
+struct RememberedName {
+    std::string name;
+    uint8_t pass = 0;
+    uint64_t labels = 0, table = 0;
+    NameFacts facts;
+};
+
+const NameFacts& FactsOfName(const std::string& name) {
+    static std::array<RememberedName, 32> remembered;
+    SyncLabelSet();
+    const size_t slot =
+        name.empty() ? 0 : (name.size() * 7u + static_cast<unsigned char>(name[0]) * 3u +
+                            static_cast<unsigned char>(name.back())) % remembered.size();
+    RememberedName& r = remembered[slot];
+    if (r.name == name && r.pass == CompilePass && r.labels == gLabelGeneration &&
+        r.table == SymbolTable.Generation())
+        return r.facts;
+    r.facts.label = FindLabel(0, name);
+    r.facts.prefixed = NeedsShortNamePrefix(name);
+    r.facts.at = SymbolTable.Find(r.facts.prefixed ? "_" + name : name);
+    r.name = name;
+    r.pass = CompilePass;
+    r.labels = gLabelGeneration;
+    r.table = SymbolTable.Generation();
+    return r.facts;
+}
+
+}  // namespace
+
 bool FindVariable(uint8_t report, std::string& name) {
-    std::string savedWord = LineScanState.WordBuffer;
     CurrentSymbol.Name.clear();
-    const std::string asWritten = name;
-    PrefixShortName(name);
-    int32_t at = SymbolTable.Find(name);
+    const NameFacts& facts = FactsOfName(name);
+    const bool prefixed = facts.prefixed;
+    const int32_t at = facts.at;
+    if (prefixed) name.insert(0, "_");
     bool found = at >= 0;
     if (found) {
         const SymbolEntry& e = SymbolTable.Entries[static_cast<size_t>(at)];
@@ -292,10 +340,12 @@ bool FindVariable(uint8_t report, std::string& name) {
         CurrentSymbol.Name = e.Name;
     }
     CurrentSymbol.Index = found ? at : SymbolTable.Count();
-    if (!found && report == 1) ReportError(1, " Variable ' " + asWritten + " ' not found");
-    LineScanState.WordBuffer = savedWord;
+    if (!found && report == 1)
+        ReportError(1, " Variable ' " + name.substr(prefixed ? 1 : 0) + " ' not found");
     return found;
 }
+
+int32_t FindVariableIndex(const std::string& name) { return FactsOfName(name).at; }
 
 namespace {
 
@@ -448,12 +498,42 @@ void PartOfVariable(const std::string& base, const std::string& suffix) {
 
 }  // namespace
 
+namespace {
+
+bool QuotedStringPending() { return QuotedStringRead == 1 && QuotedStringLength > 1; }
+
+// A name with no sign, no part or bit suffix and no number in front: the operand is the name
+// whole, a label or a variable.
+bool IsPlainName(const std::string& operand) {
+    return !operand.empty() && IsIdentifierStart(operand[0]) && operand.find('.') == std::string::npos;
+}
+
+// A string variable's name may be followed by "[": the operand is then one of its bytes.
+void NoteStringElement(bool numberSuffix) {
+    if (CurrentSymbol.Type == TypeCode::String && !numberSuffix && SkipBlanks() == '[')
+        CurrentSymbol.Type = TypeCode::ByteArray;
+}
+
+}  // namespace
+
 void ClassifyOperand(uint8_t report, const std::string& operand) {
-    if (QuotedStringRead == 1 && QuotedStringLength > 1) {
+    if (QuotedStringPending()) {
         CurrentSymbol.Type = TypeCode::QuotedString;
         CurrentSymbol.Value = LineScanState.WordBuffer;
         CurrentSymbol.Size = QuotedStringLength;
         QuotedStringRead = 0;
+        return;
+    }
+    // Most operands are plain names: they need none of the number and suffix work below.
+    if (IsPlainName(operand)) {
+        if (FactsOfName(operand).label) {
+            CurrentSymbol.Type = TypeCode::Label;
+            CurrentSymbol.Value = operand;
+            CurrentSymbol.Size = 0;
+            return;
+        }
+        std::string b = operand;
+        if (FindVariable(report, b)) NoteStringElement(false);
         return;
     }
     std::string text = operand;
@@ -551,16 +631,44 @@ void ClassifyOperand(uint8_t report, const std::string& operand) {
         SetConstant(ParseNumber(base));
     } else if (IsIdentifierStart(base[0])) {
         std::string b = base;
-        if (FindVariable(report, b) && CurrentSymbol.Type == TypeCode::String && !numberSuffix) {
-            if (SkipBlanks() == '[') CurrentSymbol.Type = TypeCode::ByteArray;
-        }
+        if (FindVariable(report, b)) NoteStringElement(numberSuffix);
     } else {
         return;
     }
     if (numberSuffix) ApplyBitNumber(ParseNumber(suffix));
 }
 
+namespace {
+
+// AddressOf of a plain name whose table index is `at` (-1: not in the table). The record keeps
+// what the full classification would put back, and gets what it would leave: the lookup's index,
+// fixed address, storage class and listing flag, and the scan past the blanks after a string's
+// name. A label, or a name not in the table, gives the address the record already holds.
+uint32_t PlainNameAddress(const std::string& name, int32_t at) {
+    if (FactsOfName(name).label) return static_cast<uint32_t>(CurrentSymbol.Address);
+    if (at < 0) {
+        CurrentSymbol.Index = SymbolTable.Count();
+        return static_cast<uint32_t>(CurrentSymbol.Address);
+    }
+    const SymbolEntry& e = SymbolTable.Entries[static_cast<size_t>(at)];
+    CurrentSymbol.Index = at;
+    CurrentSymbol.FixedAddress = e.Address;
+    CurrentSymbol.StorageClass = e.StorageClass;
+    CurrentSymbol.Listed = e.Listed;
+    if (e.Type == TypeCode::String) SkipBlanks();
+    return e.Address;
+}
+
+}  // namespace
+
+uint32_t AddressOfVariable(const std::string& name, int32_t at) {
+    if (QuotedStringPending() || !IsPlainName(name)) return AddressOf(name);
+    return PlainNameAddress(name, at);
+}
+
 uint32_t AddressOf(const std::string& name) {
+    // A plain name is looked up directly.
+    if (!QuotedStringPending() && IsPlainName(name)) return PlainNameAddress(name, FindVariableIndex(name));
     uint8_t type = CurrentSymbol.Type;
     int32_t address = CurrentSymbol.Address, size = CurrentSymbol.Size;
     std::string symName = CurrentSymbol.Name, value = CurrentSymbol.Value;
@@ -773,12 +881,13 @@ void PopTempVariable() {
     }
 }
 
+bool NeedsShortNamePrefix(const std::string& name) {
+    return (name.size() == 1 && IsIdentifierStart(name[0]) && !FindLabel(0, name)) ||
+           (name.size() >= 2 && name[1] == '#');
+}
+
 void PrefixShortName(std::string& name) {
-    if (name.size() == 1 && IsIdentifierStart(name[0]) && !FindLabel(0, name)) {
-        name.insert(0, "_");
-    } else if (name.size() >= 2 && name[1] == '#') {
-        name.insert(0, "_");
-    }
+    if (NeedsShortNamePrefix(name)) name.insert(0, "_");
 }
 
 }  // namespace compiler

@@ -85,14 +85,14 @@ bool IsBankedAddress(uint32_t a) {
 // The address of a name when the name is in the symbol table; false for anything unknown, so that
 // two unknown names never count as the same register.
 bool ResolvedAddress(const std::string& name, uint32_t& address) {
-    std::string base = name;
-    if (!base.empty() && (base[0] == '-' || base[0] == '~')) base.erase(0, 1);
-    size_t dot = base.find('.');
-    if (dot != std::string::npos) base.resize(dot);
-    if (base.empty() || !IsIdentifierStart(base[0])) return false;
-    PrefixShortName(base);
-    if (SymbolTable.Find(base) < 0) return false;
-    address = AddressOf(name);
+    // The variable is the name without its sign and without a part or bit suffix.
+    const size_t from = !name.empty() && (name[0] == '-' || name[0] == '~') ? 1 : 0;
+    if (from >= name.size() || !IsIdentifierStart(name[from])) return false;
+    const size_t dot = name.find('.', from);
+    const bool whole = from == 0 && dot == std::string::npos;
+    const int32_t at = FindVariableIndex(whole ? name : name.substr(from, dot - from));
+    if (at < 0) return false;
+    address = whole ? AddressOfVariable(name, at) : AddressOf(name);
     return true;
 }
 

@@ -37,6 +37,51 @@ TEST_F(CoreTables, LabelsByHashKeepTheirListOrder) {
     EXPECT_FALSE(FindLabel(0, "L2500"));
 }
 
+// The emitters' lookups keep the answers for the names asked last: each answer must follow the
+// symbol table, the label set and the pass it was worked out with.
+TEST_F(CoreTables, RememberedNameLookupsFollowTheirTables) {
+    CompilePass = 2;
+    EXPECT_EQ(FindVariableIndex("COUNT"), -1);
+    Symbol("COUNT", 0x123, TypeCode::Byte);
+    EXPECT_EQ(FindVariableIndex("COUNT"), 0);  // an entry added
+    Symbol("_X", 0x45, TypeCode::Byte);
+    EXPECT_EQ(FindVariableIndex("X"), 1);  // a one-letter name stands for its prefixed entry
+    SymbolTable.SetName(0, "TOTAL");
+    EXPECT_EQ(FindVariableIndex("COUNT"), -1);  // an entry renamed
+    EXPECT_EQ(FindVariableIndex("TOTAL"), 0);
+
+    // A plain name's address leaves in the record what the full classification leaves.
+    CurrentSymbol.Type = TypeCode::Word;
+    CurrentSymbol.Name = "KEPT";
+    CurrentSymbol.Address = 7;
+    EXPECT_EQ(AddressOf("TOTAL"), 0x123u);
+    EXPECT_EQ(CurrentSymbol.Index, 0);
+    EXPECT_EQ(CurrentSymbol.FixedAddress, 0x123);
+    EXPECT_EQ(CurrentSymbol.StorageClass, 2);
+    EXPECT_EQ(CurrentSymbol.Type, TypeCode::Word);
+    EXPECT_EQ(CurrentSymbol.Name, "KEPT");
+    EXPECT_EQ(AddressOf("NOWHERE"), 7u);  // unknown: the record's address, and the table's count
+    EXPECT_EQ(CurrentSymbol.Index, 2);
+
+    // A label found in pass 2 is no label in pass 1, and a one-letter label loses its prefix.
+    CompilePass = 1;
+    DefineLabel("X");
+    DefineLabel("TOTAL");
+    ClassifyOperand(0, "TOTAL");
+    EXPECT_EQ(CurrentSymbol.Type, TypeCode::Byte);
+    CompilePass = 2;
+    ClassifyOperand(0, "TOTAL");
+    EXPECT_EQ(CurrentSymbol.Type, TypeCode::Label);
+    EXPECT_EQ(FindVariableIndex("X"), -1);
+    LabelList.Clear();  // the label set emptied elsewhere
+    EXPECT_EQ(FindVariableIndex("X"), 1);
+
+    SymbolTable.Clear();
+    EXPECT_EQ(FindVariableIndex("TOTAL"), -1);
+    std::string total = "TOTAL";
+    EXPECT_FALSE(FindVariable(0, total));
+}
+
 TEST_F(CoreTables, SystemVariableNames) {
     for (const char* n : {"GEN", "PP12HHH", "KVP#VAR6HHH", "KVL#VAR0", "PP_CARGHH", "SP#P15", "_FP_TEMPB0", "CSTR#CT"})
         EXPECT_TRUE(IsSystemVariable(n)) << n;
