@@ -80,18 +80,9 @@ private:
     // The lines as TextList reads them: ended by CR, LF or CR LF; a last line without its end
     // counts too.
     void SplitLines() {
-        const char* data = text_.data();
-        const size_t size = text_.size();
-        size_t start = 0;
-        while (start < size) {
-            const void* lf = std::memchr(data + start, '\n', size - start);
-            const size_t lineFeed = lf ? static_cast<size_t>(static_cast<const char*>(lf) - data) : size;
-            const void* cr = std::memchr(data + start, '\r', lineFeed - start);
-            const size_t end = cr ? static_cast<size_t>(static_cast<const char*>(cr) - data) : lineFeed;
-            lines_.push_back({start, end - start});
-            start = end + 1;
-            if (end < size && data[end] == '\r' && start < size && data[start] == '\n') ++start;
-        }
+        platform::TextList::ForEachLine(text_, [&](std::string_view line) {
+            lines_.push_back({static_cast<size_t>(line.data() - text_.data()), line.size()});
+        });
     }
 
     std::string text_, upper_;

@@ -123,13 +123,14 @@ void WriteBody(LibraryWriter& w) {
     collect(definesText);
     collect(tailText);
     for (const std::string& line : CodeList.lines) collect(line);
-    // The device's registers and bits, like the include's macros, only where something names them
-    // (the include's copied macros included).
+    // An assembler include or a built name may use any macro or register the text does not show:
+    // then all of them are written. Otherwise the device's registers and bits, like the include's
+    // macros, only where something names them (the include's copied macros included).
+    const bool keepAll = substitution || used.count("INCLUDE") != 0 || used.count("#INCLUDE") != 0;
     std::ostringstream includeText;
     LibraryWriter i(includeText);
-    WriteIncludeFileSection(i, include, used);
-    collect(includeText.str());
-    const bool keepAll = substitution || used.count("INCLUDE") != 0 || used.count("#INCLUDE") != 0;
+    WriteIncludeFileSection(i, include, keepAll ? nullptr : &used);
+    if (!keepAll) collect(includeText.str());
     w.Stream() << headText;
     WriteUsedDeviceDescription(w, deviceText, used, keepAll);
     w.Stream() << definesText << includeText.str() << tailText;

@@ -318,7 +318,7 @@ void LoadIncludeFileSection(IncludeFileText& file) {
 }
 
 void WriteIncludeFileSection(LibraryWriter& w, const IncludeFileText& file,
-                             const std::unordered_set<std::string>& used) {
+                             const std::unordered_set<std::string>* used) {
     const bool marked = OptimiserLevel != 0 || CofWanted != 0;
     if (marked) {
         w.Line(";[START@OF@BLOCK]");
@@ -326,7 +326,7 @@ void WriteIncludeFileSection(LibraryWriter& w, const IncludeFileText& file,
     }
     // The typed moves and their type symbols stay in the listing the optimiser rebuilds from.
     std::ostringstream listed;
-    WriteIncludeFile(w.Stream(), file, marked, marked ? &listed : nullptr, &used);
+    WriteIncludeFile(w.Stream(), file, marked, marked ? &listed : nullptr, used);
     if (marked) {
         w.Line("LIST");
         w.Line(";[END@OF@BLOCK]");

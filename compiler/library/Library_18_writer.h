@@ -253,10 +253,11 @@ void AddDeviceNames(std::string_view device, std::unordered_set<std::string>& na
 // True when assembler text holds a "#v(" substitution (a name built when assembled).
 bool HoldsNameSubstitution(std::string_view text);
 // REG_LD16.INC, OPT_LD16.INC or COF_LD16.INC: loaded first (a missing file stops the writer),
-// written once the text around it is known, with only the macros and symbols `used` names.
+// written once the text around it is known, with only the macros and symbols `used` names (all
+// of them without `used`).
 void LoadIncludeFileSection(IncludeFileText& file);
 void WriteIncludeFileSection(LibraryWriter& w, const IncludeFileText& file,
-                             const std::unordered_set<std::string>& used);
+                             const std::unordered_set<std::string>* used);
 void WriteHserialSettings(LibraryWriter& w);   // HSERIAL_* assignments
 void WriteVectors(LibraryWriter& w);           // after "TARVEL#CODE#START"
 void ApplyFlagImplications();

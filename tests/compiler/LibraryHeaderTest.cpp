@@ -346,8 +346,9 @@ TEST_F(LibraryTest, DeviceDescriptionKeepsOnlyNamedRegistersAndBits) {
     EXPECT_FALSE(HoldsNameSubstitution("#v"));
 }
 
-// The whole library: the device's registers stay only where the program names them, and all of
-// them where an assembler include or a #v() name may use names the program's text does not show.
+// The whole library: the device's registers and the include's macros stay only where the program
+// names them, and all of them where an assembler include or a #v() name may use names the
+// program's text does not show.
 TEST_F(LibraryTest, LibraryWritesTheRegistersTheProgramNames) {
     struct Case {
         Lines code;
@@ -368,6 +369,7 @@ TEST_F(LibraryTest, LibraryWritesTheRegistersTheProgramNames) {
         EXPECT_TRUE(Has(lib, "ADCON2 EQU 0X0FC0")) << c.code[0];
         EXPECT_EQ(Has(lib, "ADCON1 EQU 0X0FC1"), c.all) << c.code[0];
         EXPECT_EQ(Has(lib, "RA0=0"), c.all) << c.code[0];
+        EXPECT_EQ(Has(lib, "num_byte       macro nb@val, nb@dest"), c.all) << c.code[0];
         EXPECT_TRUE(Has(lib, "__MAXRAM  0X0FFF")) << c.code[0];
     }
 }

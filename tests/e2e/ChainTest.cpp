@@ -153,4 +153,26 @@ TEST_F(ChainTest, AFailedCompileLeavesNoOutputOfAnEarlierOne) {
     EXPECT_TRUE(fs::exists(tmp_.path() / "prog.hex"));
 }
 
+// The assembler input holds only the macros and registers a program names, but an assembler
+// include of the user's own file may use others the program's text never shows: they are all
+// written then.
+TEST_F(ChainTest, AnAssemblerIncludeGetsEveryMacroAndRegister) {
+    const fs::path include = tmp_.path() / "mine.inc";
+    testsupport::WriteFile(include, "\tnum_byte 7, COUNTV\n\tmovlw 0x0F\n\tmovwf ADCON1, 0\n\tbsf TRISA, RA1, 0\n");
+    const fs::path source = tmp_.path() / "prog.bas";
+    testsupport::WriteFile(source, "DIM COUNTV AS BYTE\nCOUNTV = 1\nASM\n#include \"" + include.string() +
+                                       "\"\nENDASM\nEND\n");
+    Compiled r = Compile(source);
+    ASSERT_TRUE(r.status.Succeeded()) << r.output << r.result;
+    const std::string text = testsupport::ReadFile(tmp_.path() / "prog.asm");
+    EXPECT_NE(text.find("ADCON1 EQU"), std::string::npos);
+    EXPECT_NE(text.find("RA1=1"), std::string::npos);
+    // Without the include the program names none of them.
+    testsupport::WriteFile(source, "DIM COUNTV AS BYTE\nCOUNTV = 1\nEND\n");
+    ASSERT_TRUE(Compile(source).status.Succeeded());
+    const std::string plain = testsupport::ReadFile(tmp_.path() / "prog.asm");
+    EXPECT_EQ(plain.find("ADCON1 EQU"), std::string::npos);
+    EXPECT_EQ(plain.find("RA1=1"), std::string::npos);
+}
+
 }  // namespace
