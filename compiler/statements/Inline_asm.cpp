@@ -80,7 +80,12 @@ void CompileAsmBlock(int32_t lineNumber) {
                 EmitLine(kAsmEnd);
                 InAsmBlock = 0;
                 ended = true;
-            } else {
+            } else if (first == "_TP_FRF") {
+                // A file that INCLUDE merged into the block: its start and end marks, as outside.
+                HandleFileMarker();
+            } else if (first != "INCLUDE") {
+                // (An INCLUDE line's file follows it, merged in by the driver: the line itself is
+                // no assembler text.)
                 EmitLine(RawLine);
             }
         }

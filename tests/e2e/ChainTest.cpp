@@ -1,6 +1,7 @@
 // The whole installed chain (driver, preprocessor, compiler, MPASMWIN, gpasm) on what a user's
 // file system and sources can throw at it: any file name, a source that makes the assembler run
 // away, and failures that must not leave the outputs of an earlier compile behind.
+#include "platform/AnsiText.h"
 #include "platform/AssemblerRunner.h"
 #include "platform/Process.h"
 #include "platform/TempFolder.h"
@@ -173,6 +174,22 @@ TEST_F(ChainTest, AnAssemblerIncludeGetsEveryMacroAndRegister) {
     const std::string plain = testsupport::ReadFile(tmp_.path() / "prog.asm");
     EXPECT_EQ(plain.find("ADCON1 EQU"), std::string::npos);
     EXPECT_EQ(plain.find("RA1=1"), std::string::npos);
+}
+
+// INCLUDE inside an ASM block: the driver merges the file's lines in, between file marks; the
+// block passes on the lines and the marks' labels, not the INCLUDE line or the raw marks (which
+// the assembler could not read).
+TEST_F(ChainTest, AnIncludeInsideAnAsmBlockBecomesTheFilesLines) {
+    testsupport::WriteFile(tmp_.path() / "part.inc", "\tmovlw 0x5A\n\tmovwf COUNTV, 0\n");
+    const fs::path source = tmp_.path() / "prog.bas";
+    testsupport::WriteFile(source, "DIM COUNTV AS BYTE\nCOUNTV = 1\nASM\n\tINCLUDE \"part.inc\"\nENDASM\nEND\n");
+    Compiled r = Compile(source);
+    ASSERT_TRUE(r.status.Succeeded()) << r.output << r.result;
+    const std::string text = testsupport::ReadFile(tmp_.path() / "prog.asm");
+    EXPECT_EQ(text.find("_TP_FRF"), std::string::npos);
+    EXPECT_EQ(platform::AnsiUpperCase(text).find("INCLUDE"), std::string::npos);
+    EXPECT_NE(platform::AnsiUpperCase(text).find("MOVLW 0X5A"), std::string::npos);
+    EXPECT_NE(testsupport::ReadFile(tmp_.path() / "prog.hex").find("5A0E"), std::string::npos);  // movlw 0x5A
 }
 
 }  // namespace
