@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <system_error>
 
 #include "optimiser/Optimise_main.h"
 #include "optimiser/Optimiser_global_functions.h"
@@ -42,13 +41,9 @@ public:
     bool Read(const fs::path& path, std::string* error) {
         text_.clear();
         lines_.clear();
-        // Room for the whole file first: the reader appends piece by piece.
-        std::error_code sizeError;
-        const auto size = fs::file_size(path, sizeError);
-        if (!sizeError) text_.reserve(size);
         if (!platform::ReadWholeFile(path, text_, error)) return false;
         upper_ = text_;
-        UpperCaseAscii(upper_);
+        platform::AsciiUpperCaseInPlace(upper_);
         SplitLines();
         return true;
     }
@@ -58,25 +53,8 @@ public:
     std::string_view Upper(size_t i) const {
         return std::string_view(upper_).substr(lines_[i].first, lines_[i].second);
     }
-    static char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
 
 private:
-    // Upper-cases a to z eight bytes at a time (a listing is about a megabyte). In each byte of
-    // `low7` (the byte without its top bit) adding 0x80 - 'a' sets the top bit from 'a' on, and
-    // adding 0x80 - '{' from the first byte past 'z'; neither sum carries into the next byte.
-    static void UpperCaseAscii(std::string& text) {
-        constexpr uint64_t kOnes = 0x0101010101010101ULL, kTop = 0x8080808080808080ULL;
-        size_t i = 0;
-        for (; i + 8 <= text.size(); i += 8) {
-            uint64_t x;
-            std::memcpy(&x, text.data() + i, 8);
-            const uint64_t low7 = x & ~kTop;
-            const uint64_t small = (low7 + kOnes * (0x80 - 'a')) & ~(low7 + kOnes * (0x80 - '{')) & ~x & kTop;
-            x ^= small >> 2;  // the top bit moved to 0x20, the letter-case bit
-            std::memcpy(text.data() + i, &x, 8);
-        }
-        for (; i < text.size(); ++i) text[i] = AsciiUpper(text[i]);
-    }
     // The lines as TextList reads them: ended by CR, LF or CR LF; a last line without its end
     // counts too.
     void SplitLines() {
@@ -281,7 +259,7 @@ static bool ConsiderListingLine(std::string_view line, std::string_view upper) {
 static void ConsiderHiddenLine(std::string_view line) {
     line = RightTrimmed(line);
     std::string upper(line);
-    for (char& c : upper) c = ListingText::AsciiUpper(c);
+    platform::AsciiUpperCaseInPlace(upper);
     ConsiderListingLine(line, upper);
 }
 

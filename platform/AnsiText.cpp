@@ -1,5 +1,8 @@
 #include "platform/AnsiText.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace platform {
 
 char AnsiUpperChar(char ch) {
@@ -69,6 +72,47 @@ std::string AnsiUpperCase(std::string_view text) {
     std::string s(text);
     AnsiUpperCaseInPlace(s);
     return s;
+}
+
+namespace {
+
+constexpr uint64_t kOnes = 0x0101010101010101ULL;
+constexpr uint64_t kTopBits = 0x8080808080808080ULL;
+
+// The top bit of each byte of `x` that is a letter a to z. In each byte of `low7` (the byte
+// without its top bit) adding 0x80 - 'a' sets the top bit from 'a' on and adding 0x80 - '{' from
+// the first byte past 'z'; neither sum carries into the next byte.
+uint64_t LowerCaseAsciiBytes(uint64_t x) {
+    const uint64_t low7 = x & ~kTopBits;
+    return (low7 + kOnes * (0x80 - 'a')) & ~(low7 + kOnes * (0x80 - '{')) & ~x & kTopBits;
+}
+
+bool IsLowerCaseAscii(char c) { return c >= 'a' && c <= 'z'; }
+
+}  // namespace
+
+bool MayChangeInUpperCase(std::string_view s) {
+    size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+        uint64_t bytes;
+        std::memcpy(&bytes, s.data() + i, 8);
+        if ((bytes & kTopBits) != 0 || LowerCaseAsciiBytes(bytes) != 0) return true;
+    }
+    for (; i < s.size(); ++i)
+        if (IsLowerCaseAscii(s[i]) || static_cast<unsigned char>(s[i]) >= 0x80) return true;
+    return false;
+}
+
+void AsciiUpperCaseInPlace(std::string& text) {
+    size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        uint64_t x;
+        std::memcpy(&x, text.data() + i, 8);
+        x ^= LowerCaseAsciiBytes(x) >> 2;  // the top bit moved to 0x20, the letter-case bit
+        std::memcpy(text.data() + i, &x, 8);
+    }
+    for (; i < text.size(); ++i)
+        if (IsLowerCaseAscii(text[i])) text[i] = static_cast<char>(text[i] - 32);
 }
 
 }  // namespace platform

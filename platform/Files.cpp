@@ -22,6 +22,10 @@ bool ReadWholeFile(const fs::path& path, std::string& out, std::string* error) {
         return false;
     }
     out.clear();
+    // Room for the whole file first: growing the text chunk by chunk would copy it again at every
+    // step (listings are a megabyte and more).
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) out.reserve(static_cast<size_t>(st.st_size));
     char buf[65536];
     for (;;) {
         ssize_t n = ::read(fd, buf, sizeof buf);

@@ -10,19 +10,6 @@
 
 namespace platform {
 
-namespace {
-
-// ReadWholeFile into a buffer sized for the file first: growing it chunk by chunk would copy the
-// text again at every step (listings are a megabyte and more).
-bool ReadIntoSizedBuffer(const std::filesystem::path& path, std::string& text, std::string* error) {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (!ec) text.reserve(static_cast<size_t>(size));
-    return ReadWholeFile(path, text, error);
-}
-
-}  // namespace
-
 void TextList::SetText(std::string_view text) {
     lines.clear();
     ForEachLine(text, [this](std::string_view line) { lines.emplace_back(line); });
@@ -50,14 +37,14 @@ std::string TextList::NormalisedText(std::string_view text) {
 
 bool TextList::LoadFromFile(const std::filesystem::path& path, std::string* error) {
     std::string text;
-    if (!ReadIntoSizedBuffer(path, text, error)) return false;
+    if (!ReadWholeFile(path, text, error)) return false;
     SetText(text);
     return true;
 }
 
 bool TextLines::LoadFromFile(const std::filesystem::path& path, std::string* error) {
     std::string text;
-    if (!ReadIntoSizedBuffer(path, text, error)) return false;
+    if (!ReadWholeFile(path, text, error)) return false;
     SetText(std::move(text));
     return true;
 }

@@ -128,33 +128,10 @@ void ReplaceAll(std::string& line, std::string_view from, std::string_view to) {
         line.replace(at, from.size(), to);
 }
 
-// True when upper-casing could change the text: it holds a letter a-z or a byte above 0x7F.
-// Eight bytes at a time, as every line of a listing is tested and few need the copy.
-bool MayChangeInUpperCase(std::string_view s) {
-    constexpr uint64_t kOnes = 0x0101010101010101ULL;
-    constexpr uint64_t kTopBits = 0x8080808080808080ULL;
-    size_t i = 0;
-    for (; i + 8 <= s.size(); i += 8) {
-        uint64_t bytes;
-        std::memcpy(&bytes, s.data() + i, 8);
-        if ((bytes & kTopBits) != 0) return true;
-        // Every byte is below 0x80 now, so adding 0x80 - k sets a byte's top bit exactly when the
-        // byte is k or more, and no carry crosses into the next byte.
-        const uint64_t fromA = bytes + kOnes * (0x80 - 'a');
-        const uint64_t pastZ = bytes + kOnes * (0x80 - 'z' - 1);
-        if ((fromA & ~pastZ & kTopBits) != 0) return true;
-    }
-    for (; i < s.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        if ((c >= 'a' && c <= 'z') || c >= 0x80) return true;
-    }
-    return false;
-}
-
 // A line as the listing passes compare it: upper-cased, without a copy when it is upper case
 // already (most listing lines are: numbers, mnemonics and the compiler's own names).
 std::string_view UpperView(std::string_view raw, std::string& scratch) {
-    if (!MayChangeInUpperCase(raw)) return raw;
+    if (!platform::MayChangeInUpperCase(raw)) return raw;
     scratch = platform::AnsiUpperCase(raw);
     return scratch;
 }

@@ -12,6 +12,8 @@
 #include "compiler/emitter/Mnemonics.h"
 #include "compiler/library/Library_18_writer.h"
 #include "compiler/statements/Declare.h"
+#include "platform/AnsiText.h"
+#include "platform/TextList.h"
 
 namespace compiler {
 
@@ -269,25 +271,14 @@ std::string_view DefinedName(std::string_view line) {
 // Calls `take` with each line of the device text and the name it defines ("" for none).
 template <typename Take>
 void ForEachDeviceLine(std::string_view device, Take take) {
-    while (!device.empty()) {
-        const size_t end = device.find('\n');
-        const std::string_view line = device.substr(0, end);
-        device = end == std::string_view::npos ? std::string_view() : device.substr(end + 1);
-        take(line, DefinedName(line));
-    }
-}
-
-std::string UpperName(std::string_view name) {
-    std::string upper(name);
-    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return upper;
+    platform::TextList::ForEachLine(device, [&](std::string_view line) { take(line, DefinedName(line)); });
 }
 
 }  // namespace
 
 void AddDeviceNames(std::string_view device, std::unordered_set<std::string>& names) {
     ForEachDeviceLine(device, [&](std::string_view, std::string_view name) {
-        if (!name.empty()) names.insert(UpperName(name));
+        if (!name.empty()) names.insert(platform::AnsiUpperCase(name));
     });
 }
 
@@ -304,7 +295,7 @@ void WriteUsedDeviceDescription(LibraryWriter& w, std::string_view device,
         return;
     }
     ForEachDeviceLine(device, [&](std::string_view line, std::string_view name) {
-        if (name.empty() || used.count(UpperName(name)) != 0) w.Stream() << line << '\n';
+        if (name.empty() || used.count(platform::AnsiUpperCase(name)) != 0) w.Stream() << line << '\n';
     });
 }
 

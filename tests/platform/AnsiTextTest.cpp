@@ -18,3 +18,24 @@ TEST(AnsiText, UpperCasesTheCodePageLetters) {
         EXPECT_EQ(platform::AnsiUpperCase(c.in).size(), c.in.size());
     }
 }
+
+// The eight-bytes-at-a-time letter test and a-z upper-casing agree with a byte-by-byte walk for
+// every byte value at every position of an eight-byte word and in the tail after it.
+TEST(AnsiText, WordAtATimeLetterWorkMatchesAByteWalk) {
+    for (int value = 0; value < 256; ++value) {
+        for (size_t length = 1; length <= 19; ++length) {
+            for (size_t at = 0; at < length; ++at) {
+                std::string text(length, 'Q');
+                text[at] = static_cast<char>(value);
+                const bool lower = value >= 'a' && value <= 'z';
+                EXPECT_EQ(platform::MayChangeInUpperCase(text), lower || value >= 0x80) << value << " at " << at;
+                std::string upper = text;
+                platform::AsciiUpperCaseInPlace(upper);
+                std::string expected = text;
+                if (lower) expected[at] = static_cast<char>(value - 32);
+                EXPECT_EQ(upper, expected) << value << " at " << at;
+            }
+        }
+    }
+    EXPECT_FALSE(platform::MayChangeInUpperCase(""));
+}
