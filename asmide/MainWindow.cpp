@@ -1217,6 +1217,7 @@ bool MainWindow::Program(const QString& hexFile, const QString& device) {
         return false;
     }
     programmer_ = std::move(proc);
+    programmerReaper_.Watch();
     if (!plan.keystrokes.empty()) {
         std::vector<platform::DesktopKey> keys;
         for (const std::string& item : plan.keystrokes) {
@@ -1395,7 +1396,7 @@ void MainWindow::PluginReload() {
 namespace asmide {
 
 QString MainWindow::HelpFile() const {
-    const std::string fallback = (env_.programFolder / "Docs" / "index.html").string();
+    const std::string fallback = (env_.programFolder / "Docs" / "README.html").string();
     const std::string file = registry_.ReadString(kHelpKey, "File").value_or(fallback);
     return QString::fromStdString(file.empty() ? fallback : file);
 }

@@ -8,6 +8,7 @@
 #include "asmide/PluginClient.h"
 #include "asmide/Programmers.h"
 #include "asmide/SymDatabase.h"
+#include "ide/shell/UnitMainShared.h"
 #include "platform/Process.h"
 #include "platform/Registry.h"
 
@@ -96,7 +97,7 @@ public:
     int StatusImageIndex() const { return statusImage_; }
     void ShowStatus(const QString& text, int image);
     // Help Topics and F1: the guide (settings value "File" of "Plugin\QBAssembler\Help", by
-    // default <program folder>/Docs/index.html) with the desktop's handler.
+    // default <program folder>/Docs/README.html) with the desktop's handler.
     void ShowHelp();
     QString HelpFile() const;
     std::function<bool(const QUrl&)> openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
@@ -195,6 +196,7 @@ private:
     RecentFiles fileHistory_;
     NavigationHistory navigation_;
     std::unique_ptr<platform::Process> programmer_;
+    ide::TChildReaper programmerReaper_{this, [this] { return programmer_.get(); }};
 
     std::vector<std::unique_ptr<FileItem>> items_;
     int current_ = -1;

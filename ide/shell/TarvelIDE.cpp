@@ -2,6 +2,7 @@
 // and ends without a window.
 #include "ide/shell/UnitMain.h"
 #include "ide/shell/cApplicationMutex.h"
+#include "ide/source-model/Library.h"
 #include "platform/Version.h"
 #include "platform/VersionBlock.h"
 
@@ -22,6 +23,10 @@ int main(int argc, char** argv) {
         return 0;
     }
     const std::string file = argc > 1 ? argv[1] : std::string();
+    const ide::TMainEnvironment env = ide::DefaultMainEnvironment();
+    // A user who has never run the IDE gets the samples and the Library and User folders; later
+    // starts only add what is missing, never overwriting the user's own copies.
+    ide::RunFirstRunSetup(env.folders);
     ide::TApplicationInstance instance;
     if (!instance.Detect()) {
         instance.HandOver(file);
@@ -37,7 +42,6 @@ int main(int argc, char** argv) {
             break;
         }
     }
-    const ide::TMainEnvironment env = ide::DefaultMainEnvironment();
     int result = 0;
     {
         ide::TMainForm window(env);

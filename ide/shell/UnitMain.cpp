@@ -636,6 +636,8 @@ void TMainForm::Start(const QString& commandLineFile) {
         SetModified(false);
     }
     LoadAllSideFiles();
+    // The user's library keywords are read before the shipped database, so that they win.
+    library_.Scan(db_, env_.folders.GetLibraryFolder());
     db_.LoadDatabases();
     if (db_.DatabaseLoadFailed)
         statusInfo_->setText(db_.DatabaseRestored ? " Database load error - recovered from backup"
@@ -665,11 +667,13 @@ void TMainForm::ApplyEditorOptions() {
     ApplyEditorLayout(*editor_, {options_.ShowLineNumbers, options_.ShowRightGutter, options_.RightGutterWidth, options_.TabWidth,
                                  options_.SpaceToTab, options_.AutoIndent, options_.SmartTab});
     const int icon = ToolbarIconSize(options_.KVXLargeIcons);
-    for (QToolBar* t : {toolbarStandard_, toolbarEdit_, toolbarCompile_, toolbarHistory_, toolbarPlugin_}) {
+    for (QToolBar* t : {toolbarStandard_, toolbarEdit_, toolbarCompile_, toolbarHistory_, toolbarPlugin_, icd_->Toolbar()}) {
         t->setIconSize(QSize(icon, icon));
         t->setMovable(!options_.LockToolbar);
     }
-    toolbarCompile_->setToolButtonStyle(options_.KVXShowCaptions ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
+    // Captions go on the toolbars whose commands are words: compiling and debugging.
+    for (QToolBar* t : {toolbarCompile_, icd_->Toolbar()})
+        t->setToolButtonStyle(options_.KVXShowCaptions ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
     UpdateCaption();
 }
 
@@ -1530,22 +1534,21 @@ void TMainForm::HideResults() {
 }
 
 void TMainForm::SetErrorLine(int line, QColor background, QColor foreground) {
+    // The old error line goes back to its own colours first: its marker and its text colour.
     if (errorLine_ > 0) editor_->markerDeleteAll(kMarkErrorLine);
+    editor_->SendScintilla(QsciScintillaBase::SCI_SETINDICATORCURRENT, kErrorTextIndicator);
+    editor_->SendScintilla(QsciScintillaBase::SCI_INDICATORCLEARRANGE, 0, editor_->length());
     errorLine_ = line;
     if (line > 0) {
         editor_->setMarkerBackgroundColor(background, kMarkErrorLine);
         editor_->setMarkerForegroundColor(foreground, kMarkErrorLine);
         editor_->markerAdd(line - 1, kMarkErrorLine);
         // The text of the line in the line's own text colour.
-        editor_->SendScintilla(QsciScintillaBase::SCI_INDICSETSTYLE, 8, 17 /* INDIC_TEXTFORE */);
-        editor_->SendScintilla(QsciScintillaBase::SCI_INDICSETFORE, 8, foreground);
-        editor_->SendScintilla(QsciScintillaBase::SCI_SETINDICATORCURRENT, 8);
+        editor_->SendScintilla(QsciScintillaBase::SCI_INDICSETSTYLE, kErrorTextIndicator, 17 /* INDIC_TEXTFORE */);
+        editor_->SendScintilla(QsciScintillaBase::SCI_INDICSETFORE, kErrorTextIndicator, foreground);
         const long start = editor_->positionFromLineIndex(line - 1, 0);
         const long len = editor_->text(line - 1).toUtf8().size();
         editor_->SendScintilla(QsciScintillaBase::SCI_INDICATORFILLRANGE, start, len);
-    } else {
-        editor_->SendScintilla(QsciScintillaBase::SCI_SETINDICATORCURRENT, 8);
-        editor_->SendScintilla(QsciScintillaBase::SCI_INDICATORCLEARRANGE, 0, editor_->length());
     }
 }
 
@@ -1819,14 +1822,9 @@ bool TMainForm::Program(const QString& hexFile, const std::string& device) {
     lastLaunch_ = launch;
     if (!StartProcess(launch.program, launch.args, started, launch.workingFolder)) return false;
     programmerProcess_ = started.process;
-    if (!programmerReaper_) {
-        programmerReaper_ = new QTimer(this);
-        programmerReaper_->setInterval(250);
-        connect(programmerReaper_, &QTimer::timeout, this, [this] {
-            if (!programmerProcess_ || programmerProcess_->WaitFor(0)) programmerReaper_->stop();
-        });
-    }
-    programmerReaper_->start();
+    if (!programmerReaper_)
+        programmerReaper_ = std::make_unique<TChildReaper>(this, [this] { return programmerProcess_.get(); });
+    programmerReaper_->Watch();
     const std::string keys = programmer_.GetKeystrokes();
     if (!keys.empty()) {
         // The window keeps painting while the programmer opens its window.

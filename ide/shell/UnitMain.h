@@ -10,7 +10,9 @@
 #include "ide/shell/cExplorerHistory.h"
 #include "ide/shell/cFileItem.h"
 #include "ide/shell/cPluginMgr.h"
+#include "ide/shell/UnitMainShared.h"
 #include "ide/shell/cProgrammers.h"
+#include "ide/source-model/Library.h"
 #include "ide/source-model/OSFolders.h"
 #include "ide/source-model/Project.h"
 #include "ide/source-model/SymDatabase.h"
@@ -84,6 +86,8 @@ inline constexpr int kMarkBreakpoint = 1;
 inline constexpr int kMarkPosition = 2;
 inline constexpr int kMarkErrorLine = 3;
 inline constexpr int kFirstLineColourMarker = 8;
+// The indicator that gives the error line's text its colour.
+inline constexpr int kErrorTextIndicator = 8;
 
 class TMainForm : public QMainWindow {
     Q_OBJECT
@@ -225,6 +229,7 @@ public:
     QAction* ForwardAction() const { return actForward_; }
     const TExplorerHistory& ExplorerHistory() const { return explorerHistory_; }
     TSymDatabase& Database() { return db_; }
+    const TCompilerLibrary& Library() const { return library_; }
     TCompilerResults& Results() { return results_; }
     TCompiler& CompilerObject() { return compiler_; }
     TProgrammer& ProgrammerObject() { return programmer_; }
@@ -252,7 +257,7 @@ public:
     void ShowHelpFile();
     // A page of the help beside the help file; the help file itself when there is none.
     void ShowHelpTopic(const std::string& topic);
-    // The help file or folder: settings key "Help", value "File"; by default <IDE>/Docs/index.html.
+    // The help file or folder: settings key "Help", value "File"; by default <IDE>/Docs/README.html, the guide's contents.
     QString HelpFile() const;
     void FillDocumentsMenu();
     QMenu* DocumentsMenu() const { return docsMenu_; }
@@ -339,10 +344,10 @@ private:
     std::unique_ptr<TPluginToolbar> pluginToolbar_;
     std::unique_ptr<TExplorer> emptyExplorer_;
     TApplicationInstance* instance_ = nullptr;
+    TCompilerLibrary library_;  // the user's library files, read once at the start
     std::shared_ptr<platform::Process> programmerProcess_;
-    // Looks every 250 ms whether the programmer has ended and reaps it, so that it never lingers
-    // as a zombie until the next start.
-    QTimer* programmerReaper_ = nullptr;
+    // Reaps the programmer once it ends, so that it never lingers as a zombie until the next start.
+    std::unique_ptr<TChildReaper> programmerReaper_;
     // The pause in typing after which the text is parsed again.
     static constexpr int kParseDelayMs = 300;
     QTimer* parseDelay_ = nullptr;

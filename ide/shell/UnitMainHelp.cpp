@@ -75,7 +75,7 @@ void TMainForm::BuildHelpMenu(QMenu* help) {
 }
 
 QString TMainForm::HelpFile() const {
-    const std::string fallback = (env_.appFolder / "Docs" / "index.html").string();
+    const std::string fallback = (env_.appFolder / "Docs" / "README.html").string();
     const std::string file = registry_.ReadString(kHelpKey, "File").value_or(fallback);
     return Q(file.empty() ? fallback : file);
 }
@@ -94,10 +94,17 @@ void TMainForm::ShowHelpFile() {
 }
 
 void TMainForm::ShowHelpTopic(const std::string& topic) {
-    const QString name = QFileInfo(Q(topic)).fileName();
-    const QString page = QFileInfo(HelpFile()).dir().filePath(name);
-    if (name.isEmpty() || !QFileInfo(page).isFile()) return ShowHelpFile();
-    if (!openUrl(QUrl::fromLocalFile(page))) ShowStatus("No program opens the help page " + page, msiFailure);
+    // A topic of the guide opens its page at its section; a page of that name beside the help
+    // file (a help set of the user's own) is the next choice; the help file itself the last.
+    const QString folder = QFileInfo(HelpFile()).absolutePath();
+    QUrl url = HelpTopicUrl(folder, topic);
+    if (url.isEmpty()) {
+        const QString name = QFileInfo(Q(topic)).fileName();
+        const QString page = QDir(folder).filePath(name);
+        if (name.isEmpty() || !QFileInfo(page).isFile()) return ShowHelpFile();
+        url = QUrl::fromLocalFile(page);
+    }
+    if (!openUrl(url)) ShowStatus("No program opens the help page " + url.toString(), msiFailure);
 }
 
 void TMainForm::FillDocumentsMenu() {

@@ -3,6 +3,8 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QAction>
+#include <QFontMetrics>
+#include <QTimer>
 #include <QDir>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -21,6 +23,7 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace ide {
@@ -159,7 +162,7 @@ void PrepareEditor(QsciScintilla& editor, QObject& filter) {
 
 void ApplyEditorLayout(QsciScintilla& editor, const TEditorLayout& layout) {
     editor.setMarginLineNumbers(0, layout.lineNumbers);
-    editor.setMarginWidth(0, layout.lineNumbers ? QString("00000") : QString());
+    FitLineNumberMargin(editor);
     editor.setEdgeMode(layout.rightGutter ? QsciScintilla::EdgeLine : QsciScintilla::EdgeNone);
     editor.setEdgeColumn(layout.rightGutterWidth);
     editor.setTabWidth(layout.tabWidth);
@@ -167,6 +170,95 @@ void ApplyEditorLayout(QsciScintilla& editor, const TEditorLayout& layout) {
     editor.setAutoIndent(layout.autoIndent);
     editor.setBackspaceUnindents(layout.smartTab);
 }
+
+namespace {
+
+// Digits of the largest line number, never fewer than four.
+int LineNumberDigits(int lines) {
+    int digits = 4;
+    for (int n = std::max(lines, 1); n >= 10000; n /= 10) ++digits;
+    return digits;
+}
+
+// The digits the margin was last sized for (0: line numbers off), kept on the editor.
+constexpr const char* kMarginDigits = "lineNumberMarginDigits";
+
+int WantedDigits(QsciScintilla& editor) { return editor.marginLineNumbers(0) ? LineNumberDigits(editor.lines()) : 0; }
+
+void SizeLineNumberMargin(QsciScintilla& editor) {
+    const int digits = WantedDigits(editor);
+    editor.setProperty(kMarginDigits, digits);
+    editor.setMarginWidth(0, digits ? LineNumberMarginWidth(editor, editor.lines()) : 0);
+}
+
+}  // namespace
+
+int LineNumberMarginWidth(QsciScintilla& editor, int lines) {
+    const int digits = LineNumberDigits(lines);
+    // The widest digit of the margin's font stands for every digit, so no number of that many
+    // digits is wider; half a digit and a few pixels more keep the first digit clear of the
+    // margin's left edge (the editor draws the numbers right-aligned a little in from the right).
+    int widest = 0;
+    for (char d = '0'; d <= '9'; ++d) {
+        const QByteArray text(digits, d);
+        widest = std::max(widest, static_cast<int>(editor.SendScintilla(QsciScintillaBase::SCI_TEXTWIDTH,
+                                                                        QsciScintillaBase::STYLE_LINENUMBER, text.constData())));
+    }
+    return widest + widest / digits / 2 + 6;
+}
+
+void FitLineNumberMargin(QsciScintilla& editor) {
+    if (!editor.property(kMarginDigits).isValid()) {
+        // Lines added or removed, or another document shown (the view is updated then): the
+        // margin is sized again only when the number of digits changes.
+        auto follow = [&editor] {
+            if (editor.property(kMarginDigits).toInt() != WantedDigits(editor)) SizeLineNumberMargin(editor);
+        };
+        QObject::connect(&editor, &QsciScintilla::linesChanged, &editor, follow);
+        QObject::connect(&editor, &QsciScintillaBase::SCN_UPDATEUI, &editor, follow);
+    }
+    SizeLineNumberMargin(editor);  // always: the margin's font may have changed
+}
+
+const std::vector<THelpTopic>& HelpTopics() {
+    static const std::vector<THelpTopic> topics = {
+        {"ide_OptionsCompileAndProgram.htm", "ide.html", "programmer-options"},
+    };
+    return topics;
+}
+
+QUrl HelpTopicUrl(const QString& helpFolder, const std::string& topic) {
+    for (const THelpTopic& t : HelpTopics()) {
+        if (topic != t.topic) continue;
+        const QFileInfo page(QDir(helpFolder).filePath(t.page));
+        if (!page.isFile()) return {};
+        QUrl url = QUrl::fromLocalFile(page.absoluteFilePath());
+        url.setFragment(t.anchor);
+        return url;
+    }
+    return {};
+}
+
+bool IsFixedWidthFont(const QFont& font) {
+    const QFontMetrics m(font);
+    const int advance = m.horizontalAdvance(QChar('i'));
+    for (QChar c : {QChar('W'), QChar('m'), QChar('.')})
+        if (m.horizontalAdvance(c) != advance) return false;
+    return advance > 0;
+}
+
+TChildReaper::TChildReaper(QObject* owner, std::function<platform::Process*()> current)
+    : timer_(new QTimer(owner)), current_(std::move(current)) {
+    timer_->setInterval(250);
+    QObject::connect(timer_, &QTimer::timeout, timer_, [this] {
+        platform::Process* child = current_();
+        if (!child || child->WaitFor(0)) timer_->stop();
+    });
+}
+
+void TChildReaper::Watch() { timer_->start(); }
+
+bool TChildReaper::Watching() const { return timer_->isActive(); }
 
 int ToolbarIconSize(bool large) { return large ? 24 : 16; }
 

@@ -4,6 +4,7 @@
 // commands, the File/Edit menus, the toolbars and the tab strip, the window placement and file
 // lists in the settings store, file drops, the recent-files menu and the tab arithmetic. Each
 // window keeps its own texts, sizes and keys and passes them in, so a fix made here reaches both.
+#include "platform/Process.h"
 #include "platform/Registry.h"
 
 #include <QIcon>
@@ -19,6 +20,10 @@
 #include <vector>
 
 class QAction;
+class QFont;
+class QObject;
+class QTimer;
+class QUrl;
 class QEvent;
 class QLabel;
 class QMainWindow;
@@ -97,6 +102,41 @@ struct TEditorLayout {
     bool smartTab = false;
 };
 void ApplyEditorLayout(QsciScintilla& editor, const TEditorLayout& layout);
+// The line-number margin as wide as the document's largest line number (at least four digits)
+// in the margin's own font, with room on both sides; 0 when line numbers are off. Once applied
+// it follows the document: lines added past 9999 or 99999, or another document shown, widen it.
+void FitLineNumberMargin(QsciScintilla& editor);
+// The margin width FitLineNumberMargin gives for `lines` lines in the editor's margin font.
+int LineNumberMarginWidth(QsciScintilla& editor, int lines);
+// A font whose narrow and wide letters take the same advance ('i', 'W', 'm', '.'): a fixed-width
+// font, judged by its metrics (some fixed-width fonts do not declare themselves so).
+bool IsFixedWidthFont(const QFont& font);
+
+// The help topics the IDEs open, and the page and section of the guide (its HTML pages in the
+// help file's folder) that explain each: F1 and the dialogs' Help buttons land there.
+struct THelpTopic {
+    const char* topic;   // the name the window asks for
+    const char* page;    // e.g. "ide.html"
+    const char* anchor;  // the section's heading id on that page
+};
+const std::vector<THelpTopic>& HelpTopics();
+// The page of `topic` in `helpFolder` with its section as the fragment; an empty URL when the
+// topic is unknown or its page is missing.
+QUrl HelpTopicUrl(const QString& helpFolder, const std::string& topic);
+
+// Reaps a started child as soon as it ends, so that an ended programmer never lingers as a
+// zombie while the window runs on. `current` names the child being watched (nullptr: none);
+// Watch() is called after each start. It looks every 250 ms and stops once the child has ended.
+class TChildReaper {
+public:
+    TChildReaper(QObject* owner, std::function<platform::Process*()> current);
+    void Watch();
+    bool Watching() const;
+
+private:
+    QTimer* timer_;
+    std::function<platform::Process*()> current_;
+};
 // Toolbar icons: 24 pixels when large, else 16.
 int ToolbarIconSize(bool large);
 

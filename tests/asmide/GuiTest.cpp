@@ -23,6 +23,8 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <sys/stat.h>
 #include <future>
@@ -211,6 +213,55 @@ TEST_F(GuiTest, F10AssemblesAndTheLoaderWritesTheBoard) {
     EXPECT_EQ(w->ProgrammerList().current().path, testsupport::DistFolder().string());
 }
 
+// A programmer that ends while the window runs on is reaped at once, not left a zombie until the
+// next one starts.
+TEST_F(GuiTest, AnEndedProgrammerIsReaped) {
+    setenv("TARVEL_LOADER_PORT", (tmp_.path() / "no-such-port").c_str(), 1);
+    const fs::path src = Write("ok.asm", kGood);
+    PluginClient plugin;
+    auto w = Open(Env(), plugin);
+    w->OpenFile(QString::fromStdString(src.string()));
+    // Without a display the loader reports the missing port and ends (a window would stay open).
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    unsetenv("QT_QPA_PLATFORM");
+    ASSERT_TRUE(w->AssembleAndProgram());
+    qputenv("QT_QPA_PLATFORM", platform);
+    unsetenv("TARVEL_LOADER_PORT");
+    ASSERT_NE(w->ProgrammerProcess(), nullptr);
+    const fs::path proc = "/proc/" + std::to_string(w->ProgrammerProcess()->pid());
+    ASSERT_TRUE(fs::exists(proc));
+    for (int i = 0; i < 300 && fs::exists(proc); ++i) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_FALSE(fs::exists(proc)) << "the ended loader is still a process entry";
+}
+
+// The line-number margin holds the widest number of the file's largest line number, in the
+// margin's own font, and widens as lines are added past 9999.
+TEST_F(GuiTest, TheLineNumberMarginFitsFiveDigitNumbers) {
+    std::string text;
+    for (int i = 0; i < 9998; ++i) text += "\tnop\n";
+    const fs::path src = Write("long.asm", text);
+    PluginClient plugin;
+    auto w = Open(Env(), plugin);
+    w->OpenFile(QString::fromStdString(src.string()));
+    QsciScintilla* ed = w->Editor();
+    auto widest = [&](int digits) {
+        int most = 0;
+        for (char d = '0'; d <= '9'; ++d)
+            most = std::max(most, int(ed->SendScintilla(QsciScintillaBase::SCI_TEXTWIDTH, QsciScintillaBase::STYLE_LINENUMBER,
+                                                          std::string(digits, d).c_str())));
+        return most;
+    };
+    ASSERT_EQ(ed->lines(), 9999);
+    EXPECT_GE(ed->marginWidth(0), widest(4) + 3);
+    ed->append("\tnop\n\tnop\n");
+    QApplication::processEvents();
+    ASSERT_EQ(ed->lines(), 10001);
+    EXPECT_GE(ed->marginWidth(0), widest(5) + 3);
+}
+
 TEST_F(GuiTest, F11WithoutAHexAsksAndYesAssemblesAndPrograms) {
     loadertest::BoardSimulator board;
     setenv("TARVEL_LOADER_PORT", board.PortPath().c_str(), 1);
@@ -374,14 +425,14 @@ TEST_F(GuiTest, F1OpensTheGuideOrItsFolder) {
     };
     f1();
     EXPECT_TRUE(opened.isEmpty());
-    EXPECT_EQ(w->StatusText(), "Help file not found: " + QString::fromStdString((program / "Docs" / "index.html").string()));
+    EXPECT_EQ(w->StatusText(), "Help file not found: " + QString::fromStdString((program / "Docs" / "README.html").string()));
     fs::create_directories(program / "Docs");
     f1();
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened.last(), QUrl::fromLocalFile(QString::fromStdString((program / "Docs").string())));
-    Write("prog/Docs/index.html", "<html></html>\n");
+    Write("prog/Docs/README.html", "<html></html>\n");
     f1();
-    EXPECT_EQ(opened.last(), QUrl::fromLocalFile(QString::fromStdString((program / "Docs" / "index.html").string())));
+    EXPECT_EQ(opened.last(), QUrl::fromLocalFile(QString::fromStdString((program / "Docs" / "README.html").string())));
     const fs::path own = Write("guide/asm.html", "<html></html>\n");
     w->Store().WriteString("Plugin\\QBAssembler\\Help", "File", own.string());
     f1();

@@ -16,6 +16,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QApplication>
+#include <QTextBrowser>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
@@ -148,7 +149,7 @@ TEST_F(MainHelpTest, HelpOpensTheHelpFileOrItsFolderAndTheDocumentsAreListed) {
     // Nothing installed yet: a clear status, nothing opened.
     w->ShowHelpFile();
     EXPECT_TRUE(opened_.isEmpty());
-    EXPECT_EQ(w->StatusText(), "Help file not found: " + QString::fromStdString((app / "Docs" / "index.html").string()));
+    EXPECT_EQ(w->StatusText(), "Help file not found: " + QString::fromStdString((app / "Docs" / "README.html").string()));
     emit help->aboutToShow();
     EXPECT_FALSE(w->DocumentsMenu()->isEnabled());
 
@@ -168,15 +169,15 @@ TEST_F(MainHelpTest, HelpOpensTheHelpFileOrItsFolderAndTheDocumentsAreListed) {
     EXPECT_EQ(opened_.last(), QUrl::fromLocalFile(QString::fromStdString((app / "Docs" / "loader.pdf").string())));
 
     // The guide itself, by F1, and a topic page beside it.
-    testsupport::WriteFile(app / "Docs" / "index.html", "<html></html>\n");
+    testsupport::WriteFile(app / "Docs" / "README.html", "<html></html>\n");
     testsupport::WriteFile(app / "Docs" / "ide_OptionsCompileAndProgram.htm", "<html></html>\n");
     for (QAction* a : w->findChildren<QAction*>())
         if (a->shortcut() == QKeySequence(Qt::Key_F1)) a->trigger();
-    EXPECT_EQ(opened_.last(), QUrl::fromLocalFile(QString::fromStdString((app / "Docs" / "index.html").string())));
+    EXPECT_EQ(opened_.last(), QUrl::fromLocalFile(QString::fromStdString((app / "Docs" / "README.html").string())));
     w->ShowHelpTopic("ide_OptionsCompileAndProgram.htm");
     EXPECT_EQ(opened_.last().fileName(), "ide_OptionsCompileAndProgram.htm");
     w->ShowHelpTopic("ide_TabGeneral.htm");  // no such page: the guide
-    EXPECT_EQ(opened_.last().fileName(), "index.html");
+    EXPECT_EQ(opened_.last().fileName(), "README.html");
 
     // The help's place is a setting.
     const fs::path own = testsupport::WriteFile(tmp_.path() / "guide" / "manual.html", "<html></html>\n");
@@ -188,6 +189,61 @@ TEST_F(MainHelpTest, HelpOpensTheHelpFileOrItsFolderAndTheDocumentsAreListed) {
     EXPECT_EQ(opened_.last().toString(), "https://www.vernadel.example/index.php?option=com_kunena");
     Item(help, "&Users Site...")->trigger();
     EXPECT_EQ(opened_.last().toString(), "https://www.vernadel.example/");
+}
+
+// The build turns every page of the guide into HTML beside the programs: links between pages
+// lead to the HTML pages, headings carry the ids the Markdown links use, and every help topic
+// the windows open has its page and its section there (a renamed heading fails here).
+TEST_F(MainHelpTest, TheGuideIsInstalledAsHtmlWithEveryHelpTopicsSection) {
+    const fs::path docs = testsupport::DistFolder() / "Docs";
+    int pages = 0;
+    for (const auto& e : fs::directory_iterator(testsupport::SourceFolder() / "docs" / "guide")) {
+        if (e.path().extension() != ".md") continue;
+        ++pages;
+        const fs::path page = docs / e.path().filename().replace_extension(".html");
+        ASSERT_TRUE(fs::is_regular_file(page)) << page;
+        const std::string html = testsupport::ReadFile(page);
+        EXPECT_NE(html.find("<link rel=\"stylesheet\" href=\"guide.css\">"), std::string::npos) << page;
+        EXPECT_EQ(html.find(".md\""), std::string::npos) << page << " links a Markdown page";
+        EXPECT_EQ(html.find(".md#"), std::string::npos) << page << " links a Markdown page";
+    }
+    EXPECT_GT(pages, 3);
+    EXPECT_TRUE(fs::is_regular_file(docs / "guide.css"));
+    const std::string contents = testsupport::ReadFile(docs / "README.html");
+    EXPECT_NE(contents.find("<table>"), std::string::npos);
+    EXPECT_NE(contents.find("href=\"ide.html\""), std::string::npos);
+    // Heading ids as a Markdown viewer makes them: punctuation dropped, spaces made hyphens.
+    const std::string advanced = testsupport::ReadFile(docs / "advanced.html");
+    EXPECT_NE(advanced.find("id=\"the--preprocessor\""), std::string::npos);
+    EXPECT_NE(advanced.find("<pre><code"), std::string::npos);
+    ASSERT_FALSE(HelpTopics().empty());
+    for (const THelpTopic& t : HelpTopics()) {
+        const fs::path page = docs / t.page;
+        ASSERT_TRUE(fs::is_regular_file(page)) << t.topic;
+        EXPECT_NE(testsupport::ReadFile(page).find(std::string("id=\"") + t.anchor + "\""), std::string::npos)
+            << t.topic << ": no section " << t.anchor << " in " << t.page;
+    }
+}
+
+// The Programmer Options window's Help button shows the guide's page at the section about it.
+TEST_F(MainHelpTest, TheOptionsHelpButtonOpensItsSectionOfTheGuide) {
+    auto w = Open();
+    dialogHook_ = [&](QDialog& d) {
+        if (auto* options = dynamic_cast<TFormOptions*>(&d)) options->ButtonHelp->click();
+        return int(QDialog::Rejected);
+    };
+    w->ShowProgrammerOptions();
+    ASSERT_FALSE(opened_.isEmpty());
+    QUrl expected = QUrl::fromLocalFile(QString::fromStdString((testsupport::DistFolder() / "Docs" / "ide.html").string()));
+    expected.setFragment("programmer-options");
+    EXPECT_EQ(opened_.last(), expected);
+    // The page as a browser shows it: the section is there by that id.
+    QTextBrowser page;
+    page.resize(900, 700);
+    page.setSource(opened_.last());
+    page.show();
+    EXPECT_TRUE(page.toPlainText().contains("Programmer options"));
+    Shot(page, "ide_help_programmer_options.png");
 }
 
 TEST_F(MainHelpTest, AboutShowsTheCompilerAndNoticesWhenItIsMissing) {
@@ -391,6 +447,22 @@ TEST_F(WizardTest, MplabGoesThroughItsOptionAndModePages) {
     quick->NextClick();
     EXPECT_EQ(quick->result(), int(QDialog::Accepted));
     EXPECT_EQ(quick->EditParams->text(), "maximize=true");
+}
+
+// An MPLAB template without parameters asks for its options too, as one with "option-screen".
+TEST_F(WizardTest, AnMplabTemplateWithEmptyParamsGoesToTheOptionsPage) {
+    TProgrammer list(tmp_.path());
+    list.AddDefault();
+    auto w = Wizard("[MPLAB bare]\nDisplay=MPLAB Bare\nFilename=mplab\nParams=\n"
+                    "[mplab-development-mode]\nNone (Editor Only)=0\nMPLAB ICD 2=2\n", list);
+    w->ShowPage(0);
+    w->show();
+    ASSERT_EQ(w->ListAvailable->count(), 1);
+    w->ListAvailable->setCurrentRow(0);
+    w->NextClick();
+    EXPECT_EQ(w->CurrentPage(), TFormAddProgrammer::pgOptions);
+    EXPECT_NE(w->result(), int(QDialog::Accepted));
+    EXPECT_EQ(w->LabelTitle->text(), "Select Options");
 }
 
 TEST_F(WizardTest, TheAutomaticSearchCanBeCancelledAndTheManualOneUsesTheFolderDialog) {

@@ -178,6 +178,37 @@ TEST_F(MainWindowTest, AnErrorListsItsLineAndF10NeverPrograms) {
     Shot(*w, "ide_errors.png");
 }
 
+// Going to another error gives the old error line back its own colours: its marker and the
+// text colour of the error line both go.
+TEST_F(MainWindowTest, GoingToAnotherErrorRestoresTheOldErrorLine) {
+    std::string text = testsupport::ReadFile(testsupport::SourceFolder() / "examples" / "blink.bas");
+    const std::size_t end = text.rfind("\nEND\n");
+    ASSERT_NE(end, std::string::npos);
+    text.insert(end + 1, "  DELAYMS XX\n  GOTO NOWHERE\n");
+    const fs::path src = Write("w/blink.bas", text);
+    auto w = Open(Q(src));
+    EXPECT_FALSE(w->Compile());
+    QTreeWidget* tree = w->ResultsForm()->tree();
+    ASSERT_GE(tree->topLevelItemCount(), 2);
+    QsciScintilla* ed = w->Editor();
+    const int first = w->ErrorLine();
+    ASSERT_GT(first, 0);
+    auto coloured = [&](int line) {  // the error line's text colour at the line's first letter
+        const long pos = ed->positionFromLineIndex(line - 1, 2);
+        return ed->SendScintilla(QsciScintillaBase::SCI_INDICATORVALUEAT, kErrorTextIndicator, pos) != 0;
+    };
+    EXPECT_TRUE(coloured(first));
+    emit tree->itemClicked(tree->topLevelItem(1), 0);
+    const int second = w->ErrorLine();
+    ASSERT_GT(second, 0);
+    ASSERT_NE(second, first);
+    EXPECT_TRUE(coloured(second));
+    EXPECT_FALSE(coloured(first)) << "line " << first << " keeps the error line's text colour";
+    EXPECT_EQ(ed->markersAtLine(first - 1) & (1u << kMarkErrorLine), 0u);
+    EXPECT_NE(ed->markersAtLine(second - 1) & (1u << kMarkErrorLine), 0u);
+    Shot(*w, "ide_second_error.png");
+}
+
 TEST_F(MainWindowTest, F11WritesTheBoardThroughTheLoader) {
     loadertest::BoardSimulator board;
     ASSERT_TRUE(board.ok());
@@ -954,6 +985,59 @@ TEST_F(MainWindowTest, SortNodesAndTheExplorerHistory) {
 
 // An editor font that is not installed falls back to the system's fixed-width font, in the editor
 // and in the options dialog, whose OK then saves that family (never the first installed one).
+// Show Captions puts the words beside the icons of the compile and the debugger's toolbars.
+TEST_F(MainWindowTest, ShowCaptionsReachesTheDebuggerToolbar) {
+    auto w = Open();
+    auto* icd = w->findChild<QToolBar*>("ICDToolbar");
+    ASSERT_NE(icd, nullptr);
+    for (bool on : {true, false, true}) {
+        w->Options().KVXShowCaptions = on;
+        w->ApplyEditorOptions();
+        EXPECT_EQ(icd->toolButtonStyle(), on ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly) << on;
+    }
+    icd->show();
+    Shot(*icd, "ide_icd_captions.png");
+}
+
+// The line-number margin holds the widest number of as many digits as the largest line number,
+// in the margin's own font (whatever font that is), with the editor's padding beside it; it
+// follows the file as lines are added past 9999 and 99999.
+TEST_F(MainWindowTest, TheLineNumberMarginFitsTheLargestLineNumber) {
+    std::string text;
+    for (int i = 1; i < 20001; ++i) text += "NOP\n";
+    const fs::path src = Write("w/long.bas", text);
+    auto w = Open(Q(src));
+    w->Options().ShowLineNumbers = true;
+    w->ApplyEditorOptions();
+    QsciScintilla* ed = w->Editor();
+    auto widest = [&](int digits) {
+        int most = 0;
+        for (char d = '0'; d <= '9'; ++d)
+            most = std::max(most, int(ed->SendScintilla(QsciScintillaBase::SCI_TEXTWIDTH, QsciScintillaBase::STYLE_LINENUMBER,
+                                                          std::string(digits, d).c_str())));
+        return most;
+    };
+    ASSERT_EQ(ed->lines(), 20001);
+    EXPECT_GE(ed->marginWidth(0), widest(5) + 3);
+    ed->setFirstVisibleLine(19980);
+    Shot(*w, "ide_margin_20001.png");
+    std::string more;
+    for (int i = 0; i < 80000; ++i) more += "NOP\n";
+    ed->append(QString::fromStdString(more));
+    QApplication::processEvents();
+    ASSERT_EQ(ed->lines(), 100001);
+    EXPECT_GE(ed->marginWidth(0), widest(6) + 3);
+    // A short file in another tab: the margin shrinks back when that tab is shown.
+    const fs::path small = Write("w/small.bas", "NOP\n");
+    w->OpenFile(Q(small));
+    QApplication::processEvents();
+    EXPECT_LT(ed->marginWidth(0), widest(6));
+    EXPECT_GE(ed->marginWidth(0), widest(4) + 3);
+    w->Options().ShowLineNumbers = false;
+    w->ApplyEditorOptions();
+    EXPECT_EQ(ed->marginWidth(0), 0);
+}
+
 TEST_F(MainWindowTest, AMissingEditorFontFallsBackToTheFixedWidthFont) {
     auto w = Open();
     const QString fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
@@ -964,5 +1048,63 @@ TEST_F(MainWindowTest, AMissingEditorFontFallsBackToTheFixedWidthFont) {
     EXPECT_EQ(w->Editor()->lexer()->font(tkKey).family(), fixed);
     TFormEditorOptions dlg(w.get(), w->Options(), w->Database());
     EXPECT_EQ(dlg.Result().FontName, fixed.toStdString());
-    EXPECT_TRUE(QFontInfo(QFont(QString::fromStdString(dlg.Result().FontName))).fixedPitch());
+    // Fixed width by its advances: some fixed-width fonts (Noto Sans Mono) do not declare it.
+    EXPECT_TRUE(IsFixedWidthFont(QFont(QString::fromStdString(dlg.Result().FontName))));
+}
+
+// A user who has never run the IDE: the real program, started with a HOME and XDG folders of
+// its own, copies the samples (keeping a sample the user already edited) and makes the Library,
+// User and database folders before its window opens.
+TEST_F(MainWindowTest, TheFirstStartOfTheProgramMakesTheUsersFolders) {
+    const fs::path fresh = tmp_.path() / "fresh";
+    const fs::path home = fresh / "home";
+    const fs::path edited = testsupport::WriteFile(home / "Tarvel" / "Samples" / "blink.bas", "' my own blink\n");
+    fs::create_directories(fresh / "run");
+    ::chmod((fresh / "run").c_str(), 0700);
+    platform::Process ide;
+    ide.SetEnvironment("HOME", home.string());
+    ide.SetEnvironment("XDG_CONFIG_HOME", (home / ".config").string());
+    ide.SetEnvironment("XDG_DATA_HOME", (home / ".local" / "share").string());
+    ide.SetEnvironment("XDG_RUNTIME_DIR", (fresh / "run").string());
+    ide.SetEnvironment("QT_QPA_PLATFORM", "offscreen");
+    ASSERT_TRUE(ide.Start(testsupport::DistFolder() / "TarvelIDE", {}, platform::ChildOutput::Null));
+    const fs::path samples = home / "Tarvel" / "Samples";
+    const fs::path made[] = {samples / "first.bas", home / "Tarvel" / "Library", home / "Tarvel" / "User",
+                             home / ".local" / "share" / "Tarvel" / "Database"};
+    auto allMade = [&] {
+        for (const fs::path& p : made)
+            if (!fs::exists(p)) return false;
+        return true;
+    };
+    for (int i = 0; i < 600 && !allMade() && ide.Poll(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const bool running = ide.Poll();
+    ide.End();
+    EXPECT_TRUE(running) << "the IDE ended at its start: " << ide.status().Describe();
+    for (const fs::path& p : made) EXPECT_TRUE(fs::exists(p)) << p;
+    // Every shipped sample is there, and the user's own copy was left alone.
+    for (const auto& e : fs::directory_iterator(testsupport::DistFolder() / "share" / "tarvel" / "samples"))
+        EXPECT_TRUE(fs::exists(samples / e.path().filename())) << e.path().filename();
+    EXPECT_EQ(testsupport::ReadFile(edited), "' my own blink\n");
+}
+
+// A keyword file anywhere below the user's Library folder is read at the window's start, before
+// the shipped database: its word is coloured as it says.
+TEST_F(MainWindowTest, ALibraryKeywordFileTakesEffectAtTheStart) {
+    const fs::path library = Env().folders.GetLibraryFolder();
+    testsupport::WriteFile(library / "sub" / "mylib.qbd",
+                           "KEY (\"ZLIBWORD\") HIGHLIGHTER = keyword\n  DEVICECORE = [DC16]\nENDKEY\n");
+    const fs::path src = Write("w/lib.bas", "ZLIBWORD\nzother\n");
+    auto w = Open(Q(src));
+    ASSERT_EQ(w->Library().Files, std::vector<fs::path>{library / "sub" / "mylib.qbd"});
+    EXPECT_EQ(w->Database().GetTokenKind("ZLIBWORD"), tkKey);
+    QsciScintilla& ed = *w->Editor();
+    auto kind = [&](int line) {  // the style without its letter-case variant
+        const int style = StyleAt(ed, line, 0);
+        return style >= BasicLexer::kLowerStyle ? style - BasicLexer::kLowerStyle
+               : style >= BasicLexer::kUpperStyle ? style - BasicLexer::kUpperStyle : style;
+    };
+    for (int i = 0; i < 300 && kind(0) != tkKey; ++i) Pump(20);
+    EXPECT_EQ(kind(0), tkKey);
+    EXPECT_NE(kind(1), tkKey);
+    Shot(*w, "ide_library_keyword.png");
 }

@@ -265,6 +265,8 @@ TEST(ShippedDatabase, LoadsCleanlyAndHoldsTheCompilersStatements) {
     EXPECT_EQ(s.db.GetTokenKind("Lcd_DtPin"), tkDeclare);
     EXPECT_EQ(s.db.GetTokenKind("movlw"), tkKeyASM);
     EXPECT_EQ(s.db.GetTokenKind("$ifdef"), tkKeyPre);
+    // Words the compiler knows outside its keyword table are keywords too.
+    for (const char* word : {"macro", "AS", "Endm"}) EXPECT_EQ(s.db.GetTokenKind(word), tkKey) << word;
     EXPECT_EQ(s.db.DefaultDevice, "18F25K20");
 }
 

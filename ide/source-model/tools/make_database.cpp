@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -89,6 +90,13 @@ int main(int argc, char** argv) {
         std::string kind = KindWord(word, keywordClass);
         text += Block({w}, kind, ClassText(keywordClass, kind), SyntaxHtml(entries, w));
     });
+    // Words the compiler reads outside its keyword table: the head of a macro ("name MACRO
+    // params", closed by ENDM) and the type of a DIM ("DIM x AS BYTE").
+    for (const auto& [w, what] : {std::pair<std::string, const char*>{"MACRO", "statement"}, {"AS", "declaration word"}}) {
+        if (seen[w]) continue;
+        seen[w] = true;
+        text += Block({w}, "keyword", what, SyntaxHtml(entries, w));
+    }
     for (const char* d : {"define", "defeval", "undef", "if", "ifdef", "ifndef", "ifeq", "ifneq", "elif",
                           "elseif", "else", "endif", "error", "warning", "include", "eval", "exec", "file",
                           "line", "date", "mode"}) {
