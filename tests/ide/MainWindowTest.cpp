@@ -1095,7 +1095,7 @@ TEST_F(MainWindowTest, ALibraryKeywordFileTakesEffectAtTheStart) {
                            "KEY (\"ZLIBWORD\") HIGHLIGHTER = keyword\n  DEVICECORE = [DC16]\nENDKEY\n");
     const fs::path src = Write("w/lib.bas", "ZLIBWORD\nzother\n");
     auto w = Open(Q(src));
-    ASSERT_EQ(w->Library().Files, std::vector<fs::path>{library / "sub" / "mylib.qbd"});
+    EXPECT_EQ(w->Library().Files, std::vector<fs::path>{library / "sub" / "mylib.qbd"});
     EXPECT_EQ(w->Database().GetTokenKind("ZLIBWORD"), tkKey);
     QsciScintilla& ed = *w->Editor();
     auto kind = [&](int line) {  // the style without its letter-case variant
