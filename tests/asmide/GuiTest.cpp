@@ -9,6 +9,7 @@
 #include "platform/TempFolder.h"
 #include "tests/loader/BoardSimulator.h"
 #include "tests/support/TestSupport.h"
+#include "tests/ide/MarginMetrics.h"
 
 #include <Qsci/qsciscintilla.h>
 #include <QApplication>
@@ -247,19 +248,13 @@ TEST_F(GuiTest, TheLineNumberMarginFitsFiveDigitNumbers) {
     auto w = Open(Env(), plugin);
     w->OpenFile(QString::fromStdString(src.string()));
     QsciScintilla* ed = w->Editor();
-    auto widest = [&](int digits) {
-        int most = 0;
-        for (char d = '0'; d <= '9'; ++d)
-            most = std::max(most, int(ed->SendScintilla(QsciScintillaBase::SCI_TEXTWIDTH, QsciScintillaBase::STYLE_LINENUMBER,
-                                                          std::string(digits, d).c_str())));
-        return most;
-    };
+    auto widest = [&](int digits) { return idetest::WidestLineNumber(*ed, digits) + idetest::kLineNumberPadding; };
     ASSERT_EQ(ed->lines(), 9999);
-    EXPECT_GE(ed->marginWidth(0), widest(4) + 3);
+    EXPECT_GE(ed->marginWidth(0), widest(4));
     ed->append("\tnop\n\tnop\n");
     QApplication::processEvents();
     ASSERT_EQ(ed->lines(), 10001);
-    EXPECT_GE(ed->marginWidth(0), widest(5) + 3);
+    EXPECT_GE(ed->marginWidth(0), widest(5));
 }
 
 TEST_F(GuiTest, F11WithoutAHexAsksAndYesAssemblesAndPrograms) {

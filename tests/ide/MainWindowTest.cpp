@@ -24,6 +24,7 @@
 #include "tests/support/ICDTargetSimulator.h"
 #include "tests/ide/MainWindowFixture.h"
 #include "tests/support/TestSupport.h"
+#include "tests/ide/MarginMetrics.h"
 
 #include <Qsci/qsciscintilla.h>
 #include <QApplication>
@@ -1010,15 +1011,9 @@ TEST_F(MainWindowTest, TheLineNumberMarginFitsTheLargestLineNumber) {
     w->Options().ShowLineNumbers = true;
     w->ApplyEditorOptions();
     QsciScintilla* ed = w->Editor();
-    auto widest = [&](int digits) {
-        int most = 0;
-        for (char d = '0'; d <= '9'; ++d)
-            most = std::max(most, int(ed->SendScintilla(QsciScintillaBase::SCI_TEXTWIDTH, QsciScintillaBase::STYLE_LINENUMBER,
-                                                          std::string(digits, d).c_str())));
-        return most;
-    };
+    auto widest = [&](int digits) { return idetest::WidestLineNumber(*ed, digits) + idetest::kLineNumberPadding; };
     ASSERT_EQ(ed->lines(), 20001);
-    EXPECT_GE(ed->marginWidth(0), widest(5) + 3);
+    EXPECT_GE(ed->marginWidth(0), widest(5));
     ed->setFirstVisibleLine(19980);
     Shot(*w, "ide_margin_20001.png");
     std::string more;
@@ -1026,13 +1021,13 @@ TEST_F(MainWindowTest, TheLineNumberMarginFitsTheLargestLineNumber) {
     ed->append(QString::fromStdString(more));
     QApplication::processEvents();
     ASSERT_EQ(ed->lines(), 100001);
-    EXPECT_GE(ed->marginWidth(0), widest(6) + 3);
+    EXPECT_GE(ed->marginWidth(0), widest(6));
     // A short file in another tab: the margin shrinks back when that tab is shown.
     const fs::path small = Write("w/small.bas", "NOP\n");
     w->OpenFile(Q(small));
     QApplication::processEvents();
-    EXPECT_LT(ed->marginWidth(0), widest(6));
-    EXPECT_GE(ed->marginWidth(0), widest(4) + 3);
+    EXPECT_LT(ed->marginWidth(0), idetest::WidestLineNumber(*ed, 6));
+    EXPECT_GE(ed->marginWidth(0), widest(4));
     w->Options().ShowLineNumbers = false;
     w->ApplyEditorOptions();
     EXPECT_EQ(ed->marginWidth(0), 0);
