@@ -2182,6 +2182,7 @@ void TMainForm::ShowPrintPreview() {
 void TMainForm::ShowEditorOptions() {
     TFormEditorOptions dlg(this, options_, db_);
     dlg.ChooseFolder = DialogRunner().folder;
+    dlg.ShowHelp = [this](const std::string& topic) { ShowHelpTopic(topic); };
     // The update manager is asked as the options open; OK sets its usual connection mode.
     updateManager_->IsAvailable();
     updateManager_->GetConnectionMode();

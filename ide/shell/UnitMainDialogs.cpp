@@ -373,10 +373,17 @@ TFormEditorOptions::TFormEditorOptions(QWidget* parent, const TEditorOptions& op
     showExample();
     pages->addTab(header, "Program Header");
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    // Help explains the page that is showing.
+    connect(buttons, &QDialogButtonBox::helpRequested, this, [this, pages] {
+        static const char* topics[] = {"ide_TabGeneral.htm", "ide_TabHighlighter.htm", "ide_TabHeader.htm"};
+        const int page = std::clamp(pages->currentIndex(), 0, 2);
+        if (ShowHelp) ShowHelp(topics[page]);
+    });
     v->addWidget(buttons);
+    pages_ = pages;
 }
 
 void TFormEditorOptions::ShowItem() {

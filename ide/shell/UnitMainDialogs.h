@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <filesystem>
 #include <functional>
+#include <string>
 
 class QCheckBox;
 class QComboBox;
@@ -22,6 +23,7 @@ class QPrintPreviewWidget;
 class QRadioButton;
 class QSpinBox;
 class QLabel;
+class QTabWidget;
 class QsciScintilla;
 
 namespace ide {
@@ -100,6 +102,9 @@ public:
     QComboBox* colourList() const { return colours_; }
     // Runs the default source folder's dialog (tests choose the folder).
     std::function<bool(TFolderDlg&)> ChooseFolder;
+    // Opens a help topic: the Help button names the topic of the page that is showing.
+    std::function<void(const std::string&)> ShowHelp;
+    QTabWidget* pageControl() const { return pages_; }
 
 private:
     void ShowItem();
@@ -112,6 +117,7 @@ private:
     QCheckBox *bold_, *italic_, *underline_;
     QRadioButton* keyCase_[4];
     QsciScintilla* sample_;
+    QTabWidget* pages_ = nullptr;
 };
 
 class TFormBuildVersion : public QDialog {

@@ -223,6 +223,9 @@ void FitLineNumberMargin(QsciScintilla& editor) {
 const std::vector<THelpTopic>& HelpTopics() {
     static const std::vector<THelpTopic> topics = {
         {"ide_OptionsCompileAndProgram.htm", "ide.html", "programmer-options"},
+        {"ide_TabGeneral.htm", "ide.html", "editor-options-general"},
+        {"ide_TabHighlighter.htm", "ide.html", "editor-options-highlighter"},
+        {"ide_TabHeader.htm", "ide.html", "editor-options-program-header"},
     };
     return topics;
 }

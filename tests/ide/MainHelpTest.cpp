@@ -17,6 +17,8 @@
 
 #include <QApplication>
 #include <QTextBrowser>
+#include <QDialogButtonBox>
+#include <QTabWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
@@ -244,6 +246,26 @@ TEST_F(MainHelpTest, TheOptionsHelpButtonOpensItsSectionOfTheGuide) {
     page.show();
     EXPECT_TRUE(page.toPlainText().contains("Programmer options"));
     Shot(page, "ide_help_programmer_options.png");
+}
+
+// The Editor Options' Help button opens the section about the page that is showing.
+TEST_F(MainHelpTest, TheEditorOptionsHelpOpensTheSectionOfItsPage) {
+    auto w = Open();
+    const char* sections[] = {"editor-options-general", "editor-options-highlighter", "editor-options-program-header"};
+    for (int page = 0; page < 3; ++page) {
+        dialogHook_ = [&](QDialog& d) {
+            if (auto* options = dynamic_cast<TFormEditorOptions*>(&d)) {
+                options->pageControl()->setCurrentIndex(page);
+                options->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Help)->click();
+            }
+            return int(QDialog::Rejected);
+        };
+        opened_.clear();
+        w->ShowEditorOptions();
+        ASSERT_EQ(opened_.size(), 1) << page;
+        EXPECT_EQ(opened_.last().fileName(), "ide.html");
+        EXPECT_EQ(opened_.last().fragment(), sections[page]);
+    }
 }
 
 TEST_F(MainHelpTest, AboutShowsTheCompilerAndNoticesWhenItIsMissing) {
