@@ -19,6 +19,7 @@ import xml.etree.ElementTree as etree
 
 import markdown
 from markdown.extensions import Extension
+from markdown.extensions.toc import stashedHTML2text, unescape
 from markdown.treeprocessors import Treeprocessor
 
 HEADINGS = {"h1", "h2", "h3", "h4", "h5", "h6"}
@@ -36,7 +37,10 @@ class GuidePage(Treeprocessor):
         used = {}
         for element in root.iter():
             if element.tag in HEADINGS:
-                base = heading_id("".join(element.itertext()))
+                # The text a reader sees: raw HTML and entities kept aside by the converter
+                # are put back as their text first.
+                text = unescape(stashedHTML2text("".join(element.itertext()), self.md))
+                base = heading_id(html.unescape(re.sub(r"<[^>]*>", "", text)))
                 count = used.get(base, 0)
                 used[base] = count + 1
                 element.set("id", base if count == 0 else "%s-%d" % (base, count))
