@@ -88,8 +88,12 @@ std::set<std::string> DirectiveHeadings() {
     return words;
 }
 
+std::set<std::string> SettingNames();
+
+// Entry words are words of the keyword table, directives, or (the settings reference's rows)
+// settings DECLARE knows, some of which the keyword table lacks.
 TEST(GuideEntries, HeadingsNameOnlyWordsOfTheKeywordTable) {
-    std::set<std::string> known;
+    std::set<std::string> known = SettingNames();
     compiler::ForEachKeyword([&](std::string_view word, int32_t, int32_t) { known.emplace(word); });
     const auto directives = DirectiveHeadings();
     for (const auto& [word, entry] : guide::ReadEntries(testsupport::SourceFolder() / "docs" / "guide"))
@@ -256,6 +260,19 @@ TEST(GuideEntries, TheWordIndexIsCompleteAndItsLinksResolve) {
         EXPECT_TRUE(linked.count(name) != 0) << "the setting " << name << " is not in word-index.md";
 }
 
+TEST(GuideEntries, SettingsRowsGiveEachSettingItsForm) {
+    using Forms = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(guide::SettingRowForms("| `XTAL n` | 3, 4 | 64 | the clock |"), (Forms{{"XTAL", "`XTAL n`"}}));
+    EXPECT_EQ(guide::SettingRowForms("| `DEVICE name`, `EVICE name` | any |"),
+              (Forms{{"DEVICE", "`DEVICE name`"}, {"EVICE", "`EVICE name`"}}));
+    EXPECT_TRUE(guide::SettingRowForms("| `on` | x |").empty());
+    EXPECT_TRUE(guide::SettingRowForms("| `XTAL n").empty());
+    const auto entries = guide::ReadEntries(testsupport::SourceFolder() / "docs" / "guide");
+    ASSERT_TRUE(entries.count("BUS_DELAYMS"));
+    EXPECT_EQ(entries.at("BUS_DELAYMS").syntax, "`BUS_DELAYMS n`");
+    EXPECT_EQ(entries.at("BUS_DELAYMS").page, "settings.md");
+}
+
 TEST(GuideEntries, SyntaxLinesAreCodeSpansSeparatedByDots) {
     EXPECT_EQ(guide::SyntaxSpans("`HIGH pin` \xC2\xB7 `LOW pin`"), (std::vector<std::string>{"HIGH pin", "LOW pin"}));
     EXPECT_EQ(guide::SyntaxSpans("`END`"), (std::vector<std::string>{"END"}));
@@ -271,7 +288,8 @@ TEST(GuideEntries, RandomPagesAreReadSafely) {
     platform::TempFolder folder("tarvel-guide-entries");
     ASSERT_TRUE(folder.ok());
     const std::vector<std::string> pieces = {"#### ", "A", "B, C", ",", " ", "`", "`x y`", " \xC2\xB7 ", "\xC2",
-                                             "```", "```basic", "\r", "\t", "[n]", "\"", "\x01", "\xFF"};
+                                             "```", "```basic", "\r", "\t", "[n]", "\"", "\x01", "\xFF",
+                                             "| `", "|", "`XTAL n`", "`A_1`, `B`"};
     std::mt19937 random(20261214);
     for (int round = 0; round < 200; ++round) {
         std::string page;
@@ -281,7 +299,9 @@ TEST(GuideEntries, RandomPagesAreReadSafely) {
             for (int p = 0; p < parts; ++p) page += pieces[random() % pieces.size()];
             page += "\n";
         }
+        // The same text as an ordinary page and as the settings reference, whose rows are read too.
         std::ofstream(folder.path() / "page.md", std::ios::binary) << page;
+        std::ofstream(folder.path() / "settings.md", std::ios::binary) << page;
         for (const auto& [word, entry] : guide::ReadEntries(folder.path())) {
             EXPECT_FALSE(word.empty()) << page;
             if (!entry.syntax.empty()) {
