@@ -51,6 +51,12 @@ std::string Spec(std::initializer_list<int> bytes) {
 
 }  // namespace
 
+std::vector<std::string> DirectiveWords() {
+    std::vector<std::string> words;
+    for (const DirectiveInfo& d : kDirectives) words.emplace_back(d.word);
+    return words;
+}
+
 Engine::Engine(EngineOptions options) : options_(std::move(options)) {}
 Engine::~Engine() = default;
 

@@ -131,6 +131,9 @@ struct EngineOptions {
     size_t maxTotalExpansion = kMaxTotalExpansion;
 };
 
+// The directive words the preprocessor knows, without their "$", in table order.
+std::vector<std::string> DirectiveWords();
+
 class Engine {
 public:
     explicit Engine(EngineOptions options);

@@ -2,6 +2,7 @@
 // appended to MessageList. Pass 3 reports errors and warnings, pass 4 reminders and emission
 // messages; one error line per source line and no more once the count passes the limit.
 #include "compiler/core/Global_functions.h"
+#include "compiler/core/Keyword_list.h"
 
 #include <map>
 
@@ -132,6 +133,22 @@ void EndScan() { LineScanState.Pos = LineScanState.Length; }
 DiagnosticStateRecord& D() { return DiagnosticState; }
 
 }  // namespace
+
+void ForEachNumberedMessage(const std::function<void(char, int, const std::string&, const std::string&, bool)>& f) {
+    const auto each = [&](char kind, const std::map<int, MessageText>& table) {
+        for (const auto& [code, t] : table) {
+            f(kind, code, t.before, t.after, t.withDetail);
+            // Error 2 is composed by ErrorMessageText rather than read from the table.
+            if (kind == 'E' && code == 1) {
+                f(kind, 2, "General Syntax Error", "", false);
+                f(kind, 2, "", " Syntax Error", true);
+            }
+        }
+    };
+    each('E', ErrorTexts());
+    each('W', WarningTexts());
+    each('R', ReminderTexts());
+}
 
 std::string ErrorMessageText(int code, const std::string& detail) {
     // Code 2 reads "General Syntax Error" alone, or the detail followed by " Syntax Error".

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <system_error>
 #include <unordered_map>
 #include <unordered_set>
@@ -499,6 +500,18 @@ bool IsDeclareSetting(const std::string& keyword) {
     return SwitchSettings().count(keyword) != 0 || OtherHandlers().count(keyword) != 0 ||
            DisplaySettings().count(keyword) != 0 || NeedsDeclareWord(keyword) || IsPeripheralDeclare(keyword) ||
            IsSerialDeclare(keyword) || IsBusDeclare(keyword);
+}
+
+void ForEachDeclareSetting(const std::function<void(const std::string&)>& f) {
+    std::set<std::string> names;
+    const auto add = [&](const std::string& keyword) { names.insert(keyword); };
+    for (const auto& [keyword, setting] : SwitchSettings()) add(keyword);
+    for (const auto& [keyword, handler] : OtherHandlers()) add(keyword);
+    for (const auto& keyword : DisplaySettings()) add(keyword);
+    ForEachPeripheralDeclare(add);
+    ForEachSerialDeclare(add);
+    ForEachBusDeclare(add);
+    for (const auto& keyword : names) f(keyword);
 }
 
 uint32_t ReadDeclareConstant() { return ReadConstantValue(); }

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 // DECLARE: the compile-time settings of the program being compiled, written "DECLARE KEYWORD
 // [=] value" or, for most settings, as the keyword alone at the start of a statement.
 //
@@ -79,6 +80,10 @@ bool DeclarePublishingPass();
 // line has been compiled.
 bool CompilePeripheralDeclare(const std::string& keyword);
 bool IsPeripheralDeclare(const std::string& keyword);
+// The names of each settings file's table, for ForEachDeclareSetting.
+void ForEachPeripheralDeclare(const std::function<void(const std::string&)>& f);
+void ForEachSerialDeclare(const std::function<void(const std::string&)>& f);
+void ForEachBusDeclare(const std::function<void(const std::string&)>& f);
 // The serial-line settings (Declare_serial.cpp), the same way.
 bool CompileSerialDeclare(const std::string& keyword);
 bool IsSerialDeclare(const std::string& keyword);

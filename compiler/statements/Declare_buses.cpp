@@ -74,4 +74,8 @@ bool CompileBusDeclare(const std::string& keyword) {
 
 bool IsBusDeclare(const std::string& keyword) { return Handlers().count(keyword) != 0; }
 
+void ForEachBusDeclare(const std::function<void(const std::string&)>& f) {
+    for (const auto& [keyword, handler] : Handlers()) f(keyword);
+}
+
 }  // namespace compiler

@@ -207,4 +207,8 @@ bool CompilePeripheralDeclare(const std::string& keyword) {
 
 bool IsPeripheralDeclare(const std::string& keyword) { return Handlers().count(keyword) != 0; }
 
+void ForEachPeripheralDeclare(const std::function<void(const std::string&)>& f) {
+    for (const auto& [keyword, handler] : Handlers()) f(keyword);
+}
+
 }  // namespace compiler

@@ -224,4 +224,8 @@ bool CompileSerialDeclare(const std::string& keyword) {
 
 bool IsSerialDeclare(const std::string& keyword) { return Handlers().count(keyword) != 0; }
 
+void ForEachSerialDeclare(const std::function<void(const std::string&)>& f) {
+    for (const auto& [keyword, handler] : Handlers()) f(keyword);
+}
+
 }  // namespace compiler

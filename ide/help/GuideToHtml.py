@@ -74,7 +74,7 @@ def convert(source, folder, has_index):
     body = markdown.markdown(text, extensions=["tables", "fenced_code", GuideExtension()], output_format="html")
     title = re.search(r"<h1[^>]*>(.*?)</h1>", body, re.S)
     title = re.sub(r"<[^>]+>", "", title.group(1)) if title else os.path.basename(source)
-    index = ' &middot; <a href="index.html">Index</a>' if has_index else ""
+    index = ' &middot; <a href="word-index.html">Index</a>' if has_index else ""
     name = os.path.splitext(os.path.basename(source))[0] + ".html"
     target = os.path.join(folder, name)
     with open(target + ".part", "w", encoding="utf-8") as f:
@@ -88,7 +88,7 @@ def main(argv):
         return 2
     folder, stylesheet, pages = argv[0], argv[1], argv[2:]
     os.makedirs(folder, exist_ok=True)
-    has_index = any(os.path.basename(p) == "index.md" for p in pages)
+    has_index = any(os.path.basename(p) == "word-index.md" for p in pages)
     for page in pages:
         convert(page, folder, has_index)
     shutil.copyfile(stylesheet, os.path.join(folder, "guide.css"))

@@ -3,13 +3,19 @@
 #include "compiler/core/Keyword_list.h"
 #include "ide/source-model/tools/GuideEntries.h"
 #include "platform/TempFolder.h"
+#include "preprocessor/Unitpreprocessor.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
+#include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -73,12 +79,198 @@ TEST(GuideEntries, EveryStatementAndFunctionWordHasAnEntryWithASyntaxLine) {
     EXPECT_TRUE(missing.empty()) << "words without an entry in the guide:\n" << missing;
 }
 
+std::set<std::string> DirectiveHeadings() {
+    std::set<std::string> words;
+    for (std::string w : preprocessor::DirectiveWords()) {
+        for (char& c : w) c = char(std::toupper(static_cast<unsigned char>(c)));
+        words.insert("$" + w);
+    }
+    return words;
+}
+
+std::set<std::string> SettingNames();
+
+// Entry words are words of the keyword table, directives, or (the settings reference's rows)
+// settings DECLARE knows, some of which the keyword table lacks.
 TEST(GuideEntries, HeadingsNameOnlyWordsOfTheKeywordTable) {
-    std::set<std::string> known;
+    std::set<std::string> known = SettingNames();
     compiler::ForEachKeyword([&](std::string_view word, int32_t, int32_t) { known.emplace(word); });
+    const auto directives = DirectiveHeadings();
     for (const auto& [word, entry] : guide::ReadEntries(testsupport::SourceFolder() / "docs" / "guide"))
-        EXPECT_TRUE(known.count(word) != 0 || kWordsOutsideTheTable.count(word) != 0 || word.front() == '$')
+        EXPECT_TRUE(known.count(word) != 0 || kWordsOutsideTheTable.count(word) != 0 || directives.count(word) != 0)
             << entry.page << ":" << entry.line << ": " << word << " is no word of the keyword table";
+}
+
+TEST(GuideEntries, EveryPreprocessorDirectiveHasAnEntryWithASyntaxLine) {
+    const auto entries = guide::ReadEntries(testsupport::SourceFolder() / "docs" / "guide");
+    for (const auto& word : DirectiveHeadings()) {
+        const auto it = entries.find(word);
+        if (it == entries.end()) {
+            ADD_FAILURE() << word << " has no entry in the guide";
+            continue;
+        }
+        EXPECT_FALSE(it->second.syntax.empty()) << word << " (" << it->second.page << ") has no syntax line";
+    }
+}
+
+// The lines of a page.
+std::vector<std::string> PageLines(const std::string& page) {
+    std::vector<std::string> lines;
+    std::istringstream in(testsupport::ReadFile(testsupport::SourceFolder() / "docs" / "guide" / page));
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The first cell of a table row ("| `A`, `B` | ..." gives "`A`, `B`"); empty for other lines.
+std::string FirstCell(const std::string& line) {
+    if (line.size() < 2 || line[0] != '|') return {};
+    const size_t end = line.find('|', 1);
+    if (end == std::string::npos) return {};
+    std::string cell = line.substr(1, end - 1);
+    const size_t b = cell.find_first_not_of(' ');
+    const size_t e = cell.find_last_not_of(' ');
+    return b == std::string::npos ? std::string() : cell.substr(b, e - b + 1);
+}
+
+// Setting names a row of the settings reference documents: the first word of each code span of
+// its first cell ("`XTAL n`" documents XTAL).
+std::set<std::string> DocumentedSettings() {
+    std::set<std::string> names;
+    static const std::regex span("`([A-Z0-9_]+)[^`]*`");
+    for (const auto& line : PageLines("settings.md")) {
+        const std::string cell = FirstCell(line);
+        for (std::sregex_iterator it(cell.begin(), cell.end(), span), end; it != end; ++it)
+            names.insert((*it)[1].str());
+    }
+    return names;
+}
+
+// Every setting name of the compiler's DECLARE tables and of the keyword table the IDE's keyword
+// database is made from (its "compiler setting" words), and the one setting word of the keyword
+// table that DECLARE turns into an assembler #define.
+std::set<std::string> SettingNames() {
+    std::set<std::string> names = {"BANK_SELECT_SWITCH"};
+    compiler::ForEachDeclareSetting([&](const std::string& w) { names.insert(w); });
+    compiler::ForEachKeyword([&](std::string_view word, int32_t, int32_t) {
+        if (compiler::IsDeclareSetting(std::string(word))) names.emplace(word);
+    });
+    return names;
+}
+
+TEST(GuideEntries, EverySettingHasARowInTheSettingsReference) {
+    const auto documented = DocumentedSettings();
+    const auto names = SettingNames();
+    for (const auto& name : names)
+        EXPECT_TRUE(documented.count(name) != 0) << name << " has no row in docs/guide/settings.md";
+    // A row for a name the compiler does not know is a setting that was renamed or removed.
+    for (const auto& name : documented)
+        EXPECT_TRUE(names.count(name) != 0) << name << " (settings.md) is no setting of the compiler";
+}
+
+// Every text of the compiler's numbered message table is in the messages page, on the row of its
+// number ("| E14 | ..."), so a new message fails here until it is documented.
+TEST(GuideEntries, EveryNumberedMessageIsInTheMessagesPage) {
+    std::map<std::string, std::string> rows;  // "E14" -> its line
+    for (const auto& line : PageLines("messages.md")) {
+        const std::string cell = FirstCell(line);
+        if (!cell.empty() && std::string("EWR").find(cell[0]) != std::string::npos) rows[cell] += line;
+    }
+    std::set<std::string> codes;
+    compiler::ForEachNumberedMessage(
+        [&](char kind, int code, const std::string& before, const std::string& after, bool) {
+            const std::string key = kind + std::to_string(code);
+            codes.insert(key);
+            const auto it = rows.find(key);
+            if (it == rows.end()) {
+                ADD_FAILURE() << key << " (\"" << before << "..." << after << "\") has no row in messages.md";
+                return;
+            }
+            for (const std::string& part : {before, after})
+                EXPECT_NE(it->second.find(part), std::string::npos)
+                    << key << ": \"" << part << "\" is not on its row in messages.md";
+        });
+    for (const auto& [key, line] : rows) {
+        if (key.size() > 1 && std::isdigit(static_cast<unsigned char>(key[1]))) {
+            EXPECT_TRUE(codes.count(key) != 0) << key << " (messages.md) is no message of the compiler";
+        }
+    }
+}
+
+// A heading's id as GitHub (and the IDE's HTML pages) make it: lower case, punctuation other
+// than '-' and '_' dropped, blanks turned into '-'.
+std::string HeadingId(const std::string& text) {
+    std::string id;
+    for (unsigned char c : text) {
+        if (std::isalnum(c) || c == '-' || c == '_')
+            id += char(std::tolower(c));
+        else if (c == ' ')
+            id += '-';
+    }
+    return id;
+}
+
+// The ids of every heading of a page (a repeated id gets "-1", "-2" ... as on GitHub).
+std::set<std::string> HeadingIds(const std::string& page) {
+    std::set<std::string> ids;
+    std::map<std::string, int> seen;
+    bool inFence = false;
+    for (const auto& line : PageLines(page)) {
+        if (line.rfind("```", 0) == 0) inFence = !inFence;
+        if (inFence || line.empty() || line[0] != '#') continue;
+        const size_t text = line.find_first_not_of('#');
+        if (text == std::string::npos || line[text] != ' ') continue;
+        std::string id = HeadingId(line.substr(text + 1));
+        const int n = seen[id]++;
+        ids.insert(n == 0 ? id : id + "-" + std::to_string(n));
+    }
+    return ids;
+}
+
+TEST(GuideEntries, HeadingIdsAreMadeAsOnGitHub) {
+    EXPECT_EQ(HeadingId("HIGH, LOW"), "high-low");
+    EXPECT_EQ(HeadingId("LEFT$, RIGHT$, MID$"), "left-right-mid");
+    EXPECT_EQ(HeadingId("$IF, $IFDEF"), "if-ifdef");
+    EXPECT_EQ(HeadingId("The `$` preprocessor"), "the--preprocessor");
+    EXPECT_EQ(HeadingId("ASM, ASM-, ENDASM, S_ASM"), "asm-asm--endasm-s_asm");
+}
+
+// The word index names every entry word and every setting, and each of its links leads to a
+// heading that exists.
+TEST(GuideEntries, TheWordIndexIsCompleteAndItsLinksResolve) {
+    std::map<std::string, std::set<std::string>> linked;  // word -> its links
+    static const std::regex item("\\[`([^`]+)`\\]\\(([a-z0-9_-]+\\.md)#([^)]*)\\)");
+    static const std::regex link("\\]\\(([a-z0-9_-]+\\.md)#([^)]*)\\)");
+    std::map<std::string, std::set<std::string>> ids;
+    for (const auto& line : PageLines("word-index.md")) {
+        for (std::sregex_iterator it(line.begin(), line.end(), item), end; it != end; ++it)
+            linked[(*it)[1]].insert((*it)[2].str() + "#" + (*it)[3].str());
+        for (std::sregex_iterator it(line.begin(), line.end(), link), end; it != end; ++it) {
+            const std::string page = (*it)[1], anchor = (*it)[2];
+            if (!ids.count(page)) ids[page] = HeadingIds(page);
+            EXPECT_TRUE(ids[page].count(anchor) != 0) << "word-index.md links to " << page << "#" << anchor
+                                                      << ", which is no heading (" << line << ")";
+        }
+    }
+    for (const auto& [word, entry] : guide::ReadEntries(testsupport::SourceFolder() / "docs" / "guide"))
+        EXPECT_TRUE(linked.count(word) != 0) << word << " (" << entry.page << ") is not in word-index.md";
+    for (const auto& name : SettingNames())
+        EXPECT_TRUE(linked.count(name) != 0) << "the setting " << name << " is not in word-index.md";
+}
+
+TEST(GuideEntries, SettingsRowsGiveEachSettingItsForm) {
+    using Forms = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(guide::SettingRowForms("| `XTAL n` | 3, 4 | 64 | the clock |"), (Forms{{"XTAL", "`XTAL n`"}}));
+    EXPECT_EQ(guide::SettingRowForms("| `DEVICE name`, `EVICE name` | any |"),
+              (Forms{{"DEVICE", "`DEVICE name`"}, {"EVICE", "`EVICE name`"}}));
+    EXPECT_TRUE(guide::SettingRowForms("| `on` | x |").empty());
+    EXPECT_TRUE(guide::SettingRowForms("| `XTAL n").empty());
+    const auto entries = guide::ReadEntries(testsupport::SourceFolder() / "docs" / "guide");
+    ASSERT_TRUE(entries.count("BUS_DELAYMS"));
+    EXPECT_EQ(entries.at("BUS_DELAYMS").syntax, "`BUS_DELAYMS n`");
+    EXPECT_EQ(entries.at("BUS_DELAYMS").page, "settings.md");
 }
 
 TEST(GuideEntries, SyntaxLinesAreCodeSpansSeparatedByDots) {
@@ -96,7 +288,8 @@ TEST(GuideEntries, RandomPagesAreReadSafely) {
     platform::TempFolder folder("tarvel-guide-entries");
     ASSERT_TRUE(folder.ok());
     const std::vector<std::string> pieces = {"#### ", "A", "B, C", ",", " ", "`", "`x y`", " \xC2\xB7 ", "\xC2",
-                                             "```", "```basic", "\r", "\t", "[n]", "\"", "\x01", "\xFF"};
+                                             "```", "```basic", "\r", "\t", "[n]", "\"", "\x01", "\xFF",
+                                             "| `", "|", "`XTAL n`", "`A_1`, `B`"};
     std::mt19937 random(20261214);
     for (int round = 0; round < 200; ++round) {
         std::string page;
@@ -106,7 +299,9 @@ TEST(GuideEntries, RandomPagesAreReadSafely) {
             for (int p = 0; p < parts; ++p) page += pieces[random() % pieces.size()];
             page += "\n";
         }
+        // The same text as an ordinary page and as the settings reference, whose rows are read too.
         std::ofstream(folder.path() / "page.md", std::ios::binary) << page;
+        std::ofstream(folder.path() / "settings.md", std::ios::binary) << page;
         for (const auto& [word, entry] : guide::ReadEntries(folder.path())) {
             EXPECT_FALSE(word.empty()) << page;
             if (!entry.syntax.empty()) {
@@ -114,6 +309,52 @@ TEST(GuideEntries, RandomPagesAreReadSafely) {
             }
         }
     }
+}
+
+// Every link of the guide's pages to a heading ("page.md#id", or "#id" on the same page) leads to
+// a heading that exists, so a renamed entry cannot leave a dead cross-reference behind.
+TEST(GuideEntries, EveryLinkToAHeadingResolves) {
+    static const std::regex link("\\]\\(([a-z0-9_-]+\\.md)?#([^)]*)\\)");
+    std::map<std::string, std::set<std::string>> ids;
+    for (const auto& item : std::filesystem::directory_iterator(testsupport::SourceFolder() / "docs" / "guide")) {
+        if (item.path().extension() != ".md") continue;
+        const std::string self = item.path().filename().string();
+        int number = 0;
+        for (const auto& line : PageLines(self)) {
+            ++number;
+            for (std::sregex_iterator it(line.begin(), line.end(), link), end; it != end; ++it) {
+                const std::string page = (*it)[1].matched ? (*it)[1].str() : self, anchor = (*it)[2];
+                if (!ids.count(page)) ids[page] = HeadingIds(page);
+                EXPECT_TRUE(ids[page].count(anchor) != 0)
+                    << self << ":" << number << " links to " << page << "#" << anchor << ", which is no heading";
+            }
+        }
+    }
+}
+
+// Every register and bit name of the device description the compiler copies into each program is
+// on the reserved-words page, so a name added to the description is listed there too.
+TEST(GuideEntries, EveryRegisterAndBitNameIsAReservedWord) {
+    const std::string page = testsupport::ReadFile(testsupport::SourceFolder() / "docs" / "guide" / "reserved-words.md");
+    std::istringstream in(
+        testsupport::ReadFile(testsupport::SourceFolder() / "includes" / "sources" / "P18F25K20.tvl"));
+    static const std::regex name("^([A-Za-z_][A-Za-z0-9_]*)\\s*(EQU\\b|=)");
+    std::string section;
+    int names = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty() && line[0] == '[') {
+            section = line;
+            continue;
+        }
+        if (section != "[REGSTART]" && section != "[BITSTART]") continue;
+        std::smatch m;
+        if (!std::regex_search(line, m, name)) continue;
+        ++names;
+        EXPECT_NE(page.find("`" + m[1].str() + "`"), std::string::npos)
+            << m[1] << " (" << section << " of P18F25K20.tvl) is not in reserved-words.md";
+    }
+    EXPECT_GT(names, 100) << "the device description's names were not found";
 }
 
 }  // namespace

@@ -291,5 +291,6 @@ TEST(ShippedDatabase, HintsShowTheGuidesSyntaxLines) {
                                 "&quot;file&quot;</code></nobr>");
     EXPECT_NE(hint("MAX").find("<nobr><code>a MAX b</code></nobr>"), std::string::npos);
     EXPECT_EQ(hint("MOVLW"), "<b>MOVLW</b> &mdash; assembler word");
-    EXPECT_EQ(hint("XTAL"), "<b>XTAL</b> &mdash; compiler setting");
+    // A setting's form comes from its row in the settings reference.
+    EXPECT_EQ(hint("XTAL"), "<b>XTAL</b> &mdash; compiler setting<br><nobr><code>XTAL n</code></nobr>");
 }

@@ -1,8 +1,10 @@
 #pragma once
 // The entries of the user's guide (docs/guide/*.md): a level-4 heading lists the words an entry
 // covers ("#### HIGH, LOW"), and the first line after it that is not blank is its syntax line
-// when it is made of code spans ("`HIGH pin` · `LOW pin`"). The IDE's keyword hints show that
-// line, and a test checks that every statement and function word has an entry.
+// when it is made of code spans ("`HIGH pin` · `LOW pin`"). The settings reference
+// (settings.md) gives each DECLARE setting a table row instead, whose first cell holds the
+// setting's form as a code span ("| `XTAL n` | ..."): that span is the setting's syntax line. The
+// IDE's keyword hints show that line, and a test checks that every word has an entry.
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -54,6 +56,29 @@ inline std::vector<std::string> SyntaxSpans(const std::string& line) {
     return spans;
 }
 
+// The settings a row of the settings reference documents, each with its form: the code spans of
+// the row's first cell ("| `DEVICE name`, `EVICE name` | ..." gives DEVICE with "`DEVICE name`"
+// and EVICE with "`EVICE name`"); a span must start with a setting's name in capitals.
+inline std::vector<std::pair<std::string, std::string>> SettingRowForms(const std::string& line) {
+    std::vector<std::pair<std::string, std::string>> forms;
+    const size_t end = line.find('|', 1);
+    if (end == std::string::npos) return forms;
+    const std::string cell = line.substr(1, end - 1);
+    size_t at = 0;
+    while ((at = cell.find('`', at)) != std::string::npos) {
+        const size_t close = cell.find('`', at + 1);
+        if (close == std::string::npos) break;
+        const std::string span = cell.substr(at + 1, close - at - 1);
+        const std::string word = span.substr(0, span.find(' '));
+        const bool isName = !word.empty() && std::all_of(word.begin(), word.end(), [](char c) {
+            return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+        });
+        if (isName) forms.emplace_back(word, "`" + span + "`");
+        at = close + 1;
+    }
+    return forms;
+}
+
 // Every word with an entry in the guide's pages (the .md files of folder, in name order), with
 // its entry; a word listed twice keeps its first entry.
 inline std::map<std::string, Entry> ReadEntries(const std::filesystem::path& folder) {
@@ -70,6 +95,7 @@ inline std::map<std::string, Entry> ReadEntries(const std::filesystem::path& fol
         std::vector<std::string> pending;  // words of a heading still waiting for their syntax line
         int headingLine = 0;
         bool inFence = false;
+        const bool settingsPage = page.filename() == "settings.md";
         while (std::getline(in, line)) {
             ++number;
             if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -78,6 +104,11 @@ inline std::map<std::string, Entry> ReadEntries(const std::filesystem::path& fol
                 continue;
             }
             if (inFence) continue;
+            if (settingsPage && line.rfind("| `", 0) == 0) {
+                for (const auto& [word, syntax] : SettingRowForms(line))
+                    entries.emplace(word, Entry{syntax, page.filename().string(), number});
+                continue;
+            }
             if (line.rfind("#### ", 0) == 0) {
                 for (const auto& w : pending) entries.emplace(w, Entry{{}, page.filename().string(), headingLine});
                 pending = HeadingWords(line.substr(5));
