@@ -30,7 +30,9 @@ const char* const kUsage =
     "  -Z  take the source relative to the current folder and write a COF debug file\n"
     "  --  the next argument is the source even when it begins with '-'\n"
     "The result file <program>.kve is written beside the source; its lines after the first are\n"
-    "also printed here. Exit code 0: compiled; 1: not compiled.\n";
+    "also printed here. Exit code 0: compiled; 1: not compiled (a missing source too: its .kve\n"
+    "says so). Other options are ignored and a second program replaces the first, each with a\n"
+    "note on standard error.\n";
 
 bool HasLineBreak(const std::string& s) { return s.find_first_of("\r\n") != std::string::npos; }
 
@@ -107,16 +109,19 @@ DriverCommandLine ReadCommandLine(const std::vector<std::string>& args) {
     bool switchesEnded = false;
     for (const std::string& arg : args) {
         // After "--" every argument is the source, so that a file named "-x.bas" can be given.
-        if (switchesEnded) cmd.source = arg;
-        else if (arg == "--") switchesEnded = true;
+        const bool isSwitch = !switchesEnded && !arg.empty() && arg[0] == '-';
+        if (!isSwitch) {
+            if (!cmd.source.empty())
+                cmd.notes.push_back("one program at a time: " + cmd.source + " is not compiled, " + arg + " is");
+            cmd.source = arg;
+        } else if (arg == "--") switchesEnded = true;
         else if (arg == "--version") cmd.showVersion = true;
         else if (arg == "--help") cmd.showHelp = true;
-        else if (!arg.empty() && arg[0] == '-') {
+        else {
             char letter = arg.size() > 1 ? arg[1] : '\0';
             if (letter == 'H' || letter == 'h') cmd.KeepHexFlag = true;
             else if (letter == 'Z' || letter == 'z') cmd.RelativeSourceFlag = true;
-        } else {
-            cmd.source = arg;
+            else cmd.notes.push_back("option " + arg + " ignored (see tarvel --help)");
         }
     }
     return cmd;
@@ -164,6 +169,7 @@ int RunDriver(const std::vector<std::string>& args, const fs::path& programFolde
         std::fputs(kUsage, stdout);
         return 0;
     }
+    for (const std::string& note : cmd.notes) Warn(note);
     ResetScanState();
     ResetMessages();
     FileNames = DriverFileNames{};

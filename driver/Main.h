@@ -19,10 +19,12 @@ struct DriverCommandLine {
     bool RelativeSourceFlag = false;  // -Z: source relative to the current folder; COF file wanted
     bool showVersion = false;         // --version
     bool showHelp = false;            // --help
+    std::vector<std::string> notes;   // what was ignored or replaced, for standard error
 };
 
 // A switch is told by its second letter alone, in either case ("-h", "-Hex" mean -H); other
 // switches, a lone "-" among them, are ignored. A later source argument replaces an earlier one.
+// The IDE relies on both, so neither stops the compile; each is noted for the user instead.
 DriverCommandLine ReadCommandLine(const std::vector<std::string>& args);
 
 // The compiler's arguments: the merged source, "-I" with the Includes folder (ending in "/", the

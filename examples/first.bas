@@ -1,5 +1,5 @@
 ' A first program for the Tarvel18: variables, arithmetic, decisions and loops.
-' Build it with:  tarvel first.bas   (the HEX image lands beside this file)
+' From the top of the Tarvel tree:  build/dist/tarvel examples/first.bas   (the HEX lands beside it)
 DIM I AS BYTE
 DIM SQUARES AS WORD
 DIM EVENS AS BYTE

@@ -105,6 +105,23 @@ TEST(DriverCommandLine, SwitchesAreToldByTheirSecondLetter) {
     }
 }
 
+// What the command line ignores or replaces still happens, but the user is told of each.
+TEST(DriverCommandLine, IgnoredOptionsAndASecondProgramAreNoted) {
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> notes;
+    };
+    const Case cases[] = {
+        {{"-H", "-z", "--", "-odd.bas"}, {}},
+        {{"-x", "a.bas"}, {"option -x ignored (see tarvel --help)"}},
+        {{"a.bas", "-", "--verbose"},
+         {"option - ignored (see tarvel --help)", "option --verbose ignored (see tarvel --help)"}},
+        {{"a.bas", "b.bas"}, {"one program at a time: a.bas is not compiled, b.bas is"}},
+        {{"a.bas", "--", "-b.bas"}, {"one program at a time: a.bas is not compiled, -b.bas is"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(driver::ReadCommandLine(c.args).notes, c.notes);
+}
+
 TEST(DriverCommandLine, TheCompilerGetsItsArgumentsInOrder) {
     driver::ComputeFileNames("/w/Prog.Bas", false, "/opt/tarvel");
     driver::DriverCommandLine cmd = driver::ReadCommandLine({"-H", "-Z", "/w/Prog.Bas"});

@@ -247,6 +247,20 @@ TEST_F(DriverPipeline, BadCommandLinesAndSources) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(testsupport::ReadFile(work / "Notes.kve"), "ERROR\nIncorrect file type for compiler\n");
 
+    // An unknown option and a second program do not stop the compile, but each is named on
+    // standard error; only the last program is compiled.
+    WriteFile(work / "First.bas", "x = 1\n");
+    WriteFile(work / "Second.bas", "x = 1\n");
+    r = Tarvel({"-q", Path("First.bas"), Path("Second.bas")});
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("tarvel: option -q ignored"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("tarvel: one program at a time: " + Path("First.bas") + " is not compiled, " +
+                            Path("Second.bas") + " is"),
+              std::string::npos)
+        << r.output;
+    EXPECT_TRUE(fs::exists(work / "Second.kve"));
+    EXPECT_FALSE(fs::exists(work / "First.kve"));
+
     // A source that is itself named like a result file is never overwritten.
     WriteFile(work / "Keep.kve", "precious\n");
     r = Tarvel({Path("Keep.kve")});

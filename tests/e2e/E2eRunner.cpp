@@ -159,7 +159,8 @@ SourceExpectations ParseExpectations(const std::string& sourceText) {
         R"(^([A-Za-z_][A-Za-z0-9_@#]*)(?:\[(\d{1,6})\]|\.([0-7]))?\s*=\s*(\S+)(?:\s*~\s*(\S+))?\s*$)");
     static const std::regex cycles(R"(^[^'";]*['";]\s*E2E-CYCLES\s+(\d{1,15})\s*$)", std::regex::icase);
     static const std::regex gpsim(R"(^[^'";]*['";]\s*E2E-GPSIM\s+(.*?)\s*$)", std::regex::icase);
-    static const std::regex cyclesWord(R"(['";]\s*E2E-CYCLES\b)", std::regex::icase);
+    static const std::regex cyclesWord(R"(['";]\s*E2E-(RUN-)?CYCLES\b)", std::regex::icase);
+    static const std::regex runCycles(R"(^[^'";]*['";]\s*E2E-RUN-CYCLES\s+(\d{1,15})\s*$)", std::regex::icase);
     static const std::regex sourcesFile(R"(^[^'";]*['";]\s*E2E-SOURCES\s+([A-Za-z0-9_.]+)\s*$)", std::regex::icase);
     platform::TextList lines;
     lines.SetText(sourceText);
@@ -168,6 +169,11 @@ SourceExpectations ParseExpectations(const std::string& sourceText) {
         const std::string& line = lines[i];
         if (std::regex_match(line, m, cycles)) {
             out.cycles = std::stoull(m[1].str());
+            continue;
+        }
+        if (std::regex_match(line, m, runCycles)) {
+            out.cycles = std::stoull(m[1].str());
+            out.runsForEver = true;
             continue;
         }
         if (std::regex_match(line, m, gpsim)) {
@@ -1268,13 +1274,17 @@ LevelRun RunOnce(const RunOptions& o, const std::string& name, const std::string
                                      platform::ChildOutput::Pipe, &simOut, work.path(), o.timeoutSeconds);
     if (sim.timedOut) return fail("gpsim did not finish within " + std::to_string(o.timeoutSeconds) + " s");
     if (!sim.status.started) return fail("cannot run gpsim: " + sim.status.error);
-    if (simOut.find("cycle break") != std::string::npos)
+    const bool budgetSpent = simOut.find("cycle break") != std::string::npos;
+    if (ex.runsForEver && !budgetSpent)
+        return fail("the program stopped before its " + std::to_string(ex.cycles) +
+                    " cycles were run, though E2E-RUN-CYCLES says it runs for ever");
+    if (!ex.runsForEver && budgetSpent)
         return fail("the program did not reach its end within " + std::to_string(ex.cycles) +
                     " cycles (raise it with a comment line E2E-CYCLES n)");
     // A reset during the run (watchdog, stack overflow or underflow) means the program went wrong.
     if (size_t at = simOut.find("Reset on "); at != std::string::npos)
         return fail("gpsim reported: " + simOut.substr(at, simOut.find('\n', at) - at));
-    if (simOut.find("Hit a Breakpoint") == std::string::npos)
+    if (!ex.runsForEver && simOut.find("Hit a Breakpoint") == std::string::npos)
         return fail("gpsim stopped without reaching the program's end:\n" + Tail(simOut, 20));
     std::vector<uint8_t> ram = ParseRamDump(simOut, "==TARVEL-E2E-RAM==");
     if (ram.size() < static_cast<size_t>(kRamSize)) return fail("gpsim's RAM dump is incomplete:\n" + Tail(simOut, 20));

@@ -94,6 +94,8 @@ struct SourceExpectations {
     std::vector<std::string> sourcesFiles;  // E2E-SOURCES: files for the sources folder
     std::vector<std::string> errors;      // malformed EXPECT lines
     bool expectEnd = false;               // "EXPECT END": reaching the end is an expectation
+    bool runsForEver = false;             // E2E-RUN-CYCLES n: a program that loops for ever is
+                                          // stopped after n cycles and checked there
 };
 
 // What a usart module with "console = true" printed during the runs of a gpsim output: the text

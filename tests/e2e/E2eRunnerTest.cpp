@@ -236,6 +236,21 @@ TEST(E2eRunner, ReachingTheEndCanBeTheExpectation) {
     EXPECT_EQ(ex.expectations[0].name, "ENDING");
 }
 
+// A program that loops for ever (the board's blink) is stopped after its cycles and checked
+// there; E2E-CYCLES alone is a budget the program must end within.
+TEST(E2eRunner, AProgramThatRunsForEverStopsAfterItsCycles) {
+    auto ex = e2e::ParseExpectations("MAIN: GOTO MAIN\n' E2E-RUN-CYCLES 16000000\n' EXPECT PIN RB0 = Z\n");
+    EXPECT_TRUE(ex.runsForEver);
+    EXPECT_EQ(ex.cycles, 16000000u);
+    EXPECT_TRUE(ex.errors.empty());
+    ex = e2e::ParseExpectations("' E2E-CYCLES 500\n");
+    EXPECT_FALSE(ex.runsForEver);
+    EXPECT_EQ(ex.cycles, 500u);
+    ex = e2e::ParseExpectations("' E2E-RUN-CYCLES many\n");
+    EXPECT_FALSE(ex.runsForEver);
+    EXPECT_EQ(ex.errors.size(), 1u);
+}
+
 TEST(E2eRunner, CompileSummaryAndOptimiserLevel) {
     auto s = e2e::ParseCompileSummary("18F25K20,140,5,64");
     ASSERT_TRUE(s);
