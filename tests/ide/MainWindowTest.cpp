@@ -183,9 +183,9 @@ TEST_F(MainWindowTest, AnErrorListsItsLineAndF10NeverPrograms) {
 // text colour of the error line both go.
 TEST_F(MainWindowTest, GoingToAnotherErrorRestoresTheOldErrorLine) {
     std::string text = testsupport::ReadFile(testsupport::SourceFolder() / "examples" / "blink.bas");
-    const std::size_t end = text.rfind("\nEND\n");
-    ASSERT_NE(end, std::string::npos);
-    text.insert(end + 1, "  DELAYMS XX\n  GOTO NOWHERE\n");
+    const std::size_t loop = text.find("\n  GOTO MAIN");
+    ASSERT_NE(loop, std::string::npos);
+    text.insert(loop + 1, "  DELAYMS XX\n  GOTO NOWHERE\n");
     const fs::path src = Write("w/blink.bas", text);
     auto w = Open(Q(src));
     EXPECT_FALSE(w->Compile());
