@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace compiler {
 
@@ -103,7 +104,10 @@ int32_t EncodeFloatConstant(std::string_view text) {
         result = static_cast<int32_t>(truncated);
 
     float f = static_cast<float>(std::fabs(v));
-    if (f == 0.0f || std::isnan(f)) {
+    // Beyond the format the value saturates at its largest magnitude; below its smallest normal
+    // value it is 0 (the library has no denormals).
+    if (FloatConstantRange(text) > 0) f = std::numeric_limits<float>::max();
+    if (f == 0.0f || std::isnan(f) || f < std::numeric_limits<float>::min()) {
         for (int i = 0; i < 4; ++i) FloatConstantBytes[i] = 0;
     } else {
         uint32_t p;
@@ -117,6 +121,14 @@ int32_t EncodeFloatConstant(std::string_view text) {
     }
     for (int i = 0; i < 4; ++i) FloatConstantTexts[i] = Dec(FloatConstantBytes[i]);
     return result;
+}
+
+int FloatConstantRange(std::string_view text) {
+    const double v = std::fabs(ReadFloat(text));
+    if (std::isnan(v) || v == 0.0) return 0;
+    const float f = static_cast<float>(v);
+    if (std::isinf(f)) return 1;
+    return f < std::numeric_limits<float>::min() ? -1 : 0;
 }
 
 bool IsFractionalConstant(std::string_view text) {
