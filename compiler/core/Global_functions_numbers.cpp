@@ -2,6 +2,7 @@
 // floating constants encoded into the run-time library's 32-bit float format.
 #include "compiler/core/Global_functions.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -124,7 +125,11 @@ int32_t EncodeFloatConstant(std::string_view text) {
 }
 
 int FloatConstantRange(std::string_view text) {
-    const double v = std::fabs(ReadFloat(text));
+    // A text whose value lies below even the double's range reads as 0, with ERANGE.
+    const std::string copy(text);
+    errno = 0;
+    const double v = std::fabs(std::strtod(copy.c_str(), nullptr));
+    if (v == 0.0 && errno == ERANGE) return -1;
     if (std::isnan(v) || v == 0.0) return 0;
     const float f = static_cast<float>(v);
     if (std::isinf(f)) return 1;
