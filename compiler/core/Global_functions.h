@@ -243,6 +243,10 @@ extern int32_t KeywordToken;  // token of the word last looked up, -1 for none
 extern int32_t KeywordClass;  // its class (0, 1, 3, 6, 7) or -1
 int32_t LookupKeyword(std::string_view word);
 bool IsProtectedKeyword(std::string_view word);
+// The names the library writes as "#define" lines into a program's assembler text (any case):
+// the assembler would replace a variable or label of such a name, so they are protected words.
+const std::vector<std::string>& LibraryDefineNames();
+bool IsLibraryDefineName(std::string_view word);
 // Tokens the core compares against by number (the full table is in Global_functions_keywords.cpp).
 namespace Token {
 inline constexpr int32_t Dim = 21;
@@ -380,6 +384,10 @@ extern std::string FloatConstantTexts[4];
 uint32_t ParseNumber(std::string_view text);
 uint32_t ParseBinaryText(std::string_view text);
 int32_t EncodeFloatConstant(std::string_view text);
+// Where a floating constant lies against the FLOAT format's range: 1 when its magnitude is beyond
+// the largest value (it is encoded as that value), -1 when it is not 0 but below the smallest
+// normal value (encoded as 0), else 0.
+int FloatConstantRange(std::string_view text);
 bool IsFractionalConstant(std::string_view text);
 // The position of the exponent mark "E" of a decimal number (digits with at most one point, at
 // least one digit, then "E"), or npos. Hexadecimal, binary and names never have one.
@@ -543,6 +551,9 @@ bool IsSystemVariable(const std::string& name);
 void NoteUsedSystemVariable(const std::string& name);
 void UseSystemVariableOfType(const std::string& name, uint8_t typeCode);
 void UseSystemVariable(const std::string& name);
+// The name and the bytes a value of the type needs ("H" for a WORD, "H" to "HHH" for a DWORD or
+// FLOAT), each declared when it is not yet: code that writes the value names them all.
+void UseSystemVariableBytes(const std::string& name, uint8_t typeCode);
 // Several at once, as the statements that reserve their work registers list them.
 void UseSystemVariables(std::initializer_list<const char*> names);
 

@@ -101,6 +101,7 @@ const std::map<int, MessageText>& WarningTexts() {
         {69, {"This Declare will overide previous Declares of the same type", "", false}},
         {85, {"There may not be enough Pins for an LCD on this Device", "", false}},
         {88, {"Maximum amount of shift bits is 16, you may need to split the variable", "", false}},
+        {93, {"Value will be stored as ", " in order to fit a FLOAT variable (largest 3.40282347E+38, smallest normal 1.17549435E-38)", true}},
     };
     return table;
 }

@@ -4,7 +4,11 @@
 #include "compiler/core/Global_functions.h"
 #include "compiler/core/Keyword_list.h"
 
+#include <cctype>
+#include <string>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 namespace compiler {
 
@@ -199,8 +203,55 @@ int32_t LookupKeyword(std::string_view word) {
     return it->second->token;
 }
 
+const std::vector<std::string>& LibraryDefineNames() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> n = {
+            // Every program: the chip, its memory and the assembler shorthands.
+            "__TARVEL18", "__18F25K20", "_CORE", "_MAXRAM", "_RAM_END", "_MAXMEM", "_ADC", "_ADC_RES",
+            "_EEPROM", "RAM_BANKS", "_USART", "_USB", "_FLASH", "_CWRITE_BLOCK", "BANKA_START", "BANKA_END",
+            "_SYSTEM_VARIABLE_COUNT", "CLRW", "NEGW", "SKPC", "SKPNC", "CLRC", "SETC", "SKPZ",
+            "SKPNZ", "CLRZ", "SETZ",
+            // By the program's settings and statements.
+            "_STACK#REQ", "CONFIG_REQ", "WATCHDOG_REQ", "PLL@REQ", "DEBUG@REQ", "__HIGH_INTERRUPTS_ENABLED",
+            "__LOW_INTERRUPTS_ENABLED", "_HIGH_INT_SUB_ADDRESS", "_HIGH_INT_SUB_AMOUNT", "_LOW_INT_SUB_ADDRESS",
+            "_LOW_INT_SUB_AMOUNT", "LCD_RAM#SIZE", "LCD_TEXT_HOME#ADDRESS", "LCD_TEXT#AREA",
+            "LCD_GRAPHIC_HOME#ADDRESS", "LCD_GRAPHIC#AREA", "LCD_CGRAM_HOME#ADDRESS", "LCD_END_OF_GRAPHIC#RAM",
+            "LCD_X#RES", "LCD_Y#RES", "LCD_FONT#WIDTH", "LCD_FONT#HEIGHT", "LCD#INTERFACE", "LCD#LINES",
+            "LCD#TYPE", "INTERNAL#FONT", "FONT_SLAVE#ADDR", "LCD_CS#INVERTED", "GLCD_EXTERNAL#PRINT",
+            "LCD#IS#SETUP", "FONT@REQ", "MODIFIERS@REQ", "INVERSE_MOD@REQ", "XOR_MOD@REQ", "OR_MOD@REQ",
+            "CF_READ#REQ", "SETUP_CF_SECTOR#REQ", "CF_INIT#REQ", "CF_WRITE#REQ", "CF_ADPORT_MASK#REQ",
+            "CF#DTPORT", "CF#ADPORT", "KEYBOARD_IN#REQ", "MOUSE_IN#REQ", "RC5IN#EXTENDED#REQ"};
+        for (int k = 0; k < kBankCount; ++k)
+            for (const char* end : {"_START", "_END"}) n.push_back("BANK" + std::to_string(k) + end);
+        // Pins: a port and a bit number each.
+        for (const char* pin : {"LCD#CD", "LCD#CE", "LCD#RD", "LCD#WR", "LCD#RST", "LCD#DT", "LCD#RS", "LCD#EN",
+                                "LCD#RW", "LCD#CS1", "LCD#CS2", "CF#WE", "CF#CE1", "CF#RDY", "CF#OE", "CF#RST",
+                                "CF#CD1", "IRIN#", "RC5IN#", "SONYIN#"})
+            for (const char* part : {"PORT", "PIN"}) n.push_back(std::string(pin) + part);
+        for (const char* device : {"IRIN", "RC5IN", "SONYIN"}) n.push_back(std::string(device) + "#REQ");
+        for (const char* device : {"KEYBOARD", "MOUSE"})
+            for (const char* part : {"#DTAPORT", "#CLKPORT", "#DTAPIN", "#CLKPIN"}) n.push_back(std::string(device) + part);
+        return n;
+    }();
+    return names;
+}
+
+bool IsLibraryDefineName(std::string_view word) {
+    static const std::unordered_set<std::string_view> index = [] {
+        std::unordered_set<std::string_view> s;
+        for (const std::string& n : LibraryDefineNames()) s.insert(n);
+        return s;
+    }();
+    std::string upper(word);
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    // A macro's use is written as its name + "#REQ": a name that ends so is the library's.
+    const bool macroSwitch = upper.size() > 4 && upper.compare(upper.size() - 4, 4, "#REQ") == 0;
+    return macroSwitch || index.count(upper) != 0;
+}
+
 bool IsProtectedKeyword(std::string_view word) {
     int32_t token = LookupKeyword(word);
+    if (IsLibraryDefineName(word)) return true;
     // MAX, MIN and REV are operator words although they sit among the functions.
     if (token == 115 || token == 116 || token == 240) return true;
     return KeywordClass == 0 || KeywordClass == 3 || KeywordClass == 6;

@@ -2,9 +2,11 @@
 // floating constants encoded into the run-time library's 32-bit float format.
 #include "compiler/core/Global_functions.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace compiler {
 
@@ -103,7 +105,10 @@ int32_t EncodeFloatConstant(std::string_view text) {
         result = static_cast<int32_t>(truncated);
 
     float f = static_cast<float>(std::fabs(v));
-    if (f == 0.0f || std::isnan(f)) {
+    // Beyond the format the value saturates at its largest magnitude; below its smallest normal
+    // value it is 0 (the library has no denormals).
+    if (FloatConstantRange(text) > 0) f = std::numeric_limits<float>::max();
+    if (f == 0.0f || std::isnan(f) || f < std::numeric_limits<float>::min()) {
         for (int i = 0; i < 4; ++i) FloatConstantBytes[i] = 0;
     } else {
         uint32_t p;
@@ -117,6 +122,18 @@ int32_t EncodeFloatConstant(std::string_view text) {
     }
     for (int i = 0; i < 4; ++i) FloatConstantTexts[i] = Dec(FloatConstantBytes[i]);
     return result;
+}
+
+int FloatConstantRange(std::string_view text) {
+    // A text whose value lies below even the double's range reads as 0, with ERANGE.
+    const std::string copy(text);
+    errno = 0;
+    const double v = std::fabs(std::strtod(copy.c_str(), nullptr));
+    if (v == 0.0 && errno == ERANGE) return -1;
+    if (std::isnan(v) || v == 0.0) return 0;
+    const float f = static_cast<float>(v);
+    if (std::isinf(f)) return 1;
+    return f < std::numeric_limits<float>::min() ? -1 : 0;
 }
 
 bool IsFractionalConstant(std::string_view text) {

@@ -795,19 +795,9 @@ void UseSystemVariableOfType(const std::string& name, uint8_t typeCode) {
         AddSymbol(1, name, StorageClass::SystemVariable, 0);
         ++NextVariableAddress;
     }
-    // The name may stand already as a narrower variable (PP7 as one byte of an expression): the
-    // higher bytes of this use are made now, or the code would name bytes that do not exist. A new
-    // name's higher bytes are its caller's to make (with their own types).
-    const bool wide = existed && (typeCode == TypeCode::Word || typeCode == TypeCode::Dword || typeCode == TypeCode::Float);
-    const bool fourBytes = typeCode == TypeCode::Dword || typeCode == TypeCode::Float;
-    for (const char* suffix : {"H", "HH", "HHH"}) {
-        if (!wide || (!fourBytes && suffix[1] != 0)) break;
-        std::string part = name + suffix;
-        if (!FindVariable(0, part))
-            UseSystemVariable(name + suffix);
-        else if (IsSystemVariable(name + suffix))
-            NoteUsedSystemVariable(name + suffix);
-    }
+    // A name that stands already (PP7 as one byte of an expression) gains the higher bytes of this
+    // wider use now; a new name's are its caller's to make (with their own types).
+    if (existed && typeCode != 0) UseSystemVariableBytes(name, typeCode);
     CurrentSymbol.Value = value;
     CurrentSymbol.Name = symName;
     CurrentSymbol.Address = address;
@@ -816,6 +806,15 @@ void UseSystemVariableOfType(const std::string& name, uint8_t typeCode) {
 }
 
 void UseSystemVariable(const std::string& name) { UseSystemVariableOfType(name, 0); }
+
+void UseSystemVariableBytes(const std::string& name, uint8_t typeCode) {
+    UseSystemVariable(name);
+    const bool fourBytes = typeCode == TypeCode::Dword || typeCode == TypeCode::Float;
+    if (typeCode == TypeCode::Word || fourBytes) UseSystemVariable(name + "H");
+    if (!fourBytes) return;
+    UseSystemVariable(name + "HH");
+    UseSystemVariable(name + "HHH");
+}
 
 void UseSystemVariables(std::initializer_list<const char*> names) {
     for (const char* n : names) UseSystemVariable(n);

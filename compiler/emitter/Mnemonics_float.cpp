@@ -22,6 +22,7 @@ void ReserveParts(const std::string& stem) {
 
 // The four bytes of a float constant's encoding, most significant first, into stem..stemHHH.
 void StoreFloatConstantBytes(const std::string& text, const std::string& stem) {
+    FloatRangeWarning(text);
     EncodeFloatConstant(text);
     StoreConstantToByte(Dec(FloatConstantBytes[0] & 0xFF), stem + "HHH");
     StoreConstantToByte(Dec(FloatConstantBytes[1] & 0xFF), stem + "HH");

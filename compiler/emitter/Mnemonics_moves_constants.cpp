@@ -78,6 +78,20 @@ void TruncationWarning(const std::string& message) { ReportEmissionWarning(1, me
 
 }  // namespace
 
+void FloatRangeWarning(const std::string& text) {
+    if (!Pass4()) return;
+    const int range = FloatConstantRange(text);
+    if (range == 0) return;
+    const size_t first = text.find_first_not_of(" \t");
+    const bool negative = first != std::string::npos && text[first] == '-';
+    const std::string stored = range < 0 ? "0" : negative ? "-3.40282347E+38" : "3.40282347E+38";
+    ReportEmissionWarning(93, WarningMessageText(93, stored));
+}
+
+namespace {
+
+}  // namespace
+
 int64_t ReadWholeNumber(const std::string& text) {
     std::string s = Trimmed(text);
     size_t n = DecimalNumberLength(s);
@@ -174,6 +188,7 @@ void StoreConstantToDword(const std::string& text, const std::string& destinatio
 
 void StoreConstantToFloat(const std::string& text, const std::string& destination) {
     if (!Pass4()) return;
+    FloatRangeWarning(text);
     EncodeFloatConstant(text);
     // Byte 0 (lowest mantissa) into "HHH" up to the exponent (byte 3) into the name itself.
     uint32_t v = 0;
@@ -231,6 +246,7 @@ void StoreFloatConstantToDword(const std::string& text, const std::string& desti
 
 void StoreFloatConstantToFloat(const std::string& text, const std::string& destination) {
     if (!Pass4()) return;
+    FloatRangeWarning(text);
     EncodeFloatConstant(text);
     const char* parts[] = {"HHH", "HH", "H", ""};
     for (int k = 0; k < 4; ++k)

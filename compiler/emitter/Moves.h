@@ -58,6 +58,8 @@ void StoreFloatConstantToBit(const std::string& text, const std::string& destina
 void StoreFloatConstantToWord(const std::string& text, const std::string& destination);
 void StoreFloatConstantToDword(const std::string& text, const std::string& destination);
 void StoreFloatConstantToFloat(const std::string& text, const std::string& destination);
+// The warning for a floating constant outside the FLOAT range (pass 4, while warnings are on).
+void FloatRangeWarning(const std::string& text);
 
 // The readings of a constant's text.
 // Whole decimal number (sign, fraction, exponent, blanks around), truncated toward zero; 0 when

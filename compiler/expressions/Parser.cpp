@@ -102,15 +102,8 @@ bool TempLimitReached(int32_t number) {
 
 std::string DeclareTemp(int32_t number, int32_t typeCode) {
     const std::string name = "PP" + Dec(number);
-    if (number >= kFirstExpressionTemp && number <= kLastExpressionTemp) {
-        UseSystemVariable(name);
-        const uint8_t t = static_cast<uint8_t>(typeCode & 0xFF);
-        if (t == TypeCode::Word || t == TypeCode::Dword || t == TypeCode::Float) UseSystemVariable(name + "H");
-        if (t == TypeCode::Dword || t == TypeCode::Float) {
-            UseSystemVariable(name + "HH");
-            UseSystemVariable(name + "HHH");
-        }
-    }
+    if (number >= kFirstExpressionTemp && number <= kLastExpressionTemp)
+        UseSystemVariableBytes(name, static_cast<uint8_t>(typeCode & 0xFF));
     return name;
 }
 
@@ -873,6 +866,9 @@ bool ParenthesesBalanced() {
 }
 
 void CompileExpressionInto(uint8_t typeCode, const std::string& targetName, uint8_t bitNumber) {
+    // A work register as the target receives every byte of the type: a statement that declared
+    // only its first byte would leave the assembler names it does not know.
+    if (IsSystemVariable(targetName)) UseSystemVariableBytes(targetName, typeCode);
     const bool nested = gDepth > 0;
     ParserSnapshot outer;
     int32_t base = kFirstExpressionTemp;

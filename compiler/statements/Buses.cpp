@@ -114,8 +114,7 @@ std::vector<std::function<void()>> ConstantBytes(uint32_t value) {
 bool SendExpression(const BusRoutines& bus, bool lastPossible) {
     CountOperands();
     const bool dword = ExpressionScanFlags.HasDword != 0;
-    UseSystemVariables({"PP7", "PP7H"});
-    if (dword) UseSystemVariables({"PP7HH", "PP7HHH"});
+    UseSystemVariableBytes("PP7", dword ? TypeCode::Dword : TypeCode::Word);
     CompileExpressionInto(dword ? TypeCode::Dword : TypeCode::Word, "PP7", 0);
     if (DiagnosticState.LineHasError) return false;
     const bool last = lastPossible && SkipBlanks() == ']';

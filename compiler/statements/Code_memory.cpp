@@ -279,7 +279,7 @@ void WriteExpression(const Writer& w) {
     const uint8_t type = ExpressionScanFlags.HasDword ? TypeCode::Dword
                          : ExpressionScanFlags.HasFloat ? TypeCode::Float
                                                         : TypeCode::Word;
-    UseSystemVariableOfType("PP7", type);
+    UseSystemVariableBytes("PP7", type);
     CompileExpressionInto(type, "PP7", 0);
     if (DiagnosticState.LineHasError) return;
     WriteVariableBytes(w, "PP7", type == TypeCode::Word ? 2 : 4);
@@ -316,6 +316,7 @@ bool WriteItem(const Writer& w) {
             return true;
         case TypeCode::FloatConstant:
             if (sign == '~') ReportErrorCode(74);
+            FloatRangeWarning(sign == '-' ? "-" + v : v);
             EncodeFloatConstant(sign == '-' ? "-" + v : v);
             for (int k = 3; k >= 0; --k) {
                 StoreConstantToWreg(Dec(FloatConstantBytes[k] & 0xFF));

@@ -8,6 +8,7 @@
 
 #include "compiler/core/Global_functions.h"
 #include "compiler/emitter/Mnemonics.h"
+#include "compiler/emitter/Moves.h"
 #include "compiler/expressions/Float_interpreter.h"
 #include "compiler/expressions/Interpreter.h"
 #include "compiler/expressions/Variable_counter.h"
@@ -58,6 +59,7 @@ public:
     }
     // The four bytes of a FLOAT variable holding the value of `text`, exponent byte first.
     void FloatBytes(const std::string& text) {
+        FloatRangeWarning(text);
         EncodeFloatConstant(text);
         for (int k = 3; k >= 0; --k) items_.push_back(Dec(FloatConstantBytes[k] & 0xFF));
     }

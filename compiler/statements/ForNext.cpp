@@ -188,14 +188,13 @@ void StoreStart(const std::string& start, uint8_t startType, const std::string& 
     }
 }
 
-// The step code and the exit label, at the NEXT.
-void EmitForNextStep(const std::string& step, uint8_t stepType, bool up, const std::string& counter,
-                     uint8_t counterType, const std::string& exitLabel, const std::string& loopLabel) {
-    EmitSourceLineMarker();
+// The counter name that may follow NEXT (a name that is no variable is reported). False after an
+// error.
+bool ReadNextCounterName() {
     PeekWord();
     if (!LineScanState.WordBuffer.empty() && FindMacro(0, LineScanState.WordBuffer)) {
         ReportError(34, LineScanState.WordBuffer);
-        return;
+        return false;
     }
     int32_t before = LineScanState.Pos;
     ReadWord();
@@ -207,6 +206,14 @@ void EmitForNextStep(const std::string& step, uint8_t stepType, bool up, const s
     } else {
         LineScanState.Pos = before;
     }
+    return true;
+}
+
+// The step code and the exit label, at the NEXT.
+void EmitForNextStep(const std::string& step, uint8_t stepType, bool up, const std::string& counter,
+                     uint8_t counterType, const std::string& exitLabel, const std::string& loopLabel) {
+    EmitSourceLineMarker();
+    if (!ReadNextCounterName()) return;
     EmitNextStep(up, Letter(counterType), Letter(stepType), counter, step, loopLabel);
     EmitLabel(exitLabel);
 }
@@ -223,36 +230,64 @@ void ReportAtLine(int32_t lineNumber, const std::string& text) {
     DiagnosticState.LineHasError = savedFlag || DiagnosticState.LineHasError;
 }
 
-}  // namespace
+// What the FOR line says, once it has been read without an error.
+struct ForHead {
+    std::string counter, start, step = "1", loopLabel, exitLabel;
+    uint8_t counterType = TypeCode::None, startType = TypeCode::None, stepType = TypeCode::IntConstant;
+    bool up = true;
+};
 
-void CompileForNext() {
-    EmitSourceLineMarker();
-    int32_t forLine = CurrentLineNumber;
+bool Refused(int code, const std::string& detail) {
+    ReportError(code, detail);
+    return false;
+}
+
+bool RefusedCode(int code) {
+    ReportErrorCode(code);
+    return false;
+}
+
+// Where the statement after a refused FOR line starts: its next ':' outside a quoted string, or
+// the line's end (a comment ends it too).
+int32_t NextStatementAfter(int32_t pos) {
+    bool quoted = false;
+    for (int32_t i = pos; i < LineScanState.Length; ++i) {
+        const char c = OriginalAt(i);
+        if (quoted) {
+            if (c == '\\') ++i;
+            else if (c == '"') quoted = false;
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == ':') {
+            return i;
+        } else if (c == '\'' || c == ';') {
+            break;
+        }
+    }
+    return LineScanState.Length;
+}
+
+bool ReadForHead(ForHead& h) {
     PeekWord();
     std::string word = LineScanState.WordBuffer;
-    if (IsProtectedKeyword(word) || LookupKeyword(word) >= 0) return ReportError(14, word);
-    if (FindMacro(0, word)) return ReportError(34, word);
-    if (CountOperands() > 1) return ReportError(1, kNeedsCounter);
+    if (IsProtectedKeyword(word) || LookupKeyword(word) >= 0) return Refused(14, word);
+    if (FindMacro(0, word)) return Refused(34, word);
+    if (CountOperands() > 1) return Refused(1, kNeedsCounter);
     ReadDottedWord();
     ClassifyOperand(1, LineScanState.WordBuffer);
     switch (CurrentSymbol.Type) {
-        case TypeCode::String: return ReportError(21, CurrentSymbol.Value);
-        case TypeCode::QuotedString: return ReportErrorCode(47);
+        case TypeCode::String: return Refused(21, CurrentSymbol.Value);
+        case TypeCode::QuotedString: return RefusedCode(47);
         case TypeCode::ByteArray:
         case TypeCode::WordArray:
-            return ReportError(1, "Cannot use an array as first variable in a FOR-NEXT statement. Try a REPEAT-UNTIL loop instead");
+            return Refused(1, "Cannot use an array as first variable in a FOR-NEXT statement. Try a REPEAT-UNTIL loop instead");
         case TypeCode::Byte: case TypeCode::Word: case TypeCode::Dword: break;
-        default: return ReportError(1, kNeedsCounter);
+        default: return Refused(1, kNeedsCounter);
     }
     const std::string counter = CurrentSymbol.Value;
     const uint8_t counterType = CurrentSymbol.Type;
 
-    ++LabelCounter;
-    const std::string loopLabel = "fr@lb" + Dec(LabelCounter);
-    ++LabelCounter;
-    const std::string exitLabel = "nx@lb" + Dec(LabelCounter);
-
-    if (SkipBlanks() != '=') return ReportError(1, "Equals operator '=' missing");
+    if (SkipBlanks() != '=') return Refused(1, "Equals operator '=' missing");
     ++LineScanState.Pos;
 
     // Start value.
@@ -264,9 +299,9 @@ void CompileForNext() {
     if (!word.empty() && FindMacro(0, word)) {
         uint8_t rt = CurrentMacroReturnType;
         if (rt == TypeCode::Float)
-            return ReportError(1, "Macro call " + word + " cannot return a Float type variable in a FOR-NEXT statement");
+            return Refused(1, "Macro call " + word + " cannot return a Float type variable in a FOR-NEXT statement");
         if (rt == TypeCode::String)
-            return ReportError(1, "Macro call " + word + " cannot return a String type variable in a FOR-NEXT statement");
+            return Refused(1, "Macro call " + word + " cannot return a String type variable in a FOR-NEXT statement");
         ReadWord();
         start = PushLoopTempVariable(rt);
         startType = rt;
@@ -280,20 +315,20 @@ void CompileForNext() {
             CompileExpressionInto(counterType, counter, 0);
         }
     } else if (!word.empty() && LookupKeyword(word) >= 0 && (KeywordClass == 0 || KeywordClass == 1)) {
-        if (!CompileFunctionCall(word, counterType, counter, 0)) return;
+        if (!CompileFunctionCall(word, counterType, counter, 0)) return false;
         SkipBlanks();
     } else {
         ReadDottedWord();
         const std::string text = LineScanState.WordBuffer;
         ClassifyOperand(1, text);
         switch (CurrentSymbol.Type) {
-            case TypeCode::String: return ReportError(21, CurrentSymbol.Value);
-            case TypeCode::QuotedString: return ReportErrorCode(47);
+            case TypeCode::String: return Refused(21, CurrentSymbol.Value);
+            case TypeCode::QuotedString: return RefusedCode(47);
             case TypeCode::IntConstant:
                 // A negative constant keeps its sign: a start a signed DWORD counter can take, and
                 // for the other counters the same error as a negative end value.
                 if (!text.empty() && text[0] == '-') {
-                    if (counterType != TypeCode::Dword) return ReportError(21, text);
+                    if (counterType != TypeCode::Dword) return Refused(21, text);
                     start = "-" + CurrentSymbol.Value;
                 } else {
                     start = CurrentSymbol.Value;
@@ -301,9 +336,9 @@ void CompileForNext() {
                 startType = TypeCode::IntConstant;
                 break;
             case TypeCode::FloatConstant:
-                return ReportError(1, "Floating point constants are not valid in FOR-NEXT. Try a REPEAT-UNTIL loop instead");
+                return Refused(1, "Floating point constants are not valid in FOR-NEXT. Try a REPEAT-UNTIL loop instead");
             case TypeCode::Bit:
-                return ReportError(1, "BIT type variables are not valid in FOR-NEXT. Try a REPEAT-UNTIL loop instead");
+                return Refused(1, "BIT type variables are not valid in FOR-NEXT. Try a REPEAT-UNTIL loop instead");
             case TypeCode::ByteArray:
                 LoadByteArrayElement(counterType, counter, 0);
                 startType = counterType;
@@ -318,24 +353,24 @@ void CompileForNext() {
                 startType = CurrentSymbol.Type;
                 break;
             case TypeCode::Float:
-                return ReportError(1, kNeedsCounter);
+                return Refused(1, kNeedsCounter);
             default:
-                return ReportError(21, LineScanState.WordBuffer);
+                return Refused(21, LineScanState.WordBuffer);
         }
     }
-    if (DiagnosticState.LineHasError) return;
+    if (DiagnosticState.LineHasError) return false;
 
     // TO end.
     SkipBlanks();
     ReadWord();
-    if (LineScanState.WordBuffer != "TO") return ReportError(1, "FOR statement's 'TO' directive missing");
-    if (!CompileForEndValue(counterType)) return;
+    if (LineScanState.WordBuffer != "TO") return Refused(1, "FOR statement's 'TO' directive missing");
+    if (!CompileForEndValue(counterType)) return false;
     if (ForEndOperand.Type == TypeCode::Float)
-        return ReportError(1, "Floating point variables are not valid in FOR-NEXT. Use a REPEAT-UNTIL loop instead");
+        return Refused(1, "Floating point variables are not valid in FOR-NEXT. Use a REPEAT-UNTIL loop instead");
     if (ForEndOperand.Type == TypeCode::Bit)
-        return ReportError(1, "BIT type variables are not valid in FOR-NEXT. Use a REPEAT-UNTIL loop instead");
-    if (Letter(ForEndOperand.Type) == 0) return ReportError(21, ForEndOperand.Name);
-    if (!ConstantFitsCounter(ForEndOperand, counterType, "End value")) return;
+        return Refused(1, "BIT type variables are not valid in FOR-NEXT. Use a REPEAT-UNTIL loop instead");
+    if (Letter(ForEndOperand.Type) == 0) return Refused(21, ForEndOperand.Name);
+    if (!ConstantFitsCounter(ForEndOperand, counterType, "End value")) return false;
 
     // STEP.
     std::string step = "1";
@@ -349,40 +384,80 @@ void CompileForNext() {
             ++LineScanState.Pos;
             SkipBlanks();
         }
-        if (CountOperands() > 1) return ReportError(1, "Expressions not supported as STEP value");
+        if (CountOperands() > 1) return Refused(1, "Expressions not supported as STEP value");
         ReadDottedWord();
-        if (LineScanState.WordBuffer.empty()) return ReportErrorCode(15);
+        if (LineScanState.WordBuffer.empty()) return RefusedCode(15);
         ClassifyOperand(1, LineScanState.WordBuffer);
         switch (CurrentSymbol.Type) {
-            case TypeCode::Bit: return ReportError(1, "BIT type variables are not valid for STEP");
-            case TypeCode::Float: return ReportError(1, "Floating point variables are not valid for STEP");
-            case TypeCode::FloatConstant: return ReportError(1, "Floating point constants are not valid for STEP");
-            case TypeCode::String: return ReportError(21, CurrentSymbol.Value);
-            case TypeCode::QuotedString: return ReportErrorCode(47);
+            case TypeCode::Bit: return Refused(1, "BIT type variables are not valid for STEP");
+            case TypeCode::Float: return Refused(1, "Floating point variables are not valid for STEP");
+            case TypeCode::FloatConstant: return Refused(1, "Floating point constants are not valid for STEP");
+            case TypeCode::String: return Refused(21, CurrentSymbol.Value);
+            case TypeCode::QuotedString: return RefusedCode(47);
             case TypeCode::Byte: case TypeCode::Word: case TypeCode::Dword: case TypeCode::IntConstant:
                 stepType = CurrentSymbol.Type;
                 step = CurrentSymbol.Value;
                 break;
             default:
-                return ReportError(21, LineScanState.WordBuffer);
+                return Refused(21, LineScanState.WordBuffer);
         }
         ForEndOperandRecord stepValue;
         stepValue.Type = stepType;
         stepValue.Name = step;
-        if (!ConstantFitsCounter(stepValue, counterType, "STEP value")) return;
+        if (!ConstantFitsCounter(stepValue, counterType, "STEP value")) return false;
     }
+    h.counter = counter;
+    h.counterType = counterType;
+    h.start = start;
+    h.startType = startType;
+    h.step = step;
+    h.stepType = stepType;
+    h.up = up;
+    return true;
+}
 
-    // Initialisation, head label and end test.
-    StoreStart(start, startType, counter, counterType);
-    EmitLabel(loopLabel);
-    CompareOperand c{counter, Letter(counterType), 0};
-    CompareOperand e{ForEndOperand.Name, Letter(ForEndOperand.Type), 0};
-    BranchIf(up ? Relation::Greater : Relation::Less, c, e, exitLabel);
+}  // namespace
+
+void CompileForNext() {
+    EmitSourceLineMarker();
+    int32_t forLine = CurrentLineNumber;
+    const int32_t headStart = LineScanState.Pos;
+    ForHead h;
+    // The labels come first, so that a BREAK or CONTINUE in the body of a refused FOR still has
+    // its loop.
+    ++LabelCounter;
+    h.loopLabel = "fr@lb" + Dec(LabelCounter);
+    ++LabelCounter;
+    h.exitLabel = "nx@lb" + Dec(LabelCounter);
+    // A refused FOR line still opens its block: the body and its NEXT are read as for any loop
+    // (no code reaches the output after an error), so the NEXT is not reported a second time as
+    // misplaced.
+    const bool accepted = ReadForHead(h);
+    if (!accepted) LineScanState.Pos = NextStatementAfter(headStart);
+    const std::string& counter = h.counter;
+    const uint8_t counterType = h.counterType;
+    const std::string& loopLabel = h.loopLabel;
+    const std::string& exitLabel = h.exitLabel;
+    const std::string& step = h.step;
+    const uint8_t stepType = h.stepType;
+    const bool up = h.up;
+
+    if (accepted) {
+        // Initialisation, head label and end test.
+        StoreStart(h.start, h.startType, counter, counterType);
+        EmitLabel(loopLabel);
+        CompareOperand c{counter, Letter(counterType), 0};
+        CompareOperand e{ForEndOperand.Name, Letter(ForEndOperand.Type), 0};
+        BranchIf(up ? Relation::Greater : Relation::Less, c, e, exitLabel);
+    }
 
     // At NEXT: the step code and the exit label; what follows NEXT on its line is compiled after
     // them (a nested one-line loop's NEXT stays in CommandWord for the enclosing FOR).
     auto closeAtNext = [&]() {
-        EmitForNextStep(step, stepType, up, counter, counterType, exitLabel, loopLabel);
+        if (accepted)
+            EmitForNextStep(step, stepType, up, counter, counterType, exitLabel, loopLabel);
+        else
+            ReadNextCounterName();
         if (LineScanState.Pos > LineScanState.Length) LineScanState.Pos = LineScanState.Length;
         CommandWord.clear();
         if (SkipBlanks() == ':') {
@@ -404,7 +479,7 @@ void CompileForNext() {
         if (CommandWord == "NEXT") return closeAtNext();
         if (!CommandWord.empty()) {
             // Another block's closing word on the FOR's own line.
-            ReportAtLine(forLine, "] FOR without NEXT");
+            ReportAtLine(forLine, "FOR without NEXT");
             return;
         }
     }
@@ -414,7 +489,7 @@ void CompileForNext() {
     if (CommandWord == "NEXT") return closeAtNext();
     // Closed by another block's word, or by the end of the source: the same error in every pass;
     // the word stays for the enclosing block.
-    ReportAtLine(forLine, "] FOR without NEXT");
+    ReportAtLine(forLine, "FOR without NEXT");
     if (LineScanState.Pos > LineScanState.Length) LineScanState.Pos = LineScanState.Length;
 }
 

@@ -65,8 +65,8 @@ TEST_F(CondStatement, MalformedStatementsReportTheirMessage) {
         {"a negative end value for a BYTE counter", {"DIM I AS BYTE", "FOR I = 1 TO -2 : NEXT"}, "-2 is an unsupported variable type/value"},
         {"a negative start for a WORD counter", {"DIM I AS WORD", "FOR I = -2 TO 3 : NEXT"}, "-2 is an unsupported variable type/value"},
         {"FOR closed by ENDIF", {"DIM I AS BYTE", "DIM X AS BYTE", "IF X = 1 THEN", "FOR I = 1 TO 3", "INC X", "ENDIF"},
-         "Error at Line [4]\tIn file [T.BAS]\t*** ] FOR without NEXT! ***"},
-        {"FOR without NEXT at the end", {"DIM I AS BYTE", "FOR I = 1 TO 3", "INC I"}, "Error at Line [2]\tIn file [T.BAS]\t*** ] FOR without NEXT! ***"},
+         "Error at Line [4]\tIn file [T.BAS]\t*** FOR without NEXT! ***"},
+        {"FOR without NEXT at the end", {"DIM I AS BYTE", "FOR I = 1 TO 3", "INC I"}, "Error at Line [2]\tIn file [T.BAS]\t*** FOR without NEXT! ***"},
         {"a float start", {"DIM I AS BYTE", "FOR I = 1.5 TO 3 : NEXT"}, "Floating point constants are not valid in FOR-NEXT"},
         {"TO missing", {"DIM I AS BYTE", "FOR I = 1 3 : NEXT"}, "FOR statement's 'TO' directive missing"},
         {"INC of a constant", {"INC 5"}, "Cannot increment a numeric constant"},
@@ -79,6 +79,37 @@ TEST_F(CondStatement, MalformedStatementsReportTheirMessage) {
         std::string all = AllMessages();
         EXPECT_NE(all.find(c.message), std::string::npos) << c.what << ": " << all;
         EXPECT_TRUE(CodeList.lines.empty()) << c.what << ": an error stops the compile before pass 4";
+    }
+}
+
+// A faulty FOR is one message: its text as written, and a refused FOR line still owns its NEXT
+// (which would otherwise be reported again as misplaced).
+TEST_F(CondStatement, AFaultyForIsOneMessage) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> lines;
+        std::string message;  // the whole one message line, after "Error at Line [N]\tIn file [T.BAS]\t"
+    };
+    const Case cases[] = {
+        {"no NEXT", {"DIM I AS BYTE", "FOR I = 1 TO 3", "END"}, "[2]\tIn file [T.BAS]\t*** FOR without NEXT! ***"},
+        {"a STEP too large", {"DIM I AS BYTE", "FOR I = 1 TO 3 STEP 70000", "NEXT", "END"},
+         "[2]\tIn file [T.BAS]\t*** STEP value 70000 is too large for a BYTE FOR-NEXT variable! ***"},
+        {"a STEP too large, NEXT on the line", {"DIM I AS BYTE", "FOR I = 1 TO 3 STEP 70000 : NEXT I", "END"},
+         "[2]\tIn file [T.BAS]\t*** STEP value 70000 is too large for a BYTE FOR-NEXT variable! ***"},
+        {"an end too large, NEXT with its counter", {"DIM I AS BYTE", "FOR I = 1 TO 300", "INC I", "NEXT I", "END"},
+         "[2]\tIn file [T.BAS]\t*** End value 300 is too large for a BYTE FOR-NEXT variable! ***"},
+        {"TO missing", {"DIM I AS BYTE", "FOR I = 1 3", "NEXT", "END"},
+         "[2]\tIn file [T.BAS]\t*** FOR statement's 'TO' directive missing! ***"},
+        {"a FLOAT counter", {"DIM F AS FLOAT", "FOR F = 1 TO 3", "NEXT", "END"},
+         "[2]\tIn file [T.BAS]\t*** BYTE, WORD,or DWORD type variable Required. Try a REPEAT-UNTIL loop instead! ***"},
+        {"a refused loop inside another", {"DIM I AS BYTE", "DIM J AS BYTE", "FOR I = 1 TO 3", "FOR J = 1 TO 3 STEP 300", "NEXT", "NEXT", "END"},
+         "[4]\tIn file [T.BAS]\t*** STEP value 300 is too large for a BYTE FOR-NEXT variable! ***"},
+        {"BREAK in a refused loop", {"DIM I AS BYTE", "FOR I = 1 TO 3 STEP 300", "BREAK", "NEXT", "END"},
+         "[2]\tIn file [T.BAS]\t*** STEP value 300 is too large for a BYTE FOR-NEXT variable! ***"},
+    };
+    for (const auto& c : cases) {
+        CompilePasses(c.lines, 0);
+        EXPECT_EQ(MessageList.lines, std::vector<std::string>{"Error at Line " + c.message}) << c.what;
     }
 }
 

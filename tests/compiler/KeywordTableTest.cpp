@@ -1,4 +1,11 @@
 #include "tests/compiler/CompilerFixture.h"
+#include "tests/support/TestSupport.h"
+
+#include <cctype>
+#include <filesystem>
+#include <regex>
+#include <set>
+#include <string>
 
 namespace compilertest {
 namespace {
@@ -37,6 +44,33 @@ TEST(KeywordTable, ComparesExactlyWithoutTrimming) {
     EXPECT_EQ(LookupKeyword(" PRINT"), -1);
     EXPECT_EQ(LookupKeyword(""), -1);
     EXPECT_EQ(KeywordClass, -1);
+}
+
+
+// Every name the library writes as a "#define" is a protected word; the list the compiler keeps is
+// checked against the library's source, so a new "#define" line cannot be forgotten there.
+TEST(KeywordTable, EveryNameTheLibraryDefinesIsProtected) {
+    std::set<std::string> written;
+    static const std::regex define(R"re("#define ([A-Za-z_@#][A-Za-z0-9_@#]*) )re");
+    for (const auto& entry : std::filesystem::directory_iterator(testsupport::SourceFolder() / "compiler/library")) {
+        const std::string text = testsupport::ReadFile(entry.path());
+        for (auto m = std::sregex_iterator(text.begin(), text.end(), define); m != std::sregex_iterator(); ++m)
+            written.insert((*m)[1].str());
+    }
+    ASSERT_GT(written.size(), 40u) << "the library's #define lines were not found";
+    // _START_OF_STACK is the compiler's own constant and LVDCON a register of the device (the
+    // define maps it to HLVDCON): declared again, either is a duplicate name.
+    for (const std::string& name : written) {
+        std::string upper = name;
+        for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (upper == "_START_OF_STACK" || upper == "LVDCON") continue;
+        EXPECT_TRUE(IsProtectedKeyword(upper)) << upper;
+    }
+    for (const std::string& name : LibraryDefineNames()) EXPECT_TRUE(IsProtectedKeyword(name)) << name;
+    EXPECT_TRUE(IsProtectedKeyword("NEGW"));
+    EXPECT_TRUE(IsProtectedKeyword("USERMACRO#REQ")) << "a macro's use switch";
+    EXPECT_FALSE(IsProtectedKeyword("NEGWORD"));
+    EXPECT_FALSE(IsProtectedKeyword("LVDCON")) << "a register a program writes";
 }
 
 }  // namespace

@@ -120,6 +120,41 @@ TEST_F(Moves, TruncationAndBitWarnings) {
     EXPECT_NE(Messages()[2].find("Value will be truncated to 0 in order to fit a BIT variable"), std::string::npos);
 }
 
+// A floating constant beyond the FLOAT format is stored as its largest value (or 0 below its
+// smallest normal value) and warned about, as the integer stores warn about truncation.
+TEST_F(Moves, FloatConstantsOutsideTheFormatAreWarned) {
+    const std::string range = " in order to fit a FLOAT variable (largest 3.40282347E+38, smallest normal 1.17549435E-38)";
+    struct Row {
+        const char* text;
+        Lines lines;          // the stores into AA .. AAHHH
+        std::string warning;  // the warning's text, empty for none
+    };
+    const Row rows[] = {
+        {"1E99999", {"	Setf AAHHH,0", "	Setf AAHH,0", "	Movlw 127", "	Movwf AAH,0", "	Movlw 254", "	Movwf AA,0"},
+         "Value will be stored as 3.40282347E+38" + range},
+        {"-1E99999", {"	Setf AAHHH,0", "	Setf AAHH,0", "	Setf AAH,0", "	Movlw 254", "	Movwf AA,0"},
+         "Value will be stored as -3.40282347E+38" + range},
+        {"1E-99999", {"	Clrf AAHHH,0", "	Clrf AAHH,0", "	Clrf AAH,0", "	Clrf AA,0"}, "Value will be stored as 0" + range},
+        {"3.0E38", {}, ""},
+        {"1.2E-38", {}, ""},
+        {"0.0", {"	Clrf AAHHH,0", "	Clrf AAHH,0", "	Clrf AAH,0", "	Clrf AA,0"}, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        for (auto store : {&StoreConstantToFloat, &StoreFloatConstantToFloat}) {
+            Fresh();
+            store(row.text, "AA");
+            if (!row.lines.empty()) EXPECT_EQ(Code(), row.lines);
+            if (row.warning.empty()) {
+                EXPECT_TRUE(Messages().empty());
+            } else {
+                ASSERT_EQ(Messages().size(), 1u);
+                EXPECT_NE(Messages()[0].find("*** " + row.warning + "! ***"), std::string::npos) << Messages()[0];
+            }
+        }
+    }
+}
+
 TEST_F(Moves, NothingOutsidePassFour) {
     CompilePass = 3;
     Fresh();

@@ -7,6 +7,7 @@
 #include "platform/TextList.h"
 #include "tests/e2e/E2eRunner.h"
 #include "tests/support/TestSupport.h"
+#include "compiler/core/Global_functions.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,9 @@
 #include <filesystem>
 #include <regex>
 #include <string>
+#include <vector>
+#include <cctype>
+#include <set>
 
 namespace {
 
@@ -114,6 +118,58 @@ TEST_F(ResultFileTest, ALabelNamedLikeADeviceBitIsTheCompilersError) {
                                "]\t*** Label 'DONE' has the name of a bit of the device's registers, which the "
                                "assembler knows already. Choose another name! ***");
     EXPECT_FALSE(fs::exists(tmp_.path() / "bitlabel.hex"));
+}
+
+// The names the library writes as "#define" lines (NEGW among them) are refused as variables and
+// as labels with the compiler's own message, each at its line: none reaches the assembler, where
+// the substitution broke the line. The programs hold at most 20 names, the compiler's message limit.
+TEST_F(ResultFileTest, NamesTheLibraryDefinesAreTheCompilersError) {
+    std::vector<std::string> names;
+    // A name with '@' cannot be written in a program: the scanner ends the name there.
+    for (const std::string& n : compiler::LibraryDefineNames())
+        if (n.find('@') == std::string::npos) names.push_back(n);
+    names.push_back("negw");  // the assembler knows the name in any case
+    // CLRW, SKPC ... followed by ':' are their own statements, so they never become labels.
+    // _CORE, _ADC, _EEPROM, _USB and _FLASH, words of the compiler's own table as well, are not
+    // tried here: DIM still takes them (a fault of its own, not mended yet).
+    names.erase(std::remove_if(names.begin(), names.end(),
+                               [](const std::string& n) {
+                                   return n == "_CORE" || n == "_ADC" || n == "_EEPROM" || n == "_USB" || n == "_FLASH";
+                               }),
+                names.end());
+    const std::set<std::string> statements = {"CLRW", "SKPC", "SKPNC", "CLRC", "SETC", "SKPZ", "SKPNZ", "CLRZ", "SETZ"};
+    const size_t kPerProgram = 20;
+    for (size_t first = 0; first < names.size(); first += kPerProgram) {
+        const size_t last = std::min(names.size(), first + kPerProgram);
+        for (const bool asLabel : {false, true}) {
+            std::vector<std::string> tried;
+            for (size_t i = first; i < last; ++i) {
+                std::string upper = names[i];
+                for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+                if (!asLabel || statements.count(upper) == 0) tried.push_back(upper);
+            }
+            std::string program = "DIM A AS BYTE\n";
+            for (const std::string& name : tried)
+                program += asLabel ? name + ": A = A + 1\n" : "DIM " + name + " AS WORD\n";
+            program += "END\n";
+            const std::string stem = std::string(asLabel ? "label" : "var") + std::to_string(first);
+            SCOPED_TRACE(stem);
+            const Compiled r = Compile(stem, program);
+            EXPECT_FALSE(r.status.Succeeded());
+            ASSERT_EQ(r.result.size(), 1 + tried.size()) << r.result.Text();
+            EXPECT_EQ(r.result[0], "ERROR");
+            for (size_t i = 0; i < tried.size(); ++i) {
+                const std::string& line = r.result[1 + i];
+                EXPECT_EQ(line.rfind("Error at Line [" + std::to_string(2 + i) + "]\tIn file [", 0), 0u) << line;
+                // A label starting with '_' meets the label rules first; every other name is the
+                // protected word.
+                if (!asLabel || tried[i][0] != '_')
+                    EXPECT_NE(line.find("'" + tried[i] + "' is a Protected Keyword"), std::string::npos) << line;
+            }
+            EXPECT_FALSE(fs::exists(tmp_.path() / (stem + ".hex")));
+            EXPECT_FALSE(fs::exists(tmp_.path() / (stem + ".asm"))) << "the program reached the assembler";
+        }
+    }
 }
 
 // An inline assembler line goes to the assembler as written: its error comes back in gpasm's words.
