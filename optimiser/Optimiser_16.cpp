@@ -12,6 +12,7 @@
 #include "optimiser/Optimiser_global_functions.h"
 #include "platform/AnsiText.h"
 #include "platform/Files.h"
+#include "platform/ListingWords.h"
 #include "platform/TextList.h"
 
 namespace optimiser {
@@ -556,13 +557,22 @@ bool ClassifyListing(std::vector<Item>& items) {
             // The user's own assembler: copied as written, placeholders included. The markers stay
             // only when the tightening pass needs them to leave the block alone.
             if (TighteningEnabled) items.push_back(Item::CopyOf(field));
+            const uint32_t startLine = CurrentLineIndex;
             ++CurrentLineIndex;
-            while (CurrentLineIndex < ListingLineCount) {
+            bool ended = false;
+            while (!ended && CurrentLineIndex < ListingLineCount) {
                 LoadSourceField();
-                bool end = FindWord(kInlineEnd, AnsiUpperCase(LineBuffer)) != 0;
+                ended = FindWord(kInlineEnd, AnsiUpperCase(LineBuffer)) != 0;
                 ++CurrentLineIndex;
-                if (!end || TighteningEnabled) items.push_back(Item::CopyOf(LineBuffer));
-                if (end) break;
+                if (!ended || TighteningEnabled) items.push_back(Item::CopyOf(LineBuffer));
+            }
+            if (!ended) {
+                // The compiler closes every block it opens: without its end marker the listing is
+                // damaged, and everything after the block (the placeholders too) would be copied
+                // as the user's own text.
+                ReportFailure("the inline assembler block at line " + std::to_string(startLine + 1) +
+                              " of the listing's code lines has no end marker " + kInlineEnd + ": " + field);
+                return false;
             }
             continue;
         }
@@ -999,6 +1009,18 @@ static bool ReadListingOnce() {
     return ReadSymbolTable(listing) && ReadListingFile(listing);
 }
 
+// Every placeholder must have become an instruction: assembled as it stands, a line that still
+// holds one is a plain NOP, a program with a branch missing. The compiler refuses such a source;
+// so does the optimiser, before it is written.
+static bool PlaceholdersResolved(const LineList& source) {
+    for (const std::string& line : source) {
+        if (!platform::HoldsBranchPlaceholder(line)) continue;
+        ReportFailure("the optimised source still holds a branch placeholder: " + line);
+        return false;
+    }
+    return true;
+}
+
 static bool RunPasses() {
     TighteningEnabled = OptimisationLevel >= 3;
     ShowPhase("Optimising");
@@ -1006,7 +1028,7 @@ static bool RunPasses() {
     LineList source;
     if (!ReadListingOnce() || !RebuildSource(source)) return false;
     MergeBankSelects(source);
-    if (!WriteOptimisedSource(source)) return false;
+    if (!PlaceholdersResolved(source) || !WriteOptimisedSource(source)) return false;
     ClearSymbols();
     if (!AssembleOrReport("optimised")) return false;
     if (TighteningEnabled) {
@@ -1014,7 +1036,8 @@ static bool RunPasses() {
         ListingText listing;
         if (!listing.Load(ListingFileName) || !ReadSymbolTable(listing)) return false;
         if (ReadListingFile(listing)) {
-            if (!TightenConditions(source) || !WriteOptimisedSource(source)) return false;
+            if (!TightenConditions(source) || !PlaceholdersResolved(source) || !WriteOptimisedSource(source))
+                return false;
             ClearSymbols();
             if (!AssembleOrReport("tightened")) return false;
         }

@@ -96,6 +96,23 @@ TEST(OptimiserRebuild, InlineAssemblerKeepsItsMarkersOnlyForTheTighteningPass) {
               ";[S@I@ASM]\n        movlb 1\nNOP;@USE@_CALL Sub\n;[E@I@ASM]\nSub\n        END\n");
 }
 
+// The compiler closes every inline block it opens: a block that runs to the end of the listing
+// means a damaged end marker, and the rebuild refuses it.
+TEST(OptimiserRebuild, AnInlineBlockWithoutItsEndMarkerFails) {
+    for (int level : {1, 3}) {
+        SCOPED_TRACE(level);
+        bool ok = true;
+        Rebuilt(opttest::Listing({Code(0, "        NOP"), Code(2, "  ;[S@I@ASM]"), Code(2, "        movlw 3"),
+                                  Code(4, ";[E@I@ASM"), Code(4, "NOP;@USE@_CALL Sub"), Code(6, "Sub")},
+                                 {{"Sub", 6}}),
+                level, &ok);
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(FailureMessage,
+                  "the inline assembler block at line 2 of the listing's code lines has no end marker ;[E@I@ASM]: "
+                  "  ;[S@I@ASM]");
+    }
+}
+
 // The listing's addresses leave out what the rebuilt source gains: every CALL in place of a NOP is
 // one word longer. A short form that no longer reaches must become the long one.
 TEST(OptimiserRebuild, ShortFormsThatTheGrowthPutsOutOfReachBecomeLong) {
