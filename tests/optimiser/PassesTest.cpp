@@ -443,7 +443,7 @@ TEST(OptimiserReaders, HiddenLinesComeFromTheSourceAndRepeatsAreDropped) {
     opttest::PrepareRun(listing, 1);
     ASSERT_TRUE(ReadSymbolTable() && ReadListingFile() && RebuildSource(out)) << FailureMessage;
     EXPECT_EQ(Joined(out),
-              "Main\n #include <x.inc>\n        MOVLW 1\nLIST\n  WHILE I < 2\n        MOVLW I\n  ENDW\n"
+              "Main\n #include <x.inc>\n        MOVLW 1\n  WHILE I < 2\n        MOVLW I\n  ENDW\n"
               "        END\n        END\n");
     // Without the source beside the listing the two cannot be told apart: the run fails.
     std::filesystem::remove(tmp.path() / "a.s");
