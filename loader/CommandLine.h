@@ -1,6 +1,7 @@
 #pragma once
 // The loader's command line: the HEX file first, as the IDE passes it ("<hex> -iprogram"); the
-// IDE's other switches are ignored. Our own long options name the port and choose the display.
+// IDE's other switches are ignored. Our own long options name the port and choose the display;
+// any other option is refused (Error), so that a mistyped one is not passed over.
 #include <string>
 #include <vector>
 
@@ -12,7 +13,7 @@ struct LoaderOptions {
     bool Text = false;    // --text: the terminal display even where a window could be shown
     bool Version = false;
     bool Help = false;
-    std::string Error;    // a malformed option of ours
+    std::string Error;    // a malformed option of ours, or one that is nobody's
 };
 
 // `args` without the program name.

@@ -12,6 +12,7 @@
 #include "optimiser/Optimiser_global_functions.h"
 #include "platform/AnsiText.h"
 #include "platform/Files.h"
+#include "platform/ListingWords.h"
 #include "platform/TextList.h"
 
 namespace optimiser {
@@ -165,25 +166,40 @@ static bool IsIncludeDirective(std::string_view sourceField) {
     return false;
 }
 
-// The listing's numbering tells which source lines it shows. Without include files every numbered
-// line is a line of the source beside it, so a number seen again is a WHILE loop repeating its
-// body (copying it would repeat the body in the rebuilt source), and a number skipped is a line
-// that NOLIST hid (its text is taken from the source, or the macro lines it holds would be lost).
+// The source text of a listing line as gpasm lists a line of the source: tabs expanded to the
+// next multiple of eight, trailing blanks gone.
+static std::string AsListed(std::string_view sourceLine) {
+    std::string out;
+    for (char c : sourceLine) {
+        if (c == '\t') {
+            do out.push_back(' ');
+            while (out.size() % 8 != 0);
+        } else if (c != '\r' && c != '\n') {
+            out.push_back(c);
+        }
+    }
+    return std::string(RightTrimmed(out));
+}
+
+// The listing's numbering tells which source lines it shows: every numbered line is a line of the
+// source beside it, so a number seen again is a WHILE loop repeating its body (copying it would
+// repeat the body in the rebuilt source), and a number skipped is a line that NOLIST hid (its text
+// is taken from the source, or the macro lines it holds would be lost). After an include
+// directive the lines of the included file follow, numbered in that file: they are not the
+// source's and are not copied (the directive, which stays, brings them in again). The source's own
+// lines go on with a number above the directive's and the text of that line of the source.
 class SourceLineKeeper {
 public:
-    explicit SourceLineKeeper(const ListingText& listing) {
-        for (size_t i = 0; i < listing.size(); ++i) {
-            const std::string_view raw = listing.Line(i);
-            if (StartsWith(raw, "SYMBOL")) break;
-            if (listing.Upper(i).find("INCLUDE") != std::string_view::npos && ListedLineNumber(raw) &&
-                IsIncludeDirective(SourceFieldOf(NormaliseListingLine(std::string(raw)))))
-                return;
-        }
-        active_ = true;
-    }
-    // Appends the hidden lines before a listed line to `hidden`; false when the line repeats.
+    explicit SourceLineKeeper(const ListingText&) {}
+    // Appends the hidden lines before a listed line to `hidden`; false when the line repeats or
+    // belongs to an included file.
     bool Admit(std::string_view raw, LineList& hidden) {
-        uint32_t n = active_ ? ListedLineNumber(raw) : 0;
+        uint32_t n = ListedLineNumber(raw);
+        if (includedAt_ != 0) {
+            // Only the symbol table's heading ends the reading there.
+            if (n <= includedAt_ || !ListsSourceLine(n, raw)) return StartsWith(raw, "SYMBOL");
+            includedAt_ = 0;
+        }
         if (n == 0) return true;
         if (n <= last_) return false;
         if (n - last_ > 1) {
@@ -198,12 +214,22 @@ public:
         }
         for (uint32_t k = last_ + 1; k < n; ++k) hidden.push_back(SourceLine(k));
         last_ = n;
+        if (HoldsNoCase(raw, "INCLUDE") && IsIncludeDirective(SourceFieldOf(NormaliseListingLine(std::string(raw))))) {
+            LoadSource();
+            if (n > source_.size()) {
+                Fail("the listing includes a file at source line " + std::to_string(n) + ", and " +
+                     OutputFileName.string() + " (" + std::to_string(source_.size()) +
+                     " lines), which tells the source's own lines from the file's, does not hold that line");
+                return false;
+            }
+            includedAt_ = n;
+        }
         return true;
     }
     // Lines hidden at the end of the listing: up to the source's END line, when one comes after
     // the last listed line (lines after END are not assembled and were never listed).
     void Trailing(LineList& hidden) {
-        if (!active_ || last_ == 0) return;
+        if (last_ == 0) return;
         LoadSource();
         for (uint32_t k = last_ + 1; k <= source_.size(); ++k) {
             if (InstructionWord(source_.Line(k - 1)) != "END") continue;
@@ -233,8 +259,15 @@ private:
         std::snprintf(field, sizeof field, "%22s%05u ", "", number % 100000);
         return field + std::string(source_.Line(number - 1));
     }
-    bool active_ = false, loaded_ = false;
+    // True when the listed line `n` shows line `n` of the source.
+    bool ListsSourceLine(uint32_t n, std::string_view raw) {
+        LoadSource();
+        if (n > source_.size()) return false;
+        return RightTrimmed(SourceFieldOf(NormaliseListingLine(std::string(raw)))) == AsListed(source_.Line(n - 1));
+    }
+    bool loaded_ = false;
     uint32_t last_ = 0;
+    uint32_t includedAt_ = 0;  // the source line of the include directive whose file is listed now
     ListingText source_;
     std::string failure_;
 };
@@ -556,13 +589,22 @@ bool ClassifyListing(std::vector<Item>& items) {
             // The user's own assembler: copied as written, placeholders included. The markers stay
             // only when the tightening pass needs them to leave the block alone.
             if (TighteningEnabled) items.push_back(Item::CopyOf(field));
+            const uint32_t startLine = CurrentLineIndex;
             ++CurrentLineIndex;
-            while (CurrentLineIndex < ListingLineCount) {
+            bool ended = false;
+            while (!ended && CurrentLineIndex < ListingLineCount) {
                 LoadSourceField();
-                bool end = FindWord(kInlineEnd, AnsiUpperCase(LineBuffer)) != 0;
+                ended = FindWord(kInlineEnd, AnsiUpperCase(LineBuffer)) != 0;
                 ++CurrentLineIndex;
-                if (!end || TighteningEnabled) items.push_back(Item::CopyOf(LineBuffer));
-                if (end) break;
+                if (!ended || TighteningEnabled) items.push_back(Item::CopyOf(LineBuffer));
+            }
+            if (!ended) {
+                // The compiler closes every block it opens: without its end marker the listing is
+                // damaged, and everything after the block (the placeholders too) would be copied
+                // as the user's own text.
+                ReportFailure("the inline assembler block at line " + std::to_string(startLine + 1) +
+                              " of the listing's code lines has no end marker " + kInlineEnd + ": " + field);
+                return false;
             }
             continue;
         }
@@ -999,6 +1041,18 @@ static bool ReadListingOnce() {
     return ReadSymbolTable(listing) && ReadListingFile(listing);
 }
 
+// Every placeholder must have become an instruction: assembled as it stands, a line that still
+// holds one is a plain NOP, a program with a branch missing. The compiler refuses such a source;
+// so does the optimiser, before it is written.
+static bool PlaceholdersResolved(const LineList& source) {
+    for (const std::string& line : source) {
+        if (!platform::HoldsBranchPlaceholder(line)) continue;
+        ReportFailure("the optimised source still holds a branch placeholder: " + line);
+        return false;
+    }
+    return true;
+}
+
 static bool RunPasses() {
     TighteningEnabled = OptimisationLevel >= 3;
     ShowPhase("Optimising");
@@ -1006,7 +1060,7 @@ static bool RunPasses() {
     LineList source;
     if (!ReadListingOnce() || !RebuildSource(source)) return false;
     MergeBankSelects(source);
-    if (!WriteOptimisedSource(source)) return false;
+    if (!PlaceholdersResolved(source) || !WriteOptimisedSource(source)) return false;
     ClearSymbols();
     if (!AssembleOrReport("optimised")) return false;
     if (TighteningEnabled) {
@@ -1014,7 +1068,8 @@ static bool RunPasses() {
         ListingText listing;
         if (!listing.Load(ListingFileName) || !ReadSymbolTable(listing)) return false;
         if (ReadListingFile(listing)) {
-            if (!TightenConditions(source) || !WriteOptimisedSource(source)) return false;
+            if (!TightenConditions(source) || !PlaceholdersResolved(source) || !WriteOptimisedSource(source))
+                return false;
             ClearSymbols();
             if (!AssembleOrReport("tightened")) return false;
         }

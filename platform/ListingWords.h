@@ -20,4 +20,24 @@ inline bool WordStartsWithin(std::string_view word, std::string_view line, std::
     return false;
 }
 
+// True when a line of an assembler source still holds a branch or call placeholder ("NOP;[" or
+// "NOP;@USE@", in any letter case) that only the optimiser turns into an instruction. Assembled as
+// it stands, such a line is a plain NOP: a program with a branch missing.
+inline bool HoldsBranchPlaceholder(std::string_view line) {
+    auto sameLetters = [&](std::size_t at, std::string_view upper) {
+        if (line.size() - at < upper.size()) return false;
+        for (std::size_t k = 0; k < upper.size(); ++k) {
+            char c = line[at + k];
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+            if (c != upper[k]) return false;
+        }
+        return true;
+    };
+    for (std::size_t semi = line.find(';'); semi != std::string_view::npos; semi = line.find(';', semi + 1)) {
+        if (semi < 3 || !sameLetters(semi - 3, "NOP")) continue;
+        if (sameLetters(semi + 1, "[") || sameLetters(semi + 1, "@USE@")) return true;
+    }
+    return false;
+}
+
 }  // namespace platform

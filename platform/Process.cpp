@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -86,26 +87,130 @@ void Process::Reaped(std::optional<int> waitStatus) {
     if (waitStatus) RecordExit(status_, *waitStatus);
 }
 
+namespace {
+
+// What the child does to its descriptors before the program starts, in this order.
+struct ChildSetup {
+    ChildOutput output = ChildOutput::Inherit;
+    int pipeWrite = -1;           // Pipe: the write end, onto 1 and 2
+    const char* folder = nullptr; // the working folder, or none
+    ProcessLimits limits;
+};
+
+// Opens /dev/null onto `target`; the errno on failure, else 0. Async-signal-safe.
+int NullOnto(int target, int flags) {
+    int fd = ::open("/dev/null", flags);
+    if (fd < 0) return errno;
+    if (fd != target) {
+        if (::dup2(fd, target) < 0) return errno;
+        ::close(fd);
+    }
+    return 0;
+}
+
+// The child tells its parent which errno stopped it, and ends.
+[[noreturn]] void ChildFailed(int report, int error) {
+    ssize_t ignored = ::write(report, &error, sizeof error);
+    (void)ignored;
+    ::_exit(127);
+}
+
+// The child's side of a start with bounds, between fork and exec: only async-signal-safe calls,
+// since another thread of the parent may have held a lock of the allocator or of stdio at the
+// fork. Reports the errno of a failed step through `report` and ends; never returns.
+[[noreturn]] void RunChild(const ChildSetup& setup, const char* program, char* const argv[], char* const envp[],
+                           int report, const sigset_t& mask) {
+    auto fail = [report](int error) { ChildFailed(report, error); };
+    // The child starts with default signal dispositions even if we ignore some; only then may
+    // the signals the parent blocked for the fork come in.
+    struct sigaction dfl {};
+    dfl.sa_handler = SIG_DFL;
+    for (int sig : {SIGINT, SIGTERM, SIGPIPE}) ::sigaction(sig, &dfl, nullptr);
+    ::pthread_sigmask(SIG_SETMASK, &mask, nullptr);
+    int error = 0;
+    if (setup.output == ChildOutput::Null) {
+        if ((error = NullOnto(1, O_WRONLY)) || (error = NullOnto(2, O_WRONLY))) fail(error);
+    } else if (setup.output == ChildOutput::Pipe) {
+        for (int target : {1, 2}) {
+            // dup2 onto itself would keep the close-on-exec flag of the pipe's end.
+            if (setup.pipeWrite == target ? ::fcntl(target, F_SETFD, 0) < 0 : ::dup2(setup.pipeWrite, target) < 0)
+                fail(errno);
+        }
+    }
+    if ((error = NullOnto(0, O_RDONLY))) fail(error);
+    if (setup.folder && ::chdir(setup.folder) != 0) fail(errno);
+    // The bounds hold from the program's first instruction on.
+    if (setup.limits.memoryBytes) {
+        const struct rlimit memory {setup.limits.memoryBytes, setup.limits.memoryBytes};
+        if (::setrlimit(RLIMIT_AS, &memory) != 0) fail(errno);
+    }
+    if (setup.limits.cpuSeconds) {
+        // SIGXCPU at the soft limit, SIGKILL a second later should it be caught.
+        const struct rlimit cpu {setup.limits.cpuSeconds, setup.limits.cpuSeconds + 1};
+        if (::setrlimit(RLIMIT_CPU, &cpu) != 0) fail(errno);
+    }
+    ::execve(program, argv, envp);
+    ChildFailed(report, errno);
+}
+
+// Starts the program with bounds: posix_spawn has no way to set them in the child before the
+// program starts, and bounds set from outside afterwards (prlimit) come too late, when the child
+// may have run its first steps or all of them. So: fork, set them in the child, exec. The pipe
+// `report` tells the parent whether the exec happened (it closes unread) or which errno stopped it.
+int ForkWithLimits(const ChildSetup& setup, const char* program, char* const argv[], char* const envp[],
+                   pid_t& pid) {
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0) return errno;
+    // Kept clear of 0, 1 and 2 (free in a parent started without them), which the child reopens.
+    for (int& fd : report) {
+        if (fd > 2) continue;
+        const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
+        ::close(fd);
+        fd = moved;
+    }
+    if (report[0] < 0 || report[1] < 0) {
+        for (int fd : report)
+            if (fd >= 0) ::close(fd);
+        return EMFILE;
+    }
+    // No handler of ours may run in the child before its dispositions are back to default.
+    sigset_t all, saved;
+    sigfillset(&all);
+    ::pthread_sigmask(SIG_SETMASK, &all, &saved);
+    pid = ::fork();
+    if (pid == 0) {
+        ::close(report[0]);
+        RunChild(setup, program, argv, envp, report[1], saved);
+    }
+    const int forkError = pid < 0 ? errno : 0;
+    ::pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+    ::close(report[1]);
+    if (forkError) {
+        ::close(report[0]);
+        return forkError;
+    }
+    int childError = 0;
+    ssize_t n;
+    while ((n = ::read(report[0], &childError, sizeof childError)) < 0 && errno == EINTR) {
+    }
+    ::close(report[0]);
+    if (n <= 0) return 0;  // closed by the exec: the program runs
+    // The child has ended without starting the program: reap it here.
+    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    return childError ? childError : EIO;
+}
+
+}  // namespace
+
 bool Process::Start(const std::filesystem::path& program, const std::vector<std::string>& args,
                     ChildOutput output, const std::filesystem::path& workingFolder) {
     status_ = ProcessStatus{};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
     int pipeFds[2] = {-1, -1};
-    if (output == ChildOutput::Null) {
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    } else if (output == ChildOutput::Pipe) {
-        if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
-            status_.error = std::string("pipe: ") + std::strerror(errno);
-            posix_spawn_file_actions_destroy(&actions);
-            return false;
-        }
-        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
-        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
+    if (output == ChildOutput::Pipe && ::pipe2(pipeFds, O_CLOEXEC) != 0) {
+        status_.error = std::string("pipe: ") + std::strerror(errno);
+        return false;
     }
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    if (!workingFolder.empty()) posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
 
     std::string prog = program.string();
     std::vector<char*> argv;
@@ -114,17 +219,6 @@ bool Process::Start(const std::filesystem::path& program, const std::vector<std:
     for (auto& a : copy) argv.push_back(a.data());
     argv.push_back(nullptr);
 
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    // The child starts with default signal dispositions even if we ignore some.
-    sigset_t def;
-    sigemptyset(&def);
-    sigaddset(&def, SIGINT);
-    sigaddset(&def, SIGTERM);
-    sigaddset(&def, SIGPIPE);
-    posix_spawnattr_setsigdefault(&attr, &def);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
-
     std::vector<std::string> envCopy;
     std::vector<char*> envp;
     if (!environment_.empty()) {
@@ -132,27 +226,50 @@ bool Process::Start(const std::filesystem::path& program, const std::vector<std:
         for (auto& e : envCopy) envp.push_back(e.data());
         envp.push_back(nullptr);
     }
+    char* const* childEnv = envp.empty() ? environ : envp.data();
 
-    pid_t pid;
-    int rc = ::posix_spawn(&pid, prog.c_str(), &actions, &attr, argv.data(), envp.empty() ? environ : envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attr);
+    pid_t pid = -1;
+    int rc;
+    if (limits_.memoryBytes || limits_.cpuSeconds) {
+        ChildSetup setup;
+        setup.output = output;
+        setup.pipeWrite = pipeFds[1];
+        std::string folder = workingFolder.string();
+        setup.folder = workingFolder.empty() ? nullptr : folder.c_str();
+        setup.limits = limits_;
+        rc = ForkWithLimits(setup, prog.c_str(), argv.data(), childEnv, pid);
+    } else {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        if (output == ChildOutput::Null) {
+            posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+            posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        } else if (output == ChildOutput::Pipe) {
+            posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+            posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
+        }
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        if (!workingFolder.empty()) posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
+
+        posix_spawnattr_t attr;
+        posix_spawnattr_init(&attr);
+        // The child starts with default signal dispositions even if we ignore some.
+        sigset_t def;
+        sigemptyset(&def);
+        sigaddset(&def, SIGINT);
+        sigaddset(&def, SIGTERM);
+        sigaddset(&def, SIGPIPE);
+        posix_spawnattr_setsigdefault(&attr, &def);
+        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+        rc = ::posix_spawn(&pid, prog.c_str(), &actions, &attr, argv.data(), childEnv);
+        posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attr);
+    }
     if (pipeFds[1] >= 0) ::close(pipeFds[1]);
     if (rc != 0) {
         if (pipeFds[0] >= 0) ::close(pipeFds[0]);
         status_.error = prog + ": " + std::strerror(rc);
         return false;
-    }
-    // posix_spawn returns once the child runs the program: the bounds hold before it has done
-    // more than start up.
-    if (limits_.memoryBytes) {
-        const struct rlimit memory {limits_.memoryBytes, limits_.memoryBytes};
-        ::prlimit(pid, RLIMIT_AS, &memory, nullptr);
-    }
-    if (limits_.cpuSeconds) {
-        // SIGXCPU at the soft limit, SIGKILL a second later should it be caught.
-        const struct rlimit cpu {limits_.cpuSeconds, limits_.cpuSeconds + 1};
-        ::prlimit(pid, RLIMIT_CPU, &cpu, nullptr);
     }
     pid_ = pid;
     pidFd_ = OpenPidFd(pid);

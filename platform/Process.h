@@ -1,6 +1,7 @@
 #pragma once
-// Starting another program of the suite (or gpasm) and waiting for it: posix_spawn with an argv
-// vector and an absolute program path, never a shell string.
+// Starting another program of the suite (or gpasm) and waiting for it: posix_spawn (fork and exec
+// when the child gets resource bounds) with an argv vector and an absolute program path, never a
+// shell string.
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -30,9 +31,9 @@ struct ProcessStatus {
     std::string Describe() const;
 };
 
-// Bounds of a child's resources, set on it as soon as it exists (0: no bound). A child that
-// exceeds its memory bound finds its allocations refused; one past its CPU bound gets SIGXCPU,
-// then SIGKILL.
+// Bounds of a child's resources, set in the child before its program starts (0: no bound). A
+// child that exceeds its memory bound finds its allocations refused; one past its CPU bound gets
+// SIGXCPU, then SIGKILL.
 struct ProcessLimits {
     unsigned long long memoryBytes = 0;  // address space (RLIMIT_AS)
     unsigned cpuSeconds = 0;             // processor time (RLIMIT_CPU)

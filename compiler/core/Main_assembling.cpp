@@ -17,6 +17,7 @@
 #include "platform/AnsiText.h"
 #include "platform/AssemblerRunner.h"
 #include "platform/Files.h"
+#include "platform/ListingWords.h"
 #include "platform/Process.h"
 #include "platform/TextList.h"
 
@@ -75,29 +76,13 @@ void CheckCodeSize() {
     DiagnosticState.WarningIssued = 0;
 }
 
-// True when a line of the source still holds a branch or call placeholder ("NOP;[" or
-// "NOP;@USE@", in any letter case) that only the optimiser turns into an instruction.
-bool HoldsPlaceholder(std::string_view line) {
-    auto sameLetters = [&](size_t at, std::string_view upper) {
-        if (line.size() - at < upper.size()) return false;
-        for (size_t k = 0; k < upper.size(); ++k)
-            if (std::toupper(static_cast<unsigned char>(line[at + k])) != upper[k]) return false;
-        return true;
-    };
-    for (size_t semi = line.find(';'); semi != std::string_view::npos; semi = line.find(';', semi + 1)) {
-        if (semi < 3 || !sameLetters(semi - 3, "NOP")) continue;
-        if (sameLetters(semi + 1, "[") || sameLetters(semi + 1, "@USE@")) return true;
-    }
-    return false;
-}
-
 // After a successful optimiser run the rewritten source must be free of placeholders; otherwise
 // the HEX beside it is a program of NOPs where its branches should be.
 bool OptimisedSourceIsComplete() {
     platform::TextLines source;
     if (!source.LoadFromFile(TempAsmFile)) return false;
     for (std::string_view line : source.lines)
-        if (HoldsPlaceholder(line)) return false;
+        if (platform::HoldsBranchPlaceholder(line)) return false;
     return true;
 }
 

@@ -15,6 +15,19 @@
 namespace compiler {
 
 void UpperCaseCodeInPlace(std::string& line) {
+    // An include line's file name is no code: letter case counts on this file system.
+    const size_t wordStart = line.find_first_not_of(" \t");
+    if (wordStart != std::string::npos) {
+        size_t wordEnd = line.find_first_of(" \t\"<", wordStart);
+        if (wordEnd == std::string::npos) wordEnd = line.size();
+        std::string word = line.substr(wordStart, wordEnd - wordStart);
+        for (char& c : word)
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (word == "#INCLUDE" || word == "INCLUDE") {
+            line.replace(wordStart, word.size(), word);
+            return;
+        }
+    }
     char quote = 0;
     for (char& c : line) {
         if (quote != 0) {

@@ -3,6 +3,9 @@
 // later, so W and the RAM bank are left in a state that holds whichever way it decides: every
 // "#IF"-family block remembers the bank at its opening, "#ELSE" ends the first branch in that bank
 // and starts the second from it, and "#ENDIF" and "#ENDW" select it again where it differs.
+#include <filesystem>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "compiler/core/Global_functions.h"
@@ -43,7 +46,22 @@ struct PassThroughRow {
     BankRule bank;
     bool listSwitches;  // NOLIST before and LIST after the line
     const char* prefix; // the line is prefix + operand
+    bool namesFile = false;  // the operand is a file the assembler reads
 };
+
+// The file an "#INCLUDE" names, as the assembler must be given it: the full path of the file the
+// INCLUDE statement would find (the assembler runs in a folder of its own, and letter case counts
+// on this file system). Between quotes only when it holds what would end an unquoted name. A file
+// found nowhere keeps its name as written, and the assembler says so.
+std::string IncludedFileOperand(const std::string& operand) {
+    size_t end = operand.find_last_not_of(" \t");
+    const std::string name = end == std::string::npos ? std::string() : operand.substr(0, end + 1);
+    const std::optional<std::filesystem::path> found = FindIncludeFile(name);
+    if (!found || found->string().find('"') != std::string::npos) return operand;
+    const std::string path = found->string();
+    if (path.find_first_of(" \t;") != std::string::npos) return "\"" + path + "\"";
+    return path;
+}
 
 void PassThrough(const PassThroughRow& row) {
     // A directive without an operand takes nothing after it.
@@ -66,6 +84,7 @@ void PassThrough(const PassThroughRow& row) {
     // Code before "#ELSE" or "#ENDW" runs on into what follows the directive when the assembler
     // keeps it (the next pass of an assembler loop): it must end in the bank the block began in.
     if (row.bank == BankRule::Else || row.bank == BankRule::RestoreBefore) SelectSavedBank(saved);
+    if (row.namesFile && CompilePass == 4) operand = IncludedFileOperand(operand);
     if (row.listSwitches) EmitNolistDirective();
     EmitLine(row.prefix + operand);
     if (row.listSwitches) EmitListDirective();
@@ -78,7 +97,7 @@ void PassThrough(const PassThroughRow& row) {
 }
 
 // One row per directive: operand, W, RAM bank, NOLIST/LIST, the line written.
-constexpr PassThroughRow kInclude{true, WMark::Before, BankRule::None, true, " #Include "};
+constexpr PassThroughRow kInclude{true, WMark::Before, BankRule::None, true, " #Include ", true};
 constexpr PassThroughRow kIfdef{true, WMark::Before, BankRule::Save, true, " ifdef "};
 constexpr PassThroughRow kIfndef{true, WMark::Before, BankRule::Save, true, " ifndef "};
 constexpr PassThroughRow kIf{true, WMark::Before, BankRule::Save, true, " if "};

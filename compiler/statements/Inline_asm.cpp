@@ -41,6 +41,7 @@ void CompileInlineAsmLine() {
         ReportReminder(1, "It is recommended to use CONFIG_START - CONFIG_END for fuse settings with the Tarvel18");
         return;
     }
+    copy = WithIncludeResolved(copy);
     EmitListDirective();
     EmitLine(kAsmStart);
     EmitLine(copy);
@@ -85,8 +86,8 @@ void CompileAsmBlock(int32_t lineNumber) {
                 HandleFileMarker();
             } else if (first != "INCLUDE") {
                 // (An INCLUDE line's file follows it, merged in by the driver: the line itself is
-                // no assembler text.)
-                EmitLine(RawLine);
+                // no assembler text. The assembler's own "#include" is.)
+                EmitLine(WithIncludeResolved(RawLine));
             }
         }
         ++SourceLineIndex;
@@ -94,23 +95,60 @@ void CompileAsmBlock(int32_t lineNumber) {
     EndBlockScan(ended, lineNumber, "ASM without ENDASM");
 }
 
-void CompileInclude() {
-    SkipBlanks();
-    ReadQuotedString();
-    const std::string name = LineScanState.WordBuffer;
-    fs::path sourceFolder = fs::path(SourceFile).parent_path();
-    const fs::path folders[] = {sourceFolder,
+std::optional<fs::path> FindIncludeFile(const std::string& name) {
+    if (name.empty()) return std::nullopt;
+    const fs::path folders[] = {fs::path(SourceFile).parent_path(),
                                 fs::path(ExeFolder),
                                 fs::path(IncludesFolder),
                                 fs::path(IncludesFolder) / "sources",
                                 fs::path(IncludesFolder) / "defs"};
-    bool found = false;
-    if (!name.empty()) {
-        for (const fs::path& f : folders)
-            if (!f.empty() && platform::FindRegularFileCaseBlind(f, name)) found = true;
-        if (!found && platform::FindRegularFileCaseBlind(fs::path(), name)) found = true;
+    for (const fs::path& f : folders)
+        if (!f.empty())
+            if (auto found = platform::FindRegularFileCaseBlind(f, name)) return found;
+    if (auto found = platform::FindRegularFileCaseBlind(fs::path(), name)) {
+        std::error_code ec;
+        fs::path full = fs::absolute(*found, ec);
+        return ec ? *found : full.lexically_normal();
     }
-    if (!found) ReportError(1, "Include file " + name + " Cannot be found");
+    return std::nullopt;
+}
+
+std::string WithIncludeResolved(const std::string& line) {
+    auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    size_t at = 0;
+    while (at < line.size() && blank(line[at])) ++at;
+    size_t wordEnd = at;
+    while (wordEnd < line.size() && !blank(line[wordEnd]) && line[wordEnd] != '"' && line[wordEnd] != '<')
+        ++wordEnd;
+    const std::string_view word = std::string_view(line).substr(at, wordEnd - at);
+    if (!platform::EqualsCaseBlind(word, "#INCLUDE") && !platform::EqualsCaseBlind(word, "INCLUDE")) return line;
+    size_t nameStart = wordEnd;
+    while (nameStart < line.size() && blank(line[nameStart])) ++nameStart;
+    if (nameStart >= line.size()) return line;
+    size_t nameEnd;
+    std::string name;
+    const char open = line[nameStart];
+    if (open == '"' || open == '<') {
+        nameEnd = line.find(open == '"' ? '"' : '>', nameStart + 1);
+        if (nameEnd == std::string::npos) return line;
+        name = line.substr(nameStart + 1, nameEnd - nameStart - 1);
+        ++nameEnd;
+    } else {
+        nameEnd = nameStart;
+        while (nameEnd < line.size() && !blank(line[nameEnd]) && line[nameEnd] != ';') ++nameEnd;
+        name = line.substr(nameStart, nameEnd - nameStart);
+    }
+    const std::optional<fs::path> found = FindIncludeFile(name);
+    // A name with a quote in it cannot be written between quotes: the assembler gets it as it was.
+    if (!found || found->string().find('"') != std::string::npos) return line;
+    return line.substr(0, nameStart) + "\"" + found->string() + "\"" + line.substr(nameEnd);
+}
+
+void CompileInclude() {
+    SkipBlanks();
+    ReadQuotedString();
+    const std::string name = LineScanState.WordBuffer;
+    if (!FindIncludeFile(name)) ReportError(1, "Include file " + name + " Cannot be found");
     LineScanState.Pos = LineScanState.Length;
 }
 

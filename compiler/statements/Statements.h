@@ -1,4 +1,6 @@
 #pragma once
+#include <filesystem>
+#include <optional>
 // The statement compilers of declarations, directives and data statements. Each is called by the
 // dispatcher with the scan position just after its command word, compiles the whole statement,
 // reports its own errors and returns nothing; the line loop goes on from where it left the scan.
@@ -93,6 +95,15 @@ void CompileCdata();
 void CompileEdata();
 void CompileLdata();
 void CompileInclude();
+// An included file as the INCLUDE statement finds it: beside the program, in the compiler's folder,
+// the Includes folder and its "sources" and "defs" folders, then as written; each name case-blind
+// where it does not exist as written. Nothing when it is nowhere.
+std::optional<std::filesystem::path> FindIncludeFile(const std::string& name);
+// The assembler's own include line ("#include name", "include <name>", in any letter case) with
+// its name replaced by the full path of the file FindIncludeFile finds, in double quotes: the
+// assembler runs in a folder of its own and on a file system that tells letter cases apart. Any
+// other line, or a name found nowhere (the assembler then says so), comes back unchanged.
+std::string WithIncludeResolved(const std::string& line);
 void CompileInc();
 void CompileDec();
 void CheckMnemonicOperand(int mode);

@@ -186,6 +186,9 @@ TEST_F(DeadCode, UpperCaseKeepsLiteralsAsWritten) {
     EXPECT_EQ(UpperCaseCode("\tmovlw 'a' ; it's"), "\tMOVLW 'a' ; IT'S");
     EXPECT_EQ(UpperCaseCode("\tdb \"Ab;c\", 0 ; done"), "\tDB \"Ab;c\", 0 ; DONE");
     EXPECT_EQ(UpperCaseCode("NOP;[CALL@] sub"), "NOP;[CALL@] SUB");
+    // A file name is no code: letter case counts on this file system.
+    EXPECT_EQ(UpperCaseCode(" #include /home/Me/mine.inc"), " #INCLUDE /home/Me/mine.inc");
+    EXPECT_EQ(UpperCaseCode("\tinclude\t\"Mine.inc\" ; the pins"), "\tINCLUDE\t\"Mine.inc\" ; the pins");
 }
 
 // The whole removal on code as the generators write it, all five passes in their order.

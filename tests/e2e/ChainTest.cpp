@@ -193,3 +193,49 @@ TEST_F(ChainTest, AnIncludeInsideAnAsmBlockBecomesTheFilesLines) {
 }
 
 }  // namespace
+
+// The assembler's own include of a file beside the program, below it or by its full path, from an
+// ASM block, an "@" line or "#INCLUDE": the assembler runs in a folder of its own and letter case
+// counts here, so the compiler hands it the file it finds as the INCLUDE statement would. Each
+// file holds a label, so a file read twice (the optimiser copying its listed lines while the
+// directive stays) cannot assemble, and a value whose instruction must be in the HEX once.
+TEST_F(ChainTest, AnAssemblerIncludeIsFoundWhateverItsLetterCase) {
+    const fs::path folder = tmp_.path() / "Prog";
+    testsupport::WriteFile(folder / "mine.inc", "\tmovlw 0xA7\nmine@lab\n\tmovwf COUNTV, 0\n");
+    testsupport::WriteFile(folder / "Parts" / "sub.inc", "\tmovlw 0xA7\nsub@lab\n\tmovwf COUNTV, 0\n");
+    const std::string full = (folder / "mine.inc").string();
+    struct Case {
+        const char* what;
+        std::string lines;
+    };
+    const Case cases[] = {
+        {"ASM block, the name in other letter case", "ASM\n#include \"MINE.INC\"\nENDASM\n"},
+        {"#INCLUDE, the name in other letter case", "#INCLUDE \"Mine.Inc\"\n"},
+        {"an @ line, angle brackets", "@ #include <mine.INC>\n"},
+        {"ASM block, a folder below the program", "ASM\n\t#include \"parts/SUB.inc\" ; the values\nENDASM\n"},
+        {"#INCLUDE, a folder below the program", "#INCLUDE \"PARTS/sub.inc\"\n"},
+        {"ASM block, the full path", "ASM\n#include \"" + full + "\"\nENDASM\n"},
+        {"#INCLUDE, the full path", "#INCLUDE \"" + full + "\"\n"},
+    };
+    for (const char* level : {"0", "1", "3"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", level " + level);
+            const fs::path source = folder / "prog.bas";
+            std::string program = "DECLARE OPTIMISER_LEVEL = ";
+            program += level;
+            program += "\nDIM COUNTV AS BYTE\nCOUNTV = 1\n";
+            program += c.lines;
+            program += "END\n";
+            testsupport::WriteFile(source, program);
+            Compiled r = Compile(source);
+            ASSERT_TRUE(r.status.Succeeded()) << r.output << r.result;
+            const std::string hex = testsupport::ReadFile(folder / "prog.hex");
+            size_t count = 0;
+            for (size_t at = hex.find("A70E"); at != std::string::npos; at = hex.find("A70E", at + 1)) ++count;
+            EXPECT_EQ(count, 1u) << hex;  // movlw 0xA7, once
+            // The user's path reaches the assembler as written, not in capitals.
+            const std::string asmText = testsupport::ReadFile(folder / "prog.asm");
+            EXPECT_EQ(asmText.find("PROG/"), std::string::npos);
+        }
+    }
+}

@@ -359,3 +359,36 @@ TEST_F(DownloadTest, AfterAFailureWriteTriesAgain) {
     EXPECT_EQ(board.CodeAddresses(), (std::vector<std::uint32_t>{0x0000, 0x0000, 0x0100, 0x7F00}));
     EXPECT_EQ(board.Flash()[0x100], 3);
 }
+
+// The automatic attempt sends the program that the start-up read and checked: a file changed in
+// the window between them (rebuilt, or spoilt half-way through a save) does not reach the board in
+// its place. Only a later Write reads the file again.
+TEST_F(DownloadTest, TheFirstAttemptSendsWhatTheStartUpChecked) {
+    struct Case {
+        const char* name;
+        std::string changedTo;
+    };
+    const std::vector<Case> cases = {
+        {"spoilt", ":0400000001020304F1\n:00000001FF\n"},
+        {"another program", HexText({{0, {9, 9}}, {0x0200, {7}}})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BoardSimulator board;
+        RecordingView view;
+        DownloadSettings settings;
+        settings.HexPath = WriteHex(HexText({{0, {1, 2}}, {0x0100, {3}}}));
+        settings.Port = board.PortPath();
+        Download download(view, settings);
+        ASSERT_TRUE(download.FormActivate(nullptr));
+        WriteHex(c.changedTo);
+        download.StartUpTimerTimer();
+        EXPECT_TRUE(download.DownloadSucceeded()) << view.messages.back();
+        EXPECT_EQ(board.Faults(), std::vector<std::string>{});
+        EXPECT_EQ(board.CodeAddresses(), (std::vector<std::uint32_t>{0x0000, 0x0100, 0x7F00}));
+        const auto flash = board.Flash();
+        EXPECT_EQ(std::vector<std::uint8_t>(flash.begin() + 0x7F38, flash.begin() + 0x7F3A),
+                  (std::vector<std::uint8_t>{1, 2}));
+        EXPECT_EQ(flash[0x100], 3);
+    }
+}

@@ -90,6 +90,7 @@ TEST_F(ProgramTest, WritesTheBoardAndAnnouncesItself) {
 TEST_F(ProgramTest, TellsWhatWentWrong) {
     BoardSimulator board;
     const auto bad = testsupport::WriteFile(tmp_.path() / "bad.hex", ":020000040000FA\n:0400000001020304F1\n");
+    const auto good = testsupport::WriteFile(tmp_.path() / "good.hex", loadertest::HexText({{0, {1, 2, 3}}}));
     struct Case {
         std::vector<std::string> args;
         std::string expected;
@@ -102,6 +103,10 @@ TEST_F(ProgramTest, TellsWhatWentWrong) {
         // No port named, none present: the file is judged first all the same.
         {{bad.string(), "--text"}, "Incorrect HEX file format at line 2 (checksum)", 1},
         {{bad.string(), "--text", "--port"}, "--port needs a device", 2},
+        // An option nobody knows: refused before the board hears anything, good file or not.
+        {{good.string(), "--port", board.PortPath(), "--bogus"}, "unknown option \"--bogus\"", 2},
+        {{good.string(), "-x", "--text", "--port", board.PortPath()}, "unknown option \"-x\"", 2},
+        {{"--txt", good.string(), "--port", board.PortPath()}, "usage: Tarvel18_Loader", 2},
         {{"--version"}, "Tarvel18_Loader ", 0},
     };
     for (const Case& c : cases) {
@@ -112,6 +117,30 @@ TEST_F(ProgramTest, TellsWhatWentWrong) {
         EXPECT_NE(output.find(c.expected), std::string::npos) << output;
     }
     EXPECT_EQ(board.BytesReceived(), 0u);
+}
+
+// The switches the IDE's programmer entries pass after the HEX file are taken and ignored, in any
+// letter case; a file named like an option follows "--".
+TEST_F(ProgramTest, TheIdesSwitchesAreAccepted) {
+    const auto hex = testsupport::WriteFile(tmp_.path() / "p.hex", loadertest::HexText({{0, {1, 2, 3}}}));
+    const auto dashed = testsupport::WriteFile(tmp_.path() / "-p.hex", loadertest::HexText({{0, {1, 2, 3}}}));
+    const std::vector<std::vector<std::string>> lines = {
+        {hex.string(), "-iprogram", "-iwindow", "-ioptions", "-iverify", "-iread", "-winshow", "-iinformation",
+         "-ierase"},
+        {hex.string(), "-IPROGRAM", "-iRead", "-WinShow"},
+        {"--", dashed.filename().string()},
+    };
+    for (const auto& line : lines) {
+        SCOPED_TRACE(line.back());
+        BoardSimulator board;
+        std::vector<std::string> args = {"--text", "--port", board.PortPath()};
+        args.insert(args.end(), line.begin(), line.end());
+        std::string output;
+        const auto status =
+            platform::RunProcess(Loader(), args, platform::ChildOutput::Pipe, &output, tmp_.path());
+        EXPECT_TRUE(status.Succeeded()) << status.Describe() << "\n" << output;
+        EXPECT_EQ(board.CodeAddresses(), (std::vector<std::uint32_t>{0x0000, 0x7F00}));
+    }
 }
 
 TEST_F(ProgramTest, TheEnvironmentNamesThePort) {

@@ -96,6 +96,23 @@ TEST(OptimiserRebuild, InlineAssemblerKeepsItsMarkersOnlyForTheTighteningPass) {
               ";[S@I@ASM]\n        movlb 1\nNOP;@USE@_CALL Sub\n;[E@I@ASM]\nSub\n        END\n");
 }
 
+// The compiler closes every inline block it opens: a block that runs to the end of the listing
+// means a damaged end marker, and the rebuild refuses it.
+TEST(OptimiserRebuild, AnInlineBlockWithoutItsEndMarkerFails) {
+    for (int level : {1, 3}) {
+        SCOPED_TRACE(level);
+        bool ok = true;
+        Rebuilt(opttest::Listing({Code(0, "        NOP"), Code(2, "  ;[S@I@ASM]"), Code(2, "        movlw 3"),
+                                  Code(4, ";[E@I@ASM"), Code(4, "NOP;@USE@_CALL Sub"), Code(6, "Sub")},
+                                 {{"Sub", 6}}),
+                level, &ok);
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(FailureMessage,
+                  "the inline assembler block at line 2 of the listing's code lines has no end marker ;[E@I@ASM]: "
+                  "  ;[S@I@ASM]");
+    }
+}
+
 // The listing's addresses leave out what the rebuilt source gains: every CALL in place of a NOP is
 // one word longer. A short form that no longer reaches must become the long one.
 TEST(OptimiserRebuild, ShortFormsThatTheGrowthPutsOutOfReachBecomeLong) {
@@ -401,14 +418,39 @@ TEST(OptimiserReaders, HiddenLinesComeFromTheSourceAndRepeatsAreDropped) {
     EXPECT_FALSE(ReadListingFile());
     EXPECT_NE(FailureMessage.find("NOLIST"), std::string::npos);
 
-    // Included files number their own lines: then the numbers say nothing and every line counts.
-    testsupport::WriteFile(tmp.path() / "a.s", source);
-    testsupport::WriteFile(listing, numbered(2, -1, " #include <x.inc>") + "\n" + lines + tail);
+    // Included files number their own lines. They follow their directive in the listing and are
+    // not the source's: the directive, which stays, brings them in again (copied, a label in them
+    // would be defined twice and their code run twice). The source's lines go on above the
+    // directive's number, with its text; a file's line that happens to carry such a number, but
+    // other text, is still the file's.
+    testsupport::WriteFile(tmp.path() / "a.s",
+                           "Main\n #include <x.inc>\n\tMOVLW 1\nLIST\n  WHILE I < 2\n        MOVLW I\n  ENDW\n"
+                           "        END\n");
+    struct Listed {
+        int n, address;
+        const char* text;
+    };
+    const Listed listed[] = {{1, 0, "Main"},          {2, -1, " #include <x.inc>"}, {1, 0, "Inner"},
+                             {2, 0, "        INCF 5,F"}, {3, 2, "        MOVLW 7"}, {3, 4, "        MOVLW 1"},
+                             {5, -1, "  WHILE I < 2"}, {6, 6, "        MOVLW I"}, {6, 8, "        MOVLW I"},
+                             {7, -1, "  ENDW"},        {8, -1, "        END"}};
+    std::string included;
+    for (const Listed& l : listed) {
+        included += numbered(l.n, l.address, l.text);
+        included += '\n';
+    }
+    testsupport::WriteFile(listing, included + tail);
     opttest::PrepareRun(listing, 1);
-    ASSERT_TRUE(ReadSymbolTable() && ReadListingFile() && RebuildSource(out));
+    ASSERT_TRUE(ReadSymbolTable() && ReadListingFile() && RebuildSource(out)) << FailureMessage;
     EXPECT_EQ(Joined(out),
-              " #include <x.inc>\nMain\n  WHILE I < 2\n        MOVLW I\n        MOVLW I\n  ENDW\n"
-              "        END\n");
+              "Main\n #include <x.inc>\n        MOVLW 1\n  WHILE I < 2\n        MOVLW I\n  ENDW\n"
+              "        END\n        END\n");
+    // Without the source beside the listing the two cannot be told apart: the run fails.
+    std::filesystem::remove(tmp.path() / "a.s");
+    opttest::PrepareRun(listing, 1);
+    EXPECT_FALSE(ReadListingFile());
+    EXPECT_NE(FailureMessage.find("the listing includes a file at source line 2"), std::string::npos)
+        << FailureMessage;
 }
 
 // Tens of thousands of lines, each placeholder looking up a label: every step must stay linear.

@@ -88,6 +88,17 @@ TEST(OptimiserProgram, FailuresAreReportedAndLeaveNoPlaceholderHex) {
          opttest::Listing({opttest::Code(0, "NOP;@USE@_TTATUS,2,START@"), opttest::Code(2, "START@")}, {{"START@", 2}}),
          true, true},
         {"line number beyond the source", opttest::Listing({HugeLineNumber()}, {{"X", 0}}), true, true},
+        // The inline block's end marker damaged: the rest of the listing, placeholders and all,
+        // would pass for the user's own text.
+        {"inline block without its end marker",
+         opttest::Listing({opttest::NoCode(";[S@I@ASM]"), opttest::Code(0, "        movlw 3"),
+                           opttest::NoCode(";[E@I@AS]"), opttest::Code(2, "NOP;@USE@_CALL Sub"),
+                           opttest::Code(4, "Sub")},
+                          {{"Sub", 4}}),
+         true, true},
+        {"a placeholder left in the source",
+         opttest::Listing({opttest::Code(0, "X NOP;@USE@_CALL Sub"), opttest::Code(2, "Sub")}, {{"Sub", 2}, {"X", 0}}),
+         true, true},
     };
     for (const auto& c : cases) {
         platform::TempFolder tmp;

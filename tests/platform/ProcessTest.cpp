@@ -192,6 +192,37 @@ TEST(Process, LimitsAndEnvironmentReachTheChild) {
     EXPECT_EQ(out, "262144\n7\na b\"c|/nowhere|path\n");
 }
 
+// A child with bounds is started another way (they must hold before its program runs); the rest
+// of a start must come out the same: the working folder, the output, a program that is missing.
+TEST(Process, AStartWithLimitsKeepsEverythingElse) {
+    platform::ProcessLimits limits;
+    limits.cpuSeconds = 30;
+    platform::TempFolder folder("proc-limits-");
+    platform::Process inFolder;
+    inFolder.SetLimits(limits);
+    ASSERT_TRUE(inFolder.Start("/bin/sh", {"-c", "pwd; echo to-stderr >&2; read x || echo no-input"},
+                               ChildOutput::Pipe, folder.path()));
+    std::string out;
+    inFolder.ReadAllOutput(out);
+    EXPECT_TRUE(inFolder.Wait().Succeeded());
+    EXPECT_EQ(out, std::filesystem::canonical(folder.path()).string() + "\nto-stderr\nno-input\n");
+
+    platform::Process hidden;
+    hidden.SetLimits(limits);
+    ASSERT_TRUE(hidden.Start("/bin/sh", {"-c", "echo gone; exit 3"}, ChildOutput::Null));
+    EXPECT_EQ(hidden.Wait().exitCode, 3);
+
+    platform::Process missing;
+    missing.SetLimits(limits);
+    EXPECT_FALSE(missing.Start(folder.path() / "no-such-program", {}, ChildOutput::Pipe));
+    EXPECT_FALSE(missing.status().started);
+    EXPECT_NE(missing.status().error.find("No such file"), std::string::npos) << missing.status().error;
+    EXPECT_FALSE(missing.Running());
+    platform::Process badFolder;
+    badFolder.SetLimits(limits);
+    EXPECT_FALSE(badFolder.Start("/bin/true", {}, ChildOutput::Null, folder.path() / "no-such-folder"));
+}
+
 TEST(AssemblerRunner, AnAssemblerThatOutlivesItsBoundIsStopped) {
     // A stand-in MPASMWIN that never ends; the bound of one second plus the margin ends it.
     platform::TempFolder folder("asm-runner-");
