@@ -548,6 +548,9 @@ void WriteWordLine(LibraryWriter& w, bool longWalk) {
     for (const std::string& e : r.e) w.Clrf(e);
 
     w.Line("lne@mainloop");
+    // A walk of up to 65534 points, most of them skipped by pl@w: with the watchdog on, each
+    // point keeps it quiet (a byte walk is short, and plot@8 clears it for the box and circle).
+    if (LibraryWatchdogOn()) w.Clrwdt();
     w.Rcall("pl@w");
     for (const auto& [c, e] : {std::pair{x, endX}, std::pair{xH, endXH}, std::pair{y, endY}, std::pair{yH, endYH}}) {
         w.Movf(e, 0);

@@ -222,6 +222,9 @@ std::string FigureLibrary(const Display& display, bool lineto) {
     SetDeviceConstants();
     CompilePass = 4;
     OptimiserLevel = 0;
+    // gpsim runs the watchdog: a run of long lines outlasts its period unless the walk clears it,
+    // as it does with WATCHDOG on.
+    WatchdogEnabled = 1;
     for (const auto& [name, address] : Registers()) {
         SymbolEntry e;
         e.Name = e.Value = name;
