@@ -214,9 +214,9 @@ struct RoutineSlot {
     const char* Label;
 };
 struct RoutineBlock {
-    const char* Family;              // shown in the "not available" message
+    const char* Family;              // named in the library's messages about the row
     std::vector<RoutineSlot> Slots;  // any of these set asks for the block
-    RoutineWriter Writer;            // nullptr: no writer, reported as an error when asked for
+    RoutineWriter Writer;            // every row has one (nullptr stops the library: internal error)
 };
 // Every block in the fixed order of the file.
 const std::vector<RoutineBlock>& RoutineBlocks();
