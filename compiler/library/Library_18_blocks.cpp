@@ -6,8 +6,7 @@
 // Library_18_<topic>.cpp, declare it below and put its name in the family's row. The writer
 // decides which of the family's routines to write from their flags, writes the "NAME#REQ = 1"
 // marker instead when "#DISABLE" hands the routine to the include file, and sets the flags of the
-// routines it calls. A row whose writer is still nullptr is reported as a compile error when the
-// program needs it: the program would not assemble without it.
+// routines it calls. Every row has its writer.
 #include <algorithm>
 #include <string>
 #include <string_view>
@@ -154,9 +153,9 @@ std::vector<RoutineBlock> MakeBlocks() {
         {"software stack", {{972, "pop@4"}, {973, "pop@2"}}, WriteSoftwareStackBlock},
         {"string functions",
          {{205, "mid@str"}, {206, "left@str"}, {207, "right@str"}, {208, "mid@mstr"},
-          {209, "left@mstr"}, {210, "right@mstr"}, {211, "len@str"}, {212, "len@mstr"},
+          {209, "left@mstr"}, {210, "right@mstr"}, {212, "len@mstr"},
           {213, "load@mstr"}, {214, "cdcd@cmp"}, {215, "cdcd@cmpeq"}, {216, "cdcd@cmpne"},
-          {217, "cdst@cmp"}, {218, "cdst@cmpe"}, {219, "cdst@cmpne"}, {223, "string copy"},
+          {217, "cdst@cmp"}, {218, "cdst@cmpe"}, {219, "cdst@cmpne"},
           {224, "mto@upper"}, {225, "to@upper"}, {226, "to@upper"}, {227, "mto@lower"},
           {228, "to@lower"}, {229, "to@lower"}},
          WriteStringFunctionsBlock},
@@ -211,12 +210,6 @@ void ReportBlock(const RoutineBlock& block, const std::string& labels, const cha
 
 }  // namespace
 
-void ReportRoutinesNotAvailable(std::string_view family, const std::string& labels) {
-    MessageList.Add("Run-time library routine " + std::string(family) + " (" + labels +
-                    ") is not available in this compiler yet");
-    ++DiagnosticState.ErrorCount;
-}
-
 void WriteRoutineBlocks(LibraryWriter& w, const std::vector<RoutineBlock>& blocks) {
     std::vector<bool> handled(blocks.size(), false);
     for (size_t i = 0; i < blocks.size(); ++i) {
@@ -224,11 +217,12 @@ void WriteRoutineBlocks(LibraryWriter& w, const std::vector<RoutineBlock>& block
         const std::string needed = NeededLabels(block);
         if (needed.empty()) continue;
         handled[i] = true;
-        if (block.Writer != nullptr) {
-            block.Writer(w);
-            continue;
-        }
-        ReportRoutinesNotAvailable(block.Family, needed);
+        // Every row of the library has its writer; a row added without one is a fault of the
+        // compiler, not of the program.
+        if (block.Writer == nullptr)
+            StopLibrary("Internal error: the library has no writer for " + std::string(block.Family) + " (" + needed +
+                        "). Please report the program that caused it");
+        block.Writer(w);
     }
     // A block that asks for a routine standing before it in the order: the one pass over the
     // blocks has gone by, so the routine would be missing from the file.

@@ -1,7 +1,7 @@
 #pragma once
 // The float routines of the run-time library: the comparisons ("TANEB@32", "TAEQB@32",
-// "TAGEB@32", "TALEB@32", "TAGTB@32", "TALTB@32"), the addition and subtraction ("FPA@32",
-// "FPS@32"; multiplication and division are reported as not available) and the conversions between
+// "TAGEB@32", "TALEB@32", "TAGTB@32", "TALTB@32"), the four operations ("FPA@32", "FPS@32",
+// "FPM@32", "FPD@32") and the conversions between
 // integers and floats ("Fl32@ToInt32", "Int08@ToFl32", "Int16@ToFl32", "Int32@ToFl32").
 #include <string>
 

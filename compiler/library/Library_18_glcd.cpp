@@ -690,6 +690,15 @@ void WriteGlcdCodeTable(LibraryWriter& w) {
     w.Return();
 }
 
+namespace {
+
+[[noreturn]] void StopNoGraphicDriver(const std::string& what) {
+    StopLibrary("Internal error: " + what + " routines asked for on LCD_TYPE " + Dec(LibrarySettings.LcdType) +
+                ", which has no graphic driver. Please report the program that caused it");
+}
+
+}  // namespace
+
 void WriteGraphicLcdBlock(LibraryWriter& w) {
     WriteGlcdDrawingRoutines(w);
     if (LibrarySettings.LcdType == 2) {
@@ -700,7 +709,8 @@ void WriteGraphicLcdBlock(LibraryWriter& w) {
         WriteKs0108Routines(w);
         return;
     }
-    ReportRoutinesNotAvailable("graphic LCD", "LCD_TYPE " + Dec(LibrarySettings.LcdType));
+    // Every graphic statement and #ENABLE refuses LCD_TYPE 0 and SED.
+    StopNoGraphicDriver("graphic LCD");
 }
 
 void WriteGraphicPrint(LibraryWriter& w) {
@@ -712,7 +722,8 @@ void WriteGraphicPrint(LibraryWriter& w) {
         WriteKs0108Print(w);
         return;
     }
-    ReportRoutinesNotAvailable("PRINT on a graphic LCD", "print");
+    // PRINT and #ENABLE PRINT refuse the SED type; LCD_TYPE 0 takes the alphanumeric print.
+    StopNoGraphicDriver("PRINT");
 }
 
 }  // namespace compiler

@@ -25,6 +25,11 @@ bool GlcdWideLineForm();
 // A display of 256 or more pixels on an axis: the figures take word coordinates (the statements'
 // places) and walk in words, and draw the points whose coordinates fit a byte.
 bool GlcdWordFigures();
+// A display above 8192 pixels on an axis: l@ne walks with three-byte running values (its 2dx,
+// K and E pass 32767 there), and plot@8 keeps a point past 65535 from coming round to 0.
+bool GlcdLongFigures();
+// The registers l@ne adds for that walk.
+inline constexpr const char* kGlcdLongLineRegisters[] = {"PP0HH", "PP0HHH", "PP1HH", "PP1HHH", "PP2HH", "PP6HH"};
 // PLOT, UNPLOT and PIXEL on such a display give a wide axis's coordinate as a word (y in GEN:GENH,
 // x in GEN2:GEN2H instead of W). Written at the head of the driver's pixel routine: returns (a
 // reader with 0 in W and PP7) when a high byte is set, since no driver shows a pixel at 256 or

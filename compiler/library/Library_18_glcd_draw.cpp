@@ -13,6 +13,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "compiler/core/Global_functions.h"
 
@@ -25,7 +26,7 @@ constexpr int kCarry = 0;
 constexpr int kPlotSupplied = 1059;  // "#DISABLE GLCD_PLOT": plot@it comes from the include file
 
 void CopyCentre(LibraryWriter& w);
-void WordOffset(LibraryWriter& w, const char* base, bool plus, const char* offset, const char* to);
+void WordOffset(LibraryWriter& w, const char* base, bool plus, const char* offset, const char* to, bool carryOut);
 
 const LibraryRoutine kBox{593, 1067, "BOX#REQ = 1"};
 const LibraryRoutine kCircle{592, 1066, "CIRCLE#REQ = 1"};
@@ -78,8 +79,8 @@ void WritePlot8(LibraryWriter& w, bool word) {
     for (size_t i = 0; i < 8; ++i) {
         const Point& p = points[i];
         if (word) {
-            WordOffset(w, "PP10", p.yPlus, p.y, "PP12");
-            WordOffset(w, "PP9", p.xPlus, p.x, "PP11");
+            WordOffset(w, "PP10", p.yPlus, p.y, "PP12", GlcdLongFigures());
+            WordOffset(w, "PP9", p.xPlus, p.x, "PP11", GlcdLongFigures());
             if (i < 7)
                 w.Rcall("pl@w");
             else
@@ -248,35 +249,37 @@ void Double(LibraryWriter& w, const LineRegs& r, const std::string& value, const
     if (r.wide) w.Rlcf(twiceH, 1);
 }
 
-// W = the high byte of a - b for a word a and a word b (a byte b when bH is empty): its sign is
-// the sign of the difference, which never overflows for the values of a line walk.
-void SubtractHigh(LibraryWriter& w, const std::string& a, const std::string& aH, const std::string& b,
-                  const std::string& bH) {
-    w.Movf(b, 0);
-    w.Subwf(a, 0);
-    if (bH.empty())
-        w.Movlw(0);
-    else
-        w.Movf(bH, 0);
-    w.Subwfb(aH, 0);
+// A value of one or more bytes, low byte first; "" stands for a byte that is 0.
+using Bytes = std::vector<std::string>;
+
+// W = the top byte of a - b (b as wide as a, a missing or "" byte of b taken as 0): its sign is the
+// sign of the difference, which never overflows for the values of a line walk.
+void SubtractSign(LibraryWriter& w, const Bytes& a, const Bytes& b) {
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (i < b.size() && !b[i].empty())
+            w.Movf(b[i], 0);
+        else
+            w.Movlw(0);
+        if (i == 0)
+            w.Subwf(a[i], 0);
+        else
+            w.Subwfb(a[i], 0);
+    }
 }
 
-// word += value (value a word, or a byte when valueH is empty), or -= with `subtract`.
-void AddToWord(LibraryWriter& w, const std::string& word, const std::string& wordH, const std::string& value,
-               const std::string& valueH, bool subtract) {
-    w.Movf(value, 0);
-    if (subtract)
-        w.Subwf(word, 1);
-    else
-        w.Addwf(word, 1);
-    if (valueH.empty())
-        w.Movlw(0);
-    else
-        w.Movf(valueH, 0);
-    if (subtract)
-        w.Subwfb(wordH, 1);
-    else
-        w.Addwfc(wordH, 1);
+// value += amount (amount as wide as value, a missing or "" byte taken as 0), or -= with
+// `subtract`.
+void AddTo(LibraryWriter& w, const Bytes& value, const Bytes& amount, bool subtract) {
+    for (size_t i = 0; i < value.size(); ++i) {
+        if (i < amount.size() && !amount[i].empty())
+            w.Movf(amount[i], 0);
+        else
+            w.Movlw(0);
+        if (subtract)
+            w.FileOp(i == 0 ? "Subwf" : "Subwfb", value[i], 1);
+        else
+            w.FileOp(i == 0 ? "Addwf" : "Addwfc", value[i], 1);
+    }
 }
 
 // Both forms walk the same way. K = 2dx - dy, E = 0; per point: plot it, stop at the end point;
@@ -338,18 +341,18 @@ void WriteLine(LibraryWriter& w, bool wide) {
     w.Return();
 
     w.Line(xStep);  // K >= E: x steps
-    SubtractHigh(w, r.k, r.kH, r.e, r.eH);
+    SubtractSign(w, {r.k, r.kH}, {r.e, r.eH});
     w.Bn(yTest);
     w.Movf(stepX, 0);
     w.Addwf(x, 1);
-    AddToWord(w, r.e, r.eH, r.dy2, wide ? r.dy2H : "", false);
+    AddTo(w, {r.e, r.eH}, {r.dy2, wide ? r.dy2H : ""}, false);
 
     w.Line(yTest);  // E >= dx, or a steep line: y steps
-    SubtractHigh(w, r.e, r.eH, r.dx, wide ? r.dxH : "");
+    SubtractSign(w, {r.e, r.eH}, {r.dx, wide ? r.dxH : ""});
     w.Bnn(yStep);
     w.Line(steepTest);
     if (wide) {
-        SubtractHigh(w, r.dy, r.dyH, r.dx, r.dxH);
+        SubtractSign(w, {r.dy, r.dyH}, {r.dx, r.dxH});
         w.Bnn(yStep);
     } else {
         w.Movf(r.dx, 0);
@@ -361,7 +364,7 @@ void WriteLine(LibraryWriter& w, bool wide) {
     w.Line(yStep);
     w.Movf(stepY, 0);
     w.Addwf(y, 1);
-    AddToWord(w, r.e, r.eH, r.dx2, wide ? r.dx2H : "", true);
+    AddTo(w, {r.e, r.eH}, {r.dx2, wide ? r.dx2H : ""}, true);
     w.Bra(mainLoop);
 }
 
@@ -401,8 +404,10 @@ void WriteWordPlot(LibraryWriter& w) {
         w.Bra("plot@it");
 }
 
-// to = base +- offset (a byte), 16-bit.
-void WordOffset(LibraryWriter& w, const char* base, bool plus, const char* offset, const char* to) {
+// to = base +- offset (a byte), 16-bit. With `carryOut` a sum past 65535 gets the high byte 255,
+// so that pl@w skips it: on a display above 8192 pixels an axis a centre up to 65535 is a point
+// of the display, and its points past 65535 must not come round to 0.
+void WordOffset(LibraryWriter& w, const char* base, bool plus, const char* offset, const char* to, bool carryOut) {
     const std::string b = Sys(base), bH = Sys(std::string(base) + "H");
     w.Movf(Sys(offset), 0);
     if (plus)
@@ -415,6 +420,10 @@ void WordOffset(LibraryWriter& w, const char* base, bool plus, const char* offse
         w.Addwfc(bH, 0);
     else
         w.Subwfb(bH, 0);
+    if (plus && carryOut) {
+        w.Btfsc(kStatus, kCarry);
+        w.Movlw(255);
+    }
     w.Movwf(Sys(std::string(to) + "H"));
 }
 
@@ -434,7 +443,8 @@ void WordBoundTest(LibraryWriter& w, int32_t resolution, const std::string& v, c
     w.Return();
 }
 
-// step = 1 or 255 and |end - start| as a word into dist:distH.
+// step = 1 or 255 and |end - start| as a word into dist:distH. The borrow of the 16-bit
+// difference gives its sign, so that ends up to 65535 apart are measured right.
 void WordStepAndDistance(LibraryWriter& w, const char* start, const char* end, const std::string& step,
                          const std::string& dist, const std::string& distH, const char* label) {
     const std::string s = Sys(start), sH = Sys(std::string(start) + "H");
@@ -445,8 +455,7 @@ void WordStepAndDistance(LibraryWriter& w, const char* start, const char* end, c
     w.Movf(sH, 0);
     w.Subwfb(eH, 0);
     w.Movwf(distH);
-    w.Btfss(distH, 7);
-    w.Bra(label);
+    w.Bc(label);
     w.Setf(step);
     w.Comf(dist, 1);
     w.Comf(distH, 1);
@@ -465,22 +474,46 @@ void StepWord(LibraryWriter& w, const char* coordinate, const std::string& step)
     w.Addwfc(Sys(std::string(coordinate) + "H"), 1);
 }
 
-// twice:twiceH = 2 * v:vH.
-void WordDouble(LibraryWriter& w, const std::string& v, const std::string& vH, const std::string& twice,
-                const std::string& twiceH) {
+// twice = 2 * v (a word), as wide as `twice` (a word, or three bytes for a long walk).
+void WordDouble(LibraryWriter& w, const std::string& v, const std::string& vH, const Bytes& twice) {
     w.ClearCarry();
     w.Rlcf(v, 0);
-    w.Movwf(twice);
+    w.Movwf(twice[0]);
     w.Rlcf(vH, 0);
-    w.Movwf(twiceH);
+    w.Movwf(twice[1]);
+    if (twice.size() > 2) {
+        w.Clrf(twice[2]);  // the carry is kept
+        w.Rlcf(twice[2], 1);
+    }
+}
+
+// The running values of the word walk. Coordinates below 8192 keep 2dx, 2dy, K and E in signed
+// words (|K - E| stays below 4 * 8192); a longer walk (a display above 8192 pixels an axis, ends up
+// to 65533 apart) keeps them in three bytes, and its dx and dy in unsigned words.
+struct WordWalk {
+    bool longWalk;
+    std::string dx, dxH, dy, dyH;
+    Bytes dx2, dy2, k, e;
+};
+
+WordWalk WordWalkRegisters(bool longWalk) {
+    const LineRegs r = LineRegisters(true);
+    WordWalk v{longWalk, r.dx, r.dxH, r.dy, r.dyH, {r.dx2, r.dx2H}, {r.dy2, r.dy2H}, {r.k, r.kH}, {r.e, r.eH}};
+    if (longWalk) {
+        v.dx2.push_back(Sys("PP1HH"));
+        v.dy2.push_back(Sys("PP2HH"));
+        v.k.push_back(Sys("PP6HH"));
+        v.e = {Sys("PP0HH"), Sys("PP0HHH"), Sys("PP1HHH")};
+    }
+    return v;
 }
 
 // l@ne of the word forms: start GEN, GEN2 and end GEN3, GEN4 (words on a wide axis); the walk of
 // the 16-bit form in words, the current point in PP11:PP11H, PP12:PP12H (where pl@w plots) and
 // the end in PP9:PP9H, PP10:PP10H. With LINETO the end point is left in GEN:GENH, GEN2:GEN2H, the
 // start places, for the next line.
-void WriteWordLine(LibraryWriter& w) {
-    const LineRegs r = LineRegisters(true);
+void WriteWordLine(LibraryWriter& w, bool longWalk) {
+    const WordWalk r = WordWalkRegisters(longWalk);
     const std::string stepX = Sys("GEN3"), stepY = Sys("GEN3H");
     const std::string x = Sys("PP11"), xH = Sys("PP11H"), y = Sys("PP12"), yH = Sys("PP12H");
     const std::string endX = Sys("PP9"), endXH = Sys("PP9H"), endY = Sys("PP10"), endYH = Sys("PP10H");
@@ -498,19 +531,26 @@ void WriteWordLine(LibraryWriter& w) {
     w.Movwf(stepY);
     WordStepAndDistance(w, "PP11", "PP9", stepX, r.dx, r.dxH, "l@nelp1");
     WordStepAndDistance(w, "PP12", "PP10", stepY, r.dy, r.dyH, "l@nelp2");
-    WordDouble(w, r.dx, r.dxH, r.dx2, r.dx2H);
-    WordDouble(w, r.dy, r.dyH, r.dy2, r.dy2H);
+    WordDouble(w, r.dx, r.dxH, r.dx2);
+    WordDouble(w, r.dy, r.dyH, r.dy2);
     // K = 2dx - dy
     w.Movf(r.dy, 0);
-    w.Subwf(r.dx2, 0);
-    w.Movwf(r.k);
+    w.Subwf(r.dx2[0], 0);
+    w.Movwf(r.k[0]);
     w.Movf(r.dyH, 0);
-    w.Subwfb(r.dx2H, 0);
-    w.Movwf(r.kH);
-    w.Clrf(r.e);
-    w.Clrf(r.eH);
+    w.Subwfb(r.dx2[1], 0);
+    w.Movwf(r.k[1]);
+    if (longWalk) {
+        w.Movlw(0);
+        w.Subwfb(r.dx2[2], 0);
+        w.Movwf(r.k[2]);
+    }
+    for (const std::string& e : r.e) w.Clrf(e);
 
     w.Line("lne@mainloop");
+    // A walk of up to 65534 points, most of them skipped by pl@w: with the watchdog on, each
+    // point keeps it quiet (a byte walk is short, and plot@8 clears it for the box and circle).
+    if (LibraryWatchdogOn()) w.Clrwdt();
     w.Rcall("pl@w");
     for (const auto& [c, e] : {std::pair{x, endX}, std::pair{xH, endXH}, std::pair{y, endY}, std::pair{yH, endYH}}) {
         w.Movf(e, 0);
@@ -526,22 +566,25 @@ void WriteWordLine(LibraryWriter& w) {
     w.Return();
 
     w.Line("l@nelp4");  // K >= E: x steps
-    SubtractHigh(w, r.k, r.kH, r.e, r.eH);
+    SubtractSign(w, r.k, r.e);
     w.Bn("l@nelp5");
     StepWord(w, "PP11", stepX);
-    AddToWord(w, r.e, r.eH, r.dy2, r.dy2H, false);
+    AddTo(w, r.e, r.dy2, false);
 
     w.Line("l@nelp5");  // E >= dx, or a steep line: y steps
-    SubtractHigh(w, r.e, r.eH, r.dx, r.dxH);
+    SubtractSign(w, r.e, {r.dx, r.dxH});
     w.Bnn("l@nelp6");
     w.Line("l@nelp7");
-    SubtractHigh(w, r.dy, r.dyH, r.dx, r.dxH);
-    w.Bnn("l@nelp6");
+    SubtractSign(w, {r.dy, r.dyH}, {r.dx, r.dxH});
+    if (longWalk)
+        w.Bc("l@nelp6");  // dy >= dx as unsigned words
+    else
+        w.Bnn("l@nelp6");
     w.Bra("lne@mainloop");
 
     w.Line("l@nelp6");
     StepWord(w, "PP12", stepY);
-    AddToWord(w, r.e, r.eH, r.dx2, r.dx2H, true);
+    AddTo(w, r.e, r.dx2, true);
     w.Bra("lne@mainloop");
 }
 
@@ -550,6 +593,8 @@ void WriteWordLine(LibraryWriter& w) {
 bool GlcdWideLineForm() { return LibrarySettings.LcdXRes.Value > 128 || LibrarySettings.LcdYRes.Value > 128; }
 
 bool GlcdWordFigures() { return WideX() || WideY(); }
+
+bool GlcdLongFigures() { return LibrarySettings.LcdXRes.Value > 8192 || LibrarySettings.LcdYRes.Value > 8192; }
 
 bool GlcdWidePixels() { return GlcdWordFigures(); }
 
@@ -601,11 +646,6 @@ void WriteGlcdDrawingRoutines(LibraryWriter& w) {
     const bool any = RoutineRequired(kBox.slot) || RoutineRequired(kCircle.slot) || RoutineRequired(kLine.slot);
     if (!any) return;
     const bool word = GlcdWordFigures();
-    // The word walk keeps its differences and running values in signed 16 bits.
-    if (word && (LibrarySettings.LcdXRes.Value > 8192 || LibrarySettings.LcdYRes.Value > 8192)) {
-        ReportRoutinesNotAvailable("graphic LCD figures on a display of more than 8192 pixels", "cir@cle, b@ox, l@ne");
-        return;
-    }
     const Placement box = Place(w, kBox);
     const Placement circle = Place(w, kCircle);
     if (box == Placement::Body) WriteBox(w, word);
@@ -618,7 +658,7 @@ void WriteGlcdDrawingRoutines(LibraryWriter& w) {
     if (Place(w, kLine) == Placement::Body) {
         RequireRoutine(kPlotFlag);
         if (word) {
-            WriteWordLine(w);
+            WriteWordLine(w, GlcdLongFigures());
             wordPlot = true;
         } else {
             WriteLine(w, GlcdWideLineForm());

@@ -5,6 +5,7 @@
 
 #include "compiler/core/Global_functions.h"
 #include "compiler/emitter/Mnemonics.h"
+#include "compiler/library/Library_18_glcd.h"
 #include "compiler/library/Library_18_writer.h"
 #include "compiler/statements/Declare.h"
 
@@ -56,6 +57,12 @@ bool LibraryRegistersChecked = false;
 
 void ReserveAllLibraryWorkRegisters() {
     for (const char* name : kSystemVariableNames) UseSystemVariable(name);
+    // The figures of a display of 256 or more pixels an axis keep their points (and, above 8192,
+    // their running values) in registers of their own.
+    if (GlcdWordFigures())
+        for (const char* name : kGlcdWordFigureRegisters) UseSystemVariable(name);
+    if (GlcdLongFigures())
+        for (const char* name : kGlcdLongLineRegisters) UseSystemVariable(name);
 }
 
 void LookUpSystemAddresses() {

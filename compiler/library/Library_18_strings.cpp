@@ -256,34 +256,10 @@ void WriteCopyingRoutines(LibraryWriter& w) {
     }
 }
 
-// The labels of the row's routines that the program needs and this writer does not build.
-std::string UnbuiltLabels(const RoutineBlock& row) {
-    std::vector<std::string> labels;
-    for (const RoutineSlot& s : row.Slots) {
-        if (s.Slot >= kFirstCompareSlot && s.Slot <= kLastCompareSlot) continue;
-        if (s.Slot != 211 && s.Slot != 223) continue;  // every other routine is built
-        if (!RoutineRequired(s.Slot)) continue;
-        if (std::find(labels.begin(), labels.end(), s.Label) == labels.end()) labels.emplace_back(s.Label);
-    }
-    std::string text;
-    for (const std::string& l : labels) text += (text.empty() ? "" : ", ") + l;
-    return text;
-}
-
-const RoutineBlock* StringRow() {
-    for (const RoutineBlock& b : RoutineBlocks())
-        if (b.Writer == WriteStringFunctionsBlock) return &b;
-    return nullptr;
-}
-
 }  // namespace
 
 void WriteStringFunctionsBlock(LibraryWriter& w) {
     WriteCopyingRoutines(w);
-    if (const RoutineBlock* row = StringRow()) {
-        const std::string missing = UnbuiltLabels(*row);
-        if (!missing.empty()) ReportRoutinesNotAvailable(row->Family, missing);
-    }
     if (RoutineRequired(214)) WriteCodeCodeCompare(w, "cdcd@cmp", "cdcd@cmplp1", "cdcd@cmpext", -1);
     if (RoutineRequired(215)) WriteCodeCodeCompare(w, "cdcd@cmpeq", "cdcd@cmpelp1", "cdcd@cmpeext", 1);
     if (RoutineRequired(216)) WriteCodeCodeCompare(w, "cdcd@cmpne", "cdcd@cmpnlp1", "cdcd@cmpnext", 0);

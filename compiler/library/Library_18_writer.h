@@ -214,18 +214,15 @@ struct RoutineSlot {
     const char* Label;
 };
 struct RoutineBlock {
-    const char* Family;              // shown in the "not available" message
+    const char* Family;              // named in the library's messages about the row
     std::vector<RoutineSlot> Slots;  // any of these set asks for the block
-    RoutineWriter Writer;            // nullptr: no writer, reported as an error when asked for
+    RoutineWriter Writer;            // every row has one (nullptr stops the library: internal error)
 };
 // Every block in the fixed order of the file.
 const std::vector<RoutineBlock>& RoutineBlocks();
-// A compile error naming routines of a family that the program needs and this compiler cannot
-// write yet: "Run-time library routine <family> (<labels>) is not available in this compiler
-// yet". Leaving them out would only move the failure to the assembler as undefined labels.
-void ReportRoutinesNotAvailable(std::string_view family, const std::string& labels);
-// Writes the blocks in order; a required block without a writer is reported and counted, and so
-// is a block whose routine was asked for only after its place in the order had gone by.
+// Writes the blocks in order; a block whose routine was asked for only after its place in the
+// order had gone by is reported and counted. A required block without a writer stops the library
+// with an internal error (every row has one).
 void WriteRoutineBlocks(LibraryWriter& w);
 void WriteRoutineBlocks(LibraryWriter& w, const std::vector<RoutineBlock>& blocks);
 

@@ -14,16 +14,23 @@ GraphicAxes GraphicResolution() {
     return GraphicAxes::None;
 }
 
-bool BeginGraphicStatement() {
+bool RefuseSedType() {
+    // The SED type has no routines: its calls could never be resolved.
+    if (LibrarySettings.LcdType != 3) return false;
+    ReportError(1, "LCD_TYPE SED is not supported");
+    return true;
+}
+
+bool RefuseNonGraphicType() {
     if (LibrarySettings.LcdType == 0) {
         ReportError(1, "Graphic LCD not Declared");
-        return false;
+        return true;
     }
-    // The SED type has no routines: its calls could never be resolved.
-    if (LibrarySettings.LcdType == 3) {
-        ReportError(1, "LCD_TYPE SED is not supported");
-        return false;
-    }
+    return RefuseSedType();
+}
+
+bool BeginGraphicStatement() {
+    if (RefuseNonGraphicType()) return false;
     EmitSourceLineMarker();
     return true;
 }

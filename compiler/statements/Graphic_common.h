@@ -18,5 +18,10 @@ GraphicAxes GraphicResolution();
 // LCD_TYPE 0 reports "Graphic LCD not Declared" and gives false (the statement emits nothing);
 // LCD_TYPE SED (no routines) is refused as PRINT refuses it; otherwise the source-line marker is written and the statement goes on.
 bool BeginGraphicStatement();
+// The two refusals on their own, true after the report: `RefuseNonGraphicType` for LCD_TYPE 0
+// and SED (graphic routines, also when #ENABLE names them), `RefuseSedType` for SED only (PRINT,
+// CLS and CURSOR, which have the alphanumeric routines on LCD_TYPE 0).
+bool RefuseNonGraphicType();
+bool RefuseSedType();
 
 }  // namespace compiler

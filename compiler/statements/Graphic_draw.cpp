@@ -55,6 +55,8 @@ void UseLineRegisters() {
     Use({"GENH", "GEN2", "GEN2H", "PP3", "GEN3", "GEN3H", "GEN4", "GEN4H", "PP1", "PP1H", "PP2", "PP2H", "PP6", "PP6H"});
     if (GlcdWideLineForm()) Use({"PP2HH", "PP2HHH", "PP8", "PP8H"});
     UseWordFigureRegisters();
+    if (GlcdLongFigures())
+        for (const char* name : kGlcdLongLineRegisters) UseSystemVariable(name);
 }
 
 // One coordinate operand: a byte or a word into `name` (and its "H" byte), or into W.

@@ -7,7 +7,9 @@
 
 #include "compiler/core/Global_functions.h"
 #include "compiler/emitter/Mnemonics.h"
+#include "compiler/library/Library_18_glcd.h"
 #include "compiler/library/Library_18_writer.h"
+#include "compiler/statements/Graphic_common.h"
 #include "compiler/statements/Statements.h"
 
 namespace compiler {
@@ -101,6 +103,25 @@ const FlagTable& DisableTable() {
     return table;
 }
 
+constexpr int kPrintSlot = 320, kLinetoSlot = 595;
+
+// A graphic LCD routine (a slot of the row "graphic LCD", or LINETO's) forced in by #ENABLE on a
+// display that has none, or PRINT on the SED type, is refused as the statements refuse them: the
+// library has no such routine to write. True after the report.
+bool RefusedOnThisDisplay(const std::vector<int>& flags) {
+    const RoutineBlock* row = nullptr;
+    for (const RoutineBlock& b : RoutineBlocks())
+        if (b.Writer == WriteGraphicLcdBlock) row = &b;
+    for (int flag : flags) {
+        bool graphic = flag == kLinetoSlot;
+        if (row)
+            for (const RoutineSlot& s : row->Slots) graphic = graphic || s.Slot == flag;
+        if (graphic && RefuseNonGraphicType()) return true;
+        if (flag == kPrintSlot && RefuseSedType()) return true;
+    }
+    return false;
+}
+
 // Reads the name list at the scan position and sets the flags of each name; leaves the scan
 // position on the character that ended the list.
 void SetRoutineFlags(const FlagTable& table) {
@@ -113,6 +134,7 @@ void SetRoutineFlags(const FlagTable& table) {
             ReportError(1, name + " is an unrecognised library subroutine name");
             return;  // the report has ended the line
         }
+        if (&table == &EnableTable() && RefusedOnThisDisplay(it->second)) return;  // the line has ended
         for (int flag : it->second) RequiredRoutineFlags[static_cast<size_t>(flag)] = 1;
         const char c = SkipBlanks();
         if (s.Pos >= s.Length) return;

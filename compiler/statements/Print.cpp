@@ -11,6 +11,7 @@
 #include "compiler/expressions/Variable_counter.h"
 #include "compiler/library/Library_18.h"
 #include "compiler/statements/Device_io.h"
+#include "compiler/statements/Graphic_common.h"
 #include "compiler/statements/Cstr_estr_items.h"
 #include "compiler/statements/Output_items.h"
 #include "compiler/statements/Statements.h"
@@ -29,14 +30,6 @@ void Use(std::initializer_list<const char*> names) {
 }
 
 void Require(int flag) { RequiredRoutineFlags[static_cast<size_t>(flag)] = 1; }
-
-// The SED type has no display routines: a display statement for it is an error rather than a
-// program whose calls the assembler cannot resolve.
-bool RefuseSedType() {
-    if (LcdType() != 3) return false;
-    ReportError(1, "LCD_TYPE SED is not supported");
-    return true;
-}
 
 // The program brings its own character routine (DECLARE GLCD_EXTERNAL_PRINT) for the graphic
 // display in use.

@@ -103,4 +103,47 @@ TEST(DeviceStatementsAlone, EachCompilesWithTheRegistersItsRoutinesUse) {
     for (size_t i = 0; i < cases.size(); ++i) EXPECT_TRUE(failures[i].empty()) << cases[i].statement << "\n" << failures[i];
 }
 
+// Graphic routines forced in by #ENABLE: on a display without graphic routines they are refused
+// at the directive as the statements refuse them (they used to reach the library writer, which
+// called them "not available in this compiler yet"); on a wide or long display the routines get
+// the registers they name. The figure statements compile on every resolution the DECLARE takes.
+TEST(DeviceStatementsAlone, GraphicRoutinesOnEveryDisplay) {
+    platform::TempFolder tmp("tarvel-forced-");
+    ASSERT_TRUE(tmp.ok());
+    struct Forced {
+        std::string program;
+        const char* error;  // nullptr: compiles
+    };
+    const std::string ks0108 = kKs0108;
+    const std::vector<Forced> cases = {
+        {"#ENABLE GLCD_PLOT\n", "Graphic LCD not Declared"},
+        {"#ENABLE GLCD_LINE, GLCD_LINETO\n", "Graphic LCD not Declared"},
+        {"DECLARE LCD_TYPE SED\n#ENABLE GLCD_CLS\n", "LCD_TYPE SED is not supported"},
+        {"DECLARE LCD_TYPE SED\n#ENABLE PRINT\n", "LCD_TYPE SED is not supported"},
+        {"#ENABLE PRINT\n", nullptr},
+        {ks0108 + "#ENABLE GLCD_PLOT, GLCD_CIRCLE\n", nullptr},
+        {ks0108 + "DECLARE LCD_X_RES 320\n#ENABLE GLCD_CIRCLE, GLCD_BOX, GLCD_LINE, GLCD_LINETO\n", nullptr},
+        {ks0108 + "DECLARE LCD_Y_RES 20000\n#ENABLE GLCD_LINE\n", nullptr},
+        {ks0108 + "DECLARE LCD_X_RES 20000\nLINE 1, 0, 0, 19999, 63\nBOX 1, 100, 30, 10\nCIRCLE 1, 100, 30, 10\n", nullptr},
+        {ks0108 + "DECLARE LCD_X_RES 65534\nDECLARE LCD_Y_RES 65534\nLINE 1, 0, 0, 65533, 65533\nLINETO 1, 0, 5\n",
+         nullptr},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const std::string stem = "forced" + std::to_string(i);
+        const auto source = testsupport::WriteFile(tmp.path() / (stem + ".bas"), cases[i].program + "DIM B AS BYTE\nB = 1\n");
+        std::string output;
+        platform::RunProcess(testsupport::DistFolder() / "tarvel", {source.string()}, platform::ChildOutput::Pipe,
+                             &output);
+        platform::TextList result;
+        ASSERT_TRUE(result.LoadFromFile(tmp.path() / (stem + ".kve"))) << output;
+        const std::string text = result.Text();
+        if (cases[i].error == nullptr)
+            EXPECT_EQ(text.rfind("18F25K20,", 0), 0u) << cases[i].program << text;
+        else
+            EXPECT_NE(text.find(cases[i].error), std::string::npos) << cases[i].program << text;
+        EXPECT_EQ(text.find("not available"), std::string::npos) << cases[i].program << text;
+        EXPECT_EQ(text.find("Internal error"), std::string::npos) << cases[i].program << text;
+    }
+}
+
 }  // namespace

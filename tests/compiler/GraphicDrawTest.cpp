@@ -42,13 +42,14 @@ struct Pt {
 std::vector<Pt> ModelLine(int x1, int y1, int x2, int y2, int xRes, int yRes) {
     std::vector<Pt> out;
     if (x1 >= xRes || x2 >= xRes || y1 >= yRes || y2 >= yRes) return out;
-    const int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
+    const int64_t dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
     const int sx = x2 < x1 ? -1 : 1, sy = y2 < y1 ? -1 : 1;
+    auto at = [](int start, int step, int64_t offset) { return start + step * static_cast<int>(offset); };
     if (dy < dx) {
-        for (int j = 0; j <= dx; ++j) out.push_back({x1 + sx * j, y1 + sy * ((2 * dy * j + dx) / (2 * dx))});
+        for (int64_t j = 0; j <= dx; ++j) out.push_back({at(x1, sx, j), at(y1, sy, (2 * dy * j + dx) / (2 * dx))});
     } else {
-        for (int j = 0; j <= dy; ++j)
-            out.push_back({x1 + sx * (dy == 0 ? 0 : (2 * dx * j + dy) / (2 * dy)), y1 + sy * j});
+        for (int64_t j = 0; j <= dy; ++j)
+            out.push_back({at(x1, sx, dy == 0 ? 0 : (2 * dx * j + dy) / (2 * dy)), at(y1, sy, j)});
     }
     return out;
 }
@@ -149,7 +150,8 @@ const std::vector<std::pair<std::string, uint32_t>>& Registers() {
         uint32_t at = kRegisters;
         for (const char* n : {"GEN", "GENH", "GEN2", "GEN2H", "GEN3", "GEN3H", "GEN4", "GEN4H", "PP1", "PP1H", "PP2",
                               "PP2H", "PP2HH", "PP2HHH", "PP3", "PP3H", "PP6", "PP6H", "PP8", "PP8H", "BPF",
-                              "PP9", "PP9H", "PP10", "PP10H", "PP11", "PP11H", "PP12", "PP12H"})
+                              "PP9", "PP9H", "PP10", "PP10H", "PP11", "PP11H", "PP12", "PP12H", "PP0HH", "PP0HHH",
+                              "PP1HH", "PP1HHH", "PP6HH"})
             out.push_back({n, at++});
         return out;
     }();
@@ -220,6 +222,9 @@ std::string FigureLibrary(const Display& display, bool lineto) {
     SetDeviceConstants();
     CompilePass = 4;
     OptimiserLevel = 0;
+    // gpsim runs the watchdog: a run of long lines outlasts its period unless the walk clears it,
+    // as it does with WATCHDOG on.
+    WatchdogEnabled = 1;
     for (const auto& [name, address] : Registers()) {
         SymbolEntry e;
         e.Name = e.Value = name;
@@ -502,6 +507,43 @@ TEST(GraphicDrawRun, WordLinetoChains) {
     CheckFigures(cases, kToshiba256, true);
 }
 
+// Displays above 8192 pixels an axis: ends up to 65533 apart, so 2dx, K and E pass 32767 (the
+// walk keeps them in three bytes). Only points that fit a byte reach plot@it, so the long lines
+// run into the corner (their last points after tens of thousands of steps show the walk kept
+// exact) or out of it, or pass through it. A centre near 65535 is a point of such a display:
+// its box and circle points past 65535 are not plotted (they used to come round to 0).
+const Display kLong20000{1, 20000, 64};
+const Display kLongSquare{1, 65534, 65534};
+const Display kLongTall{2, 240, 20000};
+
+TEST(GraphicDrawRun, LongWordForms) {
+    const std::vector<Case> wide = {
+        {Kind::Line, 0, 0, 19999, 63},    {Kind::Line, 19999, 63, 0, 0},  {Kind::Line, 19999, 0, 0, 63},
+        {Kind::Line, 200, 10, 19000, 11}, {Kind::Line, 0, 0, 20000, 0},   {Kind::Lineto, 16500, 63},
+        {Kind::Lineto, 30, 2},            {Kind::Box, 65530, 30, 20},     {Kind::Circle, 65535, 20, 30},
+        {Kind::Circle, 19990, 32, 255},   {Kind::Box, 100, 32, 40},
+    };
+    CheckFigures(wide, kLong20000, true);
+    const std::vector<Case> tall = {
+        {Kind::Line, 0, 0, 239, 19999}, {Kind::Line, 239, 19999, 0, 0}, {Kind::Line, 100, 19999, 101, 0},
+        {Kind::Line, 5, 250, 200, 251}, {Kind::Circle, 120, 19999, 255},
+    };
+    CheckFigures(tall, kLongTall, false);
+    // Two runs, each well inside the cycle limit (a line of 65533 steps takes about 4 million).
+    const std::vector<Case> square = {
+        {Kind::Line, 0, 0, 65533, 32766}, {Kind::Line, 65533, 32766, 0, 0}, {Kind::Line, 65533, 65533, 0, 0},
+        {Kind::Line, 0, 0, 65533, 65000}, {Kind::Line, 20000, 65533, 0, 0},
+    };
+    CheckFigures(square, kLongSquare, false);
+    const std::vector<Case> squareChains = {
+        {Kind::Line, 0, 40000, 250, 0},  {Kind::Line, 65533, 0, 0, 65533},  {Kind::Line, 0, 0, 65534, 0},
+        {Kind::Line, 9, 9, 9, 9},        {Kind::Lineto, 65533, 255},        {Kind::Lineto, 0, 254},
+        {Kind::Circle, 65535, 65535, 255}, {Kind::Box, 65400, 100, 255},    {Kind::Circle, 128, 128, 127},
+        {Kind::Box, 0, 65535, 255},
+    };
+    CheckFigures(squareChains, kLongSquare, true);
+}
+
 // Many random lines of a 128 x 64 display in one run: each must be the model's line, which ends
 // at its end point.
 TEST(GraphicDrawRun, RandomLines) {
@@ -577,15 +619,28 @@ TEST(GraphicDrawLibrary, SuppliedByTheIncludeFile) {
     EXPECT_FALSE(Has(lib, "\tRcall plot@it"));
 }
 
-TEST(GraphicDrawLibrary, WordFormsAndTheirLimit) {
+TEST(GraphicDrawLibrary, WordFormsAndTheLongWalk) {
     Lines lib = SplitText(FigureLibrary({2, 256, 128}, false));
     EXPECT_TRUE(MessageList.empty()) << MessageText();
     EXPECT_TRUE(Has(lib, "pl@w") && Has(lib, "lne@mainloop") && Has(lib, "plot@8"));
     EXPECT_EQ(std::count(lib.begin(), lib.end(), "pl@w"), 1);
-    // The walk keeps signed 16-bit values: a display beyond 8192 pixels is refused.
-    FigureLibrary({1, 9000, 64}, false);
-    ASSERT_FALSE(MessageList.empty());
-    EXPECT_NE(MessageText().find("more than 8192 pixels"), std::string::npos) << MessageText();
+    // Up to 8192 pixels an axis the walk keeps words; beyond, three bytes (and no display of any
+    // resolution the DECLARE takes is refused).
+    const std::string kTop = std::to_string(Reg("PP6HH"));
+    const auto third = [&](const Lines& l) {
+        return std::any_of(l.begin(), l.end(), [&](const std::string& t) { return t.find(kTop) != std::string::npos; });
+    };
+    for (const Display& d : {Display{1, 8192, 64}, Display{2, 240, 8192}, Display{1, 8192, 8192}}) {
+        lib = SplitText(FigureLibrary(d, false));
+        EXPECT_TRUE(MessageList.empty()) << MessageText();
+        EXPECT_FALSE(third(lib)) << d.xRes << " x " << d.yRes;
+    }
+    for (const Display& d : {Display{1, 8193, 64}, Display{1, 128, 8193}, Display{1, 65534, 65534}}) {
+        lib = SplitText(FigureLibrary(d, false));
+        EXPECT_TRUE(MessageList.empty()) << MessageText();
+        EXPECT_TRUE(third(lib)) << d.xRes << " x " << d.yRes;
+        EXPECT_TRUE(Has(lib, "l@ne") && Has(lib, "b@ox") && Has(lib, "cir@cle") && Has(lib, "pl@w"));
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -173,13 +173,19 @@ TEST_F(LibraryTest, FaultyDeviceFileIsReported) {
     EXPECT_EQ(lib.back(), "LIST");
 }
 
-TEST_F(LibraryTest, RequiredRoutineWithoutWriterIsACompileError) {
+// A row without a writer is a fault of the compiler: the library stops with an internal error
+// (no row of the library is without one, see EveryRoutineRowHasAWriter).
+TEST_F(LibraryTest, RequiredRoutineWithoutWriterIsAnInternalError) {
     const std::vector<RoutineBlock> blocks = {{"stand-in", {{500, "st@nd"}, {501, "st@nd2"}}, nullptr}};
     SetSlots({500, 501});
-    EXPECT_EQ(Written([&](LibraryWriter& w) { WriteRoutineBlocks(w, blocks); }), Lines{});
-    EXPECT_EQ(MessageList.lines,
-              (Lines{"Run-time library routine stand-in (st@nd, st@nd2) is not available in this compiler yet"}));
+    EXPECT_THROW(Written([&](LibraryWriter& w) { WriteRoutineBlocks(w, blocks); }), LibraryStop);
+    EXPECT_EQ(MessageList.lines, (Lines{"Internal error: the library has no writer for stand-in (st@nd, st@nd2). "
+                                        "Please report the program that caused it"}));
     EXPECT_EQ(DiagnosticState.ErrorCount, 1);
+}
+
+TEST_F(LibraryTest, EveryRoutineRowHasAWriter) {
+    for (const RoutineBlock& b : RoutineBlocks()) EXPECT_NE(b.Writer, nullptr) << b.Family;
 }
 
 // LOADBIT's two routines, with the carry from FSR0L into FSR0H, and the mask helper they call.

@@ -300,15 +300,16 @@ TEST_F(StringCompare, LibraryWritesTheAskedComparisonRoutinesOnly) {
     EXPECT_NE(text.find("cdcd@cmpnext\n\tMovlw 1\n\tBtfsc 4056,2\n\tMovlw 0\n\tReturn \n"), std::string::npos) << text;
 }
 
-TEST_F(StringCompare, LibraryReportsTheRowsOtherRoutinesInOneLine) {
-    for (int slot : {205, 217, 226, 225, 211, 223}) RequiredRoutineFlags[static_cast<size_t>(slot)] = 1;
+// Every routine of the row is written in one block, with no message (the row lists only routines
+// it writes).
+TEST_F(StringCompare, LibraryWritesTheRowsOtherRoutinesInOneBlock) {
+    for (int slot : {205, 217, 226, 225}) RequiredRoutineFlags[static_cast<size_t>(slot)] = 1;
     const std::string text = WriteBlock();
     EXPECT_NE(text.find("cdst@cmp\n"), std::string::npos);
     EXPECT_NE(text.find("mid@str\n"), std::string::npos);
     EXPECT_NE(text.find("to@upperself\n"), std::string::npos);
-    EXPECT_EQ(Messages(), (Lines{"Run-time library routine string functions (len@str, string copy) is not available in "
-                                 "this compiler yet"}));
-    EXPECT_EQ(DiagnosticState.ErrorCount, 1);
+    EXPECT_EQ(Messages(), Lines{});
+    EXPECT_EQ(DiagnosticState.ErrorCount, 0);
 }
 
 // Whole programs through the driver, run in gpsim: STRING variables filled byte by byte and

@@ -264,14 +264,16 @@ SourceExpectations ParseExpectations(const std::string& sourceText) {
             while (items >> item) e.items.push_back(item);
             for (size_t k = 0; k < e.items.size(); ++k) {
                 const std::string& it = e.items[k];
-                if (!e.to.empty()) good = good && e.items.size() == 1 && std::regex_match(it, number);
+                // One value for a byte, a page or a controller; or a page's 64 bytes, column 0 first.
+                const bool wholePage = !d[3].str().empty() && d[4].str().empty() && e.items.size() == 64;
+                if (!e.to.empty()) good = good && (e.items.size() == 1 || wholePage) && std::regex_match(it, number);
                 else good = good && (std::regex_match(it, transfer) || (it == "..." && (k == 0 || k + 1 == e.items.size())));
             }
             if (good && !e.items.empty()) {
                 out.expectations.push_back(e);
             } else {
                 out.errors.push_back("line " + std::to_string(i + 1) + ": cannot read the GLCD expectation \"" + rest +
-                                     "\" (writes like R:I185 L:D4, \"...\" first or last; or one byte value)");
+                                     "\" (writes like R:I185 L:D4, \"...\" first or last; or one byte value, or a page's 64)");
             }
             continue;
         }
@@ -944,20 +946,20 @@ Outcome CheckGlcd(const Expectation& e, const std::vector<RegisterWrite>& writes
         int page = -1, column = -1;
         place >> side >> page >> column;
         const int c = side == "R" ? 1 : 0;
-        const int want = std::stoi(e.items.front());
         std::string found;
         o.ok = true;
         int shown = 0;
         for (int p = page < 0 ? 0 : page; p <= (page < 0 ? 7 : page); ++p)
             for (int k = column < 0 ? 0 : column; k <= (column < 0 ? 63 : column); ++k) {
                 const int v = d.memory[static_cast<size_t>(c)][static_cast<size_t>(p)][static_cast<size_t>(k)];
+                const int want = std::stoi(e.items.size() == 64 ? e.items[static_cast<size_t>(k)] : e.items.front());
                 if (v == want) continue;
                 o.ok = false;
                 if (++shown <= 8)
                     found += " [" + std::to_string(p) + "][" + std::to_string(k) + "]=" +
                              (v < 0 ? std::string("unwritten") : std::to_string(v));
             }
-        o.report = e.name + e.to + (o.ok ? " = " + e.items.front() : " differs:" + found +
+        o.report = e.name + e.to + (o.ok ? " = " + e.valueText : " differs:" + found +
                                                                           (shown > 8 ? " ..." : ""));
         return o;
     }

@@ -478,14 +478,22 @@ TEST(E2eRunner, Ks0108ModelDecodesTheBusCycles) {
 }
 
 TEST(E2eRunner, GlcdExpectations) {
+    std::string page = "' EXPECT GLCD L 2 =";
+    for (int k = 0; k < 63; ++k) page += " 0";
+    page += " 9\n";
     auto ex = e2e::ParseExpectations(
         "' EXPECT GLCD = ... R:I185 R:D4 ...\n' EXPECT GLCDH R 1 6 = 4\n' EXPECT GLCD L 3 = 0\n"
-        "' EXPECT GLCD = R:X1\n' EXPECT GLCD R 1 = 4 5\n' EXPECT GLCD = R:I1 ... R:I2\n");
-    ASSERT_EQ(ex.expectations.size(), 3u);
+        "' EXPECT GLCD = R:X1\n' EXPECT GLCD R 1 = 4 5\n' EXPECT GLCD = R:I1 ... R:I2\n" +
+        page + "' EXPECT GLCD L 2 5 = 1 2\n' EXPECT GLCD L = 1 2\n");
+    ASSERT_EQ(ex.expectations.size(), 4u);
     EXPECT_EQ(ex.expectations[0].kind, e2e::Expectation::Kind::Glcd);
     EXPECT_EQ(ex.expectations[0].items.size(), 4u);
     EXPECT_EQ(ex.expectations[1].name, "GLCDH");
     EXPECT_EQ(ex.expectations[1].to, " R 1 6");
     EXPECT_EQ(ex.expectations[2].to, " L 3");
-    EXPECT_EQ(ex.errors.size(), 3u);
+    // A page's 64 bytes, column 0 first; a list is taken for a whole page only.
+    EXPECT_EQ(ex.expectations[3].to, " L 2");
+    ASSERT_EQ(ex.expectations[3].items.size(), 64u);
+    EXPECT_EQ(ex.expectations[3].items.back(), "9");
+    EXPECT_EQ(ex.errors.size(), 5u);
 }
