@@ -228,16 +228,32 @@ int32_t MicrosecondDelayVersion(int32_t mhz) {
     return mhz == 3 ? 4 : mhz;
 }
 
-double MicrosecondDelayShortest(int32_t mhz, double clockMhz) {
-    if (MicrosecondDelayVariant(mhz).empty() || clockMhz <= 0.0) return 0.0;
-    if (MicrosecondDelayScale(mhz, clockMhz).Step != 0) return ShortMicrosecondDelay(clockMhz).Counts;
-    // The versions as timed: the cycles of a count of 1 with the caller's load and call.
+MicrosecondDelayTiming MicrosecondDelayTimingOf(int32_t mhz, double clockMhz) {
+    MicrosecondDelayTiming t;
+    if (MicrosecondDelayVariant(mhz).empty() || clockMhz <= 0.0) return t;
+    if (MicrosecondDelayScale(mhz, clockMhz).Step != 0) {
+        t.Shortest = ShortMicrosecondDelay(clockMhz).Counts;
+        t.CyclesPerUs = clockMhz / 4.0;
+        return t;
+    }
+    // The versions as timed: the count from which each counts its rate (below it the tails of
+    // the loops are not in order), else the cycles of a count of 1 with the caller's load and
+    // call; and the cycles by which the versions that spread a fraction of a cycle a µs over four
+    // µs stray from the rate.
+    static const std::map<int32_t, int32_t> kShortestCount = {
+        {4, 19}, {8, 9}, {10, 7}, {12, 5}, {16, 4}, {20, 3}, {24, 2}, {32, 2}, {56, 2},
+        {48, 1}, {64, 1}, {80, 1}, {96, 1}};
     static const std::map<int32_t, int32_t> kShortestCycles = {
-        {4, 18},  {8, 15},  {10, 14}, {12, 12}, {16, 13}, {20, 12}, {24, 9},  {25, 12},
-        {26, 12}, {28, 13}, {29, 14}, {32, 13}, {34, 14}, {40, 8},  {44, 23}, {48, 9},
-        {56, 25}, {64, 13}, {80, 17}, {88, 20}, {96, 21}, {100, 21}};
-    const auto it = kShortestCycles.find(mhz);
-    return it == kShortestCycles.end() ? 0.0 : it->second / (clockMhz / 4.0);
+        {25, 12}, {26, 12}, {28, 13}, {29, 14}, {34, 14}, {40, 8}, {44, 23}, {88, 20}, {100, 21}};
+    static const std::map<int32_t, double> kSpread = {{25, 2.5}, {26, 2.0}, {28, 2.0}, {29, 2.5}, {34, 4.5},
+                                                      {44, 4.0}};
+    const VariantRate version = VariantCycles(mhz);
+    t.CyclesPerUs = version.Rate;
+    if (const auto it = kShortestCount.find(mhz); it != kShortestCount.end()) t.Shortest = it->second;
+    if (const auto it = kShortestCycles.find(mhz); it != kShortestCycles.end())
+        t.Shortest = std::ceil(it->second / version.Rate);
+    if (const auto it = kSpread.find(mhz); it != kSpread.end()) t.SpreadCycles = it->second;
+    return t;
 }
 
 bool WriteMicrosecondDelay(LibraryWriter& w, int32_t mhz, const std::string& pp0, const std::string& pp0h) {

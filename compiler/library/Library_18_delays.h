@@ -53,9 +53,15 @@ ShortMicrosecond ShortMicrosecondDelay(double clockMhz);
 // The single cycles that pay for the part of a pass left over: the bit of PRODL and its cycles.
 std::vector<std::pair<int32_t, int32_t>> ShortMicrosecondTail(int32_t passCycles);
 
-// The shortest count in µs that "dlus@w" times at a real clock of `clockMhz` with the version for
-// `mhz`: below it every count takes about this long. 0 when no version exists.
-double MicrosecondDelayShortest(int32_t mhz, double clockMhz);
+// How "dlus@w" times its counts at a real clock of `clockMhz` with the version for `mhz`: from
+// Shortest µs on CyclesPerUs cycles a µs (the clock's own where the count is scaled), give or take
+// SpreadCycles; shorter counts take about as long as Shortest. All 0 when no version exists.
+struct MicrosecondDelayTiming {
+    double Shortest = 0.0;
+    double CyclesPerUs = 0.0;
+    double SpreadCycles = 0.0;
+};
+MicrosecondDelayTiming MicrosecondDelayTimingOf(int32_t mhz, double clockMhz);
 // The version that the library writes for the whole-MHz setting `mhz`.
 int32_t MicrosecondDelayVersion(int32_t mhz);
 

@@ -130,8 +130,8 @@ double SeroutBitCycles(double mhz, int32_t version, uint32_t mode) {
     const double adjust = std::floor(20.0 - kSerinSeroutBitWork / perUs);
     const double count = static_cast<double>(mode & 8191) + adjust;
     if (count < 0.0) return -1.0;
-    const double shortest = MicrosecondDelayShortest(version, mhz);
-    return (20.0 - adjust) * perUs + std::max(count, std::ceil(shortest)) * perUs;
+    const MicrosecondDelayTiming delay = MicrosecondDelayTimingOf(version, mhz);
+    return (20.0 - adjust) * perUs + std::max(count, delay.Shortest) * delay.CyclesPerUs;
 }
 
 void CheckSeroutMode(uint32_t mode) {
@@ -139,12 +139,14 @@ void CheckSeroutMode(uint32_t mode) {
     const double cycles = SeroutBitCycles(Xtal, MicrosecondDelayVersion(XtalMHz), mode);
     const double exact = static_cast<double>((mode & 8191) + 20) * Xtal / 4.0;
     const std::string name = "SEROUT mode " + Dec(mode & 8191);
+    // The versions that stray some cycles from their rate may be that much further off.
+    const double spread = MicrosecondDelayTimingOf(MicrosecondDelayVersion(XtalMHz), Xtal).SpreadCycles;
+    const double percent = (std::fabs(cycles - exact) + spread) / exact * 100.0;
     if (cycles < 0.0)
         ReportWarning(1, name + " is too fast for XTAL " + Mhz(Xtal) +
                              "MHz: the bit time is shorter than the serial routine's own work");
-    else if (std::fabs(cycles - exact) / exact * 100.0 > 2.0)
-        ReportWarning(1, name + " is " + Percent(std::fabs(cycles - exact) / exact * 100.0) + "% off with XTAL " +
-                             Mhz(Xtal) + "MHz");
+    else if (percent > 2.0)
+        ReportWarning(1, name + " is " + Percent(percent) + "% off with XTAL " + Mhz(Xtal) + "MHz");
 }
 
 }  // namespace compiler
