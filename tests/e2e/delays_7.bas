@@ -6,10 +6,12 @@
 ' taking off the path's 10 µs: from 10 µs on they are within a cycle and a half of the count
 ' (the scaling in front made every count up to 20 µs take 45 cycles, 24.7 µs); shorter counts
 ' take the path's 19 cycles. A constant DELAYUS 10 in line is 18 cycles (10 x 1.825 rounded).
-' RSOUT at 9600 baud: 190 cycles a bit (190.1).
+' RSOUT at 9600 baud: 190 cycles a bit (190.1). SEROUT mode 6 (26 µs, 47.45 cycles) sends its
+' data bits in 48 cycles (they took 74 while the delay's shortest count was 24.7 µs).
 DECLARE XTAL 7
 DIM W AS WORD
 DIM DONE AS BYTE
+DIM C AS BYTE
 DIM B5 AS BYTE
 DIM B8 AS BYTE
 DIM B10 AS BYTE
@@ -44,6 +46,8 @@ K100: DELAYUS B100
 K255: DELAYUS B255
 KEND: NOP
 RSOUT "U"
+C = "U"
+SEROUT PORTB.1, 6, [C]
 DONE = 1
 ' EXPECT CYCLES FROM U1 TO U2 = 1828
 ' EXPECT CYCLES FROM U2 TO U3 = 18273
@@ -58,4 +62,5 @@ DONE = 1
 ' EXPECT CYCLES FROM K40 TO K100 = 74
 ' EXPECT CYCLES FROM K100 TO K255 = 183
 ' EXPECT CYCLES FROM K255 TO KEND = 467
+' EXPECT PIN RB1 CYCLES = * * 48 48 48 48 48 48 48 48
 ' EXPECT DONE = 1
