@@ -154,10 +154,42 @@ MicrosecondScale MicrosecondDelayScale(int32_t mhz, double clockMhz) {
     if (std::fabs(1.0 - ratio) <= 0.0075) return scale;
     scale.Step = static_cast<int32_t>(std::lround(std::fabs(1.0 - ratio) * 256.0));
     scale.Longer = ratio > 1.0;
-    scale.Cycles = scale.Longer ? 24 : 22;
+    // The scaling itself, and the test and branch of the short counts in front of it.
+    scale.Cycles = (scale.Longer ? 24 : 22) + 3;
     // The scaling's cycles and the version's own excess, in the version's µs (negative: added).
     scale.Offset = static_cast<int32_t>(std::lround((scale.Cycles + version.Excess) / version.Rate));
     return scale;
+}
+
+// Short passes are counted from PRODH + 1 (Incf, then passes to 0: one extra pass, a cycle short),
+// long ones from PRODH with a test of 0 first (Movf, Bra, and two cycles at the end).
+static bool ShortPassesCountedFromOne(int32_t passCycles) { return passCycles <= 4; }
+
+std::vector<std::pair<int32_t, int32_t>> ShortMicrosecondTail(int32_t passCycles) {
+    // Three cycles a pass: a half and a quarter of a pass both come out as one cycle.
+    if (passCycles == 3) return {{7, 1}, {6, 1}};
+    std::vector<std::pair<int32_t, int32_t>> tail;
+    for (int32_t bit = 7, cycles = passCycles / 2; cycles >= 1; --bit, cycles /= 2) tail.push_back({bit, cycles});
+    return tail;
+}
+
+ShortMicrosecond ShortMicrosecondDelay(double clockMhz) {
+    ShortMicrosecond s;
+    const double perUs = clockMhz / 4.0;
+    // The shortest pass whose share of a µs fits the multiplier's byte.
+    for (int32_t pass : {3, 4, 8, 16, 32, 64}) {
+        s.PassCycles = pass;
+        s.Multiplier = static_cast<int32_t>(std::lround(256.0 * perUs / pass));
+        if (s.Multiplier <= 255) break;
+    }
+    // The caller's load and call, Clrf, Tstfsz, Addlw, the limit, Mullw, the loop's entry and
+    // exit beyond its passes, the tail's tests and the Return.
+    int32_t fixed = 12 + (ShortPassesCountedFromOne(s.PassCycles) ? s.PassCycles : 5);
+    for (const auto& [bit, cycles] : ShortMicrosecondTail(s.PassCycles)) fixed += cycles == 1 ? 2 : 3;
+    // The tail drops the rest of a cycle, half a cycle on average: the pad makes it up.
+    s.Counts = static_cast<int32_t>(std::ceil((fixed - 1) / perUs));
+    s.Pad = std::max<int32_t>(0, static_cast<int32_t>(std::lround(s.Counts * perUs - fixed + 0.5)));
+    return s;
 }
 
 std::vector<std::string> MicrosecondDelayVariant(int32_t mhz) {
@@ -187,9 +219,41 @@ void WriteDelayusBlock(LibraryWriter& w) {
         ++DiagnosticState.ErrorCount;
         return;
     }
+    WriteMicrosecondDelay(w, MicrosecondDelayVersion(XtalMHz), Sys("PP0"), Sys("PP0H"), Xtal);
+}
+
+int32_t MicrosecondDelayVersion(int32_t mhz) {
     // The 3 MHz version counts in steps of 10 µs and loses part of a count's last digit (255 µs
     // take 224 cycles for 228); XTAL 3 runs the 4 MHz version, one cycle a µs, scaled instead.
-    WriteMicrosecondDelay(w, XtalMHz == 3 ? 4 : XtalMHz, Sys("PP0"), Sys("PP0H"), Xtal);
+    return mhz == 3 ? 4 : mhz;
+}
+
+MicrosecondDelayTiming MicrosecondDelayTimingOf(int32_t mhz, double clockMhz) {
+    MicrosecondDelayTiming t;
+    if (MicrosecondDelayVariant(mhz).empty() || clockMhz <= 0.0) return t;
+    if (MicrosecondDelayScale(mhz, clockMhz).Step != 0) {
+        t.Shortest = ShortMicrosecondDelay(clockMhz).Counts;
+        t.CyclesPerUs = clockMhz / 4.0;
+        return t;
+    }
+    // The versions as timed: the count from which each counts its rate (below it the tails of
+    // the loops are not in order), else the cycles of a count of 1 with the caller's load and
+    // call; and the cycles by which the versions that spread a fraction of a cycle a µs over four
+    // µs stray from the rate.
+    static const std::map<int32_t, int32_t> kShortestCount = {
+        {4, 19}, {8, 9}, {10, 7}, {12, 5}, {16, 4}, {20, 3}, {24, 2}, {32, 2}, {56, 2},
+        {48, 1}, {64, 1}, {80, 1}, {96, 1}};
+    static const std::map<int32_t, int32_t> kShortestCycles = {
+        {25, 12}, {26, 12}, {28, 13}, {29, 14}, {34, 14}, {40, 8}, {44, 23}, {88, 20}, {100, 21}};
+    static const std::map<int32_t, double> kSpread = {{25, 2.5}, {26, 2.0}, {28, 2.0}, {29, 2.5}, {34, 4.5},
+                                                      {44, 4.0}};
+    const VariantRate version = VariantCycles(mhz);
+    t.CyclesPerUs = version.Rate;
+    if (const auto it = kShortestCount.find(mhz); it != kShortestCount.end()) t.Shortest = it->second;
+    if (const auto it = kShortestCycles.find(mhz); it != kShortestCycles.end())
+        t.Shortest = std::ceil(it->second / version.Rate);
+    if (const auto it = kSpread.find(mhz); it != kSpread.end()) t.SpreadCycles = it->second;
+    return t;
 }
 
 bool WriteMicrosecondDelay(LibraryWriter& w, int32_t mhz, const std::string& pp0, const std::string& pp0h) {
@@ -242,6 +306,51 @@ void WriteMicrosecondPrescale(LibraryWriter& w, const MicrosecondScale& scale, c
     w.Movf(pp0, 0);
 }
 
+static int32_t FillWords(int64_t cycles) { return static_cast<int32_t>(cycles / 2 + cycles % 2); }
+
+// Counts below 256 at a clock the version was not timed for. The scaling in front of the version
+// costs some 40 cycles with the version's own shortest count, which made every count up to about
+// 24 µs at 7.3 MHz equally long; this path counts the clock's own cycles instead: n less Counts
+// (the path's fixed cycles, at least 0) times Multiplier / 256 gives whole passes of PassCycles
+// (PRODH) and the part of a pass left over (the top bits of PRODL), paid as single cycles.
+static void WriteShortMicrosecondDelay(LibraryWriter& w, const ShortMicrosecond& s, const std::string& pp0h) {
+    w.Tstfsz(pp0h);
+    w.Bra("dlus@s");  // 256 µs or more: the scaled version
+    if (s.Pad > 0) WriteCycleFill(w, s.Pad);
+    w.Addlw((256 - s.Counts) & 255);
+    w.Btfss(kStatus, 0);
+    w.Movlw(0);  // shorter than the path itself: its shortest time
+    w.Mullw(s.Multiplier);
+    if (ShortPassesCountedFromOne(s.PassCycles)) {
+        // One pass more than PRODH, the last a cycle short: no test of 0 passes.
+        w.Incf(kProdh, 0);
+        w.Line("dlus@fl");
+        WriteCycleFill(w, s.PassCycles - 3);
+        w.Addlw(255);
+        w.Bnz("dlus@fl");
+    } else {
+        w.Movf(kProdh, 0);
+        w.Bra("dlus@ft");
+        w.Line("dlus@fl");
+        WriteCycleFill(w, s.PassCycles - 3);
+        w.Line("dlus@ft");
+        w.Addlw(255);
+        w.Bc("dlus@fl");
+    }
+    for (const auto& [bit, cycles] : ShortMicrosecondTail(s.PassCycles)) {
+        if (cycles == 1) {
+            w.Btfsc(kProdl, bit);
+            w.Line("\tBra $ + 2");
+        } else {
+            // Clear: Btfss, Bra over the filler (3 cycles); set: the skip and the filler.
+            w.Btfss(kProdl, bit);
+            w.Bra("$ + " + Dec(2 + 2 * FillWords(cycles + 1)));
+            WriteCycleFill(w, cycles + 1);
+        }
+    }
+    w.Return();
+}
+
 bool WriteMicrosecondDelay(LibraryWriter& w, int32_t mhz, const std::string& pp0, const std::string& pp0h,
                            double clockMhz) {
     const std::vector<std::string> lines = MicrosecondDelayVariant(mhz);
@@ -250,7 +359,11 @@ bool WriteMicrosecondDelay(LibraryWriter& w, int32_t mhz, const std::string& pp0
     w.Clrf(pp0h);
     w.Line("dlus@w");
     const MicrosecondScale scale = MicrosecondDelayScale(mhz, clockMhz);
-    if (scale.Step != 0) WriteMicrosecondPrescale(w, scale, pp0, pp0h);
+    if (scale.Step != 0) {
+        WriteShortMicrosecondDelay(w, ShortMicrosecondDelay(clockMhz), pp0h);
+        w.Line("dlus@s");
+        WriteMicrosecondPrescale(w, scale, pp0, pp0h);
+    }
     for (const std::string& item : lines) WriteNotationLine(w, item, pp0, pp0h);
     return true;
 }

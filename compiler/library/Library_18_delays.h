@@ -4,6 +4,7 @@
 // and the sleeps "sn@ze" (one watchdog period) and "dl@s"/"dl@sw"/"dl@sp" (whole seconds).
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "compiler/library/Library_18_writer.h"
@@ -37,6 +38,32 @@ struct MicrosecondScale {
     int32_t Offset = 0;
 };
 MicrosecondScale MicrosecondDelayScale(int32_t mhz, double clockMhz);
+
+// The path of "dlus@w" for counts below 256 at such a clock (see WriteMicrosecondDelay): passes of
+// PassCycles cycles, Multiplier / 256 of a pass per µs, Counts µs of the path's own cycles taken
+// off the count first (shorter counts take the path's shortest time, about Counts µs) and Pad
+// cycles that round the path's own cycles up to those Counts.
+struct ShortMicrosecond {
+    int32_t PassCycles = 0;
+    int32_t Multiplier = 0;
+    int32_t Counts = 0;
+    int32_t Pad = 0;
+};
+ShortMicrosecond ShortMicrosecondDelay(double clockMhz);
+// The single cycles that pay for the part of a pass left over: the bit of PRODL and its cycles.
+std::vector<std::pair<int32_t, int32_t>> ShortMicrosecondTail(int32_t passCycles);
+
+// How "dlus@w" times its counts at a real clock of `clockMhz` with the version for `mhz`: from
+// Shortest µs on CyclesPerUs cycles a µs (the clock's own where the count is scaled), give or take
+// SpreadCycles; shorter counts take about as long as Shortest. All 0 when no version exists.
+struct MicrosecondDelayTiming {
+    double Shortest = 0.0;
+    double CyclesPerUs = 0.0;
+    double SpreadCycles = 0.0;
+};
+MicrosecondDelayTiming MicrosecondDelayTimingOf(int32_t mhz, double clockMhz);
+// The version that the library writes for the whole-MHz setting `mhz`.
+int32_t MicrosecondDelayVersion(int32_t mhz);
 
 // `cycles` instruction cycles of two-cycle branches and a Nop (Clrwdt under WATCHDOG); W and the
 // status bits untouched.

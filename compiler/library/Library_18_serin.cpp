@@ -227,7 +227,11 @@ void WriteSendCore(LibraryWriter& w) {
     w.Btfsc(R("PP5H"), 5);
     w.Rrcf(R("GPR"), 0);  // parity mode: the count's low bit becomes the parity bit
     w.Rcall("sro@b");
-    for (int i = 0; i < 3; ++i) w.Line("\tBra $ + 2");
+    // From the last data bit to the stop bit as many cycles as from one bit to the next in the
+    // loop (8 with the Rcall): a third Bra made the last bit a cycle long, 2 % of the shortest bits.
+    w.Line("\tBra $ + 2");
+    w.Line("\tBra $ + 2");
+    w.ClrwdtOrNop();
     w.SetCarry();
     w.Rcall("sro@b");  // the stop bit
     w.Movf(R("GEN3H"), 0);

@@ -14,8 +14,9 @@ bool CompileOutputItem(const std::string& destinationText, uint8_t destination, 
 // `bracketed` up to the "]" and then the end of the statement. Stops at the first failing item.
 void CompileItemList(bool bracketed, const std::function<bool()>& item);
 // SERIN and SEROUT: the data pin into GEN/GENH, after a backslash the flow-control pin into GEN2/GEN2H
-// (`flow`), a comma, the mode word into PP5 and the comma after it. False after a reported error.
-bool ReadSerialPinsAndMode(bool& flow);
+// (`flow`), a comma, the mode word into PP5 and the comma after it; for SEROUT (`send`) a constant
+// mode the crystal cannot time is warned of. False after a reported error.
+bool ReadSerialPinsAndMode(bool& flow, bool send = false);
 // One operand (no expression: error 12; empty: error 15), classified into CurrentSymbol; `start`
 // is where it begins. False after a reported error.
 bool ReadSingleOperand(int32_t& start, std::string& operand);

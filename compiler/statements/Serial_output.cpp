@@ -4,6 +4,7 @@
 // through "ch@snd", which sends to the device BPFH names (64 the bit-banged line, 4 the port).
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include <algorithm>
@@ -24,6 +25,7 @@
 #include "compiler/statements/Output_items.h"
 #include "compiler/statements/Serial_items.h"
 #include "compiler/statements/Statements.h"
+#include "compiler/statements/Usart_baud.h"
 
 namespace compiler {
 
@@ -425,7 +427,25 @@ static bool ReadSerialPin(bool second) {
     return CompilePinOperand(second);
 }
 
-bool ReadSerialPinsAndMode(bool& flow) {
+namespace {
+
+// The value of the operand at the scan position when it is one integer constant followed by a
+// comma; the scan position stays where it was and nothing is reported.
+std::optional<uint32_t> PeekConstantOperand() {
+    const int32_t start = S().Pos;
+    ReadDottedWord();
+    const std::string word = S().WordBuffer;
+    const char next = SkipBlanks();
+    S().Pos = start;
+    if (word.empty() || next != ',') return std::nullopt;
+    ClassifyOperand(0, word);
+    if (CurrentSymbol.Type != TypeCode::IntConstant) return std::nullopt;
+    return ParseNumber(CurrentSymbol.Value);
+}
+
+}  // namespace
+
+bool ReadSerialPinsAndMode(bool& flow, bool send) {
     if (!ReadSerialPin(false)) return false;
     flow = SkipBlanks() == '\\';
     if (flow) {
@@ -433,7 +453,12 @@ bool ReadSerialPinsAndMode(bool& flow) {
         if (!ReadSerialPin(true)) return false;
     }
     UseSystemVariables({"PP5", "PP5H"});
-    return ExpectComma() && LoadCommandArgument(TypeCode::Word, "PP5", 0) && ExpectComma();
+    if (!ExpectComma()) return false;
+    const std::optional<uint32_t> mode = PeekConstantOperand();
+    if (!LoadCommandArgument(TypeCode::Word, "PP5", 0) || !ExpectComma()) return false;
+    // SEROUT's bit time is timed from the mode word at run time; a constant one can be checked now.
+    if (mode && send) CheckSeroutMode(*mode);
+    return true;
 }
 
 namespace {
@@ -475,7 +500,7 @@ void CompileSerout() {
         return;
     }
     bool flow = false;
-    if (!ReadSerialPinsAndMode(flow)) return;
+    if (!ReadSerialPinsAndMode(flow, true)) return;
     const SeroutListGuard guard;
     gSerout.Active = true;
     gSerout.Flow = flow;

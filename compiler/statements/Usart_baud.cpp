@@ -4,11 +4,14 @@
 // gives one divisor n; the one whose rate is nearest the asked one wins.
 #include "compiler/statements/Usart_baud.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include "compiler/core/Global_functions.h"
 #include "compiler/library/Library_18.h"
+#include "compiler/library/Library_18_delays.h"
+#include "compiler/library/Library_18_writer.h"
 #include "compiler/library/Library_18_serial.h"
 
 namespace compiler {
@@ -118,6 +121,32 @@ void CheckSoftwareBaud(const char* setting, uint32_t baud) {
     else if (t.ErrorPercent > 2.0)
         ReportWarning(1, std::string(setting) + " " + Dec(baud) + " is " + Percent(t.ErrorPercent) +
                              "% off with XTAL " + Mhz(Xtal) + "MHz");
+}
+
+double SeroutBitCycles(double mhz, int32_t version, uint32_t mode) {
+    const double perUs = mhz / 4.0;
+    // As the library times it: the whole µs of the bit delay are the mode's less the part of the
+    // 20 µs that the routines' own work takes, rounded down, and some cycles of padding.
+    const double adjust = std::floor(20.0 - kSerinSeroutBitWork / perUs);
+    const double count = static_cast<double>(mode & 8191) + adjust;
+    if (count < 0.0) return -1.0;
+    const MicrosecondDelayTiming delay = MicrosecondDelayTimingOf(version, mhz);
+    return (20.0 - adjust) * perUs + std::max(count, delay.Shortest) * delay.CyclesPerUs;
+}
+
+void CheckSeroutMode(uint32_t mode) {
+    if (Xtal <= 0.0) return;
+    const double cycles = SeroutBitCycles(Xtal, MicrosecondDelayVersion(XtalMHz), mode);
+    const double exact = static_cast<double>((mode & 8191) + 20) * Xtal / 4.0;
+    const std::string name = "SEROUT mode " + Dec(mode & 8191);
+    // The versions that stray some cycles from their rate may be that much further off.
+    const double spread = MicrosecondDelayTimingOf(MicrosecondDelayVersion(XtalMHz), Xtal).SpreadCycles;
+    const double percent = (std::fabs(cycles - exact) + spread) / exact * 100.0;
+    if (cycles < 0.0)
+        ReportWarning(1, name + " is too fast for XTAL " + Mhz(Xtal) +
+                             "MHz: the bit time is shorter than the serial routine's own work");
+    else if (percent > 2.0)
+        ReportWarning(1, name + " is " + Percent(percent) + "% off with XTAL " + Mhz(Xtal) + "MHz");
 }
 
 }  // namespace compiler

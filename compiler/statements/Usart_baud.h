@@ -46,4 +46,14 @@ SoftwareBaudTiming ComputeSoftwareBaud(double mhz, uint32_t baud);
 // cannot run at `baud` with the oscillator in force, a warning when it runs more than 2% off.
 void CheckSoftwareBaud(const char* setting, uint32_t baud);
 
+// The bit time in cycles that SERIN/SEROUT's routines make of a mode word (bits 0..12: the bit
+// time less 20 µs) at a real clock of `mhz` whose microsecond routine is version `version`: the
+// routines' own work, then the bit delay, which is never shorter than the routine's shortest
+// count. Negative when the bit time is shorter than the routines' own work (the delay's count
+// would pass below 0 and wrap around to some 65 ms).
+double SeroutBitCycles(double mhz, int32_t version, uint32_t mode);
+// A warning, in the form of the baud rate settings', for a constant SEROUT mode that the crystal
+// cannot time within 2 %.
+void CheckSeroutMode(uint32_t mode);
+
 }  // namespace compiler

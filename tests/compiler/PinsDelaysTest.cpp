@@ -132,10 +132,10 @@ TEST(PinsDelaysLibrary, MicrosecondScalingWhereTheVersionCountsAnotherClock) {
         int offset;
     };
     const Case cases[] = {
-        {7, 7.3, 22, false, 11},         {11, 11.0592, 20, false, 5},  {14, 14.32, 27, false, -3},
-        {19, 19.66, 4, false, 4},        {21, 21.0, 12, false, -2},    {22, 22.1184, 10, false, 4},
-        {4, 3.579545, 27, false, 22},    {28, 29.2, 11, true, 3},      {56, 57.28, 6, true, 2},
-        {14, 14.31818, 27, false, -3},   {44, 44.2368, 0, false, 0},   {88, 88.4736, 0, false, 0},
+        {7, 7.3, 22, false, 13},         {11, 11.0592, 20, false, 6},  {14, 14.32, 27, false, -2},
+        {19, 19.66, 4, false, 5},        {21, 21.0, 12, false, -1},    {22, 22.1184, 10, false, 5},
+        {4, 3.579545, 27, false, 25},    {28, 29.2, 11, true, 4},      {56, 57.28, 6, true, 2},
+        {14, 14.31818, 27, false, -2},   {44, 44.2368, 0, false, 0},   {88, 88.4736, 0, false, 0},
     };
     for (const Case& c : cases) {
         const compiler::MicrosecondScale s = compiler::MicrosecondDelayScale(c.mhz, c.clock);

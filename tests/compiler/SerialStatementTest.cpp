@@ -111,6 +111,34 @@ TEST(SoftwareBaud, BitCyclesAtTheRealClock) {
     EXPECT_EQ(ComputeSoftwareBaud(20, 0).BitCycles, 5000000);  // 0 counts as 1
 }
 
+// SEROUT's mode word is its bit time less 20 µs: a constant mode that the crystal cannot time within
+// 2 % (the routines' own work and the microsecond delay's shortest count fill the bit) is warned of
+// in the form of the baud rate settings'; a mode in a variable is left to run time.
+TEST(SeroutMode, WarnsOfModesTheCrystalCannotTime) {
+    CompilePasses({"DECLARE XTAL 7", "SEROUT 10, 5, [\"U\"]"}, 0);
+    EXPECT_NE(MessageText().find("SEROUT mode 5 is 4.00% off with XTAL 7.3MHz"), std::string::npos) << MessageText();
+    EXPECT_EQ(MessageText().find("Error"), std::string::npos) << MessageText();
+    for (const char* fine : {"6", "84", "T2400", "M"}) {
+        CompilePasses({"DECLARE XTAL 7", "SYMBOL T2400 = 396", "DIM M AS WORD",
+                       std::string("SEROUT 10, ") + fine + ", [\"U\"]"},
+                      0);
+        EXPECT_EQ(MessageText().find("SEROUT mode"), std::string::npos) << fine << ": " << MessageText();
+    }
+    CompilePasses({"DECLARE XTAL 4", "SEROUT 10, 3, [\"U\"]"}, 0);
+    EXPECT_NE(MessageText().find("SEROUT mode 3 is too fast for XTAL 4MHz: the bit time is shorter than the "
+                                 "serial routine's own work"),
+              std::string::npos)
+        << MessageText();
+    // The options in the mode's high bits do not change its bit time.
+    CompilePasses({"DECLARE XTAL 7", "SEROUT 10, 16389, [\"U\"]"}, 0);
+    EXPECT_NE(MessageText().find("SEROUT mode 5 is 4.00% off"), std::string::npos) << MessageText();
+    // The bit time that the routines make: exact from the delay's shortest count up.
+    EXPECT_NEAR(SeroutBitCycles(7.3, 7, 6), 26 * 1.825, 1e-9);
+    EXPECT_NEAR(SeroutBitCycles(7.3, 7, 84), 104 * 1.825, 1e-9);
+    EXPECT_LT(SeroutBitCycles(4, 4, 8), 0.0);
+    EXPECT_GT(SeroutBitCycles(4, 4, 9), 0.0);
+}
+
 // A rate the line cannot time is an error at the DECLARE's line, one more than 2 % off a warning
 // in the form of HSERIAL_BAUD's; RSOUT_BAUD alike. An XTAL declared after the rate is caught by
 // the library writer.

@@ -1,6 +1,6 @@
 ' SEROUT on any pin with the mode word: 84 is 9600 baud on a true line (104 us less 20), 16468
 ' the same inverted (bit 14). "U" (85) goes out start bit, bits lowest first, stop bit; each bit
-' is 1664 cycles at 64 MHz (the mode's 104 us; the last data bit 1665). RB1 idles
+' is 1664 cycles at 64 MHz (the mode's 104 us; the last data bit too). RB1 idles
 ' high, RB5 low (the inverted line's idle level), each set by HIGH/LOW first (whose own first
 ' writes are the two short gaps at the start).
 ' With a flow pin held high (RC4: a true line may send only while it is low) and a time-out of
@@ -34,8 +34,8 @@ DONE = 1
 ' EXPECT TOUT = 1
 ' EXPECT SENT = 0
 ' EXPECT PIN RB1 = Z 0 1 0 1 0 1 0 1 0 1 0 1
-' EXPECT PIN RB1 CYCLES = * * * 1664 1664 1664 1664 1664 1664 1664 1664 1665
+' EXPECT PIN RB1 CYCLES = * * * 1664 1664 1664 1664 1664 1664 1664 1664 1664
 ' EXPECT PIN RB5 = Z 0 1 0 1 0 1 0 1 0 1 0
-' EXPECT PIN RB5 CYCLES = * * 1664 1664 1664 1664 1664 1664 1664 1664 1665
+' EXPECT PIN RB5 CYCLES = * * 1664 1664 1664 1664 1664 1664 1664 1664 1664
 ' EXPECT PIN RB4 = Z
 ' EXPECT CYCLES FROM WAITSTART TO TIMEDOUT = 80194
