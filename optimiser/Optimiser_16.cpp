@@ -281,6 +281,11 @@ static bool ConsiderListingLine(std::string_view line, std::string_view upper) {
     if (FindWordWithin("RAM_BANK", upper, 29, 29)) return true;
     if (!TextAt(upper, 30, "LIST  P")) {
         if (FindWordWithin("LIST", upper, 28, 30) || FindWordWithin("NOLIST", upper, 28, 30)) return true;
+        // A NOLIST further right (the program's own assembler, indented): copied, a NOLIST that
+        // is never switched back would hide the rest of the program from the listing of the
+        // rebuilt source, the "__EOF" label the code size is read from included. A LIST there
+        // does no harm and stays.
+        if (upper.size() > 28 && platform::IsLoneWord("NOLIST", upper.substr(28))) return true;
         if (FindWordWithin("LOC", upper, 1, 1) || IsPageHeader(upper) || IsDiagnosticLine(upper)) return true;
         if (upper.size() <= 27) return true;
     }

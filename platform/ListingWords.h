@@ -40,4 +40,20 @@ inline bool HoldsBranchPlaceholder(std::string_view line) {
     return false;
 }
 
+// True when `word` is the only word of a line of assembler source, with nothing but blanks, tabs
+// or a comment around it.
+inline bool IsLoneWord(std::string_view word, std::string_view source) {
+    const std::size_t first = source.find_first_not_of(" \t");
+    if (first == std::string_view::npos || source.compare(first, word.size(), word) != 0) return false;
+    const std::size_t after = source.find_first_not_of(" \t", first + word.size());
+    return after == std::string_view::npos || source[after] == ';';
+}
+
+// True when an upper-cased line of assembler source is a LIST or NOLIST directive without operands:
+// it only switches the listing on or off and changes nothing the assembler builds. LIST with
+// operands (processor, radix) is no such switch.
+inline bool IsListingSwitch(std::string_view upperSource) {
+    return IsLoneWord("LIST", upperSource) || IsLoneWord("NOLIST", upperSource);
+}
+
 }  // namespace platform

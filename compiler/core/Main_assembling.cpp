@@ -94,8 +94,8 @@ struct OptimiserRunRecord {
 };
 OptimiserRunRecord gOptimiserRun;
 
-// The listing of the last assembly, read once for every step after it (size, source rebuild,
-// listing clean-up).
+// The listing of the last assembly, read once for every step after it (size, listing
+// clean-up).
 struct AssemblyListing {
     platform::TextLines lines;
     bool read = false;
@@ -234,10 +234,7 @@ void RunAssemblingStage() {
             if (!PrepareCoffListing()) CofWanted = 0;
             listing.Read();  // the COFF preparation rewrites the listing
         }
-        if (listing.read)
-            TidyListing(listing.lines);
-        else
-            TidyListing();
+        TidyListing();
         if (CofWanted == 1) {
             SetPhaseText("Creating COF File");
             ProcessMessages();

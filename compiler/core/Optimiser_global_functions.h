@@ -15,10 +15,12 @@ std::string ReplaceBranchPlaceholders(std::string line);
 // LineScanState.Pos = offset; the text of UpperLine from there to its end into WordBuffer;
 // Pos ends at Length.
 void ReadLineFrom(int32_t offset);
-// The listing passes read the listing beside TempAsmFile; the forms with a listing take it as
-// already read (the assembling stage reads it once for all of them).
+// The assembler source delivered beside the program: TempAsmFile, the source that was
+// assembled last, replaced by itself without the compiler's marker lines, the variable listing
+// and the listing switches. It assembles to the same HEX file. False when TempAsmFile is missing.
 bool TidyListing();
-bool TidyListing(const platform::TextLines& listing);
+// The listing pass reads the listing beside TempAsmFile; the form with a listing takes it as
+// already read (the assembling stage reads it once for all of its steps).
 bool CleanListing();
 bool CleanListing(const platform::TextLines& listing);
 }  // namespace compiler

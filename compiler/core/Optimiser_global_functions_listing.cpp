@@ -1,8 +1,13 @@
 // Listing clean-up: the passes that make the temporary assembler source and its listing fit for
 // the user once the assembler (and the optimiser) have run. The back-end leaves marker lines and
 // branch placeholders in both files; these passes either turn the placeholders back into plain
-// instructions (failed compilation) or rebuild a readable source from the listing and strip the
-// markers from the listing (successful compilation).
+// instructions (failed compilation) or strip the markers from the source and the listing
+// (successful compilation).
+//
+// The delivered source is the one that was assembled, not one rebuilt from its listing: a listing
+// leaves out what NOLIST hides (the compiler's NOLIST ... LIST around a macro call when a COF file
+// is wanted, a NOLIST in the program's own assembler) and macro call lines are listed apart from
+// their expansions, so a source rebuilt from it assembled to another program than the HEX file.
 //
 // The listings come from gpasm standing in for MPASM. Its layout keeps MPASM's columns (location
 // counter first, line number at offset 22, source text from offset 28), but its page headers
@@ -24,9 +29,6 @@
 namespace compiler {
 
 namespace {
-
-// Offset of the source text in a listing line; a line this long or shorter has none.
-constexpr size_t kListingSourceOffset = 28;
 
 // The block markers that never reach the user's files.
 constexpr std::array<std::string_view, 8> kBlockMarkers = {
@@ -93,12 +95,17 @@ bool IsListingHeading(std::string_view line) {
     return line.starts_with("WARNING[") || line.starts_with("MESSAGE[");
 }
 
-// gpasm marks a line that a macro call expanded with "M" in the line-number column; copying it
-// into the rebuilt source would assemble the expansion twice.
-bool IsMacroExpansionLine(std::string_view line) {
-    if (line.size() <= kListingSourceOffset) return false;
-    std::string_view column = line.substr(22, 5);
-    return column == "    M";
+// A line the assembler reads as a comment only.
+bool IsCommentLine(std::string_view line) {
+    const size_t first = line.find_first_not_of(" \t");
+    return first != std::string_view::npos && line[first] == ';';
+}
+
+// The markers that no part of the compiler writes, recognised wherever they come from.
+bool HasUnwrittenMarker(std::string_view line) {
+    return MayHoldMarker(line) && (FindWordInLine(";[START@IGNORE@BLOCK]", line) != 0 ||
+                                   FindWordInLine(";[END@IGNORE@BLOCK]", line) != 0 ||
+                                   FindWordInLine(";[UDATA#START]", line) != 0);
 }
 
 // The library's LIST directive (" LIST  P = ..."), whose source text starts at offset 28.
@@ -161,12 +168,6 @@ bool RewriteFileLines(const std::string& path, Rewrite rewrite) {
     return RewriteLines(path, in.lines, rewrite);
 }
 
-// The source text of a listing line as written: upper-casing would change quoted text of the
-// program's own assembler lines (DB "ab") and the paths of the file list.
-std::string_view WrittenSourceText(std::string_view raw) {
-    return raw.size() > kListingSourceOffset ? raw.substr(kListingSourceOffset) : std::string_view();
-}
-
 }  // namespace
 
 void ReadLineFrom(int32_t offset) {
@@ -195,58 +196,39 @@ bool RestoreBranchMarkers() {
 }
 
 bool TidyListing() {
-    platform::TextLines in;
-    if (!in.LoadFromFile(ListingPath())) return false;
-    return TidyListing(in);
-}
-
-bool TidyListing(const platform::TextLines& in) {
+    platform::TextLines source;
+    if (!source.LoadFromFile(TempAsmFile)) return false;
     std::string out;
     AddLine(out, ";------------------------------------------------------------------------------");
     AddLine(out, std::string("; ") + kVersionCaption + " BASIC compiler for the PIC18F25K20");
-    AddLine(out, "; Assembler source rebuilt from the assembler listing of the compiled program");
+    AddLine(out, "; Assembler source of the compiled program: it assembles to the HEX file beside it");
     AddLine(out, ";");
     AddLine(out, ";------------------------------------------------------------------------------");
     AddLine(out, ";");
 
-    // Cuts a block up to and including the first line that holds its end marker.
-    std::string_view skipUntil;
+    // The variable listing, from its start marker up to and including its end marker (to the
+    // end of the source when there is none).
+    bool inVariableListing = false;
     std::string scratch;
-    // The scan buffer ends holding the last line that reached the source checks, as if each had
-    // been loaded in turn: loading every line only to replace it is work for nothing.
-    std::string_view lastScanned;
-    bool scanned = false;
-    for (std::string_view raw : in.lines) {
-        std::string_view line = UpperView(raw, scratch);
-        if (!skipUntil.empty()) {
-            if (FindWordInLine(skipUntil, line) != 0) skipUntil = {};
-            continue;
+    for (std::string_view raw : source.lines) {
+        const std::string_view line = UpperView(raw, scratch);
+        if (line.find_first_not_of(" \t") == std::string_view::npos) continue;
+        bool cut = inVariableListing;
+        if (MayHoldMarker(line)) {
+            if (!inVariableListing && FindWordInLine(";[START@OF@DELETE@BLOCKA]", line) != 0) {
+                inVariableListing = cut = true;
+            } else if (inVariableListing && FindWordInLine(";[END@OF@DELETE@BLOCKA]", line) != 0) {
+                inVariableListing = false;
+            }
         }
-        if (MayHoldMarker(line) && FindWordInLine(";[START@OF@DELETE@BLOCKA]", line) != 0) {
-            skipUntil = ";[END@OF@DELETE@BLOCKA]";
-            continue;
-        }
-        if (CofWanted == 1 && MayHoldMarker(line) && FindWordInLine(";[START@OF@BLOCK]", line) != 0) {
-            skipUntil = ";[END@OF@BLOCK]";
-            continue;
-        }
-        if (line.empty() || static_cast<unsigned char>(line[0]) < 32) continue;
-        if (line.starts_with("SYMBOL")) break;
-        if (WordAt(";[START@IGNORE@BLOCK]", line, 29, 29) || WordAt(";[END@IGNORE@BLOCK]", line, 29, 29))
-            continue;
-        lastScanned = raw;
-        scanned = true;
-        if (IsLibraryListLine(line)) {
-            AddLine(out, WrittenSourceText(raw));
-            continue;
-        }
-        if (IsListingHeading(line) || HasInlineAsmOrEndMarker(line) ||
-            WordAt(";[UDATA#START]", line, 29, 29) || WordAt("LIST", line, 1, 31) ||
-            line.size() <= kListingSourceOffset || IsMacroExpansionLine(line))
-            continue;
-        AddLine(out, WrittenSourceText(raw));
+        // Only lines that give the assembler nothing to build are left out (the listing switches
+        // only decide what a listing shows), so the file is the program whatever its listing
+        // showed of it.
+        const bool dropped = platform::IsListingSwitch(line) || platform::IsLoneWord("ASM@END@", line) ||
+                             (IsCommentLine(line) && (cut || HasInlineAsmOrEndMarker(line) ||
+                                                      HasUnwrittenMarker(line)));
+        if (!dropped) AddLine(out, raw);
     }
-    if (scanned) SetCurrentLine(platform::AnsiUpperCase(lastScanned));
     return ReplaceWithText(TempAsmFile, out);
 }
 

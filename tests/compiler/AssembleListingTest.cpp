@@ -1,5 +1,5 @@
-// Listing clean-up: the assembler source rebuilt from a gpasm listing, the listing stripped of
-// the compiler's markers, and the placeholders of a failed compilation turned back into
+// Listing clean-up: the assembled source delivered without the compiler's marker lines, the
+// listing stripped of the markers, and the placeholders of a failed compilation turned back into
 // instructions.
 #include <gtest/gtest.h>
 
@@ -137,52 +137,60 @@ TEST_F(ListingCleanupTest, FindWordInLineFindsWhatAWordWalkFinds) {
     }
 }
 
-TEST_F(ListingCleanupTest, TidyListingRebuildsTheSourceFromAGpasmListing) {
+// The delivered source is the assembled one: only lines that build nothing go (marker comments,
+// the variable listing's comments, listing switches, the end mark); the letter case stays.
+TEST_F(ListingCleanupTest, TidyListingDeliversTheAssembledSourceWithoutMarkers) {
+    WriteFile(TempAsmFile, kSource);
     WriteFile(ListingPath(), kGpasmListing);
     ASSERT_TRUE(TidyListing());
-    // The source text keeps the letter case it was written in.
     EXPECT_EQ(TidyBody(), (Lines{" LIST  P = 18F25K20, R = DEC, F = INHX32",
                                  "F@Call macro Target",
-                                 "        call Target",
-                                 "        endm",
+                                 "\tcall Target",
+                                 "\tendm",
+                                 "COUNT equ 0x20",  // code between the variable listing's markers stays
                                  ";[START@OF@DELETE@BLOCKL]",
                                  "MYREG equ 0x21",
                                  ";[END@OF@DELETE@BLOCKL]",
-                                 "        ORG 0",
+                                 "\tORG 0",
                                  "Main",
-                                 "        Movlw 5",
-                                 "        F@Call Sub1",
-                                 "        Nop",
+                                 "\tMovlw 5",
+                                 "\tF@Call Sub1",
+                                 "\tNop",
                                  "Sub1",
-                                 "        Return 0",
+                                 "\tReturn 0",
                                  "__EOF",
-                                 "        END"}));
+                                 "\tEND"}));
 }
 
-TEST_F(ListingCleanupTest, TidyListingCutsBlocksAndStopsAtTheSymbolTable) {
-    const std::string pad(22, ' ');
-    auto row = [&](int n, const std::string& text) {
-        char num[8];
-        std::snprintf(num, sizeof num, "%05d", n);
-        return pad + num + " " + text + "\n";
-    };
-    const std::string includeBlock = row(1, ";[START@OF@BLOCK]") + row(2, "X equ 1") + row(3, ";[END@OF@BLOCK]");
-    const std::string listing = includeBlock + row(4, "\tNop") + "SYMBOL TABLE\n" + row(5, "\tSleep");
-
-    // Without a COF file the copied include file stays, marker lines included.
-    WriteFile(ListingPath(), listing);
+// What the listing does not show is still the program: lines under NOLIST (the compiler's macro
+// calls when a COF file is wanted, a NOLIST of the program's own assembler never switched back)
+// and a LIST with operands, which sets the radix.
+TEST_F(ListingCleanupTest, TidyListingKeepsWhatTheListingHides) {
+    WriteFile(TempAsmFile,
+              "NOLIST\n\tF@Call Sub1\nLIST\n  nolist ; hide the rest\n\tMovlw 5\n LIST R=HEX\n\tList\n"
+              "Asm@End@ ; end\n\tEND\n");
     ASSERT_TRUE(TidyListing());
-    EXPECT_EQ(TidyBody(), (Lines{";[START@OF@BLOCK]", "X equ 1", ";[END@OF@BLOCK]", "\tNop"}));
+    EXPECT_EQ(TidyBody(), (Lines{"\tF@Call Sub1", "\tMovlw 5", " LIST R=HEX", "\tEND"}));
+}
 
-    CofWanted = 1;
-    WriteFile(ListingPath(), listing);
+TEST_F(ListingCleanupTest, TidyListingCutsTheVariableListingOnly) {
+    const std::string includeBlock = ";[START@OF@BLOCK]\nX equ 1\n;[END@OF@BLOCK]\n";
+    // The copied include file stays, marker lines included, with or without a COF file: the
+    // program's macro calls need its definitions.
+    for (int cof : {0, 1}) {
+        CofWanted = static_cast<uint8_t>(cof);
+        WriteFile(TempAsmFile, includeBlock + "\tNop\n");
+        ASSERT_TRUE(TidyListing());
+        EXPECT_EQ(TidyBody(), (Lines{";[START@OF@BLOCK]", "X equ 1", ";[END@OF@BLOCK]", "\tNop"}));
+    }
+    // A variable listing without its end marker takes the comments of the rest with it, never code.
+    WriteFile(TempAsmFile, "\tNop\n;[START@OF@DELETE@BLOCKA]\n;A,0020,DT_BYTE,1\n\tSleep\n; c\n");
     ASSERT_TRUE(TidyListing());
-    EXPECT_EQ(TidyBody(), (Lines{"\tNop"}));
-
-    // A variable listing without its end marker takes the rest of the listing with it.
-    WriteFile(ListingPath(), row(1, "\tNop") + row(2, ";[START@OF@DELETE@BLOCKA]") + row(3, "\tSleep"));
+    EXPECT_EQ(TidyBody(), (Lines{"\tNop", "\tSleep"}));
+    // Marker comments go; other comments stay.
+    WriteFile(TempAsmFile, ";[S@I@ASM]\n; mine\n;[START@IGNORE@BLOCK]\n;[UDATA#START]\n\tNop ;[E@I@ASM]\n");
     ASSERT_TRUE(TidyListing());
-    EXPECT_EQ(TidyBody(), (Lines{"\tNop"}));
+    EXPECT_EQ(TidyBody(), (Lines{"; mine", "\tNop ;[E@I@ASM]"}));
 }
 
 TEST_F(ListingCleanupTest, CleanListingStripsMarkersAndKeepsTheRest) {
@@ -211,7 +219,7 @@ TEST_F(ListingCleanupTest, QuotedTextAndPathsKeepTheirLetterCase) {
         "                      00001 ;FILE F1 = /home/Ann/Prog.bas\n"
         "00005A 6261           00002   DB \"ab\"\n"
         "SYMBOL TABLE\n";
-    WriteFile(ListingPath(), listing);
+    WriteFile(TempAsmFile, ";FILE F1 = /home/Ann/Prog.bas\n  DB \"ab\"\n");
     ASSERT_TRUE(TidyListing());
     EXPECT_EQ(TidyBody(), (Lines{";FILE F1 = /home/Ann/Prog.bas", "  DB \"ab\""}));
     WriteFile(ListingPath(), listing);
@@ -238,20 +246,34 @@ TEST_F(ListingCleanupTest, MissingFilesLeaveEverythingAlone) {
     EXPECT_FALSE(fs::exists(TempAsmFile));
 }
 
-// The rebuilt source, assembled again, gives the same program as the source the compiler wrote.
-TEST_F(ListingCleanupTest, RebuiltSourceAssemblesToTheSameImage) {
+// A source whose listing hides part of it: a macro call between NOLIST and LIST, a NOLIST that is
+// never switched back, and a LIST that sets the radix (the second Movlw 10 is 0x10).
+const char* kHidingSource =
+    " LIST  P = 18F25K20, R = DEC\n"
+    "F@Call macro Target\n\tcall Target\n\tendm\n"
+    "\tORG 0\nNOLIST\n\tF@Call Sub1\nLIST\n"
+    "\tMovlw 10\n LIST R=HEX\n\tMovlw 10\n  NOLIST ; to the end\n\tMovwf 0x20,0\n"
+    "Sub1\n\tReturn 0\n__EOF\n\tEND\n";
+
+// The delivered source, assembled again, gives the same program as the source the compiler wrote.
+TEST_F(ListingCleanupTest, DeliveredSourceAssemblesToTheSameImage) {
     const fs::path includes = testsupport::IncludesFolder();
     if (!fs::exists(includes / platform::kAssemblerProgram)) GTEST_FAIL() << "the installed tree has no MPASMWIN";
-    const char* switches = " /e+ /l+ /x- /w2 /c- /m+ /q+ ";
-    WriteFile(TempAsmFile, kSource);
-    ASSERT_TRUE(platform::RunMpasmwin(includes, switches, TempAsmFile).Succeeded());
-    const std::string firstHex = ReadFile(TempFolder + "a.hex");
-    ASSERT_FALSE(firstHex.empty());
+    for (const char* switches : {" /e+ /l+ /x- /w2 /c- /m+ /q+ ", " /e+ /l+ /x- /w2 /c- /m- /q+ "}) {
+        for (const char* source : {kSource, kHidingSource}) {
+            SCOPED_TRACE(std::string(switches) + "\n" + source);
+            WriteFile(TempAsmFile, source);
+            ASSERT_TRUE(platform::RunMpasmwin(includes, switches, TempAsmFile).Succeeded());
+            const std::string firstHex = ReadFile(TempFolder + "a.hex");
+            ASSERT_FALSE(firstHex.empty());
 
-    ASSERT_TRUE(TidyListing());
-    fs::remove(TempFolder + "a.hex");
-    ASSERT_TRUE(platform::RunMpasmwin(includes, switches, TempAsmFile).Succeeded()) << ReadFile(TempFolder + "a.err");
-    EXPECT_EQ(ReadFile(TempFolder + "a.hex"), firstHex);
+            ASSERT_TRUE(TidyListing());
+            fs::remove(TempFolder + "a.hex");
+            ASSERT_TRUE(platform::RunMpasmwin(includes, switches, TempAsmFile).Succeeded())
+                << ReadFile(TempFolder + "a.err");
+            EXPECT_EQ(ReadFile(TempFolder + "a.hex"), firstHex);
+        }
+    }
 }
 
 }  // namespace

@@ -265,10 +265,11 @@ TEST_F(OptimiserStageTest, SizeComesFromTheOptimisedListing) {
               (std::vector<std::string>{TempFolder + "a.lst", "-C18", "-P2", "-I" + IncludesFolder, "-A" + TempFolder,
                                         "-L1", "-W10"}));
     EXPECT_EQ(Args("mpasm.args")[5], "/m+");
-    // The assembler source beside the program is the one rebuilt from the final listing, in the
-    // letter case the listing shows.
+    // The assembler source beside the program is the one the optimiser rewrote and assembled
+    // last, not a text rebuilt from the listing (which shows "movlw 5" here).
     const std::string asmText = ReadFile(ChangeFileExt(SourceFile, ".asm"));
-    EXPECT_NE(asmText.find("        movlw 5\n"), std::string::npos) << asmText;
+    EXPECT_NE(asmText.find("\n\tORG 0\nStart\n\tBra Start\n__EOF\n\tEND\n"), std::string::npos) << asmText;
+    EXPECT_EQ(asmText.find("movlw 5"), std::string::npos) << asmText;
     EXPECT_EQ(asmText.find("NOP;["), std::string::npos);
 }
 

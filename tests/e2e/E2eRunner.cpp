@@ -5,6 +5,7 @@
 #include "platform/Process.h"
 #include "platform/TempFolder.h"
 #include "platform/TextList.h"
+#include "platform/tools/MkCoff.h"
 #include "platform/tools/Mpasmwin.h"
 
 #include <signal.h>
@@ -813,6 +814,82 @@ std::optional<uint8_t> HexByteAt(const std::string& hexText, uint32_t address) {
     return std::nullopt;
 }
 
+std::string HexImagesDiffer(const std::string& expectedHex, const std::string& gotHex) {
+    std::map<uint32_t, uint8_t> expected, got;
+    std::string error;
+    if (!tools::ReadIntelHex(expectedHex, expected, error)) return "the expected HEX is unreadable: " + error;
+    if (!tools::ReadIntelHex(gotHex, got, error)) return "the HEX is unreadable: " + error;
+    auto e = expected.begin();
+    auto g = got.begin();
+    auto shown = [](auto it, const auto& image) {
+        return it == image.end() ? std::string("nothing") : Hex(it->second, 2);
+    };
+    while (e != expected.end() || g != got.end()) {
+        if (e != expected.end() && g != got.end() && e->first == g->first && e->second == g->second) {
+            ++e, ++g;
+            continue;
+        }
+        // The lower of the two addresses is where they part.
+        const bool expectedFirst = g == got.end() || (e != expected.end() && e->first <= g->first);
+        const uint32_t at = expectedFirst ? e->first : g->first;
+        const auto ea = expected.find(at), ga = got.find(at);
+        return "at " + Hex(at, 6) + " " + shown(ga, got) + " instead of " + shown(ea, expected);
+    }
+    return "";
+}
+
+std::vector<std::string> ChainGpasmArguments(const fs::path& source, const std::string& sourceText,
+                                             const fs::path& sources) {
+    const fs::path folder = source.parent_path().empty() ? fs::path(".") : source.parent_path();
+    std::vector<std::string> args = {"-k", "-w", "2", "-i", "-I", folder.string()};
+    std::error_code ec;
+    if (!sources.empty() && fs::is_directory(sources, ec)) {
+        args.push_back("-I");
+        args.push_back(sources.string());
+    }
+    if (!tools::SourceNamesProcessor(sourceText)) {
+        args.push_back("-p");
+        args.push_back(tools::kDefaultProcessor);
+    }
+    args.push_back(source.string());
+    return args;
+}
+
+namespace {
+
+// gpasm on `source` in its folder; "" on success, else why not.
+std::string AssembleAsTheChainDoes(const fs::path& source, const std::string& sourceText, const fs::path& sources,
+                                   int timeoutSeconds) {
+    std::string said;
+    const TimedStatus as = RunWithTimeout(kGpasm, ChainGpasmArguments(source, sourceText, sources),
+                                          platform::ChildOutput::Pipe, &said, source.parent_path(), timeoutSeconds);
+    if (as.status.Succeeded()) return "";
+    std::string err;
+    platform::ReadWholeFile(platform::WithExtension(source, ".err"), err);
+    return "gpasm failed (" + as.status.Describe() + "):\n" + Tail(err.empty() ? said : err, 20);
+}
+
+}  // namespace
+
+std::string AsmAssemblesToHex(const fs::path& asmFile, const fs::path& hexFile, const fs::path& sources,
+                              int timeoutSeconds) {
+    std::string asmText, hexText;
+    if (!platform::ReadWholeFile(asmFile, asmText)) return "cannot read " + asmFile.string();
+    if (!platform::ReadWholeFile(hexFile, hexText)) return "cannot read " + hexFile.string();
+    platform::TempFolder work("tarvel-asm-again-");
+    if (!work.ok()) return work.error();
+    const fs::path again = work.path() / asmFile.filename();
+    if (!platform::ReplaceFile(again, asmText)) return "cannot write " + again.string();
+    if (std::string why = AssembleAsTheChainDoes(again, asmText, sources, timeoutSeconds); !why.empty())
+        return asmFile.filename().string() + ": " + why;
+    std::string againHex;
+    platform::ReadWholeFile(platform::WithExtension(again, ".hex"), againHex);
+    if (std::string d = HexImagesDiffer(hexText, againHex); !d.empty())
+        return asmFile.filename().string() + " assembles to another program than " + hexFile.filename().string() +
+               ": " + d;
+    return "";
+}
+
 namespace {
 
 std::string Shown(const Expectation& e) {
@@ -1147,24 +1224,18 @@ LevelRun RunOnce(const RunOptions& o, const std::string& name, const std::string
     platform::ReadWholeFile(asmFile, asmText);
     fs::path runAsm = work.path() / "run.asm";
     if (!platform::ReplaceFile(runAsm, asmText)) return fail("cannot write run.asm");
-    std::vector<std::string> gpasmArgs = {"-k", "-w", "2", "-i", "-I", work.path().string()};
-    fs::path sources = o.dist / "Includes" / "sources";
-    if (fs::exists(sources)) {
-        gpasmArgs.push_back("-I");
-        gpasmArgs.push_back(sources.string());
-    }
-    if (!tools::SourceNamesProcessor(asmText)) {
-        gpasmArgs.push_back("-p");
-        gpasmArgs.push_back(tools::kDefaultProcessor);
-    }
-    gpasmArgs.push_back(runAsm.string());
-    std::string gpasmOut;
-    TimedStatus as = RunWithTimeout(kGpasm, gpasmArgs, platform::ChildOutput::Pipe, &gpasmOut, work.path(),
-                                    o.timeoutSeconds);
-    if (!as.status.Succeeded()) {
-        std::string err;
-        platform::ReadWholeFile(work.path() / "run.err", err);
-        return fail("gpasm failed (" + as.status.Describe() + "):\n" + Tail(err.empty() ? gpasmOut : err, 20));
+    const fs::path sources = o.dist / "Includes" / "sources";
+    if (std::string why = AssembleAsTheChainDoes(runAsm, asmText, sources, o.timeoutSeconds); !why.empty())
+        return fail(why);
+    if (ext == ".BAS") {
+        // The .asm beside the program must be the program: what it assembles to here is what runs
+        // below, so it must be the .hex the compile delivered.
+        std::string deliveredHex, againHex;
+        if (!platform::ReadWholeFile(platform::WithExtension(source, ".hex"), deliveredHex))
+            return fail("the compile reported success but left no .hex file");
+        platform::ReadWholeFile(work.path() / "run.hex", againHex);
+        if (std::string d = HexImagesDiffer(deliveredHex, againHex); !d.empty())
+            return fail("the .asm beside the program assembles to another program than the .hex beside it: " + d);
     }
     std::string lstText;
     platform::ReadWholeFile(work.path() / "run.lst", lstText);

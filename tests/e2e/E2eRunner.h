@@ -154,6 +154,21 @@ std::vector<uint8_t> ParseRamDump(const std::string& gpsimOutput, const std::str
 // The byte at an address of an Intel HEX text (extended linear addresses followed).
 std::optional<uint8_t> HexByteAt(const std::string& hexText, uint32_t address);
 
+// "" when two Intel HEX texts hold the same bytes at the same addresses (however their records
+// are laid out), else the first address where they differ and what each holds there.
+std::string HexImagesDiffer(const std::string& expectedHex, const std::string& gotHex);
+
+// gpasm's arguments for assembling `source` as the compile chain does (MPASMWIN's switches: error
+// file, warning level 2, labels case-blind), with the source's folder and `sources` (the
+// installation's Includes/sources, when it exists) on the include path.
+std::vector<std::string> ChainGpasmArguments(const std::filesystem::path& source, const std::string& sourceText,
+                                             const std::filesystem::path& sources);
+
+// "" when the assembler source `asmFile` (a compiler's .asm beside its program), assembled alone
+// by gpasm in a private folder, gives the bytes of `hexFile`; else what went wrong.
+std::string AsmAssemblesToHex(const std::filesystem::path& asmFile, const std::filesystem::path& hexFile,
+                              const std::filesystem::path& sources, int timeoutSeconds = 120);
+
 // The address of a special function register of ports A to C (PORTA, LATB, TRISC ...); 0 if none.
 uint32_t PortRegisterAddress(const std::string& name);
 

@@ -399,6 +399,23 @@ TEST(E2eRunner, LcdTransfersFromTheWriteLog) {
     EXPECT_EQ(ex.expectations[1].name, "LCD8");
 }
 
+// The .asm check compares bytes, not records: the same bytes in other records agree; a byte that
+// differs, is extra or is missing is named with its address.
+TEST(E2eRunner, HexImagesCompareByBytes) {
+    const std::string hex = ":040000001FEF00F0FE\n:00000001FF\n";
+    struct Case {
+        std::string expected, got, differs;
+    } cases[] = {
+        {hex, hex, ""},
+        {hex, ":020000001FEFF0\n:0200020000F00C\n:00000001FF\n", ""},
+        {hex, ":040000001FEF00F1FD\n:00000001FF\n", "at 0x000003 0xF1 instead of 0xF0"},
+        {hex, ":050000001FEF00F0AA53\n:00000001FF\n", "at 0x000004 0xAA instead of nothing"},
+        {":050000001FEF00F0AA53\n:00000001FF\n", hex, "at 0x000004 nothing instead of 0xAA"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(e2e::HexImagesDiffer(c.expected, c.got), c.differs) << c.got;
+    EXPECT_EQ(e2e::HexImagesDiffer(hex, "x").rfind("the HEX is unreadable", 0), 0u);
+}
+
 TEST(E2eRunner, ConfigurationByteOfAHexFile) {
     const std::string hex = ":040000001FEF00F0FE\n:020000040030CA\n:03000100060E1ECA\n:00000001FF\n";
     EXPECT_EQ(e2e::HexByteAt(hex, 0x300003), 0x1E);

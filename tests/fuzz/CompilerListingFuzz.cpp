@@ -1,8 +1,10 @@
 // Fuzz harness for the compiler's listing passes: the input is an assembler listing. It runs the
-// size reader, the source rebuild and the listing clean-up on the listing as read once (the way
-// the assembling stage does) and as each pass reads the file itself, and checks that both give the
-// same files. It also holds the word search and the line splitter to the plain walks they replace.
+// size reader and the listing clean-up on the listing as read once (the way the assembling stage
+// does) and as each pass reads the file itself, and checks that both give the same files; then
+// the delivered-source pass on the same text as an assembled source, which must keep every line
+// that builds something. It also holds the word search and the line splitter to the plain walks they replace.
 // A crash, a sanitizer report, a hang or an abort (a mismatch) is a fault.
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -46,6 +48,22 @@ std::vector<std::string> WalkSplit(std::string_view text) {
     return lines;
 }
 
+// Whether a line of assembler source holds anything but blanks, a comment, a LIST or NOLIST
+// without operands and the compiler's end mark, by a plain walk.
+bool BuildsSomething(const std::string& line) {
+    std::string upper = line;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    size_t i = 0;
+    while (i < upper.size() && (upper[i] == ' ' || upper[i] == '\t')) ++i;
+    if (i == upper.size() || upper[i] == ';') return false;
+    size_t end = i;
+    while (end < upper.size() && upper[end] != ' ' && upper[end] != '\t' && upper[end] != ';') ++end;
+    const std::string word = upper.substr(i, end - i);
+    while (end < upper.size() && (upper[end] == ' ' || upper[end] == '\t')) ++end;
+    const bool alone = end == upper.size() || upper[end] == ';';
+    return !(alone && (word == "LIST" || word == "NOLIST" || word == "ASM@END@"));
+}
+
 void Check(bool ok) {
     if (!ok) std::abort();
 }
@@ -87,17 +105,31 @@ int main(int argc, char** argv) {
             DiagnosticState.ErrorCount = 0;
             ReadListing(listing);
             const int32_t sizeOnce = CodeSize;
-            TidyListing(listing);
             CleanListing(listing);
-            const std::string asmOnce = ReadOrEmpty(asmFile), lstOnce = ReadOrEmpty(lst);
+            const std::string lstOnce = ReadOrEmpty(lst);
             // Each pass reading the file itself.
             platform::ReplaceFile(lst, data);
             DiagnosticState.ErrorCount = 0;
             ReadListing();
             Check(CodeSize == sizeOnce);
-            TidyListing();
             CleanListing();
-            Check(ReadOrEmpty(asmFile) == asmOnce && ReadOrEmpty(lst) == lstOnce);
+            Check(ReadOrEmpty(lst) == lstOnce);
+            // The same text as the assembled source: the delivered one keeps every line that
+            // gives the assembler something to build, in order, and adds none.
+            platform::ReplaceFile(asmFile, data);
+            Check(TidyListing());
+            platform::TextList delivered;
+            delivered.SetText(ReadOrEmpty(asmFile));
+            Check(delivered.lines.size() >= 6);
+            size_t at = 6;
+            for (const std::string& line : list.lines) {
+                if (at < delivered.lines.size() && delivered.lines[at] == line) {
+                    ++at;
+                    continue;
+                }
+                Check(!BuildsSomething(line));
+            }
+            Check(at == delivered.lines.size());
         }
         MessageList.Clear();
     });

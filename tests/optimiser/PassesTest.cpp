@@ -219,6 +219,22 @@ TEST(OptimiserReaders, ListingFileSkipsHeadersAndReadsALastLineWithoutLineFeed) 
     EXPECT_EQ(std::string(SourceFieldOf(ListingLines[1])), "        movlw 'x'");
 }
 
+// A NOLIST of the program's own assembler, indented or after a tab, is a listing switch too: kept in
+// the rebuilt source, one never switched back hid the rest of the program (the "__EOF" label the
+// code size is read from) from the final listing.
+TEST(OptimiserReaders, ListingFileSkipsAnIndentedNolist) {
+    platform::TempFolder tmp;
+    std::string text = opttest::Listing({NoCode("  NOLIST ; to the end"), NoCode("\tnolist"),
+                                         NoCode("  NOLISTED equ 1"), Code(0, "        movlw 'x'")},
+                                        {});
+    auto listing = testsupport::WriteFile(tmp.path() / "a.lst", text.substr(0, text.find("\n\f")));
+    opttest::PrepareRun(listing, 1);
+    ASSERT_TRUE(ReadListingFile());
+    ASSERT_EQ(ListingLineCount, 2u);
+    EXPECT_EQ(std::string(SourceFieldOf(ListingLines[0])), "  NOLISTED equ 1");
+    EXPECT_EQ(std::string(SourceFieldOf(ListingLines[1])), "        movlw 'x'");
+}
+
 TEST(OptimiserMergeBankSelects, DropsABankSelectThatAnotherOneFollows) {
     struct Case {
         const char* name;

@@ -19,6 +19,7 @@
 #include "platform/TempFolder.h"
 #include "platform/TextList.h"
 #include "platform/tools/MkCoff.h"
+#include "tests/e2e/E2eRunner.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -427,13 +428,9 @@ TEST(MkCoffThroughTheCompiler, CofFileDescribesTheDeliveredProgram) {
         EXPECT_TRUE(HasLine(v, 3, ListedSymbol(lst, "F2_000003"), inc));
 
         // The delivered assembler source assembles to the delivered HEX file.
-        fs::create_directories(work.path() / "again");
-        fs::copy_file(work.path() / "prog.asm", work.path() / "again" / "prog.asm");
-        st = platform::RunProcess("/usr/bin/gpasm",
-                                  {"-i", "-w", "2", "-I", (dist / "Includes" / "sources").string(), "prog.asm"},
-                                  platform::ChildOutput::Pipe, &said, work.path() / "again");
-        ASSERT_TRUE(st.Succeeded()) << said;
-        EXPECT_EQ(HexImage(work.path() / "again" / "prog.hex"), hex);
+        EXPECT_EQ(e2e::AsmAssemblesToHex(work.path() / "prog.asm", work.path() / "prog.hex",
+                                         dist / "Includes" / "sources"),
+                  "");
         EXPECT_NE(ReadFile(work.path() / "prog.asm").find("DB \"ab\""), std::string::npos);
     }
 }
@@ -444,7 +441,8 @@ namespace {
 
 // Every program of tests/e2e and examples (and an ICD build with its own CONFIG block), compiled with -Z at optimiser levels 0 and 1: each
 // gets a COF file that gputils' gpvo reads, whose section bytes are the HEX file, whose line
-// records name only the program's own files, and whose BIT variables are bit fields. The programs
+// records name only the program's own files, whose BIT variables are bit fields, and whose .asm
+// assembles alone to the HEX file (levels 0 and 1, the COF request included). The programs
 // are split over shards (ctest runs them side by side), each compiling two at a time.
 constexpr int kCoffShards = 8;
 
@@ -504,6 +502,12 @@ std::string CheckCoffOfProgram(const CoffCase& c) {
         return name + ": HEX " + error;
     if (std::string d = ImageDiffers(v.image, hex); !d.empty())
         return name + ": the COF file's sections differ from the HEX file: " + d;
+    // The .asm beside the program is the program too.
+    if (std::string d = e2e::AsmAssemblesToHex(fs::path(prog).replace_extension(".asm"),
+                                               fs::path(prog).replace_extension(".hex"),
+                                               testsupport::DistFolder() / "Includes" / "sources");
+        !d.empty())
+        return name + ": " + d;
     // The program's files are still there; the compiler's temporary listing is gone.
     for (const auto& [line, address, file] : v.lines)
         if (!fs::exists(file) || fs::path(file).extension() == ".lst")
