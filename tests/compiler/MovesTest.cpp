@@ -144,7 +144,9 @@ TEST_F(Moves, FloatConstantsOutsideTheFormatAreWarned) {
         for (auto store : {&StoreConstantToFloat, &StoreFloatConstantToFloat}) {
             Fresh();
             store(row.text, "AA");
-            if (!row.lines.empty()) EXPECT_EQ(Code(), row.lines);
+            if (!row.lines.empty()) {
+                EXPECT_EQ(Code(), row.lines);
+            }
             if (row.warning.empty()) {
                 EXPECT_TRUE(Messages().empty());
             } else {

@@ -130,13 +130,9 @@ TEST_F(ResultFileTest, NamesTheLibraryDefinesAreTheCompilersError) {
         if (n.find('@') == std::string::npos) names.push_back(n);
     names.push_back("negw");  // the assembler knows the name in any case
     // CLRW, SKPC ... followed by ':' are their own statements, so they never become labels.
-    // _CORE, _ADC, _EEPROM, _USB and _FLASH, words of the compiler's own table as well, are not
-    // tried here: DIM still takes them (a fault of its own, not mended yet).
-    names.erase(std::remove_if(names.begin(), names.end(),
-                               [](const std::string& n) {
-                                   return n == "_CORE" || n == "_ADC" || n == "_EEPROM" || n == "_USB" || n == "_FLASH";
-                               }),
-                names.end());
+    // _CORE, _ADC, _EEPROM, _USB and _FLASH are the board's preprocessor names as well: the
+    // preprocessor has made them numbers before the compiler sees them.
+    const std::set<std::string> numbers = {"_CORE", "_ADC", "_EEPROM", "_USB", "_FLASH"};
     const std::set<std::string> statements = {"CLRW", "SKPC", "SKPNC", "CLRC", "SETC", "SKPZ", "SKPNZ", "CLRZ", "SETZ"};
     const size_t kPerProgram = 20;
     for (size_t first = 0; first < names.size(); first += kPerProgram) {
@@ -163,8 +159,11 @@ TEST_F(ResultFileTest, NamesTheLibraryDefinesAreTheCompilersError) {
                 EXPECT_EQ(line.rfind("Error at Line [" + std::to_string(2 + i) + "]\tIn file [", 0), 0u) << line;
                 // A label starting with '_' meets the label rules first; every other name is the
                 // protected word.
-                if (!asLabel || tried[i][0] != '_')
+                if (!asLabel && numbers.count(tried[i]) != 0) {
+                    EXPECT_NE(line.find("Variable names cannot start with a numeric value"), std::string::npos) << line;
+                } else if (!asLabel || tried[i][0] != '_') {
                     EXPECT_NE(line.find("'" + tried[i] + "' is a Protected Keyword"), std::string::npos) << line;
+                }
             }
             EXPECT_FALSE(fs::exists(tmp_.path() / (stem + ".hex")));
             EXPECT_FALSE(fs::exists(tmp_.path() / (stem + ".asm"))) << "the program reached the assembler";
