@@ -190,7 +190,6 @@ static std::string AsListed(std::string_view sourceLine) {
 // lines go on with a number above the directive's and the text of that line of the source.
 class SourceLineKeeper {
 public:
-    explicit SourceLineKeeper(const ListingText&) {}
     // Appends the hidden lines before a listed line to `hidden`; false when the line repeats or
     // belongs to an included file.
     bool Admit(std::string_view raw, LineList& hidden) {
@@ -318,7 +317,7 @@ bool ReadListingFile() {
 static bool ReadListingFile(const ListingText& listing) {
     ListingLines.clear();
     ListingLineCount = 0;
-    SourceLineKeeper keeper(listing);
+    SourceLineKeeper keeper;
     LineList hidden;
     std::string wideLine, wideUpper;  // a line whose number field must be narrowed
     for (size_t i = 0; i < listing.size(); ++i) {
