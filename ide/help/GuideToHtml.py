@@ -6,7 +6,10 @@
 Python-Markdown does the conversion (tables, fenced code). Two things are added so that the
 links written in the Markdown work in both forms of the guide:
   - every heading gets the id a Markdown viewer gives it: lower case, everything but letters,
-    digits, spaces, '-' and '_' dropped, spaces made '-', a repeated id numbered "-1", "-2"...;
+    digits, spaces, '-' and '_' dropped, spaces made '-', a repeated id numbered "-1", "-2"...,
+    skipping a number whose id an earlier heading already has ("# A", "## A-1", "## A" give a,
+    a-1 and a-2), and "section" for a heading with no letter or digit, so every id on a page is
+    distinct and none is empty;
   - a link to another page of the guide, "page.md" or "page.md#id", goes to "page.html#id".
 Each page links the stylesheet, which is copied beside the pages as "guide.css".
 """
@@ -32,18 +35,32 @@ def heading_id(text):
     return text.replace(" ", "-")
 
 
+class HeadingIds:
+    """The ids of one page's headings, in order: each distinct and not empty."""
+
+    def __init__(self):
+        self.used = set()
+        self.repeats = {}  # base id -> how many headings had it so far
+
+    def next(self, text):
+        base = heading_id(text) or "section"
+        candidate = base
+        while candidate in self.used:
+            self.repeats[base] = self.repeats.get(base, 0) + 1
+            candidate = "%s-%d" % (base, self.repeats[base])
+        self.used.add(candidate)
+        return candidate
+
+
 class GuidePage(Treeprocessor):
     def run(self, root):
-        used = {}
+        ids = HeadingIds()
         for element in root.iter():
             if element.tag in HEADINGS:
                 # The text a reader sees: raw HTML and entities kept aside by the converter
                 # are put back as their text first.
                 text = unescape(stashedHTML2text("".join(element.itertext()), self.md))
-                base = heading_id(html.unescape(re.sub(r"<[^>]*>", "", text)))
-                count = used.get(base, 0)
-                used[base] = count + 1
-                element.set("id", base if count == 0 else "%s-%d" % (base, count))
+                element.set("id", ids.next(html.unescape(re.sub(r"<[^>]*>", "", text))))
             elif element.tag == "a":
                 match = GUIDE_LINK.match(element.get("href", ""))
                 if match:

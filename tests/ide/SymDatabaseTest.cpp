@@ -1,4 +1,5 @@
 #include "compiler/core/Keyword_list.h"
+#include "ide/source-model/HelpLink.h"
 #include "ide/source-model/Library.h"
 #include "ide/source-model/Project.h"
 #include "ide/source-model/SymDatabase.h"
@@ -8,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <regex>
 #include <set>
 
 using namespace ide;
@@ -293,4 +296,113 @@ TEST(ShippedDatabase, HintsShowTheGuidesSyntaxLines) {
     EXPECT_EQ(hint("MOVLW"), "<b>MOVLW</b> &mdash; assembler word");
     // A setting's form comes from its row in the settings reference.
     EXPECT_EQ(hint("XTAL"), "<b>XTAL</b> &mdash; compiler setting<br><nobr><code>XTAL n</code></nobr>");
+}
+
+namespace {
+
+// The KEY blocks of the shipped database as written: word -> the block's text.
+std::map<std::string, std::string> ShippedBlocks() {
+    const std::string text = testsupport::ReadFile(testsupport::DistFolder() / "database.qbd");
+    std::map<std::string, std::string> blocks;
+    for (size_t at = 0; (at = text.find("KEY (\"", at)) != std::string::npos;) {
+        const size_t nameEnd = text.find("\")\n", at + 6);
+        const size_t end = text.find("ENDKEY\n", nameEnd);
+        if (nameEnd == std::string::npos || end == std::string::npos) break;
+        blocks.emplace(text.substr(at + 6, nameEnd - at - 6), text.substr(nameEnd + 3, end - nameEnd - 3));
+        at = end;
+    }
+    return blocks;
+}
+
+}  // namespace
+
+// The database's settings are the compiler's: every setting DECLARE takes is a "compiler setting"
+// (coloured as one), and every word the database calls a setting is one DECLARE takes.
+TEST(ShippedDatabase, ItsSettingsAreTheSettingsDeclareTakes) {
+    Env s;
+    ASSERT_TRUE(s.db.LoadFromFile(testsupport::DistFolder() / "database.qbd"));
+    std::set<std::string> declared;
+    compiler::ForEachDeclareSetting([&](const std::string& w) { declared.insert(w); });
+    ASSERT_GT(declared.size(), 120u);
+    for (const auto& w : declared) EXPECT_EQ(s.db.GetTokenKind(w), tkDeclare) << w;
+    // The nine the keyword table does not list among them.
+    for (const char* w : {"FSR_CONTEXT_SAVE", "GLCD_EXTERNAL_PRINT", "KEEP_HEX_FILE", "MAX_MACRO_PARAMS",
+                          "STAMP_COMPATIBLE_SIN", "STAMP_COMPATIBLE_COS", "STAMP_COMPATIBLE_SQR", "XIN_TRANSLATE",
+                          "XOUT_TRANSLATE"})
+        EXPECT_EQ(s.db.GetTokenKind(w), tkDeclare) << w;
+    std::set<std::string> settings;
+    for (const auto& [word, block] : ShippedBlocks())
+        if (block.find("HIGHLIGHTER = keyworddeclare") != std::string::npos) settings.insert(word);
+    settings.erase("DECLARE");
+    EXPECT_EQ(settings, declared);
+}
+
+// Every word with an entry in the guide names its section: HELP = "Docs/<page>.html" -> "<id>",
+// and that page of the built guide has a heading of that id, whose text holds the word (or, for a
+// setting, the section of the settings reference whose table has the setting's row).
+TEST(ShippedDatabase, HelpReferencesLeadToTheGuidesHeadings) {
+    const fs::path dist = testsupport::DistFolder();
+    static const std::regex help("  HELP = \"([^\"]*)\" -> \"([^\"]*)\"\\n");
+    std::map<std::string, std::string> pages;
+    int references = 0;
+    for (const auto& [word, block] : ShippedBlocks()) {
+        std::smatch m;
+        if (!std::regex_search(block, m, help)) continue;
+        ++references;
+        const std::string file = m[1].str(), id = m[2].str();
+        EXPECT_EQ(file.rfind("Docs/", 0), 0u) << word << ": " << file;
+        ASSERT_FALSE(id.empty()) << word;
+        // The help opens as the editors open it.
+        const auto page = KeywordHelpPage(dist, file, id);
+        ASSERT_TRUE(page) << word << ": " << file << " is no page of the guide";
+        if (!pages.count(file)) pages[file] = testsupport::ReadFile(page->page);
+        const std::string& html = pages[file];
+        const size_t at = html.find(" id=\"" + id + "\">");
+        ASSERT_NE(at, std::string::npos) << word << ": no heading " << id << " in " << file;
+        ASSERT_TRUE(at >= 3 && html.compare(at - 3, 2, "<h") == 0) << word << ": " << id << " is no heading's id";
+        const size_t textAt = at + id.size() + 7;
+        const std::string headingText = html.substr(textAt, html.find("</h", textAt) - textAt);
+        std::string key = word;
+        for (char& c : key) c = char(std::toupper(static_cast<unsigned char>(c)));
+        if (file != "Docs/settings.html") {
+            EXPECT_NE(headingText.find(key), std::string::npos) << word << " -> " << file << "#" << id << ": " << headingText;
+        }
+        // One heading of that id on the page.
+        EXPECT_EQ(html.find("id=\"" + id + "\"", html.find("id=\"" + id + "\"") + 1), std::string::npos) << id;
+    }
+    EXPECT_GT(references, 400);
+    const auto blocks = ShippedBlocks();
+    EXPECT_NE(blocks.at("DELAYMS").find("HELP = \"Docs/devices.html\" -> \"delayms-pause\""), std::string::npos);
+    EXPECT_NE(blocks.at("XTAL").find("HELP = \"Docs/settings.html\" -> \"clock-and-device\""), std::string::npos);
+    EXPECT_NE(blocks.at("$include").find("HELP = \"Docs/advanced.html\" -> \"include\""), std::string::npos);
+    EXPECT_NE(blocks.at("INCLUDE").find("HELP = \"Docs/advanced.html\" -> \"include-1\""), std::string::npos);
+    // A word without an entry has no HELP.
+    EXPECT_EQ(blocks.at("MOVLW").find("HELP"), std::string::npos);
+    // Loaded, the item carries the reference.
+    Env s;
+    ASSERT_TRUE(s.db.LoadFromFile(dist / "database.qbd"));
+    const TSymDatabaseItem* delayms = s.db.FindItem("delayms");
+    ASSERT_TRUE(delayms);
+    EXPECT_EQ(delayms->HelpFile, "Docs/devices.html");
+    EXPECT_EQ(delayms->HelpTopic, "delayms-pause");
+}
+
+// Where a HELP reference leads: an HTML page inside the database's folder, never outside it.
+TEST(KeywordHelpPage, OnlyHtmlPagesInsideTheFolder) {
+    Env s;
+    const fs::path app = s.tmp.path() / "app";
+    s.Write("app/Docs/devices.html", "<h4 id=\"delayms-pause\">DELAYMS, PAUSE</h4>\n");
+    s.Write("app/Docs/notes.txt", "x\n");
+    s.Write("outside.html", "x\n");
+    fs::create_directory_symlink(s.tmp.path(), app / "link");
+    const auto page = KeywordHelpPage(app, " Docs/devices.html ", " delayms-pause ");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->page, fs::canonical(app / "Docs" / "devices.html"));
+    EXPECT_EQ(page->section, "delayms-pause");
+    EXPECT_EQ(KeywordHelpPage(app, "Docs/DEVICES.HTML", "").has_value(), fs::exists(app / "Docs" / "DEVICES.HTML"));
+    EXPECT_TRUE(KeywordHelpPage(app, "Docs/devices.html", "")->section.empty());
+    for (const std::string& bad : std::vector<std::string>{"", "Docs/notes.txt", "Docs/missing.html", "../outside.html", "link/outside.html",
+                                  (s.tmp.path() / "outside.html").string(), "Docs", "QBasic.chm"})
+        EXPECT_FALSE(KeywordHelpPage(app, bad, "x")) << bad;
+    EXPECT_FALSE(KeywordHelpPage(s.tmp.path() / "missing", "Docs/devices.html", "x"));
 }

@@ -4,7 +4,9 @@
 // when it is made of code spans ("`HIGH pin` · `LOW pin`"). The settings reference
 // (settings.md) gives each DECLARE setting a table row instead, whose first cell holds the
 // setting's form as a code span ("| `XTAL n` | ..."): that span is the setting's syntax line. The
-// IDE's keyword hints show that line, and a test checks that every word has an entry.
+// IDE's keyword hints show that line, and a test checks that every word has an entry. Each entry
+// also knows its section (the heading, or for a settings row the heading above its table), so the
+// keyword's help can open the guide's HTML page at that heading.
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -18,7 +20,27 @@ struct Entry {
     std::string syntax;  // the syntax line as written; empty when the entry has none
     std::string page;    // the file name of its page
     int line = 0;        // of the heading
+    int heading = -1;    // the section: the number of the heading on its page, from 0, counting every level
+    std::string headingText;  // that heading's text, as written after its "#" marks
 };
+
+// The text of a Markdown heading line ("## Text" gives Text; a closing run of "#" marks is no
+// part of it); false for another line.
+inline bool HeadingText(const std::string& line, std::string* text) {
+    const auto trim = [](const std::string& t) {
+        const size_t b = t.find_first_not_of(" \t");
+        return b == std::string::npos ? std::string() : t.substr(b, t.find_last_not_of(" \t") - b + 1);
+    };
+    size_t marks = 0;
+    while (marks < line.size() && line[marks] == '#') ++marks;
+    if (marks == 0 || marks > 6 || (marks < line.size() && line[marks] != ' ' && line[marks] != '\t')) return false;
+    std::string t = trim(line.substr(marks));
+    size_t k = t.size();
+    while (k > 0 && t[k - 1] == '#') --k;
+    if (k < t.size() && (k == 0 || t[k - 1] == ' ' || t[k - 1] == '\t')) t = trim(t.substr(0, k));
+    *text = t;
+    return true;
+}
 
 // The words of a heading's text: comma-separated, surrounding blanks dropped.
 inline std::vector<std::string> HeadingWords(const std::string& text) {
@@ -94,6 +116,11 @@ inline std::map<std::string, Entry> ReadEntries(const std::filesystem::path& fol
         int number = 0;
         std::vector<std::string> pending;  // words of a heading still waiting for their syntax line
         int headingLine = 0;
+        int heading = -1;  // the latest heading's number on the page
+        std::string headingText;
+        const auto entry = [&](const std::string& syntax, int atLine) {
+            return Entry{syntax, page.filename().string(), atLine, heading, headingText};
+        };
         bool inFence = false;
         const bool settingsPage = page.filename() == "settings.md";
         while (std::getline(in, line)) {
@@ -105,22 +132,25 @@ inline std::map<std::string, Entry> ReadEntries(const std::filesystem::path& fol
             }
             if (inFence) continue;
             if (settingsPage && line.rfind("| `", 0) == 0) {
-                for (const auto& [word, syntax] : SettingRowForms(line))
-                    entries.emplace(word, Entry{syntax, page.filename().string(), number});
+                for (const auto& [word, syntax] : SettingRowForms(line)) entries.emplace(word, entry(syntax, number));
                 continue;
             }
-            if (line.rfind("#### ", 0) == 0) {
-                for (const auto& w : pending) entries.emplace(w, Entry{{}, page.filename().string(), headingLine});
-                pending = HeadingWords(line.substr(5));
+            std::string text;
+            if (HeadingText(line, &text)) {
+                for (const auto& w : pending) entries.emplace(w, entry({}, headingLine));
+                pending.clear();
+                ++heading;
+                headingText = text;
                 headingLine = number;
+                if (line.rfind("#### ", 0) == 0) pending = HeadingWords(text);
                 continue;
             }
             if (pending.empty() || line.find_first_not_of(" \t") == std::string::npos) continue;
             const std::string syntax = SyntaxSpans(line).empty() ? std::string() : line;
-            for (const auto& w : pending) entries.emplace(w, Entry{syntax, page.filename().string(), headingLine});
+            for (const auto& w : pending) entries.emplace(w, entry(syntax, headingLine));
             pending.clear();
         }
-        for (const auto& w : pending) entries.emplace(w, Entry{{}, page.filename().string(), headingLine});
+        for (const auto& w : pending) entries.emplace(w, entry({}, headingLine));
     }
     return entries;
 }
