@@ -7,6 +7,7 @@
 #include "asmide/OptionsDialog.h"
 #include "asmide/Text.h"
 #include "ide/shell/UnitMainShared.h"
+#include "ide/source-model/HelpLink.h"
 #ifdef ASMIDE_WITH_MPLAB
 #include "ide/shell/cMPLAB.h"
 #endif
@@ -46,7 +47,7 @@
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
-#include <QToolTip>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <cstdlib>
@@ -235,11 +236,25 @@ void MainWindow::BuildPanes() {
     });
     connect(editor_, &QsciScintilla::cursorPositionChanged, this, [this](int line, int col) {
         statusCaret_->setText(QString(" %1: %2 ").arg(line + 1).arg(col + 1));
-        QToolTip::hideText();
+        // The editor tells of a move when it next paints (and gives the column with tabs
+        // widened): a move to where the hint was shown for is no move away from it.
+        int caretLine = 0, caretIndex = 0;
+        editor_->getCursorPosition(&caretLine, &caretIndex);
+        if (QPoint(caretIndex, caretLine) != hintCaret_) HideHint();
     });
     connect(editor_, &QsciScintilla::selectionChanged, this, [this] { UpdateEditCommands(); });
-    connect(editor_, &QsciScintilla::SCN_CHARADDED, this, [this](int ch) {
-        if (ch == ' ' && options_.showParamHint) ShowHint();
+    connect(editor_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { HideHint(); });
+    // The keyword hint: a small window of its own (a tool tip would close at the next key, F1
+    // among them).
+    hint_ = new QLabel(this, Qt::ToolTip | Qt::FramelessWindowHint);
+    hint_->setObjectName("FormHint");
+    hint_->setTextFormat(Qt::RichText);
+    hint_->setStyleSheet("QLabel { background: #ffffe1; color: black; border: 1px solid #808080; padding: 3px; }");
+    hint_->setAttribute(Qt::WA_ShowWithoutActivating);
+    hint_->hide();
+    // Another program in front closes it.
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state != Qt::ApplicationActive) HideHint();
     });
 
     resultsPane_ = new QWidget(splitter);
@@ -496,6 +511,7 @@ void MainWindow::Start() {
     if (!plugin_.pluginQBPFile.empty() && fs::is_regular_file(plugin_.pluginQBPFile, ec))
         appFolder = fs::path(plugin_.pluginQBPFile).parent_path();
     db_.SetAppFolder(appFolder.string());
+    db_.sourceFolder = env_.programFolder;
     db_.LoadDatabases();
     editor_->recolor();
     if (db_.databaseLoadError) ShowStatus("Critical database load error", kStatusFailure);
@@ -589,8 +605,23 @@ void MainWindow::changeEvent(QEvent* event) {
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == editor_->viewport() || watched == editor_) {
         if (event->type() == QEvent::MouseButtonPress) SetErrorLine(0);
+        // F1 in the editor is the keyword's help: the editor takes it before Help Topics does.
+        if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
+            event->accept();
+            return true;
+        }
+        if (event->type() == QEvent::KeyRelease) {
+            auto* k = static_cast<QKeyEvent*>(event);
+            if (k->key() == Qt::Key_Space && !k->isAutoRepeat()) ShowParamHint();
+        }
         if (event->type() == QEvent::KeyPress) {
             auto* k = static_cast<QKeyEvent*>(event);
+            if (k->key() == Qt::Key_F1) {
+                KeywordHelpKey();
+                return true;
+            }
+            // Any other key but a lone Shift, Ctrl, Alt ... closes the hint, as moving the caret does.
+            if (k->key() < Qt::Key_Shift || k->key() > Qt::Key_ScrollLock) HideHint();
             if (k->key() == Qt::Key_Tab && (k->modifiers() & Qt::ControlModifier) && TabCount() > 1) {
                 if (Current()) navigation_.Push(Current()->fileName.toStdString());
                 SelectTab(ide::NextTabIndex(current_, TabCount()));
@@ -1001,28 +1032,119 @@ void MainWindow::GoTo(const std::string& target) {
     UpdateHistoryButtons();
 }
 
-void MainWindow::ShowHint() {
-    int line = 0, col = 0;
-    editor_->getCursorPosition(&line, &col);
-    QString text = editor_->text(line).left(col);
-    if (IsInLineComment(text.toStdString())) {
-        QToolTip::hideText();
-        return;
+void MainWindow::PreviousWord(int* line, int* column, QString* word) const {
+    int l = 0, c = 0;
+    editor_->getCursorPosition(&l, &c);
+    const auto isWord = [](QChar ch) { return ch.unicode() < 128 && IsIdentifierChar(static_cast<unsigned char>(ch.toLatin1())); };
+    QString text = editor_->text(l).left(c);
+    // Back over what is not a word, to earlier lines when the line has none, then to the word's start.
+    while (true) {
+        while (c > 0 && !isWord(text[c - 1])) --c;
+        if (c > 0 || l == 0) break;
+        --l;
+        text = editor_->text(l);
+        while (text.endsWith('\n') || text.endsWith('\r')) text.chop(1);
+        c = static_cast<int>(text.size());
     }
-    QString trimmed = text.trimmed();
-    int start = trimmed.size();
-    while (start > 0 && IsIdentifierChar(static_cast<unsigned char>(trimmed[start - 1].toLatin1()))) --start;
-    QString word = trimmed.mid(start);
-    const KeywordItem* item = word.isEmpty() ? nullptr : db_.FindItem(word.toStdString());
-    if (!item || item->hint.empty()) {
-        QToolTip::hideText();
-        return;
+    while (c > 0 && isWord(text[c - 1])) --c;
+    QString full = editor_->text(l);
+    int end = c;
+    while (end < full.size() && isWord(full[end])) ++end;
+    *line = l;
+    *column = c;
+    *word = full.mid(c, end - c);
+}
+
+bool MainWindow::IsWordLineVisible() const {
+    int line = 0, column = 0;
+    QString word;
+    PreviousWord(&line, &column, &word);
+    const int top = editor_->firstVisibleLine();
+    return line >= top && line <= top + editor_->SendScintilla(QsciScintillaBase::SCI_LINESONSCREEN) - 1;
+}
+
+bool MainWindow::HintVisible() const { return hint_ && hint_->isVisible(); }
+
+void MainWindow::HideHint() {
+    if (hint_) hint_->hide();
+}
+
+bool MainWindow::ShowHintAtLine(int line) {
+    if (line != hintLine_ || hintPoint_.x() <= 0 || hintPoint_.y() <= 0 || hint_->text().isEmpty()) return false;
+    hint_->move(hintPoint_);
+    hint_->show();
+    return true;
+}
+
+bool MainWindow::ShowParamHint() {
+    HideHint();
+    int caretLine = 0, caretColumn = 0, line = 0, column = 0;
+    editor_->getCursorPosition(&caretLine, &caretColumn);
+    QString word;
+    PreviousWord(&line, &column, &word);
+    if (line != caretLine || !options_.showParamHint || word.isEmpty()) return false;
+    word = word.toLower();
+    const QString lineText = editor_->text(caretLine);
+    // Inside a string: an odd number of double quotes up to the word's first character.
+    if (lineText.size() >= column + 1 && lineText.left(column + 1).count('"') % 2 == 1) return false;
+    const KeywordItem* item = db_.FindItem(word.toStdString());
+    if (!item || Trim(item->hint).empty() || !IsWordLineVisible()) return false;
+    if (IsInLineComment(lineText.left(caretColumn).toLower().toStdString())) return false;
+    hint_->setText(QString::fromStdString(item->hint));
+    hint_->adjustSize();
+    const long pos = editor_->positionFromLineIndex(line, column);
+    const int x = static_cast<int>(editor_->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, pos));
+    const int y = static_cast<int>(editor_->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, pos));
+    hintWord_ = word;
+    hintLine_ = line;
+    hintPoint_ = editor_->viewport()->mapToGlobal(QPoint(x, y + 16));
+    hintCaret_ = QPoint(caretColumn, caretLine);
+    ShowHintAtLine(line);
+    editor_->setFocus();
+    return true;
+}
+
+bool MainWindow::ShowKeywordHelp(const QString& word) {
+    const KeywordItem* item = db_.FindItem(word.toStdString());
+    if (!item || Trim(item->helpFile).empty()) return false;
+    const auto page = ide::KeywordHelpPage(item->sourceFolder, item->helpFile, item->helpTopic);
+    if (!page) {
+        ShowStatus("Help file not found: " + QString::fromStdString((fs::path(item->sourceFolder) / item->helpFile).string()),
+                   kStatusFailure);
+        return true;
     }
-    long pos = editor_->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
-    int x = static_cast<int>(editor_->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, pos));
-    int y = static_cast<int>(editor_->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, pos));
-    QToolTip::showText(editor_->viewport()->mapToGlobal(QPoint(x, y + editor_->fontMetrics().height() + 4)),
-                       QString::fromStdString(item->hint), editor_);
+    QUrl url = QUrl::fromLocalFile(QString::fromStdString(page->page.string()));
+    if (!page->section.empty()) url.setFragment(QString::fromStdString(page->section));
+    if (!openUrl(url)) ShowStatus("No program opens the help file " + url.toString(), kStatusFailure);
+    return true;
+}
+
+void MainWindow::KeywordHelpKey() {
+    if (options_.showParamHint) {
+        if (HintVisible() && ShowKeywordHelp(hintWord_)) {
+            HideHint();
+            return;
+        }
+        if (!HintVisible()) {
+            if (ShowParamHint()) return;
+        }
+        if (!HintVisible() && IsWordLineVisible()) {
+            int caretLine = 0, caretColumn = 0;
+            editor_->getCursorPosition(&caretLine, &caretColumn);
+            if (ShowHintAtLine(caretLine)) {
+                editor_->setFocus();
+                return;
+            }
+        }
+    }
+    if (!IsWordLineVisible()) return;
+    int caretLine = 0, caretColumn = 0, line = 0, column = 0;
+    editor_->getCursorPosition(&caretLine, &caretColumn);
+    QString word;
+    PreviousWord(&line, &column, &word);
+    if (line != caretLine || word.isEmpty()) return;
+    hintWord_ = word.toLower();
+    ShowKeywordHelp(hintWord_);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1352,6 +1474,7 @@ bool MainWindow::PrintToFile(const QString& pdfPath) {
 
 void MainWindow::ShowEditorOptions() {
     OptionsDialog dlg(options_, env_.programFolder.string(), this);
+    dlg.showHelp = [this] { ShowHelpSection("ide.html", "qbassembler-options"); };
     if (dlg.exec() != QDialog::Accepted) return;
     options_ = dlg.Result();
     ApplyEditorOptions();
@@ -1399,6 +1522,17 @@ QString MainWindow::HelpFile() const {
     const std::string fallback = (env_.programFolder / "Docs" / "README.html").string();
     const std::string file = registry_.ReadString(kHelpKey, "File").value_or(fallback);
     return QString::fromStdString(file.empty() ? fallback : file);
+}
+
+void MainWindow::ShowHelpSection(const QString& page, const QString& section) {
+    const QFileInfo file(QFileInfo(HelpFile()).dir().filePath(page));
+    if (!file.isFile()) {
+        ShowHelp();
+        return;
+    }
+    QUrl url = QUrl::fromLocalFile(file.absoluteFilePath());
+    url.setFragment(section);
+    if (!openUrl(url)) ShowStatus("No program opens the help file " + file.absoluteFilePath(), kStatusFailure);
 }
 
 void MainWindow::ShowHelp() {

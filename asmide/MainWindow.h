@@ -100,6 +100,21 @@ public:
     // default <program folder>/Docs/README.html) with the desktop's handler.
     void ShowHelp();
     QString HelpFile() const;
+    // A section of the guide's HTML pages, in the help file's folder ("ide.html", "qbassembler-options");
+    // the guide itself when that page is missing.
+    void ShowHelpSection(const QString& page, const QString& section);
+    // --- keyword hints and keyword help (F1 in the editor)
+    // The hint of the word before the caret, under it; false when it has none (or it is in a
+    // string or a comment, or on another line), and a hint that was showing is then hidden.
+    bool ShowParamHint();
+    // F1 in the editor: opens the help of the hint's word, or shows the hint first, or opens the
+    // help of the word before the caret.
+    void KeywordHelpKey();
+    // Opens the section of the guide the keyword's HELP names; false when the word has no help.
+    bool ShowKeywordHelp(const QString& word);
+    bool HintVisible() const;
+    QLabel* HintWindow() const { return hint_; }
+    QString HintWord() const { return hintWord_; }
     std::function<bool(const QUrl&)> openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     void ShowResults();
     void HideResults();
@@ -180,7 +195,11 @@ private:
     void UpdateProgrammerMenu();
     void RefreshResultsList();
     void OpenPluginFile();
-    void ShowHint();
+    void HideHint();
+    bool ShowHintAtLine(int line);
+    bool IsWordLineVisible() const;
+    // Where the word before the caret starts (line and column, from 0) and the word there.
+    void PreviousWord(int* line, int* column, QString* word) const;
     void GoTo(const std::string& target);
     QString HexFileOf(const QString& source) const;
     QMessageBox::StandardButton Ask(QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButtons buttons);
@@ -226,6 +245,11 @@ private:
     QMenu* programmerMenu_ = nullptr;
     QSocketNotifier* pluginNotifier_ = nullptr;
     AboutDialog* about_ = nullptr;
+    QLabel* hint_ = nullptr;  // the keyword hint window
+    QString hintWord_;        // its word, lower case
+    int hintLine_ = -1;       // the editor line it was shown for
+    QPoint hintPoint_;        // where it was shown
+    QPoint hintCaret_{-1, -1};  // the caret (column, line) it was shown for
 
     QAction *actNew_{}, *actOpen_{}, *actSave_{}, *actSaveAs_{}, *actSaveAll_{}, *actClose_{}, *actCloseAll_{},
         *actPrint_{}, *actPrintSetup_{}, *actExit_{};

@@ -109,9 +109,14 @@ OptionsDialog::OptionsDialog(const EditorOptions& options, const std::string& pr
     g->addWidget(src);
     g->addStretch();
     layout->addWidget(pages);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    auto* buttons =
+        new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    // The one page, "General", has its section in the guide; the dialog stays open.
+    connect(buttons, &QDialogButtonBox::helpRequested, this, [this] {
+        if (showHelp) showHelp();
+    });
     layout->addWidget(buttons);
     buttons->button(QDialogButtonBox::Ok)->setFocus();
 }

@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QCheckBox;
 class QSpinBox;
 class QLabel;
@@ -23,6 +25,8 @@ public:
         *autoError, *clearUndo, *stayOnTop, *defaultSource;
     QSpinBox *rightGutterWidth, *tabWidth;
     QLabel* folderLabel;
+    // The Help button's action: the guide's section about this window.
+    std::function<void()> showHelp;
 
 private:
     EditorOptions options_;

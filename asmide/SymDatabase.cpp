@@ -277,7 +277,7 @@ TokenKind KindOfHighlighterClass(const std::string& cls) {
 }
 
 SymDatabase::SymDatabase(fs::path programFolder, fs::path databaseFolder)
-    : programFolder_(std::move(programFolder)), appFolder_(programFolder_),
+    : sourceFolder(programFolder), programFolder_(std::move(programFolder)), appFolder_(programFolder_),
       databaseFolder_(std::move(databaseFolder)) {
     std::error_code ec;
     // One level only: a missing parent means a setup we do not guess about.
@@ -319,7 +319,7 @@ void SymDatabase::Clear() { items_.clear(); }
 void SymDatabase::AddItem(KeywordItem item) {
     std::string key = Lower(item.name);
     if (items_.count(key)) return;  // the first definition wins
-    item.sourceFolder = programFolder_.string();
+    item.sourceFolder = sourceFolder.string();
     items_.emplace(std::move(key), std::move(item));
 }
 

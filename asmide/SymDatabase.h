@@ -70,6 +70,9 @@ public:
     bool userLoadError = false, userRestored = false;
 
     std::function<void()> onCoreChange;
+    // The folder recorded into each keyword as it loads, which its HELP file names are relative
+    // to: the program's folder (the guide's Docs/ lies there); by default the folder given first.
+    fs::path sourceFolder;
 
     void LoadFromRegistry(const platform::Registry& reg);
     void SaveToRegistry(platform::Registry& reg) const;

@@ -20,7 +20,12 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QTabBar>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTimer>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -79,6 +84,13 @@ protected:
     static void Shot(QWidget& w, const char* file) {
         QApplication::processEvents();
         w.grab().save(QString(ASMIDE_SHOT_DIR) + "/" + file);
+    }
+    // The screen where a window lies, with the windows above it (the keyword hint among them).
+    static void ScreenShot(QWidget& w, const char* file) {
+        QApplication::processEvents();
+        const QRect r = w.frameGeometry();
+        QGuiApplication::primaryScreen()->grabWindow(0, r.x(), r.y(), r.width(), r.height())
+            .save(QString(ASMIDE_SHOT_DIR) + "/" + file);
     }
     fs::path Write(const std::string& rel, const std::string& text) { return testsupport::WriteFile(tmp_.path() / rel, text); }
     // The settings of the next start hold one programmer entry, the current one.
@@ -432,6 +444,165 @@ TEST_F(GuiTest, F1OpensTheGuideOrItsFolder) {
     w->Store().WriteString("Plugin\\QBAssembler\\Help", "File", own.string());
     f1();
     EXPECT_EQ(opened.last(), QUrl::fromLocalFile(QString::fromStdString(own.string())));
+}
+
+QUrl Section(const fs::path& page, const QString& id) {
+    QUrl url = QUrl::fromLocalFile(QString::fromStdString(page.string()));
+    url.setFragment(id);
+    return url;
+}
+
+// F1 pressed in the editor opens the help of the word before the caret, at the section of the
+// guide its HELP names (with hints on, a first F1 shows the hint and the next one opens the
+// help); elsewhere in the window F1 stays Help Topics.
+TEST_F(GuiTest, F1InTheEditorOpensTheWordsSection) {
+    const fs::path program = tmp_.path() / "prog";
+    Write("prog/share/qbassembler/database.qbd",
+          "DATABASE\n"
+          "KEY (\"movlw\") HIGHLIGHTER = keywordasm HINT = \"<b>movlw</b> k\" HELP = \"Docs/asm.html\" -> \"movlw\"\n"
+          "  DEVICECORE = [DCALL] ENDKEY\n"
+          "KEY (\"nop\") HIGHLIGHTER = keywordasm HELP = \"Docs/asm.html\" -> \"nop\" DEVICECORE = [DCALL] ENDKEY\n"
+          "KEY (\"bra\") HIGHLIGHTER = keywordasm HELP = \"../outside.html\" -> \"x\" DEVICECORE = [DCALL] ENDKEY\n"
+          "KEY (\"goto\") HIGHLIGHTER = keywordasm HINT = \"goto k\" DEVICECORE = [DCALL] ENDKEY\n"
+          "END DATABASE\n");
+    Write("prog/Docs/asm.html", "<h4 id=\"nop\">NOP</h4><h4 id=\"movlw\">MOVLW</h4>\n");
+    Write("prog/Docs/README.html", "<html></html>\n");
+    Write("outside.html", "<html></html>\n");
+    PluginClient plugin;
+    auto w = Open(Env(program), plugin);
+    ASSERT_FALSE(w->Database().databaseLoadError);
+    QList<QUrl> opened;
+    w->openUrl = [&](const QUrl& url) {
+        opened << url;
+        return true;
+    };
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    QsciScintilla* ed = w->Editor();
+    ed->setText("\tnop\n\tmovlw 5\n\n\tbra start\n\tgoto start\n");
+    ed->setFocus();
+    const fs::path asmPage = program / "Docs" / "asm.html";
+    // A word without a hint: its help at once; the caret in the middle of the word counts too.
+    ed->setCursorPosition(0, 3);
+    QTest::keyClick(ed, Qt::Key_F1);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.last(), Section(asmPage, "nop"));
+    // After "movlw ": the first F1 shows the hint, the second opens the help and closes the hint.
+    ed->setCursorPosition(1, 7);
+    QTest::keyClick(ed, Qt::Key_F1);
+    EXPECT_TRUE(w->HintVisible());
+    EXPECT_EQ(w->HintWord(), "movlw");
+    EXPECT_EQ(opened.size(), 1);
+    ScreenShot(*w, "asmide_f1_hint.png");
+    QTest::keyClick(ed, Qt::Key_F1);
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_EQ(opened.last(), Section(asmPage, "movlw"));
+    EXPECT_FALSE(w->HintVisible());
+    // Hints off: F1 opens the help at once.
+    w->Options().showParamHint = false;
+    QTest::keyClick(ed, Qt::Key_F1);
+    ASSERT_EQ(opened.size(), 3);
+    EXPECT_FALSE(w->HintVisible());
+    w->Options().showParamHint = true;
+    // A space typed after a word with a hint shows the hint; the next key closes it.
+    ed->setCursorPosition(4, 5);
+    QTest::keyClick(ed, Qt::Key_Space);
+    EXPECT_EQ(ed->text(4), "\tgoto  start\n");
+    EXPECT_TRUE(w->HintVisible());
+    QTest::keyClick(ed, Qt::Key_Right);
+    EXPECT_FALSE(w->HintVisible());
+    // A word with a hint but no help, the line below a word (the previous word is on another
+    // line), and help that would lead out of the program's folder open nothing.
+    for (QPoint at : {QPoint(6, 4), QPoint(0, 2), QPoint(5, 3)}) {
+        ed->setCursorPosition(at.y(), at.x());
+        QTest::keyClick(ed, Qt::Key_F1);
+        QTest::keyClick(ed, Qt::Key_F1);
+    }
+    EXPECT_EQ(opened.size(), 3);
+    EXPECT_TRUE(w->StatusText().startsWith("Help file not found: ")) << w->StatusText().toStdString();
+    // F1 anywhere else in the window is Help Topics.
+    w->TabBar()->setFocus();
+    QTest::keyClick(w->TabBar(), Qt::Key_F1);
+    ASSERT_EQ(opened.size(), 4);
+    EXPECT_EQ(opened.last(), QUrl::fromLocalFile(QString::fromStdString((program / "Docs" / "README.html").string())));
+}
+
+// The shipped keywords are PIC instructions and directives: DELAYMS, a word of the BASIC
+// dialect, is not among them, so F1 on it in QBAssembler opens nothing. A keyword file of the
+// user's that names DELAYMS's section of the guide opens that section of the built guide, as in
+// the IDE.
+TEST_F(GuiTest, F1OnDelaymsFollowsTheKeywordFiles) {
+    PluginClient plugin;
+    {
+        auto w = Open(Env(), plugin);
+        EXPECT_FALSE(w->Database().FindItem("delayms"));
+        QList<QUrl> opened;
+        w->openUrl = [&](const QUrl& url) {
+            opened << url;
+            return true;
+        };
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        w->Editor()->setText("\tDELAYMS 100\n");
+        w->Editor()->setFocus();
+        w->Editor()->setCursorPosition(0, 8);
+        QTest::keyClick(w->Editor(), Qt::Key_F1);
+        QTest::keyClick(w->Editor(), Qt::Key_F1);
+        EXPECT_TRUE(opened.isEmpty());
+        w->close();
+    }
+    Write("db/user.qbd", "DATABASE\nKEY (\"DELAYMS\") HIGHLIGHTER = keyword HINT = \"<b>DELAYMS</b> ms\"\n"
+                         "  HELP = \"Docs/devices.html\" -> \"delayms-pause\" DEVICECORE = [DCALL] ENDKEY\nEND DATABASE\n");
+    auto w = Open(Env(), plugin);
+    QList<QUrl> opened;
+    w->openUrl = [&](const QUrl& url) {
+        opened << url;
+        return true;
+    };
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    w->Editor()->setText("\tDELAYMS 100\n");
+    w->Editor()->setFocus();
+    w->Editor()->setCursorPosition(0, 8);
+    QTest::keyClick(w->Editor(), Qt::Key_F1);
+    EXPECT_TRUE(w->HintVisible());
+    ScreenShot(*w, "asmide_f1_delayms_hint.png");
+    QTest::keyClick(w->Editor(), Qt::Key_F1);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.last(), Section(testsupport::DistFolder() / "Docs" / "devices.html", "delayms-pause"));
+    // The page as a browser shows it: the section is there by that id.
+    QTextBrowser page;
+    page.resize(900, 600);
+    page.setSource(opened.last());
+    page.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(page.toPlainText().contains("DELAYMS, PAUSE"));
+    Shot(page, "asmide_f1_delayms_help.png");
+}
+
+// The Options window's Help button opens the guide at the section about it, and the window stays.
+TEST_F(GuiTest, OptionsHelpButtonOpensItsSection) {
+    PluginClient plugin;
+    auto w = Open(Env(), plugin);
+    QList<QUrl> opened;
+    w->openUrl = [&](const QUrl& url) {
+        opened << url;
+        return true;
+    };
+    bool stayed = false;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<OptionsDialog*>(QApplication::activeModalWidget());
+        if (!dlg) return;
+        Shot(*dlg, "asmide_options_help.png");
+        QPushButton* help = dlg->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Help);
+        if (help) help->click();
+        else ADD_FAILURE() << "the Options window has no Help button";
+        stayed = dlg->isVisible();
+        dlg->reject();
+    });
+    w->ShowEditorOptions();
+    EXPECT_TRUE(stayed);
+    ASSERT_EQ(opened.size(), 1);
+    const fs::path ide = testsupport::DistFolder() / "Docs" / "ide.html";
+    EXPECT_EQ(opened.last(), Section(ide, "qbassembler-options"));
+    EXPECT_NE(testsupport::ReadFile(ide).find("<h3 id=\"qbassembler-options\">QBAssembler options</h3>"), std::string::npos);
 }
 
 TEST_F(GuiTest, PrintingNamesTheFileAndCountsThePages) {
