@@ -532,35 +532,32 @@ TEST_F(GuiTest, F1InTheEditorOpensTheWordsSection) {
 // the IDE.
 TEST_F(GuiTest, F1OnDelaymsFollowsTheKeywordFiles) {
     PluginClient plugin;
-    {
+    QList<QUrl> opened;
+    // A started window with "DELAYMS 100" in the editor, the caret after the word.
+    auto start = [&] {
         auto w = Open(Env(), plugin);
-        EXPECT_FALSE(w->Database().FindItem("delayms"));
-        QList<QUrl> opened;
         w->openUrl = [&](const QUrl& url) {
             opened << url;
             return true;
         };
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
         w->Editor()->setText("\tDELAYMS 100\n");
         w->Editor()->setFocus();
         w->Editor()->setCursorPosition(0, 8);
+        return w;
+    };
+    {
+        auto w = start();
+        EXPECT_FALSE(w->Database().FindItem("delayms"));
         QTest::keyClick(w->Editor(), Qt::Key_F1);
         QTest::keyClick(w->Editor(), Qt::Key_F1);
         EXPECT_TRUE(opened.isEmpty());
+        EXPECT_FALSE(w->HintVisible());
         w->close();
     }
     Write("db/user.qbd", "DATABASE\nKEY (\"DELAYMS\") HIGHLIGHTER = keyword HINT = \"<b>DELAYMS</b> ms\"\n"
                          "  HELP = \"Docs/devices.html\" -> \"delayms-pause\" DEVICECORE = [DCALL] ENDKEY\nEND DATABASE\n");
-    auto w = Open(Env(), plugin);
-    QList<QUrl> opened;
-    w->openUrl = [&](const QUrl& url) {
-        opened << url;
-        return true;
-    };
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
-    w->Editor()->setText("\tDELAYMS 100\n");
-    w->Editor()->setFocus();
-    w->Editor()->setCursorPosition(0, 8);
+    auto w = start();
     QTest::keyClick(w->Editor(), Qt::Key_F1);
     EXPECT_TRUE(w->HintVisible());
     ScreenShot(*w, "asmide_f1_delayms_hint.png");
