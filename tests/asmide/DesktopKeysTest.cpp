@@ -80,3 +80,59 @@ TEST(DesktopKeys, TheListIsTypedIntoTheProgramsWindow) {
 }
 
 }  // namespace
+
+// The real QBAssembler on a private Xvfb display: "delayms" and F1 typed through XTest as a user
+// types them. The first F1 shows the word's hint, the second opens its section of the built
+// guide with the desktop's opener (here a stand-in xdg-open that writes down what it was given).
+TEST(DesktopKeys, F1InTheRunningQBAssemblerOpensTheWordsSection) {
+    const fs::path xvfb = "/usr/bin/Xvfb";
+    if (!fs::exists(xvfb)) GTEST_SKIP() << "Xvfb is not installed";
+    platform::TempFolder tmp("asmf1-");
+    const fs::path home = tmp.path() / "home";
+    testsupport::WriteFile(home / ".local/share/Tarvel/KVX/Database/user.qbd",
+                           "DATABASE\nKEY (\"DELAYMS\") HIGHLIGHTER = keyword HINT = \"<b>DELAYMS</b> milliseconds\"\n"
+                           "  HELP = \"Docs/devices.html\" -> \"delayms-pause\" DEVICECORE = [DCALL] ENDKEY\nEND DATABASE\n");
+    const fs::path opened = tmp.path() / "opened.txt";
+    const fs::path opener = testsupport::WriteFile(tmp.path() / "bin" / "xdg-open", "#!/bin/sh\necho \"$1\" >> " + opened.string() + "\n");
+    fs::permissions(opener, fs::perms::owner_all);
+    const std::string display = ":" + std::to_string(40 + (::getpid() + 97) % 200);
+    platform::Process server;
+    ASSERT_TRUE(server.Start(xvfb, {display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, platform::ChildOutput::Null));
+    ASSERT_TRUE(WaitFor([&] { return fs::exists("/tmp/.X11-unix/X" + display.substr(1)); }, 5000));
+    std::vector<std::pair<std::string, std::string>> saved;
+    const auto set = [&](const char* name, const std::string& value) {
+        const char* old = std::getenv(name);
+        saved.emplace_back(name, old ? old : std::string("\x01"));
+        setenv(name, value.c_str(), 1);
+    };
+    set("DISPLAY", display);
+    set("QT_QPA_PLATFORM", "xcb");
+    set("HOME", home.string());
+    set("XDG_CONFIG_HOME", (home / ".config").string());
+    set("XDG_DATA_HOME", (home / ".local/share").string());
+    set("XDG_CURRENT_DESKTOP", "");
+    set("PATH", (tmp.path() / "bin").string() + ":" + std::string(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin"));
+    platform::Process program;
+    ASSERT_TRUE(program.Start(testsupport::DistFolder() / "QBAssembler", {}, platform::ChildOutput::Null));
+    // 'D' ... 'S' are the letter keys (typed in lower case); 0x70 is F1, 0x0D Enter.
+    std::vector<DesktopKey> word;
+    for (char c : std::string("DELAYMS")) word.push_back({c});
+    DesktopKeysResult r = platform::SendDesktopKeys(program.pid(), word, 10000);
+    EXPECT_EQ(r, DesktopKeysResult::Sent) << platform::DescribeDesktopKeysResult(r);
+    r = platform::SendDesktopKeys(program.pid(), {{0x70}}, 2000);
+    EXPECT_EQ(r, DesktopKeysResult::Sent);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_FALSE(fs::exists(opened)) << "the first F1 shows the hint: " << testsupport::ReadFile(opened);
+    r = platform::SendDesktopKeys(program.pid(), {{0x70}}, 2000);
+    const std::string expected = "file://" + (testsupport::DistFolder() / "Docs" / "devices.html").string() + "#delayms-pause\n";
+    EXPECT_TRUE(WaitFor([&] { return fs::exists(opened) && testsupport::ReadFile(opened) == expected; }, 5000))
+        << (fs::exists(opened) ? testsupport::ReadFile(opened) : std::string("nothing opened"));
+    program.Terminate();
+    program.Wait();
+    server.Terminate();
+    server.Wait();
+    for (auto it = saved.rbegin(); it != saved.rend(); ++it) {
+        if (it->second == "\x01") unsetenv(it->first.c_str());
+        else setenv(it->first.c_str(), it->second.c_str(), 1);
+    }
+}
