@@ -212,7 +212,9 @@ std::string HeadingId(const std::string& text) {
     return id;
 }
 
-// The ids of every heading of a page (a repeated id gets "-1", "-2" ... as on GitHub).
+// The ids of every heading of a page, as the HTML pages give them: a repeated id gets "-1",
+// "-2" ... as on GitHub, skipping a number an earlier heading's id already is, and a heading with
+// no letter or digit is "section".
 std::set<std::string> HeadingIds(const std::string& page) {
     std::set<std::string> ids;
     std::map<std::string, int> seen;
@@ -222,9 +224,11 @@ std::set<std::string> HeadingIds(const std::string& page) {
         if (inFence || line.empty() || line[0] != '#') continue;
         const size_t text = line.find_first_not_of('#');
         if (text == std::string::npos || line[text] != ' ') continue;
-        std::string id = HeadingId(line.substr(text + 1));
-        const int n = seen[id]++;
-        ids.insert(n == 0 ? id : id + "-" + std::to_string(n));
+        std::string base = HeadingId(line.substr(text + 1));
+        if (base.empty()) base = "section";
+        std::string id = base;
+        while (ids.count(id)) id = base + "-" + std::to_string(++seen[base]);
+        ids.insert(id);
     }
     return ids;
 }

@@ -37,10 +37,14 @@ def page_words(page):
             continue
         m = re.match(r"(#+) (.*)", line)
         if m:
-            anchor = heading_id(m.group(2))
-            n = seen.get(anchor, 0)
-            seen[anchor] = n + 1
-            heading = anchor if n == 0 else f"{anchor}-{n}"
+            # A repeated id is numbered past the ids earlier headings have; no letter or digit
+            # gives "section" (as the HTML pages do).
+            base = heading_id(m.group(2)) or "section"
+            heading = base
+            while heading in seen:
+                seen[base] = seen.get(base, 0) + 1
+                heading = f"{base}-{seen[base]}"
+            seen[heading] = 0
             if m.group(1) == "####":
                 for word in m.group(2).split(","):
                     if word.strip():
