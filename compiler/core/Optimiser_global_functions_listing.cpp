@@ -228,6 +228,9 @@ bool TidyListing() {
                              (IsCommentLine(line) && (cut || HasInlineAsmOrEndMarker(line) ||
                                                       HasUnwrittenMarker(line)));
         if (!dropped) AddLine(out, raw);
+        // An included file may switch the listing off and leave it so: the file is listed
+        // throughout, as without its own switches, up to the "__EOF" label its size is read from.
+        if (platform::IsIncludeDirective(line)) AddLine(out, "\tLIST");
     }
     return ReplaceWithText(TempAsmFile, out);
 }
