@@ -1,8 +1,8 @@
-' "-" and "~" before a single BYTE, WORD, DWORD, BIT or array-element argument of a float function
-' work in the operand's own width before the conversion, as they do in an assignment: -B of the
+' "-" and "~" before a single BYTE, WORD, DWORD, BIT, array-element or WREG argument of a float
+' function work in the operand's own width before the conversion, as they do in an assignment: -B of the
 ' byte 5 is 251, so SQR(-B) is the square root of 251.0 (it used to take -5.0, the conversion's
 ' sign flipped). The assignments at the top show the values each function starts from; IW takes
-' the root of 65531.0, 255.99, rounded.
+' the root of 65531.0, 255.99, rounded; POW's base, an expression, gave 251.0 already.
 DIM B AS BYTE
 DIM W AS WORD
 DIM D AS DWORD
@@ -37,6 +37,9 @@ DIM HW AS FLOAT
 DIM HD AS FLOAT
 DIM HT AS FLOAT
 DIM HBA AS FLOAT
+DIM GWR AS FLOAT
+DIM PB AS FLOAT
+DIM KB AS BYTE
 B = 5
 W = 5
 D = 5
@@ -71,6 +74,11 @@ HW = LOG(~W)
 HD = EXP(~D)
 HT = SQR(~T)
 HBA = SQR(~BA[1])
+PB = POW(-B, 1.0)
+KB = 0
+IF SQR(-B) > 15.0 THEN KB = 1
+WREG = 5
+GWR = SQR(-WREG)
 END
 ' EXPECT FB = 251.0
 ' EXPECT FW = 65531.0
@@ -99,3 +107,6 @@ END
 ' EXPECT HD = 0.00247875218
 ' EXPECT HT = 15.9373775
 ' EXPECT HBA = 15.8113883
+' EXPECT PB = 251.0 ~ 1e-3
+' EXPECT KB = 1
+' EXPECT GWR = 15.8429795
