@@ -1,8 +1,9 @@
 ' "-" and "~" before a single BYTE, WORD, DWORD, BIT, array-element or WREG argument of a float
-' function work in the operand's own width before the conversion, as they do in an assignment: -B of the
-' byte 5 is 251, so SQR(-B) is the square root of 251.0 (it used to take -5.0, the conversion's
-' sign flipped). The assignments at the top show the values each function starts from; IW takes
-' the root of 65531.0, 255.99, rounded; POW's base, an expression, gave 251.0 already.
+' function work in the operand's own width before the conversion, as they do in an assignment:
+' -B of the byte 5 is 251, so SQR(-B) is the square root of 251.0 (it used to take -5.0, the
+' conversion's sign flipped). The assignments at the top show the values each function starts
+' from; IW takes the root of 65531.0, 255.99, rounded; POW's base, an expression, gave 251.0
+' already.
 DIM B AS BYTE
 DIM W AS WORD
 DIM D AS DWORD
