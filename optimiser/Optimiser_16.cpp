@@ -155,15 +155,7 @@ static uint32_t ListedLineNumber(std::string_view line) {
 
 static bool IsIncludeDirective(std::string_view sourceField) {
     // The directive's word must be there in some letter case; most lines need no closer look.
-    if (!HoldsNoCase(sourceField, "INCLUDE")) return false;
-    std::string upper = AnsiUpperCase(sourceField.substr(0, sourceField.find(';')));
-    LineBuffer = upper;
-    LinePosition = 0;
-    for (int word = 0; word < 2; ++word) {
-        ReadToken();
-        if (TokenBuffer == "#INCLUDE" || TokenBuffer == "INCLUDE") return true;
-    }
-    return false;
+    return HoldsNoCase(sourceField, "INCLUDE") && platform::IsIncludeDirective(AnsiUpperCase(sourceField));
 }
 
 // The source text of a listing line as gpasm lists a line of the source: tabs expanded to the
@@ -289,6 +281,11 @@ static bool ConsiderListingLine(std::string_view line, std::string_view upper) {
         if (upper.size() <= 27) return true;
     }
     ListingLines.emplace_back(line);
+    // The rebuilt source is listed throughout (its NOLISTs are dropped above), but an included
+    // file's NOLIST comes back with the directive, and one the file never switches back hid the
+    // rest of the program, the "__EOF" label the code size is read from included: the listing is
+    // switched on again after every include directive, listed or hidden.
+    if (platform::IsIncludeDirective(SourceFieldOf(upper))) ListingLines.emplace_back(std::string(28, ' ') + "\tLIST");
     return true;
 }
 

@@ -56,4 +56,23 @@ inline bool IsListingSwitch(std::string_view upperSource) {
     return IsLoneWord("LIST", upperSource) || IsLoneWord("NOLIST", upperSource);
 }
 
+// True when an upper-cased line of assembler source is an include directive: "#INCLUDE" or
+// "INCLUDE" as its first word, or as its second after a label, outside a comment. Words end at a
+// blank, a tab or a comma.
+inline bool IsIncludeDirective(std::string_view upperSource) {
+    if (upperSource.find("INCLUDE") == std::string_view::npos) return false;
+    const std::string_view code = upperSource.substr(0, upperSource.find(';'));
+    std::size_t at = 0;
+    for (int word = 0; word < 2; ++word) {
+        at = code.find_first_not_of(" \t,", at);
+        if (at == std::string_view::npos) return false;
+        const std::size_t end = code.find_first_of(" \t,", at);
+        const std::string_view w = code.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
+        if (w == "#INCLUDE" || w == "INCLUDE") return true;
+        if (end == std::string_view::npos) return false;
+        at = end;
+    }
+    return false;
+}
+
 }  // namespace platform

@@ -1,6 +1,7 @@
 // LOOKUP, LOOKUPL, LOOKDOWN and LOOKDOWNL (Lookup_lookdown.h).
 #include "compiler/control/Lookup_lookdown.h"
 
+#include <cstdlib>
 #include <vector>
 
 #include "compiler/control/Compare_rules.h"
@@ -169,6 +170,15 @@ bool ListSeparator(bool& more) {
     return true;
 }
 
+// Nothing may follow a single operand or a quoted string within its entry.
+bool EntryEnds() {
+    if (SkipBlanks() != 0 && S().Pos < S().Length) {
+        ReportErrorCode(3);
+        return false;
+    }
+    return true;
+}
+
 // One entry of the list, with the line cut at its end; `add` takes a constant's value or the
 // classified variable (CurrentSymbol), `quoted` each character of a quoted string.
 template <typename Constant, typename Variable>
@@ -186,9 +196,15 @@ bool ReadEntry(const TableStatement& st, Constant constant, Variable variable) {
     S().Pos = start;
     if (UpperAt(S().Pos) == '"') {
         ReadDottedWord();
-        ok = true;
-        for (unsigned char ch : S().WordBuffer)
-            if (!(ok = constant(ch))) break;
+        ok = DiagnosticState.LineHasError == 0;
+        if (ok && QuotedStringLength == 1) {
+            // The scanner gives one character as its code, the decimal text of a signed byte.
+            ok = constant(static_cast<uint8_t>(std::atoi(S().WordBuffer.c_str())));
+        } else if (ok && QuotedStringLength > 1) {
+            for (unsigned char ch : S().WordBuffer)
+                if (!(ok = constant(ch))) break;
+        }  // "" has no characters and adds no entry
+        ok = ok && EntryEnds();
     } else if (operands > 1) {
         if (ExpressionScanFlags.AllIntegerConstants) {
             ok = constant(EvaluateConstantExpression());
@@ -209,10 +225,7 @@ bool ReadEntry(const TableStatement& st, Constant constant, Variable variable) {
                     ok = variable(word);
             }
         }
-        if (ok && SkipBlanks() != 0 && S().Pos < S().Length) {
-            ReportErrorCode(3);
-            ok = false;
-        }
+        ok = ok && EntryEnds();
     }
     ok = ok && DiagnosticState.LineHasError == 0;
     RestoreLine(saved, end, !ok);

@@ -227,7 +227,11 @@ bool TidyListing() {
         const bool dropped = platform::IsListingSwitch(line) || platform::IsLoneWord("ASM@END@", line) ||
                              (IsCommentLine(line) && (cut || HasInlineAsmOrEndMarker(line) ||
                                                       HasUnwrittenMarker(line)));
-        if (!dropped) AddLine(out, raw);
+        if (dropped) continue;
+        AddLine(out, raw);
+        // An included file may switch the listing off and leave it so: the file is listed
+        // throughout, as without its own switches, up to the "__EOF" label its size is read from.
+        if (platform::IsIncludeDirective(line)) AddLine(out, "\tLIST");
     }
     return ReplaceWithText(TempAsmFile, out);
 }

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 
+#include "compiler/arithmetic/Integer_maths.h"
 #include "compiler/bitwise/Float_addition.h"
 #include "compiler/bitwise/Float_divide.h"
 #include "compiler/bitwise/Float_multiply.h"
@@ -128,11 +129,9 @@ void GiveBackPrefix(FunctionArgument& a) {
     a.Prefix = ' ';
 }
 
-// The magnitude's sign flipped in the accumulator (a negated argument).
-void NegateAccumulator() { EmitBtg("PP_AARGH", 7); }
-
 // A single non-constant argument into the float accumulator, with its prefix; false after an
-// error.
+// error. "-" and "~" work in the operand's own width before the conversion, as in an assignment:
+// -B of the byte 5 is 251, so SQR(-B) is the root of 251.0, not of -5.0.
 bool LoadArgumentToAccumulator(FunctionArgument& a) {
     UseFloatConversionVariables();
     UseAargVariables();
@@ -146,36 +145,59 @@ bool LoadArgumentToAccumulator(FunctionArgument& a) {
         }
         return true;
     }
-    if (a.Type == TypeCode::Float) {
-        if (a.Prefix == '~') {
-            ReportErrorCode(74);
-            return false;
+    const bool negate = a.Prefix == '-', complement = a.Prefix == '~';
+    switch (a.Type) {
+        case TypeCode::Float:
+            if (complement) {
+                ReportErrorCode(74);
+                return false;
+            }
+            if (negate)
+                Negate_FF(a.Name, "PP_AARG");
+            else
+                LoadFloatToAarg(a.Name);
+            return true;
+        case TypeCode::Byte:
+        case TypeCode::Word:
+        case TypeCode::Dword: {
+            using Into = void (*)(const std::string&);
+            static constexpr Into plain[] = {ConvertByteToAarg, ConvertWordToAarg, ConvertDwordToAarg};
+            static constexpr Into negated[] = {NegateIntoAarg_B, NegateIntoAarg_W, NegateIntoAarg_D};
+            static constexpr Into complemented[] = {ComplementIntoAarg_B, ComplementIntoAarg_W, ComplementIntoAarg_D};
+            const int k = a.Type == TypeCode::Byte ? 0 : a.Type == TypeCode::Word ? 1 : 2;
+            (negate ? negated : complement ? complemented : plain)[k](a.Name);
+            return true;
         }
-        if (a.Prefix == '-')
-            Negate_FF(a.Name, "PP_AARG");
-        else
-            LoadFloatToAarg(a.Name);
-        return true;
+        case TypeCode::Bit:
+            if (negate)
+                NegateIntoAarg_T(a.Name, a.Bit);
+            else if (complement)
+                ComplementIntoAarg_T(a.Name, a.Bit);
+            else
+                ConvertBitToAarg(a.Name, a.Bit);
+            return true;
+        case TypeCode::ByteArray:
+        case TypeCode::WordArray:
+        case TypeCode::Wreg: {
+            // An element or W through PP0 as a dword (its upper bytes clear), the prefix applied
+            // in the element's width.
+            if (!LoadArgumentToDword(a, "PP0")) return false;
+            const bool word = a.Type == TypeCode::WordArray;
+            if (negate) {
+                if (word)
+                    Negate_WW("PP0", "PP0");
+                else
+                    Negate_BB("PP0", "PP0");
+            }
+            if (complement) {
+                EmitComf("PP0", true);
+                if (word) EmitComf("PP0H", true);
+            }
+            ConvertDwordToAarg("PP0");
+            return true;
+        }
+        default: ReportError(21, a.Text); return false;
     }
-    if (a.Prefix == '~' || a.Type == TypeCode::ByteArray || a.Type == TypeCode::WordArray || a.Type == TypeCode::Wreg) {
-        // Through PP0 as a dword: a complement within the argument's own width.
-        if (!LoadArgumentToDword(a, "PP0")) return false;
-        if (a.Prefix == '~') {
-            const int bytes = a.Type == TypeCode::Dword ? 4 : a.Type == TypeCode::Word || a.Type == TypeCode::WordArray ? 2 : 1;
-            for (int k = 0; k < bytes; ++k) EmitComf("PP0" + std::string(static_cast<size_t>(k), 'H'), true);
-        }
-        ConvertDwordToAarg("PP0");
-    } else {
-        switch (a.Type) {
-            case TypeCode::Byte: ConvertByteToAarg(a.Name); break;
-            case TypeCode::Word: ConvertWordToAarg(a.Name); break;
-            case TypeCode::Dword: ConvertDwordToAarg(a.Name); break;
-            case TypeCode::Bit: ConvertBitToAarg(a.Name, a.Bit); break;
-            default: ReportError(21, a.Text); return false;
-        }
-    }
-    if (a.Prefix == '-') NegateAccumulator();
-    return true;
 }
 
 void CompileFloatFunction(FloatFunction f, uint8_t type, const std::string& name, uint8_t bit) {

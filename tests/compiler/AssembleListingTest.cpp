@@ -173,6 +173,17 @@ TEST_F(ListingCleanupTest, TidyListingKeepsWhatTheListingHides) {
     EXPECT_EQ(TidyBody(), (Lines{"\tF@Call Sub1", "\tMovlw 5", " LIST R=HEX", "\tEND"}));
 }
 
+// An included file may switch the listing off for good: the listing is switched on after every
+// include directive, so the listing of the delivered source still reaches "__EOF".
+TEST_F(ListingCleanupTest, TidyListingSwitchesTheListingOnAfterEveryInclude) {
+    WriteFile(TempAsmFile,
+              "\tMovlw 1\n#include \"nl.inc\"\n\tLIST\n Lbl INCLUDE <a.inc> ; a file\n; #include \"x.inc\"\n"
+              "\tMovlw INCLUDE_N\n__EOF\n");
+    ASSERT_TRUE(TidyListing());
+    EXPECT_EQ(TidyBody(), (Lines{"\tMovlw 1", "#include \"nl.inc\"", "\tLIST", " Lbl INCLUDE <a.inc> ; a file", "\tLIST",
+                                 "; #include \"x.inc\"", "\tMovlw INCLUDE_N", "__EOF"}));
+}
+
 TEST_F(ListingCleanupTest, TidyListingCutsTheVariableListingOnly) {
     const std::string includeBlock = ";[START@OF@BLOCK]\nX equ 1\n;[END@OF@BLOCK]\n";
     // The copied include file stays, marker lines included, with or without a COF file: the

@@ -101,6 +101,36 @@ TEST_F(TableStatement, LongTablesWriteAKindLineForEveryEntry) {
     EXPECT_NE(std::find(code.begin(), code.end(), "\tMovlw 6"), code.end());  // >= as seen from the entry
 }
 
+// The table lines of a program: the "\tRetlw" lines and the value lines of the long tables.
+std::vector<std::string> TableLines() {
+    std::vector<std::string> lines;
+    for (const std::string& l : CodeLines())
+        if (l.rfind("\tRetlw ", 0) == 0 || l.rfind("\tDB low", 0) == 0) lines.push_back(l);
+    return lines;
+}
+
+TEST_F(TableStatement, QuotedListItemsGiveOneEntryPerCharacter) {
+    struct Case {
+        const char* statement;
+        std::vector<std::string> table;
+    };
+    // A one-character item used to give the digits of its code ("A": 54, 53).
+    const std::vector<Case> cases = {
+        {"LOOKUP IX, [\"A\", \"B\", \"C\"], RS", {"\tRetlw 65", "\tRetlw 66", "\tRetlw 67"}},
+        {"LOOKDOWN \"C\", [\"A\", 7, \"XY\"], RS", {"\tRetlw 65", "\tRetlw 7", "\tRetlw 88", "\tRetlw 89"}},
+        {"LOOKUP IX, [\"\", \"\\n\", \"\xC8\", \"\\\\\"], RS", {"\tRetlw 10", "\tRetlw 200", "\tRetlw 92"}},
+        {"LOOKUPL IX, [\"A\", 1000, \"BC\"], RW",
+         {"\tDB low (65),high (65)", "\tDB low (1000),high (1000)", "\tDB low (66),high (66)",
+          "\tDB low (67),high (67)"}},
+        {"LOOKDOWNL \"B\", < [\"A\", \"\", \"\xC8\"], RS", {"\tDB low (65),high (65)", "\tDB low (200),high (200)"}},
+    };
+    for (const Case& c : cases) {
+        CompilePasses({"DIM IX AS BYTE", "DIM RS AS BYTE", "DIM RW AS WORD", c.statement}, 0);
+        ASSERT_TRUE(MessageList.lines.empty()) << c.statement << "\n" << AllMessages();
+        EXPECT_EQ(TableLines(), c.table) << c.statement;
+    }
+}
+
 TEST_F(TableStatement, SelectCasePlacesTheBodyLabelAfterTheRangeTests) {
     CompilePasses({"DIM BV AS BYTE", "DIM RS AS BYTE", "SELECT BV", "CASE 1, 5 TO 10 : RS = 5", "ENDSELECT"}, 0);
     ASSERT_TRUE(MessageList.lines.empty()) << AllMessages();
@@ -129,6 +159,9 @@ TEST_F(TableStatement, MalformedStatementsReportTheirMessage) {
          "Only Constant expressions allowed in Lookup table"},
         {"a variable in a LOOKDOWN table", {"DIM B AS BYTE", "DIM X AS BYTE", "LOOKDOWN B, [X], B"},
          "Only Constant integer values allowed in Lookdown table"},
+        {"an operator after a quoted LOOKUP item", {"DIM B AS BYTE", "LOOKUP B, [\"A\" + 1], B"},
+         "Comma missing, or command terminated incorrectly"},
+        {"an empty LOOKDOWN list", {"DIM B AS BYTE", "LOOKDOWN B, [\"\"], B"}, "Variable or Value is Missing"},
         {"a LOOKUP value above a byte", {"DIM B AS BYTE", "LOOKUP B, [256], B"},
          "Constant value too large for Lookup command. Use LookupL instead"},
         {"a FLOAT LOOKUP result", {"DIM B AS BYTE", "DIM F AS FLOAT", "LOOKUP B, [1, 2], F"},

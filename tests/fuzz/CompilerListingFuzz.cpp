@@ -14,7 +14,9 @@
 #include "compiler/core/Global_functions.h"
 #include "compiler/core/Main.h"
 #include "compiler/core/Optimiser_global_functions.h"
+#include "platform/AnsiText.h"
 #include "platform/Files.h"
+#include "platform/ListingWords.h"
 #include "platform/TempFolder.h"
 #include "platform/TextList.h"
 #include "tests/fuzz/FuzzInput.h"
@@ -115,7 +117,8 @@ int main(int argc, char** argv) {
             CleanListing();
             Check(ReadOrEmpty(lst) == lstOnce);
             // The same text as the assembled source: the delivered one keeps every line that
-            // gives the assembler something to build, in order, and adds none.
+            // gives the assembler something to build, in order, and adds none but a LIST after
+            // each include directive.
             platform::ReplaceFile(asmFile, data);
             Check(TidyListing());
             platform::TextList delivered;
@@ -125,6 +128,10 @@ int main(int argc, char** argv) {
             for (const std::string& line : list.lines) {
                 if (at < delivered.lines.size() && delivered.lines[at] == line) {
                     ++at;
+                    if (platform::IsIncludeDirective(platform::AnsiUpperCase(line))) {
+                        Check(at < delivered.lines.size() && delivered.lines[at] == "\tLIST");
+                        ++at;
+                    }
                     continue;
                 }
                 Check(!BuildsSomething(line));

@@ -438,7 +438,8 @@ TEST(OptimiserReaders, HiddenLinesComeFromTheSourceAndRepeatsAreDropped) {
     // not the source's: the directive, which stays, brings them in again (copied, a label in them
     // would be defined twice and their code run twice). The source's lines go on above the
     // directive's number, with its text; a file's line that happens to carry such a number, but
-    // other text, is still the file's.
+    // other text, is still the file's. The file may switch the listing off for good (its NOLIST
+    // comes back with the directive): a LIST follows the directive.
     testsupport::WriteFile(tmp.path() / "a.s",
                            "Main\n #include <x.inc>\n\tMOVLW 1\nLIST\n  WHILE I < 2\n        MOVLW I\n  ENDW\n"
                            "        END\n");
@@ -459,7 +460,7 @@ TEST(OptimiserReaders, HiddenLinesComeFromTheSourceAndRepeatsAreDropped) {
     opttest::PrepareRun(listing, 1);
     ASSERT_TRUE(ReadSymbolTable() && ReadListingFile() && RebuildSource(out)) << FailureMessage;
     EXPECT_EQ(Joined(out),
-              "Main\n #include <x.inc>\n        MOVLW 1\n  WHILE I < 2\n        MOVLW I\n  ENDW\n"
+              "Main\n #include <x.inc>\n\tLIST\n        MOVLW 1\n  WHILE I < 2\n        MOVLW I\n  ENDW\n"
               "        END\n        END\n");
     // Without the source beside the listing the two cannot be told apart: the run fails.
     std::filesystem::remove(tmp.path() / "a.s");
@@ -467,6 +468,13 @@ TEST(OptimiserReaders, HiddenLinesComeFromTheSourceAndRepeatsAreDropped) {
     EXPECT_FALSE(ReadListingFile());
     EXPECT_NE(FailureMessage.find("the listing includes a file at source line 2"), std::string::npos)
         << FailureMessage;
+    // A directive that NOLIST hid is taken from the source, and a LIST follows it all the same.
+    testsupport::WriteFile(tmp.path() / "a.s", "Main\nNOLIST\n\tINCLUDE \"x.inc\" ; the file\nLIST\n        END\n");
+    testsupport::WriteFile(listing, numbered(1, 0, "Main") + "\n" + numbered(4, -1, "LIST") + "\n" +
+                                        numbered(5, -1, "        END") + "\n" + tail);
+    opttest::PrepareRun(listing, 1);
+    ASSERT_TRUE(ReadSymbolTable() && ReadListingFile() && RebuildSource(out)) << FailureMessage;
+    EXPECT_EQ(Joined(out), "Main\n\tINCLUDE \"x.inc\" ; the file\n\tLIST\n        END\n        END\n");
 }
 
 // Tens of thousands of lines, each placeholder looking up a label: every step must stay linear.

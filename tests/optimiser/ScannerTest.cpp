@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "optimiser/Optimiser_global_functions.h"
+#include "platform/ListingWords.h"
 #include "tests/optimiser/ListingFixtures.h"
 
 using namespace optimiser;
@@ -20,6 +21,20 @@ TEST(OptimiserScanner, FindWordMatchesWholeBlankSeparatedWordsOnly) {
         {"NOP;[GOTO@]", "LBL NOP;[GOTO@] X", 5},
     };
     for (const auto& c : cases) EXPECT_EQ(FindWord(c.word, c.line), c.column) << c.word << " in " << c.line;
+}
+
+// The include directive after which the rebuilt source and the .asm switch the listing back on.
+TEST(OptimiserScanner, IncludeDirectivesAreTheFirstWordOrTheSecondAfterALabel) {
+    const struct {
+        const char* line;
+        bool directive;
+    } cases[] = {
+        {"#INCLUDE \"NL.INC\"", true},     {"\t#INCLUDE <X.INC>", true},   {" INCLUDE \"X.INC\" ; FILE", true},
+        {"LBL INCLUDE X.INC", true},        {"LBL\tINCLUDE\tX.INC", true}, {"; #INCLUDE \"X.INC\"", false},
+        {"F1_000005 EQU $ ; IN [P.BAS] #INCLUDE \"A\"", false},           {"A B INCLUDE", false},
+        {"#INCLUDED", false},              {"MOVLW INCLUDE_COUNT", false}, {"", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(platform::IsIncludeDirective(c.line), c.directive) << c.line;
 }
 
 TEST(OptimiserScanner, ReadTokenStopsAtBlanksAndCommas) {

@@ -485,6 +485,10 @@ std::string CheckCoffOfProgram(const CoffCase& c) {
     std::string text = ReadFile(c.program);
     if (c.level >= 0) text = "DECLARE OPTIMISER_LEVEL = " + std::to_string(c.level) + "\n" + text;
     WriteFile(prog, text);
+    // Assembler files the program includes lie beside it: they go along, as in the e2e runner.
+    for (const auto& entry : fs::directory_iterator(c.program.parent_path()))
+        if (entry.is_regular_file() && entry.path().extension() == ".inc")
+            fs::copy_file(entry.path(), work.path() / entry.path().filename());
     std::string said;
     platform::ProcessStatus st = platform::RunProcess(testsupport::DistFolder() / "tarvel", {"-Z", prog.string()},
                                                       platform::ChildOutput::Pipe, &said, work.path());

@@ -1,0 +1,113 @@
+' "-" and "~" before a single BYTE, WORD, DWORD, BIT, array-element or WREG argument of a float
+' function work in the operand's own width before the conversion, as they do in an assignment:
+' -B of the byte 5 is 251, so SQR(-B) is the square root of 251.0 (it used to take -5.0, the
+' conversion's sign flipped). The assignments at the top show the values each function starts
+' from; IW takes the root of 65531.0, 255.99, rounded; POW's base, an expression, gave 251.0
+' already.
+DIM B AS BYTE
+DIM W AS WORD
+DIM D AS DWORD
+DIM T AS BIT
+DIM T0 AS BIT
+DIM BA[3] AS BYTE
+DIM WA[3] AS WORD
+DIM FB AS FLOAT
+DIM FW AS FLOAT
+DIM FD AS FLOAT
+DIM FT AS FLOAT
+DIM FBA AS FLOAT
+DIM FWA AS FLOAT
+DIM GB AS FLOAT
+DIM GW AS FLOAT
+DIM GD AS FLOAT
+DIM GT AS FLOAT
+DIM GT0 AS FLOAT
+DIM LB AS FLOAT
+DIM LW AS FLOAT
+DIM AB AS FLOAT
+DIM ST AS FLOAT
+DIM CB AS FLOAT
+DIM NB AS FLOAT
+DIM EB AS FLOAT
+DIM GBA AS FLOAT
+DIM GWA AS FLOAT
+DIM XB AS FLOAT
+DIM IW AS WORD
+DIM HB AS FLOAT
+DIM HW AS FLOAT
+DIM HD AS FLOAT
+DIM HT AS FLOAT
+DIM HBA AS FLOAT
+DIM GWR AS FLOAT
+DIM PB AS FLOAT
+DIM KB AS BYTE
+B = 5
+W = 5
+D = 5
+T = 1
+T0 = 0
+BA[1] = 5
+WA[2] = 5
+FB = -B
+FW = -W
+FD = -D
+FT = -T
+FBA = -BA[1]
+FWA = -WA[2]
+GB = SQR(-B)
+GW = SQR(-W)
+GD = EXP(-D)
+GT = SQR(-T)
+GT0 = EXP(-T0)
+LB = LOG(-B)
+LW = LOG10(-W)
+AB = ATAN(-B)
+ST = SIN(-T)
+CB = COS(-B)
+NB = TAN(-B)
+EB = LOG10 -B
+GBA = SQR(-BA[1])
+GWA = SQR(-WA[2])
+XB = SQR(-B) + 1
+IW = SQR(-W)
+HB = SQR(~B)
+HW = LOG(~W)
+HD = EXP(~D)
+HT = SQR(~T)
+HBA = SQR(~BA[1])
+PB = POW(-B, 1.0)
+KB = 0
+IF SQR(-B) > 15.0 THEN KB = 1
+WREG = 5
+GWR = SQR(-WREG)
+END
+' EXPECT FB = 251.0
+' EXPECT FW = 65531.0
+' EXPECT FD = -5.0
+' EXPECT FT = 255.0
+' EXPECT FBA = 251.0
+' EXPECT FWA = 65531.0
+' EXPECT GB = 15.8429795
+' EXPECT GW = 255.990234
+' EXPECT GD = 0.006737947
+' EXPECT GT = 15.9687194
+' EXPECT GT0 = 1.0
+' EXPECT LB = 5.52545294
+' EXPECT LW = 4.8164468
+' EXPECT AB = 1.56681228
+' EXPECT ST = -0.506391635 ~ 1e-4
+' EXPECT CB = 0.946877705 ~ 1e-4
+' EXPECT NB = -0.33963611 ~ 1e-4
+' EXPECT EB = 2.39967372
+' EXPECT GBA = 15.8429795
+' EXPECT GWA = 255.990234
+' EXPECT XB = 16.8429795
+' EXPECT IW = 256
+' EXPECT HB = 15.8113883
+' EXPECT HW = 11.0902633
+' EXPECT HD = 0.00247875218
+' EXPECT HT = 15.9373775
+' EXPECT HBA = 15.8113883
+' EXPECT PB = 251.0 ~ 1e-3
+' EXPECT KB = 1
+' EXPECT GWR = 15.8429795
