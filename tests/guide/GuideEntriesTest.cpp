@@ -289,10 +289,22 @@ std::vector<std::pair<std::string, std::string>> DatabaseWords(const std::filesy
 // the compiler's keyword table) that a program writes in BASIC has a line in the word index, and
 // the line leads to the word's entry. The assembler-level words may stay out: the PIC18 mnemonics,
 // the pseudo-instructions and counting jumps (SKPZ, DJNZ ...), the assembler directives, the
-// typed-move macro words, the macro-parameter words and the device constants, which the database
-// marks "keywordasm". ROL and ROR are BASIC statements that the keyword table files among them:
-// they need their lines whatever the database marks them.
+// macro-parameter words (PRM_1, RETURN_VAR ...) and the device constants, which the database marks
+// "keywordasm". ROL, ROR and the typed moves (NUM_BYTE, BYTE_WORD ... RETURN_FLOAT) are BASIC
+// statements that the keyword table files among them: they need their lines whatever the database
+// marks them.
 const std::set<std::string> kBasicWordsAmongTheAssemblerWords = {"ROL", "ROR"};
+
+// A typed move's word: a source and a destination ("BYTE_WORD", "NUM_FSR0", "RETURN_FLOAT").
+bool IsTypedMoveWord(const std::string& w) {
+    static const std::set<std::string> sources = {"NUM", "BYTE", "WORD", "BIT", "DWORD", "FLOAT", "WREG",
+                                                  "LABEL", "RETURN"};
+    static const std::set<std::string> destinations = {"WREG", "BYTE", "WORD", "BIT",  "DWORD", "FLOAT",
+                                                       "SFR",  "FSR",  "FSR0", "FSR1", "FSR2"};
+    const size_t bar = w.find('_');
+    return bar != std::string::npos && sources.count(w.substr(0, bar)) != 0 &&
+           destinations.count(w.substr(bar + 1)) != 0;
+}
 // Words of the database that no program writes: the driver's mark before each file's lines.
 const std::set<std::string> kWordsNoProgramWrites = {"_TP_FRF"};
 
@@ -308,7 +320,8 @@ TEST(GuideEntries, EveryBasicWordOfTheIdesDatabaseHasAnIndexLineToItsEntry) {
     for (const auto& [word, kind] : words) {
         std::string upper = word;
         for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
-        if (kind == "keywordasm" && kBasicWordsAmongTheAssemblerWords.count(upper) == 0) continue;
+        if (kind == "keywordasm" && kBasicWordsAmongTheAssemblerWords.count(upper) == 0 && !IsTypedMoveWord(upper))
+            continue;
         if (kWordsNoProgramWrites.count(upper) != 0) continue;
         ++checked;
         const auto it = linked.find(upper);
@@ -326,14 +339,20 @@ TEST(GuideEntries, EveryBasicWordOfTheIdesDatabaseHasAnIndexLineToItsEntry) {
         for (const auto& link : it->second) toItsPage |= link.rfind(entry->second.page + "#", 0) == 0;
         EXPECT_TRUE(toItsPage) << word << ": word-index.md does not link it to " << entry->second.page;
     }
-    EXPECT_GT(checked, 400);
+    EXPECT_GT(checked, 450);
     EXPECT_TRUE(missing.empty()) << "words of database.qbd without a line in word-index.md:\n" << missing;
-    // The exceptions are still what they say.
+    // The exceptions are still what they say: the words are there, all 53 typed moves among them,
+    // and the shape of a typed move's word takes in no macro-parameter word.
+    int typedMoves = 0;
+    for (const auto& [word, kind] : words) typedMoves += IsTypedMoveWord(word) ? 1 : 0;
+    EXPECT_EQ(typedMoves, 53);
     for (const std::string& w : kBasicWordsAmongTheAssemblerWords) {
         bool found = false;
         for (const auto& [word, kind] : words) found |= word == w;
         EXPECT_TRUE(found) << w << " is no longer in database.qbd";
     }
+    for (const char* w : {"RETURN_VAR", "RETURN_TYPE", "PRM_COUNT", "NUM", "BYTE", "WORD_WORD_WORD"})
+        EXPECT_FALSE(IsTypedMoveWord(w)) << w;
 }
 
 TEST(GuideEntries, SettingsRowsGiveEachSettingItsForm) {
