@@ -201,7 +201,8 @@ bool TidyListing() {
     std::string out;
     AddLine(out, ";------------------------------------------------------------------------------");
     AddLine(out, std::string("; ") + kVersionCaption + " BASIC compiler for the PIC18F25K20");
-    AddLine(out, "; Assembler source of the compiled program: it assembles to the HEX file beside it");
+    AddLine(out, "; Assembler source of the compiled program: gpasm -i (case-blind) assembles it to the HEX file "
+                 "beside it; plain gpasm stops at the macro calls (Unknown opcode \"F@CALL\")");
     AddLine(out, ";");
     AddLine(out, ";------------------------------------------------------------------------------");
     AddLine(out, ";");

@@ -162,6 +162,18 @@ TEST_F(ListingCleanupTest, TidyListingDeliversTheAssembledSourceWithoutMarkers) 
                                  "\tEND"}));
 }
 
+// The header tells how the source assembles: case-blind, as the chain's gpasm runs, since the
+// program calls the library's macros in capitals ("F@CALL") that are defined as "F@Call".
+TEST_F(ListingCleanupTest, TidyListingsHeaderSaysTheSourceAssemblesCaseBlind) {
+    WriteFile(TempAsmFile, kSource);
+    WriteFile(ListingPath(), kGpasmListing);
+    ASSERT_TRUE(TidyListing());
+    const Lines all = Load(TempAsmFile);
+    ASSERT_GE(all.size(), 3u);
+    EXPECT_EQ(all[2], "; Assembler source of the compiled program: gpasm -i (case-blind) assembles it to the HEX "
+                      "file beside it; plain gpasm stops at the macro calls (Unknown opcode \"F@CALL\")");
+}
+
 // What the listing does not show is still the program: lines under NOLIST (the compiler's macro
 // calls when a COF file is wanted, a NOLIST of the program's own assembler never switched back)
 // and a LIST with operands, which sets the radix.

@@ -35,10 +35,9 @@ bool IsNumberModifier(const std::string& w) {
     return false;
 }
 
-// Words of the statement class that are not statements.
+// Words of the statement class that are not statements. (The types BYTE, WORD, BIT and FLOAT and
+// the switch value OFF sit in that class too; they have entries of their own.)
 const std::set<std::string> kNotStatements = {
-    "BYTE", "WORD", "BIT", "FLOAT",  // types (DWORD and STRING are in the type class)
-    "OFF",                           // a setting's value
     "BANK_SELECT_SWITCH",            // a setting name the compiler reads as an unknown DECLARE
     "WRITE", "I2READ",               // reserved words with no statement ("is a Protected Keyword")
 };
@@ -52,6 +51,8 @@ const std::set<std::string> kWordsOutsideTheTable = {
     "GOTOL",                                      // read after ON index
     "CONFIG_START", "CONFIG_END",                 // read as a block by the configuration reader
     "AND", "OR", "XOR", "NOT",                    // logic operators of conditions
+    "AS",                                         // read by DIM
+    "MACRO",                                      // read after a macro's name
 };
 
 
@@ -262,6 +263,100 @@ TEST(GuideEntries, TheWordIndexIsCompleteAndItsLinksResolve) {
         EXPECT_TRUE(linked.count(word) != 0) << word << " (" << entry.page << ") is not in word-index.md";
     for (const auto& name : SettingNames())
         EXPECT_TRUE(linked.count(name) != 0) << "the setting " << name << " is not in word-index.md";
+}
+
+// The word index's entries: each word of a "[`WORD`](page.md#anchor)" item with its links.
+std::map<std::string, std::set<std::string>> IndexLinks() {
+    std::map<std::string, std::set<std::string>> linked;
+    static const std::regex item("\\[`([^`]+)`\\]\\(([a-z0-9_-]+\\.md)#([^)]*)\\)");
+    for (const auto& line : PageLines("word-index.md"))
+        for (std::sregex_iterator it(line.begin(), line.end(), item), end; it != end; ++it)
+            linked[(*it)[1]].insert((*it)[2].str() + "#" + (*it)[3].str());
+    return linked;
+}
+
+// The words of the IDE's shipped keyword database and the highlighter kind of each, in its order.
+std::vector<std::pair<std::string, std::string>> DatabaseWords(const std::filesystem::path& file) {
+    std::vector<std::pair<std::string, std::string>> words;
+    std::istringstream in(testsupport::ReadFile(file));
+    static const std::regex key("^KEY \\(\"([^\"]+)\"");
+    static const std::regex kind("^\\s*HIGHLIGHTER = (\\S+)");
+    for (std::string line; std::getline(in, line);) {
+        std::smatch m;
+        if (std::regex_search(line, m, key)) words.emplace_back(m[1].str(), "");
+        else if (!words.empty() && std::regex_search(line, m, kind)) words.back().second = m[1].str();
+    }
+    return words;
+}
+
+// Every word of the IDE's keyword database (build/dist/database.qbd, which make_database writes from
+// the compiler's keyword table) that a program writes in BASIC has a line in the word index, and
+// the line leads to the word's entry. The assembler-level words may stay out: the PIC18 mnemonics,
+// the pseudo-instructions and counting jumps (SKPZ, DJNZ ...), the assembler directives, the
+// macro-parameter words (PRM_1, RETURN_VAR ...) and the device constants, which the database marks
+// "keywordasm". ROL, ROR and the typed moves (NUM_BYTE, BYTE_WORD ... RETURN_FLOAT) are BASIC
+// statements that the keyword table files among them: they need their lines whatever the database
+// marks them.
+const std::set<std::string> kBasicWordsAmongTheAssemblerWords = {"ROL", "ROR"};
+
+// A typed move's word: a source and a destination ("BYTE_WORD", "NUM_FSR0", "RETURN_FLOAT").
+bool IsTypedMoveWord(const std::string& w) {
+    static const std::set<std::string> sources = {"NUM", "BYTE", "WORD", "BIT", "DWORD", "FLOAT", "WREG",
+                                                  "LABEL", "RETURN"};
+    static const std::set<std::string> destinations = {"WREG", "BYTE", "WORD", "BIT",  "DWORD", "FLOAT",
+                                                       "SFR",  "FSR",  "FSR0", "FSR1", "FSR2"};
+    const size_t bar = w.find('_');
+    return bar != std::string::npos && sources.count(w.substr(0, bar)) != 0 &&
+           destinations.count(w.substr(bar + 1)) != 0;
+}
+// Words of the database that no program writes: the driver's mark before each file's lines.
+const std::set<std::string> kWordsNoProgramWrites = {"_TP_FRF"};
+
+TEST(GuideEntries, EveryBasicWordOfTheIdesDatabaseHasAnIndexLineToItsEntry) {
+    const auto file = testsupport::DistFolder() / "database.qbd";
+    ASSERT_TRUE(std::filesystem::exists(file)) << file << " is missing: build the tarvel_ide_database target";
+    const auto words = DatabaseWords(file);
+    ASSERT_GT(words.size(), 600u) << "the database's words were not found";
+    const auto linked = IndexLinks();
+    const auto entries = guide::ReadEntries(testsupport::SourceFolder() / "docs" / "guide");
+    std::string missing;
+    int checked = 0;
+    for (const auto& [word, kind] : words) {
+        std::string upper = word;
+        for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
+        if (kind == "keywordasm" && kBasicWordsAmongTheAssemblerWords.count(upper) == 0 && !IsTypedMoveWord(upper))
+            continue;
+        if (kWordsNoProgramWrites.count(upper) != 0) continue;
+        ++checked;
+        const auto it = linked.find(upper);
+        if (it == linked.end()) {
+            missing += "    " + word + " (" + kind + ")\n";
+            continue;
+        }
+        // A word with an entry is linked to the entry's page (a setting to the settings reference).
+        const auto entry = entries.find(upper);
+        if (entry == entries.end()) {
+            ADD_FAILURE() << word << " is in word-index.md but has no entry in the guide";
+            continue;
+        }
+        bool toItsPage = false;
+        for (const auto& link : it->second) toItsPage |= link.rfind(entry->second.page + "#", 0) == 0;
+        EXPECT_TRUE(toItsPage) << word << ": word-index.md does not link it to " << entry->second.page;
+    }
+    EXPECT_GT(checked, 450);
+    EXPECT_TRUE(missing.empty()) << "words of database.qbd without a line in word-index.md:\n" << missing;
+    // The exceptions are still what they say: the words are there, all 53 typed moves among them,
+    // and the shape of a typed move's word takes in no macro-parameter word.
+    int typedMoves = 0;
+    for (const auto& [word, kind] : words) typedMoves += IsTypedMoveWord(word) ? 1 : 0;
+    EXPECT_EQ(typedMoves, 53);
+    for (const std::string& w : kBasicWordsAmongTheAssemblerWords) {
+        bool found = false;
+        for (const auto& [word, kind] : words) found |= word == w;
+        EXPECT_TRUE(found) << w << " is no longer in database.qbd";
+    }
+    for (const char* w : {"RETURN_VAR", "RETURN_TYPE", "PRM_COUNT", "NUM", "BYTE", "WORD_WORD_WORD"})
+        EXPECT_FALSE(IsTypedMoveWord(w)) << w;
 }
 
 TEST(GuideEntries, SettingsRowsGiveEachSettingItsForm) {
