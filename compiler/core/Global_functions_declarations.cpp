@@ -665,8 +665,14 @@ bool DeclareAfterAs(const std::string& name, int32_t count) {
 }  // namespace
 
 namespace {
-bool StartsWithDigit(const std::string& name) {
-    return !name.empty() && name[0] >= '0' && name[0] <= '9';
+// A number where a name should stand: a word that starts as a number does (a digit, "$", "%"),
+// or a sign or complement before one ("-5"). It comes here when a preprocessor $define (the
+// board's _XTAL, _CORE ...) has replaced the name, or when a number is written as the name, and
+// would reach the assembler as "64 = 0".
+bool IsNumberWord(const std::string& name) {
+    if (name.empty()) return false;
+    const bool signedNumber = (name[0] == '-' || name[0] == '~') && name.size() > 1;
+    return IsNumberStart(name[signedNumber ? 1 : 0]);
 }
 }  // namespace
 
@@ -685,9 +691,7 @@ void CompileDim() {
         ReadWord();
         std::string name = S().WordBuffer;
         if (name.empty()) return ReportError(1, "Missing Variable name");
-        // A number is no name; it comes here when a preprocessor $define (the board's _XTAL, _CORE
-        // ...) has replaced the name, and would reach the assembler as "64 = 0".
-        if (StartsWithDigit(name)) return ReportError(1, "Variable names cannot start with a numeric value");
+        if (IsNumberWord(name)) return ReportError(1, "Variable names cannot start with a numeric value");
         PrefixShortName(name);
         if (IsProtectedKeyword(name)) return ReportError(14, name);
         int32_t count = 0;
@@ -760,7 +764,7 @@ void CompileSymbol() {
     if (RefusedNameWord(first)) return ReportError(14, first);
     ReadWord();
     std::string name = S().WordBuffer;
-    if (StartsWithDigit(name)) return ReportError(1, "Alias names cannot start with a numeric value");
+    if (IsNumberWord(name)) return ReportError(1, "Alias names cannot start with a numeric value");
     PrefixShortName(name);
     if (Exists(name)) return ReportError(1, "Duplicate Declaration '" + name + "' ");
     if (SkipBlanks() == '=' && S().Pos < S().Length) ++S().Pos;

@@ -39,10 +39,17 @@ void PutAtTop(const std::string& line) {
 }
 
 // The message boxes of the original are lines of the result file here: one line per line of the
-// box, in the same words.
-void AddMessageBox(std::string_view first, std::string_view second) {
+// box, in the same words; `reason`, when given, is a third line with what the system said.
+void AddMessageBox(std::string_view first, std::string_view second, std::string_view reason = {}) {
     MessageList.Add(std::string(first));
     MessageList.Add(std::string(second));
+    if (!reason.empty()) MessageList.Add(std::string(reason));
+}
+
+// A program that is there but could not be started: the system's reason ("<program>: Text file
+// busy", "... Permission denied"), which the program's absence alone would not explain.
+std::string StartFailure(const platform::ProcessStatus& status) {
+    return status.error.empty() ? std::string("the system gave no reason") : status.error;
 }
 
 void CountError() { ++DiagnosticState.ErrorCount; }
@@ -269,7 +276,7 @@ bool RunAssembler() {
     platform::ProcessStatus status = platform::RunMpasmwin(IncludesFolder, switches, TempAsmFile);
     ProcessMessages();
     if (!status.started) {
-        AddMessageBox("Unable to Run MpasmWin", "Make sure it's located in the Includes folder");
+        AddMessageBox("Unable to Run MpasmWin", "Make sure it's located in the Includes folder", StartFailure(status));
         return false;
     }
     if (!status.Succeeded()) {
@@ -324,7 +331,8 @@ bool RunOptimiser() {
     gOptimiserRun.started = gOptimiserRun.status.started;
     ProcessMessages();
     if (!gOptimiserRun.started) {
-        AddMessageBox("Unable to Run Tv18Opt.exe", "Make sure it's located in the Includes folder");
+        AddMessageBox("Unable to Run Tv18Opt.exe", "Make sure it's located in the Includes folder",
+                      StartFailure(gOptimiserRun.status));
         return false;
     }
     return gOptimiserRun.status.Succeeded();

@@ -6,6 +6,7 @@
 #include "platform/TextList.h"
 #include "platform/Version.h"
 
+#include <algorithm>
 #include <cctype>
 #include <csignal>
 #include <iostream>
@@ -154,6 +155,11 @@ std::string LastNonEmptyLine(std::string_view text) {
     return {};
 }
 
+std::string MemoryBoundReached(const platform::AssemblyBounds& bounds) {
+    return "the assembler did not finish within its memory limit of " + std::to_string(bounds.memoryMegabytes) +
+           " MB and was stopped (a macro that calls itself?)";
+}
+
 // The account of a gpasm run that a bound ended, naming the bound; nothing for any other run.
 std::optional<std::string> BoundReached(const platform::ProcessStatus& st, std::string_view output,
                                         const platform::AssemblyBounds& bounds) {
@@ -164,10 +170,51 @@ std::optional<std::string> BoundReached(const platform::ProcessStatus& st, std::
     // gpasm ends with a message of its own when an allocation is refused.
     std::string last = LastNonEmptyLine(output);
     for (char& c : last) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (!st.Succeeded() && last.find("memory") != std::string::npos)
-        return "the assembler did not finish within its memory limit of " + std::to_string(bounds.memoryMegabytes) +
-               " MB and was stopped (a macro that calls itself?)";
+    if (!st.Succeeded() && last.find("memory") != std::string::npos) return MemoryBoundReached(bounds);
     return std::nullopt;
+}
+
+// One run of gpasm under the time bounds and `megabytes` of address space.
+platform::ProcessStatus RunGpasm(const fs::path& gpasm, const std::vector<std::string>& args, const fs::path& folder,
+                                 const platform::AssemblyBounds& bounds, unsigned long long megabytes,
+                                 std::string& output) {
+    platform::ProcessLimits limits;
+    limits.memoryBytes = megabytes * 1024 * 1024;
+    limits.cpuSeconds = static_cast<unsigned>(bounds.time.count()) + 1;
+    return platform::RunProcessUntil(gpasm, args, platform::AfterTimeLimit(bounds.time), platform::ChildOutput::Pipe,
+                                     &output, folder, limits);
+}
+
+bool SameEnd(const platform::ProcessStatus& a, const platform::ProcessStatus& b) {
+    return a.started == b.started && a.stopped == b.stopped && a.exited == b.exited &&
+           (a.exited ? a.exitCode == b.exitCode : a.signal == b.signal);
+}
+
+bool HasErrorLine(std::string_view text) {
+    platform::TextList lines;
+    lines.SetText(text);
+    for (const auto& line : lines.lines)
+        if (line.starts_with("Error[") || line.find(":Error[") != std::string::npos) return true;
+    return false;
+}
+
+// Whether a run that ended badly without a word of its own (a crash, the loader's exit 127, an
+// exec refused for want of memory) was ended by the address-space bound rather than by a fault of
+// gpasm. A refused allocation does not always reach gpasm's "out of dynamic memory": an exec or a
+// shared library that no longer fits ends in SIGSEGV or the loader's exit, and gpasm uses some
+// allocations unchecked and crashes. Nothing in the end itself tells those from a genuine crash,
+// so the same run is made once more with room (twice the bound, at least the default one): a run
+// that then ends another way was ended by the bound; one that ends the same way again is reported
+// as what it is. The second run's files are removed; what is reported is the first run's.
+bool EndedByTheMemoryBound(const platform::ProcessStatus& first, const fs::path& gpasm,
+                           const std::vector<std::string>& args, const fs::path& source,
+                           const platform::AssemblyBounds& bounds) {
+    const unsigned long long room = std::max(bounds.memoryMegabytes * 2, platform::AssemblyBounds{}.memoryMegabytes);
+    std::string output;
+    const platform::ProcessStatus again = RunGpasm(gpasm, args, source.parent_path(), bounds, room, output);
+    for (const char* ext : {".err", ".lst", ".hex", ".cod"})
+        platform::RemoveFileQuietly(platform::WithExtension(source, ext));
+    return again.started && !SameEnd(first, again);
 }
 
 constexpr const char* kUsage =
@@ -315,22 +362,25 @@ int Assemble(const MpasmOptions& options, const fs::path& gpasm, std::string& co
     std::optional<std::string> failure;
     std::string sourceText;
     std::string gpasmOutput;
+    std::string gpasmErrors;
     std::string readError;
     if (!platform::ReadWholeFile(source, sourceText, &readError)) {
         failure = "Cannot open source file: " + readError;
     } else {
-        fs::path folder = source.parent_path();
         const platform::AssemblyBounds bounds = platform::CurrentAssemblyBounds();
-        platform::ProcessLimits limits;
-        limits.memoryBytes = bounds.memoryMegabytes * 1024 * 1024;
-        limits.cpuSeconds = static_cast<unsigned>(bounds.time.count()) + 1;
-        platform::ProcessStatus st = platform::RunProcessUntil(
-            gpasm, GpasmArguments(options, SourceNamesProcessor(sourceText)), platform::AfterTimeLimit(bounds.time),
-            platform::ChildOutput::Pipe, &gpasmOutput, folder, limits);
-        if (!st.started) {
-            failure = "cannot run " + gpasm.string() + ": " + st.error;
-        } else if (std::optional<std::string> bound = BoundReached(st, gpasmOutput, bounds)) {
+        const std::vector<std::string> args = GpasmArguments(options, SourceNamesProcessor(sourceText));
+        platform::ProcessStatus st =
+            RunGpasm(gpasm, args, source.parent_path(), bounds, bounds.memoryMegabytes, gpasmOutput);
+        if (options.errorFile) platform::ReadWholeFile(errPath, gpasmErrors);
+        std::optional<std::string> bound;
+        if (st.started) bound = BoundReached(st, gpasmOutput, bounds);
+        if (bound) {
             failure = *bound;
+        } else if (!st.Succeeded() && !HasErrorLine(gpasmErrors) && !HasErrorLine(gpasmOutput) &&
+                   EndedByTheMemoryBound(st, gpasm, args, source, bounds)) {
+            failure = MemoryBoundReached(bounds);
+        } else if (!st.started) {
+            failure = "cannot run " + gpasm.string() + ": " + st.error;
         } else if (!st.Succeeded()) {
             // Shown only when gpasm ended badly without an error line of its own (a crash).
             std::string last = LastNonEmptyLine(gpasmOutput);
@@ -339,8 +389,6 @@ int Assemble(const MpasmOptions& options, const fs::path& gpasm, std::string& co
     }
     if (!options.quiet) console += gpasmOutput;
 
-    std::string gpasmErrors;
-    if (options.errorFile) platform::ReadWholeFile(errPath, gpasmErrors);
     std::vector<std::string> lines = ErrorFileLines(source, gpasmErrors, failure);
     bool errors = false;
     for (size_t i = 1; i < lines.size(); ++i) errors = errors || IsErrorLine(lines[i]);

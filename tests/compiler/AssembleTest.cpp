@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 #include "compiler/core/Global_functions.h"
 #include "compiler/core/Main.h"
@@ -222,6 +225,37 @@ TEST_F(AssembleTest, MissingAssemblerIsReported) {
     EXPECT_EQ(Run({}), (std::vector<std::string>{"ASSEMBLER ERROR", "Unable to find MpasmWin.exe",
                                                  "Make sure it's located in the Includes folder",
                                                  "ASSEMBLER ERROR/s! HEX file NOT created"}));
+}
+
+// An assembler that is there but cannot be started: the system's reason follows the message,
+// since "make sure it's located in the Includes folder" does not explain it.
+TEST_F(AssembleTest, AnAssemblerThatCannotStartIsReportedWithTheReason) {
+    const std::string program = (inc / "MPASMWIN").string();
+    struct Case {
+        const char* name;
+        std::function<int()> spoil;  // returns a descriptor to close afterwards, or -1
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"not executable",
+         [&] {
+             fs::permissions(program, fs::perms::owner_read | fs::perms::owner_write);
+             return -1;
+         },
+         program + ": Permission denied"},
+        {"open for writing elsewhere", [&] { return ::open(program.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC); },
+         program + ": Text file busy"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        const int fd = c.spoil();
+        EXPECT_EQ(Run({}), (std::vector<std::string>{"ASSEMBLER ERROR", "Unable to Run MpasmWin",
+                                                     "Make sure it's located in the Includes folder", c.reason,
+                                                     "ASSEMBLER ERROR/s! HEX file NOT created"}));
+        if (fd >= 0) ::close(fd);
+        EXPECT_FALSE(HexDelivered());
+    }
 }
 
 TEST_F(AssembleTest, PreviousHexStaysOnlyWhenKept) {

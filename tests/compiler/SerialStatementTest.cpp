@@ -139,6 +139,36 @@ TEST(SeroutMode, WarnsOfModesTheCrystalCannotTime) {
     EXPECT_GT(SeroutBitCycles(4, 4, 9), 0.0);
 }
 
+// Only SEROUT's mode is checked, and only one that is a constant as a whole: SERIN's mode times
+// nothing SEROUT's warning speaks of, and an expression that begins with a constant is known at
+// run time only.
+TEST(SeroutMode, OnlyAWholeConstantModeOfSeroutIsChecked) {
+    struct Case {
+        const char* statement;
+        bool warned;
+    };
+    const Case cases[] = {
+        {"SEROUT 9, 0, [B]", true},
+        {"SEROUT 9, 3, [B]", true},
+        {"SERIN 8, 0, [B]", false},
+        {"SERIN 8, 3, [B]", false},
+        {"SEROUT 9, 0 + M, [B]", false},
+        {"SEROUT 9, 3 * M, [B]", false},
+        {"SEROUT 9, M, [B]", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.statement);
+        CompilePasses({"DECLARE XTAL = 4", "DIM B AS BYTE", "DIM M AS WORD", c.statement}, 0);
+        EXPECT_EQ(MessageText().find("Error"), std::string::npos) << MessageText();
+        if (c.warned) {
+            EXPECT_NE(MessageText().find("SEROUT mode"), std::string::npos) << MessageText();
+            EXPECT_NE(MessageText().find("is too fast for XTAL 4MHz"), std::string::npos) << MessageText();
+        } else {
+            EXPECT_EQ(MessageText().find("SEROUT mode"), std::string::npos) << MessageText();
+        }
+    }
+}
+
 // A rate the line cannot time is an error at the DECLARE's line, one more than 2 % off a warning
 // in the form of HSERIAL_BAUD's; RSOUT_BAUD alike. An XTAL declared after the rate is caught by
 // the library writer.

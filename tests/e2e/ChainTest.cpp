@@ -118,6 +118,24 @@ TEST_F(ChainTest, AnAssemblyThatRunsAwayIsStoppedAtItsBound) {
     }
 }
 
+// A memory bound too small for the assembler to start, or to get through its first allocations,
+// ends it by a crash rather than by its own "out of dynamic memory": still the bound is named.
+TEST_F(ChainTest, AMemoryBoundTooSmallForTheAssemblerIsNamed) {
+    const fs::path source = testsupport::WriteFile(tmp_.path() / "small.bas", "DIM A AS BYTE\nA = 1\nEND\n");
+    for (const char* megabytes : {"1", "4"}) {
+        SCOPED_TRACE(std::string(megabytes) + " MB");
+        ScopedVariable bound(platform::kAssemblyMemoryVariable, megabytes);
+        Compiled r = Compile(source);
+        EXPECT_FALSE(r.status.Succeeded());
+        EXPECT_EQ(r.result.rfind("ASSEMBLER ERROR", 0), 0u) << r.result;
+        EXPECT_NE(r.result.find(std::string("the assembler did not finish within its memory limit of ") + megabytes +
+                                " MB"),
+                  std::string::npos)
+            << r.result;
+        EXPECT_FALSE(fs::exists(tmp_.path() / "small.hex"));
+    }
+}
+
 TEST_F(ChainTest, AFailedCompileLeavesNoOutputOfAnEarlierOne) {
     const fs::path source = tmp_.path() / "prog.bas";
     const std::vector<std::string> outputs = {".hex", ".asm", ".lst"};

@@ -21,6 +21,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <iostream>
+#include <latch>
 #include <mutex>
 #include <regex>
 #include <sstream>
@@ -1162,9 +1163,38 @@ std::string MakePrivateDist(const fs::path& dist, const fs::path& folder, const 
     return ec ? "cannot read " + (dist / "Includes").string() : "";
 }
 
-// One compile-and-run of a program text; nothing printed, everything recorded.
+// The runs of one program that share this process: none starts a child before all have written
+// their files. A private installation is copied where it cannot be linked (another file system),
+// and a copy's descriptor is open for writing, without close-on-exec, while it is written: a child
+// started by another run meanwhile inherits it and keeps it for its whole life, and the copied
+// program then cannot be started ("Text file busy"), not by its own run either.
+class FilesWritten {
+public:
+    explicit FilesWritten(std::latch* all) : all_(all) {}
+    FilesWritten(const FilesWritten&) = delete;
+    FilesWritten& operator=(const FilesWritten&) = delete;
+    // A run that ends early has written all it will.
+    ~FilesWritten() { Done(); }
+    void Done() {
+        if (all_ && !done_) all_->count_down();
+        done_ = true;
+    }
+    // This run has written its files; it waits for the others' before it starts a child.
+    void DoneAndWait() {
+        Done();
+        if (all_) all_->wait();
+    }
+
+private:
+    std::latch* all_;
+    bool done_ = false;
+};
+
+// One compile-and-run of a program text; nothing printed, everything recorded. With `written`,
+// its children start only once every run counted there has written its files.
 LevelRun RunOnce(const RunOptions& o, const std::string& name, const std::string& programText,
-                 const SourceExpectations& ex) {
+                 const SourceExpectations& ex, std::latch* written = nullptr) {
+    FilesWritten files(written);
     LevelRun run;
     auto fail = [&](const std::string& why) {
         run.failure = why;
@@ -1199,6 +1229,7 @@ LevelRun RunOnce(const RunOptions& o, const std::string& name, const std::string
         }
         fs::path driver = dist / "tarvel";
         if (!fs::exists(driver)) return fail("the driver " + driver.string() + " is not built");
+        files.DoneAndWait();
         TimedStatus st = RunWithTimeout(driver, {source.string()}, platform::ChildOutput::Null, nullptr,
                                         work.path(), o.timeoutSeconds);
         if (st.timedOut) return fail("the driver did not finish within " + std::to_string(o.timeoutSeconds) + " s");
@@ -1550,10 +1581,13 @@ int RunProgram(const RunOptions& o) {
     } else {
         for (int level : kOptimiserLevels) runs.emplace_back(level, LevelRun{});
         std::vector<std::thread> threads;
+        std::latch written(static_cast<std::ptrdiff_t>(runs.size()));
         for (auto& [level, run] : runs) {
             const std::string text =
                 level == 1 ? sourceText : "DECLARE OPTIMISER_LEVEL = " + std::to_string(level) + "\n" + sourceText;
-            threads.emplace_back([&o, &name, &ex, &result = run, text] { result = RunOnce(o, name, text, ex); });
+            threads.emplace_back([&o, &name, &ex, &written, &result = run, text] {
+                result = RunOnce(o, name, text, ex, &written);
+            });
         }
         for (std::thread& t : threads) t.join();
     }

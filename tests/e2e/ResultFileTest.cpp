@@ -171,6 +171,48 @@ TEST_F(ResultFileTest, NamesTheLibraryDefinesAreTheCompilersError) {
     }
 }
 
+// A number where DIM or SYMBOL want a name, in any of its notations or put there by a $define,
+// is the compiler's error at its line: as "$10 = 0" it broke the assembler's line instead.
+TEST_F(ResultFileTest, ANumberWrittenAsANameIsTheCompilersError) {
+    const std::string variable = "Variable names cannot start with a numeric value";
+    const std::string alias = "Alias names cannot start with a numeric value";
+    struct Case {
+        std::string line;
+        std::string message;  // empty: the line is fine
+    };
+    const Case cases[] = {
+        {"$define LED 5", ""},
+        {"DIM X AS BYTE", ""},
+        {"SYMBOL LED = PORTB.0", alias},  // the $define has made the name 5
+        {"DIM $10 AS BYTE", variable},
+        {"DIM %101 AS BYTE", variable},
+        {"DIM -5 AS BYTE", variable},
+        {"DIM 0X10 AS WORD", variable},
+        {"DIM ~5 AS BYTE", variable},
+        {"DIM LED AS BYTE", variable},
+        {"DIM Y AS BYTE, $20 AS BYTE", variable},  // the second item of the list
+        {"DIM 12 AS BYTE", variable},
+        {"SYMBOL $1F = PORTB.1", alias},
+        {"SYMBOL %11 = 5", alias},
+        {"SYMBOL -5 = PORTB.1", alias},
+        {"SYMBOL 7 = X", alias},
+        {"X = Y", ""},
+        {"END", ""},
+    };
+    std::string program;
+    for (const Case& c : cases) program += c.line + "\n";
+    const Compiled r = Compile("numbers", program);
+    EXPECT_FALSE(r.status.Succeeded());
+    std::vector<std::string> expected = {"ERROR"};
+    for (size_t i = 0; i < std::size(cases); ++i)
+        if (!cases[i].message.empty())
+            expected.push_back("Error at Line [" + std::to_string(i + 1) + "]\tIn file [" + r.source.string() +
+                               "]\t*** " + cases[i].message + "! ***");
+    EXPECT_EQ(r.result.lines, expected) << r.result.Text();
+    EXPECT_FALSE(fs::exists(tmp_.path() / "numbers.asm")) << "the program reached the assembler";
+    EXPECT_FALSE(fs::exists(tmp_.path() / "numbers.hex"));
+}
+
 // An inline assembler line goes to the assembler as written: its error comes back in gpasm's words.
 TEST_F(ResultFileTest, AnInlineAssemblerLineReachesTheAssembler) {
     const std::string good = "DIM A AS BYTE\nA = 5\nEND\n";

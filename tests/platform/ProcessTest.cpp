@@ -11,6 +11,7 @@
 #include <csignal>
 #include <memory>
 #include <poll.h>
+#include <pthread.h>
 #include <unistd.h>
 
 using platform::ChildOutput;
@@ -221,6 +222,37 @@ TEST(Process, AStartWithLimitsKeepsEverythingElse) {
     platform::Process badFolder;
     badFolder.SetLimits(limits);
     EXPECT_FALSE(badFolder.Start("/bin/true", {}, ChildOutput::Null, folder.path() / "no-such-folder"));
+}
+
+// The start with bounds blocks every signal across the fork; the child must not keep them blocked,
+// or a stopped or timed-out assembly would ignore SIGTERM. Both kinds of start alike: the child's
+// program reports its own blocked-signal mask, and a stop ends it with SIGTERM, not SIGKILL.
+TEST(Process, AChildStartsWithNoSignalBlocked) {
+    sigset_t none, saved;
+    sigemptyset(&none);
+    ASSERT_EQ(::pthread_sigmask(SIG_SETMASK, &none, &saved), 0);
+    for (const bool bounded : {false, true}) {
+        SCOPED_TRACE(bounded ? "with bounds" : "without bounds");
+        platform::ProcessLimits limits;
+        if (bounded) {
+            limits.cpuSeconds = 30;
+            limits.memoryBytes = 512ull << 20;
+        }
+        platform::Process p;
+        p.SetLimits(limits);
+        ASSERT_TRUE(p.Start("/bin/grep", {"SigBlk", "/proc/self/status"}, ChildOutput::Pipe));
+        std::string out;
+        p.ReadAllOutput(out);
+        EXPECT_TRUE(p.Wait().Succeeded());
+        EXPECT_EQ(out, "SigBlk:\t0000000000000000\n");
+
+        const auto st = platform::RunProcessUntil("/bin/sleep", {"30"}, [] { return true; }, ChildOutput::Null,
+                                                  nullptr, {}, limits);
+        EXPECT_TRUE(st.stopped);
+        EXPECT_FALSE(st.exited);
+        EXPECT_EQ(st.signal, SIGTERM) << st.Describe();
+    }
+    ::pthread_sigmask(SIG_SETMASK, &saved, nullptr);
 }
 
 TEST(AssemblerRunner, AnAssemblerThatOutlivesItsBoundIsStopped) {

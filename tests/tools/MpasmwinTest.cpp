@@ -3,6 +3,7 @@
 #include "platform/AssemblerRunner.h"
 
 #include "platform/Process.h"
+#include "platform/TempFolder.h"
 #include "platform/TextList.h"
 #include "tests/support/TestSupport.h"
 
@@ -257,6 +258,72 @@ TEST_F(MpasmwinRun, ARunawayAssemblyIsStoppedAtItsTimeBound) {
     EXPECT_NE(err[1].find("the assembler did not finish within its time limit of 1 seconds"), std::string::npos)
         << err[1];
     EXPECT_FALSE(fs::exists(temp.path() / "rec.hex"));
+}
+
+// An address-space bound too small for gpasm ends it before a word of its own: the exec or the
+// C library does not fit (SIGSEGV, the loader's exit 127). That is the bound as much as "out of
+// dynamic memory" is. (Under a few megabytes more an allocation that gpasm does not check comes
+// back empty and it crashes: see ACrashIsTheBoundOnlyWhenRoomChangesTheEnd.)
+TEST_F(MpasmwinRun, AnAssemblerEndedByItsMemoryBoundBeforeAWordOfItsOwnNamesTheBound) {
+    fs::path src = WriteFile(temp.path() / "m.s", kGood);
+    for (const char* megabytes : {"1", "2"}) {
+        SCOPED_TRACE(std::string(megabytes) + " MB");
+        ::setenv(platform::kAssemblyMemoryVariable, megabytes, 1);
+        auto st = Run({"/e+", "/l+", "/q+", src.string()});
+        ::unsetenv(platform::kAssemblyMemoryVariable);
+        EXPECT_EQ(st.exitCode, 1);
+        auto err = Lines(temp.path() / "m.err");
+        ASSERT_EQ(err.size(), 2u);
+        EXPECT_EQ(err[1], "Error[000]   " + src.string() + " 0 : the assembler did not finish within its memory limit of " +
+                              megabytes + " MB and was stopped (a macro that calls itself?)");
+        EXPECT_FALSE(fs::exists(temp.path() / "m.hex"));
+    }
+}
+
+namespace {
+
+// A gpasm that ends by SIGSEGV: always, or only under an address space below 200 MB.
+void InstallCrashingGpasm(const fs::path& at, bool always) {
+    WriteFile(at, std::string("#!/bin/sh\nulimit -c 0\n") +
+                      (always ? "kill -SEGV $$\n" : "[ \"$(ulimit -v)\" -lt 204800 ] 2>/dev/null && kill -SEGV $$\n") +
+                      "exit 0\n");
+    fs::permissions(at, fs::perms::owner_all);
+}
+
+}  // namespace
+
+// A crash under the bound is the bound's only when the run goes otherwise with room; a gpasm that
+// crashes with room as well is reported as the crash it is.
+TEST(MpasmwinBounds, ACrashIsTheBoundOnlyWhenRoomChangesTheEnd) {
+    platform::TempFolder temp("mpasmwin-crash-");
+    const fs::path src = WriteFile(temp.path() / "a.s", kGood);
+    struct Case {
+        bool alwaysCrashes;
+        std::string failure;
+    };
+    const Case cases[] = {
+        {false, "the assembler did not finish within its memory limit of 64 MB and was stopped (a macro that calls itself?)"},
+        {true, "gpasm failed (ended by signal 11 (Segmentation fault))"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.failure);
+        const fs::path gpasm = temp.path() / "gpasm";
+        InstallCrashingGpasm(gpasm, c.alwaysCrashes);
+        tools::MpasmOptions options;
+        options.source = src;
+        options.quiet = true;
+        ::setenv(platform::kAssemblyMemoryVariable, "64", 1);
+        std::string console;
+        const int rc = tools::Assemble(options, gpasm, console);
+        ::unsetenv(platform::kAssemblyMemoryVariable);
+        EXPECT_EQ(rc, 1);
+        platform::TextList err;
+        ASSERT_TRUE(err.LoadFromFile(temp.path() / "a.err"));
+        ASSERT_EQ(err.size(), 2u);
+        EXPECT_EQ(err[1], "Error[000]   " + src.string() + " 0 : " + c.failure);
+        EXPECT_EQ(console, "MPASMWIN: " + c.failure + "\n");
+        EXPECT_FALSE(fs::exists(temp.path() / "a.hex"));
+    }
 }
 
 TEST(AssemblyBounds, TheEnvironmentChangesThemWithinReason) {
