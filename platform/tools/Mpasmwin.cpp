@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cctype>
 #include <csignal>
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 
 namespace tools {
@@ -217,6 +219,13 @@ bool EndedByTheMemoryBound(const platform::ProcessStatus& first, const fs::path&
     return again.started && !SameEnd(first, again);
 }
 
+// A run the bound can have ended: one that started, or one whose start the system refused for
+// want of memory. A start refused for another reason (a busy or missing file) is reported as it
+// is, even when a second try would get through.
+bool MayHaveMetTheMemoryBound(const platform::ProcessStatus& st) {
+    return st.started || st.error.find(std::strerror(ENOMEM)) != std::string::npos;
+}
+
 constexpr const char* kUsage =
     "usage: MPASMWIN [/e+|-] [/l+|-] [/x+|-] [/w0|1|2] [/c+|-] [/m+|-] [/q+|-] [/pPROCESSOR]\n"
     "                [/rHEX|DEC|OCT] [/aINHX32|INHX8M|INHX8S] [/dNAME[=value]] source\n"
@@ -376,8 +385,8 @@ int Assemble(const MpasmOptions& options, const fs::path& gpasm, std::string& co
         if (st.started) bound = BoundReached(st, gpasmOutput, bounds);
         if (bound) {
             failure = *bound;
-        } else if (!st.Succeeded() && !HasErrorLine(gpasmErrors) && !HasErrorLine(gpasmOutput) &&
-                   EndedByTheMemoryBound(st, gpasm, args, source, bounds)) {
+        } else if (!st.Succeeded() && MayHaveMetTheMemoryBound(st) && !HasErrorLine(gpasmErrors) &&
+                   !HasErrorLine(gpasmOutput) && EndedByTheMemoryBound(st, gpasm, args, source, bounds)) {
             failure = MemoryBoundReached(bounds);
         } else if (!st.started) {
             failure = "cannot run " + gpasm.string() + ": " + st.error;
