@@ -23,23 +23,38 @@ QPoint HintPosition(QPoint p, QSize size, QRect bounds, int lineHeight) {
     return {x, y};
 }
 
-QString ResolveHintLink(const QString& target, const QString& ideFolder, const QStringList& allowedFolders) {
+QString ResolveHintLink(const QString& target, const QString& ideFolder, const QStringList& allowedFolders,
+                        const QString& baseFolder) {
     const QString t = target.trimmed();
     const QString lower = t.toLower();
     if (lower.startsWith("http://") || lower.startsWith("https://")) return t;
-    QString path;
+    const QString base = baseFolder.isEmpty() ? ideFolder : baseFolder;
+    auto inFolder = [&](const QString& name) { return QFileInfo(name).isAbsolute() ? name : QDir(base).filePath(name); };
+    QString path, fragment;
     if (t.contains("->")) {
-        // A help topic: "<file> -> <topic>", the page in the IDE's help folder.
+        const QString file = t.section("->", 0, 0).trimmed();
         const QString topic = t.section("->", 1).trimmed();
-        path = QString::fromStdString(HelpTopicPath(ideFolder.toStdString(), topic.toStdString()).string());
+        const QString page = inFolder(file);
+        const QString suffix = QFileInfo(file).suffix().toLower();
+        if (!file.isEmpty() && (suffix == "html" || suffix == "htm") && QFileInfo(page).isFile()) {
+            // A page of the guide: the topic is the id of its heading.
+            path = page;
+            fragment = topic;
+        } else {
+            // A help topic: "<file> -> <topic>", the page in the IDE's help folder.
+            path = QString::fromStdString(HelpTopicPath(ideFolder.toStdString(), topic.toStdString()).string());
+        }
     } else {
-        path = QFileInfo(t).isAbsolute() ? t : QDir(ideFolder).filePath(t);
+        path = inFolder(t);
     }
     const QString canonical = QFileInfo(path).canonicalFilePath();
     if (canonical.isEmpty()) return {};
     for (const QString& folder : allowedFolders) {
         const QString root = QFileInfo(folder).canonicalFilePath();
-        if (!root.isEmpty() && canonical.startsWith(root + "/")) return QUrl::fromLocalFile(canonical).toString();
+        if (root.isEmpty() || !canonical.startsWith(root + "/")) continue;
+        QUrl url = QUrl::fromLocalFile(canonical);
+        if (!fragment.isEmpty()) url.setFragment(fragment);
+        return url.toString();
     }
     return {};
 }
@@ -99,7 +114,8 @@ bool TFormHint::ShowKeywordHelp() {
     const QString target = Trim(item->HelpTopic).empty()
                                ? QString::fromStdString(item->HelpFile)
                                : QString::fromStdString(item->HelpFile + " -> " + item->HelpTopic);
-    const QString url = ResolveHintLink(target, ideFolder_, AllowedFolders);
+    // The keyword's help lies beside the database file that defined it.
+    const QString url = ResolveHintLink(target, ideFolder_, AllowedFolders, QString::fromStdString(item->SourceFolder));
     if (!url.isEmpty() && OpenUrl) OpenUrl(url);
     return true;
 }

@@ -18,8 +18,12 @@ namespace ide {
 QPoint HintPosition(QPoint point, QSize size, QRect bounds, int lineHeight);
 
 // What a hint link may open: a web page (http, https), or a help topic / document inside one of
-// `allowedFolders`. Empty when the target is anything else. "file -> topic" names a help page.
-QString ResolveHintLink(const QString& target, const QString& ideFolder, const QStringList& allowedFolders);
+// `allowedFolders`. Empty when the target is anything else. "file -> topic": when the file is an
+// HTML page (".html", ".htm"; relative names from `baseFolder`, else the IDE's folder) the topic
+// is the id of a heading on it and the page opens there ("Docs/devices.html -> delayms-pause");
+// otherwise the topic is a page of the IDE's help folder.
+QString ResolveHintLink(const QString& target, const QString& ideFolder, const QStringList& allowedFolders,
+                        const QString& baseFolder = {});
 
 class TFormHint : public QWidget {
 public:
@@ -42,6 +46,8 @@ public:
     bool LoadKeywordHint(const std::string& word);
     void SetHintPosition(int line, int x, int y);
     bool ShowAtLine(int line);
+    // Opens the help of `Keyword` (its HELP entry, from the folder of the database file that
+    // defined it); false when the keyword has none.
     bool ShowKeywordHelp();
     void HideHint();
     void FollowLink(const QString& target);

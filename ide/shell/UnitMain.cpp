@@ -174,7 +174,9 @@ TMainForm::TMainForm(const TMainEnvironment& env, QWidget* parent)
     pluginMgr_->OnGetSelection = [this](TPluginProcess& p) { p.SelectionText = editor_->selectedText().toStdString(); };
     pluginMgr_->OnGetRequest = [this](std::uint32_t code, TPluginProcess& p) { PluginQuery(code, p); };
     pluginMgr_->OnSetRequest = [this](std::uint32_t code, TPluginProcess* p) { PluginCommand(code, p); };
-    pluginMgr_->OnPluginsChanged = [this](TPluginMgr&) { RebuildPluginMenu(); };
+    // A description added, changed or removed while the IDE runs: the list is read again.
+    pluginMgr_->OnPluginsChanged = [this](TPluginMgr&) { PluginListChanged(); };
+    pluginIcons_ = BuildIcons(*pluginMgr_, pluginMgr_->PluginFolder);
 
     parser_ = std::make_unique<TParseScheduler>(db_, this);
     parser_->OnParseDone = [this](std::unique_ptr<TExplorer> model) { ParseDone(std::move(model)); };
@@ -279,6 +281,7 @@ void TMainForm::BuildPanes() {
     });
     connect(editor_, &QsciScintilla::textChanged, this, [this] {
         if (switching_) return;
+        if (errorLine_ > 0) SetErrorLine(0);  // an edit is a change of the text
         actSave_->setEnabled(true);
         actSaveAll_->setEnabled(true);
         sourceChanged_ = true;
@@ -286,11 +289,16 @@ void TMainForm::BuildPanes() {
     });
     connect(editor_, &QsciScintilla::cursorPositionChanged, this, [this](int line, int col) {
         statusCaret_->setText(QString("Ln %1 : Col %2").arg(line + 1).arg(col + 1));
-        if (hint_ && hint_->isVisible() && hint_->LastLine != line) hint_->HideHint();
     });
-    connect(editor_, &QsciScintilla::selectionChanged, this, [this] { UpdateEditCommands(); });
+    // The editor's status changes: caret, selection, scrolling.
+    connect(editor_, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) { EditorUpdated(updated); });
+    connect(editor_, &QsciScintilla::selectionChanged, this, [this] {
+        UpdateEditCommands();
+        // While Shift selects, the plug-ins are told once, when Shift is released.
+        if (!switching_ && !shiftSelecting_) OfferSelection();
+    });
     connect(editor_, &QsciScintilla::SCN_CHARADDED, this, [this](int ch) {
-        if (ch == ' ' && options_.ShowParamHint) ShowKeywordHint();
+        if (ch == ' ') ShowParamHint();
     });
 
     explorerDock_ = new QDockWidget("Code Explorer", this);
@@ -320,19 +328,25 @@ void TMainForm::BuildPanes() {
         editor_->setCursorPosition(line - 1, 0);
         if (options_.AutoSelect) editor_->findFirst(Q(node.Name), false, false, true, false, true, line - 1, 0);
         else editor_->setFirstVisibleLine(line - 1);
-        editor_->markerDeleteAll(kMarkNavigation);
-        editor_->markerAdd(line - 1, kMarkNavigation);
+        MarkLine(line);
         editor_->setFocus();
     };
+    // The duplicate check after a jump leaves the jump's mark and the status alone; the next one
+    // marks the duplicates again.
     explorerForm_->OnDuplicate = [this](int, int line) {
-        if (line > 0) editor_->markerAdd(line - 1, kMarkNavigation);
+        if (!navigationMark_ && line > 0) editor_->markerAdd(line - 1, kMarkNavigation);
     };
-    explorerForm_->OnCheckBegin = [this] { editor_->markerDeleteAll(kMarkNavigation); };
+    explorerForm_->OnCheckBegin = [this] {
+        if (!navigationMark_) editor_->markerDeleteAll(kMarkNavigation);
+    };
     explorerForm_->OnCheckEnd = [this] {
-        if (explorerForm_->HasDuplicates && StatusText() != "Duplicate(s) found")
-            ShowStatus("Duplicate(s) found", msiDuplicates);
-        else if (!explorerForm_->HasDuplicates && StatusText() == "Duplicate(s) found")
-            ShowStatus(savedStatusText_, savedStatusImage_);
+        if (!navigationMark_) {
+            if (explorerForm_->HasDuplicates && StatusText() != "Duplicate(s) found")
+                ShowStatus("Duplicate(s) found", msiDuplicates);
+            else if (!explorerForm_->HasDuplicates && StatusText() == "Duplicate(s) found")
+                ShowStatus(savedStatusText_, savedStatusImage_);
+        }
+        navigationMark_ = false;
     };
 
     resultsDock_ = new QDockWidget("Results", this);
@@ -350,6 +364,10 @@ void TMainForm::BuildPanes() {
     hint_ = new TFormHint(db_, QString::fromStdString(env_.appFolder.string()), this);
     hint_->AllowedFolders = {QString::fromStdString((env_.appFolder / "help").string()),
                              QString::fromStdString((env_.appFolder / "Docs").string())};
+    // A keyword's help opens where the window's help does.
+    hint_->OpenUrl = [this](const QString& url) {
+        if (openUrl) openUrl(QUrl(url));
+    };
     sfrForm_ = new TFormSFR(this);
     sfrForm_->OnInsertCodeAtCursor = [this] {
         int line = 0, col = 0;
@@ -495,8 +513,15 @@ void TMainForm::BuildActions() {
     actResults_ = make("&Results...", {}, {}, [this] {
         if (ResultsVisible()) HideResults();
         else if (CurrentFileItem() && resultsForm_->HasResults()) ShowResults(CurrentFileItem()->ResultsView);
+        actResults_->setChecked(ResultsVisible());
     });
-    actExplorer_ = make("Code E&xplorer...", {}, {}, [this] { explorerDock_->setVisible(!explorerDock_->isVisible()); });
+    actExplorer_ = make("Code E&xplorer...", {}, {}, [this] {
+        explorerDock_->setVisible(explorerDock_->isHidden());
+        actExplorer_->setChecked(!explorerDock_->isHidden());
+    });
+    // Both carry a check mark while their pane is shown (set as a menu opens).
+    actResults_->setCheckable(true);
+    actExplorer_->setCheckable(true);
     actAbout_ = make("&About...", {}, {}, [this] { ShowAbout(); });
     actHelp_ = make("Help &Topics...", {}, QKeySequence(Qt::Key_F1), [this] { ShowHelpFile(); });
     actIcdToolbar_ = new QAction("In Circuit Debug (ICD)", this);
@@ -526,8 +551,14 @@ void TMainForm::BuildMenus() {
     connect(edit, &QMenu::aboutToShow, this, [this] { UpdateEditCommands(); });
 
     QMenu* view = menuBar()->addMenu("&View");
+    view->setObjectName("PopView");
     view->addAction(actResults_);
     view->addAction(actExplorer_);
+    connect(view, &QMenu::aboutToShow, this, [this] {
+        actResults_->setEnabled(resultsForm_->HasResults());
+        actResults_->setChecked(ResultsVisible());
+        actExplorer_->setChecked(!explorerDock_->isHidden());
+    });
     pluginMenu_ = view->addMenu("Plu&gin");
     pluginMenu_->setObjectName("ViewPlugin");
     connect(pluginMenu_, &QMenu::aboutToShow, this, [this] { RebuildPluginMenu(); });
@@ -557,6 +588,7 @@ void TMainForm::BuildMenus() {
 
     connect(editor_, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         QMenu menu(this);
+        menu.setObjectName("PopProgram");
         menu.addMenu(pluginMenu_);
         AddPluginParamMenu(menu);
         menu.addSeparator();
@@ -565,6 +597,8 @@ void TMainForm::BuildMenus() {
         for (QAction* a : {actUpper_, actLower_, actSentence_, actWords_}) c->addAction(a);
         for (QAction* a : {actFind_, actReplace_, actSave_}) menu.addAction(a);
         actResults_->setEnabled(resultsForm_->HasResults());
+        actResults_->setChecked(ResultsVisible());
+        actExplorer_->setChecked(!explorerDock_->isHidden());
         menu.addAction(actResults_);
         menu.addAction(actExplorer_);
         menu.addAction(actClose_);
@@ -611,6 +645,10 @@ void TMainForm::BuildToolbars() {
     toolbarPlugin_->hide();
 
     tabs_ = AddTabStrip(*this, toolbarTab_, kUntitledName);
+    // The strip fills its row. Tabs added before the window shows do not tell the toolbar that
+    // the strip grew, so a strip sized by its own hint kept the width of its first tabs (two tabs
+    // and scroll arrows, the rest of the row empty) until a tab changed.
+    tabs_->setSizePolicy(QSizePolicy::Expanding, tabs_->sizePolicy().verticalPolicy());
     connect(tabs_, &QTabBar::currentChanged, this, [this](int index) {
         if (switching_ || index < 0 || index == current_) return;
         if (auto* item = CurrentFileItem()) PushHistory(Q(item->FileName));
@@ -628,6 +666,8 @@ void TMainForm::BuildToolbars() {
 
 void TMainForm::Start(const QString& commandLineFile) {
     LoadFromRegistry(commandLineFile);
+    // The plug-in toolbar comes back as it was left only while it has buttons.
+    if (pluginToolbar_->ButtonCount() == 0) toolbarPlugin_->hide();
     ApplyEditorOptions();
     if (items_.empty()) {
         NewTab(kUntitledName);
@@ -697,6 +737,12 @@ void TMainForm::ApplyHighlighter() {
 
 void TMainForm::LoadFromRegistry(const QString& commandLineFile) {
     RestoreToolbarState(registry_, kToolbarsKey, *this);
+    // The tab strip keeps the last row to itself, whatever layout was saved (an older one put the
+    // debugger's toolbar beside it).
+    removeToolBar(toolbarTab_);
+    addToolBarBreak();
+    addToolBar(toolbarTab_);
+    toolbarTab_->show();
     if (icd_) {
         // The toolbar and the dock may come back from the saved layout: the menu entry follows.
         const QSignalBlocker block(actIcdToolbar_);
@@ -800,13 +846,38 @@ void TMainForm::changeEvent(QEvent* event) {
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == editor_ || watched == editor_->viewport()) {
+        const auto isNavigationKey = [](int key) {
+            return key == Qt::Key_PageUp || key == Qt::Key_PageDown || key == Qt::Key_Up || key == Qt::Key_Down ||
+                   key == Qt::Key_Left || key == Qt::Key_Right;
+        };
         if (event->type() == QEvent::MouseButtonPress) SetErrorLine(0);
+        if (event->type() == QEvent::MouseButtonRelease && watched == editor_->viewport()) {
+            shiftSelecting_ = false;
+            OfferSelection();
+        }
+        // F1 in the editor is the keyword's help, not the window's Help Topics.
+        if (event->type() == QEvent::ShortcutOverride) {
+            auto* k = static_cast<QKeyEvent*>(event);
+            if (k->key() == Qt::Key_F1 && k->modifiers() == Qt::NoModifier) {
+                event->accept();
+                return true;
+            }
+        }
         if (event->type() == QEvent::KeyPress) {
             auto* k = static_cast<QKeyEvent*>(event);
-            if (k->key() != Qt::Key_PageUp && k->key() != Qt::Key_PageDown && k->key() != Qt::Key_Up &&
-                k->key() != Qt::Key_Down && k->key() != Qt::Key_Left && k->key() != Qt::Key_Right)
-                SetErrorLine(0);
+            shiftSelecting_ = (k->modifiers() & Qt::ShiftModifier) != 0;
+            if (k->key() == Qt::Key_F1 && k->modifiers() == Qt::NoModifier) {
+                KeywordHelpKey();
+                return true;
+            }
             if (k->key() == Qt::Key_Escape && hint_->isVisible()) hint_->HideHint();
+            // After a jump from the explorer, moving on puts the duplicate marks back in place of
+            // the jump's mark once a parse has completed.
+            if (isNavigationKey(k->key()) && !ParseRunning() && parseCompleted_ && explorerForm_->HasDuplicates) {
+                navigationMark_ = false;
+                explorerForm_->CheckDuplicates();
+                parseCompleted_ = false;
+            }
             if (k->key() == Qt::Key_Tab && k->modifiers() == Qt::ControlModifier) {
                 if (auto* item = CurrentFileItem()) PushHistory(Q(item->FileName));
                 StoreEditorState();
@@ -817,6 +888,17 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
                 RestoreEditorState();
                 return true;
             }
+        }
+        if (event->type() == QEvent::KeyRelease) {
+            auto* k = static_cast<QKeyEvent*>(event);
+            // A selection made with Shift is offered to the plug-ins once, when Shift goes up.
+            if (shiftSelecting_ && !(k->modifiers() & Qt::ShiftModifier)) {
+                shiftSelecting_ = false;
+                OfferSelection();
+            }
+            // The browser keys move through the explorer history as its toolbar does.
+            if (k->key() == Qt::Key_Back) actBack_->trigger();
+            if (k->key() == Qt::Key_Forward) actForward_->trigger();
         }
         const bool dropped = HandleFileDrop(event, [this](const QStringList& paths) {
             for (const QString& path : paths) {
@@ -1492,6 +1574,7 @@ void TMainForm::ParseDone(std::unique_ptr<TExplorer> model) {
         sourceChanged_ = false;
     }
     if (restyle) RestyleInSlices();
+    parseCompleted_ = true;
 }
 
 void TMainForm::ForgetUserSymbols(TTabItem& item) {
@@ -1549,6 +1632,8 @@ void TMainForm::SetErrorLine(int line, QColor background, QColor foreground) {
         const long start = editor_->positionFromLineIndex(line - 1, 0);
         const long len = editor_->text(line - 1).toUtf8().size();
         editor_->SendScintilla(QsciScintillaBase::SCI_INDICATORFILLRANGE, start, len);
+        // Any change of the caret or the selection from here on removes it again.
+        errorPlace_ = EditorPlace();
     }
 }
 
@@ -1825,6 +1910,11 @@ bool TMainForm::Program(const QString& hexFile, const std::string& device) {
     if (!programmerReaper_)
         programmerReaper_ = std::make_unique<TChildReaper>(this, [this] { return programmerProcess_.get(); });
     programmerReaper_->Watch();
+    if (programmer_.IsMPLAB()) {
+        // MPLAB takes its start options (maximise, minimise, start) instead of keystrokes.
+        SetMPLABOptions(started, programmer_.GetParamsWithoutKeystrokes());
+        return false;
+    }
     const std::string keys = programmer_.GetKeystrokes();
     if (!keys.empty()) {
         // The window keeps painting while the programmer opens its window.
@@ -1980,30 +2070,151 @@ void TMainForm::CopySelection() {
     QApplication::clipboard()->setMimeData(mime);
 }
 
-bool TMainForm::ShowKeywordHint() {
-    int line = 0, col = 0;
-    editor_->getCursorPosition(&line, &col);
-    const QString before = editor_->text(line).left(col);
-    // Not inside a comment or a string.
-    if (before.contains('\'') || before.count('"') % 2 == 1) return false;
-    int end = before.size();
-    while (end > 0 && before[end - 1].isSpace()) --end;
-    int start = end;
-    while (start > 0 && (before[start - 1].isLetterOrNumber() || before[start - 1] == '_')) --start;
-    const QString word = before.mid(start, end - start);
-    if (word.isEmpty() || !hint_->LoadKeywordHint(word.toStdString())) {
-        hint_->HideHint();
-        return false;
+namespace {
+
+bool IsWordChar(QChar c) { return c.isLetterOrNumber() || c == '_'; }
+
+// A comment mark anywhere in the text: the apostrophe or the semicolon.
+bool IsInLineComment(const QString& text) { return text.contains('\'') || text.contains(';'); }
+
+// An odd number of double quotes among the line's first `column` characters (1-based, the
+// word's first character included): the word stands inside a string.
+bool IsInsideString(const QString& line, int column) {
+    if (line.size() < column) return false;
+    return line.left(column).count('"') % 2 == 1;
+}
+
+}  // namespace
+
+void TMainForm::PreviousWord(int& line, int& index, QString& word) const {
+    editor_->getCursorPosition(&line, &index);
+    word.clear();
+    auto text = [this](int l) {
+        QString t = editor_->text(l);
+        while (t.endsWith('\n') || t.endsWith('\r')) t.chop(1);
+        return t;
+    };
+    QString t = text(line);
+    int x = std::min(index, static_cast<int>(t.size()));
+    // Back over what is not a word, then to the start of the word before it; at the start of a
+    // line (or with no word before the caret) the position is the end of the line above.
+    while (x > 0 && !IsWordChar(t[x - 1])) --x;
+    if (x == 0) {
+        if (line > 0) {
+            --line;
+            index = static_cast<int>(text(line).size());
+        } else {
+            index = 0;
+        }
+        return;
     }
-    hint_->Keyword = word;
-    const long pos = editor_->positionFromLineIndex(line, start);
+    while (x > 0 && IsWordChar(t[x - 1])) --x;
+    index = x;
+    int end = x;
+    while (end < t.size() && IsWordChar(t[end])) ++end;
+    word = t.mid(x, end - x);
+}
+
+bool TMainForm::IsWordLineVisible() const {
+    int line = 0, index = 0;
+    QString word;
+    PreviousWord(line, index, word);
+    const int top = editor_->firstVisibleLine();
+    const int shown = static_cast<int>(editor_->SendScintilla(QsciScintillaBase::SCI_LINESONSCREEN));
+    return line >= top && line <= top + shown - 1;
+}
+
+bool TMainForm::ShowParamHint() {
+    int caretLine = 0, caretIndex = 0;
+    editor_->getCursorPosition(&caretLine, &caretIndex);
+    int line = 0, index = 0;
+    QString word;
+    PreviousWord(line, index, word);
+    if (line != caretLine || !options_.ShowParamHint || word.isEmpty()) return false;
+    QString text = editor_->text(caretLine);
+    while (text.endsWith('\n') || text.endsWith('\r')) text.chop(1);
+    if (IsInsideString(text, index + 1)) return false;
+    if (!hint_->LoadKeywordHint(word.toLower().toStdString()) || !IsWordLineVisible()) return false;
+    if (IsInLineComment(text.left(caretIndex))) return false;
+    hint_->Keyword = word.toLower();
+    hint_->Bounds = QRect(mapToGlobal(QPoint(0, 0)), size());
+    hint_->LineHeight = editor_->textHeight(line);
+    const long pos = editor_->positionFromLineIndex(line, index);
     const int x = static_cast<int>(editor_->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, pos));
     const int y = static_cast<int>(editor_->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, pos));
-    hint_->LineHeight = editor_->textHeight(line);
-    hint_->Bounds = screen() ? screen()->availableGeometry() : QRect(0, 0, 1920, 1080);
     const QPoint global = editor_->viewport()->mapToGlobal(QPoint(x, y + hint_->LineHeight));
-    hint_->SetHintPosition(line, global.x(), global.y());
-    return hint_->ShowAtLine(line);
+    hint_->SetHintPosition(caretLine, global.x(), global.y());
+    hint_->show();
+    hintPlace_ = EditorPlace();
+    editor_->setFocus();
+    return true;
+}
+
+void TMainForm::KeywordHelpKey() {
+    int caretLine = 0, caretIndex = 0;
+    editor_->getCursorPosition(&caretLine, &caretIndex);
+    if (options_.ShowParamHint) {
+        if (hint_->isVisible()) {
+            // The hint's own word: its help, and the hint goes.
+            if (hint_->ShowKeywordHelp()) {
+                hint_->HideHint();
+                return;
+            }
+        } else {
+            if (ShowParamHint()) return;
+            // The hint shown before on this line comes back where it stood.
+            if (IsWordLineVisible() && hint_->ShowAtLine(caretLine)) {
+                hintPlace_ = EditorPlace();
+                editor_->setFocus();
+                return;
+            }
+        }
+    }
+    if (!IsWordLineVisible()) return;
+    int line = 0, index = 0;
+    QString word;
+    PreviousWord(line, index, word);
+    if (line != caretLine || word.isEmpty()) return;
+    hint_->Keyword = word.toLower();
+    hint_->ShowKeywordHelp();
+}
+
+TMainForm::TEditorPlace TMainForm::EditorPlace() const {
+    TEditorPlace p;
+    editor_->getCursorPosition(&p.line, &p.index);
+    const long anchor = editor_->SendScintilla(QsciScintillaBase::SCI_GETANCHOR);
+    editor_->lineIndexFromPosition(static_cast<int>(anchor), &p.anchorLine, &p.anchorIndex);
+    p.top = editor_->firstVisibleLine();
+    p.left = static_cast<int>(editor_->SendScintilla(QsciScintillaBase::SCI_GETXOFFSET));
+    return p;
+}
+
+void TMainForm::EditorUpdated(int) {
+    if (switching_) return;
+    const TEditorPlace now = EditorPlace();
+    // The hint goes when the caret's line or column, the left column or the top line changes.
+    if (hint_ && hint_->isVisible() && hint_->FadingIn) {
+        const TEditorPlace& h = hintPlace_;
+        if (now.line != h.line || now.index != h.index || now.top != h.top || now.left != h.left) hint_->HideHint();
+    }
+    // The compile-error line goes with any change but a pure scroll.
+    if (errorLine_ > 0) {
+        TEditorPlace moved = now, at = errorPlace_;
+        moved.top = at.top;
+        moved.left = at.left;
+        if (!(moved == at)) SetErrorLine(0);
+    }
+}
+
+void TMainForm::OfferSelection() {
+    if (pluginMgr_) pluginMgr_->NotifySelection(editor_->selectedText().toStdString());
+}
+
+void TMainForm::MarkLine(int line) {
+    editor_->markerDeleteAll(kMarkNavigation);
+    if (line > 0) editor_->markerAdd(line - 1, kMarkNavigation);
+    navigationMark_ = true;
+    parseCompleted_ = true;
 }
 
 void TMainForm::InsertProgramHeader(const QString& name) {
@@ -2050,7 +2261,9 @@ void TMainForm::SetBreakpointMark(int line, bool set) {
 void TMainForm::BuildDebugger() {
     icd_ = std::make_unique<TICDHost>(this, registry_, env_.appFolder / "Includes");
     QToolBar* bar = icd_->Toolbar();
-    addToolBar(bar);
+    // A row of its own above the tab strip (in the strip's row it left the tabs little room).
+    insertToolBar(toolbarTab_, bar);
+    insertToolBarBreak(toolbarTab_);
     bar->hide();
     icdDock_ = new QDockWidget("ICD Explorer", this);
     icdDock_->setObjectName("PanelDockICD");
@@ -2238,6 +2451,7 @@ void TMainForm::RebuildPluginMenu() {
             parent = it->second;
         }
         QAction* a = parent->addAction(Q(p->Name));
+        a->setIcon(PluginIcon(p->ImageIndex));
         if (p->ShortCutText == "F2" || p->ShortCutText == "F4" || p->ShortCutText == "F12")
             a->setShortcut(QKeySequence(Q(p->ShortCutText)));
         const std::string name = p->Name;
@@ -2247,6 +2461,30 @@ void TMainForm::RebuildPluginMenu() {
     }
     pluginMenu_->setEnabled(!pluginMenu_->isEmpty());
     BuildPluginToolbar();
+}
+
+void TMainForm::PluginListChanged() {
+    // The descriptions and their icons are read again; running plug-ins keep their own copies.
+    pluginMgr_->Reload();
+    pluginIcons_ = BuildIcons(*pluginMgr_, pluginMgr_->PluginFolder);
+    RebuildPluginMenu();  // the toolbar with it
+    toolbarPlugin_->setVisible(pluginToolbar_->ButtonCount() > 0);
+}
+
+QIcon TMainForm::PluginIcon(int imageIndex) const {
+    // One cell of each strip: the toolbar picks the size, the faded cells are the disabled look.
+    QIcon icon;
+    if (imageIndex < 0) return icon;
+    const std::pair<const QImage*, QIcon::Mode> cells[] = {{&pluginIcons_.strip24, QIcon::Normal},
+                                                           {&pluginIcons_.strip24Disabled, QIcon::Disabled},
+                                                           {&pluginIcons_.strip16, QIcon::Normal},
+                                                           {&pluginIcons_.strip16Disabled, QIcon::Disabled}};
+    for (const auto& [strip, mode] : cells) {
+        const int size = strip->height();
+        if ((imageIndex + 1) * size > strip->width()) return QIcon();
+        icon.addPixmap(QPixmap::fromImage(strip->copy(imageIndex * size, 0, size, size)), mode);
+    }
+    return icon;
 }
 
 void TMainForm::ShowPluginToolbarDialog() {
@@ -2266,6 +2504,7 @@ void TMainForm::BuildPluginToolbar() {
             continue;
         }
         QAction* a = toolbarPlugin_->addAction(Q(GetPluginButtonCaption(e.Caption)));
+        a->setIcon(PluginIcon(e.ImageIndex));
         a->setToolTip(Q(e.Caption));
         const std::string file = e.PluginFile;
         connect(a, &QAction::triggered, this, [this, file] {
@@ -2296,6 +2535,8 @@ QMenu* TMainForm::AddPluginParamMenu(QMenu& parent) {
     if (values.empty() || caption.trimmed().isEmpty()) return nullptr;
     QMenu* sub = parent.addMenu(caption);
     sub->setObjectName("PopPluginRedirectSubmenu");
+    // Its image: a cell of the plug-ins' 16-pixel icons, as the section's PopUpImageIndex says.
+    sub->setIcon(PluginIcon(params.GetPluginPopUpImageIndex(plugin)));
     sub->setToolTipsVisible(true);
     const QString defaultName = Q(params.GetPluginParamDefaultName(plugin));
     std::vector<std::pair<QAction*, std::string>> entries;

@@ -12,6 +12,7 @@
 #include "ide/shell/cPluginMgr.h"
 #include "ide/shell/UnitMainShared.h"
 #include "ide/shell/cProgrammers.h"
+#include "ide/shell/PluginIcons.h"
 #include "ide/source-model/Library.h"
 #include "ide/source-model/OSFolders.h"
 #include "ide/source-model/Project.h"
@@ -197,6 +198,12 @@ public:
 
     // --- plug-ins
     void RebuildPluginMenu();
+    // The plug-ins' folder changed: the list read again with its icons, the Plugin menu and the
+    // plug-in toolbar built again (the toolbar shown exactly when it has buttons).
+    void PluginListChanged();
+    // The plug-in icons at 24 and 16 pixels (normal and faded), one cell per toolbar plug-in.
+    const PluginIconStrips& PluginIcons() const { return pluginIcons_; }
+    QIcon PluginIcon(int imageIndex) const;
     void PluginQuery(std::uint32_t code, TPluginProcess& process);
     void PluginCommand(std::uint32_t code, TPluginProcess* process);
     void PreparePluginProcess(TPluginProcess& process);
@@ -216,8 +223,16 @@ public:
     TFormExplorer* ExplorerForm() const { return explorerForm_; }
     TFormSFR* RegisterView() const { return sfrForm_; }
     TFormHint* HintWindow() const { return hint_; }
-    // The keyword hint for the word before the caret (Space shows it).
-    bool ShowKeywordHint();
+    // F1 in the editor: the keyword hint's help, the hint itself, or the help of the word at the
+    // caret (Help Topics everywhere else).
+    void KeywordHelpKey();
+    // The editor's previous-word position (the start of the word before the caret, possibly on an
+    // earlier line), both 0-based, and the whole word there.
+    void PreviousWord(int& line, int& index, QString& word) const;
+    // The line of the previous-word position lies in the editor's visible lines.
+    bool IsWordLineVisible() const;
+    // The last key pressed in the editor had Shift held: selection changes wait for its release.
+    bool ShiftSelecting() const { return shiftSelecting_; }
     bool ParseRunning() const;
     QTabBar* Tabs() const { return tabs_; }
     QMenu* ProgrammerMenu() const { return programmerMenu_; }
@@ -324,6 +339,19 @@ private:
     void CopySelection();
     void ClearEditorMarks();
     void PushHistory(const QString& path);
+    // A jump from the code explorer: one mark at the line, which the next duplicate check keeps.
+    void MarkLine(int line);
+    // The keyword hint (Space after a keyword, and F1 when the hint option is on).
+    bool ShowParamHint();
+    // The caret, the view and the selection as they were when the hint or the error line was
+    // shown: a change of any of them hides the one, of the caret or selection removes the other.
+    struct TEditorPlace {
+        int line = -1, index = -1, anchorLine = -1, anchorIndex = -1, top = -1, left = -1;
+        bool operator==(const TEditorPlace&) const = default;
+    };
+    TEditorPlace EditorPlace() const;
+    void EditorUpdated(int updated);
+    void OfferSelection();
     int SelectionPosition(int line, int index) const;
     void PositionToLineIndex(int pos, int& line, int& index) const;
     std::vector<std::string> EditorLines() const;
@@ -380,6 +408,13 @@ private:
     bool firstUse_ = true;
     bool activationNotice_ = false;
     bool sourceChanged_ = false;
+    bool shiftSelecting_ = false;
+    // The explorer's jump mark stands until the next duplicate check; the parse that completed
+    // lets Page Up, Page Down and the arrows put the duplicate marks back.
+    bool navigationMark_ = false;
+    bool parseCompleted_ = false;
+    TEditorPlace hintPlace_, errorPlace_;
+    PluginIconStrips pluginIcons_;
     int compileVeto_ = 0;
     bool programVeto_ = false;
     int errorLine_ = 0;

@@ -65,9 +65,10 @@ public:
     std::vector<std::string> GetParamsArgs() const;
     // The program, arguments and working folder (the entry's folder) of the current entry.
     ProgrammerLaunch GetLaunch() const;
+    // The current entry's program is MPLAB ("mplab", any letter case): it takes start options, not keystrokes.
+    bool IsMPLAB() const;
 
 private:
-    bool IsMPLAB() const;
     fs::path appFolder_;
 };
 

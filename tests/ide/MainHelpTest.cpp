@@ -92,14 +92,7 @@ protected:
         }
     }
     template <class Pred>
-    static bool PumpUntil(Pred done, int ms = 5000) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (!done() && std::chrono::steady_clock::now() < until) {
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return done();
-    }
+    static bool PumpUntil(Pred done, int ms = 5000) { return idetest::PumpUntil(done, ms); }
     static void Shot(QWidget& w, const char* file) {
         for (int i = 0; i < 5; ++i) QApplication::processEvents();
         w.grab().save(QString(IDE_SHOT_DIR) + "/" + file);

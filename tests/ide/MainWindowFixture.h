@@ -6,9 +6,11 @@
 
 #include <QApplication>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <sys/stat.h>
+#include <thread>
 
 namespace idetest {
 
@@ -44,6 +46,17 @@ inline ide::TMainEnvironment MainEnv(const fs::path& home, const fs::path& tmp, 
     env.folders.AppFolder = env.appFolder;
     env.registryFile = tmp / "TarvelIDE.ini";
     return env;
+}
+
+// Runs the event loop until `done` or `ms` have passed; answers `done()`.
+template <class Pred>
+bool PumpUntil(Pred done, int ms = 5000) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!done() && std::chrono::steady_clock::now() < until) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return done();
 }
 
 }  // namespace idetest

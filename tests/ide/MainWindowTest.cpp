@@ -16,6 +16,7 @@
 #include "ide/shell/UnitSFR.h"
 #include "ide/source-model/Explorer.h"
 #include "ide/shell/cApplicationMutex.h"
+#include "ide/shell/WinConsole.h"
 #include "loader/cMMObject.h"
 #include "platform/MessageBus.h"
 #include "platform/Process.h"
@@ -46,6 +47,11 @@
 #include <QToolBar>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QPainter>
+#include <QTest>
+#include <QTextBrowser>
+#include <QScrollBar>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -73,8 +79,9 @@ protected:
     }
     void SetUp() override { home_ = idetest::UsePrivateHome(tmp_.path()); }
     TMainEnvironment Env() { return idetest::MainEnv(home_, tmp_.path()); }
-    std::unique_ptr<TMainForm> Open(const QString& file = {}) {
-        auto w = std::make_unique<TMainForm>(Env());
+    std::unique_ptr<TMainForm> Open(const QString& file = {}) { return Open(file, Env()); }
+    std::unique_ptr<TMainForm> Open(const QString& file, const TMainEnvironment& env) {
+        auto w = std::make_unique<TMainForm>(env);
         w->ask = [this](QMessageBox::Icon, const QString& text, QMessageBox::StandardButtons) {
             questions_.append(text);
             QMessageBox::StandardButton a = answers_.isEmpty() ? answer_ : answers_.takeFirst();
@@ -88,6 +95,11 @@ protected:
             if (dialogHook_) return dialogHook_(d);
             return int(QDialog::Rejected);
         };
+        // What the help and the keyword hints open (the desktop's handler is never started).
+        w->openUrl = [this](const QUrl& url) {
+            opened_.append(url);
+            return true;
+        };
         w->Start(file);
         w->resize(1100, 720);
         w->show();
@@ -97,6 +109,15 @@ protected:
     static void Shot(QWidget& w, const char* file) {
         for (int i = 0; i < 5; ++i) QApplication::processEvents();
         w.grab().save(QString(IDE_SHOT_DIR) + "/" + file);
+    }
+    // The window with the keyword hint (a window of its own) drawn where it stands.
+    static void ShotWithHint(TMainForm& w, const char* file) {
+        Pump(200);  // faded in
+        QPixmap shot = w.grab();
+        QPainter painter(&shot);
+        painter.drawPixmap(w.mapFromGlobal(w.HintWindow()->pos()), w.HintWindow()->grab());
+        painter.end();
+        shot.save(QString(IDE_SHOT_DIR) + "/" + file);
     }
     fs::path Write(const std::string& rel, const std::string& text) { return testsupport::WriteFile(tmp_.path() / rel, text); }
     fs::path CopyFirst(const std::string& rel = "w/first.bas") {
@@ -110,6 +131,46 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     }
+    template <class Pred>
+    static bool PumpUntil(Pred done, int ms = 5000) { return idetest::PumpUntil(done, ms); }
+    // The window active and the editor holding the focus, as when the user types into it: keys
+    // then reach the editor through the window's shortcuts, as QTest types them.
+    static bool FocusEditor(TMainForm& w) {
+        w.activateWindow();
+        if (!QTest::qWaitForWindowActive(&w)) return false;
+        w.Editor()->setFocus();
+        return PumpUntil([&] { return w.Editor()->hasFocus(); }, 2000);
+    }
+    // The editor's pop-up menu (its right click), handed to `look` while it is open.
+    static void WithEditorPopup(TMainForm& w, const std::function<void(QMenu&)>& look) {
+        bool seen = false;
+        QTimer::singleShot(50, &w, [&] {
+            if (auto* menu = w.findChild<QMenu*>("PopProgram")) {
+                seen = true;
+                look(*menu);
+                menu->close();
+            }
+        });
+        emit w.Editor()->customContextMenuRequested(QPoint(20, 20));
+        EXPECT_TRUE(seen) << "the editor's pop-up did not open";
+    }
+    static QAction* MenuItem(QMenu& menu, const QString& text) {
+        for (QAction* a : menu.actions())
+            if (a->text() == text) return a;
+        return nullptr;
+    }
+    // The gutter's navigation and duplicate marks, by line (0-based).
+    static std::vector<int> MarkedLines(QsciScintilla& editor) {
+        std::vector<int> lines;
+        for (int i = 0; i < editor.lines(); ++i)
+            if (editor.markersAtLine(i) & (1 << kMarkNavigation)) lines.push_back(i);
+        return lines;
+    }
+    // A key as the window system delivers it to the editor (Shift's own release still says Shift).
+    static void Key(QWidget* w, QEvent::Type type, int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QKeyEvent e(type, key, mods);
+        QApplication::sendEvent(w, &e);
+    }
 
     static QApplication* app_;
     platform::TempFolder tmp_{"idemain-"};
@@ -120,6 +181,7 @@ protected:
     QString chosen_;
     int chosenFilter_ = 1;
     std::function<int(QDialog&)> dialogHook_;
+    QList<QUrl> opened_;
 };
 
 QApplication* MainWindowTest::app_ = nullptr;
@@ -590,18 +652,56 @@ TEST_F(MainWindowTest, DuplicatesAreMarkedAndARegisterOpensItsView) {
     Shot(*w->RegisterView(), "ide_register_view.png");
 }
 
-TEST_F(MainWindowTest, SpaceAfterAKeywordShowsItsHint) {
-    auto w = Open();
+// Space after a keyword shows its hint below the word (not inside a comment or a string); a
+// change of the caret's column or line, the left column or the top line hides it.
+TEST_F(MainWindowTest, SpaceAfterAKeywordShowsItsHintAndMovingOnHidesIt) {
+    std::string text = "\n";
+    for (int i = 0; i < 150; ++i) text += "' line " + std::to_string(i) + " " + std::string(150, '-') + "\n";
+    const fs::path src = Write("w/hint.bas", text);
+    auto w = Open(Q(src));
+    ASSERT_TRUE(FocusEditor(*w));
     for (int i = 0; i < 100 && w->ParseRunning(); ++i) Pump(20);
-    w->Editor()->setText("HIGH ");
-    w->Editor()->setCursorPosition(0, 5);
-    const bool shown = w->ShowKeywordHint();
     if (!w->Database().FindItem("HIGH") || w->Database().FindItem("HIGH")->Hint.empty()) GTEST_SKIP() << "no hint for HIGH";
-    EXPECT_TRUE(shown);
-    EXPECT_EQ(w->HintWindow()->Keyword, "HIGH");
-    w->Editor()->setText("' HIGH ");
-    w->Editor()->setCursorPosition(0, 7);
-    EXPECT_FALSE(w->ShowKeywordHint());  // inside a comment
+    QsciScintilla* ed = w->Editor();
+    TFormHint* hint = w->HintWindow();
+    auto shown = [&] { return hint->isVisible() && hint->FadingIn; };
+    auto typeKeyword = [&] {
+        Pump(300);  // a hint still fading out has gone
+        ed->setCursorPosition(0, 0);
+        ed->SendScintilla(QsciScintillaBase::SCI_SETXOFFSET, 0);
+        ed->setFirstVisibleLine(0);
+        QTest::keyClicks(ed, "HIGH ");
+        Pump(100);  // the editor's own update after the space leaves the hint
+        return shown();
+    };
+    ASSERT_TRUE(typeKeyword());
+    EXPECT_EQ(hint->Keyword, "high");
+    ShotWithHint(*w, "ide_keyword_hint.png");
+    // The caret's column.
+    QTest::keyClick(ed, Qt::Key_Left);
+    EXPECT_TRUE(PumpUntil([&] { return !shown(); }, 1000)) << "a change of the caret's column left the hint";
+    // The top line.
+    ASSERT_TRUE(typeKeyword());
+    ed->SendScintilla(QsciScintillaBase::SCI_LINESCROLL, 0ul, 3l);
+    EXPECT_TRUE(PumpUntil([&] { return !shown(); }, 1000)) << "a scroll down left the hint";
+    // The left column.
+    ASSERT_TRUE(typeKeyword());
+    ed->SendScintilla(QsciScintillaBase::SCI_SETXOFFSET, 40);
+    EXPECT_TRUE(PumpUntil([&] { return !shown(); }, 1000)) << "a scroll sideways left the hint";
+    // The caret's line.
+    ASSERT_TRUE(typeKeyword());
+    QTest::keyClick(ed, Qt::Key_Down);
+    EXPECT_TRUE(PumpUntil([&] { return !shown(); }, 1000)) << "a change of line left the hint";
+    // After a comment mark or inside a string: none.
+    Pump(300);
+    ed->setCursorPosition(1, 9);  // "' line 0 |"
+    QTest::keyClicks(ed, "HIGH ");
+    Pump(100);
+    EXPECT_FALSE(shown());
+    ed->setCursorPosition(0, 0);
+    QTest::keyClicks(ed, "\"HIGH ");
+    Pump(100);
+    EXPECT_FALSE(shown());
 }
 
 TEST_F(MainWindowTest, ThePluginToolbarDialogMovesButtons) {
@@ -1102,4 +1202,405 @@ TEST_F(MainWindowTest, ALibraryKeywordFileTakesEffectAtTheStart) {
     EXPECT_EQ(kind(0), tkKey);
     EXPECT_NE(kind(1), tkKey);
     Shot(*w, "ide_library_keyword.png");
+}
+
+// ---------------------------------------------------------------------------------------------
+// The editor's keys and events, the plug-ins that come and go while the IDE runs, MPLAB's start
+// options and the tab strip at a start
+
+namespace {
+
+// A database of two keywords, DELAYMS with a HELP entry naming the guide's page and heading id,
+// HIGH without one; the guide's page with the heading far down; the guide's contents.
+fs::path HelpFixture(const fs::path& app) {
+    testsupport::WriteFile(app / "database.qbd",
+                           "DATABASE\nCORE = DC16\nDEVICE = \"18F25K20\"\nOSC = 4\nOVERRIDE = FALSE\n\n"
+                           "KEY (\"DELAYMS\")\n  HIGHLIGHTER = keyword\n  HINT = \"<b>DELAYMS</b> milliseconds\"\n"
+                           "  HELP = \"Docs/devices.html\" -> \"delayms-pause\"\n  DEVICECORE = [DC16]\nENDKEY\n"
+                           "KEY (\"HIGH\")\n  HIGHLIGHTER = keyword\n  HINT = \"<b>HIGH</b> pin\"\n  DEVICECORE = [DC16]\nENDKEY\nEND DATABASE\n");
+    std::string page = "<html><body><h1>Devices</h1>\n";
+    for (int i = 0; i < 150; ++i) page += "<p>Paragraph " + std::to_string(i) + ".</p>\n";
+    page += "<h4 id=\"delayms-pause\">DELAYMS, PAUSE</h4>\n<p>Waits for a number of milliseconds.</p>\n";
+    for (int i = 0; i < 150; ++i) page += "<p>More " + std::to_string(i) + ".</p>\n";
+    testsupport::WriteFile(app / "Docs" / "devices.html", page + "</body></html>\n");
+    testsupport::WriteFile(app / "Docs" / "README.html", "<html><body><h1>Contents</h1></body></html>\n");
+    return app;
+}
+
+}  // namespace
+
+// F1 in the editor: with the hints on, the first press shows the word's hint and the next opens
+// its help (the guide's page at the heading its HELP entry names) and hides the hint; with them
+// off the help opens at once; a word without help opens nothing. Elsewhere F1 is Help Topics.
+TEST_F(MainWindowTest, F1InTheEditorOpensTheKeywordsHelp) {
+    const fs::path app = HelpFixture(tmp_.path() / "app");
+    const fs::path src = Write("w/help.bas", "DELAYMS 100\nHIGH PORTB.0\n");
+    auto w = Open(Q(src), idetest::MainEnv(home_, tmp_.path(), app));
+    ASSERT_FALSE(w->Database().DatabaseLoadFailed);
+    ASSERT_TRUE(FocusEditor(*w));
+    QsciScintilla* ed = w->Editor();
+    TFormHint* hint = w->HintWindow();
+    QUrl page = QUrl::fromLocalFile(Q(fs::canonical(app) / "Docs" / "devices.html"));
+    page.setFragment("delayms-pause");
+
+    ASSERT_TRUE(w->Options().ShowParamHint);
+    ed->setCursorPosition(0, 3);  // inside DELAYMS
+    QTest::keyClick(ed, Qt::Key_F1);
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_EQ(hint->Keyword, "delayms");
+    EXPECT_TRUE(opened_.isEmpty());
+    ShotWithHint(*w, "ide_f1_hint.png");
+    QTest::keyClick(ed, Qt::Key_F1);
+    ASSERT_EQ(opened_.size(), 1);
+    EXPECT_EQ(opened_.last(), page);
+    EXPECT_FALSE(hint->FadingIn) << "the hint stays after its help opened";
+    EXPECT_TRUE(PumpUntil([&] { return !hint->isVisible(); }, 1000));
+
+    // Without hints: the word's help at once.
+    w->Options().ShowParamHint = false;
+    ed->setCursorPosition(0, 7);  // just after the word
+    QTest::keyClick(ed, Qt::Key_F1);
+    ASSERT_EQ(opened_.size(), 2);
+    EXPECT_EQ(opened_.last(), page);
+    EXPECT_FALSE(hint->isVisible());
+    // A word without help opens nothing.
+    ed->setCursorPosition(1, 2);
+    QTest::keyClick(ed, Qt::Key_F1);
+    EXPECT_EQ(opened_.size(), 2);
+
+    // Outside the editor F1 is Help Topics: the guide's contents.
+    QTreeWidget* tree = w->ExplorerForm()->tree();
+    tree->setFocus();
+    ASSERT_TRUE(PumpUntil([&] { return tree->hasFocus(); }, 2000));
+    QTest::keyClick(tree, Qt::Key_F1);
+    ASSERT_EQ(opened_.size(), 3);
+    EXPECT_EQ(opened_.last(), QUrl::fromLocalFile(Q(app / "Docs" / "README.html")));
+
+    // The help window shows the page at that heading.
+    QTextBrowser help;
+    help.resize(700, 400);
+    help.setSource(page);
+    help.show();
+    Pump(100);
+    EXPECT_GT(help.verticalScrollBar()->value(), 0) << "the page did not open at its heading";
+    EXPECT_TRUE(help.toPlainText().contains("DELAYMS, PAUSE"));
+    Shot(help, "ide_f1_help.png");
+}
+
+// The browser keys Back and Forward move through the explorer history as its toolbar does.
+TEST_F(MainWindowTest, TheBrowserKeysMoveThroughTheHistory) {
+    const fs::path a = Write("w/a.bas", "a = 1\n"), b = Write("w/b.bas", "b = 2\n");
+    auto w = Open(Q(a));
+    w->OpenFile(Q(b));
+    ASSERT_TRUE(FocusEditor(*w));
+    ASSERT_EQ(w->GetCurrentFileName(), Q(b));
+    QTest::keyClick(w->Editor(), Qt::Key_Back);
+    EXPECT_EQ(w->GetCurrentFileName(), Q(a));
+    EXPECT_TRUE(w->ForwardAction()->isEnabled());
+    QTest::keyClick(w->Editor(), Qt::Key_Forward);
+    EXPECT_EQ(w->GetCurrentFileName(), Q(b));
+    QTest::keyClick(w->Editor(), Qt::Key_Forward);  // nothing further on
+    EXPECT_EQ(w->GetCurrentFileName(), Q(b));
+}
+
+// The compile-error line goes with any change in the editor but a pure scroll: an arrow key, a
+// selection, typing.
+TEST_F(MainWindowTest, AnyChangeButAScrollRemovesTheErrorLine) {
+    std::string text = kBad;
+    for (int i = 0; i < 80; ++i) text += "' note " + std::to_string(i) + "\n";
+    const fs::path bad = Write("w/bad.bas", text);
+    auto w = Open(Q(bad));
+    QsciScintilla* ed = w->Editor();
+    auto errorLine = [&] { return w->ErrorLine() > 0 && (ed->markersAtLine(2) & (1u << kMarkErrorLine)); };
+    auto compile = [&] {
+        EXPECT_FALSE(w->Compile());
+        EXPECT_TRUE(FocusEditor(*w));
+        Pump(200);  // the editor's own update after the jump keeps it
+        return errorLine();
+    };
+    ASSERT_TRUE(compile());
+    ed->SendScintilla(QsciScintillaBase::SCI_LINESCROLL, 0ul, 20l);
+    Pump(200);
+    EXPECT_TRUE(errorLine()) << "a scroll removed the error line";
+    QTest::keyClick(ed, Qt::Key_Down);
+    EXPECT_TRUE(PumpUntil([&] { return !errorLine() && w->ErrorLine() == 0; }, 1000)) << "an arrow key left it";
+    ASSERT_TRUE(compile());
+    QTest::keyClick(ed, Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_TRUE(PumpUntil([&] { return !errorLine(); }, 1000)) << "a selection left it";
+    ASSERT_TRUE(compile());
+    QTest::keyClicks(ed, "x");
+    EXPECT_TRUE(PumpUntil([&] { return !errorLine(); }, 1000)) << "typing left it";
+}
+
+// The editor's pop-up shows "Results..." and "Code Explorer..." checked while their panes show.
+TEST_F(MainWindowTest, TheEditorsPopUpChecksTheShownPanes) {
+    auto w = Open();
+    WithEditorPopup(*w, [&](QMenu& menu) {
+        QAction* results = MenuItem(menu, "&Results...");
+        QAction* explorer = MenuItem(menu, "Code E&xplorer...");
+        ASSERT_TRUE(results && explorer);
+        EXPECT_TRUE(results->isCheckable());
+        EXPECT_FALSE(results->isChecked());
+        EXPECT_TRUE(explorer->isChecked());
+        menu.grab().save(QString(IDE_SHOT_DIR) + "/ide_popup_panes.png");
+        explorer->trigger();  // the explorer closes
+    });
+    EXPECT_TRUE(w->ExplorerForm()->parentWidget()->isHidden());
+    w->ShowResults(0);
+    WithEditorPopup(*w, [&](QMenu& menu) {
+        EXPECT_TRUE(MenuItem(menu, "&Results...")->isChecked());
+        EXPECT_FALSE(MenuItem(menu, "Code E&xplorer...")->isChecked());
+    });
+}
+
+// After a jump from the code explorer the gutter holds the jump's mark; Page Up, Page Down or an
+// arrow key puts the duplicate marks back in its place.
+TEST_F(MainWindowTest, TheArrowsPutTheDuplicateMarksBackAfterAJump) {
+    const fs::path src = Write("w/dup.bas", "DIM A AS BYTE\nDIM A AS WORD\nDIM Other AS BYTE\nA = 1\nOther = 2\n");
+    auto w = Open(Q(src));
+    QsciScintilla* ed = w->Editor();
+    ASSERT_TRUE(PumpUntil([&] { return !w->ParseRunning() && w->StatusText() == "Duplicate(s) found"; }, 6000));
+    const std::vector<int> duplicates = MarkedLines(*ed);
+    ASSERT_FALSE(duplicates.empty());
+    QTreeWidget* tree = w->ExplorerForm()->tree();
+    const auto found = tree->findItems("Other", Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(found.size(), 1);
+    tree->setCurrentItem(found[0]);
+    emit tree->itemClicked(found[0], 0);
+    Pump(50);
+    EXPECT_EQ(MarkedLines(*ed), std::vector<int>{2});
+    Shot(*w, "ide_jump_mark.png");
+    ASSERT_TRUE(FocusEditor(*w));
+    QTest::keyClick(ed, Qt::Key_Down);
+    EXPECT_EQ(MarkedLines(*ed), duplicates);
+    EXPECT_EQ(w->StatusText(), "Duplicate(s) found");
+    // Once put back, the keys leave the marks alone until the next parse.
+    QTest::keyClick(ed, Qt::Key_PageDown);
+    EXPECT_EQ(MarkedLines(*ed), duplicates);
+}
+
+namespace {
+
+// A plug-in description for the test plug-in in `mode`, reporting to `report`, on the toolbar,
+// with a red icon beside it.
+void InstallTestPlugin(const fs::path& folder, const std::string& name, const fs::path& report, const std::string& mode) {
+    fs::create_directories(folder);
+    QImage icon(32, 32, QImage::Format_ARGB32);
+    icon.fill(QColor(220, 0, 0));
+    ASSERT_TRUE(icon.save(QString::fromStdString((folder / (name + ".ico")).string()), "ICO"));
+    TPlugin desc;
+    desc.Name = name;
+    desc.Target = TEST_PLUGIN_PATH;
+    desc.Executable = TEST_PLUGIN_PATH;
+    desc.Parameters = "$PLUGIN \"" + report.string() + "\" " + mode;
+    desc.OnToolbar = true;
+    desc.ProgrammerPlugin = true;
+    ASSERT_TRUE(desc.SaveToFile(folder / (name + ".qbp")));
+}
+
+QAction* PluginItem(TMainForm& w, const QString& name) {
+    emit w.PluginMenu()->aboutToShow();
+    for (QAction* a : w.PluginMenu()->actions())
+        if (a->text() == name) return a;
+    return nullptr;
+}
+
+}  // namespace
+
+// A description copied into the plug-in folder while the IDE runs appears in View > Plugin and on
+// the plug-in toolbar, with its icon; the editor pop-up's parameter submenu shows the image its
+// section names; a description deleted goes from both.
+TEST_F(MainWindowTest, APluginCopiedInWhileTheIdeRunsAppearsAndGoes) {
+    const fs::path src = Write("w/a.bas", "I = 1\n");
+    const fs::path board = Write("w/board.cfg", "b\n");
+    Write("w/a.qbi", "[Live]\nPopUpName=Boards\nPopUpImageIndex=0\nParam0=" + board.string() + "\n");
+    auto w = Open(Q(src));
+    TPluginMgr* mgr = w->PluginManager();
+    ASSERT_EQ(mgr->PluginCount(), 0);
+    EXPECT_FALSE(w->PluginMenu()->isEnabled());
+    EXPECT_TRUE(w->PluginToolbar()->isHidden());
+
+    InstallTestPlugin(mgr->PluginFolder / "Live", "Live", tmp_.path() / "live.txt", "silent");
+    ASSERT_TRUE(PumpUntil([&] { return w->PluginMenu()->isEnabled(); }, 5000)) << "the new plug-in never appeared";
+    QAction* item = PluginItem(*w, "Live");
+    ASSERT_NE(item, nullptr);
+    ASSERT_FALSE(item->icon().isNull()) << "the menu item has no icon";
+    const QImage small = item->icon().pixmap(16, 16).toImage();
+    EXPECT_GT(qRed(small.pixel(8, 8)), 150);
+    EXPECT_TRUE(w->PluginToolbar()->isVisible());
+    ASSERT_EQ(w->PluginToolbar()->actions().size(), 1);
+    EXPECT_FALSE(w->PluginToolbar()->actions()[0]->icon().isNull()) << "the toolbar button has no icon";
+    Shot(*w->PluginToolbar(), "ide_plugin_appeared.png");
+
+    // The programmer plug-in's parameters: the submenu's image is the cell its section names.
+    w->ProgrammerObject().PluginRedirect = true;
+    w->ProgrammerObject().PluginRedirectName = "Live";
+    WithEditorPopup(*w, [&](QMenu& menu) {
+        auto* sub = menu.findChild<QMenu*>("PopPluginRedirectSubmenu");
+        ASSERT_NE(sub, nullptr);
+        EXPECT_EQ(sub->title(), "Boards");
+        EXPECT_FALSE(sub->icon().isNull()) << "the parameter submenu has no image";
+    });
+
+    fs::remove_all(mgr->PluginFolder / "Live");
+    ASSERT_TRUE(PumpUntil([&] { return !w->PluginMenu()->isEnabled(); }, 5000)) << "the deleted plug-in stayed";
+    EXPECT_EQ(PluginItem(*w, "Live"), nullptr);
+    EXPECT_TRUE(w->PluginToolbar()->isHidden());
+    EXPECT_EQ(mgr->PluginCount(), 0);
+}
+
+// The selection is offered to the running plug-ins (notice 8): once when Shift goes up after a
+// Shift selection (not while it grows), at a mouse release, at any other selection change.
+TEST_F(MainWindowTest, TheSelectionIsOfferedToThePlugins) {
+    const fs::path src = Write("w/sel.bas", "DIM I AS BYTE\nI = 1\n");
+    const fs::path report = tmp_.path() / "sel.txt";
+    auto w = Open(Q(src));
+    InstallTestPlugin(w->PluginManager()->PluginFolder / "Sel", "Sel", report, "selection");
+    ASSERT_TRUE(PumpUntil([&] { return PluginItem(*w, "Sel") != nullptr; }, 5000));
+    PluginItem(*w, "Sel")->trigger();  // started from its menu item
+    auto text = [&] { return fs::exists(report) ? testsupport::ReadFile(report) : std::string(); };
+    ASSERT_TRUE(PumpUntil([&] { return text().find("ready") != std::string::npos; }, 10000)) << text();
+    auto notices = [&] {
+        const std::string t = text();
+        int n = 0;
+        for (std::size_t p = t.find("notice 8"); p != std::string::npos; p = t.find("notice 8", p + 1)) ++n;
+        return n;
+    };
+    QsciScintilla* ed = w->Editor();
+    ASSERT_TRUE(FocusEditor(*w));
+    ed->setCursorPosition(0, 0);
+    Pump(200);
+    const int before = notices();
+
+    // Shift held: the selection grows without a notice; Shift up: one notice, with its text.
+    Key(ed, QEvent::KeyPress, Qt::Key_Shift);
+    for (int i = 0; i < 3; ++i) {
+        Key(ed, QEvent::KeyPress, Qt::Key_Right, Qt::ShiftModifier);
+        Key(ed, QEvent::KeyRelease, Qt::Key_Right, Qt::ShiftModifier);
+    }
+    EXPECT_EQ(ed->selectedText(), "DIM");
+    EXPECT_TRUE(w->ShiftSelecting());
+    Pump(400);
+    EXPECT_EQ(notices(), before) << text();
+    Key(ed, QEvent::KeyRelease, Qt::Key_Shift, Qt::ShiftModifier);
+    EXPECT_FALSE(w->ShiftSelecting());
+    EXPECT_TRUE(PumpUntil([&] { return text().find("selection [DIM]") != std::string::npos; }, 5000)) << text();
+
+    // Any other change of the selection is offered at once.
+    ed->setSelection(1, 0, 1, 5);
+    EXPECT_TRUE(PumpUntil([&] { return text().find("selection [I = 1]") != std::string::npos; }, 5000)) << text();
+
+    // A mouse release ends a Shift selection and offers it.
+    ed->setCursorPosition(0, 4);
+    Key(ed, QEvent::KeyPress, Qt::Key_Shift);
+    for (int i = 0; i < 2; ++i) Key(ed, QEvent::KeyPress, Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(ed->selectedText(), "I ");
+    const QPoint at(60, 5);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, ed->viewport()->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(ed->viewport(), &release);
+    EXPECT_FALSE(w->ShiftSelecting());
+    EXPECT_TRUE(PumpUntil([&] { return text().find("selection [I ]") != std::string::npos; }, 5000)) << text();
+}
+
+// For a programmer whose program is MPLAB, Program (F11) starts it and gives it the start options
+// of its parameters; any other program gets the keystrokes of its parameters.
+TEST_F(MainWindowTest, MplabTakesItsStartOptionsInsteadOfKeystrokes) {
+    const fs::path src = Write("w/m.bas", "I = 1\n");
+    Write("w/m.hex", ":00000001FF\n");
+    const fs::path bin = tmp_.path() / "bin";
+    for (const char* name : {"mplab", "other"}) {
+        testsupport::WriteFile(bin / name, "#!/bin/sh\nsleep 5\n");
+        ::chmod((bin / name).c_str(), 0755);
+    }
+    std::vector<std::string> log;
+    SetShellLog([&](const std::string& line) { log.push_back(line); });
+    auto w = Open(Q(src));
+    QAction* program = nullptr;
+    for (QAction* a : w->findChildren<QAction*>())
+        if (a->shortcut() == QKeySequence(Qt::Key_F11)) program = a;
+    ASSERT_NE(program, nullptr);
+    auto logged = [&](const std::string& text) {
+        for (const std::string& l : log)
+            if (l.find(text) != std::string::npos) return true;
+        return false;
+    };
+
+    TProgrammer& p = w->ProgrammerObject();
+    p.Add("MPLAB", bin.string(), "mplab", "maximize=true, start=true [alt+p]", "");
+    ASSERT_TRUE(p.SelectByName("MPLAB"));
+    program->trigger();
+    ASSERT_NE(w->ProgrammerProcessHandle(), nullptr);
+    EXPECT_EQ(w->LastLaunch().program, bin / "mplab");
+    ASSERT_EQ(w->LastLaunch().args.size(), 1u);
+    EXPECT_EQ(fs::path(w->LastLaunch().args[0]).filename(), "m.pjt");
+    EXPECT_TRUE(logged("MPLAB window action 1026")) << "maximise";
+    EXPECT_TRUE(logged("MPLAB window action 1025")) << "start";
+    EXPECT_FALSE(logged("keystrokes"));
+    EXPECT_FALSE(w->StatusText().startsWith("Keystrokes not sent"));
+
+    log.clear();
+    p.Add("Other", bin.string(), "other", "maximize=true, start=true [alt+p]", "");
+    ASSERT_TRUE(p.SelectByName("Other"));
+    program->trigger();
+    EXPECT_EQ(w->LastLaunch().program, bin / "other");
+    EXPECT_FALSE(logged("MPLAB window action"));
+    EXPECT_TRUE(w->StatusText().startsWith("Keystrokes not sent")) << w->StatusText().toStdString();
+    SetShellLog(nullptr);
+}
+
+// After a start with eight files open (and with the debugger's toolbar shown), the tab strip
+// shows every tab that fits its row: no scroll arrows with the rest of the row empty. The strip
+// has its row to itself, also after a layout saved with the debugger's toolbar beside it.
+TEST_F(MainWindowTest, AllTabsThatFitShowAtTheStart) {
+    std::vector<fs::path> files;
+    for (int i = 0; i < 8; ++i) files.push_back(Write("w/f" + std::to_string(i) + ".bas", "x = 1\n"));
+    auto check = [&](const std::string& round) {
+        int firstTop = -1;
+        for (int start = 0; start < 4; ++start) {
+            auto w = std::make_unique<TMainForm>(Env());
+            w->openUrl = [](const QUrl&) { return true; };
+            w->execDialog = [](QDialog&) { return int(QDialog::Rejected); };
+            // As the program starts it: settings and files first, then the window shows.
+            w->Start();
+            w->show();
+            Pump(200);
+            ASSERT_EQ(w->TabCount(), 8);
+            QTabBar* tabs = w->Tabs();
+            auto* row = w->findChild<QToolBar*>("ToolbarTab");
+            int shown = 0, wanted = 0;
+            for (int i = 0; i < tabs->count(); ++i) {
+                wanted += tabs->tabRect(i).width();
+                if (tabs->rect().contains(tabs->tabRect(i))) ++shown;
+            }
+            EXPECT_GE(row->width(), w->width() - 20) << round << ": the strip shares its row";
+            // The layout comes back as it was left: no empty rows gather above the strip.
+            const int top = row->geometry().top();
+            if (firstTop < 0) firstTop = top;
+            EXPECT_EQ(top, firstTop) << round << ", start " << start;
+            ASSERT_LT(wanted, row->contentsRect().width()) << "the eight tabs do not fit the test's window";
+            EXPECT_EQ(shown, 8) << round << ", start " << start << ": " << shown << " tabs shown, strip "
+                                << tabs->width() << " of " << row->contentsRect().width() << " pixels";
+            Shot(*w, ("ide_tabs_at_start_" + round + ".png").c_str());
+            ASSERT_TRUE(w->close());
+        }
+    };
+    for (bool icd : {false, true}) {
+        {
+            auto w = Open(Q(files[0]));
+            for (std::size_t i = 1; i < files.size(); ++i) w->OpenFile(Q(files[i]));
+            if (icd != w->IcdToolbarAction()->isChecked()) w->IcdToolbarAction()->trigger();
+            ASSERT_TRUE(w->close());
+        }
+        check(icd ? "icd" : "plain");
+    }
+    {
+        // A layout saved when the debugger's toolbar came after the strip, in its row.
+        auto w = Open();
+        QToolBar* icd = w->ICDHost()->Toolbar();
+        w->addToolBar(icd);
+        icd->show();
+        ASSERT_TRUE(w->close());
+    }
+    check("old_layout");
 }

@@ -177,6 +177,7 @@ TEST(AboutWindow, DriverMissingAndPresent) {
 
 #include "ide/shell/UnitHint.h"
 #include "ide/source-model/SymDatabaseItem.h"
+#include <QUrl>
 
 namespace {
 
@@ -200,6 +201,15 @@ TEST(HintWindow, PositionLinksAndFade) {
     EXPECT_EQ(ResolveHintLink("/etc/passwd", ide, {ide}), "");
     EXPECT_EQ(ResolveHintLink("https://example.org/a", ide, {ide}), "https://example.org/a");
     EXPECT_EQ(ResolveHintLink("javascript:alert(1)", ide, {ide}), "");
+    // A page of the guide: the topic is its heading's id; relative names from the defining
+    // database's folder when one is given.
+    testsupport::WriteFile(tmp.path() / "Docs" / "devices.html", "<h4 id=\"delayms-pause\">DELAYMS</h4>");
+    const QString docs = ide + "/Docs";
+    const QString page = QUrl::fromLocalFile(QString::fromStdString(std::filesystem::canonical(tmp.path() / "Docs" / "devices.html").string())).toString();
+    EXPECT_EQ(ResolveHintLink("Docs/devices.html -> delayms-pause", ide, {docs}), page + "#delayms-pause");
+    EXPECT_EQ(ResolveHintLink("devices.html -> delayms-pause", ide, {docs}, docs), page + "#delayms-pause");
+    EXPECT_EQ(ResolveHintLink("Docs/devices.html -> delayms-pause", ide, {ide + "/help"}), "");  // not an allowed folder
+    EXPECT_TRUE(ResolveHintLink("Docs/missing.html -> intro.htm", ide, {ide}).endsWith("/help/intro.htm"));
 
     TSymDatabase db(OSFolders::Below(tmp.path()));
     db.AddSymbol("PRINT", tkKey);

@@ -3,6 +3,8 @@
 //   ide_test_plugin <ini> <report> answer|silent|veto
 //   ide_test_plugin <ini> <report> queries <source>
 // veto: asks to be the programmer (command 21) and answers every compile notice with "cancel".
+// selection: reports every notice; at notice 8 fetches the editor's selection (0x800D) and
+// reports its text from the selection file ("selection [text]").
 #include "loader/cMMObject.h"
 #include "platform/MessageBus.h"
 
@@ -21,6 +23,20 @@ std::string IniValue(const std::string& file, const std::string& key) {
     while (std::getline(in, line))
         if (line.rfind(key + "=", 0) == 0) return line.substr(key.size() + 1);
     return {};
+}
+
+// Takes the IDE's messages for at most `seconds`: `each` sees every one before a waiting sender
+// gets its answer; it ends early when `each` says so or at WM_CLOSE.
+template <class Each>
+void Listen(platform::MessageEndpoint& ep, int seconds, Each each) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+        auto m = ep.Receive(100);
+        if (!m) continue;
+        const bool more = each(*m);
+        if (m->replyWanted) ep.Reply(*m, true);
+        if (!more || m->name == "WM_CLOSE") break;
+    }
 }
 
 }  // namespace
@@ -51,11 +67,8 @@ int main(int argc, char** argv) {
         request("01112004_WM_PLG_UPDATE_SET", 21);
         block.Reset();
         report << "programmer " << int(block.ReadByte()) << std::endl;
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (std::chrono::steady_clock::now() < end) {
-            auto m = ep.Receive(100);
-            if (!m) continue;
-            if (m->name == "WM_USER+200" && m->wParam == 256) {
+        Listen(ep, 30, [&](const platform::BusMessage& m) {
+            if (m.name == "WM_USER+200" && m.wParam == 256) {
                 // The answer goes first (posted, the IDE is waiting for this notice), then the
                 // notice is marked handled.
                 block.Reset();
@@ -63,9 +76,23 @@ int main(int argc, char** argv) {
                 ep.Post(manager, platform::BusMessage{"01112004_WM_PLG_UPDATE_SET", pluginId, 256});
                 report << "vetoed" << std::endl;
             }
-            if (m->replyWanted) ep.Reply(*m, true);
-            if (m->name == "WM_CLOSE") break;
-        }
+            return true;
+        });
+        return 0;
+    }
+    if (mode == "selection") {
+        report << "ready" << std::endl;
+        Listen(ep, 60, [&](const platform::BusMessage& m) {
+            if (m.name != "WM_USER+200") return true;
+            report << "notice " << m.wParam << std::endl;
+            if (m.wParam != 8) return true;
+            request("01112004_WM_PLG_UPDATE_GET", 0x800D);
+            std::ifstream in(IniValue(ini, "FileSelected"));
+            std::stringstream text;
+            text << in.rdbuf();
+            report << "selection [" << text.str() << "]" << std::endl;
+            return true;
+        });
         return 0;
     }
     if (mode == "queries" && argc > 4) {
@@ -119,15 +146,10 @@ int main(int argc, char** argv) {
         report << "modal " << int(block.ReadByte()) << "\n";
     }
     report << "ready" << std::endl;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < until) {
-        auto m = ep.Receive(100);
-        if (!m) continue;
-        if (m->replyWanted) ep.Reply(*m, true);
-        if (m->name == "WM_USER+200") {
-            report << "notice " << m->wParam << std::endl;
-            if (m->wParam == 4) break;
-        }
-    }
+    Listen(ep, 10, [&](const platform::BusMessage& m) {
+        if (m.name != "WM_USER+200") return true;
+        report << "notice " << m.wParam << std::endl;
+        return m.wParam != 4;
+    });
     return 0;
 }
