@@ -1,6 +1,7 @@
 #include "ide/shell/UnitHint.h"
 
 #include "ide/shell/cUtilities.h"
+#include "ide/source-model/HelpLink.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -34,12 +35,10 @@ QString ResolveHintLink(const QString& target, const QString& ideFolder, const Q
     if (t.contains("->")) {
         const QString file = t.section("->", 0, 0).trimmed();
         const QString topic = t.section("->", 1).trimmed();
-        const QString page = inFolder(file);
-        const QString suffix = QFileInfo(file).suffix().toLower();
-        if (!file.isEmpty() && (suffix == "html" || suffix == "htm") && QFileInfo(page).isFile()) {
+        if (const auto page = KeywordHelpPage(base.toStdString(), file.toStdString(), topic.toStdString())) {
             // A page of the guide: the topic is the id of its heading.
-            path = page;
-            fragment = topic;
+            path = QString::fromStdString(page->page.string());
+            fragment = QString::fromStdString(page->section);
         } else {
             // A help topic: "<file> -> <topic>", the page in the IDE's help folder.
             path = QString::fromStdString(HelpTopicPath(ideFolder.toStdString(), topic.toStdString()).string());
