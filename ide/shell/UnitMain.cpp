@@ -645,10 +645,6 @@ void TMainForm::BuildToolbars() {
     toolbarPlugin_->hide();
 
     tabs_ = AddTabStrip(*this, toolbarTab_, kUntitledName);
-    // The strip fills its row. Tabs added before the window shows do not tell the toolbar that
-    // the strip grew, so a strip sized by its own hint kept the width of its first tabs (two tabs
-    // and scroll arrows, the rest of the row empty) until a tab changed.
-    tabs_->setSizePolicy(QSizePolicy::Expanding, tabs_->sizePolicy().verticalPolicy());
     connect(tabs_, &QTabBar::currentChanged, this, [this](int index) {
         if (switching_ || index < 0 || index == current_) return;
         if (auto* item = CurrentFileItem()) PushHistory(Q(item->FileName));

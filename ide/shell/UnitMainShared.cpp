@@ -387,6 +387,10 @@ QTabBar* AddTabStrip(QMainWindow& window, QToolBar*& toolbar, const QString& sam
     tabs->addTab(sampleCaption);
     tabs->setMinimumHeight(tabs->sizeHint().height());
     tabs->removeTab(0);
+    // The strip fills its row. Tabs added before the window shows do not tell the toolbar that
+    // the strip grew, so a strip sized by its own hint kept the width of its first tabs (one or
+    // two tabs and scroll arrows, the rest of the row empty) until a tab changed.
+    tabs->setSizePolicy(QSizePolicy::Expanding, tabs->sizePolicy().verticalPolicy());
     toolbar->addWidget(tabs);
     return tabs;
 }

@@ -200,7 +200,8 @@ void AddToolbarToggles(QMenu& menu, std::initializer_list<QToolBar*> toolbars,
                        const std::function<QString(QToolBar*)>& caption);
 // A checkable menu entry for an option; `changed` gets the new state.
 QAction* AddOptionToggle(QMenu& menu, const QString& text, bool checked, std::function<void(bool)> changed);
-// The tab strip on its own unmovable toolbar ("Tabs", ToolbarTab) on a new toolbar row.
+// The tab strip on its own unmovable toolbar ("Tabs", ToolbarTab) on a new toolbar row; the strip
+// fills the row.
 QTabBar* AddTabStrip(QMainWindow& window, QToolBar*& toolbar, const QString& sampleCaption);
 
 // Recent files: the menu is refilled with the files of `history` that still exist.

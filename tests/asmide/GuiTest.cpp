@@ -26,6 +26,7 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
+#include <QToolBar>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -715,6 +716,38 @@ TEST_F(GuiTest, ReopenedFilesComeBackInTheirOrder) {
     ASSERT_EQ(w->TabCount(), 1);
     EXPECT_EQ(w->CurrentFileName(), QString::fromStdString(a.string()));
     EXPECT_EQ(w->FileHistory().items().front(), a.string());
+}
+
+TEST_F(GuiTest, AllTabsThatFitShowAtTheStart) {
+    const Environment env = Env();
+    PluginClient plugin;
+    {
+        auto w = Open(env, plugin);
+        w->Options().openLastFile = true;
+        for (int i = 0; i < 8; ++i)
+            w->OpenFile(QString::fromStdString(Write("t/f" + std::to_string(i) + ".asm", "\tnop\n").string()));
+        ASSERT_TRUE(w->close());
+    }
+    // Each start reopens the files before the window shows, and saves the layout it had.
+    for (int start = 0; start < 3; ++start) {
+        auto w = Open(env, plugin);
+        for (int i = 0; i < 10; ++i) QApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_EQ(w->TabCount(), 8);
+        QTabBar* tabs = w->TabBar();
+        auto* row = w->findChild<QToolBar*>("ToolbarTab");
+        ASSERT_NE(row, nullptr);
+        int shown = 0, wanted = 0;
+        for (int i = 0; i < tabs->count(); ++i) {
+            wanted += tabs->tabRect(i).width();
+            if (tabs->rect().contains(tabs->tabRect(i))) ++shown;
+        }
+        ASSERT_LT(wanted, row->contentsRect().width()) << "the eight tabs do not fit the test's window";
+        EXPECT_GE(row->width(), w->width() - 20) << "start " << start << ": the strip shares its row";
+        EXPECT_EQ(shown, 8) << "start " << start << ": " << shown << " tabs shown, strip " << tabs->width() << " of "
+                            << row->contentsRect().width() << " pixels";
+        Shot(*w, ("asmide_tabs_at_start_" + std::to_string(start) + ".png").c_str());
+        ASSERT_TRUE(w->close());
+    }
 }
 
 TEST_F(GuiTest, AsAPluginItOpensTheIdesFileAndFollowsItsNotices) {

@@ -219,6 +219,7 @@ TEST(MainShared, WindowBuildsStandardMenusToolbarsAndTabStrip) {
     EXPECT_FALSE(strip->isMovable());
     EXPECT_EQ(tabs->count(), 0);
     EXPECT_GT(tabs->minimumHeight(), 0);  // a tab's height before the first tab
+    EXPECT_EQ(tabs->sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);  // the strip fills its row
 
     QMenu bars;
     standard->setVisible(false);
