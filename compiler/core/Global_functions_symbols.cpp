@@ -443,6 +443,8 @@ bool ConstantBitSuffix(uint8_t report, const std::string& suffix, uint32_t& q) {
     return false;
 }
 
+// `base` is the variable's name as stored in the table (after PrefixShortName), so that the
+// byte names built from it ("_DHH") are the ones the assembler knows.
 void PartOfVariable(const std::string& base, const std::string& suffix) {
     uint8_t t = CurrentSymbol.Type;
     auto part = [&](uint8_t type, const std::string& value) {
@@ -615,7 +617,9 @@ void ClassifyOperand(uint8_t report, const std::string& operand) {
             return;
         }
         if (IsPartSuffix(suffix)) {
-            PartOfVariable(base, suffix);
+            // The parts are named from the base as the table stores it: a one-letter name has
+            // its "_" by now, and every statement that lists such a part meets here.
+            PartOfVariable(b, suffix);
             return;
         }
         uint32_t q = 0;

@@ -266,6 +266,37 @@ TEST_F(CoreDeclarations, ClassifyOperandCases) {
     EXPECT_EQ(CurrentSymbol.Type, TypeCode::Label);
 }
 
+TEST_F(CoreDeclarations, PartsOfOneLetterNamesAreNamedWithTheirPrefix) {
+    // A one-letter variable is stored as "_D"; its byte names must be built from that, whether
+    // the operand comes as written (the item lists of output and command statements) or already
+    // prefixed (the expression compiler). C is also a device bit number.
+    Declare("DIM D AS DWORD");
+    Declare("DIM C AS DWORD");
+    Declare("DIM W AS WORD");
+    Declare("DIM B AS BYTE");
+    Declare("DIM HW AS D.WORD1");
+    Declare("DIM X AS C.HIGHWORD");
+    const ClassifyCase cases[] = {
+        {"D.WORD", 1, "_D", 0},        {"D.LOWWORD", 1, "_D", 0},     {"D.WORD0", 1, "_D", 0},
+        {"D.HIGHWORD", 1, "_DHH", 0},  {"D.WORD1", 1, "_DHH", 0},     {"D.BYTE0", 0, "_D", 0},
+        {"D.LOWBYTE", 0, "_D", 0},     {"D.HIGHBYTE", 0, "_DHHH", 0}, {"D.BYTE1", 0, "_DH", 0},
+        {"D.BYTE2", 0, "_DHH", 0},     {"D.BYTE3", 0, "_DHHH", 0},    {"_D.WORD1", 1, "_DHH", 0},
+        {"C.BYTE1", 0, "_CH", 0},      {"C.WORD", 1, "_C", 0},        {"W.WORD", 1, "_W", 0},
+        {"W.LOWBYTE", 0, "_W", 0},     {"W.HIGHBYTE", 0, "_WH", 0},   {"W.BYTE1", 0, "_WH", 0},
+        {"B.BYTE0", 0, "_B", 0},       {"B.LOWBYTE", 0, "_B", 0},     {"D.20", 8, "_DHH", 4},
+        {"HW.LOWBYTE", 0, "_DHH", 0},  {"HW.HIGHBYTE", 0, "_DHHH", 0}, {"X.HIGHBYTE", 0, "_CHHH", 0},
+        {"X.BYTE1", 0, "_XH", 0},      {"X", 1, "_CHH", 0},
+    };
+    for (const ClassifyCase& c : cases) {
+        SCOPED_TRACE(c.operand);
+        ClassifyOperand(1, c.operand);
+        EXPECT_EQ(CurrentSymbol.Type, c.type);
+        EXPECT_EQ(CurrentSymbol.Value, c.value);
+        EXPECT_EQ(CurrentSymbol.Size, c.size);
+    }
+    EXPECT_TRUE(Messages().empty());
+}
+
 TEST_F(CoreDeclarations, AddressOfLeavesTheCurrentSymbolAlone) {
     Declare("DIM COUNT1 AS WORD");
     CurrentSymbol.Type = 22;
