@@ -1,5 +1,6 @@
 #include "platform/AssemblerRunner.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace platform {
@@ -43,13 +44,37 @@ AssemblyBounds CurrentAssemblyBounds() {
     return bounds;
 }
 
+EnvironmentOverrides AssemblyIncludeEnvironment(const std::vector<std::filesystem::path>& folders) {
+    std::string setting;
+    for (const auto& folder : folders) {
+        const std::string name = folder.string();
+        if (name.empty() || name.find_first_of("\r\n") != std::string::npos) continue;
+        if (!setting.empty()) setting.push_back('\n');
+        setting += name;
+    }
+    return {{kAssemblyIncludeVariable, setting}};
+}
+
+std::vector<std::filesystem::path> SplitIncludeFolders(std::string_view setting) {
+    std::vector<std::filesystem::path> folders;
+    while (!setting.empty()) {
+        const size_t end = std::min(setting.find('\n'), setting.size());
+        std::string_view line = setting.substr(0, end);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (!line.empty()) folders.emplace_back(line);
+        setting.remove_prefix(std::min(end + 1, setting.size()));
+    }
+    return folders;
+}
+
 ProcessStatus RunMpasmwin(const std::filesystem::path& folder, std::string_view switches,
-                          const std::filesystem::path& source) {
+                          const std::filesystem::path& source, const EnvironmentOverrides& environment) {
     std::vector<std::string> args = SplitSwitches(switches);
     args.push_back(source.string());
     // MPASMWIN stops gpasm at the bound and then only writes its error file: a margin for that.
     const auto limit = CurrentAssemblyBounds().time + std::chrono::seconds(10);
-    return RunProcessUntil(folder / kAssemblerProgram, args, AfterTimeLimit(limit), ChildOutput::Null);
+    return RunProcessUntil(folder / kAssemblerProgram, args, AfterTimeLimit(limit), ChildOutput::Null, nullptr, {}, {},
+                           environment);
 }
 
 }  // namespace platform

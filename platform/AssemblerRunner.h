@@ -30,11 +30,22 @@ inline constexpr const char* kAssemblyTimeVariable = "TARVEL_ASSEMBLY_SECONDS";
 inline constexpr const char* kAssemblyMemoryVariable = "TARVEL_ASSEMBLY_MEGABYTES";
 AssemblyBounds CurrentAssemblyBounds();
 
+// The folders where the assembler looks for an include file after the folder of the source it
+// assembles (an include file's own includes). MPASM's command line has no switch for them: the
+// compiler gives them to MPASMWIN, and to the optimiser for its MPASMWIN, in this variable, one
+// absolute folder a line.
+inline constexpr const char* kAssemblyIncludeVariable = "TARVEL_ASSEMBLY_INCLUDE";
+// The variable's setting for the folders (a folder whose name holds a line break is left out: it
+// could not be read back); SplitIncludeFolders reads it back, empty lines passed over.
+EnvironmentOverrides AssemblyIncludeEnvironment(const std::vector<std::filesystem::path>& folders);
+std::vector<std::filesystem::path> SplitIncludeFolders(std::string_view setting);
+
 // Runs <folder>/MPASMWIN with the switches and the source path, hidden, and waits for it.
 // status.started is false (with status.error) when the program is missing or cannot be started.
 // MPASMWIN bounds gpasm itself and says so in its error file; should MPASMWIN outlive that bound
-// by far, it is stopped here (status.stopped).
+// by far, it is stopped here (status.stopped). `environment` (AssemblyIncludeEnvironment) goes
+// to MPASMWIN; without it MPASMWIN gets this program's environment as it is.
 ProcessStatus RunMpasmwin(const std::filesystem::path& folder, std::string_view switches,
-                          const std::filesystem::path& source);
+                          const std::filesystem::path& source, const EnvironmentOverrides& environment = {});
 
 }  // namespace platform

@@ -411,9 +411,11 @@ void Process::End(std::chrono::milliseconds grace) {
 
 ProcessStatus RunProcessUntil(const std::filesystem::path& program, const std::vector<std::string>& args,
                               const std::function<bool()>& stop, ChildOutput output, std::string* captured,
-                              const std::filesystem::path& workingFolder, const ProcessLimits& limits) {
+                              const std::filesystem::path& workingFolder, const ProcessLimits& limits,
+                              const EnvironmentOverrides& environment) {
     Process p;
     p.SetLimits(limits);
+    for (const auto& [name, value] : environment) p.SetEnvironment(name, value);
     if (!p.Start(program, args, output, workingFolder)) return p.status();
     return p.WaitOrStop(stop, captured);
 }
@@ -425,8 +427,9 @@ std::function<bool()> AfterTimeLimit(std::chrono::milliseconds limit) {
 
 ProcessStatus RunProcess(const std::filesystem::path& program, const std::vector<std::string>& args,
                          ChildOutput output, std::string* captured,
-                         const std::filesystem::path& workingFolder) {
+                         const std::filesystem::path& workingFolder, const EnvironmentOverrides& environment) {
     Process p;
+    for (const auto& [name, value] : environment) p.SetEnvironment(name, value);
     if (!p.Start(program, args, output, workingFolder)) return p.status();
     if (output == ChildOutput::Pipe) {
         std::string sink;

@@ -108,16 +108,19 @@ private:
     std::vector<std::pair<std::string, std::string>> environment_;
 };
 
+// Environment variables given their own values in a child (Process::SetEnvironment).
+using EnvironmentOverrides = std::vector<std::pair<std::string, std::string>>;
+
 // Starts a program and waits for it.
 ProcessStatus RunProcess(const std::filesystem::path& program, const std::vector<std::string>& args,
                          ChildOutput output = ChildOutput::Null, std::string* captured = nullptr,
-                         const std::filesystem::path& workingFolder = {});
+                         const std::filesystem::path& workingFolder = {}, const EnvironmentOverrides& environment = {});
 
 // Starts a program and waits for it until it ends or `stop` turns true (see WaitOrStop).
 ProcessStatus RunProcessUntil(const std::filesystem::path& program, const std::vector<std::string>& args,
                               const std::function<bool()>& stop, ChildOutput output = ChildOutput::Null,
                               std::string* captured = nullptr, const std::filesystem::path& workingFolder = {},
-                              const ProcessLimits& limits = {});
+                              const ProcessLimits& limits = {}, const EnvironmentOverrides& environment = {});
 
 // A stop condition for WaitOrStop: true once `limit` has passed since it was made.
 std::function<bool()> AfterTimeLimit(std::chrono::milliseconds limit);

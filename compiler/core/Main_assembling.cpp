@@ -14,6 +14,7 @@
 #include "compiler/core/Global_functions.h"
 #include "compiler/core/Main.h"
 #include "compiler/core/Optimiser_global_functions.h"
+#include "compiler/statements/Statements.h"
 #include "platform/AnsiText.h"
 #include "platform/AssemblerRunner.h"
 #include "platform/Files.h"
@@ -215,6 +216,13 @@ void AddSummary() {
     }
 }
 
+// The assembler runs on the temporary copy of the program in a folder of its own: the files an
+// assembler include file includes in turn are looked for beside the program and beside the
+// including file, as the first-level include is, and every assembly of the compile looks alike.
+platform::EnvironmentOverrides AssemblerIncludeEnvironment() {
+    return platform::AssemblyIncludeEnvironment(AssemblerIncludeFolders());
+}
+
 }  // namespace
 
 void RunAssemblingStage() {
@@ -273,7 +281,8 @@ bool RunAssembler() {
         AddMessageBox("Unable to find MpasmWin.exe", "Make sure it's located in the Includes folder");
         return false;
     }
-    platform::ProcessStatus status = platform::RunMpasmwin(IncludesFolder, switches, TempAsmFile);
+    platform::ProcessStatus status =
+        platform::RunMpasmwin(IncludesFolder, switches, TempAsmFile, AssemblerIncludeEnvironment());
     ProcessMessages();
     if (!status.started) {
         AddMessageBox("Unable to Run MpasmWin", "Make sure it's located in the Includes folder", StartFailure(status));
@@ -326,8 +335,9 @@ bool RunOptimiser() {
     const std::vector<std::string> args = {
         ChangeFileExt(TempAsmFile, ".lst"), "-C18", "-P" + Dec(DeviceClass), "-I" + IncludesFolder,
         "-A" + TempFolder, "-L" + Dec(OptimiserLevel), "-W" + Dec(CodeSize)};
-    gOptimiserRun.status =
-        platform::RunProcess(program, args, platform::ChildOutput::Pipe, &gOptimiserRun.output);
+    // The optimiser's own assembly hands the environment on to its MPASMWIN.
+    gOptimiserRun.status = platform::RunProcess(program, args, platform::ChildOutput::Pipe, &gOptimiserRun.output,
+                                                {}, AssemblerIncludeEnvironment());
     gOptimiserRun.started = gOptimiserRun.status.started;
     ProcessMessages();
     if (!gOptimiserRun.started) {

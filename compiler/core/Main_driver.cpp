@@ -316,6 +316,7 @@ bool CompileProgram() {
     MacroTable.assign(kMacroTableSize, MacroEntry());
     FileNameTable.assign(kFileNameTableSize, std::string());
     HardwareInterruptUsed = 0;
+    ForgetAssemblerIncludeFolders();
 
     if (!LoadSourceFile()) {
         LoadFailure(SourceLoadError, false);

@@ -56,7 +56,7 @@ struct PassThroughRow {
 std::string IncludedFileOperand(const std::string& operand) {
     size_t end = operand.find_last_not_of(" \t");
     const std::string name = end == std::string::npos ? std::string() : operand.substr(0, end + 1);
-    const std::optional<std::filesystem::path> found = FindIncludeFile(name);
+    const std::optional<std::filesystem::path> found = FindAssemblerInclude(name);
     if (!found || found->string().find('"') != std::string::npos) return operand;
     const std::string path = found->string();
     if (path.find_first_of(" \t;") != std::string::npos) return "\"" + path + "\"";

@@ -1,7 +1,10 @@
 // Inline assembler: the "@" line, the ASM ... ENDASM block, and the INCLUDE statement (the file's
 // lines were merged in by the driver; the compiler only checks that it exists).
+#include <algorithm>
 #include <filesystem>
 #include <optional>
+#include <system_error>
+#include <vector>
 
 #include "compiler/core/Global_functions.h"
 #include "compiler/emitter/Mnemonics.h"
@@ -15,6 +18,16 @@ namespace compiler {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The folders of the assembler include files found during this compilation, each once.
+std::vector<fs::path> gAssemblerIncludeFolders;
+
+// The folder as the assembler must be given it: absolute (it runs in a folder of its own).
+fs::path AbsoluteFolder(const fs::path& folder) {
+    std::error_code ec;
+    fs::path full = fs::absolute(folder, ec);
+    return ec ? folder : full.lexically_normal();
+}
 
 constexpr const char* kAsmStart = ";[S@I@ASM]";
 constexpr const char* kAsmEnd = ";[E@I@ASM]";
@@ -113,6 +126,26 @@ std::optional<fs::path> FindIncludeFile(const std::string& name) {
     return std::nullopt;
 }
 
+std::optional<fs::path> FindAssemblerInclude(const std::string& name) {
+    std::optional<fs::path> found = FindIncludeFile(name);
+    if (found) {
+        const fs::path folder = AbsoluteFolder(found->parent_path());
+        if (std::find(gAssemblerIncludeFolders.begin(), gAssemblerIncludeFolders.end(), folder) ==
+            gAssemblerIncludeFolders.end())
+            gAssemblerIncludeFolders.push_back(folder);
+    }
+    return found;
+}
+
+std::vector<fs::path> AssemblerIncludeFolders() {
+    std::vector<fs::path> folders = {AbsoluteFolder(fs::path(SourceFile).parent_path())};
+    for (const fs::path& f : gAssemblerIncludeFolders)
+        if (f != folders.front()) folders.push_back(f);
+    return folders;
+}
+
+void ForgetAssemblerIncludeFolders() { gAssemblerIncludeFolders.clear(); }
+
 std::string WithIncludeResolved(const std::string& line) {
     auto blank = [](char c) { return c == ' ' || c == '\t'; };
     size_t at = 0;
@@ -138,7 +171,7 @@ std::string WithIncludeResolved(const std::string& line) {
         while (nameEnd < line.size() && !blank(line[nameEnd]) && line[nameEnd] != ';') ++nameEnd;
         name = line.substr(nameStart, nameEnd - nameStart);
     }
-    const std::optional<fs::path> found = FindIncludeFile(name);
+    const std::optional<fs::path> found = FindAssemblerInclude(name);
     // A name with a quote in it cannot be written between quotes: the assembler gets it as it was.
     if (!found || found->string().find('"') != std::string::npos) return line;
     return line.substr(0, nameStart) + "\"" + found->string() + "\"" + line.substr(nameEnd);

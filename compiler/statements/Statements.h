@@ -104,6 +104,15 @@ std::optional<std::filesystem::path> FindIncludeFile(const std::string& name);
 // assembler runs in a folder of its own and on a file system that tells letter cases apart. Any
 // other line, or a name found nowhere (the assembler then says so), comes back unchanged.
 std::string WithIncludeResolved(const std::string& line);
+// FindIncludeFile for a file the assembler reads: the found file's folder is kept for
+// AssemblerIncludeFolders.
+std::optional<std::filesystem::path> FindAssemblerInclude(const std::string& name);
+// Where the assembler looks for the files an assembler include file includes in turn (after the
+// folder of the source it assembles): the program's folder, then the folder of every assembler
+// include file found so far, each once, in the order found. Forgotten by
+// ForgetAssemblerIncludeFolders at the start of a compilation.
+std::vector<std::filesystem::path> AssemblerIncludeFolders();
+void ForgetAssemblerIncludeFolders();
 void CompileInc();
 void CompileDec();
 void CheckMnemonicOperand(int mode);

@@ -10,6 +10,7 @@
 #include <cctype>
 #include <csignal>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 
@@ -328,6 +329,11 @@ std::vector<std::string> GpasmArguments(const MpasmOptions& o, bool sourceNamesP
         a.push_back("-I");
         a.push_back(folder.string());
     }
+    for (const fs::path& f : o.includeFolders) {
+        if (f.empty()) continue;
+        a.push_back("-I");
+        a.push_back(f.string());
+    }
     a.push_back(o.source.string());
     return a;
 }
@@ -445,6 +451,8 @@ int MpasmwinMain(const std::vector<std::string>& args) {
         std::cout << kUsage;
         return 0;
     }
+    if (const char* folders = std::getenv(platform::kAssemblyIncludeVariable))
+        options.includeFolders = platform::SplitIncludeFolders(folders);
     std::string console;
     int rc = Assemble(options, kGpasmPath, console);
     // Quiet mode drops gpasm's chatter but a failure still says why on stderr.

@@ -31,6 +31,9 @@ struct MpasmOptions {
     std::vector<std::string> defines;  // /dNAME or /dNAME=value
     bool help = false;               // /? or /h
     std::filesystem::path source;
+    // Searched for include files after the source's folder; MpasmwinMain takes them from the
+    // environment (platform::kAssemblyIncludeVariable), not from the command line.
+    std::vector<std::filesystem::path> includeFolders;
 };
 
 // Reads MPASM's command line (switches begin with "/" or "-"; the one other word is the source,

@@ -257,3 +257,52 @@ TEST_F(ChainTest, AnAssemblerIncludeIsFoundWhateverItsLetterCase) {
         }
     }
 }
+
+// A file an assembler include file includes in turn: looked for beside the program and beside the
+// including file, at every level and with a COF file. The assembler runs on a copy of the program
+// in a folder of its own, so it used to answer "Include file ... not found". Each file's value
+// must be in the HEX once.
+TEST_F(ChainTest, AnIncludeFilesOwnIncludesAreFoundBesideTheProgramAndBesideIt) {
+    const fs::path folder = tmp_.path() / "Prog";
+    testsupport::WriteFile(folder / "inner.inc", "\tmovlw 0xB3\ninner@lab\n\tmovwf COUNTV, 0\n");
+    testsupport::WriteFile(folder / "outer.inc", "\tmovlw 0xA7\n\tmovwf COUNTV, 0\n#include \"inner.inc\"\n");
+    testsupport::WriteFile(folder / "Parts" / "deep.inc",
+                           "\tmovlw 0xA7\n\tmovwf COUNTV, 0\n\tinclude near.inc\n#include \"inner.inc\"\n");
+    testsupport::WriteFile(folder / "Parts" / "near.inc", "\tmovlw 0xC5\n\tmovwf COUNTV, 0\n");
+    struct Case {
+        const char* what;
+        std::string lines;
+        std::vector<std::string> values;  // the instructions' words in the HEX, once each
+    };
+    const Case cases[] = {
+        {"ASM block", "ASM\n#include \"outer.inc\"\nENDASM\n", {"A70E", "B30E"}},
+        {"#INCLUDE, the name in other letter case", "#INCLUDE \"OUTER.inc\"\n", {"A70E", "B30E"}},
+        {"an @ line, a folder below the program", "@ #include \"parts/deep.inc\"\n", {"A70E", "B30E", "C50E"}},
+    };
+    for (const char* level : {"0", "1", "3"}) {
+        for (const bool cof : {false, true}) {
+            for (const Case& c : cases) {
+                SCOPED_TRACE(std::string(c.what) + ", level " + level + (cof ? ", COF file" : ""));
+                const fs::path source = folder / "prog.bas";
+                std::string program = "DECLARE OPTIMISER_LEVEL = ";
+                program += level;
+                program += "\nDIM COUNTV AS BYTE\nCOUNTV = 1\n";
+                program += c.lines;
+                program += "END\n";
+                testsupport::WriteFile(source, program);
+                std::error_code ec;
+                fs::remove(folder / "prog.cof", ec);
+                Compiled r = Compile(source, cof ? std::vector<std::string>{"-Z"} : std::vector<std::string>{});
+                ASSERT_TRUE(r.status.Succeeded()) << r.output << r.result;
+                ASSERT_TRUE(r.result.find("PROGRAM COMPILED OK") != std::string::npos) << r.result;
+                const std::string hex = testsupport::ReadFile(folder / "prog.hex");
+                for (const std::string& value : c.values) {
+                    size_t count = 0;
+                    for (size_t at = hex.find(value); at != std::string::npos; at = hex.find(value, at + 1)) ++count;
+                    EXPECT_EQ(count, 1u) << value << "\n" << hex;
+                }
+                EXPECT_EQ(cof, fs::exists(folder / "prog.cof", ec));
+            }
+        }
+    }
+}

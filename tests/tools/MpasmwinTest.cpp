@@ -193,6 +193,45 @@ TEST_F(MpasmwinRun, IncludeBesideTheSourceFoundFromAnyFolder) {
     EXPECT_TRUE(fs::exists(temp.path() / "sub" / "m.hex"));
 }
 
+// The folders the compiler gives in the environment are searched after the source's own folder,
+// also for a file an include file includes; MPASMWIN's command line stays MPASM's.
+TEST_F(MpasmwinRun, IncludeFoldersFromTheEnvironmentComeAfterTheSourcesFolder) {
+    const fs::path program = temp.path() / "prog";
+    WriteFile(program / "outer.inc", "\tmovlw 0xA7\n include \"inner.inc\"\n include \"both.inc\"\n");
+    WriteFile(program / "inner.inc", "\tmovlw 0xB3\n");
+    WriteFile(program / "both.inc", "\tmovlw 0xD1\n");
+    WriteFile(temp.path() / "work" / "both.inc", "\tmovlw 0xE2\n");
+    const fs::path src = WriteFile(temp.path() / "work" / "a.s",
+                                   " LIST P = 18F25K20\n\tORG 0\n include \"" + (program / "outer.inc").string() +
+                                       "\"\n\tEND\n");
+    const std::string switches = " /e+ /l+ /x- /w2 /c- /m+ /q+ ";
+    const fs::path includes = testsupport::IncludesFolder();
+    // Without the folder the inner file is nowhere.
+    EXPECT_FALSE(platform::RunMpasmwin(includes, switches, src).Succeeded());
+    EXPECT_NE(ReadFile(temp.path() / "work" / "a.err").find("inner.inc"), std::string::npos);
+    const auto environment = platform::AssemblyIncludeEnvironment({program, temp.path() / "elsewhere"});
+    ASSERT_TRUE(platform::RunMpasmwin(includes, switches, src, environment).Succeeded())
+        << ReadFile(temp.path() / "work" / "a.err");
+    const std::string hex = ReadFile(temp.path() / "work" / "a.hex");
+    EXPECT_NE(hex.find("A70EB30EE20E"), std::string::npos) << hex;  // the source's folder first
+}
+
+TEST(AssemblyIncludeFolders, TheSettingReadsBackAsWritten) {
+    const auto environment = platform::AssemblyIncludeEnvironment(
+        {"/home/u/My Programs", "", "/odd\nname", "/usr/share/x", "/with;semi:colon"});
+    ASSERT_EQ(environment.size(), 1u);
+    EXPECT_EQ(environment[0].first, platform::kAssemblyIncludeVariable);
+    EXPECT_EQ(environment[0].second, "/home/u/My Programs\n/usr/share/x\n/with;semi:colon");
+    const std::vector<fs::path> back = platform::SplitIncludeFolders(environment[0].second);
+    EXPECT_EQ(back, (std::vector<fs::path>{"/home/u/My Programs", "/usr/share/x", "/with;semi:colon"}));
+    EXPECT_EQ(platform::SplitIncludeFolders("\n/a\r\n\n/b\n"), (std::vector<fs::path>{"/a", "/b"}));
+    EXPECT_TRUE(platform::SplitIncludeFolders("").empty());
+    tools::MpasmOptions o;
+    o.source = "/t/a.s";
+    o.includeFolders = {"/p", "/q r"};
+    EXPECT_EQ(tools::GpasmArguments(o, true), (std::vector<std::string>{"-k", "-I", "/t", "-I", "/p", "-I", "/q r", "/t/a.s"}));
+}
+
 TEST_F(MpasmwinRun, CaseBlindLabelsOnlyWithCMinus) {
     fs::path src = WriteFile(temp.path() / "c.s", " LIST P = 18F25K20\n\tORG 0\nLoop\n\tbra LOOP\n\tEND\n");
     EXPECT_TRUE(Run({"/c-", "/q", src.string()}).Succeeded()) << ReadFile(temp.path() / "c.err");
