@@ -212,6 +212,20 @@ TEST_F(ChainTest, AnIncludeInsideAnAsmBlockBecomesTheFilesLines) {
 
 }  // namespace
 
+// "prog.bas" in `folder` at the optimiser level: COUNTV = 1, then `lines`.
+fs::path WriteIncludingProgram(const fs::path& folder, const char* level, const std::string& lines) {
+    const fs::path source = folder / "prog.bas";
+    testsupport::WriteFile(source, std::string("DECLARE OPTIMISER_LEVEL = ") + level +
+                                       "\nDIM COUNTV AS BYTE\nCOUNTV = 1\n" + lines + "END\n");
+    return source;
+}
+
+size_t Occurrences(const std::string& text, const std::string& word) {
+    size_t count = 0;
+    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++count;
+    return count;
+}
+
 // The assembler's own include of a file beside the program, below it or by its full path, from an
 // ASM block, an "@" line or "#INCLUDE": the assembler runs in a folder of its own and letter case
 // counts here, so the compiler hands it the file it finds as the INCLUDE statement would. Each
@@ -238,19 +252,11 @@ TEST_F(ChainTest, AnAssemblerIncludeIsFoundWhateverItsLetterCase) {
     for (const char* level : {"0", "1", "3"}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.what) + ", level " + level);
-            const fs::path source = folder / "prog.bas";
-            std::string program = "DECLARE OPTIMISER_LEVEL = ";
-            program += level;
-            program += "\nDIM COUNTV AS BYTE\nCOUNTV = 1\n";
-            program += c.lines;
-            program += "END\n";
-            testsupport::WriteFile(source, program);
+            const fs::path source = WriteIncludingProgram(folder, level, c.lines);
             Compiled r = Compile(source);
             ASSERT_TRUE(r.status.Succeeded()) << r.output << r.result;
             const std::string hex = testsupport::ReadFile(folder / "prog.hex");
-            size_t count = 0;
-            for (size_t at = hex.find("A70E"); at != std::string::npos; at = hex.find("A70E", at + 1)) ++count;
-            EXPECT_EQ(count, 1u) << hex;  // movlw 0xA7, once
+            EXPECT_EQ(Occurrences(hex, "A70E"), 1u) << hex;  // movlw 0xA7, once
             // The user's path reaches the assembler as written, not in capitals.
             const std::string asmText = testsupport::ReadFile(folder / "prog.asm");
             EXPECT_EQ(asmText.find("PROG/"), std::string::npos);
@@ -283,24 +289,14 @@ TEST_F(ChainTest, AnIncludeFilesOwnIncludesAreFoundBesideTheProgramAndBesideIt) 
         for (const bool cof : {false, true}) {
             for (const Case& c : cases) {
                 SCOPED_TRACE(std::string(c.what) + ", level " + level + (cof ? ", COF file" : ""));
-                const fs::path source = folder / "prog.bas";
-                std::string program = "DECLARE OPTIMISER_LEVEL = ";
-                program += level;
-                program += "\nDIM COUNTV AS BYTE\nCOUNTV = 1\n";
-                program += c.lines;
-                program += "END\n";
-                testsupport::WriteFile(source, program);
+                const fs::path source = WriteIncludingProgram(folder, level, c.lines);
                 std::error_code ec;
                 fs::remove(folder / "prog.cof", ec);
                 Compiled r = Compile(source, cof ? std::vector<std::string>{"-Z"} : std::vector<std::string>{});
                 ASSERT_TRUE(r.status.Succeeded()) << r.output << r.result;
                 ASSERT_TRUE(r.result.find("PROGRAM COMPILED OK") != std::string::npos) << r.result;
                 const std::string hex = testsupport::ReadFile(folder / "prog.hex");
-                for (const std::string& value : c.values) {
-                    size_t count = 0;
-                    for (size_t at = hex.find(value); at != std::string::npos; at = hex.find(value, at + 1)) ++count;
-                    EXPECT_EQ(count, 1u) << value << "\n" << hex;
-                }
+                for (const std::string& value : c.values) EXPECT_EQ(Occurrences(hex, value), 1u) << value << "\n" << hex;
                 EXPECT_EQ(cof, fs::exists(folder / "prog.cof", ec));
             }
         }
