@@ -840,9 +840,13 @@ std::string HexImagesDiffer(const std::string& expectedHex, const std::string& g
 }
 
 std::vector<std::string> ChainGpasmArguments(const fs::path& source, const std::string& sourceText,
-                                             const fs::path& sources) {
+                                             const fs::path& sources, const fs::path& programFolder) {
     const fs::path folder = source.parent_path().empty() ? fs::path(".") : source.parent_path();
     std::vector<std::string> args = {"-k", "-w", "2", "-i", "-I", folder.string()};
+    if (!programFolder.empty()) {
+        args.push_back("-I");
+        args.push_back(programFolder.string());
+    }
     std::error_code ec;
     if (!sources.empty() && fs::is_directory(sources, ec)) {
         args.push_back("-I");
@@ -860,9 +864,9 @@ namespace {
 
 // gpasm on `source` in its folder; "" on success, else why not.
 std::string AssembleAsTheChainDoes(const fs::path& source, const std::string& sourceText, const fs::path& sources,
-                                   int timeoutSeconds) {
+                                   int timeoutSeconds, const fs::path& programFolder = {}) {
     std::string said;
-    const TimedStatus as = RunWithTimeout(kGpasm, ChainGpasmArguments(source, sourceText, sources),
+    const TimedStatus as = RunWithTimeout(kGpasm, ChainGpasmArguments(source, sourceText, sources, programFolder),
                                           platform::ChildOutput::Pipe, &said, source.parent_path(), timeoutSeconds);
     if (as.status.Succeeded()) return "";
     std::string err;
@@ -881,7 +885,10 @@ std::string AsmAssemblesToHex(const fs::path& asmFile, const fs::path& hexFile, 
     if (!work.ok()) return work.error();
     const fs::path again = work.path() / asmFile.filename();
     if (!platform::ReplaceFile(again, asmText)) return "cannot write " + again.string();
-    if (std::string why = AssembleAsTheChainDoes(again, asmText, sources, timeoutSeconds); !why.empty())
+    std::error_code ec;
+    const fs::path programFolder = fs::absolute(asmFile, ec).parent_path();
+    if (std::string why = AssembleAsTheChainDoes(again, asmText, sources, timeoutSeconds, programFolder);
+        !why.empty())
         return asmFile.filename().string() + ": " + why;
     std::string againHex;
     platform::ReadWholeFile(platform::WithExtension(again, ".hex"), againHex);

@@ -159,13 +159,17 @@ std::optional<uint8_t> HexByteAt(const std::string& hexText, uint32_t address);
 std::string HexImagesDiffer(const std::string& expectedHex, const std::string& gotHex);
 
 // gpasm's arguments for assembling `source` as the compile chain does (MPASMWIN's switches: error
-// file, warning level 2, labels case-blind), with the source's folder and `sources` (the
-// installation's Includes/sources, when it exists) on the include path.
+// file, warning level 2, labels case-blind), with the source's folder, `programFolder` (when the
+// source is a copy of a program's .asm made elsewhere: the compiler has its assembler search the
+// program's folder for an include file's own includes) and `sources` (the installation's
+// Includes/sources, when it exists) on the include path.
 std::vector<std::string> ChainGpasmArguments(const std::filesystem::path& source, const std::string& sourceText,
-                                             const std::filesystem::path& sources);
+                                             const std::filesystem::path& sources,
+                                             const std::filesystem::path& programFolder = {});
 
 // "" when the assembler source `asmFile` (a compiler's .asm beside its program), assembled alone
-// by gpasm in a private folder, gives the bytes of `hexFile`; else what went wrong.
+// by gpasm in a private folder with the program's folder on the include path, gives the bytes of
+// `hexFile`; else what went wrong.
 std::string AsmAssemblesToHex(const std::filesystem::path& asmFile, const std::filesystem::path& hexFile,
                               const std::filesystem::path& sources, int timeoutSeconds = 120);
 
