@@ -18,6 +18,17 @@ namespace {
 
 int32_t gCount = 1;  // operands of the expression being scanned
 
+// Brackets and function arguments the scan is inside; 0 at the expression's own level.
+int32_t gNesting = 0;
+
+// The expression's first factor when it is a bracket at the expression's own level: where it
+// opens and closes (close stays -1 unless the ")" was found).
+struct LeadingBracket {
+    int32_t open = -1;
+    int32_t close = -1;
+};
+LeadingBracket gLeading;
+
 void PrescanShift();
 
 void Record(const std::string& name, int32_t type, int32_t bit) {
@@ -184,8 +195,13 @@ void PrescanFactor() {
         SkipExprBlanks();
     }
     if (ExprChar == '(') {
+        const bool leading = gNesting == 0 && gCount == 1 && ScannedOperands.empty();
+        const int32_t open = LineScanState.Pos - 1;
         PrescanExpectChar('(');
+        ++gNesting;
         PrescanShift();
+        --gNesting;
+        if (leading && ExprChar == ')') gLeading = {open, LineScanState.Pos - 1};
         PrescanExpectChar(')');
         return;
     }
@@ -286,6 +302,34 @@ void PrescanShift() {
     }
 }
 
+// A single operand in brackets, "(B)" or "-(B)", means the operand itself, but a statement reads a
+// single operand as a word, which a bracket does not start. So the brackets are taken out of the
+// line: two blanks stand before the operand in place of the "(" and the ")", which keeps the
+// length of the line and every position after the ")" (a blank after the operand could be the
+// last character of the line, where the scanner takes it for the operand's end). Not done when a
+// function stands inside (its own reader takes it), nor when the operand inside carries a sign
+// ("(-B)"): a statement that has looked for its sign in front of the bracket already would read
+// "-B" as one word and lose the sign.
+bool UnwrapLeadingBracket() {
+    const LeadingBracket b = gLeading;
+    if (gCount != 1 || b.close < 0 || ScannedOperands.size() != 1 || ExpressionScanFlags.UnfoldableFunction)
+        return false;
+    for (int32_t i = b.close + 1; i < ExpressionScanLast; ++i)
+        if (!IsBlank(UpperAt(i))) return false;
+    int32_t inner = b.open + 1;
+    while (inner < b.close && IsBlank(UpperAt(inner))) ++inner;
+    if (UpperAt(inner) == '-' || UpperAt(inner) == '~') return false;
+    const auto take = [&](std::string& line) {
+        if (static_cast<int32_t>(line.size()) <= b.close) return;
+        const size_t open = static_cast<size_t>(b.open);
+        const size_t width = static_cast<size_t>(b.close - b.open);
+        line.replace(open, width + 1, "  " + line.substr(open + 1, width - 1));
+    };
+    take(LineScanState.UpperLine);
+    take(LineScanState.OriginalLine);
+    return true;
+}
+
 }  // namespace
 
 int32_t CountSubexpressionOperands() {
@@ -294,7 +338,9 @@ int32_t CountSubexpressionOperands() {
     ExpressionScanFlags.UnfoldableFunction = 0;
     gCount = 1;
     SkipExprBlanks();
+    ++gNesting;
     PrescanShift();
+    --gNesting;
     int32_t n = gCount;
     if (n == 1 && ExpressionScanFlags.UnfoldableFunction) n = 2;
     gCount = outerCount;
@@ -309,6 +355,8 @@ int32_t CountOperands() {
     ExpressionScanFlags.LabelPresent = label;
     ScannedOperands.clear();
     gCount = 1;
+    gNesting = 0;
+    gLeading = LeadingBracket();
     const char savedSign = AccumulatedOperand.Sign;
     NextExprChar();
     SkipExprBlanks();
@@ -332,6 +380,7 @@ int32_t CountOperands() {
         else if (recorded == gCount && integers == gCount)
             ExpressionScanFlags.AllIntegerConstants = 1;
     }
+    if (UnwrapLeadingBracket()) return CountOperands();
     return gCount;
 }
 
