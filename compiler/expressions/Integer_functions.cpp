@@ -72,13 +72,17 @@ public:
         original_ = LineScanState.OriginalLine;
         length_ = LineScanState.Length;
         close_ = close;
+        // Blanks before the closing bracket stay outside the window: a blank that is the last
+        // character of a line is where the scanner stops, and "(B )" would read as unfinished.
+        int32_t end = close;
+        while (end > open + 1 && IsBlank(line[static_cast<size_t>(end - 1)])) --end;
         auto cut = [&](std::string& s) {
             for (int32_t i = 0; i <= open && i < static_cast<int32_t>(s.size()); ++i) s[static_cast<size_t>(i)] = ' ';
-            if (static_cast<int32_t>(s.size()) > close) s.resize(static_cast<size_t>(close));
+            if (static_cast<int32_t>(s.size()) > end) s.resize(static_cast<size_t>(end));
         };
         cut(LineScanState.UpperLine);
         cut(LineScanState.OriginalLine);
-        LineScanState.Length = close;
+        LineScanState.Length = end;
         LineScanState.Pos = open + 1;
         open_ = true;
         return true;

@@ -304,9 +304,10 @@ void PrescanShift() {
 
 // A single operand in brackets, "(B)" or "-(B)", means the operand itself, but a statement reads a
 // single operand as a word, which a bracket does not start. So the brackets are taken out of the
-// line: two blanks stand before the operand in place of the "(" and the ")", which keeps the
-// length of the line and every position after the ")" (a blank after the operand could be the
-// last character of the line, where the scanner takes it for the operand's end). Not done when a
+// line: the operand moves right to end where the ")" stood, blanks in front of it, which keeps the
+// length of the line and every position after the ")" and leaves no blank after the operand (a
+// blank that is the last character of the line is where the scanner stops, and the statement
+// would take it for text after its operand: "PRINT DEC (B )"). Not done when a
 // function stands inside (its own reader takes it), nor when the operand inside carries a sign
 // ("(-B)"): a statement that has looked for its sign in front of the bracket already would read
 // "-B" as one word and lose the sign.
@@ -319,11 +320,13 @@ bool UnwrapLeadingBracket() {
     int32_t inner = b.open + 1;
     while (inner < b.close && IsBlank(UpperAt(inner))) ++inner;
     if (UpperAt(inner) == '-' || UpperAt(inner) == '~') return false;
+    int32_t last = b.close;
+    while (last > inner && IsBlank(UpperAt(last - 1))) --last;
     const auto take = [&](std::string& line) {
         if (static_cast<int32_t>(line.size()) <= b.close) return;
-        const size_t open = static_cast<size_t>(b.open);
-        const size_t width = static_cast<size_t>(b.close - b.open);
-        line.replace(open, width + 1, "  " + line.substr(open + 1, width - 1));
+        const size_t width = static_cast<size_t>(b.close - b.open + 1);
+        const std::string operand = line.substr(static_cast<size_t>(inner), static_cast<size_t>(last - inner));
+        line.replace(static_cast<size_t>(b.open), width, std::string(width - operand.size(), ' ') + operand);
     };
     take(LineScanState.UpperLine);
     take(LineScanState.OriginalLine);
