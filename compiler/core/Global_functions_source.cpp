@@ -89,7 +89,8 @@ void AddEdataConstant(const std::string& name, int32_t value) {
 }  // namespace
 
 bool ReadSourceLine() {
-    if (SourceLineIndex > SourceLineCount) return true;
+    // Past the end there is no line: the scanner's state still holds the last line read, and a
+    // caller that took it for a new one would compile that line again, and again.
     if (SourceLineIndex < 0 || SourceLineIndex >= SourceLineCount ||
         static_cast<size_t>(SourceLineIndex) >= SourceLines.size())
         return false;

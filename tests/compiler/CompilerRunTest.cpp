@@ -197,6 +197,35 @@ TEST_F(CompilerRun, CancelEndsTheCompileWithTheCancelledResult) {
     EXPECT_EQ(Result("CANCEL"), (std::vector<std::string>{"ERROR", "\tCompilation Cancelled!"}));
 }
 
+// A block opened after others on the same line, where the nesting limit stops the compile: the
+// enclosing blocks run past the end of the source, where no line is left to read again. The
+// compile ends with the one nesting error, within a time bound.
+TEST_F(CompilerRun, BlocksPastTheEndOfTheSourceEndTheCompile) {
+    struct Case {
+        const char* name;
+        std::string line;
+        int count;
+    };
+    const std::vector<Case> cases = {{"FORPAIRS", "FOR I = 1 TO 2 : FOR J = 1 TO 2", 101},
+                                     {"FORTHREES", "FOR I = 1 TO 2 : FOR J = 1 TO 2 : FOR I = 1 TO 2", 67},
+                                     {"WHILEPAIRS", "WHILE I = 1 : WHILE J = 1", 101}};
+    for (const Case& c : cases) {
+        std::vector<std::string> lines = {"DIM I AS BYTE", "DIM J AS BYTE"};
+        for (int i = 0; i < c.count; ++i) lines.push_back(c.line);
+        const fs::path bin = MergedSource(c.name, lines);
+        const platform::ProcessStatus status = platform::RunProcessUntil(
+            testsupport::IncludesFolder() / "Tarvel18App",
+            {bin.string(), "-I" + includes_.string() + "/", "-A" + dir_.string() + "/", "-P18F25K20"},
+            platform::AfterTimeLimit(std::chrono::seconds(30)));
+        ASSERT_FALSE(status.stopped) << c.name << ": the compile did not end";
+        EXPECT_TRUE(status.Succeeded()) << c.name << ": " << status.Describe();
+        const std::vector<std::string> r = Result(c.name);
+        ASSERT_EQ(r.size(), 2u) << c.name;
+        EXPECT_EQ(r[0], "ERROR");
+        EXPECT_NE(r[1].find("*** Blocks nested too deeply."), std::string::npos) << r[1];
+    }
+}
+
 // Blocks nested past the limit: one error at the line that opens one block too many, the compile
 // ends at once with its result file, and no block left open by it complains as well. Deep enough
 // to overflow the stack of a compiler without the limit.

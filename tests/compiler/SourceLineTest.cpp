@@ -83,8 +83,11 @@ TEST_F(SourceLineReader, IndexAtAndBeyondTheEnd) {
     Source({"[1,0]X"});
     SourceLineIndex = 1;
     EXPECT_FALSE(ReadSourceLine());
-    SourceLineIndex = 2;
-    EXPECT_TRUE(ReadSourceLine());
+    // Beyond the end there is no line either: the last line read is not given out again.
+    for (int32_t index : {2, 3, 1000}) {
+        SourceLineIndex = index;
+        EXPECT_FALSE(ReadSourceLine()) << index;
+    }
     EXPECT_TRUE(Messages().empty());
 }
 
