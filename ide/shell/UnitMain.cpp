@@ -555,9 +555,7 @@ void TMainForm::BuildMenus() {
     view->addAction(actResults_);
     view->addAction(actExplorer_);
     connect(view, &QMenu::aboutToShow, this, [this] {
-        actResults_->setEnabled(resultsForm_->HasResults());
-        actResults_->setChecked(ResultsVisible());
-        actExplorer_->setChecked(!explorerDock_->isHidden());
+        CheckShownPanes();
     });
     pluginMenu_ = view->addMenu("Plu&gin");
     pluginMenu_->setObjectName("ViewPlugin");
@@ -596,9 +594,7 @@ void TMainForm::BuildMenus() {
         QMenu* c = menu.addMenu("Change C&ase");
         for (QAction* a : {actUpper_, actLower_, actSentence_, actWords_}) c->addAction(a);
         for (QAction* a : {actFind_, actReplace_, actSave_}) menu.addAction(a);
-        actResults_->setEnabled(resultsForm_->HasResults());
-        actResults_->setChecked(ResultsVisible());
-        actExplorer_->setChecked(!explorerDock_->isHidden());
+        CheckShownPanes();
         menu.addAction(actResults_);
         menu.addAction(actExplorer_);
         menu.addAction(actClose_);
@@ -1958,33 +1954,35 @@ void TMainForm::UpdateProgrammerMenu() {
 // ---------------------------------------------------------------------------------------------
 // Editor commands
 
+void TMainForm::CheckShownPanes() {
+    actResults_->setEnabled(resultsForm_->HasResults());
+    actResults_->setChecked(ResultsVisible());
+    actExplorer_->setChecked(!explorerDock_->isHidden());
+}
+
+QString TMainForm::EditorLine(int line) const {
+    QString t = editor_->text(line);
+    while (t.endsWith('\n') || t.endsWith('\r')) t.chop(1);
+    return t;
+}
+
 std::vector<std::string> TMainForm::EditorLines() const {
     std::vector<std::string> lines;
-    for (int i = 0; i < editor_->lines(); ++i) {
-        QString t = editor_->text(i);
-        while (t.endsWith('\n') || t.endsWith('\r')) t.chop(1);
-        lines.push_back(t.toStdString());
-    }
+    for (int i = 0; i < editor_->lines(); ++i) lines.push_back(EditorLine(i).toStdString());
     return lines;
 }
 
 int TMainForm::SelectionPosition(int line, int index) const {
     // Character positions from 1, each line break counting two.
     int pos = 1;
-    for (int i = 0; i < line; ++i) {
-        QString t = editor_->text(i);
-        while (t.endsWith('\n') || t.endsWith('\r')) t.chop(1);
-        pos += static_cast<int>(t.toUtf8().size()) + 2;
-    }
+    for (int i = 0; i < line; ++i) pos += static_cast<int>(EditorLine(i).toUtf8().size()) + 2;
     return pos + index;
 }
 
 void TMainForm::PositionToLineIndex(int pos, int& line, int& index) const {
     int start = 1;
     for (line = 0; line < editor_->lines(); ++line) {
-        QString t = editor_->text(line);
-        while (t.endsWith('\n') || t.endsWith('\r')) t.chop(1);
-        const int len = static_cast<int>(t.toUtf8().size());
+        const int len = static_cast<int>(EditorLine(line).toUtf8().size());
         if (pos <= start + len || line == editor_->lines() - 1) {
             index = std::clamp(pos - start, 0, len);
             return;
@@ -2085,12 +2083,7 @@ bool IsInsideString(const QString& line, int column) {
 void TMainForm::PreviousWord(int& line, int& index, QString& word) const {
     editor_->getCursorPosition(&line, &index);
     word.clear();
-    auto text = [this](int l) {
-        QString t = editor_->text(l);
-        while (t.endsWith('\n') || t.endsWith('\r')) t.chop(1);
-        return t;
-    };
-    QString t = text(line);
+    const QString t = EditorLine(line);
     int x = std::min(index, static_cast<int>(t.size()));
     // Back over what is not a word, then to the start of the word before it; at the start of a
     // line (or with no word before the caret) the position is the end of the line above.
@@ -2098,7 +2091,7 @@ void TMainForm::PreviousWord(int& line, int& index, QString& word) const {
     if (x == 0) {
         if (line > 0) {
             --line;
-            index = static_cast<int>(text(line).size());
+            index = static_cast<int>(EditorLine(line).size());
         } else {
             index = 0;
         }
@@ -2127,8 +2120,7 @@ bool TMainForm::ShowParamHint() {
     QString word;
     PreviousWord(line, index, word);
     if (line != caretLine || !options_.ShowParamHint || word.isEmpty()) return false;
-    QString text = editor_->text(caretLine);
-    while (text.endsWith('\n') || text.endsWith('\r')) text.chop(1);
+    const QString text = EditorLine(caretLine);
     if (IsInsideString(text, index + 1)) return false;
     if (!hint_->LoadKeywordHint(word.toLower().toStdString()) || !IsWordLineVisible()) return false;
     if (IsInLineComment(text.left(caretIndex))) return false;

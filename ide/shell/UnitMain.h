@@ -355,6 +355,11 @@ private:
     int SelectionPosition(int line, int index) const;
     void PositionToLineIndex(int pos, int& line, int& index) const;
     std::vector<std::string> EditorLines() const;
+    // One line of the editor without its line end.
+    QString EditorLine(int line) const;
+    // The Results and Code Explorer entries: Results enabled when there are results; both
+    // checked while their pane is shown (as a menu that holds them opens).
+    void CheckShownPanes();
     void ReplaceLines(const std::vector<int>& changed, const std::vector<std::string>& lines);
     QMessageBox::StandardButton Ask(QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButtons buttons);
 
