@@ -1,6 +1,7 @@
 #include "platform/AssemblerRunner.h"
 
-#include <algorithm>
+#include "platform/TextList.h"
+
 #include <cstdlib>
 
 namespace platform {
@@ -57,13 +58,9 @@ EnvironmentOverrides AssemblyIncludeEnvironment(const std::vector<std::filesyste
 
 std::vector<std::filesystem::path> SplitIncludeFolders(std::string_view setting) {
     std::vector<std::filesystem::path> folders;
-    while (!setting.empty()) {
-        const size_t end = std::min(setting.find('\n'), setting.size());
-        std::string_view line = setting.substr(0, end);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    TextList::ForEachLine(setting, [&](std::string_view line) {
         if (!line.empty()) folders.emplace_back(line);
-        setting.remove_prefix(std::min(end + 1, setting.size()));
-    }
+    });
     return folders;
 }
 
