@@ -24,20 +24,22 @@ struct Entry {
     std::string headingText;  // that heading's text, as written after its "#" marks
 };
 
+// The text without its leading and trailing blanks and tabs.
+inline std::string TrimBlanks(const std::string& text) {
+    const size_t b = text.find_first_not_of(" \t");
+    return b == std::string::npos ? std::string() : text.substr(b, text.find_last_not_of(" \t") - b + 1);
+}
+
 // The text of a Markdown heading line ("## Text" gives Text; a closing run of "#" marks is no
 // part of it); false for another line.
 inline bool HeadingText(const std::string& line, std::string* text) {
-    const auto trim = [](const std::string& t) {
-        const size_t b = t.find_first_not_of(" \t");
-        return b == std::string::npos ? std::string() : t.substr(b, t.find_last_not_of(" \t") - b + 1);
-    };
     size_t marks = 0;
     while (marks < line.size() && line[marks] == '#') ++marks;
     if (marks == 0 || marks > 6 || (marks < line.size() && line[marks] != ' ' && line[marks] != '\t')) return false;
-    std::string t = trim(line.substr(marks));
+    std::string t = TrimBlanks(line.substr(marks));
     size_t k = t.size();
     while (k > 0 && t[k - 1] == '#') --k;
-    if (k < t.size() && (k == 0 || t[k - 1] == ' ' || t[k - 1] == '\t')) t = trim(t.substr(0, k));
+    if (k < t.size() && (k == 0 || t[k - 1] == ' ' || t[k - 1] == '\t')) t = TrimBlanks(t.substr(0, k));
     *text = t;
     return true;
 }
@@ -49,10 +51,8 @@ inline std::vector<std::string> HeadingWords(const std::string& text) {
     while (start <= text.size()) {
         size_t comma = text.find(',', start);
         if (comma == std::string::npos) comma = text.size();
-        std::string w = text.substr(start, comma - start);
-        const size_t b = w.find_first_not_of(" \t");
-        const size_t e = w.find_last_not_of(" \t");
-        if (b != std::string::npos) words.push_back(w.substr(b, e - b + 1));
+        std::string w = TrimBlanks(text.substr(start, comma - start));
+        if (!w.empty()) words.push_back(w);
         start = comma + 1;
     }
     return words;
