@@ -4,9 +4,9 @@
 ' drives it to 5 V, LOW drives it to 0 V, and DELAYMS waits a number of milliseconds, counted for
 ' the crystal the program declares (64 MHz unless DECLARE XTAL says otherwise).
 '
-' Compile it and write it into the board, from the top of the Tarvel tree:
-'     build/dist/tarvel examples/blink.bas
-'     build/dist/Tarvel18_Loader examples/blink.hex
+' Compile it and write it into the board: F10 in TarvelIDE; or in a terminal, in this file's folder,
+'     tarvel blink.bas             (both programs are in the installed tree, build/dist/ of the
+'     Tarvel18_Loader blink.hex    Tarvel sources: put that folder on PATH, or write it in front)
 '
 MAIN:
   HIGH PORTB.0                ' LED on

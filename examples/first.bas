@@ -1,5 +1,5 @@
 ' A first program for the Tarvel18: variables, arithmetic, decisions and loops.
-' From the top of the Tarvel tree:  build/dist/tarvel examples/first.bas   (the HEX lands beside it)
+' Compile it: F9 in TarvelIDE, or tarvel first.bas in this file's folder (the HEX lands beside it)
 DIM I AS BYTE
 DIM SQUARES AS WORD
 DIM EVENS AS BYTE

@@ -202,7 +202,8 @@ bool TidyListing() {
     AddLine(out, ";------------------------------------------------------------------------------");
     AddLine(out, std::string("; ") + kVersionCaption + " BASIC compiler for the PIC18F25K20");
     AddLine(out, "; Assembler source of the compiled program: gpasm -i (case-blind) assembles it to the HEX file "
-                 "beside it; plain gpasm stops at the macro calls (Unknown opcode \"F@CALL\")");
+                 "beside it; plain gpasm refuses the library's names written in capitals (Error[113] Symbol not "
+                 "previously defined, Error[181] Unknown opcode \"F@CALL\")");
     AddLine(out, ";");
     AddLine(out, ";------------------------------------------------------------------------------");
     AddLine(out, ";");

@@ -200,6 +200,22 @@ TEST_F(CoreTest, BrokenKeywordFilesFallBackToTheirBackups) {
     EXPECT_EQ(db->GetTokenKind("movlw"), TokenKind::KeyASM);
 }
 
+// The user's keyword file must stand between DATABASE and END DATABASE: entries written without
+// them (as a user may write them, after the keyword blocks of the guide) are not taken, and the
+// main keywords stay.
+TEST_F(CoreTest, AUserFileWithoutTheDatabaseLinesAddsNothing) {
+    testsupport::WriteFile(Data() / "user.qbd", "KEY (\"mine\") HIGHLIGHTER = KEYWORDUSER ENDKEY\n");
+    auto db = MakeDatabase();
+    EXPECT_TRUE(db->userLoadError);
+    EXPECT_FALSE(db->userRestored);
+    EXPECT_EQ(db->GetTokenKind("mine"), TokenKind::Unknown);
+    EXPECT_EQ(db->GetTokenKind("movlw"), TokenKind::KeyASM);
+    testsupport::WriteFile(Data() / "user.qbd", "DATABASE\nKEY (\"mine\") HIGHLIGHTER = KEYWORDUSER ENDKEY\nEND DATABASE\n");
+    db = MakeDatabase();
+    EXPECT_FALSE(db->userLoadError);
+    EXPECT_EQ(db->GetTokenKind("mine"), TokenKind::User);
+}
+
 TEST_F(CoreTest, NoUserFileWritesNoUserBackup) {
     auto db = MakeDatabase();
     EXPECT_FALSE(db->userLoadError);

@@ -163,7 +163,10 @@ TEST_F(ListingCleanupTest, TidyListingDeliversTheAssembledSourceWithoutMarkers) 
 }
 
 // The header tells how the source assembles: case-blind, as the chain's gpasm runs, since the
-// program calls the library's macros in capitals ("F@CALL") that are defined as "F@Call".
+// program names the library's routines and macros in capitals ("DLY@W", "F@CALL") where they are
+// defined in small or mixed letters ("dly@w", "F@Call"). Plain gpasm then fails in two ways, and
+// the header names both: a routine label is "Symbol not previously defined" at every level, a
+// far-call macro an "Unknown opcode" at level 0 (the optimiser's levels write no such macro).
 TEST_F(ListingCleanupTest, TidyListingsHeaderSaysTheSourceAssemblesCaseBlind) {
     WriteFile(TempAsmFile, kSource);
     WriteFile(ListingPath(), kGpasmListing);
@@ -171,7 +174,8 @@ TEST_F(ListingCleanupTest, TidyListingsHeaderSaysTheSourceAssemblesCaseBlind) {
     const Lines all = Load(TempAsmFile);
     ASSERT_GE(all.size(), 3u);
     EXPECT_EQ(all[2], "; Assembler source of the compiled program: gpasm -i (case-blind) assembles it to the HEX "
-                      "file beside it; plain gpasm stops at the macro calls (Unknown opcode \"F@CALL\")");
+                      "file beside it; plain gpasm refuses the library's names written in capitals "
+                      "(Error[113] Symbol not previously defined, Error[181] Unknown opcode \"F@CALL\")");
 }
 
 // What the listing does not show is still the program: lines under NOLIST (the compiler's macro

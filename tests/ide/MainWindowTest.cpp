@@ -620,6 +620,16 @@ TEST_F(MainWindowTest, SingleInstanceHandsTheFileOver) {
     EXPECT_TRUE(p2.status().Succeeded());
     EXPECT_NE(w->FindFileItem(Q(z)), nullptr);
     EXPECT_NE(w->FindFileItem(Q(x)), nullptr);
+    // A second start without a file ends as well, and the running IDE opens nothing.
+    const int tabs = w->TabCount();
+    const QString current = w->GetCurrentFileName();
+    platform::Process bare;
+    bare.Start(testsupport::DistFolder() / "TarvelIDE", {}, platform::ChildOutput::Null);
+    for (int i = 0; i < 200 && !bare.WaitFor(0); ++i) Pump(20);
+    Pump(200);
+    EXPECT_TRUE(bare.status().Succeeded()) << bare.status().Describe();
+    EXPECT_EQ(w->TabCount(), tabs);
+    EXPECT_EQ(w->GetCurrentFileName(), current);
     Shot(*w, "ide_handover.png");
 }
 

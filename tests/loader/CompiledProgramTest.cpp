@@ -161,6 +161,10 @@ TEST_F(CompiledProgramTest, EveryFailureEndsWithItsMessageAndAnExitCode) {
         std::string output;
         EXPECT_EQ(Load(c.file, board.PortPath(), output), 1) << output;
         EXPECT_NE(output.find(c.message), std::string::npos) << output;
+        // The first failure is the attempt's last line: no "Download Failed" follows it.
+        EXPECT_EQ(output.substr(output.find(c.message)).find('\n'), output.size() - output.find(c.message) - 1)
+            << output;
+        EXPECT_EQ(output.find("Download Failed"), std::string::npos) << output;
         EXPECT_EQ(output.find("Program Written Successfully"), std::string::npos) << output;
         if (c.boardHearsNothing) {
             EXPECT_EQ(board.BytesReceived(), 0u);
