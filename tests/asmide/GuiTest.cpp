@@ -527,6 +527,46 @@ TEST_F(GuiTest, F1InTheEditorOpensTheWordsSection) {
     EXPECT_EQ(opened.last(), QUrl::fromLocalFile(QString::fromStdString((program / "Docs" / "README.html").string())));
 }
 
+// F1 with no word before the caret on its line opens nothing, also when the line above ends in a
+// keyword that has help: the word must stand on the caret's line. Hints on and off, on an empty
+// line and on one of blanks only.
+TEST_F(GuiTest, F1WithNoWordBeforeTheCaretOnItsLineOpensNothing) {
+    const fs::path program = tmp_.path() / "prog";
+    Write("prog/share/qbassembler/database.qbd",
+          "DATABASE\n"
+          "KEY (\"nop\") HIGHLIGHTER = keywordasm HELP = \"Docs/asm.html\" -> \"nop\" DEVICECORE = [DCALL] ENDKEY\n"
+          "END DATABASE\n");
+    Write("prog/Docs/asm.html", "<h4 id=\"nop\">NOP</h4>\n");
+    PluginClient plugin;
+    auto w = Open(Env(program), plugin);
+    ASSERT_FALSE(w->Database().databaseLoadError);
+    QList<QUrl> opened;
+    w->openUrl = [&](const QUrl& url) {
+        opened << url;
+        return true;
+    };
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    QsciScintilla* ed = w->Editor();
+    ed->setText("\tnop\n\n   \n");
+    ed->setFocus();
+    for (bool hints : {true, false}) {
+        w->Options().showParamHint = hints;
+        for (QPoint at : {QPoint(0, 1), QPoint(3, 2)}) {
+            ed->setCursorPosition(at.y(), at.x());
+            QTest::keyClick(ed, Qt::Key_F1);
+            QTest::keyClick(ed, Qt::Key_F1);
+            EXPECT_TRUE(opened.isEmpty()) << "hints " << hints << ", line " << at.y() << ": " << opened.value(0).toString().toStdString();
+            EXPECT_FALSE(w->HintVisible());
+            opened.clear();
+        }
+    }
+    // The word itself, on its own line, still opens its help.
+    ed->setCursorPosition(0, 4);
+    QTest::keyClick(ed, Qt::Key_F1);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.last(), Section(program / "Docs" / "asm.html", "nop"));
+}
+
 // The shipped keywords are PIC instructions and directives: DELAYMS, a word of the BASIC
 // dialect, is not among them, so F1 on it in QBAssembler opens nothing. A keyword file of the
 // user's that names DELAYMS's section of the guide opens that section of the built guide, as in
