@@ -230,10 +230,12 @@ void MainWindow::BuildPanes() {
     });
     connect(editor_, &QsciScintilla::textChanged, this, [this] {
         if (!switching_) {
+            if (errorLine_ > 0) SetErrorLine(0);  // an edit is a change of the text
             actSave_->setEnabled(true);
             actSaveAll_->setEnabled(true);
         }
     });
+    connect(editor_, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) { EditorUpdated(updated); });
     connect(editor_, &QsciScintilla::cursorPositionChanged, this, [this](int line, int col) {
         statusCaret_->setText(QString(" %1: %2 ").arg(line + 1).arg(col + 1));
         // The editor tells of a move when it next paints (and gives the column with tabs
@@ -1188,11 +1190,26 @@ void MainWindow::SetErrorLine(int line) {
         errorLine_ = 0;
         return;
     }
+    errorPlace_ = EditorCaretPlace();
     editor_->markerAdd(line - 1, kErrorMarker);
     long start = editor_->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line - 1));
     long length = editor_->SendScintilla(QsciScintillaBase::SCI_LINELENGTH, static_cast<unsigned long>(line - 1));
     editor_->SendScintilla(QsciScintillaBase::SCI_SETINDICATORCURRENT, kErrorTextIndicator);
     editor_->SendScintilla(QsciScintillaBase::SCI_INDICATORFILLRANGE, static_cast<unsigned long>(start), length);
+}
+
+MainWindow::CaretPlace MainWindow::EditorCaretPlace() const {
+    CaretPlace p;
+    editor_->getCursorPosition(&p.line, &p.index);
+    const long anchor = editor_->SendScintilla(QsciScintillaBase::SCI_GETANCHOR);
+    editor_->lineIndexFromPosition(static_cast<int>(anchor), &p.anchorLine, &p.anchorIndex);
+    return p;
+}
+
+void MainWindow::EditorUpdated(int) {
+    if (switching_) return;
+    // Every change but a pure scroll removes the error line.
+    if (errorLine_ > 0 && !(EditorCaretPlace() == errorPlace_)) SetErrorLine(0);
 }
 
 void MainWindow::GotoResult(int index) {

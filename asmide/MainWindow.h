@@ -202,6 +202,15 @@ private:
     void PreviousWord(int* line, int* column, QString* word) const;
     void GoTo(const std::string& target);
     QString HexFileOf(const QString& source) const;
+    // The caret and the selection's anchor: the error line goes when they change, not when the
+    // view scrolls.
+    struct CaretPlace {
+        int line = -1, index = -1, anchorLine = -1, anchorIndex = -1;
+        bool operator==(const CaretPlace&) const = default;
+    };
+    CaretPlace EditorCaretPlace() const;
+    // The editor's status changes (caret, selection, scrolling), reported when it paints.
+    void EditorUpdated(int updated);
     QMessageBox::StandardButton Ask(QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButtons buttons);
 
     Environment env_;
@@ -222,6 +231,7 @@ private:
     bool switching_ = false;
     bool closing_ = false;
     int errorLine_ = 0;
+    CaretPlace errorPlace_;  // where caret and selection were when the error line was set
     int statusImage_ = 0;
     QStringList closedFiles_;
     QString lastFile_;

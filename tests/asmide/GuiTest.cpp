@@ -19,6 +19,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QScreen>
 #include <QDialogButtonBox>
 #include <QPushButton>
@@ -178,6 +179,65 @@ TEST_F(GuiTest, AnErrorListsItsLineJumpsThereAndTheFixAssembles) {
     EXPECT_TRUE(fs::exists(bad.parent_path() / "Bad.hex"));
     EXPECT_FALSE(w->Editor()->isUndoAvailable());
     EXPECT_EQ(testsupport::ReadFile(bad), kGood);
+}
+
+// After a failed assembly every change of the caret, the selection or the text removes the error
+// line, as a click does; a pure scroll, up and down or sideways, leaves it.
+TEST_F(GuiTest, AnyChangeButAScrollRemovesTheErrorLine) {
+    std::string text = kBad;
+    for (int i = 0; i < 200; ++i) text += "; filler line\n";
+    const fs::path bad = Write("err/Bad.asm", text);
+    PluginClient plugin;
+    auto w = Open(Env(), plugin);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    w->OpenFile(QString::fromStdString(bad.string()));
+    QsciScintilla* ed = w->Editor();
+    ed->setFocus();
+    QTest::keyClick(ed, Qt::Key_F9);
+    ASSERT_EQ(w->StatusText(), "Assembler errors");
+    ASSERT_EQ(w->ErrorLine(), 4);
+    // The editor reports its changes when it paints.
+    auto settle = [&] {
+        for (int i = 0; i < 3; ++i) {
+            QApplication::processEvents();
+            ed->viewport()->repaint();
+        }
+    };
+    auto wheel = [&](QPoint delta) {
+        const QPointF at(ed->viewport()->width() / 2.0, ed->viewport()->height() / 2.0);
+        QWheelEvent e(at, ed->viewport()->mapToGlobal(at), QPoint(), delta, Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        QApplication::sendEvent(ed->viewport(), &e);
+    };
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        bool removes;
+    } cases[] = {
+        {"scroll down", [&] { wheel(QPoint(0, -360)); }, false},
+        {"scroll sideways", [&] { wheel(QPoint(-360, 0)); }, false},
+        {"Down", [&] { QTest::keyClick(ed, Qt::Key_Down); }, true},
+        {"Right", [&] { QTest::keyClick(ed, Qt::Key_Right); }, true},
+        {"Shift+Left", [&] { QTest::keyClick(ed, Qt::Key_Left, Qt::ShiftModifier); }, true},
+        {"typing", [&] { QTest::keyClicks(ed, "x"); }, true},
+        {"Delete", [&] { QTest::keyClick(ed, Qt::Key_Delete); }, true},
+    };
+    for (const auto& c : cases) {
+        w->GotoResult(0);
+        settle();
+        ASSERT_EQ(w->ErrorLine(), 4) << c.what;
+        const int top = ed->firstVisibleLine();
+        c.act();
+        settle();
+        if (c.removes) {
+            EXPECT_EQ(w->ErrorLine(), 0) << c.what;
+            EXPECT_EQ(ed->markersAtLine(3), 0u) << c.what;
+        } else {
+            EXPECT_EQ(w->ErrorLine(), 4) << c.what;
+            EXPECT_NE(ed->markersAtLine(3), 0u) << c.what;
+        }
+        if (std::string(c.what) == "scroll down") EXPECT_GT(ed->firstVisibleLine(), top) << "the wheel did not scroll";
+    }
 }
 
 TEST_F(GuiTest, AMissingAssemblerNamesItsPathAndStaleOutputsNeverCount) {
