@@ -201,6 +201,8 @@ private:
     // Where the word before the caret starts (line and column, from 0) and the word there.
     void PreviousWord(int* line, int* column, QString* word) const;
     void GoTo(const std::string& target);
+    // The menu item whose key this is, or none.
+    QAction* MenuActionFor(const QKeySequence& key) const;
     QString HexFileOf(const QString& source) const;
     // The caret and the selection's anchor: the error line goes when they change, not when the
     // view scrolls.

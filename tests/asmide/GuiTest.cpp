@@ -441,6 +441,25 @@ TEST_F(GuiTest, FindAndReplaceStayWhereTheyAreTold) {
     EXPECT_EQ(ed->text(), "alpha x\nbeta Y\ngamma Z\n");
 }
 
+// Ctrl+Del is Edit > Delete: with a selection it deletes the selection (the editor's own Ctrl+Del
+// would delete the next word and keep the selection); without one, Delete is disabled and the
+// editor deletes the next word.
+TEST_F(GuiTest, CtrlDelDeletesTheSelection) {
+    PluginClient plugin;
+    auto w = Open(Env(), plugin);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    QsciScintilla* ed = w->Editor();
+    ed->setText("alpha beta gamma\n");
+    ed->setFocus();
+    ed->setSelection(0, 6, 0, 10);  // "beta"
+    QTest::keyClick(ed, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(ed->text().toStdString(), "alpha  gamma\n");
+    EXPECT_FALSE(ed->hasSelectedText());
+    ed->setCursorPosition(0, 0);
+    QTest::keyClick(ed, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(ed->text().toStdString(), "gamma\n");
+}
+
 TEST_F(GuiTest, TheReplaceDialogShowsItsShortcutsAsUnderlines) {
     FindDialog dlg(nullptr, true, "x");
     dlg.show();
