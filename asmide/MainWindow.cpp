@@ -962,8 +962,9 @@ void MainWindow::RemoveTab(int index) {
 }
 
 bool MainWindow::CloseAllTabs() {
+    // From the first tab on, as the user reads them: a Cancel keeps that tab and all after it.
     while (!items_.empty()) {
-        SelectTab(TabCount() - 1);
+        SelectTab(0);
         if (!CloseCurrentFile()) return false;
     }
     return true;

@@ -18,6 +18,7 @@
 #include <QSpinBox>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <QScreen>
@@ -117,6 +118,19 @@ protected:
 };
 
 QApplication* GuiTest::app_ = nullptr;
+
+// The item of the window's menus with that text (a user's click on it is its trigger()).
+QAction* MenuItem(QMainWindow& w, const QString& text) {
+    QList<QAction*> todo = w.menuBar()->actions();
+    while (!todo.isEmpty()) {
+        QAction* a = todo.takeFirst();
+        if (a->menu()) todo += a->menu()->actions();
+        else if (a->text() == text) return a;
+    }
+    ADD_FAILURE() << "no menu item " << text.toStdString();
+    static QAction none;
+    return &none;
+}
 
 const char* kBad = "\tlist p=18f25k20\n\torg 0x40\nstart:\n\tmovwf COUNT\n\tbra start\n\tend\n";
 const char* kGood = "\tlist p=18f25k20\nCOUNT equ 0x20\n\torg 0x40\nstart:\n\tmovlw 5\n\tmovwf COUNT\n\tbra start\n\tend\n";
@@ -816,6 +830,31 @@ TEST_F(GuiTest, SaveAsHtmlOrRtfWritesAColouredCopyAndLeavesTheTabAlone) {
     EXPECT_TRUE(questions_[0].startsWith("Cannot save ")) << questions_[0].toStdString();
     EXPECT_TRUE(w->Editor()->isModified());
     EXPECT_EQ(w->CurrentFileName(), QString::fromStdString(a.string()));
+}
+
+// Close All and Exit close the tabs from the first one: Cancel at a modified first tab leaves every
+// tab open, not that tab alone.
+TEST_F(GuiTest, CloseAllAndExitCloseFromTheFirstTab) {
+    const fs::path a = Write("c/a.asm", "\tnop\n"), b = Write("c/b.asm", "\tnop\n");
+    PluginClient plugin;
+    auto w = Open(Env(), plugin);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    QsciScintilla* ed = w->Editor();
+    ed->setFocus();
+    QTest::keyClicks(ed, "x");  // the untitled first tab is modified
+    w->OpenFile(QString::fromStdString(a.string()));
+    w->OpenFile(QString::fromStdString(b.string()));
+    ASSERT_EQ(w->TabCount(), 3);
+    auto item = [&](const QString& text) { return MenuItem(*w, text); };
+    answer_ = QMessageBox::Cancel;
+    for (const char* command : {"Close &All", "E&xit"}) {
+        questions_.clear();
+        item(command)->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(questions_, QStringList{"Do you want to save the changes made to Untitled.asm?"}) << command;
+        EXPECT_EQ(w->TabCount(), 3) << command;
+        EXPECT_TRUE(w->isVisible()) << command;
+    }
 }
 
 TEST_F(GuiTest, ReopenedFilesComeBackInTheirOrder) {
