@@ -698,6 +698,12 @@ int MainWindow::IndexOf(const QString& path) const {
     return -1;
 }
 
+int MainWindow::TabOf(const FileItem& item) const {
+    for (int i = 0; i < TabCount(); ++i)
+        if (items_[i].get() == &item) return i;
+    return -1;
+}
+
 bool MainWindow::IsFileOpen(const QString& path) const { return IndexOf(path) >= 0; }
 
 bool MainWindow::LoadItem(FileItem& item, const QString& path) {
@@ -878,6 +884,7 @@ bool MainWindow::WriteItem(FileItem& item, const QString& path) {
         editor_->setModified(false);
         editor_->setDocument(Current()->document);
         switching_ = false;
+        tabs_->setTabText(TabOf(item), ide::TabText(item.Name(), false));
     }
     return true;
 }
@@ -908,10 +915,7 @@ bool MainWindow::SaveItemAs(FileItem& item) {
     if (!WriteItem(item, chosen)) return false;
     item.fileName = Canonical(chosen);
     item.lastWrite = WriteTime(chosen);
-    int index = -1;
-    for (int i = 0; i < TabCount(); ++i)
-        if (items_[i].get() == &item) index = i;
-    if (index >= 0) {
+    if (const int index = TabOf(item); index >= 0) {
         tabs_->setTabText(index, item.Name());
         tabs_->setTabToolTip(index, item.fileName);
     }

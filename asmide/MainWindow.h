@@ -178,6 +178,7 @@ private:
     FileItem* Current() const;
     FileItem* ItemAt(int index) const;
     int IndexOf(const QString& path) const;
+    int TabOf(const FileItem& item) const;  // -1 when no tab holds it
     bool LoadItem(FileItem& item, const QString& path);
     bool ReloadIfChanged(FileItem& item);
     bool WriteItem(FileItem& item, const QString& path);

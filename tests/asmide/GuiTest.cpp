@@ -857,6 +857,46 @@ TEST_F(GuiTest, CloseAllAndExitCloseFromTheFirstTab) {
     }
 }
 
+// Save All, and the save that Assemble makes, clear the modified mark of every tab they wrote,
+// not only of the current one.
+TEST_F(GuiTest, SavingAllClearsEveryTabsMark) {
+    const fs::path a = Write("s/a.asm", kGood), b = Write("s/b.asm", kGood);
+    PluginClient plugin;
+    auto w = Open(Env(), plugin);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    w->OpenFile(QString::fromStdString(a.string()));
+    w->OpenFile(QString::fromStdString(b.string()));
+    QTabBar* tabs = w->TabBar();
+    QsciScintilla* ed = w->Editor();
+    // Both files changed, each in its own tab, chosen with a click.
+    auto editBoth = [&] {
+        for (int tab : {1, 2}) {
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab).center());
+            ASSERT_EQ(w->CurrentTab(), tab);
+            ed->setFocus();
+            ed->setCursorPosition(0, 0);
+            QTest::keyClicks(ed, "; x");
+            QTest::keyClick(ed, Qt::Key_Return);
+            ASSERT_TRUE(tabs->tabText(tab).endsWith(" *")) << tabs->tabText(tab).toStdString();
+        }
+        ASSERT_TRUE(tabs->tabText(1).endsWith(" *"));
+    };
+    const struct {
+        const char* what;
+        std::function<void()> save;
+    } saves[] = {
+        {"Save All", [&] { MenuItem(*w, "Sa&ve All")->trigger(); }},
+        {"F9", [&] { QTest::keyClick(ed, Qt::Key_F9); }},
+    };
+    for (const auto& s : saves) {
+        editBoth();
+        s.save();
+        for (int tab : {1, 2}) EXPECT_FALSE(tabs->tabText(tab).endsWith(" *")) << s.what << ": " << tabs->tabText(tab).toStdString();
+        EXPECT_EQ(testsupport::ReadFile(a).rfind("; x\n", 0), 0u) << s.what;
+    }
+    EXPECT_EQ(w->StatusText(), "Program assembled");
+}
+
 TEST_F(GuiTest, ReopenedFilesComeBackInTheirOrder) {
     const fs::path a = Write("r/a.asm", "\tnop\n"), b = Write("r/b.asm", "\tnop\n");
     const Environment env = Env();
