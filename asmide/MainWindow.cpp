@@ -8,6 +8,7 @@
 #include "asmide/Text.h"
 #include "ide/shell/UnitMainShared.h"
 #include "ide/source-model/HelpLink.h"
+#include "ide/source-model/OSFolders.h"
 #ifdef ASMIDE_WITH_MPLAB
 #include "ide/shell/cMPLAB.h"
 #endif
@@ -126,6 +127,8 @@ struct MainWindow::FileItem {
     int statusImage = 0;
     bool IsUntitled() const { return fileName == kUntitled; }
     QString Name() const { return IsUntitled() ? fileName : QFileInfo(fileName).fileName(); }
+    // The tab shows the name without its extension.
+    QString Caption() const { return QString::fromStdString(ide::RemoveFileExt(Name().toStdString()).string()); }
 };
 
 Environment DefaultEnvironment() {
@@ -171,7 +174,7 @@ MainWindow::MainWindow(const Environment& env, PluginClient& plugin, QWidget* pa
     }
 
     ask = [this](QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButtons buttons) {
-        QMessageBox box(icon, QApplication::applicationName().isEmpty() ? "Assembler" : "Assembler", text, buttons, this);
+        QMessageBox box(icon, "Assembler", text, buttons, this);
         return static_cast<QMessageBox::StandardButton>(box.exec());
     };
     chooseFile = [this](bool save, const QString& proposed, int* filter) {
@@ -180,7 +183,13 @@ MainWindow::MainWindow(const Environment& env, PluginClient& plugin, QWidget* pa
         if (save)
             return ide::ChooseSaveFile(this, startIn, {"ASM Files (*.asm)", "HTML Document (*.htm)", "Rich Text Format (*.rtf)", "Any File (*)"},
                                        filter);
-        return QFileDialog::getOpenFileName(this, "Open", startIn, "ASM Files (*.asm)");
+        // A name typed without an extension is looked for with ".asm".
+        QFileDialog dialog(this, "Open", startIn, "ASM Files (*.asm)");
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setDefaultSuffix("asm");
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+        return dialog.selectedFiles().first();
     };
 }
 
@@ -736,7 +745,7 @@ void MainWindow::NewTab(const QString& path) {
     if (path != kUntitled && !LoadItem(*raw, path)) return;
     items_.push_back(std::move(item));
     switching_ = true;
-    tabs_->addTab(raw->Name());
+    tabs_->addTab(raw->Caption());
     tabs_->setTabToolTip(TabCount() - 1, raw->fileName);
     current_ = TabCount() - 1;
     tabs_->setCurrentIndex(current_);
@@ -884,7 +893,7 @@ bool MainWindow::WriteItem(FileItem& item, const QString& path) {
         editor_->setModified(false);
         editor_->setDocument(Current()->document);
         switching_ = false;
-        tabs_->setTabText(TabOf(item), ide::TabText(item.Name(), false));
+        tabs_->setTabText(TabOf(item), ide::TabText(item.Caption(), false));
     }
     return true;
 }
@@ -916,7 +925,7 @@ bool MainWindow::SaveItemAs(FileItem& item) {
     item.fileName = Canonical(chosen);
     item.lastWrite = WriteTime(chosen);
     if (const int index = TabOf(item); index >= 0) {
-        tabs_->setTabText(index, item.Name());
+        tabs_->setTabText(index, item.Caption());
         tabs_->setTabToolTip(index, item.fileName);
     }
     AddToFileHistory(item.fileName);
@@ -1005,7 +1014,7 @@ void MainWindow::SetModified(bool value) {
     actSaveAll_->setEnabled(any);
     if (Current()) {
         Current()->modified = value;
-        tabs_->setTabText(current_, ide::TabText(Current()->Name(), value));
+        tabs_->setTabText(current_, ide::TabText(Current()->Caption(), value));
     }
     UpdateEditCommands();
 }

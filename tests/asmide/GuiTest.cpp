@@ -23,6 +23,8 @@
 #include <QWheelEvent>
 #include <QScreen>
 #include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
@@ -142,7 +144,7 @@ TEST_F(GuiTest, FirstStartShowsOneUntitledTabWithItsHeader) {
     EXPECT_EQ(w->geometry().topLeft(), QPoint(screen.width() / 8, screen.height() / 8));
     EXPECT_EQ(w->geometry().size(), QSize(screen.width() / 8 * 6, screen.height() / 12 * 8));
     EXPECT_EQ(w->TabCount(), 1);
-    EXPECT_EQ(w->TabCaption(0), "Untitled.asm");
+    EXPECT_EQ(w->TabCaption(0).toStdString(), "Untitled");
     EXPECT_EQ(w->windowTitle(), "Assembler - Untitled.asm");
     EXPECT_TRUE(w->Editor()->text(1).startsWith(";*  Name    : UNTITLED.ASM")) << w->Editor()->text(1).toStdString();
     EXPECT_TRUE(w->Editor()->text(2).contains("[select VIEW...EDITOR OPTIONS]"));
@@ -895,6 +897,73 @@ TEST_F(GuiTest, SavingAllClearsEveryTabsMark) {
         EXPECT_EQ(testsupport::ReadFile(a).rfind("; x\n", 0), 0u) << s.what;
     }
     EXPECT_EQ(w->StatusText(), "Program assembled");
+}
+
+// The tabs show the file names without their extension, as TarvelIDE's do; a name without one
+// shows whole.
+TEST_F(GuiTest, TabsShowNamesWithoutTheirExtension) {
+    PluginClient plugin;
+    auto w = Open(Env(), plugin);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    for (const char* name : {"prog.asm", "a.b.asm", "noext", "UPPER.ASM"})
+        w->OpenFile(QString::fromStdString(Write(std::string("n/") + name, "\tnop\n").string()));
+    EXPECT_EQ(w->TabCaption(0).toStdString(), "Untitled");
+    EXPECT_EQ(w->TabCaption(1).toStdString(), "prog");
+    EXPECT_EQ(w->TabCaption(2).toStdString(), "a.b");
+    EXPECT_EQ(w->TabCaption(3).toStdString(), "noext");
+    EXPECT_EQ(w->TabCaption(4).toStdString(), "UPPER");
+    // Modified, saved as another name, saved again.
+    QTest::mouseClick(w->TabBar(), Qt::LeftButton, {}, w->TabBar()->tabRect(1).center());
+    w->Editor()->setFocus();
+    QTest::keyClicks(w->Editor(), "x");
+    EXPECT_EQ(w->TabCaption(1).toStdString(), "prog *");
+    chosen_ = QString::fromStdString((tmp_.path() / "n" / "renamed.asm").string());
+    MenuItem(*w, "S&ave As...")->trigger();
+    EXPECT_EQ(w->TabCaption(1).toStdString(), "renamed");
+    EXPECT_EQ(w->windowTitle().toStdString(), "Assembler - renamed.asm");
+    Shot(*w, "asmide_tab_captions.png");
+}
+
+// A name typed without an extension in the Open dialog is looked for with ".asm".
+TEST_F(GuiTest, TheOpenDialogAddsAsmToANameTypedWithoutIt) {
+    const fs::path prog = Write("typed/prog.asm", "\tnop\n");
+    PluginClient plugin;
+    MainWindow w(Env(), plugin);  // the window's own Open dialog
+    w.ask = [this](QMessageBox::Icon, const QString& text, QMessageBox::StandardButtons) {
+        questions_.append(text);
+        return answer_;
+    };
+    w.Start();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QStringList refused;
+    bool typed = false;
+    QTimer answer;
+    answer.setInterval(20);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            refused << box->text();
+            box->reject();
+        } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+            if (typed) return dialog->reject();
+            typed = true;
+            auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+            if (!name) return dialog->reject();
+            name->setText(QString::fromStdString((tmp_.path() / "typed" / "prog").string()));
+            // Pressed from a timer of its own: a message box the key brings up runs a loop of its
+            // own, and this timer fires again only once its handler has returned.
+            QTimer::singleShot(0, name, [name] { QTest::keyClick(name, Qt::Key_Return); });
+        }
+    });
+    answer.start();
+    w.Editor()->setFocus();
+    QTest::keyClick(w.Editor(), Qt::Key_O, Qt::ControlModifier);
+    answer.stop();
+    EXPECT_TRUE(typed) << "no Open dialog";
+    EXPECT_TRUE(refused.isEmpty()) << refused.join("|").toStdString();
+    EXPECT_EQ(w.CurrentFileName().toStdString(), prog.string());
+    w.close();
 }
 
 TEST_F(GuiTest, ReopenedFilesComeBackInTheirOrder) {
