@@ -254,7 +254,9 @@ void MainWindow::BuildPanes() {
         if (QPoint(caretIndex, caretLine) != hintCaret_) HideHint();
     });
     connect(editor_, &QsciScintilla::selectionChanged, this, [this] { UpdateEditCommands(); });
-    connect(editor_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { HideHint(); });
+    // A scroll, up and down or sideways, hides it too.
+    for (QScrollBar* bar : {editor_->verticalScrollBar(), editor_->horizontalScrollBar()})
+        connect(bar, &QScrollBar::valueChanged, this, [this] { HideHint(); });
     // The keyword hint: a small window of its own (a tool tip would close at the next key, F1
     // among them).
     hint_ = new QLabel(this, Qt::ToolTip | Qt::FramelessWindowHint);
@@ -367,10 +369,17 @@ void MainWindow::BuildActions() {
     actAssemble_ = make("Assemble", s->standardIcon(QStyle::SP_MediaPlay), {}, [this] { Assemble(); });
     actAssembleProgram_ = make("Assemble and Program", s->standardIcon(QStyle::SP_DriveFDIcon), {}, [this] { AssembleAndProgram(); });
     actProgram_ = make("Program", {}, {}, [this] { ProgramCurrent(); });
-    // F9, F10 and F11 act whatever modifier is held.
+    // F9, F10 and F11 act whatever modifier keys are held, one or several.
     auto fkeys = [](Qt::Key k) {
-        return QList<QKeySequence>{QKeySequence(k), QKeySequence(Qt::SHIFT | k), QKeySequence(Qt::CTRL | k),
-                                   QKeySequence(Qt::ALT | k)};
+        const Qt::KeyboardModifier keys[] = {Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier, Qt::MetaModifier};
+        QList<QKeySequence> all;
+        for (int set = 0; set < 16; ++set) {
+            Qt::KeyboardModifiers held;
+            for (int i = 0; i < 4; ++i)
+                if (set & (1 << i)) held |= keys[i];
+            all.append(QKeySequence(QKeyCombination(held, k)));
+        }
+        return all;
     };
     actAssemble_->setShortcuts(fkeys(Qt::Key_F9));
     actAssembleProgram_->setShortcuts(fkeys(Qt::Key_F10));

@@ -368,6 +368,41 @@ TEST_F(GuiTest, F11WithoutAHexAsksAndYesAssemblesAndPrograms) {
     EXPECT_EQ(board.Flash()[0x40], 0x05);
 }
 
+// F9, F10 and F11 act whatever modifier keys are held with them, two or more among them.
+TEST_F(GuiTest, FunctionKeysActWithAnyModifiers) {
+    const fs::path tools = tmp_.path() / "tools";
+    const fs::path prog = Write("tools/burn.sh", "#!/bin/sh\nexit 0\n");
+    ::chmod(prog.c_str(), 0755);
+    ASSERT_TRUE(OnlyProgrammer("Burner", "burn.sh", tools, "$hex-filename$"));
+    const fs::path src = Write("fk/ok.asm", kGood);
+    PluginClient plugin;
+    auto w = Open(Env(), plugin);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    w->OpenFile(QString::fromStdString(src.string()));
+    QsciScintilla* ed = w->Editor();
+    ed->setFocus();
+    answer_ = QMessageBox::No;
+    const std::vector<Qt::KeyboardModifier> keys = {Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier, Qt::MetaModifier};
+    for (int set = 0; set < 16; ++set) {
+        Qt::KeyboardModifiers held;
+        for (int k = 0; k < 4; ++k)
+            if (set & (1 << k)) held |= keys[k];
+        const std::string what = "modifiers " + std::to_string(set);
+        w->ShowStatus("Ready", kStatusNeutral);
+        QTest::keyClick(ed, Qt::Key_F9, held);
+        EXPECT_EQ(w->StatusText().toStdString(), "Program assembled") << "F9, " << what;
+        fs::remove(tmp_.path() / "fk" / "ok.hex");
+        questions_.clear();
+        QTest::keyClick(ed, Qt::Key_F11, held);
+        EXPECT_EQ(questions_.size(), 1) << "F11, " << what;
+        w->ShowStatus("Ready", kStatusNeutral);
+        QTest::keyClick(ed, Qt::Key_F10, held);
+        EXPECT_EQ(w->StatusText().toStdString(), "Program assembled") << "F10, " << what;
+        ASSERT_NE(w->ProgrammerProcess(), nullptr) << "F10, " << what;
+        EXPECT_TRUE(w->ProgrammerProcess()->Wait().Succeeded()) << "F10, " << what;
+    }
+}
+
 TEST_F(GuiTest, TheDropdownOffersFifteenProgrammersWithTheCurrentOneChecked) {
     platform::Registry reg("CorvidIDE", Env().registryFile);
     reg.WriteInt("AvailableProgrammer", "Count", 16);
@@ -660,6 +695,42 @@ TEST_F(GuiTest, F1WithNoWordBeforeTheCaretOnItsLineOpensNothing) {
     QTest::keyClick(ed, Qt::Key_F1);
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened.last(), Section(program / "Docs" / "asm.html", "nop"));
+}
+
+// The keyword hint goes when the editor scrolls, up and down or sideways.
+TEST_F(GuiTest, AnyScrollHidesTheHint) {
+    PluginClient plugin;
+    auto w = Open(Env(), plugin);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    QsciScintilla* ed = w->Editor();
+    QString text = "\tgoto";
+    for (int i = 0; i < 200; ++i) text += "\n; filler line";
+    ed->setText(text);
+    ed->setFocus();
+    auto wheel = [&](QPoint delta) {
+        const QPointF at(ed->viewport()->width() / 2.0, ed->viewport()->height() / 2.0);
+        QWheelEvent e(at, ed->viewport()->mapToGlobal(at), QPoint(), delta, Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        QApplication::sendEvent(ed->viewport(), &e);
+    };
+    for (QPoint delta : {QPoint(0, -120), QPoint(-120, 0)}) {
+        ed->setFirstVisibleLine(0);
+        ed->SendScintilla(QsciScintillaBase::SCI_SETXOFFSET, 0);
+        ed->setCursorPosition(0, 5);
+        QTest::keyClick(ed, Qt::Key_Space);
+        ASSERT_TRUE(w->HintVisible());
+        const int top = ed->firstVisibleLine();
+        const long left = ed->SendScintilla(QsciScintillaBase::SCI_GETXOFFSET);
+        wheel(delta);
+        for (int i = 0; i < 3; ++i) {
+            QApplication::processEvents();
+            ed->viewport()->repaint();
+        }
+        ASSERT_TRUE(ed->firstVisibleLine() != top || ed->SendScintilla(QsciScintillaBase::SCI_GETXOFFSET) != left)
+            << "the wheel did not scroll";
+        EXPECT_FALSE(w->HintVisible()) << delta.x() << "," << delta.y();
+        ed->setText(text);
+    }
 }
 
 // The shipped keywords are PIC instructions and directives: DELAYMS, a word of the BASIC
