@@ -666,6 +666,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
                     AddToFileHistory(path);
                 }
             }
+            UpdateHistoryButtons();
         });
         if (dropped) return true;
     }
@@ -823,6 +824,7 @@ void MainWindow::RestoreEditorState() {
         UpdateCaption();
     }
     UpdateEditCommands();
+    UpdateHistoryButtons();
 }
 
 bool MainWindow::ReloadIfChanged(FileItem& item) {

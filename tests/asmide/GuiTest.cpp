@@ -18,6 +18,7 @@
 #include <QSpinBox>
 #include <QListWidget>
 #include <QMenu>
+#include <QMimeData>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -1035,6 +1036,37 @@ TEST_F(GuiTest, TheOpenDialogAddsAsmToANameTypedWithoutIt) {
     EXPECT_TRUE(refused.isEmpty()) << refused.join("|").toStdString();
     EXPECT_EQ(w.CurrentFileName().toStdString(), prog.string());
     w.close();
+}
+
+// Files dropped onto the editor open in tabs, the last one current; the file shown before goes on
+// the history, so Back is at once there to return to it. Files open already are passed over.
+TEST_F(GuiTest, DroppedFilesOpenAndBackReturns) {
+    const fs::path a = Write("d/a.asm", "\tnop\n"), b = Write("d/b.asm", "\tnop\n"), c = Write("d/c.asm", "\tnop\n");
+    PluginClient plugin;
+    auto w = Open(Env(), plugin);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    QAction* back = w->findChild<QToolBar*>("ToolbarExpHistory")->actions().value(0);
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(back->text(), "Back");
+    ASSERT_FALSE(back->isEnabled());
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(QString::fromStdString(a.string())), QUrl::fromLocalFile(QString::fromStdString(b.string())),
+                   QUrl::fromLocalFile(QString::fromStdString(c.string()))});
+    // As the desktop drags them in: onto the window, over the editor.
+    const QPoint at = w->Editor()->viewport()->mapTo(w.get(), QPoint(40, 40));
+    QDragEnterEvent enter(at, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w->windowHandle(), &enter);
+    QDropEvent drop(at, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w->windowHandle(), &drop);
+    ASSERT_EQ(w->TabCount(), 4);
+    EXPECT_EQ(w->CurrentFileName().toStdString(), c.string());
+    EXPECT_TRUE(back->isEnabled());
+    back->trigger();
+    EXPECT_EQ(w->CurrentFileName().toStdString(), kUntitled);
+    // A file that is open already is passed over.
+    QApplication::sendEvent(w->windowHandle(), &enter);
+    QApplication::sendEvent(w->windowHandle(), &drop);
+    EXPECT_EQ(w->TabCount(), 4);
 }
 
 TEST_F(GuiTest, ReopenedFilesComeBackInTheirOrder) {
