@@ -622,6 +622,11 @@ void MainWindow::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && !items_.empty()) ReloadChangedFiles();
 }
 
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    HideHint();  // it would stand where the word no longer is
+    QMainWindow::resizeEvent(event);
+}
+
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == editor_->viewport() || watched == editor_) {
         if (event->type() == QEvent::MouseButtonPress) SetErrorLine(0);

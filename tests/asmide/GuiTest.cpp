@@ -698,8 +698,9 @@ TEST_F(GuiTest, F1WithNoWordBeforeTheCaretOnItsLineOpensNothing) {
     EXPECT_EQ(opened.last(), Section(program / "Docs" / "asm.html", "nop"));
 }
 
-// The keyword hint goes when the editor scrolls, up and down or sideways.
-TEST_F(GuiTest, AnyScrollHidesTheHint) {
+// The keyword hint goes when the editor scrolls, up and down or sideways, and when the window's
+// size changes.
+TEST_F(GuiTest, ScrollingOrResizingHidesTheHint) {
     PluginClient plugin;
     auto w = Open(Env(), plugin);
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
@@ -732,6 +733,12 @@ TEST_F(GuiTest, AnyScrollHidesTheHint) {
         EXPECT_FALSE(w->HintVisible()) << delta.x() << "," << delta.y();
         ed->setText(text);
     }
+    ed->setCursorPosition(0, 5);
+    QTest::keyClick(ed, Qt::Key_Space);
+    ASSERT_TRUE(w->HintVisible());
+    w->resize(w->width() - 40, w->height() - 30);
+    QApplication::processEvents();
+    EXPECT_FALSE(w->HintVisible()) << "after a resize";
 }
 
 // The shipped keywords are PIC instructions and directives: DELAYMS, a word of the BASIC
