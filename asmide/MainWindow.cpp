@@ -348,22 +348,26 @@ void MainWindow::BuildActions() {
     actPaste_ = make("&Paste", QIcon::fromTheme("edit-paste", s->standardIcon(QStyle::SP_DialogResetButton)), QKeySequence("Ctrl+V"), [this] { editor_->paste(); });
     actDelete_ = make("&Delete", {}, QKeySequence("Ctrl+Del"), [this] { editor_->removeSelectedText(); });
     actSelectAll_ = make("&Select All", {}, QKeySequence("Ctrl+A"), [this] { editor_->selectAll(); });
+    // Find starts from the selection, else from the word before the caret on its line (the text
+    // searched last when there is none); Replace from that word alone.
     actFind_ = make("&Find...", {}, QKeySequence("Ctrl+F"), [this] {
-        FindDialog dlg(this, false, editor_->hasSelectedText() ? editor_->selectedText() : editor_->wordAtLineIndex(
-                                                                     editor_->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, editor_->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS)), 0));
-        connect(&dlg, &FindDialog::findNext, this, [this](const QString& t, bool c, bool w, bool b) { FindNext(t, c, w, b); });
-        dlg.exec();
+        QString text = editor_->selectedText().trimmed().isEmpty() ? WordBeforeCaret(false) : editor_->selectedText();
+        OpenFindDialog(text.isEmpty() ? lastFind_ : text);
     });
     actReplace_ = make("&Replace...", {}, QKeySequence("Ctrl+R"), [this] {
-        FindDialog dlg(this, true, editor_->hasSelectedText() && !editor_->selectedText().contains('\n') ? editor_->selectedText() : QString());
+        FindDialog dlg(this, true, WordBeforeCaret(false));
         connect(&dlg, &FindDialog::findNext, this, [this](const QString& t, bool c, bool w, bool b) { FindText(t, c, w, b); });
         connect(&dlg, &FindDialog::replace, this, [this](const QString& t, const QString& r, bool all, bool c, bool w, bool b) {
             ReplaceText(t, r, all, c, w, b);
         });
         dlg.exec();
     });
+    // Find Next searches for the selection, else for the text searched last; with neither, Find
+    // opens with the word before the caret.
     actFindNext_ = make("Find &Next", {}, QKeySequence("F3"), [this] {
+        if (!editor_->selectedText().trimmed().isEmpty()) lastFind_ = editor_->selectedText();
         if (!lastFind_.isEmpty()) FindNext(lastFind_, lastFindCase_, lastFindWord_, lastFindBack_);
+        else OpenFindDialog(WordBeforeCaret(true));
     });
 
     actAssemble_ = make("Assemble", s->standardIcon(QStyle::SP_MediaPlay), {}, [this] { Assemble(); });
@@ -1109,6 +1113,20 @@ void MainWindow::PreviousWord(int* line, int* column, QString* word) const {
     *line = l;
     *column = c;
     *word = full.mid(c, end - c);
+}
+
+QString MainWindow::WordBeforeCaret(bool anyLine) const {
+    int caretLine = 0, caretColumn = 0, line = 0, column = 0;
+    editor_->getCursorPosition(&caretLine, &caretColumn);
+    QString word;
+    PreviousWord(&line, &column, &word);
+    return anyLine || line == caretLine ? word : QString();
+}
+
+void MainWindow::OpenFindDialog(const QString& text) {
+    FindDialog dlg(this, false, text);
+    connect(&dlg, &FindDialog::findNext, this, [this](const QString& t, bool c, bool w, bool b) { FindNext(t, c, w, b); });
+    dlg.exec();
 }
 
 bool MainWindow::IsWordLineVisible() const {

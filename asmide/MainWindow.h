@@ -202,6 +202,9 @@ private:
     bool IsWordLineVisible() const;
     // Where the word before the caret starts (line and column, from 0) and the word there.
     void PreviousWord(int* line, int* column, QString* word) const;
+    // The word before the caret; empty when it is not on the caret's line, unless `anyLine`.
+    QString WordBeforeCaret(bool anyLine) const;
+    void OpenFindDialog(const QString& text);
     void GoTo(const std::string& target);
     // The menu item whose key this is, or none.
     QAction* MenuActionFor(const QKeySequence& key) const;

@@ -512,6 +512,65 @@ TEST_F(GuiTest, CtrlDelDeletesTheSelection) {
     EXPECT_EQ(ed->text().toStdString(), "gamma\n");
 }
 
+// The text the Find and Replace dialogs start with, and F3: Find takes the selection, else the word
+// before the caret on its line; Replace always that word; F3 searches for the selection, else for
+// the last text, else opens Find with the word before the caret.
+TEST_F(GuiTest, FindReplaceAndF3StartFromTheSelectionOrTheWordBeforeTheCaret) {
+    PluginClient plugin;
+    auto w = Open(Env(), plugin);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    QsciScintilla* ed = w->Editor();
+    ed->setText("\tmovwf COUNT\n\tbra start\n\n\tclrf COUNT\n");
+    ed->setFocus();
+    // Presses the key and answers the dialog it opens: its find text, then Cancel ("-" when no
+    // dialog opened).
+    auto dialogText = [&](int key, Qt::KeyboardModifiers held) {
+        QString seen = "-";
+        QTimer look;
+        look.setInterval(20);
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            auto* dlg = qobject_cast<FindDialog*>(QApplication::activeModalWidget());
+            if (!dlg) return;
+            auto* field = dlg->findChild<QLineEdit*>("FindWhat");
+            seen = field ? field->text() : QString("?");
+            dlg->reject();
+        });
+        look.start();
+        w->activateWindow();  // back in front after the last dialog, as the window manager puts it
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        QTest::keyClick(ed, static_cast<Qt::Key>(key), held);
+        look.stop();
+        return seen.toStdString();
+    };
+    ed->setCursorPosition(0, 12);  // after COUNT
+    EXPECT_EQ(dialogText(Qt::Key_F, Qt::ControlModifier), "COUNT");
+    EXPECT_FALSE(ed->hasSelectedText());
+    ed->setCursorPosition(1, 6);  // inside "start"
+    EXPECT_EQ(dialogText(Qt::Key_F, Qt::ControlModifier), "start");
+    ed->setCursorPosition(2, 0);  // an empty line: the word above is not taken
+    EXPECT_EQ(dialogText(Qt::Key_F, Qt::ControlModifier), "");
+    ed->setSelection(1, 1, 1, 4);
+    EXPECT_EQ(dialogText(Qt::Key_F, Qt::ControlModifier), "bra");
+    ed->setSelection(0, 1, 0, 12);  // "movwf COUNT", the caret after COUNT
+    EXPECT_EQ(dialogText(Qt::Key_R, Qt::ControlModifier), "COUNT");
+    // F3 with nothing searched yet: Find opens with the word before the caret, on any line.
+    ed->setCursorPosition(2, 0);
+    EXPECT_EQ(dialogText(Qt::Key_F3, {}), "start");
+    // F3 with a selection searches for it.
+    ed->setSelection(0, 7, 0, 12);
+    EXPECT_EQ(dialogText(Qt::Key_F3, {}), "-");
+    int line = 0, col = 0;
+    ed->getCursorPosition(&line, &col);
+    EXPECT_EQ(line, 3);
+    EXPECT_EQ(ed->selectedText().toStdString(), "COUNT");
+    // ... and then for the same text again.
+    ed->setCursorPosition(0, 0);
+    EXPECT_EQ(dialogText(Qt::Key_F3, {}), "-");
+    ed->getCursorPosition(&line, &col);
+    EXPECT_EQ(line, 0);
+    EXPECT_EQ(ed->selectedText().toStdString(), "COUNT");
+}
+
 TEST_F(GuiTest, TheReplaceDialogShowsItsShortcutsAsUnderlines) {
     FindDialog dlg(nullptr, true, "x");
     dlg.show();
