@@ -87,6 +87,27 @@ protected:
         w->show();
         return w;
     }
+    // A started window whose program folder holds a keyword file of these KEY blocks; the help it
+    // opens is recorded in opened_, not shown.
+    std::unique_ptr<MainWindow> OpenWithKeywords(const fs::path& program, const std::string& keys, PluginClient& plugin) {
+        testsupport::WriteFile(program / "share" / "qbassembler" / "database.qbd", "DATABASE\n" + keys + "END DATABASE\n");
+        auto w = Open(Env(program), plugin);
+        EXPECT_FALSE(w->Database().databaseLoadError);
+        w->openUrl = [this](const QUrl& url) {
+            opened_ << url;
+            return true;
+        };
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        return w;
+    }
+    // A started, active window showing `file`, the focus in its editor.
+    std::unique_ptr<MainWindow> OpenOn(const fs::path& file, PluginClient& plugin) {
+        auto w = Open(Env(), plugin);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        w->OpenFile(QString::fromStdString(file.string()));
+        w->Editor()->setFocus();
+        return w;
+    }
     static void Shot(QWidget& w, const char* file) {
         QApplication::processEvents();
         w.grab().save(QString(ASMIDE_SHOT_DIR) + "/" + file);
@@ -118,6 +139,7 @@ protected:
     QMessageBox::StandardButton answer_ = QMessageBox::Yes;
     QString chosen_;
     int chosenFilter_ = 1;
+    QList<QUrl> opened_;
 };
 
 QApplication* GuiTest::app_ = nullptr;
@@ -133,6 +155,21 @@ QAction* MenuItem(QMainWindow& w, const QString& text) {
     ADD_FAILURE() << "no menu item " << text.toStdString();
     static QAction none;
     return &none;
+}
+
+// A turn of the mouse wheel over the middle of the editor (a horizontal delta scrolls sideways).
+void Wheel(QsciScintilla& ed, QPoint delta) {
+    const QPointF at(ed.viewport()->width() / 2.0, ed.viewport()->height() / 2.0);
+    QWheelEvent e(at, ed.viewport()->mapToGlobal(at), QPoint(), delta, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(ed.viewport(), &e);
+}
+
+// The editor reports its changes of caret, selection and view when it paints.
+void Settle(QsciScintilla& ed) {
+    for (int i = 0; i < 3; ++i) {
+        QApplication::processEvents();
+        ed.viewport()->repaint();
+    }
 }
 
 const char* kBad = "\tlist p=18f25k20\n\torg 0x40\nstart:\n\tmovwf COUNT\n\tbra start\n\tend\n";
@@ -203,29 +240,14 @@ TEST_F(GuiTest, AnErrorListsItsLineJumpsThereAndTheFixAssembles) {
 TEST_F(GuiTest, AnyChangeButAScrollRemovesTheErrorLine) {
     std::string text = kBad;
     for (int i = 0; i < 200; ++i) text += "; filler line\n";
-    const fs::path bad = Write("err/Bad.asm", text);
     PluginClient plugin;
-    auto w = Open(Env(), plugin);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
-    w->OpenFile(QString::fromStdString(bad.string()));
+    auto w = OpenOn(Write("err/Bad.asm", text), plugin);
     QsciScintilla* ed = w->Editor();
-    ed->setFocus();
     QTest::keyClick(ed, Qt::Key_F9);
     ASSERT_EQ(w->StatusText(), "Assembler errors");
     ASSERT_EQ(w->ErrorLine(), 4);
-    // The editor reports its changes when it paints.
-    auto settle = [&] {
-        for (int i = 0; i < 3; ++i) {
-            QApplication::processEvents();
-            ed->viewport()->repaint();
-        }
-    };
-    auto wheel = [&](QPoint delta) {
-        const QPointF at(ed->viewport()->width() / 2.0, ed->viewport()->height() / 2.0);
-        QWheelEvent e(at, ed->viewport()->mapToGlobal(at), QPoint(), delta, Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
-        QApplication::sendEvent(ed->viewport(), &e);
-    };
+    auto settle = [&] { Settle(*ed); };
+    auto wheel = [&](QPoint delta) { Wheel(*ed, delta); };
     const struct {
         const char* what;
         std::function<void()> act;
@@ -375,13 +397,9 @@ TEST_F(GuiTest, FunctionKeysActWithAnyModifiers) {
     const fs::path prog = Write("tools/burn.sh", "#!/bin/sh\nexit 0\n");
     ::chmod(prog.c_str(), 0755);
     ASSERT_TRUE(OnlyProgrammer("Burner", "burn.sh", tools, "$hex-filename$"));
-    const fs::path src = Write("fk/ok.asm", kGood);
     PluginClient plugin;
-    auto w = Open(Env(), plugin);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
-    w->OpenFile(QString::fromStdString(src.string()));
+    auto w = OpenOn(Write("fk/ok.asm", kGood), plugin);
     QsciScintilla* ed = w->Editor();
-    ed->setFocus();
     answer_ = QMessageBox::No;
     const std::vector<Qt::KeyboardModifier> keys = {Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier, Qt::MetaModifier};
     for (int set = 0; set < 16; ++set) {
@@ -498,11 +516,8 @@ TEST_F(GuiTest, FindAndReplaceStayWhereTheyAreTold) {
 // editor deletes the next word.
 TEST_F(GuiTest, CtrlDelDeletesTheSelection) {
     PluginClient plugin;
-    auto w = Open(Env(), plugin);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    auto w = OpenOn(Write("ed/del.asm", "alpha beta gamma\n"), plugin);
     QsciScintilla* ed = w->Editor();
-    ed->setText("alpha beta gamma\n");
-    ed->setFocus();
     ed->setSelection(0, 6, 0, 10);  // "beta"
     QTest::keyClick(ed, Qt::Key_Delete, Qt::ControlModifier);
     EXPECT_EQ(ed->text().toStdString(), "alpha  gamma\n");
@@ -517,11 +532,8 @@ TEST_F(GuiTest, CtrlDelDeletesTheSelection) {
 // the last text, else opens Find with the word before the caret.
 TEST_F(GuiTest, FindReplaceAndF3StartFromTheSelectionOrTheWordBeforeTheCaret) {
     PluginClient plugin;
-    auto w = Open(Env(), plugin);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    auto w = OpenOn(Write("ed/find.asm", "\tmovwf COUNT\n\tbra start\n\n\tclrf COUNT\n"), plugin);
     QsciScintilla* ed = w->Editor();
-    ed->setText("\tmovwf COUNT\n\tbra start\n\n\tclrf COUNT\n");
-    ed->setFocus();
     // Presses the key and answers the dialog it opens: its find text, then Cancel ("-" when no
     // dialog opened).
     auto dialogText = [&](int key, Qt::KeyboardModifiers held) {
@@ -648,26 +660,18 @@ QUrl Section(const fs::path& page, const QString& id) {
 // help); elsewhere in the window F1 stays Help Topics.
 TEST_F(GuiTest, F1InTheEditorOpensTheWordsSection) {
     const fs::path program = tmp_.path() / "prog";
-    Write("prog/share/qbassembler/database.qbd",
-          "DATABASE\n"
-          "KEY (\"movlw\") HIGHLIGHTER = keywordasm HINT = \"<b>movlw</b> k\" HELP = \"Docs/asm.html\" -> \"movlw\"\n"
-          "  DEVICECORE = [DCALL] ENDKEY\n"
-          "KEY (\"nop\") HIGHLIGHTER = keywordasm HELP = \"Docs/asm.html\" -> \"nop\" DEVICECORE = [DCALL] ENDKEY\n"
-          "KEY (\"bra\") HIGHLIGHTER = keywordasm HELP = \"../outside.html\" -> \"x\" DEVICECORE = [DCALL] ENDKEY\n"
-          "KEY (\"goto\") HIGHLIGHTER = keywordasm HINT = \"goto k\" DEVICECORE = [DCALL] ENDKEY\n"
-          "END DATABASE\n");
     Write("prog/Docs/asm.html", "<h4 id=\"nop\">NOP</h4><h4 id=\"movlw\">MOVLW</h4>\n");
     Write("prog/Docs/README.html", "<html></html>\n");
     Write("outside.html", "<html></html>\n");
     PluginClient plugin;
-    auto w = Open(Env(program), plugin);
-    ASSERT_FALSE(w->Database().databaseLoadError);
-    QList<QUrl> opened;
-    w->openUrl = [&](const QUrl& url) {
-        opened << url;
-        return true;
-    };
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    auto w = OpenWithKeywords(program,
+                              "KEY (\"movlw\") HIGHLIGHTER = keywordasm HINT = \"<b>movlw</b> k\" HELP = \"Docs/asm.html\" -> \"movlw\"\n"
+                              "  DEVICECORE = [DCALL] ENDKEY\n"
+                              "KEY (\"nop\") HIGHLIGHTER = keywordasm HELP = \"Docs/asm.html\" -> \"nop\" DEVICECORE = [DCALL] ENDKEY\n"
+                              "KEY (\"bra\") HIGHLIGHTER = keywordasm HELP = \"../outside.html\" -> \"x\" DEVICECORE = [DCALL] ENDKEY\n"
+                              "KEY (\"goto\") HIGHLIGHTER = keywordasm HINT = \"goto k\" DEVICECORE = [DCALL] ENDKEY\n",
+                              plugin);
+    QList<QUrl>& opened = opened_;
     QsciScintilla* ed = w->Editor();
     ed->setText("\tnop\n\tmovlw 5\n\n\tbra start\n\tgoto start\n");
     ed->setFocus();
@@ -722,20 +726,11 @@ TEST_F(GuiTest, F1InTheEditorOpensTheWordsSection) {
 // line and on one of blanks only.
 TEST_F(GuiTest, F1WithNoWordBeforeTheCaretOnItsLineOpensNothing) {
     const fs::path program = tmp_.path() / "prog";
-    Write("prog/share/qbassembler/database.qbd",
-          "DATABASE\n"
-          "KEY (\"nop\") HIGHLIGHTER = keywordasm HELP = \"Docs/asm.html\" -> \"nop\" DEVICECORE = [DCALL] ENDKEY\n"
-          "END DATABASE\n");
     Write("prog/Docs/asm.html", "<h4 id=\"nop\">NOP</h4>\n");
     PluginClient plugin;
-    auto w = Open(Env(program), plugin);
-    ASSERT_FALSE(w->Database().databaseLoadError);
-    QList<QUrl> opened;
-    w->openUrl = [&](const QUrl& url) {
-        opened << url;
-        return true;
-    };
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    auto w = OpenWithKeywords(
+        program, "KEY (\"nop\") HIGHLIGHTER = keywordasm HELP = \"Docs/asm.html\" -> \"nop\" DEVICECORE = [DCALL] ENDKEY\n", plugin);
+    QList<QUrl>& opened = opened_;
     QsciScintilla* ed = w->Editor();
     ed->setText("\tnop\n\n   \n");
     ed->setFocus();
@@ -768,12 +763,7 @@ TEST_F(GuiTest, ScrollingOrResizingHidesTheHint) {
     for (int i = 0; i < 200; ++i) text += "\n; filler line";
     ed->setText(text);
     ed->setFocus();
-    auto wheel = [&](QPoint delta) {
-        const QPointF at(ed->viewport()->width() / 2.0, ed->viewport()->height() / 2.0);
-        QWheelEvent e(at, ed->viewport()->mapToGlobal(at), QPoint(), delta, Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
-        QApplication::sendEvent(ed->viewport(), &e);
-    };
+    auto wheel = [&](QPoint delta) { Wheel(*ed, delta); };
     for (QPoint delta : {QPoint(0, -120), QPoint(-120, 0)}) {
         ed->setFirstVisibleLine(0);
         ed->SendScintilla(QsciScintillaBase::SCI_SETXOFFSET, 0);
@@ -783,10 +773,7 @@ TEST_F(GuiTest, ScrollingOrResizingHidesTheHint) {
         const int top = ed->firstVisibleLine();
         const long left = ed->SendScintilla(QsciScintillaBase::SCI_GETXOFFSET);
         wheel(delta);
-        for (int i = 0; i < 3; ++i) {
-            QApplication::processEvents();
-            ed->viewport()->repaint();
-        }
+        Settle(*ed);
         ASSERT_TRUE(ed->firstVisibleLine() != top || ed->SendScintilla(QsciScintillaBase::SCI_GETXOFFSET) != left)
             << "the wheel did not scroll";
         EXPECT_FALSE(w->HintVisible()) << delta.x() << "," << delta.y();
