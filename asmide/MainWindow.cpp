@@ -934,8 +934,10 @@ bool MainWindow::DoFileSaveAs() { return Current() && SaveItemAs(*Current()); }
 
 bool MainWindow::SaveItemAs(FileItem& item) {
     StoreEditorState();
+    // A new file is proposed in the folder saved into last (the default folder the first time).
     QString proposed = item.IsUntitled() ? "Untitled" : QFileInfo(item.fileName).completeBaseName();
     if (!item.IsUntitled()) proposed = QFileInfo(item.fileName).dir().filePath(proposed);
+    else if (!saveFolder_.isEmpty()) proposed = QDir(saveFolder_).filePath(proposed);
     int filter = 1;
     QString chosen = chooseFile(true, proposed, &filter);
     if (chosen.isEmpty()) return false;
@@ -950,6 +952,7 @@ bool MainWindow::SaveItemAs(FileItem& item) {
     }
     AddToFileHistory(item.fileName);
     if (&item == Current()) UpdateCaption();
+    saveFolder_ = QFileInfo(item.fileName).absolutePath();
     return true;
 }
 

@@ -242,6 +242,7 @@ private:
     int statusImage_ = 0;
     QStringList closedFiles_;
     QString lastFile_;
+    QString saveFolder_;  // the folder saved into last by Save As
 
     QsciScintilla* editor_ = nullptr;
     AsmLexer* lexer_ = nullptr;

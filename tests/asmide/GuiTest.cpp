@@ -79,7 +79,8 @@ protected:
             questions_.append(text);
             return answer_;
         };
-        w->chooseFile = [this](bool, const QString&, int* filter) {
+        w->chooseFile = [this](bool, const QString& proposed, int* filter) {
+            proposed_.append(proposed);
             if (filter) *filter = chosenFilter_;
             return chosen_;
         };
@@ -140,6 +141,7 @@ protected:
     QString chosen_;
     int chosenFilter_ = 1;
     QList<QUrl> opened_;
+    QStringList proposed_;  // the names the file dialogs were opened with
 };
 
 QApplication* GuiTest::app_ = nullptr;
@@ -1120,6 +1122,26 @@ TEST_F(GuiTest, DroppedFilesOpenAndBackReturns) {
     QApplication::sendEvent(w->windowHandle(), &enter);
     QApplication::sendEvent(w->windowHandle(), &drop);
     EXPECT_EQ(w->TabCount(), 4);
+}
+
+// Saving a new file proposes "Untitled" in the default folder the first time, and in the folder
+// of the file saved last after that.
+TEST_F(GuiTest, SaveAsStartsWhereTheLastFileWasSaved) {
+    PluginClient plugin;
+    auto w = Open(Env(), plugin);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    QsciScintilla* ed = w->Editor();
+    ed->setFocus();
+    fs::create_directories(tmp_.path() / "saved");
+    chosen_ = QString::fromStdString((tmp_.path() / "saved" / "first.asm").string());
+    QTest::keyClicks(ed, "x");  // Save is there once the text changed
+    QTest::keyClick(ed, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(w->CurrentFileName().toStdString(), (tmp_.path() / "saved" / "first.asm").string());
+    QTest::keyClick(ed, Qt::Key_N, Qt::ControlModifier);
+    chosen_ = QString::fromStdString((tmp_.path() / "saved" / "second.asm").string());
+    QTest::keyClicks(ed, "x");
+    QTest::keyClick(ed, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(proposed_.join("|").toStdString(), "Untitled|" + (tmp_.path() / "saved" / "Untitled").string());
 }
 
 TEST_F(GuiTest, ReopenedFilesComeBackInTheirOrder) {
