@@ -8,6 +8,7 @@
 #include "asmide/Text.h"
 #include "ide/shell/UnitMainShared.h"
 #include "ide/source-model/HelpLink.h"
+#include "ide/source-model/OSFolders.h"
 #ifdef ASMIDE_WITH_MPLAB
 #include "ide/shell/cMPLAB.h"
 #endif
@@ -126,6 +127,8 @@ struct MainWindow::FileItem {
     int statusImage = 0;
     bool IsUntitled() const { return fileName == kUntitled; }
     QString Name() const { return IsUntitled() ? fileName : QFileInfo(fileName).fileName(); }
+    // The tab shows the name without its extension.
+    QString Caption() const { return QString::fromStdString(ide::RemoveFileExt(Name().toStdString()).string()); }
 };
 
 Environment DefaultEnvironment() {
@@ -171,7 +174,7 @@ MainWindow::MainWindow(const Environment& env, PluginClient& plugin, QWidget* pa
     }
 
     ask = [this](QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButtons buttons) {
-        QMessageBox box(icon, QApplication::applicationName().isEmpty() ? "Assembler" : "Assembler", text, buttons, this);
+        QMessageBox box(icon, "Assembler", text, buttons, this);
         return static_cast<QMessageBox::StandardButton>(box.exec());
     };
     chooseFile = [this](bool save, const QString& proposed, int* filter) {
@@ -180,7 +183,13 @@ MainWindow::MainWindow(const Environment& env, PluginClient& plugin, QWidget* pa
         if (save)
             return ide::ChooseSaveFile(this, startIn, {"ASM Files (*.asm)", "HTML Document (*.htm)", "Rich Text Format (*.rtf)", "Any File (*)"},
                                        filter);
-        return QFileDialog::getOpenFileName(this, "Open", startIn, "ASM Files (*.asm)");
+        // A name typed without an extension is looked for with ".asm".
+        QFileDialog dialog(this, "Open", startIn, "ASM Files (*.asm)");
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setDefaultSuffix("asm");
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+        return dialog.selectedFiles().first();
     };
 }
 
@@ -230,10 +239,12 @@ void MainWindow::BuildPanes() {
     });
     connect(editor_, &QsciScintilla::textChanged, this, [this] {
         if (!switching_) {
+            if (errorLine_ > 0) SetErrorLine(0);  // an edit is a change of the text
             actSave_->setEnabled(true);
             actSaveAll_->setEnabled(true);
         }
     });
+    connect(editor_, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) { EditorUpdated(updated); });
     connect(editor_, &QsciScintilla::cursorPositionChanged, this, [this](int line, int col) {
         statusCaret_->setText(QString(" %1: %2 ").arg(line + 1).arg(col + 1));
         // The editor tells of a move when it next paints (and gives the column with tabs
@@ -243,7 +254,9 @@ void MainWindow::BuildPanes() {
         if (QPoint(caretIndex, caretLine) != hintCaret_) HideHint();
     });
     connect(editor_, &QsciScintilla::selectionChanged, this, [this] { UpdateEditCommands(); });
-    connect(editor_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { HideHint(); });
+    // A scroll, up and down or sideways, hides it too.
+    for (QScrollBar* bar : {editor_->verticalScrollBar(), editor_->horizontalScrollBar()})
+        connect(bar, &QScrollBar::valueChanged, this, [this] { HideHint(); });
     // The keyword hint: a small window of its own (a tool tip would close at the next key, F1
     // among them).
     hint_ = new QLabel(this, Qt::ToolTip | Qt::FramelessWindowHint);
@@ -335,31 +348,42 @@ void MainWindow::BuildActions() {
     actPaste_ = make("&Paste", QIcon::fromTheme("edit-paste", s->standardIcon(QStyle::SP_DialogResetButton)), QKeySequence("Ctrl+V"), [this] { editor_->paste(); });
     actDelete_ = make("&Delete", {}, QKeySequence("Ctrl+Del"), [this] { editor_->removeSelectedText(); });
     actSelectAll_ = make("&Select All", {}, QKeySequence("Ctrl+A"), [this] { editor_->selectAll(); });
+    // Find starts from the selection, else from the word before the caret on its line (the text
+    // searched last when there is none); Replace from that word alone.
     actFind_ = make("&Find...", {}, QKeySequence("Ctrl+F"), [this] {
-        FindDialog dlg(this, false, editor_->hasSelectedText() ? editor_->selectedText() : editor_->wordAtLineIndex(
-                                                                     editor_->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, editor_->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS)), 0));
-        connect(&dlg, &FindDialog::findNext, this, [this](const QString& t, bool c, bool w, bool b) { FindNext(t, c, w, b); });
-        dlg.exec();
+        QString text = editor_->selectedText().trimmed().isEmpty() ? WordBeforeCaret(false) : editor_->selectedText();
+        OpenFindDialog(text.isEmpty() ? lastFind_ : text);
     });
     actReplace_ = make("&Replace...", {}, QKeySequence("Ctrl+R"), [this] {
-        FindDialog dlg(this, true, editor_->hasSelectedText() && !editor_->selectedText().contains('\n') ? editor_->selectedText() : QString());
+        FindDialog dlg(this, true, WordBeforeCaret(false));
         connect(&dlg, &FindDialog::findNext, this, [this](const QString& t, bool c, bool w, bool b) { FindText(t, c, w, b); });
         connect(&dlg, &FindDialog::replace, this, [this](const QString& t, const QString& r, bool all, bool c, bool w, bool b) {
             ReplaceText(t, r, all, c, w, b);
         });
         dlg.exec();
     });
+    // Find Next searches for the selection, else for the text searched last; with neither, Find
+    // opens with the word before the caret.
     actFindNext_ = make("Find &Next", {}, QKeySequence("F3"), [this] {
+        if (!editor_->selectedText().trimmed().isEmpty()) lastFind_ = editor_->selectedText();
         if (!lastFind_.isEmpty()) FindNext(lastFind_, lastFindCase_, lastFindWord_, lastFindBack_);
+        else OpenFindDialog(WordBeforeCaret(true));
     });
 
     actAssemble_ = make("Assemble", s->standardIcon(QStyle::SP_MediaPlay), {}, [this] { Assemble(); });
     actAssembleProgram_ = make("Assemble and Program", s->standardIcon(QStyle::SP_DriveFDIcon), {}, [this] { AssembleAndProgram(); });
     actProgram_ = make("Program", {}, {}, [this] { ProgramCurrent(); });
-    // F9, F10 and F11 act whatever modifier is held.
+    // F9, F10 and F11 act whatever modifier keys are held, one or several.
     auto fkeys = [](Qt::Key k) {
-        return QList<QKeySequence>{QKeySequence(k), QKeySequence(Qt::SHIFT | k), QKeySequence(Qt::CTRL | k),
-                                   QKeySequence(Qt::ALT | k)};
+        const Qt::KeyboardModifier keys[] = {Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier, Qt::MetaModifier};
+        QList<QKeySequence> all;
+        for (int set = 0; set < 16; ++set) {
+            Qt::KeyboardModifiers held;
+            for (int i = 0; i < 4; ++i)
+                if (set & (1 << i)) held |= keys[i];
+            all.append(QKeySequence(QKeyCombination(held, k)));
+        }
+        return all;
     };
     actAssemble_->setShortcuts(fkeys(Qt::Key_F9));
     actAssembleProgram_->setShortcuts(fkeys(Qt::Key_F10));
@@ -602,13 +626,28 @@ void MainWindow::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && !items_.empty()) ReloadChangedFiles();
 }
 
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    HideHint();  // it would stand where the word no longer is
+    QMainWindow::resizeEvent(event);
+}
+
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == editor_->viewport() || watched == editor_) {
         if (event->type() == QEvent::MouseButtonPress) SetErrorLine(0);
-        // F1 in the editor is the keyword's help: the editor takes it before Help Topics does.
-        if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
-            event->accept();
-            return true;
+        if (event->type() == QEvent::ShortcutOverride) {
+            auto* k = static_cast<QKeyEvent*>(event);
+            // F1 in the editor is the keyword's help: the editor takes it before Help Topics does.
+            if (k->key() == Qt::Key_F1) {
+                event->accept();
+                return true;
+            }
+            // Any other key of a menu item runs the item, as the menus take their keys first:
+            // the editor would take Ctrl+Del, say, as its own "delete the next word". A key
+            // whose item is disabled stays the editor's.
+            if (QAction* item = MenuActionFor(QKeySequence(k->keyCombination()))) {
+                UpdateEditCommands();
+                if (item->isEnabled()) return true;
+            }
         }
         if (event->type() == QEvent::KeyRelease) {
             auto* k = static_cast<QKeyEvent*>(event);
@@ -636,6 +675,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
                     AddToFileHistory(path);
                 }
             }
+            UpdateHistoryButtons();
         });
         if (dropped) return true;
     }
@@ -643,6 +683,20 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         if (!ResultsVisible() && Current() && results_.HasMessages()) ShowResults();
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+QAction* MainWindow::MenuActionFor(const QKeySequence& key) const {
+    std::function<QAction*(const QList<QAction*>&)> find = [&](const QList<QAction*>& actions) -> QAction* {
+        for (QAction* a : actions) {
+            if (a->menu()) {
+                if (QAction* inner = find(a->menu()->actions())) return inner;
+            } else if (a->shortcuts().contains(key)) {
+                return a;
+            }
+        }
+        return nullptr;
+    };
+    return find(menuBar()->actions());
 }
 
 QMessageBox::StandardButton MainWindow::Ask(QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButtons buttons) {
@@ -669,6 +723,12 @@ int MainWindow::IndexOf(const QString& path) const {
         const FileItem& item = *items_[i];
         if (item.IsUntitled() ? wanted == kUntitled : Canonical(item.fileName) == wanted) return i;
     }
+    return -1;
+}
+
+int MainWindow::TabOf(const FileItem& item) const {
+    for (int i = 0; i < TabCount(); ++i)
+        if (items_[i].get() == &item) return i;
     return -1;
 }
 
@@ -704,7 +764,7 @@ void MainWindow::NewTab(const QString& path) {
     if (path != kUntitled && !LoadItem(*raw, path)) return;
     items_.push_back(std::move(item));
     switching_ = true;
-    tabs_->addTab(raw->Name());
+    tabs_->addTab(raw->Caption());
     tabs_->setTabToolTip(TabCount() - 1, raw->fileName);
     current_ = TabCount() - 1;
     tabs_->setCurrentIndex(current_);
@@ -773,6 +833,7 @@ void MainWindow::RestoreEditorState() {
         UpdateCaption();
     }
     UpdateEditCommands();
+    UpdateHistoryButtons();
 }
 
 bool MainWindow::ReloadIfChanged(FileItem& item) {
@@ -852,6 +913,7 @@ bool MainWindow::WriteItem(FileItem& item, const QString& path) {
         editor_->setModified(false);
         editor_->setDocument(Current()->document);
         switching_ = false;
+        tabs_->setTabText(TabOf(item), ide::TabText(item.Caption(), false));
     }
     return true;
 }
@@ -872,8 +934,10 @@ bool MainWindow::DoFileSaveAs() { return Current() && SaveItemAs(*Current()); }
 
 bool MainWindow::SaveItemAs(FileItem& item) {
     StoreEditorState();
+    // A new file is proposed in the folder saved into last (the default folder the first time).
     QString proposed = item.IsUntitled() ? "Untitled" : QFileInfo(item.fileName).completeBaseName();
     if (!item.IsUntitled()) proposed = QFileInfo(item.fileName).dir().filePath(proposed);
+    else if (!saveFolder_.isEmpty()) proposed = QDir(saveFolder_).filePath(proposed);
     int filter = 1;
     QString chosen = chooseFile(true, proposed, &filter);
     if (chosen.isEmpty()) return false;
@@ -882,15 +946,13 @@ bool MainWindow::SaveItemAs(FileItem& item) {
     if (!WriteItem(item, chosen)) return false;
     item.fileName = Canonical(chosen);
     item.lastWrite = WriteTime(chosen);
-    int index = -1;
-    for (int i = 0; i < TabCount(); ++i)
-        if (items_[i].get() == &item) index = i;
-    if (index >= 0) {
-        tabs_->setTabText(index, item.Name());
+    if (const int index = TabOf(item); index >= 0) {
+        tabs_->setTabText(index, item.Caption());
         tabs_->setTabToolTip(index, item.fileName);
     }
     AddToFileHistory(item.fileName);
     if (&item == Current()) UpdateCaption();
+    saveFolder_ = QFileInfo(item.fileName).absolutePath();
     return true;
 }
 
@@ -936,8 +998,9 @@ void MainWindow::RemoveTab(int index) {
 }
 
 bool MainWindow::CloseAllTabs() {
+    // From the first tab on, as the user reads them: a Cancel keeps that tab and all after it.
     while (!items_.empty()) {
-        SelectTab(TabCount() - 1);
+        SelectTab(0);
         if (!CloseCurrentFile()) return false;
     }
     return true;
@@ -974,7 +1037,7 @@ void MainWindow::SetModified(bool value) {
     actSaveAll_->setEnabled(any);
     if (Current()) {
         Current()->modified = value;
-        tabs_->setTabText(current_, ide::TabText(Current()->Name(), value));
+        tabs_->setTabText(current_, ide::TabText(Current()->Caption(), value));
     }
     UpdateEditCommands();
 }
@@ -1053,6 +1116,20 @@ void MainWindow::PreviousWord(int* line, int* column, QString* word) const {
     *line = l;
     *column = c;
     *word = full.mid(c, end - c);
+}
+
+QString MainWindow::WordBeforeCaret(bool anyLine) const {
+    int caretLine = 0, caretColumn = 0, line = 0, column = 0;
+    editor_->getCursorPosition(&caretLine, &caretColumn);
+    QString word;
+    PreviousWord(&line, &column, &word);
+    return anyLine || line == caretLine ? word : QString();
+}
+
+void MainWindow::OpenFindDialog(const QString& text) {
+    FindDialog dlg(this, false, text);
+    connect(&dlg, &FindDialog::findNext, this, [this](const QString& t, bool c, bool w, bool b) { FindNext(t, c, w, b); });
+    dlg.exec();
 }
 
 bool MainWindow::IsWordLineVisible() const {
@@ -1188,11 +1265,26 @@ void MainWindow::SetErrorLine(int line) {
         errorLine_ = 0;
         return;
     }
+    errorPlace_ = EditorCaretPlace();
     editor_->markerAdd(line - 1, kErrorMarker);
     long start = editor_->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line - 1));
     long length = editor_->SendScintilla(QsciScintillaBase::SCI_LINELENGTH, static_cast<unsigned long>(line - 1));
     editor_->SendScintilla(QsciScintillaBase::SCI_SETINDICATORCURRENT, kErrorTextIndicator);
     editor_->SendScintilla(QsciScintillaBase::SCI_INDICATORFILLRANGE, static_cast<unsigned long>(start), length);
+}
+
+MainWindow::CaretPlace MainWindow::EditorCaretPlace() const {
+    CaretPlace p;
+    editor_->getCursorPosition(&p.line, &p.index);
+    const long anchor = editor_->SendScintilla(QsciScintillaBase::SCI_GETANCHOR);
+    editor_->lineIndexFromPosition(static_cast<int>(anchor), &p.anchorLine, &p.anchorIndex);
+    return p;
+}
+
+void MainWindow::EditorUpdated(int) {
+    if (switching_) return;
+    // Every change but a pure scroll removes the error line.
+    if (errorLine_ > 0 && !(EditorCaretPlace() == errorPlace_)) SetErrorLine(0);
 }
 
 void MainWindow::GotoResult(int index) {

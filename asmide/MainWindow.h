@@ -164,6 +164,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -178,6 +179,7 @@ private:
     FileItem* Current() const;
     FileItem* ItemAt(int index) const;
     int IndexOf(const QString& path) const;
+    int TabOf(const FileItem& item) const;  // -1 when no tab holds it
     bool LoadItem(FileItem& item, const QString& path);
     bool ReloadIfChanged(FileItem& item);
     bool WriteItem(FileItem& item, const QString& path);
@@ -200,8 +202,22 @@ private:
     bool IsWordLineVisible() const;
     // Where the word before the caret starts (line and column, from 0) and the word there.
     void PreviousWord(int* line, int* column, QString* word) const;
+    // The word before the caret; empty when it is not on the caret's line, unless `anyLine`.
+    QString WordBeforeCaret(bool anyLine) const;
+    void OpenFindDialog(const QString& text);
     void GoTo(const std::string& target);
+    // The menu item whose key this is, or none.
+    QAction* MenuActionFor(const QKeySequence& key) const;
     QString HexFileOf(const QString& source) const;
+    // The caret and the selection's anchor: the error line goes when they change, not when the
+    // view scrolls.
+    struct CaretPlace {
+        int line = -1, index = -1, anchorLine = -1, anchorIndex = -1;
+        bool operator==(const CaretPlace&) const = default;
+    };
+    CaretPlace EditorCaretPlace() const;
+    // The editor's status changes (caret, selection, scrolling), reported when it paints.
+    void EditorUpdated(int updated);
     QMessageBox::StandardButton Ask(QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButtons buttons);
 
     Environment env_;
@@ -222,9 +238,11 @@ private:
     bool switching_ = false;
     bool closing_ = false;
     int errorLine_ = 0;
+    CaretPlace errorPlace_;  // where caret and selection were when the error line was set
     int statusImage_ = 0;
     QStringList closedFiles_;
     QString lastFile_;
+    QString saveFolder_;  // the folder saved into last by Save As
 
     QsciScintilla* editor_ = nullptr;
     AsmLexer* lexer_ = nullptr;

@@ -145,6 +145,7 @@ FindDialog::FindDialog(QWidget* parent, bool withReplace, const QString& initial
     setWindowTitle(withReplace ? "Replace" : "Find");
     auto* layout = new QGridLayout(this);
     find_ = new QLineEdit(initial, this);
+    find_->setObjectName("FindWhat");
     // A label shows its "&" as a shortcut only when it has a partner to give the focus to.
     auto* findLabel = new QLabel("Fi&nd what:", this);
     findLabel->setBuddy(find_);

@@ -18,9 +18,14 @@
 #include <QSpinBox>
 #include <QListWidget>
 #include <QMenu>
+#include <QMimeData>
+#include <QMenuBar>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QScreen>
 #include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
@@ -74,12 +79,34 @@ protected:
             questions_.append(text);
             return answer_;
         };
-        w->chooseFile = [this](bool, const QString&, int* filter) {
+        w->chooseFile = [this](bool, const QString& proposed, int* filter) {
+            proposed_.append(proposed);
             if (filter) *filter = chosenFilter_;
             return chosen_;
         };
         w->Start();
         w->show();
+        return w;
+    }
+    // A started window whose program folder holds a keyword file of these KEY blocks; the help it
+    // opens is recorded in opened_, not shown.
+    std::unique_ptr<MainWindow> OpenWithKeywords(const fs::path& program, const std::string& keys, PluginClient& plugin) {
+        testsupport::WriteFile(program / "share" / "qbassembler" / "database.qbd", "DATABASE\n" + keys + "END DATABASE\n");
+        auto w = Open(Env(program), plugin);
+        EXPECT_FALSE(w->Database().databaseLoadError);
+        w->openUrl = [this](const QUrl& url) {
+            opened_ << url;
+            return true;
+        };
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        return w;
+    }
+    // A started, active window showing `file`, the focus in its editor.
+    std::unique_ptr<MainWindow> OpenOn(const fs::path& file, PluginClient& plugin) {
+        auto w = Open(Env(), plugin);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        w->OpenFile(QString::fromStdString(file.string()));
+        w->Editor()->setFocus();
         return w;
     }
     static void Shot(QWidget& w, const char* file) {
@@ -113,9 +140,39 @@ protected:
     QMessageBox::StandardButton answer_ = QMessageBox::Yes;
     QString chosen_;
     int chosenFilter_ = 1;
+    QList<QUrl> opened_;
+    QStringList proposed_;  // the names the file dialogs were opened with
 };
 
 QApplication* GuiTest::app_ = nullptr;
+
+// The item of the window's menus with that text (a user's click on it is its trigger()).
+QAction* MenuItem(QMainWindow& w, const QString& text) {
+    QList<QAction*> todo = w.menuBar()->actions();
+    while (!todo.isEmpty()) {
+        QAction* a = todo.takeFirst();
+        if (a->menu()) todo += a->menu()->actions();
+        else if (a->text() == text) return a;
+    }
+    ADD_FAILURE() << "no menu item " << text.toStdString();
+    static QAction none;
+    return &none;
+}
+
+// A turn of the mouse wheel over the middle of the editor (a horizontal delta scrolls sideways).
+void Wheel(QsciScintilla& ed, QPoint delta) {
+    const QPointF at(ed.viewport()->width() / 2.0, ed.viewport()->height() / 2.0);
+    QWheelEvent e(at, ed.viewport()->mapToGlobal(at), QPoint(), delta, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(ed.viewport(), &e);
+}
+
+// The editor reports its changes of caret, selection and view when it paints.
+void Settle(QsciScintilla& ed) {
+    for (int i = 0; i < 3; ++i) {
+        QApplication::processEvents();
+        ed.viewport()->repaint();
+    }
+}
 
 const char* kBad = "\tlist p=18f25k20\n\torg 0x40\nstart:\n\tmovwf COUNT\n\tbra start\n\tend\n";
 const char* kGood = "\tlist p=18f25k20\nCOUNT equ 0x20\n\torg 0x40\nstart:\n\tmovlw 5\n\tmovwf COUNT\n\tbra start\n\tend\n";
@@ -127,7 +184,7 @@ TEST_F(GuiTest, FirstStartShowsOneUntitledTabWithItsHeader) {
     EXPECT_EQ(w->geometry().topLeft(), QPoint(screen.width() / 8, screen.height() / 8));
     EXPECT_EQ(w->geometry().size(), QSize(screen.width() / 8 * 6, screen.height() / 12 * 8));
     EXPECT_EQ(w->TabCount(), 1);
-    EXPECT_EQ(w->TabCaption(0), "Untitled.asm");
+    EXPECT_EQ(w->TabCaption(0).toStdString(), "Untitled");
     EXPECT_EQ(w->windowTitle(), "Assembler - Untitled.asm");
     EXPECT_TRUE(w->Editor()->text(1).startsWith(";*  Name    : UNTITLED.ASM")) << w->Editor()->text(1).toStdString();
     EXPECT_TRUE(w->Editor()->text(2).contains("[select VIEW...EDITOR OPTIONS]"));
@@ -178,6 +235,50 @@ TEST_F(GuiTest, AnErrorListsItsLineJumpsThereAndTheFixAssembles) {
     EXPECT_TRUE(fs::exists(bad.parent_path() / "Bad.hex"));
     EXPECT_FALSE(w->Editor()->isUndoAvailable());
     EXPECT_EQ(testsupport::ReadFile(bad), kGood);
+}
+
+// After a failed assembly every change of the caret, the selection or the text removes the error
+// line, as a click does; a pure scroll, up and down or sideways, leaves it.
+TEST_F(GuiTest, AnyChangeButAScrollRemovesTheErrorLine) {
+    std::string text = kBad;
+    for (int i = 0; i < 200; ++i) text += "; filler line\n";
+    PluginClient plugin;
+    auto w = OpenOn(Write("err/Bad.asm", text), plugin);
+    QsciScintilla* ed = w->Editor();
+    QTest::keyClick(ed, Qt::Key_F9);
+    ASSERT_EQ(w->StatusText(), "Assembler errors");
+    ASSERT_EQ(w->ErrorLine(), 4);
+    auto settle = [&] { Settle(*ed); };
+    auto wheel = [&](QPoint delta) { Wheel(*ed, delta); };
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        bool removes;
+    } cases[] = {
+        {"scroll down", [&] { wheel(QPoint(0, -360)); }, false},
+        {"scroll sideways", [&] { wheel(QPoint(-360, 0)); }, false},
+        {"Down", [&] { QTest::keyClick(ed, Qt::Key_Down); }, true},
+        {"Right", [&] { QTest::keyClick(ed, Qt::Key_Right); }, true},
+        {"Shift+Left", [&] { QTest::keyClick(ed, Qt::Key_Left, Qt::ShiftModifier); }, true},
+        {"typing", [&] { QTest::keyClicks(ed, "x"); }, true},
+        {"Delete", [&] { QTest::keyClick(ed, Qt::Key_Delete); }, true},
+    };
+    for (const auto& c : cases) {
+        w->GotoResult(0);
+        settle();
+        ASSERT_EQ(w->ErrorLine(), 4) << c.what;
+        const int top = ed->firstVisibleLine();
+        c.act();
+        settle();
+        if (c.removes) {
+            EXPECT_EQ(w->ErrorLine(), 0) << c.what;
+            EXPECT_EQ(ed->markersAtLine(3), 0u) << c.what;
+        } else {
+            EXPECT_EQ(w->ErrorLine(), 4) << c.what;
+            EXPECT_NE(ed->markersAtLine(3), 0u) << c.what;
+        }
+        if (std::string(c.what) == "scroll down") EXPECT_GT(ed->firstVisibleLine(), top) << "the wheel did not scroll";
+    }
 }
 
 TEST_F(GuiTest, AMissingAssemblerNamesItsPathAndStaleOutputsNeverCount) {
@@ -292,6 +393,37 @@ TEST_F(GuiTest, F11WithoutAHexAsksAndYesAssemblesAndPrograms) {
     EXPECT_EQ(board.Flash()[0x40], 0x05);
 }
 
+// F9, F10 and F11 act whatever modifier keys are held with them, two or more among them.
+TEST_F(GuiTest, FunctionKeysActWithAnyModifiers) {
+    const fs::path tools = tmp_.path() / "tools";
+    const fs::path prog = Write("tools/burn.sh", "#!/bin/sh\nexit 0\n");
+    ::chmod(prog.c_str(), 0755);
+    ASSERT_TRUE(OnlyProgrammer("Burner", "burn.sh", tools, "$hex-filename$"));
+    PluginClient plugin;
+    auto w = OpenOn(Write("fk/ok.asm", kGood), plugin);
+    QsciScintilla* ed = w->Editor();
+    answer_ = QMessageBox::No;
+    const std::vector<Qt::KeyboardModifier> keys = {Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier, Qt::MetaModifier};
+    for (int set = 0; set < 16; ++set) {
+        Qt::KeyboardModifiers held;
+        for (int k = 0; k < 4; ++k)
+            if (set & (1 << k)) held |= keys[k];
+        const std::string what = "modifiers " + std::to_string(set);
+        w->ShowStatus("Ready", kStatusNeutral);
+        QTest::keyClick(ed, Qt::Key_F9, held);
+        EXPECT_EQ(w->StatusText().toStdString(), "Program assembled") << "F9, " << what;
+        fs::remove(tmp_.path() / "fk" / "ok.hex");
+        questions_.clear();
+        QTest::keyClick(ed, Qt::Key_F11, held);
+        EXPECT_EQ(questions_.size(), 1) << "F11, " << what;
+        w->ShowStatus("Ready", kStatusNeutral);
+        QTest::keyClick(ed, Qt::Key_F10, held);
+        EXPECT_EQ(w->StatusText().toStdString(), "Program assembled") << "F10, " << what;
+        ASSERT_NE(w->ProgrammerProcess(), nullptr) << "F10, " << what;
+        EXPECT_TRUE(w->ProgrammerProcess()->Wait().Succeeded()) << "F10, " << what;
+    }
+}
+
 TEST_F(GuiTest, TheDropdownOffersFifteenProgrammersWithTheCurrentOneChecked) {
     platform::Registry reg("CorvidIDE", Env().registryFile);
     reg.WriteInt("AvailableProgrammer", "Count", 16);
@@ -381,6 +513,78 @@ TEST_F(GuiTest, FindAndReplaceStayWhereTheyAreTold) {
     EXPECT_EQ(ed->text(), "alpha x\nbeta Y\ngamma Z\n");
 }
 
+// Ctrl+Del is Edit > Delete: with a selection it deletes the selection (the editor's own Ctrl+Del
+// would delete the next word and keep the selection); without one, Delete is disabled and the
+// editor deletes the next word.
+TEST_F(GuiTest, CtrlDelDeletesTheSelection) {
+    PluginClient plugin;
+    auto w = OpenOn(Write("ed/del.asm", "alpha beta gamma\n"), plugin);
+    QsciScintilla* ed = w->Editor();
+    ed->setSelection(0, 6, 0, 10);  // "beta"
+    QTest::keyClick(ed, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(ed->text().toStdString(), "alpha  gamma\n");
+    EXPECT_FALSE(ed->hasSelectedText());
+    ed->setCursorPosition(0, 0);
+    QTest::keyClick(ed, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(ed->text().toStdString(), "gamma\n");
+}
+
+// The text the Find and Replace dialogs start with, and F3: Find takes the selection, else the word
+// before the caret on its line; Replace always that word; F3 searches for the selection, else for
+// the last text, else opens Find with the word before the caret.
+TEST_F(GuiTest, FindReplaceAndF3StartFromTheSelectionOrTheWordBeforeTheCaret) {
+    PluginClient plugin;
+    auto w = OpenOn(Write("ed/find.asm", "\tmovwf COUNT\n\tbra start\n\n\tclrf COUNT\n"), plugin);
+    QsciScintilla* ed = w->Editor();
+    // Presses the key and answers the dialog it opens: its find text, then Cancel ("-" when no
+    // dialog opened).
+    auto dialogText = [&](int key, Qt::KeyboardModifiers held) {
+        QString seen = "-";
+        QTimer look;
+        look.setInterval(20);
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            auto* dlg = qobject_cast<FindDialog*>(QApplication::activeModalWidget());
+            if (!dlg) return;
+            auto* field = dlg->findChild<QLineEdit*>("FindWhat");
+            seen = field ? field->text() : QString("?");
+            dlg->reject();
+        });
+        look.start();
+        w->activateWindow();  // back in front after the last dialog, as the window manager puts it
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        QTest::keyClick(ed, static_cast<Qt::Key>(key), held);
+        look.stop();
+        return seen.toStdString();
+    };
+    ed->setCursorPosition(0, 12);  // after COUNT
+    EXPECT_EQ(dialogText(Qt::Key_F, Qt::ControlModifier), "COUNT");
+    EXPECT_FALSE(ed->hasSelectedText());
+    ed->setCursorPosition(1, 6);  // inside "start"
+    EXPECT_EQ(dialogText(Qt::Key_F, Qt::ControlModifier), "start");
+    ed->setCursorPosition(2, 0);  // an empty line: the word above is not taken
+    EXPECT_EQ(dialogText(Qt::Key_F, Qt::ControlModifier), "");
+    ed->setSelection(1, 1, 1, 4);
+    EXPECT_EQ(dialogText(Qt::Key_F, Qt::ControlModifier), "bra");
+    ed->setSelection(0, 1, 0, 12);  // "movwf COUNT", the caret after COUNT
+    EXPECT_EQ(dialogText(Qt::Key_R, Qt::ControlModifier), "COUNT");
+    // F3 with nothing searched yet: Find opens with the word before the caret, on any line.
+    ed->setCursorPosition(2, 0);
+    EXPECT_EQ(dialogText(Qt::Key_F3, {}), "start");
+    // F3 with a selection searches for it.
+    ed->setSelection(0, 7, 0, 12);
+    EXPECT_EQ(dialogText(Qt::Key_F3, {}), "-");
+    int line = 0, col = 0;
+    ed->getCursorPosition(&line, &col);
+    EXPECT_EQ(line, 3);
+    EXPECT_EQ(ed->selectedText().toStdString(), "COUNT");
+    // ... and then for the same text again.
+    ed->setCursorPosition(0, 0);
+    EXPECT_EQ(dialogText(Qt::Key_F3, {}), "-");
+    ed->getCursorPosition(&line, &col);
+    EXPECT_EQ(line, 0);
+    EXPECT_EQ(ed->selectedText().toStdString(), "COUNT");
+}
+
 TEST_F(GuiTest, TheReplaceDialogShowsItsShortcutsAsUnderlines) {
     FindDialog dlg(nullptr, true, "x");
     dlg.show();
@@ -458,26 +662,18 @@ QUrl Section(const fs::path& page, const QString& id) {
 // help); elsewhere in the window F1 stays Help Topics.
 TEST_F(GuiTest, F1InTheEditorOpensTheWordsSection) {
     const fs::path program = tmp_.path() / "prog";
-    Write("prog/share/qbassembler/database.qbd",
-          "DATABASE\n"
-          "KEY (\"movlw\") HIGHLIGHTER = keywordasm HINT = \"<b>movlw</b> k\" HELP = \"Docs/asm.html\" -> \"movlw\"\n"
-          "  DEVICECORE = [DCALL] ENDKEY\n"
-          "KEY (\"nop\") HIGHLIGHTER = keywordasm HELP = \"Docs/asm.html\" -> \"nop\" DEVICECORE = [DCALL] ENDKEY\n"
-          "KEY (\"bra\") HIGHLIGHTER = keywordasm HELP = \"../outside.html\" -> \"x\" DEVICECORE = [DCALL] ENDKEY\n"
-          "KEY (\"goto\") HIGHLIGHTER = keywordasm HINT = \"goto k\" DEVICECORE = [DCALL] ENDKEY\n"
-          "END DATABASE\n");
     Write("prog/Docs/asm.html", "<h4 id=\"nop\">NOP</h4><h4 id=\"movlw\">MOVLW</h4>\n");
     Write("prog/Docs/README.html", "<html></html>\n");
     Write("outside.html", "<html></html>\n");
     PluginClient plugin;
-    auto w = Open(Env(program), plugin);
-    ASSERT_FALSE(w->Database().databaseLoadError);
-    QList<QUrl> opened;
-    w->openUrl = [&](const QUrl& url) {
-        opened << url;
-        return true;
-    };
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    auto w = OpenWithKeywords(program,
+                              "KEY (\"movlw\") HIGHLIGHTER = keywordasm HINT = \"<b>movlw</b> k\" HELP = \"Docs/asm.html\" -> \"movlw\"\n"
+                              "  DEVICECORE = [DCALL] ENDKEY\n"
+                              "KEY (\"nop\") HIGHLIGHTER = keywordasm HELP = \"Docs/asm.html\" -> \"nop\" DEVICECORE = [DCALL] ENDKEY\n"
+                              "KEY (\"bra\") HIGHLIGHTER = keywordasm HELP = \"../outside.html\" -> \"x\" DEVICECORE = [DCALL] ENDKEY\n"
+                              "KEY (\"goto\") HIGHLIGHTER = keywordasm HINT = \"goto k\" DEVICECORE = [DCALL] ENDKEY\n",
+                              plugin);
+    QList<QUrl>& opened = opened_;
     QsciScintilla* ed = w->Editor();
     ed->setText("\tnop\n\tmovlw 5\n\n\tbra start\n\tgoto start\n");
     ed->setFocus();
@@ -525,6 +721,72 @@ TEST_F(GuiTest, F1InTheEditorOpensTheWordsSection) {
     QTest::keyClick(w->TabBar(), Qt::Key_F1);
     ASSERT_EQ(opened.size(), 4);
     EXPECT_EQ(opened.last(), QUrl::fromLocalFile(QString::fromStdString((program / "Docs" / "README.html").string())));
+}
+
+// F1 with no word before the caret on its line opens nothing, also when the line above ends in a
+// keyword that has help: the word must stand on the caret's line. Hints on and off, on an empty
+// line and on one of blanks only.
+TEST_F(GuiTest, F1WithNoWordBeforeTheCaretOnItsLineOpensNothing) {
+    const fs::path program = tmp_.path() / "prog";
+    Write("prog/Docs/asm.html", "<h4 id=\"nop\">NOP</h4>\n");
+    PluginClient plugin;
+    auto w = OpenWithKeywords(
+        program, "KEY (\"nop\") HIGHLIGHTER = keywordasm HELP = \"Docs/asm.html\" -> \"nop\" DEVICECORE = [DCALL] ENDKEY\n", plugin);
+    QList<QUrl>& opened = opened_;
+    QsciScintilla* ed = w->Editor();
+    ed->setText("\tnop\n\n   \n");
+    ed->setFocus();
+    for (bool hints : {true, false}) {
+        w->Options().showParamHint = hints;
+        for (QPoint at : {QPoint(0, 1), QPoint(3, 2)}) {
+            ed->setCursorPosition(at.y(), at.x());
+            QTest::keyClick(ed, Qt::Key_F1);
+            QTest::keyClick(ed, Qt::Key_F1);
+            EXPECT_TRUE(opened.isEmpty()) << "hints " << hints << ", line " << at.y() << ": " << opened.value(0).toString().toStdString();
+            EXPECT_FALSE(w->HintVisible());
+            opened.clear();
+        }
+    }
+    // The word itself, on its own line, still opens its help.
+    ed->setCursorPosition(0, 4);
+    QTest::keyClick(ed, Qt::Key_F1);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.last(), Section(program / "Docs" / "asm.html", "nop"));
+}
+
+// The keyword hint goes when the editor scrolls, up and down or sideways, and when the window's
+// size changes.
+TEST_F(GuiTest, ScrollingOrResizingHidesTheHint) {
+    PluginClient plugin;
+    auto w = Open(Env(), plugin);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    QsciScintilla* ed = w->Editor();
+    QString text = "\tgoto";
+    for (int i = 0; i < 200; ++i) text += "\n; filler line";
+    ed->setText(text);
+    ed->setFocus();
+    auto wheel = [&](QPoint delta) { Wheel(*ed, delta); };
+    for (QPoint delta : {QPoint(0, -120), QPoint(-120, 0)}) {
+        ed->setFirstVisibleLine(0);
+        ed->SendScintilla(QsciScintillaBase::SCI_SETXOFFSET, 0);
+        ed->setCursorPosition(0, 5);
+        QTest::keyClick(ed, Qt::Key_Space);
+        ASSERT_TRUE(w->HintVisible());
+        const int top = ed->firstVisibleLine();
+        const long left = ed->SendScintilla(QsciScintillaBase::SCI_GETXOFFSET);
+        wheel(delta);
+        Settle(*ed);
+        ASSERT_TRUE(ed->firstVisibleLine() != top || ed->SendScintilla(QsciScintillaBase::SCI_GETXOFFSET) != left)
+            << "the wheel did not scroll";
+        EXPECT_FALSE(w->HintVisible()) << delta.x() << "," << delta.y();
+        ed->setText(text);
+    }
+    ed->setCursorPosition(0, 5);
+    QTest::keyClick(ed, Qt::Key_Space);
+    ASSERT_TRUE(w->HintVisible());
+    w->resize(w->width() - 40, w->height() - 30);
+    QApplication::processEvents();
+    EXPECT_FALSE(w->HintVisible()) << "after a resize";
 }
 
 // The shipped keywords are PIC instructions and directives: DELAYMS, a word of the BASIC
@@ -697,6 +959,189 @@ TEST_F(GuiTest, SaveAsHtmlOrRtfWritesAColouredCopyAndLeavesTheTabAlone) {
     EXPECT_TRUE(questions_[0].startsWith("Cannot save ")) << questions_[0].toStdString();
     EXPECT_TRUE(w->Editor()->isModified());
     EXPECT_EQ(w->CurrentFileName(), QString::fromStdString(a.string()));
+}
+
+// Close All and Exit close the tabs from the first one: Cancel at a modified first tab leaves every
+// tab open, not that tab alone.
+TEST_F(GuiTest, CloseAllAndExitCloseFromTheFirstTab) {
+    const fs::path a = Write("c/a.asm", "\tnop\n"), b = Write("c/b.asm", "\tnop\n");
+    PluginClient plugin;
+    auto w = Open(Env(), plugin);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    QsciScintilla* ed = w->Editor();
+    ed->setFocus();
+    QTest::keyClicks(ed, "x");  // the untitled first tab is modified
+    w->OpenFile(QString::fromStdString(a.string()));
+    w->OpenFile(QString::fromStdString(b.string()));
+    ASSERT_EQ(w->TabCount(), 3);
+    auto item = [&](const QString& text) { return MenuItem(*w, text); };
+    answer_ = QMessageBox::Cancel;
+    for (const char* command : {"Close &All", "E&xit"}) {
+        questions_.clear();
+        item(command)->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(questions_, QStringList{"Do you want to save the changes made to Untitled.asm?"}) << command;
+        EXPECT_EQ(w->TabCount(), 3) << command;
+        EXPECT_TRUE(w->isVisible()) << command;
+    }
+}
+
+// Save All, and the save that Assemble makes, clear the modified mark of every tab they wrote,
+// not only of the current one.
+TEST_F(GuiTest, SavingAllClearsEveryTabsMark) {
+    const fs::path a = Write("s/a.asm", kGood), b = Write("s/b.asm", kGood);
+    PluginClient plugin;
+    auto w = Open(Env(), plugin);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    w->OpenFile(QString::fromStdString(a.string()));
+    w->OpenFile(QString::fromStdString(b.string()));
+    QTabBar* tabs = w->TabBar();
+    QsciScintilla* ed = w->Editor();
+    // Both files changed, each in its own tab, chosen with a click.
+    auto editBoth = [&] {
+        for (int tab : {1, 2}) {
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab).center());
+            ASSERT_EQ(w->CurrentTab(), tab);
+            ed->setFocus();
+            ed->setCursorPosition(0, 0);
+            QTest::keyClicks(ed, "; x");
+            QTest::keyClick(ed, Qt::Key_Return);
+            ASSERT_TRUE(tabs->tabText(tab).endsWith(" *")) << tabs->tabText(tab).toStdString();
+        }
+        ASSERT_TRUE(tabs->tabText(1).endsWith(" *"));
+    };
+    const struct {
+        const char* what;
+        std::function<void()> save;
+    } saves[] = {
+        {"Save All", [&] { MenuItem(*w, "Sa&ve All")->trigger(); }},
+        {"F9", [&] { QTest::keyClick(ed, Qt::Key_F9); }},
+    };
+    for (const auto& s : saves) {
+        editBoth();
+        s.save();
+        for (int tab : {1, 2}) EXPECT_FALSE(tabs->tabText(tab).endsWith(" *")) << s.what << ": " << tabs->tabText(tab).toStdString();
+        EXPECT_EQ(testsupport::ReadFile(a).rfind("; x\n", 0), 0u) << s.what;
+    }
+    EXPECT_EQ(w->StatusText(), "Program assembled");
+}
+
+// The tabs show the file names without their extension, as TarvelIDE's do; a name without one
+// shows whole.
+TEST_F(GuiTest, TabsShowNamesWithoutTheirExtension) {
+    PluginClient plugin;
+    auto w = Open(Env(), plugin);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    for (const char* name : {"prog.asm", "a.b.asm", "noext", "UPPER.ASM"})
+        w->OpenFile(QString::fromStdString(Write(std::string("n/") + name, "\tnop\n").string()));
+    EXPECT_EQ(w->TabCaption(0).toStdString(), "Untitled");
+    EXPECT_EQ(w->TabCaption(1).toStdString(), "prog");
+    EXPECT_EQ(w->TabCaption(2).toStdString(), "a.b");
+    EXPECT_EQ(w->TabCaption(3).toStdString(), "noext");
+    EXPECT_EQ(w->TabCaption(4).toStdString(), "UPPER");
+    // Modified, saved as another name, saved again.
+    QTest::mouseClick(w->TabBar(), Qt::LeftButton, {}, w->TabBar()->tabRect(1).center());
+    w->Editor()->setFocus();
+    QTest::keyClicks(w->Editor(), "x");
+    EXPECT_EQ(w->TabCaption(1).toStdString(), "prog *");
+    chosen_ = QString::fromStdString((tmp_.path() / "n" / "renamed.asm").string());
+    MenuItem(*w, "S&ave As...")->trigger();
+    EXPECT_EQ(w->TabCaption(1).toStdString(), "renamed");
+    EXPECT_EQ(w->windowTitle().toStdString(), "Assembler - renamed.asm");
+    Shot(*w, "asmide_tab_captions.png");
+}
+
+// A name typed without an extension in the Open dialog is looked for with ".asm".
+TEST_F(GuiTest, TheOpenDialogAddsAsmToANameTypedWithoutIt) {
+    const fs::path prog = Write("typed/prog.asm", "\tnop\n");
+    PluginClient plugin;
+    MainWindow w(Env(), plugin);  // the window's own Open dialog
+    w.ask = [this](QMessageBox::Icon, const QString& text, QMessageBox::StandardButtons) {
+        questions_.append(text);
+        return answer_;
+    };
+    w.Start();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QStringList refused;
+    bool typed = false;
+    QTimer answer;
+    answer.setInterval(20);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            refused << box->text();
+            box->reject();
+        } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+            if (typed) return dialog->reject();
+            typed = true;
+            auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+            if (!name) return dialog->reject();
+            name->setText(QString::fromStdString((tmp_.path() / "typed" / "prog").string()));
+            // Pressed from a timer of its own: a message box the key brings up runs a loop of its
+            // own, and this timer fires again only once its handler has returned.
+            QTimer::singleShot(0, name, [name] { QTest::keyClick(name, Qt::Key_Return); });
+        }
+    });
+    answer.start();
+    w.Editor()->setFocus();
+    QTest::keyClick(w.Editor(), Qt::Key_O, Qt::ControlModifier);
+    answer.stop();
+    EXPECT_TRUE(typed) << "no Open dialog";
+    EXPECT_TRUE(refused.isEmpty()) << refused.join("|").toStdString();
+    EXPECT_EQ(w.CurrentFileName().toStdString(), prog.string());
+    w.close();
+}
+
+// Files dropped onto the editor open in tabs, the last one current; the file shown before goes on
+// the history, so Back is at once there to return to it. Files open already are passed over.
+TEST_F(GuiTest, DroppedFilesOpenAndBackReturns) {
+    const fs::path a = Write("d/a.asm", "\tnop\n"), b = Write("d/b.asm", "\tnop\n"), c = Write("d/c.asm", "\tnop\n");
+    PluginClient plugin;
+    auto w = Open(Env(), plugin);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    QAction* back = w->findChild<QToolBar*>("ToolbarExpHistory")->actions().value(0);
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(back->text(), "Back");
+    ASSERT_FALSE(back->isEnabled());
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(QString::fromStdString(a.string())), QUrl::fromLocalFile(QString::fromStdString(b.string())),
+                   QUrl::fromLocalFile(QString::fromStdString(c.string()))});
+    // As the desktop drags them in: onto the window, over the editor.
+    const QPoint at = w->Editor()->viewport()->mapTo(w.get(), QPoint(40, 40));
+    QDragEnterEvent enter(at, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w->windowHandle(), &enter);
+    QDropEvent drop(at, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w->windowHandle(), &drop);
+    ASSERT_EQ(w->TabCount(), 4);
+    EXPECT_EQ(w->CurrentFileName().toStdString(), c.string());
+    EXPECT_TRUE(back->isEnabled());
+    back->trigger();
+    EXPECT_EQ(w->CurrentFileName().toStdString(), kUntitled);
+    // A file that is open already is passed over.
+    QApplication::sendEvent(w->windowHandle(), &enter);
+    QApplication::sendEvent(w->windowHandle(), &drop);
+    EXPECT_EQ(w->TabCount(), 4);
+}
+
+// Saving a new file proposes "Untitled" in the default folder the first time, and in the folder
+// of the file saved last after that.
+TEST_F(GuiTest, SaveAsStartsWhereTheLastFileWasSaved) {
+    PluginClient plugin;
+    auto w = Open(Env(), plugin);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    QsciScintilla* ed = w->Editor();
+    ed->setFocus();
+    fs::create_directories(tmp_.path() / "saved");
+    chosen_ = QString::fromStdString((tmp_.path() / "saved" / "first.asm").string());
+    QTest::keyClicks(ed, "x");  // Save is there once the text changed
+    QTest::keyClick(ed, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(w->CurrentFileName().toStdString(), (tmp_.path() / "saved" / "first.asm").string());
+    QTest::keyClick(ed, Qt::Key_N, Qt::ControlModifier);
+    chosen_ = QString::fromStdString((tmp_.path() / "saved" / "second.asm").string());
+    QTest::keyClicks(ed, "x");
+    QTest::keyClick(ed, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(proposed_.join("|").toStdString(), "Untitled|" + (tmp_.path() / "saved" / "Untitled").string());
 }
 
 TEST_F(GuiTest, ReopenedFilesComeBackInTheirOrder) {

@@ -1297,6 +1297,35 @@ TEST_F(MainWindowTest, F1InTheEditorOpensTheKeywordsHelp) {
     Shot(help, "ide_f1_help.png");
 }
 
+// F1 with no word before the caret on its line opens nothing, also when the line above ends in a
+// keyword that has help: the word must stand on the caret's line. Hints on and off, on an empty
+// line and on one of blanks only.
+TEST_F(MainWindowTest, F1WithNoWordBeforeTheCaretOnItsLineOpensNothing) {
+    const fs::path app = HelpFixture(tmp_.path() / "app");
+    const fs::path src = Write("w/help.bas", "DELAYMS\n\n   \n");
+    auto w = Open(Q(src), idetest::MainEnv(home_, tmp_.path(), app));
+    ASSERT_FALSE(w->Database().DatabaseLoadFailed);
+    ASSERT_TRUE(FocusEditor(*w));
+    QsciScintilla* ed = w->Editor();
+    for (bool hints : {true, false}) {
+        w->Options().ShowParamHint = hints;
+        for (QPoint at : {QPoint(0, 1), QPoint(3, 2)}) {
+            ed->setCursorPosition(at.y(), at.x());
+            QTest::keyClick(ed, Qt::Key_F1);
+            QTest::keyClick(ed, Qt::Key_F1);
+            EXPECT_TRUE(opened_.isEmpty()) << "hints " << hints << ", line " << at.y() << ": "
+                                           << opened_.value(0).toString().toStdString();
+            EXPECT_FALSE(w->HintWindow()->isVisible());
+            opened_.clear();
+        }
+    }
+    // The word itself, on its own line, still opens its help.
+    ed->setCursorPosition(0, 7);
+    QTest::keyClick(ed, Qt::Key_F1);
+    ASSERT_EQ(opened_.size(), 1);
+    EXPECT_EQ(opened_.last().fragment(), "delayms-pause");
+}
+
 // The browser keys Back and Forward move through the explorer history as its toolbar does.
 TEST_F(MainWindowTest, TheBrowserKeysMoveThroughTheHistory) {
     const fs::path a = Write("w/a.bas", "a = 1\n"), b = Write("w/b.bas", "b = 2\n");
