@@ -262,6 +262,8 @@ public:
     std::function<int(QDialog&)> execDialog;
     // Opens a document or a web page with the desktop's handler; tests record it.
     std::function<bool(const QUrl&)> openUrl;
+    // Set on every printer just before it prints (tests send the pages to a PDF file).
+    std::function<void(QPrinter&)> preparePrinter;
 
     // The programmer plug-in's parameters of the current source as a submenu of `parent` (the
     // editor's pop-up); none (nullptr) without a plug-in programmer, parameters or a caption.
