@@ -74,6 +74,42 @@ const char* kEditorKey = "Editor";
 fs::path ToPath(const QString& s) { return fs::path(s.toStdString()); }
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
+// The sources the open and save dialogs offer, in the dialog unit's "name|pattern" form.
+const QString kSourceFilters = "Basic File (*.bas)|*.bas|Include File (*.inc)|*.inc|Library File (*.kvp)|*.kvp|"
+                               "String File (*.str)|*.str|Font File (*.fnt)|*.fnt|Header File (*.lkv)|*.lkv";
+
+// The window's questions as the dialog unit's message boxes: the kind of message by its icon,
+// the buttons and the answer in both spellings.
+int MessageTypeOf(QMessageBox::Icon icon) {
+    switch (icon) {
+    case QMessageBox::Warning: return mtWarning;
+    case QMessageBox::Critical: return mtError;
+    case QMessageBox::Question: return mtConfirmation;
+    case QMessageBox::Information: return mtInformation;
+    default: return mtCustom;
+    }
+}
+struct TAnswer {
+    QMessageBox::StandardButton button;
+    unsigned bit;
+    int result;
+};
+constexpr TAnswer kAnswers[] = {{QMessageBox::Yes, mbYes, mrYes},       {QMessageBox::No, mbNo, mrNo},
+                                {QMessageBox::Ok, mbOK, mrOk},          {QMessageBox::Cancel, mbCancel, mrCancel},
+                                {QMessageBox::Retry, mbRetry, mrRetry}, {QMessageBox::Abort, mbAbort, mrAbort},
+                                {QMessageBox::Ignore, mbIgnore, mrIgnore}};
+unsigned ButtonBits(QMessageBox::StandardButtons buttons) {
+    unsigned bits = 0;
+    for (const TAnswer& a : kAnswers)
+        if (buttons & a.button) bits |= a.bit;
+    return bits;
+}
+QMessageBox::StandardButton AnswerOf(int result) {
+    for (const TAnswer& a : kAnswers)
+        if (a.result == result) return a.button;
+    return QMessageBox::Cancel;
+}
+
 bool FileExists(const QString& path) {
     std::error_code ec;
     return !path.isEmpty() && fs::is_regular_file(ToPath(path), ec);
@@ -187,20 +223,26 @@ TMainForm::TMainForm(const TMainEnvironment& env, QWidget* parent)
     BuildToolbars();
     BuildDebugger();
 
+    // Message boxes and file dialogs are the dialog unit's, run through `execDialog`.
     ask = [this](QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButtons buttons) {
-        static const char* titles[] = {"", "Information", "Warning", "Error", "Confirmation"};
-        QMessageBox box(icon, titles[std::clamp(static_cast<int>(icon), 0, 4)], text, buttons, this);
-        box.setTextFormat(Qt::PlainText);
-        return static_cast<QMessageBox::StandardButton>(box.exec());
+        std::unique_ptr<QMessageBox> box(MakeMessageDlg(text, MessageTypeOf(icon), ButtonBits(buttons), this));
+        execDialog(*box);
+        return AnswerOf(ButtonResult(box.get()));
     };
+    openDialog_.title = "Open";
+    openDialog_.filter = kSourceFilters + "|Any File (*)|*";
+    openDialog_.defaultExt = "bas";
+    saveDialog_.title = "Save As";
+    saveDialog_.filter = kSourceFilters + "|HTML File (*.htm)|*.htm|Rich Text File (*.rtf)|*.rtf|Any File (*)|*";
+    saveDialog_.defaultExt = "bas";
     chooseFile = [this](bool save, const QString& proposed, int* filter) {
-        const QStringList base{"Basic File (*.bas)", "Include File (*.inc)", "Library File (*.kvp)",
-                               "String File (*.str)", "Font File (*.fnt)", "Header File (*.lkv)"};
-        const QString startIn = DialogStartFolder(options_.DefaultSourceEnabled ? Q(options_.DefaultSourceFolder) : QString(), proposed);
-        if (save) return ChooseSaveFile(this, startIn, base + QStringList{"HTML File (*.htm)", "Rich Text File (*.rtf)", "Any File (*)"}, filter);
-        QStringList filters = base;
-        filters << "Any File (*)";
-        return QFileDialog::getOpenFileName(this, "Open", startIn, filters.join(";;"));
+        FileDialogOptions& d = save ? saveDialog_ : openDialog_;
+        d.fileName = proposed;
+        d.filterIndex = 1;
+        d.run = [this](QFileDialog& dialog) { return execDialog(dialog); };
+        if (!(save ? ExecuteSaveDialog(d, this) : ExecuteOpenDialog(d, this))) return QString();
+        if (filter) *filter = d.filterIndex;
+        return d.fileName;
     };
     searchFolder = [this](const QString& caption, const std::vector<std::string>& names) {
         return SearchForFolder(caption, names);
@@ -658,6 +700,9 @@ void TMainForm::BuildToolbars() {
 
 void TMainForm::Start(const QString& commandLineFile) {
     LoadFromRegistry(commandLineFile);
+    // The default source folder is where both file dialogs first open; afterwards each opens
+    // where its last file was chosen.
+    if (options_.DefaultSourceEnabled) openDialog_.initialDir = saveDialog_.initialDir = Q(options_.DefaultSourceFolder);
     // The plug-in toolbar comes back as it was left only while it has buttons.
     if (pluginToolbar_->ButtonCount() == 0) toolbarPlugin_->hide();
     ApplyEditorOptions();

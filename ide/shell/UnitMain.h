@@ -4,6 +4,7 @@
 // and print commands, the settings kept between runs and the hand-over from a later start.
 #include "ide/shell/cCompiler.h"
 #include "ide/shell/cCompilerResults.h"
+#include "ide/shell/cDialogs.h"
 #include "ide/shell/cDupManager.h"
 #include "ide/shell/cEditText.h"
 #include "ide/shell/cEditorOptions.h"
@@ -432,6 +433,8 @@ private:
     int savedStatusImage_ = 0;
     QStringList closedFiles_;
     QString lastFile_;
+    // The open and save dialogs keep their folder and filter between uses.
+    FileDialogOptions openDialog_, saveDialog_;
     QString findText_;
     bool findCase_ = false, findWord_ = false, findBack_ = false;
     bool headerFooter_ = true;
