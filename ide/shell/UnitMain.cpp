@@ -2522,7 +2522,9 @@ QIcon TMainForm::PluginIcon(int imageIndex) const {
 
 void TMainForm::ShowPluginToolbarDialog() {
     TFormPluginToolbar dlg(this, *pluginToolbar_, *pluginMgr_);
-    dlg.OnToolbarChanged = [this] { BuildPluginToolbar(); };
+    // The descriptions changed: read again, so a plug-in new on the toolbar gets its icon.
+    dlg.OnToolbarChanged = [this] { PluginListChanged(); };
+    dlg.ShowHelp = [this](const std::string& topic) { ShowHelpTopic(topic); };
     execDialog(dlg);
     BuildPluginToolbar();
 }

@@ -33,6 +33,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QToolBar>
@@ -467,7 +468,9 @@ TFormPluginToolbar::TFormPluginToolbar(QWidget* parent, TPluginToolbar& toolbar,
     grid->addWidget(new QLabel("Available Toolbar Plugins", this), 0, 0);
     grid->addWidget(new QLabel("Current Toolbar Plugins", this), 0, 2);
     avail_ = new QListWidget(this);
+    avail_->setObjectName("ListAvail");
     current_ = new QListWidget(this);
+    current_->setObjectName("ListCurrent");
     grid->addWidget(avail_, 1, 0);
     grid->addWidget(current_, 1, 2);
     auto* buttons = new QVBoxLayout();
@@ -477,59 +480,126 @@ TFormPluginToolbar::TFormPluginToolbar(QWidget* parent, TPluginToolbar& toolbar,
         b[i] = new QPushButton(captions[i], this);
         buttons->addWidget(b[i]);
     }
+    add_ = b[0];
+    remove_ = b[1];
+    up_ = b[2];
+    down_ = b[3];
     buttons->addStretch();
     grid->addLayout(buttons, 1, 1);
-    connect(b[0], &QPushButton::clicked, this, [this] { Add(); });
-    connect(b[1], &QPushButton::clicked, this, [this] { Remove(); });
-    connect(b[2], &QPushButton::clicked, this, [this] { MoveUp(); });
-    connect(b[3], &QPushButton::clicked, this, [this] { MoveDown(); });
-    connect(b[4], &QPushButton::clicked, this, [this] {
-        for (int i = 0; i < mgr_.PluginCount(); ++i)
-            if (TPlugin* p = mgr_.GetPlugin(i); p && p->OnToolbar) {
-                p->OnToolbar = false;
-                if (!p->SaveToFile(p->FileName)) return;
-            }
-        toolbar_.LoadDefaults();
-        Fill(0);
-    });
+    connect(add_, &QPushButton::clicked, this, [this] { Add(); });
+    connect(remove_, &QPushButton::clicked, this, [this] { Remove(); });
+    connect(up_, &QPushButton::clicked, this, [this] { MoveUp(); });
+    connect(down_, &QPushButton::clicked, this, [this] { MoveDown(); });
+    connect(b[4], &QPushButton::clicked, this, [this] { Reset(); });
     connect(b[5], &QPushButton::clicked, this, &QDialog::accept);
-    Fill(0);
+    for (QListWidget* list : {avail_, current_})
+        connect(list, &QListWidget::currentRowChanged, this, [this] { UpdateButtons(); });
+    FillCurrent(-1);
+    FillAvailable(-1);
+    UpdateButtons();
 }
 
-void TFormPluginToolbar::Fill(int currentIndex) {
-    avail_->clear();
+namespace {
+const char* kSeparatorLine = "--- Separator ---";
+
+// -1 for an empty list, else the index kept inside the list.
+void SelectIndex(QListWidget* list, int index) {
+    list->setCurrentRow(list->count() == 0 ? -1 : std::clamp(index, 0, list->count() - 1));
+}
+
+bool IsUninstaller(const TPlugin& p) { return LowerAscii(Trim(p.Group)) == "uninstall"; }
+}  // namespace
+
+void TFormPluginToolbar::FillCurrent(int index) {
+    if (index < 0) index = current_->currentRow();
+    const QSignalBlocker quiet(current_);
     current_->clear();
+    for (const TPluginSpeed& e : toolbar_.Entries) new QListWidgetItem(e.Kind == 1 ? QString(kSeparatorLine) : Q(e.Caption), current_);
+    SelectIndex(current_, index);
+}
+
+void TFormPluginToolbar::FillAvailable(int index) {
+    if (index < 0) index = avail_->currentRow();
+    const QSignalBlocker quiet(avail_);
+    avail_->clear();
+    new QListWidgetItem(kSeparatorLine, avail_);  // carries no plug-in
     for (int i = 0; i < mgr_.PluginCount(); ++i) {
-        TPlugin* p = mgr_.GetPlugin(i);
-        if (!p || p->OnToolbar) continue;
+        const TPlugin* p = mgr_.GetPlugin(i);
+        if (!p || !p->HasIcon || IsUninstaller(*p) || IsOnToolbar(p->FileName)) continue;
         auto* item = new QListWidgetItem(Q(p->Name), avail_);
         item->setData(Qt::UserRole, Q(p->FileName));
     }
-    for (const TPluginSpeed& e : toolbar_.Entries) new QListWidgetItem(e.Kind == 1 ? QString("---- separator ----") : Q(e.Caption), current_);
-    current_->setCurrentRow(std::min(currentIndex, current_->count() - 1));
+    SelectIndex(avail_, index);
+}
+
+bool TFormPluginToolbar::IsOnToolbar(const std::string& path) const {
+    return std::any_of(toolbar_.Entries.begin(), toolbar_.Entries.end(),
+                       [&](const TPluginSpeed& e) { return e.Kind == 0 && e.PluginFile == path; });
+}
+
+void TFormPluginToolbar::UpdateButtons() {
+    const int row = current_->currentRow(), last = current_->count() - 1;
+    add_->setEnabled(avail_->currentRow() >= 0);
+    remove_->setEnabled(row >= 0);
+    // "Move Up" goes towards the start, "Move Down" towards the end.
+    up_->setEnabled(row > 0);
+    down_->setEnabled(row >= 0 && row < last);
+}
+
+void TFormPluginToolbar::ShowPermissionHelp() {
+    if (ShowHelp) ShowHelp("ide_FilePermissionPlugin.htm");
+}
+
+void TFormPluginToolbar::Changed() {
     if (OnToolbarChanged) OnToolbarChanged();
 }
 
 void TFormPluginToolbar::Add() {
-    if (QListWidgetItem* item = avail_->currentItem()) {
-        toolbar_.AddPlugin(toolbar_.FindPlugin(item->data(Qt::UserRole).toString().toStdString()));
-        Fill(static_cast<int>(toolbar_.Entries.size()) - 1);
-    }
+    QListWidgetItem* item = avail_->currentItem();
+    if (!item) return;
+    const QVariant path = item->data(Qt::UserRole);
+    if (!path.isValid()) toolbar_.AddSeparator();
+    else if (!toolbar_.AddPlugin(toolbar_.FindPlugin(path.toString().toStdString()))) ShowPermissionHelp();
+    Changed();
+    FillCurrent(static_cast<int>(toolbar_.Entries.size()) - 1);
+    FillAvailable(-1);
+    UpdateButtons();
 }
 
 void TFormPluginToolbar::Remove() {
     const int row = current_->currentRow();
-    if (toolbar_.Remove(row)) Fill(row);
+    if (row < 0) return;
+    if (!toolbar_.Remove(row)) return ShowPermissionHelp();
+    Changed();
+    FillCurrent(row);
+    FillAvailable(-1);
+    UpdateButtons();
 }
 
 void TFormPluginToolbar::MoveUp() {
     const int row = current_->currentRow();
-    if (toolbar_.MoveUp(row)) Fill(row - 1);
+    if (!toolbar_.MoveUp(row)) return;
+    Changed();
+    FillCurrent(row - 1);
+    FillAvailable(-1);
+    UpdateButtons();
 }
 
 void TFormPluginToolbar::MoveDown() {
     const int row = current_->currentRow();
-    if (toolbar_.MoveDown(row)) Fill(row + 1);
+    if (!toolbar_.MoveDown(row)) return;
+    Changed();
+    FillCurrent(row + 1);
+    FillAvailable(-1);
+    UpdateButtons();
+}
+
+void TFormPluginToolbar::Reset() {
+    if (!toolbar_.Reset()) ShowPermissionHelp();
+    else Changed();
+    FillCurrent(-1);
+    FillAvailable(-1);
+    UpdateButtons();
 }
 
 }  // namespace ide

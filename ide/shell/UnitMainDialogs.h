@@ -18,6 +18,7 @@ class QComboBox;
 class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
+class QPushButton;
 class QPrinter;
 class QPrintPreviewWidget;
 class QRadioButton;
@@ -132,24 +133,37 @@ private:
     QCheckBox* enabled_;
 };
 
-// "Customise Plugin Toolbar": the installed plug-ins not on the toolbar, the toolbar's entries,
-// Add, Remove, Move Up, Move Down, Reset.
+// "Customise Plugin Toolbar": the separator and the installed plug-ins with an icon that are not
+// on the toolbar (uninstallers never), the toolbar's entries, Add, Remove, Move Up, Move Down,
+// Reset. Every change goes to the toolbar and the plug-ins' descriptions at once; a description
+// that cannot be written opens the plug-in permission help.
 class TFormPluginToolbar : public QDialog {
 public:
     TFormPluginToolbar(QWidget* parent, TPluginToolbar& toolbar, TPluginMgr& mgr);
     QListWidget* available() const { return avail_; }
     QListWidget* current() const { return current_; }
     std::function<void()> OnToolbarChanged;
+    // Opens a help topic (the plug-in permission help).
+    std::function<void(const std::string&)> ShowHelp;
+    // The buttons' commands, on the lists' selections.
     void Add();
     void Remove();
     void MoveUp();
     void MoveDown();
+    void Reset();
 
 private:
-    void Fill(int currentIndex);
+    // Each list refilled, selecting the line of `index` (the one selected before when negative).
+    void FillCurrent(int index);
+    void FillAvailable(int index);
+    bool IsOnToolbar(const std::string& path) const;
+    void UpdateButtons();
+    void ShowPermissionHelp();
+    void Changed();
     TPluginToolbar& toolbar_;
     TPluginMgr& mgr_;
     QListWidget *avail_, *current_;
+    QPushButton *add_, *remove_, *up_, *down_;
 };
 
 }  // namespace ide
