@@ -9,6 +9,8 @@
 #include "ide/shell/UnitAddProgrammer.h"
 #include "ide/shell/cPluginParams.h"
 #include "ide/shell/UnitMainDialogs.h"
+#include "ide/shell/Drawing.h"
+#include "ide/shell/PluginIcons.h"
 #include "ide/shell/UnitMainShared.h"
 #include "ide/shell/UnitResults.h"
 #include "ide/shell/UnitSFR.h"
@@ -108,6 +110,44 @@ QMessageBox::StandardButton AnswerOf(int result) {
     for (const TAnswer& a : kAnswers)
         if (a.result == result) return a.button;
     return QMessageBox::Cancel;
+}
+
+QPixmap Desaturated(const QPixmap& pixmap) {
+    Image32 image = ToImage32(pixmap.toImage());
+    DesaturateBitmap(image);
+    QPixmap out = QPixmap::fromImage(ToQImage(image));
+    out.setDevicePixelRatio(pixmap.devicePixelRatio());
+    return out;
+}
+
+// An icon drawn grey, in its colours under the mouse.
+QIcon GrayIcon(const QIcon& icon) {
+    if (icon.isNull()) return icon;
+    QIcon out;
+    for (int size : {16, 24, 32}) {
+        const QPixmap colour = icon.pixmap(QSize(size, size));
+        out.addPixmap(Desaturated(colour), QIcon::Normal);
+        out.addPixmap(colour, QIcon::Active);
+        out.addPixmap(Desaturated(icon.pixmap(QSize(size, size), QIcon::Disabled)), QIcon::Disabled);
+    }
+    return out;
+}
+
+// The toolbar's buttons grey (or in colour again); the actions keep their icons, so the menus
+// that share them stay in colour. A button follows its action's changes in the same way.
+void ApplyGrayIcons(QToolBar* toolbar, bool gray) {
+    toolbar->setProperty("grayIcons", gray);
+    for (QAction* a : toolbar->actions()) {
+        auto* button = qobject_cast<QToolButton*>(toolbar->widgetForAction(a));
+        if (!button) continue;
+        if (!button->property("grayFollows").toBool()) {
+            button->setProperty("grayFollows", true);
+            QObject::connect(a, &QAction::changed, button, [toolbar, button, a] {
+                if (toolbar->property("grayIcons").toBool()) button->setIcon(GrayIcon(a->icon()));
+            });
+        }
+        button->setIcon(gray ? GrayIcon(a->icon()) : a->icon());
+    }
 }
 
 bool FileExists(const QString& path) {
@@ -599,30 +639,19 @@ void TMainForm::BuildMenus() {
     connect(view, &QMenu::aboutToShow, this, [this] {
         CheckShownPanes();
     });
-    pluginMenu_ = view->addMenu("Plu&gin");
-    pluginMenu_->setObjectName("ViewPlugin");
-    connect(pluginMenu_, &QMenu::aboutToShow, this, [this] { RebuildPluginMenu(); });
+    view->addSeparator();
+    view->addAction(actProgrammerOptions_);
+    view->addAction(actEditorOptions_);
+    view->addSeparator();
     toolbarsMenu_ = view->addMenu("&Toolbars");
     toolbarsMenu_->setObjectName("PopToolbars");
     connect(toolbarsMenu_, &QMenu::aboutToShow, this, [this] {
         toolbarsMenu_->clear();
-        AddToolbarToggles(*toolbarsMenu_, {toolbarStandard_, toolbarEdit_, toolbarCompile_, toolbarHistory_, toolbarPlugin_},
-                          [this](QToolBar* t) { return t == toolbarHistory_ ? QString("Explorer History") : t->windowTitle(); });
-        toolbarsMenu_->addAction(actIcdToolbar_);
-        toolbarsMenu_->addAction("Customise Plugin Toolbar...", this, [this] { ShowPluginToolbarDialog(); });
-        toolbarsMenu_->addSeparator();
-        const std::pair<const char*, bool*> toggles[] = {{"Large Icons", &options_.KVXLargeIcons},
-                                                         {"Show Captions", &options_.KVXShowCaptions},
-                                                         {"Lock Toolbars", &options_.LockToolbar}};
-        for (const auto& [text, option] : toggles)
-            AddOptionToggle(*toolbarsMenu_, text, *option, [this, option = option](bool on) {
-                *option = on;
-                ApplyEditorOptions();
-            });
+        FillToolbarsMenu(*toolbarsMenu_);
     });
-    view->addSeparator();
-    view->addAction(actEditorOptions_);
-    view->addAction(actProgrammerOptions_);
+    pluginMenu_ = view->addMenu("Plu&gin");
+    pluginMenu_->setObjectName("ViewPlugin");
+    connect(pluginMenu_, &QMenu::aboutToShow, this, [this] { RebuildPluginMenu(); });
 
     BuildHelpMenu(menuBar()->addMenu("&Help"));
 
@@ -650,6 +679,42 @@ void TMainForm::BuildMenus() {
         UpdateEditCommands();
         menu.exec(editor_->mapToGlobal(pos));
     });
+}
+
+void TMainForm::FillToolbarsMenu(QMenu& menu) {
+    auto caption = [this](QToolBar* t) {
+        return t == toolbarHistory_ ? QString("Explorer History") : t == toolbarPlugin_ ? QString("Plugin") : t->windowTitle();
+    };
+    AddToolbarToggles(menu, {toolbarStandard_, toolbarEdit_, toolbarCompile_}, caption);
+    menu.addAction(actIcdToolbar_);
+    AddToolbarToggles(menu, {toolbarHistory_, toolbarPlugin_}, caption);
+    // The plug-in toolbar can be shown only while it has buttons.
+    menu.actions().last()->setEnabled(pluginToolbar_->ButtonCount() > 0);
+    menu.addSeparator();
+    // The toolbar options, each applied at once (a null entry stands for a separator).
+    const std::pair<const char*, bool*> toggles[] = {{"Large Icons", &options_.KVXLargeIcons},
+                                                     {"Gray Icons", &options_.KVXGrayIcons},
+                                                     {"Show Captions", &options_.KVXShowCaptions},
+                                                     {nullptr, nullptr},
+                                                     {"Lock Toolbars", &options_.LockToolbar}};
+    for (const auto& [text, option] : toggles) {
+        if (!text) {
+            menu.addSeparator();
+            continue;
+        }
+        AddOptionToggle(menu, text, *option, [this, option = option](bool on) {
+            *option = on;
+            ApplyEditorOptions();
+        });
+    }
+    menu.addAction("Customise Plugin Toolbar...", this, [this] { ShowPluginToolbarDialog(); });
+}
+
+QMenu* TMainForm::createPopupMenu() {
+    // A right click on a toolbar offers what View > Toolbars does.
+    auto* menu = new QMenu(this);
+    FillToolbarsMenu(*menu);
+    return menu;
 }
 
 TStandardActions TMainForm::StandardActions() const {
@@ -748,6 +813,8 @@ void TMainForm::ApplyEditorOptions() {
         t->setIconSize(QSize(icon, icon));
         t->setMovable(!options_.LockToolbar);
     }
+    for (QToolBar* t : {toolbarStandard_, toolbarEdit_, toolbarCompile_, toolbarHistory_, toolbarPlugin_})
+        ApplyGrayIcons(t, options_.KVXGrayIcons);
     // Captions go on the toolbars whose commands are words: compiling and debugging.
     for (QToolBar* t : {toolbarCompile_, icd_->Toolbar()})
         t->setToolButtonStyle(options_.KVXShowCaptions ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
@@ -2547,6 +2614,7 @@ void TMainForm::BuildPluginToolbar() {
         });
     }
     toolbarPlugin_->setToolButtonStyle(options_.KVXShowCaptions ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
+    ApplyGrayIcons(toolbarPlugin_, options_.KVXGrayIcons);
 }
 
 void TMainForm::PreparePluginProcess(TPluginProcess& process) {

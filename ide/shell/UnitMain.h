@@ -296,6 +296,8 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // The toolbars' right-click menu: the entries of View > Toolbars.
+    QMenu* createPopupMenu() override;
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -304,6 +306,8 @@ private:
     void BuildActions();
     void BuildMenus();
     void BuildToolbars();
+    // View > Toolbars: the toolbars, the icon and caption options, locking, the plug-in toolbar's dialog.
+    void FillToolbarsMenu(QMenu& menu);
     TStandardActions StandardActions() const;  // for the File and Edit menus and the Standard toolbar
     void BuildDebugger();
     void BuildHelpMenu(QMenu* help);

@@ -353,11 +353,12 @@ TEST_F(MainFormsTest, TheToolbarsMenuHasGrayIconsAndTheSavedOptionIsApplied) {
             }
         return false;
     };
+    // The Open button as the Standard toolbar shows it.
     auto openIcon = [](TMainForm& w) {
         for (QToolBar* t : w.findChildren<QToolBar*>())
             if (t->objectName() == "ToolbarStandard")
                 for (QAction* a : t->actions())
-                    if (a->text() == "&Open") return a->icon();
+                    if (auto* b = qobject_cast<QToolButton*>(t->widgetForAction(a)); b && a->text() == "&Open") return b->icon();
         return QIcon();
     };
     {
@@ -403,16 +404,15 @@ TEST_F(MainFormsTest, ARightClickOnAToolbarShowsTheToolbarsMenu) {
     for (QToolBar* t : w->findChildren<QToolBar*>())
         if (t->objectName() == "ToolbarStandard") standard = t;
     ASSERT_NE(standard, nullptr);
-    QStringList shown;
-    QTimer::singleShot(100, w.get(), [&] {
-        if (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-            shown = Texts(popup);
-            popup->close();
-        }
-    });
     const QPoint at = standard->rect().bottomRight() - QPoint(3, 3);
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, standard->mapToGlobal(at));
     QApplication::sendEvent(standard, &event);
+    QStringList shown;
+    EXPECT_TRUE(PumpUntil([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }, 5000));
+    if (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+        shown = Texts(popup);
+        popup->close();
+    }
     EXPECT_TRUE(shown.contains("Gray Icons")) << shown.join("|").toStdString();
     EXPECT_TRUE(shown.contains("Customise Plugin Toolbar...")) << shown.join("|").toStdString();
     EXPECT_FALSE(shown.contains("Tabs")) << "the tab row is no toolbar of the menu";
