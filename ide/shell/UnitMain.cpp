@@ -257,6 +257,7 @@ TMainForm::TMainForm(const TMainEnvironment& env, QWidget* parent)
     parser_ = std::make_unique<TParseScheduler>(db_, this);
     parser_->OnParseDone = [this](std::unique_ptr<TExplorer> model) { ParseDone(std::move(model)); };
 
+    pageLayout_ = QPrinter(QPrinter::HighResolution).pageLayout();
     BuildPanes();
     BuildActions();
     BuildMenus();
@@ -484,28 +485,15 @@ void TMainForm::BuildActions() {
     actClose_ = make("C&lose Page", s->standardIcon(QStyle::SP_DialogCloseButton), QKeySequence("Ctrl+F4"),
                      [this] { CloseFile(CurrentFileItem()); });
     actCloseAll_ = make("Close &All", {}, {}, [this] { FileCloseAll(); });
-    actPrintSetup_ = make("Print Set&up...", {}, {}, [this] {
-        QPrinter printer;
-        QPageSetupDialog dlg(&printer, this);
-        execDialog(dlg);
-    });
+    actPrintSetup_ = make("Print Set&up...", {}, {}, [this] { PrintSetup(); });
     actPrintPreview_ = make("Print Pre&view...", s->standardIcon(QStyle::SP_FileDialogContentsView), {},
                             [this] { ShowPrintPreview(); });
-    actPrint_ = make("&Print", s->standardIcon(QStyle::SP_FileDialogDetailedView), QKeySequence("Ctrl+P"), [this] {
-        StoreEditorState();
-        TSourcePrinter printer(QPrinter::HighResolution);
-        const int pages = std::max(1, PrintPageCount(printer, headerFooter_));
-        QPrintDialog dlg(&printer, this);
-        dlg.setMinMax(1, pages);
-        dlg.setFromTo(1, pages);
-        if (execDialog(dlg) != QDialog::Accepted) return;
-        printer.fileName = GetCurrentFileName();
-        printer.headerFooter = headerFooter_;
-        printer.pageCount = PrintPageCount(printer, headerFooter_);
-        printer.setDocName(QFileInfo(GetCurrentFileName()).fileName());
-        // The chosen page range travels in the printer's from and to pages.
-        printer.printRange(editor_);
-    });
+    actPrint_ = make("&Print", s->standardIcon(QStyle::SP_FileDialogDetailedView), QKeySequence("Ctrl+P"),
+                     [this] { PrintWithDialog(); });
+    // The Standard toolbar's Print: every page at once.
+    actPrintAll_ = make("Print", s->standardIcon(QStyle::SP_FileDialogDetailedView), {}, [this] { PrintAll(); });
+    actPrintAll_->setObjectName("SpeedPrint");
+    actPrintAll_->setToolTip("Print");
     actExit_ = make("E&xit", {}, {}, [this] { close(); });
     actSave_->setEnabled(false);
 
@@ -725,7 +713,7 @@ TStandardActions TMainForm::StandardActions() const {
 void TMainForm::BuildToolbars() {
     toolbarStandard_ = AddStandardToolbar(*this, StandardActions());
     toolbarStandard_->addSeparator();
-    toolbarStandard_->addAction(actPrint_);
+    toolbarStandard_->addAction(actPrintAll_);
 
     toolbarEdit_ = addToolBar("Edit");
     toolbarEdit_->setObjectName("ToolbarEdit");
@@ -2470,23 +2458,80 @@ int TMainForm::PrintPageCount(QPrinter& like, bool headerFooter) {
     return counter.pagesSeen;
 }
 
-bool TMainForm::PrintToPdf(const QString& pdfPath, bool headerFooter) {
-    TSourcePrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(pdfPath);
+bool TMainForm::PrintOn(TSourcePrinter& printer, bool headerFooter) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     printer.fileName = GetCurrentFileName();
     printer.headerFooter = headerFooter;
     printer.pageCount = PrintPageCount(printer, headerFooter);
     printer.setMagnification(-1);
     printer.setDocName(QFileInfo(GetCurrentFileName()).fileName());
-    return printer.printRange(editor_) > 0;
+    // A page range chosen in the print dialog travels in the printer's from and to pages.
+    const bool printed = printer.printRange(editor_) > 0;
+    QApplication::restoreOverrideCursor();
+    return printed;
+}
+
+bool TMainForm::PrintToPdf(const QString& pdfPath, bool headerFooter) {
+    TSourcePrinter printer(QPrinter::HighResolution);
+    printer.setPageLayout(pageLayout_);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdfPath);
+    return PrintOn(printer, headerFooter);
+}
+
+void TMainForm::PrintSetup() {
+    QPrinter printer;
+    printer.setPageLayout(pageLayout_);
+    QPageSetupDialog dlg(&printer, this);
+    // The paper chosen here is the one every later print and preview lays its pages out on.
+    if (execDialog(dlg) == QDialog::Accepted) pageLayout_ = printer.pageLayout();
+}
+
+void TMainForm::PrintWithDialog() {
+    StoreEditorState();
+    TSourcePrinter printer(QPrinter::HighResolution);
+    printer.setPageLayout(pageLayout_);
+    const int pages = std::max(1, PrintPageCount(printer, headerFooter_));
+    QPrintDialog dlg(&printer, this);
+    dlg.setMinMax(1, pages);
+    dlg.setFromTo(1, pages);
+    if (execDialog(dlg) != QDialog::Accepted) return;
+    if (preparePrinter) preparePrinter(printer);
+    PrintOn(printer, headerFooter_);
+}
+
+void TMainForm::PrintAll() {
+    StoreEditorState();
+    TSourcePrinter printer(QPrinter::HighResolution);
+    printer.setPageLayout(pageLayout_);
+    if (preparePrinter) preparePrinter(printer);
+    // Without a printer the pages have nowhere to go but a file: the print dialog asks for it.
+    if (printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty()) return PrintWithDialog();
+    PrintOn(printer, headerFooter_);
 }
 
 void TMainForm::ShowPrintPreview() {
-    TPrintPreview preview(this, editor_, GetCurrentFileName(), headerFooter_,
+    StoreEditorState();
+    TPrintPreview preview(this, editor_, GetCurrentFileName(), headerFooter_, previewZoom_, pageLayout_,
                           [this](QPrinter& p, bool hf) { return PrintPageCount(p, hf); });
+    // What is printed from the preview has its header and footer as the preview shows them.
+    auto withPreviewsHeader = [this, &preview](void (TMainForm::*print)()) {
+        return [this, &preview, print] {
+            headerFooter_ = preview.HeaderFooter();
+            (this->*print)();
+        };
+    };
+    preview.Commands.printAll = withPreviewsHeader(&TMainForm::PrintAll);
+    preview.Commands.printWithDialog = withPreviewsHeader(&TMainForm::PrintWithDialog);
+    preview.Commands.printSetup = [this, &preview] {
+        PrintSetup();
+        preview.SetPageLayout(pageLayout_);
+    };
+    preview.Commands.help = [this] { ShowHelpTopic("ide_PrintPreview.htm"); };
+    preview.Commands.about = [this] { ShowAbout(); };
     execDialog(preview);
     headerFooter_ = preview.HeaderFooter();
+    previewZoom_ = preview.ZoomIndex();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -22,6 +22,7 @@
 
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPageLayout>
 
 #include <cstdint>
 #include <filesystem>
@@ -57,6 +58,7 @@ class TParseScheduler;
 class TPluginToolbar;
 class TICDHost;
 struct TDialogRunner;
+class TSourcePrinter;
 
 // Where the IDE finds its files and keeps its own.
 struct TMainEnvironment {
@@ -185,10 +187,16 @@ public:
     // The Properties of the breakpoint on `line` of the current file (TFormBreakProp); true after OK.
     bool BreakpointProperties(int line);
 
-    // --- printing
+    // --- printing (the paper of Print Setup kept while the IDE runs)
     bool PrintToPdf(const QString& pdfPath, bool headerFooter = true);
     void ShowPrintPreview();
     int PrintPageCount(QPrinter& printer, bool headerFooter);
+    void PrintSetup();
+    // File > Print: the print dialog with the source's pages, then the pages chosen.
+    void PrintWithDialog();
+    // The toolbar's Print: every page on the printer, without a dialog (the dialog when there is
+    // no printer).
+    void PrintAll();
 
     // --- options and dialogs
     void ShowEditorOptions();
@@ -336,6 +344,7 @@ private:
     QString ItemText(TTabItem& item) const;
     void SetModified(bool value);
     void RepaintLineColours();
+    bool PrintOn(TSourcePrinter& printer, bool headerFooter);
     void RequestParse(bool reset);
     void ParseDone(std::unique_ptr<TExplorer> model);
     void CompileProgress(TConsole& console);
@@ -442,6 +451,8 @@ private:
     QString findText_;
     bool findCase_ = false, findWord_ = false, findBack_ = false;
     bool headerFooter_ = true;
+    int previewZoom_ = 4;  // "100 %"
+    QPageLayout pageLayout_;  // the printer's own until Print Setup changes it
 
     QsciScintilla* editor_ = nullptr;
     BasicLexer* lexer_ = nullptr;
@@ -477,7 +488,7 @@ private:
     QTimer* pluginTimer_ = nullptr;
 
     QAction *actNew_{}, *actOpen_{}, *actSave_{}, *actSaveAs_{}, *actSaveAll_{}, *actClose_{}, *actCloseAll_{},
-        *actPrintSetup_{}, *actPrintPreview_{}, *actPrint_{}, *actExit_{};
+        *actPrintSetup_{}, *actPrintPreview_{}, *actPrint_{}, *actPrintAll_{}, *actExit_{};
     QAction *actUndo_{}, *actRedo_{}, *actCut_{}, *actCopy_{}, *actPaste_{}, *actDelete_{}, *actSelectAll_{},
         *actFind_{}, *actReplace_{}, *actFindNext_{}, *actComment_{}, *actUncomment_{}, *actIndent_{}, *actOutdent_{};
     QAction *actUpper_{}, *actLower_{}, *actSentence_{}, *actWords_{};

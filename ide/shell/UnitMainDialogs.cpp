@@ -27,6 +27,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPrintPreviewWidget>
@@ -112,34 +114,68 @@ void TSourcePrinter::formatPage(QPainter& painter, bool drawing, QRect& area, in
 }
 
 TPrintPreview::TPrintPreview(QWidget* parent, QsciScintilla* editor, const QString& fileName, bool headerFooter,
-                             std::function<int(QPrinter&, bool)> countPages)
+                             int zoomIndex, const QPageLayout& layout, std::function<int(QPrinter&, bool)> countPages)
     : QDialog(parent), editor_(editor), fileName_(fileName), countPages_(std::move(countPages)) {
     setWindowTitle("Print Preview");
     auto* v = new QVBoxLayout(this);
+    auto run = [this](std::function<void()> TPreviewCommands::*command) {
+        return [this, command] {
+            if (Commands.*command) (Commands.*command)();
+        };
+    };
+    auto* menus = new QMenuBar(this);
+    v->setMenuBar(menus);
+    QMenu* file = menus->addMenu("&File");
+    file->addAction("Print Set&up", this, run(&TPreviewCommands::printSetup));
+    QAction* print = file->addAction("&Print", this, run(&TPreviewCommands::printWithDialog));
+    print->setShortcut(QKeySequence("Ctrl+P"));
+    file->addAction("&Close", this, &QDialog::accept);
+    QMenu* help = menus->addMenu("&Help");
+    help->addAction("Help &Topics...", this, run(&TPreviewCommands::help));
+    help->addAction("&About", this, run(&TPreviewCommands::about));
+    addActions({print});
+
     auto* bar = new QToolBar(this);
     v->addWidget(bar);
     printer_ = new TSourcePrinter(QPrinter::HighResolution);
+    printer_->setPageLayout(layout);
     preview_ = new QPrintPreviewWidget(printer_, this);
     v->addWidget(preview_, 1);
     status_ = new QLabel("Ready", this);
     v->addWidget(status_);
-    bar->addAction("Previous Page", this, [this] { preview_->setCurrentPage(preview_->currentPage() - 1); });
-    bar->addAction("Next Page", this, [this] { preview_->setCurrentPage(preview_->currentPage() + 1); });
-    auto* zoom = new QComboBox(this);
-    zoom->addItems({"Page Width", "25 %", "50 %", "75 %", "100 %", "150 %", "200 %"});
-    zoom->setCurrentIndex(0);
-    zoom->setToolTip("Set Zoom");
-    bar->addWidget(zoom);
-    connect(zoom, &QComboBox::currentIndexChanged, this, [this](int i) {
-        static const double scale[] = {0, 0.25, 0.5, 0.75, 1.0, 1.5, 2.0};
-        if (i == 0) preview_->fitToWidth();
-        else preview_->setZoomFactor(scale[i]);
-    });
+    previous_ = bar->addAction("Previous Page", this, [this] { ShowPage(preview_->currentPage() - 1); });
+    next_ = bar->addAction("Next Page", this, [this] { ShowPage(preview_->currentPage() + 1); });
+    zoom_ = new QComboBox(this);
+    zoom_->addItems({"Page Width", "25 %", "50 %", "75 %", "100 %", "150 %", "200 %"});
+    zoom_->setCurrentIndex(std::clamp(zoomIndex, 0, 6));
+    zoom_->setToolTip("Set Zoom");
+    bar->addWidget(zoom_);
+    connect(zoom_, &QComboBox::currentIndexChanged, this, [this] { ApplyZoom(); });
     headerFooter_ = new QCheckBox("Header and Footer", this);
     headerFooter_->setChecked(headerFooter);
+    headerFooter_->setToolTip("Header and Footer");
     bar->addWidget(headerFooter_);
     connect(headerFooter_, &QCheckBox::toggled, preview_, &QPrintPreviewWidget::updatePreview);
-    bar->addAction("Close Preview", this, &QDialog::accept);
+    bar->addAction("Print", this, run(&TPreviewCommands::printAll))->setToolTip("Print");
+    bar->addAction("Close Preview", this, &QDialog::accept)->setToolTip("Close");
+    // The keys act wherever the focus is, also on the first and last page (where they only
+    // refresh the status).
+    const std::pair<QKeySequence, std::function<void()>> keys[] = {
+        {QKeySequence(Qt::Key_Home), [this] { ShowPage(1); }},
+        {QKeySequence(Qt::Key_End), [this] { ShowPage(preview_->pageCount()); }},
+        {QKeySequence(Qt::Key_PageUp), [this] { ShowPage(preview_->currentPage() - 1); }},
+        {QKeySequence(Qt::Key_PageDown), [this] { ShowPage(preview_->currentPage() + 1); }},
+        {QKeySequence(Qt::Key_F1), run(&TPreviewCommands::help)},
+    };
+    for (const auto& [key, act] : keys) {
+        auto* a = new QAction(this);
+        a->setShortcut(key);
+        connect(a, &QAction::triggered, this, [this, act = act] {
+            act();
+            UpdatePageStatus();
+        });
+        addAction(a);
+    }
     connect(preview_, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* p) {
         auto* pp = static_cast<TSourcePrinter*>(p);
         pp->fileName = fileName_;
@@ -148,12 +184,12 @@ TPrintPreview::TPrintPreview(QWidget* parent, QsciScintilla* editor, const QStri
         pp->setMagnification(-1);
         pp->printRange(editor_);
     });
-    connect(preview_, &QPrintPreviewWidget::previewChanged, this, [this] {
-        status_->setText(QString("Page %1 of %2").arg(preview_->currentPage()).arg(preview_->pageCount()));
-    });
+    connect(preview_, &QPrintPreviewWidget::previewChanged, this, [this] { UpdatePageStatus(); });
     resize(900, 700);
-    preview_->fitToWidth();
+    setWindowState(windowState() | Qt::WindowMaximized);
+    ApplyZoom();
     preview_->updatePreview();
+    preview_->setCurrentPage(1);
 }
 
 TPrintPreview::~TPrintPreview() {
@@ -161,7 +197,35 @@ TPrintPreview::~TPrintPreview() {
     delete printer_;
 }
 
+void TPrintPreview::ShowPage(int page) {
+    if (page >= 1 && page <= preview_->pageCount()) preview_->setCurrentPage(page);
+    UpdatePageStatus();
+}
+
+void TPrintPreview::UpdatePageStatus() {
+    const int page = preview_->currentPage(), count = preview_->pageCount();
+    previous_->setEnabled(page > 1);
+    next_->setEnabled(page < count);
+    status_->setText(QString("Page %1 of %2").arg(page).arg(count));
+}
+
+void TPrintPreview::ApplyZoom() {
+    static const double scale[] = {0, 0.25, 0.5, 0.75, 1.0, 1.5, 2.0};
+    const int i = zoom_->currentIndex();
+    if (i <= 0) preview_->fitToWidth();
+    else preview_->setZoomFactor(scale[i]);
+    preview_->setFocus();
+}
+
+void TPrintPreview::SetPageLayout(const QPageLayout& layout) {
+    printer_->setPageLayout(layout);
+    ApplyZoom();
+    preview_->updatePreview();
+    UpdatePageStatus();
+}
+
 bool TPrintPreview::HeaderFooter() const { return headerFooter_->isChecked(); }
+int TPrintPreview::ZoomIndex() const { return zoom_->currentIndex(); }
 int TPrintPreview::PageCount() const { return preview_->pageCount(); }
 
 // ---------------------------------------------------------------------------------------------

@@ -9,10 +9,12 @@
 #include <Qsci/qsciprinter.h>
 
 #include <QDialog>
+#include <QPageLayout>
 #include <filesystem>
 #include <functional>
 #include <string>
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -68,21 +70,39 @@ public:
     void formatPage(QPainter& painter, bool drawing, QRect& area, int pagenr) override;
 };
 
-// The preview: pages of the current source as they print, zoom, and the header and footer switch.
+// What the preview asks of the main window: printing every page at once (its toolbar's Print),
+// printing through the print dialog (File > Print, Ctrl+P), the printer set-up, the preview's
+// help topic and the About box.
+struct TPreviewCommands {
+    std::function<void()> printAll, printWithDialog, printSetup, help, about;
+};
+
+// The preview: pages of the current source as they print, zoom, and the header and footer switch;
+// Home and End go to the first and last page, Page Up and Page Down step a page, F1 opens the
+// help, Esc closes it. The status shows the page.
 class TPrintPreview : public QDialog {
 public:
-    TPrintPreview(QWidget* parent, QsciScintilla* editor, const QString& fileName, bool headerFooter,
-                  std::function<int(QPrinter&, bool)> countPages);
+    TPrintPreview(QWidget* parent, QsciScintilla* editor, const QString& fileName, bool headerFooter, int zoomIndex,
+                  const QPageLayout& layout, std::function<int(QPrinter&, bool)> countPages);
     ~TPrintPreview() override;
+    TPreviewCommands Commands;
     bool HeaderFooter() const;
+    int ZoomIndex() const;
+    // The paper changed (Print Setup): the pages are laid out again.
+    void SetPageLayout(const QPageLayout& layout);
     QPrintPreviewWidget* preview() const { return preview_; }
     int PageCount() const;
     QLabel* status() const { return status_; }
 
 private:
+    void ShowPage(int page);
+    void UpdatePageStatus();
+    void ApplyZoom();
     QsciScintilla* editor_;
     QString fileName_;
     QCheckBox* headerFooter_;
+    QComboBox* zoom_;
+    QAction *previous_, *next_;
     QPrintPreviewWidget* preview_;
     QPrinter* printer_;
     QLabel* status_;

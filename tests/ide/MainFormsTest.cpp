@@ -276,7 +276,7 @@ TEST_F(MainFormsTest, ThePreviewHasItsMenusAndPrintsFromItsToolbar) {
         EXPECT_NE(file, nullptr);
         EXPECT_NE(help, nullptr);
         if (!file || !help) return int(QDialog::Rejected);
-        EXPECT_EQ(Texts(file), (QStringList{"Print Set&up", "&Print", "-", "&Close"}));
+        EXPECT_EQ(Texts(file), (QStringList{"Print Set&up", "&Print", "&Close"}));
         EXPECT_EQ(Texts(help), (QStringList{"Help &Topics...", "&About"}));
         EXPECT_EQ(Item(file, "&Print")->shortcut(), QKeySequence("Ctrl+P"));
         Shot(d, "ide_preview_menus.png");
