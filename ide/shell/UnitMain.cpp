@@ -302,6 +302,8 @@ TMainForm::TMainForm(const TMainEnvironment& env, QWidget* parent)
     pluginToolbar_ = std::make_unique<TPluginToolbar>(*pluginMgr_);
     pluginToolbar_->LoadFromRegistry(registry_);
     RebuildPluginMenu();
+    // A compile makes or removes the ".asm" and ".hex" plug-ins may need.
+    connect(this, &TMainForm::compileFinished, this, [this] { UpdatePluginToolbarItems(); });
 }
 
 TMainForm::~TMainForm() {
@@ -377,6 +379,7 @@ void TMainForm::BuildPanes() {
     connect(editor_, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) { EditorUpdated(updated); });
     connect(editor_, &QsciScintilla::selectionChanged, this, [this] {
         UpdateEditCommands();
+        UpdatePluginToolbarItems();
         // While Shift selects, the plug-ins are told once, when Shift is released.
         if (!switching_ && !shiftSelecting_) OfferSelection();
     });
@@ -1396,6 +1399,7 @@ bool TMainForm::DoFileSaveAs(TTabItem* item) {
     RefreshTabCaptions();
     AddToFileHistory(Q(item->FileName));
     if (item == CurrentFileItem()) UpdateCaption();
+    UpdatePluginToolbarItems();  // the new name's ".asm" and ".hex"
     return true;
 }
 
@@ -1629,6 +1633,8 @@ void TMainForm::ScheduleParse() {
 void TMainForm::ParseDone(std::unique_ptr<TExplorer> model) {
     TTabItem* item = CurrentFileItem();
     if (!item || !model || closing_) return;
+    // Another source, or its ".asm" and ".hex" made or removed meanwhile.
+    UpdatePluginToolbarItems();
     // The finished model becomes the file's (the expand state the user gave the tree stays): a
     // hand-over, not a copy, since this runs while the user may be typing.
     std::swap(model->ExpandState, item->Explorer->ExpandState);
@@ -1927,7 +1933,7 @@ bool TMainForm::PromptCompileAndProgram() {
     const QString hex = QFileInfo(GetCurrentFileWithExt(".hex")).fileName();
     const QString src = QFileInfo(GetCurrentFileName()).fileName();
     if (Ask(QMessageBox::Question,
-            "Tarvel IDE is unable to locate '" + hex + "'. Do you want to compile and assemble '" + src + "' now?",
+            "Corvid IDE is unable to locate '" + hex + "'. Do you want to compile and assemble '" + src + "' now?",
             QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return false;
     return CompileAndProgram();
@@ -2548,6 +2554,8 @@ void TMainForm::ShowEditorOptions() {
     updateManager_->SetConnectionMode(TDupManagerInterface::kDefaultConnectionMode);
     options_ = dlg.Result();
     db_.SymbolFormat = static_cast<std::uint8_t>(dlg.KeywordFormat());
+    db_.SymbolAutoChange = dlg.SymbolAutoChange();
+    db_.SymbolAutoHighlightMacro = dlg.SymbolAutoHighlightMacro();
     options_.SaveToRegistry(registry_);
     std::string error;
     if (!registry_.Save(&error)) ShowStatus("Options not saved: " + Q(error), msiFailure);
@@ -2584,28 +2592,80 @@ void TMainForm::EditVersionInfo() {
 // Plug-ins
 
 void TMainForm::RebuildPluginMenu() {
+    // The group submenus are the menu's children: they go with the items.
+    for (QMenu* sub : pluginMenu_->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) sub->deleteLater();
     pluginMenu_->clear();
-    std::map<std::string, QMenu*> groups;
+    bool listed = false;
     for (int i = 0; i < pluginMgr_->PluginCount(); ++i) {
         TPlugin* p = pluginMgr_->GetPlugin(i);
         if (!p || !p->ShowInMenu) continue;
-        QMenu* parent = pluginMenu_;
-        if (!p->Group.empty()) {
-            auto it = groups.find(p->Group);
-            if (it == groups.end()) it = groups.emplace(p->Group, pluginMenu_->addMenu(Q(p->Group))).first;
-            parent = it->second;
-        }
-        QAction* a = parent->addAction(Q(p->Name));
-        a->setIcon(PluginIcon(p->ImageIndex));
-        if (p->ShortCutText == "F2" || p->ShortCutText == "F4" || p->ShortCutText == "F12")
-            a->setShortcut(QKeySequence(Q(p->ShortCutText)));
-        const std::string name = p->Name;
-        connect(a, &QAction::triggered, this, [this, name] {
-            if (TPlugin* plugin = pluginMgr_->FindPluginByName(name)) pluginMgr_->Execute(*plugin, false);
-        });
+        listed = AddPluginMenuItem(Trim(p->Group).empty() ? *pluginMenu_ : PluginSubmenu(*p), *p) || listed;
     }
-    pluginMenu_->setEnabled(!pluginMenu_->isEmpty());
+    if (!listed) pluginMenu_->addAction("None")->setEnabled(false);
+    pluginMenu_->setEnabled(listed);
+    UpdatePluginMenuItems(*pluginMenu_);
     BuildPluginToolbar();
+}
+
+QMenu& TMainForm::PluginSubmenu(const TPlugin& plugin) {
+    const QString group = Q(plugin.Group);
+    const QList<QAction*> items = pluginMenu_->actions();
+    for (int i = 0; i < items.size(); ++i) {
+        QMenu* sub = items[i]->menu();
+        if (!sub || sub->title().compare(group, Qt::CaseInsensitive) != 0) continue;
+        // Each plug-in of the group that asks for separators adds its own beside the submenu.
+        if (plugin.GroupSeparators[0]) pluginMenu_->insertSeparator(items[i]);
+        if (plugin.GroupSeparators[1]) {
+            if (i + 1 < items.size()) pluginMenu_->insertSeparator(items[i + 1]);
+            else pluginMenu_->addSeparator();
+        }
+        return *sub;
+    }
+    if (plugin.GroupSeparators[0]) pluginMenu_->addSeparator();
+    QMenu* sub = pluginMenu_->addMenu(group);
+    connect(sub, &QMenu::aboutToShow, this, [this, sub] { UpdatePluginMenuItems(*sub); });
+    if (plugin.GroupSeparators[1]) pluginMenu_->addSeparator();
+    return *sub;
+}
+
+bool TMainForm::AddPluginMenuItem(QMenu& parent, const TPlugin& plugin) {
+    if (Trim(plugin.Name).empty()) return false;
+    if (plugin.MenuSeparators[0]) parent.addSeparator();
+    QAction* a = parent.addAction(Q(plugin.Name));
+    a->setIcon(PluginIcon(plugin.ImageIndex));
+    a->setData(Q(plugin.FileName));
+    if (plugin.ShortCutText == "F2" || plugin.ShortCutText == "F4" || plugin.ShortCutText == "F12")
+        a->setShortcut(QKeySequence(Q(plugin.ShortCutText)));
+    const std::string name = plugin.Name;
+    connect(a, &QAction::triggered, this, [this, name] {
+        if (TPlugin* p = pluginMgr_->FindPluginByName(name)) pluginMgr_->Execute(*p, false);
+    });
+    if (plugin.MenuSeparators[1]) parent.addSeparator();
+    return true;
+}
+
+bool TMainForm::PluginUsable(const TPlugin& plugin) const {
+    // The first requirement the description names decides.
+    auto exists = [](const QString& file) { return !file.isEmpty() && QFileInfo(file).isFile(); };
+    if (plugin.Requires[0]) return exists(GetCurrentFileWithExt(".asm"));
+    if (plugin.Requires[1]) return exists(GetCurrentFileWithExt(".hex"));
+    if (plugin.Requires[2]) return !editor_->selectedText().isEmpty();
+    return true;
+}
+
+void TMainForm::UpdatePluginMenuItems(QMenu& menu) {
+    for (QAction* a : menu.actions())
+        if (a->data().isValid() && !a->menu())
+            if (const TPlugin* p = pluginToolbar_->FindPlugin(a->data().toString().toStdString())) a->setEnabled(PluginUsable(*p));
+}
+
+void TMainForm::UpdatePluginToolbarItems() {
+    if (!toolbarPlugin_) return;
+    for (QAction* a : toolbarPlugin_->actions()) {
+        if (a->isSeparator()) continue;
+        const TPlugin* p = pluginToolbar_->FindPlugin(a->data().toString().toStdString());
+        a->setEnabled(p && PluginUsable(*p));
+    }
 }
 
 void TMainForm::PluginListChanged() {
@@ -2653,6 +2713,7 @@ void TMainForm::BuildPluginToolbar() {
         QAction* a = toolbarPlugin_->addAction(Q(GetPluginButtonCaption(e.Caption)));
         a->setIcon(PluginIcon(e.ImageIndex));
         a->setToolTip(Q(e.Caption));
+        a->setData(Q(e.PluginFile));
         const std::string file = e.PluginFile;
         connect(a, &QAction::triggered, this, [this, file] {
             if (TPlugin* p = pluginToolbar_->FindPlugin(file)) pluginMgr_->Execute(*p, false);
@@ -2660,6 +2721,7 @@ void TMainForm::BuildPluginToolbar() {
     }
     toolbarPlugin_->setToolButtonStyle(options_.KVXShowCaptions ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
     ApplyGrayIcons(toolbarPlugin_, options_.KVXGrayIcons);
+    UpdatePluginToolbarItems();
 }
 
 void TMainForm::PreparePluginProcess(TPluginProcess& process) {

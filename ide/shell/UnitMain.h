@@ -220,6 +220,9 @@ public:
     TPluginToolbar* PluginToolbarModel() const { return pluginToolbar_.get(); }
     QToolBar* PluginToolbar() const { return toolbarPlugin_; }
     void BuildPluginToolbar();
+    // The plug-ins' menu items (of one menu level) and toolbar buttons enabled by what they need.
+    void UpdatePluginMenuItems(QMenu& menu);
+    void UpdatePluginToolbarItems();
     void ShowPluginToolbarDialog();
     bool CheckProgrammerPlugin();
 
@@ -316,6 +319,13 @@ private:
     void BuildToolbars();
     // View > Toolbars: the toolbars, the icon and caption options, locking, the plug-in toolbar's dialog.
     void FillToolbarsMenu(QMenu& menu);
+    // The Plugin menu's group submenu of a plug-in (made, or found whatever its letter case) and
+    // a plug-in's item with the separators its description asks for; false for a nameless one.
+    QMenu& PluginSubmenu(const TPlugin& plugin);
+    bool AddPluginMenuItem(QMenu& parent, const TPlugin& plugin);
+    // A plug-in may run now: the source's ".asm", its ".hex" or a selection, by the first its
+    // description requires.
+    bool PluginUsable(const TPlugin& plugin) const;
     TStandardActions StandardActions() const;  // for the File and Edit menus and the Standard toolbar
     void BuildDebugger();
     void BuildHelpMenu(QMenu* help);

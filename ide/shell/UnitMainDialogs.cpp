@@ -42,6 +42,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <tuple>
 
 namespace ide {
 
@@ -292,6 +293,20 @@ TFormEditorOptions::TFormEditorOptions(QWidget* parent, const TEditorOptions& op
             gutter_->setSuffix(" characters");
             ev->addWidget(gutter_);
         }
+        if (std::string(row.name) == "AutoError") {
+            // The symbol database keeps these two; they are shown and changed here.
+            const std::tuple<const char*, const char*, bool> dbRows[] = {
+                {"SymbolAutoChange", "Automatically change identifier to match its declaration", db.SymbolAutoChange},
+                {"SymbolAutoHighlightMacro", "Automatically apply highlighter when macro declaration found",
+                 db.SymbolAutoHighlightMacro}};
+            for (const auto& [name, caption, on] : dbRows) {
+                auto* d = new QCheckBox(caption, env);
+                d->setObjectName(name);
+                d->setChecked(on);
+                ev->addWidget(d);
+                checks_.emplace_back(name, d);
+            }
+        }
         if (std::string(row.name) == "SpaceToTab") {
             tab_ = new QSpinBox(env);
             tab_->setRange(1, 32);
@@ -479,6 +494,9 @@ TEditorOptions TFormEditorOptions::Result() const {
     out.FontSize = size_->currentIndex() + 6;
     return out;
 }
+
+bool TFormEditorOptions::SymbolAutoChange() const { return check("SymbolAutoChange")->isChecked(); }
+bool TFormEditorOptions::SymbolAutoHighlightMacro() const { return check("SymbolAutoHighlightMacro")->isChecked(); }
 
 int TFormEditorOptions::KeywordFormat() const {
     for (int i = 0; i < 4; ++i)

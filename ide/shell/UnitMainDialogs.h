@@ -117,6 +117,9 @@ public:
     TFormEditorOptions(QWidget* parent, const TEditorOptions& options, const TSymDatabase& db);
     TEditorOptions Result() const;
     int KeywordFormat() const;
+    // The symbol database's settings as the General page leaves them.
+    bool SymbolAutoChange() const;
+    bool SymbolAutoHighlightMacro() const;
     QCheckBox* check(const char* name) const;
     QLineEdit* author() const { return author_; }
     QComboBox* itemList() const { return items_; }

@@ -42,6 +42,7 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <sys/stat.h>
 
 // Texts in failure messages as texts.
@@ -620,6 +621,145 @@ TEST_F(MainFormsTest, TheWizardTakesAnMplabExeTemplateThroughItsOptions) {
     wizard.ListAvailable->setCurrentRow(0);
     wizard.ButtonNext->click();
     EXPECT_EQ(wizard.CurrentPage(), TFormAddProgrammer::pgOptions) << questions_.join("|").toStdString();
+}
+
+// F11 without a HEX file asks to compile first, in the window's own words.
+TEST_F(MainFormsTest, F11WithoutAHexFileAsksToCompileFirst) {
+    const fs::path src = Write("w/blink.bas", "I = 1\n");
+    auto w = Open(Q(src));
+    QAction* program = nullptr;
+    for (QAction* a : w->findChildren<QAction*>())
+        if (a->shortcut() == QKeySequence(Qt::Key_F11)) program = a;
+    ASSERT_NE(program, nullptr);
+    w->ask = [this](QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButtons buttons) {
+        EXPECT_EQ(icon, QMessageBox::Question);
+        EXPECT_EQ(buttons, QMessageBox::Yes | QMessageBox::No);
+        questions_.append(text);
+        return QMessageBox::No;
+    };
+    program->trigger();
+    EXPECT_EQ(questions_, QStringList{"Corvid IDE is unable to locate 'blink.hex'. Do you want to compile and assemble 'blink.bas' now?"});
+}
+
+// ---------------------------------------------------------------------------------------------
+// Editor Options: the symbol database's two settings on the General page
+
+TEST_F(MainFormsTest, TheGeneralPageShowsAndSetsTheSymbolDatabasesSettings) {
+    auto w = Open();
+    QAction* options = Item(MenuOf(w->menuBar(), "&View"), "&Editor Options...");
+    ASSERT_NE(options, nullptr);
+    ASSERT_TRUE(w->Database().SymbolAutoChange);
+    ASSERT_TRUE(w->Database().SymbolAutoHighlightMacro);
+    auto box = [](QDialog& d, const char* name) { return d.findChild<QCheckBox*>(name); };
+    dialogHook_ = [&](QDialog& d) {
+        if (!dynamic_cast<TFormEditorOptions*>(&d)) return int(QDialog::Rejected);
+        QCheckBox *change = box(d, "SymbolAutoChange"), *macro = box(d, "SymbolAutoHighlightMacro");
+        EXPECT_TRUE(change && macro);
+        if (!change || !macro) return int(QDialog::Rejected);
+        EXPECT_EQ(change->text(), "Automatically change identifier to match its declaration");
+        EXPECT_EQ(macro->text(), "Automatically apply highlighter when macro declaration found");
+        EXPECT_TRUE(change->isChecked());
+        EXPECT_TRUE(macro->isChecked());
+        change->setChecked(false);
+        d.show();
+        Shot(d, "ide_options_general.png");
+        return int(QDialog::Accepted);
+    };
+    options->trigger();
+    EXPECT_FALSE(w->Database().SymbolAutoChange);
+    EXPECT_TRUE(w->Database().SymbolAutoHighlightMacro);
+    dialogHook_ = [&](QDialog& d) {
+        if (QCheckBox* change = box(d, "SymbolAutoChange")) EXPECT_FALSE(change->isChecked());
+        if (QCheckBox* macro = box(d, "SymbolAutoHighlightMacro")) macro->setChecked(false);
+        return int(QDialog::Rejected);  // Cancel changes nothing
+    };
+    options->trigger();
+    EXPECT_TRUE(w->Database().SymbolAutoHighlightMacro);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The Plugin menu
+
+// Groups are one submenu whatever their letter case, separators stand where the descriptions ask,
+// and an item is enabled by the first requirement it names: the source's ".asm", its ".hex", a
+// selection. The plug-in toolbar's buttons follow the same rule.
+TEST_F(MainFormsTest, ThePluginMenuHasGroupsSeparatorsAndEnablesItemsByTheirRequirements) {
+    const fs::path src = Write("w/p.bas", "I = 1\n");
+    auto w = Open(Q(src));
+    TPluginMgr* mgr = w->PluginManager();
+    auto describe = [&](const std::string& name, const std::string& group, std::array<bool, 3> needs,
+                        std::array<bool, 2> itemSeparators, std::array<bool, 2> groupSeparators) {
+        const fs::path folder = mgr->PluginFolder / name;
+        fs::create_directories(folder);
+        TPlugin p;
+        p.Name = name;
+        p.Target = "/bin/true";
+        p.Executable = "/bin/true";
+        p.Group = group;
+        p.OnToolbar = true;
+        for (int i = 0; i < 3; ++i) p.Requires[i] = needs[i];
+        for (int i = 0; i < 2; ++i) {
+            p.MenuSeparators[i] = itemSeparators[i];
+            p.GroupSeparators[i] = groupSeparators[i];
+        }
+        ASSERT_TRUE(p.SaveToFile(folder / (name + ".qbp")));
+        QImage icon(32, 32, QImage::Format_ARGB32);
+        icon.fill(Qt::darkGreen);
+        ASSERT_TRUE(icon.save(Q(folder / (name + ".ico")), "PNG"));
+    };
+    describe("AsmView", "", {true, true, false}, {true, false}, {false, false});
+    describe("HexView", "", {false, true, false}, {false, false}, {false, false});
+    describe("Plain", "", {false, false, false}, {false, true}, {false, false});
+    describe("Picker", "", {false, false, true}, {false, false}, {false, false});
+    describe("Scope", "Tools", {false, false, false}, {false, false}, {true, false});
+    describe("Meter", "TOOLS", {false, false, false}, {false, false}, {false, true});
+    w->PluginListChanged();
+    QMenu* menu = w->PluginMenu();
+    emit menu->aboutToShow();
+    EXPECT_EQ(Texts(menu), (QStringList{"-", "AsmView", "HexView", "Picker", "Plain", "-", "-", "TOOLS", "-"}));  // captioned as the group first met
+    QMenu* tools = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->menu()) tools = a->menu();
+    ASSERT_NE(tools, nullptr);
+    EXPECT_EQ(Texts(tools), (QStringList{"Meter", "Scope"}));
+    auto enabled = [&](const QString& name) {
+        QAction* a = Item(menu, name);
+        return a && a->isEnabled();
+    };
+    auto button = [&](const QString& name) {
+        QAction* a = Item(w->PluginToolbar(), name);
+        return a && a->isEnabled();
+    };
+    // Nothing built, nothing selected.
+    EXPECT_FALSE(enabled("AsmView"));
+    EXPECT_FALSE(enabled("HexView"));
+    EXPECT_FALSE(enabled("Picker"));
+    EXPECT_TRUE(enabled("Plain"));
+    EXPECT_FALSE(button("AsmView"));
+    EXPECT_FALSE(button("Picker"));
+    EXPECT_TRUE(button("Plain"));
+    // The ".asm" alone enables AsmView (its first requirement), not HexView.
+    Write("w/p.asm", "; x\n");
+    emit menu->aboutToShow();
+    EXPECT_TRUE(enabled("AsmView"));
+    EXPECT_FALSE(enabled("HexView"));
+    Write("w/p.hex", ":00000001FF\n");
+    emit menu->aboutToShow();
+    EXPECT_TRUE(enabled("HexView"));
+    // A selection enables Picker, in the menu and on the toolbar.
+    w->Editor()->selectAll();
+    EXPECT_TRUE(PumpUntil([&] { return button("Picker"); }, 5000));
+    emit menu->aboutToShow();
+    EXPECT_TRUE(enabled("Picker"));
+    w->Editor()->setCursorPosition(0, 0);
+    EXPECT_TRUE(PumpUntil([&] { return !button("Picker"); }, 5000));
+    // No plug-ins: one disabled "None".
+    fs::remove_all(mgr->PluginFolder);
+    w->PluginListChanged();
+    emit menu->aboutToShow();
+    EXPECT_EQ(Texts(menu), QStringList{"None"});
+    QAction* none = Item(menu, "None");
+    EXPECT_TRUE(none && !none->isEnabled());
 }
 
 // ---------------------------------------------------------------------------------------------
