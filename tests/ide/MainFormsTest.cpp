@@ -54,16 +54,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class MainFormsTest : public ::testing::Test {
+class MainFormsTest : public idetest::OffscreenSuite {
 protected:
-    static void SetUpTestSuite() {
-        static char name[] = "ide_main_forms_tests";
-        app_ = idetest::MakeOffscreenApp(name);
-    }
-    static void TearDownTestSuite() {
-        delete app_;
-        app_ = nullptr;
-    }
     void SetUp() override {
         home_ = idetest::UsePrivateHome(tmp_.path());
         // A dialog the window runs on its own (not through its hooks) would wait for a user that
@@ -113,13 +105,6 @@ protected:
     }
     fs::path Write(const std::string& rel, const std::string& text) { return testsupport::WriteFile(tmp_.path() / rel, text); }
     static QString Q(const fs::path& p) { return QString::fromStdString(p.string()); }
-    static void Pump(int ms) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (std::chrono::steady_clock::now() < until) {
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-    }
     template <class Pred>
     static bool PumpUntil(Pred done, int ms = 10000) { return idetest::PumpUntil(done, ms); }
     static void Shot(QWidget& w, const char* file) {
@@ -135,6 +120,12 @@ protected:
         if (!menu) return nullptr;
         for (QAction* a : menu->actions())
             if (a->text() == text) return a;
+        return nullptr;
+    }
+    // Program (F11).
+    static QAction* ProgramAction(TMainForm& w) {
+        for (QAction* a : w.findChildren<QAction*>())
+            if (a->shortcut() == QKeySequence(Qt::Key_F11)) return a;
         return nullptr;
     }
     static QStringList Texts(QWidget* menu) {
@@ -171,7 +162,6 @@ protected:
         }
     }
 
-    static QApplication* app_;
     platform::TempFolder tmp_{"ideforms-"};
     fs::path home_;
     QTimer* guard_ = nullptr;
@@ -182,8 +172,6 @@ protected:
     QList<QUrl> opened_;
     int prints_ = 0;
 };
-
-QApplication* MainFormsTest::app_ = nullptr;
 
 std::string Lines(int n) {
     std::string s;
@@ -579,9 +567,7 @@ TEST_F(MainFormsTest, AnMplabExeEntryStartsAsMplab) {
     std::vector<std::string> log;
     SetShellLog([&](const std::string& line) { log.push_back(line); });
     auto w = Open(Q(src));
-    QAction* program = nullptr;
-    for (QAction* a : w->findChildren<QAction*>())
-        if (a->shortcut() == QKeySequence(Qt::Key_F11)) program = a;
+    QAction* program = ProgramAction(*w);
     ASSERT_NE(program, nullptr);
     for (const char* name : {"mplab.exe", "MPLAB.EXE"}) {
         SCOPED_TRACE(name);
@@ -627,9 +613,7 @@ TEST_F(MainFormsTest, TheWizardTakesAnMplabExeTemplateThroughItsOptions) {
 TEST_F(MainFormsTest, F11WithoutAHexFileAsksToCompileFirst) {
     const fs::path src = Write("w/blink.bas", "I = 1\n");
     auto w = Open(Q(src));
-    QAction* program = nullptr;
-    for (QAction* a : w->findChildren<QAction*>())
-        if (a->shortcut() == QKeySequence(Qt::Key_F11)) program = a;
+    QAction* program = ProgramAction(*w);
     ASSERT_NE(program, nullptr);
     w->ask = [this](QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButtons buttons) {
         EXPECT_EQ(icon, QMessageBox::Question);
