@@ -446,6 +446,23 @@ void TMainForm::BuildPanes() {
         if (auto* item = CurrentFileItem()) item->ResultsView = resultsForm_->PanelMode;
     };
     resultsDock_->hide();
+    // A right click on a pane's title opens the pane's menu (its contents keep their own).
+    auto titleMenu = [this](QDockWidget* dock, std::function<QMenu*()> menu) {
+        dock->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(dock, &QWidget::customContextMenuRequested, this, [dock, menu](const QPoint& pos) {
+            if (dock->widget() && pos.y() >= dock->widget()->geometry().top()) return;
+            menu()->popup(dock->mapToGlobal(pos));
+        });
+    };
+    titleMenu(explorerDock_, [this] { return explorerForm_->Menu(); });
+    titleMenu(resultsDock_, [this] {
+        auto* menu = new QMenu(this);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->addAction("Toggle View", this, [this] { ToggleResultsView(); })->setEnabled(resultsForm_->CanToggle());
+        menu->addSeparator();
+        menu->addAction("Close Results", this, [this] { HideResults(); });
+        return menu;
+    });
 
     hint_ = new TFormHint(db_, QString::fromStdString(env_.appFolder.string()), this);
     hint_->AllowedFolders = {QString::fromStdString((env_.appFolder / "help").string()),
@@ -1005,14 +1022,7 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
         });
         if (dropped) return true;
     }
-    if (watched == statusText_ && event->type() == QEvent::MouseButtonPress) {
-        if (ResultsVisible()) {
-            resultsForm_->TogglePanel();
-            if (auto* item = CurrentFileItem()) item->ResultsView = resultsForm_->PanelMode;
-        } else if (auto* item = CurrentFileItem(); item && resultsForm_->HasResults()) {
-            ShowResults(item->ResultsView);
-        }
-    }
+    if (watched == statusText_ && event->type() == QEvent::MouseButtonPress) ToggleResultsView();
     if (compiling_ && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
         // Esc while the driver runs is its Cancel button.
         compiler_.Console.Cancel();
@@ -1699,6 +1709,15 @@ void TMainForm::ShowStatus(const QString& text, int image) {
 
 QString TMainForm::StatusText() const { return statusText_->text(); }
 bool TMainForm::ResultsVisible() const { return !resultsDock_->isHidden(); }
+
+void TMainForm::ToggleResultsView() {
+    if (ResultsVisible()) {
+        resultsForm_->TogglePanel();
+        if (auto* item = CurrentFileItem()) item->ResultsView = resultsForm_->PanelMode;
+    } else if (auto* item = CurrentFileItem(); item && resultsForm_->HasResults()) {
+        ShowResults(item->ResultsView);
+    }
+}
 
 void TMainForm::ShowResults(int view) {
     resultsForm_->ShowPanel(view);

@@ -155,6 +155,9 @@ public:
     void ShowResults(int view);
     void HideResults();
     bool ResultsVisible() const;
+    // The status bar's click and the results title's "Toggle View": the other view of the shown
+    // pane (kept for the file), or the pane in the file's view when it is hidden.
+    void ToggleResultsView();
     std::shared_ptr<class platform::Process> ProgrammerProcessHandle() const;
     bool CompileRunning() const { return compiling_; }
     // What the last program command started: program, argv and working folder.

@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDockWidget>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -405,6 +406,40 @@ TEST_F(MainFormsTest, ARightClickOnAToolbarShowsTheToolbarsMenu) {
     EXPECT_TRUE(shown.contains("Gray Icons")) << shown.join("|").toStdString();
     EXPECT_TRUE(shown.contains("Customise Plugin Toolbar...")) << shown.join("|").toStdString();
     EXPECT_FALSE(shown.contains("Tabs")) << "the tab row is no toolbar of the menu";
+}
+
+// A right click on a pane's title: "Toggle View" (enabled while the other view has something to
+// show) and "Close Results" on the Results pane; "Sort Nodes" and "Close Explorer" on the Code
+// Explorer.
+TEST_F(MainFormsTest, ThePanesTitlesHaveTheirMenus) {
+    const fs::path src = Write("w/first.bas", testsupport::ReadFile(testsupport::SourceFolder() / "examples" / "first.bas"));
+    auto w = Open(Q(src));
+    ASSERT_TRUE(w->Compile()) << w->StatusText().toStdString();
+    ASSERT_TRUE(w->ResultsVisible());
+    auto titleMenu = [&](const char* pane, const std::function<void(QMenu&)>& look) {
+        auto* dock = w->findChild<QDockWidget*>(pane);
+        ASSERT_NE(dock, nullptr);
+        const QPoint at(30, dock->widget()->geometry().top() / 2);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, dock->mapToGlobal(at));
+        QApplication::sendEvent(dock, &event);
+        ASSERT_TRUE(PumpUntil([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }, 5000))
+            << pane << ": no menu";
+        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        look(*popup);
+        popup->close();
+    };
+    titleMenu("PanelDockResults", [&](QMenu& menu) {
+        EXPECT_EQ(Texts(&menu), (QStringList{"Toggle View", "-", "Close Results"}));
+        QAction* toggle = Item(&menu, "Toggle View");
+        EXPECT_TRUE(toggle && !toggle->isEnabled()) << "no messages to show";
+        if (QAction* close = Item(&menu, "Close Results")) close->trigger();
+    });
+    EXPECT_FALSE(w->ResultsVisible());
+    titleMenu("PanelDockExplorer", [&](QMenu& menu) {
+        EXPECT_EQ(Texts(&menu), (QStringList{"Sort Nodes", "-", "Close Explorer"}));
+        if (QAction* close = Item(&menu, "Close Explorer")) close->trigger();
+    });
+    EXPECT_TRUE(w->findChild<QDockWidget*>("PanelDockExplorer")->isHidden());
 }
 
 // ---------------------------------------------------------------------------------------------
