@@ -1,6 +1,7 @@
 // TarvelIDE: the IDE. A start while another IDE of this user runs hands its file to that IDE
 // and ends without a window.
 #include "ide/shell/UnitMain.h"
+#include "ide/shell/cDialogs.h"
 #include "ide/shell/cApplicationMutex.h"
 #include "ide/source-model/Library.h"
 #include "platform/Version.h"
@@ -8,7 +9,6 @@
 
 #include <QApplication>
 #include <QFontDatabase>
-#include <QMessageBox>
 
 #include <cstdio>
 #include <cstring>
@@ -53,9 +53,7 @@ int main(int argc, char** argv) {
     // An update the update manager left runs once the window has gone, when the user agrees.
     ide::RunPendingUpdate(
         {env.appFolder, env.folders.GetUserDataFolder()},
-        [](const QString& question) {
-            return QMessageBox::question(nullptr, "Tarvel IDE Update", question) == QMessageBox::Yes;
-        },
-        [](const QString& why) { QMessageBox::warning(nullptr, "Tarvel IDE Update", why); });
+        [](const QString& question) { return ide::ShowMessageDlg(question, ide::mtConfirmation, ide::mbYes | ide::mbNo) == ide::mrYes; },
+        [](const QString& why) { ide::ShowMessageDlg(why, ide::mtWarning, ide::mbOK); });
     return result;
 }

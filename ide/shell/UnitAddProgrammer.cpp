@@ -34,8 +34,6 @@ constexpr const char* kTitles[TFormAddProgrammer::kPageCount] = {
     "Available Programmers", "Select Options", "Development Mode", "Select Display Name",
     "Select Programmer Executable", "Select Programmer Path", "Select Parameters"};
 
-// MPLAB's program on this system (its entries go through the option pages).
-constexpr const char* kMPLABProgram = "mplab";
 constexpr const char* kModeSection = "mplab-development-mode";
 
 QLabel* Text(const char* text, QWidget* parent) {
@@ -340,7 +338,7 @@ void TFormAddProgrammer::NextClick() {
     if (selected && page == pgAvailable) {
         GetFilenameDetails();
         GetParamDetails();
-        if (EditExeName->text().trimmed().toLower() != kMPLABProgram) return finishOrStay();
+        if (!IsMPLABProgram(S(EditExeName->text()))) return finishOrStay();
         if (EditParams->text().toLower().contains("option-screen") || EditParams->text().isEmpty()) return SetPage(pgOptions);
         return finishOrStay();
     }

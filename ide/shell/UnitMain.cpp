@@ -9,6 +9,8 @@
 #include "ide/shell/UnitAddProgrammer.h"
 #include "ide/shell/cPluginParams.h"
 #include "ide/shell/UnitMainDialogs.h"
+#include "ide/shell/Drawing.h"
+#include "ide/shell/PluginIcons.h"
 #include "ide/shell/UnitMainShared.h"
 #include "ide/shell/UnitResults.h"
 #include "ide/shell/UnitSFR.h"
@@ -73,6 +75,80 @@ const char* kEditorKey = "Editor";
 
 fs::path ToPath(const QString& s) { return fs::path(s.toStdString()); }
 QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+// The sources the open and save dialogs offer, in the dialog unit's "name|pattern" form.
+const QString kSourceFilters = "Basic File (*.bas)|*.bas|Include File (*.inc)|*.inc|Library File (*.kvp)|*.kvp|"
+                               "String File (*.str)|*.str|Font File (*.fnt)|*.fnt|Header File (*.lkv)|*.lkv";
+
+// The window's questions as the dialog unit's message boxes: the kind of message by its icon,
+// the buttons and the answer in both spellings.
+int MessageTypeOf(QMessageBox::Icon icon) {
+    switch (icon) {
+    case QMessageBox::Warning: return mtWarning;
+    case QMessageBox::Critical: return mtError;
+    case QMessageBox::Question: return mtConfirmation;
+    case QMessageBox::Information: return mtInformation;
+    default: return mtCustom;
+    }
+}
+struct TAnswer {
+    QMessageBox::StandardButton button;
+    unsigned bit;
+    int result;
+};
+constexpr TAnswer kAnswers[] = {{QMessageBox::Yes, mbYes, mrYes},       {QMessageBox::No, mbNo, mrNo},
+                                {QMessageBox::Ok, mbOK, mrOk},          {QMessageBox::Cancel, mbCancel, mrCancel},
+                                {QMessageBox::Retry, mbRetry, mrRetry}, {QMessageBox::Abort, mbAbort, mrAbort},
+                                {QMessageBox::Ignore, mbIgnore, mrIgnore}};
+unsigned ButtonBits(QMessageBox::StandardButtons buttons) {
+    unsigned bits = 0;
+    for (const TAnswer& a : kAnswers)
+        if (buttons & a.button) bits |= a.bit;
+    return bits;
+}
+QMessageBox::StandardButton AnswerOf(int result) {
+    for (const TAnswer& a : kAnswers)
+        if (a.result == result) return a.button;
+    return QMessageBox::Cancel;
+}
+
+QPixmap Desaturated(const QPixmap& pixmap) {
+    Image32 image = ToImage32(pixmap.toImage());
+    DesaturateBitmap(image);
+    QPixmap out = QPixmap::fromImage(ToQImage(image));
+    out.setDevicePixelRatio(pixmap.devicePixelRatio());
+    return out;
+}
+
+// An icon drawn grey, in its colours under the mouse.
+QIcon GrayIcon(const QIcon& icon) {
+    if (icon.isNull()) return icon;
+    QIcon out;
+    for (int size : {16, 24, 32}) {
+        const QPixmap colour = icon.pixmap(QSize(size, size));
+        out.addPixmap(Desaturated(colour), QIcon::Normal);
+        out.addPixmap(colour, QIcon::Active);
+        out.addPixmap(Desaturated(icon.pixmap(QSize(size, size), QIcon::Disabled)), QIcon::Disabled);
+    }
+    return out;
+}
+
+// The toolbar's buttons grey (or in colour again); the actions keep their icons, so the menus
+// that share them stay in colour. A button follows its action's changes in the same way.
+void ApplyGrayIcons(QToolBar* toolbar, bool gray) {
+    toolbar->setProperty("grayIcons", gray);
+    for (QAction* a : toolbar->actions()) {
+        auto* button = qobject_cast<QToolButton*>(toolbar->widgetForAction(a));
+        if (!button) continue;
+        if (!button->property("grayFollows").toBool()) {
+            button->setProperty("grayFollows", true);
+            QObject::connect(a, &QAction::changed, button, [toolbar, button, a] {
+                if (toolbar->property("grayIcons").toBool()) button->setIcon(GrayIcon(a->icon()));
+            });
+        }
+        button->setIcon(gray ? GrayIcon(a->icon()) : a->icon());
+    }
+}
 
 bool FileExists(const QString& path) {
     std::error_code ec;
@@ -181,26 +257,33 @@ TMainForm::TMainForm(const TMainEnvironment& env, QWidget* parent)
     parser_ = std::make_unique<TParseScheduler>(db_, this);
     parser_->OnParseDone = [this](std::unique_ptr<TExplorer> model) { ParseDone(std::move(model)); };
 
+    pageLayout_ = QPrinter(QPrinter::HighResolution).pageLayout();
     BuildPanes();
     BuildActions();
     BuildMenus();
     BuildToolbars();
     BuildDebugger();
 
+    // Message boxes and file dialogs are the dialog unit's, run through `execDialog`.
     ask = [this](QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButtons buttons) {
-        static const char* titles[] = {"", "Information", "Warning", "Error", "Confirmation"};
-        QMessageBox box(icon, titles[std::clamp(static_cast<int>(icon), 0, 4)], text, buttons, this);
-        box.setTextFormat(Qt::PlainText);
-        return static_cast<QMessageBox::StandardButton>(box.exec());
+        std::unique_ptr<QMessageBox> box(MakeMessageDlg(text, MessageTypeOf(icon), ButtonBits(buttons), this));
+        execDialog(*box);
+        return AnswerOf(ButtonResult(box.get()));
     };
+    openDialog_.title = "Open";
+    openDialog_.filter = kSourceFilters + "|Any File (*)|*";
+    openDialog_.defaultExt = "bas";
+    saveDialog_.title = "Save As";
+    saveDialog_.filter = kSourceFilters + "|HTML File (*.htm)|*.htm|Rich Text File (*.rtf)|*.rtf|Any File (*)|*";
+    saveDialog_.defaultExt = "bas";
     chooseFile = [this](bool save, const QString& proposed, int* filter) {
-        const QStringList base{"Basic File (*.bas)", "Include File (*.inc)", "Library File (*.kvp)",
-                               "String File (*.str)", "Font File (*.fnt)", "Header File (*.lkv)"};
-        const QString startIn = DialogStartFolder(options_.DefaultSourceEnabled ? Q(options_.DefaultSourceFolder) : QString(), proposed);
-        if (save) return ChooseSaveFile(this, startIn, base + QStringList{"HTML File (*.htm)", "Rich Text File (*.rtf)", "Any File (*)"}, filter);
-        QStringList filters = base;
-        filters << "Any File (*)";
-        return QFileDialog::getOpenFileName(this, "Open", startIn, filters.join(";;"));
+        FileDialogOptions& d = save ? saveDialog_ : openDialog_;
+        d.fileName = proposed;
+        d.filterIndex = 1;
+        d.run = [this](QFileDialog& dialog) { return execDialog(dialog); };
+        if (!(save ? ExecuteSaveDialog(d, this) : ExecuteOpenDialog(d, this))) return QString();
+        if (filter) *filter = d.filterIndex;
+        return d.fileName;
     };
     searchFolder = [this](const QString& caption, const std::vector<std::string>& names) {
         return SearchForFolder(caption, names);
@@ -219,6 +302,8 @@ TMainForm::TMainForm(const TMainEnvironment& env, QWidget* parent)
     pluginToolbar_ = std::make_unique<TPluginToolbar>(*pluginMgr_);
     pluginToolbar_->LoadFromRegistry(registry_);
     RebuildPluginMenu();
+    // A compile makes or removes the ".asm" and ".hex" plug-ins may need.
+    connect(this, &TMainForm::compileFinished, this, [this] { UpdatePluginToolbarItems(); });
 }
 
 TMainForm::~TMainForm() {
@@ -294,6 +379,7 @@ void TMainForm::BuildPanes() {
     connect(editor_, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) { EditorUpdated(updated); });
     connect(editor_, &QsciScintilla::selectionChanged, this, [this] {
         UpdateEditCommands();
+        UpdatePluginToolbarItems();
         // While Shift selects, the plug-ins are told once, when Shift is released.
         if (!switching_ && !shiftSelecting_) OfferSelection();
     });
@@ -360,6 +446,23 @@ void TMainForm::BuildPanes() {
         if (auto* item = CurrentFileItem()) item->ResultsView = resultsForm_->PanelMode;
     };
     resultsDock_->hide();
+    // A right click on a pane's title opens the pane's menu (its contents keep their own).
+    auto titleMenu = [this](QDockWidget* dock, std::function<QMenu*()> menu) {
+        dock->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(dock, &QWidget::customContextMenuRequested, this, [dock, menu](const QPoint& pos) {
+            if (dock->widget() && pos.y() >= dock->widget()->geometry().top()) return;
+            menu()->popup(dock->mapToGlobal(pos));
+        });
+    };
+    titleMenu(explorerDock_, [this] { return explorerForm_->Menu(); });
+    titleMenu(resultsDock_, [this] {
+        auto* menu = new QMenu(this);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->addAction("Toggle View", this, [this] { ToggleResultsView(); })->setEnabled(resultsForm_->CanToggle());
+        menu->addSeparator();
+        menu->addAction("Close Results", this, [this] { HideResults(); });
+        return menu;
+    });
 
     hint_ = new TFormHint(db_, QString::fromStdString(env_.appFolder.string()), this);
     hint_->AllowedFolders = {QString::fromStdString((env_.appFolder / "help").string()),
@@ -402,28 +505,15 @@ void TMainForm::BuildActions() {
     actClose_ = make("C&lose Page", s->standardIcon(QStyle::SP_DialogCloseButton), QKeySequence("Ctrl+F4"),
                      [this] { CloseFile(CurrentFileItem()); });
     actCloseAll_ = make("Close &All", {}, {}, [this] { FileCloseAll(); });
-    actPrintSetup_ = make("Print Set&up...", {}, {}, [this] {
-        QPrinter printer;
-        QPageSetupDialog dlg(&printer, this);
-        execDialog(dlg);
-    });
+    actPrintSetup_ = make("Print Set&up...", {}, {}, [this] { PrintSetup(); });
     actPrintPreview_ = make("Print Pre&view...", s->standardIcon(QStyle::SP_FileDialogContentsView), {},
                             [this] { ShowPrintPreview(); });
-    actPrint_ = make("&Print", s->standardIcon(QStyle::SP_FileDialogDetailedView), QKeySequence("Ctrl+P"), [this] {
-        StoreEditorState();
-        TSourcePrinter printer(QPrinter::HighResolution);
-        const int pages = std::max(1, PrintPageCount(printer, headerFooter_));
-        QPrintDialog dlg(&printer, this);
-        dlg.setMinMax(1, pages);
-        dlg.setFromTo(1, pages);
-        if (execDialog(dlg) != QDialog::Accepted) return;
-        printer.fileName = GetCurrentFileName();
-        printer.headerFooter = headerFooter_;
-        printer.pageCount = PrintPageCount(printer, headerFooter_);
-        printer.setDocName(QFileInfo(GetCurrentFileName()).fileName());
-        // The chosen page range travels in the printer's from and to pages.
-        printer.printRange(editor_);
-    });
+    actPrint_ = make("&Print", s->standardIcon(QStyle::SP_FileDialogDetailedView), QKeySequence("Ctrl+P"),
+                     [this] { PrintWithDialog(); });
+    // The Standard toolbar's Print: every page at once.
+    actPrintAll_ = make("Print", s->standardIcon(QStyle::SP_FileDialogDetailedView), {}, [this] { PrintAll(); });
+    actPrintAll_->setObjectName("SpeedPrint");
+    actPrintAll_->setToolTip("Print");
     actExit_ = make("E&xit", {}, {}, [this] { close(); });
     actSave_->setEnabled(false);
 
@@ -557,30 +647,19 @@ void TMainForm::BuildMenus() {
     connect(view, &QMenu::aboutToShow, this, [this] {
         CheckShownPanes();
     });
-    pluginMenu_ = view->addMenu("Plu&gin");
-    pluginMenu_->setObjectName("ViewPlugin");
-    connect(pluginMenu_, &QMenu::aboutToShow, this, [this] { RebuildPluginMenu(); });
+    view->addSeparator();
+    view->addAction(actProgrammerOptions_);
+    view->addAction(actEditorOptions_);
+    view->addSeparator();
     toolbarsMenu_ = view->addMenu("&Toolbars");
     toolbarsMenu_->setObjectName("PopToolbars");
     connect(toolbarsMenu_, &QMenu::aboutToShow, this, [this] {
         toolbarsMenu_->clear();
-        AddToolbarToggles(*toolbarsMenu_, {toolbarStandard_, toolbarEdit_, toolbarCompile_, toolbarHistory_, toolbarPlugin_},
-                          [this](QToolBar* t) { return t == toolbarHistory_ ? QString("Explorer History") : t->windowTitle(); });
-        toolbarsMenu_->addAction(actIcdToolbar_);
-        toolbarsMenu_->addAction("Customise Plugin Toolbar...", this, [this] { ShowPluginToolbarDialog(); });
-        toolbarsMenu_->addSeparator();
-        const std::pair<const char*, bool*> toggles[] = {{"Large Icons", &options_.KVXLargeIcons},
-                                                         {"Show Captions", &options_.KVXShowCaptions},
-                                                         {"Lock Toolbars", &options_.LockToolbar}};
-        for (const auto& [text, option] : toggles)
-            AddOptionToggle(*toolbarsMenu_, text, *option, [this, option = option](bool on) {
-                *option = on;
-                ApplyEditorOptions();
-            });
+        FillToolbarsMenu(*toolbarsMenu_);
     });
-    view->addSeparator();
-    view->addAction(actEditorOptions_);
-    view->addAction(actProgrammerOptions_);
+    pluginMenu_ = view->addMenu("Plu&gin");
+    pluginMenu_->setObjectName("ViewPlugin");
+    connect(pluginMenu_, &QMenu::aboutToShow, this, [this] { RebuildPluginMenu(); });
 
     BuildHelpMenu(menuBar()->addMenu("&Help"));
 
@@ -610,6 +689,42 @@ void TMainForm::BuildMenus() {
     });
 }
 
+void TMainForm::FillToolbarsMenu(QMenu& menu) {
+    auto caption = [this](QToolBar* t) {
+        return t == toolbarHistory_ ? QString("Explorer History") : t == toolbarPlugin_ ? QString("Plugin") : t->windowTitle();
+    };
+    AddToolbarToggles(menu, {toolbarStandard_, toolbarEdit_, toolbarCompile_}, caption);
+    menu.addAction(actIcdToolbar_);
+    AddToolbarToggles(menu, {toolbarHistory_, toolbarPlugin_}, caption);
+    // The plug-in toolbar can be shown only while it has buttons.
+    menu.actions().last()->setEnabled(pluginToolbar_->ButtonCount() > 0);
+    menu.addSeparator();
+    // The toolbar options, each applied at once (a null entry stands for a separator).
+    const std::pair<const char*, bool*> toggles[] = {{"Large Icons", &options_.KVXLargeIcons},
+                                                     {"Gray Icons", &options_.KVXGrayIcons},
+                                                     {"Show Captions", &options_.KVXShowCaptions},
+                                                     {nullptr, nullptr},
+                                                     {"Lock Toolbars", &options_.LockToolbar}};
+    for (const auto& [text, option] : toggles) {
+        if (!text) {
+            menu.addSeparator();
+            continue;
+        }
+        AddOptionToggle(menu, text, *option, [this, option = option](bool on) {
+            *option = on;
+            ApplyEditorOptions();
+        });
+    }
+    menu.addAction("Customise Plugin Toolbar...", this, [this] { ShowPluginToolbarDialog(); });
+}
+
+QMenu* TMainForm::createPopupMenu() {
+    // A right click on a toolbar offers what View > Toolbars does.
+    auto* menu = new QMenu(this);
+    FillToolbarsMenu(*menu);
+    return menu;
+}
+
 TStandardActions TMainForm::StandardActions() const {
     return {actNew_, actOpen_, actSave_, actSaveAs_, actSaveAll_, actClose_, actCloseAll_,
             actUndo_, actRedo_, actCut_, actCopy_, actPaste_, actDelete_, actSelectAll_};
@@ -618,7 +733,7 @@ TStandardActions TMainForm::StandardActions() const {
 void TMainForm::BuildToolbars() {
     toolbarStandard_ = AddStandardToolbar(*this, StandardActions());
     toolbarStandard_->addSeparator();
-    toolbarStandard_->addAction(actPrint_);
+    toolbarStandard_->addAction(actPrintAll_);
 
     toolbarEdit_ = addToolBar("Edit");
     toolbarEdit_->setObjectName("ToolbarEdit");
@@ -658,6 +773,9 @@ void TMainForm::BuildToolbars() {
 
 void TMainForm::Start(const QString& commandLineFile) {
     LoadFromRegistry(commandLineFile);
+    // The default source folder is where both file dialogs first open; afterwards each opens
+    // where its last file was chosen.
+    if (options_.DefaultSourceEnabled) openDialog_.initialDir = saveDialog_.initialDir = Q(options_.DefaultSourceFolder);
     // The plug-in toolbar comes back as it was left only while it has buttons.
     if (pluginToolbar_->ButtonCount() == 0) toolbarPlugin_->hide();
     ApplyEditorOptions();
@@ -703,6 +821,8 @@ void TMainForm::ApplyEditorOptions() {
         t->setIconSize(QSize(icon, icon));
         t->setMovable(!options_.LockToolbar);
     }
+    for (QToolBar* t : {toolbarStandard_, toolbarEdit_, toolbarCompile_, toolbarHistory_, toolbarPlugin_})
+        ApplyGrayIcons(t, options_.KVXGrayIcons);
     // Captions go on the toolbars whose commands are words: compiling and debugging.
     for (QToolBar* t : {toolbarCompile_, icd_->Toolbar()})
         t->setToolButtonStyle(options_.KVXShowCaptions ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
@@ -902,14 +1022,7 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
         });
         if (dropped) return true;
     }
-    if (watched == statusText_ && event->type() == QEvent::MouseButtonPress) {
-        if (ResultsVisible()) {
-            resultsForm_->TogglePanel();
-            if (auto* item = CurrentFileItem()) item->ResultsView = resultsForm_->PanelMode;
-        } else if (auto* item = CurrentFileItem(); item && resultsForm_->HasResults()) {
-            ShowResults(item->ResultsView);
-        }
-    }
+    if (watched == statusText_ && event->type() == QEvent::MouseButtonPress) ToggleResultsView();
     if (compiling_ && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
         // Esc while the driver runs is its Cancel button.
         compiler_.Console.Cancel();
@@ -1296,6 +1409,7 @@ bool TMainForm::DoFileSaveAs(TTabItem* item) {
     RefreshTabCaptions();
     AddToFileHistory(Q(item->FileName));
     if (item == CurrentFileItem()) UpdateCaption();
+    UpdatePluginToolbarItems();  // the new name's ".asm" and ".hex"
     return true;
 }
 
@@ -1529,6 +1643,8 @@ void TMainForm::ScheduleParse() {
 void TMainForm::ParseDone(std::unique_ptr<TExplorer> model) {
     TTabItem* item = CurrentFileItem();
     if (!item || !model || closing_) return;
+    // Another source, or its ".asm" and ".hex" made or removed meanwhile.
+    UpdatePluginToolbarItems();
     // The finished model becomes the file's (the expand state the user gave the tree stays): a
     // hand-over, not a copy, since this runs while the user may be typing.
     std::swap(model->ExpandState, item->Explorer->ExpandState);
@@ -1593,6 +1709,15 @@ void TMainForm::ShowStatus(const QString& text, int image) {
 
 QString TMainForm::StatusText() const { return statusText_->text(); }
 bool TMainForm::ResultsVisible() const { return !resultsDock_->isHidden(); }
+
+void TMainForm::ToggleResultsView() {
+    if (ResultsVisible()) {
+        resultsForm_->TogglePanel();
+        if (auto* item = CurrentFileItem()) item->ResultsView = resultsForm_->PanelMode;
+    } else if (auto* item = CurrentFileItem(); item && resultsForm_->HasResults()) {
+        ShowResults(item->ResultsView);
+    }
+}
 
 void TMainForm::ShowResults(int view) {
     resultsForm_->ShowPanel(view);
@@ -1827,7 +1952,7 @@ bool TMainForm::PromptCompileAndProgram() {
     const QString hex = QFileInfo(GetCurrentFileWithExt(".hex")).fileName();
     const QString src = QFileInfo(GetCurrentFileName()).fileName();
     if (Ask(QMessageBox::Question,
-            "Tarvel IDE is unable to locate '" + hex + "'. Do you want to compile and assemble '" + src + "' now?",
+            "Corvid IDE is unable to locate '" + hex + "'. Do you want to compile and assemble '" + src + "' now?",
             QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return false;
     return CompileAndProgram();
@@ -2358,23 +2483,80 @@ int TMainForm::PrintPageCount(QPrinter& like, bool headerFooter) {
     return counter.pagesSeen;
 }
 
-bool TMainForm::PrintToPdf(const QString& pdfPath, bool headerFooter) {
-    TSourcePrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(pdfPath);
+bool TMainForm::PrintOn(TSourcePrinter& printer, bool headerFooter) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     printer.fileName = GetCurrentFileName();
     printer.headerFooter = headerFooter;
     printer.pageCount = PrintPageCount(printer, headerFooter);
     printer.setMagnification(-1);
     printer.setDocName(QFileInfo(GetCurrentFileName()).fileName());
-    return printer.printRange(editor_) > 0;
+    // A page range chosen in the print dialog travels in the printer's from and to pages.
+    const bool printed = printer.printRange(editor_) > 0;
+    QApplication::restoreOverrideCursor();
+    return printed;
+}
+
+bool TMainForm::PrintToPdf(const QString& pdfPath, bool headerFooter) {
+    TSourcePrinter printer(QPrinter::HighResolution);
+    printer.setPageLayout(pageLayout_);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdfPath);
+    return PrintOn(printer, headerFooter);
+}
+
+void TMainForm::PrintSetup() {
+    QPrinter printer;
+    printer.setPageLayout(pageLayout_);
+    QPageSetupDialog dlg(&printer, this);
+    // The paper chosen here is the one every later print and preview lays its pages out on.
+    if (execDialog(dlg) == QDialog::Accepted) pageLayout_ = printer.pageLayout();
+}
+
+void TMainForm::PrintWithDialog() {
+    StoreEditorState();
+    TSourcePrinter printer(QPrinter::HighResolution);
+    printer.setPageLayout(pageLayout_);
+    const int pages = std::max(1, PrintPageCount(printer, headerFooter_));
+    QPrintDialog dlg(&printer, this);
+    dlg.setMinMax(1, pages);
+    dlg.setFromTo(1, pages);
+    if (execDialog(dlg) != QDialog::Accepted) return;
+    if (preparePrinter) preparePrinter(printer);
+    PrintOn(printer, headerFooter_);
+}
+
+void TMainForm::PrintAll() {
+    StoreEditorState();
+    TSourcePrinter printer(QPrinter::HighResolution);
+    printer.setPageLayout(pageLayout_);
+    if (preparePrinter) preparePrinter(printer);
+    // Without a printer the pages have nowhere to go but a file: the print dialog asks for it.
+    if (printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty()) return PrintWithDialog();
+    PrintOn(printer, headerFooter_);
 }
 
 void TMainForm::ShowPrintPreview() {
-    TPrintPreview preview(this, editor_, GetCurrentFileName(), headerFooter_,
+    StoreEditorState();
+    TPrintPreview preview(this, editor_, GetCurrentFileName(), headerFooter_, previewZoom_, pageLayout_,
                           [this](QPrinter& p, bool hf) { return PrintPageCount(p, hf); });
+    // What is printed from the preview has its header and footer as the preview shows them.
+    auto withPreviewsHeader = [this, &preview](void (TMainForm::*print)()) {
+        return [this, &preview, print] {
+            headerFooter_ = preview.HeaderFooter();
+            (this->*print)();
+        };
+    };
+    preview.Commands.printAll = withPreviewsHeader(&TMainForm::PrintAll);
+    preview.Commands.printWithDialog = withPreviewsHeader(&TMainForm::PrintWithDialog);
+    preview.Commands.printSetup = [this, &preview] {
+        PrintSetup();
+        preview.SetPageLayout(pageLayout_);
+    };
+    preview.Commands.help = [this] { ShowHelpTopic("ide_PrintPreview.htm"); };
+    preview.Commands.about = [this] { ShowAbout(); };
     execDialog(preview);
     headerFooter_ = preview.HeaderFooter();
+    previewZoom_ = preview.ZoomIndex();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -2391,6 +2573,8 @@ void TMainForm::ShowEditorOptions() {
     updateManager_->SetConnectionMode(TDupManagerInterface::kDefaultConnectionMode);
     options_ = dlg.Result();
     db_.SymbolFormat = static_cast<std::uint8_t>(dlg.KeywordFormat());
+    db_.SymbolAutoChange = dlg.SymbolAutoChange();
+    db_.SymbolAutoHighlightMacro = dlg.SymbolAutoHighlightMacro();
     options_.SaveToRegistry(registry_);
     std::string error;
     if (!registry_.Save(&error)) ShowStatus("Options not saved: " + Q(error), msiFailure);
@@ -2427,28 +2611,80 @@ void TMainForm::EditVersionInfo() {
 // Plug-ins
 
 void TMainForm::RebuildPluginMenu() {
+    // The group submenus are the menu's children: they go with the items.
+    for (QMenu* sub : pluginMenu_->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) sub->deleteLater();
     pluginMenu_->clear();
-    std::map<std::string, QMenu*> groups;
+    bool listed = false;
     for (int i = 0; i < pluginMgr_->PluginCount(); ++i) {
         TPlugin* p = pluginMgr_->GetPlugin(i);
         if (!p || !p->ShowInMenu) continue;
-        QMenu* parent = pluginMenu_;
-        if (!p->Group.empty()) {
-            auto it = groups.find(p->Group);
-            if (it == groups.end()) it = groups.emplace(p->Group, pluginMenu_->addMenu(Q(p->Group))).first;
-            parent = it->second;
-        }
-        QAction* a = parent->addAction(Q(p->Name));
-        a->setIcon(PluginIcon(p->ImageIndex));
-        if (p->ShortCutText == "F2" || p->ShortCutText == "F4" || p->ShortCutText == "F12")
-            a->setShortcut(QKeySequence(Q(p->ShortCutText)));
-        const std::string name = p->Name;
-        connect(a, &QAction::triggered, this, [this, name] {
-            if (TPlugin* plugin = pluginMgr_->FindPluginByName(name)) pluginMgr_->Execute(*plugin, false);
-        });
+        listed = AddPluginMenuItem(Trim(p->Group).empty() ? *pluginMenu_ : PluginSubmenu(*p), *p) || listed;
     }
-    pluginMenu_->setEnabled(!pluginMenu_->isEmpty());
+    if (!listed) pluginMenu_->addAction("None")->setEnabled(false);
+    pluginMenu_->setEnabled(listed);
+    UpdatePluginMenuItems(*pluginMenu_);
     BuildPluginToolbar();
+}
+
+QMenu& TMainForm::PluginSubmenu(const TPlugin& plugin) {
+    const QString group = Q(plugin.Group);
+    const QList<QAction*> items = pluginMenu_->actions();
+    for (int i = 0; i < items.size(); ++i) {
+        QMenu* sub = items[i]->menu();
+        if (!sub || sub->title().compare(group, Qt::CaseInsensitive) != 0) continue;
+        // Each plug-in of the group that asks for separators adds its own beside the submenu.
+        if (plugin.GroupSeparators[0]) pluginMenu_->insertSeparator(items[i]);
+        if (plugin.GroupSeparators[1]) {
+            if (i + 1 < items.size()) pluginMenu_->insertSeparator(items[i + 1]);
+            else pluginMenu_->addSeparator();
+        }
+        return *sub;
+    }
+    if (plugin.GroupSeparators[0]) pluginMenu_->addSeparator();
+    QMenu* sub = pluginMenu_->addMenu(group);
+    connect(sub, &QMenu::aboutToShow, this, [this, sub] { UpdatePluginMenuItems(*sub); });
+    if (plugin.GroupSeparators[1]) pluginMenu_->addSeparator();
+    return *sub;
+}
+
+bool TMainForm::AddPluginMenuItem(QMenu& parent, const TPlugin& plugin) {
+    if (Trim(plugin.Name).empty()) return false;
+    if (plugin.MenuSeparators[0]) parent.addSeparator();
+    QAction* a = parent.addAction(Q(plugin.Name));
+    a->setIcon(PluginIcon(plugin.ImageIndex));
+    a->setData(Q(plugin.FileName));
+    if (plugin.ShortCutText == "F2" || plugin.ShortCutText == "F4" || plugin.ShortCutText == "F12")
+        a->setShortcut(QKeySequence(Q(plugin.ShortCutText)));
+    const std::string name = plugin.Name;
+    connect(a, &QAction::triggered, this, [this, name] {
+        if (TPlugin* p = pluginMgr_->FindPluginByName(name)) pluginMgr_->Execute(*p, false);
+    });
+    if (plugin.MenuSeparators[1]) parent.addSeparator();
+    return true;
+}
+
+bool TMainForm::PluginUsable(const TPlugin& plugin) const {
+    // The first requirement the description names decides.
+    auto exists = [](const QString& file) { return !file.isEmpty() && QFileInfo(file).isFile(); };
+    if (plugin.Requires[0]) return exists(GetCurrentFileWithExt(".asm"));
+    if (plugin.Requires[1]) return exists(GetCurrentFileWithExt(".hex"));
+    if (plugin.Requires[2]) return !editor_->selectedText().isEmpty();
+    return true;
+}
+
+void TMainForm::UpdatePluginMenuItems(QMenu& menu) {
+    for (QAction* a : menu.actions())
+        if (a->data().isValid() && !a->menu())
+            if (const TPlugin* p = pluginToolbar_->FindPlugin(a->data().toString().toStdString())) a->setEnabled(PluginUsable(*p));
+}
+
+void TMainForm::UpdatePluginToolbarItems() {
+    if (!toolbarPlugin_) return;
+    for (QAction* a : toolbarPlugin_->actions()) {
+        if (a->isSeparator()) continue;
+        const TPlugin* p = pluginToolbar_->FindPlugin(a->data().toString().toStdString());
+        a->setEnabled(p && PluginUsable(*p));
+    }
 }
 
 void TMainForm::PluginListChanged() {
@@ -2477,7 +2713,9 @@ QIcon TMainForm::PluginIcon(int imageIndex) const {
 
 void TMainForm::ShowPluginToolbarDialog() {
     TFormPluginToolbar dlg(this, *pluginToolbar_, *pluginMgr_);
-    dlg.OnToolbarChanged = [this] { BuildPluginToolbar(); };
+    // The descriptions changed: read again, so a plug-in new on the toolbar gets its icon.
+    dlg.OnToolbarChanged = [this] { PluginListChanged(); };
+    dlg.ShowHelp = [this](const std::string& topic) { ShowHelpTopic(topic); };
     execDialog(dlg);
     BuildPluginToolbar();
 }
@@ -2494,12 +2732,15 @@ void TMainForm::BuildPluginToolbar() {
         QAction* a = toolbarPlugin_->addAction(Q(GetPluginButtonCaption(e.Caption)));
         a->setIcon(PluginIcon(e.ImageIndex));
         a->setToolTip(Q(e.Caption));
+        a->setData(Q(e.PluginFile));
         const std::string file = e.PluginFile;
         connect(a, &QAction::triggered, this, [this, file] {
             if (TPlugin* p = pluginToolbar_->FindPlugin(file)) pluginMgr_->Execute(*p, false);
         });
     }
     toolbarPlugin_->setToolButtonStyle(options_.KVXShowCaptions ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
+    ApplyGrayIcons(toolbarPlugin_, options_.KVXGrayIcons);
+    UpdatePluginToolbarItems();
 }
 
 void TMainForm::PreparePluginProcess(TPluginProcess& process) {

@@ -4,6 +4,7 @@
 // and print commands, the settings kept between runs and the hand-over from a later start.
 #include "ide/shell/cCompiler.h"
 #include "ide/shell/cCompilerResults.h"
+#include "ide/shell/cDialogs.h"
 #include "ide/shell/cDupManager.h"
 #include "ide/shell/cEditText.h"
 #include "ide/shell/cEditorOptions.h"
@@ -21,6 +22,7 @@
 
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPageLayout>
 
 #include <cstdint>
 #include <filesystem>
@@ -56,6 +58,7 @@ class TParseScheduler;
 class TPluginToolbar;
 class TICDHost;
 struct TDialogRunner;
+class TSourcePrinter;
 
 // Where the IDE finds its files and keeps its own.
 struct TMainEnvironment {
@@ -152,6 +155,9 @@ public:
     void ShowResults(int view);
     void HideResults();
     bool ResultsVisible() const;
+    // The status bar's click and the results title's "Toggle View": the other view of the shown
+    // pane (kept for the file), or the pane in the file's view when it is hidden.
+    void ToggleResultsView();
     std::shared_ptr<class platform::Process> ProgrammerProcessHandle() const;
     bool CompileRunning() const { return compiling_; }
     // What the last program command started: program, argv and working folder.
@@ -184,10 +190,16 @@ public:
     // The Properties of the breakpoint on `line` of the current file (TFormBreakProp); true after OK.
     bool BreakpointProperties(int line);
 
-    // --- printing
+    // --- printing (the paper of Print Setup kept while the IDE runs)
     bool PrintToPdf(const QString& pdfPath, bool headerFooter = true);
     void ShowPrintPreview();
     int PrintPageCount(QPrinter& printer, bool headerFooter);
+    void PrintSetup();
+    // File > Print: the print dialog with the source's pages, then the pages chosen.
+    void PrintWithDialog();
+    // The toolbar's Print: every page on the printer, without a dialog (the dialog when there is
+    // no printer).
+    void PrintAll();
 
     // --- options and dialogs
     void ShowEditorOptions();
@@ -211,6 +223,9 @@ public:
     TPluginToolbar* PluginToolbarModel() const { return pluginToolbar_.get(); }
     QToolBar* PluginToolbar() const { return toolbarPlugin_; }
     void BuildPluginToolbar();
+    // The plug-ins' menu items (of one menu level) and toolbar buttons enabled by what they need.
+    void UpdatePluginMenuItems(QMenu& menu);
+    void UpdatePluginToolbarItems();
     void ShowPluginToolbarDialog();
     bool CheckProgrammerPlugin();
 
@@ -262,6 +277,8 @@ public:
     std::function<int(QDialog&)> execDialog;
     // Opens a document or a web page with the desktop's handler; tests record it.
     std::function<bool(const QUrl&)> openUrl;
+    // Set on every printer just before it prints (tests send the pages to a PDF file).
+    std::function<void(QPrinter&)> preparePrinter;
 
     // The programmer plug-in's parameters of the current source as a submenu of `parent` (the
     // editor's pop-up); none (nullptr) without a plug-in programmer, parameters or a caption.
@@ -293,6 +310,8 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // The toolbars' right-click menu: the entries of View > Toolbars.
+    QMenu* createPopupMenu() override;
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -301,6 +320,15 @@ private:
     void BuildActions();
     void BuildMenus();
     void BuildToolbars();
+    // View > Toolbars: the toolbars, the icon and caption options, locking, the plug-in toolbar's dialog.
+    void FillToolbarsMenu(QMenu& menu);
+    // The Plugin menu's group submenu of a plug-in (made, or found whatever its letter case) and
+    // a plug-in's item with the separators its description asks for; false for a nameless one.
+    QMenu& PluginSubmenu(const TPlugin& plugin);
+    bool AddPluginMenuItem(QMenu& parent, const TPlugin& plugin);
+    // A plug-in may run now: the source's ".asm", its ".hex" or a selection, by the first its
+    // description requires.
+    bool PluginUsable(const TPlugin& plugin) const;
     TStandardActions StandardActions() const;  // for the File and Edit menus and the Standard toolbar
     void BuildDebugger();
     void BuildHelpMenu(QMenu* help);
@@ -329,6 +357,7 @@ private:
     QString ItemText(TTabItem& item) const;
     void SetModified(bool value);
     void RepaintLineColours();
+    bool PrintOn(TSourcePrinter& printer, bool headerFooter);
     void RequestParse(bool reset);
     void ParseDone(std::unique_ptr<TExplorer> model);
     void CompileProgress(TConsole& console);
@@ -430,9 +459,13 @@ private:
     int savedStatusImage_ = 0;
     QStringList closedFiles_;
     QString lastFile_;
+    // The open and save dialogs keep their folder and filter between uses.
+    FileDialogOptions openDialog_, saveDialog_;
     QString findText_;
     bool findCase_ = false, findWord_ = false, findBack_ = false;
     bool headerFooter_ = true;
+    int previewZoom_ = 4;  // "100 %"
+    QPageLayout pageLayout_;  // the printer's own until Print Setup changes it
 
     QsciScintilla* editor_ = nullptr;
     BasicLexer* lexer_ = nullptr;
@@ -468,7 +501,7 @@ private:
     QTimer* pluginTimer_ = nullptr;
 
     QAction *actNew_{}, *actOpen_{}, *actSave_{}, *actSaveAs_{}, *actSaveAll_{}, *actClose_{}, *actCloseAll_{},
-        *actPrintSetup_{}, *actPrintPreview_{}, *actPrint_{}, *actExit_{};
+        *actPrintSetup_{}, *actPrintPreview_{}, *actPrint_{}, *actPrintAll_{}, *actExit_{};
     QAction *actUndo_{}, *actRedo_{}, *actCut_{}, *actCopy_{}, *actPaste_{}, *actDelete_{}, *actSelectAll_{},
         *actFind_{}, *actReplace_{}, *actFindNext_{}, *actComment_{}, *actUncomment_{}, *actIndent_{}, *actOutdent_{};
     QAction *actUpper_{}, *actLower_{}, *actSentence_{}, *actWords_{};

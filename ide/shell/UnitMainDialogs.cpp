@@ -27,18 +27,22 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <tuple>
 
 namespace ide {
 
@@ -111,34 +115,68 @@ void TSourcePrinter::formatPage(QPainter& painter, bool drawing, QRect& area, in
 }
 
 TPrintPreview::TPrintPreview(QWidget* parent, QsciScintilla* editor, const QString& fileName, bool headerFooter,
-                             std::function<int(QPrinter&, bool)> countPages)
+                             int zoomIndex, const QPageLayout& layout, std::function<int(QPrinter&, bool)> countPages)
     : QDialog(parent), editor_(editor), fileName_(fileName), countPages_(std::move(countPages)) {
     setWindowTitle("Print Preview");
     auto* v = new QVBoxLayout(this);
+    auto run = [this](std::function<void()> TPreviewCommands::*command) {
+        return [this, command] {
+            if (Commands.*command) (Commands.*command)();
+        };
+    };
+    auto* menus = new QMenuBar(this);
+    v->setMenuBar(menus);
+    QMenu* file = menus->addMenu("&File");
+    file->addAction("Print Set&up", this, run(&TPreviewCommands::printSetup));
+    QAction* print = file->addAction("&Print", this, run(&TPreviewCommands::printWithDialog));
+    print->setShortcut(QKeySequence("Ctrl+P"));
+    file->addAction("&Close", this, &QDialog::accept);
+    QMenu* help = menus->addMenu("&Help");
+    help->addAction("Help &Topics...", this, run(&TPreviewCommands::help));
+    help->addAction("&About", this, run(&TPreviewCommands::about));
+    addActions({print});
+
     auto* bar = new QToolBar(this);
     v->addWidget(bar);
     printer_ = new TSourcePrinter(QPrinter::HighResolution);
+    printer_->setPageLayout(layout);
     preview_ = new QPrintPreviewWidget(printer_, this);
     v->addWidget(preview_, 1);
     status_ = new QLabel("Ready", this);
     v->addWidget(status_);
-    bar->addAction("Previous Page", this, [this] { preview_->setCurrentPage(preview_->currentPage() - 1); });
-    bar->addAction("Next Page", this, [this] { preview_->setCurrentPage(preview_->currentPage() + 1); });
-    auto* zoom = new QComboBox(this);
-    zoom->addItems({"Page Width", "25 %", "50 %", "75 %", "100 %", "150 %", "200 %"});
-    zoom->setCurrentIndex(0);
-    zoom->setToolTip("Set Zoom");
-    bar->addWidget(zoom);
-    connect(zoom, &QComboBox::currentIndexChanged, this, [this](int i) {
-        static const double scale[] = {0, 0.25, 0.5, 0.75, 1.0, 1.5, 2.0};
-        if (i == 0) preview_->fitToWidth();
-        else preview_->setZoomFactor(scale[i]);
-    });
+    previous_ = bar->addAction("Previous Page", this, [this] { ShowPage(preview_->currentPage() - 1); });
+    next_ = bar->addAction("Next Page", this, [this] { ShowPage(preview_->currentPage() + 1); });
+    zoom_ = new QComboBox(this);
+    zoom_->addItems({"Page Width", "25 %", "50 %", "75 %", "100 %", "150 %", "200 %"});
+    zoom_->setCurrentIndex(std::clamp(zoomIndex, 0, 6));
+    zoom_->setToolTip("Set Zoom");
+    bar->addWidget(zoom_);
+    connect(zoom_, &QComboBox::currentIndexChanged, this, [this] { ApplyZoom(); });
     headerFooter_ = new QCheckBox("Header and Footer", this);
     headerFooter_->setChecked(headerFooter);
+    headerFooter_->setToolTip("Header and Footer");
     bar->addWidget(headerFooter_);
     connect(headerFooter_, &QCheckBox::toggled, preview_, &QPrintPreviewWidget::updatePreview);
-    bar->addAction("Close Preview", this, &QDialog::accept);
+    bar->addAction("Print", this, run(&TPreviewCommands::printAll))->setToolTip("Print");
+    bar->addAction("Close Preview", this, &QDialog::accept)->setToolTip("Close");
+    // The keys act wherever the focus is, also on the first and last page (where they only
+    // refresh the status).
+    const std::pair<QKeySequence, std::function<void()>> keys[] = {
+        {QKeySequence(Qt::Key_Home), [this] { ShowPage(1); }},
+        {QKeySequence(Qt::Key_End), [this] { ShowPage(preview_->pageCount()); }},
+        {QKeySequence(Qt::Key_PageUp), [this] { ShowPage(preview_->currentPage() - 1); }},
+        {QKeySequence(Qt::Key_PageDown), [this] { ShowPage(preview_->currentPage() + 1); }},
+        {QKeySequence(Qt::Key_F1), run(&TPreviewCommands::help)},
+    };
+    for (const auto& [key, act] : keys) {
+        auto* a = new QAction(this);
+        a->setShortcut(key);
+        connect(a, &QAction::triggered, this, [this, act = act] {
+            act();
+            UpdatePageStatus();
+        });
+        addAction(a);
+    }
     connect(preview_, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* p) {
         auto* pp = static_cast<TSourcePrinter*>(p);
         pp->fileName = fileName_;
@@ -147,12 +185,12 @@ TPrintPreview::TPrintPreview(QWidget* parent, QsciScintilla* editor, const QStri
         pp->setMagnification(-1);
         pp->printRange(editor_);
     });
-    connect(preview_, &QPrintPreviewWidget::previewChanged, this, [this] {
-        status_->setText(QString("Page %1 of %2").arg(preview_->currentPage()).arg(preview_->pageCount()));
-    });
+    connect(preview_, &QPrintPreviewWidget::previewChanged, this, [this] { UpdatePageStatus(); });
     resize(900, 700);
-    preview_->fitToWidth();
+    setWindowState(windowState() | Qt::WindowMaximized);
+    ApplyZoom();
     preview_->updatePreview();
+    preview_->setCurrentPage(1);
 }
 
 TPrintPreview::~TPrintPreview() {
@@ -160,7 +198,35 @@ TPrintPreview::~TPrintPreview() {
     delete printer_;
 }
 
+void TPrintPreview::ShowPage(int page) {
+    if (page >= 1 && page <= preview_->pageCount()) preview_->setCurrentPage(page);
+    UpdatePageStatus();
+}
+
+void TPrintPreview::UpdatePageStatus() {
+    const int page = preview_->currentPage(), count = preview_->pageCount();
+    previous_->setEnabled(page > 1);
+    next_->setEnabled(page < count);
+    status_->setText(QString("Page %1 of %2").arg(page).arg(count));
+}
+
+void TPrintPreview::ApplyZoom() {
+    static const double scale[] = {0, 0.25, 0.5, 0.75, 1.0, 1.5, 2.0};
+    const int i = zoom_->currentIndex();
+    if (i <= 0) preview_->fitToWidth();
+    else preview_->setZoomFactor(scale[i]);
+    preview_->setFocus();
+}
+
+void TPrintPreview::SetPageLayout(const QPageLayout& layout) {
+    printer_->setPageLayout(layout);
+    ApplyZoom();
+    preview_->updatePreview();
+    UpdatePageStatus();
+}
+
 bool TPrintPreview::HeaderFooter() const { return headerFooter_->isChecked(); }
+int TPrintPreview::ZoomIndex() const { return zoom_->currentIndex(); }
 int TPrintPreview::PageCount() const { return preview_->pageCount(); }
 
 // ---------------------------------------------------------------------------------------------
@@ -226,6 +292,20 @@ TFormEditorOptions::TFormEditorOptions(QWidget* parent, const TEditorOptions& op
             gutter_->setValue(options_.RightGutterWidth);
             gutter_->setSuffix(" characters");
             ev->addWidget(gutter_);
+        }
+        if (std::string(row.name) == "AutoError") {
+            // The symbol database keeps these two; they are shown and changed here.
+            const std::tuple<const char*, const char*, bool> dbRows[] = {
+                {"SymbolAutoChange", "Automatically change identifier to match its declaration", db.SymbolAutoChange},
+                {"SymbolAutoHighlightMacro", "Automatically apply highlighter when macro declaration found",
+                 db.SymbolAutoHighlightMacro}};
+            for (const auto& [name, caption, on] : dbRows) {
+                auto* d = new QCheckBox(caption, env);
+                d->setObjectName(name);
+                d->setChecked(on);
+                ev->addWidget(d);
+                checks_.emplace_back(name, d);
+            }
         }
         if (std::string(row.name) == "SpaceToTab") {
             tab_ = new QSpinBox(env);
@@ -415,6 +495,9 @@ TEditorOptions TFormEditorOptions::Result() const {
     return out;
 }
 
+bool TFormEditorOptions::SymbolAutoChange() const { return check("SymbolAutoChange")->isChecked(); }
+bool TFormEditorOptions::SymbolAutoHighlightMacro() const { return check("SymbolAutoHighlightMacro")->isChecked(); }
+
 int TFormEditorOptions::KeywordFormat() const {
     for (int i = 0; i < 4; ++i)
         if (keyCase_[i]->isChecked()) return i;
@@ -467,7 +550,9 @@ TFormPluginToolbar::TFormPluginToolbar(QWidget* parent, TPluginToolbar& toolbar,
     grid->addWidget(new QLabel("Available Toolbar Plugins", this), 0, 0);
     grid->addWidget(new QLabel("Current Toolbar Plugins", this), 0, 2);
     avail_ = new QListWidget(this);
+    avail_->setObjectName("ListAvail");
     current_ = new QListWidget(this);
+    current_->setObjectName("ListCurrent");
     grid->addWidget(avail_, 1, 0);
     grid->addWidget(current_, 1, 2);
     auto* buttons = new QVBoxLayout();
@@ -477,59 +562,126 @@ TFormPluginToolbar::TFormPluginToolbar(QWidget* parent, TPluginToolbar& toolbar,
         b[i] = new QPushButton(captions[i], this);
         buttons->addWidget(b[i]);
     }
+    add_ = b[0];
+    remove_ = b[1];
+    up_ = b[2];
+    down_ = b[3];
     buttons->addStretch();
     grid->addLayout(buttons, 1, 1);
-    connect(b[0], &QPushButton::clicked, this, [this] { Add(); });
-    connect(b[1], &QPushButton::clicked, this, [this] { Remove(); });
-    connect(b[2], &QPushButton::clicked, this, [this] { MoveUp(); });
-    connect(b[3], &QPushButton::clicked, this, [this] { MoveDown(); });
-    connect(b[4], &QPushButton::clicked, this, [this] {
-        for (int i = 0; i < mgr_.PluginCount(); ++i)
-            if (TPlugin* p = mgr_.GetPlugin(i); p && p->OnToolbar) {
-                p->OnToolbar = false;
-                if (!p->SaveToFile(p->FileName)) return;
-            }
-        toolbar_.LoadDefaults();
-        Fill(0);
-    });
+    connect(add_, &QPushButton::clicked, this, [this] { Add(); });
+    connect(remove_, &QPushButton::clicked, this, [this] { Remove(); });
+    connect(up_, &QPushButton::clicked, this, [this] { MoveUp(); });
+    connect(down_, &QPushButton::clicked, this, [this] { MoveDown(); });
+    connect(b[4], &QPushButton::clicked, this, [this] { Reset(); });
     connect(b[5], &QPushButton::clicked, this, &QDialog::accept);
-    Fill(0);
+    for (QListWidget* list : {avail_, current_})
+        connect(list, &QListWidget::currentRowChanged, this, [this] { UpdateButtons(); });
+    FillCurrent(-1);
+    FillAvailable(-1);
+    UpdateButtons();
 }
 
-void TFormPluginToolbar::Fill(int currentIndex) {
-    avail_->clear();
+namespace {
+const char* kSeparatorLine = "--- Separator ---";
+
+// -1 for an empty list, else the index kept inside the list.
+void SelectIndex(QListWidget* list, int index) {
+    list->setCurrentRow(list->count() == 0 ? -1 : std::clamp(index, 0, list->count() - 1));
+}
+
+bool IsUninstaller(const TPlugin& p) { return LowerAscii(Trim(p.Group)) == "uninstall"; }
+}  // namespace
+
+void TFormPluginToolbar::FillCurrent(int index) {
+    if (index < 0) index = current_->currentRow();
+    const QSignalBlocker quiet(current_);
     current_->clear();
+    for (const TPluginSpeed& e : toolbar_.Entries) new QListWidgetItem(e.Kind == 1 ? QString(kSeparatorLine) : Q(e.Caption), current_);
+    SelectIndex(current_, index);
+}
+
+void TFormPluginToolbar::FillAvailable(int index) {
+    if (index < 0) index = avail_->currentRow();
+    const QSignalBlocker quiet(avail_);
+    avail_->clear();
+    new QListWidgetItem(kSeparatorLine, avail_);  // carries no plug-in
     for (int i = 0; i < mgr_.PluginCount(); ++i) {
-        TPlugin* p = mgr_.GetPlugin(i);
-        if (!p || p->OnToolbar) continue;
+        const TPlugin* p = mgr_.GetPlugin(i);
+        if (!p || !p->HasIcon || IsUninstaller(*p) || IsOnToolbar(p->FileName)) continue;
         auto* item = new QListWidgetItem(Q(p->Name), avail_);
         item->setData(Qt::UserRole, Q(p->FileName));
     }
-    for (const TPluginSpeed& e : toolbar_.Entries) new QListWidgetItem(e.Kind == 1 ? QString("---- separator ----") : Q(e.Caption), current_);
-    current_->setCurrentRow(std::min(currentIndex, current_->count() - 1));
+    SelectIndex(avail_, index);
+}
+
+bool TFormPluginToolbar::IsOnToolbar(const std::string& path) const {
+    return std::any_of(toolbar_.Entries.begin(), toolbar_.Entries.end(),
+                       [&](const TPluginSpeed& e) { return e.Kind == 0 && e.PluginFile == path; });
+}
+
+void TFormPluginToolbar::UpdateButtons() {
+    const int row = current_->currentRow(), last = current_->count() - 1;
+    add_->setEnabled(avail_->currentRow() >= 0);
+    remove_->setEnabled(row >= 0);
+    // "Move Up" goes towards the start, "Move Down" towards the end.
+    up_->setEnabled(row > 0);
+    down_->setEnabled(row >= 0 && row < last);
+}
+
+void TFormPluginToolbar::ShowPermissionHelp() {
+    if (ShowHelp) ShowHelp("ide_FilePermissionPlugin.htm");
+}
+
+void TFormPluginToolbar::Changed() {
     if (OnToolbarChanged) OnToolbarChanged();
 }
 
 void TFormPluginToolbar::Add() {
-    if (QListWidgetItem* item = avail_->currentItem()) {
-        toolbar_.AddPlugin(toolbar_.FindPlugin(item->data(Qt::UserRole).toString().toStdString()));
-        Fill(static_cast<int>(toolbar_.Entries.size()) - 1);
-    }
+    QListWidgetItem* item = avail_->currentItem();
+    if (!item) return;
+    const QVariant path = item->data(Qt::UserRole);
+    if (!path.isValid()) toolbar_.AddSeparator();
+    else if (!toolbar_.AddPlugin(toolbar_.FindPlugin(path.toString().toStdString()))) ShowPermissionHelp();
+    Changed();
+    FillCurrent(static_cast<int>(toolbar_.Entries.size()) - 1);
+    FillAvailable(-1);
+    UpdateButtons();
 }
 
 void TFormPluginToolbar::Remove() {
     const int row = current_->currentRow();
-    if (toolbar_.Remove(row)) Fill(row);
+    if (row < 0) return;
+    if (!toolbar_.Remove(row)) return ShowPermissionHelp();
+    Changed();
+    FillCurrent(row);
+    FillAvailable(-1);
+    UpdateButtons();
 }
 
 void TFormPluginToolbar::MoveUp() {
     const int row = current_->currentRow();
-    if (toolbar_.MoveUp(row)) Fill(row - 1);
+    if (!toolbar_.MoveUp(row)) return;
+    Changed();
+    FillCurrent(row - 1);
+    FillAvailable(-1);
+    UpdateButtons();
 }
 
 void TFormPluginToolbar::MoveDown() {
     const int row = current_->currentRow();
-    if (toolbar_.MoveDown(row)) Fill(row + 1);
+    if (!toolbar_.MoveDown(row)) return;
+    Changed();
+    FillCurrent(row + 1);
+    FillAvailable(-1);
+    UpdateButtons();
+}
+
+void TFormPluginToolbar::Reset() {
+    if (!toolbar_.Reset()) ShowPermissionHelp();
+    else Changed();
+    FillCurrent(-1);
+    FillAvailable(-1);
+    UpdateButtons();
 }
 
 }  // namespace ide

@@ -9,15 +9,18 @@
 #include <Qsci/qsciprinter.h>
 
 #include <QDialog>
+#include <QPageLayout>
 #include <filesystem>
 #include <functional>
 #include <string>
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
+class QPushButton;
 class QPrinter;
 class QPrintPreviewWidget;
 class QRadioButton;
@@ -67,21 +70,39 @@ public:
     void formatPage(QPainter& painter, bool drawing, QRect& area, int pagenr) override;
 };
 
-// The preview: pages of the current source as they print, zoom, and the header and footer switch.
+// What the preview asks of the main window: printing every page at once (its toolbar's Print),
+// printing through the print dialog (File > Print, Ctrl+P), the printer set-up, the preview's
+// help topic and the About box.
+struct TPreviewCommands {
+    std::function<void()> printAll, printWithDialog, printSetup, help, about;
+};
+
+// The preview: pages of the current source as they print, zoom, and the header and footer switch;
+// Home and End go to the first and last page, Page Up and Page Down step a page, F1 opens the
+// help, Esc closes it. The status shows the page.
 class TPrintPreview : public QDialog {
 public:
-    TPrintPreview(QWidget* parent, QsciScintilla* editor, const QString& fileName, bool headerFooter,
-                  std::function<int(QPrinter&, bool)> countPages);
+    TPrintPreview(QWidget* parent, QsciScintilla* editor, const QString& fileName, bool headerFooter, int zoomIndex,
+                  const QPageLayout& layout, std::function<int(QPrinter&, bool)> countPages);
     ~TPrintPreview() override;
+    TPreviewCommands Commands;
     bool HeaderFooter() const;
+    int ZoomIndex() const;
+    // The paper changed (Print Setup): the pages are laid out again.
+    void SetPageLayout(const QPageLayout& layout);
     QPrintPreviewWidget* preview() const { return preview_; }
     int PageCount() const;
     QLabel* status() const { return status_; }
 
 private:
+    void ShowPage(int page);
+    void UpdatePageStatus();
+    void ApplyZoom();
     QsciScintilla* editor_;
     QString fileName_;
     QCheckBox* headerFooter_;
+    QComboBox* zoom_;
+    QAction *previous_, *next_;
     QPrintPreviewWidget* preview_;
     QPrinter* printer_;
     QLabel* status_;
@@ -96,6 +117,9 @@ public:
     TFormEditorOptions(QWidget* parent, const TEditorOptions& options, const TSymDatabase& db);
     TEditorOptions Result() const;
     int KeywordFormat() const;
+    // The symbol database's settings as the General page leaves them.
+    bool SymbolAutoChange() const;
+    bool SymbolAutoHighlightMacro() const;
     QCheckBox* check(const char* name) const;
     QLineEdit* author() const { return author_; }
     QComboBox* itemList() const { return items_; }
@@ -132,24 +156,37 @@ private:
     QCheckBox* enabled_;
 };
 
-// "Customise Plugin Toolbar": the installed plug-ins not on the toolbar, the toolbar's entries,
-// Add, Remove, Move Up, Move Down, Reset.
+// "Customise Plugin Toolbar": the separator and the installed plug-ins with an icon that are not
+// on the toolbar (uninstallers never), the toolbar's entries, Add, Remove, Move Up, Move Down,
+// Reset. Every change goes to the toolbar and the plug-ins' descriptions at once; a description
+// that cannot be written opens the plug-in permission help.
 class TFormPluginToolbar : public QDialog {
 public:
     TFormPluginToolbar(QWidget* parent, TPluginToolbar& toolbar, TPluginMgr& mgr);
     QListWidget* available() const { return avail_; }
     QListWidget* current() const { return current_; }
     std::function<void()> OnToolbarChanged;
+    // Opens a help topic (the plug-in permission help).
+    std::function<void(const std::string&)> ShowHelp;
+    // The buttons' commands, on the lists' selections.
     void Add();
     void Remove();
     void MoveUp();
     void MoveDown();
+    void Reset();
 
 private:
-    void Fill(int currentIndex);
+    // Each list refilled, selecting the line of `index` (the one selected before when negative).
+    void FillCurrent(int index);
+    void FillAvailable(int index);
+    bool IsOnToolbar(const std::string& path) const;
+    void UpdateButtons();
+    void ShowPermissionHelp();
+    void Changed();
     TPluginToolbar& toolbar_;
     TPluginMgr& mgr_;
     QListWidget *avail_, *current_;
+    QPushButton *add_, *remove_, *up_, *down_;
 };
 
 }  // namespace ide

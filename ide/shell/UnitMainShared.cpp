@@ -226,6 +226,8 @@ const std::vector<THelpTopic>& HelpTopics() {
         {"ide_TabGeneral.htm", "ide.html", "editor-options-general"},
         {"ide_TabHighlighter.htm", "ide.html", "editor-options-highlighter"},
         {"ide_TabHeader.htm", "ide.html", "editor-options-program-header"},
+        {"ide_PrintPreview.htm", "ide.html", "print-preview"},
+        {"ide_FilePermissionPlugin.htm", "ide.html", "plugin-toolbar"},
     };
     return topics;
 }

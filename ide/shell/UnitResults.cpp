@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStackedLayout>
 #include <QTimer>
@@ -58,7 +59,10 @@ TFormResults::TFormResults(TCompilerResults* results, QWidget* parent) : QWidget
     bold.setBold(true);
     title_->setFont(bold);
     version_ = new QLabel("No version information (click to enable)", success_);
+    version_->setObjectName("LabelVersion");
     version_->setCursor(Qt::PointingHandCursor);
+    // Underlined under the mouse; a click asks the window to edit the version information.
+    version_->installEventFilter(this);
     date_ = new QLabel(success_);
     top->addWidget(title_);
     top->addStretch();
@@ -192,6 +196,29 @@ const TResultsItem* TFormResults::FirstError() const {
     for (const TResultsItem& r : results_->Items)
         if (r.Kind == rkError) return &r;
     return nullptr;
+}
+
+bool TFormResults::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == version_) {
+        auto underline = [this](bool on) {
+            QFont f = version_->font();
+            f.setUnderline(on);
+            version_->setFont(f);
+        };
+        switch (event->type()) {
+        case QEvent::Enter: underline(true); break;
+        case QEvent::Leave: underline(false); break;
+        case QEvent::MouseButtonRelease:
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && OnVersionClick) {
+                underline(false);
+                OnVersionClick();
+                return true;
+            }
+            break;
+        default: break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TFormResults::showEvent(QShowEvent* e) {

@@ -97,7 +97,8 @@ QStringList ConvertFilter(const QString& filter) {
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         QString patterns = parts[i + 1];
         patterns.replace(';', ' ');
-        out << parts[i].trimmed() + " (" + patterns.trimmed() + ")";
+        const QString name = parts[i].trimmed(), shown = "(" + patterns.trimmed() + ")";
+        out << (name.endsWith(shown) ? name : name + " " + shown);
     }
     if (out.isEmpty()) out << "All files (*)";
     return out;
@@ -115,9 +116,11 @@ bool RunFileDialog(FileDialogOptions& d, QWidget* parent, bool save) {
     if (!d.defaultExt.isEmpty()) dialog.setDefaultSuffix(d.defaultExt);
     if (!d.overwritePrompt) dialog.setOption(QFileDialog::DontConfirmOverwrite);
     if (!d.fileName.isEmpty()) dialog.selectFile(d.fileName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+    const int answer = d.run ? d.run(dialog) : dialog.exec();
+    if (answer != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
     d.fileName = dialog.selectedFiles().first();
-    d.filterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
+    d.initialDir = QFileInfo(d.fileName).absolutePath();
+    if (save) d.filterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
     return true;
 }
 

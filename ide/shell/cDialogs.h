@@ -38,12 +38,19 @@ int ShowMessageDlg(const QString& text, int type, unsigned buttons, QWidget* par
 QString ReplaceAllText(QString text, const QString& what, const QString& replacement);
 
 // "BASIC files|*.bas|All files|*.*" as Qt's name filters ("BASIC files (*.bas)", "All files (*.*)").
+// A name that already ends with its patterns in brackets ("Basic File (*.bas)|*.bas") keeps them
+// once.
 QStringList ConvertFilter(const QString& filter);
 
+// An open or save dialog as the IDE keeps it between uses: a successful run leaves the chosen
+// file in `fileName`, its folder in `initialDir` (where the next run starts) and, for a save, the
+// filter the user ended on in `filterIndex`. A cancelled run changes nothing.
 struct FileDialogOptions {
     QString title, initialDir, filter, defaultExt, fileName;
     int filterIndex = 1;  // 1-based, as the dialogs count
     bool overwritePrompt = true;
+    // Runs the built dialog (default: its exec); tests replace it to choose a file.
+    std::function<int(QFileDialog&)> run;
 };
 bool ExecuteOpenDialog(FileDialogOptions& dialog, QWidget* parent = nullptr);
 bool ExecuteSaveDialog(FileDialogOptions& dialog, QWidget* parent = nullptr);

@@ -111,6 +111,8 @@ TPluginProcess* TPluginMgr::Execute(const TPlugin& description, bool redirect) {
     auto process = std::make_unique<TPluginProcess>(&description, busFolder_);
     process->PluginRedirect = redirect;
     process->ManagerID = Endpoint.handle();
+    // The start-up file tells the plug-in where the user's plug-in descriptions live.
+    process->PathPluginQBP = PluginFolder.string();
     if (OnPrepareProcess) OnPrepareProcess(*process);
     if (description.InstanceMode == 0) {
         if (TPluginProcess* running = FindRunningInstance(*process)) RemoveProcess(running);

@@ -46,6 +46,19 @@ void TPluginToolbar::LoadDefaults() {
     }
 }
 
+bool TPluginToolbar::Reset() {
+    for (int i = 0; i < mgr_.PluginCount(); ++i)
+        if (TPlugin* p = mgr_.GetPlugin(i); p && p->OnToolbar) {
+            p->OnToolbar = false;
+            if (!p->SaveToFile(p->FileName)) {
+                p->OnToolbar = true;
+                return false;
+            }
+        }
+    LoadDefaults();
+    return true;
+}
+
 void TPluginToolbar::LoadFromRegistry(const platform::Registry& reg) {
     Entries.clear();
     const auto count = reg.KeyExists(kPluginToolbarKey) ? reg.ReadInt(kPluginToolbarKey, "SpeedCount") : std::nullopt;

@@ -28,6 +28,9 @@ public:
     std::vector<TPluginSpeed> Entries;
 
     void LoadDefaults();
+    // Every toolbar plug-in's flag cleared in its description, then the default toolbar; false
+    // (and nothing more changed) at the first description that cannot be written.
+    bool Reset();
     void LoadFromRegistry(const platform::Registry& reg);
     void SaveToRegistry(platform::Registry& reg) const;
     void Synchronise();

@@ -152,7 +152,12 @@ std::string TProgrammer::GetKeystrokes() const {
     return keys;
 }
 
-bool TProgrammer::IsMPLAB() const { return LowerAscii(Current.Filename) == "mplab"; }
+bool IsMPLABProgram(const std::string& filename) {
+    const std::string name = LowerAscii(Trim(filename));
+    return name == "mplab" || name == "mplab.exe";
+}
+
+bool TProgrammer::IsMPLAB() const { return IsMPLABProgram(Current.Filename); }
 
 std::string TProgrammer::ExpandMacros(const std::string& text) const {
     if (IsMPLAB()) {

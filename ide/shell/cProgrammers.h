@@ -25,6 +25,10 @@ struct ProgrammerLaunch {
 // Splits a command template into arguments: blanks separate, double quotes group (and go).
 std::vector<std::string> SplitCommandTemplate(const std::string& text);
 
+// MPLAB's program: "mplab" as it is called here, or "mplab.exe" as older settings and programmer
+// lists name it; any letter case, blanks around it ignored.
+bool IsMPLABProgram(const std::string& filename);
+
 class TProgrammer {
 public:
     explicit TProgrammer(fs::path appFolder = {});
@@ -65,7 +69,7 @@ public:
     std::vector<std::string> GetParamsArgs() const;
     // The program, arguments and working folder (the entry's folder) of the current entry.
     ProgrammerLaunch GetLaunch() const;
-    // The current entry's program is MPLAB ("mplab", any letter case): it takes start options, not keystrokes.
+    // The current entry's program is MPLAB (IsMPLABProgram): it takes start options, not keystrokes.
     bool IsMPLAB() const;
 
 private:

@@ -44,16 +44,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class MainHelpTest : public ::testing::Test {
+class MainHelpTest : public idetest::OffscreenSuite {
 protected:
-    static void SetUpTestSuite() {
-        static char name[] = "ide_main_help_tests";
-        app_ = idetest::MakeOffscreenApp(name);
-    }
-    static void TearDownTestSuite() {
-        delete app_;
-        app_ = nullptr;
-    }
     void SetUp() override {
         home_ = idetest::UsePrivateHome(tmp_.path());
         setenv("DUPMGR_LOG", (tmp_.path() / "dup.log").c_str(), 1);
@@ -84,13 +76,7 @@ protected:
         return w;
     }
     std::unique_ptr<TMainForm> Open() { return Open(Env()); }
-    static void Pump(int ms) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (std::chrono::steady_clock::now() < until) {
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-    }
+    static void Pump(int ms) { idetest::Pump(ms); }
     template <class Pred>
     static bool PumpUntil(Pred done, int ms = 5000) { return idetest::PumpUntil(done, ms); }
     static void Shot(QWidget& w, const char* file) {
@@ -117,7 +103,6 @@ protected:
         return path;
     }
 
-    static QApplication* app_;
     platform::TempFolder tmp_{"idehelp-"};
     fs::path home_;
     QStringList questions_;
@@ -126,7 +111,6 @@ protected:
     std::function<int(QDialog&)> dialogHook_;
 };
 
-QApplication* MainHelpTest::app_ = nullptr;
 
 // ---------------------------------------------------------------------------------------------
 // Help and About

@@ -5,6 +5,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QApplication>
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -46,6 +47,29 @@ inline ide::TMainEnvironment MainEnv(const fs::path& home, const fs::path& tmp, 
     env.folders.AppFolder = env.appFolder;
     env.registryFile = tmp / "TarvelIDE.ini";
     return env;
+}
+
+// A test suite over one off-screen application, made before its first test and gone after its last.
+class OffscreenSuite : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static char name[] = "ide_window_tests";
+        app_ = MakeOffscreenApp(name);
+    }
+    static void TearDownTestSuite() {
+        delete app_;
+        app_ = nullptr;
+    }
+    inline static QApplication* app_ = nullptr;
+};
+
+// Runs the event loop for `ms` milliseconds.
+inline void Pump(int ms) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < until) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 }
 
 // Runs the event loop until `done` or `ms` have passed; answers `done()`.

@@ -724,16 +724,19 @@ TEST_F(MainWindowTest, ThePluginToolbarDialogMovesButtons) {
         p.OnToolbar = std::string(n) == "One";
         fs::create_directories(mgr->PluginFolder / n);
         ASSERT_TRUE(p.SaveToFile(mgr->PluginFolder / n / (std::string(n) + ".qbp")));
+        // The dialog offers plug-ins that have an icon.
+        QImage icon(32, 32, QImage::Format_ARGB32);
+        icon.fill(Qt::darkCyan);
+        ASSERT_TRUE(icon.save(Q(mgr->PluginFolder / n / (std::string(n) + ".ico")), "PNG"));
     }
-    mgr->Reload();
-    w->RebuildPluginMenu();
+    w->PluginListChanged();
     dialogHook_ = [&](QDialog& d) {
         auto* t = dynamic_cast<TFormPluginToolbar*>(&d);
         if (!t) return int(QDialog::Rejected);
         EXPECT_EQ(t->current()->count(), 1);
-        EXPECT_EQ(t->available()->count(), 1);
-        if (t->available()->count() != 1) return int(QDialog::Rejected);
-        t->available()->setCurrentRow(0);
+        EXPECT_EQ(t->available()->count(), 2);  // the separator line and Two
+        if (t->available()->count() != 2) return int(QDialog::Rejected);
+        t->available()->setCurrentRow(1);
         t->Add();
         EXPECT_EQ(t->current()->count(), 2);
         t->current()->setCurrentRow(1);

@@ -400,6 +400,8 @@ TEST(Dialogs, MessageBoxesFiltersAndText) {
     EXPECT_EQ(ReplaceAllText("aXb", "X", "XX"), "aXXb");
     EXPECT_EQ(ConvertFilter("BASIC files|*.bas;*.inc|All files|*.*"),
               (QStringList{"BASIC files (*.bas *.inc)", "All files (*.*)"}));
+    // A name that shows its patterns already keeps them once.
+    EXPECT_EQ(ConvertFilter("Basic File (*.bas)|*.bas|Any File (*)|*"), (QStringList{"Basic File (*.bas)", "Any File (*)"}));
 }
 
 }  // namespace
