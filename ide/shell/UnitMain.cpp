@@ -618,6 +618,9 @@ void TMainForm::BuildActions() {
     actIcdToolbar_->setObjectName("ViewICDToolbar");
     actIcdToolbar_->setCheckable(true);
     actIcdToolbar_->setEnabled(false);  // the debugger wires itself in here
+    // The entry keeps its place in the Toolbars menu but is never shown: no command of the IDE
+    // starts a debugging session, so the debugger's toolbar and explorer stay out of the user's way.
+    actIcdToolbar_->setVisible(false);
 }
 
 void TMainForm::BuildMenus() {
@@ -856,9 +859,12 @@ void TMainForm::LoadFromRegistry(const QString& commandLineFile) {
     addToolBar(toolbarTab_);
     toolbarTab_->show();
     if (icd_) {
-        // The toolbar and the dock may come back from the saved layout: the menu entry follows.
+        // A layout saved by an older version may show the debugger's toolbar and dock: they stay
+        // hidden, as the menu entry that would show them is.
+        icd_->Toolbar()->hide();
+        icdDock_->hide();
         const QSignalBlocker block(actIcdToolbar_);
-        actIcdToolbar_->setChecked(!icd_->Toolbar()->isHidden());
+        actIcdToolbar_->setChecked(false);
     }
     firstUse_ = registry_.ReadBool(kRoot, "QBSFTU").value_or(true);
     const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect(0, 0, 1024, 768);
@@ -2371,6 +2377,12 @@ void TMainForm::SetBreakpointMark(int line, bool set) {
 // ---------------------------------------------------------------------------------------------
 // The in-circuit debugger
 
+void TMainForm::ShowDebugger(bool on) {
+    icd_->Toolbar()->setVisible(on);
+    icdDock_->setVisible(on);
+    if (on) icd_->RefreshPorts();
+}
+
 void TMainForm::BuildDebugger() {
     icd_ = std::make_unique<TICDHost>(this, registry_, env_.appFolder / "Includes");
     QToolBar* bar = icd_->Toolbar();
@@ -2387,11 +2399,7 @@ void TMainForm::BuildDebugger() {
     icdDock_->hide();
 
     actIcdToolbar_->setEnabled(true);
-    connect(actIcdToolbar_, &QAction::toggled, this, [this](bool on) {
-        icd_->Toolbar()->setVisible(on);
-        icdDock_->setVisible(on);
-        if (on) icd_->RefreshPorts();
-    });
+    connect(actIcdToolbar_, &QAction::toggled, this, [this](bool on) { ShowDebugger(on); });
     connect(bar, &QToolBar::visibilityChanged, this, [this](bool visible) {
         if (!closing_ && isVisible()) actIcdToolbar_->setChecked(visible);
     });
@@ -2422,8 +2430,9 @@ void TMainForm::BuildDebugger() {
         if (DebugFileName() == file) SetBreakpointMark(line, set);
     };
     OnBreakpointClick = [this](int line) {
+        // Breakpoints are the shown debugger's: with it hidden a click in the margin sets none.
         const std::string file = DebugFileName();
-        if (!file.empty()) icd_->ToggleBreakpoint(file, line);
+        if (!file.empty() && !icd_->Toolbar()->isHidden()) icd_->ToggleBreakpoint(file, line);
     };
 }
 

@@ -254,6 +254,9 @@ public:
     QMenu* PluginMenu() const { return pluginMenu_; }
     QMenu* ToolbarsMenu() const { return toolbarsMenu_; }
     QAction* IcdToolbarAction() const { return actIcdToolbar_; }
+    // The debugger's toolbar and explorer: no command of the window shows them (their menu entry
+    // is hidden); the debugger's own tests show them here.
+    void ShowDebugger(bool on);
     // The History toolbar's Back and Forward, and the list behind them.
     QAction* BackAction() const { return actBack_; }
     QAction* ForwardAction() const { return actForward_; }

@@ -3,6 +3,9 @@
 // label, the plug-in toolbar's dialog, the plug-ins' start-up file, MPLAB entries, and the file
 // dialogs and message boxes the window shows through the IDE's dialog unit.
 #include "ide/shell/UnitAddProgrammer.h"
+#include "ide/shell/UnitICD.h"
+#include "ide/shell/UnitICDHost.h"
+#include "ide/shell/UnitICDSerial.h"
 #include "ide/shell/UnitMain.h"
 #include "ide/shell/UnitMainDialogs.h"
 #include "ide/shell/UnitResults.h"
@@ -361,6 +364,8 @@ TEST_F(MainFormsTest, TheToolbarsMenuHasGrayIconsAndTheSavedOptionIsApplied) {
                                             "Show Captions", "-", "Lock Toolbars", "Customise Plugin Toolbar..."}));
         QAction* plugin = Item(menu, "Plugin");
         EXPECT_TRUE(plugin && !plugin->isEnabled()) << "no plug-in buttons";
+        QAction* icd = Item(menu, "In Circuit Debug (ICD)");
+        EXPECT_TRUE(icd && !icd->isVisible()) << "the debugger's entry keeps its place but is never shown";
         QAction* gray = Item(menu, "Gray Icons");
         ASSERT_NE(gray, nullptr);
         EXPECT_FALSE(gray->isChecked());
@@ -385,6 +390,22 @@ TEST_F(MainFormsTest, TheToolbarsMenuHasGrayIconsAndTheSavedOptionIsApplied) {
         gray->trigger();
         EXPECT_TRUE(colourful(openIcon(*w), QIcon::Normal));
     }
+}
+
+// A layout saved while the debugger's toolbar and explorer were shown (as an older version let a
+// user do) does not bring them back: nothing in the window shows them.
+TEST_F(MainFormsTest, ASavedLayoutDoesNotShowTheDebugger) {
+    {
+        auto w = Open();
+        w->ShowDebugger(true);
+        ASSERT_TRUE(w->ICDHost()->Toolbar()->isVisible());
+        ASSERT_TRUE(w->close());
+    }
+    auto w = Open();
+    EXPECT_FALSE(w->ICDHost()->Toolbar()->isVisible());
+    EXPECT_FALSE(w->ICDDock()->isVisible());
+    EXPECT_FALSE(w->IcdToolbarAction()->isChecked());
+    EXPECT_FALSE(w->IcdToolbarAction()->isVisible());
 }
 
 // A right click on a toolbar shows the Toolbars menu's entries.

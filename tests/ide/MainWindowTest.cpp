@@ -820,9 +820,12 @@ TEST_F(MainWindowTest, TheDebuggerRunsFromTheMainWindow) {
         return kind == ICDMessageKind::Shutdown ? shutdownAnswer : int(ICD_CANCEL);
     };
 
-    ASSERT_TRUE(w->IcdToolbarAction()->isEnabled());
     EXPECT_FALSE(host.Toolbar()->isVisible());
-    w->IcdToolbarAction()->trigger();
+    // Hidden (as the window always keeps it), the debugger takes no breakpoint from the margin.
+    ClickBreakpointMargin(*w->Editor(), 5);
+    EXPECT_FALSE(host.HasBreakpoint(fs::weakly_canonical(src).string(), 5));
+    EXPECT_FALSE(w->Editor()->markersAtLine(4) & (1 << kMarkBreakpoint));
+    w->ShowDebugger(true);
     EXPECT_TRUE(host.Toolbar()->isVisible());
     EXPECT_TRUE(w->ICDDock()->isVisible());
     EXPECT_EQ(w->ICDDock()->widget(), host.Explorer());
@@ -930,7 +933,7 @@ TEST_F(MainWindowTest, ADebuggingSessionOpensNoTabButTheProgramsOwn) {
         messages.push_back(kind);
         return kind == ICDMessageKind::Shutdown ? int(ICD_OK_RESULT) : int(ICD_CANCEL);
     };
-    w->IcdToolbarAction()->trigger();
+    w->ShowDebugger(true);
     IcdAction(host, "ICD Compile")->trigger();
     ASSERT_TRUE(fs::exists(src.parent_path() / "loop.cof")) << w->StatusText().toStdString();
     TCoffInfo info;
@@ -1631,7 +1634,7 @@ TEST_F(MainWindowTest, AllTabsThatFitShowAtTheStart) {
         {
             auto w = Open(Q(files[0]));
             for (std::size_t i = 1; i < files.size(); ++i) w->OpenFile(Q(files[i]));
-            if (icd != w->IcdToolbarAction()->isChecked()) w->IcdToolbarAction()->trigger();
+            w->ShowDebugger(icd);
             ASSERT_TRUE(w->close());
         }
         check(icd ? "icd" : "plain");
