@@ -1086,7 +1086,6 @@ void TMainForm::StoreEditorState() {
 void TMainForm::RestoreEditorState() {
     TTabItem* item = CurrentFileItem();
     if (item) {
-        ReloadIfChanged(item);
         switching_ = true;
         editor_->setDocument(item->document);
         if (item->reloadPending) {
@@ -1094,6 +1093,10 @@ void TMainForm::RestoreEditorState() {
             editor_->setModified(false);
             item->reloadPending = false;
         }
+        switching_ = false;
+        // Only now does the editor show the item's own document, which a reload must replace.
+        ReloadIfChanged(item);
+        switching_ = true;
         ApplyHighlighter();
         editor_->setCursorPosition(std::max(0, item->CaretY - 1), std::max(0, item->CaretX - 1));
         editor_->ensureCursorVisible();

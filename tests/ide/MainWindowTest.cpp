@@ -412,6 +412,40 @@ TEST_F(MainWindowTest, ReloadOfAModifiedFileAsks) {
     EXPECT_EQ(w->Editor()->text(), "third\n");
 }
 
+// A file changed on disk while another tab is shown is reloaded when its tab is clicked: the new
+// text goes into its own tab, whether the reload asks first or not, and the tab that was shown
+// keeps its text (a later save must not write one file's text over another).
+TEST_F(MainWindowTest, ClickingTheTabOfAFileChangedOnDiskReloadsItIntoItsOwnTab) {
+    for (const bool prompt : {false, true}) {
+        SCOPED_TRACE(prompt ? "prompt on" : "prompt off");
+        const fs::path r1 = Write("w/r1.bas", "r1 = 1\n"), r2 = Write("w/r2.bas", "r2 = 2\n");
+        auto w = Open(Q(r1));
+        w->Options().FileChangePrompt = prompt;
+        w->OpenFile(Q(r2));
+        QTabBar* tabs = w->Tabs();
+        ASSERT_EQ(tabs->count(), 2);
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+        ASSERT_EQ(w->GetCurrentFileName(), Q(r1));
+        Write("w/r2.bas", "r2 = 22\n");
+        fs::last_write_time(r2, fs::last_write_time(r2) + std::chrono::seconds(5));  // surely a new time
+        questions_.clear();
+        answer_ = QMessageBox::Yes;
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+        EXPECT_EQ(questions_.size(), prompt ? 1 : 0);
+        EXPECT_EQ(w->GetCurrentFileName(), Q(r2));
+        EXPECT_EQ(w->Editor()->text(), "r2 = 22\n");
+        EXPECT_EQ(w->TabCaption(1), "r2");
+        EXPECT_EQ(w->TabCaption(0), "r1");
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+        EXPECT_EQ(w->Editor()->text(), "r1 = 1\n");
+        EXPECT_FALSE(w->Editor()->isModified());
+        EXPECT_TRUE(w->DoFileSaveAll());
+        EXPECT_EQ(testsupport::ReadFile(r1), "r1 = 1\n");
+        EXPECT_EQ(testsupport::ReadFile(r2), "r2 = 22\n");
+        w->close();
+    }
+}
+
 TEST_F(MainWindowTest, CloseAllCancelledAtTheSecondOfThree) {
     const fs::path a = Write("w/a.bas", "a\n"), b = Write("w/b.bas", "b\n"), c = Write("w/c.bas", "c\n");
     auto w = Open(Q(a));
