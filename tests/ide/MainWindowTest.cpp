@@ -166,6 +166,15 @@ protected:
             if (editor.markersAtLine(i) & (1 << kMarkNavigation)) lines.push_back(i);
         return lines;
     }
+    // A click on the code explorer's entry `name`, as the user gives it.
+    static void ClickExplorerItem(TMainForm& w, const QString& name) {
+        QTreeWidget* tree = w.ExplorerForm()->tree();
+        const auto found = tree->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_EQ(found.size(), 1);
+        tree->setCurrentItem(found[0]);
+        emit tree->itemClicked(found[0], 0);
+        Pump(50);
+    }
     // A key as the window system delivers it to the editor (Shift's own release still says Shift).
     static void Key(QWidget* w, QEvent::Type type, int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
         QKeyEvent e(type, key, mods);
@@ -1396,12 +1405,7 @@ TEST_F(MainWindowTest, TheArrowsPutTheDuplicateMarksBackAfterAJump) {
     ASSERT_TRUE(PumpUntil([&] { return !w->ParseRunning() && w->StatusText() == "Duplicate(s) found"; }, 6000));
     const std::vector<int> duplicates = MarkedLines(*ed);
     ASSERT_FALSE(duplicates.empty());
-    QTreeWidget* tree = w->ExplorerForm()->tree();
-    const auto found = tree->findItems("Other", Qt::MatchExactly | Qt::MatchRecursive);
-    ASSERT_EQ(found.size(), 1);
-    tree->setCurrentItem(found[0]);
-    emit tree->itemClicked(found[0], 0);
-    Pump(50);
+    ClickExplorerItem(*w, "Other");
     EXPECT_EQ(MarkedLines(*ed), std::vector<int>{2});
     Shot(*w, "ide_jump_mark.png");
     ASSERT_TRUE(FocusEditor(*w));
@@ -1411,6 +1415,30 @@ TEST_F(MainWindowTest, TheArrowsPutTheDuplicateMarksBackAfterAJump) {
     // Once put back, the keys leave the marks alone until the next parse.
     QTest::keyClick(ed, Qt::Key_PageDown);
     EXPECT_EQ(MarkedLines(*ed), duplicates);
+}
+
+// Without the arrows, the parse that completes first after a jump keeps the jump's mark and the
+// status; the parse after it puts the duplicate marks back.
+TEST_F(MainWindowTest, TheParseAfterAJumpKeepsItsMarkAndTheNextBringsTheDuplicatesBack) {
+    const fs::path src = Write("w/dup.bas", "DIM A AS BYTE\nDIM A AS WORD\nDIM Other AS BYTE\nA = 1\nOther = 2\n");
+    auto w = Open(Q(src));
+    QsciScintilla* ed = w->Editor();
+    ASSERT_TRUE(PumpUntil([&] { return !w->ParseRunning() && w->StatusText() == "Duplicate(s) found"; }, 6000));
+    const std::vector<int> duplicates = MarkedLines(*ed);
+    ASSERT_FALSE(duplicates.empty());
+    ClickExplorerItem(*w, "Other");
+    ASSERT_EQ(MarkedLines(*ed), std::vector<int>{2});
+    ASSERT_TRUE(FocusEditor(*w));
+    // A blank typed before the declaration: the text is parsed again after the pause.
+    QTest::keyClick(ed, Qt::Key_Space);
+    ASSERT_TRUE(w->ParseRunning());
+    ASSERT_TRUE(PumpUntil([&] { return !w->ParseRunning(); }, 6000));
+    EXPECT_EQ(MarkedLines(*ed), std::vector<int>{2});
+    EXPECT_EQ(w->StatusText(), "Duplicate(s) found");
+    QTest::keyClick(ed, Qt::Key_Backspace);
+    ASSERT_TRUE(PumpUntil([&] { return !w->ParseRunning(); }, 6000));
+    EXPECT_EQ(MarkedLines(*ed), duplicates);
+    EXPECT_EQ(w->StatusText(), "Duplicate(s) found");
 }
 
 namespace {
