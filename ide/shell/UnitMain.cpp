@@ -287,9 +287,7 @@ void TMainForm::BuildPanes() {
         sourceChanged_ = true;
         ScheduleParse();
     });
-    connect(editor_, &QsciScintilla::cursorPositionChanged, this, [this](int line, int col) {
-        statusCaret_->setText(QString("Ln %1 : Col %2").arg(line + 1).arg(col + 1));
-    });
+    connect(editor_, &QsciScintilla::cursorPositionChanged, this, [this](int line, int col) { ShowCaretPosition(line, col); });
     // The editor's status changes: caret, selection, scrolling.
     connect(editor_, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) { EditorUpdated(updated); });
     connect(editor_, &QsciScintilla::selectionChanged, this, [this] {
@@ -666,6 +664,8 @@ void TMainForm::Start(const QString& commandLineFile) {
         InsertFileHeader(kUntitledName);
         editor_->setModified(false);
         SetModified(false);
+        // The caret below the header is the file's own: the restore of the side files keeps it there.
+        StoreEditorState();
     }
     LoadAllSideFiles();
     // The user's library keywords are read before the shipped database, so that they win.
@@ -1100,6 +1100,8 @@ void TMainForm::RestoreEditorState() {
         ApplyHighlighter();
         editor_->setCursorPosition(std::max(0, item->CaretY - 1), std::max(0, item->CaretX - 1));
         editor_->ensureCursorVisible();
+        // The editor tells of a caret move only within one document: the panel follows the switch here.
+        ShowCaretPosition(item->CaretY - 1, item->CaretX - 1);
         switching_ = false;
         if (!item->IsUntitled()) resultsForm_->LoadResults(item->FileName);
         else {
@@ -1578,6 +1580,10 @@ void TMainForm::ForgetUserSymbols(TTabItem& item) {
 
 bool TMainForm::ParseRunning() const {
     return (parser_ && parser_->Running()) || (parseDelay_ && parseDelay_->isActive()) || explorerForm_->TreeUpdating();
+}
+
+void TMainForm::ShowCaretPosition(int line, int index) {
+    statusCaret_->setText(QString("Ln %1 : Col %2").arg(line + 1).arg(index + 1));
 }
 
 void TMainForm::ClearEditorMarks() { editor_->markerDeleteAll(kMarkNavigation); }

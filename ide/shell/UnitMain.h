@@ -338,6 +338,8 @@ private:
     void UpdateRecentMenu();
     void CopySelection();
     void ClearEditorMarks();
+    // The status bar's "Ln : Col" panel; line and index from 0.
+    void ShowCaretPosition(int line, int index);
     void PushHistory(const QString& path);
     // A jump from the code explorer: one mark at the line, which the next duplicate check keeps.
     void MarkLine(int line);

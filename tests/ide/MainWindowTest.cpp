@@ -43,6 +43,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QToolBar>
 #include <QTimer>
@@ -166,6 +167,12 @@ protected:
             if (editor.markersAtLine(i) & (1 << kMarkNavigation)) lines.push_back(i);
         return lines;
     }
+    // The status bar's caret panel ("Ln 1 : Col 1").
+    static QLabel* CaretPanel(TMainForm& w) {
+        for (QLabel* l : w.statusBar()->findChildren<QLabel*>())
+            if (l->text().startsWith("Ln ")) return l;
+        return nullptr;
+    }
     // A click on the code explorer's entry `name`, as the user gives it.
     static void ClickExplorerItem(TMainForm& w, const QString& name) {
         QTreeWidget* tree = w.ExplorerForm()->tree();
@@ -210,6 +217,45 @@ TEST_F(MainWindowTest, FirstStartShowsOneUntitledTabWithItsHeader) {
     // The debugger's place in the toolbar menu.
     EXPECT_EQ(w->IcdToolbarAction()->text(), "In Circuit Debug (ICD)");
     Shot(*w, "ide_startup.png");
+}
+
+// The new file of the start, like File > New, waits with the caret below its header, so the
+// first key typed goes there and the header stays whole.
+TEST_F(MainWindowTest, TheFirstKeyTypedGoesBelowTheHeaderOfANewFile) {
+    auto w = Open();
+    QsciScintilla* ed = w->Editor();
+    ASSERT_TRUE(FocusEditor(*w));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "at the start" : "File > New");
+        ASSERT_EQ(ed->lines(), 12);
+        ASSERT_NE(CaretPanel(*w), nullptr);
+        EXPECT_TRUE(PumpUntil([&] { return CaretPanel(*w)->text() == "Ln 12 : Col 1"; }, 2000)) << CaretPanel(*w)->text().toStdString();
+        QTest::keyClicks(ed, "x");
+        EXPECT_EQ(ed->text(0), "'" + QString(64, '*') + "\n");
+        EXPECT_EQ(ed->text(11), "x");
+        QTest::keyClick(ed, Qt::Key_N, Qt::ControlModifier);
+        ASSERT_EQ(w->TabCount(), 2 + round);
+    }
+}
+
+// After a change of tab the status bar shows the caret of the file now shown.
+TEST_F(MainWindowTest, TheStatusBarShowsTheCaretOfTheTabSwitchedTo) {
+    const fs::path r1 = Write("w/r1.bas", "a = 1\nb = 2\nc = 3\n"), r2 = Write("w/r2.bas", "x = 1\n");
+    auto w = Open(Q(r1));
+    w->OpenFile(Q(r2));
+    QTabBar* tabs = w->Tabs();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+    ASSERT_TRUE(FocusEditor(*w));
+    for (int i = 0; i < 2; ++i) QTest::keyClick(w->Editor(), Qt::Key_Down);
+    for (int i = 0; i < 3; ++i) QTest::keyClick(w->Editor(), Qt::Key_Right);
+    // The editor tells of the caret's move as it next paints.
+    ASSERT_TRUE(PumpUntil([&] { return CaretPanel(*w)->text() == "Ln 3 : Col 4"; }));
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    Shot(*w, "ide_tab_caret.png");
+    EXPECT_EQ(CaretPanel(*w)->text(), "Ln 1 : Col 1");
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+    Shot(*w, "ide_tab_caret.png");
+    EXPECT_EQ(CaretPanel(*w)->text(), "Ln 3 : Col 4");
 }
 
 TEST_F(MainWindowTest, F9CompilesFirstBasAndTheSideFileHoldsBuildOne) {
