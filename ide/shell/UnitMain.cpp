@@ -368,11 +368,12 @@ void TMainForm::BuildPanes() {
     };
     sfrForm_ = new TFormSFR(this);
     sfrForm_->OnInsertCodeAtCursor = [this] {
-        int line = 0, col = 0;
-        editor_->getCursorPosition(&line, &col);
+        // As a paste at the caret (the lines after the first come indented to its column), one
+        // undoable edit that replaces a selection; the clipboard is left alone.
         QString text;
         for (const auto& l : sfrForm_->CodeLines) text += Q(l) + "\n";
-        editor_->insertAt(text, line, 0);
+        editor_->replaceSelectedText(text);
+        RequestParse(false);
     };
     sfrForm_->OnGetCaretPos = [this](int& column, int& line) {
         int l = 0, c = 0;

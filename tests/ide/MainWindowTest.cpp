@@ -30,6 +30,7 @@
 #include <Qsci/qsciscintilla.h>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -739,6 +740,44 @@ TEST_F(MainWindowTest, DuplicatesAreMarkedAndARegisterOpensItsView) {
     EXPECT_EQ(w->RegisterView()->SFR.Name, "INTCON");
     w->RegisterView()->resize(520, 420);
     Shot(*w->RegisterView(), "ide_register_view.png");
+}
+
+// The register view's "Generate and insert code at the current cursor position" puts the
+// declarations at the caret, one below the other in the caret's column, as one undoable edit;
+// the clipboard keeps what it held.
+TEST_F(MainWindowTest, TheRegisterViewInsertsItsDeclarationsAtTheCaret) {
+    const fs::path src = Write("w/reg.bas", "DEVICE 18F25K20\nIF 1 = 1 THEN\n    \nENDIF\n");
+    auto w = Open(Q(src));
+    QsciScintilla* ed = w->Editor();
+    ASSERT_TRUE(PumpUntil([&] { return !w->ParseRunning(); }, 6000));
+    QApplication::clipboard()->setText("kept");
+    ASSERT_TRUE(FocusEditor(*w));
+    QTest::keyClick(ed, Qt::Key_Down);
+    QTest::keyClick(ed, Qt::Key_Down);
+    QTest::keyClick(ed, Qt::Key_End);
+    ClickExplorerItem(*w, "INTCON");
+    ASSERT_TRUE(w->RegisterView()->isVisible());
+    auto* page = w->RegisterView()->findChild<QTextBrowser*>();
+    ASSERT_NE(page, nullptr);
+    QTextCursor link = page->document()->find("Generate and insert code at the current cursor position");
+    ASSERT_FALSE(link.isNull());
+    link.setPosition(link.selectionStart() + 3);
+    QTest::mouseClick(page->viewport(), Qt::LeftButton, {}, page->cursorRect(link).center());
+    const QStringList lines = ed->text().split('\n');
+    ASSERT_GE(lines.size(), 10);
+    EXPECT_EQ(lines[0], "DEVICE 18F25K20");
+    EXPECT_EQ(lines[1], "IF 1 = 1 THEN");
+    // Every name of INTCON's bits, then the line end of the last one before what followed the caret.
+    int declarations = 0;
+    for (int i = 2; i < lines.size() && !lines[i].isEmpty(); ++i, ++declarations)
+        EXPECT_TRUE(lines[i].startsWith("    SYMBOL ")) << lines[i].toStdString();
+    EXPECT_EQ(declarations, 16);
+    EXPECT_EQ(lines[2], "    SYMBOL RBIF = INTCON.0");
+    EXPECT_EQ(lines[17], "    SYMBOL GIEH = INTCON.7");
+    EXPECT_EQ(lines[19], "ENDIF");
+    EXPECT_EQ(QApplication::clipboard()->text(), "kept");
+    QTest::keyClick(ed, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(ed->text(), "DEVICE 18F25K20\nIF 1 = 1 THEN\n    \nENDIF\n");
 }
 
 // Space after a keyword shows its hint below the word (not inside a comment or a string); a
