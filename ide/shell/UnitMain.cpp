@@ -710,23 +710,7 @@ void TMainForm::ApplyEditorOptions() {
     UpdateCaption();
 }
 
-void TMainForm::ApplyHighlighter() {
-    // The lexer's styles follow the options' attribute table (caption order = style order).
-    for (int i = 0; i < kHighlightItems; ++i) {
-        const THighlightAttribute& a = options_.Attributes[i];
-        for (int style = 0; style < 32; ++style) {
-            if (lexer_->description(style) != a.caption) continue;
-            lexer_->setColor(FromBgr(a.colour), style);
-            QFont f = lexer_->font(style);
-            f.setBold(a.style & fsBold);
-            f.setItalic(a.style & fsItalic);
-            f.setUnderline(a.style & fsUnderline);
-            lexer_->setFont(f, style);
-        }
-    }
-    lexer_->ApplyKeywordCase(db_.SymbolFormat);
-    editor_->recolor();
-}
+void TMainForm::ApplyHighlighter() { ApplyHighlightAttributes(*lexer_, options_.Attributes, lexer_->defaultFont()); }
 
 void TMainForm::LoadFromRegistry(const QString& commandLineFile) {
     RestoreToolbarState(registry_, kToolbarsKey, *this);
@@ -2397,7 +2381,12 @@ void TMainForm::ShowEditorOptions() {
     // The update manager is asked as the options open; OK sets its usual connection mode.
     updateManager_->IsAvailable();
     updateManager_->GetConnectionMode();
-    if (execDialog(dlg) != QDialog::Accepted) return;
+    const int format = db_.SymbolFormat;
+    if (execDialog(dlg) != QDialog::Accepted) {
+        // The dialog gave the keyword case back; lines the editor styled meanwhile show it again.
+        if (dlg.KeywordFormat() != format) editor_->recolor();
+        return;
+    }
     updateManager_->SetConnectionMode(TDupManagerInterface::kDefaultConnectionMode);
     options_ = dlg.Result();
     db_.SymbolFormat = static_cast<std::uint8_t>(dlg.KeywordFormat());

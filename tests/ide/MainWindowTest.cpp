@@ -1160,6 +1160,94 @@ TEST_F(MainWindowTest, SavingCommitsTheShownCaseWhenTheOptionIsOn) {
     EXPECT_EQ(w->Editor()->text(0), "high portb.0\n");
 }
 
+namespace {
+
+// The foreground the editor paints the character at (line, column) in, 0x00BBGGRR.
+long ForeAt(QsciScintilla& editor, int line, int column) {
+    return editor.SendScintilla(QsciScintillaBase::SCI_STYLEGETFORE, static_cast<unsigned long>(StyleAt(editor, line, column)));
+}
+
+QAction* WindowAction(QMainWindow& w, const QString& text) {
+    for (QAction* a : w.findChildren<QAction*>())
+        if (a->text() == text) return a;
+    return nullptr;
+}
+
+}  // namespace
+
+// The Highlighter page of View > Editor Options: every item's colour reaches the preview at once
+// and the editor after OK; the keyword case buttons change the preview at once and, cancelled,
+// leave the case as it was.
+TEST_F(MainWindowTest, TheHighlighterPageColoursEveryItemAndCasesThePreview) {
+    const fs::path src = Write("w/h.bas", "DEVICE 18F25K20\nhigh PORTB.0\nx = %101 + $FF\n");
+    auto w = Open(Q(src));
+    QsciScintilla& ed = *w->Editor();
+    for (int i = 0; i < 300 && StyleAt(ed, 1, 5) != tkSFR; ++i) Pump(20);
+    constexpr long kRed = 0x0000FF, kBlue = 0xFF0000, kTeal = 0x808000;
+    QAction* options = WindowAction(*w, "&Editor Options...");
+    ASSERT_NE(options, nullptr);
+    // (item caption, colour row, line and column of a word of that item in the preview)
+    struct Case {
+        const char* item;
+        int colour;
+        long value;
+        int line, column;
+    };
+    const Case cases[] = {
+        {"Keyword (Corvid)", 4, kRed, 6, 0},    // high
+        {"Device Name", 11, kBlue, 2, 7},       // 18F25K20
+        {"SFR", 8, kTeal, 5, 11},               // PORTB
+        {"Number (Binary)", 4, kRed, 9, 8},     // %11111111
+        {"Number (Hex)", 11, kBlue, 8, 8},      // $FF
+        {"Keyword (ASM)", 4, kRed, 10, 0},      // Movlw
+    };
+    dialogHook_ = [&](QDialog& d) {
+        auto* o = dynamic_cast<TFormEditorOptions*>(&d);
+        if (!o) return int(QDialog::Rejected);
+        auto* preview = d.findChild<QsciScintilla*>();
+        EXPECT_NE(preview, nullptr);
+        if (!preview) return int(QDialog::Rejected);
+        for (const Case& c : cases) {
+            o->itemList()->setCurrentIndex(o->itemList()->findText(c.item));
+            o->colourList()->setCurrentIndex(c.colour);
+            emit o->colourList()->activated(c.colour);
+            EXPECT_EQ(ForeAt(*preview, c.line, c.column), c.value) << c.item;
+        }
+        // "Lowercase": the preview shows high and Movlw in lower case at once.
+        for (QRadioButton* r : d.findChildren<QRadioButton*>())
+            if (r->text() == "Lowercase") r->click();
+        EXPECT_EQ(StyleAt(*preview, 6, 0), tkKey);  // high, as typed
+        EXPECT_GE(StyleAt(*preview, 10, 0), BasicLexer::kLowerStyle);  // Movlw shown as movlw
+        o->pageControl()->setCurrentIndex(1);
+        d.resize(700, 600);
+        d.show();
+        Pump(100);
+        d.grab().save(QString(IDE_SHOT_DIR) + "/ide_options_highlighter.png");
+        return int(QDialog::Accepted);
+    };
+    options->trigger();
+    EXPECT_EQ(ForeAt(ed, 1, 0), kRed);    // high
+    EXPECT_EQ(ForeAt(ed, 0, 7), kBlue);   // 18F25K20
+    EXPECT_EQ(ForeAt(ed, 1, 5), kTeal);   // PORTB
+    EXPECT_EQ(ForeAt(ed, 2, 4), kRed);    // %101
+    EXPECT_EQ(ForeAt(ed, 2, 11), kBlue);  // $FF
+    EXPECT_EQ(StyleAt(ed, 1, 0), tkKey);  // high, in lower case
+    EXPECT_EQ(w->Store().ReadDword(kHighlighterKey, "DeviceNameColor").value_or(0), 0xFF0000u);
+    EXPECT_EQ(w->Database().SymbolFormat, 2);
+    // Uppercase tried and cancelled: the preview showed it, the database keeps lower case.
+    dialogHook_ = [&](QDialog& d) {
+        auto* preview = d.findChild<QsciScintilla*>();
+        for (QRadioButton* r : d.findChildren<QRadioButton*>())
+            if (r->text() == "Uppercase") r->click();
+        EXPECT_EQ(StyleAt(*preview, 6, 0), tkKey + BasicLexer::kUpperStyle);
+        d.reject();  // Cancel
+        return d.result();
+    };
+    options->trigger();
+    EXPECT_EQ(w->Database().SymbolFormat, 2);
+    EXPECT_EQ(StyleAt(ed, 1, 0), tkKey);
+}
+
 // The explorer's "Sort Nodes" sorts the entries of each group by name at once and is kept in the
 // settings; the History toolbar's Back and Forward move between the files visited.
 TEST_F(MainWindowTest, SortNodesAndTheExplorerHistory) {
