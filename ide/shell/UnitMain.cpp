@@ -171,7 +171,10 @@ TMainForm::TMainForm(const TMainEnvironment& env, QWidget* parent)
         StoreEditorState();
         p.DataText = TextToRtf(editor_->text());
     };
-    pluginMgr_->OnGetSelection = [this](TPluginProcess& p) { p.SelectionText = editor_->selectedText().toStdString(); };
+    pluginMgr_->OnGetSelection = [this](TPluginProcess& p) {
+        p.SelectionText = CurrentFileItem() ? ApplyCommitFormat(*CurrentFileItem(), editor_->selectedText())
+                                            : editor_->selectedText().toStdString();
+    };
     pluginMgr_->OnGetRequest = [this](std::uint32_t code, TPluginProcess& p) { PluginQuery(code, p); };
     pluginMgr_->OnSetRequest = [this](std::uint32_t code, TPluginProcess* p) { PluginCommand(code, p); };
     // A description added, changed or removed while the IDE runs: the list is read again.
@@ -430,6 +433,7 @@ void TMainForm::BuildActions() {
     actCut_ = make("&Cut", QIcon::fromTheme("edit-cut"), QKeySequence("Ctrl+X"), [this] {
         CopySelection();
         editor_->removeSelectedText();
+        RequestParse(false);
     });
     actCopy_ = make("C&opy", QIcon::fromTheme("edit-copy"), QKeySequence("Ctrl+C"), [this] { CopySelection(); });
     actPaste_ = make("&Paste", QIcon::fromTheme("edit-paste"), QKeySequence("Ctrl+V"), [this] { editor_->paste(); });
@@ -847,6 +851,12 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
                 KeywordHelpKey();
                 return true;
             }
+            // The copy and cut keys are the Edit menu's, not the editor's own: the copy carries the
+            // shown case and an RTF twin.
+            if (k->matches(QKeySequence::Copy) || k->matches(QKeySequence::Cut)) {
+                (k->matches(QKeySequence::Copy) ? actCopy_ : actCut_)->trigger();
+                return true;
+            }
             if (k->key() == Qt::Key_Escape && hint_->isVisible()) hint_->HideHint();
             // After a jump from the explorer, moving on puts the duplicate marks back in place of
             // the jump's mark once a parse has completed.
@@ -1060,7 +1070,7 @@ void TMainForm::StoreEditorState() {
     item->CaretX = col + 1;
     item->CaretY = line + 1;
     item->Modified = editor_->isModified();
-    item->Text = editor_->text().toStdString();
+    item->Text = ApplyCommitFormat(*item, editor_->text());
     item->reloadPending = false;
     item->ResultsVisible = ResultsVisible();
     item->ResultsView = resultsForm_->PanelMode;
@@ -1158,6 +1168,20 @@ bool TMainForm::ReloadChangedFiles() {
 QString TMainForm::ItemText(TTabItem& item) const {
     if (&item == CurrentFileItem()) return editor_->text();
     return Q(item.Text);
+}
+
+std::string TMainForm::ApplyCommitFormat(TTabItem& item, const QString& text) {
+    if (!options_.CommitFormat || text.isEmpty()) return text.toStdString();
+    std::vector<std::string> lines;
+    for (const QString& line : text.split('\n')) lines.push_back(line.toStdString());
+    // The item's own words give the spellings, whichever tab is shown.
+    TSymTable* active = db_.UserSymbols;
+    db_.UserSymbols = &item.UserSymbols;
+    lines = CommitFormat(lines, db_.SymbolFormat, db_.SymbolAutoChange, &db_);
+    db_.UserSymbols = active;
+    std::string out;
+    for (std::size_t i = 0; i < lines.size(); ++i) out += (i ? "\n" : "") + lines[i];
+    return out;
 }
 
 void TMainForm::CommitFormatting(TTabItem& item) {
@@ -2052,9 +2076,13 @@ bool TMainForm::FindText(const QString& text, bool matchCase, bool wholeWord, bo
 }
 
 void TMainForm::CopySelection() {
-    if (!editor_->hasSelectedText()) return;
+    TTabItem* item = CurrentFileItem();
+    if (!editor_->hasSelectedText() || !item) return;
+    // The text as it would be saved, and as RTF for programs that take formatted text.
+    const QString text = Q(ApplyCommitFormat(*item, editor_->selectedText()));
     auto* mime = new QMimeData;
-    mime->setText(editor_->selectedText());
+    mime->setText(text);
+    mime->setData("text/rtf", QByteArray::fromStdString(TextToRtf(text)));
     QApplication::clipboard()->setMimeData(mime);
 }
 

@@ -316,6 +316,9 @@ private:
     // With the option "CommitFormat" on, puts the case the highlighter shows into the item's text
     // (one undoable edit); run before the text is written.
     void CommitFormatting(TTabItem& item);
+    // With the option "CommitFormat" on, `text` with every word in the case the editor shows it
+    // (the item's words give the spellings), as copies, plug-ins and the stored text take it.
+    std::string ApplyCommitFormat(TTabItem& item, const QString& text);
     void ApplyHighlighter();
     TTabItem* MakeItem(const QString& path);
     int IndexOfItem(const TTabItem* item) const;

@@ -40,6 +40,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMimeData>
 #include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -63,6 +64,11 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+
+// QStrings as text in failure messages.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+QT_END_NAMESPACE
 
 using namespace ide;
 namespace fs = std::filesystem;
@@ -1160,6 +1166,33 @@ TEST_F(MainWindowTest, SavingCommitsTheShownCaseWhenTheOptionIsOn) {
     EXPECT_EQ(w->Editor()->text(0), "high portb.0\n");
 }
 
+// Copy and Cut (Ctrl+C, Ctrl+X) put the selection on the clipboard as the editor shows it when
+// "Commit formatting" is on (as typed when it is off), with an RTF copy beside the plain text.
+TEST_F(MainWindowTest, CopyAndCutTakeTheShownCaseWhenCommitFormattingIsOn) {
+    const fs::path src = Write("w/c.bas", "high portb.0\nDIM Speed AS BYTE\nspeed = 1\n");
+    auto w = Open(Q(src));
+    QsciScintilla* ed = w->Editor();
+    for (int i = 0; i < 300 && StyleAt(*ed, 2, 0) != tkIdentifier + BasicLexer::kUpperStyle; ++i) Pump(20);
+    ASSERT_TRUE(FocusEditor(*w));
+    ed->setSelection(0, 0, 2, 5);
+    QTest::keyClick(ed, Qt::Key_C, Qt::ControlModifier);
+    const QMimeData* copied = QApplication::clipboard()->mimeData();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->text(), "HIGH PORTB.0\nDIM Speed AS BYTE\nSpeed");
+    EXPECT_TRUE(copied->data("text/rtf").startsWith("{\\rtf1")) << copied->formats().join(",").toStdString();
+    EXPECT_NE(copied->data("text/rtf").indexOf("HIGH PORTB.0"), -1);
+    EXPECT_EQ(ed->text(0), "high portb.0\n");  // the text itself stays as typed
+    ed->setSelection(2, 0, 2, 5);
+    QTest::keyClick(ed, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), "Speed");
+    EXPECT_EQ(ed->text(2), " = 1\n");
+    // Off: as typed.
+    w->Options().CommitFormat = false;
+    ed->setSelection(0, 0, 0, 4);
+    QTest::keyClick(ed, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), "high");
+}
+
 namespace {
 
 // The foreground the editor paints the character at (line, column) in, 0x00BBGGRR.
@@ -1736,6 +1769,30 @@ TEST_F(MainWindowTest, TheSelectionIsOfferedToThePlugins) {
     QApplication::sendEvent(ed->viewport(), &release);
     EXPECT_FALSE(w->ShiftSelecting());
     EXPECT_TRUE(PumpUntil([&] { return text().find("selection [I ]") != std::string::npos; }, 5000)) << text();
+}
+
+// A plug-in that asks for the selection and the source gets them in the case the editor shows
+// when "Commit formatting" is on, as typed when it is off.
+TEST_F(MainWindowTest, APluginGetsTheSelectionAndTheSourceInTheShownCase) {
+    const fs::path src = Write("w/sel.bas", "high portb.0\nDIM Speed AS BYTE\nspeed = 1\n");
+    const fs::path report = tmp_.path() / "sel.txt";
+    auto w = Open(Q(src));
+    for (int i = 0; i < 300 && StyleAt(*w->Editor(), 2, 0) != tkIdentifier + BasicLexer::kUpperStyle; ++i) Pump(20);
+    InstallTestPlugin(w->PluginManager()->PluginFolder / "Sel", "Sel", report, "selection");
+    ASSERT_TRUE(PumpUntil([&] { return PluginItem(*w, "Sel") != nullptr; }, 5000));
+    PluginItem(*w, "Sel")->trigger();
+    auto text = [&] { return fs::exists(report) ? testsupport::ReadFile(report) : std::string(); };
+    ASSERT_TRUE(PumpUntil([&] { return text().find("ready") != std::string::npos; }, 10000)) << text();
+    QsciScintilla* ed = w->Editor();
+    ed->setSelection(0, 0, 0, 12);
+    EXPECT_TRUE(PumpUntil([&] { return text().find("source [") != std::string::npos; }, 5000)) << text();
+    EXPECT_NE(text().find("selection [HIGH PORTB.0]"), std::string::npos) << text();
+    EXPECT_NE(text().find("source [HIGH PORTB.0\nDIM Speed AS BYTE\nSpeed = 1\n]"), std::string::npos) << text();
+    EXPECT_EQ(ed->text(0), "high portb.0\n");
+    w->Options().CommitFormat = false;
+    ed->setSelection(2, 0, 2, 5);
+    EXPECT_TRUE(PumpUntil([&] { return text().find("source [high") != std::string::npos; }, 5000)) << text();
+    EXPECT_NE(text().find("selection [speed]"), std::string::npos) << text();
 }
 
 // For a programmer whose program is MPLAB, Program (F11) starts it and gives it the start options
