@@ -70,6 +70,10 @@ QString BasicLexer::description(int style) const {
     return style >= 0 && style < kKinds ? QString::fromLatin1(kNames[style]) : QString();
 }
 
+const char* BasicLexer::wordCharacters() const {
+    return "0123456789_#$*+-@abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+}
+
 void BasicLexer::ApplyKeywordCase(int) {
     QsciScintilla* ed = editor();
     if (!ed) return;

@@ -2088,7 +2088,8 @@ void TMainForm::CopySelection() {
 
 namespace {
 
-bool IsWordChar(QChar c) { return c.isLetterOrNumber() || c == '_'; }
+// The highlighter's word characters: a hint, find and replace take the word the editor colours.
+bool IsWordChar(QChar c) { return c.unicode() < 128 ? IsBasicWordChar(static_cast<char>(c.unicode())) : c.isLetterOrNumber(); }
 
 // A comment mark anywhere in the text: the apostrophe or the semicolon.
 bool IsInLineComment(const QString& text) { return text.contains('\'') || text.contains(';'); }

@@ -1166,6 +1166,30 @@ TEST_F(MainWindowTest, SavingCommitsTheShownCaseWhenTheOptionIsOn) {
     EXPECT_EQ(w->Editor()->text(0), "high portb.0\n");
 }
 
+// Keywords written with "$" or "-" (STR$, ASM-) are coloured and hinted whole, and a name joined
+// to a number by an operator without blanks is one word, painted as an identifier.
+TEST_F(MainWindowTest, KeywordsWithDollarSignsAreWordsOfTheirOwn) {
+    auto w = Open();
+    QsciScintilla* ed = w->Editor();
+    ASSERT_TRUE(FocusEditor(*w));
+    for (int i = 0; i < 100 && w->ParseRunning(); ++i) Pump(20);
+    ASSERT_NE(w->Database().FindItem("STR$"), nullptr);
+    const int line = ed->lines() - 1;
+    QTest::keyClicks(ed, "s = str$(x+1) ");
+    auto base = [](int style) {
+        return style >= BasicLexer::kLowerStyle ? style - BasicLexer::kLowerStyle
+               : style >= BasicLexer::kUpperStyle ? style - BasicLexer::kUpperStyle : style;
+    };
+    for (int column = 4; column < 8; ++column) EXPECT_EQ(base(StyleAt(*ed, line, column)), tkKey) << column;
+    for (int column = 9; column < 12; ++column) EXPECT_EQ(StyleAt(*ed, line, column), tkIdentifier) << column;
+    // Space after the keyword: its hint.
+    ed->setCursorPosition(line, 8);
+    QTest::keyClicks(ed, " ");
+    Pump(100);
+    EXPECT_TRUE(w->HintWindow()->isVisible());
+    EXPECT_EQ(w->HintWindow()->Keyword, "str$");
+}
+
 // Copy and Cut (Ctrl+C, Ctrl+X) put the selection on the clipboard as the editor shows it when
 // "Commit formatting" is on (as typed when it is off), with an RTF copy beside the plain text.
 TEST_F(MainWindowTest, CopyAndCutTakeTheShownCaseWhenCommitFormattingIsOn) {
