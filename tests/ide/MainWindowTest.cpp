@@ -189,6 +189,22 @@ protected:
         emit tree->itemClicked(found[0], 0);
         Pump(50);
     }
+    // A file that declares A twice, parsed (its duplicate marks in `duplicates`), then a click on
+    // its declaration of Other in the explorer (line 3, one jump mark); the editor has the focus.
+    std::unique_ptr<TMainForm> OpenDuplicatesAndJump(std::vector<int>& duplicates) {
+        const fs::path src = Write("w/dup.bas", "DIM A AS BYTE\nDIM A AS WORD\nDIM Other AS BYTE\nA = 1\nOther = 2\n");
+        auto w = Open(Q(src));
+        duplicates.clear();
+        if (!PumpUntil([&] { return !w->ParseRunning() && w->StatusText() == "Duplicate(s) found"; }, 6000)) {
+            ADD_FAILURE() << "no duplicates found";
+            return w;
+        }
+        duplicates = MarkedLines(*w->Editor());
+        ClickExplorerItem(*w, "Other");
+        EXPECT_EQ(MarkedLines(*w->Editor()), std::vector<int>{2});
+        EXPECT_TRUE(FocusEditor(*w));
+        return w;
+    }
     // A key as the window system delivers it to the editor (Shift's own release still says Shift).
     static void Key(QWidget* w, QEvent::Type type, int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
         QKeyEvent e(type, key, mods);
@@ -1099,6 +1115,11 @@ int StyleAt(QsciScintilla& editor, int line, int column) {
                                                  static_cast<unsigned long>(editor.positionFromLineIndex(line, column))));
 }
 
+// Waits until the parse has coloured the character at (line, column) with `style`.
+bool StyledAs(QsciScintilla& editor, int line, int column, int style) {
+    return idetest::PumpUntil([&] { return StyleAt(editor, line, column) == style; }, 6000);
+}
+
 }  // namespace
 
 // After a parse the file's own words are coloured by their kind (registers, macros), keywords are
@@ -1107,7 +1128,7 @@ TEST_F(MainWindowTest, RegistersAndMacrosAreColouredAndWordsShowTheirSpelling) {
     const fs::path src = Write("w/words.bas", "TRISB = 0\nportb = 1\nhigh PORTB.0\nPulse MACRO\nPulse\nDIM Speed AS BYTE\nspeed = 2\n");
     auto w = Open(Q(src));
     QsciScintilla& ed = *w->Editor();
-    for (int i = 0; i < 300 && StyleAt(ed, 0, 0) != tkSFR; ++i) Pump(20);
+    StyledAs(ed, 0, 0, tkSFR);
     constexpr int up = BasicLexer::kUpperStyle, low = BasicLexer::kLowerStyle;
     EXPECT_EQ(StyleAt(ed, 0, 0), tkSFR);            // TRISB
     EXPECT_EQ(StyleAt(ed, 1, 0), tkSFR + up);       // portb, shown as PORTB
@@ -1137,7 +1158,7 @@ TEST_F(MainWindowTest, SavingCommitsTheShownCaseWhenTheOptionIsOn) {
     const fs::path a = Write("w/a.bas", typed), b = Write("w/b.bas", "DIM Total AS BYTE\ntotal = 1\nlow portc.1\n");
     auto w = Open(Q(b));
     auto parsed = [&] {
-        for (int i = 0; i < 300 && StyleAt(*w->Editor(), 0, 0) != tkKey + BasicLexer::kUpperStyle; ++i) Pump(20);
+        StyledAs(*w->Editor(), 0, 0, tkKey + BasicLexer::kUpperStyle);
         for (int i = 0; i < 100 && w->ParseRunning(); ++i) Pump(20);
         Pump(100);
     };
@@ -1196,7 +1217,7 @@ TEST_F(MainWindowTest, CopyAndCutTakeTheShownCaseWhenCommitFormattingIsOn) {
     const fs::path src = Write("w/c.bas", "high portb.0\nDIM Speed AS BYTE\nspeed = 1\n");
     auto w = Open(Q(src));
     QsciScintilla* ed = w->Editor();
-    for (int i = 0; i < 300 && StyleAt(*ed, 2, 0) != tkIdentifier + BasicLexer::kUpperStyle; ++i) Pump(20);
+    ASSERT_TRUE(StyledAs(*ed, 2, 0, tkIdentifier + BasicLexer::kUpperStyle));
     ASSERT_TRUE(FocusEditor(*w));
     ed->setSelection(0, 0, 2, 5);
     QTest::keyClick(ed, Qt::Key_C, Qt::ControlModifier);
@@ -1239,7 +1260,7 @@ TEST_F(MainWindowTest, TheHighlighterPageColoursEveryItemAndCasesThePreview) {
     const fs::path src = Write("w/h.bas", "DEVICE 18F25K20\nhigh PORTB.0\nx = %101 + $FF\n");
     auto w = Open(Q(src));
     QsciScintilla& ed = *w->Editor();
-    for (int i = 0; i < 300 && StyleAt(ed, 1, 5) != tkSFR; ++i) Pump(20);
+    ASSERT_TRUE(StyledAs(ed, 1, 5, tkSFR));
     constexpr long kRed = 0x0000FF, kBlue = 0xFF0000, kTeal = 0x808000;
     QAction* options = WindowAction(*w, "&Editor Options...");
     ASSERT_NE(options, nullptr);
@@ -1629,16 +1650,11 @@ TEST_F(MainWindowTest, TheEditorsPopUpChecksTheShownPanes) {
 // After a jump from the code explorer the gutter holds the jump's mark; Page Up, Page Down or an
 // arrow key puts the duplicate marks back in its place.
 TEST_F(MainWindowTest, TheArrowsPutTheDuplicateMarksBackAfterAJump) {
-    const fs::path src = Write("w/dup.bas", "DIM A AS BYTE\nDIM A AS WORD\nDIM Other AS BYTE\nA = 1\nOther = 2\n");
-    auto w = Open(Q(src));
-    QsciScintilla* ed = w->Editor();
-    ASSERT_TRUE(PumpUntil([&] { return !w->ParseRunning() && w->StatusText() == "Duplicate(s) found"; }, 6000));
-    const std::vector<int> duplicates = MarkedLines(*ed);
+    std::vector<int> duplicates;
+    auto w = OpenDuplicatesAndJump(duplicates);
     ASSERT_FALSE(duplicates.empty());
-    ClickExplorerItem(*w, "Other");
-    EXPECT_EQ(MarkedLines(*ed), std::vector<int>{2});
+    QsciScintilla* ed = w->Editor();
     Shot(*w, "ide_jump_mark.png");
-    ASSERT_TRUE(FocusEditor(*w));
     QTest::keyClick(ed, Qt::Key_Down);
     EXPECT_EQ(MarkedLines(*ed), duplicates);
     EXPECT_EQ(w->StatusText(), "Duplicate(s) found");
@@ -1650,15 +1666,10 @@ TEST_F(MainWindowTest, TheArrowsPutTheDuplicateMarksBackAfterAJump) {
 // Without the arrows, the parse that completes first after a jump keeps the jump's mark and the
 // status; the parse after it puts the duplicate marks back.
 TEST_F(MainWindowTest, TheParseAfterAJumpKeepsItsMarkAndTheNextBringsTheDuplicatesBack) {
-    const fs::path src = Write("w/dup.bas", "DIM A AS BYTE\nDIM A AS WORD\nDIM Other AS BYTE\nA = 1\nOther = 2\n");
-    auto w = Open(Q(src));
-    QsciScintilla* ed = w->Editor();
-    ASSERT_TRUE(PumpUntil([&] { return !w->ParseRunning() && w->StatusText() == "Duplicate(s) found"; }, 6000));
-    const std::vector<int> duplicates = MarkedLines(*ed);
+    std::vector<int> duplicates;
+    auto w = OpenDuplicatesAndJump(duplicates);
     ASSERT_FALSE(duplicates.empty());
-    ClickExplorerItem(*w, "Other");
-    ASSERT_EQ(MarkedLines(*ed), std::vector<int>{2});
-    ASSERT_TRUE(FocusEditor(*w));
+    QsciScintilla* ed = w->Editor();
     // A blank typed before the declaration: the text is parsed again after the pause.
     QTest::keyClick(ed, Qt::Key_Space);
     ASSERT_TRUE(w->ParseRunning());
@@ -1801,7 +1812,7 @@ TEST_F(MainWindowTest, APluginGetsTheSelectionAndTheSourceInTheShownCase) {
     const fs::path src = Write("w/sel.bas", "high portb.0\nDIM Speed AS BYTE\nspeed = 1\n");
     const fs::path report = tmp_.path() / "sel.txt";
     auto w = Open(Q(src));
-    for (int i = 0; i < 300 && StyleAt(*w->Editor(), 2, 0) != tkIdentifier + BasicLexer::kUpperStyle; ++i) Pump(20);
+    ASSERT_TRUE(StyledAs(*w->Editor(), 2, 0, tkIdentifier + BasicLexer::kUpperStyle));
     InstallTestPlugin(w->PluginManager()->PluginFolder / "Sel", "Sel", report, "selection");
     ASSERT_TRUE(PumpUntil([&] { return PluginItem(*w, "Sel") != nullptr; }, 5000));
     PluginItem(*w, "Sel")->trigger();
