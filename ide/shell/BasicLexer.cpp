@@ -23,16 +23,17 @@ struct Look {
     QColor colour;
     bool bold = false, italic = false;
 };
+// The highlighter's own look; the window sets the highlighter page's colours over it. Assembler
+// lines ("@" at a line's start), blanks and the rest keep the editor's text colour.
 Look LookOf(int kind) {
+    const QColor navy(0x00, 0x00, 0x80), maroon(0x80, 0x00, 0x00), green(0x00, 0x80, 0x00);
     switch (kind) {
-        case tkComment: return {QColor(0x00, 0x80, 0x00), false, true};
-        case tkKey: case tkKeyPre: case tkDeclare: return {QColor(0x00, 0x00, 0x80), true};
-        case tkKeyASM: case tkAsm: return {QColor(0x80, 0x00, 0x80)};
-        case tkNumber: case tkNumberHex: case tkNumberBin: return {QColor(0x80, 0x00, 0x00)};
-        case tkString: return {QColor(0x00, 0x00, 0xFF)};
-        case tkSFR: case tkSFRBitname: return {QColor(0x00, 0x80, 0x00), true};
-        case tkDevice: case tkImportant: return {QColor(0xFF, 0x00, 0x00), true};
-        case tkUser: case tkInternalVar: case tkMacroParam: return {QColor(0x00, 0x80, 0x80)};
+        case tkComment: return {navy, false, true};
+        case tkKey: return {Qt::black, true};
+        case tkKeyASM: case tkUser: case tkDevice: return {navy, true};
+        case tkDeclare: case tkKeyPre: return {maroon, true};
+        case tkImportant: return {QColor(0xFF, 0x00, 0x00), true};
+        case tkString: case tkSFR: return {green};
         default: return {Qt::black};
     }
 }
@@ -67,6 +68,10 @@ BasicLexer::BasicLexer(const TSymDatabase* db, QObject* parent) : QsciLexerCusto
 
 QString BasicLexer::description(int style) const {
     return style >= 0 && style < kKinds ? QString::fromLatin1(kNames[style]) : QString();
+}
+
+const char* BasicLexer::wordCharacters() const {
+    return "0123456789_#$*+-@abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
 }
 
 void BasicLexer::ApplyKeywordCase(int) {

@@ -16,6 +16,9 @@ public:
     explicit BasicLexer(const TSymDatabase* db, QObject* parent = nullptr);
     const char* language() const override { return "CORVID"; }
     QString description(int style) const override;
+    // The highlighter's word characters, for the editor's own word commands (double click,
+    // whole-word search, the word at the caret).
+    const char* wordCharacters() const override;
     void styleText(int start, int end) override;
     // Copies every style into its upper- and lower-case variants; call after the styles' colours or
     // fonts change. The case format itself is read from the database at each styling.

@@ -7,9 +7,6 @@ namespace ide {
 
 namespace {
 
-bool IsIdentChar(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '#';
-}
 bool IsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
@@ -78,7 +75,7 @@ private:
             return tkString;
         }
         if (c == '#' || c == '_' || IsLetter(c)) {
-            while (IsIdentChar(at(run_))) ++run_;
+            while (IsBasicWordChar(at(run_))) ++run_;
             const TTokenKind k = KindOf(db_, s_.substr(start, run_ - start));
             return k == tkUnknown ? TTokenKind(tkIdentifier) : k;
         }
@@ -162,6 +159,11 @@ bool IsKeywordKind(TTokenKind k) {
 
 }  // namespace
 
+bool IsBasicWordChar(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+           std::string_view("_#$*+-@").find(c) != std::string_view::npos;
+}
+
 size_t EndOfBasicString(std::string_view line, size_t quote) {
     size_t run = quote + 1;
     while (run < line.size() && line[run] != '\r' && line[run] != '\n') {
@@ -217,9 +219,14 @@ std::vector<std::string> CommitFormat(const std::vector<std::string>& lines, int
     int range = kRangeNormal;
     for (const std::string& line : lines) {
         std::string formatted;
-        for (const BasicToken& t : TokenizeBasicLine(line, range, db))
+        size_t end = 0;
+        for (const BasicToken& t : TokenizeBasicLine(line, range, db)) {
             formatted += FormatTokenText(std::string_view(line).substr(static_cast<size_t>(t.pos), static_cast<size_t>(t.length)),
                                          t.kind, symbolFormat, autoChange, db);
+            end = static_cast<size_t>(t.pos + t.length);
+        }
+        // The scanner stops at a zero byte; what follows it is kept as it stands.
+        formatted += line.substr(end);
         out.push_back(formatted);
     }
     return out;

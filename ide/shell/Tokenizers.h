@@ -20,6 +20,10 @@ struct BasicToken {
     TTokenKind kind = tkNull;
 };
 
+// The characters a word runs on through once it has begun (with a letter, "_" or "#"): letters,
+// digits, "_", "#", "$", "*", "+", "-" and "@". So STR$ and ASM- are words, and so is x+1.
+bool IsBasicWordChar(char c);
+
 // The end of the string that opens with the double quote at `quote`: after its closing quote
 // ("" inside stands for one quote), or at the line end when it is not closed.
 size_t EndOfBasicString(std::string_view line, size_t quote);

@@ -247,7 +247,10 @@ TMainForm::TMainForm(const TMainEnvironment& env, QWidget* parent)
         StoreEditorState();
         p.DataText = TextToRtf(editor_->text());
     };
-    pluginMgr_->OnGetSelection = [this](TPluginProcess& p) { p.SelectionText = editor_->selectedText().toStdString(); };
+    pluginMgr_->OnGetSelection = [this](TPluginProcess& p) {
+        p.SelectionText = CurrentFileItem() ? ApplyCommitFormat(*CurrentFileItem(), editor_->selectedText())
+                                            : editor_->selectedText().toStdString();
+    };
     pluginMgr_->OnGetRequest = [this](std::uint32_t code, TPluginProcess& p) { PluginQuery(code, p); };
     pluginMgr_->OnSetRequest = [this](std::uint32_t code, TPluginProcess* p) { PluginCommand(code, p); };
     // A description added, changed or removed while the IDE runs: the list is read again.
@@ -372,9 +375,7 @@ void TMainForm::BuildPanes() {
         sourceChanged_ = true;
         ScheduleParse();
     });
-    connect(editor_, &QsciScintilla::cursorPositionChanged, this, [this](int line, int col) {
-        statusCaret_->setText(QString("Ln %1 : Col %2").arg(line + 1).arg(col + 1));
-    });
+    connect(editor_, &QsciScintilla::cursorPositionChanged, this, [this](int line, int col) { ShowCaretPosition(line, col); });
     // The editor's status changes: caret, selection, scrolling.
     connect(editor_, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) { EditorUpdated(updated); });
     connect(editor_, &QsciScintilla::selectionChanged, this, [this] {
@@ -473,11 +474,12 @@ void TMainForm::BuildPanes() {
     };
     sfrForm_ = new TFormSFR(this);
     sfrForm_->OnInsertCodeAtCursor = [this] {
-        int line = 0, col = 0;
-        editor_->getCursorPosition(&line, &col);
+        // As a paste at the caret (the lines after the first come indented to its column), one
+        // undoable edit that replaces a selection; the clipboard is left alone.
         QString text;
         for (const auto& l : sfrForm_->CodeLines) text += Q(l) + "\n";
-        editor_->insertAt(text, line, 0);
+        editor_->replaceSelectedText(text);
+        RequestParse(false);
     };
     sfrForm_->OnGetCaretPos = [this](int& column, int& line) {
         int l = 0, c = 0;
@@ -521,6 +523,7 @@ void TMainForm::BuildActions() {
     actCut_ = make("&Cut", QIcon::fromTheme("edit-cut"), QKeySequence("Ctrl+X"), [this] {
         CopySelection();
         editor_->removeSelectedText();
+        RequestParse(false);
     });
     actCopy_ = make("C&opy", QIcon::fromTheme("edit-copy"), QKeySequence("Ctrl+C"), [this] { CopySelection(); });
     actPaste_ = make("&Paste", QIcon::fromTheme("edit-paste"), QKeySequence("Ctrl+V"), [this] { editor_->paste(); });
@@ -787,6 +790,8 @@ void TMainForm::Start(const QString& commandLineFile) {
         InsertFileHeader(kUntitledName);
         editor_->setModified(false);
         SetModified(false);
+        // The caret below the header is the file's own: the restore of the side files keeps it there.
+        StoreEditorState();
     }
     LoadAllSideFiles();
     // The user's library keywords are read before the shipped database, so that they win.
@@ -832,23 +837,7 @@ void TMainForm::ApplyEditorOptions() {
     UpdateCaption();
 }
 
-void TMainForm::ApplyHighlighter() {
-    // The lexer's styles follow the options' attribute table (caption order = style order).
-    for (int i = 0; i < kHighlightItems; ++i) {
-        const THighlightAttribute& a = options_.Attributes[i];
-        for (int style = 0; style < 32; ++style) {
-            if (lexer_->description(style) != a.caption) continue;
-            lexer_->setColor(FromBgr(a.colour), style);
-            QFont f = lexer_->font(style);
-            f.setBold(a.style & fsBold);
-            f.setItalic(a.style & fsItalic);
-            f.setUnderline(a.style & fsUnderline);
-            lexer_->setFont(f, style);
-        }
-    }
-    lexer_->ApplyKeywordCase(db_.SymbolFormat);
-    editor_->recolor();
-}
+void TMainForm::ApplyHighlighter() { ApplyHighlightAttributes(*lexer_, options_.Attributes, lexer_->defaultFont()); }
 
 void TMainForm::LoadFromRegistry(const QString& commandLineFile) {
     RestoreToolbarState(registry_, kToolbarsKey, *this);
@@ -986,6 +975,12 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
             shiftSelecting_ = (k->modifiers() & Qt::ShiftModifier) != 0;
             if (k->key() == Qt::Key_F1 && k->modifiers() == Qt::NoModifier) {
                 KeywordHelpKey();
+                return true;
+            }
+            // The copy and cut keys are the Edit menu's, not the editor's own: the copy carries the
+            // shown case and an RTF twin.
+            if (k->matches(QKeySequence::Copy) || k->matches(QKeySequence::Cut)) {
+                (k->matches(QKeySequence::Copy) ? actCopy_ : actCut_)->trigger();
                 return true;
             }
             if (k->key() == Qt::Key_Escape && hint_->isVisible()) hint_->HideHint();
@@ -1194,7 +1189,7 @@ void TMainForm::StoreEditorState() {
     item->CaretX = col + 1;
     item->CaretY = line + 1;
     item->Modified = editor_->isModified();
-    item->Text = editor_->text().toStdString();
+    item->Text = ApplyCommitFormat(*item, editor_->text());
     item->reloadPending = false;
     item->ResultsVisible = ResultsVisible();
     item->ResultsView = resultsForm_->PanelMode;
@@ -1205,7 +1200,6 @@ void TMainForm::StoreEditorState() {
 void TMainForm::RestoreEditorState() {
     TTabItem* item = CurrentFileItem();
     if (item) {
-        ReloadIfChanged(item);
         switching_ = true;
         editor_->setDocument(item->document);
         if (item->reloadPending) {
@@ -1213,9 +1207,15 @@ void TMainForm::RestoreEditorState() {
             editor_->setModified(false);
             item->reloadPending = false;
         }
+        switching_ = false;
+        // Only now does the editor show the item's own document, which a reload must replace.
+        ReloadIfChanged(item);
+        switching_ = true;
         ApplyHighlighter();
         editor_->setCursorPosition(std::max(0, item->CaretY - 1), std::max(0, item->CaretX - 1));
         editor_->ensureCursorVisible();
+        // The editor tells of a caret move only within one document: the panel follows the switch here.
+        ShowCaretPosition(item->CaretY - 1, item->CaretX - 1);
         switching_ = false;
         if (!item->IsUntitled()) resultsForm_->LoadResults(item->FileName);
         else {
@@ -1287,6 +1287,20 @@ bool TMainForm::ReloadChangedFiles() {
 QString TMainForm::ItemText(TTabItem& item) const {
     if (&item == CurrentFileItem()) return editor_->text();
     return Q(item.Text);
+}
+
+std::string TMainForm::ApplyCommitFormat(TTabItem& item, const QString& text) {
+    if (!options_.CommitFormat || text.isEmpty()) return text.toStdString();
+    std::vector<std::string> lines;
+    for (const QString& line : text.split('\n')) lines.push_back(line.toStdString());
+    // The item's own words give the spellings, whichever tab is shown.
+    TSymTable* active = db_.UserSymbols;
+    db_.UserSymbols = &item.UserSymbols;
+    lines = CommitFormat(lines, db_.SymbolFormat, db_.SymbolAutoChange, &db_);
+    db_.UserSymbols = active;
+    std::string out;
+    for (std::size_t i = 0; i < lines.size(); ++i) out += (i ? "\n" : "") + lines[i];
+    return out;
 }
 
 void TMainForm::CommitFormatting(TTabItem& item) {
@@ -1697,6 +1711,10 @@ void TMainForm::ForgetUserSymbols(TTabItem& item) {
 
 bool TMainForm::ParseRunning() const {
     return (parser_ && parser_->Running()) || (parseDelay_ && parseDelay_->isActive()) || explorerForm_->TreeUpdating();
+}
+
+void TMainForm::ShowCaretPosition(int line, int index) {
+    statusCaret_->setText(QString("Ln %1 : Col %2").arg(line + 1).arg(index + 1));
 }
 
 void TMainForm::ClearEditorMarks() { editor_->markerDeleteAll(kMarkNavigation); }
@@ -2189,15 +2207,20 @@ bool TMainForm::FindText(const QString& text, bool matchCase, bool wholeWord, bo
 }
 
 void TMainForm::CopySelection() {
-    if (!editor_->hasSelectedText()) return;
+    TTabItem* item = CurrentFileItem();
+    if (!editor_->hasSelectedText() || !item) return;
+    // The text as it would be saved, and as RTF for programs that take formatted text.
+    const QString text = Q(ApplyCommitFormat(*item, editor_->selectedText()));
     auto* mime = new QMimeData;
-    mime->setText(editor_->selectedText());
+    mime->setText(text);
+    mime->setData("text/rtf", QByteArray::fromStdString(TextToRtf(text)));
     QApplication::clipboard()->setMimeData(mime);
 }
 
 namespace {
 
-bool IsWordChar(QChar c) { return c.isLetterOrNumber() || c == '_'; }
+// The highlighter's word characters: a hint, find and replace take the word the editor colours.
+bool IsWordChar(QChar c) { return c.unicode() < 128 ? IsBasicWordChar(static_cast<char>(c.unicode())) : c.isLetterOrNumber(); }
 
 // A comment mark anywhere in the text: the apostrophe or the semicolon.
 bool IsInLineComment(const QString& text) { return text.contains('\'') || text.contains(';'); }
@@ -2578,7 +2601,12 @@ void TMainForm::ShowEditorOptions() {
     // The update manager is asked as the options open; OK sets its usual connection mode.
     updateManager_->IsAvailable();
     updateManager_->GetConnectionMode();
-    if (execDialog(dlg) != QDialog::Accepted) return;
+    const int format = db_.SymbolFormat;
+    if (execDialog(dlg) != QDialog::Accepted) {
+        // The dialog gave the keyword case back; lines the editor styled meanwhile show it again.
+        if (dlg.KeywordFormat() != format) editor_->recolor();
+        return;
+    }
     updateManager_->SetConnectionMode(TDupManagerInterface::kDefaultConnectionMode);
     options_ = dlg.Result();
     db_.SymbolFormat = static_cast<std::uint8_t>(dlg.KeywordFormat());

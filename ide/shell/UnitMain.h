@@ -347,6 +347,9 @@ private:
     // With the option "CommitFormat" on, puts the case the highlighter shows into the item's text
     // (one undoable edit); run before the text is written.
     void CommitFormatting(TTabItem& item);
+    // With the option "CommitFormat" on, `text` with every word in the case the editor shows it
+    // (the item's words give the spellings), as copies, plug-ins and the stored text take it.
+    std::string ApplyCommitFormat(TTabItem& item, const QString& text);
     void ApplyHighlighter();
     TTabItem* MakeItem(const QString& path);
     int IndexOfItem(const TTabItem* item) const;
@@ -370,6 +373,8 @@ private:
     void UpdateRecentMenu();
     void CopySelection();
     void ClearEditorMarks();
+    // The status bar's "Ln : Col" panel; line and index from 0.
+    void ShowCaretPosition(int line, int index);
     void PushHistory(const QString& path);
     // A jump from the code explorer: one mark at the line, which the next duplicate check keeps.
     void MarkLine(int line);

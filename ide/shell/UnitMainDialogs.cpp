@@ -54,7 +54,22 @@ QString EditorFontFamily(const std::string& name) {
 
 namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
+QColor FromBgr(std::uint32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 }  // namespace
+
+void ApplyHighlightAttributes(BasicLexer& lexer, const std::array<THighlightAttribute, kHighlightItems>& items, const QFont& font) {
+    for (const THighlightAttribute& a : items)
+        for (TTokenKind kind : HighlightKinds(a.stem)) {
+            lexer.setColor(FromBgr(a.colour), kind);
+            QFont f = font;
+            f.setBold(a.style & fsBold);
+            f.setItalic(a.style & fsItalic);
+            f.setUnderline(a.style & fsUnderline);
+            lexer.setFont(f, kind);
+        }
+    lexer.ApplyKeywordCase(0);
+    if (QsciScintilla* editor = lexer.editor()) editor->recolor();
+}
 
 // ---------------------------------------------------------------------------------------------
 
@@ -265,11 +280,10 @@ const CheckRow kChecks[] = {
     {"DefaultSourceEnabled", "Enabled (default startup source folder)", &TEditorOptions::DefaultSourceEnabled},
     {"HeaderAuto", "Insert automatically into a new document", &TEditorOptions::HeaderAuto},
 };
-QColor FromBgr(std::uint32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 }  // namespace
 
-TFormEditorOptions::TFormEditorOptions(QWidget* parent, const TEditorOptions& options, const TSymDatabase& db)
-    : QDialog(parent), options_(options) {
+TFormEditorOptions::TFormEditorOptions(QWidget* parent, const TEditorOptions& options, TSymDatabase& db)
+    : QDialog(parent), options_(options), db_(db), shownFormat_(db.SymbolFormat) {
     setWindowTitle("Options");
     auto* v = new QVBoxLayout(this);
     auto* pages = new QTabWidget(this);
@@ -372,18 +386,7 @@ TFormEditorOptions::TFormEditorOptions(QWidget* parent, const TEditorOptions& op
     sample_->setMarginWidth(0, 0);
     sample_->setMarginWidth(1, 0);
     auto repaint = [this, lexer] {
-        for (int i = 0; i < kHighlightItems; ++i)
-            for (int style = 0; style < 32; ++style)
-                if (lexer->description(style) == options_.Attributes[i].caption) {
-                    lexer->setColor(FromBgr(options_.Attributes[i].colour), style);
-                    QFont f(font_->currentText(), size_->currentIndex() + 6);
-                    f.setBold(options_.Attributes[i].style & fsBold);
-                    f.setItalic(options_.Attributes[i].style & fsItalic);
-                    f.setUnderline(options_.Attributes[i].style & fsUnderline);
-                    lexer->setFont(f, style);
-                }
-        lexer->ApplyKeywordCase(0);
-        sample_->recolor();
+        ApplyHighlightAttributes(*lexer, options_.Attributes, QFont(font_->currentText(), size_->currentIndex() + 6));
     };
     h->addWidget(new QLabel("Item Properties", high), 0, 0);
     h->addWidget(items_, 1, 0);
@@ -404,6 +407,11 @@ TFormEditorOptions::TFormEditorOptions(QWidget* parent, const TEditorOptions& op
         kl->addWidget(keyCase_[i]);
     }
     keyCase_[std::clamp<int>(db.SymbolFormat, 0, 3)]->setChecked(true);
+    for (QRadioButton* r : keyCase_)
+        connect(r, &QRadioButton::clicked, this, [this, repaint] {
+            db_.SymbolFormat = static_cast<std::uint8_t>(KeywordFormat());
+            repaint();
+        });
     h->addWidget(keys, 11, 0);
     h->addWidget(new QLabel("Example", high), 0, 1);
     h->addWidget(sample_, 1, 1, 11, 1);
@@ -497,6 +505,11 @@ TEditorOptions TFormEditorOptions::Result() const {
 
 bool TFormEditorOptions::SymbolAutoChange() const { return check("SymbolAutoChange")->isChecked(); }
 bool TFormEditorOptions::SymbolAutoHighlightMacro() const { return check("SymbolAutoHighlightMacro")->isChecked(); }
+
+void TFormEditorOptions::done(int result) {
+    if (result != QDialog::Accepted) db_.SymbolFormat = static_cast<std::uint8_t>(shownFormat_);
+    QDialog::done(result);
+}
 
 int TFormEditorOptions::KeywordFormat() const {
     for (int i = 0; i < 4; ++i)

@@ -31,9 +31,14 @@ class QsciScintilla;
 
 namespace ide {
 
+class BasicLexer;
 class TSymDatabase;
 class TPluginToolbar;
 class TPluginMgr;
+
+// The highlighter page's items on `lexer`: each item's colour and style on the token kinds it
+// paints, in `font`; then the case variants follow and the text is styled again.
+void ApplyHighlightAttributes(BasicLexer& lexer, const std::array<THighlightAttribute, kHighlightItems>& items, const QFont& font);
 
 // The editor font's family: the one named when it is installed, else the system's fixed-width
 // family (never the first installed font, which is rarely monospaced).
@@ -114,12 +119,15 @@ QString HeaderExample(const std::string& author, const std::string& copyright);
 
 class TFormEditorOptions : public QDialog {
 public:
-    TFormEditorOptions(QWidget* parent, const TEditorOptions& options, const TSymDatabase& db);
+    // The keyword case buttons set the database's format at once (the preview shows it); the
+    // dialog closed other than by OK gives it back the format it had.
+    TFormEditorOptions(QWidget* parent, const TEditorOptions& options, TSymDatabase& db);
     TEditorOptions Result() const;
     int KeywordFormat() const;
     // The symbol database's settings as the General page leaves them.
     bool SymbolAutoChange() const;
     bool SymbolAutoHighlightMacro() const;
+    void done(int result) override;
     QCheckBox* check(const char* name) const;
     QLineEdit* author() const { return author_; }
     QComboBox* itemList() const { return items_; }
@@ -133,6 +141,8 @@ public:
 private:
     void ShowItem();
     TEditorOptions options_;
+    TSymDatabase& db_;
+    int shownFormat_;
     std::vector<std::pair<const char*, QCheckBox*>> checks_;
     QSpinBox *gutter_, *tab_;
     QLineEdit *author_, *copyright_;

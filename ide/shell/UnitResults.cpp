@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
@@ -91,6 +92,22 @@ TFormResults::TFormResults(TCompilerResults* results, QWidget* parent) : QWidget
     });
     faces_->addWidget(success_);
     faces_->addWidget(tree_);
+    menu_ = new QMenu(this);
+    menu_->setObjectName("PopResults");
+    toggleAction_ = menu_->addAction("Toggle View", this, [this] { TogglePanel(); });
+    menu_->addSeparator();
+    menu_->addAction("Close Results", this, [this] {
+        if (parentWidget()) parentWidget()->hide();
+    });
+    connect(menu_, &QMenu::aboutToShow, this, [this] { toggleAction_->setEnabled(CanToggle()); });
+    // A right click on either face opens it.
+    for (QWidget* w : {static_cast<QWidget*>(this), static_cast<QWidget*>(tree_)}) {
+        w->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(w, &QWidget::customContextMenuRequested, this, [this, w](const QPoint& at) {
+            const QPoint global = w == tree_ ? tree_->viewport()->mapToGlobal(at) : w->mapToGlobal(at);
+            menu_->popup(global);
+        });
+    }
     timer_ = new QTimer(this);
     timer_->setInterval(10);
     connect(timer_, &QTimer::timeout, this, [this] {

@@ -6,7 +6,9 @@
 #include <QWidget>
 #include <functional>
 
+class QAction;
 class QLabel;
+class QMenu;
 class QStackedLayout;
 class QTimer;
 class QTreeWidget;
@@ -54,6 +56,9 @@ private:
     QLabel *title_, *version_, *date_, *code_, *data_;
     ResultBar *barCode_, *barData_;
     QTreeWidget* tree_;
+    // The pane's menu: "Toggle View" and "Close Results" (which hides the pane the form sits in).
+    QMenu* menu_;
+    QAction* toggleAction_;
     QTimer* timer_;
     std::string versionText_;
 };

@@ -80,6 +80,20 @@ const std::array<const char*, kHighlightItems> kHighlightStorageOrder{
     "KeywordImportant", "KeywordMacroParam", "Number", "NumberHEX", "NumberBIN", "SFR", "SFRBitname",
     "String", "Symbol", "InternalVar", "Preprocessor"};
 
+std::vector<TTokenKind> HighlightKinds(const std::string& stem) {
+    static const std::pair<const char*, std::vector<TTokenKind>> kKinds[] = {
+        {"Comment", {tkComment}},         {"DeviceName", {tkDevice}},        {"Identifier", {tkIdentifier}},
+        {"KeywordASM", {tkKeyASM}},       {"Declare", {tkDeclare}},          {"KeywordImportant", {tkImportant}},
+        {"KeywordMacroParam", {tkMacroParam}}, {"KeywordCorvid", {tkKey}},   {"KeywordUser", {tkUser}},
+        {"Number", {tkNumber}},           {"NumberBIN", {tkNumberBin}},      {"NumberHEX", {tkNumberHex}},
+        {"SFR", {tkSFR}},                 {"SFRBitname", {tkSFRBitname}},    {"String", {tkString}},
+        {"Symbol", {tkSymbol, tkUnknown}}, {"InternalVar", {tkInternalVar}}, {"Preprocessor", {tkKeyPre}},
+    };
+    for (const auto& [name, kinds] : kKinds)
+        if (stem == name) return kinds;
+    return {};
+}
+
 const std::array<TColourChoice, 12> kHighlightColours{{
     {"Black", 0x000000}, {"Gray", 0x808080}, {"Silver", 0xC0C0C0}, {"Maroon", 0x000080},
     {"Red", 0x0000FF}, {"Yellow", 0x00FFFF}, {"Green", 0x008000}, {"Lime", 0x00FF00},

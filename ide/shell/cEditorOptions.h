@@ -3,9 +3,12 @@
 // the options dialog edits them and every command reads them; kept in the settings store under
 // "Options" and "Options\Highlighter", read in guarded groups (a missing or mistyped value ends
 // its group and the values after it keep their defaults).
+#include "ide/source-model/SymDatabaseItem.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace platform { class Registry; }
 
@@ -33,6 +36,10 @@ struct TColourChoice {
     const char* caption;
     std::uint32_t value;
 };
+// The token kinds the highlighter paints with the item of `stem` (none for an unknown stem): one
+// each, and the symbols' item also paints the characters that have no rule of their own.
+std::vector<TTokenKind> HighlightKinds(const std::string& stem);
+
 // The twelve colours the page offers.
 extern const std::array<TColourChoice, 12> kHighlightColours;
 int ColourIndex(std::uint32_t value);  // -1 when it is not one of the twelve

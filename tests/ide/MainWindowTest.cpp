@@ -30,6 +30,7 @@
 #include <Qsci/qsciscintilla.h>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -39,10 +40,12 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMimeData>
 #include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QToolBar>
 #include <QTimer>
@@ -61,6 +64,11 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+
+// QStrings as text in failure messages.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+QT_END_NAMESPACE
 
 using namespace ide;
 namespace fs = std::filesystem;
@@ -166,6 +174,37 @@ protected:
             if (editor.markersAtLine(i) & (1 << kMarkNavigation)) lines.push_back(i);
         return lines;
     }
+    // The status bar's caret panel ("Ln 1 : Col 1").
+    static QLabel* CaretPanel(TMainForm& w) {
+        for (QLabel* l : w.statusBar()->findChildren<QLabel*>())
+            if (l->text().startsWith("Ln ")) return l;
+        return nullptr;
+    }
+    // A click on the code explorer's entry `name`, as the user gives it.
+    static void ClickExplorerItem(TMainForm& w, const QString& name) {
+        QTreeWidget* tree = w.ExplorerForm()->tree();
+        const auto found = tree->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_EQ(found.size(), 1);
+        tree->setCurrentItem(found[0]);
+        emit tree->itemClicked(found[0], 0);
+        Pump(50);
+    }
+    // A file that declares A twice, parsed (its duplicate marks in `duplicates`), then a click on
+    // its declaration of Other in the explorer (line 3, one jump mark); the editor has the focus.
+    std::unique_ptr<TMainForm> OpenDuplicatesAndJump(std::vector<int>& duplicates) {
+        const fs::path src = Write("w/dup.bas", "DIM A AS BYTE\nDIM A AS WORD\nDIM Other AS BYTE\nA = 1\nOther = 2\n");
+        auto w = Open(Q(src));
+        duplicates.clear();
+        if (!PumpUntil([&] { return !w->ParseRunning() && w->StatusText() == "Duplicate(s) found"; }, 6000)) {
+            ADD_FAILURE() << "no duplicates found";
+            return w;
+        }
+        duplicates = MarkedLines(*w->Editor());
+        ClickExplorerItem(*w, "Other");
+        EXPECT_EQ(MarkedLines(*w->Editor()), std::vector<int>{2});
+        EXPECT_TRUE(FocusEditor(*w));
+        return w;
+    }
     // A key as the window system delivers it to the editor (Shift's own release still says Shift).
     static void Key(QWidget* w, QEvent::Type type, int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
         QKeyEvent e(type, key, mods);
@@ -201,6 +240,45 @@ TEST_F(MainWindowTest, FirstStartShowsOneUntitledTabWithItsHeader) {
     // The debugger's place in the toolbar menu.
     EXPECT_EQ(w->IcdToolbarAction()->text(), "In Circuit Debug (ICD)");
     Shot(*w, "ide_startup.png");
+}
+
+// The new file of the start, like File > New, waits with the caret below its header, so the
+// first key typed goes there and the header stays whole.
+TEST_F(MainWindowTest, TheFirstKeyTypedGoesBelowTheHeaderOfANewFile) {
+    auto w = Open();
+    QsciScintilla* ed = w->Editor();
+    ASSERT_TRUE(FocusEditor(*w));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "at the start" : "File > New");
+        ASSERT_EQ(ed->lines(), 12);
+        ASSERT_NE(CaretPanel(*w), nullptr);
+        EXPECT_TRUE(PumpUntil([&] { return CaretPanel(*w)->text() == "Ln 12 : Col 1"; }, 2000)) << CaretPanel(*w)->text().toStdString();
+        QTest::keyClicks(ed, "x");
+        EXPECT_EQ(ed->text(0), "'" + QString(64, '*') + "\n");
+        EXPECT_EQ(ed->text(11), "x");
+        QTest::keyClick(ed, Qt::Key_N, Qt::ControlModifier);
+        ASSERT_EQ(w->TabCount(), 2 + round);
+    }
+}
+
+// After a change of tab the status bar shows the caret of the file now shown.
+TEST_F(MainWindowTest, TheStatusBarShowsTheCaretOfTheTabSwitchedTo) {
+    const fs::path r1 = Write("w/r1.bas", "a = 1\nb = 2\nc = 3\n"), r2 = Write("w/r2.bas", "x = 1\n");
+    auto w = Open(Q(r1));
+    w->OpenFile(Q(r2));
+    QTabBar* tabs = w->Tabs();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+    ASSERT_TRUE(FocusEditor(*w));
+    for (int i = 0; i < 2; ++i) QTest::keyClick(w->Editor(), Qt::Key_Down);
+    for (int i = 0; i < 3; ++i) QTest::keyClick(w->Editor(), Qt::Key_Right);
+    // The editor tells of the caret's move as it next paints.
+    ASSERT_TRUE(PumpUntil([&] { return CaretPanel(*w)->text() == "Ln 3 : Col 4"; }));
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    Shot(*w, "ide_tab_caret.png");
+    EXPECT_EQ(CaretPanel(*w)->text(), "Ln 1 : Col 1");
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+    Shot(*w, "ide_tab_caret.png");
+    EXPECT_EQ(CaretPanel(*w)->text(), "Ln 3 : Col 4");
 }
 
 TEST_F(MainWindowTest, F9CompilesFirstBasAndTheSideFileHoldsBuildOne) {
@@ -410,6 +488,40 @@ TEST_F(MainWindowTest, ReloadOfAModifiedFileAsks) {
     EXPECT_TRUE(w->ReloadChangedFiles());
     EXPECT_TRUE(questions_.isEmpty());
     EXPECT_EQ(w->Editor()->text(), "third\n");
+}
+
+// A file changed on disk while another tab is shown is reloaded when its tab is clicked: the new
+// text goes into its own tab, whether the reload asks first or not, and the tab that was shown
+// keeps its text (a later save must not write one file's text over another).
+TEST_F(MainWindowTest, ClickingTheTabOfAFileChangedOnDiskReloadsItIntoItsOwnTab) {
+    for (const bool prompt : {false, true}) {
+        SCOPED_TRACE(prompt ? "prompt on" : "prompt off");
+        const fs::path r1 = Write("w/r1.bas", "r1 = 1\n"), r2 = Write("w/r2.bas", "r2 = 2\n");
+        auto w = Open(Q(r1));
+        w->Options().FileChangePrompt = prompt;
+        w->OpenFile(Q(r2));
+        QTabBar* tabs = w->Tabs();
+        ASSERT_EQ(tabs->count(), 2);
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+        ASSERT_EQ(w->GetCurrentFileName(), Q(r1));
+        Write("w/r2.bas", "r2 = 22\n");
+        fs::last_write_time(r2, fs::last_write_time(r2) + std::chrono::seconds(5));  // surely a new time
+        questions_.clear();
+        answer_ = QMessageBox::Yes;
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+        EXPECT_EQ(questions_.size(), prompt ? 1 : 0);
+        EXPECT_EQ(w->GetCurrentFileName(), Q(r2));
+        EXPECT_EQ(w->Editor()->text(), "r2 = 22\n");
+        EXPECT_EQ(w->TabCaption(1), "r2");
+        EXPECT_EQ(w->TabCaption(0), "r1");
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+        EXPECT_EQ(w->Editor()->text(), "r1 = 1\n");
+        EXPECT_FALSE(w->Editor()->isModified());
+        EXPECT_TRUE(w->DoFileSaveAll());
+        EXPECT_EQ(testsupport::ReadFile(r1), "r1 = 1\n");
+        EXPECT_EQ(testsupport::ReadFile(r2), "r2 = 22\n");
+        w->close();
+    }
 }
 
 TEST_F(MainWindowTest, CloseAllCancelledAtTheSecondOfThree) {
@@ -660,6 +772,44 @@ TEST_F(MainWindowTest, DuplicatesAreMarkedAndARegisterOpensItsView) {
     EXPECT_EQ(w->RegisterView()->SFR.Name, "INTCON");
     w->RegisterView()->resize(520, 420);
     Shot(*w->RegisterView(), "ide_register_view.png");
+}
+
+// The register view's "Generate and insert code at the current cursor position" puts the
+// declarations at the caret, one below the other in the caret's column, as one undoable edit;
+// the clipboard keeps what it held.
+TEST_F(MainWindowTest, TheRegisterViewInsertsItsDeclarationsAtTheCaret) {
+    const fs::path src = Write("w/reg.bas", "DEVICE 18F25K20\nIF 1 = 1 THEN\n    \nENDIF\n");
+    auto w = Open(Q(src));
+    QsciScintilla* ed = w->Editor();
+    ASSERT_TRUE(PumpUntil([&] { return !w->ParseRunning(); }, 6000));
+    QApplication::clipboard()->setText("kept");
+    ASSERT_TRUE(FocusEditor(*w));
+    QTest::keyClick(ed, Qt::Key_Down);
+    QTest::keyClick(ed, Qt::Key_Down);
+    QTest::keyClick(ed, Qt::Key_End);
+    ClickExplorerItem(*w, "INTCON");
+    ASSERT_TRUE(w->RegisterView()->isVisible());
+    auto* page = w->RegisterView()->findChild<QTextBrowser*>();
+    ASSERT_NE(page, nullptr);
+    QTextCursor link = page->document()->find("Generate and insert code at the current cursor position");
+    ASSERT_FALSE(link.isNull());
+    link.setPosition(link.selectionStart() + 3);
+    QTest::mouseClick(page->viewport(), Qt::LeftButton, {}, page->cursorRect(link).center());
+    const QStringList lines = ed->text().split('\n');
+    ASSERT_GE(lines.size(), 10);
+    EXPECT_EQ(lines[0], "DEVICE 18F25K20");
+    EXPECT_EQ(lines[1], "IF 1 = 1 THEN");
+    // Every name of INTCON's bits, then the line end of the last one before what followed the caret.
+    int declarations = 0;
+    for (int i = 2; i < lines.size() && !lines[i].isEmpty(); ++i, ++declarations)
+        EXPECT_TRUE(lines[i].startsWith("    SYMBOL ")) << lines[i].toStdString();
+    EXPECT_EQ(declarations, 16);
+    EXPECT_EQ(lines[2], "    SYMBOL RBIF = INTCON.0");
+    EXPECT_EQ(lines[17], "    SYMBOL GIEH = INTCON.7");
+    EXPECT_EQ(lines[19], "ENDIF");
+    EXPECT_EQ(QApplication::clipboard()->text(), "kept");
+    QTest::keyClick(ed, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(ed->text(), "DEVICE 18F25K20\nIF 1 = 1 THEN\n    \nENDIF\n");
 }
 
 // Space after a keyword shows its hint below the word (not inside a comment or a string); a
@@ -981,6 +1131,11 @@ int StyleAt(QsciScintilla& editor, int line, int column) {
                                                  static_cast<unsigned long>(editor.positionFromLineIndex(line, column))));
 }
 
+// Waits until the parse has coloured the character at (line, column) with `style`.
+bool StyledAs(QsciScintilla& editor, int line, int column, int style) {
+    return idetest::PumpUntil([&] { return StyleAt(editor, line, column) == style; }, 6000);
+}
+
 }  // namespace
 
 // After a parse the file's own words are coloured by their kind (registers, macros), keywords are
@@ -989,7 +1144,7 @@ TEST_F(MainWindowTest, RegistersAndMacrosAreColouredAndWordsShowTheirSpelling) {
     const fs::path src = Write("w/words.bas", "TRISB = 0\nportb = 1\nhigh PORTB.0\nPulse MACRO\nPulse\nDIM Speed AS BYTE\nspeed = 2\n");
     auto w = Open(Q(src));
     QsciScintilla& ed = *w->Editor();
-    for (int i = 0; i < 300 && StyleAt(ed, 0, 0) != tkSFR; ++i) Pump(20);
+    StyledAs(ed, 0, 0, tkSFR);
     constexpr int up = BasicLexer::kUpperStyle, low = BasicLexer::kLowerStyle;
     EXPECT_EQ(StyleAt(ed, 0, 0), tkSFR);            // TRISB
     EXPECT_EQ(StyleAt(ed, 1, 0), tkSFR + up);       // portb, shown as PORTB
@@ -1019,7 +1174,7 @@ TEST_F(MainWindowTest, SavingCommitsTheShownCaseWhenTheOptionIsOn) {
     const fs::path a = Write("w/a.bas", typed), b = Write("w/b.bas", "DIM Total AS BYTE\ntotal = 1\nlow portc.1\n");
     auto w = Open(Q(b));
     auto parsed = [&] {
-        for (int i = 0; i < 300 && StyleAt(*w->Editor(), 0, 0) != tkKey + BasicLexer::kUpperStyle; ++i) Pump(20);
+        StyledAs(*w->Editor(), 0, 0, tkKey + BasicLexer::kUpperStyle);
         for (int i = 0; i < 100 && w->ParseRunning(); ++i) Pump(20);
         Pump(100);
     };
@@ -1046,6 +1201,145 @@ TEST_F(MainWindowTest, SavingCommitsTheShownCaseWhenTheOptionIsOn) {
     // One undo takes the formatting back.
     w->Editor()->undo();
     EXPECT_EQ(w->Editor()->text(0), "high portb.0\n");
+}
+
+// Keywords written with "$" or "-" (STR$, ASM-) are coloured and hinted whole, and a name joined
+// to a number by an operator without blanks is one word, painted as an identifier.
+TEST_F(MainWindowTest, KeywordsWithDollarSignsAreWordsOfTheirOwn) {
+    auto w = Open();
+    QsciScintilla* ed = w->Editor();
+    ASSERT_TRUE(FocusEditor(*w));
+    for (int i = 0; i < 100 && w->ParseRunning(); ++i) Pump(20);
+    ASSERT_NE(w->Database().FindItem("STR$"), nullptr);
+    const int line = ed->lines() - 1;
+    QTest::keyClicks(ed, "s = str$(x+1) ");
+    auto base = [](int style) {
+        return style >= BasicLexer::kLowerStyle ? style - BasicLexer::kLowerStyle
+               : style >= BasicLexer::kUpperStyle ? style - BasicLexer::kUpperStyle : style;
+    };
+    for (int column = 4; column < 8; ++column) EXPECT_EQ(base(StyleAt(*ed, line, column)), tkKey) << column;
+    for (int column = 9; column < 12; ++column) EXPECT_EQ(StyleAt(*ed, line, column), tkIdentifier) << column;
+    // Space after the keyword: its hint.
+    ed->setCursorPosition(line, 8);
+    QTest::keyClicks(ed, " ");
+    Pump(100);
+    EXPECT_TRUE(w->HintWindow()->isVisible());
+    EXPECT_EQ(w->HintWindow()->Keyword, "str$");
+}
+
+// Copy and Cut (Ctrl+C, Ctrl+X) put the selection on the clipboard as the editor shows it when
+// "Commit formatting" is on (as typed when it is off), with an RTF copy beside the plain text.
+TEST_F(MainWindowTest, CopyAndCutTakeTheShownCaseWhenCommitFormattingIsOn) {
+    const fs::path src = Write("w/c.bas", "high portb.0\nDIM Speed AS BYTE\nspeed = 1\n");
+    auto w = Open(Q(src));
+    QsciScintilla* ed = w->Editor();
+    ASSERT_TRUE(StyledAs(*ed, 2, 0, tkIdentifier + BasicLexer::kUpperStyle));
+    ASSERT_TRUE(FocusEditor(*w));
+    ed->setSelection(0, 0, 2, 5);
+    QTest::keyClick(ed, Qt::Key_C, Qt::ControlModifier);
+    const QMimeData* copied = QApplication::clipboard()->mimeData();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->text(), "HIGH PORTB.0\nDIM Speed AS BYTE\nSpeed");
+    EXPECT_TRUE(copied->data("text/rtf").startsWith("{\\rtf1")) << copied->formats().join(",").toStdString();
+    EXPECT_NE(copied->data("text/rtf").indexOf("HIGH PORTB.0"), -1);
+    EXPECT_EQ(ed->text(0), "high portb.0\n");  // the text itself stays as typed
+    ed->setSelection(2, 0, 2, 5);
+    QTest::keyClick(ed, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), "Speed");
+    EXPECT_EQ(ed->text(2), " = 1\n");
+    // Off: as typed.
+    w->Options().CommitFormat = false;
+    ed->setSelection(0, 0, 0, 4);
+    QTest::keyClick(ed, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), "high");
+}
+
+namespace {
+
+// The foreground the editor paints the character at (line, column) in, 0x00BBGGRR.
+long ForeAt(QsciScintilla& editor, int line, int column) {
+    return editor.SendScintilla(QsciScintillaBase::SCI_STYLEGETFORE, static_cast<unsigned long>(StyleAt(editor, line, column)));
+}
+
+QAction* WindowAction(QMainWindow& w, const QString& text) {
+    for (QAction* a : w.findChildren<QAction*>())
+        if (a->text() == text) return a;
+    return nullptr;
+}
+
+}  // namespace
+
+// The Highlighter page of View > Editor Options: every item's colour reaches the preview at once
+// and the editor after OK; the keyword case buttons change the preview at once and, cancelled,
+// leave the case as it was.
+TEST_F(MainWindowTest, TheHighlighterPageColoursEveryItemAndCasesThePreview) {
+    const fs::path src = Write("w/h.bas", "DEVICE 18F25K20\nhigh PORTB.0\nx = %101 + $FF\n");
+    auto w = Open(Q(src));
+    QsciScintilla& ed = *w->Editor();
+    ASSERT_TRUE(StyledAs(ed, 1, 5, tkSFR));
+    constexpr long kRed = 0x0000FF, kBlue = 0xFF0000, kTeal = 0x808000;
+    QAction* options = WindowAction(*w, "&Editor Options...");
+    ASSERT_NE(options, nullptr);
+    // (item caption, colour row, line and column of a word of that item in the preview)
+    struct Case {
+        const char* item;
+        int colour;
+        long value;
+        int line, column;
+    };
+    const Case cases[] = {
+        {"Keyword (Corvid)", 4, kRed, 6, 0},    // high
+        {"Device Name", 11, kBlue, 2, 7},       // 18F25K20
+        {"SFR", 8, kTeal, 5, 11},               // PORTB
+        {"Number (Binary)", 4, kRed, 9, 8},     // %11111111
+        {"Number (Hex)", 11, kBlue, 8, 8},      // $FF
+        {"Keyword (ASM)", 4, kRed, 10, 0},      // Movlw
+    };
+    dialogHook_ = [&](QDialog& d) {
+        auto* o = dynamic_cast<TFormEditorOptions*>(&d);
+        if (!o) return int(QDialog::Rejected);
+        auto* preview = d.findChild<QsciScintilla*>();
+        EXPECT_NE(preview, nullptr);
+        if (!preview) return int(QDialog::Rejected);
+        for (const Case& c : cases) {
+            o->itemList()->setCurrentIndex(o->itemList()->findText(c.item));
+            o->colourList()->setCurrentIndex(c.colour);
+            emit o->colourList()->activated(c.colour);
+            EXPECT_EQ(ForeAt(*preview, c.line, c.column), c.value) << c.item;
+        }
+        // "Lowercase": the preview shows high and Movlw in lower case at once.
+        for (QRadioButton* r : d.findChildren<QRadioButton*>())
+            if (r->text() == "Lowercase") r->click();
+        EXPECT_EQ(StyleAt(*preview, 6, 0), tkKey);  // high, as typed
+        EXPECT_GE(StyleAt(*preview, 10, 0), BasicLexer::kLowerStyle);  // Movlw shown as movlw
+        o->pageControl()->setCurrentIndex(1);
+        d.resize(700, 600);
+        d.show();
+        Pump(100);
+        d.grab().save(QString(IDE_SHOT_DIR) + "/ide_options_highlighter.png");
+        return int(QDialog::Accepted);
+    };
+    options->trigger();
+    EXPECT_EQ(ForeAt(ed, 1, 0), kRed);    // high
+    EXPECT_EQ(ForeAt(ed, 0, 7), kBlue);   // 18F25K20
+    EXPECT_EQ(ForeAt(ed, 1, 5), kTeal);   // PORTB
+    EXPECT_EQ(ForeAt(ed, 2, 4), kRed);    // %101
+    EXPECT_EQ(ForeAt(ed, 2, 11), kBlue);  // $FF
+    EXPECT_EQ(StyleAt(ed, 1, 0), tkKey);  // high, in lower case
+    EXPECT_EQ(w->Store().ReadDword(kHighlighterKey, "DeviceNameColor").value_or(0), 0xFF0000u);
+    EXPECT_EQ(w->Database().SymbolFormat, 2);
+    // Uppercase tried and cancelled: the preview showed it, the database keeps lower case.
+    dialogHook_ = [&](QDialog& d) {
+        auto* preview = d.findChild<QsciScintilla*>();
+        for (QRadioButton* r : d.findChildren<QRadioButton*>())
+            if (r->text() == "Uppercase") r->click();
+        EXPECT_EQ(StyleAt(*preview, 6, 0), tkKey + BasicLexer::kUpperStyle);
+        d.reject();  // Cancel
+        return d.result();
+    };
+    options->trigger();
+    EXPECT_EQ(w->Database().SymbolFormat, 2);
+    EXPECT_EQ(StyleAt(ed, 1, 0), tkKey);
 }
 
 // The explorer's "Sort Nodes" sorts the entries of each group by name at once and is kept in the
@@ -1401,27 +1695,36 @@ TEST_F(MainWindowTest, TheEditorsPopUpChecksTheShownPanes) {
 // After a jump from the code explorer the gutter holds the jump's mark; Page Up, Page Down or an
 // arrow key puts the duplicate marks back in its place.
 TEST_F(MainWindowTest, TheArrowsPutTheDuplicateMarksBackAfterAJump) {
-    const fs::path src = Write("w/dup.bas", "DIM A AS BYTE\nDIM A AS WORD\nDIM Other AS BYTE\nA = 1\nOther = 2\n");
-    auto w = Open(Q(src));
-    QsciScintilla* ed = w->Editor();
-    ASSERT_TRUE(PumpUntil([&] { return !w->ParseRunning() && w->StatusText() == "Duplicate(s) found"; }, 6000));
-    const std::vector<int> duplicates = MarkedLines(*ed);
+    std::vector<int> duplicates;
+    auto w = OpenDuplicatesAndJump(duplicates);
     ASSERT_FALSE(duplicates.empty());
-    QTreeWidget* tree = w->ExplorerForm()->tree();
-    const auto found = tree->findItems("Other", Qt::MatchExactly | Qt::MatchRecursive);
-    ASSERT_EQ(found.size(), 1);
-    tree->setCurrentItem(found[0]);
-    emit tree->itemClicked(found[0], 0);
-    Pump(50);
-    EXPECT_EQ(MarkedLines(*ed), std::vector<int>{2});
+    QsciScintilla* ed = w->Editor();
     Shot(*w, "ide_jump_mark.png");
-    ASSERT_TRUE(FocusEditor(*w));
     QTest::keyClick(ed, Qt::Key_Down);
     EXPECT_EQ(MarkedLines(*ed), duplicates);
     EXPECT_EQ(w->StatusText(), "Duplicate(s) found");
     // Once put back, the keys leave the marks alone until the next parse.
     QTest::keyClick(ed, Qt::Key_PageDown);
     EXPECT_EQ(MarkedLines(*ed), duplicates);
+}
+
+// Without the arrows, the parse that completes first after a jump keeps the jump's mark and the
+// status; the parse after it puts the duplicate marks back.
+TEST_F(MainWindowTest, TheParseAfterAJumpKeepsItsMarkAndTheNextBringsTheDuplicatesBack) {
+    std::vector<int> duplicates;
+    auto w = OpenDuplicatesAndJump(duplicates);
+    ASSERT_FALSE(duplicates.empty());
+    QsciScintilla* ed = w->Editor();
+    // A blank typed before the declaration: the text is parsed again after the pause.
+    QTest::keyClick(ed, Qt::Key_Space);
+    ASSERT_TRUE(w->ParseRunning());
+    ASSERT_TRUE(PumpUntil([&] { return !w->ParseRunning(); }, 6000));
+    EXPECT_EQ(MarkedLines(*ed), std::vector<int>{2});
+    EXPECT_EQ(w->StatusText(), "Duplicate(s) found");
+    QTest::keyClick(ed, Qt::Key_Backspace);
+    ASSERT_TRUE(PumpUntil([&] { return !w->ParseRunning(); }, 6000));
+    EXPECT_EQ(MarkedLines(*ed), duplicates);
+    EXPECT_EQ(w->StatusText(), "Duplicate(s) found");
 }
 
 namespace {
@@ -1546,6 +1849,30 @@ TEST_F(MainWindowTest, TheSelectionIsOfferedToThePlugins) {
     QApplication::sendEvent(ed->viewport(), &release);
     EXPECT_FALSE(w->ShiftSelecting());
     EXPECT_TRUE(PumpUntil([&] { return text().find("selection [I ]") != std::string::npos; }, 5000)) << text();
+}
+
+// A plug-in that asks for the selection and the source gets them in the case the editor shows
+// when "Commit formatting" is on, as typed when it is off.
+TEST_F(MainWindowTest, APluginGetsTheSelectionAndTheSourceInTheShownCase) {
+    const fs::path src = Write("w/sel.bas", "high portb.0\nDIM Speed AS BYTE\nspeed = 1\n");
+    const fs::path report = tmp_.path() / "sel.txt";
+    auto w = Open(Q(src));
+    ASSERT_TRUE(StyledAs(*w->Editor(), 2, 0, tkIdentifier + BasicLexer::kUpperStyle));
+    InstallTestPlugin(w->PluginManager()->PluginFolder / "Sel", "Sel", report, "selection");
+    ASSERT_TRUE(PumpUntil([&] { return PluginItem(*w, "Sel") != nullptr; }, 5000));
+    PluginItem(*w, "Sel")->trigger();
+    auto text = [&] { return fs::exists(report) ? testsupport::ReadFile(report) : std::string(); };
+    ASSERT_TRUE(PumpUntil([&] { return text().find("ready") != std::string::npos; }, 10000)) << text();
+    QsciScintilla* ed = w->Editor();
+    ed->setSelection(0, 0, 0, 12);
+    EXPECT_TRUE(PumpUntil([&] { return text().find("source [") != std::string::npos; }, 5000)) << text();
+    EXPECT_NE(text().find("selection [HIGH PORTB.0]"), std::string::npos) << text();
+    EXPECT_NE(text().find("source [HIGH PORTB.0\nDIM Speed AS BYTE\nSpeed = 1\n]"), std::string::npos) << text();
+    EXPECT_EQ(ed->text(0), "high portb.0\n");
+    w->Options().CommitFormat = false;
+    ed->setSelection(2, 0, 2, 5);
+    EXPECT_TRUE(PumpUntil([&] { return text().find("source [high") != std::string::npos; }, 5000)) << text();
+    EXPECT_NE(text().find("selection [speed]"), std::string::npos) << text();
 }
 
 // For a programmer whose program is MPLAB, Program (F11) starts it and gives it the start options

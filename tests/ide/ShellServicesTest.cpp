@@ -353,7 +353,7 @@ TEST(Tokenizer, MixedLineEndsInComment) {
     std::vector<std::pair<std::string, int>> got;
     for (const auto& t : tokens) got.emplace_back(line.substr(t.pos, t.length), t.kind);
     const std::vector<std::pair<std::string, int>> want = {
-        {"x", tkIdentifier}, {"+", tkSymbol},    {"1", tkNumber},     {" ", tkSpace},  {"$", tkNumberHex},
+        {"x+1", tkIdentifier}, {" ", tkSpace},   {"$", tkNumberHex},
         {"FFZ", tkIdentifier}, {" ", tkSpace},   {"%10", tkNumberBin}, {"2", tkNumber}, {" ", tkSpace},
         {"18F25K20", tkDevice}, {" ", tkSpace},  {"(* c", tkComment}};
     EXPECT_EQ(got, want);
@@ -363,6 +363,37 @@ TEST(Tokenizer, MixedLineEndsInComment) {
     EXPECT_EQ(range, kRangeNormal);
 }
 
+// A word runs on through the identifier characters "#", "$", "*", "+", "-" and "@", so keywords
+// such as STR$ and ASM- are words of their own, and x+1 is one word, looked up whole.
+TEST(Tokenizer, WordsRunOnThroughTheIdentifierCharacters) {
+    TSymDatabase db(OSFolders::Below("/nonexistent"));
+    db.AddSymbol("STR$", tkKey);
+    db.AddSymbol("ASM-", tkKey);
+    db.AddSymbol("18F25K20", tkDevice);
+    const struct {
+        std::string line;
+        std::vector<std::pair<std::string, int>> tokens;
+    } cases[] = {
+        {"x + 1", {{"x", tkIdentifier}, {" ", tkSpace}, {"+", tkSymbol}, {" ", tkSpace}, {"1", tkNumber}}},
+        {"a*b-c@d", {{"a*b-c@d", tkIdentifier}}},
+        {"str$(x)", {{"str$", tkKey}, {"(", tkSymbol}, {"x", tkIdentifier}, {")", tkSymbol}}},
+        {"ASM-", {{"ASM-", tkKey}}},
+        {"25K 12AB 1.5", {{"25", tkNumber}, {"K", tkIdentifier}, {" ", tkSpace}, {"12AB", tkNumber}, {" ", tkSpace},
+                          {"1", tkNumber}, {".", tkSymbol}, {"5", tkNumber}}},
+        {"$FF % \"a\"\"b\" \"open", {{"$FF", tkNumberHex}, {" ", tkSpace}, {"%", tkNumberBin}, {" ", tkSpace},
+                                   {"\"a\"\"b\"", tkString}, {" ", tkSpace}, {"\"open", tkString}}},
+        {"@ movlw 1 ; w", {{"@ movlw 1 ", tkAsm}, {"; w", tkComment}}},
+        {"x @y", {{"x", tkIdentifier}, {" ", tkSpace}, {"@", tkSymbol}, {"y", tkIdentifier}}},
+        {"\r\n", {{"\r\n", tkSpace}}},
+    };
+    for (const auto& c : cases) {
+        int range = kRangeNormal;
+        std::vector<std::pair<std::string, int>> got;
+        for (const auto& t : TokenizeBasicLine(c.line, range, &db)) got.emplace_back(c.line.substr(t.pos, t.length), t.kind);
+        EXPECT_EQ(got, c.tokens) << c.line;
+    }
+}
+
 TEST(Tokenizer, CommitExportCase) {
     TSymDatabase db(OSFolders::Below("/nonexistent"));
     db.AddSymbol("Print", tkKey);
@@ -370,6 +401,8 @@ TEST(Tokenizer, CommitExportCase) {
     EXPECT_EQ(out[0], "PRINT x ' print");
     EXPECT_EQ(out[1], "@ movlw 1");
     EXPECT_EQ(CommitFormat({"PRINT"}, 1, false, &db)[0], "Print");
+    // The scanner ends a line at a zero byte; the rest of the line is kept, not dropped.
+    EXPECT_EQ(CommitFormat({std::string("print a\0print b", 15)}, 3, false, &db)[0], std::string("PRINT a\0print b", 15));
 }
 
 // ---------- folder search ----------

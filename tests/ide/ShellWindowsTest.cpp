@@ -6,6 +6,7 @@
 
 #include <Qsci/qsciscintilla.h>
 #include <QApplication>
+#include <QMenu>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -57,6 +58,50 @@ TEST(ResultsWindow, SuccessFace) {
     r.CodeBytes = 138;
     w.RefreshResults();
     w.grab().save("results-success.png");
+}
+
+// The pane's menu (its right click): "Toggle View", enabled while the other face has something to
+// show, switches the face as a click on the status bar does; "Close Results" closes the pane.
+TEST(ResultsWindow, TheMenuTogglesTheViewAndClosesThePane) {
+    App();
+    TCompilerResults r;
+    r.ResultRead = true;
+    r.ParseText("Warning! Line [5]\tIn file [/src/W.bas]\t*** Unused ***\n");
+    r.Device = "18F25K20";
+    r.MaxMem = 32768;
+    r.MaxRam = 1536;
+    QWidget pane;
+    auto* w = new TFormResults(&r, &pane);
+    pane.show();
+    w->ShowPanel(1);
+    ASSERT_EQ(w->PanelMode, 1);
+    int toggles = 0;
+    w->OnToggle = [&] { ++toggles; };
+    auto withMenu = [&](const QString& entry, bool enabled) {
+        emit w->customContextMenuRequested(QPoint(5, 5));
+        auto* menu = w->findChild<QMenu*>("PopResults");
+        ASSERT_NE(menu, nullptr);
+        QAction* action = nullptr;
+        for (QAction* a : menu->actions())
+            if (a->text() == entry) action = a;
+        ASSERT_NE(action, nullptr) << entry.toStdString();
+        EXPECT_EQ(action->isEnabled(), enabled) << entry.toStdString();
+        menu->close();
+        action->trigger();
+    };
+    withMenu("Toggle View", true);
+    EXPECT_EQ(w->PanelMode, 0);
+    EXPECT_EQ(toggles, 1);
+    withMenu("Toggle View", true);
+    EXPECT_EQ(w->PanelMode, 1);
+    withMenu("Close Results", true);
+    EXPECT_TRUE(pane.isHidden());
+    // Nothing on the other face: the entry is disabled.
+    r.Items.clear();
+    r.HasWarnings = false;
+    w->ShowPanel(1);
+    pane.show();
+    withMenu("Toggle View", false);
 }
 
 TEST(ResultsWindow, MessageFaceAndClick) {

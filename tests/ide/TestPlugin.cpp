@@ -3,8 +3,9 @@
 //   ide_test_plugin <ini> <report> answer|silent|veto
 //   ide_test_plugin <ini> <report> queries <source>
 // veto: asks to be the programmer (command 21) and answers every compile notice with "cancel".
-// selection: reports every notice; at notice 8 fetches the editor's selection (0x800D) and
-// reports its text from the selection file ("selection [text]").
+// selection: reports every notice; at notice 8 fetches the editor's selection (0x800D) and the
+// source (0x800B) and reports their texts from the hand-over files ("selection [text]",
+// "source [text]").
 #include "loader/cMMObject.h"
 #include "platform/MessageBus.h"
 
@@ -86,11 +87,15 @@ int main(int argc, char** argv) {
             if (m.name != "WM_USER+200") return true;
             report << "notice " << m.wParam << std::endl;
             if (m.wParam != 8) return true;
-            request("01112004_WM_PLG_UPDATE_GET", 0x800D);
-            std::ifstream in(IniValue(ini, "FileSelected"));
-            std::stringstream text;
-            text << in.rdbuf();
-            report << "selection [" << text.str() << "]" << std::endl;
+            auto fetch = [&](std::uint32_t code, const char* file) {
+                request("01112004_WM_PLG_UPDATE_GET", code);
+                std::ifstream in(IniValue(ini, file));
+                std::stringstream text;
+                text << in.rdbuf();
+                return text.str();
+            };
+            report << "selection [" << fetch(0x800D, "FileSelected") << "]" << std::endl;
+            report << "source [" << fetch(0x800B, "FileData") << "]" << std::endl;
             return true;
         });
         return 0;
