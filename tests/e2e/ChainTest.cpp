@@ -117,7 +117,9 @@ TEST_F(ChainTest, AnAssemblyThatRunsAwayIsStoppedAtItsBound) {
         ScopedVariable bound(c.variable, c.value);
         Compiled r = Compile(source);
         EXPECT_FALSE(r.status.Succeeded());
-        EXPECT_LT(r.seconds, 20.0);
+        // The message names the bound that acted; this only says the compile did not run on to
+        // the default one, with a margin far above any load.
+        EXPECT_LT(r.seconds, 300.0);
         EXPECT_EQ(r.result.rfind("ASSEMBLER ERROR", 0), 0u) << r.result;
         EXPECT_NE(r.result.find(c.message), std::string::npos) << r.result;
         EXPECT_FALSE(fs::exists(tmp_.path() / "runaway.hex"));

@@ -50,7 +50,7 @@ inline ide::TMainEnvironment MainEnv(const fs::path& home, const fs::path& tmp, 
 
 // Runs the event loop until `done` or `ms` have passed; answers `done()`.
 template <class Pred>
-bool PumpUntil(Pred done, int ms = 5000) {
+bool PumpUntil(Pred done, int ms = testsupport::kEventWaitMs) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (!done() && std::chrono::steady_clock::now() < until) {
         QApplication::processEvents(QEventLoop::AllEvents, 20);
