@@ -214,7 +214,11 @@ int RunDriver(const std::vector<std::string>& args, const fs::path& programFolde
     RemovePreviousOutputs(cmd.KeepHexFlag);
     platform::RemoveFileQuietly(FileNames.FileListPath);
     FileList.Clear();
-    FileList.Add("\tLIST");
+    // The file list stands before the program's own LIST line: the listing's width is set here
+    // (255 columns) so that a path up to the compiler's 199 characters stays on its line. The
+    // assembler's 132 columns would cut it, and the listing's readers (the optimiser, mkCoff) take
+    // the rest for a line of code.
+    FileList.Add("\tLIST c = 255");
     FileList.Add(";{");
     if (!ScanProgram()) {
         progress.Clear();

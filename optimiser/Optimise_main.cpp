@@ -150,6 +150,10 @@ bool AssembleOptimisedSource() {
                       status.error);
         return false;
     }
+    if (status.stopped && platform::CancelRequested()) {
+        ReportFailure("the assembly was cancelled");
+        return false;
+    }
     if (status.stopped) {
         ReportFailure("the assembler did not finish within its time limit of " +
                       std::to_string(platform::CurrentAssemblyBounds().time.count()) + " seconds and was stopped");

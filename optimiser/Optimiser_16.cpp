@@ -280,12 +280,14 @@ static bool ConsiderListingLine(std::string_view line, std::string_view upper) {
         if (FindWordWithin("LOC", upper, 1, 1) || IsPageHeader(upper) || IsDiagnosticLine(upper)) return true;
         if (upper.size() <= 27) return true;
     }
+    const std::string_view source = SourceFieldOf(upper);
+    if (platform::IsEndOfCodeLabel(source)) ListingLines.emplace_back(std::string(28, ' ') + "\tLIST");
     ListingLines.emplace_back(line);
     // The rebuilt source is listed throughout (its NOLISTs are dropped above), but an included
     // file's NOLIST comes back with the directive, and one the file never switches back hid the
     // rest of the program, the "__EOF" label the code size is read from included: the listing is
     // switched on again after every include directive, listed or hidden.
-    if (platform::IsIncludeDirective(SourceFieldOf(upper))) ListingLines.emplace_back(std::string(28, ' ') + "\tLIST");
+    if (platform::IsIncludeDirective(source)) ListingLines.emplace_back(std::string(28, ' ') + "\tLIST");
     return true;
 }
 

@@ -4,8 +4,11 @@
 #include <vector>
 
 #include "optimiser/Optimise_main.h"
+#include "platform/Progress.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    // The compiler's Cancel (SIGTERM) ends the running assembly and the run.
+    platform::InstallCancelHandlers();
     return optimiser::RunOptimiserProgram(args);
 }

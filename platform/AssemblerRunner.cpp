@@ -1,5 +1,6 @@
 #include "platform/AssemblerRunner.h"
 
+#include "platform/Progress.h"
 #include "platform/TextList.h"
 
 #include <cstdlib>
@@ -69,9 +70,11 @@ ProcessStatus RunMpasmwin(const std::filesystem::path& folder, std::string_view 
     std::vector<std::string> args = SplitSwitches(switches);
     args.push_back(source.string());
     // MPASMWIN stops gpasm at the bound and then only writes its error file: a margin for that.
+    // A Cancel (Ctrl-C, SIGTERM) of the caller ends the assembly at once; MPASMWIN ends gpasm.
     const auto limit = CurrentAssemblyBounds().time + std::chrono::seconds(10);
-    return RunProcessUntil(folder / kAssemblerProgram, args, AfterTimeLimit(limit), ChildOutput::Null, nullptr, {}, {},
-                           environment);
+    const std::function<bool()> timeUp = AfterTimeLimit(limit);
+    return RunProcessUntil(folder / kAssemblerProgram, args, [timeUp] { return CancelRequested() || timeUp(); },
+                           ChildOutput::Null, nullptr, {}, {}, environment);
 }
 
 }  // namespace platform

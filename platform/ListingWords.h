@@ -56,6 +56,11 @@ inline bool IsListingSwitch(std::string_view upperSource) {
     return IsLoneWord("LIST", upperSource) || IsLoneWord("NOLIST", upperSource);
 }
 
+// True when an upper-cased line of assembler source is the compiler's "__EOF" label, whose address
+// in the listing is the size of the program code. A NOLIST that the program's own assembler leaves
+// in force (one in a macro's body) would hide it: the listing is switched on again before it.
+inline bool IsEndOfCodeLabel(std::string_view upperSource) { return IsLoneWord("__EOF", upperSource); }
+
 // True when an upper-cased line of assembler source is an include directive: "#INCLUDE" or
 // "INCLUDE" as its first word, or as its second after a label, outside a comment. Words end at a
 // blank, a tab or a comma.

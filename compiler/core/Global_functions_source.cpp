@@ -151,11 +151,13 @@ void HandleFileMarker() {
     std::string path = s.WordBuffer;
     int32_t file = CheckedFileNumber(number);
     if (file < 0) return;
+    // The table keeps a name longer than its limit all the same, so that the refusal (and any
+    // other message) names the file; the refusal is made once, at the file's start mark.
+    if (CompilePass == 1 && marker[1] == 'S') FileNameTable[static_cast<size_t>(file)] = path;
     if (path.size() > kMaxFileNameLength) {
-        ReportError(1, "File path longer than " + Dec(kMaxFileNameLength) + " characters: " + path);
+        if (marker[1] == 'S') ReportError(1, "File path longer than " + Dec(kMaxFileNameLength) + " characters: " + path);
         return;
     }
-    if (CompilePass == 1 && marker[1] == 'S') FileNameTable[static_cast<size_t>(file)] = path;
     EmitLine(FitMarkerLine("F" + number + marker + " equ $ ; " + FileNamePart(path)));
 }
 

@@ -20,6 +20,7 @@
 #include "platform/Files.h"
 #include "platform/ListingWords.h"
 #include "platform/Process.h"
+#include "platform/Progress.h"
 #include "platform/TextList.h"
 
 namespace compiler {
@@ -335,9 +336,12 @@ bool RunOptimiser() {
     const std::vector<std::string> args = {
         ChangeFileExt(TempAsmFile, ".lst"), "-C18", "-P" + Dec(DeviceClass), "-I" + IncludesFolder,
         "-A" + TempFolder, "-L" + Dec(OptimiserLevel), "-W" + Dec(CodeSize)};
-    // The optimiser's own assembly hands the environment on to its MPASMWIN.
-    gOptimiserRun.status = platform::RunProcess(program, args, platform::ChildOutput::Pipe, &gOptimiserRun.output,
-                                                {}, AssemblerIncludeEnvironment());
+    // The optimiser's own assembly hands the environment on to its MPASMWIN. A Cancel ends the
+    // optimiser (and its assembly) at once.
+    gOptimiserRun.status =
+        platform::RunProcessUntil(program, args, [] { return platform::CancelRequested(); },
+                                  platform::ChildOutput::Pipe, &gOptimiserRun.output, {}, {},
+                                  AssemblerIncludeEnvironment());
     gOptimiserRun.started = gOptimiserRun.status.started;
     ProcessMessages();
     if (!gOptimiserRun.started) {

@@ -230,6 +230,8 @@ bool TidyListing() {
                              (IsCommentLine(line) && (cut || HasInlineAsmOrEndMarker(line) ||
                                                       HasUnwrittenMarker(line)));
         if (dropped) continue;
+        // A NOLIST in a macro's body outlasts the call: the label the size is read from is listed.
+        if (platform::IsEndOfCodeLabel(line)) AddLine(out, "\tLIST");
         AddLine(out, raw);
         // An included file may switch the listing off and leave it so: the file is listed
         // throughout, as without its own switches, up to the "__EOF" label its size is read from.

@@ -130,7 +130,7 @@ std::vector<RoutineBlock> MakeBlocks() {
          WriteX10Block},
         {"NAP and SLEEP", {{784, "dl@s"}, {785, "sn@ze"}}, WriteSleepBlock},
         {"DELAYMS", {{786, "dl@ms"}}, WriteDelaymsBlock},
-        {"DELAYUS", {{787, "dl@us"}}, WriteDelayusBlock},
+        {"DELAYUS", {{787, "dl@us"}, {1041, "dl@us"}}, WriteDelayusBlock},
         {"LOOKUPL", {{849, "l@kl"}}, WriteLookuplBlock},
         {"pin numbers and bit table",
          {{851, "p@gen"}, {852, "p@gen2"}, {848, "t@gl"}, {929, "c@pin"}, {850, "c@bt"}}, WritePinNumberBlock},

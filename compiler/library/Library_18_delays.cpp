@@ -203,11 +203,12 @@ std::vector<std::string> MicrosecondDelayVariant(int32_t mhz) {
 }
 
 void WriteDelayusBlock(LibraryWriter& w) {
-    if (!RoutineRequired(kDelayusSlot)) return;
+    // The include file that supplies the routine is told so whether or not anything here calls it.
     if (SuppliedByInclude(kDelayusInclude)) {
         w.Line("DELAYUS#REQ = 1");
         return;
     }
+    if (!RoutineRequired(kDelayusSlot)) return;
     const std::vector<std::string> lines = MicrosecondDelayVariant(XtalMHz);
     if (lines.empty()) {
         // Without its own version the routine would be a label the assembler cannot find; say

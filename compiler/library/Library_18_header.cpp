@@ -179,11 +179,14 @@ void WriteInputDeviceDefines(LibraryWriter& w) {
     if (Slot(12)) twoWire("KEYBOARD_IN#REQ", "KEYBOARD", s.KeyboardDta, s.KeyboardClk);
     if (Slot(38)) twoWire("MOUSE_IN#REQ", "MOUSE", s.MouseDta, s.MouseClk);
     if (Slot(196)) oneWire("IRIN", s.Irin);
-    if (Slot(197)) {
+    // A decoder that "#DISABLE" hands to the program's assembler gets the same names from its
+    // block's marker assignments ("SONYIN#REQ = 1" ...): defined here too, they would turn those
+    // lines into "1 = 1".
+    if (Slot(197) && !SuppliedByInclude(1004)) {
         if (Slot(202)) w.Line("#define RC5IN#EXTENDED#REQ 1");
         oneWire("RC5IN", s.Rc5in);
     }
-    if (Slot(198)) oneWire("SONYIN", s.Sonyin);
+    if (Slot(198) && !SuppliedByInclude(1003)) oneWire("SONYIN", s.Sonyin);
 }
 
 void WriteInterruptDefines(LibraryWriter& w) {

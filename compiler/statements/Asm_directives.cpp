@@ -84,7 +84,9 @@ void PassThrough(const PassThroughRow& row) {
     // Code before "#ELSE" or "#ENDW" runs on into what follows the directive when the assembler
     // keeps it (the next pass of an assembler loop): it must end in the bank the block began in.
     if (row.bank == BankRule::Else || row.bank == BankRule::RestoreBefore) SelectSavedBank(saved);
-    if (row.namesFile && CompilePass == 4) operand = IncludedFileOperand(operand);
+    // Looked up in every pass, as the assembler's own include lines are: the file is known (its
+    // folder among the assembler's, a cycle reported) by the pass that reports errors.
+    if (row.namesFile) operand = IncludedFileOperand(operand);
     if (row.listSwitches) EmitNolistDirective();
     EmitLine(row.prefix + operand);
     if (row.listSwitches) EmitListDirective();

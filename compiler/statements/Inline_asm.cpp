@@ -19,8 +19,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The folders of the assembler include files found during this compilation, each once.
+// The folders of the assembler include files found during this compilation, each once, and the
+// files themselves.
 std::vector<fs::path> gAssemblerIncludeFolders;
+std::vector<fs::path> gAssemblerIncludeFiles;
 
 // The folder as the assembler must be given it: absolute (it runs in a folder of its own).
 fs::path AbsoluteFolder(const fs::path& folder) {
@@ -126,25 +128,44 @@ std::optional<fs::path> FindIncludeFile(const std::string& name) {
     return std::nullopt;
 }
 
-std::optional<fs::path> FindAssemblerInclude(const std::string& name) {
-    std::optional<fs::path> found = FindIncludeFile(name);
-    if (found) {
-        const fs::path folder = AbsoluteFolder(found->parent_path());
-        if (std::find(gAssemblerIncludeFolders.begin(), gAssemblerIncludeFolders.end(), folder) ==
-            gAssemblerIncludeFolders.end())
-            gAssemblerIncludeFolders.push_back(folder);
-    }
-    return found;
-}
-
-std::vector<fs::path> AssemblerIncludeFolders() {
+// The program's folder, then the folder of every assembler include file found, each once.
+std::vector<fs::path> CandidateIncludeFolders() {
     std::vector<fs::path> folders = {AbsoluteFolder(fs::path(SourceFile).parent_path())};
     for (const fs::path& f : gAssemblerIncludeFolders)
         if (f != folders.front()) folders.push_back(f);
     return folders;
 }
 
-void ForgetAssemblerIncludeFolders() { gAssemblerIncludeFolders.clear(); }
+std::optional<fs::path> FindAssemblerInclude(const std::string& name) {
+    std::optional<fs::path> found = FindIncludeFile(name);
+    if (!found) return found;
+    const fs::path folder = AbsoluteFolder(found->parent_path());
+    if (std::find(gAssemblerIncludeFolders.begin(), gAssemblerIncludeFolders.end(), folder) ==
+        gAssemblerIncludeFolders.end())
+        gAssemblerIncludeFolders.push_back(folder);
+    if (std::find(gAssemblerIncludeFiles.begin(), gAssemblerIncludeFiles.end(), *found) == gAssemblerIncludeFiles.end())
+        gAssemblerIncludeFiles.push_back(*found);
+    // Every include line has been read once by the time errors are reported: the assembler's
+    // folders are all known.
+    if (CompilePass == 3)
+        if (std::optional<std::string> cycle = AssemblerIncludeCycle(*found, CandidateIncludeFolders()))
+            ReportError(1, *cycle);
+    return found;
+}
+
+std::vector<fs::path> AssemblerIncludeFolders() {
+    const std::vector<fs::path> candidates = CandidateIncludeFolders();
+    std::vector<fs::path> folders = {candidates.front()};
+    for (const fs::path& f : AssemblerIncludeSearchFolders(gAssemblerIncludeFiles, candidates))
+        if (f != folders.front()) folders.push_back(f);
+    return folders;
+}
+
+void ForgetAssemblerIncludeFolders() {
+    gAssemblerIncludeFolders.clear();
+    gAssemblerIncludeFiles.clear();
+    ForgetScannedAssemblerIncludes();
+}
 
 std::string WithIncludeResolved(const std::string& line) {
     auto blank = [](char c) { return c == ' ' || c == '\t'; };

@@ -108,11 +108,30 @@ std::string WithIncludeResolved(const std::string& line);
 // AssemblerIncludeFolders.
 std::optional<std::filesystem::path> FindAssemblerInclude(const std::string& name);
 // Where the assembler looks for the files an assembler include file includes in turn (after the
-// folder of the source it assembles): the program's folder, then the folder of every assembler
-// include file found so far, each once, in the order found. Forgotten by
-// ForgetAssemblerIncludeFolders at the start of a compilation.
+// folder of the source it assembles): the program's folder, then, of the folders of the assembler
+// include files found so far (each once, in the order found), those in which it finds such a
+// file. Forgotten by ForgetAssemblerIncludeFolders at the start of a compilation.
 std::vector<std::filesystem::path> AssemblerIncludeFolders();
 void ForgetAssemblerIncludeFolders();
+// An include directive in an assembler include file: the name as written, and whether the
+// assembler always reads it (outside every IF, IFDEF, IFNDEF, WHILE and macro body).
+struct AssemblerIncludeDirective {
+    std::string name;
+    bool unconditional = true;
+};
+// The include directives of an include file's text, up to its END directive.
+std::vector<AssemblerIncludeDirective> AssemblerIncludeDirectives(std::string_view text);
+// Of the `candidates` (the assembler's "-I" folders, in order), those in which the assembler finds
+// a file that the `included` files include, or the files those include in turn.
+std::vector<std::filesystem::path> AssemblerIncludeSearchFolders(const std::vector<std::filesystem::path>& included,
+                                                                 const std::vector<std::filesystem::path>& candidates);
+// The message for an included file that includes itself, through its unconditional includes as
+// the assembler finds them through `candidates`: the chain from the current BASIC file. Nothing
+// when there is no such cycle.
+std::optional<std::string> AssemblerIncludeCycle(const std::filesystem::path& file,
+                                                 const std::vector<std::filesystem::path>& candidates);
+// Forgets the include files read during a compilation.
+void ForgetScannedAssemblerIncludes();
 void CompileInc();
 void CompileDec();
 void CheckMnemonicOperand(int mode);

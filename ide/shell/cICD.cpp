@@ -314,6 +314,11 @@ TICDThread* TICD::NewWorker() {
     worker_ = std::make_unique<TICDThread>();
     TICDThread* w = worker_.get();
     w->BankOptimise = BankOptimise;
+    w->HandshakeMs = Waits.HandshakeMs;
+    w->RetryMs = Waits.RetryMs;
+    w->ResetMs = Waits.ResetMs;
+    w->DumpMs = Waits.DumpMs;
+    w->WriteAckMs = Waits.WriteAckMs;
     w->Model = &Model;
     w->Port = Port.get();
     w->SerialIn = SerialIn;

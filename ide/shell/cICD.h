@@ -98,6 +98,11 @@ public:
     int PreviousLine = 0, CurrentLine = 0;
     bool BankOptimise = true;
     TICDSerialInLink* SerialIn = nullptr;
+    // How long a worker waits for the target's replies (ms). A board answers well within them; a
+    // target simulated on a busy machine may need longer, and its tests say so here.
+    struct ReplyWaits {
+        int HandshakeMs = 1000, RetryMs = 500, ResetMs = 1000, DumpMs = 1000, WriteAckMs = 500;
+    } Waits;
 
     // How a finished worker's report reaches the owning thread. Unset: a queue that
     // ProcessPosted() empties (for a host without an event loop, and for tests).

@@ -3,6 +3,7 @@
 #include "platform/AssemblerRunner.h"
 #include "platform/Files.h"
 #include "platform/Process.h"
+#include "platform/Progress.h"
 #include "platform/TextList.h"
 #include "platform/Version.h"
 
@@ -184,8 +185,10 @@ platform::ProcessStatus RunGpasm(const fs::path& gpasm, const std::vector<std::s
     platform::ProcessLimits limits;
     limits.memoryBytes = megabytes * 1024 * 1024;
     limits.cpuSeconds = static_cast<unsigned>(bounds.time.count()) + 1;
-    return platform::RunProcessUntil(gpasm, args, platform::AfterTimeLimit(bounds.time), platform::ChildOutput::Pipe,
-                                     &output, folder, limits);
+    // The caller's Cancel (SIGTERM, Ctrl-C) ends gpasm at once.
+    const std::function<bool()> timeUp = platform::AfterTimeLimit(bounds.time);
+    return platform::RunProcessUntil(gpasm, args, [timeUp] { return platform::CancelRequested() || timeUp(); },
+                                     platform::ChildOutput::Pipe, &output, folder, limits);
 }
 
 bool SameEnd(const platform::ProcessStatus& a, const platform::ProcessStatus& b) {
@@ -226,6 +229,8 @@ bool EndedByTheMemoryBound(const platform::ProcessStatus& first, const fs::path&
 bool MayHaveMetTheMemoryBound(const platform::ProcessStatus& st) {
     return st.started || st.error.find(std::strerror(ENOMEM)) != std::string::npos;
 }
+
+constexpr const char* kCancelled = "the assembly was cancelled";
 
 constexpr const char* kUsage =
     "usage: MPASMWIN [/e+|-] [/l+|-] [/x+|-] [/w0|1|2] [/c+|-] [/m+|-] [/q+|-] [/pPROCESSOR]\n"
@@ -388,8 +393,10 @@ int Assemble(const MpasmOptions& options, const fs::path& gpasm, std::string& co
             RunGpasm(gpasm, args, source.parent_path(), bounds, bounds.memoryMegabytes, gpasmOutput);
         if (options.errorFile) platform::ReadWholeFile(errPath, gpasmErrors);
         std::optional<std::string> bound;
-        if (st.started) bound = BoundReached(st, gpasmOutput, bounds);
-        if (bound) {
+        if (st.started && !platform::CancelRequested()) bound = BoundReached(st, gpasmOutput, bounds);
+        if (platform::CancelRequested()) {
+            failure = kCancelled;
+        } else if (bound) {
             failure = *bound;
         } else if (!st.Succeeded() && MayHaveMetTheMemoryBound(st) && !HasErrorLine(gpasmErrors) &&
                    !HasErrorLine(gpasmOutput) && EndedByTheMemoryBound(st, gpasm, args, source, bounds)) {

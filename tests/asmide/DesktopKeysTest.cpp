@@ -19,7 +19,7 @@ using platform::DesktopKeysResult;
 
 namespace {
 
-bool WaitFor(const std::function<bool()>& done, int ms) {
+bool WaitFor(const std::function<bool()>& done, int ms = testsupport::kEventWaitMs) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (!done() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     return done();
@@ -51,7 +51,7 @@ TEST(DesktopKeys, TheListIsTypedIntoTheProgramsWindow) {
     const std::string display = ":" + std::to_string(40 + ::getpid() % 200);
     platform::Process server;
     ASSERT_TRUE(server.Start(xvfb, {display, "-screen", "0", "640x480x24", "-nolisten", "tcp"}, platform::ChildOutput::Null));
-    ASSERT_TRUE(WaitFor([&] { return fs::exists("/tmp/.X11-unix/X" + display.substr(1)); }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return fs::exists("/tmp/.X11-unix/X" + display.substr(1)); }));
     const char* oldDisplay = std::getenv("DISPLAY");
     const std::string savedDisplay = oldDisplay ? oldDisplay : "";
     const char* oldPlatform = std::getenv("QT_QPA_PLATFORM");
@@ -61,12 +61,12 @@ TEST(DesktopKeys, TheListIsTypedIntoTheProgramsWindow) {
     const fs::path report = tmp.path() / "keys.txt";
     platform::Process sink;
     ASSERT_TRUE(sink.Start(KEY_SINK_PATH, {report.string()}, platform::ChildOutput::Null));
-    ASSERT_TRUE(WaitFor([&] { return fs::exists(report) && testsupport::ReadFile(report).find("ready") != std::string::npos; }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(report) && testsupport::ReadFile(report).find("ready") != std::string::npos; }));
     // ctrl+P, alt+F, X and "p" (0x70, which is F1).
-    const DesktopKeysResult r = platform::SendDesktopKeys(sink.pid(), {{'P', true, false}, {'F', false, true}, {'X'}, {0x70}}, 2000);
+    const DesktopKeysResult r = platform::SendDesktopKeys(sink.pid(), {{'P', true, false}, {'F', false, true}, {'X'}, {0x70}}, testsupport::kEventWaitMs);
     EXPECT_EQ(r, DesktopKeysResult::Sent) << platform::DescribeDesktopKeysResult(r);
     const std::string expected = "ready\nkey 0x50 ctrl\nkey 0x46 alt\nkey 0x58\nkey 0x1000030\n";
-    EXPECT_TRUE(WaitFor([&] { return testsupport::ReadFile(report) == expected; }, 5000)) << testsupport::ReadFile(report);
+    EXPECT_TRUE(WaitFor([&] { return testsupport::ReadFile(report) == expected; })) << testsupport::ReadFile(report);
     // A process without a window: nothing to type into.
     EXPECT_EQ(platform::SendDesktopKeys(server.pid() + 100000, {{'X'}}, 300), DesktopKeysResult::NoWindow);
     sink.Terminate();
@@ -98,7 +98,7 @@ TEST(DesktopKeys, F1InTheRunningQBAssemblerOpensTheWordsSection) {
     const std::string display = ":" + std::to_string(40 + (::getpid() + 97) % 200);
     platform::Process server;
     ASSERT_TRUE(server.Start(xvfb, {display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, platform::ChildOutput::Null));
-    ASSERT_TRUE(WaitFor([&] { return fs::exists("/tmp/.X11-unix/X" + display.substr(1)); }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return fs::exists("/tmp/.X11-unix/X" + display.substr(1)); }));
     std::vector<std::pair<std::string, std::string>> saved;
     const auto set = [&](const char* name, const std::string& value) {
         const char* old = std::getenv(name);
@@ -117,15 +117,15 @@ TEST(DesktopKeys, F1InTheRunningQBAssemblerOpensTheWordsSection) {
     // 'D' ... 'S' are the letter keys (typed in lower case); 0x70 is F1, 0x0D Enter.
     std::vector<DesktopKey> word;
     for (char c : std::string("DELAYMS")) word.push_back({c});
-    DesktopKeysResult r = platform::SendDesktopKeys(program.pid(), word, 10000);
+    DesktopKeysResult r = platform::SendDesktopKeys(program.pid(), word, testsupport::kEventWaitMs);
     EXPECT_EQ(r, DesktopKeysResult::Sent) << platform::DescribeDesktopKeysResult(r);
-    r = platform::SendDesktopKeys(program.pid(), {{0x70}}, 2000);
+    r = platform::SendDesktopKeys(program.pid(), {{0x70}}, testsupport::kEventWaitMs);
     EXPECT_EQ(r, DesktopKeysResult::Sent);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     EXPECT_FALSE(fs::exists(opened)) << "the first F1 shows the hint: " << testsupport::ReadFile(opened);
-    r = platform::SendDesktopKeys(program.pid(), {{0x70}}, 2000);
+    r = platform::SendDesktopKeys(program.pid(), {{0x70}}, testsupport::kEventWaitMs);
     const std::string expected = "file://" + (testsupport::DistFolder() / "Docs" / "devices.html").string() + "#delayms-pause\n";
-    EXPECT_TRUE(WaitFor([&] { return fs::exists(opened) && testsupport::ReadFile(opened) == expected; }, 5000))
+    EXPECT_TRUE(WaitFor([&] { return fs::exists(opened) && testsupport::ReadFile(opened) == expected; }))
         << (fs::exists(opened) ? testsupport::ReadFile(opened) : std::string("nothing opened"));
     program.Terminate();
     program.Wait();

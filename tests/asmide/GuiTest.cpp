@@ -345,7 +345,7 @@ TEST_F(GuiTest, AnEndedProgrammerIsReaped) {
     ASSERT_NE(w->ProgrammerProcess(), nullptr);
     const fs::path proc = "/proc/" + std::to_string(w->ProgrammerProcess()->pid());
     ASSERT_TRUE(fs::exists(proc));
-    for (int i = 0; i < 300 && fs::exists(proc); ++i) {
+    for (int i = 0; i < testsupport::kEventWaitMs / 10 && fs::exists(proc); ++i) {
         QApplication::processEvents(QEventLoop::AllEvents, 20);
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -803,7 +803,7 @@ TEST_F(GuiTest, F1OnDelaymsFollowsTheKeywordFiles) {
             opened << url;
             return true;
         };
-        EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w.get(), testsupport::kEventWaitMs));
         w->Editor()->setText("\tDELAYMS 100\n");
         w->Editor()->setFocus();
         w->Editor()->setCursorPosition(0, 8);
@@ -1274,12 +1274,12 @@ TEST_F(GuiTest, TheRealProgramFollowsTheIdeAndStoresItsSettingsAtTheEnd) {
     platform::BusMessage refresh;
     refresh.name = kMsgRefresh;
     int reached = 0;
-    for (int i = 0; i < 200 && reached == 0; ++i) {
+    for (int i = 0; i < testsupport::kEventWaitMs / 50 && reached == 0; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         reached = ide.Broadcast(refresh);
     }
     ASSERT_EQ(reached, 1);
-    auto request = ide.Receive(10000);
+    auto request = ide.Receive(testsupport::kEventWaitMs);
     ASSERT_TRUE(request);
     EXPECT_EQ(request->name, kMsgRefreshRequest);
     EXPECT_EQ(request->wParam, 5u);
@@ -1290,7 +1290,7 @@ TEST_F(GuiTest, TheRealProgramFollowsTheIdeAndStoresItsSettingsAtTheEnd) {
     platform::BusMessage close;
     close.name = kMsgClose;
     EXPECT_EQ(ide.Broadcast(close), 1);
-    if (waiting.wait_for(std::chrono::seconds(20)) != std::future_status::ready) program.Terminate();
+    if (waiting.wait_for(testsupport::kEventWait) != std::future_status::ready) program.Terminate();
     const auto status = waiting.get();
     EXPECT_TRUE(status.Succeeded()) << status.Describe();
     unsetenv("XDG_RUNTIME_DIR");

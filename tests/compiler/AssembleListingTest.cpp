@@ -138,7 +138,9 @@ TEST_F(ListingCleanupTest, FindWordInLineFindsWhatAWordWalkFinds) {
 }
 
 // The delivered source is the assembled one: only lines that build nothing go (marker comments,
-// the variable listing's comments, listing switches, the end mark); the letter case stays.
+// the variable listing's comments, listing switches, the end mark); the letter case stays. One
+// LIST stands before "__EOF", so that the label's line is listed whatever the program's own
+// assembler switched off.
 TEST_F(ListingCleanupTest, TidyListingDeliversTheAssembledSourceWithoutMarkers) {
     WriteFile(TempAsmFile, kSource);
     WriteFile(ListingPath(), kGpasmListing);
@@ -158,7 +160,7 @@ TEST_F(ListingCleanupTest, TidyListingDeliversTheAssembledSourceWithoutMarkers) 
                                  "\tNop",
                                  "Sub1",
                                  "\tReturn 0",
-                                 "__EOF",
+                                 "\tLIST", "__EOF",
                                  "\tEND"}));
 }
 
@@ -197,7 +199,15 @@ TEST_F(ListingCleanupTest, TidyListingSwitchesTheListingOnAfterEveryInclude) {
               "\tMovlw INCLUDE_N\n__EOF\n");
     ASSERT_TRUE(TidyListing());
     EXPECT_EQ(TidyBody(), (Lines{"\tMovlw 1", "#include \"nl.inc\"", "\tLIST", " Lbl INCLUDE <a.inc> ; a file", "\tLIST",
-                                 "; #include \"x.inc\"", "\tMovlw INCLUDE_N", "__EOF"}));
+                                 "; #include \"x.inc\"", "\tMovlw INCLUDE_N", "\tLIST", "__EOF"}));
+}
+
+// A macro whose body switches the listing off hides everything after its call: the compiler's own
+// LIST before "__EOF" is left out with the other switches, and another takes its place.
+TEST_F(ListingCleanupTest, TidyListingSwitchesTheListingOnBeforeTheEndLabel) {
+    WriteFile(TempAsmFile, "\tMovlw 1\n MYM\n\tBra $\nLIST\n__EOF\n\tMovlw __EOF\n __EOF2\n");
+    ASSERT_TRUE(TidyListing());
+    EXPECT_EQ(TidyBody(), (Lines{"\tMovlw 1", " MYM", "\tBra $", "\tLIST", "__EOF", "\tMovlw __EOF", " __EOF2"}));
 }
 
 TEST_F(ListingCleanupTest, TidyListingCutsTheVariableListingOnly) {

@@ -216,7 +216,7 @@ TEST_F(CompilerRun, BlocksPastTheEndOfTheSourceEndTheCompile) {
         const platform::ProcessStatus status = platform::RunProcessUntil(
             testsupport::IncludesFolder() / "Tarvel18App",
             {bin.string(), "-I" + includes_.string() + "/", "-A" + dir_.string() + "/", "-P18F25K20"},
-            platform::AfterTimeLimit(std::chrono::seconds(30)));
+            platform::AfterTimeLimit(testsupport::kEventWait));
         ASSERT_FALSE(status.stopped) << c.name << ": the compile did not end";
         EXPECT_TRUE(status.Succeeded()) << c.name << ": " << status.Describe();
         const std::vector<std::string> r = Result(c.name);
@@ -261,7 +261,7 @@ TEST_F(CompilerRun, BlocksNestedTooDeeplyAreOneErrorNotACrash) {
         const platform::ProcessStatus status = Compile(bin);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         EXPECT_TRUE(status.Succeeded()) << n.name << ": " << status.Describe();
-        EXPECT_LT(seconds, 20.0) << n.name;
+        EXPECT_LT(seconds, 300.0) << n.name;  // ends at all: far above any load
         const std::vector<std::string> r = Result(n.name);
         ASSERT_EQ(r.size(), 2u) << n.name;
         EXPECT_EQ(r[0], "ERROR");

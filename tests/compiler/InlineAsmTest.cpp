@@ -122,6 +122,30 @@ TEST(InlineAsm, IncludeLooksInTheIncludesFolders) {
     EXPECT_EQ(Errors(), (Lines{ErrorLine(1, "Include file Nowhere.inc Cannot be found")}));
 }
 
+// An include file's own includes, as the assembler reads them: the name in its three forms, the
+// directive first or after a label in the first column, and whether the assembler always reads
+// it (not inside IF/IFDEF/IFNDEF/WHILE or a macro's body). Nothing after END counts.
+TEST(InlineAsm, IncludeFilesOwnIncludesAreReadWithTheirConditions) {
+    using D = AssemblerIncludeDirective;
+    auto read = [](const std::string& text) {
+        std::vector<std::pair<std::string, bool>> out;
+        for (const D& d : AssemblerIncludeDirectives(text)) out.emplace_back(d.name, d.unconditional);
+        return out;
+    };
+    using R = std::vector<std::pair<std::string, bool>>;
+    EXPECT_EQ(read("#include \"a.inc\"\n\tinclude <B.INC>\r\n include c.inc ; a comment\nLbl INCLUDE d.inc\n"
+                   "; #include \"no.inc\"\n movlw 1 ; include no2.inc\n  lbl include no3.inc\n #include\n"),
+              (R{{"a.inc", true}, {"B.INC", true}, {"c.inc", true}, {"d.inc", true}}));
+    EXPECT_EQ(read(" ifndef G\n#include \"g.inc\"\n endif\nM1 macro\n include m.inc\n endm\n while 0\n include w.inc\n"
+                   " endw\n IFDEF X\n IF 1\n include n.inc\n ENDIF\n include x.inc\n ENDIF\n include last.inc\n"
+                   " end\n include after.inc\n"),
+              (R{{"g.inc", false}, {"m.inc", false}, {"w.inc", false}, {"n.inc", false}, {"x.inc", false},
+                 {"last.inc", true}}));
+    // An END inside a block is another word; an ENDIF too many closes nothing.
+    EXPECT_EQ(read(" endif\n include a.inc\n"), (R{{"a.inc", true}}));
+    EXPECT_EQ(read("\"\n<\n include \"open\n include <open\n"), R{});
+}
+
 struct DirectiveCase {
     Lines program;
     uint32_t level;

@@ -105,6 +105,19 @@ TEST_F(LibraryTest, RequirementAndDeviceDefines) {
     EXPECT_TRUE(ConfigLines.empty());  // the program's own CONFIG block stands
 }
 
+// A decoder that "#DISABLE" hands to the program's assembler is named by its block's marker
+// assignments alone: a define of the same name would turn "SONYIN#REQ = 1" into "1 = 1".
+TEST_F(LibraryTest, DisabledDecodersHaveNoDefinesOfTheirMarkers) {
+    SetSlots({197 /* RC5IN */, 198 /* SONYIN */, 202 /* RC5IN_EXTENDED */, 1003, 1004});
+    Lines lib = WriteLibrary();
+    for (const std::string& line : lib) {
+        EXPECT_EQ(line.find("#define SONYIN"), std::string::npos) << line;
+        EXPECT_EQ(line.find("#define RC5IN"), std::string::npos) << line;
+    }
+    for (const char* marker : {"SONYIN#REQ = 1", "SONYIN#PORT = PORTB", "RC5IN#EXTENDED#REQ = 1", "RC5IN#REQ = 1"})
+        EXPECT_TRUE(Has(lib, marker)) << marker;
+}
+
 TEST_F(LibraryTest, StackOfOneOrNoneWritesNoStackStart) {
     for (int32_t size : {0, 1}) {
         StackSize = size;

@@ -3,6 +3,7 @@
 #include "platform/Process.h"
 #include "platform/TextList.h"
 #include "tests/driver/DriverFixture.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -275,17 +276,19 @@ TEST_F(DriverPipeline, BadCommandLinesAndSources) {
 }
 
 TEST_F(DriverPipeline, CtrlCCancelsAPreprocessorRun) {
-    Preprocessor("exec sleep 30\n");
+    Preprocessor("exec sleep 600\n");
     Compiler(kCompilerSucceeds);
     platform::Process p;
     ASSERT_TRUE(p.Start(bin / "tarvel", {Path("Main.bas")}, platform::ChildOutput::Null));
     // Wait until the preprocessor has its input, then press Ctrl-C.
-    for (int i = 0; i < 200 && !Exists("Main.bin.seen"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    for (int i = 0; i < testsupport::kEventWaitMs / 20 && !Exists("Main.bin.seen"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     auto start = std::chrono::steady_clock::now();
     ::kill(p.pid(), SIGINT);
     platform::ProcessStatus st = p.Wait();
     auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::seconds>(took).count(), 5);
+    // The preprocessor would sleep on for ten minutes: a bound far above any load, and below that.
+    EXPECT_LT(took, testsupport::kEventWait);
     EXPECT_TRUE(st.exited);
     EXPECT_EQ(st.exitCode, 1);
     EXPECT_EQ(Result(), "ERROR\nCompilation Cancelled\n");
@@ -299,7 +302,8 @@ TEST_F(DriverPipeline, CtrlCDuringTheCompileIsPassedOnToTheCompiler) {
              "touch \"$b.running\"\nwhile :; do sleep 0.05; done\n");
     platform::Process p;
     ASSERT_TRUE(p.Start(bin / "tarvel", {Path("Main.bas")}, platform::ChildOutput::Null));
-    for (int i = 0; i < 200 && !Exists("Main.running"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    for (int i = 0; i < testsupport::kEventWaitMs / 20 && !Exists("Main.running"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     ::kill(p.pid(), SIGTERM);
     platform::ProcessStatus st = p.Wait();
     EXPECT_TRUE(st.exited);

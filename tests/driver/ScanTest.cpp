@@ -21,7 +21,7 @@ protected:
     bool RunScan(const std::string& program = "work/Main.bas") {
         driver::ResetScanState();
         driver::ComputeFileNames((root / program).string(), false, root / "bin");
-        driver::FileList.Add("\tLIST");
+        driver::FileList.Add("\tLIST c = 255");
         driver::FileList.Add(";{");
         bool ok = driver::ScanProgram();
         driver::FileList.Add(";}");

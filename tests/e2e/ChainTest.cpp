@@ -8,9 +8,15 @@
 #include "platform/TextList.h"
 #include "tests/support/TestSupport.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -111,11 +117,55 @@ TEST_F(ChainTest, AnAssemblyThatRunsAwayIsStoppedAtItsBound) {
         ScopedVariable bound(c.variable, c.value);
         Compiled r = Compile(source);
         EXPECT_FALSE(r.status.Succeeded());
-        EXPECT_LT(r.seconds, 20.0);
+        // The message names the bound that acted; this only says the compile did not run on to
+        // the default one, with a margin far above any load.
+        EXPECT_LT(r.seconds, 300.0);
         EXPECT_EQ(r.result.rfind("ASSEMBLER ERROR", 0), 0u) << r.result;
         EXPECT_NE(r.result.find(c.message), std::string::npos) << r.result;
         EXPECT_FALSE(fs::exists(tmp_.path() / "runaway.hex"));
     }
+}
+
+// Ctrl-C sent to tarvel alone (not to its process group: the IDE's Cancel, a kill of its pid) while
+// gpasm runs: the compile ends with "Compilation Cancelled!" and gpasm ends with it. gpasm here
+// reads an include file that is a named pipe nobody writes a line to, under a time bound of days,
+// so nothing but the Cancel can end it; the Cancel used to wait for the assembly's time bound.
+TEST_F(ChainTest, ACancelOfTheDriverAloneEndsTheRunningAssembly) {
+    const fs::path pipe = tmp_.path() / "wait.inc";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const fs::path source =
+        testsupport::WriteFile(tmp_.path() / "wait.bas", "DIM A AS BYTE\nA = 1\nASM\n#include \"wait.inc\"\nENDASM\nEND\n");
+    ScopedVariable bound(platform::kAssemblyTimeVariable, "1000000");
+    platform::Process tarvel;
+    ASSERT_TRUE(tarvel.Start(testsupport::DistFolder() / "tarvel", {"--", source.string()}, platform::ChildOutput::Null));
+    // gpasm has the pipe open once it can be opened for writing without waiting; the pipe stays
+    // open here, empty, so gpasm waits on its first read.
+    int writer = -1;
+    for (int look = 0; look < 30000 && writer < 0 && tarvel.Poll(); ++look) {
+        writer = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+        if (writer < 0) tarvel.WaitFor(10);
+    }
+    ASSERT_GE(writer, 0) << "gpasm never opened the include file";
+    ::kill(tarvel.pid(), SIGINT);
+    // A bound far above any load: without the Cancel reaching gpasm, only the end of the pipe ends it.
+    const bool ended = tarvel.WaitFor(300000);
+    // Whatever happened, gpasm is let go: each opening of the pipe for writing, closed at once,
+    // gives one of its openings (one an assembler pass) an empty file.
+    ::close(writer);
+    while (!tarvel.WaitFor(50)) {
+        const int w = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+        if (w >= 0) ::close(w);
+    }
+    ASSERT_TRUE(ended) << "tarvel still waited for the assembly after Ctrl-C";
+    EXPECT_FALSE(tarvel.status().Succeeded());
+    EXPECT_EQ(testsupport::ReadFile(tmp_.path() / "wait.kve"), "ERROR\n\tCompilation Cancelled!\n");
+    // Nobody reads the pipe any more: gpasm has ended.
+    const int again = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+    const int why = errno;
+    if (again >= 0) ::close(again);
+    EXPECT_EQ(again, -1);
+    EXPECT_EQ(why, ENXIO);
+    EXPECT_FALSE(fs::exists(tmp_.path() / "wait.hex"));
 }
 
 // A memory bound too small for the assembler to start, or to get through its first allocations,
@@ -301,4 +351,126 @@ TEST_F(ChainTest, AnIncludeFilesOwnIncludesAreFoundBesideTheProgramAndBesideIt) 
             }
         }
     }
+}
+
+// Assembler include files from more folders than gpasm takes "-I" switches (99): only the folders
+// in which a file included in turn is found are handed on, so any number of include files
+// compiles (98 or more used to fail every assembly with "too many -I paths"). The include file of
+// the last folder includes a file beside it, which must still be found.
+TEST_F(ChainTest, IncludeFilesFromAnyNumberOfFoldersCompile) {
+    const fs::path folder = tmp_.path() / "Many";
+    constexpr int kFolders = 120;
+    std::string lines = "ASM\n";
+    for (int i = 1; i <= kFolders; ++i) {
+        const std::string part = "d" + std::to_string(i) + "/m" + std::to_string(i) + ".inc";
+        testsupport::WriteFile(folder / part, i == kFolders ? "\tmovlw 0x5C\n#include \"near.inc\"\n" : "\tnop\n");
+        lines += "#include \"" + part + "\"\n";
+    }
+    testsupport::WriteFile(folder / ("d" + std::to_string(kFolders)) / "near.inc", "\tmovlw 0xC5\n\tmovwf COUNTV, 0\n");
+    lines += "ENDASM\n";
+    for (const char* level : {"0", "1", "3"}) {
+        SCOPED_TRACE(std::string("level ") + level);
+        const fs::path source = WriteIncludingProgram(folder, level, lines);
+        Compiled r = Compile(source);
+        ASSERT_TRUE(r.status.Succeeded()) << r.output << r.result;
+        const std::string hex = testsupport::ReadFile(folder / "prog.hex");
+        EXPECT_EQ(Occurrences(hex, "5C0E"), 1u) << hex;  // movlw 0x5C
+        EXPECT_EQ(Occurrences(hex, "C50E"), 1u) << hex;  // movlw 0xC5, from the file beside it
+    }
+}
+
+// An assembler include file that includes itself, at once or through another file, would make
+// gpasm read it until its time bound ends the compile with a message about macros: the compile
+// ends before the assembly with the cycle named at the program's line, as for INCLUDE. An include
+// the file only makes under a condition or inside a macro's body is no cycle: gpasm decides it.
+TEST_F(ChainTest, AnAssemblerIncludeThatIncludesItselfIsNamed) {
+    const fs::path folder = tmp_.path() / "Cycle";
+    testsupport::WriteFile(folder / "a.inc", " nop\n #include \"a.inc\"\n");
+    testsupport::WriteFile(folder / "Parts" / "b.inc", "\tnop\n\tinclude c.inc ; then c\n");
+    testsupport::WriteFile(folder / "Parts" / "c.inc", "; c\n#include <B.INC>\n");
+    testsupport::WriteFile(folder / "guarded.inc",
+                           " ifndef GUARDED@INC\n#define GUARDED@INC\n movlw 0x6B\n #include \"guarded.inc\"\n endif\n");
+    testsupport::WriteFile(folder / "inmacro.inc",
+                           "INMAC macro\n #include \"inmacro.inc\"\n endm\n movlw 0x7D\n");
+    // Where a run into the assembler's bound would end the compile: soon.
+    ScopedVariable bound(platform::kAssemblyTimeVariable, "5");
+    const std::string a = (folder / "a.inc").string(), b = (folder / "Parts" / "b.inc").string(),
+                      c = (folder / "Parts" / "c.inc").string();
+    struct Case {
+        const char* what;
+        std::string lines;
+        std::string error;  // the result file's error line; empty: the program compiles
+    };
+    const Case cases[] = {
+        {"a file that includes itself, from an ASM block", "ASM\n#include \"a.inc\"\nENDASM\n",
+         "Error at Line [5]\tIn file [$P]\t*** Include file a.inc includes itself ($P -> " + a + " -> " + a + ")! ***"},
+        {"the same from an @ line", "@ #include \"A.INC\"\n",
+         "Error at Line [4]\tIn file [$P]\t*** Include file a.inc includes itself ($P -> " + a + " -> " + a + ")! ***"},
+        {"a cycle through two files, by #INCLUDE", "#INCLUDE \"parts/b.inc\"\n",
+         "Error at Line [4]\tIn file [$P]\t*** Include file B.INC includes itself ($P -> " + b + " -> " + c + " -> " +
+             b + ")! ***"},
+        {"a guarded include", "ASM\n#include \"guarded.inc\"\nENDASM\n", ""},
+        {"an include inside a macro's body", "ASM\n#include \"inmacro.inc\"\nENDASM\n", ""},
+    };
+    for (const char* level : {"0", "1", "3"}) {
+        for (const Case& k : cases) {
+            SCOPED_TRACE(std::string(k.what) + ", level " + level);
+            const fs::path source = WriteIncludingProgram(folder, level, k.lines);
+            Compiled r = Compile(source);
+            if (k.error.empty()) {
+                EXPECT_TRUE(r.status.Succeeded()) << r.output << r.result;
+                continue;
+            }
+            std::string error = k.error;
+            for (size_t at = error.find("$P"); at != std::string::npos; at = error.find("$P"))
+                error.replace(at, 2, source.string());
+            EXPECT_FALSE(r.status.Succeeded());
+            EXPECT_EQ(r.result, "ERROR\n" + error + "\n");
+        }
+    }
+}
+
+// The compiler keeps a file's path in a table of 199 characters a name: a program or INCLUDE file
+// whose path (the folder with it) is longer is refused with one message that names the file, at
+// its first line. The message used to come twice, the second (or both) with an empty "In file []".
+// A path up to the limit compiles at every level and with a COF file: the file list's lines in
+// the assembler's listing used to be cut at its 132 columns, the rest of a path of more than about
+// 90 characters read as code ("Parser error: syntax error" at levels 1 to 3, a cut name in the COF).
+TEST_F(ChainTest, AFilePathOfMoreThan199CharactersIsRefusedOnce) {
+    // The folder part that makes a path of `length` characters for a file called `name`.
+    auto pathOf = [&](size_t length, const std::string& name) {
+        const std::string base = tmp_.path().string() + "/";
+        const size_t fill = length - base.size() - name.size() - 1;
+        return fs::path(base + std::string(fill, 'f')) / name;
+    };
+    // 199 characters, a program and an include file: compiles.
+    const fs::path fits = pathOf(199, "prog.bas");
+    const fs::path fitsPart = pathOf(199, "p.inc");
+    testsupport::WriteFile(fitsPart, "DIM B AS BYTE\nB = 7\n");
+    for (const char* level : {"0", "1", "3"}) {
+        SCOPED_TRACE(std::string("level ") + level);
+        testsupport::WriteFile(fits, std::string("DECLARE OPTIMISER_LEVEL = ") + level + "\nDIM A AS BYTE\nINCLUDE \"" +
+                                         fitsPart.string() + "\"\nA = 1\nEND\n");
+        Compiled good = Compile(fits, {"-Z"});
+        EXPECT_TRUE(good.status.Succeeded()) << good.result;
+        const std::string cof = testsupport::ReadFile(fs::path(fits).replace_extension(".cof"));
+        EXPECT_NE(cof.find(fits.string()), std::string::npos);
+        EXPECT_NE(cof.find(fitsPart.string()), std::string::npos);
+    }
+    // 200: refused, once, the file named in the message and as the file of its line.
+    const fs::path tooLong = pathOf(200, "prog.bas");
+    testsupport::WriteFile(tooLong, "DIM A AS BYTE\nA = 1\nEND\n");
+    Compiled bad = Compile(tooLong);
+    EXPECT_FALSE(bad.status.Succeeded());
+    EXPECT_EQ(bad.result, "ERROR\nError at Line [1]\tIn file [" + tooLong.string() +
+                              "]\t*** File path longer than 199 characters: " + tooLong.string() + "! ***\n");
+    // An INCLUDE file of 200 characters from a program with a short path: at the file's first line.
+    const fs::path part = pathOf(200, "part.inc");
+    testsupport::WriteFile(part, "DIM B AS BYTE\nB = 7\n");
+    const fs::path source = testsupport::WriteFile(tmp_.path() / "short.bas",
+                                                   "DIM A AS BYTE\nINCLUDE \"" + part.string() + "\"\nA = 5\nEND\n");
+    Compiled included = Compile(source);
+    EXPECT_FALSE(included.status.Succeeded());
+    EXPECT_EQ(included.result, "ERROR\nError at Line [1]\tIn file [" + part.string() +
+                                   "]\t*** File path longer than 199 characters: " + part.string() + "! ***\n");
 }

@@ -448,6 +448,34 @@ Listing ParseListing(const std::string& listingText) {
     return out;
 }
 
+std::string ListedThroughout(const std::string& asmText) {
+    std::string out;
+    out.reserve(asmText.size() * 3 / 2);
+    bool inDefinition = false;
+    size_t start = 0;
+    while (start < asmText.size()) {
+        size_t end = asmText.find('\n', start);
+        const size_t next = end == std::string::npos ? asmText.size() : end + 1;
+        const std::string line = asmText.substr(start, next - start);
+        out += line;
+        if (end == std::string::npos) out += "\n";
+        start = next;
+        // The first two words of the code: a definition's header names the macro before "macro".
+        std::istringstream words(Upper(line.substr(0, line.find(';'))));
+        std::string first, second;
+        words >> first >> second;
+        if (first.empty()) continue;
+        if (first == "MACRO" || second == "MACRO") {
+            inDefinition = true;
+            continue;
+        }
+        if (inDefinition && first != "ENDM") continue;
+        inDefinition = false;
+        out += "\tLIST\n";
+    }
+    return out;
+}
+
 std::map<std::string, VariablePlace> ParseVariableListing(const std::string& asmText) {
     std::map<std::string, VariablePlace> out;
     static const std::regex entry(R"(^;([^,\s]+),([0-9A-Fa-f]{1,8})(?:\.(\d))?,(DT_[A-Z_]+)(?:,(\d{1,6}))?\s*$)");
@@ -1261,9 +1289,10 @@ LevelRun RunOnce(const RunOptions& o, const std::string& name, const std::string
     std::string asmText;
     platform::ReadWholeFile(asmFile, asmText);
     fs::path runAsm = work.path() / "run.asm";
-    if (!platform::ReplaceFile(runAsm, asmText)) return fail("cannot write run.asm");
+    const std::string listedText = ListedThroughout(asmText);
+    if (!platform::ReplaceFile(runAsm, listedText)) return fail("cannot write run.asm");
     const fs::path sources = o.dist / "Includes" / "sources";
-    if (std::string why = AssembleAsTheChainDoes(runAsm, asmText, sources, o.timeoutSeconds); !why.empty())
+    if (std::string why = AssembleAsTheChainDoes(runAsm, listedText, sources, o.timeoutSeconds); !why.empty())
         return fail(why);
     if (ext == ".BAS") {
         // The .asm beside the program must be the program: what it assembles to here is what runs

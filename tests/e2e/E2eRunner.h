@@ -119,6 +119,10 @@ struct Listing {
 
 // Reads a gpasm listing.
 Listing ParseListing(const std::string& listingText);
+// The assembler text with the listing switched on again after every line that may call a macro
+// (every line with code, outside macro definitions): a NOLIST in a macro's body outlasts the call
+// and would hide the program's halts from the listing. The bytes it assembles to are the same.
+std::string ListedThroughout(const std::string& asmText);
 // The compiler defines only the registers a program names: the others an expectation may name
 // are taken from the device description's register section (names the listing has stay).
 void AddDeviceRegisters(Listing& lst, const std::string& deviceText);

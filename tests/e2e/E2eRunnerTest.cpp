@@ -64,6 +64,17 @@ TEST(E2eRunner, TextExpectations) {
     ASSERT_EQ(ex.errors.size(), 1u);  // an unclosed quote
 }
 
+// A macro whose body switches the listing off: the run's copy lists every line after the call,
+// so the halts after it are found; a macro's own body is left as it is.
+TEST(E2eRunner, TheRunsCopyIsListedAfterEveryLineOfCode) {
+    EXPECT_EQ(e2e::ListedThroughout("ADD7 macro\n local here\n NOLIST\nhere nop\n endm\n; a comment\n\n ADD7\n"
+                                    "Kv@lb1 sleep\n bra Kv@lb1\n__EOF\n"),
+              "ADD7 macro\n local here\n NOLIST\nhere nop\n endm\n\tLIST\n; a comment\n\n ADD7\n\tLIST\n"
+              "Kv@lb1 sleep\n\tLIST\n bra Kv@lb1\n\tLIST\n__EOF\n\tLIST\n");
+    // Definitions in any letter case, the name after the word too ("macro" as the first word).
+    EXPECT_EQ(e2e::ListedThroughout("M1 MACRO\n nop\n ENDM\n M1\n"), "M1 MACRO\n nop\n ENDM\n\tLIST\n M1\n\tLIST\n");
+}
+
 TEST(E2eRunner, ListingStopsAndSymbols) {
     auto lst = e2e::ParseListing(
         "LOC    OBJECT CODE    LINE  SOURCE TEXT\n"

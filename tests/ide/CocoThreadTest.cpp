@@ -20,7 +20,7 @@ QCoreApplication& App() {
 }
 
 // Runs the event loop until `done` holds or the time (ms) has passed.
-bool RunUntil(const std::function<bool()>& done, int ms = 5000) {
+bool RunUntil(const std::function<bool()>& done, int ms = testsupport::kEventWaitMs) {
     App();
     QElapsedTimer t;
     t.start();
@@ -137,7 +137,7 @@ TEST(BackgroundParse, RestartsDuringAParseGiveExactlyOneMore) {
     sched.RequestParse(s.Request(s.tmp.path() / "a.bas", big));
     for (int i = 0; i < 5; ++i) sched.RequestParse(s.Request(s.tmp.path() / "b.bas", "DIM Last" + std::to_string(i)));
     EXPECT_TRUE(sched.Running());
-    ASSERT_TRUE(RunUntil([&] { return done > 0 && !sched.Running(); }, 60000));
+    ASSERT_TRUE(RunUntil([&] { return done > 0 && !sched.Running(); }));
     QCoreApplication::processEvents();
     EXPECT_EQ(sched.ParsesStarted(), 2);
     EXPECT_EQ(done, 1);

@@ -57,8 +57,11 @@ void Shot(QWidget* w, const std::string& name) {
     w->grab().save(QString::fromStdString(ShotFolder() + "/" + name + ".png"));
 }
 
+// Waits for an event while the window's events are handled. Without a bound of its own a wait
+// may take as long as any load makes it (LoopStopsStepsAndTakesAWrite's took 27 s on a busy
+// machine, 2.5 s alone): only a short bound given for a pause is kept.
 template <typename Cond>
-bool WaitFor(Cond cond, int ms = 8000) {
+bool WaitFor(Cond cond, int ms = testsupport::kEventWaitMs) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (std::chrono::steady_clock::now() < end) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -133,7 +136,7 @@ TEST(ICDWindows, SerialInSendsAndKeepsHistory) {
     EXPECT_EQ(in.State().QueuedBytes(), "ABB");
     EXPECT_TRUE(in.RunButton()->isChecked());
     Press(in.Memo(), Qt::Key_Return);
-    WaitFor([&] { return in.HistoryText() == "history item - 1 of 1"; }, 1000);
+    WaitFor([&] { return in.HistoryText() == "history item - 1 of 1"; });
     EXPECT_EQ(in.HistoryText(), "history item - 1 of 1");
     in.State().CharSent();
     WaitFor([&] { return false; }, 50);
@@ -447,12 +450,15 @@ TEST(ICDGpsim, LoopStopsStepsAndTakesAWrite) {
     ASSERT_TRUE(host.BreakpointProperties(file, 5));
 
     TFormICD& explorer = *host.Explorer();
+    // gpsim answers for the board: on a busy machine later than a board would.
+    const int w = testsupport::kEventWaitMs;
+    explorer.ICD().Waits = {w, w, w, w, w};
     auto value = [&](const char* name) {
         QTreeWidgetItem* row = explorer.FindRow(0, name);
         return row ? row->text(1).toStdString() : std::string("?");
     };
     ASSERT_TRUE(host.Start()) << (messages.empty() ? -1 : int(messages.back()));
-    ASSERT_TRUE(WaitFor([&] { return explorer.Paused && !explorer.ICD().IsBusy() && value("I") == "3"; }, 30000))
+    ASSERT_TRUE(WaitFor([&] { return explorer.Paused && !explorer.ICD().IsBusy() && value("I") == "3"; }))
         << "line " << markedLine << " I=" << value("I") << " SUM=" << value("SUM");
     EXPECT_EQ(markedLine, 5);
     EXPECT_EQ(value("SUM"), "3");
@@ -462,16 +468,16 @@ TEST(ICDGpsim, LoopStopsStepsAndTakesAWrite) {
     explorer.grab().save(QString::fromStdString(ShotFolder() + "/gpsim-breakpoint.png"));
 
     host.Step();
-    ASSERT_TRUE(WaitFor([&] { return markedLine == 6 && !explorer.ICD().IsBusy(); }, 10000)) << markedLine;
+    ASSERT_TRUE(WaitFor([&] { return markedLine == 6 && !explorer.ICD().IsBusy(); })) << markedLine;
     host.Step();
-    ASSERT_TRUE(WaitFor([&] { return markedLine == 5 && !explorer.ICD().IsBusy() && value("I") == "4"; }, 10000)) << markedLine;
+    ASSERT_TRUE(WaitFor([&] { return markedLine == 5 && !explorer.ICD().IsBusy() && value("I") == "4"; })) << markedLine;
     EXPECT_EQ(value("SUM"), "6");
 
     // SUM := 256.
     explorer.EditRow(explorer.FindRow(0, "SUM"));
     explorer.EditNumber()->setText("256");
     explorer.EnterNumber();
-    ASSERT_TRUE(WaitFor([&] { return value("SUM") == "256" && !explorer.ICD().IsBusy(); }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return value("SUM") == "256" && !explorer.ICD().IsBusy(); }));
     const int sumAddress = explorer.Data(explorer.FindRow(0, "SUM"))->Address;
     EXPECT_EQ(explorer.ICD().Model.RAMByte(sumAddress), 0x00);
     EXPECT_EQ(explorer.ICD().Model.RAMByte(sumAddress + 1), 0x01);
@@ -479,7 +485,7 @@ TEST(ICDGpsim, LoopStopsStepsAndTakesAWrite) {
     host.ToggleBreakpoint(file, 5);
     host.ToggleBreakpoint(file, 7);
     host.Continue();
-    ASSERT_TRUE(WaitFor([&] { return markedLine == 7 && explorer.Paused && !explorer.ICD().IsBusy() && value("I") == "11"; }, 30000))
+    ASSERT_TRUE(WaitFor([&] { return markedLine == 7 && explorer.Paused && !explorer.ICD().IsBusy() && value("I") == "11"; }))
         << markedLine << " I=" << value("I");
     EXPECT_EQ(value("SUM"), "305");
     explorer.grab().save(QString::fromStdString(ShotFolder() + "/gpsim-line7.png"));

@@ -78,7 +78,7 @@ protected:
     std::unique_ptr<TMainForm> Open() { return Open(Env()); }
     static void Pump(int ms) { idetest::Pump(ms); }
     template <class Pred>
-    static bool PumpUntil(Pred done, int ms = 5000) { return idetest::PumpUntil(done, ms); }
+    static bool PumpUntil(Pred done, int ms = testsupport::kEventWaitMs) { return idetest::PumpUntil(done, ms); }
     static void Shot(QWidget& w, const char* file) {
         for (int i = 0; i < 5; ++i) QApplication::processEvents();
         w.grab().save(QString(IDE_SHOT_DIR) + "/" + file);
@@ -881,7 +881,7 @@ TEST_F(MainHelpTest, TheCheckTimerRunsOnceOnlyWhenUpdatesCanBeHad) {
     EXPECT_EQ(timer->interval(), 5000);
     EXPECT_TRUE(timer->isActive());
     const std::string asked = DupLog();
-    EXPECT_TRUE(PumpUntil([&] { return !timer->isActive(); }, 8000));
+    EXPECT_TRUE(PumpUntil([&] { return !timer->isActive(); }));
     Pump(200);
     EXPECT_FALSE(timer->isActive());
     EXPECT_EQ(DupLog(), asked);

@@ -74,7 +74,7 @@ inline void Pump(int ms) {
 
 // Runs the event loop until `done` or `ms` have passed; answers `done()`.
 template <class Pred>
-bool PumpUntil(Pred done, int ms = 5000) {
+bool PumpUntil(Pred done, int ms = testsupport::kEventWaitMs) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (!done() && std::chrono::steady_clock::now() < until) {
         QApplication::processEvents(QEventLoop::AllEvents, 20);

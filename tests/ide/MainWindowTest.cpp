@@ -140,14 +140,14 @@ protected:
         }
     }
     template <class Pred>
-    static bool PumpUntil(Pred done, int ms = 5000) { return idetest::PumpUntil(done, ms); }
+    static bool PumpUntil(Pred done, int ms = testsupport::kEventWaitMs) { return idetest::PumpUntil(done, ms); }
     // The window active and the editor holding the focus, as when the user types into it: keys
     // then reach the editor through the window's shortcuts, as QTest types them.
     static bool FocusEditor(TMainForm& w) {
         w.activateWindow();
-        if (!QTest::qWaitForWindowActive(&w)) return false;
+        if (!QTest::qWaitForWindowActive(&w, testsupport::kEventWaitMs)) return false;
         w.Editor()->setFocus();
-        return PumpUntil([&] { return w.Editor()->hasFocus(); }, 2000);
+        return PumpUntil([&] { return w.Editor()->hasFocus(); });
     }
     // The editor's pop-up menu (its right click), handed to `look` while it is open.
     static void WithEditorPopup(TMainForm& w, const std::function<void(QMenu&)>& look) {
@@ -720,13 +720,13 @@ TEST_F(MainWindowTest, SingleInstanceHandsTheFileOver) {
     };
     const auto status = run(y);
     EXPECT_TRUE(status.Succeeded()) << status.Describe();
-    for (int i = 0; i < 100 && w->GetCurrentFileName() != Q(y); ++i) Pump(20);
+    PumpUntil([&] { return w->GetCurrentFileName() == Q(y); });
     EXPECT_EQ(w->GetCurrentFileName(), Q(y));
     // Two quick starts: the second waits for the first hand-over to be taken, so both open.
     platform::Process p1, p2;
     p1.Start(testsupport::DistFolder() / "TarvelIDE", {x.string()});
     p2.Start(testsupport::DistFolder() / "TarvelIDE", {z.string()});
-    for (int i = 0; i < 200 && !(p1.WaitFor(0) && p2.WaitFor(0)); ++i) Pump(20);
+    PumpUntil([&] { return p1.WaitFor(0) && p2.WaitFor(0); });
     Pump(200);
     EXPECT_TRUE(p1.status().Succeeded());
     EXPECT_TRUE(p2.status().Succeeded());
@@ -839,19 +839,19 @@ TEST_F(MainWindowTest, SpaceAfterAKeywordShowsItsHintAndMovingOnHidesIt) {
     ShotWithHint(*w, "ide_keyword_hint.png");
     // The caret's column.
     QTest::keyClick(ed, Qt::Key_Left);
-    EXPECT_TRUE(PumpUntil([&] { return !shown(); }, 1000)) << "a change of the caret's column left the hint";
+    EXPECT_TRUE(PumpUntil([&] { return !shown(); })) << "a change of the caret's column left the hint";
     // The top line.
     ASSERT_TRUE(typeKeyword());
     ed->SendScintilla(QsciScintillaBase::SCI_LINESCROLL, 0ul, 3l);
-    EXPECT_TRUE(PumpUntil([&] { return !shown(); }, 1000)) << "a scroll down left the hint";
+    EXPECT_TRUE(PumpUntil([&] { return !shown(); })) << "a scroll down left the hint";
     // The left column.
     ASSERT_TRUE(typeKeyword());
     ed->SendScintilla(QsciScintillaBase::SCI_SETXOFFSET, 40);
-    EXPECT_TRUE(PumpUntil([&] { return !shown(); }, 1000)) << "a scroll sideways left the hint";
+    EXPECT_TRUE(PumpUntil([&] { return !shown(); })) << "a scroll sideways left the hint";
     // The caret's line.
     ASSERT_TRUE(typeKeyword());
     QTest::keyClick(ed, Qt::Key_Down);
-    EXPECT_TRUE(PumpUntil([&] { return !shown(); }, 1000)) << "a change of line left the hint";
+    EXPECT_TRUE(PumpUntil([&] { return !shown(); })) << "a change of line left the hint";
     // After a comment mark or inside a string: none.
     Pump(300);
     ed->setCursorPosition(1, 9);  // "' line 0 |"
@@ -1100,18 +1100,21 @@ TEST_F(MainWindowTest, ADebuggingSessionOpensNoTabButTheProgramsOwn) {
     ASSERT_TRUE(sim.ok());
     host.PortBox()->setEditText(Q(sim.PortPath()));
     host.ToggleBreakpoint(fs::weakly_canonical(src).string(), 5);
+    TFormICD& explorer = *host.Explorer();
+    // gpsim answers for the board: on a busy machine later than a board would.
+    const int slow = testsupport::kEventWaitMs;
+    explorer.ICD().Waits = {slow, slow, slow, slow, slow};
     ASSERT_TRUE(host.Start()) << (messages.empty() ? -1 : int(messages.back()));
     auto waitFor = [](auto cond, int ms) {
         for (int i = 0; i < ms / 10 && !cond(); ++i) Pump(10);
         return cond();
     };
-    TFormICD& explorer = *host.Explorer();
-    ASSERT_TRUE(waitFor([&] { return bool(w->Editor()->markersAtLine(4) & (1 << kMarkPosition)); }, 30000));
+    ASSERT_TRUE(waitFor([&] { return bool(w->Editor()->markersAtLine(4) & (1 << kMarkPosition)); }, testsupport::kEventWaitMs));
     for (int i = 0; i < 3; ++i) {
-        ASSERT_TRUE(waitFor([&] { return !explorer.ICD().IsBusy(); }, 10000));
+        ASSERT_TRUE(waitFor([&] { return !explorer.ICD().IsBusy(); }, testsupport::kEventWaitMs));
         host.Step();
     }
-    ASSERT_TRUE(waitFor([&] { return !explorer.ICD().IsBusy(); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return !explorer.ICD().IsBusy(); }, testsupport::kEventWaitMs));
     EXPECT_EQ(w->TabCount(), 1);
     EXPECT_EQ(w->TabFileName(0), Q(src));
     EXPECT_FALSE(w->Editor()->isModified());
@@ -1481,7 +1484,8 @@ TEST_F(MainWindowTest, TheFirstStartOfTheProgramMakesTheUsersFolders) {
             if (!fs::exists(p)) return false;
         return true;
     };
-    for (int i = 0; i < 600 && !allMade() && ide.Poll(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    for (int i = 0; i < testsupport::kEventWaitMs / 50 && !allMade() && ide.Poll(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     const bool running = ide.Poll();
     ide.End();
     EXPECT_TRUE(running) << "the IDE ended at its start: " << ide.status().Describe();
@@ -1564,7 +1568,7 @@ TEST_F(MainWindowTest, F1InTheEditorOpensTheKeywordsHelp) {
     ASSERT_EQ(opened_.size(), 1);
     EXPECT_EQ(opened_.last(), page);
     EXPECT_FALSE(hint->FadingIn) << "the hint stays after its help opened";
-    EXPECT_TRUE(PumpUntil([&] { return !hint->isVisible(); }, 1000));
+    EXPECT_TRUE(PumpUntil([&] { return !hint->isVisible(); }));
 
     // Without hints: the word's help at once.
     w->Options().ShowParamHint = false;
@@ -1581,7 +1585,7 @@ TEST_F(MainWindowTest, F1InTheEditorOpensTheKeywordsHelp) {
     // Outside the editor F1 is Help Topics: the guide's contents.
     QTreeWidget* tree = w->ExplorerForm()->tree();
     tree->setFocus();
-    ASSERT_TRUE(PumpUntil([&] { return tree->hasFocus(); }, 2000));
+    ASSERT_TRUE(PumpUntil([&] { return tree->hasFocus(); }));
     QTest::keyClick(tree, Qt::Key_F1);
     ASSERT_EQ(opened_.size(), 3);
     EXPECT_EQ(opened_.last(), QUrl::fromLocalFile(Q(app / "Docs" / "README.html")));
@@ -1662,13 +1666,13 @@ TEST_F(MainWindowTest, AnyChangeButAScrollRemovesTheErrorLine) {
     Pump(200);
     EXPECT_TRUE(errorLine()) << "a scroll removed the error line";
     QTest::keyClick(ed, Qt::Key_Down);
-    EXPECT_TRUE(PumpUntil([&] { return !errorLine() && w->ErrorLine() == 0; }, 1000)) << "an arrow key left it";
+    EXPECT_TRUE(PumpUntil([&] { return !errorLine() && w->ErrorLine() == 0; })) << "an arrow key left it";
     ASSERT_TRUE(compile());
     QTest::keyClick(ed, Qt::Key_Right, Qt::ShiftModifier);
-    EXPECT_TRUE(PumpUntil([&] { return !errorLine(); }, 1000)) << "a selection left it";
+    EXPECT_TRUE(PumpUntil([&] { return !errorLine(); })) << "a selection left it";
     ASSERT_TRUE(compile());
     QTest::keyClicks(ed, "x");
-    EXPECT_TRUE(PumpUntil([&] { return !errorLine(); }, 1000)) << "typing left it";
+    EXPECT_TRUE(PumpUntil([&] { return !errorLine(); })) << "typing left it";
 }
 
 // The editor's pop-up shows "Results..." and "Code Explorer..." checked while their panes show.
@@ -1769,7 +1773,7 @@ TEST_F(MainWindowTest, APluginCopiedInWhileTheIdeRunsAppearsAndGoes) {
     EXPECT_TRUE(w->PluginToolbar()->isHidden());
 
     InstallTestPlugin(mgr->PluginFolder / "Live", "Live", tmp_.path() / "live.txt", "silent");
-    ASSERT_TRUE(PumpUntil([&] { return w->PluginMenu()->isEnabled(); }, 5000)) << "the new plug-in never appeared";
+    ASSERT_TRUE(PumpUntil([&] { return w->PluginMenu()->isEnabled(); })) << "the new plug-in never appeared";
     QAction* item = PluginItem(*w, "Live");
     ASSERT_NE(item, nullptr);
     ASSERT_FALSE(item->icon().isNull()) << "the menu item has no icon";
@@ -1791,7 +1795,7 @@ TEST_F(MainWindowTest, APluginCopiedInWhileTheIdeRunsAppearsAndGoes) {
     });
 
     fs::remove_all(mgr->PluginFolder / "Live");
-    ASSERT_TRUE(PumpUntil([&] { return !w->PluginMenu()->isEnabled(); }, 5000)) << "the deleted plug-in stayed";
+    ASSERT_TRUE(PumpUntil([&] { return !w->PluginMenu()->isEnabled(); })) << "the deleted plug-in stayed";
     EXPECT_EQ(PluginItem(*w, "Live"), nullptr);
     EXPECT_TRUE(w->PluginToolbar()->isHidden());
     EXPECT_EQ(mgr->PluginCount(), 0);
@@ -1804,10 +1808,10 @@ TEST_F(MainWindowTest, TheSelectionIsOfferedToThePlugins) {
     const fs::path report = tmp_.path() / "sel.txt";
     auto w = Open(Q(src));
     InstallTestPlugin(w->PluginManager()->PluginFolder / "Sel", "Sel", report, "selection");
-    ASSERT_TRUE(PumpUntil([&] { return PluginItem(*w, "Sel") != nullptr; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return PluginItem(*w, "Sel") != nullptr; }));
     PluginItem(*w, "Sel")->trigger();  // started from its menu item
     auto text = [&] { return fs::exists(report) ? testsupport::ReadFile(report) : std::string(); };
-    ASSERT_TRUE(PumpUntil([&] { return text().find("ready") != std::string::npos; }, 10000)) << text();
+    ASSERT_TRUE(PumpUntil([&] { return text().find("ready") != std::string::npos; })) << text();
     auto notices = [&] {
         const std::string t = text();
         int n = 0;
@@ -1832,11 +1836,11 @@ TEST_F(MainWindowTest, TheSelectionIsOfferedToThePlugins) {
     EXPECT_EQ(notices(), before) << text();
     Key(ed, QEvent::KeyRelease, Qt::Key_Shift, Qt::ShiftModifier);
     EXPECT_FALSE(w->ShiftSelecting());
-    EXPECT_TRUE(PumpUntil([&] { return text().find("selection [DIM]") != std::string::npos; }, 5000)) << text();
+    EXPECT_TRUE(PumpUntil([&] { return text().find("selection [DIM]") != std::string::npos; })) << text();
 
     // Any other change of the selection is offered at once.
     ed->setSelection(1, 0, 1, 5);
-    EXPECT_TRUE(PumpUntil([&] { return text().find("selection [I = 1]") != std::string::npos; }, 5000)) << text();
+    EXPECT_TRUE(PumpUntil([&] { return text().find("selection [I = 1]") != std::string::npos; })) << text();
 
     // A mouse release ends a Shift selection and offers it.
     ed->setCursorPosition(0, 4);
@@ -1848,7 +1852,7 @@ TEST_F(MainWindowTest, TheSelectionIsOfferedToThePlugins) {
                         Qt::NoModifier);
     QApplication::sendEvent(ed->viewport(), &release);
     EXPECT_FALSE(w->ShiftSelecting());
-    EXPECT_TRUE(PumpUntil([&] { return text().find("selection [I ]") != std::string::npos; }, 5000)) << text();
+    EXPECT_TRUE(PumpUntil([&] { return text().find("selection [I ]") != std::string::npos; })) << text();
 }
 
 // A plug-in that asks for the selection and the source gets them in the case the editor shows

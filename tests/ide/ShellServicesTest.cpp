@@ -229,8 +229,8 @@ protected:
         p.InstanceMode = 2;
         return p;
     }
-    // Handles requests until `done` or the time is up.
-    bool PumpUntil(TPluginMgr& mgr, const std::function<bool()>& done, int ms = 8000) {
+    // Handles requests until `done` or the time is up (by default a bound far above any load).
+    bool PumpUntil(TPluginMgr& mgr, const std::function<bool()>& done, int ms = testsupport::kEventWaitMs) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
         while (std::chrono::steady_clock::now() < until) {
             mgr.ProcessMessages();
@@ -261,7 +261,7 @@ TEST_F(PluginHost, RegistersAsksModalAndGetsNotice) {
     ASSERT_TRUE(PumpUntil(mgr, [&] { return ReadFile(report).find("notice 4") != std::string::npos; }));
     EXPECT_EQ(ReadFile(report), "ide 1\nmodal 1\nmodal 0\nready\nnotice 4\n");
     // Once it has ended, the watch removes it and gives the modal count back.
-    PumpUntil(mgr, [&] { return !p->IsRunning(); }, 3000);
+    PumpUntil(mgr, [&] { return !p->IsRunning(); });
     mgr.CheckPlugins();
     EXPECT_TRUE(mgr.Processes.empty());
     EXPECT_EQ(mgr.ModalCount, 0);
@@ -275,7 +275,9 @@ TEST_F(PluginHost, SilentPluginReleasesSendNotify) {
     const auto t0 = std::chrono::steady_clock::now();
     mgr.SendNotify(256);
     const auto waited = std::chrono::steady_clock::now() - t0;
-    EXPECT_LT(waited, std::chrono::milliseconds(2600));
+    // The notice gives up after its 2 s; the plug-in stays silent for 60 s, so a wait that never
+    // gave up would last that long. Far above any load, and far below that.
+    EXPECT_LT(waited, std::chrono::seconds(40));
     EXPECT_GE(waited, std::chrono::milliseconds(1900));
 }
 

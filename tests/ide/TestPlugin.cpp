@@ -8,6 +8,7 @@
 // "source [text]").
 #include "loader/cMMObject.h"
 #include "platform/MessageBus.h"
+#include "tests/support/TestSupport.h"
 
 #include <chrono>
 #include <cstdint>
@@ -40,6 +41,10 @@ void Listen(platform::MessageEndpoint& ep, int seconds, Each each) {
     }
 }
 
+// How long the plug-in waits for the IDE (its answers, its notices): far above any load, since a
+// busy machine makes the test's steps between them slow; the test ends the plug-in when it is done.
+constexpr int kListenSeconds = static_cast<int>(testsupport::kEventWait.count() / 1000);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -52,14 +57,14 @@ int main(int argc, char** argv) {
     if (!ep.Open()) return 3;
     auto request = [&](const char* name, std::uint32_t code) {
         platform::BusMessage m{name, pluginId, code};
-        return ep.Send(manager, m, 5000).value_or(false);
+        return ep.Send(manager, m, testsupport::kEventWaitMs).value_or(false);
     };
     loader::TMMObject block("PIB_" + std::to_string(pluginId));
     block.Open(4095);
     request("01112004_WM_PLG_UPDATE_SET", 1);
     if (mode == "silent") {
         report << "registered" << std::endl;
-        std::this_thread::sleep_for(std::chrono::seconds(20));
+        std::this_thread::sleep_for(std::chrono::seconds(60));
         return 0;
     }
     if (mode == "veto") {
@@ -68,7 +73,7 @@ int main(int argc, char** argv) {
         request("01112004_WM_PLG_UPDATE_SET", 21);
         block.Reset();
         report << "programmer " << int(block.ReadByte()) << std::endl;
-        Listen(ep, 30, [&](const platform::BusMessage& m) {
+        Listen(ep, kListenSeconds, [&](const platform::BusMessage& m) {
             if (m.name == "WM_USER+200" && m.wParam == 256) {
                 // The answer goes first (posted, the IDE is waiting for this notice), then the
                 // notice is marked handled.
@@ -83,7 +88,7 @@ int main(int argc, char** argv) {
     }
     if (mode == "selection") {
         report << "ready" << std::endl;
-        Listen(ep, 60, [&](const platform::BusMessage& m) {
+        Listen(ep, kListenSeconds, [&](const platform::BusMessage& m) {
             if (m.name != "WM_USER+200") return true;
             report << "notice " << m.wParam << std::endl;
             if (m.wParam != 8) return true;
@@ -151,7 +156,7 @@ int main(int argc, char** argv) {
         report << "modal " << int(block.ReadByte()) << "\n";
     }
     report << "ready" << std::endl;
-    Listen(ep, 10, [&](const platform::BusMessage& m) {
+    Listen(ep, kListenSeconds, [&](const platform::BusMessage& m) {
         if (m.name != "WM_USER+200") return true;
         report << "notice " << m.wParam << std::endl;
         return m.wParam != 4;

@@ -6,6 +6,7 @@
 #include "loader/cMMServer.h"
 
 #include "platform/Process.h"
+#include "tests/support/TestSupport.h"
 
 #include <chrono>
 #include <cstdint>
@@ -89,13 +90,14 @@ std::filesystem::path MakeGpasmHex(const std::filesystem::path& folder);
 // A listener's waits: for a server message with `code`, and for a server to start, then
 // registering with it (its handle; 0 when none came or it did not accept).
 std::optional<platform::BusMessage> WaitForServer(loader::TMMClient& client, std::uint32_t code,
-                                                  int timeoutMs = 5000);
+                                                  int timeoutMs = testsupport::kEventWaitMs);
 std::uint64_t JoinServer(loader::TMMClient& client);
 
 // The stop condition of a test's wait for a window flow's loader (WaitOrStop, RunProcessUntil):
 // true once the board has refused something (the loader's window then stays open with the failure,
-// as it does for a user) or `limit` has passed, so a failed flow ends the test within seconds.
-std::function<bool()> LoaderFlowStop(const BoardSimulator& board, std::chrono::milliseconds limit = std::chrono::seconds(20));
+// as it does for a user) or `limit` has passed (far above any load: a refusal ends a failed flow
+// at once).
+std::function<bool()> LoaderFlowStop(const BoardSimulator& board, std::chrono::milliseconds limit = testsupport::kEventWait);
 // What a stopped wait means: the board's faults, else the time-out; empty when the loader ended.
 std::string LoaderFlowFailure(const BoardSimulator& board, const platform::ProcessStatus& status);
 

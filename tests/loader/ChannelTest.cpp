@@ -34,7 +34,8 @@ protected:
     }
     std::filesystem::path bus() const { return tmp_.path() / "bus"; }
 
-    static std::optional<BusMessage> WaitFor(TMMClient& client, std::uint32_t code, int timeoutMs = 2000) {
+    static std::optional<BusMessage> WaitFor(TMMClient& client, std::uint32_t code,
+                                             int timeoutMs = testsupport::kEventWaitMs) {
         return loadertest::WaitForServer(client, code, timeoutMs);
     }
 
@@ -171,26 +172,35 @@ TEST_F(ChannelTest, AFetchNeverWritesTheBlockWhileAnotherHoldsTheMutex) {
 TEST_F(ChannelTest, TwoProcessesShareTheBlockTheMutexAndTheMessages) {
     TMMClient client(name_, 512, bus());
     ASSERT_TRUE(client.Connected());
+    // The client tells the server through a pipe when it has read the announcements: a busy
+    // machine may take any time over it.
+    int fetched[2];
+    ASSERT_EQ(::pipe(fetched), 0);
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        // The loader's side: announce, serve for a while, leave.
+        // The loader's side: announce, serve until the client has read, leave.
+        ::close(fetched[1]);
+        ::fcntl(fetched[0], F_SETFL, O_NONBLOCK);
         {
             TMMServer server(name_, 512, bus());
             for (int i = 0; i < 3; ++i) server.AddMessage("[loader]on");
-            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-            while (std::chrono::steady_clock::now() < until && !server.HasClients()) server.ProcessMessages();
-            const auto serveUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
-            while (std::chrono::steady_clock::now() < serveUntil) server.ProcessMessages();
+            const auto until = std::chrono::steady_clock::now() + testsupport::kEventWait;
+            char done = 0;
+            // A byte, or the end of the pipe (the client gone): either way the serving is over.
+            while (std::chrono::steady_clock::now() < until && ::read(fetched[0], &done, 1) < 0) server.ProcessMessages();
             server.AddMessage("[loader]off");
         }
         _exit(0);
     }
+    ::close(fetched[0]);
     const std::uint64_t server = loadertest::JoinServer(client);
     ASSERT_NE(server, 0u);
     for (int slot = 0; slot < 3; ++slot)
         EXPECT_EQ(client.Fetch(server, slot), std::optional<std::string>("[loader]on")) << slot;
     EXPECT_EQ(client.Fetch(server, 3), std::optional<std::string>(""));
+    ASSERT_EQ(::write(fetched[1], "x", 1), 1);
+    ::close(fetched[1]);
     auto off = WaitFor(client, kTextStored);
     ASSERT_TRUE(off);
     EXPECT_EQ(off->lParam, 3u);

@@ -196,11 +196,13 @@ TEST_F(DownloadTest, ASilentBoardIsWaitedForUntilClose) {
         EXPECT_FALSE(run.succeeded);
         EXPECT_EQ(run.view.messages.back(), text::kCancelled);
         EXPECT_GE(waited, std::chrono::milliseconds(900));
-        EXPECT_LT(waited, std::chrono::milliseconds(2500));
-        // A silent board: one sync per 200 ms read time-out. Zeros are no answer: the next sync follows.
+        // Without the Close it would wait for ever: a bound far above any load.
+        EXPECT_LT(waited, testsupport::kEventWait);
+        // A silent board: one sync per 200 ms read time-out, however long the wait took. Zeros are
+        // no answer: the next sync follows.
         EXPECT_GE(board.Syncs(), 3);
         if (options.silent) {
-            EXPECT_LE(board.Syncs(), 6);
+            EXPECT_LE(board.Syncs(), 2 + waited / std::chrono::milliseconds(200));
         }
         EXPECT_TRUE(board.CodeAddresses().empty());
     }

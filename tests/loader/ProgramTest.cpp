@@ -63,7 +63,7 @@ TEST_F(ProgramTest, WritesTheBoardAndAnnouncesItself) {
     // still be on its way when the listener has just been accepted).
     for (int slot = 0; slot < 3; ++slot) {
         std::optional<std::string> text;
-        for (int tries = 0; tries < 100 && (!text || text->empty()); ++tries) {
+        for (int tries = 0; tries < testsupport::kEventWaitMs / 10 && (!text || text->empty()); ++tries) {
             if (tries > 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
             text = listener.Fetch(server, slot);
         }

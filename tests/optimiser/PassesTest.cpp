@@ -400,6 +400,40 @@ TEST(OptimiserCleanUpListing, LineEndsLetterCaseAndBytesOutsideAsciiChangeNothin
     }
 }
 
+// A macro whose body switches the listing off hides everything after its call, the "__EOF" label
+// the program's size is read from included: the rebuilt source switches the listing on before that
+// label, whether the listing showed it or NOLIST hid it.
+TEST(OptimiserReaders, TheListingIsSwitchedOnBeforeTheEndLabel) {
+    platform::TempFolder tmp;
+    auto numbered = [](int n, int address, const std::string& text) {
+        std::string line = address < 0 ? NoCode(text) : Code(address, text);
+        char field[8];
+        std::snprintf(field, sizeof field, "%05d", n);
+        return line.replace(22, 5, field);
+    };
+    const std::string tail =
+        "SYMBOL TABLE\n  LABEL  VALUE\nMain                              00000000\nErrors   :     0\n";
+    testsupport::WriteFile(tmp.path() / "a.s", "Main\n MYM\n        MOVLW 9\nLIST\n__EOF\n        END\n");
+    struct Case {
+        const char* what;
+        std::string lines;
+    };
+    const Case cases[] = {
+        {"the label listed", numbered(1, 0, "Main") + "\n" + numbered(2, -1, " MYM") + "\n" +
+                                 numbered(4, -1, "LIST") + "\n" + numbered(5, 2, "__EOF") + "\n" +
+                                 numbered(6, -1, "        END") + "\n"},
+        {"the label hidden", numbered(1, 0, "Main") + "\n" + numbered(2, -1, " MYM") + "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto listing = testsupport::WriteFile(tmp.path() / "a.lst", c.lines + tail);
+        opttest::PrepareRun(listing, 1);
+        LineList out;
+        ASSERT_TRUE(ReadSymbolTable() && ReadListingFile() && RebuildSource(out)) << FailureMessage;
+        EXPECT_EQ(Joined(out), "Main\n MYM\n        MOVLW 9\n\tLIST\n__EOF\n        END\n        END\n");
+    }
+}
+
 // The listing's line numbers: a skipped number is a line NOLIST hid (taken from the source beside
 // the listing), a repeated one is a WHILE body listed again (copied once).
 TEST(OptimiserReaders, HiddenLinesComeFromTheSourceAndRepeatsAreDropped) {

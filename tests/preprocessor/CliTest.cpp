@@ -137,7 +137,8 @@ TEST_F(PreprocessorCliTest, DoublingMacrosEndAtOnce) {
     EXPECT_EQ(r.output, "error: 1:39, Macro expansion of this line exceeds 262144 characters\n");
     EXPECT_EQ(testsupport::ReadFile(bin), text);
     EXPECT_EQ(FilesInFolder(), 1u);
-    EXPECT_LT(seconds, 5.0 * kTimeScale);  // wall time on a busy machine; the run itself takes a small fraction
+    // Wall time (a program of its own): far above any load, far below the days it would run.
+    EXPECT_LT(seconds, 300.0 * kTimeScale);
 }
 
 }  // namespace

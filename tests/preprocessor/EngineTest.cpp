@@ -375,13 +375,14 @@ TEST_F(PreprocessorTest, LargeProgramStaysFast) {
     Lines source;
     for (int i = 0; i < 200; ++i) source.push_back("$define K" + std::to_string(i) + " " + std::to_string(i));
     for (int i = 0; i < 30000; ++i) source.push_back("x" + std::to_string(i) + " = K" + std::to_string(i % 200) + " + y ' note");
-    auto start = std::chrono::steady_clock::now();
+    // Processor time, not wall time: a busy machine must not make it fail.
+    const double start = testsupport::CpuSeconds();
     RunResult r = Run(source);
-    auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = testsupport::CpuSeconds() - start;
     ASSERT_EQ(r.code, 0) << r.err;
     ASSERT_EQ(r.lines.size(), 30000u);
     EXPECT_EQ(r.lines[29999], "[1,30199]x29999 = 199  + y");
-    EXPECT_LT(seconds, 20.0);
+    EXPECT_LT(seconds, 20.0 * kTimeScale);
 }
 
 TEST_F(PreprocessorTest, FileMarkerPathsPassThroughWhateverTheyHold) {
