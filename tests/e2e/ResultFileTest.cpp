@@ -213,6 +213,50 @@ TEST_F(ResultFileTest, ANumberWrittenAsANameIsTheCompilersError) {
     EXPECT_FALSE(fs::exists(tmp_.path() / "numbers.hex"));
 }
 
+// A name that holds a character the assembler reads as an operator or a number's mark ("-X" became
+// "-X = 0", a parser error of the assembler's with no program line named) is the compiler's error
+// at its line.
+TEST_F(ResultFileTest, ANameHoldingAnOperatorIsTheCompilersError) {
+    const auto variable = [](char c) { return std::string("Variable names cannot hold the character '") + c + "'"; };
+    const auto alias = [](char c) { return std::string("Alias names cannot hold the character '") + c + "'"; };
+    struct Case {
+        std::string line;
+        std::string message;  // empty: the line is fine
+    };
+    const Case cases[] = {
+        {"DIM X AS BYTE", ""},
+        {"DIM -X AS BYTE", variable('-')},
+        {"DIM X- AS BYTE", variable('-')},
+        {"DIM ~ AS BYTE", variable('~')},
+        {"DIM --5 AS BYTE", variable('-')},
+        {"DIM A~B AS WORD", variable('~')},
+        {"DIM A$ AS BYTE", variable('$')},
+        {"DIM A% AS BYTE", variable('%')},
+        {"DIM Y AS BYTE, Z- AS BYTE", variable('-')},  // the second item of the list
+        {"DIM A_1#B AS BYTE", ""},
+        {"SYMBOL -S = 5", alias('-')},
+        {"SYMBOL S- = 5", alias('-')},
+        {"SYMBOL ~~ = X", alias('~')},
+        {"SYMBOL --6 = PORTB.1", alias('-')},
+        {"SYMBOL Q$ = 3", alias('$')},
+        {"SYMBOL OK_1 = 3", ""},
+        {"X = OK_1", ""},
+        {"END", ""},
+    };
+    std::string program;
+    for (const Case& c : cases) program += c.line + "\n";
+    const Compiled r = Compile("operators", program);
+    EXPECT_FALSE(r.status.Succeeded());
+    std::vector<std::string> expected = {"ERROR"};
+    for (size_t i = 0; i < std::size(cases); ++i)
+        if (!cases[i].message.empty())
+            expected.push_back("Error at Line [" + std::to_string(i + 1) + "]\tIn file [" + r.source.string() +
+                               "]\t*** " + cases[i].message + "! ***");
+    EXPECT_EQ(r.result.lines, expected) << r.result.Text();
+    EXPECT_FALSE(fs::exists(tmp_.path() / "operators.asm")) << "the program reached the assembler";
+    EXPECT_FALSE(fs::exists(tmp_.path() / "operators.hex"));
+}
+
 // An inline assembler line goes to the assembler as written: its error comes back in gpasm's words.
 TEST_F(ResultFileTest, AnInlineAssemblerLineReachesTheAssembler) {
     const std::string good = "DIM A AS BYTE\nA = 5\nEND\n";
