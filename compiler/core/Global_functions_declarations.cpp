@@ -790,6 +790,7 @@ void CompileSymbol() {
     std::string name = S().WordBuffer;
     if (RefusedAsName(name, "Alias")) return;
     PrefixShortName(name);
+    if (IsProtectedKeyword(name)) return ReportError(14, name);
     if (Exists(name)) return ReportError(1, "Duplicate Declaration '" + name + "' ");
     if (SkipBlanks() == '=' && S().Pos < S().Length) ++S().Pos;
     char c = SkipBlanks();

@@ -169,6 +169,82 @@ TEST_F(ResultFileTest, NamesTheLibraryDefinesAreTheCompilersError) {
             EXPECT_FALSE(fs::exists(tmp_.path() / (stem + ".asm"))) << "the program reached the assembler";
         }
     }
+    // MACRO after the statement word defines a macro of that word's name, which is refused.
+    for (const std::string line : {"DIM MACRO AS WORD", "SYMBOL MACRO = A"}) {
+        const Compiled r = Compile("macro", line + "\nEND\n");
+        const std::string word = line.substr(0, line.find(' '));
+        ASSERT_EQ(r.result.size(), 2u) << r.result.Text();
+        EXPECT_EQ(r.result[1].rfind("Error at Line [1]\tIn file [", 0), 0u) << r.result[1];
+        EXPECT_NE(r.result[1].find("'" + word + "' is a Protected Keyword"), std::string::npos) << r.result[1];
+    }
+}
+
+// Each name of the compiler's table of the assembler's names is one gpasm keeps for itself: as a
+// variable or as a label it stops gpasm. So the table holds no name a program could use.
+TEST_F(ResultFileTest, EveryNameOfTheAssemblersTableStopsTheAssembler) {
+    for (const std::string& name : compiler::AssemblerReservedNames()) {
+        SCOPED_TRACE(name);
+        const fs::path folder = tmp_.path() / "gpasm";
+        fs::create_directories(folder);
+        testsupport::WriteFile(folder / "v.asm", "\tLIST P=18F25K20\n" + name + " = 0x60\n\tMOVWF " + name +
+                                                   ",0\n\tBRA L_" + "\nL_\n\tBRA " + name + "\n" + name +
+                                                   "\n\tNOP\n\tEND\n");
+        std::string said;
+        const platform::ProcessStatus st =
+            platform::RunProcess("/usr/bin/gpasm", {"-q", "v.asm"}, platform::ChildOutput::Pipe, &said, folder);
+        EXPECT_FALSE(st.Succeeded()) << said;
+    }
+    // A name of the same letters that gpasm does not keep assembles: the check can tell.
+    const fs::path folder = tmp_.path() / "gpasm";
+    testsupport::WriteFile(folder / "v.asm", "\tLIST P=18F25K20\nTITLEX = 0x60\n\tMOVWF TITLEX,0\n\tBRA LISTX\n"
+                                             "LISTX\n\tNOP\n\tEND\n");
+    std::string said;
+    EXPECT_TRUE(platform::RunProcess("/usr/bin/gpasm", {"-q", "v.asm"}, platform::ChildOutput::Pipe, &said, folder)
+                    .Succeeded())
+        << said;
+}
+
+// A variable, alias or label named as the assembler's directives, operators, instructions or
+// symbols is the compiler's error at its line ("DIM TITLE AS BYTE" compiled and then stopped the
+// assembler: "Symbol not previously defined: TITLE"). A program holds at most 20 such lines, the
+// compiler's message limit.
+TEST_F(ResultFileTest, NamesTheAssemblerKeepsAreTheCompilersError) {
+    const std::vector<std::string>& names = compiler::AssemblerReservedNames();
+    const size_t kPerProgram = 20;
+    for (size_t first = 0; first < names.size(); first += kPerProgram) {
+        const size_t last = std::min(names.size(), first + kPerProgram);
+        for (const char* form : {"var", "alias", "label"}) {
+            const std::string kind = form;
+            std::vector<std::string> tried;
+            for (size_t i = first; i < last; ++i) {
+                // A word of the language followed by ':' is its statement, and a '#' word the
+                // compiler's directive: neither becomes a label.
+                if (kind == "label" && (compiler::LookupKeyword(names[i]) >= 0 || names[i][0] == '#')) continue;
+                // "DIM MACRO" opens a macro named DIM (below): every later DIM would call it.
+                if (names[i] == "MACRO" && kind != "label") continue;
+                tried.push_back(names[i]);
+            }
+            if (tried.empty()) continue;
+            std::string program = "DIM A AS BYTE\n";
+            for (const std::string& name : tried)
+                program += kind == "var" ? "DIM " + name + " AS WORD\n"
+                           : kind == "alias" ? "SYMBOL " + name + " = A\n"
+                                             : name + ": A = A + 1\n";
+            program += "END\n";
+            const std::string stem = kind + std::to_string(first);
+            SCOPED_TRACE(stem);
+            const Compiled r = Compile(stem, program);
+            EXPECT_FALSE(r.status.Succeeded());
+            ASSERT_EQ(r.result.size(), 1 + tried.size()) << r.result.Text();
+            EXPECT_EQ(r.result[0], "ERROR");
+            for (size_t i = 0; i < tried.size(); ++i) {
+                const std::string& line = r.result[1 + i];
+                EXPECT_EQ(line.rfind("Error at Line [" + std::to_string(2 + i) + "]\tIn file [", 0), 0u) << line;
+                EXPECT_NE(line.find("'" + tried[i] + "' is a Protected Keyword"), std::string::npos) << line;
+            }
+            EXPECT_FALSE(fs::exists(tmp_.path() / (stem + ".asm"))) << "the program reached the assembler";
+        }
+    }
 }
 
 // A number where DIM or SYMBOL want a name, in any of its notations or put there by a $define,
