@@ -84,14 +84,12 @@ void CompilePin(const std::string& keyword, PinSetting& pin, const char* portNam
     CheckStatementEnd();
 }
 
+// The data port is read as every whole-port setting is: a latch or another byte there would name
+// no port the display routines drive.
 void CompileDataPort() {
     if (Once("LCD_DTPORT")) return;
-    ReadWord();
-    const std::string port = LineScanState.WordBuffer;
-    if (!IsPortOrLatch(port)) {
-        ReportError(1, "Unknown PORT");
-        return;
-    }
+    std::string port;
+    if (!ReadPortSetting(port)) return;
     L().LcdDt.Port = port;
     L().LcdDt.Declared = 1;
     if (!DeclareMarked("LCD_DTPIN")) PublishDeclareConstant("__LCD_DTPORT", AddressOf(port));

@@ -99,6 +99,32 @@ TEST(PeripheralDeclare, PinsPortsAndValues) {
     });
 }
 
+// Every setting that names a whole port reads it alike: a port of the chip by its PORT name, or
+// the error of the port reader at its line (LCD_DTPORT took LATC, and PORTD as "Unknown PORT").
+TEST(PortSettings, EveryWholePortSettingReadsItsPortAlike) {
+    struct Input {
+        std::string text;
+        std::string message;  // empty: accepted
+    };
+    const std::vector<Input> inputs = {
+        {"LATB", "Unknown port Definition"},
+        {"PORTB.0", "Not a valid Port declaration"},
+        {"PORTD", " Variable ' PORTD ' not found"},
+        {"", "Variable or Value is Missing"},
+        {"PORTC", ""},
+    };
+    for (const char* setting : {"LCD_DTPORT", "CF_DTPORT", "CF_ADPORT", "KEYPAD_PORT"}) {
+        for (const Input& in : inputs) {
+            const std::string line = std::string("DECLARE ") + setting + " " + in.text;
+            SCOPED_TRACE(line);
+            CompilePasses({line}, 0, "", Ports);
+            EXPECT_EQ(MessageList.lines, in.message.empty() ? Lines{} : Lines{Error(1, in.message)});
+        }
+    }
+    CompilePasses({"DECLARE LCD_DTPORT PORTC"}, 0, "", Ports);
+    EXPECT_EQ(L().LcdDt.Port, "PORTC");
+}
+
 TEST(AnalogueStatements, Messages) {
     RunTable({
         // 64 MHz: 16 MHz instructions over 16 x 256 counts.
