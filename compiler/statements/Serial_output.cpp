@@ -124,6 +124,23 @@ void SendQuoted(const std::string& text, uint8_t destination, const std::string&
     }
 }
 
+// The operand at `start` loaded into W (a byte) or into a WORD temporary, then sent: one byte or
+// two. False after an error.
+bool SendLoadedByte(int32_t start, const std::string& routine) {
+    S().Pos = start;
+    if (!LoadCommandArgument(TypeCode::Wreg, "", 0)) return false;
+    Send(routine);
+    return true;
+}
+bool SendLoadedWord(int32_t start, const std::string& routine) {
+    S().Pos = start;
+    const std::string temp = PushTempVariable(TypeCode::Word);
+    const bool ok = LoadCommandArgument(TypeCode::Word, temp, 0);
+    if (ok) SendBytes(temp, 2, routine);
+    PopTempVariable();
+    return ok;
+}
+
 // A single operand written with "-" or "~" (`sign`), whose name is classified: its value negated
 // or complemented at its own width, sent as that many bytes, as the operand without the sign
 // would be. A constant is folded in the width of its magnitude, as PUSH folds it: -5 is the one
@@ -151,20 +168,9 @@ bool SendSignedValue(int32_t start, char sign, const std::string& written, const
             return true;
         case TypeCode::Byte:
         case TypeCode::Bit:
-        case TypeCode::ByteArray:
-            S().Pos = start;
-            if (!LoadCommandArgument(TypeCode::Wreg, "", 0)) return false;
-            Send(routine);
-            return true;
+        case TypeCode::ByteArray: return SendLoadedByte(start, routine);
         case TypeCode::Word:
-        case TypeCode::WordArray: {
-            S().Pos = start;
-            const std::string temp = PushTempVariable(TypeCode::Word);
-            const bool ok = LoadCommandArgument(TypeCode::Word, temp, 0);
-            if (ok) SendBytes(temp, 2, routine);
-            PopTempVariable();
-            return ok;
-        }
+        case TypeCode::WordArray: return SendLoadedWord(start, routine);
         case TypeCode::Dword:
         case TypeCode::Float: {
             S().Pos = start;
@@ -227,19 +233,8 @@ bool SendValue(const std::string& routine) {
     switch (CurrentSymbol.Type) {
         case TypeCode::FloatConstant: SendFloatConstant(name, routine); return true;
         case TypeCode::IntConstant: SendConstant(ParseNumber(name), routine); return true;
-        case TypeCode::ByteArray:
-            S().Pos = start;
-            if (!LoadCommandArgument(TypeCode::Wreg, "", 0)) return false;
-            Send(routine);
-            return true;
-        case TypeCode::WordArray: {
-            S().Pos = start;
-            const std::string temp = PushTempVariable(TypeCode::Word);
-            const bool ok = LoadCommandArgument(TypeCode::Word, temp, 0);
-            if (ok) SendBytes(temp, 2, routine);
-            PopTempVariable();
-            return ok;
-        }
+        case TypeCode::ByteArray: return SendLoadedByte(start, routine);
+        case TypeCode::WordArray: return SendLoadedWord(start, routine);
         case TypeCode::Byte: SendBytes(name, 1, routine); return true;
         case TypeCode::Word: SendBytes(name, 2, routine); return true;
         case TypeCode::Dword:

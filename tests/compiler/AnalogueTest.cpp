@@ -172,15 +172,17 @@ TEST(AnalogueStatements, HpwmAbove16BitsLoadsTheTimerSetup) {
     EXPECT_EQ(RequiredRoutineFlags[analogue::Hpwm], 1);
 }
 
-Lines HpwmLibraryLines() {
+// The lines one library block writer writes.
+Lines LibraryLines(void (*block)(LibraryWriter&)) {
     LookUpSystemAddresses();
     std::ostringstream out;
     LibraryWriter w(out);
-    WriteHpwmBlock(w);
+    block(w);
     platform::TextList lines;
     lines.SetText(out.str());
     return lines.lines;
 }
+Lines HpwmLibraryLines() { return LibraryLines(WriteHpwmBlock); }
 
 // The entry is written only for a program that calls it; with the routine from an include file the
 // file is told it needs the entry as well.
@@ -199,15 +201,7 @@ TEST(AnalogueLibrary, TheCountEntryOnlyWhenCalled) {
     EXPECT_EQ(HpwmLibraryLines(), (Lines{"HPWM#REQ = 1", "HPWM_COUNT#REQ = 1"}));
 }
 
-Lines AdinLibraryLines() {
-    LookUpSystemAddresses();
-    std::ostringstream out;
-    LibraryWriter w(out);
-    WriteAdinBlock(w);
-    platform::TextList lines;
-    lines.SetText(out.str());
-    return lines.lines;
-}
+Lines AdinLibraryLines() { return LibraryLines(WriteAdinBlock); }
 
 TEST(AnalogueLibrary, ReaderFollowsTheSettings) {
     CompilePasses({"ADIN_TAD 64_FOSC", "ADIN_STIME 1000", "ADIN_RES 8", "DIM B AS BYTE", "B = ADIN 0"}, 0, "", Ports);

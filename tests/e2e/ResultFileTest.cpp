@@ -40,6 +40,26 @@ protected:
         c.result.LoadFromFile(c.source.parent_path() / (stem + ".kve"));
         return c;
     }
+    // A program of one line a case, compiled: each case with a message is that error at its line,
+    // and nothing reaches the assembler.
+    struct LineCase {
+        std::string line;
+        std::string message;  // empty: the line is fine
+    };
+    void ExpectErrorsAtTheirLines(const std::string& stem, const std::vector<LineCase>& cases) {
+        std::string program;
+        for (const LineCase& c : cases) program += c.line + "\n";
+        const Compiled r = Compile(stem, program);
+        EXPECT_FALSE(r.status.Succeeded());
+        std::vector<std::string> expected = {"ERROR"};
+        for (size_t i = 0; i < cases.size(); ++i)
+            if (!cases[i].message.empty())
+                expected.push_back("Error at Line [" + std::to_string(i + 1) + "]\tIn file [" + r.source.string() +
+                                   "]\t*** " + cases[i].message + "! ***");
+        EXPECT_EQ(r.result.lines, expected) << r.result.Text();
+        EXPECT_FALSE(fs::exists(tmp_.path() / (stem + ".asm"))) << "the program reached the assembler";
+        EXPECT_FALSE(fs::exists(tmp_.path() / (stem + ".hex")));
+    }
     platform::TempFolder tmp_{"e2e-result-"};
 };
 
@@ -252,11 +272,7 @@ TEST_F(ResultFileTest, NamesTheAssemblerKeepsAreTheCompilersError) {
 TEST_F(ResultFileTest, ANumberWrittenAsANameIsTheCompilersError) {
     const std::string variable = "Variable names cannot start with a numeric value";
     const std::string alias = "Alias names cannot start with a numeric value";
-    struct Case {
-        std::string line;
-        std::string message;  // empty: the line is fine
-    };
-    const Case cases[] = {
+    ExpectErrorsAtTheirLines("numbers", {
         {"$define LED 5", ""},
         {"DIM X AS BYTE", ""},
         {"SYMBOL LED = PORTB.0", alias},  // the $define has made the name 5
@@ -274,19 +290,7 @@ TEST_F(ResultFileTest, ANumberWrittenAsANameIsTheCompilersError) {
         {"SYMBOL 7 = X", alias},
         {"X = Y", ""},
         {"END", ""},
-    };
-    std::string program;
-    for (const Case& c : cases) program += c.line + "\n";
-    const Compiled r = Compile("numbers", program);
-    EXPECT_FALSE(r.status.Succeeded());
-    std::vector<std::string> expected = {"ERROR"};
-    for (size_t i = 0; i < std::size(cases); ++i)
-        if (!cases[i].message.empty())
-            expected.push_back("Error at Line [" + std::to_string(i + 1) + "]\tIn file [" + r.source.string() +
-                               "]\t*** " + cases[i].message + "! ***");
-    EXPECT_EQ(r.result.lines, expected) << r.result.Text();
-    EXPECT_FALSE(fs::exists(tmp_.path() / "numbers.asm")) << "the program reached the assembler";
-    EXPECT_FALSE(fs::exists(tmp_.path() / "numbers.hex"));
+    });
 }
 
 // A name that holds a character the assembler reads as an operator or a number's mark ("-X" became
@@ -295,11 +299,7 @@ TEST_F(ResultFileTest, ANumberWrittenAsANameIsTheCompilersError) {
 TEST_F(ResultFileTest, ANameHoldingAnOperatorIsTheCompilersError) {
     const auto variable = [](char c) { return std::string("Variable names cannot hold the character '") + c + "'"; };
     const auto alias = [](char c) { return std::string("Alias names cannot hold the character '") + c + "'"; };
-    struct Case {
-        std::string line;
-        std::string message;  // empty: the line is fine
-    };
-    const Case cases[] = {
+    ExpectErrorsAtTheirLines("operators", {
         {"DIM X AS BYTE", ""},
         {"DIM -X AS BYTE", variable('-')},
         {"DIM X- AS BYTE", variable('-')},
@@ -318,19 +318,7 @@ TEST_F(ResultFileTest, ANameHoldingAnOperatorIsTheCompilersError) {
         {"SYMBOL OK_1 = 3", ""},
         {"X = OK_1", ""},
         {"END", ""},
-    };
-    std::string program;
-    for (const Case& c : cases) program += c.line + "\n";
-    const Compiled r = Compile("operators", program);
-    EXPECT_FALSE(r.status.Succeeded());
-    std::vector<std::string> expected = {"ERROR"};
-    for (size_t i = 0; i < std::size(cases); ++i)
-        if (!cases[i].message.empty())
-            expected.push_back("Error at Line [" + std::to_string(i + 1) + "]\tIn file [" + r.source.string() +
-                               "]\t*** " + cases[i].message + "! ***");
-    EXPECT_EQ(r.result.lines, expected) << r.result.Text();
-    EXPECT_FALSE(fs::exists(tmp_.path() / "operators.asm")) << "the program reached the assembler";
-    EXPECT_FALSE(fs::exists(tmp_.path() / "operators.hex"));
+    });
 }
 
 // An inline assembler line goes to the assembler as written: its error comes back in gpasm's words.
