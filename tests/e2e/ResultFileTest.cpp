@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -59,6 +60,25 @@ protected:
         EXPECT_EQ(r.result.lines, expected) << r.result.Text();
         EXPECT_FALSE(fs::exists(tmp_.path() / (stem + ".asm"))) << "the program reached the assembler";
         EXPECT_FALSE(fs::exists(tmp_.path() / (stem + ".hex")));
+    }
+    // "DIM A AS BYTE", then `lines`, then END, compiled: each of `lines` is an error at its line,
+    // whose text `check` looks at, and nothing reaches the assembler.
+    void ExpectEachLineAnError(const std::string& stem, const std::vector<std::string>& lines,
+                               const std::function<void(size_t, const std::string&)>& check) {
+        SCOPED_TRACE(stem);
+        std::string program = "DIM A AS BYTE\n";
+        for (const std::string& line : lines) program += line + "\n";
+        const Compiled r = Compile(stem, program + "END\n");
+        EXPECT_FALSE(r.status.Succeeded());
+        ASSERT_EQ(r.result.size(), 1 + lines.size()) << r.result.Text();
+        EXPECT_EQ(r.result[0], "ERROR");
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const std::string& line = r.result[1 + i];
+            EXPECT_EQ(line.rfind("Error at Line [" + std::to_string(2 + i) + "]\tIn file [", 0), 0u) << line;
+            check(i, line);
+        }
+        EXPECT_FALSE(fs::exists(tmp_.path() / (stem + ".hex")));
+        EXPECT_FALSE(fs::exists(tmp_.path() / (stem + ".asm"))) << "the program reached the assembler";
     }
     platform::TempFolder tmp_{"e2e-result-"};
 };
@@ -164,38 +184,23 @@ TEST_F(ResultFileTest, NamesTheLibraryDefinesAreTheCompilersError) {
                 for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
                 if (!asLabel || statements.count(upper) == 0) tried.push_back(upper);
             }
-            std::string program = "DIM A AS BYTE\n";
-            for (const std::string& name : tried)
-                program += asLabel ? name + ": A = A + 1\n" : "DIM " + name + " AS WORD\n";
-            program += "END\n";
-            const std::string stem = std::string(asLabel ? "label" : "var") + std::to_string(first);
-            SCOPED_TRACE(stem);
-            const Compiled r = Compile(stem, program);
-            EXPECT_FALSE(r.status.Succeeded());
-            ASSERT_EQ(r.result.size(), 1 + tried.size()) << r.result.Text();
-            EXPECT_EQ(r.result[0], "ERROR");
-            for (size_t i = 0; i < tried.size(); ++i) {
-                const std::string& line = r.result[1 + i];
-                EXPECT_EQ(line.rfind("Error at Line [" + std::to_string(2 + i) + "]\tIn file [", 0), 0u) << line;
-                // A label starting with '_' meets the label rules first; every other name is the
-                // protected word.
-                if (!asLabel && numbers.count(tried[i]) != 0) {
-                    EXPECT_NE(line.find("Variable names cannot start with a numeric value"), std::string::npos) << line;
-                } else if (!asLabel || tried[i][0] != '_') {
-                    EXPECT_NE(line.find("'" + tried[i] + "' is a Protected Keyword"), std::string::npos) << line;
-                }
-            }
-            EXPECT_FALSE(fs::exists(tmp_.path() / (stem + ".hex")));
-            EXPECT_FALSE(fs::exists(tmp_.path() / (stem + ".asm"))) << "the program reached the assembler";
+            std::vector<std::string> lines;
+            for (const std::string& name : tried) lines.push_back(asLabel ? name + ": A = A + 1" : "DIM " + name + " AS WORD");
+            ExpectEachLineAnError(std::string(asLabel ? "label" : "var") + std::to_string(first), lines,
+                                  [&](size_t i, const std::string& line) {
+                                      // A label starting with '_' meets the label rules first; every
+                                      // other name is the protected word.
+                                      if (!asLabel && numbers.count(tried[i]) != 0) {
+                                          EXPECT_NE(line.find("Variable names cannot start with a numeric value"),
+                                                    std::string::npos)
+                                              << line;
+                                      } else if (!asLabel || tried[i][0] != '_') {
+                                          EXPECT_NE(line.find("'" + tried[i] + "' is a Protected Keyword"),
+                                                    std::string::npos)
+                                              << line;
+                                      }
+                                  });
         }
-    }
-    // MACRO after the statement word defines a macro of that word's name, which is refused.
-    for (const std::string line : {"DIM MACRO AS WORD", "SYMBOL MACRO = A"}) {
-        const Compiled r = Compile("macro", line + "\nEND\n");
-        const std::string word = line.substr(0, line.find(' '));
-        ASSERT_EQ(r.result.size(), 2u) << r.result.Text();
-        EXPECT_EQ(r.result[1].rfind("Error at Line [1]\tIn file [", 0), 0u) << r.result[1];
-        EXPECT_NE(r.result[1].find("'" + word + "' is a Protected Keyword"), std::string::npos) << r.result[1];
     }
 }
 
@@ -233,9 +238,8 @@ TEST_F(ResultFileTest, NamesTheAssemblerKeepsAreTheCompilersError) {
     const size_t kPerProgram = 20;
     for (size_t first = 0; first < names.size(); first += kPerProgram) {
         const size_t last = std::min(names.size(), first + kPerProgram);
-        for (const char* form : {"var", "alias", "label"}) {
-            const std::string kind = form;
-            std::vector<std::string> tried;
+        for (const std::string kind : {"var", "alias", "label"}) {
+            std::vector<std::string> tried, lines;
             for (size_t i = first; i < last; ++i) {
                 // A word of the language followed by ':' is its statement, and a '#' word the
                 // compiler's directive: neither becomes a label.
@@ -243,27 +247,23 @@ TEST_F(ResultFileTest, NamesTheAssemblerKeepsAreTheCompilersError) {
                 // "DIM MACRO" opens a macro named DIM (below): every later DIM would call it.
                 if (names[i] == "MACRO" && kind != "label") continue;
                 tried.push_back(names[i]);
+                lines.push_back(kind == "var"     ? "DIM " + names[i] + " AS WORD"
+                                : kind == "alias" ? "SYMBOL " + names[i] + " = A"
+                                                  : names[i] + ": A = A + 1");
             }
             if (tried.empty()) continue;
-            std::string program = "DIM A AS BYTE\n";
-            for (const std::string& name : tried)
-                program += kind == "var" ? "DIM " + name + " AS WORD\n"
-                           : kind == "alias" ? "SYMBOL " + name + " = A\n"
-                                             : name + ": A = A + 1\n";
-            program += "END\n";
-            const std::string stem = kind + std::to_string(first);
-            SCOPED_TRACE(stem);
-            const Compiled r = Compile(stem, program);
-            EXPECT_FALSE(r.status.Succeeded());
-            ASSERT_EQ(r.result.size(), 1 + tried.size()) << r.result.Text();
-            EXPECT_EQ(r.result[0], "ERROR");
-            for (size_t i = 0; i < tried.size(); ++i) {
-                const std::string& line = r.result[1 + i];
-                EXPECT_EQ(line.rfind("Error at Line [" + std::to_string(2 + i) + "]\tIn file [", 0), 0u) << line;
+            ExpectEachLineAnError(kind + std::to_string(first), lines, [&](size_t i, const std::string& line) {
                 EXPECT_NE(line.find("'" + tried[i] + "' is a Protected Keyword"), std::string::npos) << line;
-            }
-            EXPECT_FALSE(fs::exists(tmp_.path() / (stem + ".asm"))) << "the program reached the assembler";
+            });
         }
+    }
+    // MACRO after the statement word defines a macro of that word's name, which is refused.
+    for (const std::string line : {"DIM MACRO AS WORD", "SYMBOL MACRO = A"}) {
+        const Compiled r = Compile("macro", line + "\nEND\n");
+        const std::string word = line.substr(0, line.find(' '));
+        ASSERT_EQ(r.result.size(), 2u) << r.result.Text();
+        EXPECT_EQ(r.result[1].rfind("Error at Line [1]\tIn file [", 0), 0u) << r.result[1];
+        EXPECT_NE(r.result[1].find("'" + word + "' is a Protected Keyword"), std::string::npos) << r.result[1];
     }
 }
 
