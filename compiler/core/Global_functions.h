@@ -247,6 +247,10 @@ bool IsProtectedKeyword(std::string_view word);
 // the assembler would replace a variable or label of such a name, so they are protected words.
 const std::vector<std::string>& LibraryDefineNames();
 bool IsLibraryDefineName(std::string_view word);
+// The names the assembler keeps for itself (its directives, operators, instruction macros and
+// instructions, the symbols it defines for the chip), in one table; the question is case-blind.
+const std::vector<std::string>& AssemblerReservedNames();
+bool IsAssemblerReservedName(std::string_view word);
 // Tokens the core compares against by number (the full table is in Global_functions_keywords.cpp).
 namespace Token {
 inline constexpr int32_t Dim = 21;

@@ -1,5 +1,6 @@
 // Declarations: DIM with its creators of variables, arrays, strings, aliases and constants, the
 // SYMBOL statement, and the array index operands.
+#include <cctype>
 #include <cstdio>
 
 #include "compiler/core/Global_functions.h"
@@ -674,6 +675,29 @@ bool IsNumberWord(const std::string& name) {
     const bool signedNumber = (name[0] == '-' || name[0] == '~') && name.size() > 1;
     return IsNumberStart(name[signedNumber ? 1 : 0]);
 }
+
+// The first character of a name word that no name may hold: the scanner takes "-", "~", "$" and
+// "%" into a word, but the assembler reads them as operators and number marks, so "X-" reached it
+// as "X- = 0" and stopped it with no program line named. 0 when the word is a name.
+char NonNameCharacter(const std::string& name) {
+    for (char c : name)
+        if (!IsIdentifierStart(c) && !std::isdigit(static_cast<unsigned char>(c)) && c != '#') return c;
+    return 0;
+}
+
+// A number where a name should be, or a name with a character no name holds: reported with
+// `kind` ("Variable" or "Alias"); true when it was.
+bool RefusedAsName(const std::string& name, const char* kind) {
+    if (IsNumberWord(name)) {
+        ReportError(1, std::string(kind) + " names cannot start with a numeric value");
+        return true;
+    }
+    if (const char c = NonNameCharacter(name)) {
+        ReportError(1, std::string(kind) + " names cannot hold the character '" + c + "'");
+        return true;
+    }
+    return false;
+}
 }  // namespace
 
 void CompileDim() {
@@ -691,7 +715,7 @@ void CompileDim() {
         ReadWord();
         std::string name = S().WordBuffer;
         if (name.empty()) return ReportError(1, "Missing Variable name");
-        if (IsNumberWord(name)) return ReportError(1, "Variable names cannot start with a numeric value");
+        if (RefusedAsName(name, "Variable")) return;
         PrefixShortName(name);
         if (IsProtectedKeyword(name)) return ReportError(14, name);
         int32_t count = 0;
@@ -764,8 +788,9 @@ void CompileSymbol() {
     if (RefusedNameWord(first)) return ReportError(14, first);
     ReadWord();
     std::string name = S().WordBuffer;
-    if (IsNumberWord(name)) return ReportError(1, "Alias names cannot start with a numeric value");
+    if (RefusedAsName(name, "Alias")) return;
     PrefixShortName(name);
+    if (IsProtectedKeyword(name)) return ReportError(14, name);
     if (Exists(name)) return ReportError(1, "Duplicate Declaration '" + name + "' ");
     if (SkipBlanks() == '=' && S().Pos < S().Length) ++S().Pos;
     char c = SkipBlanks();

@@ -249,9 +249,53 @@ bool IsLibraryDefineName(std::string_view word) {
     return macroSwitch || index.count(upper) != 0;
 }
 
+// Every name gpasm keeps for itself when it assembles for the PIC18F25K20, taken from gpasm: its
+// documented directives and the words of its program that it refuses, each checked by assembling
+// the name as a variable ("NAME = 0x60") and as a label (a test repeats that check). A variable or
+// label of one of these names compiles but stops the assembler ("Symbol not previously defined:
+// TITLE", "Parser error"), so the compiler refuses them as it does its own keywords.
+const std::vector<std::string>& AssemblerReservedNames() {
+    static const std::vector<std::string> names = {
+        // Directives.
+        "#DEFINE", "#ELSE", "#ENDIF", "#IF", "#IFDEF", "#IFNDEF", "#INCLUDE", "#UNDEFINE", "ACCESS_OVR",
+        "BANKISEL", "BANKSEL", "BCDIRECT", "CBLOCK", "CODE", "CODE_PACK", "CONFIG", "CONSTANT", "DA", "DATA",
+        "DB", "DE", "DT", "DTM", "DW", "ELSE", "END", "ENDC", "ENDIF", "ENDM", "ENDW", "EQU", "ERROR",
+        "ERRORLEVEL", "EXITM", "EXPAND", "EXTERN", "FILL", "GLOBAL", "IDATA", "IDATA_ACS", "IDLOCS", "IF",
+        "IFDEF", "IFNDEF", "INCLUDE", "LIST", "LOCAL", "MACRO", "MESSG", "NOEXPAND", "NOLIST", "ORG", "PAGE",
+        "PAGESEL", "PAGESELW", "PROCESSOR", "RADIX", "RES", "SET", "SPACE", "SUBTITLE", "TITLE", "UDATA",
+        "UDATA_ACS", "UDATA_OVR", "UDATA_SHR", "VARIABLE", "WHILE", "__BADRAM", "__BADROM", "__CONFIG",
+        "__FUSES", "__IDLOCS", "__MAXRAM", "__MAXROM",
+        // Operators of its expressions.
+        "HIGH", "LOW", "UPPER",
+        // Its built-in instruction macros.
+        "CLRC", "CLRDC", "CLRN", "CLROV", "CLRZ", "SETC", "SETDC", "SETN", "SETOV", "SETZ", "SKPC", "SKPDC",
+        "SKPN", "SKPNC", "SKPNDC", "SKPNN", "SKPNOV", "SKPNZ", "SKPOV", "SKPZ", "TGC", "TGDC", "TGN", "TGOV",
+        "TGZ",
+        // Instructions: the PIC18's, and three it knows for every core.
+        "ADDLW", "ADDWF", "ADDWFC", "ANDLW", "ANDWF", "BC", "BCF", "BN", "BNC", "BNN", "BNOV", "BNZ", "BOV",
+        "BRA", "BSF", "BTFSC", "BTFSS", "BTG", "BZ", "CALL", "CLRF", "CLRW", "CLRWDT", "COMF", "CPFSEQ",
+        "CPFSGT", "CPFSLT", "DAW", "DCFSNZ", "DECF", "DECFSZ", "GOTO", "INCF", "INCFSZ", "INFSNZ", "IORLW",
+        "IORWF", "LFSR", "MOVF", "MOVFF", "MOVLB", "MOVLW", "MOVWF", "MULLW", "MULWF", "NEGF", "NOP", "POP",
+        "PUSH", "RCALL", "RESET", "RETFIE", "RETLW", "RETURN", "RLCF", "RLNCF", "RRCF", "RRNCF", "SETF",
+        "SLEEP", "SUBFWB", "SUBLW", "SUBWF", "SUBWFB", "SWAPF", "TBLRD", "TBLWT", "TSTFSZ", "XORLW", "XORWF",
+        "HALT", "TRAP", "TRET",
+        // Symbols it defines for the chip.
+        "__18F25K20", "__ACC_RAM_LOW_END", "__CODE_END", "__CODE_START", "__EEPROM_END", "__EEPROM_START",
+        "__VECTOR_INT_HIGH", "__VECTOR_INT_LOW", "__VECTOR_RESET"};
+    return names;
+}
+
+bool IsAssemblerReservedName(std::string_view word) {
+    static const std::unordered_set<std::string_view> index(AssemblerReservedNames().begin(),
+                                                             AssemblerReservedNames().end());
+    std::string upper(word);
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return index.count(upper) != 0;
+}
+
 bool IsProtectedKeyword(std::string_view word) {
     int32_t token = LookupKeyword(word);
-    if (IsLibraryDefineName(word)) return true;
+    if (IsLibraryDefineName(word) || IsAssemblerReservedName(word)) return true;
     // MAX, MIN and REV are operator words although they sit among the functions.
     if (token == 115 || token == 116 || token == 240) return true;
     return KeywordClass == 0 || KeywordClass == 3 || KeywordClass == 6;

@@ -236,11 +236,16 @@ void ResetPassState() {
     BitByteCounter = 1;
     BitIndex = 0;
     FirstBitPending = 1;
-    ToshibaLcdLayout.XRes = 128;
-    ToshibaLcdLayout.YRes = 64;
-    ToshibaLcdLayout.FontWidth = 6;
-    ToshibaLcdLayout.TextPages = 3;
-    ToshibaLcdLayout.GraphicPages = 1;
+    // The T6963 layout is the one the program's settings give at its end, whatever the order of
+    // their DECLARE lines (a page count after the resolution used to be left out): every pass
+    // reads the same lines, so the settings the pass before ended with are the final ones. The
+    // first passes, before any DECLARE has run, take the defaults.
+    const LibrarySettingsRecord ended = CompilePass >= 2 ? LibrarySettings : LibrarySettingsRecord{};
+    ToshibaLcdLayout.XRes = static_cast<uint32_t>(ended.LcdXRes.Value);
+    ToshibaLcdLayout.YRes = static_cast<uint32_t>(ended.LcdYRes.Value);
+    ToshibaLcdLayout.FontWidth = static_cast<uint32_t>(ended.LcdFontWidth.Value);
+    ToshibaLcdLayout.TextPages = static_cast<uint32_t>(ended.LcdTextPages);
+    ToshibaLcdLayout.GraphicPages = static_cast<uint32_t>(ended.LcdGraphicPages);
     ResetDeclareSettings();
     ComputeToshibaLcdLayout();
 

@@ -95,6 +95,8 @@ void WriteHpwmBlock(LibraryWriter& w) {
     if (!RoutineRequired(Hpwm)) return;
     if (SuppliedByInclude(HpwmInclude)) {
         w.Line("HPWM#REQ = 1");
+        // The include file then has to give "hpw@cnt" as well.
+        if (RoutineRequired(HpwmCount)) w.Line("HPWM_COUNT#REQ = 1");
         return;
     }
     RequireRoutine(Divide);
@@ -102,6 +104,13 @@ void WriteHpwmBlock(LibraryWriter& w) {
     const bool twoModules = VariableDeclared("CCP2CON");
     const std::string pp0 = Sys("PP0"), pp0h = Sys("PP0H"), pp1 = Sys("PP1"), pp1h = Sys("PP1H");
     const std::string pp2 = Sys("PP2"), pp2h = Sys("PP2H"), pp4h = Sys("PP4H");
+    if (RoutineRequired(HpwmCount)) {
+        // A constant frequency above 16 bits: the statement has set the prescaler bits of T2CON
+        // and put the period count into PP0:PP0H, as the routine would have.
+        w.Line("hpw@cnt");
+        w.Movwf(pp4h);
+        w.Bra("hpw@per");
+    }
     w.Line("h@pwm");
     w.Movwf(pp4h);
     // A frequency of 0 switches the channel's module off, which leaves the pin to its latch.

@@ -21,10 +21,30 @@ namespace {
 
 LineScanStateRecord& S() { return LineScanState; }
 
+uint32_t InstructionRate() { return static_cast<uint32_t>(std::trunc(Xtal * 1000000.0 / 4.0)); }
+
 // The lowest frequency the PWM reaches: a period of 256 counts at the 1:16 prescaler.
-uint32_t LowestPwmFrequency() {
-    const auto rate = static_cast<uint32_t>(std::trunc(Xtal * 1000000.0 / 4.0));
-    return (rate + 4095) / 4096;
+uint32_t LowestPwmFrequency() { return (InstructionRate() + 4095) / 4096; }
+
+// The highest: a period of one count at the 1:1 prescaler, the instruction rate itself.
+uint32_t HighestPwmFrequency() { return InstructionRate(); }
+
+// Timer 2 for a constant frequency, chosen as the run-time routine chooses it: the prescaler a
+// full-range period would need (oscillator / 1024 / frequency: 0 gives 1:1, 1 to 3 1:4, more
+// 1:16) and the period count at it.
+struct PwmTimer {
+    bool Prescale4 = false;   // T2CON bit 0
+    bool Prescale16 = false;  // T2CON bit 1
+    uint32_t Count = 0;
+};
+PwmTimer PwmTimerFor(uint32_t hz) {
+    PwmTimer t;
+    const auto q = static_cast<uint32_t>(std::trunc(Xtal * 1000000.0 / 1024.0)) / hz;
+    t.Prescale4 = q != 0;
+    t.Prescale16 = q >= 4;
+    const uint32_t rate = InstructionRate() >> (t.Prescale4 ? 2 : 0) >> (t.Prescale16 ? 2 : 0);
+    t.Count = rate / hz;
+    return t;
 }
 
 // Stores the reading that "rd@ad" leaves in W (its low byte) and in the word PP7.
@@ -112,15 +132,34 @@ void CompileHpwm() {
             return;
     }
     if (!ExpectComma() || !LoadCommandArgument(TypeCode::Byte, "GEN", 0) || !ExpectComma()) return;
-    // A constant frequency below the timer's reach would run at another frequency than written.
+    // A constant frequency out of the timer's reach would run at another frequency than written.
     const int32_t frequencyStart = S().Pos;
     CountOperands();
     if (ExpressionScanFlags.AllIntegerConstants) {
         const uint32_t hz = EvaluateConstantExpression();
-        const uint32_t lowest = LowestPwmFrequency();
+        const uint32_t lowest = LowestPwmFrequency(), highest = HighestPwmFrequency();
         if (hz != 0 && hz < lowest) {
             ReportError(1, "HPWM frequency " + Dec(hz) + "Hz is below the lowest this oscillator can produce (" +
                                Dec(lowest) + "Hz)");
+            return;
+        }
+        if (hz > highest) {
+            ReportError(1, "HPWM frequency " + Dec(hz) + "Hz is above the highest this oscillator can produce (" +
+                               Dec(highest) + "Hz)");
+            return;
+        }
+        if (hz > 65535) {
+            // The routine takes a 16-bit frequency: for a larger one the timer is set up here, and
+            // the routine's entry after its own choice takes the period count.
+            if (S().Pos > 0) --S().Pos;
+            const PwmTimer t = PwmTimerFor(hz);
+            t.Prescale4 ? EmitBsf("T2CON", 0) : EmitBcf("T2CON", 0);
+            t.Prescale16 ? EmitBsf("T2CON", 1) : EmitBcf("T2CON", 1);
+            StoreConstantToWord(Dec(t.Count), "PP0");
+            MoveValue(channel, ValueRef{TypeCode::Wreg, "WREG", 0});
+            RequireRoutine(analogue::HpwmCount);
+            EmitLibraryCall("hpw@cnt");
+            CheckStatementEnd();
             return;
         }
     }

@@ -96,6 +96,9 @@ void DeclarePinSetting(const std::string& keyword, PinSetting& pin, const std::s
                        const std::string& pinName);
 void DeclareSwitchSetting(const std::string& keyword, uint8_t& value, const char* publishedName, bool mark = true);
 void DeclareNumberSetting(const std::string& keyword, int32_t& value, const char* publishedName);
+// A whole port's name (PORTA, PORTB, PORTC or PORTE) into `port`; false after its error (nothing
+// there, not a BYTE, not one of those ports), `port` unchanged.
+bool ReadPortSetting(std::string& port);
 
 // The I2C bus and shift settings (Declare_buses.cpp): true when the keyword is one of them and its
 // line has been compiled.

@@ -84,14 +84,12 @@ void CompilePin(const std::string& keyword, PinSetting& pin, const char* portNam
     CheckStatementEnd();
 }
 
+// The data port is read as every whole-port setting is: a latch or another byte there would name
+// no port the display routines drive.
 void CompileDataPort() {
     if (Once("LCD_DTPORT")) return;
-    ReadWord();
-    const std::string port = LineScanState.WordBuffer;
-    if (!IsPortOrLatch(port)) {
-        ReportError(1, "Unknown PORT");
-        return;
-    }
+    std::string port;
+    if (!ReadPortSetting(port)) return;
     L().LcdDt.Port = port;
     L().LcdDt.Declared = 1;
     if (!DeclareMarked("LCD_DTPIN")) PublishDeclareConstant("__LCD_DTPORT", AddressOf(port));
@@ -148,18 +146,14 @@ void CompileSwitch(const std::string& keyword, DeclaredValue& v, const char* pub
     CheckStatementEnd();
 }
 
-// The Toshiba memory layout, once per pass, as soon as resolution and font width are all known.
+// The Toshiba memory layout is published once per pass, as soon as resolution and font width are
+// all declared. Its values are those of the program's final settings (the pass starts with them,
+// Main_driver.cpp), so page counts declared after this line are in them too.
 void ApplyLayoutRule() {
     if (L().LcdXRes.Declared == 0 || L().LcdYRes.Declared == 0 || L().LcdFontWidth.Declared == 0) return;
     if (L().ToshibaLayoutDone) return;
     L().ToshibaLayoutDone = 1;
-    ToshibaLcdLayoutRecord& t = ToshibaLcdLayout;
-    t.XRes = static_cast<uint32_t>(L().LcdXRes.Value);
-    t.YRes = static_cast<uint32_t>(L().LcdYRes.Value);
-    t.FontWidth = static_cast<uint32_t>(L().LcdFontWidth.Value);  // 0 is guarded by the layout
-    t.TextPages = static_cast<uint32_t>(L().LcdTextPages);
-    t.GraphicPages = static_cast<uint32_t>(L().LcdGraphicPages);
-    ComputeToshibaLcdLayout();
+    const ToshibaLcdLayoutRecord& t = ToshibaLcdLayout;
     PublishDeclareConstant("__LCD_TEXT_AREA", t.TextArea);
     PublishDeclareConstant("__LCD_GRAPHIC_AREA", t.GraphicArea);
     PublishDeclareConstant("__LCD_GRAPHIC_HOME_ADDRESS", t.GraphicHomeAddress);

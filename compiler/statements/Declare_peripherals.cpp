@@ -50,26 +50,31 @@ void DeclarePinSetting(const std::string& keyword, PinSetting& pin, const std::s
     if (read) CheckStatementEnd();
 }
 
+bool ReadPortSetting(std::string& port) {
+    ReadDottedWord();
+    if (S().WordBuffer.empty()) {
+        ReportErrorCode(15);
+        return false;
+    }
+    ClassifyOperand(1, S().WordBuffer);
+    if (CurrentSymbol.Type != TypeCode::Byte) {
+        ReportError(1, "Not a valid Port declaration");
+        return false;
+    }
+    const std::string name = CurrentSymbol.Value;
+    if (!CheckPortName(name)) return false;
+    port = name;
+    return true;
+}
+
 namespace {
 
 // A whole port: PORTA, PORTB, PORTC or PORTE by name.
 void CompilePort(const std::string& keyword, std::string& port, const std::string& publishedName) {
     if (DeclareRepeated(keyword)) return;
-    ReadDottedWord();
-    if (S().WordBuffer.empty()) {
-        ReportErrorCode(15);
-        return;
-    }
-    ClassifyOperand(1, S().WordBuffer);
-    if (CurrentSymbol.Type != TypeCode::Byte) {
-        ReportError(1, "Not a valid Port declaration");
-        return;
-    }
-    const std::string name = CurrentSymbol.Value;
-    if (!CheckPortName(name)) return;
-    port = name;
+    if (!ReadPortSetting(port)) return;
     SetDeclareMark(keyword);
-    if (DeclarePublishingPass()) PublishDeclareConstant(publishedName, AddressOf(name));
+    if (DeclarePublishingPass()) PublishDeclareConstant(publishedName, AddressOf(port));
     CheckStatementEnd();
 }
 

@@ -456,6 +456,13 @@ bool PopKnownResult(const std::string& label, const SubroutineResult& result, co
     }
 }
 
+// Nothing but the end of the statement after the word: the PIC18 instruction. An item that does
+// not start as a word does ("(B)", "(B) + 1") is still an item.
+bool NoOperand() {
+    const char c = SkipBlanks();
+    return LineScanState.Pos >= LineScanState.Length || IsStatementEnd(c);
+}
+
 }  // namespace
 
 void StartSubroutineResultPass() {
@@ -493,8 +500,7 @@ bool SoftwareStackAvailable() {
 }
 
 char CompilePush(uint8_t fromCaller) {
-    PeekWord();
-    if (LineScanState.WordBuffer.empty() && !fromCaller && SkipBlanks() != '"') {
+    if (!fromCaller && NoOperand()) {
         EmitLine("\tPush");
         return ' ';
     }
@@ -606,8 +612,7 @@ bool PopIntoOperand(bool gosubResult, const std::string& subroutine) {
 }
 
 void CompilePop() {
-    PeekWord();
-    if (LineScanState.WordBuffer.empty() && SkipBlanks() != '"') {
+    if (NoOperand()) {
         EmitLine("\tPop");
         return;
     }

@@ -124,6 +124,69 @@ void SendQuoted(const std::string& text, uint8_t destination, const std::string&
     }
 }
 
+// The operand at `start` loaded into W (a byte) or into a WORD temporary, then sent: one byte or
+// two. False after an error.
+bool SendLoadedByte(int32_t start, const std::string& routine) {
+    S().Pos = start;
+    if (!LoadCommandArgument(TypeCode::Wreg, "", 0)) return false;
+    Send(routine);
+    return true;
+}
+bool SendLoadedWord(int32_t start, const std::string& routine) {
+    S().Pos = start;
+    const std::string temp = PushTempVariable(TypeCode::Word);
+    const bool ok = LoadCommandArgument(TypeCode::Word, temp, 0);
+    if (ok) SendBytes(temp, 2, routine);
+    PopTempVariable();
+    return ok;
+}
+
+// A single operand written with "-" or "~" (`sign`), whose name is classified: its value negated
+// or complemented at its own width, sent as that many bytes, as the operand without the sign
+// would be. A constant is folded in the width of its magnitude, as PUSH folds it: -5 is the one
+// byte 251, -300 the two bytes of 65236. False after an error.
+bool SendSignedValue(int32_t start, char sign, const std::string& written, const std::string& routine) {
+    const std::string name = CurrentSymbol.Value;
+    uint8_t type = CurrentSymbol.Type;
+    if (type == TypeCode::String && SkipBlanks() == '[') type = TypeCode::ByteArray;  // an element
+    if (sign == '~' && (type == TypeCode::Float || type == TypeCode::FloatConstant)) {
+        ReportErrorCode(74);
+        return false;
+    }
+    switch (type) {
+        case TypeCode::IntConstant: {
+            const uint32_t magnitude = ParseNumber(name);
+            const int bytes = magnitude < 256 ? 1 : magnitude < 65536 ? 2 : 4;
+            const uint64_t modulus = bytes == 1 ? 256 : bytes == 2 ? 65536 : 4294967296ULL;
+            const auto value = static_cast<uint32_t>(modulus - magnitude - (sign == '~' ? 1 : 0));
+            for (int i = 0; i < bytes; ++i) SendConstantByte(value >> (8 * i), routine);
+            return true;
+        }
+        case TypeCode::FloatConstant:
+            // The classified text keeps the "-" it was written with.
+            SendFloatConstant(name[0] == '-' ? name : "-" + name, routine);
+            return true;
+        case TypeCode::Byte:
+        case TypeCode::Bit:
+        case TypeCode::ByteArray: return SendLoadedByte(start, routine);
+        case TypeCode::Word:
+        case TypeCode::WordArray: return SendLoadedWord(start, routine);
+        case TypeCode::Dword:
+        case TypeCode::Float: {
+            S().Pos = start;
+            const std::string work = type == TypeCode::Dword ? "PP7" : "PP_AARG";
+            for (const char* part : {"", "H", "HH", "HHH"}) UseSystemVariable(work + part);
+            if (!LoadCommandArgument(type, work, 0)) return false;
+            SendBytes(work, 4, routine);
+            return true;
+        }
+        default:
+            // A string, label or register has no value to negate or complement.
+            ReportError(21, written);
+            return false;
+    }
+}
+
 // A value item: an expression sent by its type, or a single operand by its type.
 bool SendValue(const std::string& routine) {
     const int32_t start = S().Pos;
@@ -165,23 +228,13 @@ bool SendValue(const std::string& routine) {
     std::string operand;
     if (!ReadClassifiedOperand(operand)) return false;
     if (DiagnosticState.LineHasError) return false;
+    if (HasSignPrefix(operand)) return SendSignedValue(start, operand[0], operand, routine);
     const std::string name = CurrentSymbol.Value;
     switch (CurrentSymbol.Type) {
         case TypeCode::FloatConstant: SendFloatConstant(name, routine); return true;
         case TypeCode::IntConstant: SendConstant(ParseNumber(name), routine); return true;
-        case TypeCode::ByteArray:
-            S().Pos = start;
-            if (!LoadCommandArgument(TypeCode::Wreg, "", 0)) return false;
-            Send(routine);
-            return true;
-        case TypeCode::WordArray: {
-            S().Pos = start;
-            const std::string temp = PushTempVariable(TypeCode::Word);
-            const bool ok = LoadCommandArgument(TypeCode::Word, temp, 0);
-            if (ok) SendBytes(temp, 2, routine);
-            PopTempVariable();
-            return ok;
-        }
+        case TypeCode::ByteArray: return SendLoadedByte(start, routine);
+        case TypeCode::WordArray: return SendLoadedWord(start, routine);
         case TypeCode::Byte: SendBytes(name, 1, routine); return true;
         case TypeCode::Word: SendBytes(name, 2, routine); return true;
         case TypeCode::Dword:
@@ -375,7 +428,7 @@ bool CompileOutputItem(const std::string& destinationText, uint8_t destination, 
     if (!operand.empty()) {
         CurrentSymbol.Type = TypeCode::None;
         ClassifyOperand(0, operand);
-        if (CurrentSymbol.Type == TypeCode::Label) {
+        if (CurrentSymbol.Type == TypeCode::Label && !HasSignPrefix(operand)) {
             S().Pos = start;
             SetOutputChannel(destination);
             return EmitCstrOutput(TimeoutWanted(), gSerout.TimeoutLabel, false, false);

@@ -99,12 +99,46 @@ TEST(PeripheralDeclare, PinsPortsAndValues) {
     });
 }
 
+// Every setting that names a whole port reads it alike: a port of the chip by its PORT name, or
+// the error of the port reader at its line (LCD_DTPORT took LATC, and PORTD as "Unknown PORT").
+TEST(PortSettings, EveryWholePortSettingReadsItsPortAlike) {
+    struct Input {
+        std::string text;
+        std::string message;  // empty: accepted
+    };
+    const std::vector<Input> inputs = {
+        {"LATB", "Unknown port Definition"},
+        {"PORTB.0", "Not a valid Port declaration"},
+        {"PORTD", " Variable ' PORTD ' not found"},
+        {"", "Variable or Value is Missing"},
+        {"PORTC", ""},
+    };
+    for (const char* setting : {"LCD_DTPORT", "CF_DTPORT", "CF_ADPORT", "KEYPAD_PORT"}) {
+        for (const Input& in : inputs) {
+            const std::string line = std::string("DECLARE ") + setting + " " + in.text;
+            SCOPED_TRACE(line);
+            CompilePasses({line}, 0, "", Ports);
+            EXPECT_EQ(MessageList.lines, in.message.empty() ? Lines{} : Lines{Error(1, in.message)});
+        }
+    }
+    CompilePasses({"DECLARE LCD_DTPORT PORTC"}, 0, "", Ports);
+    EXPECT_EQ(L().LcdDt.Port, "PORTC");
+}
+
 TEST(AnalogueStatements, Messages) {
     RunTable({
         // 64 MHz: 16 MHz instructions over 16 x 256 counts.
         {{"HPWM 1, 128, 1000"}, {Error(1, "HPWM frequency 1000Hz is below the lowest this oscillator can produce (3907Hz)")},
          {}},
         {{"HPWM 1, 128, 3907"}, {}, {}},
+        // The instruction rate is the highest: a period count of one.
+        {{"HPWM 1, 128, 16000000"}, {}, {}},
+        {{"HPWM 1, 128, 16000001"},
+         {Error(1, "HPWM frequency 16000001Hz is above the highest this oscillator can produce (16000000Hz)")}, {}},
+        {{"HPWM 1, 128, 8000000 * 3"},
+         {Error(1, "HPWM frequency 24000000Hz is above the highest this oscillator can produce (16000000Hz)")}, {}},
+        {{"DECLARE XTAL 4", "HPWM 1, 128, 1000001"},
+         {Error(2, "HPWM frequency 1000001Hz is above the highest this oscillator can produce (1000000Hz)")}, {}},
         {{"HPWM 1, 128, 0"}, {}, {}},
         {{"LB:", "HPWM LB, 128, 5000"}, {Error(2, "LB is an unsupported variable type/value at this position")}, {}},
         {{"HPWM \"AB\", 128, 5000"}, {Error(1, "A Quoted character string is not supported at this position")}, {}},
@@ -123,15 +157,51 @@ TEST(AnalogueStatements, HpwmLoadsDutyFrequencyAndChannel) {
     EXPECT_EQ(RequiredRoutineFlags[analogue::Divide], 1);
 }
 
-Lines AdinLibraryLines() {
+// A constant frequency above 16 bits: the prescaler bits and the period count (16000000 / 70000 =
+// 228 at 1:1) are loaded by the statement, which calls the routine's entry after its own choice.
+TEST(AnalogueStatements, HpwmAbove16BitsLoadsTheTimerSetup) {
+    CompilePasses({"HPWM 2, 128, 70000"}, 0, "", Ports);
+    ASSERT_TRUE(MessageList.empty()) << MessageList[0];
+    const Lines code = CodeLines();
+    const auto call = std::find(code.begin(), code.end(), "\tF@Call hpw@cnt");
+    ASSERT_NE(call, code.end());
+    EXPECT_EQ(Lines(call - 6, call + 1), (Lines{"\tBcf T2CON,0,0", "\tBcf T2CON,1,0", "\tMovlw 228",
+                                                "\tMovwf PP0,0", "\tClrf PP0H,0", "\tMovlw 2", "\tF@Call hpw@cnt"}));
+    EXPECT_EQ(std::find(code.begin(), code.end(), "\tF@Call H@pwm"), code.end());
+    EXPECT_EQ(RequiredRoutineFlags[analogue::HpwmCount], 1);
+    EXPECT_EQ(RequiredRoutineFlags[analogue::Hpwm], 1);
+}
+
+// The lines one library block writer writes.
+Lines LibraryLines(void (*block)(LibraryWriter&)) {
     LookUpSystemAddresses();
     std::ostringstream out;
     LibraryWriter w(out);
-    WriteAdinBlock(w);
+    block(w);
     platform::TextList lines;
     lines.SetText(out.str());
     return lines.lines;
 }
+Lines HpwmLibraryLines() { return LibraryLines(WriteHpwmBlock); }
+
+// The entry is written only for a program that calls it; with the routine from an include file the
+// file is told it needs the entry as well.
+TEST(AnalogueLibrary, TheCountEntryOnlyWhenCalled) {
+    CompilePasses({"HPWM 1, 128, 5000"}, 0, "", Ports);
+    Lines lines = HpwmLibraryLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "h@pwm");
+    CompilePasses({"HPWM 1, 128, 70000"}, 0, "", Ports);
+    lines = HpwmLibraryLines();
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(Lines(lines.begin(), lines.begin() + 4),
+              (Lines{"hpw@cnt", "\tMovwf " + Dec(SysAddress("PP4H")), "\tBra hpw@per", "h@pwm"}));
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "hpw@per"), lines.end());
+    CompilePasses({"#DISABLE HPWM", "HPWM 1, 128, 70000"}, 0, "", Ports);
+    EXPECT_EQ(HpwmLibraryLines(), (Lines{"HPWM#REQ = 1", "HPWM_COUNT#REQ = 1"}));
+}
+
+Lines AdinLibraryLines() { return LibraryLines(WriteAdinBlock); }
 
 TEST(AnalogueLibrary, ReaderFollowsTheSettings) {
     CompilePasses({"ADIN_TAD 64_FOSC", "ADIN_STIME 1000", "ADIN_RES 8", "DIM B AS BYTE", "B = ADIN 0"}, 0, "", Ports);

@@ -91,12 +91,19 @@ TEST(MacroDefinition, HeaderLocalsBodyAndEnd) {
 }
 
 TEST(MacroDefinition, EveryPlaceIsNamedAndTheBodyEndsInBankZero) {
-    std::string header = "HALT\tMacro _P@1";
+    std::string header = "IDLE\tMacro _P@1";
     for (int k = 2; k <= 10; ++k) header += ",_P@" + std::to_string(k);
-    EXPECT_EQ(Code({"Halt MACRO", "INCF FAR,F", "ENDM"}),
+    EXPECT_EQ(Code({"Idle MACRO", "INCF FAR,F", "ENDM"}),
               (Lines{"ram_bank = 0", header, kLocal1, kLocal2, "\tMovlb 2", "ram_bank = 2", "\tIncf FAR,F", "\tMovlb 0",
                      "ram_bank = 0", "\tEndm", "ram_bank = 0"}));
     EXPECT_EQ(Code({"Blink MACRO pin, count", "#LOCAL Count, Flag", "ENDM"})[4], " Local Count, Flag");
+}
+
+// The assembler keeps HALT (an instruction it knows for every core): a macro of that name stopped it.
+TEST(MacroDefinition, ANameTheAssemblerKeepsIsRefused) {
+    Code({"Halt MACRO", "INCF FAR,F", "ENDM"});
+    ASSERT_FALSE(Errors().empty());
+    EXPECT_NE(Errors()[0].find("'HALT' is a Protected Keyword"), std::string::npos) << Errors()[0];
 }
 
 TEST(MacroDefinition, MinusBodyIsCompiledFromAnUnknownBank) {

@@ -288,6 +288,31 @@ TEST(SerialStatement, FailureTexts) {
     }
 }
 
+// A sign or complement before a value that has none to take is an error at its line, in every
+// sending statement (these items went out without the sign, or not at all).
+TEST(SerialStatement, ASignBeforeAValueWithoutOneIsAnError) {
+    struct Case {
+        std::string statement;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"RSOUT ~1.5", "Cannot complement a FLOAT type value or variable"},
+        {"HRSOUT 1, ~FV", "Cannot complement a FLOAT type value or variable"},
+        {"HSEROUT [-ST]", "-ST is an unsupported variable type/value at this position"},
+        {"SEROUT PORTB.1, 84, [~LB]", "~LB is an unsupported variable type/value at this position"},
+        {"DEBUG -B, -WREG, ~ST", "~ST is an unsupported variable type/value at this position"},
+    };
+    for (const Case& c : cases) {
+        CompilePasses({"DIM FV AS FLOAT", "DIM ST AS STRING * 4", "DIM B AS BYTE", "LB:", c.statement}, 0, "", [] {
+            statementtests::AddByteVariable("PORTB", 0xF81);
+            statementtests::AddByteVariable("WREG", 0xFE8);
+        });
+        EXPECT_EQ(MessageList.lines,
+                  std::vector<std::string>{"Error at Line [5]\tIn file [T.BAS]\t*** " + c.message + "! ***"})
+            << c.statement;
+    }
+}
+
 // Broken lines end in an error, never in a crash or a silent success.
 TEST(SerialStatement, BrokenLinesAreErrors) {
     const char* lines[] = {

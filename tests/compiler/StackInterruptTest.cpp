@@ -110,6 +110,11 @@ TEST(StackTest, Messages) {
     const std::vector<Case> table = {
         {{"PUSH X"}, 1, noStack},
         {{"POP X"}, 1, noStack},
+        // An item that starts with a bracket is an item, not the bare instruction.
+        {{"PUSH (X)"}, 1, noStack},
+        {{"PUSH (X) + 1"}, 1, noStack},
+        {{"POP (X)"}, 1, noStack},
+        {{"DECLARE STACK_SIZE = 8", "PUSH X : POP (X + 1)"}, 2, "General Syntax Error"},
         {{"SUB1:", "RETURN X"}, 2, noStack},
         {{"DECLARE STACK_SIZE = 200"}, 1, "STACK cannot be greater than 127 bytes"},
         {{"DECLARE STACK_SIZE = 8", "PUSH BIT X"}, 2, "Cannot force a BIT length for PUSH"},
@@ -147,6 +152,14 @@ TEST(StackTest, Messages) {
             EXPECT_EQ(MessageList.lines.back(), at + Dec(c.line) + file + c.message + "! ***");
         }
     }
+}
+
+// Only the end of the statement after PUSH or POP makes them the PIC18 instructions: a
+// comment or a ":" may follow.
+TEST(StackTest, TheInstructionsWithNothingAfterThem) {
+    CompilePasses({"PUSH ' the return stack", "POP : PUSH", "POP;"}, 0);
+    ASSERT_EQ(DiagnosticState.ErrorCount, 0) << MessageText();
+    EXPECT_EQ(CodeLines(), (Lines{"\tPush", "\tPop", "\tPush", "\tPop"}));
 }
 
 TEST(StackTest, TheStackMessageComesOncePerPass) {

@@ -85,6 +85,11 @@ TEST(ToshibaLcd, FailureTexts) {
         {{"DECLARE LCD_GRAPHIC_PAGES 7", "DECLARE LCD_X_RES 256", "DECLARE LCD_Y_RES 64", "DECLARE LCD_FONT_WIDTH 6",
           "DECLARE LCD_TYPE TOSHIBA"},
          "The Toshiba Graphic LCD's graphic area of 295 bytes a line"},
+        // A page count declared after the resolution and the font is part of the layout as well.
+        {{"DECLARE LCD_TYPE TOSHIBA", "DECLARE LCD_X_RES 256", "DECLARE LCD_Y_RES 64", "DECLARE LCD_FONT_WIDTH 6",
+          "DECLARE LCD_TEXT_PAGES 7"},
+         "Error at Line [4]\tIn file [T.BAS]\t*** The Toshiba Graphic LCD's text area of 295 bytes a line is more "
+         "than 255"},
     };
     for (const ErrorCase& c : cases) {
         CompilePasses(c.lines, 0);

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -39,6 +40,45 @@ protected:
                                         platform::ChildOutput::Pipe, &c.output);
         c.result.LoadFromFile(c.source.parent_path() / (stem + ".kve"));
         return c;
+    }
+    // A program of one line a case, compiled: each case with a message is that error at its line,
+    // and nothing reaches the assembler.
+    struct LineCase {
+        std::string line;
+        std::string message;  // empty: the line is fine
+    };
+    void ExpectErrorsAtTheirLines(const std::string& stem, const std::vector<LineCase>& cases) {
+        std::string program;
+        for (const LineCase& c : cases) program += c.line + "\n";
+        const Compiled r = Compile(stem, program);
+        EXPECT_FALSE(r.status.Succeeded());
+        std::vector<std::string> expected = {"ERROR"};
+        for (size_t i = 0; i < cases.size(); ++i)
+            if (!cases[i].message.empty())
+                expected.push_back("Error at Line [" + std::to_string(i + 1) + "]\tIn file [" + r.source.string() +
+                                   "]\t*** " + cases[i].message + "! ***");
+        EXPECT_EQ(r.result.lines, expected) << r.result.Text();
+        EXPECT_FALSE(fs::exists(tmp_.path() / (stem + ".asm"))) << "the program reached the assembler";
+        EXPECT_FALSE(fs::exists(tmp_.path() / (stem + ".hex")));
+    }
+    // "DIM A AS BYTE", then `lines`, then END, compiled: each of `lines` is an error at its line,
+    // whose text `check` looks at, and nothing reaches the assembler.
+    void ExpectEachLineAnError(const std::string& stem, const std::vector<std::string>& lines,
+                               const std::function<void(size_t, const std::string&)>& check) {
+        SCOPED_TRACE(stem);
+        std::string program = "DIM A AS BYTE\n";
+        for (const std::string& line : lines) program += line + "\n";
+        const Compiled r = Compile(stem, program + "END\n");
+        EXPECT_FALSE(r.status.Succeeded());
+        ASSERT_EQ(r.result.size(), 1 + lines.size()) << r.result.Text();
+        EXPECT_EQ(r.result[0], "ERROR");
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const std::string& line = r.result[1 + i];
+            EXPECT_EQ(line.rfind("Error at Line [" + std::to_string(2 + i) + "]\tIn file [", 0), 0u) << line;
+            check(i, line);
+        }
+        EXPECT_FALSE(fs::exists(tmp_.path() / (stem + ".hex")));
+        EXPECT_FALSE(fs::exists(tmp_.path() / (stem + ".asm"))) << "the program reached the assembler";
     }
     platform::TempFolder tmp_{"e2e-result-"};
 };
@@ -144,30 +184,86 @@ TEST_F(ResultFileTest, NamesTheLibraryDefinesAreTheCompilersError) {
                 for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
                 if (!asLabel || statements.count(upper) == 0) tried.push_back(upper);
             }
-            std::string program = "DIM A AS BYTE\n";
-            for (const std::string& name : tried)
-                program += asLabel ? name + ": A = A + 1\n" : "DIM " + name + " AS WORD\n";
-            program += "END\n";
-            const std::string stem = std::string(asLabel ? "label" : "var") + std::to_string(first);
-            SCOPED_TRACE(stem);
-            const Compiled r = Compile(stem, program);
-            EXPECT_FALSE(r.status.Succeeded());
-            ASSERT_EQ(r.result.size(), 1 + tried.size()) << r.result.Text();
-            EXPECT_EQ(r.result[0], "ERROR");
-            for (size_t i = 0; i < tried.size(); ++i) {
-                const std::string& line = r.result[1 + i];
-                EXPECT_EQ(line.rfind("Error at Line [" + std::to_string(2 + i) + "]\tIn file [", 0), 0u) << line;
-                // A label starting with '_' meets the label rules first; every other name is the
-                // protected word.
-                if (!asLabel && numbers.count(tried[i]) != 0) {
-                    EXPECT_NE(line.find("Variable names cannot start with a numeric value"), std::string::npos) << line;
-                } else if (!asLabel || tried[i][0] != '_') {
-                    EXPECT_NE(line.find("'" + tried[i] + "' is a Protected Keyword"), std::string::npos) << line;
-                }
-            }
-            EXPECT_FALSE(fs::exists(tmp_.path() / (stem + ".hex")));
-            EXPECT_FALSE(fs::exists(tmp_.path() / (stem + ".asm"))) << "the program reached the assembler";
+            std::vector<std::string> lines;
+            for (const std::string& name : tried) lines.push_back(asLabel ? name + ": A = A + 1" : "DIM " + name + " AS WORD");
+            ExpectEachLineAnError(std::string(asLabel ? "label" : "var") + std::to_string(first), lines,
+                                  [&](size_t i, const std::string& line) {
+                                      // A label starting with '_' meets the label rules first; every
+                                      // other name is the protected word.
+                                      if (!asLabel && numbers.count(tried[i]) != 0) {
+                                          EXPECT_NE(line.find("Variable names cannot start with a numeric value"),
+                                                    std::string::npos)
+                                              << line;
+                                      } else if (!asLabel || tried[i][0] != '_') {
+                                          EXPECT_NE(line.find("'" + tried[i] + "' is a Protected Keyword"),
+                                                    std::string::npos)
+                                              << line;
+                                      }
+                                  });
         }
+    }
+}
+
+// Each name of the compiler's table of the assembler's names is one gpasm keeps for itself: as a
+// variable or as a label it stops gpasm. So the table holds no name a program could use.
+TEST_F(ResultFileTest, EveryNameOfTheAssemblersTableStopsTheAssembler) {
+    for (const std::string& name : compiler::AssemblerReservedNames()) {
+        SCOPED_TRACE(name);
+        const fs::path folder = tmp_.path() / "gpasm";
+        fs::create_directories(folder);
+        testsupport::WriteFile(folder / "v.asm", "\tLIST P=18F25K20\n" + name + " = 0x60\n\tMOVWF " + name +
+                                                   ",0\n\tBRA L_" + "\nL_\n\tBRA " + name + "\n" + name +
+                                                   "\n\tNOP\n\tEND\n");
+        std::string said;
+        const platform::ProcessStatus st =
+            platform::RunProcess("/usr/bin/gpasm", {"-q", "v.asm"}, platform::ChildOutput::Pipe, &said, folder);
+        EXPECT_FALSE(st.Succeeded()) << said;
+    }
+    // A name of the same letters that gpasm does not keep assembles: the check can tell.
+    const fs::path folder = tmp_.path() / "gpasm";
+    testsupport::WriteFile(folder / "v.asm", "\tLIST P=18F25K20\nTITLEX = 0x60\n\tMOVWF TITLEX,0\n\tBRA LISTX\n"
+                                             "LISTX\n\tNOP\n\tEND\n");
+    std::string said;
+    EXPECT_TRUE(platform::RunProcess("/usr/bin/gpasm", {"-q", "v.asm"}, platform::ChildOutput::Pipe, &said, folder)
+                    .Succeeded())
+        << said;
+}
+
+// A variable, alias or label named as the assembler's directives, operators, instructions or
+// symbols is the compiler's error at its line ("DIM TITLE AS BYTE" compiled and then stopped the
+// assembler: "Symbol not previously defined: TITLE"). A program holds at most 20 such lines, the
+// compiler's message limit.
+TEST_F(ResultFileTest, NamesTheAssemblerKeepsAreTheCompilersError) {
+    const std::vector<std::string>& names = compiler::AssemblerReservedNames();
+    const size_t kPerProgram = 20;
+    for (size_t first = 0; first < names.size(); first += kPerProgram) {
+        const size_t last = std::min(names.size(), first + kPerProgram);
+        for (const std::string kind : {"var", "alias", "label"}) {
+            std::vector<std::string> tried, lines;
+            for (size_t i = first; i < last; ++i) {
+                // A word of the language followed by ':' is its statement, and a '#' word the
+                // compiler's directive: neither becomes a label.
+                if (kind == "label" && (compiler::LookupKeyword(names[i]) >= 0 || names[i][0] == '#')) continue;
+                // "DIM MACRO" opens a macro named DIM (below): every later DIM would call it.
+                if (names[i] == "MACRO" && kind != "label") continue;
+                tried.push_back(names[i]);
+                lines.push_back(kind == "var"     ? "DIM " + names[i] + " AS WORD"
+                                : kind == "alias" ? "SYMBOL " + names[i] + " = A"
+                                                  : names[i] + ": A = A + 1");
+            }
+            if (tried.empty()) continue;
+            ExpectEachLineAnError(kind + std::to_string(first), lines, [&](size_t i, const std::string& line) {
+                EXPECT_NE(line.find("'" + tried[i] + "' is a Protected Keyword"), std::string::npos) << line;
+            });
+        }
+    }
+    // MACRO after the statement word defines a macro of that word's name, which is refused.
+    for (const std::string line : {"DIM MACRO AS WORD", "SYMBOL MACRO = A"}) {
+        const Compiled r = Compile("macro", line + "\nEND\n");
+        const std::string word = line.substr(0, line.find(' '));
+        ASSERT_EQ(r.result.size(), 2u) << r.result.Text();
+        EXPECT_EQ(r.result[1].rfind("Error at Line [1]\tIn file [", 0), 0u) << r.result[1];
+        EXPECT_NE(r.result[1].find("'" + word + "' is a Protected Keyword"), std::string::npos) << r.result[1];
     }
 }
 
@@ -176,11 +272,7 @@ TEST_F(ResultFileTest, NamesTheLibraryDefinesAreTheCompilersError) {
 TEST_F(ResultFileTest, ANumberWrittenAsANameIsTheCompilersError) {
     const std::string variable = "Variable names cannot start with a numeric value";
     const std::string alias = "Alias names cannot start with a numeric value";
-    struct Case {
-        std::string line;
-        std::string message;  // empty: the line is fine
-    };
-    const Case cases[] = {
+    ExpectErrorsAtTheirLines("numbers", {
         {"$define LED 5", ""},
         {"DIM X AS BYTE", ""},
         {"SYMBOL LED = PORTB.0", alias},  // the $define has made the name 5
@@ -198,19 +290,35 @@ TEST_F(ResultFileTest, ANumberWrittenAsANameIsTheCompilersError) {
         {"SYMBOL 7 = X", alias},
         {"X = Y", ""},
         {"END", ""},
-    };
-    std::string program;
-    for (const Case& c : cases) program += c.line + "\n";
-    const Compiled r = Compile("numbers", program);
-    EXPECT_FALSE(r.status.Succeeded());
-    std::vector<std::string> expected = {"ERROR"};
-    for (size_t i = 0; i < std::size(cases); ++i)
-        if (!cases[i].message.empty())
-            expected.push_back("Error at Line [" + std::to_string(i + 1) + "]\tIn file [" + r.source.string() +
-                               "]\t*** " + cases[i].message + "! ***");
-    EXPECT_EQ(r.result.lines, expected) << r.result.Text();
-    EXPECT_FALSE(fs::exists(tmp_.path() / "numbers.asm")) << "the program reached the assembler";
-    EXPECT_FALSE(fs::exists(tmp_.path() / "numbers.hex"));
+    });
+}
+
+// A name that holds a character the assembler reads as an operator or a number's mark ("-X" became
+// "-X = 0", a parser error of the assembler's with no program line named) is the compiler's error
+// at its line.
+TEST_F(ResultFileTest, ANameHoldingAnOperatorIsTheCompilersError) {
+    const auto variable = [](char c) { return std::string("Variable names cannot hold the character '") + c + "'"; };
+    const auto alias = [](char c) { return std::string("Alias names cannot hold the character '") + c + "'"; };
+    ExpectErrorsAtTheirLines("operators", {
+        {"DIM X AS BYTE", ""},
+        {"DIM -X AS BYTE", variable('-')},
+        {"DIM X- AS BYTE", variable('-')},
+        {"DIM ~ AS BYTE", variable('~')},
+        {"DIM --5 AS BYTE", variable('-')},
+        {"DIM A~B AS WORD", variable('~')},
+        {"DIM A$ AS BYTE", variable('$')},
+        {"DIM A% AS BYTE", variable('%')},
+        {"DIM Y AS BYTE, Z- AS BYTE", variable('-')},  // the second item of the list
+        {"DIM A_1#B AS BYTE", ""},
+        {"SYMBOL -S = 5", alias('-')},
+        {"SYMBOL S- = 5", alias('-')},
+        {"SYMBOL ~~ = X", alias('~')},
+        {"SYMBOL --6 = PORTB.1", alias('-')},
+        {"SYMBOL Q$ = 3", alias('$')},
+        {"SYMBOL OK_1 = 3", ""},
+        {"X = OK_1", ""},
+        {"END", ""},
+    });
 }
 
 // An inline assembler line goes to the assembler as written: its error comes back in gpasm's words.

@@ -1,5 +1,6 @@
 // Every statement and function word of the compiler's keyword table has an entry (a "####"
 // heading) in the user's guide, with a syntax line.
+#include "compiler/core/Global_functions.h"
 #include "compiler/core/Keyword_list.h"
 #include "ide/source-model/tools/GuideEntries.h"
 #include "platform/TempFolder.h"
@@ -454,6 +455,15 @@ TEST(GuideEntries, EveryRegisterAndBitNameIsAReservedWord) {
             << m[1] << " (" << section << " of P18F25K20.tvl) is not in reserved-words.md";
     }
     EXPECT_GT(names, 100) << "the device description's names were not found";
+}
+
+// Every name the compiler refuses because the assembler keeps it (its table of them) is on the
+// reserved-words page.
+TEST(GuideEntries, EveryNameTheAssemblerKeepsIsAReservedWord) {
+    const std::string page = testsupport::ReadFile(testsupport::SourceFolder() / "docs" / "guide" / "reserved-words.md");
+    ASSERT_GT(compiler::AssemblerReservedNames().size(), 100u);
+    for (const std::string& name : compiler::AssemblerReservedNames())
+        EXPECT_NE(page.find("`" + name + "`"), std::string::npos) << name << " is not in reserved-words.md";
 }
 
 }  // namespace
