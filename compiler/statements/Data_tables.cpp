@@ -268,10 +268,6 @@ OperandForm ReadOperandForm(std::string& text, bool expressionAllowed) {
         ReportErrorCode(15);
         return OperandForm::Failed;
     }
-    if (QuotedStringRead == 1 && QuotedStringLength == 1 && text[0] == '-') {
-        // A character above 127: its code as an unsigned byte.
-        text = Dec(256 - std::atoi(text.c_str() + 1));
-    }
     ClassifyOperand(1, text);
     return DiagnosticState.LineHasError ? OperandForm::Failed : OperandForm::Single;
 }
