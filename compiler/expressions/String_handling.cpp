@@ -40,6 +40,12 @@ void CloseBracket() {
     if (c == ')' || c == ']') ++S().Pos;
 }
 
+// A variable's name as the program writes it: a one-letter name has an "_" in the code.
+std::string WrittenName(const std::string& name) {
+    if (name.size() >= 2 && name[0] == '_' && NeedsShortNamePrefix(name.substr(1))) return name.substr(1);
+    return name;
+}
+
 // The text of a quoted string as written (the scanner's copy is upper-cased), the scan position
 // behind it.
 std::string WrittenQuotedText(int32_t start) {
@@ -371,11 +377,14 @@ void CompileValFunction(uint8_t type, const std::string& name, uint8_t bit) {
     const std::string base = S().WordBuffer;
     int slot = 0;
     const char* routine = "";
+    if (base.empty()) return ReportError(1, "DEC, HEX, or BIN text expected in VAL");
     if (base == "DEC") slot = kValDec, routine = "valdec@32";
     else if (base == "HEX") slot = kValHex, routine = "valhex@32";
     else if (base == "BIN") slot = kValBin, routine = "valbin@32";
     else return ReportError(1, "Unknown Conversion type in VAL");
     CloseBracket();
+    // The number read is whole: a FLOAT target gets no fraction.
+    if (type == TypeCode::Float) ReportReminder(1, "Value converted in " + WrittenName(name) + " will be rounded to the nearest whole number");
     UseSystemVariables({"PP0", "PP0H", "PP0HH", "PP0HHH", "PP1", "PP1H", "PP2", "PP2H", "PP2HH", "PP2HHH", "PPZ",
                         "PPZH", "PPZHH", "PPZHHH", "GPR", "GEN4", "GEN4H", "RPFH"});
     Require(slot);

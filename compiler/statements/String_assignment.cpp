@@ -370,7 +370,30 @@ bool OperandItem(Target& t, bool first) {
 
 }  // namespace
 
-bool CompileStrConversion(const std::string& end) {
+namespace {
+
+// The longest text a conversion word gives (sign and prefix character included) and the reminder
+// that names a destination shorter than that.
+struct ConversionLength {
+    const char* word;
+    int32_t longest;
+    int reminder;
+};
+
+constexpr ConversionLength kConversionLengths[] = {
+    {"DEC", 10, 36},  {"SDEC", 11, 36}, {"IDEC", 11, 36}, {"ISDEC", 12, 36}, {"HEX", 8, 38},  {"SHEX", 9, 38},
+    {"IHEX", 9, 38},  {"ISHEX", 10, 38}, {"BIN", 33, 37}, {"SBIN", 33, 37}, {"IBIN", 33, 37}, {"ISBIN", 33, 37},
+};
+
+void ConversionSizeReminder(const std::string& letters, const std::string& destination, int32_t size) {
+    if (destination.empty()) return;
+    for (const ConversionLength& c : kConversionLengths)
+        if (letters == c.word && size <= c.longest) ReportReminder(c.reminder, destination);
+}
+
+}  // namespace
+
+bool CompileStrConversion(const std::string& end, const std::string& destination, int32_t size) {
     SkipBlanks();
     if (UpperAt(S().Pos) == '(') ++S().Pos;
     SkipBlanks();
@@ -410,6 +433,7 @@ bool CompileStrConversion(const std::string& end) {
         return false;
     }
     if (!ok) return false;
+    ConversionSizeReminder(letters, destination, size);
     WValueUnknown = 1;
     if (SkipBlanks() == ')') ++S().Pos;
     return true;
@@ -535,10 +559,10 @@ bool PlainItem(const std::string& target, int32_t k) {
     return false;
 }
 
-bool ReadTarget(bool stringAllowed, std::string& target, int32_t& size) {
+// The target: its assembler name, its size and its name as written.
+bool ReadTarget(bool stringAllowed, std::string& target, int32_t& size, std::string& word) {
     EmitSourceLineMarker();
     SkipBlanks();
-    std::string word;
     if (!ReadClassifiedOperand(word)) return false;
     if (CurrentSymbol.Type == TypeCode::None) return false;
     if (CurrentSymbol.Type != TypeCode::ByteArray && !(stringAllowed && CurrentSymbol.Type == TypeCode::String)) {
@@ -562,9 +586,9 @@ bool ReadTarget(bool stringAllowed, std::string& target, int32_t& size) {
 
 void CompileStr() {
     UseSystemVariables({"PP7", "GEN4H"});
-    std::string t;
+    std::string t, written;
     int32_t s = 0;
-    if (!ReadTarget(false, t, s)) return;
+    if (!ReadTarget(false, t, s, written)) return;
     int32_t i = 0, o = 0;
     const std::string end = StringEnd(t, s);
     for (;;) {
@@ -599,7 +623,7 @@ void CompileStr() {
                 return;
             }
             EmitLfsr("0", At(t, o));
-            if (!CompileStrConversion(end)) return;
+            if (!CompileStrConversion(end, written, s)) return;
             EmitClrf("INDF0");
         } else if (quoted) {
             ReadWord();
@@ -630,9 +654,9 @@ void CompileStr() {
 }
 
 void CompileStrn() {
-    std::string t;
+    std::string t, written;
     int32_t s = 0;
-    if (!ReadTarget(true, t, s)) return;
+    if (!ReadTarget(true, t, s, written)) return;
     const std::string end = StringEnd(t, s);
     SkipBlanks();
     const int32_t start = S().Pos;
@@ -664,7 +688,7 @@ void CompileStrn() {
     } else if (word == "STR$") {
         ReadWord();
         EmitLfsr("0", t);
-        if (!CompileStrConversion(end)) return;
+        if (!CompileStrConversion(end, written, s)) return;
         EmitClrf("INDF0");
     } else if (quoted) {
         ReadWord();
