@@ -144,10 +144,12 @@ bool ReadFunctionArgument(FunctionArgument& a, bool takePrefix,
     } restore{outerOperands, outerFlags, outerEnd, outerLast};
     ArgumentWindow window;
     if (!window.Open()) return false;
+    int32_t signAt = -1;
     if (takePrefix) {
         const char c = SkipBlanks();
         if (c == '-' || c == '~') {
             a.Prefix = c;
+            signAt = LineScanState.Pos;
             ++LineScanState.Pos;
         }
     }
@@ -163,7 +165,17 @@ bool ReadFunctionArgument(FunctionArgument& a, bool takePrefix,
         a.HasDword = ExpressionScanFlags.HasDword != 0;
         a.HasFloat = ExpressionScanFlags.HasFloat != 0;
         a.Type = TypeCode::None;
+        // The sign belongs to the expression's first operand: ABS(-A + B) is ABS((-A) + B), not
+        // ABS(-(A + B)); the expression compiler applies it (and refuses "~" before a FLOAT).
+        if (signAt >= 0) {
+            LineScanState.Pos = signAt;
+            a.Prefix = ' ';
+        }
     } else if (!ReadSingleArgument(a)) {
+        return false;
+    } else if (a.Prefix == '~' && (a.Type == TypeCode::Float || a.Type == TypeCode::FloatConstant)) {
+        // ABS(~M) used to be ABS(M): a FLOAT has no complement.
+        ReportErrorCode(74);
         return false;
     }
     compile(a);
