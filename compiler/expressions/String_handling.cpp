@@ -24,8 +24,8 @@ namespace {
 LineScanStateRecord& S() { return LineScanState; }
 
 constexpr int kMid = 205, kLeft = 206, kRight = 207, kMidCode = 208, kLeftCode = 209, kRightCode = 210,
-              kLenCode = 212, kRamCodeCompare = 217, kUpperCode = 224, kUpperSelf = 225, kUpper = 226,
-              kLowerCode = 227, kLower = 228, kLowerSelf = 229;
+              kLenCode = 212, kLoadCode = 213, kRamCodeCompare = 217, kUpperCode = 224, kUpperSelf = 225,
+              kUpper = 226, kLowerCode = 227, kLower = 228, kLowerSelf = 229;
 constexpr int kValDec = 708, kValHex = 709, kValBin = 710;
 
 void Require(int slot) { RequiredRoutineFlags[static_cast<size_t>(slot)] = 1; }
@@ -214,8 +214,10 @@ bool CompileSubstring(Substring kind, int mode, bool release, const std::string&
     } else {
         RestoreFsr0(source);
     }
-    EmitClampCountToRoom(end);
     const bool code = source.place == StringPlace::Code;
+    // RIGHT$ finds its text's start by the count asked for and only then cuts it to the room: its
+    // start stays, as LEFT$ and MID$ keep theirs.
+    if (kind != Substring::Right) EmitClampCountToRoom(end);
     if (code) EmitClrf("TBLPTRU");
     switch (kind) {
         case Substring::Left:
@@ -225,6 +227,9 @@ bool CompileSubstring(Substring kind, int mode, bool release, const std::string&
         case Substring::Right:
             Require(code ? kRightCode : kRight);
             EmitLibraryCall(code ? "right@mstr" : "right@str");
+            EmitClampCountToRoom(end);
+            Require(code ? kLoadCode : kLeft);
+            EmitLibraryCall(code ? "load@mstr" : "left@str");
             break;
         case Substring::Mid:
             Require(code ? kMidCode : kMid);
@@ -384,7 +389,8 @@ void CompileValFunction(uint8_t type, const std::string& name, uint8_t bit) {
     else return ReportError(1, "Unknown Conversion type in VAL");
     CloseBracket();
     // The number read is whole: a FLOAT target gets no fraction.
-    if (type == TypeCode::Float) ReportReminder(1, "Value converted in " + WrittenName(name) + " will be rounded to the nearest whole number");
+    if (type == TypeCode::Float)
+        ReportReminder(1, "Value converted in " + WrittenName(name) + " will be rounded to the nearest whole number");
     UseSystemVariables({"PP0", "PP0H", "PP0HH", "PP0HHH", "PP1", "PP1H", "PP2", "PP2H", "PP2HH", "PP2HHH", "PPZ",
                         "PPZH", "PPZHH", "PPZHHH", "GPR", "GEN4", "GEN4H", "RPFH"});
     Require(slot);
