@@ -368,6 +368,44 @@ bool OperandItem(Target& t, bool first) {
     return false;
 }
 
+// Whether an item after the first names the target (as the variable, the source of LEFT$, TOUPPER
+// or STR, inside an argument): such an item reads the target while the items before it have
+// overwritten its start. The items are split at the "+" signs outside quotes and brackets.
+bool LaterItemNamesTarget(const std::string& target) {
+    const std::string& line = S().UpperLine;
+    const SymbolRecord symbol = CurrentSymbol;
+    const int32_t pos = S().Pos;
+    const std::string word = S().WordBuffer;
+    const uint8_t quoted = QuotedStringRead;
+    bool found = false;
+    int depth = 0, item = 0;
+    for (int32_t p = S().Pos; p < S().Length && !found; ++p) {
+        const char c = line[static_cast<size_t>(p)];
+        if (c == '"') {
+            while (++p < S().Length && line[static_cast<size_t>(p)] != '"') {
+            }
+            continue;
+        }
+        if (depth == 0 && IsStatementEnd(c)) break;
+        if (c == '(' || c == '[' || c == '{') ++depth;
+        if ((c == ')' || c == ']' || c == '}') && depth > 0) --depth;
+        if (depth == 0 && c == '+') ++item;
+        if (item == 0 || !IsIdentifierStart(c) || (p > 0 && IsIdentifierChar(line[static_cast<size_t>(p - 1)])))
+            continue;
+        int32_t e = p;
+        while (e < S().Length && IsIdentifierChar(line[static_cast<size_t>(e)])) ++e;
+        CurrentSymbol.Type = TypeCode::None;
+        ClassifyOperand(0, line.substr(static_cast<size_t>(p), static_cast<size_t>(e - p)));
+        found = CurrentSymbol.Type == TypeCode::String && CurrentSymbol.Value == target;
+        S().Pos = pos;
+        p = e - 1;
+    }
+    CurrentSymbol = symbol;
+    S().WordBuffer = word;
+    QuotedStringRead = quoted;
+    return found;
+}
+
 }  // namespace
 
 namespace {
@@ -439,7 +477,9 @@ bool CompileStrConversion(const std::string& end, const std::string& destination
     return true;
 }
 
-bool CompileStringAssignment(const std::string& target, int32_t size) {
+bool CompileStringAssignment(const std::string& targetName, int32_t size) {
+    // A copy: the caller may pass the classifier's record, which the items overwrite.
+    const std::string target = targetName;
     EmitSourceLineMarker();
     if (SkipBlanks() != '=') {
         ReportError(1, "Assignment operator '=' missing");
@@ -449,9 +489,14 @@ bool CompileStringAssignment(const std::string& target, int32_t size) {
     Target t;
     t.name = target;
     t.chars = size > 0 ? size - 1 : 0;
-    t.end = StringEnd(target, size);
+    // S = "-" + S, T = T + T: the result is built in a temporary string of the target's size, so
+    // the later item reads the target's old text, and copied into the target at the end.
+    // S = S + "x" alone keeps appending in place.
+    const bool throughTemporary = LaterItemNamesTarget(target);
+    if (throughTemporary) t.name = PushTempString(static_cast<uint16_t>(size > 0 ? size : 1));
+    t.end = StringEnd(t.name, size);
     ChannelCodeLoaded = false;
-    EmitLfsr("0", target);
+    EmitLfsr("0", t.name);
     S().ItemCount = 0;
     bool first = true;
     for (;;) {
@@ -479,14 +524,14 @@ bool CompileStringAssignment(const std::string& target, int32_t size) {
             Unknown(t);
         } else if (word == "TOUPPER" || word == "TOLOWER") {
             ReadWord();
-            ok = CompileCaseConversion(word == "TOUPPER", first ? target : std::string(), t.end);
+            ok = CompileCaseConversion(word == "TOUPPER", first ? t.name : std::string(), t.end);
             Unknown(t);
         } else if (word == "STR") {
             ok = StrCopyItem(t);
         } else if (word == "CF_READ" && first) {
             // Bytes from the card fill the string itself, up to a zero or its declared length.
             ReadWord();
-            CompileCfReadFunction(TypeCode::String, target, 0);
+            CompileCfReadFunction(TypeCode::String, t.name, 0);
             Unknown(t);
             ok = DiagnosticState.LineHasError == 0;
         } else if (!word.empty() && LookupKeyword(word) >= 0) {
@@ -503,6 +548,17 @@ bool CompileStringAssignment(const std::string& target, int32_t size) {
         if (!SkipPlusSeparator()) break;
     }
     EmitClrf("INDF0");
+    if (throughTemporary) {
+        // The temporary holds at most the target's characters and its terminator: they all fit.
+        EmitLfsr("1", t.name);
+        EmitLfsr("0", target);
+        EmitMovlw(std::to_string(t.chars > 255 ? 255 : t.chars));
+        Require(kLeft);
+        EmitLibraryCall("left@str");
+        EmitClrf("INDF0");
+        WValueUnknown = 1;
+        PopTempString();
+    }
     return true;
 }
 

@@ -159,6 +159,33 @@ TEST(StringAssignment, StoredStringCopiesAreBoundedByTheRoomLeft) {
     }
 }
 
+// An item after the first that reads the target makes the assignment build its result in a
+// temporary string; otherwise, S = S + "x" included, the items write the target directly.
+TEST(StringAssignment, OnlyALaterItemReadingTheTargetTakesATemporary) {
+    struct Case {
+        const char* line;
+        bool temporary;
+    };
+    for (const Case& c : {Case{"T = T + \"!\"", false}, Case{"T = \"x\" + S", false}, Case{"T = LEFT$(T, 2) + \"x\"", false},
+                          Case{"T = \"-\" + T", true}, Case{"T = T + T", true}, Case{"T = \"<\" + LEFT$(T, 2)", true},
+                          Case{"T = \"a\" + TOUPPER(T)", true}, Case{"T = \"a\" + STR T \\ 2", true},
+                          Case{"T = \"a\" + MID$(T, 2, 1)", true}, Case{"T = \"T + T\"", false}}) {
+        std::vector<std::string> program = kDeclarations;
+        program.push_back(c.line);
+        CompilePasses(program, 0);
+        ASSERT_EQ(Errors(), "") << c.line;
+        const std::vector<std::string> code = CodeLines();
+        const bool temporary = std::any_of(code.begin(), code.end(), [](const std::string& l) {
+            return l.find("_ST_STRE_") != std::string::npos;
+        });
+        EXPECT_EQ(temporary, c.temporary) << c.line;
+        if (c.temporary) {
+            EXPECT_EQ(code.front(), "\tLfsr 0,_ST_STRE_1") << c.line;
+            EXPECT_NE(std::find(code.begin(), code.end(), "\tLfsr 0,_T"), code.end()) << c.line << ": the copy";
+        }
+    }
+}
+
 // STR and STRN with a STR$ item remind that the text may not fit, by the longest text the
 // conversion can give against the characters the destination holds (its last byte is the
 // terminator's), naming the destination as written; a destination big enough gets no reminder.
