@@ -159,8 +159,12 @@ bool ReadFunctionArgument(FunctionArgument& a, bool takePrefix,
         return false;
     }
     // A function word standing alone ("ISQR(ABS W)") is compiled as an expression: the
-    // expression compiler knows how to call it.
-    if (CountOperands() > 1 || ExpressionScanFlags.UnfoldableFunction) {
+    // expression compiler knows how to call it. So is a single operand written with a sign where
+    // the function takes none of its own ("NCD -B", "DIG -(W), 1" once the brackets are out):
+    // the sign is applied in the operand's width, as in every expression.
+    const int32_t count = CountOperands();
+    const char first = SkipBlanks();
+    if (count > 1 || ExpressionScanFlags.UnfoldableFunction || (!takePrefix && (first == '-' || first == '~'))) {
         a.Expression = true;
         a.HasDword = ExpressionScanFlags.HasDword != 0;
         a.HasFloat = ExpressionScanFlags.HasFloat != 0;
@@ -190,11 +194,6 @@ bool ReadSingleArgument(FunctionArgument& a) {
     a.Type = CurrentSymbol.Type;
     a.Size = CurrentSymbol.Size;
     a.Bit = static_cast<uint8_t>(CurrentSymbol.Size & 0xFF);
-    if (a.Type == TypeCode::NegatedConstant || a.Type == TypeCode::ComplementedConstant) {
-        // A sign written on the constant itself ("ABS -5" read as one word).
-        a.Prefix = a.Type == TypeCode::NegatedConstant ? '-' : '~';
-        a.Type = TypeCode::IntConstant;
-    }
     if (a.Type == TypeCode::IntConstant) a.Value = ParseNumber(a.Name) & 0xFFFFFFFFu;
     if (a.Type == TypeCode::String && !a.AcceptStrings) {
         ReportError(21, a.Name);

@@ -40,6 +40,28 @@ protected:
         c.result.LoadFromFile(c.source.parent_path() / (stem + ".kve"));
         return c;
     }
+
+    // A program of one line a case: the result file holds exactly the errors of the cases that
+    // have a message, each at its line, and the compile leaves neither assembler source nor HEX.
+    struct LineCase {
+        std::string line;
+        std::string message;  // empty: the line is fine
+    };
+    void ExpectErrorsAtTheirLines(const std::string& stem, const std::vector<LineCase>& cases) {
+        std::string program;
+        for (const LineCase& c : cases) program += c.line + "\n";
+        const Compiled r = Compile(stem, program);
+        EXPECT_FALSE(r.status.Succeeded());
+        std::vector<std::string> expected = {"ERROR"};
+        for (size_t i = 0; i < cases.size(); ++i)
+            if (!cases[i].message.empty())
+                expected.push_back("Error at Line [" + std::to_string(i + 1) + "]\tIn file [" + r.source.string() +
+                                   "]\t*** " + cases[i].message + "! ***");
+        EXPECT_EQ(r.result.lines, expected) << r.result.Text();
+        EXPECT_FALSE(fs::exists(tmp_.path() / (stem + ".asm"))) << "the program reached the assembler";
+        EXPECT_FALSE(fs::exists(tmp_.path() / (stem + ".hex")));
+    }
+
     platform::TempFolder tmp_{"e2e-result-"};
 };
 
@@ -176,11 +198,7 @@ TEST_F(ResultFileTest, NamesTheLibraryDefinesAreTheCompilersError) {
 TEST_F(ResultFileTest, ANumberWrittenAsANameIsTheCompilersError) {
     const std::string variable = "Variable names cannot start with a numeric value";
     const std::string alias = "Alias names cannot start with a numeric value";
-    struct Case {
-        std::string line;
-        std::string message;  // empty: the line is fine
-    };
-    const Case cases[] = {
+    ExpectErrorsAtTheirLines("numbers", {
         {"$define LED 5", ""},
         {"DIM X AS BYTE", ""},
         {"SYMBOL LED = PORTB.0", alias},  // the $define has made the name 5
@@ -198,19 +216,38 @@ TEST_F(ResultFileTest, ANumberWrittenAsANameIsTheCompilersError) {
         {"SYMBOL 7 = X", alias},
         {"X = Y", ""},
         {"END", ""},
-    };
-    std::string program;
-    for (const Case& c : cases) program += c.line + "\n";
-    const Compiled r = Compile("numbers", program);
-    EXPECT_FALSE(r.status.Succeeded());
-    std::vector<std::string> expected = {"ERROR"};
-    for (size_t i = 0; i < std::size(cases); ++i)
-        if (!cases[i].message.empty())
-            expected.push_back("Error at Line [" + std::to_string(i + 1) + "]\tIn file [" + r.source.string() +
-                               "]\t*** " + cases[i].message + "! ***");
-    EXPECT_EQ(r.result.lines, expected) << r.result.Text();
-    EXPECT_FALSE(fs::exists(tmp_.path() / "numbers.asm")) << "the program reached the assembler";
-    EXPECT_FALSE(fs::exists(tmp_.path() / "numbers.hex"));
+    });
+}
+
+// A sign inside the brackets of a single value, (-B) or -(-B), is refused at its line, and the
+// program reaches no assembler: a statement that has looked for its sign before the bracket would
+// read "-B" as one word, and the value would lose its sign (BB = (-B) gave 5, not 251). A sign
+// before the brackets is the bare operand's sign, so a statement that refuses -B refuses -(B) and
+// ~(B) with the same words.
+TEST_F(ResultFileTest, SignsAroundABracketedValueAreRefusedAtTheirLine) {
+    const std::string missing = "Variable or Value is Missing";
+    ExpectErrorsAtTheirLines("signs", {
+        {"DIM B AS BYTE", ""},
+        {"DIM BB AS BYTE", ""},
+        {"DIM W1 AS WORD", ""},
+        {"DIM M AS FLOAT", ""},
+        {"B = 5", ""},
+        {"W1 = (-B)", missing},
+        {"W1 = -(-B)", missing},
+        {"BB = (-B)", missing},
+        {"M = SQR((-B))", missing},
+        {"W1 = ~(~B)", missing},
+        {"HRSOUT (-B)", missing},
+        {"ROL -(B)", "-B is an unsupported variable type/value at this position"},
+        {"ROL ~(B)", "~B is an unsupported variable type/value at this position"},
+        {"LOOKDOWN -(B), [1, 251], BB", "-B is an unsupported variable type/value at this position"},
+        {"LOOKUPL ~(B), [1, 251], W1", "~B is an unsupported variable type/value at this position"},
+        {"FOR W1 = 1 TO -(B) : NEXT", "-B is an unsupported variable type/value at this position"},
+        {"FOR W1 = 1 TO 3 STEP ~(B) : NEXT", "~B is an unsupported variable type/value at this position"},
+        {"ON -(B) GOTO L0", "INTERRUPT, DEBUG text, or Valid VARIABLE Missing"},
+        {"L0:", ""},
+        {"END", ""},
+    });
 }
 
 // An inline assembler line goes to the assembler as written: its error comes back in gpasm's words.
