@@ -1,7 +1,6 @@
 // LOOKUP, LOOKUPL, LOOKDOWN and LOOKDOWNL (Lookup_lookdown.h).
 #include "compiler/control/Lookup_lookdown.h"
 
-#include <cstdlib>
 #include <vector>
 
 #include "compiler/control/Compare_rules.h"
@@ -198,8 +197,8 @@ bool ReadEntry(const TableStatement& st, Constant constant, Variable variable) {
         ReadDottedWord();
         ok = DiagnosticState.LineHasError == 0;
         if (ok && QuotedStringLength == 1) {
-            // The scanner gives one character as its code, the decimal text of a signed byte.
-            ok = constant(static_cast<uint8_t>(std::atoi(S().WordBuffer.c_str())));
+            // The scanner gives one character as its code, in decimal.
+            ok = constant(ParseNumber(S().WordBuffer));
         } else if (ok && QuotedStringLength > 1) {
             for (unsigned char ch : S().WordBuffer)
                 if (!(ok = constant(ch))) break;

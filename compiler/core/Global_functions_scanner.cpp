@@ -191,8 +191,8 @@ int32_t ReadQuotedString() {
     QuotedStringLength = static_cast<uint16_t>(count);
     QuotedStringRead = 1;
     if (count == 1) {
-        // A one-character string is a character constant: its code as a signed byte.
-        const signed char code = static_cast<signed char>(S().WordBuffer[0]);
+        // A one-character string is a character constant: its code, 0 to 255.
+        const unsigned char code = static_cast<unsigned char>(S().WordBuffer[0]);
         S().WordBuffer.clear();
         S().WordBuffer += Dec(code);
         SkipBlanks();

@@ -518,7 +518,33 @@ void NoteStringElement(bool numberSuffix) {
 
 }  // namespace
 
+namespace {
+void ClassifyText(uint8_t report, const std::string& operand);
+}  // namespace
+
+// A sign written on a name ("-B", "~W", and "-(B)" once the pre-scan has taken the brackets out)
+// is applied by the statements that read the sign themselves, which hand over the name without
+// it. Reaching the classifier it would be dropped, and the operand read as the variable itself:
+// it is refused instead. A signed number stays the number, for the readers that look at the sign
+// of the text themselves.
 void ClassifyOperand(uint8_t report, const std::string& operand) {
+    const bool quoted = QuotedStringPending();
+    ClassifyText(report, operand);
+    if (report == 0 || quoted || operand.size() < 2 || (operand[0] != '-' && operand[0] != '~')) return;
+    switch (CurrentSymbol.Type) {
+        case TypeCode::IntConstant:
+        case TypeCode::FloatConstant:
+        case TypeCode::None:
+            return;
+        default:
+            if (DiagnosticState.LineHasError == 0) ReportError(21, operand);
+            CurrentSymbol.Type = TypeCode::None;
+    }
+}
+
+namespace {
+
+void ClassifyText(uint8_t report, const std::string& operand) {
     if (QuotedStringPending()) {
         CurrentSymbol.Type = TypeCode::QuotedString;
         CurrentSymbol.Value = LineScanState.WordBuffer;
@@ -641,6 +667,8 @@ void ClassifyOperand(uint8_t report, const std::string& operand) {
     }
     if (numberSuffix) ApplyBitNumber(ParseNumber(suffix));
 }
+
+}  // namespace
 
 namespace {
 

@@ -351,6 +351,8 @@ bool DispatchControlWord(const std::string& blockLabel) {
             } else {
                 std::string v = next;
                 bool isVariable = !v.empty() && (FindVariable(0, v) || (v[0] >= '0' && v[0] <= '9'));
+                // An index in brackets, "ON (I) GOTO" or "ON (I + 1) GOTO", is an index too.
+                if (v.empty() && SkipBlanks() == '(') isVariable = true;
                 int32_t savedToken = KeywordToken, savedClass = KeywordClass;
                 bool isKeyword = !next.empty() && LookupKeyword(next) >= 0;
                 KeywordToken = savedToken;

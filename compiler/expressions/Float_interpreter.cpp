@@ -16,6 +16,13 @@ namespace {
 
 double FloatEvalShift();
 
+// Floating constants read so far: "~" before a bracket that read one has no meaning.
+int32_t gFloatsRead = 0;
+
+bool IsFloatText(const std::string& text) {
+    return text.find('.') != std::string::npos || DecimalExponentMark(text) != std::string::npos;
+}
+
 // Refuses an operator without a floating meaning; the report ends the line, so the value so far
 // is the result.
 void Unavailable(const char* detail) {
@@ -45,6 +52,7 @@ double ReadFloatValueText() {
     // "$" and "%" numbers keep their integer meaning rather than reading as 0.
     if (!ExprValueText.empty() && (ExprValueText[0] == '$' || ExprValueText[0] == '%'))
         return static_cast<double>(ParseNumber(ExprValueText));
+    if (IsFloatText(ExprValueText)) ++gFloatsRead;
     return ConvertValueText();
 }
 
@@ -60,6 +68,7 @@ double FloatEvalPrimary() {
         ExprValueText = CurrentSymbol.Value;
         if (CurrentSymbol.Type == TypeCode::IntConstant)
             return static_cast<double>(static_cast<int32_t>(ParseNumber(ExprValueText)));
+        ++gFloatsRead;
         return ConvertValueText();
     }
     ReportErrorCode(2);
@@ -83,9 +92,20 @@ double FloatEvalUnary() {
         NextExprChar();
         SkipExprBlanks();
     }
+    const int32_t floatsBefore = gFloatsRead;
+    const bool bracket = ExprChar == '(';
     double v = FloatEvalBracket();
     if (sign == '-') return -v;
-    if (sign == '~') return 4294967295.0 - v;
+    if (sign == '~') {
+        // ~(2.5) has no meaning, as ~2.5 has none (the pre-scan refuses that one before the
+        // evaluator runs); ~(2) * 1.5 complements the integer.
+        if (bracket && gFloatsRead != floatsBefore) {
+            ReportErrorCode(74);
+            ExprChar = 0;
+            return 0;
+        }
+        return 4294967295.0 - v;
+    }
     return v;
 }
 

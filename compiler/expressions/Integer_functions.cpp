@@ -144,10 +144,12 @@ bool ReadFunctionArgument(FunctionArgument& a, bool takePrefix,
     } restore{outerOperands, outerFlags, outerEnd, outerLast};
     ArgumentWindow window;
     if (!window.Open()) return false;
+    int32_t signAt = -1;
     if (takePrefix) {
         const char c = SkipBlanks();
         if (c == '-' || c == '~') {
             a.Prefix = c;
+            signAt = LineScanState.Pos;
             ++LineScanState.Pos;
         }
     }
@@ -157,13 +159,27 @@ bool ReadFunctionArgument(FunctionArgument& a, bool takePrefix,
         return false;
     }
     // A function word standing alone ("ISQR(ABS W)") is compiled as an expression: the
-    // expression compiler knows how to call it.
-    if (CountOperands() > 1 || ExpressionScanFlags.UnfoldableFunction) {
+    // expression compiler knows how to call it. So is a single operand written with a sign where
+    // the function takes none of its own ("NCD -B", "DIG -(W), 1" once the brackets are out):
+    // the sign is applied in the operand's width, as in every expression.
+    const int32_t count = CountOperands();
+    const char first = SkipBlanks();
+    if (count > 1 || ExpressionScanFlags.UnfoldableFunction || (!takePrefix && (first == '-' || first == '~'))) {
         a.Expression = true;
         a.HasDword = ExpressionScanFlags.HasDword != 0;
         a.HasFloat = ExpressionScanFlags.HasFloat != 0;
         a.Type = TypeCode::None;
+        // The sign belongs to the expression's first operand: ABS(-A + B) is ABS((-A) + B), not
+        // ABS(-(A + B)); the expression compiler applies it (and refuses "~" before a FLOAT).
+        if (signAt >= 0) {
+            LineScanState.Pos = signAt;
+            a.Prefix = ' ';
+        }
     } else if (!ReadSingleArgument(a)) {
+        return false;
+    } else if (a.Prefix == '~' && (a.Type == TypeCode::Float || a.Type == TypeCode::FloatConstant)) {
+        // ABS(~M) used to be ABS(M): a FLOAT has no complement.
+        ReportErrorCode(74);
         return false;
     }
     compile(a);
@@ -178,11 +194,6 @@ bool ReadSingleArgument(FunctionArgument& a) {
     a.Type = CurrentSymbol.Type;
     a.Size = CurrentSymbol.Size;
     a.Bit = static_cast<uint8_t>(CurrentSymbol.Size & 0xFF);
-    if (a.Type == TypeCode::NegatedConstant || a.Type == TypeCode::ComplementedConstant) {
-        // A sign written on the constant itself ("ABS -5" read as one word).
-        a.Prefix = a.Type == TypeCode::NegatedConstant ? '-' : '~';
-        a.Type = TypeCode::IntConstant;
-    }
     if (a.Type == TypeCode::IntConstant) a.Value = ParseNumber(a.Name) & 0xFFFFFFFFu;
     if (a.Type == TypeCode::String && !a.AcceptStrings) {
         ReportError(21, a.Name);

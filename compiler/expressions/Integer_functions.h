@@ -25,8 +25,9 @@ struct FunctionArgument {
 // an expression, or after it, for a single classified operand. False after an error or when the
 // closing bracket is missing.
 bool ReadFunctionArgument(FunctionArgument& a, bool takePrefix, const std::function<void(FunctionArgument&)>& compile);
-// Reads and classifies the single operand at the scan position into `a` (a sign written on a
-// constant becomes its prefix; a string is error 21, a quoted string error 47 unless accepted).
+// Reads and classifies the single operand at the scan position into `a` (a sign written on it is
+// error 21: the argument reader takes signs before it; a string is error 21, a quoted string error
+// 47 unless accepted).
 bool ReadSingleArgument(FunctionArgument& a);
 
 // Loads of a single argument into W, a WORD or a DWORD register (error 21 for a kind that holds no

@@ -278,7 +278,9 @@ void SignComputedValue(char sign) {
     const ValueRef v{static_cast<uint8_t>(AccumulatedOperand.TypeCode & 0xFF), AccumulatedOperand.Name,
                      static_cast<uint8_t>(AccumulatedOperand.Bit & 0xFF)};
     ShowSignComment(sign, v.Name);
-    if (sign == '~' && v.Type == TypeCode::Float) {
+    // A bracket holding a FLOAT value has no complement, also when its operation has written an
+    // integer target already (W = ~(M + 1)).
+    if (sign == '~' && (v.Type == TypeCode::Float || ExpressionScanFlags.HasFloat)) {
         ReportErrorCode(74);
         SyncAfterReport();
         return;

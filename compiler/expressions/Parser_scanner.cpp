@@ -96,10 +96,11 @@ void ReadExprVariableName() {
 }
 
 int32_t ReadCharacterConstant() {
-    // The character after the quote, from the line as written, taken as a signed byte.
+    // The character after the quote, from the line as written: its code, 0 to 255 (a Latin-1 letter
+    // above 127 is that byte, never a negative number).
     const int32_t at = S().Pos;
     const char ch = OriginalAt(at);
-    int32_t code = static_cast<signed char>(ch);
+    int32_t code = static_cast<unsigned char>(ch);
     S().Pos = at + 1;
     if (ch == '"')
         code = 0;  // "" holds no character

@@ -24,8 +24,8 @@ namespace {
 LineScanStateRecord& S() { return LineScanState; }
 
 constexpr int kMid = 205, kLeft = 206, kRight = 207, kMidCode = 208, kLeftCode = 209, kRightCode = 210,
-              kLenCode = 212, kRamCodeCompare = 217, kUpperCode = 224, kUpperSelf = 225, kUpper = 226,
-              kLowerCode = 227, kLower = 228, kLowerSelf = 229;
+              kLenCode = 212, kLoadCode = 213, kRamCodeCompare = 217, kUpperCode = 224, kUpperSelf = 225,
+              kUpper = 226, kLowerCode = 227, kLower = 228, kLowerSelf = 229;
 constexpr int kValDec = 708, kValHex = 709, kValBin = 710;
 
 void Require(int slot) { RequiredRoutineFlags[static_cast<size_t>(slot)] = 1; }
@@ -38,6 +38,12 @@ void OpenBracket() {
 void CloseBracket() {
     const char c = SkipBlanks();
     if (c == ')' || c == ']') ++S().Pos;
+}
+
+// A variable's name as the program writes it: a one-letter name has an "_" in the code.
+std::string WrittenName(const std::string& name) {
+    if (name.size() >= 2 && name[0] == '_' && NeedsShortNamePrefix(name.substr(1))) return name.substr(1);
+    return name;
 }
 
 // The text of a quoted string as written (the scanner's copy is upper-cased), the scan position
@@ -208,8 +214,10 @@ bool CompileSubstring(Substring kind, int mode, bool release, const std::string&
     } else {
         RestoreFsr0(source);
     }
-    EmitClampCountToRoom(end);
     const bool code = source.place == StringPlace::Code;
+    // RIGHT$ finds its text's start by the count asked for and only then cuts it to the room: its
+    // start stays, as LEFT$ and MID$ keep theirs.
+    if (kind != Substring::Right) EmitClampCountToRoom(end);
     if (code) EmitClrf("TBLPTRU");
     switch (kind) {
         case Substring::Left:
@@ -219,6 +227,9 @@ bool CompileSubstring(Substring kind, int mode, bool release, const std::string&
         case Substring::Right:
             Require(code ? kRightCode : kRight);
             EmitLibraryCall(code ? "right@mstr" : "right@str");
+            EmitClampCountToRoom(end);
+            Require(code ? kLoadCode : kLeft);
+            EmitLibraryCall(code ? "load@mstr" : "left@str");
             break;
         case Substring::Mid:
             Require(code ? kMidCode : kMid);
@@ -371,11 +382,15 @@ void CompileValFunction(uint8_t type, const std::string& name, uint8_t bit) {
     const std::string base = S().WordBuffer;
     int slot = 0;
     const char* routine = "";
+    if (base.empty()) return ReportError(1, "DEC, HEX, or BIN text expected in VAL");
     if (base == "DEC") slot = kValDec, routine = "valdec@32";
     else if (base == "HEX") slot = kValHex, routine = "valhex@32";
     else if (base == "BIN") slot = kValBin, routine = "valbin@32";
     else return ReportError(1, "Unknown Conversion type in VAL");
     CloseBracket();
+    // The number read is whole: a FLOAT target gets no fraction.
+    if (type == TypeCode::Float)
+        ReportReminder(1, "Value converted in " + WrittenName(name) + " will be rounded to the nearest whole number");
     UseSystemVariables({"PP0", "PP0H", "PP0HH", "PP0HHH", "PP1", "PP1H", "PP2", "PP2H", "PP2HH", "PP2HHH", "PPZ",
                         "PPZH", "PPZHH", "PPZHHH", "GPR", "GEN4", "GEN4H", "RPFH"});
     Require(slot);

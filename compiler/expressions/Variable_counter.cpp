@@ -22,10 +22,12 @@ int32_t gCount = 1;  // operands of the expression being scanned
 int32_t gNesting = 0;
 
 // The expression's first factor when it is a bracket at the expression's own level: where it
-// opens and closes (close stays -1 unless the ")" was found).
+// opens and closes (close stays -1 unless the ")" was found), and where the "-" or "~" in front
+// of it stands (-1: none).
 struct LeadingBracket {
     int32_t open = -1;
     int32_t close = -1;
+    int32_t sign = -1;
 };
 LeadingBracket gLeading;
 
@@ -189,8 +191,10 @@ void SkipArrayIndex(std::string word) {
 
 void PrescanFactor() {
     AccumulatedOperand.Sign = ' ';
+    int32_t sign = -1;
     if (ExprChar == '-' || ExprChar == '~') {
         AccumulatedOperand.Sign = ExprChar;
+        sign = LineScanState.Pos - 1;
         NextExprChar();
         SkipExprBlanks();
     }
@@ -201,7 +205,7 @@ void PrescanFactor() {
         ++gNesting;
         PrescanShift();
         --gNesting;
-        if (leading && ExprChar == ')') gLeading = {open, LineScanState.Pos - 1};
+        if (leading && ExprChar == ')') gLeading = {open, LineScanState.Pos - 1, sign};
         PrescanExpectChar(')');
         return;
     }
@@ -307,10 +311,12 @@ void PrescanShift() {
 // line: the operand moves right to end where the ")" stood, blanks in front of it, which keeps the
 // length of the line and every position after the ")" and leaves no blank after the operand (a
 // blank that is the last character of the line is where the scanner stops, and the statement
-// would take it for text after its operand: "PRINT DEC (B )"). Not done when a
-// function stands inside (its own reader takes it), nor when the operand inside carries a sign
-// ("(-B)"): a statement that has looked for its sign in front of the bracket already would read
-// "-B" as one word and lose the sign.
+// would take it for text after its operand: "PRINT DEC (B )"). A sign in front of the brackets
+// moves with the operand, right before it: "-(B)" becomes the bare "-B" and is read wherever and
+// however "-B" is read (a statement that takes its sign before it counts never sees it here).
+// Not done when a function stands inside (its own reader takes it), nor when the operand inside
+// carries a sign ("(-B)"): a statement that has looked for its sign in front of the bracket
+// already would read "-B" as one word.
 bool UnwrapLeadingBracket() {
     const LeadingBracket b = gLeading;
     if (gCount != 1 || b.close < 0 || ScannedOperands.size() != 1 || ExpressionScanFlags.UnfoldableFunction)
@@ -322,11 +328,13 @@ bool UnwrapLeadingBracket() {
     if (UpperAt(inner) == '-' || UpperAt(inner) == '~') return false;
     int32_t last = b.close;
     while (last > inner && IsBlank(UpperAt(last - 1))) --last;
+    const int32_t from = b.sign >= 0 ? b.sign : b.open;
     const auto take = [&](std::string& line) {
         if (static_cast<int32_t>(line.size()) <= b.close) return;
-        const size_t width = static_cast<size_t>(b.close - b.open + 1);
-        const std::string operand = line.substr(static_cast<size_t>(inner), static_cast<size_t>(last - inner));
-        line.replace(static_cast<size_t>(b.open), width, std::string(width - operand.size(), ' ') + operand);
+        const size_t width = static_cast<size_t>(b.close - from + 1);
+        std::string operand = line.substr(static_cast<size_t>(inner), static_cast<size_t>(last - inner));
+        if (b.sign >= 0) operand.insert(operand.begin(), line[static_cast<size_t>(b.sign)]);
+        line.replace(static_cast<size_t>(from), width, std::string(width - operand.size(), ' ') + operand);
     };
     take(LineScanState.UpperLine);
     take(LineScanState.OriginalLine);

@@ -143,8 +143,11 @@ void WriteMid(LibraryWriter& w, const std::string& label, Source from, const std
     w.Bra(copy);
 }
 
-// "right@str" / "right@mstr": the last W characters, all of them when the source is shorter.
-void WriteRight(LibraryWriter& w, const std::string& label, Source from, const std::string& copy) {
+// "right@str" / "right@mstr": FSR1 (TBLPTR) onto the first of the last W characters, all of them
+// when the source is shorter, and W = how many those are. It copies nothing: the caller cuts W to
+// the room it has and copies with "left@str" ("load@mstr"), so a text longer than its target keeps
+// its start, as every other text does.
+void WriteRight(LibraryWriter& w, const std::string& label, Source from) {
     w.Line(label);
     if (from == Source::Code) w.Line(label + "L");
     w.Movwf(kProdh);
@@ -169,7 +172,7 @@ void WriteRight(LibraryWriter& w, const std::string& label, Source from, const s
     w.Movlw(0);
     w.Subwfb(high, 1);
     w.Movf(kProdh, 0);
-    w.Bra(copy);
+    w.Return();
 }
 
 // "len@mstr": W = the characters before the terminator (255 at most).
@@ -229,10 +232,10 @@ void WriteCopyingRoutines(LibraryWriter& w) {
     if (RoutineRequired(kLowerSelf)) RequireRoutine(kLower);
 
     if (RoutineRequired(kMid)) WriteMid(w, "mid@str", Source::Ram, "left@str");
-    if (RoutineRequired(kRight)) WriteRight(w, "right@str", Source::Ram, "left@str");
+    if (RoutineRequired(kRight)) WriteRight(w, "right@str", Source::Ram);
     if (RoutineRequired(kLeft)) WriteCopy(w, {"left@str"}, Source::Ram);
     if (RoutineRequired(kMidCode)) WriteMid(w, "mid@mstr", Source::Code, "load@mstr");
-    if (RoutineRequired(kRightCode)) WriteRight(w, "right@mstr", Source::Code, "load@mstr");
+    if (RoutineRequired(kRightCode)) WriteRight(w, "right@mstr", Source::Code);
     if (RoutineRequired(kLoadCode)) {
         std::vector<std::string> labels;
         if (RoutineRequired(kLeftCode)) labels = {"left@mstr", "left@mstrL"};

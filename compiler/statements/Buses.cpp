@@ -131,6 +131,14 @@ void SendStringVariable(const BusRoutines& bus, const std::string& name, int siz
 // One operand read from the scan position and sent in its natural size. `lastPossible` is false
 // in the header, where no byte ends the transfer.
 bool SendOperand(const BusRoutines& bus, bool lastPossible) {
+    if (SignedOperandType() != TypeCode::None) {
+        // -B, ~W, -5 (and -(B)): the value with its sign, in the operand's own width.
+        const int bytes = LoadSignedOperand("PP7");
+        if (bytes == 0) return false;
+        const bool last = lastPossible && SkipBlanks() == ']';
+        SendBytes(bus, bytes == 1 ? std::vector<std::function<void()>>{[] {}} : VariableBytes("PP7", bytes), last);
+        return true;
+    }
     std::string word;
     if (!ReadClassifiedOperand(word) || DiagnosticState.LineHasError) return false;
     const SymbolRecord operand = CurrentSymbol;

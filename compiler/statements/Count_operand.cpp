@@ -6,6 +6,7 @@
 
 #include "compiler/core/Global_functions.h"
 #include "compiler/emitter/Float_registers.h"
+#include "compiler/emitter/Mnemonics_args.h"
 #include "compiler/emitter/Mnemonics.h"
 #include "compiler/emitter/Moves.h"
 #include "compiler/expressions/Array_functions.h"
@@ -62,7 +63,62 @@ bool ReadClassifiedOperand(std::string& text) {
         return false;
     }
     ClassifyOperand(1, text);
+    // None of these readers applies a sign written on its operand ("-5", "~B", or "-(B)" once the
+    // brackets are out): the classifier would leave the value without it.
+    if (HasSignPrefix(text) && !QuotedStringRead && DiagnosticState.LineHasError == 0) {
+        ReportError(21, text);
+        return false;
+    }
     return true;
+}
+
+uint8_t SignedOperandType(std::string* value) {
+    const int32_t start = LineScanState.Pos;
+    const char sign = SkipBlanks();
+    if (sign != '-' && sign != '~') {
+        LineScanState.Pos = start;
+        return TypeCode::None;
+    }
+    ++LineScanState.Pos;
+    const SymbolRecord symbol = CurrentSymbol;
+    ReadDottedWord();
+    CurrentSymbol.Type = TypeCode::None;
+    if (!LineScanState.WordBuffer.empty() && !HasSignPrefix(LineScanState.WordBuffer))
+        ClassifyOperand(0, LineScanState.WordBuffer);
+    const uint8_t type = QuotedStringRead ? TypeCode::QuotedString : CurrentSymbol.Type;
+    if (value) *value = CurrentSymbol.Value;
+    QuotedStringRead = 0;
+    CurrentSymbol = symbol;
+    LineScanState.Pos = start;
+    return type;
+}
+
+int LoadSignedOperand(const std::string& holder) {
+    std::string value;
+    uint8_t target = TypeCode::None;
+    switch (SignedOperandType(&value)) {
+        case TypeCode::Byte: case TypeCode::Bit: case TypeCode::ByteArray: case TypeCode::Wreg:
+            target = TypeCode::Wreg;
+            break;
+        case TypeCode::IntConstant: {
+            const uint32_t v = ParseNumber(value);
+            target = v <= 255 ? TypeCode::Wreg : v <= 65535 ? TypeCode::Word : TypeCode::Dword;
+            break;
+        }
+        case TypeCode::Word: case TypeCode::WordArray: case TypeCode::Label: target = TypeCode::Word; break;
+        case TypeCode::Dword: target = TypeCode::Dword; break;
+        case TypeCode::Float: case TypeCode::FloatConstant: target = TypeCode::Float; break;
+        default: {
+            // Nothing a sign applies to (a STRING, a quoted string, an unknown name): refused.
+            std::string text;
+            if (ReadClassifiedOperand(text) && DiagnosticState.LineHasError == 0) ReportError(21, text);
+            return 0;
+        }
+    }
+    if (target != TypeCode::Wreg) UseSystemVariableBytes(holder, target);
+    if (!LoadCommandArgument(target, target == TypeCode::Wreg ? "" : holder, 0)) return 0;
+    if (DiagnosticState.LineHasError) return 0;
+    return target == TypeCode::Wreg ? 1 : target == TypeCode::Word ? 2 : 4;
 }
 
 uint32_t ConstantOperandValue() {

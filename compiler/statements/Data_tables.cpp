@@ -163,13 +163,27 @@ bool ExpressionItem(ItemBytes& out, ItemSize size) {
 // One operand item. False after an error.
 bool OperandItem(ItemBytes& out, ItemSize size) {
     char sign = SkipBlanks();
-    if (sign != '-' && sign != '~') sign = 0;
+    // The sign is applied here, to the value or the address: the operand is read without it.
+    if (sign == '-' || sign == '~')
+        ++S().Pos;
+    else
+        sign = 0;
     std::string text;
     if (ReadOperandForm(text, false) != OperandForm::Single) return false;
+    if (sign != 0 && (CurrentSymbol.Type == TypeCode::QuotedString || CurrentSymbol.Type == TypeCode::Label)) {
+        ReportError(21, std::string(1, sign) + text);
+        return false;
+    }
     switch (CurrentSymbol.Type) {
         case TypeCode::QuotedString: StringItem(out, size, CurrentSymbol.Value); return true;
         case TypeCode::Label: return LabelItem(out, size, CurrentSymbol.Value);
-        case TypeCode::FloatConstant: FloatItem(out, size, CurrentSymbol.Value); return true;
+        case TypeCode::FloatConstant:
+            if (sign == '~') {
+                ReportErrorCode(74);
+                return false;
+            }
+            FloatItem(out, size, sign == '-' ? "-" + CurrentSymbol.Value : CurrentSymbol.Value);
+            return true;
         case TypeCode::IntConstant: IntegerItem(out, size, ParseNumber(CurrentSymbol.Value), sign); return true;
         default:
             // A variable, register or array: its address.
@@ -262,15 +276,16 @@ OperandForm ReadOperandForm(std::string& text, bool expressionAllowed) {
     S().Pos = start;
     if (DiagnosticState.LineHasError) return OperandForm::Failed;
     if (operands > 1) return OperandForm::Expression;
+    // A single operand written with a sign is a value to compute: the expression compiler applies
+    // the sign (the classifier would drop it).
+    const char first = SkipBlanks();
+    S().Pos = start;
+    if (expressionAllowed && (first == '-' || first == '~')) return OperandForm::Expression;
     ReadDottedWord();
     text = S().WordBuffer;
     if (text.empty()) {
         ReportErrorCode(15);
         return OperandForm::Failed;
-    }
-    if (QuotedStringRead == 1 && QuotedStringLength == 1 && text[0] == '-') {
-        // A character above 127: its code as an unsigned byte.
-        text = Dec(256 - std::atoi(text.c_str() + 1));
     }
     ClassifyOperand(1, text);
     return DiagnosticState.LineHasError ? OperandForm::Failed : OperandForm::Single;

@@ -155,11 +155,13 @@ void CompileDelaycs() {
         }
         if (LineScanState.Pos > 0) --LineScanState.Pos;
     } else {
+        // A signed count ("-5") is no number of cycles either.
+        const char sign = SkipBlanks();
+        if (sign == '-' || sign == '~') return ReportError(1, kOnlyConstant);
         std::string text;
         if (!ReadClassifiedOperand(text)) return;
         const bool constant = CurrentSymbol.Type == TypeCode::IntConstant || CurrentSymbol.Type == TypeCode::FloatConstant;
-        // A signed count ("-5") is no number of cycles either.
-        if (!constant || HasSignPrefix(text)) return ReportError(1, kOnlyConstant);
+        if (!constant) return ReportError(1, kOnlyConstant);
         value = ConstantOperandValue();
     }
     if (value > kMaxDelayCycles) return ReportError(1, kMaximumCycles);

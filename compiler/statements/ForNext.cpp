@@ -20,6 +20,8 @@
 #include "compiler/expressions/Interpreter.h"
 #include "compiler/expressions/Parser.h"
 #include "compiler/expressions/Variable_counter.h"
+#include "compiler/emitter/Mnemonics_args.h"
+#include "compiler/statements/Count_operand.h"
 #include "compiler/statements/Statements.h"
 
 namespace compiler {
@@ -165,6 +167,19 @@ bool CompileForEndValue(uint8_t counterType) {
             // WREG, a label, a signed constant: no end value a loop can test against.
             ReportError(21, LineScanState.WordBuffer);
             return false;
+    }
+}
+
+// A start written with a sign that the counter can take: an integer variable or element, or a
+// constant after "~". A negative constant keeps its own rule, and what no counter takes (a BIT, a
+// FLOAT, a string) is refused as the start without a sign is.
+bool SignedIntegerStart() {
+    switch (SignedOperandType()) {
+        case TypeCode::Byte: case TypeCode::Word: case TypeCode::Dword: case TypeCode::ByteArray:
+        case TypeCode::WordArray:
+            return true;
+        case TypeCode::IntConstant: return SkipBlanks() == '~';
+        default: return false;
     }
 }
 
@@ -317,6 +332,10 @@ bool ReadForHead(ForHead& h) {
     } else if (!word.empty() && LookupKeyword(word) >= 0 && (KeywordClass == 0 || KeywordClass == 1)) {
         if (!CompileFunctionCall(word, counterType, counter, 0)) return false;
         SkipBlanks();
+    } else if (SignedIntegerStart()) {
+        // -B, ~W, ~5 (and -(B)): the value with its sign goes into the counter, at the counter's
+        // width as in an assignment (-B of the byte 5 is 65531 in a WORD counter).
+        if (!LoadCommandArgument(counterType, counter, 0)) return false;
     } else {
         ReadDottedWord();
         const std::string text = LineScanState.WordBuffer;

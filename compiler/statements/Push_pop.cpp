@@ -246,7 +246,8 @@ bool PushItem() {
         return false;
     }
     const char sign = text[0] == '-' || text[0] == '~' ? text[0] : ' ';
-    ClassifyOperand(1, text);
+    // The sign is applied here: the name is classified without it.
+    ClassifyOperand(1, sign == ' ' ? text : text.substr(1));
     const std::string name = CurrentSymbol.Value;
     const uint8_t type = CurrentSymbol.Type;
     const uint8_t bit = static_cast<uint8_t>(CurrentSymbol.Size & 0xFF);

@@ -225,6 +225,16 @@ bool SendValue(const std::string& routine) {
         return true;
     }
     S().Pos = start;
+    if (SignedOperandType() != TypeCode::None) {
+        // -B, ~W, -5 (and -(B)): the value with its sign, sent in the operand's own width.
+        const int bytes = LoadSignedOperand("PP7");
+        if (bytes == 0) return false;
+        if (bytes == 1)
+            Send(routine);
+        else
+            SendBytes("PP7", bytes, routine);
+        return true;
+    }
     std::string operand;
     if (!ReadClassifiedOperand(operand)) return false;
     if (DiagnosticState.LineHasError) return false;

@@ -368,9 +368,70 @@ bool OperandItem(Target& t, bool first) {
     return false;
 }
 
+// Whether an item after the first names the target (as the variable, the source of LEFT$, TOUPPER
+// or STR, inside an argument): such an item reads the target while the items before it have
+// overwritten its start. The items are split at the "+" signs outside quotes and brackets.
+bool LaterItemNamesTarget(const std::string& target) {
+    const std::string& line = S().UpperLine;
+    const SymbolRecord symbol = CurrentSymbol;
+    const int32_t pos = S().Pos;
+    const std::string word = S().WordBuffer;
+    const uint8_t quoted = QuotedStringRead;
+    bool found = false;
+    int depth = 0, item = 0;
+    for (int32_t p = S().Pos; p < S().Length && !found; ++p) {
+        const char c = line[static_cast<size_t>(p)];
+        if (c == '"') {
+            while (++p < S().Length && line[static_cast<size_t>(p)] != '"') {
+            }
+            continue;
+        }
+        if (depth == 0 && IsStatementEnd(c)) break;
+        if (c == '(' || c == '[' || c == '{') ++depth;
+        if ((c == ')' || c == ']' || c == '}') && depth > 0) --depth;
+        if (depth == 0 && c == '+') ++item;
+        if (item == 0 || !IsIdentifierStart(c) || (p > 0 && IsIdentifierChar(line[static_cast<size_t>(p - 1)])))
+            continue;
+        int32_t e = p;
+        while (e < S().Length && IsIdentifierChar(line[static_cast<size_t>(e)])) ++e;
+        CurrentSymbol.Type = TypeCode::None;
+        ClassifyOperand(0, line.substr(static_cast<size_t>(p), static_cast<size_t>(e - p)));
+        found = CurrentSymbol.Type == TypeCode::String && CurrentSymbol.Value == target;
+        S().Pos = pos;
+        p = e - 1;
+    }
+    CurrentSymbol = symbol;
+    S().WordBuffer = word;
+    QuotedStringRead = quoted;
+    return found;
+}
+
 }  // namespace
 
-bool CompileStrConversion(const std::string& end) {
+namespace {
+
+// The longest text a conversion word gives (sign and prefix character included) and the reminder
+// that names a destination shorter than that.
+struct ConversionLength {
+    const char* word;
+    int32_t longest;
+    int reminder;
+};
+
+constexpr ConversionLength kConversionLengths[] = {
+    {"DEC", 10, 36},  {"SDEC", 11, 36}, {"IDEC", 11, 36}, {"ISDEC", 12, 36}, {"HEX", 8, 38},  {"SHEX", 9, 38},
+    {"IHEX", 9, 38},  {"ISHEX", 10, 38}, {"BIN", 33, 37}, {"SBIN", 33, 37}, {"IBIN", 33, 37}, {"ISBIN", 33, 37},
+};
+
+void ConversionSizeReminder(const std::string& letters, const std::string& destination, int32_t size) {
+    if (destination.empty()) return;
+    for (const ConversionLength& c : kConversionLengths)
+        if (letters == c.word && size <= c.longest) ReportReminder(c.reminder, destination);
+}
+
+}  // namespace
+
+bool CompileStrConversion(const std::string& end, const std::string& destination, int32_t size) {
     SkipBlanks();
     if (UpperAt(S().Pos) == '(') ++S().Pos;
     SkipBlanks();
@@ -410,12 +471,15 @@ bool CompileStrConversion(const std::string& end) {
         return false;
     }
     if (!ok) return false;
+    ConversionSizeReminder(letters, destination, size);
     WValueUnknown = 1;
     if (SkipBlanks() == ')') ++S().Pos;
     return true;
 }
 
-bool CompileStringAssignment(const std::string& target, int32_t size) {
+bool CompileStringAssignment(const std::string& targetName, int32_t size) {
+    // A copy: the caller may pass the classifier's record, which the items overwrite.
+    const std::string target = targetName;
     EmitSourceLineMarker();
     if (SkipBlanks() != '=') {
         ReportError(1, "Assignment operator '=' missing");
@@ -425,9 +489,14 @@ bool CompileStringAssignment(const std::string& target, int32_t size) {
     Target t;
     t.name = target;
     t.chars = size > 0 ? size - 1 : 0;
-    t.end = StringEnd(target, size);
+    // S = "-" + S, T = T + T: the result is built in a temporary string of the target's size, so
+    // the later item reads the target's old text, and copied into the target at the end.
+    // S = S + "x" alone keeps appending in place.
+    const bool throughTemporary = LaterItemNamesTarget(target);
+    if (throughTemporary) t.name = PushTempString(static_cast<uint16_t>(size > 0 ? size : 1));
+    t.end = StringEnd(t.name, size);
     ChannelCodeLoaded = false;
-    EmitLfsr("0", target);
+    EmitLfsr("0", t.name);
     S().ItemCount = 0;
     bool first = true;
     for (;;) {
@@ -455,14 +524,14 @@ bool CompileStringAssignment(const std::string& target, int32_t size) {
             Unknown(t);
         } else if (word == "TOUPPER" || word == "TOLOWER") {
             ReadWord();
-            ok = CompileCaseConversion(word == "TOUPPER", first ? target : std::string(), t.end);
+            ok = CompileCaseConversion(word == "TOUPPER", first ? t.name : std::string(), t.end);
             Unknown(t);
         } else if (word == "STR") {
             ok = StrCopyItem(t);
         } else if (word == "CF_READ" && first) {
             // Bytes from the card fill the string itself, up to a zero or its declared length.
             ReadWord();
-            CompileCfReadFunction(TypeCode::String, target, 0);
+            CompileCfReadFunction(TypeCode::String, t.name, 0);
             Unknown(t);
             ok = DiagnosticState.LineHasError == 0;
         } else if (!word.empty() && LookupKeyword(word) >= 0) {
@@ -479,6 +548,17 @@ bool CompileStringAssignment(const std::string& target, int32_t size) {
         if (!SkipPlusSeparator()) break;
     }
     EmitClrf("INDF0");
+    if (throughTemporary) {
+        // The temporary holds at most the target's characters and its terminator: they all fit.
+        EmitLfsr("1", t.name);
+        EmitLfsr("0", target);
+        EmitMovlw(std::to_string(t.chars > 255 ? 255 : t.chars));
+        Require(kLeft);
+        EmitLibraryCall("left@str");
+        EmitClrf("INDF0");
+        WValueUnknown = 1;
+        PopTempString();
+    }
     return true;
 }
 
@@ -535,10 +615,10 @@ bool PlainItem(const std::string& target, int32_t k) {
     return false;
 }
 
-bool ReadTarget(bool stringAllowed, std::string& target, int32_t& size) {
+// The target: its assembler name, its size and its name as written.
+bool ReadTarget(bool stringAllowed, std::string& target, int32_t& size, std::string& word) {
     EmitSourceLineMarker();
     SkipBlanks();
-    std::string word;
     if (!ReadClassifiedOperand(word)) return false;
     if (CurrentSymbol.Type == TypeCode::None) return false;
     if (CurrentSymbol.Type != TypeCode::ByteArray && !(stringAllowed && CurrentSymbol.Type == TypeCode::String)) {
@@ -562,9 +642,9 @@ bool ReadTarget(bool stringAllowed, std::string& target, int32_t& size) {
 
 void CompileStr() {
     UseSystemVariables({"PP7", "GEN4H"});
-    std::string t;
+    std::string t, written;
     int32_t s = 0;
-    if (!ReadTarget(false, t, s)) return;
+    if (!ReadTarget(false, t, s, written)) return;
     int32_t i = 0, o = 0;
     const std::string end = StringEnd(t, s);
     for (;;) {
@@ -599,7 +679,7 @@ void CompileStr() {
                 return;
             }
             EmitLfsr("0", At(t, o));
-            if (!CompileStrConversion(end)) return;
+            if (!CompileStrConversion(end, written, s)) return;
             EmitClrf("INDF0");
         } else if (quoted) {
             ReadWord();
@@ -630,9 +710,9 @@ void CompileStr() {
 }
 
 void CompileStrn() {
-    std::string t;
+    std::string t, written;
     int32_t s = 0;
-    if (!ReadTarget(true, t, s)) return;
+    if (!ReadTarget(true, t, s, written)) return;
     const std::string end = StringEnd(t, s);
     SkipBlanks();
     const int32_t start = S().Pos;
@@ -664,7 +744,7 @@ void CompileStrn() {
     } else if (word == "STR$") {
         ReadWord();
         EmitLfsr("0", t);
-        if (!CompileStrConversion(end)) return;
+        if (!CompileStrConversion(end, written, s)) return;
         EmitClrf("INDF0");
     } else if (quoted) {
         ReadWord();

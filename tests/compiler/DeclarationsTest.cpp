@@ -232,7 +232,7 @@ TEST_F(CoreDeclarations, ClassifyOperandCases) {
         {"WW.15", 8, "WWH", 7},            {"$1234.HIGHBYTE", 11, "18", -1},
         {"$123456.HIGHWORD", 11, "4660", -1}, {"5.2", 13, "5.2", 0},
         {"$FF.0", 13, "$FF.0", 0},          {"-5", 11, "5", -1},
-        {"~COUNT", 1, "COUNT", 0},         {"%101", 11, "5", -1},
+        {"%101", 11, "5", -1},
     };
     for (const ClassifyCase& c : cases) {
         SCOPED_TRACE(c.operand);
@@ -252,6 +252,10 @@ TEST_F(CoreDeclarations, ClassifyOperandCases) {
         {"WW.BYTE2", "Invalid Cast for this type of variable"},
         {"TEXT1.LOWBYTE", "Invalid Cast for this type of variable"},
         {"MISSING", " Variable ' MISSING ' not found"},
+        // A sign on a name would be dropped here: the readers that apply it hand the name over
+        // without it.
+        {"~COUNT", "~COUNT is an unsupported variable type/value at this position"},
+        {"-FLAGS.3", "-FLAGS.3 is an unsupported variable type/value at this position"},
     };
     for (const auto& [operand, message] : errors) {
         MessageList.Clear();
@@ -260,6 +264,10 @@ TEST_F(CoreDeclarations, ClassifyOperandCases) {
         ASSERT_EQ(Messages().size(), 1u) << operand;
         EXPECT_NE(Messages()[0].find(message), std::string::npos) << operand;
     }
+    // Without a report (a look-ahead) the name is classified, sign or not.
+    ClassifyOperand(0, "~COUNT");
+    EXPECT_EQ(CurrentSymbol.Type, TypeCode::Word);
+    EXPECT_EQ(CurrentSymbol.Value, "COUNT");
     // A label wins over a variable of the same name.
     LabelList.Add("COUNT");
     ClassifyOperand(0, "COUNT");

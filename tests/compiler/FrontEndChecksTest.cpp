@@ -69,4 +69,26 @@ TEST(DecimalExponents, WithoutDigitsTheNumberIsMalformed) {
     });
 }
 
+// "~" has no meaning for a FLOAT: it is refused wherever it stands before one, inside a function's
+// brackets and before a bracketed FLOAT value included (it used to be dropped there: ABS(~M) gave
+// ABS(M), and ~(2.5) + 1 was worked out as 4294967292.5 + 1).
+TEST(FloatComplement, IsRefusedWhereverItIsWritten) {
+    const std::string decl = "DIM W AS WORD", m = "DIM M AS FLOAT", f = "DIM F AS FLOAT";
+    const std::string refused = "Error at Line [4]\tIn file [T.BAS]\t*** Cannot complement a FLOAT type value or variable! ***";
+    for (const char* line : {"W = ABS(~M)", "W = ABS ~M", "F = ABS(~M)", "F = ABS(~(M))", "W = ISIN(~(M))",
+                             "W = ICOS(~M)", "W = ISIN ~M", "W = ~(2.5) + 1", "W = 1 + ~(2.5)", "F = ~(1.5 + 1) * 2",
+                             "W = ~((2.5)) + 1", "W = ~M + 1", "F = SQR(~M)", "F = SQR(~(M))", "W = ~2.5 + 1",
+                             "W = ABS(~M + 1)", "W = ISIN(~(M + 1))"}) {
+        SCOPED_TRACE(line);
+        CompilePasses({decl, m, f, line}, 0);
+        EXPECT_EQ(MessageText(), refused + "\n");
+    }
+    // An integer value in brackets is complemented as before, in a float expression too.
+    Check({
+        {{decl, "W = ~(2) + 1"}, ""},
+        {{f, "F = ~(2) * 1.5"}, ""},
+        {{decl, m, "W = ABS(~(2))"}, ""},
+    });
+}
+
 }  // namespace

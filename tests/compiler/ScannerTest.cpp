@@ -69,7 +69,7 @@ TEST_F(CoreScanner, QuotedStringsAndCharacterConstants) {
         {"\"C:\\Q\"", 4, "C:\\Q", 4},
         {"\"say \\\"hi\\\"\"", 8, "say \"hi\"", 8},
         {"\"\\n\\r\\b\\f\\a\\v\\\\\"", 7, "\n\r\b\f\a\v\\", 7},
-        {"\"\xE9\"", 1, "-23", 1},
+        {"\"\xE9\"", 1, "233", 1},  // its code, never a negative number
     };
     for (const QuotedCase& c : cases) {
         SCOPED_TRACE(c.line);

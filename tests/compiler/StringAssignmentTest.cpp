@@ -159,5 +159,86 @@ TEST(StringAssignment, StoredStringCopiesAreBoundedByTheRoomLeft) {
     }
 }
 
+// An item after the first that reads the target makes the assignment build its result in a
+// temporary string; otherwise, S = S + "x" included, the items write the target directly.
+TEST(StringAssignment, OnlyALaterItemReadingTheTargetTakesATemporary) {
+    struct Case {
+        const char* line;
+        bool temporary;
+    };
+    for (const Case& c : {Case{"T = T + \"!\"", false}, Case{"T = \"x\" + S", false}, Case{"T = LEFT$(T, 2) + \"x\"", false},
+                          Case{"T = \"-\" + T", true}, Case{"T = T + T", true}, Case{"T = \"<\" + LEFT$(T, 2)", true},
+                          Case{"T = \"a\" + TOUPPER(T)", true}, Case{"T = \"a\" + STR T \\ 2", true},
+                          Case{"T = \"a\" + MID$(T, 2, 1)", true}, Case{"T = \"T + T\"", false}}) {
+        std::vector<std::string> program = kDeclarations;
+        program.push_back(c.line);
+        CompilePasses(program, 0);
+        ASSERT_EQ(Errors(), "") << c.line;
+        const std::vector<std::string> code = CodeLines();
+        const bool temporary = std::any_of(code.begin(), code.end(), [](const std::string& l) {
+            return l.find("_ST_STRE_") != std::string::npos;
+        });
+        EXPECT_EQ(temporary, c.temporary) << c.line;
+        if (c.temporary) {
+            EXPECT_EQ(code.front(), "\tLfsr 0,_ST_STRE_1") << c.line;
+            EXPECT_NE(std::find(code.begin(), code.end(), "\tLfsr 0,_T"), code.end()) << c.line << ": the copy";
+        }
+    }
+}
+
+// STR and STRN with a STR$ item remind that the text may not fit, by the longest text the
+// conversion can give against the characters the destination holds (its last byte is the
+// terminator's), naming the destination as written; a destination big enough gets no reminder.
+// The string assignment keeps its own reminder. VAL into a FLOAT reminds that the value is whole, and a
+// missing conversion word is named.
+TEST(StringConversions, RemindersAndMessagesAtTheirLine) {
+    const std::string dec = "is large enough to accomodate the Decimal conversion";
+    const std::string bin = "is large enough to accomodate the Binary conversion";
+    const std::string hex = "is large enough to accomodate the Hexadecimal conversion";
+    struct Case {
+        std::string declaration;
+        std::string line;
+        std::string message;  // empty: no message at all
+    };
+    const std::vector<Case> cases = {
+        {"DIM BA[10] AS BYTE", "STR BA = STR$ DEC W", "Make sure Byte array or String BA " + dec},
+        {"DIM BA[11] AS BYTE", "STR BA = STR$ DEC W", ""},
+        {"DIM BA[11] AS BYTE", "STR BA = STR$ SDEC W", "Make sure Byte array or String BA " + dec},
+        {"DIM BA[12] AS BYTE", "STR BA = STR$ SDEC W", ""},
+        {"DIM BA[9] AS BYTE", "STR BA = \"=\", STR$ SHEX W", "Make sure Byte array or String BA " + hex},
+        // A STRING * n holds n characters and its terminator.
+        {"DIM S3 AS STRING * 9", "STRN S3 = STR$ BIN W", "Make sure Byte array or String S3 " + bin},
+        {"DIM S3 AS STRING * 32", "STRN S3 = STR$ SBIN W", "Make sure Byte array or String S3 " + bin},
+        {"DIM S3 AS STRING * 33", "STRN S3 = STR$ BIN W", ""},
+        {"DIM S3 AS STRING * 7", "STRN S3 = STR$ HEX W", "Make sure Byte array or String S3 " + hex},
+        {"DIM S3 AS STRING * 8", "STRN S3 = STR$ HEX W", ""},
+        {"DIM S3 AS STRING * 8", "STRN S3 = STR$ IHEX W", "Make sure Byte array or String S3 " + hex},
+        {"DIM S3 AS STRING * 9", "STRN S3 = STR$ ISHEX W", "Make sure Byte array or String S3 " + hex},
+        {"DIM S3 AS STRING * 10", "STRN S3 = STR$ IDEC W", "Make sure Byte array or String S3 " + dec},
+        {"DIM S3 AS STRING * 11", "STRN S3 = STR$ ISDEC W", "Make sure Byte array or String S3 " + dec},
+        {"DIM S3 AS STRING * 12", "STRN S3 = STR$ ISDEC W", ""},
+        {"DIM A AS STRING * 5", "STRN A = STR$ DEC W", "Make sure Byte array or String A " + dec},
+        {"DIM A AS STRING * 5", "A = STR$(DEC W)", "Ensure that the assignment String is large enough to accomodate all the characters"},
+        {"DIM F AS FLOAT", "F = VAL(S, DEC)", "Value converted in F will be rounded to the nearest whole number"},
+        {"DIM RESULT AS FLOAT", "RESULT = VAL S, HEX", "Value converted in RESULT will be rounded to the nearest whole number"},
+        {"DIM D AS DWORD", "D = VAL(S, DEC)", ""},
+        {"DIM D AS DWORD", "D = VAL(S, )", "DEC, HEX, or BIN text expected in VAL"},
+        {"DIM D AS DWORD", "D = VAL S,", "DEC, HEX, or BIN text expected in VAL"},
+        {"DIM D AS DWORD", "D = VAL(S, OCT)", "Unknown Conversion type in VAL"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        CompilePasses({"DIM W AS WORD", "DIM S AS STRING * 8", c.declaration, c.line}, 0);
+        const std::string all = MessageText();
+        if (c.message.empty()) {
+            EXPECT_EQ(all, "");
+            continue;
+        }
+        const bool error = c.message.find("VAL") != std::string::npos && c.message.find("converted") == std::string::npos;
+        const std::string kind = error ? "Error at Line [" : "Reminder! Line [";
+        EXPECT_EQ(all, kind + "4]\tIn file [T.BAS]\t*** " + c.message + "! ***\n");
+    }
+}
+
 }  // namespace
 }  // namespace compilertest

@@ -1,6 +1,6 @@
 // The string routines of the run-time library run in gpsim, each case against a model: copies of
 // RAM and code-memory strings with counts 0 to 255, MID$ from 0 and from beyond the end, RIGHT$
-// of an empty source and with a count above the length, the case conversions (source left as it
+// (its start found, then copied) of an empty source and with a count above the length, the case conversions (source left as it
 // was), and LEN of code-memory strings. Every destination has a canary byte after its room.
 #include <gtest/gtest.h>
 
@@ -192,6 +192,9 @@ std::vector<Result> RunCases(const std::vector<Case>& cases) {
         p.push_back("\tMOVWF 4083,0");  // PRODL
         movlw(static_cast<uint32_t>(c.count));
         p.push_back(std::string("\tCALL ") + Routine(c));
+        // RIGHT$ only finds the start and gives the count in W; the copy follows, as the compiler
+        // emits it (after cutting W to its room).
+        if (c.op == Op::Right) p.push_back(c.code ? "\tCALL load@mstr" : "\tCALL left@str");
         if (c.op == Op::Len) p.push_back("\tMOVFF 4072," + std::to_string(dest));
     }
     if (at > kAreaEnd) ADD_FAILURE() << "the cases do not fit the RAM";

@@ -41,8 +41,9 @@ protected:
         c.result.LoadFromFile(c.source.parent_path() / (stem + ".kve"));
         return c;
     }
-    // A program of one line a case, compiled: each case with a message is that error at its line,
-    // and nothing reaches the assembler.
+
+    // A program of one line a case: the result file holds exactly the errors of the cases that
+    // have a message, each at its line, and the compile leaves neither assembler source nor HEX.
     struct LineCase {
         std::string line;
         std::string message;  // empty: the line is fine
@@ -317,6 +318,37 @@ TEST_F(ResultFileTest, ANameHoldingAnOperatorIsTheCompilersError) {
         {"SYMBOL Q$ = 3", alias('$')},
         {"SYMBOL OK_1 = 3", ""},
         {"X = OK_1", ""},
+        {"END", ""},
+    });
+}
+
+// A sign inside the brackets of a single value, (-B) or -(-B), is refused at its line, and the
+// program reaches no assembler: a statement that has looked for its sign before the bracket would
+// read "-B" as one word, and the value would lose its sign (BB = (-B) gave 5, not 251). A sign
+// before the brackets is the bare operand's sign, so a statement that refuses -B refuses -(B) and
+// ~(B) with the same words.
+TEST_F(ResultFileTest, SignsAroundABracketedValueAreRefusedAtTheirLine) {
+    const std::string missing = "Variable or Value is Missing";
+    ExpectErrorsAtTheirLines("signs", {
+        {"DIM B AS BYTE", ""},
+        {"DIM BB AS BYTE", ""},
+        {"DIM W1 AS WORD", ""},
+        {"DIM M AS FLOAT", ""},
+        {"B = 5", ""},
+        {"W1 = (-B)", missing},
+        {"W1 = -(-B)", missing},
+        {"BB = (-B)", missing},
+        {"M = SQR((-B))", missing},
+        {"W1 = ~(~B)", missing},
+        {"HRSOUT (-B)", missing},
+        {"ROL -(B)", "-B is an unsupported variable type/value at this position"},
+        {"ROL ~(B)", "~B is an unsupported variable type/value at this position"},
+        {"LOOKDOWN -(B), [1, 251], BB", "-B is an unsupported variable type/value at this position"},
+        {"LOOKUPL ~(B), [1, 251], W1", "~B is an unsupported variable type/value at this position"},
+        {"FOR W1 = 1 TO -(B) : NEXT", "-B is an unsupported variable type/value at this position"},
+        {"FOR W1 = 1 TO 3 STEP ~(B) : NEXT", "~B is an unsupported variable type/value at this position"},
+        {"ON -(B) GOTO L0", "INTERRUPT, DEBUG text, or Valid VARIABLE Missing"},
+        {"L0:", ""},
         {"END", ""},
     });
 }
