@@ -49,17 +49,17 @@ std::string LineCode(int32_t from) {
 // condition went on over a continued line (the current line is then a later one).
 int32_t ConditionStart(int32_t lineIndex, int32_t pos) { return SourceLineIndex == lineIndex ? pos : 0; }
 
-// A refused condition's statement still opens its block when it is the block form (a block IF
-// ends its line with THEN, a block WHILE holds no ":"): its lines are read up to the closing word
-// as they would be, so that its ELSE, ENDIF, WEND and the closing words of the blocks around it
-// are not reported again. The error keeps the compile from writing any code.
+// A refused condition's statement still opens its block when it is the block form: its lines
+// are read up to the closing word as they would be, so that its ELSE, ENDIF, WEND and the closing
+// words of the blocks around it are not reported again. The error keeps the compile from writing
+// any code. A block IF ends its line with THEN ...
 bool EndsWithThen(int32_t from) {
     const std::string code = LineCode(from);
     return code.size() >= 4 && code.compare(code.size() - 4, 4, "THEN") == 0 &&
            (code.size() == 4 || !IsIdentifierChar(code[code.size() - 5]));
 }
 
-
+// ... and a one-line WHILE holds a ":" after its condition.
 bool HoldsColon(int32_t from) {
     bool quoted = false;
     for (char c : LineCode(from)) {
