@@ -1,6 +1,8 @@
 // The comparison dispatcher: checks a comparison's constants against unsigned operands, rewrites
 // negative constants into the form the generators read, and calls the one generator of the
 // relation, the mode and the two type letters.
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "compiler/control/Compares.h"
@@ -51,6 +53,34 @@ bool IsCharacterCode(const std::string& text) {
     return v >= 1 && v <= 255;
 }
 
+bool IsWholeNumberLetter(char c) { return c == 'B' || c == 'T' || c == 'W' || c == 'D'; }
+
+enum class Fraction { None, Folded, Decided };
+
+// A constant with a fraction (its text the magnitude, `sign` '-' when negative) against a
+// whole-number operand. No whole number equals it: = and <> are Decided (`holds` says whether the
+// relation holds). An ordering holds as against the whole number below it, x < 2.5 as x <= 2 and
+// x >= 2.5 as x > 2: Folded, `seen` (the operand's relation to the constant) made LE or G and the
+// constant that whole number. The members read the constant cut to a whole number, so W < 0.5
+// never held for W = 0 and W < 316.5 failed for 316.
+Fraction FoldFraction(std::string& text, char& sign, Relation& seen, bool& holds) {
+    char* end = nullptr;
+    double v = std::strtod(text.c_str(), &end);
+    if (end == text.c_str() || *end != '\0' || !std::isfinite(v) || v == std::floor(v)) return Fraction::None;
+    if (sign == '-') v = -v;
+    if (seen == Relation::Equal || seen == Relation::NotEqual) {
+        holds = seen == Relation::NotEqual;
+        return Fraction::Decided;
+    }
+    seen = seen == Relation::Less || seen == Relation::LessOrEqual ? Relation::LessOrEqual : Relation::Greater;
+    // Beyond 2^40 every operand's range is passed; the front check decides such constants.
+    const double below = std::clamp(std::floor(v), -1099511627776.0, 1099511627776.0);
+    const auto whole = static_cast<int64_t>(below);
+    text = Dec(whole < 0 ? -whole : whole);
+    sign = whole < 0 ? '-' : ' ';
+    return Fraction::Folded;
+}
+
 }  // namespace
 
 void CompileComparison(int mode, const std::string& code, const std::string& left, uint8_t leftBit,
@@ -94,13 +124,30 @@ void CompileComparison(int mode, const std::string& code, const std::string& lef
         return;
     }
     std::string a = left, b = right;
+    char signA = ConditionState.OperandSign[1], signB = ConditionState.OperandSign[2];
+    Fraction fraction = Fraction::None;
+    if ((l == 'C' && IsWholeNumberLetter(r)) || (r == 'C' && IsWholeNumberLetter(l))) {
+        const bool constantLeft = l == 'C';
+        Relation seen = constantLeft ? Mirrored(rel) : rel;
+        bool holds = false;
+        fraction = FoldFraction(constantLeft ? a : b, constantLeft ? signA : signB, seen, holds);
+        if (fraction == Fraction::Decided) {
+            ConditionState.OperandSlot = 1;
+            if (mode == 1)
+                EmitMovlw(holds ? "1" : "0");
+            else if (holds == (mode != 2))
+                EmitJumpToLabel(label);
+            return;
+        }
+        rel = constantLeft ? Mirrored(seen) : seen;
+    }
     // Zero below an unsigned operand: a reminder, compiled as written.
     bool lessish = rel == Relation::Less || rel == Relation::LessOrEqual;
-    if (lessish && ((l == 'C' && ParseNumber(a) == 0 && r != 'D' && r != 'F') ||
+    if (lessish && fraction == Fraction::None && ((l == 'C' && ParseNumber(a) == 0 && r != 'D' && r != 'F') ||
                     (r == 'C' && ParseNumber(b) == 0 && l != 'D' && l != 'F')))
         ReportReminder(41, "");
-    if (l == 'C' && ConditionState.OperandSign[1] == '-' && !RewriteNegative(a, r, rel)) return;
-    if (r == 'C' && ConditionState.OperandSign[2] == '-' && !RewriteNegative(b, l, rel)) return;
+    if (l == 'C' && signA == '-' && !RewriteNegative(a, r, rel)) return;
+    if (r == 'C' && signB == '-' && !RewriteNegative(b, l, rel)) return;
     ConditionState.OperandSlot = 1;
 
     CompareOperand lo{a, l, leftBit}, ro{b, r, rightBit};

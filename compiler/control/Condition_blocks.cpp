@@ -3,6 +3,9 @@
 // line loop, which returns at the block's closing word with that word in CommandWord. A block
 // clears CommandWord when it is done, so its closing word does not end an enclosing block too.
 #include "compiler/control/Condition_parser.h"
+
+#include <algorithm>
+
 #include "compiler/core/Global_functions.h"
 #include "compiler/core/Main.h"
 #include "compiler/emitter/Mnemonics.h"
@@ -26,6 +29,46 @@ bool ConditionPresent() {
     return false;
 }
 
+// The code of the current line from `from` on: up to a comment outside quotes, blanks trimmed
+// at its end.
+std::string LineCode(int32_t from) {
+    const std::string& line = LineScanState.UpperLine;
+    const size_t start = static_cast<size_t>(std::max<int32_t>(from, 0));
+    size_t end = start;
+    bool quoted = false;
+    for (; end < line.size(); ++end) {
+        const char c = line[end];
+        if (c == '"') quoted = !quoted;
+        if (!quoted && (c == '\'' || c == ';')) break;
+    }
+    while (end > start && IsBlank(line[end - 1])) --end;
+    return start < end ? line.substr(start, end - start) : std::string();
+}
+
+// Where a condition began: its position on the current line, or the line's start when the
+// condition went on over a continued line (the current line is then a later one).
+int32_t ConditionStart(int32_t lineIndex, int32_t pos) { return SourceLineIndex == lineIndex ? pos : 0; }
+
+// A refused condition's statement still opens its block when it is the block form: its lines
+// are read up to the closing word as they would be, so that its ELSE, ENDIF, WEND and the closing
+// words of the blocks around it are not reported again. The error keeps the compile from writing
+// any code. A block IF ends its line with THEN ...
+bool EndsWithThen(int32_t from) {
+    const std::string code = LineCode(from);
+    return code.size() >= 4 && code.compare(code.size() - 4, 4, "THEN") == 0 &&
+           (code.size() == 4 || !IsIdentifierChar(code[code.size() - 5]));
+}
+
+// ... and a one-line WHILE holds a ":" after its condition.
+bool HoldsColon(int32_t from) {
+    bool quoted = false;
+    for (char c : LineCode(from)) {
+        if (c == '"') quoted = !quoted;
+        if (!quoted && c == ':') return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 void CompileIf(int32_t lineNumberPlus1, const std::string& fileName, const std::string& blockLabel) {
@@ -36,17 +79,20 @@ void CompileIf(int32_t lineNumberPlus1, const std::string& fileName, const std::
     std::string closing = pending;
     bool elseIfSeen = false;
     if (!ConditionPresent()) return;
+    const int32_t conditionLine = SourceLineIndex;
+    const int32_t conditionPos = LineScanState.Pos;
     CompileConditionJump(closing);
     if (ConditionState.Failed) {
         CommandWord.clear();
-        return;
-    }
-    if (ConditionState.Token != "THEN") {
+        // The error moved the scan to the line's end: a block IF goes on as one below.
+        if (!EndsWithThen(ConditionStart(conditionLine, conditionPos))) return;
+    } else if (ConditionState.Token != "THEN") {
         CommandWord.clear();
         ReportError(1, "Then directive missing from If command");
         return;
     }
 
+    // False after an error, which has moved the scan to the end of the ELSEIF's line.
     auto elseIfCondition = [&](const char* missingThen) -> bool {
         elseIfSeen = true;
         CommandWord.clear();
@@ -66,6 +112,10 @@ void CompileIf(int32_t lineNumberPlus1, const std::string& fileName, const std::
         return true;
     };
 
+    if (AtLineEnd() && ReportContinuationWithoutLine()) {
+        CommandWord.clear();
+        return;
+    }
     if (!AtLineEnd()) {
         // Single-line IF: THEN label, or statements up to the line's end or ENDIF.
         PeekWord();
@@ -115,20 +165,19 @@ void CompileIf(int32_t lineNumberPlus1, const std::string& fileName, const std::
         CommandWord.clear();
         CompileLinesUntilTerminator(blockLabel);
         token = CommandWord;
-        if (token == "ELSEIF") {
+        // Statements after THEN on an ELSEIF line begin its part; they may end it on that line
+        // with ELSEIF, ELSE or ENDIF, which is then taken up here at once.
+        while (token == "ELSEIF") {
             EmitSourceLineMarker();
-            if (!elseIfCondition("Then directive missing from ElseIf command")) break;
+            // A refused ELSEIF still has its part: read up to the next ELSEIF, ELSE or ENDIF.
+            elseIfCondition("Then directive missing from ElseIf command");
             token = "THEN";
-        } else if (token == "ELSE") {
-            if (!AtLineEnd()) {
-                // ELSE IF as two words would open a second IF that needs its own ENDIF.
-                PeekWord();
-                if (LineScanState.WordBuffer == "IF") {
-                    CommandWord.clear();
-                    ReportError(1, "Use ElseIf instead of the seperated Else If");
-                    break;
-                }
-            }
+            CommandWord.clear();
+            if (AtLineEnd()) break;
+            CompileLine(blockLabel);
+            if (CommandWord == "ELSEIF" || CommandWord == "ELSE" || CommandWord == "ENDIF") token = CommandWord;
+        }
+        if (token == "ELSE") {
             closing = MakeConditionLabel();
             EmitConditionJump(closing);
             EmitConditionLabel(pending);
@@ -166,8 +215,14 @@ void CompileWhile(int32_t lineNumberPlus1, const std::string& fileName) {
     std::string exit = MakeConditionLabel();
     if (!ConditionPresent()) return;
     EmitConditionLabel(loop);
+    const int32_t conditionLine = SourceLineIndex;
+    const int32_t conditionPos = LineScanState.Pos;
     CompileConditionJump(exit);
-    if (ConditionState.Failed) return;
+    // A refused condition of a block WHILE still reads its body up to WEND; a line that ends in a
+    // continuation mark with nothing after it opens no loop.
+    if (ReportContinuationWithoutLine() ||
+        (ConditionState.Failed && HoldsColon(ConditionStart(conditionLine, conditionPos))))
+        return;
     const std::string& token = ConditionState.Token;
     if (token.empty() || token == "'" || token == ";") {
         ++SourceLineIndex;

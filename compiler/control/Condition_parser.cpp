@@ -23,6 +23,7 @@
 #include "compiler/expressions/String_functions.h"
 #include "compiler/expressions/Unary_generators.h"
 #include "compiler/expressions/Variable_counter.h"
+#include "compiler/statements/Declare.h"
 #include "compiler/statements/Statements.h"
 
 namespace compiler {
@@ -57,9 +58,12 @@ std::string WordAt(int32_t i) {
 
 // The next token without moving the scan position: a word, or one or two operator characters.
 std::string PeekToken(int32_t* end = nullptr) {
+    const int32_t line = SourceLineIndex;
     int32_t saved = S().Pos;
     char c = SkipBlanks();
     int32_t i = S().Pos;
+    // A continuation mark has joined the next line: the condition goes on there.
+    if (SourceLineIndex != line) saved = 0;
     S().Pos = saved;
     std::string t;
     if (i >= S().Length || c == 0) {
@@ -97,12 +101,16 @@ bool IsListFunction(const std::string& w) {
 int32_t OperandEnd() {
     int32_t i = S().Pos;
     while (i < S().Length && IsBlank(UpperAt(i))) ++i;
-    // A macro call's parameters are separated by commas that belong to the operand.
+    // A macro call's parameters and a function word's arguments written without brackets
+    // (GETBIT X, K; DIG W, 1) are separated by commas that belong to the operand.
     const uint8_t macroReturnType = CurrentMacroReturnType;
     const bool macroCall = FindMacro(0, WordAt(i));
     CurrentMacroReturnType = macroReturnType;
+    const bool functionCall = LookupKeyword(WordAt(i)) >= 0 && KeywordClass == 1;
     // A list function's commas and relation belong to it up to the end of its list.
     bool inListCall = IsListFunction(WordAt(i));
+    // A continuation mark ends the operand; the blank scanner joins the next line there.
+    const int32_t mark = ContinuationMarkIndex();
     i = S().Pos;
     int depth = 0;
     bool quoted = false;
@@ -110,6 +118,7 @@ int32_t OperandEnd() {
     int32_t lastNonBlank = i;
     while (i < S().Length) {
         char c = UpperAt(i);
+        if (i == mark && !inListCall) break;
         if (quoted) {
             if (c == '"') quoted = false;
             lastNonBlank = ++i;
@@ -133,7 +142,7 @@ int32_t OperandEnd() {
         if (depth == 0 && inListCall) {
             if (IsStatementEnd(c)) break;
         } else if (depth == 0) {
-            if (c == '=' || c == '<' || c == '>' || c == '!' || IsStatementEnd(c) || (c == ',' && !macroCall)) break;
+            if (c == '=' || c == '<' || c == '>' || c == '!' || IsStatementEnd(c) || (c == ',' && !macroCall && !functionCall)) break;
             if (atWordStart && IsIdentifierStart(c)) {
                 std::string w = WordAt(i);
                 if ((IsLogicalWord(w) || (gStopAtTo && w == "TO")) && i > S().Pos) break;
@@ -148,6 +157,34 @@ int32_t OperandEnd() {
         ++i;
     }
     return lastNonBlank;
+}
+
+// True when brackets in the operand text from `from` to `end` hold a comparison or a logical
+// word: an attempt to group comparisons, which a condition does not do (AND is worked out before
+// OR and XOR instead). An expression in brackets holds neither.
+bool GroupsComparisons(int32_t from, int32_t end) {
+    int depth = 0;
+    bool quoted = false;
+    for (int32_t i = from; i < end; ++i) {
+        const char c = UpperAt(i);
+        if (c == '"') quoted = !quoted;
+        if (quoted) continue;
+        if (c == '(') ++depth;
+        if (c == ')' && depth > 0) --depth;
+        if (depth == 0) continue;
+        if (c == '=' || c == '!') return true;
+        if (c == '<' || c == '>') {
+            if (UpperAt(i + 1) != c) return true;  // "<<" and ">>" are shifts
+            ++i;
+            continue;
+        }
+        if (IsIdentifierStart(c) && (i == from || !IsWordChar(UpperAt(i - 1)))) {
+            const std::string w = WordAt(i);
+            if (IsLogicalWord(w)) return true;
+            i += static_cast<int32_t>(w.size()) - 1;
+        }
+    }
+    return false;
 }
 
 char LetterOfType(uint8_t type) {
@@ -165,10 +202,19 @@ char LetterOfType(uint8_t type) {
     }
 }
 
-// The temporary type of a built-in function used as an operand.
-uint8_t FunctionTemporaryType(const std::string& w) {
-    static const std::array<const char*, 14> words = {"RANDOM", "ABS", "DCD", "ISQR", "DIV32", "CREAD", "LREAD16",
-                                                      "LOOKUPL", "LOOKDOWNL", "ADIN", "PULSIN", "COUNTER", "RCIN", "VARPTR"};
+// The temporary type of a built-in function used as an operand: the type that holds the value
+// the function gives in an assignment, so that the comparison sees that value. ABS keeps the kind
+// of its argument (`argument`: the operand's pre-scan): the magnitude of a FLOAT is a FLOAT (a
+// WORD compared 0.25 as 0) and that of a DWORD a DWORD. SIN and COS under their
+// STAMP_COMPATIBLE setting are the integer sine, a BYTE as an assignment to a BYTE has it (as a
+// FLOAT it read -127 where the BYTE holds 129). SIZEOF is a WORD: a byte array holds 256
+// elements.
+uint8_t FunctionTemporaryType(const std::string& w, const ExpressionScanFlagsRecord& argument) {
+    if (w == "ABS") return argument.HasFloat ? TypeCode::Float : argument.HasDword ? TypeCode::Dword : TypeCode::Word;
+    if ((w == "SIN" && StampCompatibleSin) || (w == "COS" && StampCompatibleCos)) return TypeCode::Byte;
+    static const std::array<const char*, 14> words = {"RANDOM", "DCD", "ISQR", "DIV32", "CREAD", "LREAD16",
+                                                      "LOOKUPL", "LOOKDOWNL", "ADIN", "PULSIN", "COUNTER", "RCIN",
+                                                      "VARPTR", "SIZEOF"};
     for (const char* x : words)
         if (w == x) return TypeCode::Word;
     if (w == "VAL" || w == "LREAD32") return TypeCode::Dword;
@@ -215,6 +261,7 @@ void CompileOperandText(uint8_t slot, int32_t end) {
     S().Pos = start;
     uint8_t cast = CS().CastType;
     int32_t count = CountOperands();
+    const ExpressionScanFlagsRecord scanned = ExpressionScanFlags;
     S().Pos = start;
     // A list function is one operand whatever its list holds.
     {
@@ -249,11 +296,10 @@ void CompileOperandText(uint8_t slot, int32_t end) {
                     if (CompileSubstring(kind, 1, false, "", &temp)) Record(slot, temp, 'Z', 0, ' ');
                 } else if (gStopAtTo && slot == 2) {
                     // A CASE value is compared once per CASE line against a selector computed
-                    // once: a function there has no place to run.
-                    ReportConditionError("Inline Commands not supported at this position", CS().ErrorFile,
-                                         CS().ErrorLine);
+                    // once: a function there has no place to run. Reported at the CASE line.
+                    ReportErrorCode(68);
                 } else {
-                    uint8_t type = FunctionTemporaryType(word);
+                    uint8_t type = FunctionTemporaryType(word, scanned);
                     std::string temp = OperandTemporary(type);
                     if (IsListFunction(word)) {
                         // An index beyond the list or a value no entry matches leaves the target
@@ -262,7 +308,11 @@ void CompileOperandText(uint8_t slot, int32_t end) {
                         if (type == TypeCode::Word) EmitClrf(temp + "H");
                     }
                     S().Pos = wordPos;  // the dispatcher reads the word itself
-                    if (CompileFunctionCall(word, type, temp, 0)) Record(slot, temp, LetterOfType(type), 0, ' ');
+                    if (CompileFunctionCall(word, type, temp, 0))
+                        Record(slot, temp, LetterOfType(type), 0, ' ');
+                    else  // a statement word (THEN, PRINT ...): no value to compare
+                        ReportConditionError(word + " Keyword cannot be used at this position", CS().ErrorFile,
+                                             CS().ErrorLine);
                 }
             } else {
                 ReportConditionError(word + " Keyword cannot be used at this position", CS().ErrorFile, CS().ErrorLine);
@@ -387,6 +437,11 @@ void CompileOperand(uint8_t slot) {
         CS().Failed = 1;
         return;
     }
+    if (GroupsComparisons(S().Pos, end)) {
+        ReportError(1, "Brackets cannot group comparisons in a condition");
+        CS().Failed = 1;
+        return;
+    }
     CompileOperandText(slot, end);
 }
 
@@ -507,6 +562,8 @@ bool ParseCondition(const std::string& falseLabel) {
     TempVariableCounter = CS().SavedTempCounter;
     TempStringCounter = savedTempStrings;
     CS().Token = CS().Failed ? std::string() : ReadToken();
+    // Stopped at a continuation mark with no line after it (reported by the blank scanner).
+    if (CS().Token.empty() && ReportContinuationWithoutLine()) CS().Failed = 1;
     return inW && !CS().Failed;
 }
 

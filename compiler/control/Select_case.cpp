@@ -22,6 +22,17 @@ namespace {
 LineScanStateRecord& S() { return LineScanState; }
 ConditionStateRecord& CS() { return ConditionState; }
 
+// The type word of an operand letter, for the reminder that names how a selector is compared.
+const char* TypeNameOfLetter(const std::string& letter) {
+    switch (letter.empty() ? 'W' : letter[0]) {
+        case 'B': return "BYTE";
+        case 'D': return "DWORD";
+        case 'F': return "FLOAT";
+        case 'Z': return "STRING";
+        default: return "WORD";
+    }
+}
+
 bool AtLineEnd() {
     char c = SkipBlanks();
     return S().Pos >= S().Length || c == 0 || c == '\'' || c == ';';
@@ -195,16 +206,27 @@ void CompileSelectCase(int32_t lineNumberPlus1, const std::string& fileName, con
     b.end = MakeConditionLabel();
     b.next = b.fail = MakeConditionLabel();
     PeekWord();
-    if (S().WordBuffer == "CASE") ReadWord();
+    if (S().WordBuffer == "CASE") {
+        ReadWord();
+        PeekWord();
+    }
+    const bool function = !QuotedStringRead && LookupKeyword(S().WordBuffer) >= 0 && KeywordClass == 1;
     CS().LeftKind = TypeCode::Word;
-    if (!CompileCaseOperand(1) || CheckStatementEnd()) {
+    // A refused selector still opens the block: its CASE lines are passed over and its bodies
+    // read up to ENDSELECT, so that they are not reported again as misplaced words.
+    const bool selected = CompileCaseOperand(1) && !CheckStatementEnd();
+    if (selected) {
+        b.selector = Slot(1);
+        b.selectorKind = CS().LeftKind;
+        // A function's value is compared as the type of the temporary it was computed into.
+        if (function) ReportReminder(35, TypeNameOfLetter(b.selector.letter));
+    }
+    b.selectorTemps = TempVariableCounter;
+    if (ReportContinuationWithoutLine()) {
         TempVariableCounter = temps;
         CommandWord.clear();
         return;
     }
-    b.selector = Slot(1);
-    b.selectorKind = CS().LeftKind;
-    b.selectorTemps = TempVariableCounter;
 
     bool ended = false;
     while (!ended && SourceLineIndex < SourceLineCount) {
@@ -215,10 +237,12 @@ void CompileSelectCase(int32_t lineNumberPlus1, const std::string& fileName, con
         while (CommandWord == "CASE" || CommandWord == "TCASE") {
             const bool tcase = CommandWord == "TCASE";
             CommandWord.clear();
-            if (!CompileCaseLine(b, tcase)) {
-                TempVariableCounter = temps;
+            if (!selected || !CompileCaseLine(b, tcase)) {
+                // A CASE line refused (or one of a refused selector) is one error: the rest of
+                // the block is read as before, the error keeps its code from being written.
+                TempVariableCounter = b.selectorTemps;
                 CommandWord.clear();
-                return;
+                S().Pos = S().Length;
             }
         }
         ended = CommandWord == "ENDSELECT";

@@ -228,6 +228,18 @@ char OriginalAt(int32_t i);
 void SetCurrentLine(std::string_view text);
 
 bool ReadSourceLine();
+// True when the current source line is the last of its file: the source ends after it or the
+// next line is a file marker ("_TP_FRF E ..." or the "_TP_FRF S ..." of an included file), which
+// no line goes on into. A continuation mark on it has no line to go on with.
+bool LastLineOfFile();
+// The index of the continuation mark "_" that ends the current line's code (the blank scanner
+// joins the next line there), or -1 when the line has none.
+int32_t ContinuationMarkIndex();
+// When the current line ends in a continuation mark and is the last line of its file: reports
+// that (the blank scanner's error, once a line) and returns true. A block statement on such a
+// line opens no block: it would only run on to the end of the source and be reported a second
+// time, as left open.
+bool ReportContinuationWithoutLine();
 void HandleFileMarker();
 char SkipToNextStatement();
 bool CheckPortName(const std::string& name);

@@ -113,10 +113,11 @@ char SkipBlanks() {
             char next = UpperAt(S().Pos);
             unsigned char u = static_cast<unsigned char>(next);
             if (S().Pos >= S().Length || u <= 13 || u >= 128 || next == '\'' || next == ';') {
-                // A line ending in "_" goes on with the next source line. The last line has none:
-                // the statement ends there with an error (stepping past the end would read this
-                // line again and again).
-                if (SourceLineIndex + 1 >= SourceLineCount) {
+                // A line ending in "_" goes on with the next source line. The last line of a
+                // file has none: the statement ends there with an error (stepping past the end
+                // would read this line again and again, and the marker that ends the file would be
+                // read as the rest of the statement).
+                if (LastLineOfFile()) {
                     ReportError(1, "Line continuation '_' without a line after it");
                     return 0;
                 }

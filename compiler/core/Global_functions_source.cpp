@@ -129,6 +129,46 @@ bool ReadSourceLine() {
     return true;
 }
 
+bool LastLineOfFile() {
+    const int32_t next = SourceLineIndex + 1;
+    if (next >= SourceLineCount || next < 0 || static_cast<size_t>(next) >= SourceLines.size()) return true;
+    const std::string& line = SourceLines[static_cast<size_t>(next)];
+    size_t i = 0;
+    if (!line.empty() && (line[0] == '[' || line[0] == '{')) {
+        i = line.find(']');
+        i = i == std::string::npos ? line.size() : i + 1;
+    }
+    while (i < line.size() && static_cast<unsigned char>(line[i]) <= 32) ++i;
+    constexpr std::string_view marker = "_TP_FRF";
+    return line.compare(i, marker.size(), marker) == 0 &&
+           (i + marker.size() == line.size() || !IsIdentifierChar(line[i + marker.size()]));
+}
+
+bool ReportContinuationWithoutLine() {
+    const int32_t mark = ContinuationMarkIndex();
+    if (mark < 0 || !LastLineOfFile()) return false;
+    LineScanState.Pos = mark;
+    SkipBlanks();
+    return true;
+}
+
+int32_t ContinuationMarkIndex() {
+    const LineScanStateRecord& s = LineScanState;
+    bool quoted = false;
+    for (int32_t i = 0; i < s.Length; ++i) {
+        const char c = UpperAt(i);
+        if (c == '"') quoted = !quoted;
+        if (quoted) continue;
+        if (c == '\'' || c == ';') return -1;
+        if (c != '_' || (i > 0 && IsIdentifierChar(UpperAt(i - 1)))) continue;
+        // The blank scanner's rule: "_" before the line's end, a control character, a byte of
+        // 128 or more, or a comment.
+        const unsigned char next = static_cast<unsigned char>(UpperAt(i + 1));
+        if (i + 1 >= s.Length || next <= 13 || next >= 128 || next == '\'' || next == ';') return i;
+    }
+    return -1;
+}
+
 void HandleFileMarker() {
     LineScanStateRecord& s = LineScanState;
     char c = SkipBlanks();

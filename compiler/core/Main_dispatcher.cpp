@@ -387,7 +387,13 @@ bool DispatchControlWord(const std::string& blockLabel) {
             WValueUnknown = 1;
             return true;
         case Token::Else:
-            // The IF that it closes looks at what follows (ELSE IF as two words is its error).
+            // ELSE IF as two words is ELSEIF: one chain closed by one ENDIF.
+            PeekWord();
+            if (!QuotedStringRead && LineScanState.WordBuffer == "IF") {
+                ReadWord();
+                CommandWord = "ELSEIF";
+                WValueUnknown = 1;
+            }
             return true;
         case Token::Break:
         case Token::Sbreak:

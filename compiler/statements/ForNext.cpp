@@ -401,8 +401,9 @@ bool ReadForHead(ForHead& h) {
         if (SkipBlanks() == '-') {
             up = false;
             ++LineScanState.Pos;
-            SkipBlanks();
         }
+        // Nothing after STEP: the value is missing (the pre-scan would call it "Value Expected").
+        if (IsStatementEnd(SkipBlanks())) return RefusedCode(15);
         if (CountOperands() > 1) return Refused(1, "Expressions not supported as STEP value");
         ReadDottedWord();
         if (LineScanState.WordBuffer.empty()) return RefusedCode(15);
@@ -486,6 +487,7 @@ void CompileForNext() {
         }
     };
 
+    if (ReportContinuationWithoutLine()) return;
     // Body.
     if (!(SkipBlanks() == 0 || LineScanState.Pos >= LineScanState.Length || UpperAt(LineScanState.Pos) == '\'' ||
           UpperAt(LineScanState.Pos) == ';')) {

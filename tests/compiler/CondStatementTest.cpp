@@ -58,9 +58,6 @@ TEST_F(CondStatement, MalformedStatementsReportTheirMessage) {
          "Error at Line [3]\tIn file [T.BAS]\t*** WHILE without corresponding WEND ! ***"},
         {"REPEAT without UNTIL", {"DIM X AS BYTE", "REPEAT", "INC X"}, "Error at Line [2]\tIn file [T.BAS]\t*** REPEAT without corresponding UNTIL ! ***"},
         {"IF without ENDIF", {"DIM X AS BYTE", "IF X = 0 THEN", "INC X"}, "Error at Line [2]\tIn file [T.BAS]\t*** If without corresponding EndIf ! ***"},
-        {"ELSE IF as two words",
-         {"DIM X AS BYTE", "IF X = 0 THEN", "INC X", "ELSE IF X = 1 THEN", "DEC X", "ENDIF"},
-         "Error at Line [4]\tIn file [T.BAS]\t*** Use ElseIf instead of the seperated Else If! ***"},
         {"a complemented constant as the end value", {"DIM I AS BYTE", "FOR I = 1 TO ~5 : NEXT"}, "~5 is an unsupported variable type/value"},
         {"a negative end value for a BYTE counter", {"DIM I AS BYTE", "FOR I = 1 TO -2 : NEXT"}, "-2 is an unsupported variable type/value"},
         {"a negative start for a WORD counter", {"DIM I AS WORD", "FOR I = -2 TO 3 : NEXT"}, "-2 is an unsupported variable type/value"},
@@ -82,15 +79,25 @@ TEST_F(CondStatement, MalformedStatementsReportTheirMessage) {
     }
 }
 
+// A program whose compile gives exactly one error line.
+struct OneErrorCase {
+    const char* what;
+    std::vector<std::string> lines;
+    std::string message;  // the whole message line, after "Error at Line "
+};
+
+template <size_t N>
+void ExpectOneErrorEach(const OneErrorCase (&cases)[N]) {
+    for (const auto& c : cases) {
+        CompilePasses(c.lines, 0);
+        EXPECT_EQ(MessageList.lines, std::vector<std::string>{"Error at Line " + c.message}) << c.what;
+    }
+}
+
 // A faulty FOR is one message: its text as written, and a refused FOR line still owns its NEXT
 // (which would otherwise be reported again as misplaced).
 TEST_F(CondStatement, AFaultyForIsOneMessage) {
-    struct Case {
-        const char* what;
-        std::vector<std::string> lines;
-        std::string message;  // the whole one message line, after "Error at Line [N]\tIn file [T.BAS]\t"
-    };
-    const Case cases[] = {
+    const OneErrorCase cases[] = {
         {"no NEXT", {"DIM I AS BYTE", "FOR I = 1 TO 3", "END"}, "[2]\tIn file [T.BAS]\t*** FOR without NEXT! ***"},
         {"a STEP too large", {"DIM I AS BYTE", "FOR I = 1 TO 3 STEP 70000", "NEXT", "END"},
          "[2]\tIn file [T.BAS]\t*** STEP value 70000 is too large for a BYTE FOR-NEXT variable! ***"},
@@ -107,10 +114,77 @@ TEST_F(CondStatement, AFaultyForIsOneMessage) {
         {"BREAK in a refused loop", {"DIM I AS BYTE", "FOR I = 1 TO 3 STEP 300", "BREAK", "NEXT", "END"},
          "[2]\tIn file [T.BAS]\t*** STEP value 300 is too large for a BYTE FOR-NEXT variable! ***"},
     };
+    ExpectOneErrorEach(cases);
+}
+
+// One fault is one message, at its line: a refused condition or SELECT still reads its block up to
+// the closing word, so that word and the closing words of the blocks around it are not reported
+// again; a statement word where a value belongs is named instead of ending the statement in
+// silence; an empty STEP is the missing value it is.
+TEST_F(CondStatement, OneFaultIsOneMessageAtItsLine) {
+    const std::string x = "DIM X AS BYTE", y = "DIM Y AS BYTE", n = "DIM N AS BYTE", a = "DIM A AS BYTE";
+    const OneErrorCase cases[] = {
+        {"THEN as the right operand", {x, y, "IF X = THEN Y = 1", "END"},
+         "[3]\tIn file [T.BAS]\t*** THEN Keyword cannot be used at this position ! ***"},
+        {"THEN after NOT", {x, y, "IF NOT THEN Y = 1", "END"},
+         "[3]\tIn file [T.BAS]\t*** THEN Keyword cannot be used at this position ! ***"},
+        {"a command as the left operand", {x, y, "IF PRINT = 0 THEN Y = 1", "END"},
+         "[3]\tIn file [T.BAS]\t*** PRINT Keyword cannot be used at this position ! ***"},
+        {"THEN after AND", {x, y, "IF X = 1 AND THEN Y = 1", "END"},
+         "[3]\tIn file [T.BAS]\t*** THEN Keyword cannot be used at this position ! ***"},
+        {"a declaration word after OR", {x, y, "IF X = 1 OR DIM = 2 THEN Y = 1", "END"},
+         "[3]\tIn file [T.BAS]\t*** DIM Keyword cannot be used at this position ! ***"},
+        {"WHILE with THEN as a value, its block read to WEND", {x, "WHILE X = THEN", "INC X", "WEND", "END"},
+         "[2]\tIn file [T.BAS]\t*** THEN Keyword cannot be used at this position ! ***"},
+        {"a command word as the selector", {x, y, "SELECT PRINT", "CASE 1", "Y = 1", "CASE ELSE", "Y = 2", "ENDSELECT", "END"},
+         "[3]\tIn file [T.BAS]\t*** PRINT Keyword cannot be used at this position ! ***"},
+        {"bracketed comparisons in a block IF inside a FOR",
+         {n, a, y, "FOR N = 1 TO 3", "IF N = 3 OR (A = 1 AND N = 2) THEN", "Y = 1", "ELSE", "Y = 2", "ENDIF", "NEXT", "END"},
+         "[5]\tIn file [T.BAS]\t*** Brackets cannot group comparisons in a condition! ***"},
+        {"bracketed comparisons in a one-line IF", {n, a, y, "IF N = 3 OR (A = 1 AND N = 2) THEN Y = 1", "END"},
+         "[4]\tIn file [T.BAS]\t*** Brackets cannot group comparisons in a condition! ***"},
+        {"a bracketed NOT", {n, y, "IF (NOT N = 3) THEN Y = 1", "END"},
+         "[3]\tIn file [T.BAS]\t*** Brackets cannot group comparisons in a condition! ***"},
+        {"a refused ELSEIF keeps its part",
+         {n, y, "FOR N = 1 TO 3", "IF N = 1 THEN", "Y = 1", "ELSEIF N = (2 OR N = 3) THEN", "Y = 2", "ELSE", "Y = 3", "ENDIF", "NEXT", "END"},
+         "[6]\tIn file [T.BAS]\t*** Brackets cannot group comparisons in a condition! ***"},
+        {"ELSEIF without THEN keeps its part",
+         {n, y, "IF N = 1 THEN", "Y = 1", "ELSEIF N = 2", "Y = 2", "ELSE", "Y = 3", "ENDIF", "END"},
+         "[5]\tIn file [T.BAS]\t*** Then directive missing from ElseIf command! ***"},
+        {"a refused block WHILE inside a FOR", {n, y, "FOR N = 1 TO 3", "WHILE Y < (2 AND N = 1)", "INC Y", "WEND", "NEXT", "END"},
+         "[4]\tIn file [T.BAS]\t*** Brackets cannot group comparisons in a condition! ***"},
+        {"a refused one-line WHILE", {n, y, "WHILE Y < (2 AND N = 1) : INC Y : WEND", "END"},
+         "[3]\tIn file [T.BAS]\t*** Brackets cannot group comparisons in a condition! ***"},
+        {"a function as a CASE value, at the CASE line",
+         {x, y, "SELECT X", "CASE 3", "Y = 1", "CASE ABS X", "Y = 2", "CASE ELSE", "Y = 3", "ENDSELECT", "END"},
+         "[6]\tIn file [T.BAS]\t*** Inline Commands not supported at this position! ***"},
+        {"an empty STEP", {n, "FOR N = 1 TO 5 STEP", "NEXT", "END"},
+         "[2]\tIn file [T.BAS]\t*** Variable or Value is Missing! ***"},
+        {"a STEP of a minus alone", {n, "FOR N = 5 TO 1 STEP -", "NEXT", "END"},
+         "[2]\tIn file [T.BAS]\t*** Variable or Value is Missing! ***"},
+        {"an empty STEP before a comment", {n, "FOR N = 1 TO 5 STEP ' up", "NEXT", "END"},
+         "[2]\tIn file [T.BAS]\t*** Variable or Value is Missing! ***"},
+    };
+    ExpectOneErrorEach(cases);
+}
+
+// A function word as the selector is compared as the type of its temporary, which reminder 35
+// names at the SELECT line.
+TEST_F(CondStatement, AFunctionSelectorNamesTheTypeItIsComparedAs) {
+    struct Case {
+        std::string selector;
+        std::string type;
+    };
+    const Case cases[] = {{"ABS X", "WORD"}, {"GETBIT X, 1", "BYTE"}, {"ABS F", "FLOAT"}, {"SQR X", "FLOAT"}};
     for (const auto& c : cases) {
-        CompilePasses(c.lines, 0);
-        EXPECT_EQ(MessageList.lines, std::vector<std::string>{"Error at Line " + c.message}) << c.what;
+        CompilePasses({"DIM X AS BYTE", "DIM F AS FLOAT", "DIM Y AS BYTE", "SELECT " + c.selector, "CASE 1", "Y = 1", "ENDSELECT", "END"}, 0);
+        EXPECT_EQ(MessageList.lines,
+                  std::vector<std::string>{"Reminder! Line [4]\tIn file [T.BAS]\t*** This comparison will always be carried out as a " +
+                                           c.type + " variable! ***"})
+            << c.selector;
     }
+    CompilePasses({"DIM X AS BYTE", "DIM Y AS BYTE", "SELECT X + 1", "CASE 1", "Y = 1", "ENDSELECT", "END"}, 0);
+    EXPECT_TRUE(MessageList.lines.empty()) << AllMessages();
 }
 
 TEST_F(CondStatement, NegativeConstantEqualityBecomesTheTwosComplementWithAReminder) {

@@ -82,11 +82,15 @@ TEST_F(StatementDispatcher, EndAndStopCompileTheirStopLoops) {
     EXPECT_EQ(CommandWord, "ENDIF");
     Statement("END SELECT", 3);
     EXPECT_EQ(CommandWord, "ENDSELECT");
-    // ELSE IF as two words stays ELSE, with IF left for the block to refuse.
+    // ELSE IF as two words is ELSEIF, its condition next; ELSE before anything else stays ELSE.
     Statement("ELSE IF X = 1 THEN", 3);
-    EXPECT_EQ(CommandWord, "ELSE");
+    EXPECT_EQ(CommandWord, "ELSEIF");
     PeekWord();
-    EXPECT_EQ(LineScanState.WordBuffer, "IF");
+    EXPECT_EQ(LineScanState.WordBuffer, "X");
+    Statement("ELSE IFX = 1", 3);
+    EXPECT_EQ(CommandWord, "ELSE");
+    Statement("ELSE : IF X = 1 THEN INC X", 3);
+    EXPECT_EQ(CommandWord, "ELSE");
 }
 
 TEST_F(StatementDispatcher, BlockWordsNeedTheirBlock) {

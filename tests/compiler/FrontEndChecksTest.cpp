@@ -56,6 +56,27 @@ TEST(LineContinuation, OnTheLastLineIsAnErrorNotALoop) {
     });
 }
 
+// The merged source ends every file with its end marker: a "_" on a file's last line has no line
+// to go on with there either. It used to run on into the marker ("GOSUB _" was "Label 'RF' not
+// found" at the marker's line, "IF I = 1 THEN _" compiled in silence); now it is the one message,
+// at its own line, and no block is left open behind it.
+TEST(LineContinuation, OnTheLastLineOfAFileIsOneErrorAtItsLine) {
+    const std::string start = "_TP_FRF S 1,T.BAS", end = "_TP_FRF E 1,T.BAS", dim = "DIM I AS BYTE";
+    const std::string message = "\tIn file [T.BAS]\t*** Line continuation '_' without a line after it! ***";
+    const std::vector<std::string> statements = {
+        "IF I = 1 THEN _", "GOSUB _", "PRINT _", "I = _", "IF I = _", "IF I = 1 AND _",
+        "REPEAT : INC I : UNTIL I > 3 _", "WHILE I < 3 _", "WHILE I < 3 : INC I : WEND _", "FOR I = 1 TO 3 _",
+        "SELECT I _", "IF I = 1 THEN I = 2 _"};
+    for (const std::string& statement : statements) {
+        SCOPED_TRACE(statement);
+        CompilePasses({start, dim, statement, end}, 0);
+        EXPECT_EQ(MessageText(), "Error at Line [3]" + message + "\n");
+    }
+    // The last line of an included file, with lines of the including file after it.
+    CompilePasses({start, dim, "_TP_FRF S 2,T.BAS", "GOSUB _", "_TP_FRF E 2,T.BAS", "I = 1", end}, 0);
+    EXPECT_EQ(MessageText(), "Error at Line [4]" + message + "\n");
+}
+
 TEST(DecimalExponents, WithoutDigitsTheNumberIsMalformed) {
     const std::string f = "DIM F AS FLOAT";
     Check({

@@ -222,6 +222,37 @@ TEST_F(ChainTest, AFailedCompileLeavesNoOutputOfAnEarlierOne) {
     EXPECT_TRUE(fs::exists(tmp_.path() / "prog.hex"));
 }
 
+// A "_" at the end of a program's last line (with or without a line end) or of an included file's:
+// the one error names that line, in that file. The driver's end marker follows every file, and
+// the mark used to run on into it: "IF I = 1 THEN _" compiled, "GOSUB _" was "Label 'RF' not
+// found" at the marker's line.
+TEST_F(ChainTest, ALineContinuationAtTheEndOfAFileIsOneErrorAtItsLine) {
+    const fs::path source = tmp_.path() / "prog.bas";
+    const fs::path include = tmp_.path() / "part.inc";
+    struct Case {
+        std::string program, include;
+        std::string where;  // "Error at Line [N]\tIn file [path]"
+    };
+    const std::string inSource = "\tIn file [" + source.string() + "]";
+    const Case cases[] = {
+        {"DIM I AS BYTE\nI = 1\nIF I = 1 THEN _\n", "", "Error at Line [3]" + inSource},
+        {"DIM I AS BYTE\nI = 1\nIF I = 1 THEN _", "", "Error at Line [3]" + inSource},
+        {"DIM I AS BYTE\nGOSUB _\n", "", "Error at Line [2]" + inSource},
+        {"DIM I AS BYTE\nPRINT _\n", "", "Error at Line [2]" + inSource},
+        {"DIM I AS BYTE\nINCLUDE \"part.inc\"\nI = 1\nEND\n", "I = 2\nGOSUB _\n",
+         "Error at Line [2]\tIn file [" + include.string() + "]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        testsupport::WriteFile(source, c.program);
+        if (!c.include.empty()) testsupport::WriteFile(include, c.include);
+        Compiled r = Compile(source);
+        EXPECT_FALSE(r.status.Succeeded());
+        const std::string message = c.where + "\t*** Line continuation '_' without a line after it! ***";
+        EXPECT_EQ(r.output, message + "\n") << r.result;
+    }
+}
+
 // The assembler input holds only the macros and registers a program names, but an assembler
 // include of the user's own file may use others the program's text never shows: they are all
 // written then.

@@ -1,0 +1,278 @@
+' Built-in functions as condition operands compare the value the same function gives in an
+' assignment: each is assigned to a variable of its own result type and then compared, as an
+' operand of IF, WHILE, UNTIL or SELECT, with that variable and with constants around it, for each
+' kind of argument. ABS of a FLOAT is a FLOAT (it was cut to a whole number and 0.25 compared as
+' 0), ABS of a DWORD a DWORD (it was cut to its low word), SIZEOF a WORD (256 read 0), GETBIT's and
+' DIG's commas belong to their operand (they were "Comma missing").
+DIM E AS FLOAT
+DIM FA AS FLOAT
+DIM FB AS FLOAT
+DIM FC AS FLOAT
+DIM D AS DWORD
+DIM DM AS DWORD
+DIM W AS WORD
+DIM WA AS WORD
+DIM B AS BYTE
+DIM BA AS BYTE
+DIM T AS BIT
+DIM X AS BYTE
+DIM K AS BYTE
+DIM N AS BYTE
+DIM N2 AS BYTE
+DIM S AS STRING * 8
+DIM V AS WORD
+DIM R1 AS BYTE
+DIM R2 AS BYTE
+DIM R3 AS BYTE
+DIM R4 AS BYTE
+DIM R5 AS BYTE
+DIM R6 AS BYTE
+DIM R7 AS BYTE
+DIM R8 AS BYTE
+DIM R9 AS BYTE
+DIM R10 AS BYTE
+DIM R11 AS BYTE
+DIM R12 AS BYTE
+DIM R13 AS BYTE
+DIM R14 AS BYTE
+DIM R15 AS BYTE
+DIM R16 AS BYTE
+DIM R17 AS BYTE
+DIM R18 AS BYTE
+DIM R19 AS BYTE
+DIM R20 AS BYTE
+DIM R21 AS BYTE
+DIM R22 AS BYTE
+DIM R23 AS BYTE
+DIM R24 AS BYTE
+DIM R25 AS BYTE
+DIM R26 AS BYTE
+DIM R27 AS BYTE
+DIM R28 AS BYTE
+DIM R29 AS BYTE
+DIM R30 AS BYTE
+DIM AR[256] AS BYTE
+DIM FT AS FLOAT
+DIM WS AS WORD
+DIM WZ AS WORD
+DIM DL AS DWORD
+DIM BL AS BYTE
+DIM Q1 AS BYTE
+DIM Q2 AS BYTE
+DIM Q3 AS BYTE
+DIM Q4 AS BYTE
+DIM Q5 AS BYTE
+DIM Q6 AS BYTE
+DIM Q7 AS BYTE
+DIM Q8 AS BYTE
+DIM Q9 AS BYTE
+DIM Q10 AS BYTE
+DIM Q11 AS BYTE
+DIM Q12 AS BYTE
+DIM Q13 AS BYTE
+DIM Q14 AS BYTE
+DIM Q15 AS BYTE
+DIM Q16 AS BYTE
+DIM Q17 AS BYTE
+DIM Q18 AS BYTE
+DIM Q19 AS BYTE
+DIM Q20 AS BYTE
+DIM Q21 AS BYTE
+DIM Q22 AS BYTE
+DIM Q23 AS BYTE
+DIM BI AS BYTE
+DIM WQ AS WORD
+DIM WP AS WORD
+CLEAR
+GOTO BEGIN
+TW: CDATA WORD 1000, WORD 2000, WORD 3000
+TB: CDATA 5, 6, 7, 8
+TD: CDATA DWORD 70000, DWORD 123456
+EE EDATA 11, 22, 33, 44
+BEGIN:
+' ABS of a FLOAT: the reported condition, both signs.
+E = -0.25
+IF ABS(E) < 0.5 THEN R1 = 1
+E = 0.25
+IF ABS(E) < 0.5 THEN R2 = 1
+' EXPECT R1 = 1
+' EXPECT R2 = 1
+E = -2.75
+FA = ABS(E)
+' EXPECT FA = 2.75
+IF ABS(E) = FA THEN R3 = 1
+IF ABS(E) > 2.5 THEN R4 = 1
+IF ABS(E) < 2.8 AND ABS(E) > 2.7 THEN R5 = 1
+' EXPECT R3 = 1
+' EXPECT R4 = 1
+' EXPECT R5 = 1
+' the argument negated, an expression with a FLOAT in it, a floating constant
+IF ABS(-E) = 2.75 THEN R6 = 1
+FB = ABS(E * 2)
+' EXPECT FB = 5.5
+IF ABS(E * 2) = FB THEN R7 = 1
+IF ABS(-2.5) = 2.5 THEN R8 = 1
+' EXPECT R6 = 1
+' EXPECT R7 = 1
+' EXPECT R8 = 1
+' on the right of the comparison
+IF 2.7 < ABS(E) THEN R9 = 1
+' EXPECT R9 = 1
+' ABS of a DWORD and of an expression with a DWORD in it: the whole magnitude.
+D = -100000
+DM = ABS(D)
+' EXPECT DM = 100000
+IF ABS(D) = DM THEN R10 = 1
+IF ABS(D) > 70000 THEN R11 = 1
+IF ABS(D + 1) = 99999 THEN R12 = 1
+' EXPECT R10 = 1
+' EXPECT R11 = 1
+' EXPECT R12 = 1
+' ABS of a WORD, a BYTE, a BIT and a whole constant: as before.
+W = -5
+WA = ABS(W)
+' EXPECT WA = 5
+IF ABS(W) = WA THEN R13 = 1
+B = -7
+BA = ABS(B)
+IF ABS(B) = BA THEN R14 = 1
+T = 1
+IF ABS(T) = 1 THEN R15 = 1
+IF ABS(-300) = 300 THEN R16 = 1
+' EXPECT R13 = 1
+' EXPECT R14 = 1
+' EXPECT R15 = 1
+' EXPECT R16 = 1
+' GETBIT with its two arguments, in IF, WHILE, UNTIL and as a SELECT selector.
+X = 4 : K = 2
+IF GETBIT X, K = 1 THEN R17 = 1
+IF GETBIT X, 1 = 0 AND GETBIT X, K = 1 THEN R18 = 1
+' EXPECT R17 = 1
+' EXPECT R18 = 1
+N = 0
+WHILE GETBIT X, K = 1
+  INC N : X = X + 4
+WEND
+' EXPECT N = 1
+X = 0 : N2 = 0
+REPEAT
+  INC N2 : X = X + 1
+UNTIL GETBIT X, 2 = 1
+' EXPECT N2 = 4
+X = 8
+SELECT GETBIT X, 3
+  CASE 1
+    R19 = 1
+  CASE ELSE
+    R19 = 2
+ENDSELECT
+' EXPECT R19 = 1
+' DIG with its two arguments.
+W = 1234
+IF DIG W, 1 = 3 THEN R20 = 1
+' EXPECT R20 = 1
+' Whole-number functions of the word table.
+B = 3
+IF DCD B = 8 THEN R21 = 1
+W = 1000
+IF NCD W = 10 THEN R22 = 1
+D = 100000
+IF ISQR D = 316 THEN R23 = 1
+' EXPECT R21 = 1
+' EXPECT R22 = 1
+' EXPECT R23 = 1
+' Strings: LEN, STRCMP, VAL.
+S = "1234"
+IF LEN S = 4 THEN R24 = 1
+IF VAL(S, DEC) = 1234 THEN R25 = 1
+IF STRCMP(S, "1234") = 0 THEN R26 = 1
+' EXPECT R24 = 1
+' EXPECT R25 = 1
+' EXPECT R26 = 1
+' A float function of an integer: a FLOAT.
+B = 2
+FC = SQR(B)
+IF SQR(B) = FC THEN R27 = 1
+IF SQR(B) > 1.41 AND SQR(B) < 1.42 THEN R28 = 1
+' EXPECT R27 = 1
+' EXPECT R28 = 1
+' The integer sine as the assignment gives it into a BYTE.
+X = 192
+B = ISIN X
+' EXPECT B = 129
+IF ISIN X = B THEN R29 = 1
+IF ISIN X > 128 THEN R30 = 1
+' EXPECT R29 = 1
+' EXPECT R30 = 1
+' SIZEOF of a 256-element array: a WORD (a BYTE compared 0).
+WZ = SIZEOF AR
+' EXPECT WZ = 256
+IF SIZEOF AR = WZ THEN Q1 = 1
+IF SIZEOF AR > 255 THEN Q2 = 1
+' EXPECT Q1 = 1
+' EXPECT Q2 = 1
+' VARPTR, and the readers of code memory and EEPROM.
+WS = VARPTR X
+IF VARPTR X = WS THEN Q3 = 1
+IF CREAD TW = 1000 THEN Q4 = 1
+IF LREAD TB = 5 THEN Q5 = 1
+IF LREAD8 TB[3] = 8 THEN Q6 = 1
+IF LREAD16 TW[2] = 3000 THEN Q7 = 1
+IF LREAD32 TD[1] = 123456 THEN Q8 = 1
+IF EREAD EE + 2 = 33 THEN Q9 = 1
+' EXPECT Q3 = 1
+' EXPECT Q4 = 1
+' EXPECT Q5 = 1
+' EXPECT Q6 = 1
+' EXPECT Q7 = 1
+' EXPECT Q8 = 1
+' EXPECT Q9 = 1
+' The tables of LOOKUP and LOOKDOWN, short and long.
+K = 2
+IF LOOKUP K, [10, 20, 30] = 30 THEN Q10 = 1
+IF LOOKDOWN 20, [10, 20, 30] = 1 THEN Q11 = 1
+IF LOOKUPL K, [1000, 2000, 3000] = 3000 THEN Q12 = 1
+IF LOOKDOWNL 2000, [1000, 2000, 3000] = 1 THEN Q13 = 1
+' EXPECT Q10 = 1
+' EXPECT Q11 = 1
+' EXPECT Q12 = 1
+' EXPECT Q13 = 1
+' The float functions of a FLOAT and of a WORD, against their assignments.
+E = 0.5 : W = 3
+FT = TAN(E)
+IF TAN(E) = FT THEN Q14 = 1
+FT = LOG(W)
+IF LOG(W) = FT THEN Q15 = 1
+FT = LOG10(W)
+IF LOG10(W) < 0.48 AND LOG10(W) > 0.47 THEN Q16 = 1
+FT = ATAN(E) + ASIN(E) + ACOS(E)
+IF ATAN(E) + ASIN(E) + ACOS(E) = FT THEN Q17 = 1
+FT = EXP(E)
+IF EXP(E) = FT THEN Q18 = 1
+FC = POW(W, 2)
+IF POW(W, 2) = FC THEN Q19 = 1
+IF COS(E) < 0.88 AND COS(E) > 0.87 THEN Q20 = 1
+' EXPECT Q14 = 1
+' EXPECT Q15 = 1
+' EXPECT Q16 = 1
+' EXPECT Q17 = 1
+' EXPECT Q18 = 1
+' EXPECT Q19 = 1
+' EXPECT Q20 = 1
+' The integer cosine into a BYTE.
+X = 128
+BL = ICOS X
+IF ICOS X = BL THEN Q21 = 1
+' EXPECT BL = 129
+' EXPECT Q21 = 1
+' IRIN with no frame on its pin: 255, the command byte a BYTE assignment gets.
+BI = IRIN
+IF IRIN = BI THEN Q22 = 1
+' EXPECT BI = 255
+' EXPECT Q22 = 1
+' DIV32 of the product the multiplication before it left.
+WQ = 4000
+WP = WQ * WQ
+IF DIV32 1000 = 16000 THEN Q23 = 1
+' EXPECT Q23 = 1
+END

@@ -1,0 +1,60 @@
+' SIN, COS and SQR as condition operands under their STAMP_COMPATIBLE settings compare the value
+' an assignment gives: the integer sine and cosine as a BYTE holds them (SIN 192 is -127, 129 in
+' a BYTE; the condition used to read it as the FLOAT -127.0), the integer root whole.
+DECLARE STAMP_COMPATIBLE_SIN ON
+DECLARE STAMP_COMPATIBLE_COS ON
+DECLARE STAMP_COMPATIBLE_SQR ON
+DIM X AS BYTE
+DIM S AS BYTE
+DIM C AS BYTE
+DIM D AS DWORD
+DIM Q AS WORD
+DIM R1 AS BYTE
+DIM R2 AS BYTE
+DIM R3 AS BYTE
+DIM R4 AS BYTE
+DIM R5 AS BYTE
+DIM R6 AS BYTE
+DIM R7 AS BYTE
+DIM R8 AS BYTE
+DIM R9 AS BYTE
+CLEAR
+X = 192
+S = SIN X
+' EXPECT S = 129
+IF SIN X > 5 THEN R1 = 1
+IF SIN X = S THEN R2 = 1
+IF SIN X < 130 AND SIN X > 128 THEN R3 = 1
+' EXPECT R1 = 1
+' EXPECT R2 = 1
+' EXPECT R3 = 1
+X = 128
+C = COS X
+' EXPECT C = 129
+IF COS X > 5 THEN R4 = 1
+IF COS X = C THEN R5 = 1
+' EXPECT R4 = 1
+' EXPECT R5 = 1
+X = 64
+SELECT SIN X
+  CASE 127
+    R6 = 1
+  CASE ELSE
+    R6 = 2
+ENDSELECT
+' EXPECT R6 = 1
+D = 100000
+Q = SQR D
+' EXPECT Q = 316
+IF SQR D = Q THEN R7 = 1
+IF SQR D > 300 THEN R8 = 1
+X = 0
+WHILE SIN X < 100
+  X = X + 8
+WEND
+' EXPECT X = 40
+IF X = 40 THEN R9 = 1
+' EXPECT R9 = 1
+' EXPECT R7 = 1
+' EXPECT R8 = 1
+END
