@@ -641,13 +641,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
                 event->accept();
                 return true;
             }
-            // Any other key of a menu item runs the item, as the menus take their keys first:
-            // the editor would take Ctrl+Del, say, as its own "delete the next word". A key
-            // whose item is disabled stays the editor's.
-            if (QAction* item = MenuActionFor(QKeySequence(k->keyCombination()))) {
-                UpdateEditCommands();
-                if (item->isEnabled()) return true;
-            }
+            // Any other key of an enabled menu item runs the item, as the menus take their keys first.
+            if (ide::MenusTakeKey(*menuBar(), *k, [this] { UpdateEditCommands(); })) return true;
         }
         if (event->type() == QEvent::KeyRelease) {
             auto* k = static_cast<QKeyEvent*>(event);
@@ -683,20 +678,6 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         if (!ResultsVisible() && Current() && results_.HasMessages()) ShowResults();
     }
     return QMainWindow::eventFilter(watched, event);
-}
-
-QAction* MainWindow::MenuActionFor(const QKeySequence& key) const {
-    std::function<QAction*(const QList<QAction*>&)> find = [&](const QList<QAction*>& actions) -> QAction* {
-        for (QAction* a : actions) {
-            if (a->menu()) {
-                if (QAction* inner = find(a->menu()->actions())) return inner;
-            } else if (a->shortcuts().contains(key)) {
-                return a;
-            }
-        }
-        return nullptr;
-    };
-    return find(menuBar()->actions());
 }
 
 QMessageBox::StandardButton MainWindow::Ask(QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButtons buttons) {
