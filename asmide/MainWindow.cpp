@@ -9,9 +9,9 @@
 #include "ide/shell/UnitMainShared.h"
 #include "ide/source-model/HelpLink.h"
 #include "ide/source-model/OSFolders.h"
-#ifdef ASMIDE_WITH_MPLAB
+#include "ide/shell/WinConsole.h"
 #include "ide/shell/cMPLAB.h"
-#endif
+#include "ide/shell/cProgrammers.h"
 #include "platform/DesktopKeys.h"
 #include "platform/Files.h"
 
@@ -1385,22 +1385,21 @@ bool MainWindow::Program(const QString& hexFile, const QString& device) {
         ShowStatus(QString::fromStdString(plan.error), kStatusFailure);
         return false;
     }
-    if (QString::fromStdString(programmers_.current().filename).trimmed().toLower() == "mplab") {
-#ifdef ASMIDE_WITH_MPLAB
-        // MPLAB is given a project for the HEX file; the parameters before "[" are its options.
-        ide::TMPLAB mplab(env_.programFolder);
-        const std::string& params = programmers_.current().params;
-        mplab.Options = params.substr(0, params.find('['));
-        const std::string project = mplab.CreateProjectFile(hexFile.toStdString(), device.toStdString());
-        if (project.empty()) {
+    // MPLAB is given a project for the HEX file; the parameters before "[" are its start
+    // options, which it takes instead of keystrokes.
+    const bool mplab = ide::IsMPLABProgram(programmers_.current().filename);
+    const std::string& params = programmers_.current().params;
+    const std::string mplabOptions = params.substr(0, params.find('['));
+    if (mplab) {
+        ide::TMPLAB project(env_.programFolder);
+        project.Options = mplabOptions;
+        const std::string file = project.CreateProjectFile(hexFile.toStdString(), device.toStdString());
+        if (file.empty()) {
             ShowStatus("Unable to write the MPLAB project", kStatusFailure);
             return false;
         }
-        plan.args = {project};
-#else
-        ShowStatus("MPLAB entries are not built into this QBAssembler", kStatusFailure);
-        return false;
-#endif
+        plan.args = {file};
+        plan.keystrokes.clear();
     }
     // At most one programmer runs: the previous one is ended first.
     programmer_.reset();
@@ -1413,6 +1412,7 @@ bool MainWindow::Program(const QString& hexFile, const QString& device) {
     }
     programmer_ = std::move(proc);
     programmerReaper_.Watch();
+    if (mplab) ide::SetMPLABOptions(*programmer_, mplabOptions);
     if (!plan.keystrokes.empty()) {
         std::vector<platform::DesktopKey> keys;
         for (const std::string& item : plan.keystrokes) {

@@ -3,6 +3,7 @@
 #include "asmide/AboutDialog.h"
 #include "asmide/MainWindow.h"
 #include "asmide/OptionsDialog.h"
+#include "ide/shell/WinConsole.h"
 
 #include "platform/MessageBus.h"
 #include "platform/SharedMemory.h"
@@ -491,6 +492,40 @@ TEST_F(GuiTest, AnMplabEntryIsGivenAProjectForTheHexFile) {
     EXPECT_EQ(testsupport::ReadFile(args), project.string() + "\n");
     const std::string text = testsupport::ReadFile(project);
     EXPECT_NE(text.find("m.hex"), std::string::npos) << text;
+}
+
+// "mplab.exe", the name older settings and programmer lists hold, is MPLAB as "mplab" is, in any
+// letter case: a project for the HEX file as its only argument, and after the start its start
+// options instead of the keystrokes in brackets.
+TEST_F(GuiTest, AnMplabExeEntryIsMplabToo) {
+    const fs::path tools = tmp_.path() / "tools";
+    const fs::path args = tmp_.path() / "args.txt";
+    const fs::path src = Write("w/m.asm", kGood);
+    const char* display = std::getenv("DISPLAY");
+    const std::string saved = display ? display : "";
+    unsetenv("DISPLAY");  // keystrokes, if typed, would say why they cannot be sent
+    std::vector<std::string> log;
+    ide::SetShellLog([&](const std::string& line) { log.push_back(line); });
+    for (const char* name : {"mplab", "mplab.exe", "MPLAB.EXE"}) {
+        SCOPED_TRACE(name);
+        fs::remove(args);
+        log.clear();
+        const fs::path prog = Write(std::string("tools/") + name, "#!/bin/sh\necho \"$@\" > '" + args.string() + "'\n");
+        ::chmod(prog.c_str(), 0755);
+        ASSERT_TRUE(OnlyProgrammer("MPLAB", name, tools, "maximize=true [alt+p]"));
+        PluginClient plugin;
+        auto w = Open(Env(), plugin);
+        w->OpenFile(QString::fromStdString(src.string()));
+        ASSERT_TRUE(w->Assemble());
+        w->ProgramCurrent();
+        ASSERT_NE(w->ProgrammerProcess(), nullptr);
+        EXPECT_TRUE(w->ProgrammerProcess()->Wait().Succeeded());
+        EXPECT_EQ(testsupport::ReadFile(args), (tmp_.path() / "w" / "m.pjt").string() + "\n");
+        EXPECT_NE(std::find(log.begin(), log.end(), "MPLAB window action 1026 not performed on this platform"), log.end());
+        EXPECT_FALSE(w->StatusText().startsWith("Keystrokes not sent")) << w->StatusText().toStdString();
+    }
+    ide::SetShellLog(nullptr);
+    if (!saved.empty()) setenv("DISPLAY", saved.c_str(), 1);
 }
 
 TEST_F(GuiTest, FindAndReplaceStayWhereTheyAreTold) {
