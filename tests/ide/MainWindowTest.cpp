@@ -26,12 +26,11 @@
 #include "tests/ide/MainWindowFixture.h"
 #include "tests/support/TestSupport.h"
 #include "tests/ide/MarginMetrics.h"
+#include "tests/ide/MenuKeys.h"
 
-#include <Qsci/qscicommandset.h>
 #include <Qsci/qsciscintilla.h>
 #include <QApplication>
 #include <QCheckBox>
-#include <QClipboard>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -41,7 +40,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
-#include <QMenuBar>
 #include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -1351,60 +1349,21 @@ TEST_F(MainWindowTest, TheBrowserKeysMoveThroughTheHistory) {
     EXPECT_EQ(w->GetCurrentFileName(), Q(b));
 }
 
-// Ctrl+Del is Edit > Delete: with a selection it deletes the selection (the editor's own Ctrl+Del
-// would delete the next word and keep the selection); without one, Delete is disabled and the
-// editor deletes the next word.
+// Ctrl+Del with a selection is Edit > Delete; without one the editor's own.
 TEST_F(MainWindowTest, CtrlDelDeletesTheSelection) {
     auto w = Open();
     ASSERT_TRUE(FocusEditor(*w));
-    QsciScintilla* ed = w->Editor();
-    ed->setText("alpha beta gamma\n");
-    ed->setSelection(0, 6, 0, 10);  // "beta"
-    QTest::keyClick(ed, Qt::Key_Delete, Qt::ControlModifier);
-    EXPECT_EQ(ed->text().toStdString(), "alpha  gamma\n");
-    EXPECT_FALSE(ed->hasSelectedText());
-    ed->setCursorPosition(0, 0);
-    QTest::keyClick(ed, Qt::Key_Delete, Qt::ControlModifier);
-    EXPECT_EQ(ed->text().toStdString(), "gamma\n");
+    idetest::ExpectCtrlDelIsEditDelete(*w->Editor());
 }
 
-// Every key of a menu item that the editor's own key map binds too (undo, redo, cut, copy, paste,
-// delete, select all) runs the menu item while that is enabled, as the menus take their keys
-// first: Copy and Cut put the text on the clipboard as the IDE formats it, Undo and Redo refresh
-// the edit items, which the editor's own commands would not.
+// Every key of a menu item that the editor's own key map binds too (undo, cut, copy, paste,
+// delete, select all) runs the menu item while that is enabled: Copy and Cut put the text on the
+// clipboard as the IDE formats it, Undo refreshes the edit items, which the editor's own
+// commands would not.
 TEST_F(MainWindowTest, TheMenusTakeTheirKeysBeforeTheEditor) {
     auto w = Open();
     ASSERT_TRUE(FocusEditor(*w));
-    QsciScintilla* ed = w->Editor();
-    std::vector<QAction*> items;
-    std::function<void(const QList<QAction*>&)> collect = [&](const QList<QAction*>& actions) {
-        for (QAction* a : actions) {
-            if (a->menu()) collect(a->menu()->actions());
-            else if (!a->shortcut().isEmpty() && ed->standardCommands()->boundTo(a->shortcut()[0].toCombined()))
-                items.push_back(a);
-        }
-    };
-    collect(w->menuBar()->actions());
-    QStringList keys;
-    for (QAction* a : items) keys << a->shortcut().toString();
-    keys.sort();
-    EXPECT_EQ(keys.join(" ").toStdString(), "Ctrl+A Ctrl+C Ctrl+Del Ctrl+V Ctrl+X Ctrl+Z");
-    for (QAction* a : items) {
-        SCOPED_TRACE(a->shortcut().toString().toStdString());
-        // Every edit item enabled: two edits to undo, one undone to redo, a selection, a text to paste.
-        QApplication::clipboard()->setText("pasted");
-        ed->setText("alpha beta gamma\n");
-        ed->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
-        ed->insertAt("1", 0, 0);
-        ed->insertAt("2", 0, 0);
-        ed->undo();
-        ed->setSelection(0, 7, 0, 11);  // "beta"
-        int runs = 0;
-        const auto counted = QObject::connect(a, &QAction::triggered, [&] { ++runs; });
-        QTest::keySequence(ed, a->shortcut());
-        QObject::disconnect(counted);
-        EXPECT_EQ(runs, 1);
-    }
+    EXPECT_EQ(idetest::ExpectMenusTakeTheirKeys(*w, *w->Editor()), "Ctrl+A Ctrl+C Ctrl+Del Ctrl+V Ctrl+X Ctrl+Z");
 }
 
 // The compile-error line goes with any change in the editor but a pure scroll: an arrow key, a
