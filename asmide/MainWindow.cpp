@@ -9,9 +9,9 @@
 #include "ide/shell/UnitMainShared.h"
 #include "ide/source-model/HelpLink.h"
 #include "ide/source-model/OSFolders.h"
-#ifdef ASMIDE_WITH_MPLAB
+#include "ide/shell/WinConsole.h"
 #include "ide/shell/cMPLAB.h"
-#endif
+#include "ide/shell/cProgrammers.h"
 #include "platform/DesktopKeys.h"
 #include "platform/Files.h"
 
@@ -641,13 +641,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
                 event->accept();
                 return true;
             }
-            // Any other key of a menu item runs the item, as the menus take their keys first:
-            // the editor would take Ctrl+Del, say, as its own "delete the next word". A key
-            // whose item is disabled stays the editor's.
-            if (QAction* item = MenuActionFor(QKeySequence(k->keyCombination()))) {
-                UpdateEditCommands();
-                if (item->isEnabled()) return true;
-            }
+            // Any other key of an enabled menu item runs the item, as the menus take their keys first.
+            if (ide::MenusTakeKey(*menuBar(), *k, [this] { UpdateEditCommands(); })) return true;
         }
         if (event->type() == QEvent::KeyRelease) {
             auto* k = static_cast<QKeyEvent*>(event);
@@ -683,20 +678,6 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         if (!ResultsVisible() && Current() && results_.HasMessages()) ShowResults();
     }
     return QMainWindow::eventFilter(watched, event);
-}
-
-QAction* MainWindow::MenuActionFor(const QKeySequence& key) const {
-    std::function<QAction*(const QList<QAction*>&)> find = [&](const QList<QAction*>& actions) -> QAction* {
-        for (QAction* a : actions) {
-            if (a->menu()) {
-                if (QAction* inner = find(a->menu()->actions())) return inner;
-            } else if (a->shortcuts().contains(key)) {
-                return a;
-            }
-        }
-        return nullptr;
-    };
-    return find(menuBar()->actions());
 }
 
 QMessageBox::StandardButton MainWindow::Ask(QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButtons buttons) {
@@ -1404,22 +1385,21 @@ bool MainWindow::Program(const QString& hexFile, const QString& device) {
         ShowStatus(QString::fromStdString(plan.error), kStatusFailure);
         return false;
     }
-    if (QString::fromStdString(programmers_.current().filename).trimmed().toLower() == "mplab") {
-#ifdef ASMIDE_WITH_MPLAB
-        // MPLAB is given a project for the HEX file; the parameters before "[" are its options.
-        ide::TMPLAB mplab(env_.programFolder);
-        const std::string& params = programmers_.current().params;
-        mplab.Options = params.substr(0, params.find('['));
-        const std::string project = mplab.CreateProjectFile(hexFile.toStdString(), device.toStdString());
-        if (project.empty()) {
+    // MPLAB is given a project for the HEX file; the parameters before "[" are its start
+    // options, which it takes instead of keystrokes.
+    const bool mplab = ide::IsMPLABProgram(programmers_.current().filename);
+    const std::string& params = programmers_.current().params;
+    const std::string mplabOptions = params.substr(0, params.find('['));
+    if (mplab) {
+        ide::TMPLAB project(env_.programFolder);
+        project.Options = mplabOptions;
+        const std::string file = project.CreateProjectFile(hexFile.toStdString(), device.toStdString());
+        if (file.empty()) {
             ShowStatus("Unable to write the MPLAB project", kStatusFailure);
             return false;
         }
-        plan.args = {project};
-#else
-        ShowStatus("MPLAB entries are not built into this QBAssembler", kStatusFailure);
-        return false;
-#endif
+        plan.args = {file};
+        plan.keystrokes.clear();
     }
     // At most one programmer runs: the previous one is ended first.
     programmer_.reset();
@@ -1432,6 +1412,7 @@ bool MainWindow::Program(const QString& hexFile, const QString& device) {
     }
     programmer_ = std::move(proc);
     programmerReaper_.Watch();
+    if (mplab) ide::SetMPLABOptions(*programmer_, mplabOptions);
     if (!plan.keystrokes.empty()) {
         std::vector<platform::DesktopKey> keys;
         for (const std::string& item : plan.keystrokes) {

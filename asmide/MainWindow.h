@@ -206,8 +206,6 @@ private:
     QString WordBeforeCaret(bool anyLine) const;
     void OpenFindDialog(const QString& text);
     void GoTo(const std::string& target);
-    // The menu item whose key this is, or none.
-    QAction* MenuActionFor(const QKeySequence& key) const;
     QString HexFileOf(const QString& source) const;
     // The caret and the selection's anchor: the error line goes when they change, not when the
     // view scrolls.

@@ -969,6 +969,9 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
                 event->accept();
                 return true;
             }
+            // Any other key of an enabled menu item runs the item, as the menus take their keys
+            // first: the editor would take Ctrl+Del as its own "delete the next word".
+            if (MenusTakeKey(*menuBar(), *k, [this] { UpdateEditCommands(); })) return true;
         }
         if (event->type() == QEvent::KeyPress) {
             auto* k = static_cast<QKeyEvent*>(event);

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QTimer>
 #include <QDir>
 #include <QDropEvent>
@@ -402,6 +403,27 @@ void FillRecentMenu(QMenu& menu, QObject& context, const std::vector<std::string
     menu.clear();
     for (const QString& path : ExistingRecentFiles(history))
         menu.addAction(path, &context, [open, path] { open(path); });
+}
+
+QAction* MenuItemForKey(const QMenuBar& bar, const QKeySequence& key) {
+    std::function<QAction*(const QList<QAction*>&)> find = [&](const QList<QAction*>& actions) -> QAction* {
+        for (QAction* a : actions) {
+            if (a->menu()) {
+                if (QAction* inner = find(a->menu()->actions())) return inner;
+            } else if (a->shortcuts().contains(key)) {
+                return a;
+            }
+        }
+        return nullptr;
+    };
+    return find(bar.actions());
+}
+
+bool MenusTakeKey(const QMenuBar& bar, const QKeyEvent& key, const std::function<void()>& refresh) {
+    QAction* item = MenuItemForKey(bar, QKeySequence(key.keyCombination()));
+    if (!item) return false;
+    refresh();
+    return item->isEnabled();
 }
 
 void SearchStart(const QsciScintilla& editor, bool backwards, int& line, int& col) {

@@ -25,6 +25,7 @@ class QObject;
 class QTimer;
 class QUrl;
 class QEvent;
+class QKeyEvent;
 class QLabel;
 class QMainWindow;
 class QMenu;
@@ -207,6 +208,15 @@ QTabBar* AddTabStrip(QMainWindow& window, QToolBar*& toolbar, const QString& sam
 // Recent files: the menu is refilled with the files of `history` that still exist.
 void FillRecentMenu(QMenu& menu, QObject& context, const std::vector<std::string>& history,
                     std::function<void(const QString&)> open);
+
+// The menus take their keys before the editor, whose own key map binds some of them to other
+// commands (Ctrl+Del deletes the next word there, Ctrl+C copies without the window's formatting).
+// The item of `bar`'s menus (in their order, submenus included) that has `key`; none without one.
+QAction* MenuItemForKey(const QMenuBar& bar, const QKeySequence& key);
+// For the editor's ShortcutOverride of `key`: true when a menu item has the key and, after
+// `refresh` has brought the items' enabled states up to date, is enabled; the override is then
+// refused and the item runs. A key whose item is disabled stays the editor's.
+bool MenusTakeKey(const QMenuBar& bar, const QKeyEvent& key, const std::function<void()>& refresh);
 
 // Where a search starts: the caret, or the selection's start when searching up.
 void SearchStart(const QsciScintilla& editor, bool backwards, int& line, int& col);

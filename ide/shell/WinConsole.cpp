@@ -158,7 +158,10 @@ std::string SendKeys(TProcess& process, const std::string& keyList, void (*idle)
 }
 
 void SetMPLABOptions(TProcess& process, const std::string& options) {
-    if (process.Empty()) return;
+    if (!process.Empty()) SetMPLABOptions(*process.process, options);
+}
+
+void SetMPLABOptions(const platform::Process&, const std::string& options) {
     for (int action : ParseMPLABOptions(options))
         ShellLog("MPLAB window action " + std::to_string(action) + " not performed on this platform");
 }

@@ -87,5 +87,7 @@ std::string SendKeys(TProcess& process, const std::string& keyList, void (*idle)
 // Window actions into another program (MPLAB's maximise, minimise, start) have no portable form:
 // the list is parsed and what would be done is logged.
 void SetMPLABOptions(TProcess& process, const std::string& options);
+// The same for a programmer whose process its caller holds on its own.
+void SetMPLABOptions(const platform::Process& process, const std::string& options);
 
 }  // namespace ide

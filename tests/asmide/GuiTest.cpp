@@ -3,6 +3,7 @@
 #include "asmide/AboutDialog.h"
 #include "asmide/MainWindow.h"
 #include "asmide/OptionsDialog.h"
+#include "ide/shell/WinConsole.h"
 
 #include "platform/MessageBus.h"
 #include "platform/SharedMemory.h"
@@ -10,6 +11,7 @@
 #include "tests/loader/BoardSimulator.h"
 #include "tests/support/TestSupport.h"
 #include "tests/ide/MarginMetrics.h"
+#include "tests/ide/MenuKeys.h"
 
 #include <Qsci/qsciscintilla.h>
 #include <QApplication>
@@ -46,6 +48,9 @@ using namespace asmide;
 namespace fs = std::filesystem;
 
 namespace {
+
+const char* kBad = "\tlist p=18f25k20\n\torg 0x40\nstart:\n\tmovwf COUNT\n\tbra start\n\tend\n";
+const char* kGood = "\tlist p=18f25k20\nCOUNT equ 0x20\n\torg 0x40\nstart:\n\tmovlw 5\n\tmovwf COUNT\n\tbra start\n\tend\n";
 
 class GuiTest : public ::testing::Test {
 protected:
@@ -113,6 +118,24 @@ protected:
         QApplication::processEvents();
         w.grab().save(QString(ASMIDE_SHOT_DIR) + "/" + file);
     }
+    // The only programmer an MPLAB entry of program `name` with `params` (a script that writes its
+    // arguments into args.txt), then w/m.asm assembled and programmed (F11); the window once the
+    // programmer has ended.
+    std::unique_ptr<MainWindow> ProgramWithMplab(const std::string& name, const std::string& params, PluginClient& plugin) {
+        const fs::path args = tmp_.path() / "args.txt";
+        fs::remove(args);
+        const fs::path prog = Write("tools/" + name, "#!/bin/sh\necho \"$@\" > '" + args.string() + "'\n");
+        ::chmod(prog.c_str(), 0755);
+        EXPECT_TRUE(OnlyProgrammer("MPLAB", name, tmp_.path() / "tools", params));
+        const fs::path src = Write("w/m.asm", kGood);
+        auto w = Open(Env(), plugin);
+        w->OpenFile(QString::fromStdString(src.string()));
+        EXPECT_TRUE(w->Assemble());
+        w->ProgramCurrent();
+        EXPECT_NE(w->ProgrammerProcess(), nullptr);
+        if (w->ProgrammerProcess()) EXPECT_TRUE(w->ProgrammerProcess()->Wait().Succeeded());
+        return w;
+    }
     // The screen where a window lies, with the windows above it (the keyword hint among them).
     static void ScreenShot(QWidget& w, const char* file) {
         QApplication::processEvents();
@@ -173,9 +196,6 @@ void Settle(QsciScintilla& ed) {
         ed.viewport()->repaint();
     }
 }
-
-const char* kBad = "\tlist p=18f25k20\n\torg 0x40\nstart:\n\tmovwf COUNT\n\tbra start\n\tend\n";
-const char* kGood = "\tlist p=18f25k20\nCOUNT equ 0x20\n\torg 0x40\nstart:\n\tmovlw 5\n\tmovwf COUNT\n\tbra start\n\tend\n";
 
 TEST_F(GuiTest, FirstStartShowsOneUntitledTabWithItsHeader) {
     PluginClient plugin;
@@ -474,23 +494,34 @@ TEST_F(GuiTest, KeystrokesForTheProgrammerSayWhyTheyCannotBeSent) {
 }
 
 TEST_F(GuiTest, AnMplabEntryIsGivenAProjectForTheHexFile) {
-    const fs::path tools = tmp_.path() / "tools";
-    const fs::path args = tmp_.path() / "args.txt";
-    const fs::path prog = Write("tools/mplab", "#!/bin/sh\necho \"$@\" > '" + args.string() + "'\n");
-    ::chmod(prog.c_str(), 0755);
-    ASSERT_TRUE(OnlyProgrammer("MPLAB", "mplab", tools, "maximize=false, start=true, mode=2"));
-    const fs::path src = Write("w/m.asm", kGood);
     PluginClient plugin;
-    auto w = Open(Env(), plugin);
-    w->OpenFile(QString::fromStdString(src.string()));
-    ASSERT_TRUE(w->Assemble());
-    w->ProgramCurrent();
-    ASSERT_NE(w->ProgrammerProcess(), nullptr);
-    EXPECT_TRUE(w->ProgrammerProcess()->Wait().Succeeded());
+    auto w = ProgramWithMplab("mplab", "maximize=false, start=true, mode=2", plugin);
     const fs::path project = tmp_.path() / "w" / "m.pjt";
-    EXPECT_EQ(testsupport::ReadFile(args), project.string() + "\n");
+    EXPECT_EQ(testsupport::ReadFile(tmp_.path() / "args.txt"), project.string() + "\n");
     const std::string text = testsupport::ReadFile(project);
     EXPECT_NE(text.find("m.hex"), std::string::npos) << text;
+}
+
+// "mplab.exe", the name older settings and programmer lists hold, is MPLAB as "mplab" is, in any
+// letter case: a project for the HEX file as its only argument, and after the start its start
+// options instead of the keystrokes in brackets.
+TEST_F(GuiTest, AnMplabExeEntryIsMplabToo) {
+    const char* display = std::getenv("DISPLAY");
+    const std::string saved = display ? display : "";
+    unsetenv("DISPLAY");  // keystrokes, if typed, would say why they cannot be sent
+    std::vector<std::string> log;
+    ide::SetShellLog([&](const std::string& line) { log.push_back(line); });
+    for (const char* name : {"mplab", "mplab.exe", "MPLAB.EXE"}) {
+        SCOPED_TRACE(name);
+        log.clear();
+        PluginClient plugin;
+        auto w = ProgramWithMplab(name, "maximize=true [alt+p]", plugin);
+        EXPECT_EQ(testsupport::ReadFile(tmp_.path() / "args.txt"), (tmp_.path() / "w" / "m.pjt").string() + "\n");
+        EXPECT_NE(std::find(log.begin(), log.end(), "MPLAB window action 1026 not performed on this platform"), log.end());
+        EXPECT_FALSE(w->StatusText().startsWith("Keystrokes not sent")) << w->StatusText().toStdString();
+    }
+    ide::SetShellLog(nullptr);
+    if (!saved.empty()) setenv("DISPLAY", saved.c_str(), 1);
 }
 
 TEST_F(GuiTest, FindAndReplaceStayWhereTheyAreTold) {
@@ -513,20 +544,19 @@ TEST_F(GuiTest, FindAndReplaceStayWhereTheyAreTold) {
     EXPECT_EQ(ed->text(), "alpha x\nbeta Y\ngamma Z\n");
 }
 
-// Ctrl+Del is Edit > Delete: with a selection it deletes the selection (the editor's own Ctrl+Del
-// would delete the next word and keep the selection); without one, Delete is disabled and the
-// editor deletes the next word.
+// Ctrl+Del with a selection is Edit > Delete; without one the editor's own.
 TEST_F(GuiTest, CtrlDelDeletesTheSelection) {
     PluginClient plugin;
     auto w = OpenOn(Write("ed/del.asm", "alpha beta gamma\n"), plugin);
-    QsciScintilla* ed = w->Editor();
-    ed->setSelection(0, 6, 0, 10);  // "beta"
-    QTest::keyClick(ed, Qt::Key_Delete, Qt::ControlModifier);
-    EXPECT_EQ(ed->text().toStdString(), "alpha  gamma\n");
-    EXPECT_FALSE(ed->hasSelectedText());
-    ed->setCursorPosition(0, 0);
-    QTest::keyClick(ed, Qt::Key_Delete, Qt::ControlModifier);
-    EXPECT_EQ(ed->text().toStdString(), "gamma\n");
+    idetest::ExpectCtrlDelIsEditDelete(*w->Editor());
+}
+
+// Every key of a menu item that the editor's own key map binds too runs the menu item while that
+// is enabled.
+TEST_F(GuiTest, TheMenusTakeTheirKeysBeforeTheEditor) {
+    PluginClient plugin;
+    auto w = OpenOn(Write("ed/keys.asm", "alpha beta gamma\n"), plugin);
+    EXPECT_EQ(idetest::ExpectMenusTakeTheirKeys(*w, *w->Editor()), "Ctrl+A Ctrl+C Ctrl+Del Ctrl+V Ctrl+X Ctrl+Z");
 }
 
 // The text the Find and Replace dialogs start with, and F3: Find takes the selection, else the word

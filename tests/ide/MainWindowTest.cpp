@@ -26,6 +26,7 @@
 #include "tests/ide/MainWindowFixture.h"
 #include "tests/support/TestSupport.h"
 #include "tests/ide/MarginMetrics.h"
+#include "tests/ide/MenuKeys.h"
 
 #include <Qsci/qsciscintilla.h>
 #include <QApplication>
@@ -1644,6 +1645,23 @@ TEST_F(MainWindowTest, TheBrowserKeysMoveThroughTheHistory) {
     EXPECT_EQ(w->GetCurrentFileName(), Q(b));
     QTest::keyClick(w->Editor(), Qt::Key_Forward);  // nothing further on
     EXPECT_EQ(w->GetCurrentFileName(), Q(b));
+}
+
+// Ctrl+Del with a selection is Edit > Delete; without one the editor's own.
+TEST_F(MainWindowTest, CtrlDelDeletesTheSelection) {
+    auto w = Open();
+    ASSERT_TRUE(FocusEditor(*w));
+    idetest::ExpectCtrlDelIsEditDelete(*w->Editor());
+}
+
+// Every key of a menu item that the editor's own key map binds too (undo, cut, copy, paste,
+// delete, select all) runs the menu item while that is enabled: Copy and Cut put the text on the
+// clipboard as the IDE formats it, Undo refreshes the edit items, which the editor's own
+// commands would not.
+TEST_F(MainWindowTest, TheMenusTakeTheirKeysBeforeTheEditor) {
+    auto w = Open();
+    ASSERT_TRUE(FocusEditor(*w));
+    EXPECT_EQ(idetest::ExpectMenusTakeTheirKeys(*w, *w->Editor()), "Ctrl+A Ctrl+C Ctrl+Del Ctrl+V Ctrl+X Ctrl+Z");
 }
 
 // The compile-error line goes with any change in the editor but a pure scroll: an arrow key, a

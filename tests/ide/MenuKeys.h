@@ -1,0 +1,70 @@
+#pragma once
+// The menus' keys typed into a main window's editor, checked alike for TarvelIDE and QBAssembler:
+// the menus take their keys before the editor, whose own key map binds some of them to other
+// commands. The window is active and its editor holds the focus.
+#include <Qsci/qscicommandset.h>
+#include <Qsci/qsciscintilla.h>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace idetest {
+
+// Ctrl+Del is Edit > Delete: with a selection it deletes the selection (the editor's own Ctrl+Del
+// would delete the next word and keep the selection); without one, Delete is disabled and the
+// editor deletes the next word.
+inline void ExpectCtrlDelIsEditDelete(QsciScintilla& ed) {
+    ed.setText("alpha beta gamma\n");
+    ed.setSelection(0, 6, 0, 10);  // "beta"
+    QTest::keyClick(&ed, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(ed.text().toStdString(), "alpha  gamma\n");
+    EXPECT_FALSE(ed.hasSelectedText());
+    ed.setCursorPosition(0, 0);
+    QTest::keyClick(&ed, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(ed.text().toStdString(), "gamma\n");
+}
+
+// Every key of a menu item that the editor's key map binds too, typed with every edit item
+// enabled (two edits to undo, one undone to redo, a selection, a text to paste), runs its menu
+// item once. Answers those keys, sorted, for the caller to check.
+inline std::string ExpectMenusTakeTheirKeys(QMainWindow& window, QsciScintilla& ed) {
+    std::vector<QAction*> items;
+    std::function<void(const QList<QAction*>&)> collect = [&](const QList<QAction*>& actions) {
+        for (QAction* a : actions) {
+            if (a->menu()) collect(a->menu()->actions());
+            else if (!a->shortcut().isEmpty() && ed.standardCommands()->boundTo(a->shortcut()[0].toCombined()))
+                items.push_back(a);
+        }
+    };
+    collect(window.menuBar()->actions());
+    QStringList keys;
+    for (QAction* a : items) {
+        keys << a->shortcut().toString();
+        SCOPED_TRACE(a->shortcut().toString().toStdString());
+        QApplication::clipboard()->setText("pasted");
+        ed.setText("alpha beta gamma\n");
+        ed.SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+        ed.insertAt("1", 0, 0);
+        ed.insertAt("2", 0, 0);
+        ed.undo();
+        ed.setSelection(0, 7, 0, 11);  // "beta"
+        int runs = 0;
+        const auto counted = QObject::connect(a, &QAction::triggered, [&] { ++runs; });
+        QTest::keySequence(&ed, a->shortcut());
+        QObject::disconnect(counted);
+        EXPECT_EQ(runs, 1);
+    }
+    keys.sort();
+    return keys.join(" ").toStdString();
+}
+
+}  // namespace idetest
