@@ -55,12 +55,12 @@ bool ReplaceFile(const fs::path& path, std::string_view content, std::string* er
     }
     const char* p = content.data();
     size_t left = content.size();
-    bool ok = true;
+    int cause = 0;
     while (left > 0) {
         ssize_t n = ::write(fd, p, left);
         if (n < 0) {
             if (errno == EINTR) continue;
-            ok = false;
+            cause = errno;
             break;
         }
         p += n;
@@ -70,15 +70,20 @@ bool ReplaceFile(const fs::path& path, std::string_view content, std::string* er
     mode_t mask = ::umask(0);
     ::umask(mask);
     ::fchmod(fd, 0666 & ~mask);
-    if (::close(fd) != 0) ok = false;
-    if (!ok) {
+    if (::close(fd) != 0 && cause == 0) cause = errno;
+    // The caller may want the cause in its own words: errno holds it again after the clean-up.
+    if (cause != 0) {
+        errno = cause;
         SetError(error, "cannot write", path);
         ::unlink(name.data());
+        errno = cause;
         return false;
     }
     if (::rename(name.data(), path.c_str()) != 0) {
+        cause = errno;
         SetError(error, "cannot replace", path);
         ::unlink(name.data());
+        errno = cause;
         return false;
     }
     return true;

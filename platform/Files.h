@@ -13,7 +13,7 @@ bool ReadWholeFile(const fs::path& path, std::string& out, std::string* error = 
 
 // Writes `content` to a new temporary file in the target's folder and renames it over the target.
 // The target is replaced atomically; when it is a symbolic link the link itself is replaced.
-// On failure the old file is left as it was and no temporary remains.
+// On failure the old file is left as it was, no temporary remains and errno holds the cause.
 bool ReplaceFile(const fs::path& path, std::string_view content, std::string* error = nullptr);
 
 // Copies a file's bytes to `to` with ReplaceFile's guarantees.

@@ -1726,11 +1726,13 @@ void TMainForm::ClearEditorMarks() { editor_->markerDeleteAll(kMarkNavigation); 
 // Status, results, compiling
 
 void TMainForm::ShowStatus(const QString& text, int image) {
+    // A copy first: putting the remembered status back hands in the very string remembered.
+    const QString shown = text;
     savedStatusText_ = statusText_->text();
     savedStatusImage_ = statusImage_;
     statusImage_ = image;
     statusIcon_->setPixmap(StatusIcon(image).pixmap(16, 16));
-    statusText_->setText(text);
+    statusText_->setText(shown);
     statusBar()->repaint();
 }
 
@@ -1850,12 +1852,15 @@ bool TMainForm::Compile() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     if (!options_.FullSummary) HideResults();
     project_.SourceFile = item->FileName;
-    if (icdBuild_) {
-        std::error_code ec;
-        if (fs::is_regular_file(project_.SourceFile, ec))
-            platform::ReplaceFile(project_.PreamblePath(), AddIcdDeclare(project_.Text()));
-    } else {
-        project_.Save();
+    std::string preambleError;
+    if (!project_.SaveText(icdBuild_ ? AddIcdDeclare(project_.Text()) : project_.Text(), &preambleError)) {
+        // The driver would read an older preamble or none in its place (another device or
+        // oscillator): nothing is compiled, and the status line goes back to what it said before.
+        ShowStatus(savedStatusText_, savedStatusImage_);
+        QApplication::restoreOverrideCursor();
+        Ask(QMessageBox::Critical, Q(preambleError), QMessageBox::Ok);
+        emit compileFinished(false);
+        return false;
     }
     compiling_ = true;
     setEnabled(false);

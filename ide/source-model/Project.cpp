@@ -2,6 +2,9 @@
 
 #include "platform/Files.h"
 
+#include <cerrno>
+#include <cstring>
+
 namespace ide {
 
 fs::path TCompilerProject::PreamblePath() const { return ReplaceFileExt(SourceFile, ".kvr"); }
@@ -15,10 +18,13 @@ std::string TCompilerProject::Text() const {
     return out;
 }
 
-bool TCompilerProject::Save(std::string* error) const {
+bool TCompilerProject::SaveText(const std::string& text, std::string* error) const {
     std::error_code ec;
     if (SourceFile.empty() || !fs::is_regular_file(SourceFile, ec)) return true;
-    return platform::ReplaceFile(PreamblePath(), Text(), error);
+    const fs::path path = PreamblePath();
+    if (platform::ReplaceFile(path, text)) return true;
+    if (error) *error = "Cannot create file \"" + path.string() + "\". " + std::strerror(errno);
+    return false;
 }
 
 }  // namespace ide

@@ -19,8 +19,11 @@ public:
     // The preamble's bytes as things stand (CR LF line ends).
     std::string Text() const;
     // Writes the preamble. A missing source writes nothing and succeeds; a preamble that cannot be
-    // written gives false with the reason in *error, and any older preamble stays as it was.
-    bool Save(std::string* error = nullptr) const;
+    // written gives false with the message for the user in *error ("Cannot create file ..."), and
+    // any older preamble stays as it was.
+    bool Save(std::string* error = nullptr) const { return SaveText(Text(), error); }
+    // As Save, with `text` in place of Text() (the debugger's build adds a line of its own).
+    bool SaveText(const std::string& text, std::string* error = nullptr) const;
 
 private:
     const TSymDatabase& db_;

@@ -298,6 +298,41 @@ TEST_F(MainWindowTest, F9CompilesFirstBasAndTheSideFileHoldsBuildOne) {
     Shot(*w, "ide_success.png");
 }
 
+// A preamble that cannot be written (a folder in its place) stops F9 before the driver runs: the
+// user is told why, the status line and the cursor are as they were, and once the folder is gone
+// the next F9 compiles.
+TEST_F(MainWindowTest, F9WithAPreambleThatCannotBeWrittenSaysSoAndCompilesNothing) {
+    const fs::path src = CopyFirst();
+    const fs::path preamble = src.parent_path() / "first.kvr";
+    fs::create_directories(preamble / "keep");
+    auto w = Open(Q(src));
+    ASSERT_TRUE(FocusEditor(*w));
+    const QString before = w->StatusText();
+    const int beforeImage = w->StatusImage();
+    int finished = 0;
+    QObject::connect(w.get(), &TMainForm::compileFinished, [&](bool) { ++finished; });
+    questions_.clear();
+    QTest::keyClick(w->Editor(), Qt::Key_F9);
+    ASSERT_EQ(questions_.size(), 1) << questions_.join(" | ").toStdString();
+    EXPECT_TRUE(questions_[0].startsWith("Cannot create file \"" + Q(preamble) + "\". ")) << questions_[0].toStdString();
+    EXPECT_GT(questions_[0].size(), ("Cannot create file \"" + Q(preamble) + "\". ").size());
+    EXPECT_FALSE(fs::exists(src.parent_path() / "first.kve"));  // no driver ran
+    EXPECT_FALSE(fs::exists(src.parent_path() / "first.hex"));
+    EXPECT_TRUE(fs::is_directory(preamble / "keep"));
+    EXPECT_EQ(w->StatusText(), before);
+    EXPECT_EQ(w->StatusImage(), beforeImage);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(w->isEnabled());
+    EXPECT_EQ(finished, 1);
+
+    fs::remove_all(preamble);
+    questions_.clear();
+    QTest::keyClick(w->Editor(), Qt::Key_F9);
+    EXPECT_TRUE(questions_.isEmpty()) << questions_.join(" | ").toStdString();
+    EXPECT_EQ(w->StatusText(), "Success : 138 program bytes used, 12 variable bytes used");
+    EXPECT_TRUE(fs::exists(src.parent_path() / "first.hex"));
+}
+
 TEST_F(MainWindowTest, AnErrorListsItsLineAndF10NeverPrograms) {
     const fs::path bad = Write("w/bad.bas", kBad);
     auto w = Open(Q(bad));
@@ -1747,6 +1782,21 @@ TEST_F(MainWindowTest, TheParseAfterAJumpKeepsItsMarkAndTheNextBringsTheDuplicat
     ASSERT_TRUE(PumpUntil([&] { return !w->ParseRunning(); }, 6000));
     EXPECT_EQ(MarkedLines(*ed), duplicates);
     EXPECT_EQ(w->StatusText(), "Duplicate(s) found");
+}
+
+// Once the user has renamed a duplicate away, the status line says again what it said before.
+TEST_F(MainWindowTest, RenamingADuplicateAwayBringsTheEarlierStatusBack) {
+    const fs::path src = Write("w/dup.bas", "DIM A AS BYTE\nDIM A AS WORD\n");
+    auto w = Open(Q(src));
+    ASSERT_TRUE(PumpUntil([&] { return !w->ParseRunning() && w->StatusText() == "Duplicate(s) found"; }, 6000));
+    ASSERT_TRUE(FocusEditor(*w));
+    QsciScintilla* ed = w->Editor();
+    ed->setCursorPosition(1, 4);
+    QTest::keyClick(ed, Qt::Key_B);
+    ASSERT_EQ(ed->text(1), "DIM bA AS WORD\n");
+    EXPECT_TRUE(PumpUntil([&] { return !w->ParseRunning() && w->StatusText() != "Duplicate(s) found"; }, 6000));
+    EXPECT_EQ(w->StatusText(), "Ready");
+    EXPECT_EQ(w->StatusImage(), msiNeutral);
 }
 
 namespace {

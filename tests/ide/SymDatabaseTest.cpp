@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <map>
 #include <regex>
 #include <set>
@@ -248,7 +250,7 @@ TEST(Preamble, NamesAndFailures) {
     s.Write("My.Work/blink.kvr/keep", "x");
     std::string error;
     EXPECT_FALSE(p.Save(&error));
-    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(error, "Cannot create file \"" + p.PreamblePath().string() + "\". " + std::strerror(EISDIR)) << error;
     EXPECT_TRUE(fs::is_directory(s.tmp.path() / "My.Work" / "blink.kvr"));
     size_t entries = 0;
     for ([[maybe_unused]] const auto& e : fs::directory_iterator(s.tmp.path() / "My.Work")) ++entries;
