@@ -141,52 +141,6 @@ bool SendLoadedWord(int32_t start, const std::string& routine) {
     return ok;
 }
 
-// A single operand written with "-" or "~" (`sign`), whose name is classified: its value negated
-// or complemented at its own width, sent as that many bytes, as the operand without the sign
-// would be. A constant is folded in the width of its magnitude, as PUSH folds it: -5 is the one
-// byte 251, -300 the two bytes of 65236. False after an error.
-bool SendSignedValue(int32_t start, char sign, const std::string& written, const std::string& routine) {
-    const std::string name = CurrentSymbol.Value;
-    uint8_t type = CurrentSymbol.Type;
-    if (type == TypeCode::String && SkipBlanks() == '[') type = TypeCode::ByteArray;  // an element
-    if (sign == '~' && (type == TypeCode::Float || type == TypeCode::FloatConstant)) {
-        ReportErrorCode(74);
-        return false;
-    }
-    switch (type) {
-        case TypeCode::IntConstant: {
-            const uint32_t magnitude = ParseNumber(name);
-            const int bytes = magnitude < 256 ? 1 : magnitude < 65536 ? 2 : 4;
-            const uint64_t modulus = bytes == 1 ? 256 : bytes == 2 ? 65536 : 4294967296ULL;
-            const auto value = static_cast<uint32_t>(modulus - magnitude - (sign == '~' ? 1 : 0));
-            for (int i = 0; i < bytes; ++i) SendConstantByte(value >> (8 * i), routine);
-            return true;
-        }
-        case TypeCode::FloatConstant:
-            // The classified text keeps the "-" it was written with.
-            SendFloatConstant(name[0] == '-' ? name : "-" + name, routine);
-            return true;
-        case TypeCode::Byte:
-        case TypeCode::Bit:
-        case TypeCode::ByteArray: return SendLoadedByte(start, routine);
-        case TypeCode::Word:
-        case TypeCode::WordArray: return SendLoadedWord(start, routine);
-        case TypeCode::Dword:
-        case TypeCode::Float: {
-            S().Pos = start;
-            const std::string work = type == TypeCode::Dword ? "PP7" : "PP_AARG";
-            for (const char* part : {"", "H", "HH", "HHH"}) UseSystemVariable(work + part);
-            if (!LoadCommandArgument(type, work, 0)) return false;
-            SendBytes(work, 4, routine);
-            return true;
-        }
-        default:
-            // A string, label or register has no value to negate or complement.
-            ReportError(21, written);
-            return false;
-    }
-}
-
 // A value item: an expression sent by its type, or a single operand by its type.
 bool SendValue(const std::string& routine) {
     const int32_t start = S().Pos;
@@ -225,8 +179,20 @@ bool SendValue(const std::string& routine) {
         return true;
     }
     S().Pos = start;
-    if (SignedOperandType() != TypeCode::None) {
-        // -B, ~W, -5 (and -(B)): the value with its sign, sent in the operand's own width.
+    if (const uint8_t signedType = SignedOperandType(); signedType != TypeCode::None) {
+        // -B, ~W, -5 (and -(B)): the value with its sign, sent in the operand's own width. A FLOAT
+        // has no complement, and a label's address is no value to send negated.
+        const char sign = SkipBlanks();
+        S().Pos = start;
+        if (sign == '~' && (signedType == TypeCode::Float || signedType == TypeCode::FloatConstant)) {
+            ReportErrorCode(74);
+            return false;
+        }
+        if (signedType == TypeCode::Label) {
+            std::string written;
+            ReadClassifiedOperand(written);  // refuses the signed word at its line
+            return false;
+        }
         const int bytes = LoadSignedOperand("PP7");
         if (bytes == 0) return false;
         if (bytes == 1)
@@ -238,7 +204,6 @@ bool SendValue(const std::string& routine) {
     std::string operand;
     if (!ReadClassifiedOperand(operand)) return false;
     if (DiagnosticState.LineHasError) return false;
-    if (HasSignPrefix(operand)) return SendSignedValue(start, operand[0], operand, routine);
     const std::string name = CurrentSymbol.Value;
     switch (CurrentSymbol.Type) {
         case TypeCode::FloatConstant: SendFloatConstant(name, routine); return true;

@@ -302,7 +302,9 @@ TEST_F(OptimiserStageTest, SizeComesFromTheOptimisedListing) {
     // The assembler source beside the program is the one the optimiser rewrote and assembled
     // last, not a text rebuilt from the listing (which shows "movlw 5" here).
     const std::string asmText = ReadFile(ChangeFileExt(SourceFile, ".asm"));
-    EXPECT_NE(asmText.find("\n\tORG 0\nStart\n\tBra Start\n__EOF\n\tEND\n"), std::string::npos) << asmText;
+    // The listing is switched on before the label the size is read from (a macro's NOLIST would
+    // otherwise hide it).
+    EXPECT_NE(asmText.find("\n\tORG 0\nStart\n\tBra Start\n\tLIST\n__EOF\n\tEND\n"), std::string::npos) << asmText;
     EXPECT_EQ(asmText.find("movlw 5"), std::string::npos) << asmText;
     EXPECT_EQ(asmText.find("NOP;["), std::string::npos);
 }
