@@ -1,6 +1,7 @@
 #include "ide/shell/UnitExplorer.h"
 
 #include "ide/shell/Tokenizers.h"
+#include "ide/shell/TreeHotTracking.h"
 #include "platform/Registry.h"
 
 #include <QHeaderView>
@@ -105,13 +106,18 @@ TFormExplorer::TFormExplorer(const TSymDatabase& db, QWidget* parent) : QWidget(
     tree_ = new QTreeWidget(this);
     tree_->setHeaderHidden(true);
     tree_->setFrameShape(QFrame::NoFrame);
-    tree_->setMouseTracking(true);
     // Every row is one line of text beside a 16-pixel image: with rows of one height the view
     // does not measure each item when a group opens or a caption changes (thousands of labels).
     tree_->setUniformRowHeights(true);
     layout->addWidget(tree_);
     ExplorerWidth = width();
     auto nodeOf = [this](QTreeWidgetItem* item) { return NodeOf(item); };
+    // Hot over the nodes a click leads from: declarations, registers, labels and include files
+    // (which hold nodes of their own); not over the groups.
+    hotTracking_ = new TreeHotTracking(tree_, [nodeOf](QTreeWidgetItem* item) {
+        const TExplorerItem* node = nodeOf(item);
+        return node && ((!node->IsGroup && !node->HasChildren()) || node->IsInclude);
+    });
     connect(tree_, &QTreeWidget::itemExpanded, this, [this, nodeOf](QTreeWidgetItem* item) {
         if (!Explorer) return;
         TExplorerItem* node = nodeOf(item);
@@ -354,6 +360,8 @@ void TFormExplorer::FinishSync() {
         retired_.clear();
     }
     CheckDuplicates();
+    // An item under a still mouse may stand for another node now.
+    hotTracking_->Update();
 }
 
 void TFormExplorer::RebuildTreeInSlices(std::shared_ptr<TExplorer> previous) {

@@ -24,6 +24,8 @@ namespace platform { class Registry; }
 
 namespace ide {
 
+class TreeHotTracking;
+
 // The explorer's 13 small images (empty folder, folder, open folder, include, D, C, V, am,
 // label arrow, data lines, macro arrow, duplicate cross, greyed V).
 QIcon ExplorerImage(int index);
@@ -110,6 +112,7 @@ private:
     };
     const TSymDatabase& db_;
     QTreeWidget* tree_;
+    TreeHotTracking* hotTracking_ = nullptr;
     QMenu* menu_ = nullptr;
     QAction* sortAction_ = nullptr;
     std::unordered_map<QTreeWidgetItem*, Shown> shown_;

@@ -1,5 +1,7 @@
 #include "ide/shell/UnitResults.h"
 
+#include "ide/shell/TreeHotTracking.h"
+
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -85,7 +87,11 @@ TFormResults::TFormResults(TCompilerResults* results, QWidget* parent) : QWidget
     tree_ = new QTreeWidget(this);
     tree_->setHeaderHidden(true);
     tree_->setRootIsDecorated(false);
-    tree_->setMouseTracking(true);
+    // Hot only over a message with a line to go to; a click on any other still reports it.
+    hotTracking_ = new TreeHotTracking(tree_, [this](QTreeWidgetItem* item) {
+        const TResultsItem* r = results_->GetItem(tree_->indexOfTopLevelItem(item));
+        return r && r->LineNumber > 0;
+    });
     connect(tree_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
         const int index = tree_->indexOfTopLevelItem(item);
         if (const TResultsItem* r = results_->GetItem(index); r && OnItemClick) OnItemClick(*r);
@@ -131,6 +137,7 @@ void TFormResults::RefreshResults() {
         item->setForeground(0, kColours[r.Kind <= 4 ? r.Kind : 0]);
         item->setToolTip(0, QString::fromStdString(r.FileName));
     }
+    hotTracking_->Update();
     UpdateSummary();
 }
 

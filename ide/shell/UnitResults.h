@@ -17,6 +17,7 @@ class QTreeWidgetItem;
 namespace ide {
 
 class ResultBar;
+class TreeHotTracking;
 
 class TFormResults : public QWidget {
 public:
@@ -56,6 +57,7 @@ private:
     QLabel *title_, *version_, *date_, *code_, *data_;
     ResultBar *barCode_, *barData_;
     QTreeWidget* tree_;
+    TreeHotTracking* hotTracking_;
     // The pane's menu: "Toggle View" and "Close Results" (which hides the pane the form sits in).
     QMenu* menu_;
     QAction* toggleAction_;

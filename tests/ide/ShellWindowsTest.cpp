@@ -7,6 +7,9 @@
 #include <Qsci/qsciscintilla.h>
 #include <QApplication>
 #include <QMenu>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -28,6 +31,36 @@ QApplication& App() {
     // crashes in its input devices' destructors.
     static QApplication* app = new QApplication(argc, argv);
     return *app;
+}
+
+// What the mouse shows over a tree after it moves to `at` on the tree's viewport: the viewport's
+// cursor, and whether `item` is drawn with an underlined caption.
+struct Hover {
+    Qt::CursorShape cursor;
+    bool underlined;
+};
+Hover MoveOver(QTreeWidget& tree, QPoint at, QTreeWidgetItem* item) {
+    QTest::mouseMove(tree.viewport(), at);
+    QApplication::processEvents();
+    return {tree.viewport()->cursor().shape(), item && item->font(0).underline()};
+}
+Hover MoveOver(QTreeWidget& tree, QTreeWidgetItem* item) {
+    return MoveOver(tree, tree.visualItemRect(item).center(), item);
+}
+// Shows `form` in `window` with a label beside it, where the mouse goes to leave the form.
+QLabel* ShowWithLabelBeside(QWidget& window, QWidget* form, QSize size) {
+    auto* row = new QHBoxLayout(&window);
+    auto* beside = new QLabel("beside", &window);
+    row->addWidget(form);
+    row->addWidget(beside);
+    window.resize(size);
+    window.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+    return beside;
+}
+void MoveOnto(QWidget* widget) {
+    QTest::mouseMove(widget, widget->rect().center());
+    QApplication::processEvents();
 }
 
 TEST(ResultsWindow, SuccessFace) {
@@ -123,6 +156,47 @@ TEST(ResultsWindow, MessageFaceAndClick) {
     ASSERT_NE(w.FirstError(), nullptr);
     EXPECT_EQ(w.FirstError()->LineNumber, 3);
     w.grab().save("results-messages.png");
+}
+
+// Over a message with a line to go to, the caption is underlined and the pointer is the hand;
+// over a message without a line (line 0), below the list and once the mouse has left the list,
+// neither. A click on the line-0 message still reports it.
+TEST(ResultsWindow, HotTrackingOnlyOverMessagesWithALine) {
+    App();
+    TCompilerResults r;
+    r.ResultRead = true;
+    r.ParseText("ERROR\nError at Line [3]\tIn file [/src/Bad.bas]\t*** Label 'NOWHERE' not found! ***\n"
+                "\tWarning!\t*** No position ***\n");
+    QWidget window;
+    auto* w = new TFormResults(&r, &window);
+    QLabel* beside = ShowWithLabelBeside(window, w, QSize(620, 140));
+    w->ShowPanel(0);
+    QTreeWidget& tree = *w->tree();
+    ASSERT_EQ(tree.topLevelItemCount(), 2);
+    QTreeWidgetItem* withLine = tree.topLevelItem(0);
+    QTreeWidgetItem* lineZero = tree.topLevelItem(1);
+    ASSERT_EQ(r.Items[1].LineNumber, 0);
+
+    Hover h = MoveOver(tree, withLine);
+    EXPECT_EQ(h.cursor, Qt::PointingHandCursor);
+    EXPECT_TRUE(h.underlined);
+    window.grab().save("results-hot.png");
+    h = MoveOver(tree, lineZero);
+    EXPECT_EQ(h.cursor, Qt::ArrowCursor);
+    EXPECT_FALSE(h.underlined);
+    EXPECT_FALSE(withLine->font(0).underline()) << "the underline stays on the message left";
+    MoveOver(tree, withLine);
+    h = MoveOver(tree, QPoint(10, tree.viewport()->height() - 3), withLine);
+    EXPECT_EQ(h.cursor, Qt::ArrowCursor);
+    EXPECT_FALSE(h.underlined);
+    MoveOver(tree, withLine);
+    MoveOnto(beside);
+    EXPECT_FALSE(withLine->font(0).underline()) << "the underline stays after the mouse has left";
+
+    int clicked = -1;
+    w->OnItemClick = [&](const TResultsItem& item) { clicked = item.LineNumber; };
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualItemRect(lineZero).center());
+    EXPECT_EQ(clicked, 0);
 }
 
 }  // namespace
@@ -499,6 +573,61 @@ TEST(ExplorerWindow, TreeDuplicatesSortAndSettings) {
     w.resize(260, 320);
     w.show();
     w.grab().save("explorer.png");
+}
+
+// Over a node that leads somewhere when clicked (a declaration, a register, an include even with
+// its own nodes) the caption is underlined and the pointer is the hand; over a group, in the
+// empty space below the nodes and once the mouse has left the tree, neither.
+TEST(ExplorerWindow, HotTrackingOverNodesThatLeadSomewhere) {
+    App();
+    idetest::Env s;
+    s.Write("Includes/sources/P18F25K20.tvl", idetest::kSmallDevice);
+    s.Write("w/lcd.inc", "DIM LcdBuf[16] AS BYTE\n");
+    const auto src = s.Write("w/a.bas", "DIM Count AS BYTE\nINCLUDE \"lcd.inc\"\n");
+    auto model = s.Parse(s.Request(src, testsupport::ReadFile(src)));
+    ASSERT_TRUE(model);
+    QWidget window;
+    auto* w = new TFormExplorer(s.db, &window);
+    QLabel* beside = ShowWithLabelBeside(window, w, QSize(360, 420));
+    w->Explorer = model.get();
+    w->RebuildTree();
+    QTreeWidget& tree = *w->tree();
+    auto find = [&](const QString& caption) {
+        const auto found = tree.findItems(caption, Qt::MatchExactly | Qt::MatchRecursive);
+        return found.isEmpty() ? nullptr : found[0];
+    };
+    QTreeWidgetItem* variables = find("Variables");
+    QTreeWidgetItem* includes = find("Includes");
+    ASSERT_TRUE(variables && includes);
+    variables->setExpanded(true);
+    includes->setExpanded(true);
+    QTreeWidgetItem* count = find("Count");
+    QTreeWidgetItem* lcd = find("lcd.inc");
+    QTreeWidgetItem* portb = find("PORTB");
+    ASSERT_TRUE(count && lcd && portb);
+    ASSERT_GT(lcd->childCount(), 0);
+
+    const struct {
+        QTreeWidgetItem* item;
+        bool hot;
+    } cases[] = {{count, true}, {variables, false}, {lcd, true}, {includes, false}, {portb, true}};
+    for (const auto& c : cases) {
+        tree.scrollToItem(c.item);
+        const Hover h = MoveOver(tree, c.item);
+        EXPECT_EQ(h.cursor, c.hot ? Qt::PointingHandCursor : Qt::ArrowCursor) << c.item->text(0).toStdString();
+        EXPECT_EQ(h.underlined, c.hot) << c.item->text(0).toStdString();
+    }
+    // Only the node under the mouse is underlined.
+    MoveOver(tree, count);
+    EXPECT_FALSE(lcd->font(0).underline());
+    EXPECT_FALSE(portb->font(0).underline());
+    window.grab().save("explorer-hot.png");
+    const Hover below = MoveOver(tree, QPoint(10, tree.viewport()->height() - 3), count);
+    EXPECT_EQ(below.cursor, Qt::ArrowCursor);
+    EXPECT_FALSE(below.underlined);
+    MoveOver(tree, count);
+    MoveOnto(beside);
+    EXPECT_FALSE(count->font(0).underline()) << "the underline stays after the mouse has left";
 }
 
 // The tree of a large model is brought in line in slices over several turns of the event loop.
