@@ -46,8 +46,10 @@ TFormAbout::TFormAbout(const fs::path& ideProgram, const TCompiler& compiler, QW
     LabelCompilerVersion = new QLabel(this);
     LabelCompilerCopyright = Link(this, kProductUrl);
     for (QLabel* l : {LabelTitle, LabelProductName, LabelVersionNumber, LabelVernadel, LabelCompilerName,
-                      LabelLoaderVersion, LabelCompilerVersion, LabelCompilerCopyright})
+                      LabelLoaderVersion, LabelCompilerVersion, LabelCompilerCopyright}) {
         v->addWidget(l);
+        l->installEventFilter(this);
+    }
     v->addStretch();
     auto* close = new QPushButton("Close", this);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
@@ -85,6 +87,19 @@ void TFormAbout::showEvent(QShowEvent* e) {
 
 void TFormAbout::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_Escape) close();
+}
+
+// A link underlines under the mouse, as a web link does; the mouse on any other label takes the
+// underline away. The background leaves it as it is.
+bool TFormAbout::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::Enter) {
+        for (QLabel* link : {LabelVernadel, LabelCompilerCopyright}) {
+            QFont f = link->font();
+            f.setUnderline(watched == link);
+            link->setFont(f);
+        }
+    }
+    return QDialog::eventFilter(watched, e);
 }
 
 void TFormAbout::mousePressEvent(QMouseEvent* e) {

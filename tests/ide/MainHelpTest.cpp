@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QRadioButton>
+#include <QEnterEvent>
 #include <QTimer>
 #include <QUrl>
 #include <Qsci/qsciscintilla.h>
@@ -254,6 +255,23 @@ TEST_F(MainHelpTest, AboutShowsTheCompilerAndNoticesWhenItIsMissing) {
         d.show();
         Shot(d, "ide_about.png");
         seen << about->LabelCompilerVersion->text() << about->LabelLoaderVersion->text();
+        // The links underline under the mouse, one at a time; another label takes both away.
+        const auto underlined = [&] {
+            return std::make_pair(about->LabelVernadel->font().underline(),
+                                  about->LabelCompilerCopyright->font().underline());
+        };
+        const auto moveOnto = [](QLabel* l) {
+            const QPointF at = l->rect().center();
+            QEnterEvent enter(at, at, l->mapToGlobal(at));
+            QApplication::sendEvent(l, &enter);
+        };
+        moveOnto(about->LabelVernadel);
+        EXPECT_EQ(underlined(), std::make_pair(true, false));
+        moveOnto(about->LabelCompilerCopyright);
+        EXPECT_EQ(underlined(), std::make_pair(false, true));
+        moveOnto(about->LabelTitle);
+        EXPECT_EQ(underlined(), std::make_pair(false, false));
+        EXPECT_EQ(about->LabelVernadel->cursor().shape(), Qt::PointingHandCursor);
         EXPECT_EQ(about->LabelVersionNumber->text(), "IDE version " TARVEL_VERSION ".0");
         EXPECT_EQ(about->LabelProductName->text(), "Tarvel IDE");
         return int(QDialog::Accepted);
