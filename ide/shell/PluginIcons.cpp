@@ -2,8 +2,13 @@
 
 #include "ide/source-model/OSFolders.h"
 
+#include <QFileIconProvider>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
+
+#include <cstdlib>
+#include <string_view>
 
 namespace ide {
 
@@ -34,6 +39,35 @@ Image32 LoadIconFile(const fs::path& file) {
     return img.isNull() ? Image32{} : ToImage32(img);
 }
 
+fs::path FindAssociatedFile(const std::string& path) {
+    std::error_code ec;
+    if (path.empty()) return {};
+    if (fs::is_regular_file(path, ec)) return path;
+    // Where programs are started from here: the PATH folders, in their order.
+    const char* env = std::getenv("PATH");
+    const std::string_view folders = env ? env : "";
+    for (std::size_t start = 0; start <= folders.size();) {
+        std::size_t end = folders.find(':', start);
+        if (end == std::string_view::npos) end = folders.size();
+        const std::string_view folder = folders.substr(start, end - start);
+        if (!folder.empty()) {
+            const fs::path candidate = fs::path(folder) / path;
+            if (fs::path(path).is_relative() && fs::is_regular_file(candidate, ec)) return candidate;
+        }
+        start = end + 1;
+    }
+    return {};
+}
+
+Image32 LoadAssociatedIcon(const std::string& path) {
+    const fs::path file = FindAssociatedFile(path);
+    if (file.empty()) return {};
+    // The desktop's icon for the file (its own, or its kind's), at the large-icon size.
+    const QIcon icon = QFileIconProvider().icon(QFileInfo(QString::fromStdString(file.string())));
+    const QImage img = icon.pixmap(kLargeIconSize, kLargeIconSize).toImage();
+    return img.isNull() ? Image32{} : ToImage32(img);
+}
+
 PluginIconStrips BuildIcons(TPluginMgr& manager, const fs::path& userPluginFolder) {
     int n = 0;
     for (const auto& p : manager.Plugins)
@@ -59,6 +93,7 @@ PluginIconStrips BuildIcons(TPluginMgr& manager, const fs::path& userPluginFolde
         Image32 icon = LoadIconFile(RemoveFileExt(p->FileName).string() + ".ico");
         if (icon.pixels.empty())
             icon = LoadIconFile(userPluginFolder / (RemoveFileExt(fs::path(p->FileName).filename()).string() + ".ico"));
+        if (icon.pixels.empty()) icon = LoadAssociatedIcon(p->Executable);
         p->HasIcon = !icon.pixels.empty();
         if (!p->HasIcon || !p->OnToolbar) continue;
         for (int size : {24, 16}) {

@@ -940,6 +940,14 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
+void TMainForm::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (shownOnce_) return;
+    shownOnce_ = true;
+    // An older setting may leave the loader's folder undefined while the shipped one is there.
+    CheckLoader();
+}
+
 void TMainForm::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && !isActiveWindow() && hint_ && hint_->isVisible() &&
@@ -1340,7 +1348,9 @@ bool TMainForm::WriteItem(TTabItem& item) {
     const bool isCurrent = &item == CurrentFileItem();
     item.Text = ItemText(item).toStdString();
     if (!item.SaveToFile()) {
-        // The edits stay marked unsaved, so nothing is lost by a close that follows.
+        // The edits stay marked unsaved, so nothing is lost by a close that follows. The guide's
+        // page on write access opens beside the message, which says it even without the guide.
+        ShowHelpTopic("ide_FilePermission.htm");
         Ask(QMessageBox::Critical, "Unable to save " + Q(item.FileName) + ": " + Q(item.LastError) +
                                        "\nCheck that you may write to this folder.",
             QMessageBox::Ok);
@@ -1704,6 +1714,8 @@ void TMainForm::ParseDone(std::unique_ptr<TExplorer> model) {
         pluginMgr_->Notify(3);
         sourceChanged_ = false;
     }
+    // The register view's page describes a register of the device it was opened for.
+    if (sfrForm_->isVisible() && LowerStr(sfrForm_->DeviceName) != LowerStr(db_.Device)) sfrForm_->close();
     if (restyle) RestyleInSlices();
     parseCompleted_ = true;
 }
@@ -2033,15 +2045,7 @@ bool TMainForm::Program(const QString& hexFile, const std::string& device) {
         ShowStatus("Unable to locate programmer", msiFailure);
         return false;
     }
-    if (programmerProcess_) {
-        TProcess previous;
-        previous.process = programmerProcess_;
-        if (CloseProcess(previous) != 0) {
-            ShowStatus("Unable to close programmer", msiFailure);
-            return false;
-        }
-        programmerProcess_.reset();
-    }
+    if (!CloseProgrammer()) return false;
     const ProgrammerLaunch launch = programmer_.GetLaunch();
     if (programmer_.HasHook() && !fs::is_regular_file(launch.program, ec)) {
         ShowStatus("Unable to locate programmer hook", msiFailure);
@@ -2053,12 +2057,7 @@ bool TMainForm::Program(const QString& hexFile, const std::string& device) {
         if (programVeto_) return false;
     }
     TProcess started;
-    lastLaunch_ = launch;
-    if (!StartProcess(launch.program, launch.args, started, launch.workingFolder)) return false;
-    programmerProcess_ = started.process;
-    if (!programmerReaper_)
-        programmerReaper_ = std::make_unique<TChildReaper>(this, [this] { return programmerProcess_.get(); });
-    programmerReaper_->Watch();
+    if (!StartProgrammer(launch, started)) return false;
     if (programmer_.IsMPLAB()) {
         // MPLAB takes its start options (maximise, minimise, start) instead of keystrokes.
         SetMPLABOptions(started, programmer_.GetParamsWithoutKeystrokes());
@@ -2073,6 +2072,81 @@ bool TMainForm::Program(const QString& hexFile, const std::string& device) {
     }
     return false;
 }
+
+bool TMainForm::CloseProgrammer() {
+    if (!programmerProcess_) return true;
+    TProcess previous;
+    previous.process = programmerProcess_;
+    if (CloseProcess(previous) != 0) {
+        ShowStatus("Unable to close programmer", msiFailure);
+        return false;
+    }
+    programmerProcess_.reset();
+    return true;
+}
+
+bool TMainForm::StartProgrammer(const ProgrammerLaunch& launch, TProcess& started) {
+    lastLaunch_ = launch;
+    if (!StartProcess(launch.program, launch.args, started, launch.workingFolder)) return false;
+    programmerProcess_ = started.process;
+    if (!programmerReaper_)
+        programmerReaper_ = std::make_unique<TChildReaper>(this, [this] { return programmerProcess_.get(); });
+    programmerReaper_->Watch();
+    return true;
+}
+
+bool TMainForm::CheckLoader() {
+    TProgrammerObject* loader = programmer_.FindByName(TProgrammer::kDefaultName);
+    if (!loader) return false;
+    std::error_code ec;
+    if (fs::is_regular_file(fs::path(loader->Path) / loader->Filename, ec)) return true;
+    // The list's entry is the one stored; the current entry's copy is settled when it programs.
+    const fs::path shipped = env_.folders.GetAppPluginFolder() / "Loader";
+    if (!fs::is_regular_file(shipped / loader->Filename, ec)) return false;
+    loader->Path = shipped.string();
+    return true;
+}
+
+void TMainForm::RunLoader(const std::string& params) {
+    TProgrammerObject* loader = programmer_.FindByName(TProgrammer::kDefaultName);
+    if (!loader) {
+        ShowStatus("Unable to locate loader", msiFailure);
+        return;
+    }
+    if (!CheckLoader()) {
+        const QString found = searchFolder("Searching for programmer, please wait...", {loader->Filename});
+        // The search runs the event loop: the list may have changed meanwhile.
+        loader = programmer_.FindByName(TProgrammer::kDefaultName);
+        if (!loader) {
+            ShowStatus("Unable to locate loader", msiFailure);
+            return;
+        }
+        if (!found.isEmpty()) loader->Path = found.toStdString();
+    }
+    ProgrammerLaunch launch;
+    launch.workingFolder = loader->Path;
+    launch.program = fs::path(loader->Path) / loader->Filename;
+    launch.args = SplitCommandTemplate(params);
+    std::error_code ec;
+    if (!fs::is_regular_file(launch.program, ec)) {
+        ShowStatus("Unable to locate loader", msiFailure);
+        return;
+    }
+    if (!CloseProgrammer()) return;
+    TProcess started;
+    if (!StartProgrammer(launch, started)) ShowStatus("Unable to start loader process", msiFailure);
+}
+
+std::string TMainForm::LoaderParams(const char* switches) const {
+    return " \"" + GetCurrentFileWithExt(".hex").toStdString() + "\"" + switches;
+}
+
+void TMainForm::ViewLoaderClick() { RunLoader(LoaderParams(" -iwindow")); }
+void TMainForm::ViewLoaderOptionsClick() { RunLoader(LoaderParams(" -ioptions")); }
+void TMainForm::SpeedLoaderVerifyClick() { RunLoader(LoaderParams(" -iverify")); }
+void TMainForm::SpeedLoaderReadClick() { RunLoader(LoaderParams(" -iread -winshow")); }
+void TMainForm::SpeedLoaderInformationClick() { RunLoader(LoaderParams(" -iinformation")); }
+void TMainForm::SpeedLoaderEraseClick() { RunLoader(LoaderParams(" -ierase")); }
 
 std::shared_ptr<platform::Process> TMainForm::ProgrammerProcessHandle() const { return programmerProcess_; }
 

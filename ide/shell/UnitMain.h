@@ -47,6 +47,7 @@ class QUrl;
 namespace ide {
 
 class BasicLexer;
+struct TProcess;
 struct TStandardActions;
 class TFormResults;
 class TFormExplorer;
@@ -146,6 +147,19 @@ public:
     void ProgramKey();  // F11
     bool Program(const QString& hexFile, const std::string& device);
     bool PromptCompileAndProgram();
+    // The "Tarvel Loader" entry's program is where its Path says, or is put there from the IDE's
+    // "Plugin/Loader" folder (the list entry only); false when it is neither.
+    bool CheckLoader();
+    // Starts the loader with `params` (a command text: blanks separate, quotes group) in place of
+    // the programmer started last; failures are said on the status bar.
+    void RunLoader(const std::string& params);
+    // The loader's own commands on the current source's HEX file (no menu item starts them).
+    void ViewLoaderClick();
+    void ViewLoaderOptionsClick();
+    void SpeedLoaderVerifyClick();
+    void SpeedLoaderReadClick();
+    void SpeedLoaderInformationClick();
+    void SpeedLoaderEraseClick();
     void GotoResult(const TResultsItem* item);
     void SetErrorLine(int line, QColor background = QColor(128, 0, 0), QColor foreground = Qt::white);
     int ErrorLine() const { return errorLine_; }
@@ -316,6 +330,7 @@ protected:
     // The toolbars' right-click menu: the entries of View > Toolbars.
     QMenu* createPopupMenu() override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -369,6 +384,12 @@ private:
     void CompileProgress(TConsole& console);
     bool LocateCompiler();
     bool SettleProgrammerFolder();
+    // The programmer started last is asked to close ("Unable to close programmer" when it does
+    // not); then `launch` is started and watched in its place. False when nothing was started.
+    bool CloseProgrammer();
+    bool StartProgrammer(const ProgrammerLaunch& launch, TProcess& started);
+    // The loader's arguments: the current source's HEX file, quoted, and `switches`.
+    std::string LoaderParams(const char* switches) const;
     void UpdateProgrammerMenu();
     void UpdateRecentMenu();
     void CopySelection();
@@ -483,6 +504,7 @@ private:
     TFormResults* resultsForm_ = nullptr;
     TFormExplorer* explorerForm_ = nullptr;
     TFormSFR* sfrForm_ = nullptr;
+    bool shownOnce_ = false;
     TFormHint* hint_ = nullptr;
     QLabel* programLabel_ = nullptr;
     QLabel* readOnlyBadge_ = nullptr;

@@ -229,6 +229,7 @@ const std::vector<THelpTopic>& HelpTopics() {
         {"ide_TabHeader.htm", "ide.html", "editor-options-program-header"},
         {"ide_PrintPreview.htm", "ide.html", "print-preview"},
         {"ide_FilePermissionPlugin.htm", "ide.html", "plugin-toolbar"},
+        {"ide_FilePermission.htm", "ide.html", "saving"},
     };
     return topics;
 }

@@ -512,7 +512,8 @@ TEST_F(MainFormsTest, TheCustomiseDialogOffersASeparatorHidesUninstallersAndFoll
     Plugin(*mgr, "Two", false, true);
     Plugin(*mgr, "Three", false, true);
     Plugin(*mgr, "Remover", false, true, " UnInstall ");
-    Plugin(*mgr, "Bare", false, false);
+    // No icon at all: neither an ".ico" nor a program to take one from.
+    Plugin(*mgr, "Bare", false, false, {}, (tmp_.path() / "no-such-tool").string());
     w->PluginListChanged();
     ASSERT_EQ(w->PluginToolbarModel()->ButtonCount(), 1);
     QMenu* menu = w->ToolbarsMenu();

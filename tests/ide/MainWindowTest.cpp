@@ -428,6 +428,70 @@ TEST_F(MainWindowTest, F11WritesTheBoardThroughTheLoader) {
     EXPECT_GT(checked, 100);
 }
 
+// Showing the window points the "Tarvel Loader" entry at the loader in the IDE's "Plugin/Loader"
+// folder (the current entry's copy keeps its path until a program command settles it); the
+// loader's commands start it there with the HEX file and their switch, and say why they cannot.
+TEST_F(MainWindowTest, TheLoaderIsFoundAtTheFirstShowAndItsCommandsStartIt) {
+    const fs::path app = tmp_.path() / "app";
+    const fs::path loaderFolder = app / "Plugin" / "Loader";
+    const fs::path report = tmp_.path() / "loader-args.txt";
+    testsupport::WriteFile(loaderFolder / "Tarvel18_Loader", "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + report.string() + ".part\"\nmv \"" +
+                                                                 report.string() + ".part\" \"" + report.string() + "\"\n");
+    ::chmod((loaderFolder / "Tarvel18_Loader").c_str(), 0755);
+    const fs::path src = Write("w/blink.bas", "I = 1\n");
+    auto w = Open(Q(src), idetest::MainEnv(home_, tmp_.path(), app));
+    TProgrammerObject* entry = w->ProgrammerObject().FindByName("tarvel loader");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->Path, loaderFolder.string());
+    EXPECT_EQ(w->ProgrammerObject().Current.Path, "[not-defined]");
+
+    const std::string hex = (src.parent_path() / "blink.hex").string();
+    const std::pair<void (TMainForm::*)(), std::vector<std::string>> commands[] = {
+        {&TMainForm::ViewLoaderClick, {hex, "-iwindow"}},
+        {&TMainForm::ViewLoaderOptionsClick, {hex, "-ioptions"}},
+        {&TMainForm::SpeedLoaderVerifyClick, {hex, "-iverify"}},
+        {&TMainForm::SpeedLoaderReadClick, {hex, "-iread", "-winshow"}},
+        {&TMainForm::SpeedLoaderInformationClick, {hex, "-iinformation"}},
+        {&TMainForm::SpeedLoaderEraseClick, {hex, "-ierase"}},
+    };
+    for (const auto& [command, args] : commands) {
+        SCOPED_TRACE(args.back());
+        fs::remove(report);
+        w->ShowStatus("Ready", msiNeutral);
+        (w.get()->*command)();
+        ASSERT_TRUE(PumpUntil([&] { return fs::exists(report); }, 6000)) << w->StatusText().toStdString();
+        std::string expected;
+        for (const std::string& a : args) expected += a + "\n";
+        EXPECT_EQ(testsupport::ReadFile(report), expected);
+        EXPECT_EQ(w->StatusText(), "Ready");
+        ASSERT_NE(w->ProgrammerProcessHandle(), nullptr);
+    }
+
+    // A loader that cannot run, one that is nowhere (the search finds nothing), no loader entry.
+    ::chmod((loaderFolder / "Tarvel18_Loader").c_str(), 0644);
+    w->ViewLoaderClick();
+    EXPECT_EQ(w->StatusText(), "Unable to start loader process");
+    EXPECT_EQ(w->StatusImage(), msiFailure);
+    fs::remove(loaderFolder / "Tarvel18_Loader");
+    int searches = 0;
+    w->searchFolder = [&](const QString& caption, const std::vector<std::string>& names) {
+        ++searches;
+        EXPECT_EQ(caption, "Searching for programmer, please wait...");
+        EXPECT_EQ(names, std::vector<std::string>{"Tarvel18_Loader"});
+        return QString();
+    };
+    w->ShowStatus("Ready", msiNeutral);
+    w->SpeedLoaderEraseClick();
+    EXPECT_EQ(searches, 1);
+    EXPECT_EQ(w->StatusText(), "Unable to locate loader");
+    w->ProgrammerObject().Remove("Tarvel Loader");
+    w->ShowStatus("Ready", msiNeutral);
+    w->SpeedLoaderVerifyClick();
+    EXPECT_EQ(searches, 1);
+    EXPECT_EQ(w->StatusText(), "Unable to locate loader");
+    EXPECT_EQ(w->StatusImage(), msiFailure);
+}
+
 // A loader that ends by itself (here: its port does not exist) is reaped while the window runs,
 // not left a zombie until the next F11.
 TEST_F(MainWindowTest, ALoaderThatEndsIsReaped) {
@@ -500,6 +564,31 @@ TEST_F(MainWindowTest, SaveFaultsNeverLoseEdits) {
     questions_.clear();
     EXPECT_FALSE(w->close());
     EXPECT_TRUE(w->FindFileItem(Q(a)));
+}
+
+// Ctrl+S on a file whose folder is not writable: the failure is said in a message box and the
+// guide's section on saving opens; the file on disk and the unsaved edits stay.
+TEST_F(MainWindowTest, CtrlSInAReadOnlyFolderOpensTheSavingHelp) {
+    const fs::path a = Write("locked/a.bas", "a = 1\n");
+    // The superuser writes into any folder: a folder in the way of the save's own file stops it too.
+    if (::geteuid() == 0) fs::create_directories(a.parent_path() / "a.bas.tarvel-save");
+    auto w = Open(Q(a));
+    ASSERT_TRUE(FocusEditor(*w));
+    QsciScintilla* ed = w->Editor();
+    ed->setCursorPosition(1, 0);
+    QTest::keyClicks(ed, "b = 2");
+    ::chmod(a.parent_path().c_str(), 0555);
+    questions_.clear();
+    opened_.clear();
+    QTest::keyClick(ed, Qt::Key_S, Qt::ControlModifier);
+    ::chmod(a.parent_path().c_str(), 0755);
+    ASSERT_EQ(questions_.size(), 1) << testsupport::ReadFile(a);
+    EXPECT_TRUE(questions_[0].startsWith("Unable to save " + Q(a))) << questions_[0].toStdString();
+    ASSERT_EQ(opened_.size(), 1);
+    EXPECT_EQ(opened_[0].fileName(), "ide.html");
+    EXPECT_EQ(opened_[0].fragment(), "saving");
+    EXPECT_EQ(testsupport::ReadFile(a), "a = 1\n");
+    EXPECT_TRUE(ed->isModified());
 }
 
 TEST_F(MainWindowTest, ReloadOfAModifiedFileAsks) {
@@ -846,6 +935,39 @@ TEST_F(MainWindowTest, TheRegisterViewInsertsItsDeclarationsAtTheCaret) {
     EXPECT_EQ(QApplication::clipboard()->text(), "kept");
     QTest::keyClick(ed, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(ed->text(), "DEVICE 18F25K20\nIF 1 = 1 THEN\n    \nENDIF\n");
+}
+
+// The register view's page is about a register of the device it was opened for: a parse that
+// finds another device in the source closes it; the same device in other letter case keeps it.
+TEST_F(MainWindowTest, AnotherDeviceInTheSourceClosesTheRegisterView) {
+    // A compiler folder that knows a second device (described as the first).
+    const fs::path compiler = tmp_.path() / "compiler";
+    const std::string device = testsupport::ReadFile(testsupport::DistFolder() / "Includes" / "sources" / "P18F25K20.tvl");
+    testsupport::WriteFile(compiler / "Includes" / "sources" / "P18F25K20.tvl", device);
+    testsupport::WriteFile(compiler / "Includes" / "sources" / "P18F4520.tvl", device);
+    {
+        platform::Registry reg("TarvelIDE", tmp_.path() / "TarvelIDE.ini");
+        reg.WriteString("Compiler", "Path", compiler.string());
+        ASSERT_TRUE(reg.Save());
+    }
+    const fs::path src = Write("w/dev.bas", "DEVICE 18F25K20\nI = 1\n");
+    auto w = Open(Q(src));
+    QsciScintilla* ed = w->Editor();
+    ASSERT_TRUE(PumpUntil([&] { return !w->ParseRunning(); }, 6000));
+    ClickExplorerItem(*w, "INTCON");
+    ASSERT_TRUE(w->RegisterView()->isVisible());
+    ASSERT_TRUE(FocusEditor(*w));
+    auto retype = [&](const char* device) {
+        ed->setSelection(0, 0, 0, ed->text(0).length() - 1);
+        QTest::keyClicks(ed, device);
+        ASSERT_EQ(ed->text(0), QString(device) + "\n");
+        ASSERT_TRUE(PumpUntil([&] { return !w->ParseRunning(); }, 6000));
+    };
+    retype("device 18f25k20");
+    EXPECT_TRUE(w->RegisterView()->isVisible()) << "the same device closed the view";
+    retype("DEVICE 18F4520");
+    EXPECT_EQ(w->Database().Device, "18F4520");
+    EXPECT_FALSE(w->RegisterView()->isVisible()) << "the view of the device before stayed open";
 }
 
 // Space after a keyword shows its hint below the word (not inside a comment or a string); a
@@ -1867,6 +1989,48 @@ TEST_F(MainWindowTest, APluginCopiedInWhileTheIdeRunsAppearsAndGoes) {
     EXPECT_EQ(PluginItem(*w, "Live"), nullptr);
     EXPECT_TRUE(w->PluginToolbar()->isHidden());
     EXPECT_EQ(mgr->PluginCount(), 0);
+}
+
+// A plug-in without an ".ico" shows the icon the desktop gives its program: the program as its
+// description names it, else found where programs are looked up (PATH); a program that is
+// nowhere, or a web page, gives it none.
+TEST_F(MainWindowTest, APluginWithoutAnIcoShowsItsProgramsIcon) {
+    const fs::path bin = tmp_.path() / "bin";
+    testsupport::WriteFile(bin / "pathtool", "#!/bin/sh\nexit 0\n");
+    ::chmod((bin / "pathtool").c_str(), 0755);
+    const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
+    setenv("PATH", (bin.string() + ":" + oldPath).c_str(), 1);
+    const fs::path plugins = OSFolders::Below(home_).GetUserPluginFolder();
+    const std::pair<const char*, std::string> cases[] = {
+        {"Named", TEST_PLUGIN_PATH},
+        {"OnPath", "pathtool"},
+        {"Missing", (tmp_.path() / "no-such-program").string()},
+        {"Nowhere", "no-such-program-anywhere"},
+        {"Page", "https://www.vernadel.example/"},
+    };
+    for (const auto& [name, program] : cases) {
+        TPlugin desc;
+        desc.Name = name;
+        desc.Target = program;
+        desc.OnToolbar = true;
+        fs::create_directories(plugins);
+        ASSERT_TRUE(desc.SaveToFile(plugins / (std::string(name) + ".qbp")));
+    }
+    auto w = Open();
+    setenv("PATH", oldPath.c_str(), 1);
+    for (const auto& [name, program] : cases) {
+        SCOPED_TRACE(name);
+        QAction* item = PluginItem(*w, name);
+        ASSERT_NE(item, nullptr);
+        const bool found = program == TEST_PLUGIN_PATH || program == "pathtool";
+        EXPECT_EQ(!item->icon().isNull(), found);
+        if (found) {
+            EXPECT_FALSE(item->icon().pixmap(16, 16).isNull());
+        }
+    }
+    w->PluginMenu()->popup(w->mapToGlobal(QPoint(40, 40)));
+    Shot(*w->PluginMenu(), "ide_plugin_program_icons.png");
+    w->PluginMenu()->close();
 }
 
 // The selection is offered to the running plug-ins (notice 8): once when Shift goes up after a
