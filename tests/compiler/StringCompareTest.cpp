@@ -156,8 +156,18 @@ TEST_F(StringCompare, ConstantBeforeLabelIsTheLabelFormSwapped) {
         EXPECT_EQ(da, TakeData());
         EXPECT_EQ(da, (Lines{"str@lb1", "\tDB 79,75,33,0"}));
     };
-    for (auto [ql, lq] : branches) both([&] { ql("OK!", "MSG", "TARGET"); }, [&] { lq("MSG", "OK!", "TARGET"); });
-    for (auto [ql, lq] : values) both([&] { ql("OK!", "MSG"); }, [&] { lq("MSG", "OK!"); });
+    // Named, not bound: clang (the fuzz and sanitizer builds) refuses a lambda that captures a
+    // structured binding.
+    for (const auto& pair : branches) {
+        const auto& ql = pair.first;
+        const auto& lq = pair.second;
+        both([&] { ql("OK!", "MSG", "TARGET"); }, [&] { lq("MSG", "OK!", "TARGET"); });
+    }
+    for (const auto& pair : values) {
+        const auto& ql = pair.first;
+        const auto& lq = pair.second;
+        both([&] { ql("OK!", "MSG"); }, [&] { lq("MSG", "OK!"); });
+    }
 }
 
 TEST_F(StringCompare, EachConstantWritesItsOwnTableUnderTheNextLabel) {
