@@ -1,7 +1,9 @@
 #pragma once
 // Coloured copies of a source for other programs: an HTML page and an RTF document, each coloured
-// exactly as the editor colours the text (same tokens, same highlighter settings).
+// exactly as the editor colours the text (same tokens, same highlighter settings), written by the
+// platform library's writer that the IDE's exports use too.
 #include "asmide/Options.h"
+#include "platform/StyledExport.h"
 
 #include <string>
 #include <vector>
@@ -10,12 +12,7 @@ namespace asmide {
 
 class SymDatabase;
 
-struct ExportLook {
-    std::string fontName = "Courier New";
-    int htmlPixelSize = 13;  // the HTML page's font size
-    int rtfPointSize = 8;    // the RTF document's font size
-    std::string title = "Untitled";
-};
+using platform::ExportLook;
 
 // A complete HTML5 page (UTF-8). `db` may be null (every word is then plain text).
 std::string ExportHtml(const std::vector<std::string>& lines, const SymDatabase* db, const HighlighterStyle& style,

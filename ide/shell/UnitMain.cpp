@@ -1,6 +1,7 @@
 #include "ide/shell/UnitMain.h"
 
 #include "ide/shell/BasicLexer.h"
+#include "ide/shell/EditorExport.h"
 #include "ide/shell/UnitExplorer.h"
 #include "ide/shell/UnitHint.h"
 #include "ide/shell/UnitICD.h"
@@ -245,7 +246,7 @@ TMainForm::TMainForm(const TMainEnvironment& env, QWidget* parent)
     };
     pluginMgr_->OnGetSourceRTF = [this](TPluginProcess& p) {
         StoreEditorState();
-        p.DataText = TextToRtf(editor_->text());
+        p.DataText = SourceRtf();
     };
     pluginMgr_->OnGetSelection = [this](TPluginProcess& p) {
         p.SelectionText = CurrentFileItem() ? ApplyCommitFormat(*CurrentFileItem(), editor_->selectedText())
@@ -1388,33 +1389,26 @@ bool TMainForm::DoFileSave(TTabItem* item) {
     return true;
 }
 
-std::string TextToRtf(const QString& text) {
-    std::string out = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fmodern Courier New;}}\\f0\\fs16 ";
-    for (QChar ch : text) {
-        if (ch == '\n') out += "\\par\n";
-        else if (ch == '\\' || ch == '{' || ch == '}') out += std::string("\\") + static_cast<char>(ch.unicode());
-        else if (ch == '\t') out += "\\tab ";
-        else if (ch.unicode() < 128) out += static_cast<char>(ch.unicode());
-        else out += "\\u" + std::to_string(static_cast<short>(ch.unicode())) + "?";
-    }
-    out += "}\n";
-    return out;
+std::string TMainForm::SourceRtf() {
+    return platform::ExportStyledRtf(StyledLinesOf(*editor_), platform::ExportLook());
 }
 
 bool TMainForm::ExportItem(TTabItem& item, const QString& chosen, bool html) {
     const QFileInfo info(chosen);
     const QString target = info.dir().filePath(info.completeBaseName()) + (html ? ".htm" : ".rtf");
-    const QString text = ItemText(item);
-    std::string out;
-    if (html) {
-        QString body = text.toHtmlEscaped();
-        out = ("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + info.fileName().toHtmlEscaped() +
-               "</title></head>\n<body><pre style=\"font-family:'Courier New';font-size:13px\">" + body +
-               "</pre></body></html>\n")
-                  .toStdString();
-    } else {
-        out = TextToRtf(text);
+    std::vector<platform::StyledLine> lines;
+    {
+        // The item's own document holds its colours, whichever tab is shown.
+        TTabItem* current = CurrentFileItem();
+        const bool wasSwitching = switching_;
+        switching_ = true;
+        const TDocumentVisit visit(*editor_, item.document, &item == current || !current ? nullptr : &current->document);
+        lines = StyledLinesOf(*editor_);
+        switching_ = wasSwitching;
     }
+    platform::ExportLook look;
+    if (html) look.title = info.fileName().toStdString();
+    const std::string out = html ? platform::ExportStyledHtml(lines, look) : platform::ExportStyledRtf(lines, look);
     std::string error;
     if (!platform::ReplaceFile(ToPath(target), out, &error)) {
         Ask(QMessageBox::Critical, "Unable to save " + target + ": " + Q(error), QMessageBox::Ok);
@@ -2291,11 +2285,17 @@ bool TMainForm::FindText(const QString& text, bool matchCase, bool wholeWord, bo
 void TMainForm::CopySelection() {
     TTabItem* item = CurrentFileItem();
     if (!editor_->hasSelectedText() || !item) return;
-    // The text as it would be saved, and as RTF for programs that take formatted text.
+    // The text as it would be saved, and as RTF coloured as the editor shows it for programs that
+    // take formatted text.
     const QString text = Q(ApplyCommitFormat(*item, editor_->selectedText()));
+    platform::ExportLook look;
+    look.rtfPointSize = lexer_->defaultFont().pointSize();
+    look.title.clear();
+    const int from = static_cast<int>(editor_->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART));
+    const int to = static_cast<int>(editor_->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND));
     auto* mime = new QMimeData;
     mime->setText(text);
-    mime->setData("text/rtf", QByteArray::fromStdString(TextToRtf(text)));
+    mime->setData("text/rtf", QByteArray::fromStdString(platform::ExportStyledRtf(StyledLinesOf(*editor_, from, to), look)));
     QApplication::clipboard()->setMimeData(mime);
 }
 
@@ -3001,7 +3001,7 @@ void TMainForm::PluginQuery(std::uint32_t code, TPluginProcess& p) {
         b.WriteByte(item->VersionEnable ? 1 : 0);
         for (int v : {item->VersionMajor, item->VersionMinor, item->VersionRelease, item->VersionBuild}) b.WriteInteger(v);
         b.WriteInteger(static_cast<int>(item->Text.size()) + 1);
-        b.WriteInteger(static_cast<int>(TextToRtf(editor_->text()).size()) + 1);
+        b.WriteInteger(static_cast<int>(SourceRtf().size()) + 1);
         break;
     }
     case 0x8009:

@@ -71,9 +71,6 @@ struct TMainEnvironment {
 };
 TMainEnvironment DefaultMainEnvironment();
 
-// A source's text as RTF (Courier New, 8 pt): the Save As export and plug-in query 0x800C.
-std::string TextToRtf(const QString& text);
-
 // The update the update manager left when the window went, started when the IDE ends: only a
 // program inside `folders`, only when `confirm` agrees, without a shell and without waiting.
 // `start` defaults to a detached start. Answers whether it was started.
@@ -115,6 +112,8 @@ public:
     TTabItem* FileItemAt(int index) const;
     TTabItem* FindFileItem(const QString& path) const;
     QString TabCaption(int index) const;
+    // The editor's text as coloured RTF (Courier New, 8 pt): plug-in query 0x800C's data.
+    std::string SourceRtf();
     QString TabFileName(int index) const;
     QString GetCurrentFileName() const;
     QString GetCurrentFileWithExt(const QString& ext) const;

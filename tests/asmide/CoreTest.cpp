@@ -576,12 +576,12 @@ TEST_F(CoreTest, HtmlExportColoursAndEscapesLikeTheEditor) {
     look.title = "demo <1>.htm";
     const std::string expected =
         "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>demo &lt;1&gt;.htm</title>\n"
-        "</head>\n<body>\n<pre style=\"font-family:&quot;Courier New&quot;,monospace;font-size:13px\">"
-        "\t<span style=\"color:#000080;font-weight:bold;\">MOVLW</span> 5 "
-        "<span style=\"color:#000080;font-style:italic;\">; load &lt;5&gt;</span>\n"
-        "msg\tdata <span style=\"color:#008000;\">&quot;a&lt;b&gt;&amp;&quot;&quot;c\\{}&quot;</span> "
-        "<span style=\"color:#000080;font-style:italic;\">; caf\xC3\xA9 \xF0\x9F\x98\x80</span>\n"
-        "\n</pre>\n</body>\n</html>\n";
+        "</head>\n<body>\n<pre style=\"font-family:&quot;Courier New&quot;,monospace;font-size:13px\"><font size=\"2\">"
+        "\t<span style=\"color:#000080\"><b>MOVLW</b></span> 5 "
+        "<span style=\"color:#000080\"><i>; load &lt;5&gt;</i></span>\n"
+        "msg\tdata <span style=\"color:#008000\">&quot;a&lt;b&gt;&amp;&quot;&quot;c\\{}&quot;</span> "
+        "<span style=\"color:#000080\"><i>; caf\xC3\xA9 \xF0\x9F\x98\x80</i></span>\n"
+        "\n</font></pre>\n</body>\n</html>\n";
     EXPECT_EQ(ExportHtml(kExportLines, db.get(), HighlighterStyle(), look), expected);
 }
 

@@ -967,7 +967,8 @@ TEST_F(GuiTest, SaveAsHtmlOrRtfWritesAColouredCopyAndLeavesTheTabAlone) {
     EXPECT_FALSE(fs::exists(tmp_.path() / "x/copy.asm"));
     const std::string html = testsupport::ReadFile(tmp_.path() / "x/copy.htm");
     EXPECT_NE(html.find("<title>copy.asm</title>"), std::string::npos) << html;
-    EXPECT_NE(html.find("; &lt;load&gt;</span>"), std::string::npos) << html;
+    EXPECT_NE(html.find("<font size=\"2\">"), std::string::npos) << html;
+    EXPECT_NE(html.find("; &lt;load&gt;</i></span>"), std::string::npos) << html;
     EXPECT_NE(html.find("bra"), std::string::npos) << html;
     const std::string rtf = testsupport::ReadFile(tmp_.path() / "x/copy.b.rtf");
     EXPECT_EQ(rtf.rfind("{\\rtf1", 0), 0u) << rtf;

@@ -725,13 +725,14 @@ TEST_F(MainHelpTest, APluginAsksAboutAnOpenFileItsIncludesAProgrammerAndClearsTh
     mgr->Reload();
     TPlugin* installed = mgr->FindPluginByName("Asker");
     ASSERT_NE(installed, nullptr);
+    // The editor's text as the plug-in asks for it, before its commands change it.
+    const std::string rtfLength = std::to_string(w->SourceRtf().size() + 1);
     ASSERT_NE(mgr->Execute(*installed, false), nullptr);
     auto done = [&] { return fs::exists(report) && testsupport::ReadFile(report).find("command 4") != std::string::npos; };
     ASSERT_TRUE(PumpUntil(done, 15000)) << (fs::exists(report) ? testsupport::ReadFile(report) : std::string("no report"));
     Pump(200);
     const std::string text = testsupport::ReadFile(report);
     const std::string base = (tmp_.path() / "w" / "Main").string();
-    const std::string rtfLength = std::to_string(TextToRtf("INCLUDE \"extra.inc\"\nDIM I AS BYTE\nI = 1\n").size() + 1);
     EXPECT_NE(text.find("8006 1 [Main] [" + src.string() + "] [" + base + ".qbi] [" + base + ".asm] [" + base +
                         ".hex] [18F25K20] 0 16 4 1 0 0 0 0 41 " + rtfLength + "\n"),
               std::string::npos)
@@ -744,7 +745,7 @@ TEST_F(MainHelpTest, APluginAsksAboutAnOpenFileItsIncludesAProgrammerAndClearsTh
               std::string::npos)
         << text;
     EXPECT_NE(text.find("8011 missing 0\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("800C {\\rtf1\\ansi{"), std::string::npos) << text;
+    EXPECT_NE(text.find("800C {\\rtf1\\ansi\\\n"), std::string::npos) << text;
     // Command 4: the program is gone (one undoable edit) and the file is modified.
     EXPECT_EQ(w->Editor()->text(), "");
     EXPECT_TRUE(w->Editor()->isModified());

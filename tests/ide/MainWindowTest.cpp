@@ -1402,7 +1402,11 @@ TEST_F(MainWindowTest, CopyAndCutTakeTheShownCaseWhenCommitFormattingIsOn) {
     ASSERT_NE(copied, nullptr);
     EXPECT_EQ(copied->text(), "HIGH PORTB.0\nDIM Speed AS BYTE\nSpeed");
     EXPECT_TRUE(copied->data("text/rtf").startsWith("{\\rtf1")) << copied->formats().join(",").toStdString();
-    EXPECT_NE(copied->data("text/rtf").indexOf("HIGH PORTB.0"), -1);
+    // The RTF copy is coloured as the editor shows the selection, in the editor's font size.
+    const QByteArray rtf = copied->data("text/rtf");
+    EXPECT_NE(rtf.indexOf("{\\colortbl ;\\red0\\green0\\blue0;\\red0\\green128\\blue0;}\n\\f0\\fs20\n"), -1) << rtf.toStdString();
+    EXPECT_NE(rtf.indexOf("{\\cf1\\b HIGH}{\\cf1  }{\\cf2 PORTB}{\\cf1 .0}\\par\n"), -1) << rtf.toStdString();
+    EXPECT_NE(rtf.indexOf("\\par\n{\\cf1 Speed}\\par\n}"), -1) << rtf.toStdString();
     EXPECT_EQ(ed->text(0), "high portb.0\n");  // the text itself stays as typed
     ed->setSelection(2, 0, 2, 5);
     QTest::keyClick(ed, Qt::Key_X, Qt::ControlModifier);
@@ -2211,4 +2215,72 @@ TEST_F(MainWindowTest, AllTabsThatFitShowAtTheStart) {
         ASSERT_TRUE(w->close());
     }
     check("old_layout");
+}
+
+// File > Save As with the HTML or the RTF filter writes a copy beside the chosen name, coloured
+// as the highlighter colours the editor (a keyword in the colour chosen in the editor options, a
+// comment in the comment item's colour and style), with every character the format reserves
+// escaped; the tab keeps its file, caption and modified mark.
+TEST_F(MainWindowTest, SaveAsHtmlAndRtfWriteCopiesColouredByTheHighlighter) {
+    const fs::path src = Write("w/e.bas", "high portb.0 ' a<b & \"q\" {c}\\ caf\xC3\xA9\nx = 1\n");
+    auto w = Open(Q(src));
+    QsciScintilla* ed = w->Editor();
+    // Keyword (Corvid) becomes blue (0x00BBGGRR 0xFF0000) through View > Editor Options.
+    dialogHook_ = [&](QDialog& d) {
+        auto* o = dynamic_cast<TFormEditorOptions*>(&d);
+        if (!o) return int(QDialog::Rejected);
+        o->itemList()->setCurrentIndex(7);  // Keyword (Corvid)
+        o->colourList()->setCurrentIndex(11);
+        emit o->colourList()->activated(11);
+        return int(QDialog::Accepted);
+    };
+    QAction* options = WindowAction(*w, "&Editor Options...");
+    ASSERT_NE(options, nullptr);
+    options->trigger();
+    dialogHook_ = nullptr;
+    ed->setCursorPosition(1, 5);
+    ASSERT_TRUE(FocusEditor(*w));
+    QTest::keyClicks(ed, "0");
+    ASSERT_TRUE(ed->isModified());
+    const QString text = ed->text();
+    const QString caption = w->TabCaption(0);
+
+    QAction* saveAs = WindowAction(*w, "S&ave As...");
+    ASSERT_NE(saveAs, nullptr);
+    chosen_ = Q(tmp_.path() / "w/copy.bas");
+    chosenFilter_ = 7;
+    saveAs->trigger();
+    chosen_ = Q(tmp_.path() / "w/copy.b.txt");
+    chosenFilter_ = 8;
+    saveAs->trigger();
+
+    EXPECT_FALSE(fs::exists(tmp_.path() / "w/copy.bas"));
+    const QString html = QString::fromStdString(testsupport::ReadFile(tmp_.path() / "w/copy.htm"));
+    EXPECT_TRUE(html.startsWith("<!DOCTYPE html>")) << html.toStdString();
+    EXPECT_TRUE(html.contains("<title>copy.bas</title>")) << html.toStdString();
+    EXPECT_TRUE(html.contains("font-family:&quot;Courier New&quot;,monospace;font-size:13px\"><font size=\"2\">")) << html.toStdString();
+    EXPECT_FALSE(html.contains("background")) << html.toStdString();
+    EXPECT_TRUE(html.contains("<span style=\"color:#0000FF\"><b>high</b></span>", Qt::CaseInsensitive)) << html.toStdString();
+    EXPECT_TRUE(html.contains("<span style=\"color:#000080\"><i>' a&lt;b &amp; &quot;q&quot; {c}\\ caf\xC3\xA9</i></span>\n"))
+        << html.toStdString();
+    EXPECT_TRUE(html.contains("x = 10")) << html.toStdString();
+    const QString rtf = QString::fromStdString(testsupport::ReadFile(tmp_.path() / "w/copy.b.rtf"));
+    EXPECT_TRUE(rtf.startsWith("{\\rtf1")) << rtf.toStdString();
+    EXPECT_TRUE(rtf.contains("{\\fonttbl{\\f0\\fmodern\\fcharset0 Courier New;}}")) << rtf.toStdString();
+    EXPECT_TRUE(rtf.contains("\\fs16\n")) << rtf.toStdString();
+    // The colour table lists the colours in order of use: the keyword's first.
+    EXPECT_TRUE(rtf.contains("{\\colortbl ;\\red0\\green0\\blue255;")) << rtf.toStdString();
+    EXPECT_TRUE(rtf.contains("{\\cf1\\b high}", Qt::CaseInsensitive)) << rtf.toStdString();
+    const int comment = rtf.indexOf("\\red0\\green0\\blue128;");
+    ASSERT_GT(comment, 0) << rtf.toStdString();
+    const int index = rtf.left(comment).count(";") - rtf.left(rtf.indexOf("{\\colortbl")).count(";");
+    EXPECT_TRUE(rtf.contains("{\\cf" + QString::number(index) + "\\i ' a<b & \"q\" \\{c\\}\\\\ caf\\u233?}\\par\n")) << rtf.toStdString();
+    EXPECT_FALSE(rtf.contains("\\cb")) << rtf.toStdString();
+
+    EXPECT_EQ(w->GetCurrentFileName(), Q(src));
+    EXPECT_EQ(w->TabCaption(0), caption);
+    EXPECT_EQ(ed->text(), text);
+    EXPECT_TRUE(ed->isModified());
+    EXPECT_EQ(testsupport::ReadFile(src), "high portb.0 ' a<b & \"q\" {c}\\ caf\xC3\xA9\nx = 1\n");
+    EXPECT_TRUE(questions_.isEmpty()) << questions_.join("|").toStdString();
 }
