@@ -133,7 +133,9 @@ protected:
         EXPECT_TRUE(w->Assemble());
         w->ProgramCurrent();
         EXPECT_NE(w->ProgrammerProcess(), nullptr);
-        if (w->ProgrammerProcess()) EXPECT_TRUE(w->ProgrammerProcess()->Wait().Succeeded());
+        if (w->ProgrammerProcess()) {
+            EXPECT_TRUE(w->ProgrammerProcess()->Wait().Succeeded());
+        }
         return w;
     }
     // The screen where a window lies, with the windows above it (the keyword hint among them).
@@ -297,7 +299,9 @@ TEST_F(GuiTest, AnyChangeButAScrollRemovesTheErrorLine) {
             EXPECT_EQ(w->ErrorLine(), 4) << c.what;
             EXPECT_NE(ed->markersAtLine(3), 0u) << c.what;
         }
-        if (std::string(c.what) == "scroll down") EXPECT_GT(ed->firstVisibleLine(), top) << "the wheel did not scroll";
+        if (std::string(c.what) == "scroll down") {
+            EXPECT_GT(ed->firstVisibleLine(), top) << "the wheel did not scroll";
+        }
     }
 }
 

@@ -222,7 +222,9 @@ TEST_F(MainFormsTest, ThePreviewsKeysMoveThroughThePagesAndF1OpensItsHelp) {
         Shot(d, "ide_preview_keys.png");
         QTest::keyClick(focus, Qt::Key_F1);
         EXPECT_EQ(opened_.size(), 1);
-        if (!opened_.isEmpty()) EXPECT_TRUE(opened_.last().toString().endsWith("ide.html#print-preview")) << opened_.last().toString().toStdString();
+        if (!opened_.isEmpty()) {
+            EXPECT_TRUE(opened_.last().toString().endsWith("ide.html#print-preview")) << opened_.last().toString().toStdString();
+        }
         QTest::keyClick(focus, Qt::Key_Escape);
         EXPECT_FALSE(d.isVisible());
         return d.result();
@@ -567,7 +569,9 @@ TEST_F(MainFormsTest, TheCustomiseDialogOffersASeparatorHidesUninstallersAndFoll
         // The new button has its icon at once.
         QAction* two = Item(w->PluginToolbar(), "Two");
         EXPECT_NE(two, nullptr);
-        if (two) EXPECT_FALSE(two->icon().isNull());
+        if (two) {
+            EXPECT_FALSE(two->icon().isNull());
+        }
         // A description that cannot be written: the permission help, nothing added.
         const fs::path three = mgr->PluginFolder / "Three" / "Three.qbp";
         fs::remove(three);
@@ -576,7 +580,9 @@ TEST_F(MainFormsTest, TheCustomiseDialogOffersASeparatorHidesUninstallersAndFoll
         add->click();
         EXPECT_EQ(lines(t->current()), (QStringList{"One", "--- Separator ---", "Two"}));
         EXPECT_EQ(opened_.size(), 1);
-        if (!opened_.isEmpty()) EXPECT_EQ(opened_.last().fragment(), "plugin-toolbar");
+        if (!opened_.isEmpty()) {
+            EXPECT_EQ(opened_.last().fragment(), "plugin-toolbar");
+        }
         // Removing one whose description cannot be written: the help again, the line stays.
         const fs::path twoFile = mgr->PluginFolder / "Two" / "Two.qbp";
         fs::remove(twoFile);
@@ -710,7 +716,9 @@ TEST_F(MainFormsTest, TheGeneralPageShowsAndSetsTheSymbolDatabasesSettings) {
     EXPECT_FALSE(w->Database().SymbolAutoChange);
     EXPECT_TRUE(w->Database().SymbolAutoHighlightMacro);
     dialogHook_ = [&](QDialog& d) {
-        if (QCheckBox* change = box(d, "SymbolAutoChange")) EXPECT_FALSE(change->isChecked());
+        if (QCheckBox* change = box(d, "SymbolAutoChange")) {
+            EXPECT_FALSE(change->isChecked());
+        }
         if (QCheckBox* macro = box(d, "SymbolAutoHighlightMacro")) macro->setChecked(false);
         return int(QDialog::Rejected);  // Cancel changes nothing
     };
