@@ -72,13 +72,14 @@ bool ReadClassifiedOperand(std::string& text) {
     return true;
 }
 
-uint8_t SignedOperandType(std::string* value) {
+uint8_t SignedOperandType(std::string* value, char* written) {
     const int32_t start = LineScanState.Pos;
     const char sign = SkipBlanks();
     if (sign != '-' && sign != '~') {
         LineScanState.Pos = start;
         return TypeCode::None;
     }
+    if (written) *written = sign;
     ++LineScanState.Pos;
     const SymbolRecord symbol = CurrentSymbol;
     ReadDottedWord();
@@ -95,8 +96,9 @@ uint8_t SignedOperandType(std::string* value) {
 
 int LoadSignedOperand(const std::string& holder) {
     std::string value;
+    char sign = 0;
     uint8_t target = TypeCode::None;
-    switch (SignedOperandType(&value)) {
+    switch (SignedOperandType(&value, &sign)) {
         case TypeCode::Byte: case TypeCode::Bit: case TypeCode::ByteArray: case TypeCode::Wreg:
             target = TypeCode::Wreg;
             break;
@@ -107,7 +109,13 @@ int LoadSignedOperand(const std::string& holder) {
         }
         case TypeCode::Word: case TypeCode::WordArray: case TypeCode::Label: target = TypeCode::Word; break;
         case TypeCode::Dword: target = TypeCode::Dword; break;
-        case TypeCode::Float: case TypeCode::FloatConstant: target = TypeCode::Float; break;
+        case TypeCode::Float: case TypeCode::FloatConstant:
+            if (sign == '~') {
+                ReportErrorCode(74);  // a FLOAT has no complement
+                return 0;
+            }
+            target = TypeCode::Float;
+            break;
         default: {
             // Nothing a sign applies to (a STRING, a quoted string, an unknown name): refused.
             std::string text;

@@ -34,12 +34,13 @@ bool CheckOperandStart();
 bool ReadClassifiedOperand(std::string& text);
 // The type of a single operand written with a sign at the scan position ("-B", "~5"), classified
 // without the sign and without a report; TypeCode::None when no sign stands there. Moves nothing.
-// A reader that takes signed operands loads them with LoadCommandArgument, which applies the sign.
-uint8_t SignedOperandType(std::string* value = nullptr);
+// `sign`, when given, gets the '-' or '~' written. A reader that takes signed operands loads them
+// with LoadCommandArgument, which applies the sign.
+uint8_t SignedOperandType(std::string* value = nullptr, char* sign = nullptr);
 // A single operand written with a sign, loaded with the sign applied in the operand's own width
 // (-B of the byte 5 is 251): a byte-wide one (BYTE, BIT, byte element, constant up to 255) into
-// W, a wider one into `holder` (a WORD, a DWORD, or a FLOAT for a FLOAT or floating constant).
-// Returns the bytes loaded (1 for W, 2 or 4), 0 after an error.
+// W, a wider one into `holder` (a WORD, a DWORD, or a FLOAT for a FLOAT or floating constant);
+// "~" before a FLOAT is error 74. Returns the bytes loaded (1 for W, 2 or 4), 0 after an error.
 int LoadSignedOperand(const std::string& holder);
 // A constant written with a sign ("-5", "~1"), which no pin, count or variable operand takes.
 inline bool HasSignPrefix(const std::string& text) { return !text.empty() && (text[0] == '-' || text[0] == '~'); }

@@ -124,23 +124,6 @@ void SendQuoted(const std::string& text, uint8_t destination, const std::string&
     }
 }
 
-// The operand at `start` loaded into W (a byte) or into a WORD temporary, then sent: one byte or
-// two. False after an error.
-bool SendLoadedByte(int32_t start, const std::string& routine) {
-    S().Pos = start;
-    if (!LoadCommandArgument(TypeCode::Wreg, "", 0)) return false;
-    Send(routine);
-    return true;
-}
-bool SendLoadedWord(int32_t start, const std::string& routine) {
-    S().Pos = start;
-    const std::string temp = PushTempVariable(TypeCode::Word);
-    const bool ok = LoadCommandArgument(TypeCode::Word, temp, 0);
-    if (ok) SendBytes(temp, 2, routine);
-    PopTempVariable();
-    return ok;
-}
-
 // A value item: an expression sent by its type, or a single operand by its type.
 bool SendValue(const std::string& routine) {
     const int32_t start = S().Pos;
@@ -180,14 +163,8 @@ bool SendValue(const std::string& routine) {
     }
     S().Pos = start;
     if (const uint8_t signedType = SignedOperandType(); signedType != TypeCode::None) {
-        // -B, ~W, -5 (and -(B)): the value with its sign, sent in the operand's own width. A FLOAT
-        // has no complement, and a label's address is no value to send negated.
-        const char sign = SkipBlanks();
-        S().Pos = start;
-        if (sign == '~' && (signedType == TypeCode::Float || signedType == TypeCode::FloatConstant)) {
-            ReportErrorCode(74);
-            return false;
-        }
+        // -B, ~W, -5 (and -(B)): the value with its sign, sent in the operand's own width. A
+        // label's address is no value to send negated.
         if (signedType == TypeCode::Label) {
             std::string written;
             ReadClassifiedOperand(written);  // refuses the signed word at its line
@@ -208,8 +185,19 @@ bool SendValue(const std::string& routine) {
     switch (CurrentSymbol.Type) {
         case TypeCode::FloatConstant: SendFloatConstant(name, routine); return true;
         case TypeCode::IntConstant: SendConstant(ParseNumber(name), routine); return true;
-        case TypeCode::ByteArray: return SendLoadedByte(start, routine);
-        case TypeCode::WordArray: return SendLoadedWord(start, routine);
+        case TypeCode::ByteArray:
+            S().Pos = start;
+            if (!LoadCommandArgument(TypeCode::Wreg, "", 0)) return false;
+            Send(routine);
+            return true;
+        case TypeCode::WordArray: {
+            S().Pos = start;
+            const std::string temp = PushTempVariable(TypeCode::Word);
+            const bool ok = LoadCommandArgument(TypeCode::Word, temp, 0);
+            if (ok) SendBytes(temp, 2, routine);
+            PopTempVariable();
+            return ok;
+        }
         case TypeCode::Byte: SendBytes(name, 1, routine); return true;
         case TypeCode::Word: SendBytes(name, 2, routine); return true;
         case TypeCode::Dword:

@@ -56,6 +56,8 @@ TEST(BusStatements, Messages) {
         // Items that could send or store nothing are errors, never silently dropped.
         {{"L1:", "BUSOUT $A0, 0, [L1]"}, "L1 is an unsupported variable type/value at this position"},
         {{"L1:", "BUSIN $A0, 0, [L1]"}, "L1 is an unsupported variable type/value at this position"},
+        {{"DIM FV AS FLOAT", "BUSOUT $A0, 0, [~FV]"}, "Cannot complement a FLOAT type value or variable"},
+        {{"BUSOUT $A0, 0, [~1.5]"}, "Cannot complement a FLOAT type value or variable"},
         {{"BUSIN $A0, 0, [\"AB\"]"}, "A Quoted character string is not supported at this position"},
         {{"BUSIN $A0, 0, [1.5]"}, "1.5 is an unsupported variable type/value at this position"},
         {{"DIM S AS STRING * 4", "HBUSIN $A0, 0, [S]"}, "S is an unsupported variable type/value at this position"},
