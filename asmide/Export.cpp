@@ -7,11 +7,9 @@ namespace asmide {
 
 namespace {
 
-// Colours are kept as 0x00BBGGRR; the writer takes 0xRRGGBB.
 platform::RunStyle RunStyleOf(const TextAttribute& a) {
     platform::RunStyle s;
-    if (a.foreground != kNoColour)
-        s.colour = ((a.foreground & 0xFF) << 16) | (a.foreground & 0xFF00) | ((a.foreground >> 16) & 0xFF);
+    if (a.foreground != kNoColour) s.colour = platform::RgbOfBgr(a.foreground);
     s.bold = a.bold;
     s.italic = a.italic;
     s.underline = a.underline;

@@ -9,6 +9,11 @@ namespace platform {
 
 inline constexpr std::int64_t kNoRunColour = -1;
 
+// A colour kept as 0x00BBGGRR (the editors' and settings' form) as the writer's 0xRRGGBB.
+inline constexpr std::int64_t RgbOfBgr(std::int64_t bgr) {
+    return ((bgr & 0xFF) << 16) | (bgr & 0xFF00) | ((bgr >> 16) & 0xFF);
+}
+
 struct RunStyle {
     std::int64_t colour = kNoRunColour;  // 0xRRGGBB, or kNoRunColour for the reader's own colour
     bool bold = false, italic = false, underline = false;

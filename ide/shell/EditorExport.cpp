@@ -24,7 +24,7 @@ ShownStyle StyleOf(QsciScintilla& editor, int style) {
     ShownStyle s;
     if (editor.lexer()) {
         const long bgr = get(QsciScintillaBase::SCI_STYLEGETFORE);
-        s.run.colour = ((bgr & 0xFF) << 16) | (bgr & 0xFF00) | ((bgr >> 16) & 0xFF);
+        s.run.colour = platform::RgbOfBgr(bgr);
         // QScintilla keeps Qt's font weights as negative numbers, which Scintilla's own bold test
         // does not take for bold.
         s.run.bold = std::abs(get(QsciScintillaBase::SCI_STYLEGETWEIGHT)) > QsciScintillaBase::SC_WEIGHT_NORMAL;

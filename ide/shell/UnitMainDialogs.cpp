@@ -54,8 +54,9 @@ QString EditorFontFamily(const std::string& name) {
 
 namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
-QColor FromBgr(std::uint32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 }  // namespace
+
+QColor FromBgr(std::uint32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
 void ApplyHighlightAttributes(BasicLexer& lexer, const std::array<THighlightAttribute, kHighlightItems>& items, const QFont& font) {
     for (const THighlightAttribute& a : items)

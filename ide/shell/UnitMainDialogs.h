@@ -38,6 +38,8 @@ class TPluginMgr;
 
 // The highlighter page's items on `lexer`: each item's colour and style on the token kinds it
 // paints, in `font`; then the case variants follow and the text is styled again.
+// A colour kept as 0x00BBGGRR (the settings' and the compiler's form).
+QColor FromBgr(std::uint32_t bgr);
 void ApplyHighlightAttributes(BasicLexer& lexer, const std::array<THighlightAttribute, kHighlightItems>& items, const QFont& font);
 
 // The editor font's family: the one named when it is installed, else the system's fixed-width
