@@ -2099,7 +2099,7 @@ bool TMainForm::CheckLoader() {
     return true;
 }
 
-void TMainForm::RunLoader(const std::string& params) {
+void TMainForm::RunLoader(const std::vector<std::string>& params) {
     TProgrammerObject* loader = programmer_.FindByName(TProgrammer::kDefaultName);
     if (!loader) {
         ShowStatus("Unable to locate loader", msiFailure);
@@ -2118,7 +2118,7 @@ void TMainForm::RunLoader(const std::string& params) {
     ProgrammerLaunch launch;
     launch.workingFolder = loader->Path;
     launch.program = fs::path(loader->Path) / loader->Filename;
-    launch.args = SplitCommandTemplate(params);
+    launch.args = params;
     std::error_code ec;
     if (!fs::is_regular_file(launch.program, ec)) {
         ShowStatus("Unable to locate loader", msiFailure);
@@ -2129,8 +2129,10 @@ void TMainForm::RunLoader(const std::string& params) {
     if (!StartProgrammer(launch, started)) ShowStatus("Unable to start loader process", msiFailure);
 }
 
-std::string TMainForm::LoaderParams(const char* switches) const {
-    return " \"" + GetCurrentFileWithExt(".hex").toStdString() + "\"" + switches;
+std::vector<std::string> TMainForm::LoaderParams(const char* switches) const {
+    std::vector<std::string> args{GetCurrentFileWithExt(".hex").toStdString()};
+    for (std::string& word : SplitCommandTemplate(switches)) args.push_back(std::move(word));
+    return args;
 }
 
 void TMainForm::ViewLoaderClick() { RunLoader(LoaderParams(" -iwindow")); }

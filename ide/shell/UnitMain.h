@@ -149,9 +149,9 @@ public:
     // The "Tarvel Loader" entry's program is where its Path says, or is put there from the IDE's
     // "Plugin/Loader" folder (the list entry only); false when it is neither.
     bool CheckLoader();
-    // Starts the loader with `params` (a command text: blanks separate, quotes group) in place of
-    // the programmer started last; failures are said on the status bar.
-    void RunLoader(const std::string& params);
+    // Starts the loader with the arguments `params` in place of the programmer started last;
+    // failures are said on the status bar.
+    void RunLoader(const std::vector<std::string>& params);
     // The loader's own commands on the current source's HEX file (no menu item starts them).
     void ViewLoaderClick();
     void ViewLoaderOptionsClick();
@@ -387,8 +387,9 @@ private:
     // not); then `launch` is started and watched in its place. False when nothing was started.
     bool CloseProgrammer();
     bool StartProgrammer(const ProgrammerLaunch& launch, TProcess& started);
-    // The loader's arguments: the current source's HEX file, quoted, and `switches`.
-    std::string LoaderParams(const char* switches) const;
+    // The loader's arguments: the current source's HEX file, one argument whatever its name
+    // holds, then the words of `switches`.
+    std::vector<std::string> LoaderParams(const char* switches) const;
     void UpdateProgrammerMenu();
     void UpdateRecentMenu();
     void CopySelection();

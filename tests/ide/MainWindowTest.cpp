@@ -459,13 +459,21 @@ TEST_F(MainWindowTest, TheLoaderIsFoundAtTheFirstShowAndItsCommandsStartIt) {
         fs::remove(report);
         w->ShowStatus("Ready", msiNeutral);
         (w.get()->*command)();
-        ASSERT_TRUE(PumpUntil([&] { return fs::exists(report); }, 6000)) << w->StatusText().toStdString();
+        ASSERT_TRUE(PumpUntil([&] { return fs::exists(report); })) << w->StatusText().toStdString();
         std::string expected;
         for (const std::string& a : args) expected += a + "\n";
         EXPECT_EQ(testsupport::ReadFile(report), expected);
         EXPECT_EQ(w->StatusText(), "Ready");
         ASSERT_NE(w->ProgrammerProcessHandle(), nullptr);
     }
+
+    // A file name with quotes and blanks is one argument, never more switches.
+    const fs::path odd = Write("w/my \"x\" -ierase.bas", "I = 2\n");
+    w->OpenFile(Q(odd));
+    fs::remove(report);
+    w->ViewLoaderClick();
+    ASSERT_TRUE(PumpUntil([&] { return fs::exists(report); })) << w->StatusText().toStdString();
+    EXPECT_EQ(testsupport::ReadFile(report), (odd.parent_path() / "my \"x\" -ierase.hex").string() + "\n-iwindow\n");
 
     // A loader that cannot run, one that is nowhere (the search finds nothing), no loader entry.
     ::chmod((loaderFolder / "Tarvel18_Loader").c_str(), 0644);
