@@ -103,13 +103,13 @@ protected:
             opened_ << url;
             return true;
         };
-        EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w.get(), testsupport::kEventWaitMs));
         return w;
     }
     // A started, active window showing `file`, the focus in its editor.
     std::unique_ptr<MainWindow> OpenOn(const fs::path& file, PluginClient& plugin) {
         auto w = Open(Env(), plugin);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w.get(), testsupport::kEventWaitMs));
         w->OpenFile(QString::fromStdString(file.string()));
         w->Editor()->setFocus();
         return w;
@@ -585,7 +585,7 @@ TEST_F(GuiTest, FindReplaceAndF3StartFromTheSelectionOrTheWordBeforeTheCaret) {
         });
         look.start();
         w->activateWindow();  // back in front after the last dialog, as the window manager puts it
-        EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w.get(), testsupport::kEventWaitMs));
         QTest::keyClick(ed, static_cast<Qt::Key>(key), held);
         look.stop();
         return seen.toStdString();
@@ -793,7 +793,7 @@ TEST_F(GuiTest, F1WithNoWordBeforeTheCaretOnItsLineOpensNothing) {
 TEST_F(GuiTest, ScrollingOrResizingHidesTheHint) {
     PluginClient plugin;
     auto w = Open(Env(), plugin);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get(), testsupport::kEventWaitMs));
     QsciScintilla* ed = w->Editor();
     QString text = "\tgoto";
     for (int i = 0; i < 200; ++i) text += "\n; filler line";
@@ -1002,7 +1002,7 @@ TEST_F(GuiTest, CloseAllAndExitCloseFromTheFirstTab) {
     const fs::path a = Write("c/a.asm", "\tnop\n"), b = Write("c/b.asm", "\tnop\n");
     PluginClient plugin;
     auto w = Open(Env(), plugin);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get(), testsupport::kEventWaitMs));
     QsciScintilla* ed = w->Editor();
     ed->setFocus();
     QTest::keyClicks(ed, "x");  // the untitled first tab is modified
@@ -1027,7 +1027,7 @@ TEST_F(GuiTest, SavingAllClearsEveryTabsMark) {
     const fs::path a = Write("s/a.asm", kGood), b = Write("s/b.asm", kGood);
     PluginClient plugin;
     auto w = Open(Env(), plugin);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get(), testsupport::kEventWaitMs));
     w->OpenFile(QString::fromStdString(a.string()));
     w->OpenFile(QString::fromStdString(b.string()));
     QTabBar* tabs = w->TabBar();
@@ -1066,7 +1066,7 @@ TEST_F(GuiTest, SavingAllClearsEveryTabsMark) {
 TEST_F(GuiTest, TabsShowNamesWithoutTheirExtension) {
     PluginClient plugin;
     auto w = Open(Env(), plugin);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get(), testsupport::kEventWaitMs));
     for (const char* name : {"prog.asm", "a.b.asm", "noext", "UPPER.ASM"})
         w->OpenFile(QString::fromStdString(Write(std::string("n/") + name, "\tnop\n").string()));
     EXPECT_EQ(w->TabCaption(0).toStdString(), "Untitled");
@@ -1097,7 +1097,7 @@ TEST_F(GuiTest, TheOpenDialogAddsAsmToANameTypedWithoutIt) {
     };
     w.Start();
     w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w, testsupport::kEventWaitMs));
     QStringList refused;
     bool typed = false;
     QTimer answer;
@@ -1134,7 +1134,7 @@ TEST_F(GuiTest, DroppedFilesOpenAndBackReturns) {
     const fs::path a = Write("d/a.asm", "\tnop\n"), b = Write("d/b.asm", "\tnop\n"), c = Write("d/c.asm", "\tnop\n");
     PluginClient plugin;
     auto w = Open(Env(), plugin);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get(), testsupport::kEventWaitMs));
     QAction* back = w->findChild<QToolBar*>("ToolbarExpHistory")->actions().value(0);
     ASSERT_NE(back, nullptr);
     ASSERT_EQ(back->text(), "Back");
@@ -1164,7 +1164,7 @@ TEST_F(GuiTest, DroppedFilesOpenAndBackReturns) {
 TEST_F(GuiTest, SaveAsStartsWhereTheLastFileWasSaved) {
     PluginClient plugin;
     auto w = Open(Env(), plugin);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get(), testsupport::kEventWaitMs));
     QsciScintilla* ed = w->Editor();
     ed->setFocus();
     fs::create_directories(tmp_.path() / "saved");

@@ -110,7 +110,7 @@ protected:
     fs::path Write(const std::string& rel, const std::string& text) { return testsupport::WriteFile(tmp_.path() / rel, text); }
     static QString Q(const fs::path& p) { return QString::fromStdString(p.string()); }
     template <class Pred>
-    static bool PumpUntil(Pred done, int ms = 10000) { return idetest::PumpUntil(done, ms); }
+    static bool PumpUntil(Pred done, int ms = testsupport::kEventWaitMs) { return idetest::PumpUntil(done, ms); }
     static void Shot(QWidget& w, const char* file) {
         for (int i = 0; i < 5; ++i) QApplication::processEvents();
         w.grab().save(QString(IDE_SHOT_DIR) + "/" + file);
@@ -199,7 +199,7 @@ TEST_F(MainFormsTest, ThePreviewsKeysMoveThroughThePagesAndF1OpensItsHelp) {
         if (!p) return int(QDialog::Rejected);
         seen = true;
         d.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&d));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&d, testsupport::kEventWaitMs));
         EXPECT_TRUE(PumpUntil([&] { return p->PageCount() >= 3; })) << p->PageCount() << " pages";
         const int pages = p->PageCount();
         auto page = [&] { return p->preview()->currentPage(); };
@@ -261,7 +261,7 @@ TEST_F(MainFormsTest, ThePreviewHasItsMenusAndPrintsFromItsToolbar) {
         if (!p) return int(QDialog::Rejected);
         seen = true;
         d.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&d));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&d, testsupport::kEventWaitMs));
         EXPECT_TRUE(PumpUntil([&] { return p->PageCount() == 2; })) << p->PageCount() << " pages";
         auto* bar = d.findChild<QMenuBar*>();
         EXPECT_NE(bar, nullptr);
@@ -421,7 +421,7 @@ TEST_F(MainFormsTest, ARightClickOnAToolbarShowsTheToolbarsMenu) {
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, standard->mapToGlobal(at));
     QApplication::sendEvent(standard, &event);
     QStringList shown;
-    EXPECT_TRUE(PumpUntil([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }, 5000));
+    EXPECT_TRUE(PumpUntil([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }));
     if (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
         shown = Texts(popup);
         popup->close();
@@ -445,7 +445,7 @@ TEST_F(MainFormsTest, ThePanesTitlesHaveTheirMenus) {
         const QPoint at(30, dock->widget()->geometry().top() / 2);
         QContextMenuEvent event(QContextMenuEvent::Mouse, at, dock->mapToGlobal(at));
         QApplication::sendEvent(dock, &event);
-        ASSERT_TRUE(PumpUntil([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }, 5000))
+        ASSERT_TRUE(PumpUntil([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }))
             << pane << ": no menu";
         auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         look(*popup);
@@ -797,11 +797,11 @@ TEST_F(MainFormsTest, ThePluginMenuHasGroupsSeparatorsAndEnablesItemsByTheirRequ
     EXPECT_TRUE(enabled("HexView"));
     // A selection enables Picker, in the menu and on the toolbar.
     w->Editor()->selectAll();
-    EXPECT_TRUE(PumpUntil([&] { return button("Picker"); }, 5000));
+    EXPECT_TRUE(PumpUntil([&] { return button("Picker"); }));
     emit menu->aboutToShow();
     EXPECT_TRUE(enabled("Picker"));
     w->Editor()->setCursorPosition(0, 0);
-    EXPECT_TRUE(PumpUntil([&] { return !button("Picker"); }, 5000));
+    EXPECT_TRUE(PumpUntil([&] { return !button("Picker"); }));
     // No plug-ins: one disabled "None".
     fs::remove_all(mgr->PluginFolder);
     w->PluginListChanged();

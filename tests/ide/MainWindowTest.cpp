@@ -196,7 +196,7 @@ protected:
         const fs::path src = Write("w/dup.bas", "DIM A AS BYTE\nDIM A AS WORD\nDIM Other AS BYTE\nA = 1\nOther = 2\n");
         auto w = Open(Q(src));
         duplicates.clear();
-        if (!PumpUntil([&] { return !w->ParseRunning() && w->StatusText() == "Duplicate(s) found"; }, 6000)) {
+        if (!PumpUntil([&] { return !w->ParseRunning() && w->StatusText() == "Duplicate(s) found"; })) {
             ADD_FAILURE() << "no duplicates found";
             return w;
         }
@@ -253,7 +253,7 @@ TEST_F(MainWindowTest, TheFirstKeyTypedGoesBelowTheHeaderOfANewFile) {
         SCOPED_TRACE(round == 0 ? "at the start" : "File > New");
         ASSERT_EQ(ed->lines(), 12);
         ASSERT_NE(CaretPanel(*w), nullptr);
-        EXPECT_TRUE(PumpUntil([&] { return CaretPanel(*w)->text() == "Ln 12 : Col 1"; }, 2000)) << CaretPanel(*w)->text().toStdString();
+        EXPECT_TRUE(PumpUntil([&] { return CaretPanel(*w)->text() == "Ln 12 : Col 1"; })) << CaretPanel(*w)->text().toStdString();
         QTest::keyClicks(ed, "x");
         EXPECT_EQ(ed->text(0), "'" + QString(64, '*') + "\n");
         EXPECT_EQ(ed->text(11), "x");
@@ -914,7 +914,7 @@ TEST_F(MainWindowTest, TheRegisterViewInsertsItsDeclarationsAtTheCaret) {
     const fs::path src = Write("w/reg.bas", "DEVICE 18F25K20\nIF 1 = 1 THEN\n    \nENDIF\n");
     auto w = Open(Q(src));
     QsciScintilla* ed = w->Editor();
-    ASSERT_TRUE(PumpUntil([&] { return !w->ParseRunning(); }, 6000));
+    ASSERT_TRUE(PumpUntil([&] { return !w->ParseRunning(); }));
     QApplication::clipboard()->setText("kept");
     ASSERT_TRUE(FocusEditor(*w));
     QTest::keyClick(ed, Qt::Key_Down);
@@ -961,7 +961,7 @@ TEST_F(MainWindowTest, AnotherDeviceInTheSourceClosesTheRegisterView) {
     const fs::path src = Write("w/dev.bas", "DEVICE 18F25K20\nI = 1\n");
     auto w = Open(Q(src));
     QsciScintilla* ed = w->Editor();
-    ASSERT_TRUE(PumpUntil([&] { return !w->ParseRunning(); }, 6000));
+    ASSERT_TRUE(PumpUntil([&] { return !w->ParseRunning(); }));
     ClickExplorerItem(*w, "INTCON");
     ASSERT_TRUE(w->RegisterView()->isVisible());
     ASSERT_TRUE(FocusEditor(*w));
@@ -969,7 +969,7 @@ TEST_F(MainWindowTest, AnotherDeviceInTheSourceClosesTheRegisterView) {
         ed->setSelection(0, 0, 0, ed->text(0).length() - 1);
         QTest::keyClicks(ed, device);
         ASSERT_EQ(ed->text(0), QString(device) + "\n");
-        ASSERT_TRUE(PumpUntil([&] { return !w->ParseRunning(); }, 6000));
+        ASSERT_TRUE(PumpUntil([&] { return !w->ParseRunning(); }));
     };
     retype("device 18f25k20");
     EXPECT_TRUE(w->RegisterView()->isVisible()) << "the same device closed the view";
@@ -1302,7 +1302,7 @@ int StyleAt(QsciScintilla& editor, int line, int column) {
 
 // Waits until the parse has coloured the character at (line, column) with `style`.
 bool StyledAs(QsciScintilla& editor, int line, int column, int style) {
-    return idetest::PumpUntil([&] { return StyleAt(editor, line, column) == style; }, 6000);
+    return idetest::PumpUntil([&] { return StyleAt(editor, line, column) == style; });
 }
 
 }  // namespace
@@ -1909,11 +1909,11 @@ TEST_F(MainWindowTest, TheParseAfterAJumpKeepsItsMarkAndTheNextBringsTheDuplicat
     // A blank typed before the declaration: the text is parsed again after the pause.
     QTest::keyClick(ed, Qt::Key_Space);
     ASSERT_TRUE(w->ParseRunning());
-    ASSERT_TRUE(PumpUntil([&] { return !w->ParseRunning(); }, 6000));
+    ASSERT_TRUE(PumpUntil([&] { return !w->ParseRunning(); }));
     EXPECT_EQ(MarkedLines(*ed), std::vector<int>{2});
     EXPECT_EQ(w->StatusText(), "Duplicate(s) found");
     QTest::keyClick(ed, Qt::Key_Backspace);
-    ASSERT_TRUE(PumpUntil([&] { return !w->ParseRunning(); }, 6000));
+    ASSERT_TRUE(PumpUntil([&] { return !w->ParseRunning(); }));
     EXPECT_EQ(MarkedLines(*ed), duplicates);
     EXPECT_EQ(w->StatusText(), "Duplicate(s) found");
 }
@@ -1922,13 +1922,13 @@ TEST_F(MainWindowTest, TheParseAfterAJumpKeepsItsMarkAndTheNextBringsTheDuplicat
 TEST_F(MainWindowTest, RenamingADuplicateAwayBringsTheEarlierStatusBack) {
     const fs::path src = Write("w/dup.bas", "DIM A AS BYTE\nDIM A AS WORD\n");
     auto w = Open(Q(src));
-    ASSERT_TRUE(PumpUntil([&] { return !w->ParseRunning() && w->StatusText() == "Duplicate(s) found"; }, 6000));
+    ASSERT_TRUE(PumpUntil([&] { return !w->ParseRunning() && w->StatusText() == "Duplicate(s) found"; }));
     ASSERT_TRUE(FocusEditor(*w));
     QsciScintilla* ed = w->Editor();
     ed->setCursorPosition(1, 4);
     QTest::keyClick(ed, Qt::Key_B);
     ASSERT_EQ(ed->text(1), "DIM bA AS WORD\n");
-    EXPECT_TRUE(PumpUntil([&] { return !w->ParseRunning() && w->StatusText() != "Duplicate(s) found"; }, 6000));
+    EXPECT_TRUE(PumpUntil([&] { return !w->ParseRunning() && w->StatusText() != "Duplicate(s) found"; }));
     EXPECT_EQ(w->StatusText(), "Ready");
     EXPECT_EQ(w->StatusImage(), msiNeutral);
 }
@@ -2107,19 +2107,19 @@ TEST_F(MainWindowTest, APluginGetsTheSelectionAndTheSourceInTheShownCase) {
     auto w = Open(Q(src));
     ASSERT_TRUE(StyledAs(*w->Editor(), 2, 0, tkIdentifier + BasicLexer::kUpperStyle));
     InstallTestPlugin(w->PluginManager()->PluginFolder / "Sel", "Sel", report, "selection");
-    ASSERT_TRUE(PumpUntil([&] { return PluginItem(*w, "Sel") != nullptr; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return PluginItem(*w, "Sel") != nullptr; }));
     PluginItem(*w, "Sel")->trigger();
     auto text = [&] { return fs::exists(report) ? testsupport::ReadFile(report) : std::string(); };
-    ASSERT_TRUE(PumpUntil([&] { return text().find("ready") != std::string::npos; }, 10000)) << text();
+    ASSERT_TRUE(PumpUntil([&] { return text().find("ready") != std::string::npos; })) << text();
     QsciScintilla* ed = w->Editor();
     ed->setSelection(0, 0, 0, 12);
-    EXPECT_TRUE(PumpUntil([&] { return text().find("source [") != std::string::npos; }, 5000)) << text();
+    EXPECT_TRUE(PumpUntil([&] { return text().find("source [") != std::string::npos; })) << text();
     EXPECT_NE(text().find("selection [HIGH PORTB.0]"), std::string::npos) << text();
     EXPECT_NE(text().find("source [HIGH PORTB.0\nDIM Speed AS BYTE\nSpeed = 1\n]"), std::string::npos) << text();
     EXPECT_EQ(ed->text(0), "high portb.0\n");
     w->Options().CommitFormat = false;
     ed->setSelection(2, 0, 2, 5);
-    EXPECT_TRUE(PumpUntil([&] { return text().find("source [high") != std::string::npos; }, 5000)) << text();
+    EXPECT_TRUE(PumpUntil([&] { return text().find("source [high") != std::string::npos; })) << text();
     EXPECT_NE(text().find("selection [speed]"), std::string::npos) << text();
 }
 

@@ -55,7 +55,7 @@ QLabel* ShowWithLabelBeside(QWidget& window, QWidget* form, QSize size) {
     row->addWidget(beside);
     window.resize(size);
     window.show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&window, testsupport::kEventWaitMs));
     return beside;
 }
 void MoveOnto(QWidget* widget) {
