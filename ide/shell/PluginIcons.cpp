@@ -43,6 +43,7 @@ fs::path FindAssociatedFile(const std::string& path) {
     std::error_code ec;
     if (path.empty()) return {};
     if (fs::is_regular_file(path, ec)) return path;
+    if (!fs::path(path).is_relative()) return {};
     // Where programs are started from here: the PATH folders, in their order.
     const char* env = std::getenv("PATH");
     const std::string_view folders = env ? env : "";
@@ -52,7 +53,7 @@ fs::path FindAssociatedFile(const std::string& path) {
         const std::string_view folder = folders.substr(start, end - start);
         if (!folder.empty()) {
             const fs::path candidate = fs::path(folder) / path;
-            if (fs::path(path).is_relative() && fs::is_regular_file(candidate, ec)) return candidate;
+            if (fs::is_regular_file(candidate, ec)) return candidate;
         }
         start = end + 1;
     }
