@@ -1342,14 +1342,15 @@ TEST_F(MainWindowTest, SavingCommitsTheShownCaseWhenTheOptionIsOn) {
     const std::string typed = "high portb.0\nDIM Speed AS BYTE\nspeed = 1\n";
     const fs::path a = Write("w/a.bas", typed), b = Write("w/b.bas", "DIM Total AS BYTE\ntotal = 1\nlow portc.1\n");
     auto w = Open(Q(b));
-    auto parsed = [&] {
-        StyledAs(*w->Editor(), 0, 0, tkKey + BasicLexer::kUpperStyle);
+    // Waits until the parse has shown the keyword that starts `line` in capitals.
+    auto parsed = [&](int line) {
+        ASSERT_TRUE(StyledAs(*w->Editor(), line, 0, tkKey + BasicLexer::kUpperStyle));
         for (int i = 0; i < 100 && w->ParseRunning(); ++i) Pump(20);
         Pump(100);
     };
-    parsed();
+    parsed(2);  // low
     w->OpenFile(Q(a));
-    parsed();
+    parsed(0);  // high
     ASSERT_EQ(w->GetCurrentFileName(), Q(a));
     w->Editor()->setCursorPosition(2, 3);
 
