@@ -3,6 +3,7 @@
 #include <QDesktopServices>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QUrl>
@@ -85,6 +86,17 @@ void AboutDialog::paintEvent(QPaintEvent*) {
 
 void AboutDialog::mousePressEvent(QMouseEvent*) { accept(); }
 
+// The mouse on the picture or the frame: the link is left. The labels pass their own moves on to
+// the box too, so a move over the link is one that stays on it.
+void AboutDialog::mouseMoveEvent(QMouseEvent* event) { UnderlineLink(childAt(event->position().toPoint()) == link_); }
+
+void AboutDialog::UnderlineLink(bool on) {
+    QFont f = link_->font();
+    if (f.underline() == on) return;
+    f.setUnderline(on);
+    link_->setFont(f);
+}
+
 void AboutDialog::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) accept();
 }
@@ -95,11 +107,9 @@ bool AboutDialog::eventFilter(QObject* watched, QEvent* event) {
         else accept();
         return true;
     }
-    if (event->type() == QEvent::Enter || event->type() == QEvent::MouseMove) {
-        QFont f = link_->font();
-        f.setUnderline(watched == link_);
-        link_->setFont(f);
-    }
+    // Like a web link: underlined while the mouse is on it, plain again once it leaves.
+    if (event->type() == QEvent::Enter || event->type() == QEvent::MouseMove) UnderlineLink(watched == link_);
+    if (event->type() == QEvent::Leave && watched == link_) UnderlineLink(false);
     return QDialog::eventFilter(watched, event);
 }
 
