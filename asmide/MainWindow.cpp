@@ -246,7 +246,7 @@ void MainWindow::BuildPanes() {
     });
     connect(editor_, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) { EditorUpdated(updated); });
     connect(editor_, &QsciScintilla::cursorPositionChanged, this, [this](int line, int col) {
-        statusCaret_->setText(QString(" %1: %2 ").arg(line + 1).arg(col + 1));
+        ShowCaretPosition(line, col);
         // The editor tells of a move when it next paints (and gives the column with tabs
         // widened): a move to where the hint was shown for is no move away from it.
         int caretLine = 0, caretIndex = 0;
@@ -794,6 +794,10 @@ void MainWindow::StoreEditorState() {
     item->statusImage = statusImage_;
 }
 
+void MainWindow::ShowCaretPosition(int line, int col) {
+    statusCaret_->setText(QString(" %1: %2 ").arg(line + 1).arg(col + 1));
+}
+
 void MainWindow::RestoreEditorState() {
     FileItem* item = Current();
     if (item) {
@@ -802,6 +806,10 @@ void MainWindow::RestoreEditorState() {
         editor_->setDocument(item->document);
         editor_->recolor();
         editor_->setCursorPosition(item->caretLine, item->caretCol);
+        // The editor tells of a caret move only within one document (not at all when the new
+        // document's caret stands where the old one's did): the panel follows the switch here.
+        const auto caret = static_cast<unsigned long>(editor_->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS));
+        ShowCaretPosition(item->caretLine, static_cast<int>(editor_->SendScintilla(QsciScintillaBase::SCI_GETCOLUMN, caret)));
         switching_ = false;
         SetModified(editor_->isModified());
         ShowStatus(item->statusMessage, item->statusImage);

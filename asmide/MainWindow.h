@@ -176,6 +176,9 @@ private:
     void ApplyEditorOptions();
     void StoreEditorState();
     void RestoreEditorState();
+    // The caret panel of the status bar (" line: column ", both from 1; the column with tabs widened,
+    // as the editor reports it).
+    void ShowCaretPosition(int line, int col);
     FileItem* Current() const;
     FileItem* ItemAt(int index) const;
     int IndexOf(const QString& path) const;

@@ -27,9 +27,12 @@
 #include <QScreen>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
+#include <QRegularExpression>
+#include <QStatusBar>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
@@ -946,6 +949,78 @@ TEST_F(GuiTest, OptionsAndAboutLookRightAndSettingsWaitForTheEnd) {
     ASSERT_TRUE(reg.Load());
     EXPECT_EQ(reg.ReadBool(kOptionsKey, "FullTitleFilename"), std::optional<bool>(true));
     EXPECT_EQ(reg.ReadDword("SymDatabase", "SymFormat"), std::optional<std::uint32_t>(2));
+}
+
+// After a change of tab the status bar shows the caret of the file now shown, also when that
+// caret stands at 1:1, where the editor reports no move.
+TEST_F(GuiTest, TheStatusBarShowsTheCaretOfTheTabSwitchedTo) {
+    const fs::path a = Write("w/a.asm", "; one\n; two\n; three\n"), b = Write("w/b.asm", "; one\n");
+    PluginClient plugin;
+    auto w = OpenOn(a, plugin);
+    w->OpenFile(QString::fromStdString(b.string()));
+    QTabBar* tabs = w->TabBar();
+    auto tabOf = [&](const fs::path& file) {
+        for (int i = 0; i < tabs->count(); ++i)
+            if (QFileInfo(tabs->tabToolTip(i)).canonicalFilePath() == QFileInfo(QString::fromStdString(file.string())).canonicalFilePath())
+                return i;
+        ADD_FAILURE() << "no tab for " << file;
+        return 0;
+    };
+    const int ta = tabOf(a), tb = tabOf(b);
+    QLabel* caret = nullptr;
+    for (QLabel* l : w->statusBar()->findChildren<QLabel*>())
+        if (QRegularExpression("^ \\d+: \\d+ $").match(l->text()).hasMatch()) caret = l;
+    ASSERT_NE(caret, nullptr);
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(ta).center());
+    w->Editor()->setFocus();
+    for (int i = 0; i < 2; ++i) QTest::keyClick(w->Editor(), Qt::Key_Down);
+    for (int i = 0; i < 3; ++i) QTest::keyClick(w->Editor(), Qt::Key_Right);
+    Settle(*w->Editor());
+    ASSERT_EQ(caret->text(), " 3: 4 ");
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tb).center());
+    EXPECT_EQ(caret->text(), " 1: 1 ");
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(ta).center());
+    EXPECT_EQ(caret->text(), " 3: 4 ");
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tb).center());
+    EXPECT_EQ(caret->text(), " 1: 1 ");
+}
+
+// The About box's link is underlined while the mouse is on it: moving on to the picture, the
+// frame or the version label, or out of the link, takes the underline away.
+TEST_F(GuiTest, TheAboutLinkLosesItsUnderlineWhenTheMouseLeavesIt) {
+    PluginClient plugin;
+    auto w = Open(Env(), plugin);
+    AboutDialog* about = w->About();
+    about->show();
+    QLabel* link = about->LinkLabel();
+    auto move = [](QWidget* to, QPoint at) {
+        QMouseEvent e(QEvent::MouseMove, at, to->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(to, &e);
+    };
+    auto onLink = [&] {
+        QEnterEvent enter(QPointF(3, 3), QPointF(link->mapTo(about, QPoint(3, 3))), QPointF(link->mapToGlobal(QPoint(3, 3))));
+        QApplication::sendEvent(link, &enter);
+        move(link, QPoint(4, 4));
+        ASSERT_TRUE(link->font().underline());
+    };
+    auto leaveLink = [&] {
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(link, &leave);
+    };
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"onto the picture", [&] { leaveLink(); move(about, QPoint(200, 40)); }},
+        {"onto the frame", [&] { leaveLink(); move(about, QPoint(0, about->height() / 2)); }},
+        {"onto the version label", [&] { leaveLink(); move(about->VersionLabel(), QPoint(3, 3)); }},
+        {"out of the link alone", [&] { leaveLink(); }},
+        {"the picture without a leave", [&] { move(about, QPoint(200, 40)); }},
+    };
+    for (const auto& [way, go] : ways) {
+        SCOPED_TRACE(way);
+        onLink();
+        go();
+        EXPECT_FALSE(link->font().underline());
+    }
+    about->hide();
 }
 
 TEST_F(GuiTest, SaveAsHtmlOrRtfWritesAColouredCopyAndLeavesTheTabAlone) {
