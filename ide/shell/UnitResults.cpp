@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStackedLayout>
+#include <QStyle>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -46,6 +47,13 @@ protected:
         }
     }
 };
+
+// The small image in front of a message: 0 error, 1 warning, 2 message (reminders and hints).
+QIcon TFormResults::KindImage(int imageIndex) const {
+    static constexpr QStyle::StandardPixmap kImages[] = {QStyle::SP_MessageBoxCritical, QStyle::SP_MessageBoxWarning,
+                                                         QStyle::SP_MessageBoxInformation};
+    return style()->standardIcon(kImages[imageIndex >= 0 && imageIndex <= 2 ? imageIndex : 0]);
+}
 
 TFormResults::TFormResults(TCompilerResults* results, QWidget* parent) : QWidget(parent), results_(results) {
     setWindowTitle("Results");
@@ -87,6 +95,7 @@ TFormResults::TFormResults(TCompilerResults* results, QWidget* parent) : QWidget
     tree_ = new QTreeWidget(this);
     tree_->setHeaderHidden(true);
     tree_->setRootIsDecorated(false);
+    tree_->setIconSize(QSize(16, 16));
     // Hot only over a message with a line to go to; a click on any other still reports it.
     hotTracking_ = new TreeHotTracking(tree_, [this](QTreeWidgetItem* item) {
         const TResultsItem* r = results_->GetItem(tree_->indexOfTopLevelItem(item));
@@ -135,6 +144,7 @@ void TFormResults::RefreshResults() {
     for (const TResultsItem& r : results_->Items) {
         auto* item = new QTreeWidgetItem(tree_, QStringList{QString::fromStdString(r.GetDisplayText())});
         item->setForeground(0, kColours[r.Kind <= 4 ? r.Kind : 0]);
+        item->setIcon(0, KindImage(r.ImageIndex));
         item->setToolTip(0, QString::fromStdString(r.FileName));
     }
     hotTracking_->Update();

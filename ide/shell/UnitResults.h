@@ -3,6 +3,7 @@
 // and the message face (one clickable line per error, warning or hint).
 #include "ide/shell/cCompilerResults.h"
 
+#include <QIcon>
 #include <QWidget>
 #include <functional>
 
@@ -50,6 +51,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QIcon KindImage(int imageIndex) const;
     void UpdateSummary();
     TCompilerResults* results_;
     QStackedLayout* faces_;

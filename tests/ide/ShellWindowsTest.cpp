@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QTest>
+#include <QStyle>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -161,6 +162,35 @@ TEST(ResultsWindow, MessageFaceAndClick) {
 // Over a message with a line to go to, the caption is underlined and the pointer is the hand;
 // over a message without a line (line 0), below the list and once the mouse has left the list,
 // neither. A click on the line-0 message still reports it.
+// Each message of the list carries the small image of its kind: the error image for errors, the
+// warning image for warnings, the message image for reminders.
+TEST(ResultsWindow, EachMessageShowsTheImageOfItsKind) {
+    App();
+    TCompilerResults r;
+    r.ResultRead = true;
+    r.ParseText("ERROR\nError at Line [3]\tIn file [/src/Bad.bas]\t*** Label 'NOWHERE' not found! ***\n"
+                "Warning! Line [5]\tIn file [/src/Bad.bas]\t*** Unused ***\n"
+                "Reminder! Line [6]\tIn file [/src/Bad.bas]\t*** Later ***\n");
+    TFormResults w(&r);
+    w.resize(520, 140);
+    w.show();
+    w.ShowPanel(0);
+    QTreeWidget& tree = *w.tree();
+    const QStyle::StandardPixmap images[] = {QStyle::SP_MessageBoxCritical, QStyle::SP_MessageBoxWarning,
+                                             QStyle::SP_MessageBoxInformation};
+    ASSERT_EQ(tree.topLevelItemCount(), 3);
+    EXPECT_EQ(tree.iconSize(), QSize(16, 16));
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(tree.topLevelItem(i)->text(0).toStdString());
+        const QIcon icon = tree.topLevelItem(i)->icon(0);
+        ASSERT_FALSE(icon.isNull());
+        EXPECT_EQ(icon.pixmap(16, 16).toImage(), w.style()->standardIcon(images[i]).pixmap(16, 16).toImage());
+    }
+    EXPECT_NE(w.style()->standardIcon(images[0]).pixmap(16, 16).toImage(),
+              w.style()->standardIcon(images[1]).pixmap(16, 16).toImage()) << "the kinds must look different";
+    w.grab().save("results-images.png");
+}
+
 TEST(ResultsWindow, HotTrackingOnlyOverMessagesWithALine) {
     App();
     TCompilerResults r;
