@@ -35,9 +35,10 @@ void TCompiler::SetFolder(const fs::path& path) {
         IncludeFolder = *inc;
     else
         IncludeFolder = Folder / "inc";
+    // The driver as the folder spells it: the folder search finds it in any letter case.
     for (const std::string& name : CandidateNames)
-        if (fs::is_regular_file(Folder / name, ec)) {
-            ExeName = name;
+        if (auto driver = platform::FindRegularFileCaseBlind(Folder, name)) {
+            ExeName = driver->filename().string();
             break;
         }
 }
@@ -59,9 +60,14 @@ bool TCompiler::LocateInstalled() {
     return Exists();
 }
 
+fs::path TCompiler::DriverFile(const std::string& name) const {
+    auto found = platform::FindRegularFileCaseBlind(Folder, name);
+    return found ? *found : Folder / name;
+}
+
 bool TCompiler::Exists() const {
     std::error_code ec;
-    return fs::is_regular_file(Folder / ExeName, ec);
+    return fs::is_regular_file(DriverFile(ExeName), ec);
 }
 
 std::string TCompiler::GetExeName(int kind) { return kind >= 0 && kind <= 3 ? "tarvel" : ""; }
@@ -70,7 +76,7 @@ std::string TCompiler::GetVersionOf(int kind) const {
     const std::string name = GetExeName(kind);
     if (name.empty()) return {};
     FileVersionInfo v;
-    if (!GetFileVersion(Folder / name, v)) return {};
+    if (!GetFileVersion(DriverFile(name), v)) return {};
     return std::to_string(v.major) + "." + std::to_string(v.minor) + "." + std::to_string(v.release) + "." +
            std::to_string(v.build);
 }
@@ -79,12 +85,12 @@ std::string TCompiler::GetVersion() const { return GetVersionOf(0); }
 
 std::string TCompiler::GetCopyright(int kind) const {
     const std::string name = GetExeName(kind);
-    return name.empty() ? std::string() : GetFileCopyright(Folder / name);
+    return name.empty() ? std::string() : GetFileCopyright(DriverFile(name));
 }
 
 std::string TCompiler::GetProductName(int kind) const {
     const std::string name = GetExeName(kind);
-    return name.empty() ? std::string() : GetFileProductName(Folder / name);
+    return name.empty() ? std::string() : GetFileProductName(DriverFile(name));
 }
 
 std::string TCompiler::StripQuotes(const std::string& text) {
@@ -105,7 +111,8 @@ bool TCompiler::Compile(const fs::path& sourcePath) {
     if (auto other = platform::FindRegularFileCaseBlind(sourcePath.parent_path(), fs::path(stale).filename().string()))
         platform::RemoveFileQuietly(*other);
 
-    const ConsoleResult run = Console.Run(Folder, ExeName, sourcePath);
+    const fs::path driver = DriverFile(ExeName);
+    const ConsoleResult run = Console.Run(Folder, driver.filename().string(), sourcePath);
     RestoreLongNames(sourcePath);
     Results->Load(sourcePath);
     if (run.cancelled) {
@@ -114,7 +121,7 @@ bool TCompiler::Compile(const fs::path& sourcePath) {
     }
     const platform::ProcessStatus& st = run.status;
     if (!st.started)
-        LastError = "Unable to start compiler " + (Folder / ExeName).string() + ": " + st.error;
+        LastError = "Unable to start compiler " + driver.string() + ": " + st.error;
     else if (!st.exited && !run.cancelled)
         LastError = "The compiler ended abnormally: " + std::string(strsignal(st.signal));
     else if (!Results->ResultRead && !run.cancelled)

@@ -51,6 +51,9 @@ public:
     bool Compile(const fs::path& sourcePath);
 
 private:
+    // A program of the compiler folder, found in any letter case (the folder search finds it so);
+    // the name as given when the folder has no such file.
+    fs::path DriverFile(const std::string& name) const;
     fs::path appFolder_;
     TCompilerResults ownResults_;
 };

@@ -31,6 +31,7 @@
 #include <QScreen>
 #include <QRadioButton>
 #include <QEnterEvent>
+#include <QTest>
 #include <QTimer>
 #include <QUrl>
 #include <Qsci/qsciscintilla.h>
@@ -325,6 +326,40 @@ TEST_F(MainHelpTest, AMissingCompilerIsSearchedForAndFound) {
     EXPECT_TRUE(w->Compile()) << w->StatusText().toStdString();
     EXPECT_EQ(w->CompilerObject().Folder, testsupport::DistFolder());
     EXPECT_FALSE(questions_.contains("Unable to locate compiler"));
+}
+
+// The search finds the compiler whatever the letter case of its name, and the compile takes the
+// file it found: no "Unable to locate compiler" for a folder the search chose.
+TEST_F(MainHelpTest, ACompilerFoundInAnyLetterCaseCompiles) {
+    const fs::path src = testsupport::WriteFile(tmp_.path() / "w" / "first.bas",
+                                                testsupport::ReadFile(testsupport::SourceFolder() / "examples" / "first.bas"));
+    const fs::path upper = tmp_.path() / "upper";
+    fs::create_directories(upper);
+    // The driver as a file of its own (the search passes links by), its programs beside it.
+    fs::copy_file(testsupport::DistFolder() / "tarvel", upper / "TARVEL");
+    fs::create_directory_symlink(testsupport::DistFolder() / "Includes", upper / "Includes");
+    auto w = Open();
+    w->OpenFile(QString::fromStdString(src.string()));
+    dialogHook_ = [&](QDialog& d) { return dynamic_cast<TFormFolderSearch*>(&d) ? d.exec() : int(QDialog::Rejected); };
+    const fs::path empty = tmp_.path() / "nocompiler";
+    fs::create_directories(empty);
+    w->CompilerObject().SetFolder(empty);
+    w->SearchRoots = {upper};
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get(), testsupport::kEventWaitMs));
+    w->Editor()->setFocus();
+    QTest::keyClick(w->Editor(), Qt::Key_F9);
+    EXPECT_FALSE(questions_.contains("Unable to locate compiler")) << questions_.join(" | ").toStdString();
+    EXPECT_EQ(w->CompilerObject().Folder, upper);
+    EXPECT_TRUE(w->CompilerObject().Exists());
+    EXPECT_EQ(w->StatusText(), "Success : 138 program bytes used, 12 variable bytes used");
+    // The next start finds it in the folder the settings now name.
+    ASSERT_TRUE(w->close());
+    w.reset();
+    questions_.clear();
+    auto again = Open();
+    EXPECT_EQ(again->CompilerObject().Folder, upper);
+    EXPECT_TRUE(again->CompilerObject().Exists());
 }
 
 // ---------------------------------------------------------------------------------------------
