@@ -48,11 +48,13 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QPointer>
 #include <QScreen>
 #include <QSocketNotifier>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
@@ -784,14 +786,7 @@ void TMainForm::Start(const QString& commandLineFile) {
     // The plug-in toolbar comes back as it was left only while it has buttons.
     if (pluginToolbar_->ButtonCount() == 0) toolbarPlugin_->hide();
     ApplyEditorOptions();
-    if (items_.empty()) {
-        NewTab(kUntitledName);
-        InsertFileHeader(kUntitledName);
-        editor_->setModified(false);
-        SetModified(false);
-        // The caret below the header is the file's own: the restore of the side files keeps it there.
-        StoreEditorState();
-    }
+    if (items_.empty()) NewUntitled();
     LoadAllSideFiles();
     // The user's library keywords are read before the shipped database, so that they win.
     library_.Scan(db_, env_.folders.GetLibraryFolder());
@@ -807,6 +802,15 @@ void TMainForm::Start(const QString& commandLineFile) {
     // The plug-ins marked to start on their own start shortly after the window is up.
     QTimer::singleShot(500, this, [this] { pluginMgr_->RunAutoStartPlugins(); });
     editor_->setFocus();
+    // The restored caret was scrolled into a view the editor had before the window was laid out
+    // (a few pixels wide): at the end of a long line it left the text scrolled sideways.
+    scrollCaretPending_ = true;
+}
+
+void TMainForm::ScrollCaretIntoView() {
+    if (!scrollCaretPending_) return;
+    editor_->SendScintilla(QsciScintillaBase::SCI_SETXOFFSET, 0);
+    editor_->ensureCursorVisible();
 }
 
 void TMainForm::ApplyEditorOptions() {
@@ -965,6 +969,12 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
                    key == Qt::Key_Left || key == Qt::Key_Right;
         };
         if (event->type() == QEvent::MouseButtonPress) SetErrorLine(0);
+        // Until the user acts in the editor, each new size of its view brings the restored caret
+        // into view from the left edge; the editor learns its size after this filter, hence queued.
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress || event->type() == QEvent::Wheel)
+            scrollCaretPending_ = false;
+        if (event->type() == QEvent::Resize && watched == editor_->viewport() && scrollCaretPending_)
+            QMetaObject::invokeMethod(this, [this] { ScrollCaretIntoView(); }, Qt::QueuedConnection);
         if (event->type() == QEvent::MouseButtonRelease && watched == editor_->viewport()) {
             shiftSelecting_ = false;
             OfferSelection();
@@ -1549,17 +1559,23 @@ bool TMainForm::CloseAllTabs() {
 bool TMainForm::FileCloseAll() {
     SaveAllSideFiles();
     const bool ok = CloseAllTabs();
-    if (items_.empty()) {
-        FileNew();
-        StoreEditorState();
-    }
+    if (items_.empty()) FileNew();
     return ok;
 }
 
 void TMainForm::FileNew() {
     StoreEditorState();
+    NewUntitled();
+}
+
+void TMainForm::NewUntitled() {
     NewTab(kUntitledName);
     InsertFileHeader(kUntitledName);
+    // A new file holding only its header has nothing to save yet: Save All passes it by.
+    editor_->setModified(false);
+    SetModified(false);
+    // The caret below the header is the file's own: the restore of the side files keeps it there.
+    StoreEditorState();
 }
 
 void TMainForm::SaveAllSideFiles() {
@@ -1759,6 +1775,9 @@ void TMainForm::ShowResults(int view) {
         item->ResultsVisible = true;
         item->ResultsView = resultsForm_->PanelMode;
     }
+    // The keys go on to the source, whatever took the focus meanwhile (the disabled window of a
+    // compile, a click on the pane).
+    editor_->setFocus();
 }
 
 void TMainForm::HideResults() {
@@ -1867,6 +1886,14 @@ bool TMainForm::Compile() {
         return false;
     }
     compiling_ = true;
+    // Disabling the window takes the focus away from the editor; it comes back with the window.
+    const QPointer<QWidget> focused = QApplication::focusWidget();
+    const auto enableAgain = [this, &focused] {
+        qApp->removeEventFilter(this);
+        setEnabled(true);
+        compiling_ = false;
+        if (focused) focused->setFocus();
+    };
     setEnabled(false);
     qApp->installEventFilter(this);
 
@@ -1874,9 +1901,7 @@ bool TMainForm::Compile() {
     pluginMgr_->SendNotify(256);
     bool ok = false;
     if (compileVeto_ == 2) {
-        qApp->removeEventFilter(this);
-        setEnabled(true);
-        compiling_ = false;
+        enableAgain();
         ShowStatus("Ready", msiNeutral);
         QApplication::restoreOverrideCursor();
         item->SaveSideFile();
@@ -1890,9 +1915,7 @@ bool TMainForm::Compile() {
         results_.Load(item->FileName);
         success = false;
     }
-    qApp->removeEventFilter(this);
-    setEnabled(true);
-    compiling_ = false;
+    enableAgain();
     item = CurrentFileItem();
     if (success) {
         if (results_.HasSummary()) {

@@ -88,8 +88,11 @@ inline constexpr int kMarkBreakpoint = 1;
 inline constexpr int kMarkPosition = 2;
 inline constexpr int kMarkErrorLine = 3;
 inline constexpr int kFirstLineColourMarker = 8;
-// The indicator that gives the error line's text its colour.
-inline constexpr int kErrorTextIndicator = 8;
+// The indicators that give the plug-ins' coloured lines and the error line their text colours;
+// the higher number is drawn last, so the error line's colour wins on a coloured line.
+inline constexpr int kLineColourTextIndicator = 8;
+inline constexpr int kErrorTextIndicator = 9;
+static_assert(kErrorTextIndicator > kLineColourTextIndicator);
 
 class TMainForm : public QMainWindow {
     Q_OBJECT
@@ -126,6 +129,8 @@ public:
     void StoreEditorState();
     void RestoreEditorState();
     void FileNew();
+    // A tab "Untitled" holding only the program header, unmodified, the caret below the header.
+    void NewUntitled();
     bool DoFileSave(TTabItem* item);
     bool DoFileSaveAs(TTabItem* item);
     bool DoFileSaveAll();
@@ -220,6 +225,9 @@ public:
     void ShowInstallProgrammer();
     void EditVersionInfo();
     void ApplyEditorOptions();
+    void ApplyToolbarCaptions();
+    // The restored caret brought into view from the left edge, while the start's restore waits for it.
+    void ScrollCaretIntoView();
 
     // --- plug-ins
     void RebuildPluginMenu();
@@ -377,6 +385,8 @@ private:
     QString ItemText(TTabItem& item) const;
     void SetModified(bool value);
     void RepaintLineColours();
+    // Fills the current indicator over the text of `line` (from 1).
+    void FillLineIndicator(int line);
     bool PrintOn(TSourcePrinter& printer, bool headerFooter);
     void RequestParse(bool reset);
     void ParseDone(std::unique_ptr<TExplorer> model);
@@ -505,6 +515,12 @@ private:
     TFormExplorer* explorerForm_ = nullptr;
     TFormSFR* sfrForm_ = nullptr;
     bool shownOnce_ = false;
+    // Where Editor Options was left: its page and the item of the Highlighter page's list.
+    struct {
+        int page = 0, item = 0;
+    } editorOptionsPlace_;
+    // Set while the caret restored at the start waits for the editor's real width (see showEvent).
+    bool scrollCaretPending_ = false;
     TFormHint* hint_ = nullptr;
     QLabel* programLabel_ = nullptr;
     QLabel* readOnlyBadge_ = nullptr;

@@ -333,6 +333,126 @@ TEST_F(MainWindowTest, F9WithAPreambleThatCannotBeWrittenSaysSoAndCompilesNothin
     EXPECT_TRUE(fs::exists(src.parent_path() / "first.hex"));
 }
 
+// After F9 the keys go to the editor again, whatever the compile showed: the success panel, no
+// pane at all (full summary off), or the list of errors.
+TEST_F(MainWindowTest, AfterF9TheKeysGoToTheEditorAgain) {
+    const fs::path good = CopyFirst(), bad = Write("w/bad.bas", kBad);
+    auto w = Open(Q(good));
+    w->OpenFile(Q(bad));
+    QsciScintilla* ed = w->Editor();
+    struct Case {
+        fs::path file;
+        bool fullSummary;
+        const char* status;
+    };
+    const Case cases[] = {
+        {good, true, "Success : 138 program bytes used, 12 variable bytes used"},
+        {good, false, "Success : 138 program bytes used, 12 variable bytes used"},
+        {bad, true, "Compilation errors"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.filename().string() + (c.fullSummary ? " with the full summary" : " without it"));
+        w->ActivateFile(Q(c.file));
+        w->Options().FullSummary = c.fullSummary;
+        ASSERT_TRUE(FocusEditor(*w));
+        QTest::keyClick(ed, Qt::Key_F9);
+        ASSERT_EQ(w->StatusText(), c.status);
+        EXPECT_EQ(QApplication::focusWidget(), ed);
+        // What the user types next lands in the source.
+        const int before = ed->length();
+        if (QWidget* focus = QApplication::focusWidget()) QTest::keyClick(focus, Qt::Key_Z);
+        EXPECT_EQ(ed->length(), before + 1);
+        ed->undo();
+    }
+}
+
+// File > New and Close All make an untitled file that holds only its header and is unmodified,
+// as the one of the start: no " *", nothing to save, and F9 on another file compiles without a
+// Save As for it.
+TEST_F(MainWindowTest, ANewUntitledFileWithOnlyItsHeaderIsUnmodified) {
+    const fs::path src = CopyFirst();
+    auto w = Open(Q(src));
+    QsciScintilla* ed = w->Editor();
+    ASSERT_TRUE(FocusEditor(*w));
+    auto fileItem = [&](const QString& text) {
+        for (QAction* a : w->menuBar()->actions())
+            if (a->text() == "&File")
+                for (QAction* item : a->menu()->actions())
+                    if (item->text() == text) return item;
+        ADD_FAILURE() << "no File item " << text.toStdString();
+        return static_cast<QAction*>(nullptr);
+    };
+    auto expectUnmodifiedUntitled = [&] {
+        EXPECT_EQ(w->GetCurrentFileName(), "Untitled.bas");
+        EXPECT_EQ(w->TabCaption(w->Tabs()->currentIndex()), "Untitled");
+        EXPECT_FALSE(ed->isModified());
+        EXPECT_FALSE(fileItem("&Save")->isEnabled());
+        EXPECT_EQ(ed->text(1).left(38), "'*  Name    : UNTITLED.BAS            ");
+    };
+    QTest::keyClick(ed, Qt::Key_N, Qt::ControlModifier);  // File > New
+    ASSERT_EQ(w->TabCount(), 2);
+    expectUnmodifiedUntitled();
+    EXPECT_FALSE(fileItem("Sa&ve All")->isEnabled());
+
+    // F9 on the other file: the untouched Untitled asks for no name (the dialog would be cancelled).
+    QTest::mouseClick(w->Tabs(), Qt::LeftButton, {}, w->Tabs()->tabRect(0).center());
+    ASSERT_EQ(w->GetCurrentFileName(), Q(src));
+    ASSERT_TRUE(FocusEditor(*w));
+    int asked = 0;
+    w->chooseFile = [&](bool, const QString&, int*) {
+        ++asked;
+        return QString();
+    };
+    QTest::keyClick(ed, Qt::Key_F9);
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(w->StatusText(), "Success : 138 program bytes used, 12 variable bytes used");
+
+    fileItem("Close &All")->trigger();
+    ASSERT_EQ(w->TabCount(), 1);
+    expectUnmodifiedUntitled();
+    EXPECT_EQ(asked, 0);
+}
+
+// At a restart the current file's caret at the end of a long line that the window shows whole
+// leaves the text unscrolled sideways: the caret is brought into view at the editor's real width.
+TEST_F(MainWindowTest, ARestartShowsTheCaretAtTheEndOfALongLineWithoutScrollingSideways) {
+    const QString longLine = "' " + QString(110, 'x');
+    const fs::path src = Write("w/long.bas", "a = 1\n" + longLine.toStdString() + "\nb = 2\n");
+    Write("w/long.kve", "18F25K20 64\n");  // compiled once: the side file keeps its caret
+    {
+        auto w = Open(Q(src));
+        ASSERT_TRUE(FocusEditor(*w));
+        QTest::keyClick(w->Editor(), Qt::Key_Down);
+        QTest::keyClick(w->Editor(), Qt::Key_End);
+        EXPECT_TRUE(w->close());
+    }
+    auto w = Open();
+    ASSERT_EQ(w->GetCurrentFileName(), Q(src));
+    QsciScintilla* ed = w->Editor();
+    int line = 0, col = 0;
+    ed->getCursorPosition(&line, &col);
+    ASSERT_EQ(line, 1);
+    ASSERT_EQ(col, longLine.size());
+    // The window wide enough for the whole line, whatever the font.
+    auto x = [&](int index) {
+        return static_cast<int>(ed->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0ul,
+                                                  static_cast<long>(ed->positionFromLineIndex(1, index))));
+    };
+    const int lineWidth = x(col) - x(0);
+    const int textLeft = static_cast<int>(ed->SendScintilla(QsciScintillaBase::SCI_GETMARGINLEFT)) + ed->marginWidth(0) +
+                         ed->marginWidth(1) + ed->marginWidth(2);
+    const int needed = textLeft + lineWidth + 200;
+    if (ed->viewport()->width() < needed) {
+        if (w->isMaximized()) w->showNormal();
+        w->resize(w->width() + needed - ed->viewport()->width(), w->height());
+    }
+    ASSERT_TRUE(PumpUntil([&] { return ed->viewport()->width() >= needed; })) << ed->viewport()->width() << " < " << needed;
+    EXPECT_TRUE(PumpUntil([&] { return ed->SendScintilla(QsciScintillaBase::SCI_GETXOFFSET) == 0; }))
+        << "scrolled sideways by " << ed->SendScintilla(QsciScintillaBase::SCI_GETXOFFSET) << " pixels";
+    EXPECT_EQ(ed->horizontalScrollBar()->value(), 0);
+    Shot(*w, "ide_restart_long_line.png");
+}
+
 TEST_F(MainWindowTest, AnErrorListsItsLineAndF10NeverPrograms) {
     const fs::path bad = Write("w/bad.bas", kBad);
     auto w = Open(Q(bad));
