@@ -1796,21 +1796,26 @@ void TMainForm::SetErrorLine(int line, QColor background, QColor foreground) {
         editor_->setMarkerForegroundColor(foreground, kMarkErrorLine);
         editor_->markerAdd(line - 1, kMarkErrorLine);
         // The text of the line in the line's own text colour.
-        editor_->SendScintilla(QsciScintillaBase::SCI_INDICSETSTYLE, kErrorTextIndicator, 17 /* INDIC_TEXTFORE */);
+        editor_->SendScintilla(QsciScintillaBase::SCI_INDICSETSTYLE, kErrorTextIndicator, QsciScintillaBase::INDIC_TEXTFORE);
         editor_->SendScintilla(QsciScintillaBase::SCI_INDICSETFORE, kErrorTextIndicator, foreground);
-        const long start = editor_->positionFromLineIndex(line - 1, 0);
-        const long len = editor_->text(line - 1).toUtf8().size();
-        editor_->SendScintilla(QsciScintillaBase::SCI_INDICATORFILLRANGE, start, len);
+        editor_->SendScintilla(QsciScintillaBase::SCI_SETINDICATORVALUE, 1);
+        FillLineIndicator(line);
         // Any change of the caret or the selection from here on removes it again.
         errorPlace_ = EditorPlace();
     }
 }
 
 void TMainForm::RepaintLineColours() {
-    // Coloured lines take one background marker per distinct colour pair.
+    // Coloured lines take one background marker per distinct colour pair; their text colour is
+    // the value of one indicator over the line's text.
     for (int m = kFirstLineColourMarker; m < 24; ++m) editor_->markerDeleteAll(m);
+    editor_->SendScintilla(QsciScintillaBase::SCI_SETINDICATORCURRENT, kLineColourTextIndicator);
+    editor_->SendScintilla(QsciScintillaBase::SCI_INDICATORCLEARRANGE, 0, editor_->length());
     TTabItem* item = CurrentFileItem();
     if (!item) return;
+    editor_->SendScintilla(QsciScintillaBase::SCI_INDICSETSTYLE, kLineColourTextIndicator, QsciScintillaBase::INDIC_TEXTFORE);
+    editor_->SendScintilla(QsciScintillaBase::SCI_INDICSETFLAGS, kLineColourTextIndicator,
+                           QsciScintillaBase::SC_INDICFLAG_VALUEBEFORE /* the value is the text colour */);
     int next = kFirstLineColourMarker;
     std::vector<std::pair<std::uint64_t, int>> used;
     for (int line = 1; line <= editor_->lines(); ++line) {
@@ -1828,7 +1833,18 @@ void TMainForm::RepaintLineColours() {
             used.emplace_back(key, marker);
         }
         editor_->markerAdd(line - 1, marker);
+        // Scintilla's colours are blue-green-red, as the plug-ins give them.
+        editor_->SendScintilla(QsciScintillaBase::SCI_SETINDICATORVALUE,
+                               static_cast<unsigned long>(QsciScintillaBase::SC_INDICVALUEBIT |
+                                                          (c->Foreground & QsciScintillaBase::SC_INDICVALUEMASK)));
+        FillLineIndicator(line);
     }
+}
+
+void TMainForm::FillLineIndicator(int line) {
+    const long start = editor_->positionFromLineIndex(line - 1, 0);
+    const long len = editor_->text(line - 1).toUtf8().size();
+    editor_->SendScintilla(QsciScintillaBase::SCI_INDICATORFILLRANGE, start, len);
 }
 
 bool TMainForm::LocateCompiler() {

@@ -2220,6 +2220,33 @@ TEST_F(MainWindowTest, TheSelectionIsOfferedToThePlugins) {
     EXPECT_TRUE(PumpUntil([&] { return text().find("selection [I ]") != std::string::npos; })) << text();
 }
 
+// A plug-in's line colour (request 15) paints the line's text in its foreground on its
+// background: white on navy stays readable.
+TEST_F(MainWindowTest, APluginsLineColourPaintsTheTextAndTheBackground) {
+    const fs::path src = Write("w/col.bas", "DIM I AS BYTE\nI = 1\nI = 2\nGOTO Nowhere\n");
+    const fs::path report = tmp_.path() / "col.txt";
+    auto w = Open(Q(src));
+    // Line 2 in white (0xFFFFFF) on navy (0x800000, blue-green-red as the plug-ins give colours).
+    InstallTestPlugin(w->PluginManager()->PluginFolder / "Col", "Col", report, "linecolour 2 8388608 16777215");
+    ASSERT_TRUE(PumpUntil([&] { return PluginItem(*w, "Col") != nullptr; }));
+    PluginItem(*w, "Col")->trigger();
+    QsciScintilla* ed = w->Editor();
+    const unsigned kLineColourMarkers = 0xFFFF00;  // markers 8 to 23
+    ASSERT_TRUE(PumpUntil([&] { return (ed->markersAtLine(1) & kLineColourMarkers) != 0; })) << "the line was never coloured";
+    auto textColour = [&](int line, int index, int indicator) {
+        return ed->SendScintilla(QsciScintillaBase::SCI_INDICATORVALUEAT, indicator,
+                                 static_cast<long>(ed->positionFromLineIndex(line, index)));
+    };
+    for (int index : {0, 4})
+        EXPECT_EQ(textColour(1, index, kLineColourTextIndicator), QsciScintillaBase::SC_INDICVALUEBIT | 0xFFFFFF) << index;
+    EXPECT_EQ(textColour(0, 0, kLineColourTextIndicator), 0);
+    EXPECT_EQ(textColour(2, 0, kLineColourTextIndicator), 0);
+    EXPECT_EQ(ed->SendScintilla(QsciScintillaBase::SCI_INDICGETSTYLE, kLineColourTextIndicator), QsciScintillaBase::INDIC_TEXTFORE);
+    EXPECT_EQ(ed->SendScintilla(QsciScintillaBase::SCI_INDICGETFLAGS, kLineColourTextIndicator),
+              QsciScintillaBase::SC_INDICFLAG_VALUEBEFORE);
+    Shot(*w, "ide_plugin_line_colour.png");
+}
+
 // A plug-in that asks for the selection and the source gets them in the case the editor shows
 // when "Commit formatting" is on, as typed when it is off.
 TEST_F(MainWindowTest, APluginGetsTheSelectionAndTheSourceInTheShownCase) {

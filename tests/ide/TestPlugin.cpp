@@ -6,6 +6,7 @@
 // selection: reports every notice; at notice 8 fetches the editor's selection (0x800D) and the
 // source (0x800B) and reports their texts from the hand-over files ("selection [text]",
 // "source [text]").
+// linecolour <line> <background> <foreground>: colours that line of the current source.
 #include "loader/cMMObject.h"
 #include "platform/MessageBus.h"
 #include "tests/support/TestSupport.h"
@@ -103,6 +104,16 @@ int main(int argc, char** argv) {
             report << "source [" << fetch(0x800B, "FileData") << "]" << std::endl;
             return true;
         });
+        return 0;
+    }
+    if (mode == "linecolour" && argc > 6) {
+        // Colours one line (request 15: the line, then background and foreground as the
+        // Windows colour numbers, blue-green-red) and stays until it is closed.
+        block.Reset();
+        for (int i = 4; i <= 6; ++i) block.WriteInteger(static_cast<std::int32_t>(std::stol(argv[i])));
+        request("01112004_WM_PLG_UPDATE_SET", 15);
+        report << "coloured" << std::endl;
+        Listen(ep, kListenSeconds, [](const platform::BusMessage&) { return true; });
         return 0;
     }
     if (mode == "queries" && argc > 4) {
