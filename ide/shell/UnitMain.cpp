@@ -31,6 +31,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QCloseEvent>
 #include <QDate>
 #include <QDockWidget>
@@ -827,17 +828,25 @@ void TMainForm::ApplyEditorOptions() {
     ApplyHighlighter();  // after the fonts: it copies the styles into their case variants
     ApplyEditorLayout(*editor_, {options_.ShowLineNumbers, options_.ShowRightGutter, options_.RightGutterWidth, options_.TabWidth,
                                  options_.SpaceToTab, options_.AutoIndent, options_.SmartTab});
+    // Large Icons reaches the command toolbars; the History toolbar keeps its small images, as the
+    // tab row does.
     const int icon = ToolbarIconSize(options_.KVXLargeIcons);
-    for (QToolBar* t : {toolbarStandard_, toolbarEdit_, toolbarCompile_, toolbarHistory_, toolbarPlugin_, icd_->Toolbar()}) {
+    for (QToolBar* t : {toolbarStandard_, toolbarEdit_, toolbarCompile_, toolbarPlugin_, icd_->Toolbar()})
         t->setIconSize(QSize(icon, icon));
+    const int small = ToolbarIconSize(false);
+    toolbarHistory_->setIconSize(QSize(small, small));
+    for (QToolBar* t : {toolbarStandard_, toolbarEdit_, toolbarCompile_, toolbarHistory_, toolbarPlugin_, icd_->Toolbar()})
         t->setMovable(!options_.LockToolbar);
-    }
     for (QToolBar* t : {toolbarStandard_, toolbarEdit_, toolbarCompile_, toolbarHistory_, toolbarPlugin_})
         ApplyGrayIcons(t, options_.KVXGrayIcons);
-    // Captions go on the toolbars whose commands are words: compiling and debugging.
-    for (QToolBar* t : {toolbarCompile_, icd_->Toolbar()})
-        t->setToolButtonStyle(options_.KVXShowCaptions ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
+    ApplyToolbarCaptions();
     UpdateCaption();
+}
+
+void TMainForm::ApplyToolbarCaptions() {
+    // Captions go on the toolbars whose commands are words: compiling, the plug-ins and debugging.
+    for (QToolBar* t : {toolbarCompile_, toolbarPlugin_, icd_->Toolbar()})
+        t->setToolButtonStyle(options_.KVXShowCaptions ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
 }
 
 void TMainForm::ApplyHighlighter() { ApplyHighlightAttributes(*lexer_, options_.Attributes, lexer_->defaultFont()); }
@@ -2722,8 +2731,14 @@ void TMainForm::ShowEditorOptions() {
     // The update manager is asked as the options open; OK sets its usual connection mode.
     updateManager_->IsAvailable();
     updateManager_->GetConnectionMode();
+    // The dialog opens where the user left it: on its last page, the same highlighter item chosen.
+    dlg.pageControl()->setCurrentIndex(editorOptionsPlace_.page);
+    dlg.itemList()->setCurrentIndex(editorOptionsPlace_.item);
     const int format = db_.SymbolFormat;
-    if (execDialog(dlg) != QDialog::Accepted) {
+    const int result = execDialog(dlg);
+    editorOptionsPlace_.page = dlg.pageControl()->currentIndex();
+    editorOptionsPlace_.item = dlg.itemList()->currentIndex();
+    if (result != QDialog::Accepted) {
         // The dialog gave the keyword case back; lines the editor styled meanwhile show it again.
         if (dlg.KeywordFormat() != format) editor_->recolor();
         return;
@@ -2896,7 +2911,7 @@ void TMainForm::BuildPluginToolbar() {
             if (TPlugin* p = pluginToolbar_->FindPlugin(file)) pluginMgr_->Execute(*p, false);
         });
     }
-    toolbarPlugin_->setToolButtonStyle(options_.KVXShowCaptions ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
+    ApplyToolbarCaptions();
     ApplyGrayIcons(toolbarPlugin_, options_.KVXGrayIcons);
     UpdatePluginToolbarItems();
 }

@@ -38,6 +38,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QCheckBox>
 #include <QTest>
 #include <QTimer>
@@ -392,6 +393,91 @@ TEST_F(MainFormsTest, TheToolbarsMenuHasGrayIconsAndTheSavedOptionIsApplied) {
         gray->trigger();
         EXPECT_TRUE(colourful(openIcon(*w), QIcon::Normal));
     }
+}
+
+// "Show Captions" puts the text beside the plug-in buttons at once, as beside Compile and Program;
+// "Large Icons" enlarges the command and plug-in toolbars and leaves the History toolbar as it is.
+TEST_F(MainFormsTest, ShowCaptionsReachesThePluginToolbarAndLargeIconsLeavesTheHistoryToolbar) {
+    auto w = Open();
+    Plugin(*w->PluginManager(), "Burner", true, true);
+    w->PluginListChanged();
+    QToolBar* plugin = w->PluginToolbar();
+    ASSERT_EQ(plugin->actions().size(), 1);
+    auto bar = [&](const char* name) {
+        for (QToolBar* t : w->findChildren<QToolBar*>())
+            if (t->objectName() == name) return t;
+        ADD_FAILURE() << "no toolbar " << name;
+        return plugin;
+    };
+    QToolBar* compile = bar("ToolbarCompileProgram");
+    QToolBar* history = bar("ToolbarExpHistory");
+    auto* button = qobject_cast<QToolButton*>(plugin->widgetForAction(plugin->actions()[0]));
+    ASSERT_NE(button, nullptr);
+    QMenu* menu = w->ToolbarsMenu();
+    auto choose = [&](const char* entry) {
+        emit menu->aboutToShow();
+        QAction* a = Item(menu, entry);
+        ASSERT_NE(a, nullptr) << entry;
+        a->trigger();
+    };
+    ASSERT_TRUE(w->Options().KVXShowCaptions);
+    ASSERT_EQ(button->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+    for (bool on : {false, true, false}) {
+        SCOPED_TRACE(on ? "captions on" : "captions off");
+        choose("Show Captions");
+        ASSERT_EQ(w->Options().KVXShowCaptions, on);
+        const Qt::ToolButtonStyle style = on ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly;
+        EXPECT_EQ(compile->toolButtonStyle(), style);
+        EXPECT_EQ(plugin->toolButtonStyle(), style);
+        EXPECT_EQ(button->toolButtonStyle(), style);
+    }
+    const QSize historyIcons = history->iconSize();
+    EXPECT_EQ(historyIcons, QSize(16, 16));
+    for (bool on : {true, false, true}) {
+        SCOPED_TRACE(on ? "large icons" : "small icons");
+        choose("Large Icons");
+        ASSERT_EQ(w->Options().KVXLargeIcons, on);
+        const QSize size = on ? QSize(24, 24) : QSize(16, 16);
+        EXPECT_EQ(compile->iconSize(), size);
+        EXPECT_EQ(plugin->iconSize(), size);
+        EXPECT_EQ(history->iconSize(), historyIcons);
+    }
+    Shot(*w, "ide_large_icons_history.png");
+    ASSERT_TRUE(w->close());
+    auto again = Open();  // the saved options, applied at the start
+    EXPECT_EQ(bar("ToolbarExpHistory")->iconSize(), QSize(16, 16));
+}
+
+// Editor Options opens where it was left: the page shown last and the item chosen in the
+// Highlighter page's list, whether the dialog was closed with OK or Cancel.
+TEST_F(MainFormsTest, EditorOptionsKeepsItsPageAndHighlighterItemBetweenShowings) {
+    auto w = Open();
+    QAction* options = Item(MenuOf(w->menuBar(), "&View"), "&Editor Options...");
+    ASSERT_NE(options, nullptr);
+    struct Showing {
+        int page, item;           // as the dialog opens
+        int nextPage, nextItem;   // as the user leaves it
+        int result;
+    };
+    const Showing showings[] = {
+        {0, 0, 1, 5, QDialog::Rejected},
+        {1, 5, 2, 7, QDialog::Accepted},
+        {2, 7, 1, 2, QDialog::Rejected},
+        {1, 2, 1, 2, QDialog::Accepted},
+    };
+    int shown = 0;
+    dialogHook_ = [&](QDialog& d) {
+        auto* o = dynamic_cast<TFormEditorOptions*>(&d);
+        if (!o || shown >= int(std::size(showings))) return int(QDialog::Rejected);
+        const Showing& s = showings[shown++];
+        EXPECT_EQ(o->pageControl()->currentIndex(), s.page) << "showing " << shown;
+        EXPECT_EQ(o->itemList()->currentIndex(), s.item) << "showing " << shown;
+        o->itemList()->setCurrentIndex(s.nextItem);
+        o->pageControl()->setCurrentIndex(s.nextPage);
+        return s.result;
+    };
+    for (std::size_t i = 0; i < std::size(showings); ++i) options->trigger();
+    EXPECT_EQ(shown, int(std::size(showings)));
 }
 
 // A layout saved while the debugger's toolbar and explorer were shown (as an older version let a
