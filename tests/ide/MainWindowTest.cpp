@@ -2080,6 +2080,13 @@ QAction* PluginItem(TMainForm& w, const QString& name) {
     return nullptr;
 }
 
+// The test plug-in in `mode`, installed while the IDE runs and started from its Plugin menu item.
+void StartTestPlugin(TMainForm& w, const std::string& name, const fs::path& report, const std::string& mode) {
+    InstallTestPlugin(w.PluginManager()->PluginFolder / name, name, report, mode);
+    ASSERT_TRUE(idetest::PumpUntil([&] { return PluginItem(w, QString::fromStdString(name)) != nullptr; })) << name;
+    PluginItem(w, QString::fromStdString(name))->trigger();
+}
+
 }  // namespace
 
 // A description copied into the plug-in folder while the IDE runs appears in View > Plugin and on
@@ -2172,9 +2179,7 @@ TEST_F(MainWindowTest, TheSelectionIsOfferedToThePlugins) {
     const fs::path src = Write("w/sel.bas", "DIM I AS BYTE\nI = 1\n");
     const fs::path report = tmp_.path() / "sel.txt";
     auto w = Open(Q(src));
-    InstallTestPlugin(w->PluginManager()->PluginFolder / "Sel", "Sel", report, "selection");
-    ASSERT_TRUE(PumpUntil([&] { return PluginItem(*w, "Sel") != nullptr; }));
-    PluginItem(*w, "Sel")->trigger();  // started from its menu item
+    StartTestPlugin(*w, "Sel", report, "selection");
     auto text = [&] { return fs::exists(report) ? testsupport::ReadFile(report) : std::string(); };
     ASSERT_TRUE(PumpUntil([&] { return text().find("ready") != std::string::npos; })) << text();
     auto notices = [&] {
@@ -2227,9 +2232,7 @@ TEST_F(MainWindowTest, APluginsLineColourPaintsTheTextAndTheBackground) {
     const fs::path report = tmp_.path() / "col.txt";
     auto w = Open(Q(src));
     // Line 2 in white (0xFFFFFF) on navy (0x800000, blue-green-red as the plug-ins give colours).
-    InstallTestPlugin(w->PluginManager()->PluginFolder / "Col", "Col", report, "linecolour 2 8388608 16777215");
-    ASSERT_TRUE(PumpUntil([&] { return PluginItem(*w, "Col") != nullptr; }));
-    PluginItem(*w, "Col")->trigger();
+    StartTestPlugin(*w, "Col", report, "linecolour 2 8388608 16777215");
     QsciScintilla* ed = w->Editor();
     const unsigned kLineColourMarkers = 0xFFFF00;  // markers 8 to 23
     ASSERT_TRUE(PumpUntil([&] { return (ed->markersAtLine(1) & kLineColourMarkers) != 0; })) << "the line was never coloured";
