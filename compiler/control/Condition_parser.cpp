@@ -205,12 +205,16 @@ char LetterOfType(uint8_t type) {
 // The temporary type of a built-in function used as an operand: the type that holds the value
 // the function gives in an assignment, so that the comparison sees that value. ABS keeps the kind
 // of its argument (`argument`: the operand's pre-scan): the magnitude of a FLOAT is a FLOAT (a
-// WORD compared 0.25 as 0) and that of a DWORD a DWORD. SIN and COS under their
+// WORD compared 0.25 as 0) and that of a DWORD, or of a constant above 65535, a DWORD (a WORD cut
+// ABS(-70000) to 4464). SIN and COS under their
 // STAMP_COMPATIBLE setting are the integer sine, a BYTE as an assignment to a BYTE has it (as a
 // FLOAT it read -127 where the BYTE holds 129). SIZEOF is a WORD: a byte array holds 256
 // elements.
 uint8_t FunctionTemporaryType(const std::string& w, const ExpressionScanFlagsRecord& argument) {
-    if (w == "ABS") return argument.HasFloat ? TypeCode::Float : argument.HasDword ? TypeCode::Dword : TypeCode::Word;
+    if (w == "ABS")
+        return argument.HasFloat                            ? TypeCode::Float
+               : argument.HasDword || argument.WideConstant ? TypeCode::Dword
+                                                            : TypeCode::Word;
     if ((w == "SIN" && StampCompatibleSin) || (w == "COS" && StampCompatibleCos)) return TypeCode::Byte;
     static const std::array<const char*, 14> words = {"RANDOM", "DCD", "ISQR", "DIV32", "CREAD", "LREAD16",
                                                       "LOOKUPL", "LOOKDOWNL", "ADIN", "PULSIN", "COUNTER", "RCIN",
