@@ -21,6 +21,15 @@ bool IsNumericLetter(char c) {
 
 bool IsOrdering(Relation r) { return r != Relation::Equal && r != Relation::NotEqual; }
 
+// A comparison refused here fails its condition as a refused operand does, so that the statement
+// goes on as its block form (an IF's block is read up to its ENDIF) and the one fault is one message.
+void Refuse(int code, const std::string& detail) {
+    ReportError(code, detail);
+    ConditionState.Failed = 1;
+}
+
+void RefuseUnknown() { Refuse(1, "Unknown or Unsupported Comparison"); }
+
 // A negative constant (its text the magnitude) against an operand of the letter `other`: the
 // text the generators read, or false after error 77.
 bool RewriteNegative(std::string& text, char other, Relation rel) {
@@ -33,7 +42,7 @@ bool RewriteNegative(std::string& text, char other, Relation rel) {
     }
     if (width != 4294967295ULL) {
         if (IsOrdering(rel)) {
-            ReportErrorCode(77);
+            Refuse(77, "");
             return false;
         }
         ReportReminder(41, "");
@@ -99,14 +108,14 @@ void CompileComparison(int mode, const std::string& code, const std::string& lef
                        const std::string& right, uint8_t rightBit, const std::string& label) {
     if (CompilePass == 4) WValueUnknown = 1;
     if (code.size() < 3) {
-        ReportError(1, "Unknown or Unsupported Comparison");
+        RefuseUnknown();
         return;
     }
     std::string relText = code.substr(0, code.size() - 2);
     char l = code[code.size() - 2], r = code[code.size() - 1];
     Relation rel;
     if (!RelationFromCode(relText, rel)) {
-        ReportError(1, "Unknown or Unsupported Comparison");
+        RefuseUnknown();
         return;
     }
     bool equality = !IsOrdering(rel);
@@ -132,7 +141,7 @@ void CompileComparison(int mode, const std::string& code, const std::string& lef
         return;
     }
     if (!IsNumericLetter(l) || !IsNumericLetter(r)) {
-        ReportError(1, "Unknown or Unsupported Comparison");
+        RefuseUnknown();
         return;
     }
     std::string a = left, b = right;

@@ -159,10 +159,13 @@ int32_t OperandEnd() {
     return lastNonBlank;
 }
 
-// True when brackets in the operand text from `from` to `end` hold a comparison or a logical
-// word: an attempt to group comparisons, which a condition does not do (AND is worked out before
-// OR and XOR instead). An expression in brackets holds neither.
-bool GroupsComparisons(int32_t from, int32_t end) {
+// What the brackets in the operand text from `from` to `end` show. Groups: they hold a comparison
+// or a logical word, an attempt to group comparisons, which a condition does not do (AND is worked
+// out before OR and XOR instead); an expression in brackets holds neither. Stray: a ")" closes no
+// bracket opened there (`stray` its index), text that belongs to no operand.
+enum class Brackets { Fine, Groups, Stray };
+
+Brackets CheckBrackets(int32_t from, int32_t end, int32_t& stray) {
     int depth = 0;
     bool quoted = false;
     for (int32_t i = from; i < end; ++i) {
@@ -170,21 +173,38 @@ bool GroupsComparisons(int32_t from, int32_t end) {
         if (c == '"') quoted = !quoted;
         if (quoted) continue;
         if (c == '(') ++depth;
-        if (c == ')' && depth > 0) --depth;
+        if (c == ')') {
+            if (depth == 0) {
+                stray = i;
+                return Brackets::Stray;
+            }
+            --depth;
+        }
         if (depth == 0) continue;
-        if (c == '=' || c == '!') return true;
+        if (c == '=' || c == '!') return Brackets::Groups;
         if (c == '<' || c == '>') {
-            if (UpperAt(i + 1) != c) return true;  // "<<" and ">>" are shifts
+            if (UpperAt(i + 1) != c) return Brackets::Groups;  // "<<" and ">>" are shifts
             ++i;
             continue;
         }
         if (IsIdentifierStart(c) && (i == from || !IsWordChar(UpperAt(i - 1)))) {
             const std::string w = WordAt(i);
-            if (IsLogicalWord(w)) return true;
+            if (IsLogicalWord(w)) return Brackets::Groups;
             i += static_cast<int32_t>(w.size()) - 1;
         }
     }
-    return false;
+    return Brackets::Fine;
+}
+
+// Text after an operand that belongs to none (a stray ")"): the statement-end check's message
+// for the text from `at` to the operand's end, as an assignment gives it for `R = A)`.
+void ReportTextAfterOperand(int32_t at, int32_t end) {
+    const LineScanStateRecord saved = S();
+    SetCurrentLine(saved.OriginalLine.substr(0, static_cast<size_t>(end)));
+    S().Pos = at;
+    CheckStatementEnd();
+    S() = saved;
+    S().Pos = S().Length;
 }
 
 char LetterOfType(uint8_t type) {
@@ -441,10 +461,17 @@ void CompileOperand(uint8_t slot) {
         CS().Failed = 1;
         return;
     }
-    if (GroupsComparisons(S().Pos, end)) {
-        ReportError(1, "Brackets cannot group comparisons in a condition");
-        CS().Failed = 1;
-        return;
+    int32_t stray = 0;
+    switch (CheckBrackets(S().Pos, end, stray)) {
+        case Brackets::Groups:
+            ReportError(1, "Brackets cannot group comparisons in a condition");
+            CS().Failed = 1;
+            return;
+        case Brackets::Stray:
+            ReportTextAfterOperand(stray, end);
+            CS().Failed = 1;
+            return;
+        case Brackets::Fine: break;
     }
     CompileOperandText(slot, end);
 }
