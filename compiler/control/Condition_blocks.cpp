@@ -257,7 +257,7 @@ void CompileWhile(int32_t lineNumberPlus1, const std::string& fileName) {
         ReportError(1, "WEND terminated the line. No commands are allowed after it on the same line");
 }
 
-void CompileRepeat(int32_t lineNumberPlus1, const std::string& fileName) {
+void CompileRepeat(int32_t lineNumberPlus1, const std::string& fileName, const std::string& blockLabel) {
     EmitSourceLineMarker();
     StartCondition(lineNumberPlus1, fileName);
     std::string loop = MakeConditionLabel();
@@ -285,6 +285,12 @@ void CompileRepeat(int32_t lineNumberPlus1, const std::string& fileName) {
     CompileConditionJump(loop);
     EmitConditionLabel(exit);
     CommandWord.clear();
+    // Statements after the condition on the UNTIL line follow the loop, inside the blocks around
+    // it (a closing word among them ends the enclosing block as it would on a line of its own).
+    if (!ConditionState.Failed && ConditionState.Token == ":") {
+        SkipBlanks();
+        if (!AtLineEnd()) CompileLine(blockLabel);
+    }
 }
 
 }  // namespace compiler
