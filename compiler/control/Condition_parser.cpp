@@ -303,6 +303,10 @@ void CompileOperandText(uint8_t slot, int32_t end) {
         std::string word = S().WordBuffer;
         if (word.empty()) {
             ReportErrorCode(15);
+        } else if (gStopAtTo && slot == 2 && FindMacro(0, word)) {
+            // The commas of a macro call's parameters cannot be told from those of a CASE line's
+            // value list; its value goes into a variable first.
+            ReportError(34, word);
         } else if (sign == 0 && FindMacro(0, word)) {
             uint8_t type = cast != 255 ? cast : CurrentMacroReturnType;
             std::string temp = OperandTemporary(type);
@@ -345,7 +349,17 @@ void CompileOperandText(uint8_t slot, int32_t end) {
             ClassifyOperand(1, word);
             uint8_t type = CurrentSymbol.Type;
             if (type == TypeCode::String && UpperAt(S().Pos) == '[') type = TypeCode::ByteArray;
-            if (type == TypeCode::ByteArray || type == TypeCode::WordArray) {
+            if (type == TypeCode::Label && gStopAtTo) {
+                // A label as a selector or CASE value stands for its address, a WORD.
+                if (sign != 0) {
+                    ReportError(1, "Cannot precede a label name with a sign or compliment");
+                } else {
+                    const std::string label = CurrentSymbol.Value;
+                    const std::string temp = OperandTemporary(TypeCode::Word);
+                    StoreLabelAddressWord(label, temp);
+                    Record(slot, temp, 'W', 0, ' ');
+                }
+            } else if (type == TypeCode::ByteArray || type == TypeCode::WordArray) {
                 uint8_t t = cast != 255 ? cast : (type == TypeCode::ByteArray ? TypeCode::Byte : TypeCode::Word);
                 std::string temp = OperandTemporary(t);
                 if (type == TypeCode::ByteArray)
