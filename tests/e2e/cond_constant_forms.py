@@ -5,11 +5,13 @@ well) and FLOAT operands against constants written in every form (3, 3.0, 3.00, 
 UNTIL and SELECT CASE. The expected values are worked out here, from the numbers themselves, and
 written beside the program as its EXPECT lines.
 
-Run it from anywhere: python3 tests/e2e/cond_constant_forms.py (it rewrites the .bas beside it).
+Run it from anywhere: python3 tests/e2e/cond_constant_forms.py (it rewrites the .bas beside it);
+with --check it only compares the .bas with what it would write (exit status 1 when they differ).
 """
 from fractions import Fraction
 import math
 import os
+import sys
 
 # Constant forms: the text written in the program and its value.
 FORMS = ["3", "3.0", "3.00", "3.5", "-1.0", "0.0", "1E2", "316.0", "70000", "70000.0"]
@@ -203,9 +205,17 @@ def main():
     out.extend(expects)
     w("' EXPECT BAD = 0")
     path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "cond_constant_forms.bas")
+    text = "\n".join(out) + "\n"
+    if "--check" in sys.argv[1:]:
+        with open(path) as f:
+            if f.read() != text:
+                print("%s is not what cond_constant_forms.py writes: run it again" % path)
+                return 1
+        return 0
     with open(path, "w") as f:
-        f.write("\n".join(out) + "\n")
+        f.write(text)
+    return 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())
