@@ -21,6 +21,15 @@ bool IsNumericLetter(char c) {
 
 bool IsOrdering(Relation r) { return r != Relation::Equal && r != Relation::NotEqual; }
 
+// A comparison refused here fails its condition as a refused operand does, so that the statement
+// goes on as its block form (an IF's block is read up to its ENDIF) and the one fault is one message.
+void Refuse(int code, const std::string& detail) {
+    ReportError(code, detail);
+    ConditionState.Failed = 1;
+}
+
+void RefuseUnknown() { Refuse(1, "Unknown or Unsupported Comparison"); }
+
 // A negative constant (its text the magnitude) against an operand of the letter `other`: the
 // text the generators read, or false after error 77.
 bool RewriteNegative(std::string& text, char other, Relation rel) {
@@ -33,7 +42,7 @@ bool RewriteNegative(std::string& text, char other, Relation rel) {
     }
     if (width != 4294967295ULL) {
         if (IsOrdering(rel)) {
-            ReportErrorCode(77);
+            Refuse(77, "");
             return false;
         }
         ReportReminder(41, "");
@@ -57,27 +66,39 @@ bool IsWholeNumberLetter(char c) { return c == 'B' || c == 'T' || c == 'W' || c 
 
 enum class Fraction { None, Folded, Decided };
 
-// A constant with a fraction (its text the magnitude, `sign` '-' when negative) against a
-// whole-number operand. No whole number equals it: = and <> are Decided (`holds` says whether the
-// relation holds). An ordering holds as against the whole number below it, x < 2.5 as x <= 2 and
-// x >= 2.5 as x > 2: Folded, `seen` (the operand's relation to the constant) made LE or G and the
-// constant that whole number. The members read the constant cut to a whole number, so W < 0.5
-// never held for W = 0 and W < 316.5 failed for 316.
+// Beyond 2^40 every operand's range is passed; the front check decides such constants.
+constexpr double kWidestConstant = 1099511627776.0;
+
+// The whole number `whole` as the members read a constant: its magnitude in decimal, the minus in
+// `sign` (none for 0, so -0.0 is no negative constant).
+void WriteWholeNumber(int64_t whole, std::string& text, char& sign) {
+    text = Dec(whole < 0 ? -whole : whole);
+    sign = whole < 0 ? '-' : ' ';
+}
+
+// A constant written as a floating number (its text the magnitude, `sign` '-' when negative)
+// against a whole-number operand. The members read only whole numbers in decimal: a whole value
+// written with a point or an exponent (3.0, 1E2) is handed on as that number, None (they read
+// "3.0" as 0). A fraction: no whole number equals it, so = and <> are Decided (`holds` says
+// whether the relation holds). An ordering holds as against the whole number below it, x < 2.5
+// as x <= 2 and x >= 2.5 as x > 2: Folded, `seen` (the operand's relation to the constant) made
+// LE or G and the constant that whole number (W < 0.5 never held for W = 0 when it was cut).
 Fraction FoldFraction(std::string& text, char& sign, Relation& seen, bool& holds) {
     char* end = nullptr;
     double v = std::strtod(text.c_str(), &end);
-    if (end == text.c_str() || *end != '\0' || !std::isfinite(v) || v == std::floor(v)) return Fraction::None;
+    if (end == text.c_str() || *end != '\0' || !std::isfinite(v)) return Fraction::None;
     if (sign == '-') v = -v;
+    if (v == std::floor(v)) {
+        if (text.find_first_of(".eE") != std::string::npos)
+            WriteWholeNumber(static_cast<int64_t>(std::clamp(v, -kWidestConstant, kWidestConstant)), text, sign);
+        return Fraction::None;
+    }
     if (seen == Relation::Equal || seen == Relation::NotEqual) {
         holds = seen == Relation::NotEqual;
         return Fraction::Decided;
     }
     seen = seen == Relation::Less || seen == Relation::LessOrEqual ? Relation::LessOrEqual : Relation::Greater;
-    // Beyond 2^40 every operand's range is passed; the front check decides such constants.
-    const double below = std::clamp(std::floor(v), -1099511627776.0, 1099511627776.0);
-    const auto whole = static_cast<int64_t>(below);
-    text = Dec(whole < 0 ? -whole : whole);
-    sign = whole < 0 ? '-' : ' ';
+    WriteWholeNumber(static_cast<int64_t>(std::clamp(std::floor(v), -kWidestConstant, kWidestConstant)), text, sign);
     return Fraction::Folded;
 }
 
@@ -87,14 +108,14 @@ void CompileComparison(int mode, const std::string& code, const std::string& lef
                        const std::string& right, uint8_t rightBit, const std::string& label) {
     if (CompilePass == 4) WValueUnknown = 1;
     if (code.size() < 3) {
-        ReportError(1, "Unknown or Unsupported Comparison");
+        RefuseUnknown();
         return;
     }
     std::string relText = code.substr(0, code.size() - 2);
     char l = code[code.size() - 2], r = code[code.size() - 1];
     Relation rel;
     if (!RelationFromCode(relText, rel)) {
-        ReportError(1, "Unknown or Unsupported Comparison");
+        RefuseUnknown();
         return;
     }
     bool equality = !IsOrdering(rel);
@@ -120,7 +141,7 @@ void CompileComparison(int mode, const std::string& code, const std::string& lef
         return;
     }
     if (!IsNumericLetter(l) || !IsNumericLetter(r)) {
-        ReportError(1, "Unknown or Unsupported Comparison");
+        RefuseUnknown();
         return;
     }
     std::string a = left, b = right;

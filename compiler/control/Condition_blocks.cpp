@@ -69,6 +69,9 @@ bool HoldsColon(int32_t from) {
     return false;
 }
 
+// The token after a condition that nothing but a comment follows on its line.
+bool ConditionRanToLineEnd(const std::string& token) { return token.empty() || token == "'" || token == ";"; }
+
 }  // namespace
 
 void CompileIf(int32_t lineNumberPlus1, const std::string& fileName, const std::string& blockLabel) {
@@ -89,7 +92,9 @@ void CompileIf(int32_t lineNumberPlus1, const std::string& fileName, const std::
     } else if (ConditionState.Token != "THEN") {
         CommandWord.clear();
         ReportError(1, "Then directive missing from If command");
-        return;
+        // A condition that ran to the line's end is a block IF that lacks its THEN: its lines are
+        // read up to ENDIF, so its ELSE and ENDIF are no further faults.
+        if (!ConditionRanToLineEnd(ConditionState.Token)) return;
     }
 
     // False after an error, which has moved the scan to the end of the ELSEIF's line.
@@ -100,7 +105,8 @@ void CompileIf(int32_t lineNumberPlus1, const std::string& fileName, const std::
         EmitConditionJump(endLabel);
         EmitConditionLabel(pending);
         pending = closing;
-        StartCondition(lineNumberPlus1, fileName);
+        // Its faults are the ELSEIF line's own.
+        StartCondition(CurrentLineNumber + 1, CurrentFileName);
         if (!ConditionPresent()) return false;
         CompileConditionJump(closing);
         if (ConditionState.Failed) return false;
@@ -224,7 +230,7 @@ void CompileWhile(int32_t lineNumberPlus1, const std::string& fileName) {
         (ConditionState.Failed && HoldsColon(ConditionStart(conditionLine, conditionPos))))
         return;
     const std::string& token = ConditionState.Token;
-    if (token.empty() || token == "'" || token == ";") {
+    if (ConditionRanToLineEnd(token)) {
         ++SourceLineIndex;
         CompileLinesUntilTerminator(exit);
         if (CommandWord != "WEND")
@@ -251,7 +257,7 @@ void CompileWhile(int32_t lineNumberPlus1, const std::string& fileName) {
         ReportError(1, "WEND terminated the line. No commands are allowed after it on the same line");
 }
 
-void CompileRepeat(int32_t lineNumberPlus1, const std::string& fileName) {
+void CompileRepeat(int32_t lineNumberPlus1, const std::string& fileName, const std::string& blockLabel) {
     EmitSourceLineMarker();
     StartCondition(lineNumberPlus1, fileName);
     std::string loop = MakeConditionLabel();
@@ -279,6 +285,12 @@ void CompileRepeat(int32_t lineNumberPlus1, const std::string& fileName) {
     CompileConditionJump(loop);
     EmitConditionLabel(exit);
     CommandWord.clear();
+    // Statements after the condition on the UNTIL line follow the loop, inside the blocks around
+    // it (a closing word among them ends the enclosing block as it would on a line of its own).
+    if (!ConditionState.Failed && ConditionState.Token == ":") {
+        SkipBlanks();
+        if (!AtLineEnd()) CompileLine(blockLabel);
+    }
 }
 
 }  // namespace compiler

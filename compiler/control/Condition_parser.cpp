@@ -159,10 +159,13 @@ int32_t OperandEnd() {
     return lastNonBlank;
 }
 
-// True when brackets in the operand text from `from` to `end` hold a comparison or a logical
-// word: an attempt to group comparisons, which a condition does not do (AND is worked out before
-// OR and XOR instead). An expression in brackets holds neither.
-bool GroupsComparisons(int32_t from, int32_t end) {
+// What the brackets in the operand text from `from` to `end` show. Groups: they hold a comparison
+// or a logical word, an attempt to group comparisons, which a condition does not do (AND is worked
+// out before OR and XOR instead); an expression in brackets holds neither. Stray: a ")" closes no
+// bracket opened there (`stray` its index), text that belongs to no operand.
+enum class Brackets { Fine, Groups, Stray };
+
+Brackets CheckBrackets(int32_t from, int32_t end, int32_t& stray) {
     int depth = 0;
     bool quoted = false;
     for (int32_t i = from; i < end; ++i) {
@@ -170,21 +173,38 @@ bool GroupsComparisons(int32_t from, int32_t end) {
         if (c == '"') quoted = !quoted;
         if (quoted) continue;
         if (c == '(') ++depth;
-        if (c == ')' && depth > 0) --depth;
+        if (c == ')') {
+            if (depth == 0) {
+                stray = i;
+                return Brackets::Stray;
+            }
+            --depth;
+        }
         if (depth == 0) continue;
-        if (c == '=' || c == '!') return true;
+        if (c == '=' || c == '!') return Brackets::Groups;
         if (c == '<' || c == '>') {
-            if (UpperAt(i + 1) != c) return true;  // "<<" and ">>" are shifts
+            if (UpperAt(i + 1) != c) return Brackets::Groups;  // "<<" and ">>" are shifts
             ++i;
             continue;
         }
         if (IsIdentifierStart(c) && (i == from || !IsWordChar(UpperAt(i - 1)))) {
             const std::string w = WordAt(i);
-            if (IsLogicalWord(w)) return true;
+            if (IsLogicalWord(w)) return Brackets::Groups;
             i += static_cast<int32_t>(w.size()) - 1;
         }
     }
-    return false;
+    return Brackets::Fine;
+}
+
+// Text after an operand that belongs to none (a stray ")"): the statement-end check's message
+// for the text from `at` to the operand's end, as an assignment gives it for `R = A)`.
+void ReportTextAfterOperand(int32_t at, int32_t end) {
+    const LineScanStateRecord saved = S();
+    SetCurrentLine(saved.OriginalLine.substr(0, static_cast<size_t>(end)));
+    S().Pos = at;
+    CheckStatementEnd();
+    S() = saved;
+    S().Pos = S().Length;
 }
 
 char LetterOfType(uint8_t type) {
@@ -205,12 +225,16 @@ char LetterOfType(uint8_t type) {
 // The temporary type of a built-in function used as an operand: the type that holds the value
 // the function gives in an assignment, so that the comparison sees that value. ABS keeps the kind
 // of its argument (`argument`: the operand's pre-scan): the magnitude of a FLOAT is a FLOAT (a
-// WORD compared 0.25 as 0) and that of a DWORD a DWORD. SIN and COS under their
+// WORD compared 0.25 as 0) and that of a DWORD, or of a constant above 65535, a DWORD (a WORD cut
+// ABS(-70000) to 4464). SIN and COS under their
 // STAMP_COMPATIBLE setting are the integer sine, a BYTE as an assignment to a BYTE has it (as a
 // FLOAT it read -127 where the BYTE holds 129). SIZEOF is a WORD: a byte array holds 256
 // elements.
 uint8_t FunctionTemporaryType(const std::string& w, const ExpressionScanFlagsRecord& argument) {
-    if (w == "ABS") return argument.HasFloat ? TypeCode::Float : argument.HasDword ? TypeCode::Dword : TypeCode::Word;
+    if (w == "ABS")
+        return argument.HasFloat                            ? TypeCode::Float
+               : argument.HasDword || argument.WideConstant ? TypeCode::Dword
+                                                            : TypeCode::Word;
     if ((w == "SIN" && StampCompatibleSin) || (w == "COS" && StampCompatibleCos)) return TypeCode::Byte;
     static const std::array<const char*, 14> words = {"RANDOM", "DCD", "ISQR", "DIV32", "CREAD", "LREAD16",
                                                       "LOOKUPL", "LOOKDOWNL", "ADIN", "PULSIN", "COUNTER", "RCIN",
@@ -279,6 +303,10 @@ void CompileOperandText(uint8_t slot, int32_t end) {
         std::string word = S().WordBuffer;
         if (word.empty()) {
             ReportErrorCode(15);
+        } else if (gStopAtTo && slot == 2 && FindMacro(0, word)) {
+            // The commas of a macro call's parameters cannot be told from those of a CASE line's
+            // value list; its value goes into a variable first.
+            ReportError(34, word);
         } else if (sign == 0 && FindMacro(0, word)) {
             uint8_t type = cast != 255 ? cast : CurrentMacroReturnType;
             std::string temp = OperandTemporary(type);
@@ -321,7 +349,17 @@ void CompileOperandText(uint8_t slot, int32_t end) {
             ClassifyOperand(1, word);
             uint8_t type = CurrentSymbol.Type;
             if (type == TypeCode::String && UpperAt(S().Pos) == '[') type = TypeCode::ByteArray;
-            if (type == TypeCode::ByteArray || type == TypeCode::WordArray) {
+            if (type == TypeCode::Label && gStopAtTo) {
+                // A label as a selector or CASE value stands for its address, a WORD.
+                if (sign != 0) {
+                    ReportError(1, "Cannot precede a label name with a sign or compliment");
+                } else {
+                    const std::string label = CurrentSymbol.Value;
+                    const std::string temp = OperandTemporary(TypeCode::Word);
+                    StoreLabelAddressWord(label, temp);
+                    Record(slot, temp, 'W', 0, ' ');
+                }
+            } else if (type == TypeCode::ByteArray || type == TypeCode::WordArray) {
                 uint8_t t = cast != 255 ? cast : (type == TypeCode::ByteArray ? TypeCode::Byte : TypeCode::Word);
                 std::string temp = OperandTemporary(t);
                 if (type == TypeCode::ByteArray)
@@ -437,10 +475,17 @@ void CompileOperand(uint8_t slot) {
         CS().Failed = 1;
         return;
     }
-    if (GroupsComparisons(S().Pos, end)) {
-        ReportError(1, "Brackets cannot group comparisons in a condition");
-        CS().Failed = 1;
-        return;
+    int32_t stray = 0;
+    switch (CheckBrackets(S().Pos, end, stray)) {
+        case Brackets::Groups:
+            ReportError(1, "Brackets cannot group comparisons in a condition");
+            CS().Failed = 1;
+            return;
+        case Brackets::Stray:
+            ReportTextAfterOperand(stray, end);
+            CS().Failed = 1;
+            return;
+        case Brackets::Fine: break;
     }
     CompileOperandText(slot, end);
 }

@@ -13,7 +13,7 @@ void CompileIf(int32_t lineNumberPlus1, const std::string& fileName, const std::
 void CompileSelectCase(int32_t lineNumberPlus1, const std::string& fileName,
                        const std::string& blockLabel);
 void CompileWhile(int32_t lineNumberPlus1, const std::string& fileName);
-void CompileRepeat(int32_t lineNumberPlus1, const std::string& fileName);
+void CompileRepeat(int32_t lineNumberPlus1, const std::string& fileName, const std::string& blockLabel);
 
 // ---------------------------------------------------------------------------------------------
 // The condition compiler. A condition is read from the scan position of the current line:

@@ -60,15 +60,17 @@ struct SelectBlock {
 };
 
 // The comparison of the selector with a value: mode 2 jumps to the label when the relation
-// does not hold, mode 3 when it does.
-void Compare(const SelectBlock& b, int mode, const std::string& relation, const CaseValue& value,
+// does not hold, mode 3 when it does. False when the comparison was refused.
+bool Compare(const SelectBlock& b, int mode, const std::string& relation, const CaseValue& value,
              const std::string& label) {
     CS().OperandSign[1] = b.selector.sign;
     CS().OperandSign[2] = value.sign;
+    CS().Failed = 0;
     CompileComparison(mode, relation + b.selector.letter + value.letter, b.selector.name, b.selector.bit,
                       value.name, value.bit, label);
     CS().OperandSign[1] = CS().OperandSign[2] = ' ';
     TempVariableCounter = b.selectorTemps;
+    return CS().Failed == 0;
 }
 
 bool CompileValue(const SelectBlock& b, CaseValue& value) {
@@ -174,19 +176,18 @@ bool CompileCaseLine(SelectBlock& b, bool tcase) {
         }
         if (!AtLineEnd() && UpperAt(S().Pos) == ',') {
             ++items;
-            Compare(b, 3, relation, value, body);
+            if (!Compare(b, 3, relation, value, body)) return false;
             ++S().Pos;
             continue;
         }
-        Compare(b, 2, relation, value, b.fail);
+        if (!Compare(b, 2, relation, value, b.fail)) return false;
         break;
     }
     if (range) {
         ReadWord();  // TO
-        Compare(b, 2, "GE", value, b.fail);
+        if (!Compare(b, 2, "GE", value, b.fail)) return false;
         CaseValue upper;
-        if (!CompileValue(b, upper)) return false;
-        Compare(b, 2, "LE", upper, b.fail);
+        if (!CompileValue(b, upper) || !Compare(b, 2, "LE", upper, b.fail)) return false;
     }
     CommandWord.clear();
     if (items > 0) EmitConditionLabel(body);

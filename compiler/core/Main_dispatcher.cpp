@@ -121,7 +121,7 @@ const std::vector<StatementRow>& StatementTable() {
         ROW(8, nullptr, false, CompileCdata()),
         ROW(22, nullptr, false, CompileEdata()),
         ROW_W(81, nullptr, true, if (!BlockNestingTooDeep()) CompileWhile(LineNumberPlus1(), CurrentFileName)),
-        ROW_W(85, nullptr, false, if (!BlockNestingTooDeep()) CompileRepeat(LineNumberPlus1(), CurrentFileName)),
+        ROW_W(85, nullptr, false, if (!BlockNestingTooDeep()) CompileRepeat(LineNumberPlus1(), CurrentFileName, blockLabel)),
         ROW(98, nullptr, true, CompileSerin()),
         ROW(99, nullptr, true, CompileSerout()),
         ROW_R(69, true, CompileRsout(), "DEBUG", "Debug is recognised in Tarvel18 but it's more appropriate to use Rsout"),

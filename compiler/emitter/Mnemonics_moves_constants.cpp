@@ -74,7 +74,16 @@ void StoreDwordBytes(uint32_t v, const std::string& destination) {
     }
 }
 
-void TruncationWarning(const std::string& message) { ReportEmissionWarning(1, message); }
+// A floating constant stored into an integer target is warned about when the store changes it:
+// a fraction cut off, or a value outside lo..hi. A whole number that fits (3.0 into a WORD, 1E2
+// into a BYTE) is stored as it stands, with nothing to warn about.
+void TruncationWarning(const std::string& text, double lo, double hi, const std::string& message) {
+    const std::string s = Trimmed(text);
+    const size_t n = DecimalNumberLength(s);
+    const double v = n == 0 ? 0.0 : std::strtod(s.substr(0, n).c_str(), nullptr);
+    if (std::isfinite(v) && v == std::floor(v) && v >= lo && v <= hi) return;
+    ReportEmissionWarning(1, message);
+}
 
 }  // namespace
 
@@ -199,7 +208,7 @@ void StoreConstantToFloat(const std::string& text, const std::string& destinatio
 void StoreFloatConstantToWreg(const std::string& text) {
     if (!Pass4()) return;
     uint32_t b = static_cast<uint32_t>(ReadLeadingNumber(text)) & 0xFF;
-    TruncationWarning("Value will be truncated to " + Dec(b));
+    TruncationWarning(text, 0, 255, "Value will be truncated to " + Dec(b));
     EmitMovlw(Dec(b));
 }
 
@@ -207,7 +216,7 @@ void StoreFloatConstantToByte(const std::string& text, const std::string& destin
     if (!Pass4()) return;
     int32_t v = ReadLeadingNumber(text);
     uint32_t b = static_cast<uint32_t>(v) & 0xFF;
-    TruncationWarning("Value will be truncated to " + Dec(b) + " in order to fit a BYTE variable");
+    TruncationWarning(text, 0, 255, "Value will be truncated to " + Dec(b) + " in order to fit a BYTE variable");
     // The tests look at v itself: 256.0 loads 0 rather than clearing.
     if (v == 0) {
         EmitClrf(destination);
@@ -222,7 +231,7 @@ void StoreFloatConstantToByte(const std::string& text, const std::string& destin
 void StoreFloatConstantToBit(const std::string& text, const std::string& destination, uint8_t bit) {
     if (!Pass4()) return;
     uint32_t b = static_cast<uint32_t>(ReadLeadingNumber(text)) & 1;
-    TruncationWarning("Value will be truncated to " + Dec(b) + " in order to fit a BIT variable");
+    TruncationWarning(text, 0, 1, "Value will be truncated to " + Dec(b) + " in order to fit a BIT variable");
     if (b == 1)
         EmitBsfBanked(destination, bit);
     else
@@ -232,7 +241,7 @@ void StoreFloatConstantToBit(const std::string& text, const std::string& destina
 void StoreFloatConstantToWord(const std::string& text, const std::string& destination) {
     if (!Pass4()) return;
     uint32_t v = static_cast<uint32_t>(ReadLeadingNumber(text)) & 0xFFFF;
-    TruncationWarning("Value will be truncated to " + Dec(v) + " in order to fit a WORD variable");
+    TruncationWarning(text, 0, 65535, "Value will be truncated to " + Dec(v) + " in order to fit a WORD variable");
     StoreByteValue(v >> 8, destination + "H");
     StoreByteValue(v & 0xFF, destination, static_cast<int>(v >> 8));
 }
@@ -240,7 +249,8 @@ void StoreFloatConstantToWord(const std::string& text, const std::string& destin
 void StoreFloatConstantToDword(const std::string& text, const std::string& destination) {
     if (!Pass4()) return;
     int32_t v = ReadLeadingNumber(text);
-    TruncationWarning("Value will be truncated to " + Dec(v) + " in order to fit a DWORD variable");
+    // A DWORD holds -2147483648 to 4294967295 in one reading or the other (signed or unsigned).
+    TruncationWarning(text, -2147483648.0, 4294967295.0, "Value will be truncated to " + Dec(v) + " in order to fit a DWORD variable");
     StoreDwordBytes(static_cast<uint32_t>(v), destination);
 }
 

@@ -34,6 +34,7 @@ LeadingBracket gLeading;
 void PrescanShift();
 
 void Record(const std::string& name, int32_t type, int32_t bit) {
+    if (type == TypeCode::IntConstant && ParseNumber(name) > 65535) ExpressionScanFlags.WideConstant = 1;
     ScannedOperands.push_back({name, type, bit});
 }
 

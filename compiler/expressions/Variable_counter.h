@@ -13,6 +13,7 @@ struct ExpressionScanFlagsRecord {
     uint8_t HasFloat = 0;                 // a FLOAT variable, floating constant or float function
     uint8_t UnfoldableFunction = 0;       // a function word occurred
     uint8_t LabelPresent = 0;             // set by a scan, cleared only by the caller
+    uint8_t WideConstant = 0;             // an integer constant above 65535, inside a function's arguments too
 };
 extern ExpressionScanFlagsRecord ExpressionScanFlags;
 // Line index one past the character that ended the last scanned expression.

@@ -168,6 +168,129 @@ TEST_F(CondStatement, OneFaultIsOneMessageAtItsLine) {
     ExpectOneErrorEach(cases);
 }
 
+// A program whose compile gives exactly these error lines (each after "Error at Line ").
+struct ErrorLinesCase {
+    const char* what;
+    std::vector<std::string> lines;
+    std::vector<std::string> messages;
+};
+
+void ExpectErrorLines(const std::vector<ErrorLinesCase>& cases) {
+    for (const auto& c : cases) {
+        CompilePasses(c.lines, 0);
+        std::vector<std::string> expected;
+        for (const auto& m : c.messages) expected.push_back("Error at Line " + m);
+        EXPECT_EQ(MessageList.lines, expected) << c.what;
+    }
+}
+
+// A comparison the dispatcher refuses (operands it cannot compare, a negative constant ordered
+// against an unsigned operand) leaves its block IF, ELSEIF, WHILE or SELECT whole: its ELSE, ENDIF,
+// WEND and ENDSELECT are not reported again, and a fault further down still is. A block IF
+// without its THEN is read as the block it is.
+TEST_F(CondStatement, ARefusedComparisonKeepsItsBlock) {
+    const std::vector<std::string> head = {"DIM B AS BYTE", "DIM Y AS BYTE", "DIM F AS FLOAT", "DIM S AS STRING * 8"};
+    const std::string unknown = "\tIn file [T.BAS]\t*** Unknown or Unsupported Comparison! ***";
+    const std::string later = "[10]\tIn file [T.BAS]\t*** Cannot increment a numeric constant! ***";
+    struct Form {
+        const char* condition;
+        std::string message;
+    };
+    const Form forms[] = {
+        {"S > \"a\"", unknown},
+        {"B < -1", "\tIn file [T.BAS]\t*** Sign comparison on an unsigned int variable! ***"},
+        {"B = \"abc\"", unknown},
+        {"S = B + 1", unknown},
+        {"B = LB", unknown},
+        {"F > S", unknown},
+    };
+    std::vector<ErrorLinesCase> cases;
+    for (const Form& f : forms) {
+        std::vector<std::string> ifBlock = head;
+        for (const std::string l : {std::string("IF ") + f.condition + " THEN", std::string("Y = 1"), std::string("ELSE"),
+                                    std::string("Y = 2"), std::string("ENDIF"), std::string("INC 5"), std::string("LB: END")})
+            ifBlock.push_back(l);
+        cases.push_back({f.condition, ifBlock, {"[5]" + f.message, later}});
+        std::vector<std::string> elseIf = head;
+        for (const std::string l : {std::string("IF B = 1 THEN"), std::string("ELSEIF ") + f.condition + " THEN",
+                                    std::string("Y = 2"), std::string("ENDIF"), std::string("Y = 3"), std::string("INC 5"),
+                                    std::string("LB: END")})
+            elseIf.push_back(l);
+        cases.push_back({"ELSEIF", elseIf, {"[6]" + f.message, later}});
+        std::vector<std::string> whileBlock = head;
+        for (const std::string l : {std::string("WHILE ") + f.condition, std::string("Y = 1"), std::string("WEND"),
+                                    std::string("Y = 2"), std::string("Y = 3"), std::string("INC 5"), std::string("LB: END")})
+            whileBlock.push_back(l);
+        cases.push_back({"WHILE", whileBlock, {"[5]" + f.message, later}});
+    }
+    cases.push_back({"a block IF without THEN",
+                     {"DIM B AS BYTE", "DIM Y AS BYTE", "IF B = 1", "Y = 1", "ELSE", "Y = 2", "ENDIF", "INC 5", "END"},
+                     {"[3]\tIn file [T.BAS]\t*** Then directive missing from If command! ***",
+                      "[8]\tIn file [T.BAS]\t*** Cannot increment a numeric constant! ***"}});
+    cases.push_back({"a block IF without THEN before a comment",
+                     {"DIM B AS BYTE", "DIM Y AS BYTE", "IF B = 1 ' one", "Y = 1", "ENDIF", "INC 5", "END"},
+                     {"[3]\tIn file [T.BAS]\t*** Then directive missing from If command! ***",
+                      "[6]\tIn file [T.BAS]\t*** Cannot increment a numeric constant! ***"}});
+    cases.push_back({"a quoted text as a CASE value of a BYTE",
+                     {"DIM B AS BYTE", "DIM Y AS BYTE", "SELECT B", "CASE \"abc\"", "Y = 1", "CASE ELSE", "Y = 2",
+                      "ENDSELECT", "INC 5", "END"},
+                     {"[4]" + unknown, "[9]\tIn file [T.BAS]\t*** Cannot increment a numeric constant! ***"}});
+    ExpectErrorLines(cases);
+}
+
+// Text after a comparison that belongs to none of its operands, a ")" that closes no bracket, is
+// refused at its line as an assignment refuses it (`R = A)`), whatever came before it in the
+// condition; the block is kept.
+TEST_F(CondStatement, AStrayClosingBracketIsRefusedAtItsLine) {
+    const std::string stray = "\tIn file [T.BAS]\t*** Unrecognised, Illegal or Unresolvable character found ' ) '! ***";
+    const std::string a = "DIM A AS BYTE", b = "DIM B AS BYTE", r = "DIM R AS BYTE";
+    ExpectErrorLines({
+        {"an assignment", {a, r, "R = A)", "END"}, {"[3]" + stray}},
+        {"one-line IF", {a, r, "IF A = 1) THEN R = 1", "END"}, {"[3]" + stray}},
+        {"after AND", {a, b, r, "IF A = 1 AND B = 2) THEN R = 1", "END"}, {"[4]" + stray}},
+        {"after OR, in a block", {a, b, r, "IF A = 1 OR B = 2) THEN", "R = 1", "ELSE", "R = 2", "ENDIF", "END"}, {"[4]" + stray}},
+        {"on the left", {a, r, "IF A) = 1 THEN R = 1", "END"}, {"[3]" + stray}},
+        {"a block WHILE", {a, "WHILE A < 3)", "INC A", "WEND", "END"}, {"[2]" + stray}},
+        {"UNTIL", {a, "REPEAT", "INC A", "UNTIL A = 3)", "END"}, {"[4]" + stray}},
+        {"ELSEIF", {a, r, "IF A = 1 THEN", "R = 1", "ELSEIF A = 2) THEN", "R = 2", "ENDIF", "END"}, {"[5]" + stray}},
+    });
+    // Brackets that close what they open are no stray text.
+    CompilePasses({a, r, "IF (A + 1) * 2 = 4 THEN R = 1", "IF A = (1) THEN R = 2", "IF S = \")\" THEN R = 3", "END"}, 0);
+    EXPECT_EQ(MessageList.lines.size(), 1u) << AllMessages();  // S is not declared: that one only
+}
+
+// A value missing before THEN on an ELSEIF or ELSE IF line is that line's fault.
+TEST_F(CondStatement, AnElseIfConditionIsReportedAtItsOwnLine) {
+    const std::string then = "\tIn file [T.BAS]\t*** THEN Keyword cannot be used at this position ! ***";
+    const std::string b = "DIM B AS BYTE", y = "DIM Y AS BYTE";
+    ExpectErrorLines({
+        {"ELSEIF", {b, y, "IF B = 1 THEN", "Y = 1", "ELSEIF B = THEN", "Y = 2", "ENDIF", "END"}, {"[5]" + then}},
+        {"ELSE IF", {b, y, "IF B = 1 THEN", "Y = 1", "ELSE IF B = THEN", "Y = 2", "ENDIF", "END"}, {"[5]" + then}},
+        {"a one-line ELSEIF", {b, y, "IF B = 1 THEN Y = 1 : ELSEIF B = THEN Y = 2", "END"}, {"[3]" + then}},
+        {"after an ELSEIF that compiled", {b, y, "IF B = 1 THEN", "ELSEIF B = 2 THEN", "Y = 1", "ELSEIF B = THEN", "ENDIF", "END"},
+         {"[6]" + then}},
+    });
+}
+
+// A label as a selector or CASE value stands for its address; a sign before it is refused, and so
+// is a macro call as a CASE value (its parameters' commas are the value list's too).
+TEST_F(CondStatement, LabelsAndMacrosAsCaseValues) {
+    CompilePasses({"DIM W AS WORD", "DIM Y AS BYTE", "SELECT W", "CASE L1", "Y = 1", "ENDSELECT", "L1: END"}, 0);
+    ASSERT_TRUE(MessageList.lines.empty()) << AllMessages();
+    const auto code = CodeLines();
+    EXPECT_TRUE(HasLine(code, "\tMovlw high (L1)")) << "the label's address into a WORD temporary";
+    EXPECT_TRUE(HasLine(code, "\tMovlw low (L1)"));
+    const std::string w = "DIM W AS WORD", y = "DIM Y AS BYTE";
+    ExpectErrorLines({
+        {"a minus before a label", {w, y, "SELECT W", "CASE -L1", "Y = 1", "ENDSELECT", "L1: END"},
+         {"[4]\tIn file [T.BAS]\t*** Cannot precede a label name with a sign or compliment! ***"}},
+        {"a complement before a label in a range", {w, y, "SELECT W", "CASE 1 TO ~L1", "Y = 1", "ENDSELECT", "L1: END"},
+         {"[4]\tIn file [T.BAS]\t*** Cannot precede a label name with a sign or compliment! ***"}},
+        {"a macro call", {w, y, "Three MACRO \\ BYTE", "NOP", "ENDM", "SELECT W", "CASE 1, Three", "Y = 1", "ENDSELECT", "END"},
+         {"[7]\tIn file [T.BAS]\t*** Cannot use macro call THREE at this position! ***"}},
+    });
+}
+
 // A function word as the selector is compared as the type of its temporary, which reminder 35
 // names at the SELECT line.
 TEST_F(CondStatement, AFunctionSelectorNamesTheTypeItIsComparedAs) {

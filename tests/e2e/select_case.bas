@@ -15,6 +15,8 @@ DIM T7 AS WORD
 DIM T8 AS WORD
 DIM T9 AS WORD
 DIM V[5] AS BYTE
+DIM LA AS WORD
+DIM T10 AS WORD
 
 V[0] = 1 : V[1] = 3 : V[2] = 7 : V[3] = 11 : V[4] = 0
 FOR I = 0 TO 4
@@ -137,7 +139,28 @@ SELECT B
     R = 6
 ENDSELECT
 T9 = R
+
+' A label as a CASE value and as the selector: its address, a WORD (it was "Unknown or
+' Unsupported Comparison").
+LA = HERE
+T10 = 0
+FOR I = 0 TO 2
+  W = LA + I - 1
+  SELECT W
+    CASE THERE : R = 1
+    CASE HERE : R = 2
+    CASE ELSE : R = 3
+  ENDSELECT
+  T10 = T10 * 10 + R
+NEXT
+SELECT HERE
+  CASE LA : T10 = T10 * 10 + 4
+ENDSELECT
 END
+HERE:
+  R = 0
+THERE:
+  R = 1
 ' EXPECT T1 = 12344
 ' EXPECT T2 = 550
 ' EXPECT T3 = 112
@@ -147,3 +170,4 @@ END
 ' EXPECT T7 = 3
 ' EXPECT T8 = 7
 ' EXPECT T9 = 5
+' EXPECT T10 = 3234
