@@ -94,7 +94,7 @@ const FlagTable& DisableTable() {
         {"DELAYMS", {1040}}, {"DELAYUS", {1041}}, {"RCIN", {1026}}, {"POT", {1027}},
         {"OREAD", {1046}}, {"OWRITE", {1047}}, {"OWRESET1", {1048}}, {"OWRESET2", {1049}},
         {"PWM", {1023}}, {"HPWM", {1033}}, {"PULSIN", {1024}}, {"PULSOUT", {1025}}, {"XIN", {1044}},
-        {"XOUT", {1045}}, {"COUNTER", {1028}}, {"INKEY", {1087}}, {"RANDOM", {1030}},
+        {"XOUT", {1045}}, {"COUNTER", {1028}}, {"INKEY", {1087}}, {"RANDOM", {1007}},
         {"SOUND", {1009}}, {"SOUND2", {1032}}, {"EREAD", {1010}}, {"EWRITE", {1011}},
         {"CREAD", {1012}}, {"CSTR", {1015}}, {"CSTR_RAM", {1016}}, {"ESTR", {1017}},
         {"ESTR_RAM", {1018}}, {"WRITE", {1013}}, {"CWRITE", {1013}}, {"CERASE", {1014}},
