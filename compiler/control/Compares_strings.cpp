@@ -40,13 +40,10 @@ void Call(const Routine& r) {
 
 // A quoted constant's table, written here (in every pass, so its label is the same in each);
 // its label.
-std::string ConstantTable(const std::string& characters, int32_t count) {
-    const std::string label = NextStringLabel();
-    EmitStringConstant(characters, count);
-    return label;
-}
 std::string ConstantTable(const std::string& characters) {
-    return ConstantTable(characters, static_cast<int32_t>(characters.size()));
+    const std::string label = NextStringLabel();
+    EmitStringConstant(characters, static_cast<int32_t>(characters.size()));
+    return label;
 }
 
 // The branch groups end on Z, which every comparison leaves set exactly when the strings match.
@@ -144,7 +141,8 @@ void CompileStringEquality(bool equal, bool valueForm, char l, char r, const std
 void CompileStringCharacterEquality(bool equal, bool valueForm, const std::string& variable,
                                     const std::string& code, const std::string& label) {
     // The one-value form of the table: the code and the terminator.
-    const std::string table = ConstantTable(code, 1);
+    const std::string table = NextStringLabel();
+    EmitCharacterConstant(static_cast<uint8_t>(ParseNumber(code)));
     CompareRamCodeAt(GroupOf(equal, valueForm), variable, table, label);
 }
 

@@ -12,10 +12,12 @@ std::string NextStringLabel();
 
 // Writes one string-constant table into StringDataLines: the label "str@lb" with the counter's
 // current value, then the characters as "\tDB " lines of at most 20 byte values and the 0 that
-// ends the string. A count of 0 or 1 writes the single line "\tDB " + characters + ",0", for
-// callers that pass a one-character constant as the decimal text of its code. Counts the label
-// on and sets StringDataPresent; emits no code. Always true.
+// ends the string: the first `count` characters as they are (a quoted "9" is the character 9,
+// 57). Counts the label on and sets StringDataPresent; emits no code. Always true.
 bool EmitStringConstant(const std::string& characters, int32_t count);
+// The same table for the one character whose code is given (a character constant read as its
+// code): "\tDB " + code + ",0".
+bool EmitCharacterConstant(uint8_t code);
 
 // The inline comparison of the RAM strings at FSR0 and FSR1: ends with Z set and W = 0 when they
 // are equal, else Z clear and W = the first string's character minus the second's.

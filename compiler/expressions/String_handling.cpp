@@ -127,7 +127,7 @@ bool LoadStringSource(const std::string& fsr, bool saveFsr0, StringSource& out) 
                 return false;
             }
             const std::string label = NextStringLabel();
-            EmitStringConstant(std::to_string(n), 1);
+            EmitCharacterConstant(static_cast<uint8_t>(n));
             StoreLabelAddressWord(label, "TBLPTRL");
             out.place = StringPlace::Code;
             out.tempSize = 2;

@@ -24,8 +24,22 @@ constexpr int kStatus = 4056;
 
 std::string R(const std::string& name) { return Sys(name); }
 
-// Sends the character in W; neither form gives up on a character that timed out.
-void Send(LibraryWriter& w) { w.CallText("ch@snd"); }
+// Sends the character in W. With SEROUT's time-out routine in the library a character that
+// timed out (carry clear) ends the number there, as in the integer routines, and the number's
+// end sets the carry: the statement's time-out jump after the item then means a time-out.
+void Send(LibraryWriter& w) {
+    w.CallText("ch@snd");
+    WriteCarryTest(w);
+}
+
+void EndOfNumber(LibraryWriter& w) {
+    if (SeroutTimeoutInLibrary()) {
+        WriteCarryReturn(w);
+        return;
+    }
+    w.ClearCarry();
+    w.Return();
+}
 
 // -- the scaling form ------------------------------------------------------------------------
 // M is PPZHH (integer byte) . PP_AARGH PP_AARGHH PP_AARGHHH, B the same in the PP_BARG bytes.
@@ -303,8 +317,7 @@ void WriteScalingForm(LibraryWriter& w, const std::string& entry) {
     MultiplyMByTen(w);
     w.Bra("fp@28E");
     w.Line("fp@3A");
-    w.ClearCarry();
-    w.Return();
+    EndOfNumber(w);
 
     w.Line("fp@shl");
     ShiftMLeft(w);
@@ -386,6 +399,7 @@ void WriteStandardForm(LibraryWriter& w) {
     }
     w.Clrf(R("GEN4H"));
     w.Rcall("out@dec32");
+    WriteCarryTest(w);
     w.Movf(places, 1);
     w.Bz("fl@end");
     w.Movlw(46);
@@ -425,8 +439,7 @@ void WriteStandardForm(LibraryWriter& w) {
     w.Decfsz(places, 1);
     w.Bra("fl@out");
     w.Line("fl@end");
-    w.ClearCarry();
-    w.Return();
+    EndOfNumber(w);
     w.Line("fl@huge");
     // A magnitude of 2^32 or more (its sign sent already): the scaling form prints it.
     for (int k = 0; k < 4; ++k) w.Movff(Sys("PP7" + std::string(static_cast<size_t>(k), 'H')), R(fraction[k]));

@@ -276,7 +276,7 @@ void WriteRandomRoutine(LibraryWriter& w) {
 void WriteRandomBlock(LibraryWriter& w) {
     using namespace funcslots;
     WriteSoundRoutines(w);
-    if (RoutineRequired(Random)) WriteRandomRoutine(w);
+    if (Place(w, {Random, RandomInclude, "RANDOM#REQ = 1"}) == Placement::Body) WriteRandomRoutine(w);
 }
 
 }  // namespace compiler
@@ -285,12 +285,18 @@ namespace compiler {
 
 void WriteSineBlock(LibraryWriter& w) {
     using namespace funcslots;
-    if (RoutineRequired(Cosine)) RequireRoutine(Sine);
-    if (!RoutineRequired(Sine)) return;
-    if (RoutineRequired(Cosine)) {
+    // "#DISABLE COS" / "#DISABLE SIN" hand a routine to the program's include file: its marker
+    // ("COS#REQ = 1", "SIN#REQ = 1") stands in its place. A cosine written here needs the sine,
+    // its own or the include file's.
+    const Placement cosine = Place(w, {Cosine, CosineInclude, "COS#REQ = 1"});
+    if (cosine == Placement::Body) RequireRoutine(Sine);
+    const Placement sine = Place(w, {Sine, SineInclude, "SIN#REQ = 1"});
+    if (cosine == Placement::Body) {
         w.Line("cos");
         w.Addlw(64);  // a quarter turn on, then the sine
+        if (sine != Placement::Body) w.GotoText("sin");
     }
+    if (sine != Placement::Body) return;
     // The angle modulo 128 mirrored in the second quarter gives the index 0 to 64; the value is
     // negated in the second half turn. The table is read wherever it lies: the index's carry goes
     // into TBLPTRH and TBLPTRU.

@@ -4,7 +4,8 @@
 // Arguments (loaded by the statements): GEN/GENH the data pin (port address low byte, bit mask),
 // GEN2/GEN2H the flow-control pin, PP5:PP5H the mode word (bits 0-12 the bit time in µs less 20;
 // PP5H bit 5 seven data bits and a parity bit, bit 6 inverted, bit 7 open drive), GEN3:GEN3H the
-// receive time-out or the send pace in ms, PP7:PP7H the send time-out in ms, W the character.
+// receive time-out or the send pace in ms, PP8:PP8H the send time-out in ms (the number items'
+// routines write PP7, where the time-out used to be kept), W the character.
 // The data bits per character and the parity sense are the SERIAL_DATA and SERIAL_PARITY settings.
 //
 // The wait loops (start bit, flow pin) are 20 cycles a pass: Cycles50us passes make a
@@ -274,7 +275,7 @@ void WriteSendRoutines(LibraryWriter& w) {
     if (RoutineRequired(kSeroutFlowTimeout)) {
         w.Line("sro@t");
         w.Movwf(R("PP3"));
-        WriteTimeoutLoop(w, "sro@tlp", "sro@gf", "sro@x", "PP7", "GEN2");
+        WriteTimeoutLoop(w, "sro@tlp", "sro@gf", "sro@x", "PP8", "GEN2");
     }
     if (RoutineRequired(kSeroutFlow)) {
         // Waits for the flow pin's 0-bit level (low on a true line) for as long as it takes.

@@ -6,6 +6,7 @@
 
 #include "compiler/core/Global_functions.h"
 #include "compiler/emitter/Mnemonics.h"
+#include "compiler/library/Library_18_needs.h"
 #include "compiler/library/Library_18_writer.h"
 #include "compiler/statements/Declare.h"
 
@@ -31,11 +32,6 @@ namespace S {
 constexpr int GlcdCursor = 332, GlcdCursorInc = 1065, GlcdCls = 331, GlcdClsInc = 1064;
 constexpr int LcdSetup = 330, LcdCheckPage = 329, LcdStrobe = 328;
 constexpr int LcdGetByte = 325, LcdReadByte = 323;
-constexpr int Sin = 863, Freqout = 904, FreqoutInc = 1035, Dtmfout = 902, DtmfoutInc = 1034;
-constexpr int Cstr = 844, CstrInc = 1015, Estr = 846, EstrInc = 1017, EstrRam = 847, EstrRamInc = 1018;
-constexpr int CharSend = 921, Eread = 895;
-constexpr int PinNumber = 929, Dcd = 814, PulsinPin = 866, Sonyin = 198,
-              SonyinInc = 1003, BitTable = 850;
 constexpr int CfRead = 66, CfSector = 67, CfWrite = 68, CfInit = 69, CfCommandsInc = 1002;
 }  // namespace S
 
@@ -89,6 +85,9 @@ void WriteVectors(LibraryWriter& w) {
 }
 
 void ApplyFlagImplications() {
+    // What a routine needs whatever the display is comes from the table; the KS0108's low-level
+    // routines follow from the display routines here, and what they need from the table again.
+    SettleRoutineNeeds();
     const int32_t lcdType = LibrarySettings.LcdType;
     if (RequiredHere(S::GlcdCursor, S::GlcdCursorInc) && lcdType == 1) {
         for (int s : {S::LcdSetup, S::LcdStrobe, S::LcdCheckPage}) RequireRoutine(s);
@@ -98,18 +97,8 @@ void ApplyFlagImplications() {
         for (int s : {S::LcdSetup, S::LcdStrobe}) RequireRoutine(s);
         GlcdLowLevelNeeded = 1;
     }
-    if (RequiredHere(S::Dtmfout, S::DtmfoutInc)) {
-        RequireRoutine(S::Sin);
-        RequireRoutine(S::Freqout);
-    }
-    if (RequiredHere(S::Freqout, S::FreqoutInc)) RequireRoutine(S::Sin);
     if (Slot(S::LcdGetByte) && lcdType == 1) RequireRoutine(S::LcdReadByte);
-    if (RequiredHere(S::Cstr, S::CstrInc)) RequireRoutine(S::CharSend);
-    if (RequiredHere(S::Estr, S::EstrInc)) RequireRoutine(S::CharSend);
-    if (RequiredHere(S::EstrRam, S::EstrRamInc)) RequireRoutine(S::Eread);
-    if (Slot(S::PinNumber) || Slot(S::Dcd) || Slot(S::PulsinPin) ||
-        RequiredHere(S::Sonyin, S::SonyinInc))
-        RequireRoutine(S::BitTable);
+    SettleRoutineNeeds();
 }
 
 void WriteCompactFlashInclude(LibraryWriter& w) {

@@ -2,12 +2,15 @@
 // flags, so the library file holds them whether or not a statement calls them; #DISABLE sets
 // their include-supplied flags, so the library file asks the assembler include file for each
 // such routine the program needs instead of writing it. Neither emits code.
+#include <algorithm>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "compiler/core/Global_functions.h"
 #include "compiler/emitter/Mnemonics.h"
 #include "compiler/library/Library_18_glcd.h"
+#include "compiler/library/Library_18_needs.h"
 #include "compiler/library/Library_18_writer.h"
 #include "compiler/statements/Graphic_common.h"
 #include "compiler/statements/Statements.h"
@@ -94,7 +97,7 @@ const FlagTable& DisableTable() {
         {"DELAYMS", {1040}}, {"DELAYUS", {1041}}, {"RCIN", {1026}}, {"POT", {1027}},
         {"OREAD", {1046}}, {"OWRITE", {1047}}, {"OWRESET1", {1048}}, {"OWRESET2", {1049}},
         {"PWM", {1023}}, {"HPWM", {1033}}, {"PULSIN", {1024}}, {"PULSOUT", {1025}}, {"XIN", {1044}},
-        {"XOUT", {1045}}, {"COUNTER", {1028}}, {"INKEY", {1087}}, {"RANDOM", {1030}},
+        {"XOUT", {1045}}, {"COUNTER", {1028}}, {"INKEY", {1087}}, {"RANDOM", {1007}},
         {"SOUND", {1009}}, {"SOUND2", {1032}}, {"EREAD", {1010}}, {"EWRITE", {1011}},
         {"CREAD", {1012}}, {"CSTR", {1015}}, {"CSTR_RAM", {1016}}, {"ESTR", {1017}},
         {"ESTR_RAM", {1018}}, {"WRITE", {1013}}, {"CWRITE", {1013}}, {"CERASE", {1014}},
@@ -122,9 +125,9 @@ bool RefusedOnThisDisplay(const std::vector<int>& flags) {
     return false;
 }
 
-// Reads the name list at the scan position and sets the flags of each name; leaves the scan
-// position on the character that ended the list.
-void SetRoutineFlags(const FlagTable& table) {
+// Reads the name list at the scan position and sets the flags of each name (and adds them to
+// `named`); leaves the scan position on the character that ended the list.
+void SetRoutineFlags(const FlagTable& table, std::vector<int>* named = nullptr) {
     LineScanStateRecord& s = LineScanState;
     for (;;) {
         ReadWord();
@@ -136,6 +139,7 @@ void SetRoutineFlags(const FlagTable& table) {
         }
         if (&table == &EnableTable() && RefusedOnThisDisplay(it->second)) return;  // the line has ended
         for (int flag : it->second) RequiredRoutineFlags[static_cast<size_t>(flag)] = 1;
+        if (named) named->insert(named->end(), it->second.begin(), it->second.end());
         const char c = SkipBlanks();
         if (s.Pos >= s.Length) return;
         ++s.Pos;
@@ -151,11 +155,22 @@ void SetRoutineFlags(const FlagTable& table) {
 }  // namespace
 
 void CompileEnableDirective() {
-    SetRoutineFlags(EnableTable());
+    std::vector<int> named;
+    SetRoutineFlags(EnableTable(), &named);
     // A routine forced in is called from assembler code, which declares none of the registers
-    // the routine works in.
+    // the routine works in, nor those of the routines it calls (the library writer brings those
+    // in from the same table).
     ReserveAllLibraryWorkRegisters();
+    ReserveRoutineRegisters(named);
 }
+
+std::vector<std::string> EnableDirectiveNames() {
+    std::vector<std::string> names;
+    for (const auto& [name, flags] : EnableTable()) names.push_back(name);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 void CompileDisableDirective() { SetRoutineFlags(DisableTable()); }
 
 }  // namespace compiler

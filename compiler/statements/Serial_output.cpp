@@ -537,7 +537,10 @@ void CompileSerout() {
         }
         Require(697);
         routine = "sro@t";
-        if (!LoadCommandArgument(TypeCode::Word, "PP7", 0) || !ExpectComma()) return;
+        // The time-out lives in PP8:PP8H for the whole statement: the DWORD and FLOAT items load
+        // their value into PP7 and their routines work in it.
+        UseSystemVariables({"PP8", "PP8H"});
+        if (!LoadCommandArgument(TypeCode::Word, "PP8", 0) || !ExpectComma()) return;
         ReadWord();
         const std::string label = S().WordBuffer;
         if (label.empty()) {

@@ -32,6 +32,8 @@ void CompileOnLowInterrupt();
 void CompileOnDebug();
 void CompileEnableDirective();
 void CompileDisableDirective();
+// Every routine name "#ENABLE" takes, in alphabetical order.
+std::vector<std::string> EnableDirectiveNames();
 void CompileMacroDefinition(const std::string& macroName, int32_t lineNumberPlus1);
 void ExpandMacroCall(int mode, const std::string& macroName, uint8_t typeCode,
                      const std::string& targetName, uint8_t bitNumber);

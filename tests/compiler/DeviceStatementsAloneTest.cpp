@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "compiler/statements/Statements.h"
 #include "platform/Process.h"
 #include "platform/TempFolder.h"
 #include "platform/TextList.h"
@@ -48,6 +49,7 @@ const std::vector<Case>& Cases() {
         {Display::Toshiba, "B = PIXEL 1, 2"}, {Display::Toshiba, "TOSHIBA_COMMAND 144"},
         {Display::Toshiba, "TOSHIBA_UDG 160, [1, 2, 3, 4, 5, 6, 7, 8]"}, {Display::Toshiba, "LINE 1, 0, 0, 5, 5"},
         {Display::Toshiba, "B = LCDREAD 1, 2"}, {Display::Toshiba, "LCDWRITE 1, 2, [1]"},
+        {Display::Toshiba, "B = LCDREAD TEXT 1, 2"},
         {Display::None, "HSEROUT [\"A\", DEC W]"}, {Display::None, "B = HRSIN"},
         {Display::None, "HRSIN {100, L1}, B"}, {Display::None, "HSERIN 100, L1, [DEC W]"},
         {Display::None, "DEBUG DEC W"}, {Display::None, "B = RSIN"}, {Display::None, "SEROUT PORTB.1, 84, [\"A\"]"},
@@ -72,12 +74,10 @@ const std::vector<Case>& Cases() {
     return cases;
 }
 
-// Empty when the statement's program compiled; else the result file's text.
-std::string CompileAlone(const Case& c, const std::filesystem::path& folder, size_t index) {
-    std::string program = c.display == Display::Ks0108 ? kKs0108 : c.display == Display::Toshiba ? kToshiba : "";
-    program += "DIM B AS BYTE\nDIM W AS WORD\nDIM S AS STRING * 8\nDIM A[4] AS BYTE\n";
-    program += std::string(c.statement) + "\nEND\nL1:\n";
-    const std::string stem = "alone" + std::to_string(index);
+std::string DisplayDeclarations(Display d) { return d == Display::Ks0108 ? kKs0108 : d == Display::Toshiba ? kToshiba : ""; }
+
+// Empty when the program compiled and assembled; else the result file's text.
+std::string CompileProgram(const std::string& program, const std::filesystem::path& folder, const std::string& stem) {
     const auto source = testsupport::WriteFile(folder / (stem + ".bas"), program);
     std::string output;
     platform::RunProcess(testsupport::DistFolder() / "tarvel", {source.string()}, platform::ChildOutput::Pipe,
@@ -88,19 +88,71 @@ std::string CompileAlone(const Case& c, const std::filesystem::path& folder, siz
     return result.Text();
 }
 
+// Empty when the statement's program compiled; else the result file's text.
+std::string CompileAlone(const Case& c, const std::filesystem::path& folder, size_t index) {
+    std::string program = DisplayDeclarations(c.display);
+    program += "DIM B AS BYTE\nDIM W AS WORD\nDIM S AS STRING * 8\nDIM A[4] AS BYTE\n";
+    program += std::string(c.statement) + "\nEND\nL1:\n";
+    return CompileProgram(program, folder, "alone" + std::to_string(index));
+}
+
+// Runs `work(i)` for every i below `count` on three threads.
+template <typename Work>
+void OnThreeThreads(size_t count, Work work) {
+    std::atomic<size_t> next{0};
+    std::vector<std::thread> pool;
+    for (int w = 0; w < 3; ++w)
+        pool.emplace_back([&] {
+            for (size_t i = next++; i < count; i = next++) work(i);
+        });
+    for (auto& t : pool) t.join();
+}
+
 TEST(DeviceStatementsAlone, EachCompilesWithTheRegistersItsRoutinesUse) {
     platform::TempFolder tmp("tarvel-alone-");
     ASSERT_TRUE(tmp.ok());
     const auto& cases = Cases();
     std::vector<std::string> failures(cases.size());
-    std::atomic<size_t> next{0};
-    std::vector<std::thread> pool;
-    for (int w = 0; w < 3; ++w)
-        pool.emplace_back([&] {
-            for (size_t i = next++; i < cases.size(); i = next++) failures[i] = CompileAlone(cases[i], tmp.path(), i);
-        });
-    for (auto& t : pool) t.join();
+    OnThreeThreads(cases.size(), [&](size_t i) { failures[i] = CompileAlone(cases[i], tmp.path(), i); });
     for (size_t i = 0; i < cases.size(); ++i) EXPECT_TRUE(failures[i].empty()) << cases[i].statement << "\n" << failures[i];
+}
+
+// Every routine "#ENABLE" takes, alone in a program that calls nothing: the program must compile
+// and assemble, so the routine brings in every routine it calls and the work registers they all
+// use (MAX left "t@lt" undefined, RC5IN "dlus@w", SONYIN "p@in"; RANDOM, SOUND and the VAL
+// entries stopped the library with "Internal error: the work register ... was not reserved").
+// A graphic routine is tried on both graphic displays, which it is refused without.
+TEST(DeviceStatementsAlone, EveryEnabledRoutineAloneAssembles) {
+    platform::TempFolder tmp("tarvel-enable-");
+    ASSERT_TRUE(tmp.ok());
+    const std::vector<std::string> names = compiler::EnableDirectiveNames();
+    ASSERT_GT(names.size(), 150u);
+    struct Run {
+        std::string name;
+        Display display;
+        std::string failure;
+    };
+    std::vector<Run> runs;
+    for (const std::string& name : names) runs.push_back({name, Display::None, {}});
+    const auto compile = [&](size_t i) {
+        const std::string program = DisplayDeclarations(runs[i].display) + "#ENABLE " + runs[i].name +
+                                    "\nDIM B AS BYTE\nB = 1\n";
+        runs[i].failure = CompileProgram(program, tmp.path(), "enable" + std::to_string(i));
+    };
+    OnThreeThreads(runs.size(), compile);
+    const size_t plain = runs.size();
+    for (size_t i = 0; i < plain; ++i) {
+        if (runs[i].failure.find("Graphic LCD not Declared") == std::string::npos) continue;
+        runs[i].failure.clear();
+        runs.push_back({runs[i].name, Display::Ks0108, {}});
+        runs.push_back({runs[i].name, Display::Toshiba, {}});
+    }
+    ASSERT_GT(runs.size(), plain);
+    OnThreeThreads(runs.size() - plain, [&](size_t i) { compile(plain + i); });
+    for (const Run& r : runs) {
+        const char* display = r.display == Display::Ks0108 ? " (KS0108)" : r.display == Display::Toshiba ? " (T6963)" : "";
+        EXPECT_TRUE(r.failure.empty()) << "#ENABLE " << r.name << display << "\n" << r.failure;
+    }
 }
 
 // Graphic routines forced in by #ENABLE: on a display without graphic routines they are refused

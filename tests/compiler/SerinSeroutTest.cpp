@@ -130,7 +130,15 @@ TEST(SerinSerout, SeroutTimeoutPaceAndItems) {
     EXPECT_EQ(Count(code, "\tBtfss STATUS,0,0"), calls);
     EXPECT_TRUE(Has(code, "\tClrf GEN3,0"));
     EXPECT_TRUE(Has(code, "\tClrf GEN3H,0"));
-    EXPECT_EQ(CountContaining(code, "PP7"), 2u);  // the time-out loaded, no other use
+    EXPECT_EQ(CountContaining(code, "PP8"), 2u);  // the time-out loaded, no other use
+    EXPECT_EQ(CountContaining(code, "PP7"), 0u);
+
+    // A DWORD item goes through PP7, which its routines overwrite: the time-out stays in PP8.
+    Compile({"DIM DV AS DWORD", "TMO:", "SEROUT PORTB.1\\PORTB.2, 84, 5, TMO, [DEC DV, DV]"});
+    ASSERT_EQ(MessageText(), "");
+    code = CodeLines();
+    EXPECT_EQ(CountContaining(code, "PP8"), 2u);
+    EXPECT_GT(CountContaining(code, "PP7"), 0u);
 
     // The routines change W: a repeated character is loaded again.
     Compile({"SEROUT PORTB.1, 84, 300, [\"AAAAAAA\"]"});

@@ -213,9 +213,13 @@ TEST_F(StringCompare, ConstantTablesSplitIntoLinesOfTwentyValues) {
         {twenty + "z", 21, {"str@lb1", "\tDB " + values20, "\tDB 122,0"}},
         {twenty + twenty, 40, {"str@lb1", "\tDB " + values20, "\tDB " + values20, "\tDB 0"}},
         {"\xE9\x01", 2, {"str@lb1", "\tDB 233,1,0"}},   // bytes above 127 are unsigned
-        {"65", 1, {"str@lb1", "\tDB 65,0"}},             // a one-character constant as its code
-        {"A", 1, {"str@lb1", "\tDB 65,0"}},              // ... or as the character itself
-        {"0", 0, {"str@lb1", "\tDB 0,0"}},
+        {"A", 1, {"str@lb1", "\tDB 65,0"}},
+        // A text of digits is text: "9" is the character 9, never code 9 (a tab).
+        {"9", 1, {"str@lb1", "\tDB 57,0"}},
+        {"0", 1, {"str@lb1", "\tDB 48,0"}},
+        {"65", 2, {"str@lb1", "\tDB 54,53,0"}},
+        {"", 0, {"str@lb1", "\tDB 0"}},
+        {"ABC", 2, {"str@lb1", "\tDB 65,66,0"}},
     };
     for (const Row& row : rows) {
         ResetPassState();
@@ -223,6 +227,14 @@ TEST_F(StringCompare, ConstantTablesSplitIntoLinesOfTwentyValues) {
         EXPECT_EQ(TakeData(), row.lines) << row.characters;
         EXPECT_EQ(StringLabelCounter, 2);
         EXPECT_TRUE(Take().empty());
+    }
+    // A character constant given as its code.
+    for (const auto& [code, line] : std::vector<std::pair<uint8_t, std::string>>{
+             {65, "\tDB 65,0"}, {9, "\tDB 9,0"}, {0, "\tDB 0,0"}, {233, "\tDB 233,0"}}) {
+        ResetPassState();
+        EXPECT_TRUE(EmitCharacterConstant(code));
+        EXPECT_EQ(TakeData(), (Lines{"str@lb1", line})) << int{code};
+        EXPECT_EQ(StringLabelCounter, 2);
     }
 }
 

@@ -21,3 +21,4 @@ tarvel_cost(20 BitwiseRun.ShiftsInPlaceAndWithTheCountAsResult CompareGeLeRun.Dw
             CompareGtLt.ByteAndWordConstantRowsRun CompareEqual.SmallMicroModelRuns
             CompareFloatRun.FloatAgainstFloatInEveryLayout ArrayRun.StatementsGiveTheirExpectedValues
             FloatArith.RandomPairs FloatMulDiv.RandomPairs LoopRun.ProgramsGiveTheirExpectedValues)
+tarvel_cost(30 DeviceStatementsAlone.EveryEnabledRoutineAloneAssembles)
