@@ -14,6 +14,7 @@
 #include "ide/shell/cProgrammers.h"
 #include "platform/DesktopKeys.h"
 #include "platform/Files.h"
+#include "platform/TextFileForm.h"
 
 #include <Qsci/qscidocument.h>
 #include <Qsci/qsciprinter.h>
@@ -122,6 +123,7 @@ struct MainWindow::FileItem {
     int caretLine = 0, caretCol = 0;
     bool modified = false;
     fs::file_time_type lastWrite{};
+    platform::TextFileForm form;  // written back as read; UTF-8 with LF ends when new
     bool resultsVisible = false;
     QString statusMessage = "Ready";
     int statusImage = 0;
@@ -724,10 +726,11 @@ bool MainWindow::LoadItem(FileItem& item, const QString& path) {
     }
     item.fileName = Canonical(path);
     item.lastWrite = WriteTime(path);
+    text = platform::DecodeTextFile(text, &item.form);
     const bool isCurrent = Current() == &item;
     switching_ = true;
     editor_->setDocument(item.document);
-    editor_->setText(QString::fromUtf8(text.data(), static_cast<int>(text.size())));
+    editor_->setText(QString::fromStdString(text));
     editor_->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
     editor_->setModified(false);
     item.modified = false;
@@ -885,9 +888,9 @@ bool MainWindow::ExportItem(FileItem& item, const QString& chosen, bool html) {
 
 bool MainWindow::WriteItem(FileItem& item, const QString& path) {
     const bool isCurrent = Current() == &item;
-    QByteArray bytes = ItemText(item).toUtf8();
+    const std::string bytes = platform::EncodeTextFile(ItemText(item).toStdString(), item.form);
     std::string error;
-    if (!platform::ReplaceFile(ToPath(path), std::string_view(bytes.constData(), bytes.size()), &error)) {
+    if (!platform::ReplaceFile(ToPath(path), bytes, &error)) {
         Ask(QMessageBox::Critical, "Cannot save " + path + ".\n" + QString::fromStdString(error), QMessageBox::Ok);
         return false;
     }

@@ -309,6 +309,9 @@ TMainForm::TMainForm(const TMainEnvironment& env, QWidget* parent)
     RebuildPluginMenu();
     // A compile makes or removes the ".asm" and ".hex" plug-ins may need.
     connect(this, &TMainForm::compileFinished, this, [this] { UpdatePluginToolbarItems(); });
+    OnApplicationActivation(*this, [this](bool active) {
+        if (active) AppActivate();
+    });
 }
 
 TMainForm::~TMainForm() {
@@ -965,10 +968,18 @@ void TMainForm::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange && !isActiveWindow() && hint_ && hint_->isVisible() &&
         !hint_->isActiveWindow())
         hint_->HideHint();
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !items_.empty() && !compiling_) {
-        if (ReloadIfChanged(CurrentFileItem())) RestoreEditorState();
-        ReloadChangedFiles();
-    }
+}
+
+void TMainForm::AppActivate() {
+    // Coming back while the question of an earlier return is still open asks nothing more.
+    if (checkingChanges_ || items_.empty() || compiling_) return;
+    checkingChanges_ = true;
+    TTabItem* current = CurrentFileItem();
+    if (ReloadIfChanged(current)) RestoreEditorState();
+    // Every other file once: the current one has had its question for this return.
+    for (std::size_t i = 0; i < items_.size(); ++i)
+        if (items_[i].get() != current) ReloadIfChanged(items_[i].get());
+    checkingChanges_ = false;
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {

@@ -139,6 +139,9 @@ public:
     bool FileCloseAll();
     bool ReloadIfChanged(TTabItem* item);
     bool ReloadChangedFiles();
+    // The user came back from another program: files changed on disk meanwhile are reloaded (or
+    // asked about), the current one first.
+    void AppActivate();
     void SaveAllSideFiles();
     void LoadAllSideFiles();
     const TFileHistory& FileHistory() const { return fileHistory_; }
@@ -478,6 +481,7 @@ private:
     bool switching_ = false;
     bool closing_ = false;
     bool compiling_ = false;
+    bool checkingChanges_ = false;  // AppActivate's check runs (its question may be open)
     bool firstUse_ = true;
     bool activationNotice_ = false;
     bool sourceChanged_ = false;

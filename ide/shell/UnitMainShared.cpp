@@ -3,6 +3,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QTimer>
@@ -466,6 +467,34 @@ bool HandleFileDrop(QEvent* event, const std::function<void(const QStringList&)>
     }
     d->acceptProposedAction();
     return true;
+}
+
+namespace {
+
+// Watches the application object for Qt's application activation events.
+class TApplicationActivation : public QObject {
+public:
+    TApplicationActivation(QObject& owner, std::function<void(bool)> changed)
+        : QObject(&owner), changed_(std::move(changed)) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == QCoreApplication::instance() &&
+            (event->type() == QEvent::ApplicationActivate || event->type() == QEvent::ApplicationDeactivate))
+            changed_(event->type() == QEvent::ApplicationActivate);
+        return false;
+    }
+
+private:
+    std::function<void(bool)> changed_;
+};
+
+}  // namespace
+
+void OnApplicationActivation(QObject& owner, std::function<void(bool active)> changed) {
+    new TApplicationActivation(owner, std::move(changed));
 }
 
 }  // namespace ide

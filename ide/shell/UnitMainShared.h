@@ -235,4 +235,10 @@ QString ChooseSaveFile(QWidget* parent, const QString& startIn, const QStringLis
 // hands the local paths to `drop`. True when the event was one of these and is done.
 bool HandleFileDrop(QEvent* event, const std::function<void(const QStringList&)>& drop);
 
+// Calls `changed` with true each time the application becomes active (the user comes back to it
+// from another program) and with false each time it stops being active. Activation moving between
+// the application's own windows (a dialog or message box opened or closed) is neither. Ends with
+// `owner`.
+void OnApplicationActivation(QObject& owner, std::function<void(bool active)> changed);
+
 }  // namespace ide

@@ -44,6 +44,7 @@ bool TFileItem::LoadFromFile(const std::string& path) {
     Text.clear();
     LastError.clear();
     HasTime = false;
+    Form = {};
     std::error_code ec;
     if (IsUntitled() || !fs::exists(path, ec)) return true;
     std::ifstream in(path, std::ios::binary);
@@ -53,16 +54,7 @@ bool TFileItem::LoadFromFile(const std::string& path) {
     }
     std::ostringstream raw;
     raw << in.rdbuf();
-    const std::string bytes = raw.str();
-    Text.reserve(bytes.size());
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == '\r') {
-            Text += '\n';
-            if (i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-        } else {
-            Text += bytes[i];
-        }
-    }
+    Text = platform::DecodeTextFile(raw.str(), &Form);
     UpdateFileTime();
     Modified = false;
     return true;
@@ -77,7 +69,7 @@ bool TFileItem::SaveToFile() {
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
         if (out) {
-            out << Text;
+            out << platform::EncodeTextFile(Text, Form);
             out.flush();
             ok = static_cast<bool>(out);
         }

@@ -5,6 +5,7 @@
 // side file (".qbi" beside the source) keeps the state between runs.
 #include "ide/shell/cIniFile.h"
 #include "ide/source-model/SymTable.h"
+#include "platform/TextFileForm.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -54,6 +55,8 @@ public:
     std::string FileExt;   // with its dot
     std::string Name;      // without folder
     std::string Text;      // the text while another tab is shown; a copy after each store
+    // How the file is written: as it was read (its encoding and line end); UTF-8 and LF when new.
+    platform::TextFileForm Form;
     int CaretX = 1, CaretY = 1;
     bool Modified = false;
     bool ResultsVisible = false;
@@ -70,10 +73,11 @@ public:
     std::string LastError;
 
     void SetFileName(const std::string& path);
-    // Loads the file when it exists (line ends become LF); a missing file leaves an empty item
-    // that bears the name. False only when an existing file could not be read.
+    // Loads the file when it exists (the text becomes UTF-8 with LF line ends, Form keeps how it
+    // was written); a missing file leaves an empty item that bears the name. False only when an
+    // existing file could not be read.
     bool LoadFromFile(const std::string& path);
-    // Writes Text to FileName. On failure Modified stays as it was and the reason is in LastError.
+    // Writes Text to FileName in Form. On failure Modified stays as it was and the reason is in LastError.
     bool SaveToFile();
     bool SaveAs(const std::string& path);
     void UpdateFileTime();

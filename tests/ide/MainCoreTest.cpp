@@ -206,6 +206,27 @@ TEST(MainFileItem, LoadTakesAnyLineEnd) {
     EXPECT_TRUE(missing.Text.empty());
 }
 
+// A file goes back to disk in the form it came in: Windows-1252 with CR LF ends byte for byte
+// (the editor's text is UTF-8 with LF), also under a new name; a missing file starts as UTF-8 with LF.
+TEST(MainFileItem, SaveWritesTheFormTheFileWasReadIn) {
+    platform::TempFolder tmp("form-");
+    const std::string bytes = "' caf\xe9\r\nx = 1\r\n";
+    const fs::path src = testsupport::WriteFile(tmp.path() / "w.bas", bytes);
+    TFileItem item;
+    ASSERT_TRUE(item.LoadFromFile(src.string()));
+    EXPECT_EQ(item.Text, "' caf\xc3\xa9\nx = 1\n");
+    ASSERT_TRUE(item.SaveToFile());
+    EXPECT_EQ(testsupport::ReadFile(src), bytes);
+    item.Text += "' \xc3\xa9\n";
+    ASSERT_TRUE(item.SaveAs((tmp.path() / "copy.bas").string()));
+    EXPECT_EQ(testsupport::ReadFile(tmp.path() / "copy.bas"), bytes + "' \xe9\r\n");
+    TFileItem fresh;
+    ASSERT_TRUE(fresh.LoadFromFile((tmp.path() / "new.bas").string()));
+    fresh.Text = "' \xc3\xa9\n";
+    ASSERT_TRUE(fresh.SaveToFile());
+    EXPECT_EQ(testsupport::ReadFile(tmp.path() / "new.bas"), "' \xc3\xa9\n");
+}
+
 TEST(MainFileItem, LineColoursFirstEntryWins) {
     TLineColorList list;
     list.Add(3, 0x0000FF, 0xFFFFFF);

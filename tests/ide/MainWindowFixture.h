@@ -5,6 +5,8 @@
 #include "tests/support/TestSupport.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <qevent.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -81,6 +83,19 @@ bool PumpUntil(Pred done, int ms = testsupport::kEventWaitMs) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return done();
+}
+
+// The user switches to another program and comes back: Qt tells the application that it is no
+// longer active and then that it is active again, with the events its application state change
+// sends (what the window system reports through the platform).
+inline void ReturnFromAnotherProgram() {
+    for (const bool active : {false, true}) {
+        QEvent change(active ? QEvent::ApplicationActivate : QEvent::ApplicationDeactivate);
+        QApplication::sendEvent(QApplication::instance(), &change);
+        QApplicationStateChangeEvent state(active ? Qt::ApplicationActive : Qt::ApplicationInactive);
+        QApplication::sendEvent(QApplication::instance(), &state);
+    }
+    QApplication::processEvents();
 }
 
 }  // namespace idetest

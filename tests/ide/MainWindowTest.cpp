@@ -41,6 +41,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPrintPreviewWidget>
 #include <QPushButton>
@@ -773,6 +775,125 @@ TEST_F(MainWindowTest, ClickingTheTabOfAFileChangedOnDiskReloadsItIntoItsOwnTab)
         EXPECT_TRUE(w->DoFileSaveAll());
         EXPECT_EQ(testsupport::ReadFile(r1), "r1 = 1\n");
         EXPECT_EQ(testsupport::ReadFile(r2), "r2 = 22\n");
+        w->close();
+    }
+}
+
+// A file changed on disk while the user is in another program is asked about when the user comes
+// back to the IDE, once per return. The IDE's own windows taking and giving back the activation
+// (Help > About, the question's own box) ask nothing; No keeps the edits and the tab as they are,
+// and the question comes again only at the next return. With the prompt off an untouched file
+// is reloaded without a question; unsaved edits are always asked about.
+TEST_F(MainWindowTest, AFileChangedOnDiskIsAskedAboutOncePerReturnFromAnotherProgram) {
+    for (const bool prompt : {true, false}) {
+        for (const bool edited : {true, false}) {
+            SCOPED_TRACE(std::string(prompt ? "prompt on" : "prompt off") + (edited ? ", edited" : ", untouched"));
+            const fs::path r1 = Write("w/r1.bas", "r1 = 1\n");
+            auto w = Open(Q(r1));
+            w->Options().FileChangePrompt = prompt;
+            // The question's box comes and goes as a user sees it; one asked while another is
+            // open, or asked again and again, is only counted (so that such a fault ends).
+            int open = 0;
+            w->ask = [&](QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButtons buttons) {
+                questions_.append(text);
+                if (open || questions_.size() > 10) return answer_;
+                ++open;
+                QMessageBox box(icon, "TarvelIDE", text, buttons, w.get());
+                QTimer::singleShot(0, &box, [&] { box.done(answer_); });
+                box.exec();
+                w->activateWindow();
+                (void)QTest::qWaitForWindowActive(w.get(), testsupport::kEventWaitMs);
+                --open;
+                return answer_;
+            };
+            dialogHook_ = [](QDialog& d) {
+                d.show();
+                (void)QTest::qWaitForWindowActive(&d, testsupport::kEventWaitMs);
+                d.close();
+                return int(QDialog::Accepted);
+            };
+            QAction* about = nullptr;
+            for (QAction* a : w->menuBar()->actions())
+                if (a->text() == "&Help") about = MenuItem(*a->menu(), "&About...");
+            ASSERT_NE(about, nullptr);
+            // About opened and closed, the main window active again.
+            const auto ownWindows = [&] {
+                about->trigger();
+                ASSERT_TRUE(FocusEditor(*w));
+            };
+            ASSERT_TRUE(FocusEditor(*w));
+            QsciScintilla* ed = w->Editor();
+            if (edited) {
+                ed->setCursorPosition(1, 0);
+                QTest::keyClicks(ed, "x = 2");
+            }
+            const QString shown = ed->text();
+            Write("w/r1.bas", "r1 = 11\n");
+            fs::last_write_time(r1, fs::last_write_time(r1) + std::chrono::seconds(5));  // surely a new time
+            questions_.clear();
+            answer_ = QMessageBox::No;
+            ownWindows();
+            EXPECT_TRUE(questions_.isEmpty());
+            EXPECT_EQ(ed->text(), shown);
+            if (!prompt && !edited) {
+                idetest::ReturnFromAnotherProgram();
+                EXPECT_TRUE(questions_.isEmpty());
+                EXPECT_EQ(ed->text(), "r1 = 11\n");
+                EXPECT_FALSE(ed->isModified());
+                continue;
+            }
+            for (int round = 1; round <= 3; ++round) {
+                idetest::ReturnFromAnotherProgram();
+                ASSERT_EQ(questions_.size(), round);
+                EXPECT_EQ(questions_.last(), "The date or time stamp for " + Q(r1) + " has changed. Reload?");
+                ownWindows();
+                EXPECT_EQ(questions_.size(), round);
+                EXPECT_EQ(ed->text(), shown);
+                EXPECT_EQ(ed->isModified(), edited);
+                EXPECT_EQ(w->Tabs()->tabText(0), edited ? "r1 *" : "r1");
+                EXPECT_EQ(w->GetCurrentFileName(), Q(r1));
+            }
+            answer_ = QMessageBox::Yes;
+            idetest::ReturnFromAnotherProgram();
+            EXPECT_EQ(questions_.size(), 4);
+            EXPECT_EQ(ed->text(), "r1 = 11\n");
+            EXPECT_FALSE(ed->isModified());
+            idetest::ReturnFromAnotherProgram();
+            EXPECT_EQ(questions_.size(), 4);
+        }
+    }
+}
+
+// Ctrl+S writes a file back in the form it was read in: a Windows-1252 file with CR LF ends keeps
+// every byte outside the edit (and the typed e acute becomes the code page's byte), a UTF-8 file
+// stays UTF-8 with its LF ends. The editor shows the code page's characters.
+TEST_F(MainWindowTest, CtrlSKeepsTheFilesEncodingAndLineEnds) {
+    struct Case {
+        const char* what;
+        std::string bytes;  // the file as another editor left it
+        std::string shown;  // the editor's text, UTF-8
+        std::string saved;  // the file after the edit and Ctrl+S
+    };
+    const Case cases[] = {
+        {"Windows-1252, CR LF", "' caf\xe9 \x80 \x9f\r\nDIM Total AS BYTE ' na\xefve\r\nTotal = 1\r\n",
+         "' caf\xc3\xa9 \xe2\x82\xac \xc5\xb8\nDIM Total AS BYTE ' na\xc3\xafve\nTotal = 1\n",
+         "' caf\xe9 \x80 \x9f\r\nDIM Total AS BYTE ' na\xefve\r\nTotal = 1\r\nTotal = 2 ' \xe9t\xe9"},
+        {"UTF-8, LF", "' caf\xc3\xa9 \xe2\x82\xac\nDIM Total AS BYTE\nTotal = 1\n",
+         "' caf\xc3\xa9 \xe2\x82\xac\nDIM Total AS BYTE\nTotal = 1\n",
+         "' caf\xc3\xa9 \xe2\x82\xac\nDIM Total AS BYTE\nTotal = 1\nTotal = 2 ' \xc3\xa9t\xc3\xa9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path a = Write("w/enc.bas", c.bytes);
+        auto w = Open(Q(a));
+        ASSERT_TRUE(FocusEditor(*w));
+        QsciScintilla* ed = w->Editor();
+        EXPECT_EQ(ed->text(), QString::fromStdString(c.shown));
+        ed->setCursorPosition(3, 0);
+        idetest::TypeText(ed, QString::fromUtf8("Total = 2 ' \xc3\xa9t\xc3\xa9"));
+        QTest::keyClick(ed, Qt::Key_S, Qt::ControlModifier);
+        EXPECT_FALSE(ed->isModified());
+        EXPECT_EQ(testsupport::ReadFile(a), c.saved);
         w->close();
     }
 }

@@ -19,6 +19,15 @@
 
 namespace idetest {
 
+// Types `text` into `widget` key by key, as a keyboard whose keys give those characters does
+// (QTest names only ASCII keys; a letter beyond them comes with its Qt key and its text).
+inline void TypeText(QWidget* widget, const QString& text) {
+    for (const QChar ch : text) {
+        if (ch.unicode() < 0x80) QTest::keyClick(widget, ch.toLatin1());
+        else QTest::sendKeyEvent(QTest::Click, widget, Qt::Key(ch.toUpper().unicode()), QString(ch), Qt::NoModifier);
+    }
+}
+
 // Ctrl+Del is Edit > Delete: with a selection it deletes the selection (the editor's own Ctrl+Del
 // would delete the next word and keep the selection); without one, Delete is disabled and the
 // editor deletes the next word.

@@ -1,0 +1,156 @@
+#include "platform/TextFileForm.h"
+
+#include <cstdint>
+
+namespace platform {
+
+namespace {
+
+// The characters of Windows-1252's bytes 0x80 to 0x9F; the five it leaves undefined keep their
+// own value (the Latin-1 control characters), as does every byte from 0xA0 up.
+constexpr char32_t kHighControls[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+char32_t Windows1252Char(unsigned char byte) {
+    return byte >= 0x80 && byte < 0xA0 ? kHighControls[byte - 0x80] : char32_t{byte};
+}
+
+// The code-page byte of a character, or -1 when Windows-1252 has none for it.
+int Windows1252Byte(char32_t c) {
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<int>(c);
+    for (int i = 0; i < 32; ++i)
+        if (kHighControls[i] == c) return 0x80 + i;
+    return -1;
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// The length of the well-formed UTF-8 character at `at` and its value, or 0 when the bytes there
+// are not one.
+size_t Utf8CharAt(std::string_view s, size_t at, char32_t* value) {
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
+    const unsigned char lead = byte(at);
+    if (lead < 0x80) {
+        *value = lead;
+        return 1;
+    }
+    size_t length;
+    char32_t c;
+    unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        c = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        c = lead & 0x0F;
+        if (lead == 0xE0) low = 0xA0;   // no overlong form
+        if (lead == 0xED) high = 0x9F;  // no surrogate
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        c = lead & 0x07;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;  // nothing above U+10FFFF
+    } else {
+        return 0;
+    }
+    if (s.size() - at < length) return 0;
+    for (size_t k = 1; k < length; ++k) {
+        const unsigned char d = byte(at + k);
+        if (k == 1 ? (d < low || d > high) : (d & 0xC0) != 0x80) return 0;
+        c = (c << 6) | (d & 0x3F);
+    }
+    *value = c;
+    return length;
+}
+
+const char* LineEndBytes(TextFileForm::LineEnd end) {
+    switch (end) {
+    case TextFileForm::LineEnd::CrLf: return "\r\n";
+    case TextFileForm::LineEnd::Cr: return "\r";
+    default: return "\n";
+    }
+}
+
+}  // namespace
+
+bool IsUtf8(std::string_view bytes) {
+    char32_t c;
+    for (size_t i = 0; i < bytes.size();) {
+        const size_t n = Utf8CharAt(bytes, i, &c);
+        if (n == 0) return false;
+        i += n;
+    }
+    return true;
+}
+
+std::string DecodeTextFile(std::string_view bytes, TextFileForm* form) {
+    TextFileForm read;
+    read.encoding = IsUtf8(bytes) ? TextFileForm::Encoding::Utf8 : TextFileForm::Encoding::Windows1252;
+    bool lineEndSeen = false;
+    std::string text;
+    text.reserve(bytes.size());
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const unsigned char b = static_cast<unsigned char>(bytes[i]);
+        if (b == '\r' || b == '\n') {
+            const bool crLf = b == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n';
+            if (!lineEndSeen) {
+                read.lineEnd = crLf ? TextFileForm::LineEnd::CrLf
+                                    : b == '\r' ? TextFileForm::LineEnd::Cr : TextFileForm::LineEnd::Lf;
+                lineEndSeen = true;
+            }
+            if (crLf) ++i;
+            text += '\n';
+        } else if (b < 0x80 || read.encoding == TextFileForm::Encoding::Utf8) {
+            text += static_cast<char>(b);
+        } else {
+            AppendUtf8(text, Windows1252Char(b));
+        }
+    }
+    if (form) *form = read;
+    return text;
+}
+
+std::string EncodeTextFile(std::string_view text, TextFileForm& form) {
+    const char* lineEnd = LineEndBytes(form.lineEnd);
+    std::string bytes;
+    bytes.reserve(text.size() + text.size() / 16);
+    if (form.encoding == TextFileForm::Encoding::Windows1252) {
+        // Only a text the code page can hold all of is written in it.
+        char32_t c;
+        for (size_t i = 0; i < text.size();) {
+            const size_t n = Utf8CharAt(text, i, &c);
+            const int byte = n ? Windows1252Byte(c) : -1;
+            if (byte < 0) {
+                form.encoding = TextFileForm::Encoding::Utf8;
+                bytes.clear();
+                break;
+            }
+            if (byte == '\n') bytes += lineEnd;
+            else bytes += static_cast<char>(byte);
+            i += n;
+        }
+        if (form.encoding == TextFileForm::Encoding::Windows1252) return bytes;
+    }
+    for (const char ch : text) {
+        if (ch == '\n') bytes += lineEnd;
+        else bytes += ch;
+    }
+    return bytes;
+}
+
+}  // namespace platform

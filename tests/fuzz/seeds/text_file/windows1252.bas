@@ -1,0 +1,2 @@
+' café €
+DIM A AS BYTE
