@@ -2,6 +2,7 @@
 // run-time library calls.
 #include "compiler/emitter/Mnemonics.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "compiler/statements/Statements.h"
@@ -17,6 +18,16 @@ std::vector<uint8_t> RequiredRoutineFlags(kRequiredRoutineSlots, 0);
 namespace {
 
 constexpr uint32_t kWregAddress = 0xFE8;
+
+// The run of skip instructions that ends the code list while LastWasSkip is 1: where its first
+// line stands, and whether a bank select may go in front of it. It may when every skip of the run
+// reads a register of the access bank (so the select changes nothing it tests) and no label
+// stands after the run's first skip (a jump to the label would miss the select).
+struct SkipRun {
+    size_t first = 0;
+    bool bankMayMove = true;
+};
+SkipRun gSkipRun;
 
 bool Pass4() { return CompilePass == 4; }
 
@@ -44,7 +55,9 @@ void FileOnly(const char* mnemonic, const std::string& name, bool wregMakesUnkno
     if (wregMakesUnknown && WregByAddress(name)) WValueUnknown = 1;
 }
 
+// A bit instruction: the operand's bank is selected first when it lies outside the access bank.
 void BitLine(const char* mnemonic, const std::string& name, uint8_t bit) {
+    SelectRamBank(name);
     EmitLine(std::string("\t") + mnemonic + " " + name + "," + Dec(bit) + AccessSuffix(name));
 }
 
@@ -97,22 +110,95 @@ bool ResolvedAddress(const std::string& name, uint32_t& address) {
 }
 
 
+namespace {
+
+bool IsSkipMnemonic(const std::string& m) {
+    return m == "btfss" || m == "btfsc" || m == "cpfseq" || m == "cpfsgt" || m == "cpfslt" || m == "decfsz" ||
+           m == "incfsz" || m == "dcfsnz" || m == "infsnz" || m == "tstfsz";
+}
+
+std::string Trimmed(const std::string& text) {
+    const size_t b = text.find_first_not_of(" \t");
+    if (b == std::string::npos) return {};
+    return text.substr(b, text.find_last_not_of(" \t") - b + 1);
+}
+
+// The operand field of an instruction line ("\tBtfsc X,7,0" gives "X,7,0"), its comment left out.
+std::string OperandField(const std::string& line) {
+    const size_t blank = line.find_first_of(" \t", 1);
+    if (blank == std::string::npos) return {};
+    return Trimmed(line.substr(blank, line.find(';', blank) - blank));
+}
+
+// True when a skip line reads a register outside the access bank: no ",0" ends its operands and
+// the register's address is banked.
+bool SkipReadsBankedRegister(const std::string& line) {
+    const std::string operands = OperandField(line);
+    if (operands.size() >= 2 && operands.compare(operands.size() - 2, 2, ",0") == 0) return false;
+    const std::string name = Trimmed(operands.substr(0, operands.find(',')));
+    uint32_t a;
+    if (ResolvedAddress(name, a)) return IsBankedAddress(a);
+    return !name.empty() && !InAccessBank(name);
+}
+
+// Lines that are no jump target: "ram_bank = " notes, listing switches, EQU lines (the source-line
+// markers), comments and blank lines. Any other line that is no instruction is a label.
+bool IsLabelLine(const std::string& line) {
+    const std::string t = Trimmed(line);
+    if (t.empty() || t[0] == ';') return false;
+    std::string upper;
+    for (char c : t) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (upper.rfind("RAM_BANK", 0) == 0 || upper == "LIST" || upper == "NOLIST") return false;
+    return upper.find(" EQU ") == std::string::npos;
+}
+
+// "\tMovlb bank" and, when asked, its "ram_bank = " note. Right after a skip instruction the pair
+// goes in front of the run of skips instead, where it runs whichever way the skips go and leaves
+// the skipped instruction where it was. It cannot go there when a skip of the run reads a banked
+// register (the select would change what it tests) or a label follows the run's first skip: the
+// generator then asked for code that cannot be written, and the line is reported.
+void WriteBankSelect(uint32_t bank, bool withNote) {
+    if (!Pass4()) return;
+    std::vector<std::string> lines{"\tMovlb " + Dec(bank)};
+    if (withNote) lines.push_back("ram_bank = " + Dec(bank));
+    if (LastWasSkip == 0) {
+        for (const std::string& line : lines) EmitLine(line);
+        return;
+    }
+    if (!gSkipRun.bankMayMove || gSkipRun.first >= CodeList.size()) {
+        ReportEmissionError(1, "Internal error: a bank select would stand between the skip instruction '" +
+                                   Trimmed(CodeList.lines[std::min(gSkipRun.first, CodeList.size() - 1)]) +
+                                   "' and the instruction it skips. Please report the program that caused it");
+        return;
+    }
+    const auto at = CodeList.lines.begin() + static_cast<std::ptrdiff_t>(gSkipRun.first);
+    CodeList.lines.insert(at, lines.begin(), lines.end());
+    gSkipRun.first += lines.size();
+}
+
+}  // namespace
+
 void NoteEmittedLine(const std::string& line) {
     // Only instruction lines (a tab first) or placeholders count; labels, "ram_bank = " lines and
-    // listing switches leave the skip state alone.
+    // listing switches leave the skip state alone (a label after a skip pins the run in place).
     if (line.rfind("NOP;", 0) == 0) {
         LastWasSkip = 0;
         return;
     }
-    if (line.empty() || line[0] != '\t') return;
+    if (line.empty() || line[0] != '\t') {
+        if (LastWasSkip == 1 && IsLabelLine(line)) gSkipRun.bankMayMove = false;
+        return;
+    }
     std::string m;
     for (size_t i = 1; i < line.size() && line[i] != ' ' && line[i] != '\t'; ++i)
         m += static_cast<char>(std::tolower(static_cast<unsigned char>(line[i])));
-    LastWasSkip = (m == "btfss" || m == "btfsc" || m == "cpfseq" || m == "cpfsgt" ||
-                   m == "cpfslt" || m == "decfsz" || m == "incfsz" || m == "dcfsnz" ||
-                   m == "infsnz" || m == "tstfsz")
-                      ? 1
-                      : 0;
+    if (m.empty()) return;  // a line of blanks
+    const bool skip = IsSkipMnemonic(m);
+    if (skip) {
+        if (LastWasSkip == 0) gSkipRun = {CodeList.size() - 1, true};
+        if (SkipReadsBankedRegister(line)) gSkipRun.bankMayMove = false;
+    }
+    LastWasSkip = skip ? 1 : 0;
 }
 
 bool InAccessBank(const std::string& name) {
@@ -321,32 +407,28 @@ void SelectRamBank(const std::string& name) {
     if (!IsBankedAddress(a)) return;
     if (CurrentRamBank != 255 && (a & 0xF00u) == static_cast<uint32_t>(CurrentRamBank) << 8) return;
     int32_t before = CurrentRamBank;
-    EmitMovlb(Dec(a >> 8));
     CurrentRamBank = static_cast<int32_t>((a >> 8) & 0xFF);
-    if (CurrentRamBank != before) EmitLine("ram_bank = " + Dec(CurrentRamBank));
+    WriteBankSelect(a >> 8, CurrentRamBank != before);
 }
 
 void ForceRamBank(const std::string& name) {
     if (InAccessBank(name)) return;
     uint32_t a = AddressOf(name);
     if (!IsBankedAddress(a)) return;
-    EmitMovlb(Dec(a >> 8));
     CurrentRamBank = static_cast<int32_t>((a >> 8) & 0xFF);
-    EmitLine("ram_bank = " + Dec(CurrentRamBank));
+    WriteBankSelect(a >> 8, true);
 }
 
 void ResetRamBank() {
     if (CurrentRamBank == 0) return;
-    EmitMovlb("0");
     CurrentRamBank = 0;
-    EmitLine("ram_bank = 0");
+    WriteBankSelect(0, true);
 }
 
 void ForceResetRamBank() {
     if (!Pass4()) return;
-    EmitMovlb("0");
     CurrentRamBank = 0;
-    EmitLine("ram_bank = 0");
+    WriteBankSelect(0, true);
 }
 
 void StoreWToByte(const std::string& destination) { EmitMovwf(destination); }

@@ -161,7 +161,8 @@ void MoveFix8ToTarget(const std::string& source, uint8_t type, const std::string
             MoveByteToWreg(source + "H");
             EmitMovwf(name);
             EmitClrf(name + "H");
-            EmitBtfsc(name, 7);
+            // The sign from W: the two bytes of the target may lie in two banks.
+            EmitBtfsc("WREG", 7);
             EmitSetf(name + "H");
             return;
         case TypeCode::Dword:

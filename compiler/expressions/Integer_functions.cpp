@@ -633,18 +633,19 @@ int SineOf(uint32_t angle) {
     return angle & 128 ? -v : v;
 }
 
-// A signed byte in W into the target, sign-extended into the wider ones.
+// A signed byte in W into the target, sign-extended into the wider ones. The sign is read from W,
+// which still holds the byte: the target's bytes may lie in two banks.
 void StoreSignedWResult(uint8_t type, const std::string& name, uint8_t bit) {
     switch (type) {
         case TypeCode::Word: case TypeCode::WordArray:
             StoreWToWord(name);
-            EmitBtfsc(name, 7);
-            EmitDecf(name + "H", true);
+            EmitBtfsc("WREG", 7);
+            EmitSetf(name + "H");
             return;
         case TypeCode::Dword:
             StoreWToDword(name);
-            EmitBtfsc(name, 7);
-            EmitDecf(name + "H", true);
+            EmitBtfsc("WREG", 7);
+            EmitSetf(name + "H");
             EmitMovf(name + "H", false);
             EmitMovwf(name + "HH");
             EmitMovwf(name + "HHH");

@@ -1,5 +1,7 @@
 #include "tests/compiler/CompilerFixture.h"
 
+#include <functional>
+
 namespace compilertest {
 namespace {
 
@@ -170,6 +172,84 @@ TEST_F(CoreEmitter, JumpOnBitForms) {
         "\tBz ZERO",
         "NOP;@USE@_TGOTO 0,COUNT,1,L"};
     EXPECT_EQ(Code(), expected);
+}
+
+TEST_F(CoreEmitter, BitInstructionsSelectTheBankOfABankedRegister) {
+    // Every bit instruction selects the bank of a banked register first (the one a statement
+    // before left selected may be another); a register of the access bank needs none.
+    CurrentRamBank = 0;
+    EmitBsf("B2", 1);
+    EmitBcf("B2", 2);
+    EmitBtfsc("A96", 3);
+    EmitBtfss("COUNT", 4);
+    EmitBsf("COUNT", 5);
+    CurrentRamBank = 3;
+    EmitBtfss("B2", 6);
+    const std::vector<std::string> expected = {
+        "\tMovlb 2", "ram_bank = 2", "\tBsf B2,1", "\tBcf B2,2",
+        "\tMovlb 0", "ram_bank = 0", "\tBtfsc A96,3",
+        "\tBtfss COUNT,4,0", "\tBsf COUNT,5,0",
+        "\tMovlb 2", "ram_bank = 2", "\tBtfss B2,6"};
+    EXPECT_EQ(Code(), expected);
+}
+
+TEST_F(CoreEmitter, ABankSelectNeverStandsBetweenASkipAndTheInstructionItSkips) {
+    // The select the skipped instruction needs goes in front of the skip (in front of the first
+    // of a run of skips), so it runs whichever way the skips go.
+    struct Case {
+        std::function<void()> emit;
+        std::vector<std::string> code;
+    };
+    const Case cases[] = {
+        {[] { EmitBtfsc("COUNT", 7); EmitNegf("B2"); },
+         {"\tMovlb 2", "ram_bank = 2", "\tBtfsc COUNT,7,0", "\tNegf B2"}},
+        {[] { EmitSkipIfNotZero(); EmitBsf("A96", 0); },
+         {"\tMovlb 0", "ram_bank = 0", "\tBtfsc STATUS,2,0", "\tBsf A96,0"}},
+        {[] { EmitBtfss("COUNT", 1); EmitTstfsz("COUNT"); EmitIncf("B2", true); },
+         {"\tMovlb 2", "ram_bank = 2", "\tBtfss COUNT,1,0", "\tTstfsz COUNT,0", "\tIncf B2,F"}},
+        {[] { EmitDecfsz("COUNT", true); EmitLine("F1_000009 equ $ ; in [T.BAS] X"); ResetRamBank(); },
+         {"\tMovlb 0", "ram_bank = 0", "\tDecfsz COUNT,F,0", "F1_000009 equ $ ; in [T.BAS] X"}},
+        {[] { EmitBtfsc("WREG", 7); ForceRamBank("B2"); EmitSetf("B2"); },
+         {"\tMovlb 2", "ram_bank = 2", "\tBtfsc WREG,7,0", "\tSetf B2"}},
+        // A skip of the register's own bank: its select comes first, nothing after it.
+        {[] { EmitBtfsc("B2", 7); EmitNegf("B2"); },
+         {"\tMovlb 2", "ram_bank = 2", "\tBtfsc B2,7", "\tNegf B2"}},
+        // After the skipped instruction a select is an ordinary line again.
+        {[] { EmitBtfsc("COUNT", 0); EmitIncf("COUNT", true); EmitClrf("B2"); },
+         {"\tBtfsc COUNT,0,0", "\tIncf COUNT,F,0", "\tMovlb 2", "ram_bank = 2", "\tClrf B2"}},
+    };
+    for (const Case& c : cases) {
+        CodeList.Clear();
+        LastWasSkip = 0;
+        CurrentRamBank = 1;
+        c.emit();
+        EXPECT_EQ(Code(), c.code) << c.code.back();
+        EXPECT_TRUE(MessageList.empty());
+    }
+}
+
+TEST_F(CoreEmitter, ASelectThatCannotGoInFrontOfTheSkipIsReported) {
+    // A skip that reads a banked register would test another bank after the select; a label
+    // after the skip would miss it. No code can do what was asked: the line is reported.
+    const std::function<void()> cases[] = {
+        [] { EmitBtfsc("A96", 7); EmitNegf("B2"); },
+        [] { EmitTstfsz("A96"); ResetRamBank(); ForceResetRamBank(); },
+        [] { EmitBtfsc("COUNT", 7); EmitLine("SOMEWHERE"); EmitNegf("B2"); },
+    };
+    for (const auto& emit : cases) {
+        ResetCompilerState();
+        EmitterAtPass4(false);
+        Symbol("A96", 96);
+        Symbol("B2", 0x210);
+        Symbol("COUNT", 0x20);
+        CurrentRamBank = 0;
+        emit();
+        ASSERT_EQ(MessageList.size(), 1u);
+        EXPECT_NE(MessageList[0].find("Internal error: a bank select would stand between the skip instruction"),
+                  std::string::npos)
+            << MessageList[0];
+        for (const std::string& line : Code()) EXPECT_EQ(line.find("Movlb 2"), std::string::npos) << line;
+    }
 }
 
 TEST_F(CoreEmitter, LabelsAndSourceMarkers) {

@@ -208,10 +208,11 @@ TEST(InterruptTest, SoftwareInterruptCheckSelectsBankZeroAndResumeReturnsPlainly
                   [] { AddByteVariable("_X", 0x100); });
     ASSERT_EQ(DiagnosticState.ErrorCount, 0) << MessageText();
     const Lines code = CodeLines();
-    // (No device file here: INTCON is written without its access operand.)
-    EXPECT_EQ(From(code, "\tBsf INTCON,7", 7),
+    // (No device file here: INTCON is written without its access operand and counts as banked, so
+    // its bit instructions select its bank, and the jump to the handler bank 0 again.)
+    EXPECT_EQ(From(code, "\tBsf INTCON,7", 9),
               (Lines{"\tBsf INTCON,7", "\tBra INT@LBL2", "INT@LBL1", "\tBtfsc INTCON,7", "\tReturn 0",
-                     "\tF@Jump HANDLER", "INT@LBL2"}));
+                     "\tMovlb 0", "ram_bank = 0", "\tF@Jump HANDLER", "INT@LBL2"}));
     // The check call, then X in bank 1 selected afresh; RESUME returns with bank 0.
     EXPECT_EQ(From(code, "\tF@Call INT@LBL1", 5),
               (Lines{"\tF@Call INT@LBL1", "\tF@Call INT@LBL1", "\tMovlw 1", "\tMovlb 1", "ram_bank = 1"}));

@@ -24,6 +24,7 @@
 #include <latch>
 #include <mutex>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -843,6 +844,64 @@ std::optional<uint8_t> HexByteAt(const std::string& hexText, uint32_t address) {
     return std::nullopt;
 }
 
+namespace {
+
+// The words of an assembler line that count for the skip check, its label and comment left out:
+// {} for a line that holds no statement.
+std::vector<std::string> StatementWords(const std::string& line) {
+    std::string text = line.substr(0, line.find(';'));
+    std::vector<std::string> words;
+    std::string word;
+    for (char c : text) {
+        if (c == ' ' || c == '\t' || c == ',') {
+            if (!word.empty()) words.push_back(Upper(word));
+            word.clear();
+        } else {
+            word += c;
+        }
+    }
+    if (!word.empty()) words.push_back(Upper(word));
+    // A word in the first column is a label, unless it is a directive written there.
+    const bool firstColumn = !text.empty() && text[0] != ' ' && text[0] != '\t';
+    if (firstColumn && !words.empty() && words[0][0] != '#' && words[0] != "LIST" && words[0] != "NOLIST")
+        words.erase(words.begin());
+    return words;
+}
+
+}  // namespace
+
+std::string SkipFollowedByBankSelect(const std::string& asmText) {
+    static const std::set<std::string> kSkips = {"BTFSC",  "BTFSS",  "TSTFSZ", "CPFSEQ", "CPFSGT",
+                                                 "CPFSLT", "DECFSZ", "INCFSZ", "DCFSNZ", "INFSNZ",
+                                                 "SKPC",   "SKPNC",  "SKPZ",   "SKPNZ"};
+    std::istringstream in(asmText);
+    std::string line, skip;
+    size_t number = 0, skipNumber = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const std::vector<std::string> words = StatementWords(line);
+        if (words.empty()) continue;
+        const std::string& w = words[0];
+        const bool passive = w == "LIST" || w == "NOLIST" || w == "EQU" || w == "=" || w == "SET" ||
+                             (words.size() > 1 && (words[1] == "EQU" || words[1] == "="));
+        if (passive) continue;
+        if (!skip.empty() && w == "MOVLB") {
+            std::string select = "MOVLB" + (words.size() > 1 ? " " + words[1] : std::string());
+            return "line " + std::to_string(skipNumber) + ": " + skip + " is followed by " + select + " (line " +
+                   std::to_string(number) + ")";
+        }
+        if (kSkips.count(w)) {
+            skip = w;
+            for (size_t k = 1; k < words.size(); ++k) skip += (k == 1 ? " " : ",") + words[k];
+            skipNumber = number;
+        } else {
+            skip.clear();
+        }
+    }
+    return "";
+}
+
 std::string HexImagesDiffer(const std::string& expectedHex, const std::string& gotHex) {
     std::map<uint32_t, uint8_t> expected, got;
     std::string error;
@@ -1303,6 +1362,10 @@ LevelRun RunOnce(const RunOptions& o, const std::string& name, const std::string
         platform::ReadWholeFile(work.path() / "run.hex", againHex);
         if (std::string d = HexImagesDiffer(deliveredHex, againHex); !d.empty())
             return fail("the .asm beside the program assembles to another program than the .hex beside it: " + d);
+        // No skip of the compiled program may jump over a bank select: the instruction after the
+        // select would run in the bank the skip left.
+        if (std::string where = SkipFollowedByBankSelect(asmText); !where.empty())
+            return fail("the .asm beside the program has a skip instruction followed by a bank select: " + where);
     }
     std::string lstText;
     platform::ReadWholeFile(work.path() / "run.lst", lstText);

@@ -162,6 +162,13 @@ std::optional<uint8_t> HexByteAt(const std::string& hexText, uint32_t address);
 // are laid out), else the first address where they differ and what each holds there.
 std::string HexImagesDiffer(const std::string& expectedHex, const std::string& gotHex);
 
+// "" when no skip instruction of an assembler text (BTFSC, BTFSS, TSTFSZ, CPFSEQ, CPFSGT, CPFSLT,
+// DECFSZ, INCFSZ, DCFSNZ, INFSNZ and the header's SKPC, SKPNC, SKPZ, SKPNZ) is followed by a MOVLB, else where the first one is: "line 12:
+// BTFSC BB,7 is followed by MOVLB 1 (line 13)". The skip would jump over the bank select instead of
+// the instruction after it. Labels, EQU and "=" lines, listing switches and comments between the
+// two are looked through; any other line (an instruction, a macro, a conditional) ends the skip.
+std::string SkipFollowedByBankSelect(const std::string& asmText);
+
 // gpasm's arguments for assembling `source` as the compile chain does (MPASMWIN's switches: error
 // file, warning level 2, labels case-blind), with the source's folder, `programFolder` (when the
 // source is a copy of a program's .asm made elsewhere: the compiler has its assembler search the

@@ -8,6 +8,37 @@
 
 namespace {
 
+TEST(E2eRunner, SkipFollowedByBankSelect) {
+    struct Case {
+        const char* text;
+        const char* found;
+    };
+    const Case cases[] = {
+        // The compiler's own spelling, its optimiser's, and the header's shorthands.
+        {"\tMovff _A,BB\n\tBtfsc BB,7\n\tMovlb 1\n\tNegf BB\n",
+         "line 2: BTFSC BB,7 is followed by MOVLB 1 (line 3)"},
+        {"        BTFSS STATUS,0,0\n        MOVLB 2\n", "line 1: BTFSS STATUS,0,0 is followed by MOVLB 2 (line 2)"},
+        {"\tSkpnz\n\tMovlb 0\n", "line 1: SKPNZ is followed by MOVLB 0 (line 2)"},
+        {"\tDecfsz N,F\n\tmovlb 3\n", "line 1: DECFSZ N,F is followed by MOVLB 3 (line 2)"},
+        {"\tTstfsz X,0\n\tMovlb 4\n", "line 1: TSTFSZ X,0 is followed by MOVLB 4 (line 2)"},
+        {"\tCpfseq X\n\tMovlb 5\n", "line 1: CPFSEQ X is followed by MOVLB 5 (line 2)"},
+        {"\tInfsnz X,F\n\tMovlb 1\n", "line 1: INFSNZ X,F is followed by MOVLB 1 (line 2)"},
+        // Lines that are no instruction are looked through; a second skip is skipped itself.
+        {"\tBtfsc X,1\nram_bank = 1\nF1_000004 EQU $ ; B = 1\nLBL\n; note\n\n\tMovlb 1\n",
+         "line 1: BTFSC X,1 is followed by MOVLB 1 (line 7)"},
+        {"\tBtfsc X,1\n\tBtfss Y,2\n\tMovlb 1\n", "line 2: BTFSS Y,2 is followed by MOVLB 1 (line 3)"},
+        // Fine: the select before the skip, an instruction between, a select after a label line
+        // that only follows an instruction, a comment naming both.
+        {"\tMovlb 1\n\tBtfsc BB,7\n\tNegf BB\n", ""},
+        {"\tBtfsc X,1\n\tBsf Y,1\n\tMovlb 2\n", ""},
+        {"\tBtfsc X,1\n\tF@Call r\n\tMovlb 2\n", ""},
+        {"\tNop ; Btfsc X,1\n\tMovlb 2 ; after Btfsc\n", ""},
+        {"#define Skpnc Btfsc STATUS,0\n\tMovlb 2\n", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(e2e::SkipFollowedByBankSelect(c.text), c.found) << c.text;
+}
+
 TEST(E2eRunner, ValuesInEveryForm) {
     const std::pair<const char*, std::optional<int64_t>> cases[] = {
         {"55", 55}, {"-2", -2}, {"$FF", 255}, {"0x1234", 0x1234}, {"%101", 5},
