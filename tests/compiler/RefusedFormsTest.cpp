@@ -1,0 +1,60 @@
+// Statements the compiler used to take in silence, or refuse with another message than their
+// kind's: each is refused with its one message at its own line, and the forms beside it that are
+// right still compile without a word.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/compiler/StatementPasses.h"
+
+namespace {
+
+using statementtests::CompilePasses;
+using statementtests::MessageText;
+
+const std::vector<std::string> kDeclarations = {
+    "DIM I AS BYTE", "DIM B AS BYTE", "DIM W AS WORD",    "DIM D AS DWORD",   "DIM F AS FLOAT",
+    "DIM TOP AS BYTE", "DIM T AS STRING * 12", "DIM BA[12] AS BYTE"};
+
+struct Case {
+    std::vector<std::string> lines;  // after the declarations
+    int line = 0;                    // the line of the message, counted with the declarations
+    std::string message;             // empty: compiles without a message
+};
+
+// The whole message list: the one message, at its line, or none.
+void Check(const std::vector<Case>& cases) {
+    for (const Case& c : cases) {
+        std::vector<std::string> program = kDeclarations;
+        program.insert(program.end(), c.lines.begin(), c.lines.end());
+        SCOPED_TRACE(c.lines.front());
+        CompilePasses(program, 0);
+        if (c.message.empty())
+            EXPECT_EQ(MessageText().find("Error"), std::string::npos) << MessageText();  // reminders aside
+        else
+            EXPECT_EQ(MessageText(), "Error at Line [" + std::to_string(c.line) + "]\tIn file [T.BAS]\t*** " +
+                                         c.message + "! ***\n");
+    }
+}
+
+const int kFirst = static_cast<int>(kDeclarations.size()) + 1;  // the first line after them
+
+TEST(RefusedForms, AForWithoutItsStartValue) {
+    const std::string missing = "Variable or Value is Missing";
+    Check({
+        {{"FOR I = TO 5", "B = B + 1", "NEXT"}, kFirst, missing},
+        {{"FOR I =  TO 5 STEP 2", "NEXT"}, kFirst, missing},
+        {{"B = 1", "FOR W = TO B : B = B + 1 : NEXT"}, kFirst + 1, missing},
+        {{"FOR I =", "NEXT"}, kFirst, missing},
+        {{"FOR I = : B = 1", "NEXT"}, kFirst, missing},
+        // A start whose name begins with the letters TO is a start.
+        {{"FOR I = TOP TO 5", "NEXT"}, 0, ""},
+        {{"FOR I = 0 TO 5", "NEXT"}, 0, ""},
+        // A body begun on the FOR's line goes on up to NEXT (it was "FOR without NEXT").
+        {{"FOR I = 1 TO 3 : B = B + 1", "W = W + I", "NEXT"}, 0, ""},
+        {{"FOR I = 1 TO 3 : IF B = 1 THEN W = 2", "NEXT"}, 0, ""},
+    });
+}
+
+}  // namespace
