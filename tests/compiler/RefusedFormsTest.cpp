@@ -57,4 +57,25 @@ TEST(RefusedForms, AForWithoutItsStartValue) {
     });
 }
 
+TEST(RefusedForms, NcdAndDcdOfASignedDword) {
+    const std::string dword = "D is an unsupported variable type/value at this position";
+    Check({
+        {{"B = NCD D"}, kFirst, dword},
+        {{"B = NCD -D"}, kFirst, dword},
+        {{"B = NCD ~D"}, kFirst, dword},
+        {{"B = NCD -(D)"}, kFirst, dword},
+        {{"B = NCD ~(D)"}, kFirst, dword},
+        {{"W = DCD D"}, kFirst, dword},
+        {{"W = DCD -D"}, kFirst, dword},
+        {{"W = DCD ~D"}, kFirst, dword},
+        {{"W = DCD -(D)"}, kFirst, dword},
+        {{"W = DCD ~(D)"}, kFirst, dword},
+        {{"B = 1", "W = NCD -D + 1"}, 0, ""},  // an expression, taken as a WORD as before
+        {{"B = NCD -B"}, 0, ""},
+        {{"B = NCD ~(W)"}, 0, ""},
+        {{"W = DCD -B"}, 0, ""},
+        {{"W = DCD ~(W)"}, 0, ""},
+    });
+}
+
 }  // namespace
