@@ -78,4 +78,35 @@ TEST(RefusedForms, NcdAndDcdOfASignedDword) {
     });
 }
 
+TEST(RefusedForms, AnOpenedBracketOfStrOrValMustClose) {
+    const std::string closing = "Closing parenthasis missing";
+    Check({
+        {{"T = STR$(DEC W"}, kFirst, closing},
+        {{"T = \"N\" + STR$(HEX W"}, kFirst, closing},
+        {{"STR BA = STR$(DEC W"}, kFirst, closing},
+        {{"STRN BA = STR$(IDEC W"}, kFirst, closing},
+        {{"W = VAL(T, DEC"}, kFirst, closing},
+        {{"W = VAL(BA, HEX"}, kFirst, closing},
+        {{"B = 1", "W = VAL[T, BIN"}, kFirst + 1, closing},
+        {{"T = STR$(DEC W)"}, 0, ""},
+        {{"T = STR$ DEC W"}, 0, ""},
+        {{"STR BA = STR$(DEC W)"}, 0, ""},
+        {{"W = VAL(T, DEC)"}, 0, ""},
+        {{"W = VAL T, DEC"}, 0, ""},
+        {{"W = VAL[BA, HEX]"}, 0, ""},
+    });
+}
+
+TEST(RefusedForms, AnUnknownStrConversionWordIsNamed) {
+    const std::string unknown = "Unknown Conversion type in STR$";
+    Check({
+        {{"T = STR$ DECIMAL W"}, kFirst, unknown},
+        {{"T = STR$(DECIMAL W)"}, kFirst, unknown},
+        {{"STR BA = STR$ DECIMAL W"}, kFirst, unknown},
+        {{"STRN BA = STR$ HEXA W"}, kFirst, unknown},
+        {{"T = STR$ BINARY W"}, kFirst, unknown},
+        {{"T = STR$ DEC4 W"}, 0, ""},
+    });
+}
+
 }  // namespace
