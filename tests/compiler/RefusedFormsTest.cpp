@@ -109,4 +109,29 @@ TEST(RefusedForms, AnUnknownStrConversionWordIsNamed) {
     });
 }
 
+TEST(RefusedForms, NamesTheAssemblerIncludeDefines) {
+    const auto keyword = [](const std::string& w) {
+        return "'" + w + "' is a Protected Keyword used by the compiler, preprocessor, or assembler, and cannot "
+                         "be used at this position";
+    };
+    Check({
+        {{"DIM BANKED AS WORD"}, kFirst, keyword("BANKED")},
+        {{"DIM BANKED AS BYTE"}, kFirst, keyword("BANKED")},
+        {{"DIM ACCESS AS WORD"}, kFirst, keyword("ACCESS")},
+        {{"DIM Access AS BYTE"}, kFirst, keyword("ACCESS")},
+        {{"DIM FAST AS WORD"}, kFirst, keyword("FAST")},
+        {{"DIM CHAR AS BYTE"}, kFirst, keyword("CHAR")},
+        {{"SYMBOL BANKED = B"}, kFirst, keyword("BANKED")},
+        {{"SYMBOL ACCESS = W"}, kFirst, keyword("ACCESS")},
+        {{"BANKED: B = 1"}, kFirst, keyword("BANKED")},
+        {{"ACCESS:"}, kFirst, keyword("ACCESS")},
+        {{"#ELSE:"}, kFirst, keyword("#ELSE")},
+        {{"#ENDIF:"}, kFirst, keyword("#ENDIF")},
+        {{"#IF:"}, kFirst, keyword("#IF")},
+        {{"DIM BANKEDX AS WORD", "BANKEDX = 1"}, 0, ""},
+        {{"#IF 1", "B = 1", "#ELSE", "B = 2", "#ENDIF"}, 0, ""},
+        {{"#IF 1 : B = 1", "#ELSE : B = 2", "#ENDIF"}, 0, ""},
+    });
+}
+
 }  // namespace
