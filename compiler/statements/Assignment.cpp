@@ -161,6 +161,35 @@ void SingleOperandForm(char sign, const ValueRef& t) {
     SkipBlanks();
 }
 
+// "(~F)" of a FLOAT (or of a floating constant): a bracket holding a signed operand stays in place
+// through the pre-scan, and the value's reader refused it as "Variable or Value is Missing". The
+// complement of a FLOAT is error 74 inside any bracket (~(M + 1), ABS(~M)), so here too. A bracket
+// holding another signed operand ("(-B)") is still refused as missing, as it is everywhere.
+// True after the report.
+bool RefusedBracketedFloatComplement() {
+    const int32_t at = LineScanState.Pos;
+    if (SkipBlanks() != '(') {
+        LineScanState.Pos = at;
+        return false;
+    }
+    ++LineScanState.Pos;
+    bool refused = false;
+    if (SkipBlanks() == '~') {
+        ++LineScanState.Pos;
+        SkipBlanks();
+        const SymbolRecord symbol = CurrentSymbol;
+        ReadDottedWord();
+        CurrentSymbol.Type = TypeCode::None;
+        if (!LineScanState.WordBuffer.empty()) ClassifyOperand(0, LineScanState.WordBuffer);
+        refused = (CurrentSymbol.Type == TypeCode::Float || CurrentSymbol.Type == TypeCode::FloatConstant) &&
+                  SkipBlanks() == ')';
+        CurrentSymbol = symbol;
+    }
+    LineScanState.Pos = at;
+    if (refused) ReportErrorCode(74);
+    return refused;
+}
+
 // ---------------------------------------------------------------------------------------------
 // An array element as the target
 // ---------------------------------------------------------------------------------------------
@@ -379,7 +408,9 @@ void ArrayElementAssignment(bool wordArray, const std::string& array) {
         SkipBlanks();
         return;
     }
-    if (CountOperands() > 1) {
+    const int32_t operands = CountOperands();
+    if (sign == ' ' && operands == 1 && RefusedBracketedFloatComplement()) return;
+    if (operands > 1) {
         if (sign != ' ') --LineScanState.Pos;
         TempGuard g2;
         const std::string& t2 = g2.Take(elementType);
@@ -450,7 +481,9 @@ void CompileLet() {
         SkipBlanks();
         return;
     }
-    if (CountOperands() > 1) {
+    const int32_t operands = CountOperands();
+    if (sign == ' ' && operands == 1 && RefusedBracketedFloatComplement()) return;
+    if (operands > 1) {
         if (sign != ' ') --LineScanState.Pos;
         CompileExpressionInto(target.Type, target.Name, target.Bit);
         // Text after the expression is reported rather than ignored.

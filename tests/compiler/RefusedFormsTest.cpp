@@ -109,6 +109,30 @@ TEST(RefusedForms, AnUnknownStrConversionWordIsNamed) {
     });
 }
 
+// "~" of a FLOAT inside a bracket is error 74, as in every other bracket; it was "Variable or Value
+// is Missing". The bare "~F" keeps the assignment's own error 21, and a bracket holding any other
+// signed operand is still refused as missing.
+TEST(RefusedForms, AComplementedFloatInBrackets) {
+    const std::string complement = "Cannot complement a FLOAT type value or variable";
+    const std::string missing = "Variable or Value is Missing";
+    Check({
+        {{"W = (~F)"}, kFirst, complement},
+        {{"W = ( ~F )"}, kFirst, complement},
+        {{"W = ((~F))"}, kFirst, complement},
+        {{"B = (~F)"}, kFirst, complement},
+        {{"F = (~F)"}, kFirst, complement},
+        {{"D = (~F)"}, kFirst, complement},
+        {{"W = (~2.5)"}, kFirst, complement},
+        {{"BA[1] = (~F)"}, kFirst, complement},
+        {{"W = ~F + 1"}, kFirst, complement},
+        {{"W = ~F"}, kFirst, "FLOAT is an unsupported variable type/value at this position"},
+        {{"W = (-F)"}, kFirst, missing},
+        {{"W = (~B)"}, kFirst, missing},
+        {{"W = (~F) + 1"}, kFirst, complement},
+        {{"W = -(F)"}, 0, ""},
+    });
+}
+
 TEST(RefusedForms, NamesTheAssemblerIncludeDefines) {
     const auto keyword = [](const std::string& w) {
         return "'" + w + "' is a Protected Keyword used by the compiler, preprocessor, or assembler, and cannot "
