@@ -324,16 +324,16 @@ void ArraySingleOperand(const ElementTarget& t, char sign) {
     SkipBlanks();
 }
 
-// After the target: the '=', the software-interrupt check, an optional sign before the value
-// and the value's first word, looked at without being consumed. False after a reported error;
-// the current symbol's type is left as it was.
+// After the target: the '=', an optional sign before the value and the value's first word,
+// looked at without being consumed. False after a reported error; the current symbol's type is
+// left as it was. (The software-interrupt check has been emitted by the dispatcher, before the
+// statement: one check a statement.)
 bool ReadValueStart(char& sign, std::string& word) {
     if (SkipBlanks() != '=' || LineScanState.Pos >= LineScanState.Length) {
         ReportError(1, "Assignment operator '=' missing");
         return false;
     }
     ++LineScanState.Pos;
-    EmitSoftwareInterruptCheck();
     sign = ' ';
     const char c = SkipBlanks();
     if (c == '-' || c == '~') {
@@ -363,7 +363,7 @@ bool ReadValueStart(char& sign, std::string& word) {
 }
 
 // arr[index] = value, for every right-hand form. An index expression is computed first and kept
-// in a byte temporary: the value's own code, and the software-interrupt check before it, may use W.
+// in a byte temporary: the value's own code may use W.
 void ArrayElementAssignment(bool wordArray, const std::string& array) {
     ElementTarget t;
     t.word = wordArray;
@@ -443,7 +443,6 @@ void CompileLet() {
         case TypeCode::IntConstant:
         case TypeCode::FloatConstant: return ReportError(1, "Cannot assign a Variable to a Numeric constant");
         case TypeCode::String:
-            EmitSoftwareInterruptCheck();
             // S[i] = value: one byte of the string, as an element of a byte array.
             if (UpperAt(LineScanState.Pos) == '[') return ArrayElementAssignment(false, CurrentSymbol.Value);
             if (CompileStringAssignment(CurrentSymbol.Value, CurrentSymbol.Size)) CheckStatementEnd();
