@@ -3,6 +3,7 @@
 // RESUME/DE), so readers that must tell them apart look at the class as well.
 #include "compiler/core/Global_functions.h"
 #include "compiler/core/Keyword_list.h"
+#include "compiler/core/Library_equates.h"
 
 #include <cctype>
 #include <string>
@@ -236,14 +237,22 @@ const std::vector<std::string>& LibraryDefineNames() {
     return names;
 }
 
-bool IsLibraryDefineName(std::string_view word) {
-    static const std::unordered_set<std::string_view> index = [] {
-        std::unordered_set<std::string_view> s;
-        for (const std::string& n : LibraryDefineNames()) s.insert(n);
-        return s;
-    }();
+namespace {
+
+// The tables of names below hold upper-case names and are asked case-blind.
+using NameIndex = std::unordered_set<std::string_view>;
+
+std::string UpperCase(std::string_view word) {
     std::string upper(word);
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return upper;
+}
+
+}  // namespace
+
+bool IsLibraryDefineName(std::string_view word) {
+    static const NameIndex index(LibraryDefineNames().begin(), LibraryDefineNames().end());
+    const std::string upper = UpperCase(word);
     // A macro's use is written as its name + "#REQ": a name that ends so is the library's.
     const bool macroSwitch = upper.size() > 4 && upper.compare(upper.size() - 4, 4, "#REQ") == 0;
     return macroSwitch || index.count(upper) != 0;
@@ -286,16 +295,28 @@ const std::vector<std::string>& AssemblerReservedNames() {
 }
 
 bool IsAssemblerReservedName(std::string_view word) {
-    static const std::unordered_set<std::string_view> index(AssemblerReservedNames().begin(),
-                                                             AssemblerReservedNames().end());
-    std::string upper(word);
-    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return index.count(upper) != 0;
+    static const NameIndex index(AssemblerReservedNames().begin(), AssemblerReservedNames().end());
+    return index.count(UpperCase(word)) != 0;
+}
+
+const std::vector<std::string>& LibraryIncludeEquates() {
+    static const std::vector<std::string> names = {
+        // Instruction operands.
+        "ACCESS", "BANKED", "FAST",
+        // The parameter kinds of LOADPARAMETER's blocks.
+        "NUM8", "NUM16", "NUM32", "SNUM8", "SNUM16", "FNUM", "BYTE", "WORD", "DWORD", "FLOAT", "BIT", "STRING",
+        "BYTE_ARRAY_PTR", "WORD_ARRAY_PTR", "LABEL", "CHAR"};
+    return names;
+}
+
+bool IsLibraryIncludeEquate(std::string_view word) {
+    static const NameIndex index(LibraryIncludeEquates().begin(), LibraryIncludeEquates().end());
+    return index.count(UpperCase(word)) != 0;
 }
 
 bool IsProtectedKeyword(std::string_view word) {
     int32_t token = LookupKeyword(word);
-    if (IsLibraryDefineName(word) || IsAssemblerReservedName(word)) return true;
+    if (IsLibraryDefineName(word) || IsAssemblerReservedName(word) || IsLibraryIncludeEquate(word)) return true;
     // MAX, MIN and REV are operator words although they sit among the functions.
     if (token == 115 || token == 116 || token == 240) return true;
     return KeywordClass == 0 || KeywordClass == 3 || KeywordClass == 6;

@@ -228,6 +228,14 @@ void ReadStatementHead(int32_t position) {
         s.LabelOnly = 1;
         return;
     }
+    // "#ELSE:" and "#ENDIF:" written as labels: the directive would be passed on to the assembler
+    // with no block open ("Illegal condition" there). Refused as "#IF:" and the other names the
+    // assembler keeps are; with a blank before the ':' they stay the directive and a separator.
+    if (wordEnd == ':' && (CommandWord == "#ELSE" || CommandWord == "#ENDIF")) {
+        ReportError(14, CommandWord);
+        CommandWord.clear();
+        return;
+    }
     if (IsStandaloneStatementWord(CommandWord)) {
         // Named as a macro, the word would still be dispatched as its statement and the body
         // compiled as main-line code: refused like any keyword, and the definition recorded so

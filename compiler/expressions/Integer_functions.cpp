@@ -498,6 +498,21 @@ uint64_t IntegerSquareRoot(uint64_t v) {
     return r;
 }
 
+// NCD and DCD take no DWORD: "-D", "~D", "-(D)" of one are refused as the bare D is, at the
+// argument as written (the expression they would otherwise be compiled as keeps only the low
+// word, and NCD -D gave 16 for any D). True after the report.
+bool RefusedSignedDword() {
+    const int32_t at = LineScanState.Pos;
+    if (CountOperands() != 1 || SignedOperandType() != TypeCode::Dword) return false;
+    SkipBlanks();
+    ++LineScanState.Pos;  // the sign
+    ReadDottedWord();
+    const std::string text = LineScanState.WordBuffer;
+    LineScanState.Pos = at;
+    ReportError(21, text);
+    return true;
+}
+
 }  // namespace
 
 void CompileNcdFunction(uint8_t type, const std::string& name, uint8_t bit) {
@@ -506,6 +521,7 @@ void CompileNcdFunction(uint8_t type, const std::string& name, uint8_t bit) {
     FunctionArgument a;
     ReadFunctionArgument(a, false, [&](FunctionArgument& arg) {
         if (IsFloatArgument(arg)) return ReportFloatNotSupported("NCD");
+        if (arg.Expression && RefusedSignedDword()) return;
         Use({"PP0", "PP0H"});
         if (arg.Expression) {
             CompileExpressionInto(TypeCode::Word, "PP0", 0);
@@ -541,6 +557,7 @@ void CompileDcdFunction(uint8_t type, const std::string& name, uint8_t bit) {
     FunctionArgument a;
     ReadFunctionArgument(a, false, [&](FunctionArgument& arg) {
         if (IsFloatArgument(arg)) return ReportFloatNotSupported("DCD");
+        if (arg.Expression && RefusedSignedDword()) return;
         if (!arg.Expression) {
             switch (arg.Type) {
                 case TypeCode::Dword: case TypeCode::Label: ReportError(21, arg.Text); return;

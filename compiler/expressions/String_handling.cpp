@@ -365,6 +365,8 @@ void CompileStrcmp(uint8_t type, const std::string& name, uint8_t bit) {
 
 void CompileValFunction(uint8_t type, const std::string& name, uint8_t bit) {
     EmitSourceLineMarker();
+    const char open = SkipBlanks();
+    const bool bracketed = open == '(' || open == '[';
     OpenBracket();
     SkipBlanks();
     ReadWord();
@@ -387,6 +389,11 @@ void CompileValFunction(uint8_t type, const std::string& name, uint8_t bit) {
     else if (base == "HEX") slot = kValHex, routine = "valhex@32";
     else if (base == "BIN") slot = kValBin, routine = "valbin@32";
     else return ReportError(1, "Unknown Conversion type in VAL");
+    // An opened bracket must close ("VAL(S, DEC" compiled as if it did).
+    if (bracketed) {
+        const char close = SkipBlanks();
+        if (close != ')' && close != ']') return ReportError(1, "Closing parenthasis missing");
+    }
     CloseBracket();
     // The number read is whole: a FLOAT target gets no fraction.
     if (type == TypeCode::Float)

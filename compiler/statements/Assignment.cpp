@@ -161,6 +161,35 @@ void SingleOperandForm(char sign, const ValueRef& t) {
     SkipBlanks();
 }
 
+// "(~F)" of a FLOAT (or of a floating constant): a bracket holding a signed operand stays in place
+// through the pre-scan, and the value's reader refused it as "Variable or Value is Missing". The
+// complement of a FLOAT is error 74 inside any bracket (~(M + 1), ABS(~M)), so here too. A bracket
+// holding another signed operand ("(-B)") is still refused as missing, as it is everywhere.
+// True after the report.
+bool RefusedBracketedFloatComplement() {
+    const int32_t at = LineScanState.Pos;
+    if (SkipBlanks() != '(') {
+        LineScanState.Pos = at;
+        return false;
+    }
+    ++LineScanState.Pos;
+    bool refused = false;
+    if (SkipBlanks() == '~') {
+        ++LineScanState.Pos;
+        SkipBlanks();
+        const SymbolRecord symbol = CurrentSymbol;
+        ReadDottedWord();
+        CurrentSymbol.Type = TypeCode::None;
+        if (!LineScanState.WordBuffer.empty()) ClassifyOperand(0, LineScanState.WordBuffer);
+        refused = (CurrentSymbol.Type == TypeCode::Float || CurrentSymbol.Type == TypeCode::FloatConstant) &&
+                  SkipBlanks() == ')';
+        CurrentSymbol = symbol;
+    }
+    LineScanState.Pos = at;
+    if (refused) ReportErrorCode(74);
+    return refused;
+}
+
 // ---------------------------------------------------------------------------------------------
 // An array element as the target
 // ---------------------------------------------------------------------------------------------
@@ -295,16 +324,16 @@ void ArraySingleOperand(const ElementTarget& t, char sign) {
     SkipBlanks();
 }
 
-// After the target: the '=', the software-interrupt check, an optional sign before the value
-// and the value's first word, looked at without being consumed. False after a reported error;
-// the current symbol's type is left as it was.
+// After the target: the '=', an optional sign before the value and the value's first word,
+// looked at without being consumed. False after a reported error; the current symbol's type is
+// left as it was. (The software-interrupt check has been emitted by the dispatcher, before the
+// statement: one check a statement.)
 bool ReadValueStart(char& sign, std::string& word) {
     if (SkipBlanks() != '=' || LineScanState.Pos >= LineScanState.Length) {
         ReportError(1, "Assignment operator '=' missing");
         return false;
     }
     ++LineScanState.Pos;
-    EmitSoftwareInterruptCheck();
     sign = ' ';
     const char c = SkipBlanks();
     if (c == '-' || c == '~') {
@@ -334,7 +363,7 @@ bool ReadValueStart(char& sign, std::string& word) {
 }
 
 // arr[index] = value, for every right-hand form. An index expression is computed first and kept
-// in a byte temporary: the value's own code, and the software-interrupt check before it, may use W.
+// in a byte temporary: the value's own code may use W.
 void ArrayElementAssignment(bool wordArray, const std::string& array) {
     ElementTarget t;
     t.word = wordArray;
@@ -379,7 +408,9 @@ void ArrayElementAssignment(bool wordArray, const std::string& array) {
         SkipBlanks();
         return;
     }
-    if (CountOperands() > 1) {
+    const int32_t operands = CountOperands();
+    if (sign == ' ' && operands == 1 && RefusedBracketedFloatComplement()) return;
+    if (operands > 1) {
         if (sign != ' ') --LineScanState.Pos;
         TempGuard g2;
         const std::string& t2 = g2.Take(elementType);
@@ -412,7 +443,6 @@ void CompileLet() {
         case TypeCode::IntConstant:
         case TypeCode::FloatConstant: return ReportError(1, "Cannot assign a Variable to a Numeric constant");
         case TypeCode::String:
-            EmitSoftwareInterruptCheck();
             // S[i] = value: one byte of the string, as an element of a byte array.
             if (UpperAt(LineScanState.Pos) == '[') return ArrayElementAssignment(false, CurrentSymbol.Value);
             if (CompileStringAssignment(CurrentSymbol.Value, CurrentSymbol.Size)) CheckStatementEnd();
@@ -450,7 +480,9 @@ void CompileLet() {
         SkipBlanks();
         return;
     }
-    if (CountOperands() > 1) {
+    const int32_t operands = CountOperands();
+    if (sign == ' ' && operands == 1 && RefusedBracketedFloatComplement()) return;
+    if (operands > 1) {
         if (sign != ' ') --LineScanState.Pos;
         CompileExpressionInto(target.Type, target.Name, target.Bit);
         // Text after the expression is reported rather than ignored.

@@ -308,9 +308,12 @@ bool ReadForHead(ForHead& h) {
     // Start value.
     std::string start = counter;
     uint8_t startType = counterType;
-    SkipBlanks();
+    // No start at all ("FOR I = TO 5"): the word TO would be read as the start and the loop
+    // compiled without its head.
+    if (IsStatementEnd(SkipBlanks())) return RefusedCode(15);
     PeekWord();
     word = LineScanState.WordBuffer;
+    if (word == "TO") return RefusedCode(15);
     if (!word.empty() && FindMacro(0, word)) {
         uint8_t rt = CurrentMacroReturnType;
         if (rt == TypeCode::Float)
@@ -498,10 +501,15 @@ void CompileForNext() {
         CommandWord.clear();
         CompileLine(exitLabel);
         if (CommandWord == "NEXT") return closeAtNext();
-        if (!CommandWord.empty()) {
-            // Another block's closing word on the FOR's own line.
-            ReportAtLine(forLine, "FOR without NEXT");
-            return;
+        // Another block's closing word on the FOR's own line. (The line's last statement leaves
+        // its own word here: "FOR I = 1 TO 3 : B = 1" goes on with the next lines up to NEXT.)
+        static const char* const kClosingWords[] = {"ELSE", "ELSEIF", "ENDIF", "WEND", "CASE", "TCASE",
+                                                    "UNTIL", "ENDSELECT"};
+        for (const char* word : kClosingWords) {
+            if (CommandWord == word) {
+                ReportAtLine(forLine, "FOR without NEXT");
+                return;
+            }
         }
     }
     ++SourceLineIndex;

@@ -433,7 +433,8 @@ void ConversionSizeReminder(const std::string& letters, const std::string& desti
 
 bool CompileStrConversion(const std::string& end, const std::string& destination, int32_t size) {
     SkipBlanks();
-    if (UpperAt(S().Pos) == '(') ++S().Pos;
+    const bool bracketed = UpperAt(S().Pos) == '(';
+    if (bracketed) ++S().Pos;
     SkipBlanks();
     PeekLetters();
     const std::string letters = S().WordBuffer;
@@ -473,7 +474,14 @@ bool CompileStrConversion(const std::string& end, const std::string& destination
     if (!ok) return false;
     ConversionSizeReminder(letters, destination, size);
     WValueUnknown = 1;
-    if (SkipBlanks() == ')') ++S().Pos;
+    // An opened bracket must close ("STR$(DEC W" compiled as if it did).
+    if (bracketed) {
+        if (SkipBlanks() != ')') {
+            ReportError(1, "Closing parenthasis missing");
+            return false;
+        }
+        ++S().Pos;
+    }
     return true;
 }
 

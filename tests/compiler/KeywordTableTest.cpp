@@ -1,5 +1,6 @@
 #include "tests/compiler/CompilerFixture.h"
 #include "tests/support/TestSupport.h"
+#include "compiler/core/Library_equates.h"
 
 #include <cctype>
 #include <filesystem>
@@ -71,6 +72,32 @@ TEST(KeywordTable, EveryNameTheLibraryDefinesIsProtected) {
     EXPECT_TRUE(IsProtectedKeyword("USERMACRO#REQ")) << "a macro's use switch";
     EXPECT_FALSE(IsProtectedKeyword("NEGWORD"));
     EXPECT_FALSE(IsProtectedKeyword("LVDCON")) << "a register a program writes";
+}
+
+// The names the library's assembler includes define with EQU are the table's, no more and no
+// fewer (the one-letter F and A aside: a one-letter variable is written with a leading "_"), and
+// each is a protected word in any case.
+TEST(KeywordTable, NamesTheLibraryIncludesDefineAreProtected) {
+    const std::regex equ(R"(^([A-Za-z_][A-Za-z0-9_#@]*)[ \t]+EQU\b)", std::regex::icase | std::regex::multiline);
+    for (const char* file : {"REG_LD16.INC", "OPT_LD16.INC", "COF_LD16.INC"}) {
+        SCOPED_TRACE(file);
+        const std::string text = testsupport::ReadFile(testsupport::SourceFolder() / "includes/sources" / file);
+        std::set<std::string> defined;
+        for (auto m = std::sregex_iterator(text.begin(), text.end(), equ); m != std::sregex_iterator(); ++m) {
+            std::string upper = (*m)[1].str();
+            for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            if (upper.size() > 1) defined.insert(upper);
+        }
+        EXPECT_EQ(defined, std::set<std::string>(LibraryIncludeEquates().begin(), LibraryIncludeEquates().end()));
+    }
+    for (const std::string& name : LibraryIncludeEquates()) {
+        EXPECT_TRUE(IsProtectedKeyword(name)) << name;
+        std::string lower = name;
+        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        EXPECT_TRUE(IsProtectedKeyword(lower)) << lower;
+    }
+    EXPECT_FALSE(IsProtectedKeyword("BANKEDX"));
+    EXPECT_FALSE(IsProtectedKeyword("MYACCESS"));
 }
 
 }  // namespace

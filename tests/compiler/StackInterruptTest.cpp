@@ -214,13 +214,44 @@ TEST(InterruptTest, SoftwareInterruptCheckSelectsBankZeroAndResumeReturnsPlainly
               (Lines{"\tBsf INTCON,7", "\tBra INT@LBL2", "INT@LBL1", "\tBtfsc INTCON,7", "\tReturn 0",
                      "\tMovlb 0", "ram_bank = 0", "\tF@Jump HANDLER", "INT@LBL2"}));
     // The check call, then X in bank 1 selected afresh; RESUME returns with bank 0.
-    EXPECT_EQ(From(code, "\tF@Call INT@LBL1", 5),
-              (Lines{"\tF@Call INT@LBL1", "\tF@Call INT@LBL1", "\tMovlw 1", "\tMovlb 1", "ram_bank = 1"}));
+    EXPECT_EQ(From(code, "\tF@Call INT@LBL1", 4),
+              (Lines{"\tF@Call INT@LBL1", "\tMovlw 1", "\tMovlb 1", "ram_bank = 1"}));
     EXPECT_EQ(code.back(), "\tRetfie");
     CompilePasses({"ON INTERRUPT HANDLER", "DISABLE", "HANDLER:", "X = 1", "RESUME", "ENABLE"}, 0, "",
                   [] { AddByteVariable("_X", 0x100); });
     const Lines handler = CodeLines();
     EXPECT_EQ(Lines(handler.end() - 3, handler.end()), (Lines{"\tMovlb 0", "ram_bank = 0", "\tRetfie"}));
+}
+
+// One check call before each statement: the dispatcher's, and no second one from the assignment
+// (a plain assignment called the routine twice, a pending interrupt was served in the middle of
+// the statement when it came between the two).
+TEST(InterruptTest, OneSoftwareInterruptCheckPerStatement) {
+    const Lines declarations = {"DIM X AS BYTE", "DIM Y AS WORD", "DIM F AS FLOAT", "DIM S AS STRING * 6",
+                                "DIM AR[4] AS BYTE", "DIM WR[4] AS WORD"};
+    const Lines statements = {"X = 1", "LET X = 2", "Y = X + 300", "X = -X", "F = 1.5", "F = Y * F", "S = \"AB\"",
+                              "S = S + \"C\"", "S[1] = 65", "AR[1] = X", "AR[X] = X + 1", "WR[X + 1] = Y",
+                              "Y = ABS X", "INC X", "CLEAR Y", "GOSUB SUB1"};
+    for (const std::string& statement : statements) {
+        SCOPED_TRACE(statement);
+        Lines program = declarations;
+        for (const std::string& line : {std::string("ON INTERRUPT HANDLER"), statement, std::string("DISABLE"),
+                                        std::string("HANDLER:"), std::string("SUB1:"), std::string("RESUME"),
+                                        std::string("ENABLE")})
+            program.push_back(line);
+        CompilePasses(program, 0);
+        ASSERT_EQ(DiagnosticState.ErrorCount, 0) << MessageText();
+        const Lines code = CodeLines();
+        EXPECT_EQ(std::count(code.begin(), code.end(), "\tF@Call INT@LBL1"), 1);
+    }
+    // Three statements on one line: three calls.
+    Lines program = declarations;
+    for (const char* line : {"ON INTERRUPT HANDLER", "X = 1 : Y = 2 : S = \"A\"", "DISABLE", "HANDLER:", "RESUME"})
+        program.push_back(line);
+    CompilePasses(program, 0);
+    ASSERT_EQ(DiagnosticState.ErrorCount, 0) << MessageText();
+    const Lines code = CodeLines();
+    EXPECT_EQ(std::count(code.begin(), code.end(), "\tF@Call INT@LBL1"), 3);
 }
 
 TEST(DeviceSetupTest, OrgAndConfig) {

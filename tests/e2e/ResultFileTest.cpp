@@ -8,6 +8,7 @@
 #include "tests/e2e/E2eRunner.h"
 #include "tests/support/TestSupport.h"
 #include "compiler/core/Global_functions.h"
+#include "compiler/core/Library_equates.h"
 
 #include <gtest/gtest.h>
 
@@ -266,6 +267,40 @@ TEST_F(ResultFileTest, NamesTheAssemblerKeepsAreTheCompilersError) {
         EXPECT_EQ(r.result[1].rfind("Error at Line [1]\tIn file [", 0), 0u) << r.result[1];
         EXPECT_NE(r.result[1].find("'" + word + "' is a Protected Keyword"), std::string::npos) << r.result[1];
     }
+}
+
+// The names the library's assembler include defines with EQU (ACCESS, BANKED, FAST, the parameter
+// kinds) as a BYTE or WORD variable, an alias or a label, and "#ELSE:" and "#ENDIF:" written as
+// labels, are the compiler's error at their line: each reached gpasm ("Address label duplicated",
+// "Illegal condition").
+TEST_F(ResultFileTest, NamesTheLibraryIncludeDefinesAreTheCompilersError) {
+    // Four lines a name, at most 20 lines (the compiler's message limit) a program.
+    std::vector<std::vector<std::string>> tried(1), lines(1);
+    const auto add = [&](const std::string& name, const std::string& line) {
+        if (lines.back().size() == 20) {
+            tried.emplace_back();
+            lines.emplace_back();
+        }
+        tried.back().push_back(name);
+        lines.back().push_back(line);
+    };
+    for (const std::string& name : compiler::LibraryIncludeEquates()) {
+        // The language's own type words are refused by DIM already (with the same message).
+        if (compiler::LookupKeyword(name) >= 0) continue;
+        for (const std::string& line : {"DIM " + name + " AS WORD", "DIM " + name + " AS BYTE",
+                                        "SYMBOL " + name + " = A", name + ": A = A + 1"})
+            add(name, line);
+    }
+    for (const std::string word : {"#ELSE", "#ENDIF"}) add(word, word + ":");
+    for (size_t k = 0; k < lines.size(); ++k)
+        ExpectEachLineAnError("include_names" + std::to_string(k), lines[k], [&](size_t i, const std::string& line) {
+            EXPECT_NE(line.find("'" + tried[k][i] + "' is a Protected Keyword"), std::string::npos) << line;
+        });
+    // The names they begin, and the directives with a blank before the ':', compile and assemble.
+    const Compiled r = Compile("include_names_ok", "DIM BANKEDX AS WORD\nDIM ACCESS2 AS BYTE\nBANKEDX = 1\n"
+                                                   "ACCESS2 = 2\n#IF 1 : ACCESS2 = 3\n#ELSE : ACCESS2 = 4\n"
+                                                   "#ENDIF : ACCESS2 = 5\nEND\n");
+    EXPECT_TRUE(r.status.Succeeded()) << r.result.Text();
 }
 
 // A number where DIM or SYMBOL want a name, in any of its notations or put there by a $define,

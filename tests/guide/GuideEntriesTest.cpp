@@ -2,6 +2,7 @@
 // heading) in the user's guide, with a syntax line.
 #include "compiler/core/Global_functions.h"
 #include "compiler/core/Keyword_list.h"
+#include "compiler/core/Library_equates.h"
 #include "ide/source-model/tools/GuideEntries.h"
 #include "platform/TempFolder.h"
 #include "preprocessor/Unitpreprocessor.h"
@@ -463,6 +464,14 @@ TEST(GuideEntries, EveryNameTheAssemblerKeepsIsAReservedWord) {
     const std::string page = testsupport::ReadFile(testsupport::SourceFolder() / "docs" / "guide" / "reserved-words.md");
     ASSERT_GT(compiler::AssemblerReservedNames().size(), 100u);
     for (const std::string& name : compiler::AssemblerReservedNames())
+        EXPECT_NE(page.find("`" + name + "`"), std::string::npos) << name << " is not in reserved-words.md";
+}
+
+// So is every name the compiler refuses because the library's assembler include defines it.
+TEST(GuideEntries, EveryNameTheLibraryIncludeDefinesIsAReservedWord) {
+    const std::string page = testsupport::ReadFile(testsupport::SourceFolder() / "docs" / "guide" / "reserved-words.md");
+    ASSERT_FALSE(compiler::LibraryIncludeEquates().empty());
+    for (const std::string& name : compiler::LibraryIncludeEquates())
         EXPECT_NE(page.find("`" + name + "`"), std::string::npos) << name << " is not in reserved-words.md";
 }
 

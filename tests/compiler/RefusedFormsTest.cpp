@@ -1,0 +1,161 @@
+// Statements the compiler used to take in silence, or refuse with another message than their
+// kind's: each is refused with its one message at its own line, and the forms beside it that are
+// right still compile without a word.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/compiler/StatementPasses.h"
+
+namespace {
+
+using statementtests::CompilePasses;
+using statementtests::MessageText;
+
+const std::vector<std::string> kDeclarations = {
+    "DIM I AS BYTE", "DIM B AS BYTE", "DIM W AS WORD",    "DIM D AS DWORD",   "DIM F AS FLOAT",
+    "DIM TOP AS BYTE", "DIM T AS STRING * 12", "DIM BA[12] AS BYTE"};
+
+struct Case {
+    std::vector<std::string> lines;  // after the declarations
+    int line = 0;                    // the line of the message, counted with the declarations
+    std::string message;             // empty: compiles without a message
+};
+
+// The whole message list: the one message, at its line, or none.
+void Check(const std::vector<Case>& cases) {
+    for (const Case& c : cases) {
+        std::vector<std::string> program = kDeclarations;
+        program.insert(program.end(), c.lines.begin(), c.lines.end());
+        SCOPED_TRACE(c.lines.front());
+        CompilePasses(program, 0);
+        if (c.message.empty())
+            EXPECT_EQ(MessageText().find("Error"), std::string::npos) << MessageText();  // reminders aside
+        else
+            EXPECT_EQ(MessageText(), "Error at Line [" + std::to_string(c.line) + "]\tIn file [T.BAS]\t*** " +
+                                         c.message + "! ***\n");
+    }
+}
+
+const int kFirst = static_cast<int>(kDeclarations.size()) + 1;  // the first line after them
+
+TEST(RefusedForms, AForWithoutItsStartValue) {
+    const std::string missing = "Variable or Value is Missing";
+    Check({
+        {{"FOR I = TO 5", "B = B + 1", "NEXT"}, kFirst, missing},
+        {{"FOR I =  TO 5 STEP 2", "NEXT"}, kFirst, missing},
+        {{"B = 1", "FOR W = TO B : B = B + 1 : NEXT"}, kFirst + 1, missing},
+        {{"FOR I =", "NEXT"}, kFirst, missing},
+        {{"FOR I = : B = 1", "NEXT"}, kFirst, missing},
+        // A start whose name begins with the letters TO is a start.
+        {{"FOR I = TOP TO 5", "NEXT"}, 0, ""},
+        {{"FOR I = 0 TO 5", "NEXT"}, 0, ""},
+        // A body begun on the FOR's line goes on up to NEXT (it was "FOR without NEXT").
+        {{"FOR I = 1 TO 3 : B = B + 1", "W = W + I", "NEXT"}, 0, ""},
+        {{"FOR I = 1 TO 3 : IF B = 1 THEN W = 2", "NEXT"}, 0, ""},
+    });
+}
+
+TEST(RefusedForms, NcdAndDcdOfASignedDword) {
+    const std::string dword = "D is an unsupported variable type/value at this position";
+    Check({
+        {{"B = NCD D"}, kFirst, dword},
+        {{"B = NCD -D"}, kFirst, dword},
+        {{"B = NCD ~D"}, kFirst, dword},
+        {{"B = NCD -(D)"}, kFirst, dword},
+        {{"B = NCD ~(D)"}, kFirst, dword},
+        {{"W = DCD D"}, kFirst, dword},
+        {{"W = DCD -D"}, kFirst, dword},
+        {{"W = DCD ~D"}, kFirst, dword},
+        {{"W = DCD -(D)"}, kFirst, dword},
+        {{"W = DCD ~(D)"}, kFirst, dword},
+        {{"B = 1", "W = NCD -D + 1"}, 0, ""},  // an expression, taken as a WORD as before
+        {{"B = NCD -B"}, 0, ""},
+        {{"B = NCD ~(W)"}, 0, ""},
+        {{"W = DCD -B"}, 0, ""},
+        {{"W = DCD ~(W)"}, 0, ""},
+    });
+}
+
+TEST(RefusedForms, AnOpenedBracketOfStrOrValMustClose) {
+    const std::string closing = "Closing parenthasis missing";
+    Check({
+        {{"T = STR$(DEC W"}, kFirst, closing},
+        {{"T = \"N\" + STR$(HEX W"}, kFirst, closing},
+        {{"STR BA = STR$(DEC W"}, kFirst, closing},
+        {{"STRN BA = STR$(IDEC W"}, kFirst, closing},
+        {{"W = VAL(T, DEC"}, kFirst, closing},
+        {{"W = VAL(BA, HEX"}, kFirst, closing},
+        {{"B = 1", "W = VAL[T, BIN"}, kFirst + 1, closing},
+        {{"T = STR$(DEC W)"}, 0, ""},
+        {{"T = STR$ DEC W"}, 0, ""},
+        {{"STR BA = STR$(DEC W)"}, 0, ""},
+        {{"W = VAL(T, DEC)"}, 0, ""},
+        {{"W = VAL T, DEC"}, 0, ""},
+        {{"W = VAL[BA, HEX]"}, 0, ""},
+    });
+}
+
+TEST(RefusedForms, AnUnknownStrConversionWordIsNamed) {
+    const std::string unknown = "Unknown Conversion type in STR$";
+    Check({
+        {{"T = STR$ DECIMAL W"}, kFirst, unknown},
+        {{"T = STR$(DECIMAL W)"}, kFirst, unknown},
+        {{"STR BA = STR$ DECIMAL W"}, kFirst, unknown},
+        {{"STRN BA = STR$ HEXA W"}, kFirst, unknown},
+        {{"T = STR$ BINARY W"}, kFirst, unknown},
+        {{"T = STR$ DEC4 W"}, 0, ""},
+    });
+}
+
+// "~" of a FLOAT inside a bracket is error 74, as in every other bracket; it was "Variable or Value
+// is Missing". The bare "~F" keeps the assignment's own error 21, and a bracket holding any other
+// signed operand is still refused as missing.
+TEST(RefusedForms, AComplementedFloatInBrackets) {
+    const std::string complement = "Cannot complement a FLOAT type value or variable";
+    const std::string missing = "Variable or Value is Missing";
+    Check({
+        {{"W = (~F)"}, kFirst, complement},
+        {{"W = ( ~F )"}, kFirst, complement},
+        {{"W = ((~F))"}, kFirst, complement},
+        {{"B = (~F)"}, kFirst, complement},
+        {{"F = (~F)"}, kFirst, complement},
+        {{"D = (~F)"}, kFirst, complement},
+        {{"W = (~2.5)"}, kFirst, complement},
+        {{"BA[1] = (~F)"}, kFirst, complement},
+        {{"W = ~F + 1"}, kFirst, complement},
+        {{"W = ~F"}, kFirst, "FLOAT is an unsupported variable type/value at this position"},
+        {{"W = (-F)"}, kFirst, missing},
+        {{"W = (~B)"}, kFirst, missing},
+        {{"W = (~F) + 1"}, kFirst, complement},
+        {{"W = -(F)"}, 0, ""},
+    });
+}
+
+TEST(RefusedForms, NamesTheAssemblerIncludeDefines) {
+    const auto keyword = [](const std::string& w) {
+        return "'" + w + "' is a Protected Keyword used by the compiler, preprocessor, or assembler, and cannot "
+                         "be used at this position";
+    };
+    Check({
+        {{"DIM BANKED AS WORD"}, kFirst, keyword("BANKED")},
+        {{"DIM BANKED AS BYTE"}, kFirst, keyword("BANKED")},
+        {{"DIM ACCESS AS WORD"}, kFirst, keyword("ACCESS")},
+        {{"DIM Access AS BYTE"}, kFirst, keyword("ACCESS")},
+        {{"DIM FAST AS WORD"}, kFirst, keyword("FAST")},
+        {{"DIM CHAR AS BYTE"}, kFirst, keyword("CHAR")},
+        {{"SYMBOL BANKED = B"}, kFirst, keyword("BANKED")},
+        {{"SYMBOL ACCESS = W"}, kFirst, keyword("ACCESS")},
+        {{"BANKED: B = 1"}, kFirst, keyword("BANKED")},
+        {{"ACCESS:"}, kFirst, keyword("ACCESS")},
+        {{"#ELSE:"}, kFirst, keyword("#ELSE")},
+        {{"#ENDIF:"}, kFirst, keyword("#ENDIF")},
+        {{"#IF:"}, kFirst, keyword("#IF")},
+        {{"DIM BANKEDX AS WORD", "BANKEDX = 1"}, 0, ""},
+        {{"#IF 1", "B = 1", "#ELSE", "B = 2", "#ENDIF"}, 0, ""},
+        {{"#IF 1 : B = 1", "#ELSE : B = 2", "#ENDIF"}, 0, ""},
+    });
+}
+
+}  // namespace
