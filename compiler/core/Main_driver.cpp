@@ -2,6 +2,7 @@
 // library, and the line loop through which every pass and every block statement reads the source.
 #include <filesystem>
 #include <fstream>
+#include <unordered_set>
 
 #include "compiler/arithmetic/Integer_maths.h"
 #include "compiler/control/Compares.h"
@@ -290,6 +291,29 @@ void ReplayDimLines() {
     ReplayingDims = 0;
 }
 
+namespace {
+
+// The line loop compiles every replayed DIM line once more, so a message of the replay comes
+// again, word for word, from the line itself: the replay's copy is dropped (and its error no longer
+// counted), leaving one line per message. A message the line loop does not give again stays.
+void DropRepeatedReplayMessages(size_t from, size_t to) {
+    std::vector<std::string>& lines = MessageList.lines;
+    if (from >= to || to > lines.size()) return;
+    const std::unordered_set<std::string> later(lines.begin() + static_cast<std::ptrdiff_t>(to), lines.end());
+    std::vector<std::string> kept;
+    for (size_t i = from; i < to; ++i) {
+        if (later.count(lines[i]) == 0) {
+            kept.push_back(std::move(lines[i]));
+        } else if (lines[i].rfind("Error at Line [", 0) == 0 && DiagnosticState.ErrorCount > 0) {
+            --DiagnosticState.ErrorCount;
+        }
+    }
+    lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(from), lines.begin() + static_cast<std::ptrdiff_t>(to));
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(from), kept.begin(), kept.end());
+}
+
+}  // namespace
+
 bool InsertLibraryCode() {
     // The writer has closed the file when it returns: one look is enough.
     platform::TextList library;
@@ -388,8 +412,11 @@ bool CompileProgram() {
     LoadDeviceFile();
     DeclareXtalConstant();
     ArrangeVariables();
+    const size_t replayFrom = MessageList.lines.size();
     ReplayDimLines();
+    const size_t replayTo = MessageList.lines.size();
     bool blocksOk = CompileLinesUntilTerminator("");
+    DropRepeatedReplayMessages(replayFrom, replayTo);
     bool fromPassThreeErrors = false;
     if (blocksOk) {
         if (DiagnosticState.ErrorCount > 0) {
