@@ -1141,31 +1141,21 @@ TEST_F(GuiTest, SavingAllClearsEveryTabsMark) {
 // page's byte), a UTF-8 file stays UTF-8 with its LF ends. The editor shows the code page's
 // characters.
 TEST_F(GuiTest, CtrlSKeepsTheFilesEncodingAndLineEnds) {
-    struct Case {
-        const char* what;
-        std::string bytes;  // the file as another editor left it
-        std::string shown;  // the editor's text, UTF-8
-        std::string saved;  // the file after the edit and Ctrl+S
-    };
-    const Case cases[] = {
+    const idetest::SavedFormCase cases[] = {
         {"Windows-1252, CR LF", "; caf\xe9 \x80 \x9f\r\n\tnop ; na\xefve\r\n\tend\r\n",
          "; caf\xc3\xa9 \xe2\x82\xac \xc5\xb8\n\tnop ; na\xc3\xafve\n\tend\n",
          "; caf\xe9 \x80 \x9f\r\n\tnop ; na\xefve\r\n\tend\r\n; \xe9t\xe9"},
         {"UTF-8, LF", "; caf\xc3\xa9 \xe2\x82\xac\n\tnop\n\tend\n", "; caf\xc3\xa9 \xe2\x82\xac\n\tnop\n\tend\n",
          "; caf\xc3\xa9 \xe2\x82\xac\n\tnop\n\tend\n; \xc3\xa9t\xc3\xa9"},
     };
-    for (const Case& c : cases) {
+    for (const idetest::SavedFormCase& c : cases) {
         SCOPED_TRACE(c.what);
         const fs::path a = Write("e/enc.asm", c.bytes);
         PluginClient plugin;
         auto w = OpenOn(a, plugin);
         QsciScintilla* ed = w->Editor();
-        EXPECT_EQ(ed->text(), QString::fromStdString(c.shown));
-        ed->setCursorPosition(3, 0);
-        idetest::TypeText(ed, QString::fromUtf8("; \xc3\xa9t\xc3\xa9"));
-        QTest::keyClick(ed, Qt::Key_S, Qt::ControlModifier);
-        EXPECT_FALSE(ed->isModified());
-        EXPECT_EQ(testsupport::ReadFile(a), c.saved);
+        idetest::ExpectCtrlSKeepsTheForm(ed, c, QString::fromUtf8("; \xc3\xa9t\xc3\xa9"),
+                                         [&] { return testsupport::ReadFile(a); });
         w->close();
     }
 }

@@ -868,13 +868,7 @@ TEST_F(MainWindowTest, AFileChangedOnDiskIsAskedAboutOncePerReturnFromAnotherPro
 // every byte outside the edit (and the typed e acute becomes the code page's byte), a UTF-8 file
 // stays UTF-8 with its LF ends. The editor shows the code page's characters.
 TEST_F(MainWindowTest, CtrlSKeepsTheFilesEncodingAndLineEnds) {
-    struct Case {
-        const char* what;
-        std::string bytes;  // the file as another editor left it
-        std::string shown;  // the editor's text, UTF-8
-        std::string saved;  // the file after the edit and Ctrl+S
-    };
-    const Case cases[] = {
+    const idetest::SavedFormCase cases[] = {
         {"Windows-1252, CR LF", "' caf\xe9 \x80 \x9f\r\nDIM Total AS BYTE ' na\xefve\r\nTotal = 1\r\n",
          "' caf\xc3\xa9 \xe2\x82\xac \xc5\xb8\nDIM Total AS BYTE ' na\xc3\xafve\nTotal = 1\n",
          "' caf\xe9 \x80 \x9f\r\nDIM Total AS BYTE ' na\xefve\r\nTotal = 1\r\nTotal = 2 ' \xe9t\xe9"},
@@ -882,18 +876,14 @@ TEST_F(MainWindowTest, CtrlSKeepsTheFilesEncodingAndLineEnds) {
          "' caf\xc3\xa9 \xe2\x82\xac\nDIM Total AS BYTE\nTotal = 1\n",
          "' caf\xc3\xa9 \xe2\x82\xac\nDIM Total AS BYTE\nTotal = 1\nTotal = 2 ' \xc3\xa9t\xc3\xa9"},
     };
-    for (const Case& c : cases) {
+    for (const idetest::SavedFormCase& c : cases) {
         SCOPED_TRACE(c.what);
         const fs::path a = Write("w/enc.bas", c.bytes);
         auto w = Open(Q(a));
         ASSERT_TRUE(FocusEditor(*w));
         QsciScintilla* ed = w->Editor();
-        EXPECT_EQ(ed->text(), QString::fromStdString(c.shown));
-        ed->setCursorPosition(3, 0);
-        idetest::TypeText(ed, QString::fromUtf8("Total = 2 ' \xc3\xa9t\xc3\xa9"));
-        QTest::keyClick(ed, Qt::Key_S, Qt::ControlModifier);
-        EXPECT_FALSE(ed->isModified());
-        EXPECT_EQ(testsupport::ReadFile(a), c.saved);
+        idetest::ExpectCtrlSKeepsTheForm(ed, c, QString::fromUtf8("Total = 2 ' \xc3\xa9t\xc3\xa9"),
+                                         [&] { return testsupport::ReadFile(a); });
         w->close();
     }
 }

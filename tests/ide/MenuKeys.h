@@ -28,6 +28,28 @@ inline void TypeText(QWidget* widget, const QString& text) {
     }
 }
 
+// A file as another editor left it, what the editor shows of it, and the file after a line is
+// typed at the start of its fourth line and Ctrl+S: the save writes it back in the form it was
+// read in (code page, line ends).
+struct SavedFormCase {
+    const char* what;
+    std::string bytes;
+    std::string shown;  // UTF-8
+    std::string saved;
+};
+
+// Types `typed` into the opened file's editor and saves with Ctrl+S; `readFile` gives the file's
+// bytes afterwards.
+inline void ExpectCtrlSKeepsTheForm(QsciScintilla* ed, const SavedFormCase& c, const QString& typed,
+                                    const std::function<std::string()>& readFile) {
+    EXPECT_EQ(ed->text(), QString::fromStdString(c.shown));
+    ed->setCursorPosition(3, 0);
+    TypeText(ed, typed);
+    QTest::keyClick(ed, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(ed->isModified());
+    EXPECT_EQ(readFile(), c.saved);
+}
+
 // Ctrl+Del is Edit > Delete: with a selection it deletes the selection (the editor's own Ctrl+Del
 // would delete the next word and keep the selection); without one, Delete is disabled and the
 // editor deletes the next word.
