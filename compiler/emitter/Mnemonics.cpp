@@ -109,6 +109,11 @@ bool ResolvedAddress(const std::string& name, uint32_t& address) {
     return true;
 }
 
+std::string TrimBlanks(const std::string& text) {
+    const size_t b = text.find_first_not_of(" \t");
+    if (b == std::string::npos) return {};
+    return text.substr(b, text.find_last_not_of(" \t") - b + 1);
+}
 
 namespace {
 
@@ -117,17 +122,11 @@ bool IsSkipMnemonic(const std::string& m) {
            m == "incfsz" || m == "dcfsnz" || m == "infsnz" || m == "tstfsz";
 }
 
-std::string Trimmed(const std::string& text) {
-    const size_t b = text.find_first_not_of(" \t");
-    if (b == std::string::npos) return {};
-    return text.substr(b, text.find_last_not_of(" \t") - b + 1);
-}
-
 // The operand field of an instruction line ("\tBtfsc X,7,0" gives "X,7,0"), its comment left out.
 std::string OperandField(const std::string& line) {
     const size_t blank = line.find_first_of(" \t", 1);
     if (blank == std::string::npos) return {};
-    return Trimmed(line.substr(blank, line.find(';', blank) - blank));
+    return TrimBlanks(line.substr(blank, line.find(';', blank) - blank));
 }
 
 // True when a skip line reads a register outside the access bank: no ",0" ends its operands and
@@ -135,7 +134,7 @@ std::string OperandField(const std::string& line) {
 bool SkipReadsBankedRegister(const std::string& line) {
     const std::string operands = OperandField(line);
     if (operands.size() >= 2 && operands.compare(operands.size() - 2, 2, ",0") == 0) return false;
-    const std::string name = Trimmed(operands.substr(0, operands.find(',')));
+    const std::string name = TrimBlanks(operands.substr(0, operands.find(',')));
     uint32_t a;
     if (ResolvedAddress(name, a)) return IsBankedAddress(a);
     return !name.empty() && !InAccessBank(name);
@@ -144,7 +143,7 @@ bool SkipReadsBankedRegister(const std::string& line) {
 // Lines that are no jump target: "ram_bank = " notes, listing switches, EQU lines (the source-line
 // markers), comments and blank lines. Any other line that is no instruction is a label.
 bool IsLabelLine(const std::string& line) {
-    const std::string t = Trimmed(line);
+    const std::string t = TrimBlanks(line);
     if (t.empty() || t[0] == ';') return false;
     std::string upper;
     for (char c : t) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -167,7 +166,7 @@ void WriteBankSelect(uint32_t bank, bool withNote) {
     }
     if (!gSkipRun.bankMayMove || gSkipRun.first >= CodeList.size()) {
         ReportEmissionError(1, "Internal error: a bank select would stand between the skip instruction '" +
-                                   Trimmed(CodeList.lines[std::min(gSkipRun.first, CodeList.size() - 1)]) +
+                                   TrimBlanks(CodeList.lines[std::min(gSkipRun.first, CodeList.size() - 1)]) +
                                    "' and the instruction it skips. Please report the program that caused it");
         return;
     }

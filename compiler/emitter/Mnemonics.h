@@ -26,6 +26,9 @@ extern std::string WLiteral;
 // would put into W is not known afterwards.
 extern uint8_t LastWasSkip;
 
+// `text` without its leading and trailing blanks and tabs.
+std::string TrimBlanks(const std::string& text);
+
 // The access-bank rule: a <= AccessRamEnd or a >= AccessSfrStart.
 bool InAccessBank(const std::string& name);
 

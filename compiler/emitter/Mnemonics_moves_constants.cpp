@@ -12,13 +12,6 @@ namespace {
 
 bool Pass4() { return CompilePass == 4; }
 
-std::string Trimmed(const std::string& text) {
-    size_t a = text.find_first_not_of(" \t");
-    if (a == std::string::npos) return "";
-    size_t b = text.find_last_not_of(" \t");
-    return text.substr(a, b - a + 1);
-}
-
 // The length of the decimal number (sign, digits, fraction, exponent) at the start of `s`; 0 when
 // none starts there.
 size_t DecimalNumberLength(const std::string& s) {
@@ -78,7 +71,7 @@ void StoreDwordBytes(uint32_t v, const std::string& destination) {
 // a fraction cut off, or a value outside lo..hi. A whole number that fits (3.0 into a WORD, 1E2
 // into a BYTE) is stored as it stands, with nothing to warn about.
 void TruncationWarning(const std::string& text, double lo, double hi, const std::string& message) {
-    const std::string s = Trimmed(text);
+    const std::string s = TrimBlanks(text);
     const size_t n = DecimalNumberLength(s);
     const double v = n == 0 ? 0.0 : std::strtod(s.substr(0, n).c_str(), nullptr);
     if (std::isfinite(v) && v == std::floor(v) && v >= lo && v <= hi) return;
@@ -102,7 +95,7 @@ namespace {
 }  // namespace
 
 int64_t ReadWholeNumber(const std::string& text) {
-    std::string s = Trimmed(text);
+    std::string s = TrimBlanks(text);
     size_t n = DecimalNumberLength(s);
     if (n == 0 || n != s.size()) return 0;
     return Truncate(std::strtod(s.c_str(), nullptr));
@@ -138,7 +131,7 @@ int64_t ReadIntegerText(const std::string& text) {
 }
 
 int32_t ReadLeadingNumber(const std::string& text) {
-    std::string s = Trimmed(text);
+    std::string s = TrimBlanks(text);
     size_t n = DecimalNumberLength(s);
     if (n == 0) return 0;
     return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(Truncate(std::strtod(s.substr(0, n).c_str(), nullptr)))));

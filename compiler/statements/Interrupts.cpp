@@ -138,12 +138,6 @@ void PlainContext(bool save) {
     EmitRetfie();
 }
 
-std::string TrimBlanks(const std::string& text) {
-    const size_t first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) return "";
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
 }  // namespace
 
 void CompileOnHardwareInterrupt() {

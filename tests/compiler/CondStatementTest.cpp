@@ -207,18 +207,18 @@ TEST_F(CondStatement, ARefusedComparisonKeepsItsBlock) {
     std::vector<ErrorLinesCase> cases;
     for (const Form& f : forms) {
         std::vector<std::string> ifBlock = head;
-        for (const std::string l : {std::string("IF ") + f.condition + " THEN", std::string("Y = 1"), std::string("ELSE"),
+        for (const std::string& l : {std::string("IF ") + f.condition + " THEN", std::string("Y = 1"), std::string("ELSE"),
                                     std::string("Y = 2"), std::string("ENDIF"), std::string("INC 5"), std::string("LB: END")})
             ifBlock.push_back(l);
         cases.push_back({f.condition, ifBlock, {"[5]" + f.message, later}});
         std::vector<std::string> elseIf = head;
-        for (const std::string l : {std::string("IF B = 1 THEN"), std::string("ELSEIF ") + f.condition + " THEN",
+        for (const std::string& l : {std::string("IF B = 1 THEN"), std::string("ELSEIF ") + f.condition + " THEN",
                                     std::string("Y = 2"), std::string("ENDIF"), std::string("Y = 3"), std::string("INC 5"),
                                     std::string("LB: END")})
             elseIf.push_back(l);
         cases.push_back({"ELSEIF", elseIf, {"[6]" + f.message, later}});
         std::vector<std::string> whileBlock = head;
-        for (const std::string l : {std::string("WHILE ") + f.condition, std::string("Y = 1"), std::string("WEND"),
+        for (const std::string& l : {std::string("WHILE ") + f.condition, std::string("Y = 1"), std::string("WEND"),
                                     std::string("Y = 2"), std::string("Y = 3"), std::string("INC 5"), std::string("LB: END")})
             whileBlock.push_back(l);
         cases.push_back({"WHILE", whileBlock, {"[5]" + f.message, later}});
