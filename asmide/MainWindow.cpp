@@ -551,8 +551,10 @@ void MainWindow::ApplyEditorOptions() {
     lexer_->ApplyStyle(options_.highlighter, font);
     ide::ApplyEditorLayout(*editor_, {options_.showLineNumbers, options_.showRightGutter, options_.rightGutterWidth,
                                       options_.tabWidth, options_.spaceToTab, options_.autoIndent, options_.smartTab});
+    // Large Icons is for the command toolbars; the History toolbar keeps its small images.
     const int icon = ide::ToolbarIconSize(options_.largeIcons);
-    for (QToolBar* t : {toolbarStandard_, toolbarCompile_, toolbarHistory_}) t->setIconSize(QSize(icon, icon));
+    for (QToolBar* t : {toolbarStandard_, toolbarCompile_}) t->setIconSize(QSize(icon, icon));
+    toolbarHistory_->setIconSize(QSize(ide::ToolbarIconSize(false), ide::ToolbarIconSize(false)));
     setWindowFlag(Qt::WindowStaysOnTopHint, options_.stayOnTop);
     UpdateCaption();
 }
@@ -806,7 +808,7 @@ void MainWindow::RestoreEditorState() {
     if (item) {
         ReloadIfChanged(*item);
         switching_ = true;
-        editor_->setDocument(item->document);
+        ide::ShowDocument(*editor_, item->document);
         editor_->recolor();
         editor_->setCursorPosition(item->caretLine, item->caretCol);
         // The editor tells of a caret move only within one document (not at all when the new
@@ -982,7 +984,7 @@ void MainWindow::RemoveTab(int index) {
     current_ = TabCount() == 0 ? -1 : std::min(index, TabCount() - 1);
     if (current_ >= 0) {
         tabs_->setCurrentIndex(current_);
-        editor_->setDocument(Current()->document);
+        ide::ShowDocument(*editor_, Current()->document);
     } else {
         editor_->setDocument(QsciDocument());
     }

@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QPainter>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -22,6 +23,18 @@ const char* const kKey = "CodeEx";
 // How long one slice of a tree update may hold the window's thread: well inside a 16 ms frame,
 // also when the machine is busy.
 constexpr auto kSliceBudget = std::chrono::milliseconds(4);
+
+// The explorer draws no selection and no focus frame: a click leads to the source and leaves the
+// tree as it was.
+class TPlainItemDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem plain(option);
+        plain.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+        QStyledItemDelegate::paint(painter, plain, index);
+    }
+};
 
 QIcon Letter(const QString& text, QColor colour) {
     QPixmap pm(16, 16);
@@ -109,6 +122,8 @@ TFormExplorer::TFormExplorer(const TSymDatabase& db, QWidget* parent) : QWidget(
     // Every row is one line of text beside a 16-pixel image: with rows of one height the view
     // does not measure each item when a group opens or a caption changes (thousands of labels).
     tree_->setUniformRowHeights(true);
+    tree_->setSelectionMode(QAbstractItemView::NoSelection);
+    tree_->setItemDelegate(new TPlainItemDelegate(tree_));
     layout->addWidget(tree_);
     ExplorerWidth = width();
     auto nodeOf = [this](QTreeWidgetItem* item) { return NodeOf(item); };

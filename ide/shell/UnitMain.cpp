@@ -604,6 +604,10 @@ void TMainForm::BuildActions() {
     actCompile_->setToolTip("Compile Only (F9)");
     actCompileProgram_->setToolTip("Compile and Program (F10)");
     actProgram_->setToolTip("Program (F11)");
+    // The toolbar's Program button programs the HEX that is there; without one it starts nothing
+    // and asks nothing (F11 offers to compile first).
+    actProgramButton_ = make("Program", actProgram_->icon(), {}, [this] { Program(GetCurrentFileWithExt(".hex"), db_.Device); });
+    actProgramButton_->setToolTip("Program (F11)");
 
     actEditorOptions_ = make("&Editor Options...", {}, {}, [this] { ShowEditorOptions(); });
     actProgrammerOptions_ = make("Programmer Options...", {}, {}, [this] { ShowProgrammerOptions(); });
@@ -758,7 +762,7 @@ void TMainForm::BuildToolbars() {
     programmerMenu_ = new QMenu(this);
     programmerMenu_->setObjectName("SpeedProgram");
     connect(programmerMenu_, &QMenu::aboutToShow, this, [this] { UpdateProgrammerMenu(); });
-    AddDropDownButton(*toolbarCompile_, *actProgram_, *programmerMenu_);
+    AddDropDownButton(*toolbarCompile_, *actProgramButton_, *programmerMenu_);
 
     BuildHistoryToolbar();
 
@@ -1171,7 +1175,7 @@ void TMainForm::NewTab(const QString& path) {
     ClearEditorMarks();
     TTabItem* item = MakeItem(path);
     switching_ = true;
-    editor_->setDocument(item->document);
+    ShowDocument(*editor_, item->document);
     editor_->setText(Q(item->Text));
     editor_->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
     editor_->setModified(false);
@@ -1241,7 +1245,7 @@ void TMainForm::RestoreEditorState() {
     TTabItem* item = CurrentFileItem();
     if (item) {
         switching_ = true;
-        editor_->setDocument(item->document);
+        ShowDocument(*editor_, item->document);
         if (item->reloadPending) {
             editor_->setText(Q(item->Text));
             editor_->setModified(false);
@@ -1537,7 +1541,7 @@ void TMainForm::RemoveTab(int index) {
     current_ = TabCount() == 0 ? -1 : std::max(index - 1, 0);
     if (current_ >= 0) {
         tabs_->setCurrentIndex(current_);
-        editor_->setDocument(CurrentFileItem()->document);
+        ShowDocument(*editor_, CurrentFileItem()->document);
     }
     switching_ = false;
 }
@@ -1596,6 +1600,11 @@ void TMainForm::NewUntitled() {
     SetModified(false);
     // The caret below the header is the file's own: the restore of the side files keeps it there.
     StoreEditorState();
+    // The editor reports a caret move only as it paints, and none when the new document's caret
+    // stands where the last one it reported did (a closed Untitled's): the panel is set here.
+    int line = 0, index = 0;
+    editor_->getCursorPosition(&line, &index);
+    ShowCaretPosition(line, index);
 }
 
 void TMainForm::SaveAllSideFiles() {
@@ -1790,7 +1799,13 @@ void TMainForm::ToggleResultsView() {
 
 void TMainForm::ShowResults(int view) {
     resultsForm_->ShowPanel(view);
-    resultsDock_->show();
+    if (resultsDock_->isHidden()) {
+        resultsDock_->show();
+        // The pane takes its height from the editor: the window is laid out at once, so the
+        // editor has its new height, and the caret's line is brought back into view above the pane.
+        if (QLayout* l = layout()) l->activate();
+        editor_->ensureCursorVisible();
+    }
     if (auto* item = CurrentFileItem()) {
         item->ResultsVisible = true;
         item->ResultsView = resultsForm_->PanelMode;

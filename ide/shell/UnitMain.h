@@ -555,7 +555,7 @@ private:
     QAction *actUndo_{}, *actRedo_{}, *actCut_{}, *actCopy_{}, *actPaste_{}, *actDelete_{}, *actSelectAll_{},
         *actFind_{}, *actReplace_{}, *actFindNext_{}, *actComment_{}, *actUncomment_{}, *actIndent_{}, *actOutdent_{};
     QAction *actUpper_{}, *actLower_{}, *actSentence_{}, *actWords_{};
-    QAction *actCompile_{}, *actCompileProgram_{}, *actProgram_{};
+    QAction *actCompile_{}, *actCompileProgram_{}, *actProgram_{}, *actProgramButton_{};
     QAction *actEditorOptions_{}, *actProgrammerOptions_{}, *actResults_{}, *actExplorer_{}, *actAbout_{},
         *actHelp_{}, *actIcdToolbar_{}, *actInstallProgrammer_{};
 };

@@ -162,15 +162,37 @@ void PrepareEditor(QsciScintilla& editor, QObject& filter) {
     editor.viewport()->setAcceptDrops(true);
 }
 
+namespace {
+
+// The settings the editor keeps per document, as the last layout gave them.
+constexpr const char* kDocumentTabWidth = "documentTabWidth";
+constexpr const char* kDocumentUsesTabs = "documentUsesTabs";
+constexpr const char* kDocumentSmartTab = "documentSmartTab";
+
+void ApplyDocumentLayout(QsciScintilla& editor) {
+    if (!editor.property(kDocumentTabWidth).isValid()) return;  // no layout applied yet
+    editor.setTabWidth(editor.property(kDocumentTabWidth).toInt());
+    editor.setIndentationsUseTabs(editor.property(kDocumentUsesTabs).toBool());
+    editor.setBackspaceUnindents(editor.property(kDocumentSmartTab).toBool());
+}
+
+}  // namespace
+
 void ApplyEditorLayout(QsciScintilla& editor, const TEditorLayout& layout) {
     editor.setMarginLineNumbers(0, layout.lineNumbers);
     FitLineNumberMargin(editor);
     editor.setEdgeMode(layout.rightGutter ? QsciScintilla::EdgeLine : QsciScintilla::EdgeNone);
     editor.setEdgeColumn(layout.rightGutterWidth);
-    editor.setTabWidth(layout.tabWidth);
-    editor.setIndentationsUseTabs(!layout.spaceToTab);
+    editor.setProperty(kDocumentTabWidth, layout.tabWidth);
+    editor.setProperty(kDocumentUsesTabs, !layout.spaceToTab);
+    editor.setProperty(kDocumentSmartTab, layout.smartTab);
+    ApplyDocumentLayout(editor);
     editor.setAutoIndent(layout.autoIndent);
-    editor.setBackspaceUnindents(layout.smartTab);
+}
+
+void ShowDocument(QsciScintilla& editor, const QsciDocument& document) {
+    editor.setDocument(document);
+    ApplyDocumentLayout(editor);
 }
 
 namespace {

@@ -20,6 +20,7 @@
 #include <vector>
 
 class QAction;
+class QsciDocument;
 class QFont;
 class QObject;
 class QTimer;
@@ -102,7 +103,12 @@ struct TEditorLayout {
     bool autoIndent = true;
     bool smartTab = false;
 };
+// The editor keeps the tab width, tabs-to-spaces and smart backspace with each document, not
+// with itself: they are noted on the editor and set on every document it shows (ShowDocument).
 void ApplyEditorLayout(QsciScintilla& editor, const TEditorLayout& layout);
+// Shows `document` in the editor with the tab settings of the last ApplyEditorLayout, whether the
+// document is new, reopened or was last shown before the settings changed.
+void ShowDocument(QsciScintilla& editor, const QsciDocument& document);
 // The line-number margin as wide as the document's largest line number (at least four digits)
 // in the margin's own font, with room on both sides; 0 when line numbers are off. Once applied
 // it follows the document: lines added past 9999 or 99999, or another document shown, widen it.

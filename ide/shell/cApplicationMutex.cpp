@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -16,7 +18,15 @@ TApplicationInstance::TApplicationInstance(std::filesystem::path folder)
 }
 
 TApplicationInstance::~TApplicationInstance() {
-    if (lockFd_ >= 0) ::close(lockFd_);
+    if (lockFd_ < 0) return;
+    // The IDE that held the lock ends: its block goes with it (a later first start makes a new
+    // one), before the lock is freed for that start.
+    block_.Close();
+    mutex_.Close();
+    const std::string name = InstanceBlockName(folder_);
+    platform::SharedMemory::Remove(name);
+    platform::SharedMemory::Remove(name + "Mutex");
+    ::close(lockFd_);
 }
 
 bool TApplicationInstance::Detect() {
@@ -37,13 +47,30 @@ bool TApplicationInstance::Detect() {
     return first_;
 }
 
+std::string InstanceBlockName(const std::filesystem::path& folder) {
+    // The folder as the lock file's own: two spellings of one folder share one lock, so they
+    // share one block. FNV-1a over the path, as 16 hex digits.
+    std::error_code ec;
+    std::filesystem::path key = std::filesystem::weakly_canonical(folder, ec);
+    if (ec || key.empty()) key = folder;
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const unsigned char c : key.string()) {
+        hash ^= c;
+        hash *= 1099511628211ull;
+    }
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+    return std::string(kInstanceBlockName) + "_" + hex;
+}
+
 bool TApplicationInstance::OpenBlock() {
     if (block_.IsOpen() && mutex_.IsOpen()) return true;
-    if (!block_.Open(kInstanceBlockName, kInstanceBlockSize)) {
+    const std::string name = InstanceBlockName(folder_);
+    if (!block_.Open(name, kInstanceBlockSize)) {
         error_ = block_.error();
         return false;
     }
-    if (!mutex_.Open(std::string(kInstanceBlockName) + "Mutex")) {
+    if (!mutex_.Open(name + "Mutex")) {
         error_ = mutex_.error();
         return false;
     }

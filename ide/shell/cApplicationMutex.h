@@ -1,9 +1,11 @@
 #pragma once
-// One IDE per user: the first start holds an advisory lock on
+// One IDE per user's runtime folder (one login): the first start holds an advisory lock on
 // $XDG_RUNTIME_DIR/tarvel/TarvelIDE.lock (freed by the system when its holder dies). A later
-// start writes its file name into the 512-byte hand-over block "VERNADEL_CORVID_IDE_IB" (byte 0:
-// 1 = a hand-over is waiting, then the zero-terminated name), tells the running IDE through the
-// message "WM_VERNADEL_CORVID_IDE" and ends without a window.
+// start writes its file name into the 512-byte hand-over block "VERNADEL_CORVID_IDE_IB_<key>"
+// (byte 0: 1 = a hand-over is waiting, then the zero-terminated name), tells the running IDE
+// through the message "WM_VERNADEL_CORVID_IDE" and ends without a window. The lock file, the
+// block and the message all belong to that one folder: the key is made from its path
+// (InstanceBlockName), so an IDE of another login never takes this login's hand-over.
 #include "platform/MessageBus.h"
 #include "platform/SharedMemory.h"
 
@@ -16,6 +18,9 @@ namespace ide {
 inline constexpr const char* kInstanceMessage = "WM_VERNADEL_CORVID_IDE";
 inline constexpr const char* kInstanceBlockName = "VERNADEL_CORVID_IDE_IB";
 inline constexpr std::size_t kInstanceBlockSize = 512;
+
+// The hand-over block's name for the runtime folder `folder` (its mutex adds "Mutex").
+std::string InstanceBlockName(const std::filesystem::path& folder);
 
 class TApplicationInstance {
 public:

@@ -96,10 +96,11 @@ void SetDocumentOpener(DocumentOpener opener) { Opener() = std::move(opener); }
 bool OpenDocument(const std::string& target) { return Opener()(target); }
 
 std::string TPluginProcess::MakeHandoverFile(const fs::path& folder, const std::string& name, const std::string& kind) {
-    // The base is the plug-in's name less its extension (a name without a dot gives an empty base).
-    std::string file = fs::path(name).filename().string();
-    const size_t dot = file.rfind('.');
-    const std::string base = dot == std::string::npos ? std::string() : file.substr(0, dot);
+    // The base is the name's last part less its extension; a name without a dot is the base whole.
+    // An empty base would make ".ini", a hidden name without an extension, which the plug-in's
+    // check for an ".ini" argument refuses.
+    std::string base = fs::path(name).stem().string();
+    if (base.empty()) base = "plugin";
     for (int n = -1; n < 10000; ++n) {
         const fs::path p = folder / (base + (n < 0 ? std::string() : std::to_string(n)) + "." + kind);
         const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -124,9 +125,11 @@ TPluginProcess::TPluginProcess(const TPlugin* description, fs::path handoverFold
         Plugin.Assign(*description);
         HasPlugin = true;
         if (!folder_.empty() && platform::PreparePrivateFolder(folder_)) {
-            IniFile = MakeHandoverFile(folder_, Plugin.Name, "ini");
-            SelectionFile = MakeHandoverFile(folder_, Plugin.Name, "selected");
-            DataFile = MakeHandoverFile(folder_, Plugin.Name, "data");
+            // Named after the plug-in's program (its name when it has none yet).
+            const std::string& program = Plugin.Executable.empty() ? Plugin.Name : Plugin.Executable;
+            IniFile = MakeHandoverFile(folder_, program, "ini");
+            SelectionFile = MakeHandoverFile(folder_, program, "selected");
+            DataFile = MakeHandoverFile(folder_, program, "data");
         }
     }
 }
@@ -136,6 +139,7 @@ TPluginProcess::~TPluginProcess() {
     DeleteHandoverFiles();
     Block.Close();
     platform::SharedMemory::Remove(BlockName);
+    platform::SharedMemory::Remove(BlockName + "Mutex");  // the block's own lock, made with it
     platform::SharedMemory::Remove(MutexName);
     std::lock_guard<std::mutex> lock(gIdLock);
     gLiveIds.erase(PluginID);

@@ -951,6 +951,95 @@ TEST_F(GuiTest, OptionsAndAboutLookRightAndSettingsWaitForTheEnd) {
     EXPECT_EQ(reg.ReadDword("SymDatabase", "SymFormat"), std::optional<std::uint32_t>(2));
 }
 
+// "Convert tabs to spaces" and the tab width hold in every tab, as the options say: in the
+// Untitled of the start and in opened files, and, after Options changed them, in each of those
+// and in a file opened afterwards (the editor keeps these settings with each document).
+TEST_F(GuiTest, TabsToSpacesAndTheTabWidthHoldInEveryTab) {
+    const fs::path a = Write("t/a.asm", "\tnop\n"), b = Write("t/b.asm", "\tnop\n"), c = Write("t/c.asm", "\tnop\n");
+    PluginClient plugin;
+    auto w = Open(Env(), plugin);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get(), testsupport::kEventWaitMs));
+    QsciScintilla* ed = w->Editor();
+    ed->setFocus();
+    ASSERT_TRUE(w->Options().spaceToTab);
+    ASSERT_EQ(w->Options().tabWidth, 4);
+    for (const fs::path& f : {a, b}) {
+        chosen_ = QString::fromStdString(f.string());
+        QTest::keyClick(ed, Qt::Key_O, Qt::ControlModifier);  // File > Open
+    }
+    ASSERT_EQ(w->TabCount(), 3);
+    // The tab clicked, Tab typed at the start of its last line: what the key put there (undone).
+    auto typeTab = [&](int tab) {
+        QTest::mouseClick(w->TabBar(), Qt::LeftButton, {}, w->TabBar()->tabRect(tab).center());
+        ed->setCursorPosition(ed->lines() - 1, 0);
+        QTest::keyClick(ed, Qt::Key_Tab);
+        const QString put = ed->text(ed->lines() - 1);
+        ed->undo();
+        return put;
+    };
+    for (int tab = 0; tab < 3; ++tab) {
+        SCOPED_TRACE("tab " + std::to_string(tab));
+        EXPECT_EQ(typeTab(tab), "    ");
+        EXPECT_EQ(ed->SendScintilla(QsciScintillaBase::SCI_GETTABWIDTH), 4);
+    }
+    // View > Options: tabs kept as tabs, two columns wide; OK.
+    QTest::mouseClick(w->TabBar(), Qt::LeftButton, {}, w->TabBar()->tabRect(1).center());
+    bool changed = false;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<OptionsDialog*>(QApplication::activeModalWidget());
+        if (!dlg) return;
+        dlg->spaceToTab->setChecked(false);
+        dlg->tabWidth->setValue(2);
+        changed = true;
+        dlg->accept();
+    });
+    MenuItem(*w, "&Options...")->trigger();
+    ASSERT_TRUE(changed);
+    ASSERT_FALSE(w->Options().spaceToTab);
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get(), testsupport::kEventWaitMs));
+    chosen_ = QString::fromStdString(c.string());
+    QTest::keyClick(ed, Qt::Key_O, Qt::ControlModifier);
+    ASSERT_EQ(w->TabCount(), 4);
+    for (int tab = 0; tab < 4; ++tab) {
+        SCOPED_TRACE("after the change, tab " + std::to_string(tab));
+        EXPECT_EQ(typeTab(tab), "\t");
+        EXPECT_EQ(ed->SendScintilla(QsciScintillaBase::SCI_GETTABWIDTH), 2);
+    }
+}
+
+// View > Toolbars > Large Icons enlarges the Standard and Compile and Program toolbars; the History
+// toolbar keeps its small images, at once and at the next start.
+TEST_F(GuiTest, LargeIconsLeavesTheHistoryToolbarSmall) {
+    PluginClient plugin;
+    const Environment env = Env();
+    {
+        auto w = Open(env, plugin);
+        QToolBar* standard = w->findChild<QToolBar*>("ToolbarStandard");
+        QToolBar* history = w->findChild<QToolBar*>("ToolbarExpHistory");
+        ASSERT_NE(standard, nullptr);
+        ASSERT_NE(history, nullptr);
+        QMenu* bars = w->findChild<QMenu*>("PopToolbars");
+        ASSERT_NE(bars, nullptr);
+        ASSERT_FALSE(w->Options().largeIcons);
+        for (bool on : {true, false, true}) {
+            SCOPED_TRACE(on ? "large icons" : "small icons");
+            emit bars->aboutToShow();
+            MenuItem(*w, "&Large Icons")->trigger();
+            ASSERT_EQ(w->Options().largeIcons, on);
+            EXPECT_EQ(standard->iconSize(), on ? QSize(24, 24) : QSize(16, 16));
+            EXPECT_EQ(history->iconSize(), QSize(16, 16));
+        }
+        Shot(*w, "asmide_large_icons_history.png");
+        ASSERT_TRUE(w->close());
+    }
+    auto w = Open(env, plugin);
+    ASSERT_TRUE(w->Options().largeIcons);
+    EXPECT_EQ(w->findChild<QToolBar*>("ToolbarStandard")->iconSize(), QSize(24, 24));
+    EXPECT_EQ(w->findChild<QToolBar*>("ToolbarExpHistory")->iconSize(), QSize(16, 16));
+}
+
+
 // After a change of tab the status bar shows the caret of the file now shown, also when that
 // caret stands at 1:1, where the editor reports no move.
 TEST_F(GuiTest, TheStatusBarShowsTheCaretOfTheTabSwitchedTo) {

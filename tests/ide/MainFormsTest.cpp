@@ -14,8 +14,10 @@
 #include "ide/shell/cPlugin.h"
 #include "ide/shell/cPluginMgr.h"
 #include "ide/shell/cPluginToolbar.h"
+#include "platform/MessageBus.h"
 #include "platform/Process.h"
 #include "platform/Registry.h"
+#include "platform/SharedMemory.h"
 #include "platform/TempFolder.h"
 #include "tests/ide/MainWindowFixture.h"
 #include "tests/support/TestSupport.h"
@@ -702,6 +704,90 @@ TEST_F(MainFormsTest, APluginsStartUpFileNamesTheUsersPluginFolder) {
     ASSERT_TRUE(PumpUntil([&] { return fs::exists(copy) && fs::file_size(copy) > 0; }));
     const std::string ini = testsupport::ReadFile(copy);
     EXPECT_NE(ini.find("PathPluginQBP=" + mgr->PluginFolder.string() + "\n"), std::string::npos) << ini;
+}
+
+// QBAssembler installed as a plug-in whose name has no dot ("QB Assembler"), started from the
+// Plugin menu, takes its start-up file as such and opens the assembly file of the IDE's source.
+// Once both programs have ended, nothing of the run is left among the shared objects.
+TEST_F(MainFormsTest, QBAssemblerStartedFromThePluginMenuOpensTheSourcesAssembly) {
+    const fs::path src = Write("w/blink.bas", "I = 1\n");
+    const fs::path assembly = Write("w/blink.asm", "\tnop\n");
+    std::uint32_t id = 0;
+    {
+        auto w = Open(Q(src));
+        TPluginMgr* mgr = w->PluginManager();
+        Plugin(*mgr, "QB Assembler", false, false, {}, (testsupport::DistFolder() / "QBAssembler").string(), "$PLUGIN");
+        w->PluginListChanged();
+        emit w->PluginMenu()->aboutToShow();
+        QAction* item = Item(w->PluginMenu(), "QB Assembler");
+        ASSERT_NE(item, nullptr);
+        item->trigger();
+        ASSERT_EQ(mgr->Processes.size(), 1u);
+        const TPluginProcess& run = *mgr->Processes.front();
+        id = run.PluginID;
+        EXPECT_EQ(fs::path(run.IniFile).extension(), ".ini") << run.IniFile;
+        // The assembler, running as the IDE's plug-in, listens on the message bus; it is asked to
+        // close as the desktop asks a window, and writes its settings as it ends.
+        const fs::path busFolder = platform::DefaultBusFolder();
+        char prefix[32];
+        std::snprintf(prefix, sizeof prefix, "ep-%08x", run.ProcessInfo.dwProcessId);
+        std::uint64_t handle = 0;
+        PumpUntil([&] {
+            std::error_code ec;
+            for (const auto& e : fs::directory_iterator(busFolder, ec))
+                if (e.path().filename().string().rfind(prefix, 0) == 0)
+                    handle = std::stoull(e.path().filename().string().substr(3), nullptr, 16);
+            return handle != 0;
+        });
+        ASSERT_NE(handle, 0u) << "QBAssembler does not listen as a plug-in";
+        platform::MessageEndpoint bus;
+        ASSERT_TRUE(bus.Open());
+        platform::BusMessage close;
+        close.name = "WM_CLOSE";
+        ASSERT_TRUE(bus.Post(handle, close));
+        EXPECT_TRUE(PumpUntil([&] { return mgr->Processes.empty(); })) << "QBAssembler did not end";
+    }
+    platform::Registry reg("CorvidIDE", home_ / ".config" / "VernadelUK" / "CorvidIDE.ini");
+    ASSERT_TRUE(reg.Load());
+    EXPECT_EQ(reg.ReadString("Plugin\\QBAssembler\\FileHistory", "1"), std::optional<std::string>(fs::canonical(assembly).string()));
+    std::vector<std::string> left;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator("/dev/shm", ec)) {
+        const std::string name = e.path().filename().string();
+        for (const std::string& object : {"PIB_" + std::to_string(id), "PIB_" + std::to_string(id) + "Mutex", "Mutex_" + std::to_string(id)})
+            if (name == platform::SharedObjectName(object).substr(1)) left.push_back(name);
+    }
+    EXPECT_TRUE(left.empty()) << "left in /dev/shm: " << left.front();
+}
+
+// The toolbar's Program button without a HEX file starts nothing and asks nothing; F11 asks
+// whether to compile first.
+TEST_F(MainFormsTest, TheProgramButtonWithoutAHexStartsNothingAndAsksNothing) {
+    const fs::path src = Write("w/nohex.bas", "I = 1\n");
+    auto w = Open(Q(src));
+    QStringList asked;
+    w->ask = [&](QMessageBox::Icon, const QString& text, QMessageBox::StandardButtons) {
+        asked.append(text);
+        return QMessageBox::No;
+    };
+    QToolBar* compile = nullptr;
+    for (QToolBar* t : w->findChildren<QToolBar*>())
+        if (t->objectName() == "ToolbarCompileProgram") compile = t;
+    ASSERT_NE(compile, nullptr);
+    QToolButton* button = nullptr;
+    for (QAction* a : compile->actions())
+        if (a->text() == "Program") button = qobject_cast<QToolButton*>(compile->widgetForAction(a));
+    ASSERT_NE(button, nullptr);
+    const QString status = w->StatusText();
+    button->click();
+    EXPECT_TRUE(asked.isEmpty()) << asked.join("|").toStdString();
+    EXPECT_TRUE(w->LastLaunch().program.empty()) << w->LastLaunch().program;
+    EXPECT_EQ(w->StatusText(), status);
+    EXPECT_FALSE(fs::exists(tmp_.path() / "w" / "nohex.hex"));
+    ProgramAction(*w)->trigger();  // F11
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0], "Corvid IDE is unable to locate 'nohex.hex'. Do you want to compile and assemble 'nohex.bas' now?");
+    EXPECT_FALSE(fs::exists(tmp_.path() / "w" / "nohex.hex"));
 }
 
 // ---------------------------------------------------------------------------------------------

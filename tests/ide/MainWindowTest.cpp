@@ -415,6 +415,196 @@ TEST_F(MainWindowTest, ANewUntitledFileWithOnlyItsHeaderIsUnmodified) {
     EXPECT_EQ(asked, 0);
 }
 
+// "Convert tabs to spaces" and the tab width hold in every tab, as the options say: in the tab of
+// the start, a new one, an opened one, and, after Editor Options changed them, in each of those
+// and in one opened afterwards (the editor keeps these settings with each document).
+TEST_F(MainWindowTest, TabsToSpacesAndTheTabWidthHoldInEveryTab) {
+    const fs::path a = Write("w/ta.bas", "a = 1\n"), b = Write("w/tb.bas", "b = 1\n"), c = Write("w/tc.bas", "c = 1\n");
+    auto w = Open(Q(a));
+    QsciScintilla* ed = w->Editor();
+    ASSERT_TRUE(FocusEditor(*w));
+    ASSERT_TRUE(w->Options().SpaceToTab);
+    ASSERT_EQ(w->Options().TabWidth, 4);
+    QTest::keyClick(ed, Qt::Key_N, Qt::ControlModifier);  // File > New
+    chosen_ = Q(b);
+    QTest::keyClick(ed, Qt::Key_O, Qt::ControlModifier);  // File > Open
+    ASSERT_EQ(w->TabCount(), 3);
+    // The tab clicked, Tab typed at the start of its last line: what the key put there (undone).
+    auto typeTab = [&](int tab) {
+        QTest::mouseClick(w->Tabs(), Qt::LeftButton, {}, w->Tabs()->tabRect(tab).center());
+        ed->setCursorPosition(ed->lines() - 1, 0);
+        QTest::keyClick(ed, Qt::Key_Tab);
+        const QString put = ed->text(ed->lines() - 1);
+        ed->undo();
+        return put;
+    };
+    for (int tab = 0; tab < 3; ++tab) {
+        SCOPED_TRACE("tab " + std::to_string(tab));
+        EXPECT_EQ(typeTab(tab), "    ");
+        EXPECT_EQ(ed->SendScintilla(QsciScintillaBase::SCI_GETTABWIDTH), 4);
+    }
+    // View > Editor Options: tabs kept as tabs, two columns wide; OK.
+    dialogHook_ = [](QDialog& d) {
+        auto* spaces = d.findChild<QCheckBox*>("SpaceToTab");
+        QSpinBox* width = nullptr;
+        for (QSpinBox* s : d.findChildren<QSpinBox*>())
+            if (s->prefix() == "width is ") width = s;
+        if (!spaces || !width) {
+            ADD_FAILURE() << "no tab settings in Editor Options";
+            return int(QDialog::Rejected);
+        }
+        spaces->setChecked(false);
+        width->setValue(2);
+        return int(QDialog::Accepted);
+    };
+    QTest::mouseClick(w->Tabs(), Qt::LeftButton, {}, w->Tabs()->tabRect(1).center());
+    QAction* options = nullptr;
+    for (QAction* m : w->menuBar()->actions())
+        if (m->text() == "&View")
+            for (QAction* item : m->menu()->actions())
+                if (item->text() == "&Editor Options...") options = item;
+    ASSERT_NE(options, nullptr);
+    options->trigger();
+    dialogHook_ = nullptr;
+    ASSERT_FALSE(w->Options().SpaceToTab);
+    chosen_ = Q(c);
+    QTest::keyClick(ed, Qt::Key_O, Qt::ControlModifier);
+    ASSERT_EQ(w->TabCount(), 4);
+    for (int tab = 0; tab < 4; ++tab) {
+        SCOPED_TRACE("after the change, tab " + std::to_string(tab));
+        EXPECT_EQ(typeTab(tab), "\t");
+        EXPECT_EQ(ed->SendScintilla(QsciScintillaBase::SCI_GETTABWIDTH), 2);
+    }
+}
+
+// When F9 opens the results pane, the caret's line, at the bottom of the editor, is scrolled back
+// into view above the pane.
+TEST_F(MainWindowTest, TheCaretsLineStaysInViewWhenTheResultsPaneOpens) {
+    std::string text = "DIM I AS BYTE\n";
+    for (int i = 0; i < 120; ++i) text += "I = I + 1\n";
+    const fs::path src = Write("w/long.bas", text);
+    auto w = Open(Q(src));
+    QsciScintilla* ed = w->Editor();
+    ASSERT_TRUE(FocusEditor(*w));
+    ASSERT_FALSE(w->ResultsVisible());
+    // The caret taken down to line 100 with the keys: the view follows it to its bottom row.
+    for (int i = 0; i < 99; ++i) QTest::keyClick(ed, Qt::Key_Down);
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    int line = 0, col = 0;
+    ed->getCursorPosition(&line, &col);
+    ASSERT_EQ(line, 99);
+    auto onScreen = [&] { return static_cast<int>(ed->SendScintilla(QsciScintillaBase::SCI_LINESONSCREEN)); };
+    const int rowsBefore = onScreen();
+    ASSERT_EQ(ed->firstVisibleLine() + rowsBefore - 1, 99) << "the caret's line is not the bottom row";
+    QTest::keyClick(ed, Qt::Key_F9);
+    ASSERT_TRUE(w->StatusText().startsWith("Success")) << w->StatusText().toStdString();
+    ASSERT_TRUE(w->ResultsVisible());
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    ASSERT_LT(onScreen(), rowsBefore) << "the pane took no rows from the editor";
+    ed->getCursorPosition(&line, &col);
+    EXPECT_EQ(line, 99);
+    EXPECT_GE(line, ed->firstVisibleLine());
+    EXPECT_LE(line, ed->firstVisibleLine() + onScreen() - 1)
+        << "first row " << ed->firstVisibleLine() << ", " << onScreen() << " rows";
+    Shot(*w, "ide_results_caret_in_view.png");
+}
+
+// Close All leaves a new Untitled with its caret below the header, and the status bar says so at
+// once, also when the file closed last had its caret at the same place (the editor then reports
+// no move of its own).
+TEST_F(MainWindowTest, CloseAllShowsTheCaretOfTheNewUntitledFile) {
+    const fs::path a = Write("w/ca.bas", "a = 1\nb = 2\nc = 3\n");
+    struct Case {
+        const char* what;
+        bool file;    // a file open beside the start's Untitled
+        bool newTab;  // File > New before Close All
+    };
+    for (const Case& c : {Case{"the start's Untitled", false, false}, Case{"a file and File > New", true, true},
+                          Case{"a file with its caret on line 3", true, false}}) {
+        SCOPED_TRACE(c.what);
+        auto w = c.file ? Open(Q(a)) : Open();
+        QsciScintilla* ed = w->Editor();
+        ASSERT_TRUE(FocusEditor(*w));
+        if (c.newTab) QTest::keyClick(ed, Qt::Key_N, Qt::ControlModifier);
+        else if (c.file) QTest::keyClick(ed, Qt::Key_Down), QTest::keyClick(ed, Qt::Key_Down);
+        Pump(50);  // the editor reports the caret as it paints
+        QAction* closeAll = nullptr;
+        for (QAction* m : w->menuBar()->actions())
+            if (m->text() == "&File")
+                for (QAction* item : m->menu()->actions())
+                    if (item->text() == "Close &All") closeAll = item;
+        ASSERT_NE(closeAll, nullptr);
+        closeAll->trigger();
+        ASSERT_EQ(w->TabCount(), 1);
+        ASSERT_EQ(w->GetCurrentFileName(), "Untitled.bas");
+        int line = 0, col = 0;
+        ed->getCursorPosition(&line, &col);
+        ASSERT_EQ(line, 11);
+        EXPECT_EQ(CaretPanel(*w)->text(), "Ln 12 : Col 1");
+        Pump(100);  // and whatever the editor reports as it paints
+        EXPECT_EQ(CaretPanel(*w)->text(), "Ln 12 : Col 1");
+        ASSERT_TRUE(w->close());
+    }
+}
+
+// The hand-over goes with the lock of its runtime folder: a start in another login's folder,
+// whose IDE holds the lock there, leaves its file for that IDE, and this login's IDE, looking for
+// a waiting hand-over as it starts, finds none.
+TEST_F(MainWindowTest, AStartInAnotherRuntimeFolderHandsItsFileToTheIdeThere) {
+    const fs::path x = CopyFirst("w/x.bas"), y = Write("w/y.bas", "y = 1\n");
+    const fs::path otherRun = tmp_.path() / "other-run";
+    fs::create_directories(otherRun);
+    ::chmod(otherRun.c_str(), 0700);
+    TApplicationInstance other(otherRun / "tarvel");
+    ASSERT_TRUE(other.Detect());
+    platform::Process second;
+    second.SetEnvironment("XDG_RUNTIME_DIR", otherRun.string());
+    ASSERT_TRUE(second.Start(testsupport::DistFolder() / "TarvelIDE", {y.string()}, platform::ChildOutput::Null));
+    const auto status = second.Wait();
+    ASSERT_TRUE(status.Succeeded()) << status.Describe();
+
+    TApplicationInstance instance;
+    ASSERT_TRUE(instance.Detect());
+    auto w = Open(Q(x));
+    w->AttachInstance(&instance);
+    Pump(200);
+    EXPECT_EQ(w->FindFileItem(Q(y)), nullptr) << "the other login's file was opened here";
+    EXPECT_EQ(w->GetCurrentFileName(), Q(x));
+    ASSERT_TRUE(other.Listen());
+    EXPECT_EQ(other.TakeHandOver(), std::optional<std::string>(y.string()));
+}
+
+// A click on a declaration in the code explorer jumps to it and leaves the tree drawn as before:
+// no selection, no focus frame.
+TEST_F(MainWindowTest, TheCodeExplorerDrawsNoSelection) {
+    const fs::path src = Write("w/ex.bas", "DIM Alpha AS BYTE\nDIM Beta AS BYTE\nAlpha = 1\nBeta = 2\n");
+    auto w = Open(Q(src));
+    ASSERT_TRUE(PumpUntil([&] { return !w->ParseRunning(); }));
+    QTreeWidget* tree = w->ExplorerForm()->tree();
+    const auto found = tree->findItems("Beta", Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(found.size(), 1);
+    for (QTreeWidgetItem* p = found[0]->parent(); p; p = p->parent()) tree->expandItem(p);
+    tree->scrollToItem(found[0]);
+    const QPoint away(tree->viewport()->width() - 2, tree->viewport()->height() - 2);
+    ASSERT_EQ(tree->itemAt(away), nullptr) << "no empty space below the entries";
+    QTest::mouseMove(tree->viewport(), away);
+    Pump(50);
+    const QImage before = tree->grab().toImage();
+    const QRect row = tree->visualItemRect(found[0]);
+    ASSERT_FALSE(row.isEmpty());
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, row.center());
+    Pump(50);
+    int line = 0, col = 0;
+    w->Editor()->getCursorPosition(&line, &col);
+    EXPECT_EQ(line, 1) << "the click did not jump to the declaration";
+    QTest::mouseMove(tree->viewport(), away);
+    Pump(50);
+    EXPECT_TRUE(tree->selectedItems().isEmpty());
+    const QImage after = tree->grab().toImage();
+    EXPECT_TRUE(before == after) << "the tree is drawn otherwise after the click";
+    after.save(QString(IDE_SHOT_DIR) + "/ide_explorer_after_click.png");
+}
+
 // At a restart the current file's caret at the end of a long line that the window shows whole
 // leaves the text unscrolled sideways: the caret is brought into view at the editor's real width.
 TEST_F(MainWindowTest, ARestartShowsTheCaretAtTheEndOfALongLineWithoutScrollingSideways) {

@@ -206,9 +206,16 @@ TEST(PluginProcess, HandoverFilesExclusive) {
     platform::TempFolder tmp;
     const std::string a = TPluginProcess::MakeHandoverFile(tmp.path(), "ASCII Table", "ini");
     const std::string b = TPluginProcess::MakeHandoverFile(tmp.path(), "ASCII Table", "ini");
-    EXPECT_EQ(fs::path(a).filename(), ".ini");
-    EXPECT_EQ(fs::path(b).filename(), "0.ini");
+    EXPECT_EQ(fs::path(a).filename(), "ASCII Table.ini");
+    EXPECT_EQ(fs::path(b).filename(), "ASCII Table0.ini");
     EXPECT_EQ(fs::path(TPluginProcess::MakeHandoverFile(tmp.path(), "Scope.Tool", "data")).filename(), "Scope.data");
+    EXPECT_EQ(fs::path(TPluginProcess::MakeHandoverFile(tmp.path(), "/opt/tools/QBAssembler", "ini")).filename(), "QBAssembler.ini");
+    // Never a name that is only the extension, which reads as a hidden file without one.
+    for (const char* odd : {"", "/", "dir/"}) {
+        const fs::path p = TPluginProcess::MakeHandoverFile(tmp.path(), odd, "ini");
+        EXPECT_EQ(p.extension(), ".ini") << odd;
+        EXPECT_EQ(p.filename().string().front(), 'p') << odd;
+    }
 }
 
 // ---------- the plug-in host with a real plug-in ----------
