@@ -968,20 +968,8 @@ TEST_F(GuiTest, TabsToSpacesAndTheTabWidthHoldInEveryTab) {
         QTest::keyClick(ed, Qt::Key_O, Qt::ControlModifier);  // File > Open
     }
     ASSERT_EQ(w->TabCount(), 3);
-    // The tab clicked, Tab typed at the start of its last line: what the key put there (undone).
-    auto typeTab = [&](int tab) {
-        QTest::mouseClick(w->TabBar(), Qt::LeftButton, {}, w->TabBar()->tabRect(tab).center());
-        ed->setCursorPosition(ed->lines() - 1, 0);
-        QTest::keyClick(ed, Qt::Key_Tab);
-        const QString put = ed->text(ed->lines() - 1);
-        ed->undo();
-        return put;
-    };
-    for (int tab = 0; tab < 3; ++tab) {
-        SCOPED_TRACE("tab " + std::to_string(tab));
-        EXPECT_EQ(typeTab(tab), "    ");
-        EXPECT_EQ(ed->SendScintilla(QsciScintillaBase::SCI_GETTABWIDTH), 4);
-    }
+    SCOPED_TRACE("as the window starts");
+    idetest::ExpectTabKeyInEveryTab(*w->TabBar(), *ed, "    ", 4);
     // View > Options: tabs kept as tabs, two columns wide; OK.
     QTest::mouseClick(w->TabBar(), Qt::LeftButton, {}, w->TabBar()->tabRect(1).center());
     bool changed = false;
@@ -1001,11 +989,8 @@ TEST_F(GuiTest, TabsToSpacesAndTheTabWidthHoldInEveryTab) {
     chosen_ = QString::fromStdString(c.string());
     QTest::keyClick(ed, Qt::Key_O, Qt::ControlModifier);
     ASSERT_EQ(w->TabCount(), 4);
-    for (int tab = 0; tab < 4; ++tab) {
-        SCOPED_TRACE("after the change, tab " + std::to_string(tab));
-        EXPECT_EQ(typeTab(tab), "\t");
-        EXPECT_EQ(ed->SendScintilla(QsciScintillaBase::SCI_GETTABWIDTH), 2);
-    }
+    SCOPED_TRACE("after the change");
+    idetest::ExpectTabKeyInEveryTab(*w->TabBar(), *ed, "\t", 2);
 }
 
 // View > Toolbars > Large Icons enlarges the Standard and Compile and Program toolbars; the History

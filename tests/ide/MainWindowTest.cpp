@@ -415,6 +415,15 @@ TEST_F(MainWindowTest, ANewUntitledFileWithOnlyItsHeaderIsUnmodified) {
     EXPECT_EQ(asked, 0);
 }
 
+// The item `text` of the window's menu `menu`; null when there is none.
+QAction* WindowMenuItem(QMainWindow& w, const QString& menu, const QString& text) {
+    for (QAction* m : w.menuBar()->actions())
+        if (m->text() == menu && m->menu())
+            for (QAction* item : m->menu()->actions())
+                if (item->text() == text) return item;
+    return nullptr;
+}
+
 // "Convert tabs to spaces" and the tab width hold in every tab, as the options say: in the tab of
 // the start, a new one, an opened one, and, after Editor Options changed them, in each of those
 // and in one opened afterwards (the editor keeps these settings with each document).
@@ -429,20 +438,8 @@ TEST_F(MainWindowTest, TabsToSpacesAndTheTabWidthHoldInEveryTab) {
     chosen_ = Q(b);
     QTest::keyClick(ed, Qt::Key_O, Qt::ControlModifier);  // File > Open
     ASSERT_EQ(w->TabCount(), 3);
-    // The tab clicked, Tab typed at the start of its last line: what the key put there (undone).
-    auto typeTab = [&](int tab) {
-        QTest::mouseClick(w->Tabs(), Qt::LeftButton, {}, w->Tabs()->tabRect(tab).center());
-        ed->setCursorPosition(ed->lines() - 1, 0);
-        QTest::keyClick(ed, Qt::Key_Tab);
-        const QString put = ed->text(ed->lines() - 1);
-        ed->undo();
-        return put;
-    };
-    for (int tab = 0; tab < 3; ++tab) {
-        SCOPED_TRACE("tab " + std::to_string(tab));
-        EXPECT_EQ(typeTab(tab), "    ");
-        EXPECT_EQ(ed->SendScintilla(QsciScintillaBase::SCI_GETTABWIDTH), 4);
-    }
+    SCOPED_TRACE("as the window starts");
+    idetest::ExpectTabKeyInEveryTab(*w->Tabs(), *ed, "    ", 4);
     // View > Editor Options: tabs kept as tabs, two columns wide; OK.
     dialogHook_ = [](QDialog& d) {
         auto* spaces = d.findChild<QCheckBox*>("SpaceToTab");
@@ -458,11 +455,7 @@ TEST_F(MainWindowTest, TabsToSpacesAndTheTabWidthHoldInEveryTab) {
         return int(QDialog::Accepted);
     };
     QTest::mouseClick(w->Tabs(), Qt::LeftButton, {}, w->Tabs()->tabRect(1).center());
-    QAction* options = nullptr;
-    for (QAction* m : w->menuBar()->actions())
-        if (m->text() == "&View")
-            for (QAction* item : m->menu()->actions())
-                if (item->text() == "&Editor Options...") options = item;
+    QAction* options = WindowMenuItem(*w, "&View", "&Editor Options...");
     ASSERT_NE(options, nullptr);
     options->trigger();
     dialogHook_ = nullptr;
@@ -470,11 +463,8 @@ TEST_F(MainWindowTest, TabsToSpacesAndTheTabWidthHoldInEveryTab) {
     chosen_ = Q(c);
     QTest::keyClick(ed, Qt::Key_O, Qt::ControlModifier);
     ASSERT_EQ(w->TabCount(), 4);
-    for (int tab = 0; tab < 4; ++tab) {
-        SCOPED_TRACE("after the change, tab " + std::to_string(tab));
-        EXPECT_EQ(typeTab(tab), "\t");
-        EXPECT_EQ(ed->SendScintilla(QsciScintillaBase::SCI_GETTABWIDTH), 2);
-    }
+    SCOPED_TRACE("after the change");
+    idetest::ExpectTabKeyInEveryTab(*w->Tabs(), *ed, "\t", 2);
 }
 
 // When F9 opens the results pane, the caret's line, at the bottom of the editor, is scrolled back
@@ -528,11 +518,7 @@ TEST_F(MainWindowTest, CloseAllShowsTheCaretOfTheNewUntitledFile) {
         if (c.newTab) QTest::keyClick(ed, Qt::Key_N, Qt::ControlModifier);
         else if (c.file) QTest::keyClick(ed, Qt::Key_Down), QTest::keyClick(ed, Qt::Key_Down);
         Pump(50);  // the editor reports the caret as it paints
-        QAction* closeAll = nullptr;
-        for (QAction* m : w->menuBar()->actions())
-            if (m->text() == "&File")
-                for (QAction* item : m->menu()->actions())
-                    if (item->text() == "Close &All") closeAll = item;
+        QAction* closeAll = WindowMenuItem(*w, "&File", "Close &All");
         ASSERT_NE(closeAll, nullptr);
         closeAll->trigger();
         ASSERT_EQ(w->TabCount(), 1);

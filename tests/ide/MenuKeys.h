@@ -10,6 +10,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTabBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -96,6 +97,20 @@ inline std::string ExpectMenusTakeTheirKeys(QMainWindow& window, QsciScintilla& 
     }
     keys.sort();
     return keys.join(" ").toStdString();
+}
+
+// Each tab clicked in turn and Tab typed at the start of its document's last line: the key puts
+// `put` there (undone afterwards) and the document's tab width is `width`.
+inline void ExpectTabKeyInEveryTab(QTabBar& tabs, QsciScintilla& ed, const QString& put, int width) {
+    for (int tab = 0; tab < tabs.count(); ++tab) {
+        SCOPED_TRACE("tab " + std::to_string(tab));
+        QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.tabRect(tab).center());
+        ed.setCursorPosition(ed.lines() - 1, 0);
+        QTest::keyClick(&ed, Qt::Key_Tab);
+        EXPECT_EQ(ed.text(ed.lines() - 1), put);
+        EXPECT_EQ(ed.SendScintilla(QsciScintillaBase::SCI_GETTABWIDTH), width);
+        ed.undo();
+    }
 }
 
 }  // namespace idetest
