@@ -11,6 +11,7 @@
 #include "ide/shell/cPluginMgr.h"
 #include "ide/shell/cPluginToolbar.h"
 #include "platform/Registry.h"
+#include "platform/SharedMemory.h"
 #include "platform/TempFolder.h"
 #include "tests/support/TestSupport.h"
 
@@ -413,6 +414,39 @@ TEST(MainInstance, OnlyAHeldLockMakesASecondStart) {
         EXPECT_TRUE(broken.Detect());
     }
     ::chmod((tmp.path() / "no").c_str(), 0700);
+}
+
+// The hand-over block goes with the lock's folder: one block for every spelling of that folder
+// (a link to it too), another for another folder; the first start removes it when it ends.
+TEST(MainInstance, TheHandOverBlockBelongsToTheLocksFolder) {
+    platform::TempFolder tmp("inst-");
+    const fs::path bus = tmp.path() / "bus", other = tmp.path() / "other";
+    for (const fs::path& f : {bus, other}) {
+        fs::create_directories(f);
+        fs::permissions(f, fs::perms::owner_all, fs::perm_options::replace);
+    }
+    fs::create_directory_symlink(bus, tmp.path() / "link");
+    EXPECT_EQ(InstanceBlockName(bus), InstanceBlockName(tmp.path() / "x" / ".." / "bus"));
+    EXPECT_EQ(InstanceBlockName(bus), InstanceBlockName(tmp.path() / "link"));
+    EXPECT_NE(InstanceBlockName(bus), InstanceBlockName(other));
+    const fs::path object = fs::path("/dev/shm") / platform::SharedObjectName(InstanceBlockName(bus)).substr(1);
+    {
+        TApplicationInstance first(bus);
+        ASSERT_TRUE(first.Detect());
+        ASSERT_TRUE(first.Listen());
+        TApplicationInstance second(tmp.path() / "link");
+        EXPECT_FALSE(second.Detect());
+        EXPECT_TRUE(second.HandOver("/w/a.bas", 0));
+        EXPECT_EQ(first.TakeHandOver(), std::optional<std::string>("/w/a.bas"));
+        TApplicationInstance elsewhere(other);
+        ASSERT_TRUE(elsewhere.Detect());
+        ASSERT_TRUE(elsewhere.Listen());
+        EXPECT_TRUE(second.HandOver("/w/b.bas", 0));
+        EXPECT_EQ(elsewhere.TakeHandOver(), std::nullopt);
+        EXPECT_EQ(first.TakeHandOver(), std::optional<std::string>("/w/b.bas"));
+        if (fs::is_directory("/dev/shm")) EXPECT_TRUE(fs::exists(object));
+    }
+    if (fs::is_directory("/dev/shm")) EXPECT_FALSE(fs::exists(object)) << object;
 }
 
 TEST(MainPluginToolbar, MoveUpGoesTowardsTheStartAndTheOrderIsKept) {
