@@ -3,6 +3,7 @@
 #include <array>
 
 #include "compiler/bitwise/Bitwise_rules.h"
+#include "compiler/statements/Declare.h"
 
 namespace compiler::bitwise {
 
@@ -153,15 +154,43 @@ void Integer_dig_Require() {
     RequiredRoutineFlags[Slot::Dig] = 1;
 }
 
+void Integer_dig_RequireLong() {
+    // "dig@32" counts its passes in GEN3H and divides PP0..PP0HHH through the dword division.
+    muldiv::ReserveNames({"PP3", "PP3H", "GEN3H"});
+    muldiv::ReserveDwordNames({"PP0", "PP1", "PP2", "PPZ"});
+    RequiredRoutineFlags[Slot::Dig32] = 1;
+    if (UnsignedDwords == 1) RequiredRoutineFlags[Slot::Dig32Unsigned] = 1;
+}
+
 namespace {
+
+// A value wider than a word: a dword, or a constant above 65535.
+template <char A>
+bool DwordValue(const GeneratorSlot& s) {
+    if constexpr (A == 'D')
+        return true;
+    else if constexpr (A == 'C')
+        return ConstantValue(s.name) > 0xFFFFu;
+    else
+        return false;
+}
 
 template <char A, char B>
 void Digit(const GeneratorOperation& op) {
     if constexpr (A == 'C' && B == 'C') {
-        // Two constants: the digit is known while compiling, of the word the routine would read.
-        uint32_t v = ConstantValue(op.x.name) & 0xFFFFu;
+        // Two constants: the digit is known while compiling. A dword constant gives the digits of
+        // its magnitude unless dwords are unsigned, as "dig@32" does at run time.
+        uint32_t v = ConstantValue(op.x.name);
+        if (v > 0xFFFFu && UnsignedDwords != 1 && (v & 0x80000000u) != 0) v = 0u - v;
         for (uint32_t n = ConstantValue(op.y.name) & 0xFF; n > 0 && v != 0; --n) v /= 10;
         muldiv::StoreFoldedResult(op, v % 10);
+    } else if (DwordValue<A>(op.x)) {
+        // The whole dword: reading its low word would give a digit of another number.
+        Integer_dig_RequireLong();
+        LoadDwordOf(A, op.x, "PP0");
+        LoadLowByteToWreg(B, op.y);
+        EmitLibraryCall("dig@32");
+        muldiv::StoreWResult(op);
     } else {
         Integer_dig_Require();
         LoadWordOf(A, op.x, "PP0");
@@ -171,11 +200,21 @@ void Digit(const GeneratorOperation& op) {
     }
 }
 
+// A dword value takes the 32-bit routine whatever the digit number's type (its low byte counts);
+// a dword digit number of a smaller value is read as a word, or refused, as for MAX and MIN.
+template <char A, char B>
+FamilyRow DigitRow(const char* triple) {
+    if constexpr (A == 'D')
+        return Rule(triple, &Digit<A, B>);
+    else
+        return WordFunctionRow(triple, &Digit<A, B>, &Refuse<48>);
+}
+
 }  // namespace
 
 std::vector<FamilyRow> DigRows() {
     return {
-#define X(triple, shape) WordFunctionRow(#triple, &Digit<#triple[0], #triple[1]>, &Refuse<48>),
+#define X(triple, shape) DigitRow<#triple[0], #triple[1]>(#triple),
 #include "compiler/arithmetic/Integer_triples.def"
 #undef X
     };

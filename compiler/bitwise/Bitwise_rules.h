@@ -82,7 +82,7 @@ inline constexpr int MaxByte = 817, MaxWord = 818, Max = 819, MaxMinBranch = 820
 inline constexpr int MinByte = 822, MinWord = 823, Min = 824;
 // The word comparison entries "t@lt" and "t@gt" that "ma@x" and "mi@n" call.
 inline constexpr int CompareLess = 1215, CompareGreater = 1209;
-inline constexpr int Dig = 860;
+inline constexpr int Dig = 860, Dig32 = 861, Dig32Unsigned = 3;  // "dig@32" through "lu@div"
 inline constexpr int Reverse = 935, Reverse32 = 936;
 inline constexpr int LeftShift = 940, RightShift = 941, LeftShift32 = 942, RightShift32 = 943;
 }  // namespace Slot
@@ -109,6 +109,7 @@ std::vector<FamilyRow> ExtremeRows(Extreme extreme);
 // ---------------------------------------------------------------------------------------------
 
 void Integer_dig_Require();
+void Integer_dig_RequireLong();
 void Integer_reversebits_RequireWord();
 void Integer_reversebits_RequireLong();
 

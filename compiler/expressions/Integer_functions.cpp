@@ -21,12 +21,13 @@
 #include "compiler/emitter/Mnemonics_args.h"
 #include "compiler/library/Library_18_function_slots.h"
 #include "compiler/statements/Count_operand.h"
+#include "compiler/statements/Declare.h"
 
 namespace compiler {
 
 namespace {
 
-constexpr int kDigSlot = 860, kDig32Slot = 861;
+constexpr int kDigSlot = 860, kDig32Slot = 861, kDig32UnsignedSlot = 3;
 
 void Use(std::initializer_list<const char*> names) {
     for (const char* n : names) UseSystemVariable(n);
@@ -814,6 +815,7 @@ void CompileDigFunction(int, uint8_t type, const std::string& name, uint8_t bit)
         else if (!LoadArgumentToWreg(arg))
             return;
         Require(wide ? kDig32Slot : kDigSlot);
+        if (wide && UnsignedDwords == 1) Require(kDig32UnsignedSlot);
         EmitLibraryCall(wide ? "dig@32" : "dig");
         StoreWResult(type, name, bit);
     });

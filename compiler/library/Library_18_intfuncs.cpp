@@ -171,7 +171,7 @@ void WriteDigBlock(LibraryWriter& w) {
     if (RoutineRequired(intfuncs::Dig32)) {
         // n + 1 dword divisions by 10; the divisor is loaded again each pass because the division
         // leaves its remainder there. Signed dwords divide through "l@div" (digits of the magnitude).
-        const bool unsignedDwords = RoutineRequired(3);
+        const bool unsignedDwords = RoutineRequired(intfuncs::Dig32Unsigned);
         const int division = unsignedDwords ? intfuncs::UnsignedLongDivide : intfuncs::SignedLongDivide;
         RequireRoutine(division);
         w.Line("dig@32");

@@ -10,6 +10,9 @@ namespace intfuncs {
 inline constexpr int MaxByte = 817, MaxWord = 818, Max = 819, MaxMinBranch = 820, MaxMinTail = 821;
 inline constexpr int MinByte = 822, MinWord = 823, Min = 824;
 inline constexpr int Dig = 860, Dig32 = 861, Divide = 945, SignedLongDivide = 949, UnsignedLongDivide = 950;
+// Set with "dig@32" by a DIG of a dword compiled under UNSIGNED_DWORDS ON: the routine then divides
+// through "lu@div" (the digits of the unsigned value) instead of "l@div" (those of the magnitude).
+inline constexpr int Dig32Unsigned = 3;
 inline constexpr int Reverse = 935, Reverse32 = 936;
 inline constexpr int LeftShift = 940, RightShift = 941, LeftShift32 = 942, RightShift32 = 943;
 }  // namespace intfuncs

@@ -47,8 +47,11 @@ inline uint64_t OperationModel(const Case& c, uint64_t a, uint64_t b) {
             return c.op == 'X' ? std::max(a, b) : std::min(a, b);
         }
         case 'G': {
-            // The value is read as a word, two constants included.
-            uint64_t v = a & 0xFFFF;
+            // A dword, or a constant above 65535, gives the digits of its whole value (of its
+            // magnitude: dwords are signed); anything else is read as a word.
+            const bool wide = x == 'D' || (x == 'C' && a > 0xFFFF);
+            uint64_t v = wide ? a & 0xFFFFFFFFu : a & 0xFFFF;
+            if (wide && (v & 0x80000000u) != 0) v = 0x100000000u - v;
             for (uint64_t n = b & 0xFF; n > 0 && v != 0; --n) v /= 10;
             return v % 10;
         }

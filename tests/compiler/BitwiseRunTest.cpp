@@ -55,9 +55,15 @@ bool Refused(char op, const std::string& t) {
     switch (op) {
         case '<': return t[0] == 'T' || (t[1] == 'T' && !(t[2] == 'D' && (t[0] == 'B' || t[0] == 'W')));
         case '>': return t[0] == 'T' || t[1] == 'T';
-        case 'X': case 'N': case 'G': {
+        case 'X': case 'N': {
             static const std::vector<std::string> words = {"BDA", "BDT", "BDW", "DBA", "DBB", "DBT", "DBW"};
             return dword && std::find(words.begin(), words.end(), t) == words.end();
+        }
+        case 'G': {
+            // DIG of a dword value takes every digit number and result; a dword digit number of a
+            // smaller value is read as a word only beside a byte.
+            static const std::vector<std::string> words = {"BDA", "BDT", "BDW"};
+            return t[0] != 'D' && t[1] == 'D' && std::find(words.begin(), words.end(), t) == words.end();
         }
         case 'R': return t == "TDD";
         default: return false;
