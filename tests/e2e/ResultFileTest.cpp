@@ -148,6 +148,20 @@ TEST_F(ResultFileTest, AnAssemblerErrorLeavesNoHex) {
                                "Address label duplicated");
 }
 
+// A folder beside the program named like the compile's library file refuses the writer; the
+// compile ends in that error and the folder, the user's, stays (empty, as a removal would take it).
+TEST_F(ResultFileTest, AFolderNamedLikeTheLibraryFileIsLeftAlone) {
+    const fs::path folder = tmp_.path() / "kept.kvp";
+    fs::create_directory(folder);
+    const Compiled r = Compile("kept", "DIM A AS BYTE\nA = 5\nEND\n");
+    EXPECT_FALSE(r.status.Succeeded());
+    EXPECT_NE(r.result.Text().find("Unable to Create Library file " + folder.string()), std::string::npos)
+        << r.result.Text();
+    EXPECT_TRUE(fs::is_directory(folder)) << "the compile deleted the user's folder";
+    EXPECT_FALSE(fs::exists(tmp_.path() / "kept.hex"));
+    EXPECT_FALSE(fs::exists(tmp_.path() / "kept.asm")) << "an assembler source without its library";
+}
+
 // A label named like a bit of the device file (DONE is ADCON0's) is the compiler's error, at its
 // line, before the assembler sees it; no HEX survives either.
 TEST_F(ResultFileTest, ALabelNamedLikeADeviceBitIsTheCompilersError) {
