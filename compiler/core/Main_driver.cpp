@@ -194,6 +194,8 @@ void CompileLine(const std::string& blockLabel) {
 
 void ResetPassState() {
     SourceLineIndex = 0;
+    LastClassified = LastClassifiedRecord();
+    LastDeclared = LastClassifiedRecord();
     BlockNesting = BlockNestingRecord();
     CodeList.Clear();
     StringDataLines.Clear();
