@@ -2,7 +2,8 @@
 ' Value is Missing" and "W = (ABS A)" "Character ')' Expected". Each bracketed form stands beside
 ' the bare one, into a BYTE, WORD, DWORD and FLOAT, inside a longer expression, and with a sign in
 ' front of the brackets, which negates the result as in front of the bare call ("-(ABS A)" was
-' refused too).
+' refused too). The same call in brackets as an IF, WHILE and SELECT operand, a FOR limit and an
+' expression's operand (each was "Character ')' Expected").
 DIM A AS BYTE
 DIM W AS WORD
 DIM WB AS WORD
@@ -22,6 +23,12 @@ DIM F2 AS FLOAT
 DIM WS AS WORD
 DIM WT AS WORD
 DIM WU AS WORD
+DIM IFV AS BYTE
+DIM CNT AS BYTE
+DIM I AS BYTE
+DIM WC AS BYTE
+DIM M2 AS BYTE
+DIM SV AS BYTE
 A = 3
 W = 400
 WB = ABS(A - 10)
@@ -41,6 +48,22 @@ F2 = (SQR W)
 WS = -(ABS A)
 WT = -(ABS(A - 10))
 WU = -ABS A
+IFV = 0
+IF (ABS A) = 3 THEN IFV = 1
+CNT = 0
+FOR I = 0 TO (ABS A)
+    CNT = CNT + 1
+NEXT
+WC = 0
+WHILE (ABS A) > WC
+    WC = WC + 1
+WEND
+M2 = (ABS A) * 2
+SV = 0
+SELECT (ABS A)
+    CASE 3
+        SV = 1
+ENDSELECT
 END
 ' EXPECT WB = 7
 ' EXPECT W1 = 7
@@ -59,3 +82,8 @@ END
 ' EXPECT WS = 65533
 ' EXPECT WT = 65529
 ' EXPECT WU = 65533
+' EXPECT IFV = 1
+' EXPECT CNT = 4
+' EXPECT WC = 3
+' EXPECT M2 = 6
+' EXPECT SV = 1
