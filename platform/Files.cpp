@@ -96,8 +96,9 @@ bool CopyFileReplacing(const fs::path& from, const fs::path& to, std::string* er
 }
 
 void RemoveFileQuietly(const fs::path& path) {
-    std::error_code ec;
-    fs::remove(path, ec);
+    // unlink, never rmdir: a folder that happens to carry an output's name (an empty one too) is
+    // the user's, not an output of ours.
+    ::unlink(path.c_str());
 }
 
 bool EqualsCaseBlind(std::string_view a, std::string_view b) {

@@ -19,7 +19,7 @@ bool ReplaceFile(const fs::path& path, std::string_view content, std::string* er
 // Copies a file's bytes to `to` with ReplaceFile's guarantees.
 bool CopyFileReplacing(const fs::path& from, const fs::path& to, std::string* error = nullptr);
 
-// Removes a file if it is there; a missing file is not an error.
+// Removes a file if it is there; a missing file is not an error. A folder of that name stays.
 void RemoveFileQuietly(const fs::path& path);
 
 // Looks a name up in a folder: the exact name first, then the first entry whose name equals it

@@ -355,7 +355,9 @@ void ReportEmissionError(int code, const std::string& message);
 void ReportWarning(int code, const std::string& detail);
 void ReportEmissionWarning(int code, const std::string& message);
 void ReportReminder(int code, const std::string& detail);
-void ReportBankCrossingWarning(uint8_t typeCode, const std::string& name, uint8_t bank);
+// At the declaration's line when the entry has one (Written), else as a line of its own.
+struct SymbolEntry;
+void ReportBankCrossingWarning(const SymbolEntry& e, uint8_t bank);
 
 // The message text M of a numbered error, warning or reminder (empty for an unlisted code).
 std::string ErrorMessageText(int code, const std::string& detail);
@@ -460,6 +462,11 @@ struct SymbolEntry {
     uint16_t Size = 0;
     uint8_t StorageClass = 0;
     uint8_t Listed = 0;
+    // A variable a declaration named: its name as written and the line and file of that
+    // declaration (empty for the parts, elements and the compiler's own entries).
+    std::string Written;
+    int32_t Line = 0;
+    std::string File;
 };
 
 class SymbolTableRecord {
@@ -537,6 +544,19 @@ inline bool FindVariable(uint8_t report, const char* name) {
 // or -1; CurrentSymbol is left alone.
 int32_t FindVariableIndex(const std::string& name);
 void ClassifyOperand(uint8_t report, const std::string& text);
+// The operand the classifier read last, as written and as the symbol it names ("B" and its bit's
+// byte "_B#VR1", "S" and "_S"), so that a message names what the user wrote.
+struct LastClassifiedRecord {
+    std::string written;
+    std::string value;
+};
+extern LastClassifiedRecord LastClassified;
+// `name` as the source wrote it when it is the symbol the classifier last read, else `name`.
+std::string AsWrittenInSource(const std::string& name);
+// The name a declaration statement (DIM, VAR, CON) reads, as written and as the table keeps it.
+extern LastClassifiedRecord LastDeclared;
+// `name` as the declaration wrote it when it is the name being declared, else `name`.
+std::string AsDeclared(const std::string& name);
 uint32_t AddressOf(const std::string& name);
 // AddressOf when the caller has just asked FindVariableIndex(name) and got `at`: one lookup less.
 uint32_t AddressOfVariable(const std::string& name, int32_t at);

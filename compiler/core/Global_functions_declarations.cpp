@@ -620,7 +620,7 @@ bool DeclareAfterAs(const std::string& name, int32_t count) {
         if (S().Pos > 0) --S().Pos;
         if (length > 255) ReportWarning(1, "Maximum useable String size is 255. Extra elements are for special use only");
         if (length == 0) {
-            ReportError(1, "Too few elements in String '" + name + "' declaration. Minimum value is 1");
+            ReportError(1, "Too few elements in String '" + AsDeclared(name) + "' declaration. Minimum value is 1");
             return false;
         }
         if (length > 1536) length = 1536;  // no more bytes than the RAM holds
@@ -716,7 +716,9 @@ void CompileDim() {
         std::string name = S().WordBuffer;
         if (name.empty()) return ReportError(1, "Missing Variable name");
         if (RefusedAsName(name, "Variable")) return;
+        LastDeclared.written = name;
         PrefixShortName(name);
+        LastDeclared.value = name;
         if (IsProtectedKeyword(name)) return ReportError(14, name);
         int32_t count = 0;
         if (SkipBlanks() == '[' && S().Pos < S().Length) {
@@ -739,7 +741,7 @@ void CompileDim() {
                 n = 30;
             }
             if (n == 0) {
-                ReportError(1, "Too few elements in Array '" + name + "' Declaration. Minimum value is 1");
+                ReportError(1, "Too few elements in Array '" + AsDeclared(name) + "' Declaration. Minimum value is 1");
                 break;
             }
             count = static_cast<int32_t>(n);

@@ -178,7 +178,8 @@ void ReportError(int code, const std::string& detail) {
         if ((code & 0xFF) == 0)
             MessageList.Add("\t*** " + detail + " ***");
         else
-            MessageList.Add(PositionedLine("Error at Line [", ErrorMessageText(code, detail)));
+            MessageList.Add(PositionedLine("Error at Line [",
+                                           ErrorMessageText(code, (code & 0xFF) == 21 ? AsWrittenInSource(detail) : detail)));
     }
     EndScan();
 }
@@ -229,7 +230,7 @@ void ReportReminder(int code, const std::string& detail) {
         MessageList.Add(PositionedLine("Reminder! Line [", ReminderMessageText(code, detail)));
 }
 
-void ReportBankCrossingWarning(uint8_t typeCode, const std::string& name, uint8_t bank) {
+void ReportBankCrossingWarning(const SymbolEntry& e, uint8_t bank) {
     if (D().WarningsOn == 0) {
         D().WarningIssued = 0;
         return;
@@ -241,12 +242,18 @@ void ReportBankCrossingWarning(uint8_t typeCode, const std::string& name, uint8_
         D().WarningIssued = 0;
         return;
     }
-    const char* type = typeCode == TypeCode::Word    ? "WORD"
-                       : typeCode == TypeCode::Dword ? "DWORD"
-                       : typeCode == TypeCode::Float ? "FLOAT"
-                                                     : "BYTE";
-    MessageList.Add(std::string("Warning!\t*** ") + type + " Variable '" + name +
-                    "' Crossing Bank boundary " + Dec(bank - 1) + "-" + Dec(bank) + " ***");
+    const char* type = e.Type == TypeCode::Word    ? "WORD"
+                       : e.Type == TypeCode::Dword ? "DWORD"
+                       : e.Type == TypeCode::Float ? "FLOAT"
+                                                   : "BYTE";
+    const std::string text = std::string(type) + " Variable '" + (e.Written.empty() ? e.Value : e.Written) +
+                             "' Crossing Bank boundary " + Dec(bank - 1) + "-" + Dec(bank);
+    if (e.Written.empty()) {
+        MessageList.Add("Warning!\t*** " + text + " ***");
+        return;
+    }
+    MessageList.Add("Warning! Line [" + Dec(static_cast<int64_t>(e.Line) + 1) + "]\tIn file [" + e.File +
+                    "]\t*** " + text + "! ***");
 }
 
 }  // namespace compiler

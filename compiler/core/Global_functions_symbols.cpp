@@ -179,6 +179,11 @@ void AddSymbol(uint8_t allocate, const std::string& name, uint8_t storageClass, 
     e.Size = static_cast<uint16_t>(CurrentSymbol.Size);
     e.StorageClass = storageClass;
     e.Listed = listed;
+    if (!LastDeclared.written.empty() && entryName == LastDeclared.value) {
+        e.Written = LastDeclared.written;
+        e.Line = CurrentLineNumber;
+        e.File = CurrentFileName;
+    }
     if (!SymbolTable.Append(std::move(e))) {
         if (SymbolTableOverflowReported == 0 || CompilePass == 3) {
             ReportError(1, "Too many symbols. The compiler's symbol table holds at most " +
@@ -522,6 +527,19 @@ namespace {
 void ClassifyText(uint8_t report, const std::string& operand);
 }  // namespace
 
+LastClassifiedRecord LastClassified;
+LastClassifiedRecord LastDeclared;
+
+std::string AsDeclared(const std::string& name) {
+    if (!LastDeclared.written.empty() && name == LastDeclared.value) return LastDeclared.written;
+    return name;
+}
+
+std::string AsWrittenInSource(const std::string& name) {
+    if (!LastClassified.written.empty() && name == LastClassified.value) return LastClassified.written;
+    return name;
+}
+
 // A sign written on a name ("-B", "~W", and "-(B)" once the pre-scan has taken the brackets out)
 // is applied by the statements that read the sign themselves, which hand over the name without
 // it. Reaching the classifier it would be dropped, and the operand read as the variable itself:
@@ -530,6 +548,8 @@ void ClassifyText(uint8_t report, const std::string& operand);
 void ClassifyOperand(uint8_t report, const std::string& operand) {
     const bool quoted = QuotedStringPending();
     ClassifyText(report, operand);
+    LastClassified.written = quoted ? std::string() : operand;
+    LastClassified.value = CurrentSymbol.Value;
     if (report == 0 || quoted || operand.size() < 2 || (operand[0] != '-' && operand[0] != '~')) return;
     switch (CurrentSymbol.Type) {
         case TypeCode::IntConstant:
@@ -734,7 +754,7 @@ bool InSameBank(const std::string& first, const std::string& second) {
 bool CheckDuplicateVariable(const std::string& name) {
     std::string n = name;
     if (FindVariable(0, n)) {
-        ReportError(1, "Duplicate Variable '" + name + "' ");
+        ReportError(1, "Duplicate Variable '" + AsDeclared(name) + "' ");
         return true;
     }
     return false;

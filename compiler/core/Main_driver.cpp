@@ -89,6 +89,22 @@ void LoadFailure(const std::string& message, bool clearLists) {
 // Line loop
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+
+// The first pass reads most statements no further than their word, so the lines a statement goes
+// on over are still ahead of it. A continued line is no statement head: read as one, a line such
+// as `"c:d", _` in a continued CDATA list would define the label `"C`. A remark and assembler
+// text go on over no line ("REM see _" leaves the next line a statement of its own).
+void SkipContinuedLines() {
+    if (InAsmBlock || CommandWord == "REM" || CommandWord == "S_ASM") return;
+    while (ContinuationMarkIndex() >= 0 && !LastLineOfFile()) {
+        ++SourceLineIndex;
+        if (!ReadSourceLine()) break;
+    }
+}
+
+}  // namespace
+
 bool CompileLinesUntilTerminator(const std::string& blockLabel) {
     BlockError = 0;
     SetGaugeMaximum(SourceLineCount);
@@ -100,6 +116,7 @@ bool CompileLinesUntilTerminator(const std::string& blockLabel) {
             LineScanState.Pos = 0;
             CommandWord.clear();
             CompileLine(blockLabel);
+            if (CompilePass == 1) SkipContinuedLines();
             if (CompilePass > 1 &&
                 (CommandWord == "ELSE" || CommandWord == "ENDIF" || CommandWord == "WEND" ||
                  CommandWord == "CASE" || CommandWord == "TCASE" || CommandWord == "ELSEIF" ||
@@ -177,6 +194,8 @@ void CompileLine(const std::string& blockLabel) {
 
 void ResetPassState() {
     SourceLineIndex = 0;
+    LastClassified = LastClassifiedRecord();
+    LastDeclared = LastClassifiedRecord();
     BlockNesting = BlockNestingRecord();
     CodeList.Clear();
     StringDataLines.Clear();
@@ -501,16 +520,19 @@ bool CompileProgram() {
 
     if (DiagnosticState.ErrorCount == 0 && DiagnosticState.CancelRequested == 0) {
         if (DeadCodeRemove == 1) RemoveDeadCode();
-        WriteLibraryFile();
-        InsertLibraryCode();
-        platform::RemoveFileQuietly(LibraryFile);
-        for (const std::string& l : ConfigLines.lines) EmitLine(l);
-        if (OptimiserLevel > 0) EmitLine("Asm@End@");
-        EmitLine("\tEND\r\n");
-        LineScanState.Pos = LineScanState.Length;
-        SourceLineCount = SourceLineIndex;
-        RemoveBlankLines(CodeList);
-        CodeList.SaveToFile(TempAsmFile);
+        // A library that could not be written (it has said why) leaves no assembler source
+        // beside the program: one without its routines would pass for this compile's.
+        if (WriteLibraryFile()) {
+            InsertLibraryCode();
+            platform::RemoveFileQuietly(LibraryFile);
+            for (const std::string& l : ConfigLines.lines) EmitLine(l);
+            if (OptimiserLevel > 0) EmitLine("Asm@End@");
+            EmitLine("\tEND\r\n");
+            LineScanState.Pos = LineScanState.Length;
+            SourceLineCount = SourceLineIndex;
+            RemoveBlankLines(CodeList);
+            CodeList.SaveToFile(TempAsmFile);
+        }
         CodeList.Clear();
     }
     return AssembleAndClose();

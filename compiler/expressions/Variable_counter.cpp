@@ -39,7 +39,7 @@ void Record(const std::string& name, int32_t type, int32_t bit) {
 }
 
 // How a function word's arguments are written.
-enum class Args { Bracketed1, Bracketed2, Plain1, Plain2, Plain4, Words1, Words2, Words3, None };
+enum class Args { Bracketed1, Bracketed2, Plain1, Plain2, ShiftCount, Words1, Words2, Words3, None };
 
 struct FunctionWord {
     Args args;
@@ -64,7 +64,7 @@ const std::unordered_map<std::string, FunctionWord>& FunctionWords() {
         t["STRCMP"] = {Args::Words3, "PP2", TypeCode::Byte, 0, 0};
         t["RANDOM"] = {Args::None, "PP0", TypeCode::Word, 0, 0};
         t["DCD"] = t["NCD"] = {Args::Bracketed1, "PP0", TypeCode::Word, 0, 0};
-        t["SHIN"] = t["SHIFTIN"] = {Args::Plain4, "PP0", TypeCode::Byte, 0, 0};
+        t["SHIN"] = t["SHIFTIN"] = {Args::ShiftCount, "PP0", TypeCode::Byte, 0, 0};
         t["BUSIN"] = t["HBUSIN"] = {Args::None, "PP1", TypeCode::Byte, 0, 0};
         t["OREAD"] = {Args::Plain2, "PP0", TypeCode::Byte, 0, 0};
         t["CREAD"] = {Args::Plain1, "EEDAT", TypeCode::Word, 0, 0};
@@ -94,15 +94,17 @@ const std::unordered_map<std::string, FunctionWord>& FunctionWords() {
     return table;
 }
 
-void OptionalOpen() {
-    if (ExprChar == '(' || ExprChar == '[') {
-        NextExprChar();
-        SkipExprBlanks();
-    }
+// A function's arguments in brackets or bare: the closing bracket is taken only after an opening
+// one, so that "(ABS A)" leaves its ")" to the bracket it closes.
+bool OptionalOpen() {
+    if (ExprChar != '(' && ExprChar != '[') return false;
+    NextExprChar();
+    SkipExprBlanks();
+    return true;
 }
 
-void OptionalClose() {
-    if (ExprChar == ')' || ExprChar == ']') {
+void OptionalClose(bool opened) {
+    if (opened && (ExprChar == ')' || ExprChar == ']')) {
         NextExprChar();
         SkipExprBlanks();
     }
@@ -152,11 +154,26 @@ void ScanFunction(const std::string& word, FunctionWord fn) {
         }
     }
     switch (fn.args) {
-        case Args::Bracketed1: OptionalOpen(); SubExpressions(1); OptionalClose(); break;
-        case Args::Bracketed2: OptionalOpen(); SubExpressions(2); OptionalClose(); break;
+        case Args::Bracketed1:
+        case Args::Bracketed2: {
+            const bool opened = OptionalOpen();
+            SubExpressions(fn.args == Args::Bracketed1 ? 1 : 2);
+            OptionalClose(opened);
+            break;
+        }
         case Args::Plain1: SubExpressions(1); break;
         case Args::Plain2: SubExpressions(2); break;
-        case Args::Plain4: SubExpressions(4); break;
+        case Args::ShiftCount:
+            // Two pins and a mode, then the bit count, which may stand in square brackets.
+            SubExpressions(3);
+            if (ExprChar == ',') {
+                NextExprChar();
+                SkipExprBlanks();
+                const bool square = ExprChar == '[' && OptionalOpen();
+                CountSubexpressionOperands();
+                if (ExprChar == ']') OptionalClose(square);
+            }
+            break;
         case Args::Words1: Words(1); break;
         case Args::Words2: Words(2); break;
         case Args::Words3: Words(3); break;
@@ -315,12 +332,14 @@ void PrescanShift() {
 // would take it for text after its operand: "PRINT DEC (B )"). A sign in front of the brackets
 // moves with the operand, right before it: "-(B)" becomes the bare "-B" and is read wherever and
 // however "-B" is read (a statement that takes its sign before it counts never sees it here).
-// Not done when a function stands inside (its own reader takes it), nor when the operand inside
-// carries a sign ("(-B)"): a statement that has looked for its sign in front of the bracket
-// already would read "-B" as one word.
+// A lone function call in brackets, "(ABS(A - 10))", is its call written bare, and is read as
+// one, but not with a sign in front of the brackets ("-(ABS B)" is no "-ABS B"). Not done when the
+// operand inside carries a sign ("(-B)"): a statement that has looked for its sign in front of
+// the bracket already would read "-B" as one word.
 bool UnwrapLeadingBracket() {
     const LeadingBracket b = gLeading;
-    if (gCount != 1 || b.close < 0 || ScannedOperands.size() != 1 || ExpressionScanFlags.UnfoldableFunction)
+    if (gCount != 1 || b.close < 0 || ScannedOperands.size() != 1 ||
+        (ExpressionScanFlags.UnfoldableFunction && b.sign >= 0))
         return false;
     for (int32_t i = b.close + 1; i < ExpressionScanLast; ++i)
         if (!IsBlank(UpperAt(i))) return false;

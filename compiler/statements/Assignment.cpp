@@ -461,6 +461,14 @@ void CompileLet() {
     char sign = ' ';
     std::string word;
     if (!ReadValueStart(sign, word)) return;
+    if (word.empty() && UpperAt(LineScanState.Pos) == '(') {
+        // "(ABS(A - 10))": the count takes the brackets off a lone function call, which is then
+        // read as the call it is.
+        CountOperands();
+        SkipBlanks();
+        PeekWord();
+        word = LineScanState.WordBuffer;
+    }
 
     OperationRecord.OperandCount = 0;
     const bool keyword = !word.empty() && LookupKeyword(word) >= 0;

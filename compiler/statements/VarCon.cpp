@@ -48,10 +48,10 @@ void ArrayDeclaration(const std::string& name, bool word) {
     const char* kind = word ? "WORD" : "BYTE";
     const uint32_t limit = word ? 128 : 256;
     if (n > limit)
-        return ReportError(1, std::string("Too many elements in ") + kind + " array '" + name +
+        return ReportError(1, std::string("Too many elements in ") + kind + " array '" + AsDeclared(name) +
                                   "' declaration. Maximum value is " + Dec(limit));
     if (n == 0)
-        return ReportError(1, std::string("Too few elements in ") + kind + " array '" + name +
+        return ReportError(1, std::string("Too few elements in ") + kind + " array '" + AsDeclared(name) +
                                   "' declaration. Minimum value is 1");
     if (S().Pos > 0) --S().Pos;
     if (SkipBlanks() == ']' && S().Pos < S().Length)
@@ -164,7 +164,9 @@ void CompileVarConDeclaration(const std::string& statementName, const std::strin
         return;
     }
     std::string name = statementName;
+    LastDeclared.written = name;
     PrefixShortName(name);
+    LastDeclared.value = name;
     ReadWord();  // the keyword
     const int32_t p0 = S().Pos;
     const char c = SkipBlanks();

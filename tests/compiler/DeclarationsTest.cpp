@@ -349,20 +349,33 @@ TEST_F(CoreDeclarations, ArrangedAddressesOfAMixedSet) {
     EXPECT_EQ(SymbolTable.Entries[0].Name, "PORTB");  // registers first
 }
 
+// Each warning at its variable's DIM line, once (a DWORD's upper word, a WORD entry of its own,
+// gives none), naming the variable as written (D, not _D).
 TEST_F(CoreDeclarations, BankCrossingWarningsInPassFour) {
-    Declare("DIM PAD[255] AS BYTE");  // addresses 0 to 254
-    Declare("DIM EDGE AS WORD");      // low byte at 0xFF
-    Declare("DIM PAD2[253] AS BYTE");  // up to 0x1FD
-    Declare("DIM LONGV AS DWORD");     // first byte at 0x1FE
-    Declare("DIM INWORD AS WORD");     // 0x202: no boundary
+    CurrentFileName = "/src/BANKS.BAS";
+    const char* const lines[] = {
+        "DIM PAD[255] AS BYTE",   // addresses 0 to 254
+        "DIM EDGE AS WORD",       // low byte at 0xFF
+        "DIM PAD2[253] AS BYTE",  // up to 0x1FD
+        "DIM LONGV AS DWORD",     // first byte at 0x1FE
+        "DIM INWORD AS WORD",     // 0x202: no boundary
+        "DIM PAD3[249] AS BYTE",  // 0x204 to 0x2FC
+        "DIM D AS DWORD",         // 0x2FD-0x300: its upper word (_DHH) at 0x2FF ends bank 2 too
+    };
+    for (size_t i = 0; i < std::size(lines); ++i) {
+        CurrentLineNumber = static_cast<int32_t>(i);
+        Declare(lines[i]);
+    }
     CompilePass = 4;
     MessageList.Clear();
     ArrangeVariables();
     EXPECT_EQ(Get("EDGE").Address, 0xFF);
     EXPECT_EQ(Get("LONGV").Address, 0x1FE);
+    EXPECT_EQ(Get("_D").Address, 0x2FD);
     EXPECT_EQ(Messages(), (std::vector<std::string>{
-                              "Warning!\t*** WORD Variable 'EDGE' Crossing Bank boundary 0-1 ***",
-                              "Warning!\t*** DWORD Variable 'LONGV' Crossing Bank boundary 1-2 ***"}));
+                              "Warning! Line [2]\tIn file [/src/BANKS.BAS]\t*** WORD Variable 'EDGE' Crossing Bank boundary 0-1! ***",
+                              "Warning! Line [4]\tIn file [/src/BANKS.BAS]\t*** DWORD Variable 'LONGV' Crossing Bank boundary 1-2! ***",
+                              "Warning! Line [7]\tIn file [/src/BANKS.BAS]\t*** DWORD Variable 'D' Crossing Bank boundary 2-3! ***"}));
 }
 
 TEST_F(CoreDeclarations, AccessRamHoldsNinetySixSystemBytes) {

@@ -53,8 +53,16 @@ TEST_F(CoreDiagnostics, WarningsRemindersAndBankCrossing) {
     ReportReminder(0, "Plain reminder");
     ReportEmissionWarning(0, "Emitted");
     ReportEmissionWarning(1, "Truncated");
-    ReportBankCrossingWarning(TypeCode::Word, "TOTAL", 2);
-    ReportBankCrossingWarning(TypeCode::Float, "X", 3);
+    SymbolEntry total, x;
+    total.Type = TypeCode::Word;
+    total.Value = "TOTAL";
+    x.Type = TypeCode::Float;
+    x.Value = "_X";
+    x.Written = "X";
+    x.Line = 4;
+    x.File = "/src/TEST.BAS";
+    ReportBankCrossingWarning(total, 2);
+    ReportBankCrossingWarning(x, 3);
     const std::vector<std::string> expected = {
         "Warning! Line [12]\tIn file [/src/TEST.BAS]\t*** This Declare will overide previous Declares of the same type! ***",
         "\tWarning!\t*** Plain warning ***",
@@ -63,7 +71,7 @@ TEST_F(CoreDiagnostics, WarningsRemindersAndBankCrossing) {
         "Warning!\t*** Emitted ***",
         "Warning! Line [12]\tIn file [/src/TEST.BAS]\t*** Truncated! ***",
         "Warning!\t*** WORD Variable 'TOTAL' Crossing Bank boundary 1-2 ***",
-        "Warning!\t*** FLOAT Variable 'X' Crossing Bank boundary 2-3 ***",
+        "Warning! Line [5]\tIn file [/src/TEST.BAS]\t*** FLOAT Variable 'X' Crossing Bank boundary 2-3! ***",
     };
     EXPECT_EQ(Messages(), expected);
     EXPECT_EQ(DiagnosticState.ErrorCount, 0);
@@ -106,7 +114,10 @@ TEST_F(CoreDiagnostics, SwitchedOffWarningsAndReminders) {
     DiagnosticState.RemindersOn = 0;
     CompilePass = 4;
     ReportReminder(1, "quiet");
-    ReportBankCrossingWarning(TypeCode::Word, "W", 0);
+    SymbolEntry w;
+    w.Type = TypeCode::Word;
+    w.Value = "W";
+    ReportBankCrossingWarning(w, 0);
     EXPECT_EQ(Messages().size(), 1u);
 }
 

@@ -6,6 +6,7 @@
 #include "platform/Process.h"
 #include "platform/TempFolder.h"
 #include "platform/TextList.h"
+#include "tests/e2e/E2eRunner.h"
 #include "tests/support/TestSupport.h"
 
 #include <fcntl.h>
@@ -423,8 +424,10 @@ TEST_F(ChainTest, AnAssemblerIncludeThatIncludesItselfIsNamed) {
                            " ifndef GUARDED@INC\n#define GUARDED@INC\n movlw 0x6B\n #include \"guarded.inc\"\n endif\n");
     testsupport::WriteFile(folder / "inmacro.inc",
                            "INMAC macro\n #include \"inmacro.inc\"\n endm\n movlw 0x7D\n");
-    // Where a run into the assembler's bound would end the compile: soon.
-    ScopedVariable bound(platform::kAssemblyTimeVariable, "5");
+    // A cycle the chain missed would run into the assembler's bound and end there, not hang the
+    // test; the bound leaves the guarded include, which assembles in a fraction of a second, a
+    // margin that no load on the machine uses up (5 s did, at six times the cores).
+    ScopedVariable bound(platform::kAssemblyTimeVariable, "120");
     const std::string a = (folder / "a.inc").string(), b = (folder / "Parts" / "b.inc").string(),
                       c = (folder / "Parts" / "c.inc").string();
     struct Case {
@@ -504,4 +507,46 @@ TEST_F(ChainTest, AFilePathOfMoreThan199CharactersIsRefusedOnce) {
     EXPECT_FALSE(included.status.Succeeded());
     EXPECT_EQ(included.result, "ERROR\nError at Line [1]\tIn file [" + part.string() +
                                    "]\t*** File path longer than 199 characters: " + part.string() + "! ***\n");
+}
+
+namespace {
+
+// The runner's account of one program, printed on its standard output.
+std::string RunnerAccount(const fs::path& program) {
+    e2e::RunOptions o;
+    o.program = program;
+    o.dist = testsupport::DistFolder();
+    o.timeoutSeconds = 600;
+    ::testing::internal::CaptureStdout();
+    e2e::RunProgram(o);
+    return ::testing::internal::GetCapturedStdout();
+}
+
+size_t Count(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+}  // namespace
+
+// Each level's run reports the program's own line numbers: the level's DECLARE used to be a line
+// in front of the program at levels 0, 2 and 3, which then named line 4 here.
+TEST_F(ChainTest, TheRunnerReportsTheProgramsLineNumbersAtEveryLevel) {
+    const fs::path program = testsupport::WriteFile(tmp_.path() / "lines.bas",
+                                                    "' a remark first\nDIM A AS BYTE\nB = 2\n' EXPECT A = 1\n");
+    const std::string account = RunnerAccount(program);
+    EXPECT_EQ(Count(account, "Error at Line [3]"), 4u) << account;
+    EXPECT_EQ(Count(account, "Error at Line [4]"), 0u) << account;
+}
+
+// A result file's byte that is no UTF-8 (a Latin-1 letter of the source) is shown as <XX>, the
+// message line around it whole.
+TEST_F(ChainTest, TheRunnerShowsAResultFileWithBytesThatAreNoUtf8) {
+    const fs::path program = testsupport::WriteFile(tmp_.path() / "latin.bas",
+                                                    "DIM A AS BYTE\nA = 5 \xE9\xE9\n' EXPECT A = 5\n");
+    const std::string account = RunnerAccount(program);
+    EXPECT_EQ(Count(account, "Error at Line [2]"), 4u) << account;
+    EXPECT_EQ(Count(account, "character found ' <C9> '"), 4u) << account;
+    EXPECT_EQ(e2e::ValidUtf8(account), account) << "the account holds bytes that are no UTF-8";
 }

@@ -541,10 +541,6 @@ std::optional<VariablePlace> ResolveVariable(const std::string& name, int index,
         error = name + " has the type " + p.type + ", which the runner cannot compare yet";
         return std::nullopt;
     }
-    if (index >= 0) {
-        error = shown + ": arrays are read from the compiler's variable listing, which does not list " + name;
-        return std::nullopt;
-    }
     auto number = [&](const std::string& n) -> std::optional<uint32_t> {
         auto it = lst.symbols.find(n);
         if (it == lst.symbols.end()) return std::nullopt;
@@ -556,6 +552,25 @@ std::optional<VariablePlace> ResolveVariable(const std::string& name, int index,
     // are the device file's bit names: for those the underscored name is the variable.
     const std::vector<std::string> candidates =
         key.size() == 1 ? std::vector<std::string>{"_" + key, key} : std::vector<std::string>{key, "_" + key};
+    if (index >= 0) {
+        // A compiled program names each element of an array for the assembler: AR#2 for the
+        // byte, WA#2 and WA#2H for the word (a STRING's characters alike).
+        for (const std::string& n : candidates) {
+            const std::string element = n + "#" + std::to_string(index);
+            auto a = number(element);
+            if (!a) continue;
+            VariablePlace p;
+            p.type = "symbol";
+            p.address = *a;
+            p.bytes.push_back(*a);
+            if (auto high = number(element + "H")) p.bytes.push_back(*high);
+            p.size = static_cast<int>(p.bytes.size());
+            return p;
+        }
+        error = shown + ": neither the variable listing nor the symbol table holds " + key + "#" +
+                std::to_string(index) + " (no such array, or the index lies beyond it)";
+        return std::nullopt;
+    }
     for (const std::string& n : candidates) {
         auto it = lst.symbols.find(n);
         if (it == lst.symbols.end()) continue;
@@ -693,6 +708,45 @@ bool DeclaresOptimiserLevel(const std::string& sourceText) {
     return false;
 }
 
+std::string WithOptimiserLevel(const std::string& sourceText, int level) {
+    const std::string declare = "DECLARE OPTIMISER_LEVEL = " + std::to_string(level);
+    size_t end = sourceText.find('\n');
+    if (end == std::string::npos) end = sourceText.size();
+    const size_t first = sourceText.find_first_not_of(" \t\r", 0);
+    if (first == std::string::npos || first >= end) return declare + sourceText.substr(end);
+    const char c = sourceText[first];
+    static const std::regex ownLine(R"(^\s*(INCLUDE|ASM)\b)", std::regex::icase);
+    if (c == '#' || c == '$' || c == '@' || std::regex_search(sourceText.substr(first, end - first), ownLine))
+        return declare + "\n" + sourceText;
+    return declare + " : " + sourceText.substr(first);
+}
+
+std::vector<fs::path> SubfolderIncludes(const fs::path& folder, const std::string& sourceText) {
+    static const std::regex include(R"re(^\s*INCLUDE\s+"([^"]+)")re", std::regex::icase);
+    std::vector<fs::path> found;
+    std::set<std::string> seen;
+    std::vector<std::string> texts = {sourceText};
+    while (!texts.empty()) {
+        const std::string text = std::move(texts.back());
+        texts.pop_back();
+        platform::TextList lines;
+        lines.SetText(text);
+        for (const auto& line : lines.lines) {
+            std::smatch m;
+            if (!std::regex_search(line, m, include)) continue;
+            const fs::path relative = fs::path(m[1].str()).lexically_normal();
+            if (relative.is_absolute() || relative.empty() || *relative.begin() == ".." ||
+                !relative.has_parent_path() || !seen.insert(relative.generic_string()).second)
+                continue;
+            std::string included;
+            if (!platform::ReadWholeFile(folder / relative, included)) continue;
+            found.push_back(relative);
+            texts.push_back(std::move(included));
+        }
+    }
+    return found;
+}
+
 uint32_t PortRegisterAddress(const std::string& name) {
     static const std::map<std::string, uint32_t> registers = {
         {"PORTA", 0xF80}, {"PORTB", 0xF81}, {"PORTC", 0xF82}, {"LATA", 0xF89}, {"LATB", 0xF8A},
@@ -724,6 +778,45 @@ std::vector<RegisterWrite> ParseRegisterLog(const std::string& logText) {
         }
     }
     return out;
+}
+
+std::string ValidUtf8(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        size_t length = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+        // No overlong two-byte form, nothing beyond U+10FFFF; continuation bytes must follow.
+        if (c == 0xC0 || c == 0xC1 || c > 0xF4 || i + length > text.size()) length = 0;
+        for (size_t k = 1; k < length; ++k)
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) length = 0;
+        if (length == 0) {
+            static const char* digits = "0123456789ABCDEF";
+            out += '<';
+            out += digits[c >> 4];
+            out += digits[c & 15];
+            out += '>';
+            ++i;
+            continue;
+        }
+        out.append(text, i, length);
+        i += length;
+    }
+    return out;
+}
+
+uint32_t LatchAddress(const std::string& name) {
+    const std::string n = Upper(name);
+    return n == "LATA" ? 0xF89 : n == "LATB" ? 0xF8A : n == "LATC" ? 0xF8B : 0;
+}
+
+void ReplayLatches(const std::vector<RegisterWrite>& writes, std::vector<uint8_t>& ram) {
+    for (uint32_t port = 0xF80; port <= 0xF82; ++port) {
+        std::optional<uint32_t> latch;
+        for (const RegisterWrite& w : writes)
+            if (w.address == port || w.address == port + 9) latch = w.value;
+        if (latch && port + 9 < ram.size()) ram[port + 9] = static_cast<uint8_t>(*latch & 0xFF);
+    }
 }
 
 std::vector<std::pair<uint64_t, std::string>> PinStates(const std::string& pin,
@@ -1315,6 +1408,12 @@ LevelRun RunOnce(const RunOptions& o, const std::string& name, const std::string
             if (entry.is_regular_file() && entry.path().filename() != name && wanted)
                 platform::CopyFileReplacing(entry.path(), work.path() / entry.path().filename());
         }
+        // and those it includes from a subfolder, at the same place below the work folder.
+        for (const fs::path& relative : SubfolderIncludes(folder, programText)) {
+            fs::create_directories((work.path() / relative).parent_path(), ec);
+            if (!platform::CopyFileReplacing(folder / relative, work.path() / relative))
+                return fail("cannot copy " + (folder / relative).string() + " into the work folder");
+        }
         fs::path dist = o.dist;
         if (!ex.sourcesFiles.empty()) {
             dist = work.path() / "dist";
@@ -1332,7 +1431,7 @@ LevelRun RunOnce(const RunOptions& o, const std::string& name, const std::string
         if (!result.LoadFromFile(platform::WithExtension(source, ".kve")))
             return fail("the compile left no result file (driver " + st.status.Describe() + ")");
         if (result.empty() || !result[0].starts_with("18F25K20,"))
-            return fail("the program did not compile:\n" + result.Text());
+            return fail("the program did not compile:\n" + ValidUtf8(result.Text()));
         run.summary = ParseCompileSummary(result[0]);
         if (!run.summary) return fail("the result file's first line is no compile summary: " + result[0]);
         asmFile = platform::WithExtension(source, ".asm");
@@ -1412,7 +1511,7 @@ LevelRun RunOnce(const RunOptions& o, const std::string& name, const std::string
     for (const auto& e : ex.expectations)
         pinLog = pinLog || e.kind == Expectation::Kind::Pin || e.kind == Expectation::Kind::PinCycles ||
                  e.kind == Expectation::Kind::Lcd || e.kind == Expectation::Kind::Glcd ||
-                 e.kind == Expectation::Kind::T6963;
+                 e.kind == Expectation::Kind::T6963 || LatchAddress(e.name) != 0;
     if (pinLog) {
         script += "log on pins.log\n";
         for (const char* r : {"porta", "portb", "portc", "lata", "latb", "latc", "trisa", "trisb", "trisc"})
@@ -1498,6 +1597,7 @@ LevelRun RunOnce(const RunOptions& o, const std::string& name, const std::string
         std::string logText;
         platform::ReadWholeFile(work.path() / "pins.log", logText);
         writes = ParseRegisterLog(logText);
+        ReplayLatches(writes, ram);
     }
     for (size_t i = 0; i < ex.expectations.size(); ++i) {
         const Expectation& e = ex.expectations[i];
@@ -1682,8 +1782,7 @@ int RunProgram(const RunOptions& o) {
         std::vector<std::thread> threads;
         std::latch written(static_cast<std::ptrdiff_t>(runs.size()));
         for (auto& [level, run] : runs) {
-            const std::string text =
-                level == 1 ? sourceText : "DECLARE OPTIMISER_LEVEL = " + std::to_string(level) + "\n" + sourceText;
+            const std::string text = level == 1 ? sourceText : WithOptimiserLevel(sourceText, level);
             threads.emplace_back([&o, &name, &ex, &written, &result = run, text] {
                 result = RunOnce(o, name, text, ex, &written);
             });

@@ -197,6 +197,19 @@ std::vector<RegisterWrite> ParseRegisterLog(const std::string& logText);
 
 // The states of a pin ("RB0") through the writes, from reset on, with the cycle of each change
 // (the first, at reset, has cycle 0): "Z" while an input, else "0" or "1".
+// `text` with each byte that is no part of a UTF-8 character written as <XX> (a result file
+// keeps the compiler's bytes, a Latin-1 letter of the source among them), as gpsim's console
+// shows a byte it cannot print: every line of a failed compile reaches a terminal or a log that
+// expects UTF-8 whole.
+std::string ValidUtf8(const std::string& text);
+
+// 0xF89 to 0xF8B for LATA, LATB and LATC (any case), else 0.
+uint32_t LatchAddress(const std::string& name);
+// gpsim keeps a write to PORTx apart from LATx, where the device writes the latch: the latches in
+// `ram` (indexed by address) become the last value the log shows written to PORTx or LATx. A
+// latch never written keeps gpsim's value.
+void ReplayLatches(const std::vector<RegisterWrite>& writes, std::vector<uint8_t>& ram);
+
 std::vector<std::pair<uint64_t, std::string>> PinStates(const std::string& pin,
                                                           const std::vector<RegisterWrite>& writes);
 
@@ -232,6 +245,19 @@ std::optional<CompileSummary> ParseCompileSummary(const std::string& firstLine);
 
 // Whether a program sets its optimiser level itself (a DECLARE OPTIMISER_LEVEL line).
 bool DeclaresOptimiserLevel(const std::string& sourceText);
+
+// The program with `DECLARE OPTIMISER_LEVEL = level` on its first line, so that each line number
+// a run reports is the program's own: a blank first line becomes the declaration, any other is
+// joined to it by " : " (a remark and a label read there as on a line of their own). A first line
+// for the preprocessor (`#`, `$`, INCLUDE) or the assembler (`@`, ASM) keeps its place at the head
+// of a line:
+// the declaration goes on a line of its own in front of it, as it always did.
+std::string WithOptimiserLevel(const std::string& sourceText, int level);
+
+// The files a program's INCLUDE lines name by a relative path into a subfolder ("sub/x.inc"),
+// with those of the files they include, followed from `folder` (the program's): relative to it,
+// each once. A path that leaves the folder ("..", an absolute one) is not among them.
+std::vector<std::filesystem::path> SubfolderIncludes(const std::filesystem::path& folder, const std::string& sourceText);
 
 // One expectation's result in one run.
 struct Outcome {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <unistd.h>
 
 namespace {
 
@@ -555,4 +557,111 @@ TEST(E2eRunner, GlcdExpectations) {
     ASSERT_EQ(ex.expectations[3].items.size(), 64u);
     EXPECT_EQ(ex.expectations[3].items.back(), "9");
     EXPECT_EQ(ex.errors.size(), 5u);
+}
+
+namespace {
+
+std::vector<std::string> LinesOf(const std::string& text) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    while (start <= text.size()) {
+        const size_t end = text.find('\n', start);
+        out.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return out;
+}
+
+}  // namespace
+
+// The level's declaration takes no line of its own: every line after the first stays where it
+// was, so that a message's line number is the program's.
+TEST(E2eRunner, TheOptimiserLevelKeepsEveryLineWhereItWas) {
+    struct Case {
+        std::string first;
+        std::string expected;  // the first line with the declaration; empty: a line in front
+    };
+    const Case cases[] = {
+        {"' a remark", "DECLARE OPTIMISER_LEVEL = 2 : ' a remark"},
+        {"", "DECLARE OPTIMISER_LEVEL = 2"},
+        {"   \t", "DECLARE OPTIMISER_LEVEL = 2"},
+        {"DIM A AS BYTE", "DECLARE OPTIMISER_LEVEL = 2 : DIM A AS BYTE"},
+        {"  START: A = 1", "DECLARE OPTIMISER_LEVEL = 2 : START: A = 1"},
+        {"#DEFINE X 1", ""},
+        {"$define X 1", ""},
+        {"@ nop", ""},
+        {"INCLUDE \"part.inc\"", ""},
+        {"asm", ""},
+    };
+    for (const Case& c : cases) {
+        const std::string source = c.first + "\nDIM B AS BYTE\nB = 1\n";
+        const std::vector<std::string> was = LinesOf(source), now = LinesOf(e2e::WithOptimiserLevel(source, 2));
+        if (c.expected.empty()) {
+            ASSERT_EQ(now.size(), was.size() + 1) << c.first;
+            EXPECT_EQ(now[0], "DECLARE OPTIMISER_LEVEL = 2") << c.first;
+            EXPECT_EQ(now[1], c.first);
+            continue;
+        }
+        ASSERT_EQ(now.size(), was.size()) << c.first;
+        EXPECT_EQ(now[0], c.expected);
+        for (size_t i = 1; i < was.size(); ++i) EXPECT_EQ(now[i], was[i]) << c.first << ", line " << i + 1;
+    }
+    EXPECT_EQ(e2e::WithOptimiserLevel("", 0), "DECLARE OPTIMISER_LEVEL = 0");
+    EXPECT_EQ(e2e::WithOptimiserLevel("A = 1\r\nB = 2\r\n", 3), "DECLARE OPTIMISER_LEVEL = 3 : A = 1\r\nB = 2\r\n");
+}
+
+TEST(E2eRunner, BytesThatAreNoUtf8AreShownAsHex) {
+    EXPECT_EQ(e2e::ValidUtf8("plain\n"), "plain\n");
+    EXPECT_EQ(e2e::ValidUtf8("found ' \xC9 '!"), "found ' <C9> '!");
+    EXPECT_EQ(e2e::ValidUtf8("caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"), "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80");
+    EXPECT_EQ(e2e::ValidUtf8("\xC3"), "<C3>");           // cut short at the end
+    EXPECT_EQ(e2e::ValidUtf8("\xC3" "A"), "<C3>A");      // no continuation byte
+    EXPECT_EQ(e2e::ValidUtf8("\xC0\xAF"), "<C0><AF>");   // overlong
+    EXPECT_EQ(e2e::ValidUtf8("\xF8\x80"), "<F8><80>");
+    EXPECT_EQ(e2e::ValidUtf8(std::string("\0x", 2)), std::string("\0x", 2));
+}
+
+// A write to PORTx is the latch's (gpsim keeps its LATx apart); the last write to either wins,
+// and a latch never written keeps what gpsim shows.
+TEST(E2eRunner, WritesToAPortAreReplayedIntoItsLatch) {
+    std::vector<uint8_t> ram(0x1000, 0);
+    ram[0xF89] = 0x55;  // LATA, never written
+    const std::vector<e2e::RegisterWrite> writes = {
+        {10, 0xF81, 0x02}, {12, 0xF81, 0x06}, {14, 0xF93, 0x00},  // PORTB twice, TRISB
+        {20, 0xF8B, 0x81}, {22, 0xF82, 0x01},                     // LATC, then PORTC
+    };
+    e2e::ReplayLatches(writes, ram);
+    EXPECT_EQ(ram[0xF8A], 0x06);
+    EXPECT_EQ(ram[0xF8B], 0x01);
+    EXPECT_EQ(ram[0xF89], 0x55);
+    EXPECT_EQ(e2e::LatchAddress("latb"), 0xF8Au);
+    EXPECT_EQ(e2e::LatchAddress("PORTB"), 0u);
+}
+
+TEST(E2eRunner, IncludesFromSubfoldersAreFollowed) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("e2e-includes-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder / "sub" / "deeper");
+    auto write = [&](const fs::path& p, const std::string& text) {
+        std::FILE* f = std::fopen((folder / p).c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs(text.c_str(), f);
+        std::fclose(f);
+    };
+    write("sub/a.inc", "INCLUDE \"sub/deeper/b.inc\"\nINCLUDE \"sub/a.inc\"\n");
+    write("sub/deeper/b.inc", "DIM B AS BYTE\n");
+    write("beside.inc", "DIM C AS BYTE\n");
+    const std::string program =
+        "  include \"sub/a.inc\"\n"
+        "INCLUDE \"beside.inc\"\n"           // beside the program: copied with its neighbours
+        "INCLUDE \"../outside.inc\"\n"       // leaves the folder
+        "INCLUDE \"/etc/hostname\"\n"        // absolute
+        "INCLUDE \"sub/missing.inc\"\n";     // not there: the compile will say so
+    const std::vector<fs::path> found = e2e::SubfolderIncludes(folder, program);
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0], fs::path("sub/a.inc"));
+    EXPECT_EQ(found[1], fs::path("sub/deeper/b.inc"));
+    fs::remove_all(folder);
 }

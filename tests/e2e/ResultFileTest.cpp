@@ -148,6 +148,55 @@ TEST_F(ResultFileTest, AnAssemblerErrorLeavesNoHex) {
                                "Address label duplicated");
 }
 
+// A message names a variable as the program wrote it: a one-letter name without the leading '_'
+// the compiler gives it, a BIT by its own name rather than its byte's ("_S", "_B#VR1" and "_X"
+// before). A DWORD across a bank boundary gets one warning, at its DIM line (it came twice, the
+// second naming its upper word "_DHH" as a WORD, and with no line).
+TEST_F(ResultFileTest, MessagesNameTheVariableAsWritten) {
+    struct Case {
+        const char* program;
+        int line;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"DIM S AS STRING * 5\nFOR S = 0 TO 5\nNEXT\n", 2, "S is an unsupported variable type/value at this position"},
+        {"DIM B AS BIT\nDIM R AS BYTE\nR = LOOKDOWN B, [0, 1]\n", 3, "B is an unsupported variable type/value at this position"},
+        {"DIM X AS BYTE\nDIM X AS WORD\n", 2, "Duplicate Variable 'X' "},
+        {"DIM X AS BYTE\nDIM _X AS BYTE\n", 2, "Duplicate Variable '_X' "},
+        {"DIM S AS STRING * 0\n", 1, "Too few elements in String 'S' declaration. Minimum value is 1"},
+        {"DIM Q[0] AS BYTE\n", 1, "Too few elements in Array 'Q' Declaration. Minimum value is 1"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        const Compiled r = Compile("named" + std::to_string(n++), c.program);
+        EXPECT_EQ(r.result.lines, (std::vector<std::string>{"ERROR", "Error at Line [" + std::to_string(c.line) +
+                                                                         "]\tIn file [" + r.source.string() + "]\t*** " +
+                                                                         c.message + "! ***"}));
+    }
+    const Compiled r = Compile("crossing", "DIM PAD[253] AS BYTE\nDIM D AS DWORD\nDIM F AS FLOAT\nD = 5\nEND\n");
+    EXPECT_TRUE(r.status.Succeeded()) << r.result.Text();
+    std::vector<std::string> warnings;
+    for (const std::string& line : r.result.lines)
+        if (line.find("Crossing") != std::string::npos) warnings.push_back(line);
+    EXPECT_EQ(warnings, (std::vector<std::string>{"Warning! Line [2]\tIn file [" + r.source.string() +
+                                                  "]\t*** DWORD Variable 'D' Crossing Bank boundary 0-1! ***"}));
+}
+
+// A folder beside the program named like the compile's library file refuses the writer; the
+// compile ends in that error and the folder, the user's, stays (empty, as a removal would take it).
+TEST_F(ResultFileTest, AFolderNamedLikeTheLibraryFileIsLeftAlone) {
+    const fs::path folder = tmp_.path() / "kept.kvp";
+    fs::create_directory(folder);
+    const Compiled r = Compile("kept", "DIM A AS BYTE\nA = 5\nEND\n");
+    EXPECT_FALSE(r.status.Succeeded());
+    EXPECT_NE(r.result.Text().find("Unable to Create Library file " + folder.string()), std::string::npos)
+        << r.result.Text();
+    EXPECT_TRUE(fs::is_directory(folder)) << "the compile deleted the user's folder";
+    EXPECT_FALSE(fs::exists(tmp_.path() / "kept.hex"));
+    EXPECT_FALSE(fs::exists(tmp_.path() / "kept.asm")) << "an assembler source without its library";
+}
+
 // A label named like a bit of the device file (DONE is ADCON0's) is the compiler's error, at its
 // line, before the assembler sees it; no HEX survives either.
 TEST_F(ResultFileTest, ALabelNamedLikeADeviceBitIsTheCompilersError) {

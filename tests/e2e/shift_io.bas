@@ -1,6 +1,7 @@
 ' SHOUT on RB4 (data) and RB5 (clock) from the pin log; SHIN from a 74HC165 model whose parallel
 ' inputs are PORTC (loaded with $B2 by a low pulse on RA2), its clock RB3 and its serial output
-' RB2: MSB first gives 178, LSB first 77, 12 bits a word, the function form a byte.
+' RB2: MSB first gives 178, LSB first 77, 12 bits a word, the function form a byte, and the
+' function form's count in square brackets as bare ("[12]" was "Value Expected!").
 ' E2E-GPSIM module library libgpsim_modules
 ' E2E-GPSIM module load TTL165 sr
 ' E2E-GPSIM node n0
@@ -31,6 +32,8 @@ DIM A AS BYTE
 DIM L AS BYTE
 DIM WD AS WORD
 DIM FN AS BYTE
+DIM FW AS WORD
+DIM FB AS BYTE
 DIM ZERO AS BYTE
 SHOUT PORTB.4, PORTB.5, MSBFIRST, [$B2]
 TRISC = 0
@@ -49,6 +52,12 @@ SHIN PORTB.2, PORTB.3, MSBPRE, [WD\12]
 LOW PORTA.2
 HIGH PORTA.2
 FN = SHIN PORTB.2, PORTB.3, MSBPRE, 8
+LOW PORTA.2
+HIGH PORTA.2
+FW = SHIN PORTB.2, PORTB.3, MSBPRE, [12]
+LOW PORTA.2
+HIGH PORTA.2
+FB = SHIFTIN PORTB.2, PORTB.3, LSBPRE, [8]
 ZERO = 5
 SHIN PORTB.2, PORTB.3, MSBPRE, [ZERO\0]
 END
@@ -56,6 +65,8 @@ END
 ' EXPECT L = 77
 ' EXPECT WD = 2848
 ' EXPECT FN = 178
+' EXPECT FW = 2848
+' EXPECT FB = 77
 ' EXPECT ZERO = 0
 ' EXPECT PIN RB4 = Z 0 1 0 1 0 1 0
 ' EXPECT PIN RB5 = Z 0 1 0 1 0 1 0 1 0 1 0 1 0 1 0 1 0

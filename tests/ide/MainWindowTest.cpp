@@ -1277,7 +1277,9 @@ TEST_F(MainWindowTest, SingleInstanceHandsTheFileOver) {
     const QString current = w->GetCurrentFileName();
     platform::Process bare;
     bare.Start(testsupport::DistFolder() / "TarvelIDE", {}, platform::ChildOutput::Null);
-    for (int i = 0; i < 200 && !bare.WaitFor(0); ++i) Pump(20);
+    // Waited for as long as any event (kEventWait): 200 rounds of 20 ms were too short on a
+    // loaded machine.
+    PumpUntil([&] { return bare.WaitFor(0); });
     Pump(200);
     EXPECT_TRUE(bare.status().Succeeded()) << bare.status().Describe();
     EXPECT_EQ(w->TabCount(), tabs);

@@ -489,6 +489,11 @@ std::string CheckCoffOfProgram(const CoffCase& c) {
     for (const auto& entry : fs::directory_iterator(c.program.parent_path()))
         if (entry.is_regular_file() && entry.path().extension() == ".inc")
             fs::copy_file(entry.path(), work.path() / entry.path().filename());
+    // and those it includes from a subfolder, at the same place below.
+    for (const fs::path& relative : e2e::SubfolderIncludes(c.program.parent_path(), text)) {
+        fs::create_directories((work.path() / relative).parent_path());
+        fs::copy_file(c.program.parent_path() / relative, work.path() / relative);
+    }
     std::string said;
     platform::ProcessStatus st = platform::RunProcess(testsupport::DistFolder() / "tarvel", {"-Z", prog.string()},
                                                       platform::ChildOutput::Pipe, &said, work.path());
