@@ -1172,8 +1172,7 @@ void TMainForm::NewTab(const QString& path) {
     TTabItem* item = MakeItem(path);
     switching_ = true;
     editor_->setDocument(item->document);
-    editor_->setText(Q(item->Text));
-    editor_->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+    SetEditorText(*editor_, item->Text);
     editor_->setModified(false);
     switching_ = false;
     item->Modified = false;
@@ -1243,7 +1242,7 @@ void TMainForm::RestoreEditorState() {
         switching_ = true;
         editor_->setDocument(item->document);
         if (item->reloadPending) {
-            editor_->setText(Q(item->Text));
+            SetEditorText(*editor_, item->Text);
             editor_->setModified(false);
             item->reloadPending = false;
         }
@@ -1291,14 +1290,21 @@ void TMainForm::RestoreEditorState() {
 }
 
 bool TMainForm::ReloadIfChanged(TTabItem* item) {
-    if (!item || !item->ChangedOnDisk()) return false;
+    fs::file_time_type onDisk;
+    if (!item || !item->ChangedOnDisk(&onDisk)) return false;
     const bool isCurrent = item == CurrentFileItem();
     const bool modified = isCurrent && !switching_ ? editor_->isModified() : item->Modified;
     // Unsaved edits are never dropped without asking, whatever the prompt option says.
     if (modified || options_.FileChangePrompt) {
         if (Ask(QMessageBox::Information, "The date or time stamp for " + Q(item->FileName) + " has changed. Reload?",
-                QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+                QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
+            // The edits stay; this change on disk has had its question. The box took the focus, and
+            // the desktop's giving it back is a new activation: without this it would ask again at
+            // once, for ever.
+            item->LastWriteTime = onDisk;
+            item->HasTime = true;
             return false;
+        }
     }
     const int caretX = item->CaretX, caretY = item->CaretY;
     if (!item->LoadFromFile(item->FileName)) return false;
@@ -1306,7 +1312,7 @@ bool TMainForm::ReloadIfChanged(TTabItem* item) {
     item->CaretY = caretY;
     if (isCurrent && !switching_) {
         switching_ = true;
-        editor_->setText(Q(item->Text));
+        SetEditorText(*editor_, item->Text);
         editor_->setModified(false);
         editor_->setCursorPosition(caretY - 1, caretX - 1);
         switching_ = false;
@@ -1424,6 +1430,9 @@ std::string TMainForm::SourceRtf() {
 bool TMainForm::ExportItem(TTabItem& item, const QString& chosen, bool html) {
     const QFileInfo info(chosen);
     const QString target = info.dir().filePath(info.completeBaseName()) + (html ? ".htm" : ".rtf");
+    if (const QString question = ReplaceQuestion(chosen, target);
+        !question.isEmpty() && Ask(QMessageBox::Warning, question, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return false;
     std::vector<platform::StyledLine> lines;
     {
         // The item's own document holds its colours, whichever tab is shown.
@@ -1453,7 +1462,11 @@ bool TMainForm::DoFileSaveAs(TTabItem* item) {
     QString chosen = chooseFile(true, proposed, &filter);
     if (chosen.isEmpty()) return false;
     if (filter == 7 || filter == 8) return ExportItem(*item, chosen, filter == 7);
+    const QString confirmed = chosen;
     if (QFileInfo(chosen).suffix().isEmpty()) chosen += ".bas";
+    if (const QString question = ReplaceQuestion(confirmed, chosen);
+        !question.isEmpty() && Ask(QMessageBox::Warning, question, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return false;
     const std::string oldName = item->FileName;
     item->SetFileName(Canonical(chosen).toStdString());
     if (!WriteItem(*item)) {
