@@ -1682,8 +1682,12 @@ int RunProgram(const RunOptions& o) {
         std::vector<std::thread> threads;
         std::latch written(static_cast<std::ptrdiff_t>(runs.size()));
         for (auto& [level, run] : runs) {
-            const std::string text =
-                level == 1 ? sourceText : "DECLARE OPTIMISER_LEVEL = " + std::to_string(level) + "\n" + sourceText;
+            // The level's line goes after a byte-order mark, which only stands first in a file.
+            const std::string_view mark = "\xEF\xBB\xBF";
+            const size_t markSize = std::string_view(sourceText).starts_with(mark) ? mark.size() : 0;
+            const std::string text = level == 1 ? sourceText
+                                                : sourceText.substr(0, markSize) + "DECLARE OPTIMISER_LEVEL = " +
+                                                      std::to_string(level) + "\n" + sourceText.substr(markSize);
             threads.emplace_back([&o, &name, &ex, &written, &result = run, text] {
                 result = RunOnce(o, name, text, ex, &written);
             });

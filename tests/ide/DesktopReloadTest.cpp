@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <thread>
@@ -80,7 +81,8 @@ TEST(DesktopReload, NoIsAskedOncePerChangeOnDiskAndKeepsTheEdits) {
     env.Set("XDG_DATA_HOME", (home / ".local/share").string());
     env.Set("XDG_RUNTIME_DIR", runtime.string());
     env.Set("XDG_CURRENT_DESKTOP", "");
-    Desktop desk(display);
+    auto session = std::make_unique<Desktop>(display);
+    Desktop& desk = *session;
     ASSERT_TRUE(WaitFor([&] { return desk.Open(); }));
     ASSERT_TRUE(manager.Start(openbox, {"--sm-disable"}, platform::ChildOutput::Null));
     ASSERT_TRUE(WaitFor([&] { return desk.WindowManagerRuns(); }));
@@ -99,24 +101,43 @@ TEST(DesktopReload, NoIsAskedOncePerChangeOnDiskAndKeepsTheEdits) {
     };
     ASSERT_TRUE(WaitFor(mainActive)) << "the IDE's window never had the focus";
     ASSERT_TRUE(boxesSeen.empty()) << "a box at start-up";
-    // The edit: "zz" typed at the start of the file.
+    // "zz" typed at the caret (the start of the file) and saved with Ctrl+S shows that the keys
+    // reach the editor. Then "z" more: the edit that is not saved.
     desk.Type(kKeyZ);
     desk.Type(kKeyZ);
-    // Another program takes the focus and gives it back.
-    const auto goAndReturn = [&] {
+    desk.Type(kKeyS, true);
+    ASSERT_TRUE(WaitFor([&] { return testsupport::ReadFile(source) == "zza = 1\n"; })) << testsupport::ReadFile(source);
+    desk.Type(kKeyZ);
+    // Another program takes the focus, keeps it for `holdMs` (the toolkit takes a short absence
+    // for none) and gives it back. Boxes are looked for all the while.
+    const auto goAndReturn = [&](int holdMs) {
         const WindowId other = desk.MapOtherWindow();
         EXPECT_TRUE(WaitFor([&] {
             look();
             return desk.Active() == other;
         })) << "the other program never had the focus";
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(holdMs);
+        while (std::chrono::steady_clock::now() < until) {
+            look();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
         desk.Destroy(other);
     };
+    const auto boxActive = [&] {
+        look();
+        const auto boxes = desk.BoxesOf(pid);
+        return boxes.size() == 1 && desk.Active() == boxes.front();
+    };
+    // The user goes away and comes back until the question comes: a longer absence each time, so
+    // that a slow machine cannot make the absence too short to count.
+    const auto awayUntilAsked = [&] {
+        for (int holdMs = 1000; holdMs <= 64000; holdMs *= 2) {
+            goAndReturn(holdMs);
+            if (WaitFor(boxActive, 5 * holdMs)) return true;
+        }
+        return false;
+    };
     const auto answerNo = [&] {
-        ASSERT_TRUE(WaitFor([&] {
-            look();
-            const auto boxes = desk.BoxesOf(pid);
-            return boxes.size() == 1 && desk.Active() == boxes.front();
-        })) << "no Reload question";
         desk.Type(kKeyEscape);  // the box's No
         ASSERT_TRUE(WaitFor([&] { return desk.BoxesOf(pid).empty(); }));
     };
@@ -127,12 +148,12 @@ TEST(DesktopReload, NoIsAskedOncePerChangeOnDiskAndKeepsTheEdits) {
     for (int change = 1; change <= 2; ++change) {
         SCOPED_TRACE("change " + std::to_string(change));
         changeOnDisk("a = " + std::to_string(change + 1) + "\n", 10 * change);
-        goAndReturn();
+        ASSERT_TRUE(awayUntilAsked()) << "no Reload question; file " << testsupport::ReadFile(source);
         answerNo();
         // The window manager gives the focus back to the main window; two more returns.
         for (int back = 0; back < 2; ++back) {
             ASSERT_TRUE(WaitFor(mainActive)) << "return " << back << ": the main window never came back";
-            goAndReturn();
+            goAndReturn(2000);
         }
         ASSERT_TRUE(WaitFor(mainActive));
         EXPECT_EQ(boxesSeen.size(), static_cast<size_t>(change)) << "the question came back";
@@ -141,14 +162,15 @@ TEST(DesktopReload, NoIsAskedOncePerChangeOnDiskAndKeepsTheEdits) {
     desk.Type(kKeyS, true);
     EXPECT_TRUE(WaitFor([&] {
         look();
-        return testsupport::ReadFile(source) == "zza = 1\n";
+        return testsupport::ReadFile(source) == "zzza = 1\n";
     })) << testsupport::ReadFile(source);
     // The IDE's own save is no change on disk to ask about.
-    goAndReturn();
+    goAndReturn(2000);
     ASSERT_TRUE(WaitFor(mainActive));
     EXPECT_EQ(boxesSeen.size(), 2u);
     ide.Terminate();
     ide.Wait();
+    session.reset();  // before the display goes
     manager.Terminate();
     manager.Wait();
     server.Terminate();

@@ -92,6 +92,19 @@ void Desktop::Destroy(WindowId w) {
     XSync(s_->d, False);
 }
 
+void Desktop::Click(WindowId w, double x, double y) {
+    Display* d = s_->d;
+    Window root, child;
+    int wx, wy, rx, ry;
+    unsigned width, height, border, depth;
+    if (!XGetGeometry(d, w, &root, &wx, &wy, &width, &height, &border, &depth)) return;
+    XTranslateCoordinates(d, w, s_->root, static_cast<int>(width * x), static_cast<int>(height * y), &rx, &ry, &child);
+    XTestFakeMotionEvent(d, -1, rx, ry, CurrentTime);
+    XTestFakeButtonEvent(d, 1, True, CurrentTime);
+    XTestFakeButtonEvent(d, 1, False, CurrentTime);
+    XSync(d, False);
+}
+
 void Desktop::Type(unsigned long keysym, bool ctrl) {
     Display* d = s_->d;
     const KeyCode control = XKeysymToKeycode(d, XK_Control_L), key = XKeysymToKeycode(d, keysym);

@@ -25,6 +25,8 @@ public:
     // A plain window of this client, mapped: the window manager gives it the focus.
     WindowId MapOtherWindow();
     void Destroy(WindowId w);
+    // A click of the first mouse button at a point of window `w`, given as fractions of its size.
+    void Click(WindowId w, double x, double y);
     // One key typed (an X key symbol), with Control held when asked.
     void Type(unsigned long keysym, bool ctrl = false);
 
