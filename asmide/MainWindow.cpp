@@ -863,9 +863,9 @@ void MainWindow::ReloadChangedFiles() {
 }
 
 QString MainWindow::ItemText(FileItem& item) {
-    if (Current() == &item) return editor_->text();
+    if (Current() == &item) return ide::EditorText(*editor_);
     backstage_->setDocument(item.document);
-    QString text = backstage_->text();
+    QString text = ide::EditorText(*backstage_);
     backstage_->setDocument(QsciDocument());
     return text;
 }

@@ -1228,7 +1228,7 @@ void TMainForm::StoreEditorState() {
     item->CaretX = col + 1;
     item->CaretY = line + 1;
     item->Modified = editor_->isModified();
-    item->Text = ApplyCommitFormat(*item, editor_->text());
+    item->Text = ApplyCommitFormat(*item, EditorText(*editor_));
     item->reloadPending = false;
     item->ResultsVisible = ResultsVisible();
     item->ResultsView = resultsForm_->PanelMode;
@@ -1331,7 +1331,7 @@ bool TMainForm::ReloadChangedFiles() {
 }
 
 QString TMainForm::ItemText(TTabItem& item) const {
-    if (&item == CurrentFileItem()) return editor_->text();
+    if (&item == CurrentFileItem()) return EditorText(*editor_);
     return Q(item.Text);
 }
 
@@ -1372,7 +1372,7 @@ void TMainForm::CommitFormatting(TTabItem& item) {
         ReplaceLines(changed, formatted);
         if (l1 >= 0) editor_->setSelection(l1, i1, l2, i2);
         else editor_->setCursorPosition(line, index);
-        if (!isCurrent) item.Text = editor_->text().toStdString();
+        if (!isCurrent) item.Text = EditorText(*editor_).toStdString();
     }
     switching_ = wasSwitching;
     db_.UserSymbols = active;
@@ -2294,11 +2294,12 @@ void TMainForm::ReplaceLines(const std::vector<int>& changed, const std::vector<
     // One undoable edit for the whole command.
     editor_->beginUndoAction();
     for (int i : changed) {
-        QString t = editor_->text(i);
-        int len = t.length();
-        while (len > 0 && (t[len - 1] == '\n' || t[len - 1] == '\r')) --len;
-        editor_->setSelection(i, 0, i, len);
-        editor_->replaceSelectedText(Q(lines[i]));
+        // By byte counts, so that a NUL byte in the line is replaced like any other.
+        const long start = editor_->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, i);
+        const long end = editor_->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, i);
+        editor_->SendScintilla(QsciScintillaBase::SCI_SETTARGETRANGE, start, end);
+        editor_->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, static_cast<unsigned long>(lines[i].size()),
+                               lines[i].data());
     }
     editor_->endUndoAction();
 }

@@ -479,6 +479,14 @@ QString ReplaceQuestion(const QString& confirmed, const QString& target) {
     return written.absoluteFilePath() + " already exists.\nDo you want to replace it?";
 }
 
+QString EditorText(const QsciScintilla& editor) {
+    const long length = editor.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+    QByteArray bytes(length + 1, '\0');
+    editor.SendScintilla(QsciScintillaBase::SCI_GETTEXT, static_cast<unsigned long>(length + 1), bytes.data());
+    bytes.resize(length);
+    return QString::fromUtf8(bytes);
+}
+
 void SetEditorText(QsciScintilla& editor, std::string_view utf8) {
     const bool readOnly = editor.isReadOnly();
     editor.setReadOnly(false);

@@ -241,6 +241,8 @@ QString ReplaceQuestion(const QString& confirmed, const QString& target);
 // The editor's whole text set from UTF-8 bytes, every one of them (a NUL byte too, which the
 // editor shows as such), with no undo history.
 void SetEditorText(QsciScintilla& editor, std::string_view utf8);
+// The editor's whole text, every byte of it (the editor's own text() ends at a NUL byte).
+QString EditorText(const QsciScintilla& editor);
 
 // Files dragged onto the editor: a drag carrying file addresses is accepted, and their drop
 // hands the local paths to `drop`. True when the event was one of these and is done.

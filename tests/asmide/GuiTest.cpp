@@ -1160,6 +1160,62 @@ TEST_F(GuiTest, CtrlSKeepsTheFilesEncodingAndLineEnds) {
     }
 }
 
+// Save All, the save before Assemble and the quiet reload of a file changed on disk write and
+// read the other tabs' documents without touching the current one: its caret, its selection and
+// its scroll position stay where the user left them, and the next key lands there.
+TEST_F(GuiTest, WritingOrReloadingAnotherTabLeavesTheCurrentCaretAlone) {
+    std::string longText = "\tlist p=18f25k20\n";
+    for (int i = 0; i < 80; ++i) longText += "\tnop\n";
+    longText += "\tend\n";
+    const fs::path a = Write("c/a.asm", kGood), b = Write("c/b.asm", longText);
+    PluginClient plugin;
+    auto w = Open(Env(), plugin);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get(), testsupport::kEventWaitMs));
+    w->OpenFile(QString::fromStdString(a.string()));
+    w->OpenFile(QString::fromStdString(b.string()));
+    QTabBar* tabs = w->TabBar();
+    QsciScintilla* ed = w->Editor();
+    const int tabA = tabs->count() - 2, tabB = tabs->count() - 1;
+    const auto editA = [&] {
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tabA).center());
+        ed->setFocus();
+        ed->setCursorPosition(0, 0);
+        QTest::keyClicks(ed, "; x");
+        QTest::keyClick(ed, Qt::Key_Return);
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tabB).center());
+        ASSERT_EQ(w->CurrentTab(), tabB);
+    };
+    const struct {
+        const char* what;
+        std::function<void()> before, act;
+    } cases[] = {
+        {"Save All", editA, [&] { MenuItem(*w, "Sa&ve All")->trigger(); }},
+        {"the save before F9", editA, [&] { QTest::keyClick(ed, Qt::Key_F9); }},
+        {"a quiet reload before F9", [&] { testsupport::WriteFile(a, std::string(kGood) + "; changed\n");
+                                           fs::last_write_time(a, fs::last_write_time(a) + std::chrono::seconds(5)); },
+         [&] { QTest::keyClick(ed, Qt::Key_F9); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.before();
+        ed->setFocus();
+        ed->setFirstVisibleLine(30);
+        ed->setCursorPosition(50, 1);
+        c.act();
+        int line = -1, col = -1;
+        ed->getCursorPosition(&line, &col);
+        EXPECT_EQ(line, 50);
+        EXPECT_EQ(col, 1);
+        EXPECT_EQ(ed->firstVisibleLine(), 30);
+        EXPECT_EQ(w->CurrentTab(), tabB);
+    }
+    EXPECT_EQ(testsupport::ReadFile(a), std::string(kGood) + "; changed\n");
+    // The next key lands at the caret.
+    ed->setFocus();
+    QTest::keyClicks(ed, "q");
+    EXPECT_EQ(ed->text(50).toStdString(), "\tqnop\n");
+}
+
 // The tabs show the file names without their extension, as TarvelIDE's do; a name without one
 // shows whole.
 TEST_F(GuiTest, TabsShowNamesWithoutTheirExtension) {
