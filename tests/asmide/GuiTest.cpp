@@ -1147,6 +1147,12 @@ TEST_F(GuiTest, CtrlSKeepsTheFilesEncodingAndLineEnds) {
          "; caf\xe9 \x80 \x9f\r\n\tnop ; na\xefve\r\n\tend\r\n; \xe9t\xe9"},
         {"UTF-8, LF", "; caf\xc3\xa9 \xe2\x82\xac\n\tnop\n\tend\n", "; caf\xc3\xa9 \xe2\x82\xac\n\tnop\n\tend\n",
          "; caf\xc3\xa9 \xe2\x82\xac\n\tnop\n\tend\n; \xc3\xa9t\xc3\xa9"},
+        // The byte-order mark stays, and each line keeps its own end.
+        {"UTF-8 with a byte-order mark, mixed ends", "\xef\xbb\xbf; caf\xc3\xa9\n\tnop\r\n\tend\r",
+         "; caf\xc3\xa9\n\tnop\n\tend\n", "\xef\xbb\xbf; caf\xc3\xa9\n\tnop\r\n\tend\r; \xc3\xa9t\xc3\xa9"},
+        // A NUL byte is shown and written back, with what follows it.
+        {"a NUL byte", std::string("; a\0b\n\tnop\n\tend\n", 16), std::string("; a\0b\n\tnop\n\tend\n", 16),
+         std::string("; a\0b\n\tnop\n\tend\n; \xc3\xa9t\xc3\xa9", 23)},
     };
     for (const idetest::SavedFormCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1214,6 +1220,42 @@ TEST_F(GuiTest, WritingOrReloadingAnotherTabLeavesTheCurrentCaretAlone) {
     ed->setFocus();
     QTest::keyClicks(ed, "q");
     EXPECT_EQ(ed->text(50).toStdString(), "\tqnop\n");
+}
+
+// Save As with a name typed without an extension (the dialog proposes names without one), and
+// the HTML and RTF exports, which put their own extension on the name: a file of the name really
+// written is not replaced without asking. No keeps it; Yes writes it.
+TEST_F(GuiTest, SaveAsAsksBeforeReplacingTheFileReallyWritten) {
+    const fs::path a = Write("r/src.asm", kGood);
+    PluginClient plugin;
+    auto w = OpenOn(a, plugin);
+    const struct {
+        const char* typed;
+        int filter;
+        const char* written;
+    } cases[] = {
+        {"r/other", 1, "r/other.asm"},
+        {"r/other", 2, "r/other.htm"},
+        {"r/other.asm", 3, "r/other.rtf"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written);
+        const fs::path target = Write(c.written, "keep\n");
+        chosen_ = QString::fromStdString((tmp_.path() / c.typed).string());
+        chosenFilter_ = c.filter;
+        questions_.clear();
+        answer_ = QMessageBox::No;
+        MenuItem(*w, "S&ave As...")->trigger();
+        ASSERT_EQ(questions_.size(), 1);
+        EXPECT_EQ(questions_[0], QString::fromStdString(target.string()) + " already exists.\nDo you want to replace it?");
+        EXPECT_EQ(testsupport::ReadFile(target), "keep\n");
+        questions_.clear();
+        answer_ = QMessageBox::Yes;
+        MenuItem(*w, "S&ave As...")->trigger();
+        EXPECT_EQ(questions_.size(), 1);
+        EXPECT_NE(testsupport::ReadFile(target), "keep\n");
+    }
+    EXPECT_EQ(testsupport::ReadFile(tmp_.path() / "r/other.asm"), kGood);
 }
 
 // The tabs show the file names without their extension, as TarvelIDE's do; a name without one
