@@ -160,13 +160,7 @@ bool ReadLines(const fs::path& path, std::vector<std::string>& lines, std::strin
     char32_t bad = 0;
     if (!platform::SourceBytes(bytes, text, &at, &bad)) {
         if (error) *error = "The character " + platform::DescribeCharacter(bad) + " has no Windows-1252 code";
-        if (errorLine) {
-            // Its line as the reader numbers them: CR LF, CR and LF each end one.
-            long line = 0;
-            for (size_t i = 0; i < at; ++i)
-                if (bytes[i] == '\n' || (bytes[i] == '\r' && bytes[i + 1] != '\n')) ++line;
-            *errorLine = line;
-        }
+        if (errorLine) *errorLine = static_cast<long>(platform::LineOfOffset(bytes, at));
         return false;
     }
     platform::TextList list;

@@ -262,6 +262,13 @@ bool SourceBytes(std::string_view bytes, std::string& out, size_t* badOffset, ch
     return true;
 }
 
+size_t LineOfOffset(std::string_view bytes, size_t offset) {
+    size_t line = 0;
+    for (size_t i = 0; i < offset && i < bytes.size(); ++i)
+        if (bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n'))) ++line;
+    return line;
+}
+
 std::string DescribeCharacter(char32_t c) {
     char code[16];
     std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));

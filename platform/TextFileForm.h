@@ -49,6 +49,9 @@ std::string EncodeTextFile(std::string_view text, TextFileForm& form);
 // gets where it starts in `bytes` and `badChar` its value (`out` is then incomplete).
 bool SourceBytes(std::string_view bytes, std::string& out, size_t* badOffset, char32_t* badChar);
 
+// The line (from 0) that byte `offset` of `bytes` stands on: CR LF, CR and LF each end one.
+size_t LineOfOffset(std::string_view bytes, size_t offset);
+
 // A character as a message names it: itself in quotes and its code point ("\"Ω\" (U+03A9)").
 std::string DescribeCharacter(char32_t c);
 
