@@ -111,9 +111,13 @@ protected:
     }
     // A started, active window showing `file`, the focus in its editor.
     std::unique_ptr<MainWindow> OpenOn(const fs::path& file, PluginClient& plugin) {
+        return OpenOn(std::vector<fs::path>{file}, plugin);
+    }
+    // The same with `files` opened in turn, the last one shown.
+    std::unique_ptr<MainWindow> OpenOn(const std::vector<fs::path>& files, PluginClient& plugin) {
         auto w = Open(Env(), plugin);
         EXPECT_TRUE(QTest::qWaitForWindowActive(w.get(), testsupport::kEventWaitMs));
-        w->OpenFile(QString::fromStdString(file.string()));
+        for (const fs::path& file : files) w->OpenFile(QString::fromStdString(file.string()));
         w->Editor()->setFocus();
         return w;
     }
@@ -1101,10 +1105,7 @@ TEST_F(GuiTest, CloseAllAndExitCloseFromTheFirstTab) {
 TEST_F(GuiTest, SavingAllClearsEveryTabsMark) {
     const fs::path a = Write("s/a.asm", kGood), b = Write("s/b.asm", kGood);
     PluginClient plugin;
-    auto w = Open(Env(), plugin);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get(), testsupport::kEventWaitMs));
-    w->OpenFile(QString::fromStdString(a.string()));
-    w->OpenFile(QString::fromStdString(b.string()));
+    auto w = OpenOn({a, b}, plugin);
     QTabBar* tabs = w->TabBar();
     QsciScintilla* ed = w->Editor();
     // Both files changed, each in its own tab, chosen with a click.
@@ -1175,10 +1176,7 @@ TEST_F(GuiTest, WritingOrReloadingAnotherTabLeavesTheCurrentCaretAlone) {
     longText += "\tend\n";
     const fs::path a = Write("c/a.asm", kGood), b = Write("c/b.asm", longText);
     PluginClient plugin;
-    auto w = Open(Env(), plugin);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get(), testsupport::kEventWaitMs));
-    w->OpenFile(QString::fromStdString(a.string()));
-    w->OpenFile(QString::fromStdString(b.string()));
+    auto w = OpenOn({a, b}, plugin);
     QTabBar* tabs = w->TabBar();
     QsciScintilla* ed = w->Editor();
     const int tabA = tabs->count() - 2, tabB = tabs->count() - 1;

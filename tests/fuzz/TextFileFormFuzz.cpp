@@ -27,9 +27,12 @@ int main(int argc, char** argv) {
         if (edited.encoding != platform::TextFileForm::Encoding::Utf8 || !platform::IsUtf8(out)) std::abort();
         platform::TextFileForm last;
         if (platform::DecodeTextFile(out, &last) != more) std::abort();
-        // A line taken out of the middle: every other line keeps its own end.
+        // The first line taken out: every other line keeps its own end. (When the second line
+        // reads the same, which of the two went is not known, and either answer is right.)
         const size_t lf = text.find('\n');
-        if (lf != std::string::npos) {
+        const size_t lf2 = lf == std::string::npos ? lf : text.find('\n', lf + 1);
+        if (lf != std::string::npos &&
+            std::string_view(text).substr(0, lf) != std::string_view(text).substr(lf + 1, lf2 == std::string::npos ? lf2 : lf2 - lf - 1)) {
             platform::TextFileForm cut = form;
             const std::string shorter = text.substr(lf + 1);
             const std::string cutBytes = platform::EncodeTextFile(shorter, cut);
