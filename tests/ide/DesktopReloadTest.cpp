@@ -69,10 +69,26 @@ TEST(DesktopReload, NoIsAskedOncePerChangeOnDiskAndKeepsTheEdits) {
     fs::permissions(runtime, fs::perms::owner_all);
     const fs::path source = testsupport::WriteFile(tmp.path() / "prog.bas", "a = 1\n");
 
-    const std::string display = ":" + std::to_string(300 + ::getpid() % 500);
-    platform::Process server, manager, ide;
-    ASSERT_TRUE(server.Start(xvfb, {display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, platform::ChildOutput::Null));
-    ASSERT_TRUE(WaitFor([&] { return fs::exists("/tmp/.X11-unix/X" + display.substr(1)); }));
+    // A display of its own: a number no server holds, and the server's lock file naming our
+    // server (another test may take the same number at the same moment: then the next one).
+    std::string display;
+    std::unique_ptr<platform::Process> server;
+    for (int n = 300 + ::getpid() % 500, tries = 0; display.empty() && tries < 100; ++n, ++tries) {
+        const std::string number = std::to_string(n), lock = "/tmp/.X" + number + "-lock";
+        if (fs::exists(lock) || fs::exists("/tmp/.X11-unix/X" + number)) continue;
+        server = std::make_unique<platform::Process>();
+        ASSERT_TRUE(server->Start(xvfb, {":" + number, "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
+                                  platform::ChildOutput::Null));
+        const auto ours = [&] {
+            const std::string holder = testsupport::ReadFile(lock);
+            return holder.find_first_not_of(" \n") != std::string::npos &&
+                   std::stol(holder) == static_cast<long>(server->pid()) && fs::exists("/tmp/.X11-unix/X" + number);
+        };
+        ASSERT_TRUE(WaitFor([&] { return ours() || server->WaitFor(0); }));
+        if (ours()) display = ":" + number;
+    }
+    ASSERT_FALSE(display.empty()) << "no free display number";
+    platform::Process manager, ide;
     Environment env;
     env.Set("DISPLAY", display);
     env.Set("QT_QPA_PLATFORM", "xcb");
@@ -173,8 +189,8 @@ TEST(DesktopReload, NoIsAskedOncePerChangeOnDiskAndKeepsTheEdits) {
     session.reset();  // before the display goes
     manager.Terminate();
     manager.Wait();
-    server.Terminate();
-    server.Wait();
+    server->Terminate();
+    server->Wait();
 }
 
 }  // namespace
