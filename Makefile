@@ -3,7 +3,7 @@ BUILD   ?= build
 PREFIX  ?= /usr/local/tarvel
 # Parallel build and test jobs, one per core unless told: make JOBS=2
 JOBS    ?= $(shell nproc)
-DEB_PACKAGES := gputils gpsim cmake ninja-build g++ libgtest-dev qt6-base-dev libqscintilla2-qt6-dev libx11-dev libxtst6 xvfb poppler-utils valgrind python3-markdown
+DEB_PACKAGES := gputils gpsim cmake ninja-build g++ libgtest-dev qt6-base-dev libqscintilla2-qt6-dev libx11-dev libxtst6 libxtst-dev xvfb openbox poppler-utils valgrind python3-markdown
 
 .PHONY: all deps configure build test demo install clean
 

@@ -227,6 +227,8 @@ void MainWindow::BuildPanes() {
     pv->addWidget(title.strip);
 
     editor_ = new QsciScintilla(programPane);
+    backstage_ = new QsciScintilla(this);
+    backstage_->hide();
     ide::PrepareEditor(*editor_, *this);
     lexer_ = new AsmLexer(&db_, editor_);
     editor_->setLexer(lexer_);
@@ -731,13 +733,14 @@ bool MainWindow::LoadItem(FileItem& item, const QString& path) {
     text = platform::DecodeTextFile(text, &item.form);
     const bool isCurrent = Current() == &item;
     switching_ = true;
-    editor_->setDocument(item.document);
-    editor_->setText(QString::fromStdString(text));
-    editor_->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
-    editor_->setModified(false);
+    QsciScintilla& view = isCurrent ? *editor_ : *backstage_;
+    if (!isCurrent) view.setDocument(item.document);
+    ide::SetEditorText(view, text);
+    view.SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+    view.setModified(false);
+    if (!isCurrent) view.setDocument(QsciDocument());
     item.modified = false;
     item.caretLine = item.caretCol = 0;
-    if (!isCurrent && Current()) editor_->setDocument(Current()->document);
     switching_ = false;
     return true;
 }
@@ -862,18 +865,19 @@ void MainWindow::ReloadChangedFiles() {
 }
 
 QString MainWindow::ItemText(FileItem& item) {
-    if (Current() == &item) return editor_->text();
-    switching_ = true;
-    editor_->setDocument(item.document);
-    QString text = editor_->text();
-    editor_->setDocument(Current()->document);
-    switching_ = false;
+    if (Current() == &item) return ide::EditorText(*editor_);
+    backstage_->setDocument(item.document);
+    QString text = ide::EditorText(*backstage_);
+    backstage_->setDocument(QsciDocument());
     return text;
 }
 
 bool MainWindow::ExportItem(FileItem& item, const QString& chosen, bool html) {
     const QFileInfo info(chosen);
     const QString target = info.dir().filePath(info.completeBaseName()) + (html ? ".htm" : ".rtf");
+    if (const QString question = ide::ReplaceQuestion(chosen, target);
+        !question.isEmpty() && Ask(QMessageBox::Warning, question, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return false;
     const QByteArray text = ItemText(item).toUtf8();
     ExportLook look;
     look.title = info.fileName().toStdString();
@@ -902,11 +906,9 @@ bool MainWindow::WriteItem(FileItem& item, const QString& path) {
         editor_->setModified(false);
         SetModified(false);
     } else {
-        switching_ = true;
-        editor_->setDocument(item.document);
-        editor_->setModified(false);
-        editor_->setDocument(Current()->document);
-        switching_ = false;
+        backstage_->setDocument(item.document);
+        backstage_->setModified(false);
+        backstage_->setDocument(QsciDocument());
         tabs_->setTabText(TabOf(item), ide::TabText(item.Caption(), false));
     }
     return true;
@@ -936,7 +938,11 @@ bool MainWindow::SaveItemAs(FileItem& item) {
     QString chosen = chooseFile(true, proposed, &filter);
     if (chosen.isEmpty()) return false;
     if (filter == 2 || filter == 3) return ExportItem(item, chosen, filter == 2);
+    const QString confirmed = chosen;
     if (QFileInfo(chosen).suffix().isEmpty()) chosen += ".asm";
+    if (const QString question = ide::ReplaceQuestion(confirmed, chosen);
+        !question.isEmpty() && Ask(QMessageBox::Warning, question, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return false;
     if (!WriteItem(item, chosen)) return false;
     item.fileName = Canonical(chosen);
     item.lastWrite = WriteTime(chosen);

@@ -246,6 +246,9 @@ private:
     QString saveFolder_;  // the folder saved into last by Save As
 
     QsciScintilla* editor_ = nullptr;
+    // A view that is never shown, for reading and writing another tab's document: the editor's
+    // caret, selection and scroll position stay as the user left them.
+    QsciScintilla* backstage_ = nullptr;
     AsmLexer* lexer_ = nullptr;
     QTabBar* tabs_ = nullptr;
     QWidget* resultsPane_ = nullptr;

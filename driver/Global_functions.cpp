@@ -3,6 +3,7 @@
 #include "platform/AnsiText.h"
 #include "platform/Files.h"
 #include "platform/Progress.h"
+#include "platform/TextFileForm.h"
 
 #include <optional>
 #include <system_error>
@@ -150,9 +151,20 @@ std::string FileIdentity(const fs::path& path) {
     return fs::absolute(path, ec).lexically_normal().string();
 }
 
-bool ReadLines(const fs::path& path, std::vector<std::string>& lines, std::string* error) {
+bool ReadLines(const fs::path& path, std::vector<std::string>& lines, std::string* error, long* errorLine) {
+    if (errorLine) *errorLine = -1;
+    std::string bytes, text;
+    if (!platform::ReadWholeFile(path, bytes, error)) return false;
+    // One byte a character, whichever form the file was saved in.
+    size_t at = 0;
+    char32_t bad = 0;
+    if (!platform::SourceBytes(bytes, text, &at, &bad)) {
+        if (error) *error = "The character " + platform::DescribeCharacter(bad) + " has no Windows-1252 code";
+        if (errorLine) *errorLine = static_cast<long>(platform::LineOfOffset(bytes, at));
+        return false;
+    }
     platform::TextList list;
-    if (!list.LoadFromFile(path, error)) return false;
+    list.SetText(text);
     lines = std::move(list.lines);
     return true;
 }
@@ -267,8 +279,10 @@ void IncludeScan::IncludeFile(const std::string& path, long line, const std::str
     }
     std::vector<std::string> lines;
     std::string error;
-    if (!ReadLines(*found, lines, &error)) {
-        AddScanError(PositionedError(path, line, "Include file " + foundPath + " Cannot be opened"));
+    long badLine = -1;
+    if (!ReadLines(*found, lines, &error, &badLine)) {
+        if (badLine >= 0) AddScanError(PositionedError(foundPath, badLine, error));
+        else AddScanError(PositionedError(path, line, "Include file " + foundPath + " Cannot be opened"));
         failed_ = true;
         return;
     }
@@ -293,8 +307,10 @@ bool IncludeScan::Run() {
     const std::string sourcePath = n.SourcePath.string();
     std::vector<std::string> programLines;
     std::string error;
-    if (!ReadLines(n.SourcePath, programLines, &error)) {
-        AddScanError("File " + n.SourcePathAsGiven + " cannot be read: " + error);
+    long badLine = -1;
+    if (!ReadLines(n.SourcePath, programLines, &error, &badLine)) {
+        if (badLine >= 0) AddScanError(PositionedError(sourcePath, badLine, error));
+        else AddScanError("File " + n.SourcePathAsGiven + " cannot be read: " + error);
         return false;
     }
     if (ScanProgress)
@@ -305,8 +321,12 @@ bool IncludeScan::Run() {
     // are expanded before the program's. One that cannot be read is left out.
     std::optional<fs::path> preamble = platform::FindPathCaseBlind(n.PreamblePath);
     std::vector<std::string> preambleLines;
-    if (preamble && fs::is_regular_file(*preamble) && ReadLines(*preamble, preambleLines, nullptr) &&
-        !preambleLines.empty()) {
+    if (preamble && fs::is_regular_file(*preamble) && !ReadLines(*preamble, preambleLines, &error, &badLine) &&
+        badLine >= 0) {
+        AddScanError(PositionedError(preamble->string(), badLine, error));
+        return false;
+    }
+    if (preamble && fs::is_regular_file(*preamble) && !preambleLines.empty()) {
         std::string preamblePath = preamble->string();
         int number = NumberFile(preamblePath);
         open_.push_back({FileIdentity(*preamble), preamblePath});

@@ -1,6 +1,10 @@
 #include "platform/TextFileForm.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <deque>
+#include <unordered_map>
 
 namespace platform {
 
@@ -33,8 +37,13 @@ void AppendUtf8(std::string& out, char32_t c) {
     } else if (c < 0x800) {
         out += static_cast<char>(0xC0 | (c >> 6));
         out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
+    } else if (c < 0x10000) {
         out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
         out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (c & 0x3F));
     }
@@ -86,6 +95,56 @@ const char* LineEndBytes(TextFileForm::LineEnd end) {
     }
 }
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// The ended lines of `text` (each one before a LF) paired with `ends`, one for each.
+std::vector<std::pair<std::string, TextFileForm::LineEnd>> EndedLines(std::string_view text,
+                                                                       const std::vector<TextFileForm::LineEnd>& ends) {
+    std::vector<std::pair<std::string, TextFileForm::LineEnd>> out;
+    out.reserve(ends.size());
+    size_t start = 0;
+    for (const TextFileForm::LineEnd end : ends) {
+        const size_t lf = text.find('\n', start);
+        out.emplace_back(std::string(text.substr(start, lf - start)), end);
+        start = lf + 1;
+    }
+    return out;
+}
+
+// The end each ended line of `text` is written with. A file whose lines all end alike needs no
+// list (every line gets form.lineEnd). Otherwise the unchanged lines before and after the edited
+// part keep their own ends; a line in between takes the end of a line of the same text that was
+// there before (in order), and a line that is new takes the first line end.
+std::vector<TextFileForm::LineEnd> LineEndsFor(std::string_view text, const TextFileForm& form) {
+    std::vector<TextFileForm::LineEnd> ends;
+    if (form.mixedEnds.empty()) return ends;
+    std::vector<std::string_view> lines;
+    for (size_t start = 0, lf; (lf = text.find('\n', start)) != std::string_view::npos; start = lf + 1)
+        lines.push_back(text.substr(start, lf - start));
+    const auto& old = form.mixedEnds;
+    ends.assign(lines.size(), form.lineEnd);
+    size_t head = 0;
+    while (head < lines.size() && head < old.size() && lines[head] == old[head].first) {
+        ends[head] = old[head].second;
+        ++head;
+    }
+    size_t tail = 0;
+    while (tail < lines.size() - head && tail < old.size() - head &&
+           lines[lines.size() - 1 - tail] == old[old.size() - 1 - tail].first) {
+        ends[lines.size() - 1 - tail] = old[old.size() - 1 - tail].second;
+        ++tail;
+    }
+    std::unordered_map<std::string_view, std::deque<TextFileForm::LineEnd>> byText;
+    for (size_t i = head; i < old.size() - tail; ++i) byText[old[i].first].push_back(old[i].second);
+    for (size_t i = head; i < lines.size() - tail; ++i) {
+        const auto it = byText.find(lines[i]);
+        if (it == byText.end() || it->second.empty()) continue;
+        ends[i] = it->second.front();
+        it->second.pop_front();
+    }
+    return ends;
+}
+
 }  // namespace
 
 bool IsUtf8(std::string_view bytes) {
@@ -101,18 +160,27 @@ bool IsUtf8(std::string_view bytes) {
 std::string DecodeTextFile(std::string_view bytes, TextFileForm* form) {
     TextFileForm read;
     read.encoding = IsUtf8(bytes) ? TextFileForm::Encoding::Utf8 : TextFileForm::Encoding::Windows1252;
-    bool lineEndSeen = false;
+    if (read.encoding == TextFileForm::Encoding::Utf8 && bytes.starts_with(kByteOrderMark)) {
+        read.byteOrderMark = true;
+        bytes.remove_prefix(kByteOrderMark.size());
+    }
+    bool lineEndSeen = false, mixed = false;
+    std::vector<TextFileForm::LineEnd> ends;
     std::string text;
     text.reserve(bytes.size());
     for (size_t i = 0; i < bytes.size(); ++i) {
         const unsigned char b = static_cast<unsigned char>(bytes[i]);
         if (b == '\r' || b == '\n') {
             const bool crLf = b == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n';
+            const TextFileForm::LineEnd end = crLf ? TextFileForm::LineEnd::CrLf
+                                              : b == '\r' ? TextFileForm::LineEnd::Cr : TextFileForm::LineEnd::Lf;
             if (!lineEndSeen) {
-                read.lineEnd = crLf ? TextFileForm::LineEnd::CrLf
-                                    : b == '\r' ? TextFileForm::LineEnd::Cr : TextFileForm::LineEnd::Lf;
+                read.lineEnd = end;
                 lineEndSeen = true;
+            } else if (end != read.lineEnd) {
+                mixed = true;
             }
+            ends.push_back(end);
             if (crLf) ++i;
             text += '\n';
         } else if (b < 0x80 || read.encoding == TextFileForm::Encoding::Utf8) {
@@ -121,14 +189,17 @@ std::string DecodeTextFile(std::string_view bytes, TextFileForm* form) {
             AppendUtf8(text, Windows1252Char(b));
         }
     }
-    if (form) *form = read;
+    if (mixed) read.mixedEnds = EndedLines(text, ends);
+    if (form) *form = std::move(read);
     return text;
 }
 
 std::string EncodeTextFile(std::string_view text, TextFileForm& form) {
-    const char* lineEnd = LineEndBytes(form.lineEnd);
+    std::vector<TextFileForm::LineEnd> ends = LineEndsFor(text, form);
+    size_t line = 0;
+    const auto lineEnd = [&] { return LineEndBytes(line < ends.size() ? ends[line++] : form.lineEnd); };
     std::string bytes;
-    bytes.reserve(text.size() + text.size() / 16);
+    bytes.reserve(text.size() + text.size() / 16 + kByteOrderMark.size());
     if (form.encoding == TextFileForm::Encoding::Windows1252) {
         // Only a text the code page can hold all of is written in it.
         char32_t c;
@@ -138,19 +209,72 @@ std::string EncodeTextFile(std::string_view text, TextFileForm& form) {
             if (byte < 0) {
                 form.encoding = TextFileForm::Encoding::Utf8;
                 bytes.clear();
+                line = 0;
                 break;
             }
-            if (byte == '\n') bytes += lineEnd;
+            if (byte == '\n') bytes += lineEnd();
             else bytes += static_cast<char>(byte);
             i += n;
         }
-        if (form.encoding == TextFileForm::Encoding::Windows1252) return bytes;
     }
-    for (const char ch : text) {
-        if (ch == '\n') bytes += lineEnd;
-        else bytes += ch;
+    if (form.encoding == TextFileForm::Encoding::Utf8) {
+        if (form.byteOrderMark) bytes += kByteOrderMark;
+        for (const char ch : text) {
+            if (ch == '\n') bytes += lineEnd();
+            else bytes += ch;
+        }
+    }
+    // What is on disk now is what the next save compares with.
+    if (!form.mixedEnds.empty()) {
+        const bool stillMixed = std::any_of(ends.begin(), ends.end(), [&](auto e) { return e != ends.front(); });
+        if (stillMixed) {
+            form.mixedEnds = EndedLines(text, ends);
+        } else {
+            form.mixedEnds.clear();
+            if (!ends.empty()) form.lineEnd = ends.front();
+        }
     }
     return bytes;
+}
+
+bool SourceBytes(std::string_view bytes, std::string& out, size_t* badOffset, char32_t* badChar) {
+    out.clear();
+    if (!IsUtf8(bytes)) {
+        out.assign(bytes);
+        return true;
+    }
+    const size_t start = bytes.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
+    out.reserve(bytes.size() - start);
+    char32_t c;
+    for (size_t i = start; i < bytes.size();) {
+        const size_t n = Utf8CharAt(bytes, i, &c);
+        const int byte = Windows1252Byte(c);
+        // The five values the code page leaves undefined come back as their own byte (the text
+        // reader turns those bytes into them), so a file read and saved in UTF-8 compiles as before.
+        if (byte < 0) {
+            if (badOffset) *badOffset = i;
+            if (badChar) *badChar = c;
+            return false;
+        }
+        out += static_cast<char>(byte);
+        i += n;
+    }
+    return true;
+}
+
+size_t LineOfOffset(std::string_view bytes, size_t offset) {
+    size_t line = 0;
+    for (size_t i = 0; i < offset && i < bytes.size(); ++i)
+        if (bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n'))) ++line;
+    return line;
+}
+
+std::string DescribeCharacter(char32_t c) {
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+    std::string out = "\"";
+    AppendUtf8(out, c);
+    return out + "\" (" + code + ")";
 }
 
 }  // namespace platform

@@ -5,10 +5,14 @@
 // - bytes that are valid UTF-8 stay UTF-8; any other file is Windows-1252 (the five bytes that
 //   code page leaves without a character are read as the Latin-1 control characters of the same
 //   value), and is written back in that code page;
-// - the first line end of the file (CR LF, LF or CR) is the one every line gets when written.
-// A new file is UTF-8 with LF line ends.
+// - a UTF-8 file's byte-order mark is not part of the text and is written back;
+// - each line keeps its own end (CR LF, LF or CR): a line the user added or changed gets the
+//   file's first one.
+// A new file is UTF-8 with LF line ends and no mark.
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -16,7 +20,12 @@ struct TextFileForm {
     enum class Encoding { Utf8, Windows1252 };
     enum class LineEnd { Lf, CrLf, Cr };
     Encoding encoding = Encoding::Utf8;
-    LineEnd lineEnd = LineEnd::Lf;
+    LineEnd lineEnd = LineEnd::Lf;  // the first line end
+    bool byteOrderMark = false;
+    // Only for a file whose lines do not all end alike: each ended line's text with its own end,
+    // as on disk after the last read or write. A line of the new text finds its end here by its
+    // place (the unchanged lines before and after an edit) or else by its text.
+    std::vector<std::pair<std::string, LineEnd>> mixedEnds{};
     bool operator==(const TextFileForm&) const = default;
 };
 
@@ -24,13 +33,26 @@ struct TextFileForm {
 // surrogates, nothing above U+10FFFF).
 bool IsUtf8(std::string_view bytes);
 
-// The editor's text of a file's bytes (UTF-8, every CR LF, CR and LF made LF) and the form to write
-// it back in.
+// The editor's text of a file's bytes (UTF-8, every CR LF, CR and LF made LF, no byte-order mark)
+// and the form to write it back in. Every other byte is kept, a NUL too.
 std::string DecodeTextFile(std::string_view bytes, TextFileForm* form);
 
 // The bytes of an editor's text in `form`. A text holding a character that Windows-1252 has not
 // got is written as UTF-8 and `form` says so from then on: the user's characters are never
 // dropped or replaced.
 std::string EncodeTextFile(std::string_view text, TextFileForm& form);
+
+// A source file's bytes as the compiler reads them, one byte a character in Windows-1252, so that
+// a character means the same whichever form its file was saved in: a valid UTF-8 file loses its
+// byte-order mark and each character becomes its code-page byte; any other file is Windows-1252
+// already and stays as it is. False when a UTF-8 character has no Windows-1252 byte: `badOffset`
+// gets where it starts in `bytes` and `badChar` its value (`out` is then incomplete).
+bool SourceBytes(std::string_view bytes, std::string& out, size_t* badOffset, char32_t* badChar);
+
+// The line (from 0) that byte `offset` of `bytes` stands on: CR LF, CR and LF each end one.
+size_t LineOfOffset(std::string_view bytes, size_t offset);
+
+// A character as a message names it: itself in quotes and its code point ("\"Ω\" (U+03A9)").
+std::string DescribeCharacter(char32_t c);
 
 }  // namespace platform

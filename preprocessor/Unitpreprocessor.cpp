@@ -1,6 +1,7 @@
 #include "preprocessor/Unitpreprocessor.h"
 
 #include "platform/Files.h"
+#include "platform/TextFileForm.h"
 #include "preprocessor/Stringutils.h"
 
 #include <cerrno>
@@ -1118,6 +1119,18 @@ void Engine::IncludeFile(const std::string& name) {
         Error("Preprocessed text exceeds " + std::to_string(options_.maxTotalExpansion) + " characters");
     std::string text;
     if (!platform::ReadWholeFile(*found, text)) Error("include file " + name + " not found");
+    {
+        // One byte a character, as the driver reads the program: a UTF-8 file's characters are
+        // their Windows-1252 bytes.
+        std::string read;
+        size_t at = 0;
+        char32_t bad = 0;
+        if (!platform::SourceBytes(text, read, &at, &bad)) {
+            Error("include file " + name + " line " + std::to_string(platform::LineOfOffset(text, at) + 1) + ": the character " +
+                  platform::DescribeCharacter(bad) + " has no Windows-1252 code");
+        }
+        text = std::move(read);
+    }
 
     std::error_code ec;
     fs::path identity = fs::weakly_canonical(*found, ec);

@@ -1176,8 +1176,7 @@ void TMainForm::NewTab(const QString& path) {
     TTabItem* item = MakeItem(path);
     switching_ = true;
     ShowDocument(*editor_, item->document);
-    editor_->setText(Q(item->Text));
-    editor_->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+    SetEditorText(*editor_, item->Text);
     editor_->setModified(false);
     switching_ = false;
     item->Modified = false;
@@ -1233,7 +1232,7 @@ void TMainForm::StoreEditorState() {
     item->CaretX = col + 1;
     item->CaretY = line + 1;
     item->Modified = editor_->isModified();
-    item->Text = ApplyCommitFormat(*item, editor_->text());
+    item->Text = ApplyCommitFormat(*item, EditorText(*editor_));
     item->reloadPending = false;
     item->ResultsVisible = ResultsVisible();
     item->ResultsView = resultsForm_->PanelMode;
@@ -1247,7 +1246,7 @@ void TMainForm::RestoreEditorState() {
         switching_ = true;
         ShowDocument(*editor_, item->document);
         if (item->reloadPending) {
-            editor_->setText(Q(item->Text));
+            SetEditorText(*editor_, item->Text);
             editor_->setModified(false);
             item->reloadPending = false;
         }
@@ -1295,14 +1294,21 @@ void TMainForm::RestoreEditorState() {
 }
 
 bool TMainForm::ReloadIfChanged(TTabItem* item) {
-    if (!item || !item->ChangedOnDisk()) return false;
+    fs::file_time_type onDisk;
+    if (!item || !item->ChangedOnDisk(&onDisk)) return false;
     const bool isCurrent = item == CurrentFileItem();
     const bool modified = isCurrent && !switching_ ? editor_->isModified() : item->Modified;
     // Unsaved edits are never dropped without asking, whatever the prompt option says.
     if (modified || options_.FileChangePrompt) {
         if (Ask(QMessageBox::Information, "The date or time stamp for " + Q(item->FileName) + " has changed. Reload?",
-                QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+                QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
+            // The edits stay; this change on disk has had its question. The box took the focus, and
+            // the desktop's giving it back is a new activation: without this it would ask again at
+            // once, for ever.
+            item->LastWriteTime = onDisk;
+            item->HasTime = true;
             return false;
+        }
     }
     const int caretX = item->CaretX, caretY = item->CaretY;
     if (!item->LoadFromFile(item->FileName)) return false;
@@ -1310,7 +1316,7 @@ bool TMainForm::ReloadIfChanged(TTabItem* item) {
     item->CaretY = caretY;
     if (isCurrent && !switching_) {
         switching_ = true;
-        editor_->setText(Q(item->Text));
+        SetEditorText(*editor_, item->Text);
         editor_->setModified(false);
         editor_->setCursorPosition(caretY - 1, caretX - 1);
         switching_ = false;
@@ -1329,7 +1335,7 @@ bool TMainForm::ReloadChangedFiles() {
 }
 
 QString TMainForm::ItemText(TTabItem& item) const {
-    if (&item == CurrentFileItem()) return editor_->text();
+    if (&item == CurrentFileItem()) return EditorText(*editor_);
     return Q(item.Text);
 }
 
@@ -1370,7 +1376,7 @@ void TMainForm::CommitFormatting(TTabItem& item) {
         ReplaceLines(changed, formatted);
         if (l1 >= 0) editor_->setSelection(l1, i1, l2, i2);
         else editor_->setCursorPosition(line, index);
-        if (!isCurrent) item.Text = editor_->text().toStdString();
+        if (!isCurrent) item.Text = EditorText(*editor_).toStdString();
     }
     switching_ = wasSwitching;
     db_.UserSymbols = active;
@@ -1428,6 +1434,9 @@ std::string TMainForm::SourceRtf() {
 bool TMainForm::ExportItem(TTabItem& item, const QString& chosen, bool html) {
     const QFileInfo info(chosen);
     const QString target = info.dir().filePath(info.completeBaseName()) + (html ? ".htm" : ".rtf");
+    if (const QString question = ReplaceQuestion(chosen, target);
+        !question.isEmpty() && Ask(QMessageBox::Warning, question, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return false;
     std::vector<platform::StyledLine> lines;
     {
         // The item's own document holds its colours, whichever tab is shown.
@@ -1457,7 +1466,11 @@ bool TMainForm::DoFileSaveAs(TTabItem* item) {
     QString chosen = chooseFile(true, proposed, &filter);
     if (chosen.isEmpty()) return false;
     if (filter == 7 || filter == 8) return ExportItem(*item, chosen, filter == 7);
+    const QString confirmed = chosen;
     if (QFileInfo(chosen).suffix().isEmpty()) chosen += ".bas";
+    if (const QString question = ReplaceQuestion(confirmed, chosen);
+        !question.isEmpty() && Ask(QMessageBox::Warning, question, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return false;
     const std::string oldName = item->FileName;
     item->SetFileName(Canonical(chosen).toStdString());
     if (!WriteItem(*item)) {
@@ -2296,11 +2309,12 @@ void TMainForm::ReplaceLines(const std::vector<int>& changed, const std::vector<
     // One undoable edit for the whole command.
     editor_->beginUndoAction();
     for (int i : changed) {
-        QString t = editor_->text(i);
-        int len = t.length();
-        while (len > 0 && (t[len - 1] == '\n' || t[len - 1] == '\r')) --len;
-        editor_->setSelection(i, 0, i, len);
-        editor_->replaceSelectedText(Q(lines[i]));
+        // By byte counts, so that a NUL byte in the line is replaced like any other.
+        const long start = editor_->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, i);
+        const long end = editor_->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, i);
+        editor_->SendScintilla(QsciScintillaBase::SCI_SETTARGETRANGE, start, end);
+        editor_->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, static_cast<unsigned long>(lines[i].size()),
+                               lines[i].data());
     }
     editor_->endUndoAction();
 }

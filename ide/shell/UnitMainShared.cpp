@@ -470,11 +470,52 @@ QString DialogStartFolder(const QString& defaultFolder, const QString& proposed)
     return QFileInfo(proposed).isAbsolute() ? proposed : QDir(defaultFolder).filePath(proposed);
 }
 
+namespace {
+
+// "ASM Files (*.asm)": "asm"; empty for a filter of any name.
+QString FilterSuffix(const QString& filter) {
+    const qsizetype open = filter.lastIndexOf("(*."), close = filter.indexOf(')', open);
+    if (open < 0 || close < 0) return {};
+    const QString suffix = filter.mid(open + 3, close - open - 3).section(' ', 0, 0);
+    return suffix.contains('*') ? QString() : suffix;
+}
+
+}  // namespace
+
 QString ChooseSaveFile(QWidget* parent, const QString& startIn, const QStringList& filters, int* filter) {
-    QString selected = filters.value(0);
-    QString file = QFileDialog::getSaveFileName(parent, "Save As", startIn, filters.join(";;"), &selected);
-    if (filter) *filter = static_cast<int>(filters.indexOf(selected)) + 1;
-    return file;
+    QFileDialog dialog(parent, "Save As", startIn, filters.join(";;"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.selectNameFilter(filters.value(0));
+    dialog.setDefaultSuffix(FilterSuffix(filters.value(0)));
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                     [&dialog](const QString& chosen) { dialog.setDefaultSuffix(FilterSuffix(chosen)); });
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    if (filter) *filter = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
+    return dialog.selectedFiles().first();
+}
+
+QString ReplaceQuestion(const QString& confirmed, const QString& target) {
+    const QFileInfo written(target);
+    if (!written.exists() || QFileInfo(confirmed).absoluteFilePath() == written.absoluteFilePath()) return {};
+    return written.absoluteFilePath() + " already exists.\nDo you want to replace it?";
+}
+
+QString EditorText(const QsciScintilla& editor) {
+    const long length = editor.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+    QByteArray bytes(length + 1, '\0');
+    editor.SendScintilla(QsciScintillaBase::SCI_GETTEXT, static_cast<unsigned long>(length + 1), bytes.data());
+    bytes.resize(length);
+    return QString::fromUtf8(bytes);
+}
+
+void SetEditorText(QsciScintilla& editor, std::string_view utf8) {
+    const bool readOnly = editor.isReadOnly();
+    editor.setReadOnly(false);
+    editor.SendScintilla(QsciScintillaBase::SCI_CLEARALL);
+    editor.SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<unsigned long>(utf8.size()), utf8.data());
+    editor.SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+    editor.setReadOnly(readOnly);
 }
 
 bool HandleFileDrop(QEvent* event, const std::function<void(const QStringList&)>& drop) {

@@ -16,6 +16,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -235,7 +236,19 @@ bool FindFromCaret(QsciScintilla& editor, const QString& text, bool matchCase, b
 QString DialogStartFolder(const QString& defaultFolder, const QString& proposed);
 // The Save As dialog: `filters` in order, the first chosen at the start; `filter` gets the chosen
 // one's number from 1. Empty when cancelled.
+// A name typed without an extension gets the chosen filter's, before the dialog asks about
+// replacing an existing file.
 QString ChooseSaveFile(QWidget* parent, const QString& startIn, const QStringList& filters, int* filter);
+// The question to ask before `target` is written in place of a file of that name, when the save
+// dialog confirmed another name (`confirmed`, to which the program added or changed the
+// extension); empty when there is nothing to ask (the same name, or no such file).
+QString ReplaceQuestion(const QString& confirmed, const QString& target);
+
+// The editor's whole text set from UTF-8 bytes, every one of them (a NUL byte too, which the
+// editor shows as such), with no undo history.
+void SetEditorText(QsciScintilla& editor, std::string_view utf8);
+// The editor's whole text, every byte of it (the editor's own text() ends at a NUL byte).
+QString EditorText(const QsciScintilla& editor);
 
 // Files dragged onto the editor: a drag carrying file addresses is accepted, and their drop
 // hands the local paths to `drop`. True when the event was one of these and is done.

@@ -110,11 +110,12 @@ void TFileItem::UpdateFileTime() {
     }
 }
 
-bool TFileItem::ChangedOnDisk() const {
+bool TFileItem::ChangedOnDisk(fs::file_time_type* seen) const {
     std::error_code ec;
     if (IsUntitled() || !fs::exists(FileName, ec)) return false;
     const auto t = fs::last_write_time(FileName, ec);
     if (ec) return false;
+    if (seen) *seen = t;
     return !HasTime || t != LastWriteTime;
 }
 

@@ -82,7 +82,8 @@ public:
     bool SaveAs(const std::string& path);
     void UpdateFileTime();
     // The file's last write differs from the one seen at the last load or save.
-    bool ChangedOnDisk() const;
+    // `seen`, when given, gets the time stamp found on disk.
+    bool ChangedOnDisk(fs::file_time_type* seen = nullptr) const;
     bool Exists() const;
     bool IsUntitled() const { return FileName == kUntitledName; }
     std::string SideFileName() const;

@@ -111,9 +111,13 @@ protected:
     }
     // A started, active window showing `file`, the focus in its editor.
     std::unique_ptr<MainWindow> OpenOn(const fs::path& file, PluginClient& plugin) {
+        return OpenOn(std::vector<fs::path>{file}, plugin);
+    }
+    // The same with `files` opened in turn, the last one shown.
+    std::unique_ptr<MainWindow> OpenOn(const std::vector<fs::path>& files, PluginClient& plugin) {
         auto w = Open(Env(), plugin);
         EXPECT_TRUE(QTest::qWaitForWindowActive(w.get(), testsupport::kEventWaitMs));
-        w->OpenFile(QString::fromStdString(file.string()));
+        for (const fs::path& file : files) w->OpenFile(QString::fromStdString(file.string()));
         w->Editor()->setFocus();
         return w;
     }
@@ -1175,10 +1179,7 @@ TEST_F(GuiTest, CloseAllAndExitCloseFromTheFirstTab) {
 TEST_F(GuiTest, SavingAllClearsEveryTabsMark) {
     const fs::path a = Write("s/a.asm", kGood), b = Write("s/b.asm", kGood);
     PluginClient plugin;
-    auto w = Open(Env(), plugin);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get(), testsupport::kEventWaitMs));
-    w->OpenFile(QString::fromStdString(a.string()));
-    w->OpenFile(QString::fromStdString(b.string()));
+    auto w = OpenOn({a, b}, plugin);
     QTabBar* tabs = w->TabBar();
     QsciScintilla* ed = w->Editor();
     // Both files changed, each in its own tab, chosen with a click.
@@ -1221,6 +1222,12 @@ TEST_F(GuiTest, CtrlSKeepsTheFilesEncodingAndLineEnds) {
          "; caf\xe9 \x80 \x9f\r\n\tnop ; na\xefve\r\n\tend\r\n; \xe9t\xe9"},
         {"UTF-8, LF", "; caf\xc3\xa9 \xe2\x82\xac\n\tnop\n\tend\n", "; caf\xc3\xa9 \xe2\x82\xac\n\tnop\n\tend\n",
          "; caf\xc3\xa9 \xe2\x82\xac\n\tnop\n\tend\n; \xc3\xa9t\xc3\xa9"},
+        // The byte-order mark stays, and each line keeps its own end.
+        {"UTF-8 with a byte-order mark, mixed ends", "\xef\xbb\xbf; caf\xc3\xa9\n\tnop\r\n\tend\r",
+         "; caf\xc3\xa9\n\tnop\n\tend\n", "\xef\xbb\xbf; caf\xc3\xa9\n\tnop\r\n\tend\r; \xc3\xa9t\xc3\xa9"},
+        // A NUL byte is shown and written back, with what follows it.
+        {"a NUL byte", std::string("; a\0b\n\tnop\n\tend\n", 16), std::string("; a\0b\n\tnop\n\tend\n", 16),
+         std::string("; a\0b\n\tnop\n\tend\n; \xc3\xa9t\xc3\xa9", 23)},
     };
     for (const idetest::SavedFormCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1232,6 +1239,95 @@ TEST_F(GuiTest, CtrlSKeepsTheFilesEncodingAndLineEnds) {
                                          [&] { return testsupport::ReadFile(a); });
         w->close();
     }
+}
+
+// Save All, the save before Assemble and the quiet reload of a file changed on disk write and
+// read the other tabs' documents without touching the current one: its caret, its selection and
+// its scroll position stay where the user left them, and the next key lands there.
+TEST_F(GuiTest, WritingOrReloadingAnotherTabLeavesTheCurrentCaretAlone) {
+    std::string longText = "\tlist p=18f25k20\n";
+    for (int i = 0; i < 80; ++i) longText += "\tnop\n";
+    longText += "\tend\n";
+    const fs::path a = Write("c/a.asm", kGood), b = Write("c/b.asm", longText);
+    PluginClient plugin;
+    auto w = OpenOn({a, b}, plugin);
+    QTabBar* tabs = w->TabBar();
+    QsciScintilla* ed = w->Editor();
+    const int tabA = tabs->count() - 2, tabB = tabs->count() - 1;
+    const auto editA = [&] {
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tabA).center());
+        ed->setFocus();
+        ed->setCursorPosition(0, 0);
+        QTest::keyClicks(ed, "; x");
+        QTest::keyClick(ed, Qt::Key_Return);
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tabB).center());
+        ASSERT_EQ(w->CurrentTab(), tabB);
+    };
+    const struct {
+        const char* what;
+        std::function<void()> before, act;
+    } cases[] = {
+        {"Save All", editA, [&] { MenuItem(*w, "Sa&ve All")->trigger(); }},
+        {"the save before F9", editA, [&] { QTest::keyClick(ed, Qt::Key_F9); }},
+        {"a quiet reload before F9", [&] { testsupport::WriteFile(a, std::string(kGood) + "; changed\n");
+                                           fs::last_write_time(a, fs::last_write_time(a) + std::chrono::seconds(5)); },
+         [&] { QTest::keyClick(ed, Qt::Key_F9); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.before();
+        ed->setFocus();
+        ed->setFirstVisibleLine(30);
+        ed->setCursorPosition(50, 1);
+        c.act();
+        int line = -1, col = -1;
+        ed->getCursorPosition(&line, &col);
+        EXPECT_EQ(line, 50);
+        EXPECT_EQ(col, 1);
+        EXPECT_EQ(ed->firstVisibleLine(), 30);
+        EXPECT_EQ(w->CurrentTab(), tabB);
+    }
+    EXPECT_EQ(testsupport::ReadFile(a), std::string(kGood) + "; changed\n");
+    // The next key lands at the caret.
+    ed->setFocus();
+    QTest::keyClicks(ed, "q");
+    EXPECT_EQ(ed->text(50).toStdString(), "\tqnop\n");
+}
+
+// Save As with a name typed without an extension (the dialog proposes names without one), and
+// the HTML and RTF exports, which put their own extension on the name: a file of the name really
+// written is not replaced without asking. No keeps it; Yes writes it.
+TEST_F(GuiTest, SaveAsAsksBeforeReplacingTheFileReallyWritten) {
+    const fs::path a = Write("r/src.asm", kGood);
+    PluginClient plugin;
+    auto w = OpenOn(a, plugin);
+    const struct {
+        const char* typed;
+        int filter;
+        const char* written;
+    } cases[] = {
+        {"r/other", 1, "r/other.asm"},
+        {"r/other", 2, "r/other.htm"},
+        {"r/other.asm", 3, "r/other.rtf"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written);
+        const fs::path target = Write(c.written, "keep\n");
+        chosen_ = QString::fromStdString((tmp_.path() / c.typed).string());
+        chosenFilter_ = c.filter;
+        questions_.clear();
+        answer_ = QMessageBox::No;
+        MenuItem(*w, "S&ave As...")->trigger();
+        ASSERT_EQ(questions_.size(), 1);
+        EXPECT_EQ(questions_[0], QString::fromStdString(target.string()) + " already exists.\nDo you want to replace it?");
+        EXPECT_EQ(testsupport::ReadFile(target), "keep\n");
+        questions_.clear();
+        answer_ = QMessageBox::Yes;
+        MenuItem(*w, "S&ave As...")->trigger();
+        EXPECT_EQ(questions_.size(), 1);
+        EXPECT_NE(testsupport::ReadFile(target), "keep\n");
+    }
+    EXPECT_EQ(testsupport::ReadFile(tmp_.path() / "r/other.asm"), kGood);
 }
 
 // The tabs show the file names without their extension, as TarvelIDE's do; a name without one

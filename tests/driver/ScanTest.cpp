@@ -152,6 +152,17 @@ TEST_F(DriverScan, ErrorsArePositionedAtTheIncludeLine) {
           {"work/b.inc", "\nInclude \"a.inc\"\n"}},
          {"Error at Line [2]\tIn file [$W/b.inc]\t*** Include file a.inc includes itself ($W/Main.bas -> $W/a.inc -> "
           "$W/b.inc -> $W/a.inc)! ***"}},
+        // A UTF-8 character that Windows-1252 has not got, named at its own line (CR LF, CR and LF
+        // each end one), in the program, an include file or the preamble.
+        {"a character without a code in the program",
+         {{"work/Main.bas", "\xef\xbb\xbf' caf\xc3\xa9\r\nA = 1\rS = \"\xce\xa9\"\n"}},
+         {"Error at Line [3]\tIn file [$W/Main.bas]\t*** The character \"\xce\xa9\" (U+03A9) has no Windows-1252 code! ***"}},
+        {"a character without a code in an include file",
+         {{"work/Main.bas", "x\nInclude \"a.inc\"\n"}, {"work/a.inc", "' \xe2\x86\x92\n"}},
+         {"Error at Line [1]\tIn file [$W/a.inc]\t*** The character \"\xe2\x86\x92\" (U+2192) has no Windows-1252 code! ***"}},
+        {"a character without a code in the preamble",
+         {{"work/Main.bas", "x\n"}, {"work/Main.kvr", "\n\n' \xf0\x9f\x98\x80\n"}},
+         {"Error at Line [3]\tIn file [$W/Main.kvr]\t*** The character \"\xf0\x9f\x98\x80\" (U+1F600) has no Windows-1252 code! ***"}},
     };
     for (const Case& c : cases) {
         fs::remove_all(root);
@@ -161,6 +172,22 @@ TEST_F(DriverScan, ErrorsArePositionedAtTheIncludeLine) {
         for (const std::string& e : c.expected)
             expected += (expected.empty() ? "" : "\n") + ReplaceAll(e, "$W", (root / "work").string());
         EXPECT_EQ(Errors(), expected) << c.what;
+    }
+}
+
+// A character means the same in a UTF-8 file (with or without a byte-order mark) as in a
+// Windows-1252 one: the merged source holds its code-page byte. A file that is not UTF-8 is read
+// as it stands.
+TEST_F(DriverScan, EveryFormOfASourceGivesTheSameBytes) {
+    const std::string windows = "A = \"\xe9\x80\xff\"\n";
+    for (const std::string& program : {std::string("\xef\xbb\xbf" "A = \"\xc3\xa9\xe2\x82\xac\xc3\xbf\"\n"),
+                                       std::string("A = \"\xc3\xa9\xe2\x82\xac\xc3\xbf\"\n"), windows}) {
+        SCOPED_TRACE(testing::PrintToString(program));
+        fs::remove_all(root);
+        WriteFile(root / "work/Main.bas", program);
+        ASSERT_TRUE(RunScan()) << Errors();
+        EXPECT_NE(Merged().find(windows), std::string::npos) << testing::PrintToString(Merged());
+        EXPECT_EQ(Merged().find("\xef\xbb\xbf"), std::string::npos);
     }
 }
 

@@ -709,6 +709,10 @@ bool DeclaresOptimiserLevel(const std::string& sourceText) {
 }
 
 std::string WithOptimiserLevel(const std::string& sourceText, int level) {
+    // The level's line goes after a byte-order mark, which only stands first in a file.
+    static constexpr std::string_view mark = "\xEF\xBB\xBF";
+    if (std::string_view(sourceText).starts_with(mark))
+        return std::string(mark) + WithOptimiserLevel(sourceText.substr(mark.size()), level);
     const std::string declare = "DECLARE OPTIMISER_LEVEL = " + std::to_string(level);
     size_t end = sourceText.find('\n');
     if (end == std::string::npos) end = sourceText.size();

@@ -1,29 +1,13 @@
 // Fuzz harness for the editors' reader and writer of text files (both IDEs): the input is a
 // file's bytes. A crash or sanitizer report is a fault, and so is an editor text that is not
-// UTF-8, a file whose bytes do not come back when it has one kind of line end, or a second read
-// and write that change what the first one wrote.
+// UTF-8, a file whose bytes do not come back (any mix of line ends, a byte-order mark, NUL bytes),
+// or a second read and write that change what the first one wrote. The compiler's reading of the
+// same bytes (`SourceBytes`) keeps a file that is not UTF-8 as it is and never grows one that is.
 #include "platform/TextFileForm.h"
 #include "tests/fuzz/FuzzInput.h"
 
 #include <cstdlib>
 #include <string>
-
-namespace {
-
-// True when every line end of `bytes` is the first one's kind.
-bool OneKindOfLineEnd(std::string_view bytes) {
-    std::string first;
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] != '\r' && bytes[i] != '\n') continue;
-        const std::string end = bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n' ? "\r\n" : std::string(1, bytes[i]);
-        if (first.empty()) first = end;
-        else if (end != first) return false;
-        i += end.size() - 1;
-    }
-    return true;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     return fuzzinput::Run(argc, argv, [](std::string_view data) {
@@ -33,7 +17,7 @@ int main(int argc, char** argv) {
         platform::TextFileForm written = form;
         const std::string bytes = platform::EncodeTextFile(text, written);
         if (!(written == form)) std::abort();  // what was read can always be written the same way
-        if (OneKindOfLineEnd(data) && bytes != data) std::abort();
+        if (bytes != data) std::abort();
         platform::TextFileForm again;
         if (platform::DecodeTextFile(bytes, &again) != text || !(again == form)) std::abort();
         // An edit the code page cannot hold: the text is kept, in UTF-8.
@@ -43,5 +27,26 @@ int main(int argc, char** argv) {
         if (edited.encoding != platform::TextFileForm::Encoding::Utf8 || !platform::IsUtf8(out)) std::abort();
         platform::TextFileForm last;
         if (platform::DecodeTextFile(out, &last) != more) std::abort();
+        // The first line taken out: every other line keeps its own end. (When the second line
+        // reads the same, which of the two went is not known, and either answer is right.)
+        const size_t lf = text.find('\n');
+        const size_t lf2 = lf == std::string::npos ? lf : text.find('\n', lf + 1);
+        if (lf != std::string::npos &&
+            std::string_view(text).substr(0, lf) != std::string_view(text).substr(lf + 1, lf2 == std::string::npos ? lf2 : lf2 - lf - 1)) {
+            platform::TextFileForm cut = form;
+            const std::string shorter = text.substr(lf + 1);
+            const std::string cutBytes = platform::EncodeTextFile(shorter, cut);
+            if (!data.ends_with(cutBytes.substr(form.byteOrderMark ? 3 : 0)))
+                std::abort();
+        }
+        std::string source;
+        size_t at = 0;
+        char32_t bad = 0;
+        if (platform::SourceBytes(data, source, &at, &bad)) {
+            if (!platform::IsUtf8(data) && source != data) std::abort();
+            if (source.size() > data.size()) std::abort();
+        } else if (at >= data.size() || platform::LineOfOffset(data, at) > data.size()) {
+            std::abort();
+        }
     });
 }

@@ -958,7 +958,7 @@ TEST_F(MainWindowTest, ClickingTheTabOfAFileChangedOnDiskReloadsItIntoItsOwnTab)
 // A file changed on disk while the user is in another program is asked about when the user comes
 // back to the IDE, once per return. The IDE's own windows taking and giving back the activation
 // (Help > About, the question's own box) ask nothing; No keeps the edits and the tab as they are,
-// and the question comes again only at the next return. With the prompt off an untouched file
+// and the question comes again only after the next change on disk. With the prompt off an untouched file
 // is reloaded without a question; unsaved edits are always asked about.
 TEST_F(MainWindowTest, AFileChangedOnDiskIsAskedAboutOncePerReturnFromAnotherProgram) {
     for (const bool prompt : {true, false}) {
@@ -1018,24 +1018,29 @@ TEST_F(MainWindowTest, AFileChangedOnDiskIsAskedAboutOncePerReturnFromAnotherPro
                 EXPECT_FALSE(ed->isModified());
                 continue;
             }
+            // No keeps the edits, and the change it answered is not asked about again, however
+            // often the user comes back.
             for (int round = 1; round <= 3; ++round) {
                 idetest::ReturnFromAnotherProgram();
-                ASSERT_EQ(questions_.size(), round);
+                ASSERT_EQ(questions_.size(), 1);
                 EXPECT_EQ(questions_.last(), "The date or time stamp for " + Q(r1) + " has changed. Reload?");
                 ownWindows();
-                EXPECT_EQ(questions_.size(), round);
+                EXPECT_EQ(questions_.size(), 1);
                 EXPECT_EQ(ed->text(), shown);
                 EXPECT_EQ(ed->isModified(), edited);
                 EXPECT_EQ(w->Tabs()->tabText(0), edited ? "r1 *" : "r1");
                 EXPECT_EQ(w->GetCurrentFileName(), Q(r1));
             }
+            // The next change on disk is asked about once more; Yes reloads.
+            Write("w/r1.bas", "r1 = 12\n");
+            fs::last_write_time(r1, fs::last_write_time(r1) + std::chrono::seconds(10));
             answer_ = QMessageBox::Yes;
             idetest::ReturnFromAnotherProgram();
-            EXPECT_EQ(questions_.size(), 4);
-            EXPECT_EQ(ed->text(), "r1 = 11\n");
+            EXPECT_EQ(questions_.size(), 2);
+            EXPECT_EQ(ed->text(), "r1 = 12\n");
             EXPECT_FALSE(ed->isModified());
             idetest::ReturnFromAnotherProgram();
-            EXPECT_EQ(questions_.size(), 4);
+            EXPECT_EQ(questions_.size(), 2);
         }
     }
 }
@@ -1051,6 +1056,13 @@ TEST_F(MainWindowTest, CtrlSKeepsTheFilesEncodingAndLineEnds) {
         {"UTF-8, LF", "' caf\xc3\xa9 \xe2\x82\xac\nDIM Total AS BYTE\nTotal = 1\n",
          "' caf\xc3\xa9 \xe2\x82\xac\nDIM Total AS BYTE\nTotal = 1\n",
          "' caf\xc3\xa9 \xe2\x82\xac\nDIM Total AS BYTE\nTotal = 1\nTotal = 2 ' \xc3\xa9t\xc3\xa9"},
+        // The byte-order mark stays, and each line keeps its own end.
+        {"UTF-8 with a byte-order mark, mixed ends", "\xef\xbb\xbf' caf\xc3\xa9\r\nDIM Total AS BYTE\nTotal = 1\r\n",
+         "' caf\xc3\xa9\nDIM Total AS BYTE\nTotal = 1\n",
+         "\xef\xbb\xbf' caf\xc3\xa9\r\nDIM Total AS BYTE\nTotal = 1\r\nTotal = 2 ' \xc3\xa9t\xc3\xa9"},
+        // A NUL byte is shown and written back, with what follows it.
+        {"a NUL byte", std::string("' a\0b\nDIM Total AS BYTE\nTotal = 1\n", 34), std::string("' a\0b\nDIM Total AS BYTE\nTotal = 1\n", 34),
+         std::string("' a\0b\nDIM Total AS BYTE\nTotal = 1\nTotal = 2 ' \xc3\xa9t\xc3\xa9", 51)},
     };
     for (const idetest::SavedFormCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -2731,4 +2743,63 @@ TEST_F(MainWindowTest, SaveAsHtmlAndRtfWriteCopiesColouredByTheHighlighter) {
     EXPECT_TRUE(ed->isModified());
     EXPECT_EQ(testsupport::ReadFile(src), "high portb.0 ' a<b & \"q\" {c}\\ caf\xC3\xA9\nx = 1\n");
     EXPECT_TRUE(questions_.isEmpty()) << questions_.join("|").toStdString();
+}
+
+// F9 saves every open file before the compile: a file holding a NUL byte is written back whole,
+// never cut at the NUL, and the compile reads all of it.
+TEST_F(MainWindowTest, F9KeepsAFileWithANulByteWhole) {
+    const std::string bytes("DIM Total AS BYTE\n' a\0b\nTotal = 1\n", 34);
+    const fs::path a = Write("w/nul.bas", bytes);
+    auto w = Open(Q(a));
+    ASSERT_TRUE(FocusEditor(*w));
+    QsciScintilla* ed = w->Editor();
+    EXPECT_EQ(ide::EditorText(*ed).toStdString(), bytes);  // shown whole
+    ed->setCursorPosition(2, 0);
+    QTest::keyClicks(ed, "' x");
+    QTest::keyClick(ed, Qt::Key_Return);
+    QTest::keyClick(ed, Qt::Key_F9);
+    EXPECT_EQ(testsupport::ReadFile(a), std::string("DIM Total AS BYTE\n' a\0b\n' x\nTotal = 1\n", 38));
+}
+
+// Save As with a name typed without an extension, and the HTML and RTF exports, which put their
+// own extension on the name: a file of the name really written is not replaced without asking.
+// No keeps it (and nothing is written); Yes writes it.
+TEST_F(MainWindowTest, SaveAsAsksBeforeReplacingTheFileReallyWritten) {
+    const fs::path a = Write("w/src.bas", "Total = 1\n");
+    auto w = Open(Q(a));
+    QAction* saveAs = WindowAction(*w, "S&ave As...");
+    ASSERT_NE(saveAs, nullptr);
+    const struct {
+        const char* typed;
+        int filter;
+        const char* written;
+    } cases[] = {
+        {"w/other", 1, "w/other.bas"},
+        {"w/other", 7, "w/other.htm"},
+        {"w/other.bas", 8, "w/other.rtf"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written);
+        const fs::path target = Write(c.written, "keep\n");
+        chosen_ = Q(tmp_.path() / c.typed);
+        chosenFilter_ = c.filter;
+        questions_.clear();
+        answers_ = {QMessageBox::No};
+        saveAs->trigger();
+        ASSERT_EQ(questions_.size(), 1);
+        EXPECT_EQ(questions_[0], Q(target) + " already exists.\nDo you want to replace it?");
+        EXPECT_EQ(testsupport::ReadFile(target), "keep\n");
+        questions_.clear();
+        answers_ = {QMessageBox::Yes};
+        saveAs->trigger();
+        EXPECT_EQ(questions_.size(), 1);
+        EXPECT_NE(testsupport::ReadFile(target), "keep\n");
+        fs::remove(target);
+        // With no such file there is nothing to ask.
+        questions_.clear();
+        saveAs->trigger();
+        EXPECT_TRUE(questions_.isEmpty()) << questions_.join(" | ").toStdString();
+        EXPECT_TRUE(fs::exists(target));
+    }
+    EXPECT_EQ(testsupport::ReadFile(tmp_.path() / "w/other.bas"), "Total = 1\n");
 }

@@ -3,6 +3,8 @@
 // the menus take their keys before the editor, whose own key map binds some of them to other
 // commands. The window is active and its editor holds the focus.
 #include <Qsci/qscicommandset.h>
+#include "ide/shell/UnitMainShared.h"
+
 #include <Qsci/qsciscintilla.h>
 #include <QAction>
 #include <QApplication>
@@ -43,7 +45,7 @@ struct SavedFormCase {
 // bytes afterwards.
 inline void ExpectCtrlSKeepsTheForm(QsciScintilla* ed, const SavedFormCase& c, const QString& typed,
                                     const std::function<std::string()>& readFile) {
-    EXPECT_EQ(ed->text(), QString::fromStdString(c.shown));
+    EXPECT_EQ(ide::EditorText(*ed), QString::fromStdString(c.shown));
     ed->setCursorPosition(3, 0);
     TypeText(ed, typed);
     QTest::keyClick(ed, Qt::Key_S, Qt::ControlModifier);

@@ -17,7 +17,11 @@ TEST(TextFileForm, ReadsEachFormAndWritesTheSameBytesBack) {
         {"a = 1\rb = 2", "a = 1\nb = 2", {Enc::Utf8, End::Cr}},
         {"' caf\xe9\r\nx = \"\xe9t\xe9\"\r\n", "' caf\xc3\xa9\nx = \"\xc3\xa9t\xc3\xa9\"\n", {Enc::Windows1252, End::CrLf}},
         {"' caf\xc3\xa9\n", "' caf\xc3\xa9\n", {Enc::Utf8, End::Lf}},
-        {"\xef\xbb\xbf' bom\r\n", "\xef\xbb\xbf' bom\n", {Enc::Utf8, End::CrLf}},  // a byte-order mark is text
+        {"\xef\xbb\xbf' bom\r\n", "' bom\n", {Enc::Utf8, End::CrLf, true}},  // the mark is kept apart
+        {"\xef\xbb\xbf", "", {Enc::Utf8, End::Lf, true}},
+        {"\xef\xbb\xbf\xef\xbb\xbfx", "\xef\xbb\xbfx", {Enc::Utf8, End::Lf, true}},  // only the first is the mark
+        {"\xef\xbb\xbf' caf\xe9", "\xc3\xaf\xc2\xbb\xc2\xbf' caf\xc3\xa9", {Enc::Windows1252, End::Lf}},  // not UTF-8: text
+        {std::string("a\0b\r\n\0", 6), std::string("a\0b\n\0", 5), {Enc::Utf8, End::CrLf}},  // a NUL byte is a character
         {"\x80\x9f\x81\x8d\x8f\x90\x9d\xa0\xff", "\xe2\x82\xac\xc5\xb8\xc2\x81\xc2\x8d\xc2\x8f\xc2\x90\xc2\x9d\xc2\xa0\xc3\xbf",
          {Enc::Windows1252, End::Lf}},
         {"\r\n\r\n", "\n\n", {Enc::Utf8, End::CrLf}},
@@ -50,16 +54,82 @@ TEST(TextFileForm, EveryWindows1252ByteComesBackAsItWas) {
     }
 }
 
-// The file's first line end decides: a file that mixes them is written with that one alone.
-TEST(TextFileForm, TheFirstLineEndIsTheFiles) {
+// Each line keeps its own end: the lines before and after an edit by their place, a line moved or
+// kept within the edited part by its text; a new or changed line gets the file's first end.
+TEST(TextFileForm, EachLineKeepsItsOwnEnd) {
     TextFileForm form;
     EXPECT_EQ(platform::DecodeTextFile("a\r\nb\nc\rd", &form), "a\nb\nc\nd");
     EXPECT_EQ(form.lineEnd, End::CrLf);
-    EXPECT_EQ(platform::EncodeTextFile("a\nb\nc\nd\n", form), "a\r\nb\r\nc\r\nd\r\n");
+    struct Case { std::string edited, bytes; };
+    const Case cases[] = {
+        {"a\nb\nc\nd", "a\r\nb\nc\rd"},                  // untouched
+        {"a\nb\nc\nd\n", "a\r\nb\nc\rd\r\n"},             // a line end added at the end
+        {"a\nB\nc\nd", "a\r\nB\r\nc\rd"},                 // a changed line
+        {"a\nb\nnew\nc\nd", "a\r\nb\nnew\r\nc\rd"},      // a line put in
+        {"b\nc\nd", "b\nc\rd"},                         // the first line taken out
+        {"c\nb\na\nd", "c\rb\na\r\nd"},                  // lines moved: each keeps its end
+        {"a\nx\nc\ny", "a\r\nx\r\nc\ry"},                 // two edits with a kept line between
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.edited));
+        TextFileForm copy;
+        platform::DecodeTextFile("a\r\nb\nc\rd", &copy);
+        EXPECT_EQ(platform::EncodeTextFile(c.edited, copy), c.bytes);
+        // What was written is what the next save starts from.
+        EXPECT_EQ(platform::EncodeTextFile(c.edited, copy), c.bytes);
+        TextFileForm again;
+        platform::DecodeTextFile(c.bytes, &again);
+        EXPECT_EQ(copy.mixedEnds, again.mixedEnds);
+    }
+    // A file whose lines end alike keeps no list.
     platform::DecodeTextFile("a\nb\r\n", &form);
     EXPECT_EQ(form.lineEnd, End::Lf);
+    EXPECT_EQ(platform::EncodeTextFile("a\nb\n", form), "a\nb\r\n");
+    platform::DecodeTextFile("x\r\ny\r\n", &form);
+    EXPECT_TRUE(form.mixedEnds.empty());
     platform::DecodeTextFile("no line end", &form);
     EXPECT_EQ(form, (TextFileForm{Enc::Utf8, End::Lf}));
+}
+
+// A Windows-1252 file with mixed ends that becomes UTF-8 keeps them too, and a UTF-8 file its mark.
+TEST(TextFileForm, TheMarkAndTheEndsSurviveAChangeOfEncoding) {
+    TextFileForm form;
+    const std::string text = platform::DecodeTextFile("' caf\xe9\r\nx\n", &form);
+    EXPECT_EQ(platform::EncodeTextFile(text + "' \xe2\x86\x92\n", form), "' caf\xc3\xa9\r\nx\n' \xe2\x86\x92\r\n");
+    EXPECT_FALSE(form.byteOrderMark);
+    platform::DecodeTextFile("\xef\xbb\xbf" "a\n", &form);
+    EXPECT_EQ(platform::EncodeTextFile("a\nb\n", form), "\xef\xbb\xbf" "a\nb\n");
+}
+
+// How the compiler reads a source: one Windows-1252 byte a character in either form.
+TEST(TextFileForm, SourceBytesAreWindows1252InEitherForm) {
+    struct Case { std::string bytes, read; size_t badAt; char32_t bad; };
+    const Case cases[] = {
+        {"A = \"\xc3\xa9\"\n", "A = \"\xe9\"\n", 0, 0},           // UTF-8 é is 233
+        {"A = \"\xe9\"\n", "A = \"\xe9\"\n", 0, 0},               // Windows-1252 é stays
+        {"\xef\xbb\xbf" "A = 1\n", "A = 1\n", 0, 0},                 // the mark goes
+        {"' \xe2\x82\xac \xc5\xb8\n", "' \x80 \x9f\n", 0, 0},      // euro sign, Y with diaeresis
+        {"' \xc2\x81\xc2\x9d\n", "' \x81\x9d\n", 0, 0},           // the undefined five keep their byte
+        {std::string("a\0b", 3), std::string("a\0b", 3), 0, 0},
+        {"a\r\n' \xce\xa9\n", "", 5, 0x3A9},                     // omega has no code
+        {"' \xf0\x9f\x98\x80", "", 2, 0x1F600},
+        {"' \xc2\x80", "", 2, 0x80},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.bytes));
+        std::string out;
+        size_t at = 0;
+        char32_t bad = 0;
+        EXPECT_EQ(platform::SourceBytes(c.bytes, out, &at, &bad), c.bad == 0);
+        if (c.bad == 0) EXPECT_EQ(out, c.read);
+        else {
+            EXPECT_EQ(at, c.badAt);
+            EXPECT_EQ(bad, c.bad);
+        }
+    }
+    EXPECT_EQ(platform::DescribeCharacter(0x3A9), "\"\xce\xa9\" (U+03A9)");
+    EXPECT_EQ(platform::DescribeCharacter(0x1F600), "\"\xf0\x9f\x98\x80\" (U+1F600)");
 }
 
 // An edit that Windows-1252 cannot hold turns the file into UTF-8 rather than lose a character.

@@ -233,6 +233,20 @@ TEST_F(PreprocessorTest, AHundredArgumentsAndNoMore) {
     EXPECT_EQ(r.err, "error: 1:1, Too many $define parameters\n");
 }
 
+// A $include file saved in UTF-8 is read as the program is: each character its Windows-1252 byte
+// (the byte-order mark skipped), so the numbered-argument prefix works in either form; a
+// character without a byte is an error naming the file and its line.
+TEST_F(PreprocessorTest, AnIncludeFileInUtf8IsReadAsWindows1252) {
+    testsupport::WriteFile(Folder() / "u.inc", "\xef\xbb\xbf$define first() \xc2\xac" "1\nA = \"\xc3\xa9\"\n");
+    RunResult r = Run({"$include \"u.inc\"", "x = first(7)"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.lines, (Lines{"{1,0]A = \"\xe9\"", "[1,1]x = 7"}));
+    testsupport::WriteFile(Folder() / "bad.inc", "' ok\r\n' \xe2\x86\x92\n");
+    r = Run({"A", "$include \"bad.inc\""});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "error: 1:1, include file bad.inc line 2: the character \"\xe2\x86\x92\" (U+2192) has no Windows-1252 code\n");
+}
+
 TEST_F(PreprocessorTest, IncludeCyclesAndDepthAreReported) {
     testsupport::WriteFile(Folder() / "self.inc", "$include \"self.inc\"\n");
     RunResult r = Run({"A", "$include \"self.inc\""});

@@ -1,0 +1,118 @@
+#include "tests/ide/DesktopSession.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+namespace desktoptest {
+
+struct Desktop::State {
+    Display* d = nullptr;
+    Window root = 0;
+    Atom clientList = 0, active = 0, pid = 0, wmCheck = 0;
+
+    std::vector<Window> Windows(Window w, Atom property, Atom type) {
+        std::vector<Window> out;
+        Atom actual;
+        int format;
+        unsigned long count, after;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(d, w, property, 0, 4096, False, type, &actual, &format, &count, &after, &data) == Success &&
+            data) {
+            if (format == 32)
+                for (unsigned long i = 0; i < count; ++i) out.push_back(reinterpret_cast<unsigned long*>(data)[i]);
+            XFree(data);
+        }
+        return out;
+    }
+    long PidOf(Window w) {
+        const auto v = Windows(w, pid, XA_CARDINAL);
+        return v.empty() ? -1 : static_cast<long>(v.front());
+    }
+    bool IsTransient(Window w) {
+        Window parent = 0;
+        return XGetTransientForHint(d, w, &parent) && parent != 0;
+    }
+};
+
+namespace {
+// A window that goes between two looks is no fault of the test.
+int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
+}  // namespace
+
+Desktop::Desktop(const std::string& display) : s_(std::make_unique<State>()) {
+    s_->d = XOpenDisplay(display.c_str());
+    if (!s_->d) return;
+    XSetErrorHandler(IgnoreErrors);
+    s_->root = DefaultRootWindow(s_->d);
+    s_->clientList = XInternAtom(s_->d, "_NET_CLIENT_LIST", False);
+    s_->active = XInternAtom(s_->d, "_NET_ACTIVE_WINDOW", False);
+    s_->pid = XInternAtom(s_->d, "_NET_WM_PID", False);
+    s_->wmCheck = XInternAtom(s_->d, "_NET_SUPPORTING_WM_CHECK", False);
+}
+
+Desktop::~Desktop() {
+    if (s_->d) XCloseDisplay(s_->d);
+}
+
+bool Desktop::Open() const { return s_->d != nullptr; }
+
+bool Desktop::WindowManagerRuns() { return !s_->Windows(s_->root, s_->wmCheck, XA_WINDOW).empty(); }
+
+WindowId Desktop::Active() {
+    const auto w = s_->Windows(s_->root, s_->active, XA_WINDOW);
+    return w.empty() ? kNoWindow : w.front();
+}
+
+WindowId Desktop::MainWindowOf(long pid) {
+    for (Window w : s_->Windows(s_->root, s_->clientList, XA_WINDOW))
+        if (s_->PidOf(w) == pid && !s_->IsTransient(w)) return w;
+    return kNoWindow;
+}
+
+std::vector<WindowId> Desktop::BoxesOf(long pid) {
+    std::vector<WindowId> out;
+    for (Window w : s_->Windows(s_->root, s_->clientList, XA_WINDOW))
+        if (s_->PidOf(w) == pid && s_->IsTransient(w)) out.push_back(w);
+    return out;
+}
+
+WindowId Desktop::MapOtherWindow() {
+    Window w = XCreateSimpleWindow(s_->d, s_->root, 40, 40, 200, 100, 0, 0, 0xFFFFFF);
+    XStoreName(s_->d, w, "Another program");
+    XMapWindow(s_->d, w);
+    XSync(s_->d, False);
+    return w;
+}
+
+void Desktop::Destroy(WindowId w) {
+    XDestroyWindow(s_->d, w);
+    XSync(s_->d, False);
+}
+
+void Desktop::Click(WindowId w, double x, double y) {
+    Display* d = s_->d;
+    Window root, child;
+    int wx, wy, rx, ry;
+    unsigned width, height, border, depth;
+    if (!XGetGeometry(d, w, &root, &wx, &wy, &width, &height, &border, &depth)) return;
+    XTranslateCoordinates(d, w, s_->root, static_cast<int>(width * x), static_cast<int>(height * y), &rx, &ry, &child);
+    XTestFakeMotionEvent(d, -1, rx, ry, CurrentTime);
+    XTestFakeButtonEvent(d, 1, True, CurrentTime);
+    XTestFakeButtonEvent(d, 1, False, CurrentTime);
+    XSync(d, False);
+}
+
+void Desktop::Type(unsigned long keysym, bool ctrl) {
+    Display* d = s_->d;
+    const KeyCode control = XKeysymToKeycode(d, XK_Control_L), key = XKeysymToKeycode(d, keysym);
+    if (ctrl) XTestFakeKeyEvent(d, control, True, CurrentTime);
+    XTestFakeKeyEvent(d, key, True, CurrentTime);
+    XTestFakeKeyEvent(d, key, False, CurrentTime);
+    if (ctrl) XTestFakeKeyEvent(d, control, False, CurrentTime);
+    XSync(d, False);
+}
+
+}  // namespace desktoptest

@@ -1,0 +1,38 @@
+#pragma once
+// A private X display with a window manager, as a test's second X client sees it: the managed
+// windows of a process, the active window, a window of its own that takes the focus, and keys
+// typed through XTest. No X11 header is seen by the tests (its macros clash with GoogleTest's).
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace desktoptest {
+
+using WindowId = unsigned long;
+constexpr WindowId kNoWindow = 0;
+
+class Desktop {
+public:
+    explicit Desktop(const std::string& display);
+    ~Desktop();
+    bool Open() const;
+    bool WindowManagerRuns();
+    WindowId Active();
+    // The managed top-level windows of process `pid`: its main window, and the boxes and dialogs
+    // (the windows transient for another).
+    WindowId MainWindowOf(long pid);
+    std::vector<WindowId> BoxesOf(long pid);
+    // A plain window of this client, mapped: the window manager gives it the focus.
+    WindowId MapOtherWindow();
+    void Destroy(WindowId w);
+    // A click of the first mouse button at a point of window `w`, given as fractions of its size.
+    void Click(WindowId w, double x, double y);
+    // One key typed (an X key symbol), with Control held when asked.
+    void Type(unsigned long keysym, bool ctrl = false);
+
+private:
+    struct State;
+    std::unique_ptr<State> s_;
+};
+
+}  // namespace desktoptest
