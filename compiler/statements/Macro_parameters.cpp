@@ -177,7 +177,7 @@ MacroParameter ExpressionOperand() {
     if (ExpressionScanFlags.HasFloat) {
         type = TypeCode::Float;
         kind = Kind::Float;
-    } else if (ExpressionScanFlags.HasDword) {
+    } else if (NeedsDwordWidth(ExpressionScanFlags)) {
         type = TypeCode::Dword;
         kind = Kind::Dword;
     } else if (ByteMath) {
