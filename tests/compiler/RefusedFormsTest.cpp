@@ -70,7 +70,15 @@ TEST(RefusedForms, NcdAndDcdOfASignedDword) {
         {{"W = DCD ~D"}, kFirst, dword},
         {{"W = DCD -(D)"}, kFirst, dword},
         {{"W = DCD ~(D)"}, kFirst, dword},
-        {{"B = 1", "W = NCD -D + 1"}, 0, ""},  // an expression, taken as a WORD as before
+        // An expression that needs 32 bits is refused on its text as the bare DWORD is (worked
+        // out in a WORD it lost the high word: NCD D + 0 of $40000 was 0).
+        {{"B = 1", "W = NCD -D + 1"}, kFirst + 1, "-D + 1 is an unsupported variable type/value at this position"},
+        {{"B = NCD D + 0"}, kFirst, "D + 0 is an unsupported variable type/value at this position"},
+        {{"B = NCD D - 1"}, kFirst, "D - 1 is an unsupported variable type/value at this position"},
+        {{"B = NCD(D * 1)"}, kFirst, "D * 1 is an unsupported variable type/value at this position"},
+        {{"B = NCD W + 70000"}, kFirst, "W + 70000 is an unsupported variable type/value at this position"},
+        {{"B = NCD W + 1"}, 0, ""},
+        {{"B = NCD(W * 2)"}, 0, ""},
         {{"B = NCD -B"}, 0, ""},
         {{"B = NCD ~(W)"}, 0, ""},
         {{"W = DCD -B"}, 0, ""},
