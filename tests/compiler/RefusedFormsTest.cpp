@@ -166,4 +166,20 @@ TEST(RefusedForms, NamesTheAssemblerIncludeDefines) {
     });
 }
 
+TEST(RefusedForms, AVariableInASymbolsConstantExpression) {
+    // A variable has no value while the program is compiled: its address was taken as 0 and the
+    // constant made of what was left (SYMBOL K3 = (1.5 + B) was 1).
+    const std::string refused = "Symbol declaration missing or incorrect";
+    Check({
+        {{"SYMBOL K3 = (1.5 + B)"}, kFirst, refused},
+        {{"SYMBOL K4 = 2 + W"}, kFirst, refused},
+        {{"SYMBOL K5 = (B)"}, kFirst, refused},
+        {{"SYMBOL K6 = (1.5 + 2)"}, 0, ""},
+        {{"SYMBOL K7 = 2 + 3"}, 0, ""},
+        {{"SYMBOL K8 = -5"}, 0, ""},
+        {{"SYMBOL K9 = 5", "SYMBOL K10 = K9 * 2 + 1"}, 0, ""},
+        {{"SYMBOL K11 = $10 | 1"}, 0, ""},
+    });
+}
+
 }  // namespace
