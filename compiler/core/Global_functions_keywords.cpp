@@ -304,7 +304,7 @@ const std::vector<std::string>& LibraryIncludeEquates() {
         // Instruction operands.
         "ACCESS", "BANKED", "FAST",
         // The parameter kinds of LOADPARAMETER's blocks.
-        "NUM8", "NUM16", "NUM32", "SNUM8", "SNUM16", "SNUM32", "FNUM", "BYTE", "WORD", "DWORD", "FLOAT", "BIT", "STRING",
+        "NUM8", "NUM16", "NUM32", "SNUM8", "SNUM16", "FNUM", "BYTE", "WORD", "DWORD", "FLOAT", "BIT", "STRING",
         "BYTE_ARRAY_PTR", "WORD_ARRAY_PTR", "LABEL", "CHAR"};
     return names;
 }
