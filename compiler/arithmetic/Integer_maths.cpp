@@ -315,7 +315,13 @@ void FoldOperand(int self, char kind) {
     OperandSlotRecord& other = *slots[1 - self];
     const char otherLetter = letters[1 - self].empty() ? '\0' : letters[1 - self][0];
     int32_t m = Magnitude(me.Name);
-    auto apply = [&](int width) { m = kind == 'S' ? NegateFor(width, m) : ComplementFor(width, m); };
+    // A negated constant is taken in the other operand's width, or in its own when that is wider
+    // (B + -70000 is B plus the dword 4294897296; in a byte's width it lost the carry into bits 8
+    // to 15 and gave -69544).
+    auto apply = [&](int width) {
+        if (kind == 'S') width = std::max(width, OwnWidth(m));
+        m = kind == 'S' ? NegateFor(width, m) : ComplementFor(width, m);
+    };
     switch (otherLetter) {
         case 'B': case 'T': apply(8); break;
         case 'W': apply(16); break;

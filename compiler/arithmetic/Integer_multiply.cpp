@@ -52,8 +52,22 @@ void LibraryWordProductOfConstant(const GeneratorOperation& op) {
 }
 
 // "al@mul": both operands widened into PP0 and PP2; the product modulo 2^32 comes back in PP0.
+// In a program that uses DIV32 a product of bytes and words into a DWORD is the full product of
+// "m@py" (low word PP2:PP2H, high word PP0:PP0H), which DIV32 divides next: through "al@mul" it
+// left other registers behind, and m@py's full form found PP3H unreserved (an internal error).
 template <char A, char B>
 void LibraryLongProduct(const GeneratorOperation& op) {
+    if constexpr ((A == 'B' || A == 'W') && (B == 'B' || B == 'W')) {
+        if (Div32Mode() && op.result == 'D') {
+            FullProduct<A, B>(op);
+            const std::string& r = op.r.name;
+            MoveByteToByte("PP2", r);
+            MoveByteToByte("PP2H", H(r));
+            MoveByteToByte("PP0", HH(r));
+            MoveByteToByte("PP0H", HHH(r));
+            return;
+        }
+    }
     Integer_multiply_RequireLong();
     LoadDword<A>(op.x, "PP0");
     LoadDword<B>(op.y, "PP2");

@@ -36,9 +36,21 @@ char FloatResultIntermediate(int number, const std::string& triple) {
     return 'W';
 }
 
+// A constant operand that a WORD cannot hold: the integer value is worked out in a DWORD (a
+// WORD kept 16 bits of it, W | 70000 gave 4465).
+bool Wide(const std::string& constant) {
+    const uint32_t v = ConstantValue(constant);
+    return (v >= 0x80000000u ? 0u - v : v) > 0xFFFFu;
+}
+
+bool WideConstantOperand(const std::string& triple, const GeneratorOperation& op) {
+    return (triple[0] == 'C' && Wide(op.x.name)) || (triple[1] == 'C' && Wide(op.y.name));
+}
+
 void RunFloatResultForm(int number, const GeneratorFamily& family, const std::string& triple,
                         const GeneratorOperation& op) {
-    const char letter = FloatResultIntermediate(number, triple);
+    char letter = FloatResultIntermediate(number, triple);
+    if (letter == 'W' && WideConstantOperand(triple, op)) letter = 'D';
     if (letter == 0) {
         if (!RefuseBitFirst(number)) ReportErrorCode(48);
         return;

@@ -232,9 +232,7 @@ char LetterOfType(uint8_t type) {
 // elements.
 uint8_t FunctionTemporaryType(const std::string& w, const ExpressionScanFlagsRecord& argument) {
     if (w == "ABS")
-        return argument.HasFloat                            ? TypeCode::Float
-               : argument.HasDword || argument.WideConstant ? TypeCode::Dword
-                                                            : TypeCode::Word;
+        return WorkingType(argument, TypeCode::Word);
     if ((w == "SIN" && StampCompatibleSin) || (w == "COS" && StampCompatibleCos)) return TypeCode::Byte;
     static const std::array<const char*, 14> words = {"RANDOM", "DCD", "ISQR", "DIV32", "CREAD", "LREAD16",
                                                       "LOOKUPL", "LOOKDOWNL", "ADIN", "PULSIN", "COUNTER", "RCIN",
@@ -412,10 +410,8 @@ void CompileOperandText(uint8_t slot, int32_t end) {
             EvaluateFloatConstantExpression();
             Record(slot, CurrentSymbol.Value, 'C', 0, ' ');
             type = 255;
-        } else if (ExpressionScanFlags.HasFloat) {
-            type = TypeCode::Float;
-        } else if (ExpressionScanFlags.HasDword) {
-            type = TypeCode::Dword;
+        } else if (ExpressionScanFlags.HasFloat || NeedsDwordWidth(ExpressionScanFlags)) {
+            type = WorkingType(ExpressionScanFlags, TypeCode::Word);
         } else if (slot >= 2) {
             switch (CS().LeftKind) {
                 case TypeCode::Bit: type = TypeCode::Byte; break;

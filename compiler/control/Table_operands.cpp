@@ -95,7 +95,7 @@ TableOperand ReadOperandText(const std::string& statement) {
             ReportError(61, statement);
             return r;
         }
-        const uint8_t type = ExpressionScanFlags.HasDword ? TypeCode::Dword : TypeCode::Word;
+        const uint8_t type = NeedsDwordWidth(ExpressionScanFlags) ? TypeCode::Dword : TypeCode::Word;
         r = {type == TypeCode::Dword ? 'D' : 'W', PushTempVariable(type), 0};
         CompileExpressionInto(type, r.name, 0);
         return r;

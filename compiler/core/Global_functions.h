@@ -437,6 +437,8 @@ bool LoadDeviceFile();
 // (A RAM variable is defined with "=" as well, which the assembler accepts.) LoadDeviceFile fills
 // the set; the question is case-blind.
 bool IsDeviceBitName(const std::string& name);
+// A built-in function word that the device set-up enters in the symbol table as a placeholder.
+bool IsBuiltInFunctionName(const std::string& word);
 // Reports a label (`what`) named like a device bit; true when it did.
 bool ReportDeviceBitName(const std::string& name, const char* what);
 void ForgetDeviceBitNames();

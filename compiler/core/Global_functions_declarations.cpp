@@ -273,6 +273,12 @@ bool ConstantExpression(int32_t from, std::string& valueText) {
     S().Pos = from;
     CountOperands();
     S().Pos = from;
+    // A variable has no value when the program is compiled: the evaluator took its address as 0
+    // (SYMBOL K3 = (1.5 + B) made K3 1). Refused at the line.
+    if (!ExpressionScanFlags.FloatConstantExpression && !ExpressionScanFlags.AllIntegerConstants) {
+        ReportError(1, "Symbol declaration missing or incorrect");
+        return false;
+    }
     if (ExpressionScanFlags.FloatConstantExpression) {
         EvaluateFloatConstantExpression();
         CurrentSymbol.Type = TypeCode::FloatConstant;

@@ -180,6 +180,13 @@ bool LoadDeviceFile() {
     return true;
 }
 
+bool IsBuiltInFunctionName(const std::string& word) {
+    const std::string upper = UpperText(word);
+    for (const char* f : kBuiltInFunctions)
+        if (upper == f) return true;
+    return false;
+}
+
 bool IsDeviceBitName(const std::string& name) {
     return !gDeviceBitNames.empty() && gDeviceBitNames.count(UpperText(name)) != 0;
 }

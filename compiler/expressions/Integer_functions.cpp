@@ -167,7 +167,7 @@ bool ReadFunctionArgument(FunctionArgument& a, bool takePrefix,
     const char first = SkipBlanks();
     if (count > 1 || ExpressionScanFlags.UnfoldableFunction || (!takePrefix && (first == '-' || first == '~'))) {
         a.Expression = true;
-        a.HasDword = ExpressionScanFlags.HasDword != 0;
+        a.HasDword = NeedsDwordWidth(ExpressionScanFlags);
         a.HasFloat = ExpressionScanFlags.HasFloat != 0;
         a.Type = TypeCode::None;
         // The sign belongs to the expression's first operand: ABS(-A + B) is ABS((-A) + B), not
@@ -516,6 +516,20 @@ bool RefusedSignedDword() {
 
 }  // namespace
 
+// An expression that needs 32 bits (a DWORD or a constant beyond a WORD in it) is refused as the
+// bare DWORD is, on its text: worked out in a WORD it lost its high word (NCD D + 0 of $40000 gave 0).
+bool RefusedDwordExpression(const FunctionArgument& arg) {
+    if (!arg.Expression || !arg.HasDword) return false;
+    const int32_t at = LineScanState.Pos;
+    CountOperands();
+    std::string text = LineScanState.OriginalLine.substr(static_cast<size_t>(at),
+                                                         static_cast<size_t>(std::max(ExpressionScanLast - at, 0)));
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.pop_back();
+    LineScanState.Pos = at;
+    ReportError(21, text);
+    return true;
+}
+
 void CompileNcdFunction(uint8_t type, const std::string& name, uint8_t bit) {
     EmitSourceLineMarker();
     const uint8_t savedType = CurrentSymbol.Type;
@@ -523,6 +537,7 @@ void CompileNcdFunction(uint8_t type, const std::string& name, uint8_t bit) {
     ReadFunctionArgument(a, false, [&](FunctionArgument& arg) {
         if (IsFloatArgument(arg)) return ReportFloatNotSupported("NCD");
         if (arg.Expression && RefusedSignedDword()) return;
+        if (RefusedDwordExpression(arg)) return;
         Use({"PP0", "PP0H"});
         if (arg.Expression) {
             CompileExpressionInto(TypeCode::Word, "PP0", 0);

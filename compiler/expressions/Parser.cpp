@@ -213,7 +213,7 @@ void FillThreeOperandOperation() {
     int32_t code = TypeCode::Word;
     if (ExpressionScanFlags.HasFloat || target == TypeCode::Float)
         code = TypeCode::Float;
-    else if (ExpressionScanFlags.HasDword || target == TypeCode::Dword)
+    else if (NeedsDwordWidth(ExpressionScanFlags) || target == TypeCode::Dword)
         code = TypeCode::Dword;
     else if (ByteMathTarget())
         code = TypeCode::Byte;

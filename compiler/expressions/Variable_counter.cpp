@@ -14,6 +14,12 @@ int32_t ExpressionScanEnd = 0;
 int32_t ExpressionScanLast = 0;
 std::vector<ScannedOperand> ScannedOperands;
 
+bool NeedsDwordWidth(const ExpressionScanFlagsRecord& f) { return f.HasDword != 0 || f.WideConstant != 0; }
+
+uint8_t WorkingType(const ExpressionScanFlagsRecord& f, uint8_t narrow) {
+    return f.HasFloat ? TypeCode::Float : NeedsDwordWidth(f) ? TypeCode::Dword : narrow;
+}
+
 namespace {
 
 int32_t gCount = 1;  // operands of the expression being scanned
@@ -34,7 +40,10 @@ LeadingBracket gLeading;
 void PrescanShift();
 
 void Record(const std::string& name, int32_t type, int32_t bit) {
-    if (type == TypeCode::IntConstant && ParseNumber(name) > 65535) ExpressionScanFlags.WideConstant = 1;
+    if (type == TypeCode::IntConstant) {
+        const std::string_view magnitude = !name.empty() && name[0] == '-' ? std::string_view(name).substr(1) : name;
+        if (ParseNumber(magnitude) > 65535) ExpressionScanFlags.WideConstant = 1;
+    }
     ScannedOperands.push_back({name, type, bit});
 }
 

@@ -13,9 +13,17 @@ struct ExpressionScanFlagsRecord {
     uint8_t HasFloat = 0;                 // a FLOAT variable, floating constant or float function
     uint8_t UnfoldableFunction = 0;       // a function word occurred
     uint8_t LabelPresent = 0;             // set by a scan, cleared only by the caller
-    uint8_t WideConstant = 0;             // an integer constant above 65535, inside a function's arguments too
+    uint8_t WideConstant = 0;             // an integer constant beyond a WORD (either sign), inside a function's arguments too
 };
 extern ExpressionScanFlagsRecord ExpressionScanFlags;
+
+// The one rule for the width an expression is worked out in, from all its operands: a DWORD
+// operand, or an integer constant that a WORD cannot hold (judged by its value: 65536, 70000,
+// -70000), needs 32 bits.
+bool NeedsDwordWidth(const ExpressionScanFlagsRecord& f);
+// The working type by that rule: FLOAT with a FLOAT operand, DWORD as above, else `narrow` (the
+// width the statement would use for BYTE and WORD operands).
+uint8_t WorkingType(const ExpressionScanFlagsRecord& f, uint8_t narrow);
 // Line index one past the character that ended the last scanned expression.
 extern int32_t ExpressionScanEnd;
 // Line index of that character.

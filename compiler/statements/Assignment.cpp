@@ -363,7 +363,8 @@ bool ReadValueStart(char& sign, std::string& word) {
 }
 
 // arr[index] = value, for every right-hand form. An index expression is computed first and kept
-// in a byte temporary: the value's own code may use W.
+// in a byte temporary: the value's own code may use W. So is WREG written as the index (A[WREG] =
+// 66 loaded 66 into W before W was read as the index, and wrote another variable).
 void ArrayElementAssignment(bool wordArray, const std::string& array) {
     ElementTarget t;
     t.word = wordArray;
@@ -372,7 +373,8 @@ void ArrayElementAssignment(bool wordArray, const std::string& array) {
     t.index = ArrayIndexDescriptor;
     if (t.index.Kind == TypeCode::Float) return Refuse21("FLOAT");
     TempGuard g1;
-    if (t.index.Kind == TypeCode::IndexInWreg) {
+    if (t.index.Kind == TypeCode::IndexInWreg ||
+        (t.index.Kind == TypeCode::Byte && IsWregByAddress(t.index.Name))) {
         const std::string& keeper = g1.Take(TypeCode::Byte);
         StoreWToByte(keeper);
         t.index = {keeper, TypeCode::Byte, 0};

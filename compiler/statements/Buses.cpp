@@ -113,7 +113,7 @@ std::vector<std::function<void()>> ConstantBytes(uint32_t value) {
 // most significant byte first.
 bool SendExpression(const BusRoutines& bus, bool lastPossible) {
     CountOperands();
-    const bool dword = ExpressionScanFlags.HasDword != 0;
+    const bool dword = NeedsDwordWidth(ExpressionScanFlags);
     UseSystemVariableBytes("PP7", dword ? TypeCode::Dword : TypeCode::Word);
     CompileExpressionInto(dword ? TypeCode::Dword : TypeCode::Word, "PP7", 0);
     if (DiagnosticState.LineHasError) return false;

@@ -276,7 +276,7 @@ void WriteExpression(const Writer& w) {
         WriteW(w);
         return;
     }
-    const uint8_t type = ExpressionScanFlags.HasDword ? TypeCode::Dword
+    const uint8_t type = NeedsDwordWidth(ExpressionScanFlags) ? TypeCode::Dword
                          : ExpressionScanFlags.HasFloat ? TypeCode::Float
                                                         : TypeCode::Word;
     UseSystemVariableBytes("PP7", type);

@@ -300,7 +300,7 @@ bool WriteItem() {
     // An expression: a WORD, or a DWORD when one of its operands is.
     S().Pos = start;
     CountOperands();
-    const bool wide = ExpressionScanFlags.HasDword != 0;
+    const bool wide = NeedsDwordWidth(ExpressionScanFlags);
     UseSystemVariables({"PP7", "PP7H", "PP7HH", "PP7HHH"});
     if (!LoadCommandArgument(wide ? TypeCode::Dword : TypeCode::Word, "PP7", 0)) return false;
     WriteBytes("PP7", wide ? 4 : 2);

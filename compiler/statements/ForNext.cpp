@@ -104,13 +104,16 @@ bool CompileForEndValue(uint8_t counterType) {
             e.Type = TypeCode::IntConstant;
             return true;
         }
-        e.Type = counterType;
-        e.Name = PushLoopTempVariable(counterType);
-        CompileExpressionInto(counterType, e.Name, 0);
+        // Worked out in the counter's width, or in a DWORD when an operand needs one (B + 70000).
+        e.Type = NeedsDwordWidth(ExpressionScanFlags) ? TypeCode::Dword : counterType;
+        e.Name = PushLoopTempVariable(e.Type);
+        CompileExpressionInto(e.Type, e.Name, 0);
         return true;
     }
     if (!word.empty() && LookupKeyword(word) >= 0 && (KeywordClass == 0 || KeywordClass == 1)) {
         uint8_t type = EndFunctionType(word, counterType);
+        // ABS of a DWORD or of a constant beyond a WORD is a DWORD (ABS(-70000) ended at 4464).
+        if (word == "ABS" && NeedsDwordWidth(ExpressionScanFlags)) type = TypeCode::Dword;
         e.Type = type;
         e.Name = PushLoopTempVariable(type);
         if (CompileFunctionCall(word, type, e.Name, 0)) {

@@ -177,7 +177,7 @@ MacroParameter ExpressionOperand() {
     if (ExpressionScanFlags.HasFloat) {
         type = TypeCode::Float;
         kind = Kind::Float;
-    } else if (ExpressionScanFlags.HasDword) {
+    } else if (NeedsDwordWidth(ExpressionScanFlags)) {
         type = TypeCode::Dword;
         kind = Kind::Dword;
     } else if (ByteMath) {
@@ -202,8 +202,10 @@ std::optional<MacroParameter> CompileMacroParameter() {
     KeywordToken = token;
     KeywordClass = cls;
     if (keyword) {
-        std::string name = word;  // a variable of a keyword's name is the variable
-        keyword = !FindVariable(0, name);
+        // A variable of a keyword's name is the variable; the device set-up's placeholders of the
+        // built-in function names (BYTE symbols at address 0) are not: SQR W passed the byte at 0.
+        std::string name = word;
+        keyword = IsBuiltInFunctionName(word) || !FindVariable(0, name);
     }
     if (keyword) {
         const std::string t = PushTempVariable(TypeCode::Word);

@@ -46,9 +46,12 @@ uint8_t MacroStyle(const std::string& name) {
 bool EndsParameterList(const std::string& word) {
     const int32_t token = KeywordToken, cls = KeywordClass;
     const bool known = !word.empty() && LookupKeyword(word) >= 0;
+    // A function word is a parameter's value, not the list's end (WCOPY GETBIT B, 1 was a call
+    // with no parameters and the rest of the line unread); MAX, MIN and REV are operators.
+    const bool function = known && KeywordClass == 1 && KeywordToken != 115 && KeywordToken != 116 && KeywordToken != 240;
     KeywordToken = token;
     KeywordClass = cls;
-    if (!known) return false;
+    if (!known || function) return false;
     std::string name = word;
     return !FindVariable(0, name);
 }

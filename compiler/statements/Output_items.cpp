@@ -233,13 +233,22 @@ bool NumberOperand(const std::string& base, bool isSigned, bool timeoutWanted, c
         return false;
     }
     if (!peeked.empty() && LookupKeyword(peeked) >= 0) {
-        size = Size::Function;
+        // A function is printed from a WORD, or from a DWORD when its value needs one (ABS of a
+        // DWORD or of a constant beyond a WORD, VAL, LREAD32): ABS(-70000) printed 4464.
+        const int32_t start = S().Pos;
+        CountOperands();
+        S().Pos = start;
+        size = NeedsDwordWidth(ExpressionScanFlags) ? Size::Dword : Size::Function;
     } else {
         const int32_t start = S().Pos;
         SkipSignPrefix();
         const int32_t operands = CountOperands();
         if (operands > 1) {
-            size = ExpressionScanFlags.HasFloat ? Size::Float : ExpressionScanFlags.HasDword ? Size::Dword : Size::Word;
+            switch (WorkingType(ExpressionScanFlags, TypeCode::Word)) {
+                case TypeCode::Float: size = Size::Float; break;
+                case TypeCode::Dword: size = Size::Dword; break;
+                default: size = Size::Word;
+            }
         } else {
             ReadDottedWord();
             const std::string word = S().WordBuffer;

@@ -160,9 +160,7 @@ uint8_t TargetOfExpression(Length length) {
         case Length::Dword: return TypeCode::Dword;
         case Length::Float: return TypeCode::Float;
         default:
-            if (ExpressionScanFlags.HasFloat) return TypeCode::Float;
-            if (ExpressionScanFlags.HasDword) return TypeCode::Dword;
-            return TypeCode::Word;
+            return WorkingType(ExpressionScanFlags, TypeCode::Word);
     }
 }
 

@@ -150,7 +150,7 @@ bool SendValue(const std::string& routine) {
             UseSystemVariables({"PP_AARG", "PP_AARGH", "PP_AARGHH", "PP_AARGHHH"});
             if (!LoadCommandArgument(TypeCode::Float, "PP_AARG", 0)) return false;
             SendBytes("PP_AARG", 4, routine);
-        } else if (ExpressionScanFlags.HasDword) {
+        } else if (NeedsDwordWidth(ExpressionScanFlags)) {
             UseSystemVariables({"PP7", "PP7H", "PP7HH", "PP7HHH"});
             if (!LoadCommandArgument(TypeCode::Dword, "PP7", 0)) return false;
             SendBytes("PP7", 4, routine);

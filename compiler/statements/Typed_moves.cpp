@@ -218,7 +218,7 @@ void CompileLoadParameter() {
     };
     const Block blocks[9] = {
         {"if((" + S + "==Num8) || (" + S + "==Num16) || (" + S + "==Num32) || (" + S + "==SNum8) || (" + S +
-             "==SNum16) || (" + S + "==FNum))",
+             "==SNum16) || (" + S + "==SNum32) || (" + S + "==FNum))",
          true},
         {"if(" + S + " == Byte)", true},
         {"if(" + S + " == Word)", true},

@@ -175,7 +175,7 @@ TEST_F(ArithGolden, AFractionalConstantBesideABitConvertsTheBitByItsNumber) {
 
 class OperatorDispatcher : public ArithGolden {};
 
-TEST_F(OperatorDispatcher, FoldsConstantsWrittenWithMinusAndTildeByTheOtherOperandsWidth) {
+TEST_F(OperatorDispatcher, FoldsConstantsWrittenWithMinusAndTildeByTheOtherOperandsWidthOrTheirOwn) {
     struct Row {
         std::string a;
         char la;
@@ -187,7 +187,10 @@ TEST_F(OperatorDispatcher, FoldsConstantsWrittenWithMinusAndTildeByTheOtherOpera
         {"XX", 'B', "5", 'S', "XX", "251"},          {"XX", 'W', "5", 'S', "XX", "65531"},
         {"XX", 'D', "5", 'S', "XX", "-5"},           {"5", 'C', "5", 'S', "5", "251"},
         {"5", 'C', "300", 'S', "5", "65236"},      {"5", 'C', "70000", 'S', "5", "-70000"},
-        {"XX", 'B', "300", 'S', "XX", "-44"},        {"5", 'N', "XX", 'B', "250", "XX"},
+        // A negated constant wider than the other operand keeps its own width (B + -300 into a
+        // WORD was B + 65492; B + -70000 lost the borrow into bits 8 to 15).
+        {"XX", 'B', "300", 'S', "XX", "65236"},      {"XX", 'B', "70000", 'S', "XX", "-70000"},
+        {"XX", 'W', "70000", 'S', "XX", "-70000"},   {"5", 'N', "XX", 'B', "250", "XX"},
         {"5", 'N', "XX", 'W', "65530", "XX"},        {"5", 'N', "XX", 'D', "-6", "XX"},
         {"5", 'S', "3", 'N', "251", "-4"},         {"3", 'N', "5", 'S', "-4", "251"},
     };

@@ -319,7 +319,7 @@ TEST(TypedMoves, MacroLinesAndBankResets) {
 TEST(LoadParameter, NineBlocksWithTheFsrRule) {
     const Lines code = Code({"LOADPARAMETER PTYPE, WORD, PVALUE, FSR1L"});
     EXPECT_EQ(code, (Lines{"if((PTYPE==Num8) || (PTYPE==Num16) || (PTYPE==Num32) || (PTYPE==SNum8) || "
-                           "(PTYPE==SNum16) || (PTYPE==FNum))",
+                           "(PTYPE==SNum16) || (PTYPE==SNum32) || (PTYPE==FNum))",
                            " num_word PVALUE,FSR1L", "endif", "if(PTYPE == Byte)", " byte_word PVALUE,FSR1L", "endif",
                            "if(PTYPE == Word)", " word_word PVALUE,FSR1L", "endif", "if(PTYPE == Dword)",
                            " dword_word PVALUE,FSR1L", "endif", "if(PTYPE == Float)", "endif", "if(PTYPE == Bit)",

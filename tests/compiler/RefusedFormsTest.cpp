@@ -70,7 +70,15 @@ TEST(RefusedForms, NcdAndDcdOfASignedDword) {
         {{"W = DCD ~D"}, kFirst, dword},
         {{"W = DCD -(D)"}, kFirst, dword},
         {{"W = DCD ~(D)"}, kFirst, dword},
-        {{"B = 1", "W = NCD -D + 1"}, 0, ""},  // an expression, taken as a WORD as before
+        // An expression that needs 32 bits is refused on its text as the bare DWORD is (worked
+        // out in a WORD it lost the high word: NCD D + 0 of $40000 was 0).
+        {{"B = 1", "W = NCD -D + 1"}, kFirst + 1, "-D + 1 is an unsupported variable type/value at this position"},
+        {{"B = NCD D + 0"}, kFirst, "D + 0 is an unsupported variable type/value at this position"},
+        {{"B = NCD D - 1"}, kFirst, "D - 1 is an unsupported variable type/value at this position"},
+        {{"B = NCD(D * 1)"}, kFirst, "D * 1 is an unsupported variable type/value at this position"},
+        {{"B = NCD W + 70000"}, kFirst, "W + 70000 is an unsupported variable type/value at this position"},
+        {{"B = NCD W + 1"}, 0, ""},
+        {{"B = NCD(W * 2)"}, 0, ""},
         {{"B = NCD -B"}, 0, ""},
         {{"B = NCD ~(W)"}, 0, ""},
         {{"W = DCD -B"}, 0, ""},
@@ -155,6 +163,22 @@ TEST(RefusedForms, NamesTheAssemblerIncludeDefines) {
         {{"DIM BANKEDX AS WORD", "BANKEDX = 1"}, 0, ""},
         {{"#IF 1", "B = 1", "#ELSE", "B = 2", "#ENDIF"}, 0, ""},
         {{"#IF 1 : B = 1", "#ELSE : B = 2", "#ENDIF"}, 0, ""},
+    });
+}
+
+TEST(RefusedForms, AVariableInASymbolsConstantExpression) {
+    // A variable has no value while the program is compiled: its address was taken as 0 and the
+    // constant made of what was left (SYMBOL K3 = (1.5 + B) was 1).
+    const std::string refused = "Symbol declaration missing or incorrect";
+    Check({
+        {{"SYMBOL K3 = (1.5 + B)"}, kFirst, refused},
+        {{"SYMBOL K4 = 2 + W"}, kFirst, refused},
+        {{"SYMBOL K5 = (B)"}, kFirst, refused},
+        {{"SYMBOL K6 = (1.5 + 2)"}, 0, ""},
+        {{"SYMBOL K7 = 2 + 3"}, 0, ""},
+        {{"SYMBOL K8 = -5"}, 0, ""},
+        {{"SYMBOL K9 = 5", "SYMBOL K10 = K9 * 2 + 1"}, 0, ""},
+        {{"SYMBOL K11 = $10 | 1"}, 0, ""},
     });
 }
 

@@ -1,0 +1,248 @@
+' BYTE, WORD, DWORD and FLOAT operands with the constants 65535, 65536, 70000 and -70000 in every
+' place that works out an expression: assignments, IF (the constant expression on either side),
+' WHILE, SELECT selectors, CASE values, FOR end and STEP values, DEC and SDEC output items, FLOAT
+' targets. Written by wide_constant_places.py, which works out the expected values from the
+' numbers themselves: edit that and run it again, not this file. One rule gives the width an
+' expression is worked out in: 32 bits when an operand is a DWORD or a constant a WORD cannot hold
+' (65536, 70000, -70000), a FLOAT with a FLOAT operand, else 16 bits (W + 65535 wraps). Conditions,
+' selectors, FOR ends, output items and FLOAT targets used to take the width from the variables
+' alone (IF B + 70000 = 70200 was false, ABS(-70000) was 4464, F = W | 70000 kept 16 bits), and
+' B + -70000 negated the constant in a byte's width (-69544).
+' The FOR statements of the table (their end values need temporaries of their own).
+DIM B AS BYTE
+DIM W AS WORD
+DIM D AS DWORD
+DIM F AS FLOAT
+DIM M AS BYTE
+DIM ML AS BYTE
+DIM N AS BYTE
+DIM BAD AS BYTE
+DIM RD AS DWORD
+DIM FE9 AS BYTE
+DIM FE20 AS BYTE
+DIM FE31 AS BYTE
+DIM FE42 AS BYTE
+DIM FE53 AS BYTE
+DIM FE64 AS BYTE
+DIM FE75 AS BYTE
+DIM FE86 AS BYTE
+DIM FE97 AS BYTE
+DIM FE108 AS BYTE
+DIM FE119 AS BYTE
+DIM FE130 AS BYTE
+DIM FE137 AS BYTE
+DIM FE142 AS BYTE
+DIM FE147 AS BYTE
+DIM FE152 AS BYTE
+DIM FA154 AS BYTE
+DIM FA158 AS BYTE
+DIM FA162 AS BYTE
+DIM FA166 AS BYTE
+DIM FS189 AS BYTE
+DIM FS190 AS BYTE
+DIM FS191 AS BYTE
+DIM FS192 AS BYTE
+DIM FS193 AS BYTE
+DIM FS194 AS BYTE
+DIM FS195 AS BYTE
+DIM FS196 AS BYTE
+DIM FS197 AS BYTE
+DIM FS198 AS BYTE
+DIM FS199 AS BYTE
+DIM FS200 AS BYTE
+CLEAR
+B = 200 : W = 60000 : D = 100000 : F = 2.5
+N = 0
+FOR RD = 0 TO B + 65535 STEP 16384
+  N = N + 1
+NEXT
+FE9 = N
+N = 0
+FOR RD = 0 TO B + 65536 STEP 16384
+  N = N + 1
+NEXT
+FE20 = N
+N = 0
+FOR RD = 0 TO B + 70000 STEP 16384
+  N = N + 1
+NEXT
+FE31 = N
+N = 0
+FOR RD = 0 TO B + -70000 STEP 16384
+  N = N + 1
+NEXT
+FE42 = N
+N = 0
+FOR RD = 0 TO W + 65535 STEP 16384
+  N = N + 1
+NEXT
+FE53 = N
+N = 0
+FOR RD = 0 TO W + 65536 STEP 16384
+  N = N + 1
+NEXT
+FE64 = N
+N = 0
+FOR RD = 0 TO W + 70000 STEP 16384
+  N = N + 1
+NEXT
+FE75 = N
+N = 0
+FOR RD = 0 TO W + -70000 STEP 16384
+  N = N + 1
+NEXT
+FE86 = N
+N = 0
+FOR RD = 0 TO D + 65535 STEP 16384
+  N = N + 1
+NEXT
+FE97 = N
+N = 0
+FOR RD = 0 TO D + 65536 STEP 16384
+  N = N + 1
+NEXT
+FE108 = N
+N = 0
+FOR RD = 0 TO D + 70000 STEP 16384
+  N = N + 1
+NEXT
+FE119 = N
+N = 0
+FOR RD = 0 TO D + -70000 STEP 16384
+  N = N + 1
+NEXT
+FE130 = N
+N = 0
+FOR RD = 0 TO F + 65535 STEP 16384
+  N = N + 1
+NEXT
+FE137 = N
+N = 0
+FOR RD = 0 TO F + 65536 STEP 16384
+  N = N + 1
+NEXT
+FE142 = N
+N = 0
+FOR RD = 0 TO F + 70000 STEP 16384
+  N = N + 1
+NEXT
+FE147 = N
+N = 0
+FOR RD = 0 TO F + -70000 STEP 16384
+  N = N + 1
+NEXT
+FE152 = N
+N = 0
+FOR RD = 0 TO ABS(65535) STEP 16384
+  N = N + 1
+NEXT
+FA154 = N
+N = 0
+FOR RD = 0 TO ABS(65536) STEP 16384
+  N = N + 1
+NEXT
+FA158 = N
+N = 0
+FOR RD = 0 TO ABS(70000) STEP 16384
+  N = N + 1
+NEXT
+FA162 = N
+N = 0
+FOR RD = 0 TO ABS(-70000) STEP 16384
+  N = N + 1
+NEXT
+FA166 = N
+N = 0
+FOR RD = B TO 300000 STEP 65535
+  N = N + 1
+NEXT
+FS189 = N
+N = 0
+FOR RD = B TO 300000 STEP 65536
+  N = N + 1
+NEXT
+FS190 = N
+N = 0
+FOR RD = B TO 300000 STEP 70000
+  N = N + 1
+NEXT
+FS191 = N
+N = 0
+FOR RD = 300000 TO B STEP -70000
+  N = N + 1
+NEXT
+FS192 = N
+N = 0
+FOR RD = W TO 300000 STEP 65535
+  N = N + 1
+NEXT
+FS193 = N
+N = 0
+FOR RD = W TO 300000 STEP 65536
+  N = N + 1
+NEXT
+FS194 = N
+N = 0
+FOR RD = W TO 300000 STEP 70000
+  N = N + 1
+NEXT
+FS195 = N
+N = 0
+FOR RD = 300000 TO W STEP -70000
+  N = N + 1
+NEXT
+FS196 = N
+N = 0
+FOR RD = D TO 300000 STEP 65535
+  N = N + 1
+NEXT
+FS197 = N
+N = 0
+FOR RD = D TO 300000 STEP 65536
+  N = N + 1
+NEXT
+FS198 = N
+N = 0
+FOR RD = D TO 300000 STEP 70000
+  N = N + 1
+NEXT
+FS199 = N
+N = 0
+FOR RD = 300000 TO D STEP -70000
+  N = N + 1
+NEXT
+FS200 = N
+END
+' EXPECT FE9 = 5
+' EXPECT FE20 = 5
+' EXPECT FE31 = 5
+' EXPECT FE42 = 0
+' EXPECT FE53 = 8
+' EXPECT FE64 = 8
+' EXPECT FE75 = 8
+' EXPECT FE86 = 0
+' EXPECT FE97 = 11
+' EXPECT FE108 = 11
+' EXPECT FE119 = 11
+' EXPECT FE130 = 2
+' EXPECT FE137 = 5
+' EXPECT FE142 = 5
+' EXPECT FE147 = 5
+' EXPECT FE152 = 0
+' EXPECT FA154 = 1
+' EXPECT FA158 = 5
+' EXPECT FA162 = 5
+' EXPECT FA166 = 5
+' EXPECT FS189 = 5
+' EXPECT FS190 = 5
+' EXPECT FS191 = 5
+' EXPECT FS192 = 5
+' EXPECT FS193 = 4
+' EXPECT FS194 = 4
+' EXPECT FS195 = 4
+' EXPECT FS196 = 4
+' EXPECT FS197 = 4
+' EXPECT FS198 = 4
+' EXPECT FS199 = 3
+' EXPECT FS200 = 3
+' EXPECT BAD = 0
