@@ -909,8 +909,16 @@ TEST_F(MainWindowTest, ReloadOfAModifiedFileAsks) {
     ASSERT_EQ(questions_.size(), 1);
     EXPECT_EQ(questions_[0], "The date or time stamp for " + Q(a) + " has changed. Reload?");
     EXPECT_TRUE(w->Editor()->text().contains("edit"));
+    // No is the answer for this change on disk: looking again asks nothing and keeps the edits.
+    EXPECT_FALSE(w->ReloadChangedFiles());
+    EXPECT_EQ(questions_.size(), 1);
+    EXPECT_TRUE(w->Editor()->text().contains("edit"));
+    // The next change asks again, and Yes reloads.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    Write("w/a.bas", "changed elsewhere\n");
     answer_ = QMessageBox::Yes;
     EXPECT_TRUE(w->ReloadChangedFiles());
+    EXPECT_EQ(questions_.size(), 2);
     EXPECT_EQ(w->Editor()->text(), "changed elsewhere\n");
     // Unmodified and no prompt: reloaded without a question.
     questions_.clear();
