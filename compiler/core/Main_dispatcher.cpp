@@ -323,6 +323,8 @@ void ControlWordEnableDisable(bool enable) {
     EmitSourceLineMarkerNoDebug();
     PeekWord();
     const std::string next = LineScanState.WordBuffer;
+    // The word read is the statement's: past it, the line goes on.
+    if (next == "DEBUG" || next == "INTERRUPT" || next == "INTERRUPTS") ReadWord();
     if (next == "DEBUG") {
         DebugEnabled = enable ? 1 : 0;
         if (OnDebugDeclared == 0) {
@@ -449,7 +451,7 @@ void DispatchStatement(const std::string& blockLabel) {
         SoftInterruptEnabled = 0;
         if (CommandWord == "DIM") {
             // The DIM from its own word on: a statement before it on the line is no part of it.
-            DimLines.Add(Dec(CurrentLineNumber) + "," + CurrentFileName + ",DIM " +
+            DimLines.Add(Dec(CurrentLineNumber) + "," + CurrentFileName + ",DIM" +
                          LineScanState.OriginalLine.substr(static_cast<size_t>(
                              std::min(LineScanState.Pos, static_cast<int32_t>(LineScanState.OriginalLine.size())))));
             return;

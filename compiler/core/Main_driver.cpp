@@ -180,8 +180,11 @@ bool MalformedQuotedNumber(int32_t at) {
 bool EndOfStatement() {
     LineScanStateRecord& s = LineScanState;
     if (CompilePass == 1) {
-        // Pass 1 collects declarations only and reads no statement: on to the next one.
-        s.Pos = NextStatementAfter(s.Pos);
+        // Pass 1 collects declarations only and reads no statement: on to the next one. A remark
+        // and an assembler line run to the line's end, whatever ':' they hold.
+        const bool toLineEnd = (CommandWord == "REM" && SkipBlanks() != ':') || CommandWord == "S_ASM" ||
+                               (!CommandWord.empty() && CommandWord[0] == '#');
+        s.Pos = toLineEnd ? s.Length : NextStatementAfter(s.Pos);
     } else {
         const char c = SkipBlanks();
         if (c == '\'' && MalformedQuotedNumber(s.Pos)) return false;

@@ -170,7 +170,7 @@ const std::map<std::string, std::vector<Form>>& Forms() {
         {"MACRO_PARAMS", {{"MACRO_PARAMS ON@", false}}},
         {"REMARKS", {{"REMARKS ON@", false}}},
         {"DEFINE", {{"DEFINE DQ 1@", false, true}}},
-        {"SET_BANK", {{"SET_BANK B@", false}}},
+        {"SET_BANK", {{"SET_BANK B@", false}, {"SET_BANK $200@", false}}},
         {"RESET_BANK", {{"RESET_BANK@", false}}},
         {"STR", {{"STR A1 = 1, 2@", false}}},
         {"STRN", {{"STRN S1 = STR A1 \\ 2@", false}}},
