@@ -76,11 +76,17 @@ std::string RewriteNumberLiterals(const std::string& line) {
                 (i == 0 || IsNonIdentifierChar(static_cast<unsigned char>(line[i - 1])))) {
                 size_t close = line.find('\'', i + 2);
                 if (close != std::string::npos) {
-                    if (auto value = LiteralValue(c, line.substr(i + 2, close - i - 2))) {
+                    const std::string body = line.substr(i + 2, close - i - 2);
+                    if (auto value = LiteralValue(c, body)) {
                         out += *value;
-                        i = close + 1;
-                        continue;
+                    } else {
+                        // Digits that do not belong to the base ("h'FG'"): left as written, the
+                        // text would be read as the name H and a comment. Given in the compiler's
+                        // own notation, it is refused there as a malformed number at its line.
+                        out += (k == 'h' ? "0x" : k == 'b' ? "0b" : "") + body;
                     }
+                    i = close + 1;
+                    continue;
                 }
             }
             if (c == '\'') {  // the comment: left as written

@@ -432,6 +432,21 @@ void CompileOperandText(uint8_t slot, int32_t end) {
     CS().CastType = 255;
 
     bool failed = DiagnosticState.LineHasError != 0 || CS().TypeLetter[slot].empty();
+    // The operand's reader must have taken the whole span: words it left ("B = 2 5", "B junk",
+    // "B = B[1]" with B a BYTE) are reported, not passed over.
+    if (!failed && SkipBlanks() != 0 && S().Pos < S().Length) {
+        // A statement word after the operand is the statement's to judge ("IF X = 1 INC X":
+        // THEN is missing): the scan stops there.
+        const int32_t left = S().Pos;
+        PeekWord();
+        if (!QuotedStringRead && !S().WordBuffer.empty() && LookupKeyword(S().WordBuffer) >= 0 && KeywordClass == 0) {
+            end = left;
+        } else {
+            S().Pos = left;
+            if (!CheckStatementEnd()) ReportErrorCode(2);
+            failed = true;
+        }
+    }
     std::string word = S().WordBuffer;
     S().UpperLine = saved.UpperLine;
     S().OriginalLine = saved.OriginalLine;

@@ -216,6 +216,17 @@ void CompileSelectCase(int32_t lineNumberPlus1, const std::string& fileName, con
     // A refused selector still opens the block: its CASE lines are passed over and its bodies
     // read up to ENDSELECT, so that they are not reported again as misplaced words.
     const bool selected = CompileCaseOperand(1) && !CheckStatementEnd();
+    // Statements after ':' on the SELECT line come before the first CASE, as on the lines
+    // between them; one of them may be the first CASE itself, or the ENDSELECT.
+    if (selected && SkipBlanks() == ':' && S().Pos < S().Length) {
+        ++S().Pos;
+        SkipBlanks();
+        CommandWord.clear();
+        if (!AtLineEnd()) CompileLine(b.end);
+    } else {
+        CommandWord.clear();
+    }
+    bool pending = CommandWord == "CASE" || CommandWord == "TCASE" || CommandWord == "ENDSELECT";
     if (selected) {
         b.selector = Slot(1);
         b.selectorKind = CS().LeftKind;
@@ -230,10 +241,13 @@ void CompileSelectCase(int32_t lineNumberPlus1, const std::string& fileName, con
     }
 
     bool ended = false;
-    while (!ended && SourceLineIndex < SourceLineCount) {
-        ++SourceLineIndex;
-        CommandWord.clear();
-        CompileLinesUntilTerminator(b.end);
+    while (!ended && (pending || SourceLineIndex < SourceLineCount)) {
+        if (!pending) {
+            ++SourceLineIndex;
+            CommandWord.clear();
+            CompileLinesUntilTerminator(b.end);
+        }
+        pending = false;
         // A CASE ELSE body ends at the next terminator, which is looked at here in turn.
         while (CommandWord == "CASE" || CommandWord == "TCASE") {
             const bool tcase = CommandWord == "TCASE";

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "compiler/core/Global_functions.h"
+#include "compiler/core/Statement_end.h"
 #include "compiler/expressions/Float_interpreter.h"
 #include "compiler/expressions/Interpreter.h"
 #include "compiler/expressions/Parser.h"
@@ -707,7 +708,11 @@ bool RefusedAsName(const std::string& name, const char* kind) {
 }  // namespace
 
 void CompileDim() {
-    if (CompilePass == 4) return;
+    // The symbols of pass 3 serve the last pass: on to the next statement of the line.
+    if (CompilePass == 4) {
+        S().Pos = NextStatementAfter(S().Pos);
+        return;
+    }
     CurrentSymbol.Value.clear();
     CurrentSymbol.Name.clear();
     bool warnedMissingAs = false;
@@ -786,7 +791,10 @@ void CompileDim() {
 // ---------------------------------------------------------------------------------------------
 
 void CompileSymbol() {
-    if (CompilePass == 4) return;
+    if (CompilePass == 4) {
+        S().Pos = NextStatementAfter(S().Pos);
+        return;
+    }
     CurrentSymbol.Value.clear();
     CurrentSymbol.Name.clear();
     if (S().LabelPrefix == 1) return ReportError(1, "Labels not allowed with SYMBOL statement");

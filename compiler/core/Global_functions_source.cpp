@@ -1,6 +1,7 @@
 // The source line reader with its tags and file markers, and the statement head that isolates
 // each statement's command word and records label, macro and EEPROM-data names.
 #include "compiler/core/Global_functions.h"
+#include "compiler/core/Statement_end.h"
 
 #include <array>
 #include <unordered_set>
@@ -201,11 +202,22 @@ void HandleFileMarker() {
     EmitLine(FitMarkerLine("F" + number + marker + " equ $ ; " + FileNamePart(path)));
 }
 
-char SkipToNextStatement() {
-    char c = SkipBlanks();
-    if (c == ':' && LineScanState.Pos < LineScanState.Length) return ':';
-    LineScanState.Pos = LineScanState.Length;
-    return 0;
+int32_t NextStatementAfter(int32_t pos) {
+    bool quoted = false;
+    for (int32_t i = pos; i < LineScanState.Length; ++i) {
+        const char c = OriginalAt(i);
+        if (quoted) {
+            if (c == '\\') ++i;
+            else if (c == '"') quoted = false;
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == ':') {
+            return i;
+        } else if (c == '\'' || c == ';') {
+            break;
+        }
+    }
+    return LineScanState.Length;
 }
 
 void ReadStatementHead(int32_t position) {

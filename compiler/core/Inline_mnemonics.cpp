@@ -412,9 +412,11 @@ void CompileLateMnemonic() {
             ForceRamBank(CurrentSymbol.Value);
             CheckStatementEnd();
         } else if (CurrentSymbol.Type == TypeCode::IntConstant) {
+            ReadWord();  // the address: the line goes on after it
             CurrentRamBank = static_cast<int32_t>((ParseNumber(CurrentSymbol.Value) >> 8) & 0xFF);
             EmitMovlb(Dec(CurrentRamBank));
             EmitLine("ram_bank = " + Dec(CurrentRamBank));
+            CheckStatementEnd();
         } else if (!name.empty() && FindVariable(0, name)) {
             const std::string value = CurrentSymbol.Value;
             ReadWord();

@@ -2,6 +2,7 @@
 // Control words and macro names come before the DECLARE settings, the settings before the
 // statement words, the statements before the '#' directives, the directives before the inline
 // mnemonics, and the assignment compiler takes whatever is left.
+#include <algorithm>
 #include <array>
 #include <unordered_set>
 
@@ -10,6 +11,7 @@
 #include "compiler/control/Lookup_lookdown.h"
 #include "compiler/control/On_gosub.h"
 #include "compiler/core/Global_functions.h"
+#include "compiler/core/Statement_end.h"
 #include "compiler/core/Main.h"
 #include "compiler/emitter/Mnemonics.h"
 #include "compiler/expressions/Function_compilers.h"
@@ -55,7 +57,12 @@ void BusWord(const char* routine, bool checkAfterFlags) {
 
 void DispatchAsm() {
     ++LineScanState.Pos;
-    CheckStatementEnd();
+    // The block's lines start on the next line: a statement after ASM on its own line belongs to
+    // no block and was dropped.
+    if (SkipBlanks() == ':')
+        ReportError(1, "No commands are allowed after ASM on the same line");
+    else
+        CheckStatementEnd();
     CompileAsmBlock(CurrentLineNumber);
     CommandWord = "NULL";
 }
@@ -316,6 +323,8 @@ void ControlWordEnableDisable(bool enable) {
     EmitSourceLineMarkerNoDebug();
     PeekWord();
     const std::string next = LineScanState.WordBuffer;
+    // The word read is the statement's: past it, the line goes on.
+    if (next == "DEBUG" || next == "INTERRUPT" || next == "INTERRUPTS") ReadWord();
     if (next == "DEBUG") {
         DebugEnabled = enable ? 1 : 0;
         if (OnDebugDeclared == 0) {
@@ -441,15 +450,10 @@ void DispatchStatement(const std::string& blockLabel) {
     if (CompilePass == 1) {
         SoftInterruptEnabled = 0;
         if (CommandWord == "DIM") {
-            DimLines.Add(Dec(CurrentLineNumber) + "," + CurrentFileName + "," + LineScanState.OriginalLine);
-            // Step over this DIM to the next statement of the line, so a second DIM after ':'
-            // is collected as well.
-            bool quoted = false;
-            for (int32_t& p = LineScanState.Pos; p < LineScanState.Length; ++p) {
-                char c = UpperAt(p);
-                if (c == '"') quoted = !quoted;
-                if (!quoted && (c == ':' || c == '\'' || c == ';')) break;
-            }
+            // The DIM from its own word on: a statement before it on the line is no part of it.
+            DimLines.Add(Dec(CurrentLineNumber) + "," + CurrentFileName + ",DIM" +
+                         LineScanState.OriginalLine.substr(static_cast<size_t>(
+                             std::min(LineScanState.Pos, static_cast<int32_t>(LineScanState.OriginalLine.size())))));
             return;
         }
     }

@@ -8,6 +8,7 @@
 #include "compiler/control/Compares.h"
 #include "compiler/control/Condition_parser.h"
 #include "compiler/core/Global_functions.h"
+#include "compiler/core/Statement_end.h"
 #include "compiler/core/Main.h"
 #include "compiler/core/Optimiser.h"
 #include "compiler/core/Optimiser_global_functions.h"
@@ -165,6 +166,70 @@ bool BlockNestingTooDeep() {
     return true;
 }
 
+namespace {
+
+bool IsClosingWord(const std::string& w) {
+    return w == "ELSE" || w == "ENDIF" || w == "ELSEIF" || w == "WEND" || w == "CASE" || w == "TCASE" ||
+           w == "NEXT" || w == "UNTIL" || w == "ENDSELECT" || w == "ENDM";
+}
+
+// A statement that ends where a comment begins right after a lone D, H or B with a second "'"
+// further on: a number in the d'..', h'..' or b'..' form that the preprocessor left as written,
+// since its digits do not belong to its base ("h'FG'"). Read as it stands it would be the name D,
+// H or B followed by a comment.
+bool MalformedQuotedNumber(int32_t at) {
+    const LineScanStateRecord& s = LineScanState;
+    if (at < 1 || UpperAt(at) != '\'') return false;
+    const char kind = UpperAt(at - 1);
+    if (kind != 'D' && kind != 'H' && kind != 'B') return false;
+    if (at >= 2 && IsIdentifierChar(UpperAt(at - 2))) return false;
+    const size_t close = s.OriginalLine.find('\'', static_cast<size_t>(at) + 1);
+    if (close == std::string::npos) return false;
+    ReportError(1, "Malformed number '" + s.OriginalLine.substr(static_cast<size_t>(at - 1), close - static_cast<size_t>(at) + 2) + "'");
+    return true;
+}
+
+// The end of one statement. A statement reads its own text; the scan must then stand at the ':'
+// before the next statement or at the line's end (a comment aside). Whatever it left unread is
+// reported here, once, naming the text, so that no statement can drop words without a message
+// (the statement's own, more precise, report comes first: one error per line). True when another
+// statement follows on the line, with the scan at its start.
+bool EndOfStatement() {
+    LineScanStateRecord& s = LineScanState;
+    if (CompilePass == 1) {
+        // Pass 1 collects declarations only and reads no statement: on to the next one. A remark
+        // and an assembler line run to the line's end, whatever ':' they hold.
+        const bool toLineEnd = (CommandWord == "REM" && SkipBlanks() != ':') || CommandWord == "S_ASM" ||
+                               (!CommandWord.empty() && CommandWord[0] == '#');
+        s.Pos = toLineEnd ? s.Length : NextStatementAfter(s.Pos);
+    } else {
+        const char c = SkipBlanks();
+        if (c == '\'' && MalformedQuotedNumber(s.Pos)) return false;
+        if (s.Pos < s.Length && c != ':' && c != '\'' && c != ';' && c != 0) {
+            const int32_t from = s.Pos;
+            const int32_t to = NextStatementAfter(from);
+            std::string text = s.UpperLine.substr(static_cast<size_t>(from), static_cast<size_t>(to - from));
+            while (!text.empty() && IsBlank(text.back())) text.pop_back();
+            const std::string message = std::string("Unrecognised, Illegal or Unresolvable character") +
+                                        (text.size() <= 2 ? "" : "s") + " found ' " + text + " '";
+            ReportError(1, message);
+            // A statement that read its text in pass 3 and left some of it in pass 4 would lose
+            // code: never in silence.
+            ReportEmissionError(1, message);
+            s.Pos = s.Length;
+            return false;
+        }
+    }
+    if (s.Pos < s.Length && UpperAt(s.Pos) == ':') {
+        ++s.Pos;
+        SkipBlanks();
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 void CompileLine(const std::string& blockLabel) {
     LineScanStateRecord& s = LineScanState;
     DiagnosticState.LineHasError = 0;
@@ -174,18 +239,16 @@ void CompileLine(const std::string& blockLabel) {
         ReadStatementHead(s.Pos);
         if (s.LabelOnly == 0) {
             DispatchStatement(blockLabel);
-            if (CommandWord.empty() || CommandWord == "ELSE" || CommandWord == "ENDIF" ||
-                CommandWord == "ELSEIF" || CommandWord == "WEND" || CommandWord == "CASE" ||
-                CommandWord == "TCASE" || CommandWord == "NEXT" || CommandWord == "UNTIL" ||
-                CommandWord == "ENDSELECT")
-                return;
+            // A block's closing word ends this call: the block takes up the rest of its line.
+            if (IsClosingWord(CommandWord)) return;
+            // A block that has closed leaves the scan after its closing word, on that word's line:
+            // the statements after it are compiled here, inside the blocks around it. After an
+            // error the rest of the line goes with it.
+            if (DiagnosticState.LineHasError) return;
         }
-        if (s.Pos < s.Length) SkipToNextStatement();
-        if (s.Pos < s.Length && UpperAt(s.Pos) == ':') {
-            ++s.Pos;
-            SkipBlanks();
-        }
-    } while (s.Pos < s.Length - 1);
+        if (!EndOfStatement()) return;
+        // A statement of one character after the last ':' ("K = K + 1 :Y") is a statement too.
+    } while (s.Pos < s.Length);
 }
 
 // ---------------------------------------------------------------------------------------------

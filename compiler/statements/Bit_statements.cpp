@@ -250,6 +250,8 @@ void CompileLoadbit() {
     uint8_t indexBit = 0;
     std::string temp;
     if (!ExpectComma()) return;
+    // A bit number has no sign: "-1" or "~6" named no bit, and nothing was written.
+    if (const char sign = SkipBlanks(); sign == '-' || sign == '~') return ReportErrorCode(2);
     FunctionArgument a;
     const bool numberRead = ReadFunctionArgument(a, false, [&](FunctionArgument& arg) {
         if (arg.Expression) {
@@ -289,6 +291,9 @@ void CompileLoadbit() {
         done();
         return;
     }
+    // A bit takes 0 or 1, as in an assignment to a BIT: any other low byte sets it.
+    if (value.kind == LoadbitValue::Constant && (value.constant & 0xFF) > 1)
+        ReportEmissionWarning(1, "Values larger than 1 may not always be treated as 1");
     if (constant) {
         const std::string byte = ByteOf(v, n);
         const uint8_t bit = static_cast<uint8_t>(n % 8);
@@ -317,7 +322,7 @@ void CompileLoadbit() {
         }
         switch (value.kind) {
             case LoadbitValue::Constant: {
-                const std::string c = value.constant != 0 ? "1" : "0";
+                const std::string c = (value.constant & 0xFF) != 0 ? "1" : "0";
                 bitIndex ? LoadBit_Const_BitIndex(c, v, 0, index, indexBit, bytes)
                          : LoadBit_Const_VarIndex(c, v, 0, index, bytes);
                 break;

@@ -15,6 +15,7 @@
 #include <unordered_set>
 
 #include "compiler/core/Global_functions.h"
+#include "compiler/core/Statement_end.h"
 #include "compiler/emitter/Mnemonics.h"
 #include "compiler/expressions/Interpreter.h"
 #include "compiler/library/Library_18.h"
@@ -167,7 +168,11 @@ void CompileShowSystemVariables() {
 
 void CompileSignedDwordTerms() { ReadWord(); }
 
-void CompileDevice() { ReportReminder(1, "Device is not a recognised command within Tarvel18"); }
+// The line's device name goes with the reminder.
+void CompileDevice() {
+    ReportReminder(1, "Device is not a recognised command within Tarvel18");
+    S().Pos = NextStatementAfter(S().Pos);
+}
 
 // A baud rate of the bit-banged line declared before the clock is checked again for it.
 void RecheckSoftwareBauds() {
@@ -538,6 +543,13 @@ void CompileDeclare(uint8_t withDeclareWord) {
         CompileUnrecognisedDeclare(keyword);
         return;
     }
+    // A setting given a second time is ignored with its warning, value and all.
+    struct IgnoredValue {
+        bool repeated;
+        ~IgnoredValue() {
+            if (repeated) S().Pos = NextStatementAfter(S().Pos);
+        }
+    } ignored{DeclareMarked(keyword)};
     if (auto it = SwitchSettings().find(keyword); it != SwitchSettings().end()) {
         CompileSwitchSetting(keyword, it->second);
         return;

@@ -12,6 +12,7 @@
 #include "compiler/control/Compares.h"
 #include "compiler/control/Nexts.h"
 #include "compiler/core/Global_functions.h"
+#include "compiler/core/Statement_end.h"
 #include "compiler/core/Main.h"
 #include "compiler/emitter/Mnemonics.h"
 #include "compiler/emitter/Moves.h"
@@ -81,6 +82,13 @@ bool ConstantFitsCounter(const ForEndOperandRecord& c, uint8_t counterType, cons
     return false;
 }
 
+// A word of the keyword table that gives no value where a FOR value belongs (STEP, GOTO, PRINT,
+// ENDIF ...): refused, where the loop used to be compiled without its head.
+bool RefusedKeywordValue(const std::string& word) {
+    if (DiagnosticState.LineHasError == 0) ReportError(1, word + " Keyword cannot be used at this position");
+    return false;
+}
+
 // The end value into ForEndOperand; false after a reported error.
 bool CompileForEndValue(uint8_t counterType) {
     ForEndOperandRecord& e = ForEndOperand;
@@ -120,7 +128,7 @@ bool CompileForEndValue(uint8_t counterType) {
             SkipBlanks();
             return true;
         }
-        return false;
+        return RefusedKeywordValue(word);
     }
     ReadDottedWord();
     const std::string text = LineScanState.WordBuffer;
@@ -265,25 +273,6 @@ bool RefusedCode(int code) {
     return false;
 }
 
-// Where the statement after a refused FOR line starts: its next ':' outside a quoted string, or
-// the line's end (a comment ends it too).
-int32_t NextStatementAfter(int32_t pos) {
-    bool quoted = false;
-    for (int32_t i = pos; i < LineScanState.Length; ++i) {
-        const char c = OriginalAt(i);
-        if (quoted) {
-            if (c == '\\') ++i;
-            else if (c == '"') quoted = false;
-        } else if (c == '"') {
-            quoted = true;
-        } else if (c == ':') {
-            return i;
-        } else if (c == '\'' || c == ';') {
-            break;
-        }
-    }
-    return LineScanState.Length;
-}
 
 bool ReadForHead(ForHead& h) {
     PeekWord();
@@ -336,7 +325,7 @@ bool ReadForHead(ForHead& h) {
             CompileExpressionInto(counterType, counter, 0);
         }
     } else if (!word.empty() && LookupKeyword(word) >= 0 && (KeywordClass == 0 || KeywordClass == 1)) {
-        if (!CompileFunctionCall(word, counterType, counter, 0)) return false;
+        if (!CompileFunctionCall(word, counterType, counter, 0)) return RefusedKeywordValue(word);
         SkipBlanks();
     } else if (SignedIntegerStart()) {
         // -B, ~W, ~5 (and -(B)): the value with its sign goes into the counter, at the counter's
@@ -402,7 +391,9 @@ bool ReadForHead(ForHead& h) {
     uint8_t stepType = TypeCode::IntConstant;
     bool up = true;
     SkipBlanks();
+    const int32_t afterEnd = LineScanState.Pos;
     ReadLetters();
+    if (LineScanState.WordBuffer != "STEP") LineScanState.Pos = afterEnd;
     if (LineScanState.WordBuffer == "STEP") {
         if (SkipBlanks() == '-') {
             up = false;
@@ -432,6 +423,9 @@ bool ReadForHead(ForHead& h) {
         stepValue.Name = step;
         if (!ConstantFitsCounter(stepValue, counterType, "STEP value")) return false;
     }
+    // The head ends here: a word after the end or STEP value ("FOR I = 1 TO 3 JUNK") was read as
+    // no STEP and passed over, or taken for the body's first statement.
+    if (CheckStatementEnd()) return false;
     h.counter = counter;
     h.counterType = counterType;
     h.start = start;
@@ -477,8 +471,9 @@ void CompileForNext() {
         BranchIf(up ? Relation::Greater : Relation::Less, c, e, exitLabel);
     }
 
-    // At NEXT: the step code and the exit label; what follows NEXT on its line is compiled after
-    // them (a nested one-line loop's NEXT stays in CommandWord for the enclosing FOR).
+    // At NEXT: the step code and the exit label. What follows NEXT on its line is compiled after
+    // them by the line loop that compiled the FOR, inside the blocks around the loop (a BREAK
+    // there leaves the enclosing loop; a nested one-line loop's NEXT ends the enclosing FOR).
     auto closeAtNext = [&]() {
         if (accepted)
             EmitForNextStep(step, stepType, up, counter, counterType, exitLabel, loopLabel);
@@ -486,11 +481,6 @@ void CompileForNext() {
             ReadNextCounterName();
         if (LineScanState.Pos > LineScanState.Length) LineScanState.Pos = LineScanState.Length;
         CommandWord.clear();
-        if (SkipBlanks() == ':') {
-            ++LineScanState.Pos;
-            SkipBlanks();
-            CompileLine("");
-        }
     };
 
     if (ReportContinuationWithoutLine()) return;

@@ -64,10 +64,11 @@ std::string RecordDebugReturn() {
 void CompileGoto() {
     EmitSourceLineMarker();
     if (NextNonBlank() == '(') {
-        // A computed target goes to the assembler as written, without a label check; the ")"
-        // stays unread, so the line loop drops whatever follows it.
+        // A computed target goes to the assembler as written, without a label check. The line
+        // goes on after its ")" (whatever followed it used to be dropped).
         ++LineScanState.Pos;
         const std::string target = CopyUntil([](char c) { return c == ')' || IsStatementEnd(c); });
+        if (UpperAt(LineScanState.Pos) == ')') ++LineScanState.Pos;
         EmitGoto(target);
         return;
     }
@@ -156,6 +157,9 @@ void CompileGosub() {
     CheckStatementEnd();
 }
 
-void CompileRem() {}
+// The rest of the line is the remark, unless a ':' follows the word at once ("REM : GOTO X").
+void CompileRem() {
+    if (SkipBlanks() != ':') LineScanState.Pos = LineScanState.Length;
+}
 
 }  // namespace compiler

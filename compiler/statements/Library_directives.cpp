@@ -147,9 +147,12 @@ void SetRoutineFlags(const FlagTable& table, std::vector<int>* named = nullptr) 
             ReportErrorCode(3);
             return;
         }
-        if (c != ',' || s.Pos >= s.Length) break;
+        if (c != ',') {
+            --s.Pos;  // back to the ':' or comment that ends the list
+            return;
+        }
+        if (s.Pos >= s.Length) return;  // a comma that ends the line: taken as the list's end
     }
-    if (s.Pos > 0 && s.Pos <= s.Length) --s.Pos;
 }
 
 }  // namespace

@@ -249,7 +249,13 @@ void CompileItemList(bool bracketed, const std::function<bool()>& item) {
             continue;
         }
         if (!SkipListComma()) return;
-        if (c == '\0' || IsStatementEnd(c) || S().Pos >= S().Length) return;
+        if (c == '\0' || IsStatementEnd(c) || S().Pos >= S().Length) {
+            // A comma that ends the list ("HRSOUT A,") promises an item that is not there.
+            int32_t last = std::min(S().Pos, S().Length) - 1;
+            while (last > 0 && IsBlank(UpperAt(last))) --last;
+            if (last >= 0 && UpperAt(last) == ',') ReportErrorCode(78);
+            return;
+        }
     }
     if (!ExpectCloseSquare(SkipBlanks())) return;
     ++S().Pos;

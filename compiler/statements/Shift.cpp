@@ -271,7 +271,9 @@ bool ShoutItem() {
         S().Pos = start;
     }
     const uint8_t valueType = count > 8 ? TypeCode::Word : TypeCode::Byte;
-    if (!WithLineEndingAt(end, [valueType] { return LoadCommandArgument(valueType, "PP0", 0); })) return false;
+    // The item is read whole: a word left in it ("[B JUNK]") is refused, not passed over.
+    if (!WithLineEndingAt(end, [valueType] { return LoadCommandArgument(valueType, "PP0", 0) && !CheckStatementEnd(); }))
+        return false;
     CallShift(false, count);
     S().Pos = after;
     return true;

@@ -2,6 +2,7 @@
 // assignments (the statement begins with the new name) and create their symbols through the same
 // creators as DIM and SYMBOL.
 #include "compiler/core/Global_functions.h"
+#include "compiler/core/Statement_end.h"
 #include "compiler/expressions/Float_interpreter.h"
 #include "compiler/expressions/Interpreter.h"
 #include "compiler/expressions/Variable_counter.h"
@@ -160,7 +161,7 @@ void CompileVarConDeclaration(const std::string& statementName, const std::strin
         // The symbols of pass 3 serve this pass; only the reminder is left to give.
         ReportReminder(1, std::string("Not Tarvel18 syntax. Recognised only for Backward compatability. Use ") +
                               (con ? "Symbol" : "DIM") + " instead");
-        S().Pos = S().Length;
+        S().Pos = NextStatementAfter(S().Pos);
         return;
     }
     std::string name = statementName;

@@ -109,8 +109,9 @@ TEST_F(StatementDispatcher, PassOneCollectsDimLines) {
     CurrentLineNumber = 6;
     CurrentFileName = "F.BAS";
     Statement("Dim A As Byte : Dim B As Word", 1);
-    EXPECT_EQ(DimLines.lines, (std::vector<std::string>{"6,F.BAS,Dim A As Byte : Dim B As Word",
-                                                        "6,F.BAS,Dim A As Byte : Dim B As Word"}));
+    // Each DIM from its own word on: a statement before it on the line is no part of it.
+    EXPECT_EQ(DimLines.lines, (std::vector<std::string>{"6,F.BAS,DIM A As Byte : Dim B As Word",
+                                                        "6,F.BAS,DIM B As Word"}));
     EXPECT_TRUE(Messages().empty());
 }
 

@@ -20,7 +20,7 @@ const Lines kProgram = {
     "CALL 4096",
     "SCALL (SUB1)",
     "GOSUB SUB1 []",
-    "GOTO (MAIN + 2) : GOTO NOWHERE",
+    "GOTO (MAIN + 2)",
     "SUB1:",
     "REM : CALL (SUB1)",
 };
@@ -77,6 +77,8 @@ TEST(JumpsTest, Errors) {
         {"GOSUB SUB1 [], R", "No STACK size has been declared. Use DECLARE STACK_SIZE = n"},
         {"GOSUB SUB1 [", "No STACK size has been declared. Use DECLARE STACK_SIZE = n"},
         {"REM : GOTO NOWHERE", "Label 'NOWHERE' not found"},
+        // The statement after a computed GOTO is compiled (it was dropped with the ")").
+        {"GOTO (MAIN + 2) : GOTO NOWHERE", "Label 'NOWHERE' not found"},
     };
     for (const Case& c : table) {
         SCOPED_TRACE(c.line);

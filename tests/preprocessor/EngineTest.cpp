@@ -112,7 +112,9 @@ TEST_F(PreprocessorTest, NumberLiteralsAreRewrittenWhole) {
                        "Print \"h'FF'\"", "H = b'12'"});
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.lines, (Lines{"[1,0]A = 0xFF + B", "[1,1]C = 240 + D", "[1,2]E = 12+F", "[1,3]G = 1 + 2",
-                              "[1,4]Print \"h'FF'\"", "[1,5]H = b"}));
+                              "[1,4]Print \"h'FF'\"", "[1,5]H = 0b12"}));
+    // A malformed literal reaches the compiler in its notation, which refuses it: left as written
+    // it was "H = b" and a comment.
 }
 
 TEST_F(PreprocessorTest, XtalSettingGetsItsGuardBlock) {

@@ -23,11 +23,15 @@ TEST(PreprocessorLiterals, RewrittenWholeWithNothingLostAfterThem) {
         {"[1,4]A = d'12' + h'0A'", "[1,4]A = 12 + 0x0A"},
         {"[1,4]A = (b'1')", "[1,4]A = (1)"},
         {"[1,4]Print \"h'FF'\" , h'FF'", "[1,4]Print \"h'FF'\" , 0xFF"},
-        {"[1,4]A = b'12'", "[1,4]A = b'12'"},
+        // A malformed literal is given in the compiler's notation, which refuses it at its line
+        // (left as written, "h'FG'" was the name H and a comment).
+        {"[1,4]A = b'12'", "[1,4]A = 0b12"},
+        {"[1,4]A = h'FG' ' note", "[1,4]A = 0xFG ' note"},
+        {"[1,4]A = d'1A'", "[1,4]A = 1A"},
         {"[1,4]A = h'FF", "[1,4]A = h'FF"},
-        {"[1,4]A = h''", "[1,4]A = h''"},
+        {"[1,4]A = h''", "[1,4]A = 0x"},
         {"[1,4]Graph'x'", "[1,4]Graph'x'"},
-        {"[1,4]A = b'111111111111111111111111111111111'", "[1,4]A = b'111111111111111111111111111111111'"},
+        {"[1,4]A = b'111111111111111111111111111111111'", "[1,4]A = 0b111111111111111111111111111111111"},
         {"[1,4]A = b'11111111111111111111111111111111'", "[1,4]A = 4294967295"},
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(RewriteNumberLiterals(in), out) << in;

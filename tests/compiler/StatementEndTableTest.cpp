@@ -1,0 +1,350 @@
+// Every statement of the keyword table, checked where it ends: a statement after ':' on its line
+// is compiled (and, for the forms that can run alone, gives its value in gpsim), and a word or
+// number left over inside or after any operand is refused at the statement's line. The words are
+// taken from the keyword table itself, so a statement added later joins the table by itself and
+// fails here until it has a form below.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "compiler/core/Keyword_list.h"
+#include "compiler/core/Main.h"
+#include "platform/TempFolder.h"
+#include "tests/compiler/CompilerFixture.h"
+#include "tests/compiler/GpsimHarness.h"
+#include "tests/compiler/StatementPasses.h"
+#include "tests/support/TestSupport.h"
+
+namespace compilertest {
+namespace {
+
+using namespace compiler;
+
+// One valid form of a statement. '\n' parts it into lines; '@' marks the end of the line that
+// holds the statement's word (where ": ZQ = 5" is appended and where the extra words go in).
+// `runs`: the form runs alone in gpsim and comes back (no pin to wait on, no jump away).
+struct Form {
+    const char* text;
+    bool runs;
+    bool freeText = false;  // the operands are free text (DEFINE's): no word in them is a stray one
+};
+
+// The statement words of the keyword table that the dispatcher hands to a compiler, and the block
+// and control words it compiles itself.
+std::set<std::string> StatementWords() {
+    std::set<std::string> words = {"IF",   "ELSE",  "ELSEIF", "ENDIF", "WHILE", "WEND",   "REPEAT", "UNTIL",
+                                   "FOR",  "NEXT",  "SELECT", "CASE",  "ENDSELECT", "BREAK", "ON", "ENDM"};
+    ForEachKeyword([&](std::string_view word, int32_t, int32_t keywordClass) {
+        const std::string w(word);
+        if (keywordClass == 0 && IsDispatchedWord(w) && !IsDeclareSetting(w)) words.insert(w);
+    });
+    return words;
+}
+
+const std::map<std::string, std::vector<Form>>& Forms() {
+    static const std::map<std::string, std::vector<Form>> forms = {
+        {"IF", {{"IF B = 0 THEN Z2 = 1@", true}, {"IF B = 0 THEN@\nZ2 = 1\nENDIF", true}}},
+        {"ELSE", {{"IF B = 1 THEN\nZ2 = 1\nELSE@\nZ2 = 2\nENDIF", true}}},
+        {"ELSEIF", {{"IF B = 1 THEN\nZ2 = 1\nELSEIF B = 0 THEN@\nZ2 = 2\nENDIF", true}}},
+        {"ENDIF", {{"IF B = 0 THEN\nZ2 = 1\nENDIF@", true}, {"IF B = 0 THEN\nZ2 = 1\nEND IF@", true}}},
+        {"WHILE", {{"WHILE B < 3 : B = B + 1 : WEND@", true}, {"WHILE B < 3@\nB = B + 1\nWEND", true}}},
+        {"WEND", {{"WHILE B < 3\nB = B + 1\nWEND@", true}}},
+        {"REPEAT", {{"REPEAT : B = B + 1 : UNTIL B > 3@", true}, {"REPEAT@\nB = B + 1\nUNTIL B > 3", true}}},
+        {"UNTIL", {{"REPEAT\nB = B + 1\nUNTIL B > 3@", true}}},
+        {"FOR", {{"FOR I = 1 TO 3 : B = B + 1 : NEXT@", true}, {"FOR I = 1 TO 3 STEP 1@\nB = B + 1\nNEXT", true}}},
+        {"NEXT", {{"FOR I = 1 TO 3\nB = B + 1\nNEXT@", true}, {"FOR I = 1 TO 3\nB = B + 1\nNEXT I@", true}}},
+        {"SELECT", {{"SELECT B@\nCASE 0\nZ2 = 1\nENDSELECT", true}}},
+        {"CASE", {{"SELECT B\nCASE 0@\nZ2 = 1\nENDSELECT", true}, {"SELECT B\nCASE 0 TO 2@\nZ2 = 1\nENDSELECT", true}}},
+        {"ENDSELECT", {{"SELECT B\nCASE 0\nZ2 = 1\nENDSELECT@", true}, {"SELECT B\nCASE 0\nZ2 = 1\nEND SELECT@", true}}},
+        {"BREAK", {{"WHILE B < 3\nB = B + 1\nBREAK@\nWEND", false}}},
+        {"ENDM", {{"MQ MACRO\nNOP\nENDM@", true}}},
+        {"ON", {{"ON B GOTO L1, L2@", false}}},
+        {"LET", {{"LET B = 1@", true}}},
+        {"DIM", {{"DIM DV1 AS BYTE@", true}, {"DIM DV2 AS WORD, DV3 AS BYTE@", true}}},
+        {"SYMBOL", {{"SYMBOL SY1 = 3@", true}}},
+        {"INC", {{"INC B@", true}}},
+        {"INCREMENT", {{"INCREMENT B@", true}}},
+        {"DEC", {{"DEC B@", true}}},
+        {"DECREMENT", {{"DECREMENT B@", true}}},
+        {"DELAYMS", {{"DELAYMS 1@", true}}},
+        {"PAUSE", {{"PAUSE 1@", true}}},
+        {"DELAYUS", {{"DELAYUS 10@", true}}},
+        {"PAUSEUS", {{"PAUSEUS 10@", true}}},
+        {"DELAYCS", {{"DELAYCS 1@", true}}},
+        {"GOTO", {{"GOTO L1@", false}}},
+        {"GOSUB", {{"GOSUB L1@", false}}},
+        {"CALL", {{"CALL L1@", false}}},
+        {"RETURN", {{"RETURN@", false}}},
+        {"END", {{"END@", false}}},
+        {"STOP", {{"STOP@", false}}},
+        {"HIGH", {{"HIGH PORTB.0@", true}}},
+        {"LOW", {{"LOW PORTB.0@", true}}},
+        {"TOGGLE", {{"TOGGLE PORTB.0@", true}}},
+        {"INPUT", {{"INPUT PORTB.0@", true}}},
+        {"OUTPUT", {{"OUTPUT PORTB.0@", true}}},
+        {"CLEAR", {{"CLEAR B@", true}}},
+        {"SWAP", {{"SWAP B, Z2@", true}}},
+        {"LOADBIT", {{"LOADBIT B, 1, 1@", true}}},
+        {"SETBIT", {{"SETBIT B, 1@", true}}},
+        {"CLEARBIT", {{"CLEARBIT B, 1@", true}}},
+        {"SEED", {{"SEED 1@", true}}},
+        {"EWRITE", {{"EWRITE 0, [B]@", false}}},
+        {"HRSOUT", {{"HRSOUT B@", false}, {"HRSOUT B, Z2@", false}}},
+        {"HSEROUT", {{"HSEROUT [B]@", false}}},
+        {"RSOUT", {{"RSOUT B@", false}}},
+        {"PRINT", {{"PRINT B@", false}}},
+        {"PUSH", {{"DECLARE STACK_SIZE = 20\nPUSH B@", false}}},
+        {"POP", {{"DECLARE STACK_SIZE = 20\nPOP B@", false}}},
+        {"BRANCH", {{"BRANCH B, [L1, L2]@", false}}},
+        {"BRANCHL", {{"BRANCHL B, [L1, L2]@", false}}},
+        {"NAP", {{"NAP 0@", false}}},
+        {"SLEEP", {{"SLEEP 1@", false}}},
+        {"ASM", {{"ASM@\nNOP\nENDASM", true}}},
+        {"ASM-", {{"ASM-@\nNOP\nENDASM", true}}},
+        {"BOX", {{"DECLARE LCD_TYPE GRAPHIC\nBOX 1, 10, 10, 5@", false}}},
+        {"CIRCLE", {{"DECLARE LCD_TYPE GRAPHIC\nCIRCLE 1, 10, 10, 5@", false}}},
+        {"LINE", {{"DECLARE LCD_TYPE GRAPHIC\nLINE 1, 0, 0, 10, 10@", false}}},
+        {"LINETO", {{"DECLARE LCD_TYPE GRAPHIC\nLINETO 1, 10, 10@", false}}},
+        {"PLOT", {{"DECLARE LCD_TYPE GRAPHIC\nPLOT 1, 1@", false}}},
+        {"UNPLOT", {{"DECLARE LCD_TYPE GRAPHIC\nUNPLOT 1, 1@", false}}},
+        {"CLS", {{"CLS@", false}}},
+        {"CURSOR", {{"CURSOR 1, 1@", false}}},
+        {"LCDOUT", {{"LCDOUT B@", false}}},
+        {"LCDWRITE", {{"DECLARE LCD_TYPE GRAPHIC\nLCDWRITE 1, 1, [B]@", false}}},
+        {"BUSOUT", {{"BUSOUT $A0, B, [B]@", false}}},
+        {"HBUSOUT", {{"HBUSOUT $A0, B, [B]@", false}}},
+        {"I2COUT", {{"I2COUT PORTB.0, PORTB.1, $A0, B, [B]@", false}}},
+        {"I2CWRITE", {{"I2CWRITE PORTB.0, PORTB.1, $A0, B, [B]@", false}}},
+        {"I2CIN", {{"I2CIN PORTB.0, PORTB.1, $A0, B, [B]@", false}}},
+        {"BSTART", {{"BSTART@", false}}},
+        {"BSTOP", {{"BSTOP@", false}}},
+        {"BRESTART", {{"BRESTART@", false}}},
+        {"BUSACK", {{"BUSACK@", false}}},
+        {"BUSNACK", {{"BUSNACK@", false}}},
+        {"HBSTART", {{"HBSTART@", false}}},
+        {"HBSTOP", {{"HBSTOP@", false}}},
+        {"HBRESTART", {{"HBRESTART@", false}}},
+        {"HBUSACK", {{"HBUSACK@", false}}},
+        {"HBUSNACK", {{"HBUSNACK@", false}}},
+        {"BUTTON", {{"BUTTON PORTB.0, 0, 255, 0, B, 1, L1@", false}}},
+        {"CDATA", {{"CDATA 1, 2@", false}}},
+        {"EDATA", {{"EDATA 1, 2@", false}}},
+        {"LDATA", {{"LDATA 1, 2@", false}}},
+        {"CERASE", {{"CERASE $7000@", false}}},
+        {"CWRITE", {{"CWRITE $7000, [B]@", false}}},
+        {"CONTEXT", {{"CONTEXT SAVE@", false}}},
+        {"DTMFOUT", {{"DTMFOUT PORTB.0, 10, 10, [1]@", false}}},
+        {"FREQOUT", {{"FREQOUT PORTB.0, 10, 1000@", false}}},
+        {"HPWM", {{"HPWM 1, 128, 5000@", false}}},
+        {"HSERIN", {{"HSERIN [B]@", false}}},
+        {"OWRITE", {{"OWRITE PORTB.0, 1, [B]@", false}}},
+        {"OWOUT", {{"OWOUT PORTB.0, 1, [B]@", false}}},
+        {"PULSOUT", {{"PULSOUT PORTB.0, 10@", false}}},
+        {"PWM", {{"PWM PORTB.0, 100, 10@", false}}},
+        {"SERIN", {{"SERIN PORTB.0, 84, [B]@", false}}},
+        {"SEROUT", {{"SEROUT PORTB.0, 84, [B]@", false}}},
+        {"SERVO", {{"SERVO PORTB.0, 100@", false}}},
+        {"SET", {{"SET B@", true}}},
+        {"SHOUT", {{"SHOUT PORTB.0, PORTB.1, MSBFIRST, [B]@", false}}},
+        {"SHIFTOUT", {{"SHIFTOUT PORTB.0, PORTB.1, MSBFIRST, [B]@", false}}},
+        {"SNOOZE", {{"SNOOZE 0@", false}}},
+        {"SOUND", {{"SOUND PORTB.0, [100, 10]@", false}}},
+        {"SOUND2", {{"SOUND2 PORTB.0, PORTB.1, [100\\200\\10]@", false}}},
+        {"DEBUG", {{"DEBUG B@", false}}},
+        {"ORG", {{"ORG $1000@", false}}},
+        {"XOUT", {{"XOUT PORTB.0, PORTB.1, [1 \\ 2]@", false}}},
+        {"XIN", {{"XIN PORTB.0, PORTB.1, [B]@", false}}},
+        {"CF_SECTOR", {{"CF_SECTOR 0, 1@", false}}},
+        {"CF_WRITE", {{"CF_WRITE [B]@", false}}},
+        {"CF_INIT", {{"CF_INIT@", false}}},
+        {"TOSHIBA_COMMAND", {{"DECLARE LCD_TYPE TOSHIBA\nTOSHIBA_COMMAND 1@", false}}},
+        {"TOSHIBA_UDG", {{"DECLARE LCD_TYPE TOSHIBA\nTOSHIBA_UDG 1, [B]@", false}}},
+        {"SERIN2", {{"SERIN2 PORTB.0, 84, [B]@", false}}},
+        {"SEROUT2", {{"SEROUT2 PORTB.0, 84, [B]@", false}}},
+        {"DECLARE", {{"DECLARE WARNINGS ON@", false}}},
+        {"BANK_SELECT_SWITCH", {{"BANK_SELECT_SWITCH 1@", false, true}}},
+        {"MACRO_PARAMS", {{"MACRO_PARAMS ON@", false}}},
+        {"REMARKS", {{"REMARKS ON@", false}}},
+        {"DEFINE", {{"DEFINE DQ 1@", false, true}}},
+        {"SET_BANK", {{"SET_BANK B@", false}, {"SET_BANK $200@", false}}},
+        {"RESET_BANK", {{"RESET_BANK@", false}}},
+        {"STR", {{"STR A1 = 1, 2@", false}}},
+        {"STRN", {{"STRN S1 = STR A1 \\ 2@", false}}},
+    };
+    return forms;
+}
+
+// The program around a form: its variables and the labels the jumps name.
+std::vector<std::string> Program(const std::string& form, const std::string& suffix, bool endLabels = true) {
+    std::vector<std::string> lines = {"DIM B AS BYTE", "DIM Z2 AS BYTE", "DIM I AS BYTE", "DIM ZQ AS BYTE",
+                                      "DIM A1[4] AS BYTE", "DIM S1 AS STRING * 8", "B = 0", "ZQ = 0"};
+    std::string line;
+    for (char c : form) {
+        if (c == '\n') {
+            lines.push_back(line);
+            line.clear();
+        } else if (c == '@') {
+            line += suffix;
+        } else {
+            line += c;
+        }
+    }
+    lines.push_back(line);
+    if (endLabels) {
+        for (const char* l : {"L1: NOP", "L2: NOP"}) lines.push_back(l);
+    }
+    return lines;
+}
+
+// The line (from 1) of the form's statement word in the program.
+int StatementLine(const std::string& form) {
+    const size_t at = form.find('@');
+    return 9 + static_cast<int>(std::count(form.begin(), form.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+}
+
+// The port registers the pin statements name (the in-process compile reads no device file).
+void DeclarePorts() {
+    statementtests::AddByteVariable("PORTB", 0xF81);
+    statementtests::AddByteVariable("LATB", 0xF8A);
+    statementtests::AddByteVariable("TRISB", 0xF93);
+}
+
+void Compile(const std::vector<std::string>& lines) { statementtests::CompilePasses(lines, 0, "", DeclarePorts); }
+
+std::string AllMessages() {
+    std::string all;
+    for (const std::string& m : MessageList.lines) all += m + "\n";
+    return all;
+}
+
+bool HasError() {
+    return std::any_of(MessageList.lines.begin(), MessageList.lines.end(),
+                       [](const std::string& m) { return m.find("Error") != std::string::npos; });
+}
+
+bool ErrorAtLine(int line) {
+    const std::string at = "Error at Line [" + std::to_string(line) + "]";
+    return std::any_of(MessageList.lines.begin(), MessageList.lines.end(),
+                       [&](const std::string& m) { return m.find(at) != std::string::npos; });
+}
+
+size_t LinesNaming(const std::string& name) {
+    return static_cast<size_t>(std::count_if(CodeList.lines.begin(), CodeList.lines.end(), [&](const std::string& l) {
+        return l.find(name) != std::string::npos && l.find("EQU") == std::string::npos;
+    }));
+}
+
+// The places in the statement's line after each word, number or bracketed part of its operands:
+// where a stray word is put in. The statement's own word is passed over.
+std::vector<size_t> InsertionPoints(const std::string& line) {
+    std::vector<size_t> points;
+    size_t i = line.find_first_not_of(' ');
+    while (i < line.size() && line[i] != ' ') ++i;  // the statement's word
+    if (line.compare(0, 3, "END") == 0 && line.size() > 4 && (line.compare(4, 2, "IF") == 0 || line.compare(4, 6, "SELECT") == 0))
+        i = line.size();  // END IF, END SELECT: two words, one statement
+    bool quoted = false;
+    for (; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == '"') quoted = !quoted;
+        if (quoted || c == ' ' || c == ',' || c == '[' || c == '(') continue;
+        const char next = i + 1 < line.size() ? line[i + 1] : ' ';
+        if (next == ' ' || next == ',' || next == ']' || next == ')') points.push_back(i + 1);
+    }
+    // After the whole statement too.
+    if (points.empty() || points.back() != line.size()) points.push_back(line.size());
+    return points;
+}
+
+class StatementEndTable : public CompilerTest {};
+
+TEST_F(StatementEndTable, EveryStatementWordHasItsForms) {
+    // Statements checked by tests of their own, for the reason given.
+    static const std::set<std::string> kElsewhere = {
+        "INCLUDE",  // needs a file: the include tests
+        "REM",      // the rest of its line is a comment, ": ZQ = 5" included
+        "S_ASM",    // written '@': an assembler line to its end (InlineAsmTest)
+        // Refused on this board whatever their operands (no second USART, no OSCCAL register).
+        "HRSOUT2", "HSEROUT2", "HSERIN2", "HRSIN2", "SET_OSCCAL",
+    };
+    std::string missing;
+    for (const std::string& w : StatementWords())
+        if (!Forms().count(w) && !kElsewhere.count(w)) missing += w + " ";
+    EXPECT_TRUE(missing.empty()) << "statement words without a form in this table: " << missing;
+}
+
+TEST_F(StatementEndTable, StatementAfterColonIsCompiled) {
+    for (const auto& [word, forms] : Forms()) {
+        for (const Form& f : forms) {
+            SCOPED_TRACE(word + ": " + f.text);
+            Compile(Program(f.text, ""));
+            EXPECT_FALSE(HasError()) << "the form itself is refused:\n" << AllMessages();
+            if (HasError()) continue;
+            const size_t without = LinesNaming("ZQ");
+            Compile(Program(f.text, " : ZQ = 5"));
+            if (HasError()) {
+                EXPECT_TRUE(ErrorAtLine(StatementLine(f.text))) << AllMessages();
+                continue;
+            }
+            EXPECT_GT(LinesNaming("ZQ"), without) << "ZQ = 5 after ':' was not compiled";
+        }
+    }
+}
+
+TEST_F(StatementEndTable, WordsLeftInOrAfterAnOperandAreRefusedAtTheLine) {
+    for (const auto& [word, forms] : Forms()) {
+        for (const Form& f : forms) {
+            const std::vector<std::string> plain = Program(f.text, "");
+            const int line = StatementLine(f.text);
+            const std::string statement = plain[static_cast<size_t>(line - 1)];
+            if (f.freeText) continue;
+            for (size_t at : InsertionPoints(statement)) {
+                for (const char* extra : {" JUNK", " 5"}) {
+                    std::vector<std::string> lines = plain;
+                    lines[static_cast<size_t>(line - 1)] = statement.substr(0, at) + extra + statement.substr(at);
+                    SCOPED_TRACE(word + ": " + lines[static_cast<size_t>(line - 1)]);
+                    Compile(lines);
+                    EXPECT_TRUE(ErrorAtLine(line)) << "compiled:\n" << AllMessages();
+                }
+            }
+        }
+    }
+}
+
+// The forms that run alone, each followed by ": Qn = 5" in one program, run in gpsim at every
+// optimiser level by the e2e runner.
+TEST_F(StatementEndTable, StatementAfterColonRunsInGpsim) {
+    std::ostringstream program;
+    program << "DIM B AS BYTE\nDIM Z2 AS BYTE\nDIM I AS BYTE\nDIM ZQ AS BYTE\nDIM A1[4] AS BYTE\nDIM S1 AS STRING * 8\n";
+    int n = 0;
+    std::ostringstream body, expects;
+    for (const auto& [word, forms] : Forms()) {
+        for (const Form& f : forms) {
+            if (!f.runs) continue;
+            // A form refused with a statement after it (a one-line WHILE's WEND ends its line)
+            // has nothing to run.
+            Compile(Program(f.text, " : ZQ = 5"));
+            if (HasError()) continue;
+            ++n;
+            const std::string q = "Q" + std::to_string(n);
+            program << "DIM " << q << " AS BYTE\n";
+            body << "B = 0\n";
+            const std::vector<std::string> lines = Program(f.text, " : " + q + " = 5", false);
+            for (size_t i = 8; i < lines.size(); ++i) body << lines[i] << "\n";
+            expects << "' EXPECT " << q << " = 5\n";
+        }
+    }
+    program << body.str() << "END\n" << expects.str();
+    platform::TempFolder temp;
+    ASSERT_TRUE(temp.ok());
+    const std::filesystem::path source = temp.path() / "colon_table.bas";
+    testsupport::WriteFile(source, program.str());
+    std::string out;
+    EXPECT_TRUE(gpsim::RunE2e(source, testsupport::DistFolder(), {}, out)) << out << "\n" << program.str();
+}
+
+}  // namespace
+}  // namespace compilertest
