@@ -10,6 +10,7 @@
 #include "compiler/statements/Macros.h"
 
 #include <algorithm>
+#include <cctype>
 #include <vector>
 
 #include "compiler/core/Global_functions.h"
@@ -33,6 +34,19 @@ constexpr int32_t kUnknownBank = 255;
 
 // The style of the body being compiled: 1 MACRO, 0 MACRO-, -1 outside any body.
 int gBodyStyle = -1;
+
+// The names the body being compiled gives its own assembler symbols: its parameters and its
+// #LOCAL names, in upper case.
+std::vector<std::string> gBodyNames;
+
+std::string UpperName(const std::string& text) {
+    const size_t b = text.find_first_not_of(" \t");
+    if (b == std::string::npos) return {};
+    const size_t e = text.find_last_not_of(" \t");
+    std::string name = text.substr(b, e - b + 1);
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return name;
+}
 
 // A place no parameter fills. The assembler takes neither "." nor one name twice.
 std::string DummyParameter(int place) { return "_P@" + Dec(place); }
@@ -230,11 +244,15 @@ void CompileMacroDefinition(const std::string& macroName, int32_t lineNumberPlus
     EmitListDirective();
 
     const int savedStyle = gBodyStyle;
+    std::vector<std::string> savedNames = std::move(gBodyNames);
     gBodyStyle = style;
+    gBodyNames.clear();
+    for (const std::string& n : names) gBodyNames.push_back(UpperName(n));
     ++SourceLineIndex;
     CommandWord.clear();
     CompileLinesUntilTerminator("");
     gBodyStyle = savedStyle;
+    gBodyNames = std::move(savedNames);
 
     if (CommandWord == "ENDM") {
         if (style == 1) ResetRamBank();
@@ -258,6 +276,12 @@ void CompileMacroDefinition(const std::string& macroName, int32_t lineNumberPlus
 
 bool InMacroBody() { return gBodyStyle >= 0; }
 
+bool IsMacroBodyName(const std::string& word) {
+    if (!InMacroBody()) return false;
+    const std::string name = UpperName(word);
+    return std::find(gBodyNames.begin(), gBodyNames.end(), name) != gBodyNames.end();
+}
+
 void CompileExitm() {
     if (gBodyStyle == 1) ResetRamBank();
     EmitNolistDirective();
@@ -273,6 +297,16 @@ void CompileLocalDirective() {
     ReadRestOfStatement();
     if (LineScanState.WordBuffer.empty()) return ReportErrorCode(15);
     EmitLine(" Local " + LineScanState.WordBuffer);
+    // "Local A, B=2": each item up to its "=" is a name of the body's own.
+    size_t start = 0;
+    const std::string& text = LineScanState.WordBuffer;
+    while (start <= text.size()) {
+        size_t end = text.find(',', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string item = text.substr(start, end - start);
+        gBodyNames.push_back(UpperName(item.substr(0, item.find('='))));
+        start = end + 1;
+    }
 }
 
 void ExpandMacroCall(int mode, const std::string& macroName, uint8_t typeCode,

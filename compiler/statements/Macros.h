@@ -32,4 +32,8 @@ void CompileExitm();
 // True while the lines of a macro body are compiled (its parameter names are the assembler's).
 bool InMacroBody();
 
+// True when the word (any case, blanks around it ignored) names one of the assembler symbols of
+// the body being compiled: a parameter of its header or a #LOCAL name. False outside a body.
+bool IsMacroBodyName(const std::string& word);
+
 }  // namespace compiler

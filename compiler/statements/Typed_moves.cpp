@@ -112,34 +112,38 @@ void EmitSwitched(const std::string& line) {
 // destination type (empty: the block has none).
 enum Dest : size_t { DByte, DWord, DDword, DFloat, DBit };
 
-// The operands as written, except that a one-letter variable name becomes the name the variable
-// has in the generated code (a leading "_": "C", "Z" and the like are the device's bit names).
-// Inside a macro body the words are the macro's own parameter names and stay as they are.
+// The text one operand word has in the generated code. A one-letter name the program defines
+// becomes what it stands for ("C", "Z" and the like are the device's bit names, so the program's
+// own are written with a leading "_"): a variable its assembler name, a constant its value, and a
+// BIT or a bit alias its byte and bit number ("_B#VR1,0", "PORTB,0") when `withBit` is set, else
+// its byte alone. Longer names are the assembler's own symbols already. Inside a macro body the
+// body's parameter and #LOCAL names stand for what the call passes and stay as written, while
+// the program's variables there are mapped as anywhere else.
+std::string OperandPlace(const std::string& word, bool withBit) {
+    const size_t b = word.find_first_not_of(" \t");
+    const size_t e = word.find_last_not_of(" \t");
+    if (b == std::string::npos || e != b || !IsIdentifierStart(word[b])) return word;
+    if (IsMacroBodyName(word.substr(b, 1))) return word;
+    const std::string name(1, static_cast<char>(std::toupper(static_cast<unsigned char>(word[b]))));
+    std::string prefixed = name;
+    PrefixShortName(prefixed);
+    if (prefixed == name || !FindVariable(0, prefixed)) return word;
+    std::string place = CurrentSymbol.Value;
+    if (CurrentSymbol.Type == TypeCode::Bit && withBit) place += "," + Dec(static_cast<uint32_t>(CurrentSymbol.Size));
+    return word.substr(0, b) + place + word.substr(e + 1);
+}
+
+// The operand text of a typed-move statement with each comma-separated word mapped.
 std::string AssemblerOperands(const std::string& text) {
-    if (InMacroBody()) return text;
-    std::string out, item;
-    auto flush = [&] {
-        const size_t b = item.find_first_not_of(" \t");
-        const size_t e = item.find_last_not_of(" \t");
-        if (b != std::string::npos && e == b && IsIdentifierStart(item[b])) {
-            std::string name(1, static_cast<char>(std::toupper(static_cast<unsigned char>(item[b]))));
-            std::string prefixed = name;
-            PrefixShortName(prefixed);
-            if (prefixed != name && FindVariable(0, prefixed)) item = item.substr(0, b) + CurrentSymbol.Value + item.substr(e + 1);
-        }
-        out += item;
-        item.clear();
-    };
-    for (char c : text) {
-        if (c == ',') {
-            flush();
-            out += c;
-        } else {
-            item += c;
-        }
+    std::string out;
+    size_t start = 0;
+    for (;;) {
+        const size_t comma = text.find(',', start);
+        out += OperandPlace(text.substr(start, comma - start), true);
+        if (comma == std::string::npos) return out;
+        out += ',';
+        start = comma + 1;
     }
-    flush();
-    return out;
 }
 
 }  // namespace
@@ -188,6 +192,11 @@ void CompileLoadParameter() {
     if (!operand(false, true, S) || !operand(false, true, T) || !operand(true, true, V) ||
         !operand(true, false, D))
         return;
+    // V and D each fill one operand place of the macros: a BIT stands there by its byte (a BIT
+    // destination gets its bit number from the lookup below).
+    V = OperandPlace(V, false);
+    const std::string dText = D;
+    D = OperandPlace(D, false);
     const std::array<const char*, 5> types{"BYTE", "WORD", "DWORD", "FLOAT", "BIT"};
     size_t dest = types.size();
     for (size_t i = 0; i < types.size(); ++i)
@@ -198,7 +207,6 @@ void CompileLoadParameter() {
     ResetRamBank();
 
     std::string N;
-    const std::string dText = D;
     auto bitDestination = [&] {
         ClassifyOperand(1, dText);
         D = CurrentSymbol.Value;
@@ -216,9 +224,11 @@ void CompileLoadParameter() {
         std::string ifLine;
         bool classifiesBit;
     };
+    // SNum32 is the kind of a negative constant a macro call passes; only a body knows its name
+    // (one of its Local kinds), so the test for it stands in a body's blocks alone.
     const Block blocks[9] = {
         {"if((" + S + "==Num8) || (" + S + "==Num16) || (" + S + "==Num32) || (" + S + "==SNum8) || (" + S +
-             "==SNum16) || (" + S + "==SNum32) || (" + S + "==FNum))",
+             "==SNum16) || (" + S + (InMacroBody() ? "==SNum32) || (" + S : "") + "==FNum))",
          true},
         {"if(" + S + " == Byte)", true},
         {"if(" + S + " == Word)", true},

@@ -319,7 +319,7 @@ TEST(TypedMoves, MacroLinesAndBankResets) {
 TEST(LoadParameter, NineBlocksWithTheFsrRule) {
     const Lines code = Code({"LOADPARAMETER PTYPE, WORD, PVALUE, FSR1L"});
     EXPECT_EQ(code, (Lines{"if((PTYPE==Num8) || (PTYPE==Num16) || (PTYPE==Num32) || (PTYPE==SNum8) || "
-                           "(PTYPE==SNum16) || (PTYPE==SNum32) || (PTYPE==FNum))",
+                           "(PTYPE==SNum16) || (PTYPE==FNum))",
                            " num_word PVALUE,FSR1L", "endif", "if(PTYPE == Byte)", " byte_word PVALUE,FSR1L", "endif",
                            "if(PTYPE == Word)", " word_word PVALUE,FSR1L", "endif", "if(PTYPE == Dword)",
                            " dword_word PVALUE,FSR1L", "endif", "if(PTYPE == Float)", "endif", "if(PTYPE == Bit)",
@@ -340,6 +340,45 @@ TEST(LoadParameter, NineBlocksWithTheFsrRule) {
     const Lines bits = Code({"LOADPARAMETER P, BIT, V, FLAG"});
     EXPECT_EQ(bits[1], " num_bit V,FLAGS,3");
     EXPECT_EQ(std::count(bits.begin(), bits.end(), "endif"), 9);
+}
+
+// One-letter names of the program: a BIT, a bit alias of a port and a byte.
+void DeclareOneLetters() {
+    Declare();
+    AddSymbol("_T", 0x33, TypeCode::Bit, 2, "_B#VR1");
+    AddSymbol("_P", 0xF81, TypeCode::Bit, 0, "PORTB");
+    AddSymbol("_C", 0x34, TypeCode::Byte);
+}
+
+TEST(TypedMoves, OneLetterNamesReachTheirPlaces) {
+    struct Row {
+        Lines program;
+        std::string line;
+    };
+    const Row rows[] = {
+        {{"NUM_BIT 1, T"}, "\tnum_bit 1, _B#VR1,2"},
+        {{"BIT_BYTE T, COUNT"}, "\tbit_byte _B#VR1,2, COUNT"},
+        {{"NUM_BIT 1, P"}, "\tnum_bit 1, PORTB,0"},
+        {{"BYTE_BYTE C, X"}, "\tbyte_byte _C, _X"},
+        {{"LOADPARAMETER PTYPE, BYTE, PV, C"}, " num_byte PV,_C"},
+        {{"LOADPARAMETER PTYPE, BYTE, C, PV"}, " num_byte _C,PV"},
+        {{"LOADPARAMETER PTYPE, BIT, C, T"}, " num_bit _C,_B#VR1,2"},
+        // In a body its parameters and #LOCAL names stay; the program's variables are mapped.
+        {{"SETK MACRO V", "LOADPARAMETER PRM_1, BYTE, V, C", "ENDM"}, " num_byte V,_C"},
+        {{"SETK MACRO V", "LOADPARAMETER PRM_1, BYTE, V, C", "ENDM"},
+         "if((PRM_1==Num8) || (PRM_1==Num16) || (PRM_1==Num32) || (PRM_1==SNum8) || (PRM_1==SNum16) || "
+         "(PRM_1==SNum32) || (PRM_1==FNum))"},
+        {{"SETK MACRO C, T", "NUM_BYTE T, C", "ENDM"}, "\tnum_byte T, C"},
+        {{"SETK MACRO V", "#LOCAL T, C=2", "BYTE_BYTE T, C", "BYTE_BYTE X, V", "ENDM"}, "\tbyte_byte T, C"},
+        {{"SETK MACRO V", "#LOCAL T, C=2", "BYTE_BYTE T, C", "BYTE_BYTE X, V", "ENDM"}, "\tbyte_byte _X, V"},
+        {{"SETK MACRO V", "BIT_BYTE T, C", "ENDM", "NUM_BYTE 1, C"}, "\tbit_byte _B#VR1,2, _C"},
+    };
+    for (const Row& r : rows) {
+        CompilePasses(r.program, 0, "", DeclareOneLetters);
+        EXPECT_NE(std::find(CodeList.lines.begin(), CodeList.lines.end(), r.line), CodeList.lines.end())
+            << r.program.back() << " has no line " << r.line;
+        EXPECT_TRUE(Errors().empty()) << r.program.back() << ": " << Errors()[0];
+    }
 }
 
 TEST(AsmDirectives, EachIfBlockKeepsItsOwnBank) {
