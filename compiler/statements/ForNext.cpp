@@ -89,11 +89,19 @@ bool RefusedKeywordValue(const std::string& word) {
     return false;
 }
 
+// The pre-scan takes the brackets off a lone value ("(ABS A)" is read as "ABS A", "(5)" as "5");
+// a FOR value looks at its first word only after that, so a bracketed call is read as the call.
+void TakeOffLoneBrackets() {
+    if (SkipBlanks() != '(') return;
+    CountOperands();
+    SkipBlanks();
+}
+
 // The end value into ForEndOperand; false after a reported error.
 bool CompileForEndValue(uint8_t counterType) {
     ForEndOperandRecord& e = ForEndOperand;
     e = ForEndOperandRecord();
-    SkipBlanks();
+    TakeOffLoneBrackets();
     PeekWord();
     std::string word = LineScanState.WordBuffer;
     if (!word.empty() && FindMacro(0, word)) {
@@ -303,6 +311,7 @@ bool ReadForHead(ForHead& h) {
     // No start at all ("FOR I = TO 5"): the word TO would be read as the start and the loop
     // compiled without its head.
     if (IsStatementEnd(SkipBlanks())) return RefusedCode(15);
+    TakeOffLoneBrackets();
     PeekWord();
     word = LineScanState.WordBuffer;
     if (word == "TO") return RefusedCode(15);

@@ -29,6 +29,8 @@ DIM I AS BYTE
 DIM WC AS BYTE
 DIM M2 AS BYTE
 DIM SV AS BYTE
+DIM CNS AS BYTE
+DIM CND AS BYTE
 A = 3
 W = 400
 WB = ABS(A - 10)
@@ -53,6 +55,15 @@ IF (ABS A) = 3 THEN IFV = 1
 CNT = 0
 FOR I = 0 TO (ABS A)
     CNT = CNT + 1
+NEXT
+' A bracketed call as the start value, and as the end of a loop over a DWORD-wide call
+CNS = 0
+FOR I = (ABS A) TO 5
+    CNS = CNS + 1
+NEXT
+CND = 0
+FOR I = (ABS(A)) TO (ABS(A + 2))
+    CND = CND + 1
 NEXT
 WC = 0
 WHILE (ABS A) > WC
@@ -84,6 +95,8 @@ END
 ' EXPECT WU = 65533
 ' EXPECT IFV = 1
 ' EXPECT CNT = 4
+' EXPECT CNS = 3
+' EXPECT CND = 3
 ' EXPECT WC = 3
 ' EXPECT M2 = 6
 ' EXPECT SV = 1

@@ -483,7 +483,8 @@ std::string CheckCoffOfProgram(const CoffCase& c) {
     platform::TempFolder work("coffall-");
     const fs::path prog = work.path() / c.program.filename();
     std::string text = ReadFile(c.program);
-    if (c.level >= 0) text = "DECLARE OPTIMISER_LEVEL = " + std::to_string(c.level) + "\n" + text;
+    // The level goes in as the e2e runner puts it: after a byte-order mark, on the first line.
+    if (c.level >= 0) text = e2e::WithOptimiserLevel(text, c.level);
     WriteFile(prog, text);
     // Assembler files the program includes lie beside it: they go along, as in the e2e runner.
     for (const auto& entry : fs::directory_iterator(c.program.parent_path()))
