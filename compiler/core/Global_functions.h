@@ -241,7 +241,9 @@ int32_t ContinuationMarkIndex();
 // time, as left open.
 bool ReportContinuationWithoutLine();
 void HandleFileMarker();
-char SkipToNextStatement();
+// Where the next statement of the line starts: its ':' outside a quoted string from `pos` on, or
+// the line's end (a comment ends it too).
+int32_t NextStatementAfter(int32_t pos);
 bool CheckPortName(const std::string& name);
 
 // ---------------------------------------------------------------------------------------------

@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "compiler/core/Global_functions.h"
-#include "compiler/core/Statement_end.h"
 #include "compiler/expressions/Float_interpreter.h"
 #include "compiler/expressions/Interpreter.h"
 #include "compiler/expressions/Parser.h"

@@ -1,7 +1,6 @@
 // The source line reader with its tags and file markers, and the statement head that isolates
 // each statement's command word and records label, macro and EEPROM-data names.
 #include "compiler/core/Global_functions.h"
-#include "compiler/core/Statement_end.h"
 
 #include <array>
 #include <unordered_set>

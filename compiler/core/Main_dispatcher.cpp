@@ -11,7 +11,6 @@
 #include "compiler/control/Lookup_lookdown.h"
 #include "compiler/control/On_gosub.h"
 #include "compiler/core/Global_functions.h"
-#include "compiler/core/Statement_end.h"
 #include "compiler/core/Main.h"
 #include "compiler/emitter/Mnemonics.h"
 #include "compiler/expressions/Function_compilers.h"

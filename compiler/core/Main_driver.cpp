@@ -8,7 +8,6 @@
 #include "compiler/control/Compares.h"
 #include "compiler/control/Condition_parser.h"
 #include "compiler/core/Global_functions.h"
-#include "compiler/core/Statement_end.h"
 #include "compiler/core/Main.h"
 #include "compiler/core/Optimiser.h"
 #include "compiler/core/Optimiser_global_functions.h"
@@ -92,6 +91,12 @@ void LoadFailure(const std::string& message, bool clearLists) {
 
 namespace {
 
+// The words that close a block: the block's own line loop takes up the rest of their line.
+bool IsClosingWord(const std::string& w) {
+    return w == "ELSE" || w == "ENDIF" || w == "ELSEIF" || w == "WEND" || w == "CASE" || w == "TCASE" ||
+           w == "NEXT" || w == "UNTIL" || w == "ENDSELECT" || w == "ENDM";
+}
+
 // The first pass reads most statements no further than their word, so the lines a statement goes
 // on over are still ahead of it. A continued line is no statement head: read as one, a line such
 // as `"c:d", _` in a continued CDATA list would define the label `"C`. A remark and assembler
@@ -118,12 +123,7 @@ bool CompileLinesUntilTerminator(const std::string& blockLabel) {
             CommandWord.clear();
             CompileLine(blockLabel);
             if (CompilePass == 1) SkipContinuedLines();
-            if (CompilePass > 1 &&
-                (CommandWord == "ELSE" || CommandWord == "ENDIF" || CommandWord == "WEND" ||
-                 CommandWord == "CASE" || CommandWord == "TCASE" || CommandWord == "ELSEIF" ||
-                 CommandWord == "NEXT" || CommandWord == "UNTIL" || CommandWord == "ENDSELECT" ||
-                 CommandWord == "ENDM"))
-                break;
+            if (CompilePass > 1 && IsClosingWord(CommandWord)) break;
         }
         ++SourceLineIndex;
         SetGaugePosition(SourceLineIndex);
@@ -167,11 +167,6 @@ bool BlockNestingTooDeep() {
 }
 
 namespace {
-
-bool IsClosingWord(const std::string& w) {
-    return w == "ELSE" || w == "ENDIF" || w == "ELSEIF" || w == "WEND" || w == "CASE" || w == "TCASE" ||
-           w == "NEXT" || w == "UNTIL" || w == "ENDSELECT" || w == "ENDM";
-}
 
 // A statement that ends where a comment begins right after a lone D, H or B with a second "'"
 // further on: a number in the d'..', h'..' or b'..' form that the preprocessor left as written,

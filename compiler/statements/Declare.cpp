@@ -15,7 +15,6 @@
 #include <unordered_set>
 
 #include "compiler/core/Global_functions.h"
-#include "compiler/core/Statement_end.h"
 #include "compiler/emitter/Mnemonics.h"
 #include "compiler/expressions/Interpreter.h"
 #include "compiler/library/Library_18.h"

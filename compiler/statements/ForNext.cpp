@@ -12,7 +12,6 @@
 #include "compiler/control/Compares.h"
 #include "compiler/control/Nexts.h"
 #include "compiler/core/Global_functions.h"
-#include "compiler/core/Statement_end.h"
 #include "compiler/core/Main.h"
 #include "compiler/emitter/Mnemonics.h"
 #include "compiler/emitter/Moves.h"

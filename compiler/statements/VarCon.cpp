@@ -2,7 +2,6 @@
 // assignments (the statement begins with the new name) and create their symbols through the same
 // creators as DIM and SYMBOL.
 #include "compiler/core/Global_functions.h"
-#include "compiler/core/Statement_end.h"
 #include "compiler/expressions/Float_interpreter.h"
 #include "compiler/expressions/Interpreter.h"
 #include "compiler/expressions/Variable_counter.h"
