@@ -602,7 +602,8 @@ extern int32_t LoopTempVariableCounter;  // "KVL#VAR" numbers in use
 std::string PushTempVariable(uint8_t typeCode);
 std::string PushLoopTempVariable(uint8_t typeCode);
 void PopTempVariable();
-// One-letter names and names with '#' second are kept in the table with a '_' in front.
+// One-letter names, names with '#' second and the device's register-bit names (OV, GIE ...) are
+// kept in the table, and written for the assembler, with a '_' in front.
 bool NeedsShortNamePrefix(const std::string& name);
 void PrefixShortName(std::string& name);
 

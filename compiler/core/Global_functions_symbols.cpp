@@ -979,9 +979,12 @@ void PopTempVariable() {
     }
 }
 
+// A name the device description gives a register bit ("OV = 3") keeps that meaning in the
+// assembler text: a variable or alias of that name is written with an '_' in front, as a
+// one-letter name is (C, Z, N are such bits too), so `BSF STATUS,OV` still sets bit 3.
 bool NeedsShortNamePrefix(const std::string& name) {
     return (name.size() == 1 && IsIdentifierStart(name[0]) && !FindLabel(0, name)) ||
-           (name.size() >= 2 && name[1] == '#');
+           (name.size() >= 2 && name[1] == '#') || (name.size() >= 2 && IsDeviceBitName(name));
 }
 
 void PrefixShortName(std::string& name) {

@@ -25,9 +25,11 @@ std::string Hex4(uint32_t v) {
     return buf;
 }
 
-// One-letter names are stored with a leading "_"; the listing shows them as written.
+// One-letter names and register-bit names are stored with a leading "_"; the listing shows them
+// as written.
 std::string ShownName(const std::string& name) {
-    if (name.size() <= 2 && !name.empty() && name[0] == '_') return name.substr(1);
+    if (name.size() >= 2 && name[0] == '_' && (name.size() == 2 || IsDeviceBitName(name.substr(1))))
+        return name.substr(1);
     return name;
 }
 

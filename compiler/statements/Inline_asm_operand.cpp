@@ -130,11 +130,14 @@ void CheckMnemonicOperand(int mode) {
     } else {
         std::string name = bitWord;
         if (!bitWord.empty() && FindVariable(0, name)) {
-            if (CurrentSymbol.Type != TypeCode::IntConstant) {
+            if (CurrentSymbol.Type == TypeCode::IntConstant) {
+                bit = CurrentSymbol.Value;
+            } else if (!IsDeviceBitName(bitWord)) {
                 ReportError(1, "Cannot assign a variable as a BIT");
                 return;
             }
-            bit = CurrentSymbol.Value;
+            // A variable named like a bit of the device's registers (GIE) leaves the name the
+            // bit's: the assembler knows the variable as _GIE.
         }
     }
     S().WordBuffer = MnemonicOperandText + "," + bit;

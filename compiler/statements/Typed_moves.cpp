@@ -112,19 +112,24 @@ void EmitSwitched(const std::string& line) {
 // destination type (empty: the block has none).
 enum Dest : size_t { DByte, DWord, DDword, DFloat, DBit };
 
-// The text one operand word has in the generated code. A one-letter name the program defines
-// becomes what it stands for ("C", "Z" and the like are the device's bit names, so the program's
-// own are written with a leading "_"): a variable its assembler name, a constant its value, and a
-// BIT or a bit alias its byte and bit number ("_B#VR1,0", "PORTB,0") when `withBit` is set, else
-// its byte alone. Longer names are the assembler's own symbols already. Inside a macro body the
-// body's parameter and #LOCAL names stand for what the call passes and stay as written, while
-// the program's variables there are mapped as anywhere else.
+// The text one operand word has in the generated code. A name the program defines that the
+// generated code writes with a leading "_" (a one-letter name, or one of the device's bit names
+// such as OV, which the assembler knows as bit numbers) becomes what it stands for: a variable
+// its assembler name, a constant its value, and a BIT or a bit alias its byte and bit number
+// ("_B#VR1,0", "PORTB,0") when `withBit` is set, else its byte alone. Other names are the
+// assembler's own symbols already. Inside a macro body the body's parameter and #LOCAL names
+// stand for what the call passes and stay as written, while the program's variables there are
+// mapped as anywhere else.
 std::string OperandPlace(const std::string& word, bool withBit) {
     const size_t b = word.find_first_not_of(" \t");
     const size_t e = word.find_last_not_of(" \t");
-    if (b == std::string::npos || e != b || !IsIdentifierStart(word[b])) return word;
-    if (IsMacroBodyName(word.substr(b, 1))) return word;
-    const std::string name(1, static_cast<char>(std::toupper(static_cast<unsigned char>(word[b]))));
+    if (b == std::string::npos || !IsIdentifierStart(word[b])) return word;
+    std::string name = word.substr(b, e - b + 1);
+    for (char& c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return word;
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    if (IsMacroBodyName(name)) return word;
     std::string prefixed = name;
     PrefixShortName(prefixed);
     if (prefixed == name || !FindVariable(0, prefixed)) return word;

@@ -388,11 +388,15 @@ void AddDeviceRegisters(Listing& lst, const std::string& deviceText) {
     platform::TextList lines;
     lines.SetText(deviceText);
     static const std::regex reg(R"(^\s*(\w+)\s+EQU\s+0X([0-9A-F]+)\s*$)", std::regex::icase);
-    bool inRegisters = false;
+    static const std::regex bit(R"(^\s*(\w+)\s*=\s*\d+\s*$)");
+    bool inRegisters = false, inBits = false;
     for (const auto& line : lines.lines) {
         if (line.starts_with("[REGSTART]")) inRegisters = true;
-        if (line.starts_with("[REGEND]")) break;
+        if (line.starts_with("[REGEND]")) inRegisters = false;
+        if (line.starts_with("[BITSTART]")) inBits = true;
+        if (line.starts_with("[BITEND]")) break;
         std::smatch m;
+        if (inBits && std::regex_match(line, m, bit)) lst.bitNames.insert(Upper(m[1].str()));
         if (!inRegisters || !std::regex_match(line, m, reg) || m[2].length() > 8) continue;
         std::string value = Upper(m[2].str());
         lst.symbols.try_emplace(Upper(m[1].str()), std::string(8 - value.size(), '0') + value);
@@ -503,6 +507,19 @@ std::map<std::string, VariablePlace> ParseVariableListing(const std::string& asm
     return out;
 }
 
+namespace {
+
+// The names the assembler may know a variable by, likeliest first. The compiler writes a
+// one-letter variable X as _X, and a variable named like a register bit (OV, GIE ...) as _OV,
+// because those names are the device file's bit numbers.
+std::vector<std::string> AssemblerNames(const std::string& name, const Listing& lst) {
+    const std::string key = Upper(name);
+    if (key.size() == 1 || lst.bitNames.count(key)) return {"_" + key, key};
+    return {key, "_" + key};
+}
+
+}  // namespace
+
 std::optional<VariablePlace> ResolveVariable(const std::string& name, int index,
                                              const std::map<std::string, VariablePlace>& listing,
                                              const Listing& lst, std::string& error) {
@@ -548,10 +565,7 @@ std::optional<VariablePlace> ResolveVariable(const std::string& name, int index,
             return std::nullopt;
         return static_cast<uint32_t>(std::stoul(it->second, nullptr, 16));
     };
-    // The compiler renames a one-letter variable X to _X, because one-letter names (C, N, Z ...)
-    // are the device file's bit names: for those the underscored name is the variable.
-    const std::vector<std::string> candidates =
-        key.size() == 1 ? std::vector<std::string>{"_" + key, key} : std::vector<std::string>{key, "_" + key};
+    const std::vector<std::string> candidates = AssemblerNames(key, lst);
     if (index >= 0) {
         // A compiled program names each element of an array for the assembler: AR#2 for the
         // byte, WA#2 and WA#2H for the word (a STRING's characters alike).
@@ -1110,8 +1124,7 @@ Outcome CheckText(const Expectation& e, const std::map<std::string, VariablePlac
         address = it->second.address;
         size = static_cast<size_t>(it->second.size);
     } else {
-        const std::vector<std::string> names =
-            e.name.size() == 1 ? std::vector<std::string>{"_" + e.name, e.name} : std::vector<std::string>{e.name};
+        const std::vector<std::string> names = AssemblerNames(e.name, lst);
         for (const std::string& n : names) {
             auto s = lst.symbols.find(n);
             if (s == lst.symbols.end() || s->second.size() != 8 ||

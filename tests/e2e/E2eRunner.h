@@ -23,7 +23,7 @@
 // after the value; a four-byte variable found only in the symbol table (a compiled program's FLOAT)
 // is read as a float when its expected value is written as a real (3.0, not 3). NAME[i] is element i of a BYTE or WORD array. A variable is found first in the
 // compiler's variable listing of the .asm (";NAME,0060,DT_WORD,2"), then in the assembler's symbol
-// table (NAME, or _NAME for one-letter names; bytes NAMEH, NAMEHH, NAMEHHH when defined; a
+// table (NAME, or _NAME for one-letter names and the device's register-bit names; bytes NAMEH, NAMEHH, NAMEHHH when defined; a
 // "#define NAME BYTE,bit" is a bit). Multi-byte values are little-endian.
 //
 // Device checks:
@@ -60,6 +60,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -114,6 +115,7 @@ struct Listing {
     std::vector<uint32_t> loopAddresses;          // BRA $
     std::optional<uint32_t> eofStop;              // the instruction before __EOF
     std::map<std::string, std::string> symbols;   // upper-case name -> value text of the symbol table
+    std::set<std::string> bitNames;               // the device description's register-bit names
     uint32_t longJumps = 0;                       // two-word GOTO and CALL instructions
 };
 
@@ -124,7 +126,8 @@ Listing ParseListing(const std::string& listingText);
 // and would hide the program's halts from the listing. The bytes it assembles to are the same.
 std::string ListedThroughout(const std::string& asmText);
 // The compiler defines only the registers a program names: the others an expectation may name
-// are taken from the device description's register section (names the listing has stay).
+// are taken from the device description's register section (names the listing has stay). Its
+// bit names are kept too: a variable of such a name is _NAME for the assembler.
 void AddDeviceRegisters(Listing& lst, const std::string& deviceText);
 
 struct VariablePlace {

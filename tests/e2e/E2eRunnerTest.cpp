@@ -144,7 +144,10 @@ TEST(E2eRunner, ListingStopsAndSymbols) {
     // Registers the program does not name come from the device description; the listing's own stay.
     lst.symbols["PORTB"] = "00000099";
     e2e::AddDeviceRegisters(lst, "[INFOSTART]\nINFO EQU 0X1\n[INFOEND]\n[REGSTART]\nADCON2 EQU 0X0FC0\n"
-                                 "PORTB EQU 0X0F81\n; a comment\n[REGEND]\nLATE EQU 0X0F8D\n");
+                                 "PORTB EQU 0X0F81\n; a comment\n[REGEND]\nLATE EQU 0X0F8D\n"
+                                 "[BITSTART]\nOV = 3\nGIE=7\nNOT A BIT\n[BITEND]\nLATER = 1\n");
+    EXPECT_EQ(lst.bitNames, (std::set<std::string>{"OV", "GIE"}));
+    EXPECT_EQ(lst.symbols.count("OV"), 0u);
     EXPECT_EQ(lst.symbols.at("ADCON2"), "00000FC0");
     EXPECT_EQ(lst.symbols.at("PORTB"), "00000099");
     EXPECT_EQ(lst.symbols.count("INFO"), 0u);
@@ -159,7 +162,9 @@ TEST(E2eRunner, VariablesFromListingThenSymbols) {
     e2e::Listing lst;
     lst.symbols = {{"W1", "00000100"}, {"W1H", "00000101"}, {"_B", "00000005"},
                    {"N", "00000004"}, {"_N", "00000010"}, {"_NH", "00000011"},
-                   {"BITX", "W1,2"}, {"TEXT", "hello"}};
+                   {"BITX", "W1,2"}, {"TEXT", "hello"}, {"OV", "00000003"}, {"_OV", "00000020"},
+                   {"_OVH", "00000021"}};
+    lst.bitNames = {"N", "OV"};
     std::string error;
     auto p = e2e::ResolveVariable("sum", -1, vars, lst, error);
     ASSERT_TRUE(p);
@@ -177,6 +182,10 @@ TEST(E2eRunner, VariablesFromListingThenSymbols) {
     p = e2e::ResolveVariable("N", -1, vars, lst, error);
     ASSERT_TRUE(p);
     EXPECT_EQ(p->bytes, (std::vector<uint32_t>{0x10, 0x11}));
+    // So is a longer register-bit name: OV is STATUS bit 3, the variable _OV.
+    p = e2e::ResolveVariable("ov", -1, vars, lst, error);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->bytes, (std::vector<uint32_t>{0x20, 0x21}));
     p = e2e::ResolveVariable("BITX", -1, vars, lst, error);
     ASSERT_TRUE(p);
     EXPECT_EQ(p->bit, 2);

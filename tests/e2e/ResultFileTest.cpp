@@ -148,8 +148,8 @@ TEST_F(ResultFileTest, AnAssemblerErrorLeavesNoHex) {
                                "Address label duplicated");
 }
 
-// A message names a variable as the program wrote it: a one-letter name without the leading '_'
-// the compiler gives it, a BIT by its own name rather than its byte's ("_S", "_B#VR1" and "_X"
+// A message names a variable as the program wrote it: a one-letter or register-bit name without
+// the leading '_' the compiler gives it, a BIT by its own name rather than its byte's ("_S", "_B#VR1" and "_X"
 // before). A DWORD across a bank boundary gets one warning, at its DIM line (it came twice, the
 // second naming its upper word "_DHH" as a WORD, and with no line).
 TEST_F(ResultFileTest, MessagesNameTheVariableAsWritten) {
@@ -163,6 +163,9 @@ TEST_F(ResultFileTest, MessagesNameTheVariableAsWritten) {
         {"DIM B AS BIT\nDIM R AS BYTE\nR = LOOKDOWN B, [0, 1]\n", 3, "B is an unsupported variable type/value at this position"},
         {"DIM X AS BYTE\nDIM X AS WORD\n", 2, "Duplicate Variable 'X' "},
         {"DIM X AS BYTE\nDIM _X AS BYTE\n", 2, "Duplicate Variable '_X' "},
+        // A register-bit name is "_OV" for the assembler, as a one-letter name is "_X".
+        {"DIM OV AS BYTE\nDIM OV AS WORD\n", 2, "Duplicate Variable 'OV' "},
+        {"DIM R AS BYTE\nR = GIE\n", 2, " Variable ' GIE ' not found"},
         {"DIM S AS STRING * 0\n", 1, "Too few elements in String 'S' declaration. Minimum value is 1"},
         {"DIM Q[0] AS BYTE\n", 1, "Too few elements in Array 'Q' Declaration. Minimum value is 1"},
     };
