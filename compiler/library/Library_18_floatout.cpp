@@ -10,7 +10,10 @@
 // ten until one decimal digit is left before the point, and then peels the digits off one by one.
 //
 // Both forms first add one unit in the last place of the mantissa, so that values a float cannot
-// hold exactly (12.345 is 12.34499...) print the digits they were written with.
+// hold exactly (12.345 is 12.34499...) print the digits they were written with. The standard form
+// adds it only while that unit is below one unit of the last place printed: above it the nudge
+// itself would show (65538.0 has units of 1/128 and printed 65538.007, 1.0 with eight places
+// 1.00000011), and there the float's own value is printed.
 #include "compiler/library/Library_18_lcd.h"
 
 #include "compiler/core/Global_functions.h"
@@ -340,11 +343,42 @@ void WriteStandardForm(LibraryWriter& w) {
     Send(w);
     w.Line("out@floatsk1");
     w.Bcf(p7h, 7);
+    // The exponent below which a unit in the last place (2^(exponent - 150)) is less than
+    // 10^-places: 150 for no places, else 151 - ceil(places x log2 10), that is 150 less 3 for
+    // each place and 1 more at the 4th, 7th, 10th ... place. The fraction bytes are free here.
+    const std::string count = R(fraction[0]), limit = R(fraction[1]), phase = R(fraction[2]);
+    w.Movff(places, count);
+    w.Movlw(150);
+    w.Movwf(limit);
+    w.Movlw(4);
+    w.Movwf(phase);
+    w.Line("fl@lim");
+    w.Movf(count, 1);
+    w.Bz("fl@limd");
+    w.Movlw(3);
+    w.Subwf(limit, 1);
+    w.Bnc("fl@none");
+    w.Decfsz(phase, 1);
+    w.Bra("fl@limn");
+    w.Decf(limit, 1);
+    w.Movlw(3);
+    w.Movwf(phase);
+    w.Line("fl@limn");
+    w.Decf(count, 1);
+    w.Bra("fl@lim");
+    w.Line("fl@none");
+    w.Clrf(limit);
+    w.Line("fl@limd");
+    w.Movf(limit, 0);
+    w.Movwf(scratch);
     for (const char* f : fraction) w.Clrf(R(f));
     // 2^23 and above: no fraction bits, and no nudge (the value is a whole number already).
     w.Movlw(150);
     w.Subwf(p7, 0);
     w.Bc("fl@big");
+    w.Movf(scratch, 0);
+    w.Subwf(p7, 0);
+    w.Bc("fl@nd");
     w.Incf(p7hhh, 1);
     w.Btfsc(kStatus, 0);
     w.Incf(p7hh, 1);

@@ -143,11 +143,20 @@ std::vector<Case> IntegerCases() {
 std::vector<Case> FloatCases(bool large) {
     if (!large)
         return {
+            // The nudge of one unit in the last place makes 12.345 (12.3449993) print as written;
+            // where that unit is not below the last place printed it is left out, and the float's
+            // own value prints (65538.0 printed 65538.007, 8388607.0 8388607.5, 1.0 1.00000011).
             {"12.345, 3 places", {Float(false, 12.345f, 3)}, "12.345"},
-            {"123456.789, 3", {Float(false, 123456.789f, 3)}, "123456.796"},
-            {"8388607, 1", {Float(false, 8388607.0f, 1)}, "8388607.5"},
+            {"12.345, 5", {Float(false, 12.345f, 5)}, "12.34500"},
+            {"0.1, 8", {Float(false, 0.1f, 8)}, "0.10000000"},
+            {"123456.789, 3", {Float(false, 123456.789f, 3)}, "123456.789"},
+            {"65538, 3", {Float(false, 65538.0f, 3)}, "65538.000"},
+            {"65538.5, 0", {Float(false, 65538.5f, 0)}, "65538"},
+            {"8388607, 1", {Float(false, 8388607.0f, 1)}, "8388607.0"},
+            {"8388607, 0", {Float(false, 8388607.0f, 0)}, "8388607"},
             {"8388608, 1", {Float(false, 8388608.0f, 1)}, "8388608.0"},
-            {"1.0, 8", {Float(false, 1.0f, 8)}, "1.00000011"},
+            {"1.0, 8", {Float(false, 1.0f, 8)}, "1.00000000"},
+            {"1.5, 10", {Float(false, 1.5f, 10)}, "1.5000000000"},
             {"-12.5, 2", {Float(false, -12.5f, 2)}, "-12.50"},
             {"0, 2", {Float(false, 0.0f, 2)}, "0.00"},
             {"0.25, 0 (no point without places)", {Float(false, 0.25f, 0)}, "0"},
