@@ -212,6 +212,8 @@ const std::vector<std::string>& LibraryDefineNames() {
             "_EEPROM", "RAM_BANKS", "_USART", "_USB", "_FLASH", "_CWRITE_BLOCK", "BANKA_START", "BANKA_END",
             "_SYSTEM_VARIABLE_COUNT", "CLRW", "NEGW", "SKPC", "SKPNC", "CLRC", "SETC", "SKPZ",
             "SKPNZ", "CLRZ", "SETZ",
+            // Every program's end label, which gives its size.
+            "__EOF",
             // By the program's settings and statements.
             "_STACK#REQ", "CONFIG_REQ", "WATCHDOG_REQ", "PLL@REQ", "DEBUG@REQ", "__HIGH_INTERRUPTS_ENABLED",
             "__LOW_INTERRUPTS_ENABLED", "_HIGH_INT_SUB_ADDRESS", "_HIGH_INT_SUB_AMOUNT", "_LOW_INT_SUB_ADDRESS",
@@ -224,6 +226,9 @@ const std::vector<std::string>& LibraryDefineNames() {
             "CF#DTPORT", "CF#ADPORT", "KEYBOARD_IN#REQ", "MOUSE_IN#REQ", "RC5IN#EXTENDED#REQ"};
         for (int k = 0; k < kBankCount; ++k)
             for (const char* end : {"_START", "_END"}) n.push_back("BANK" + std::to_string(k) + end);
+        // The ID locations, written as EQU lines into a program that names them.
+        for (int k = 0; k < 8; ++k)
+            for (const char* id : {"IDLOC", "__IDLOC"}) n.push_back(id + std::to_string(k));
         // Pins: a port and a bit number each.
         for (const char* pin : {"LCD#CD", "LCD#CE", "LCD#RD", "LCD#WR", "LCD#RST", "LCD#DT", "LCD#RS", "LCD#EN",
                                 "LCD#RW", "LCD#CS1", "LCD#CS2", "CF#WE", "CF#CE1", "CF#RDY", "CF#OE", "CF#RST",

@@ -139,13 +139,12 @@ void ExpectAssemblerErrorResult(const Compiled& r, const std::string& gpasmWords
 }
 
 TEST_F(ResultFileTest, AnAssemblerErrorLeavesNoHex) {
-    // IDLOC0 is a name the device description gives the assembler and the compiler does not know,
-    // so the label clashes in the assembler, not the compiler.
+    // Inline assembler is not the compiler's to check: a name nothing defines stops the assembler.
     const std::string good = "DIM A AS BYTE\nA = 5\nEND\n";
     ASSERT_TRUE(Compile("clash", good).status.Succeeded());
     ASSERT_TRUE(fs::exists(tmp_.path() / "clash.hex"));
-    ExpectAssemblerErrorResult(Compile("clash", "DIM A AS BYTE\nA = 5\nIDLOC0:\nEND\n"),
-                               "Address label duplicated");
+    ExpectAssemblerErrorResult(Compile("clash", "DIM A AS BYTE\nA = 5\n@ MOVLW NOWHERE\nEND\n"),
+                               "Symbol not previously defined");
 }
 
 // A message names a variable as the program wrote it: a one-letter or register-bit name without
