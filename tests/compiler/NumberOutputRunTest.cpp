@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <sstream>
@@ -268,6 +270,52 @@ void Check(const std::vector<Case>& cases, bool large) {
         texts.insert(texts.end(), t.begin(), t.end());
     }
     for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(texts[i], cases[i].expected) << cases[i].what;
+}
+
+// The standard form's text worked out here, exactly: the float (nudged by one unit in its last
+// place when that unit, 2^(exponent - 150), is below 10^-places) truncated to the places.
+std::string StandardFormText(float value, int places) {
+    const uint32_t bits = std::bit_cast<uint32_t>(value);  // IEEE: sign, 8 exponent bits, 23 mantissa bits
+    const int exponent = static_cast<int>((bits >> 23) & 0xFF);
+    uint64_t mantissa = (bits & 0x7FFFFF) | 0x800000;
+    unsigned __int128 tenToPlaces = 1;
+    for (int i = 0; i < places; ++i) tenToPlaces *= 10;
+    if (exponent < 150 && (unsigned __int128)1 << (150 - exponent) > tenToPlaces) ++mantissa;
+    // value x 10^places = mantissa x 10^places x 2^(exponent - 150); below 2^23 the shift is right.
+    const unsigned __int128 scaled = (mantissa * tenToPlaces) >> (150 - exponent);
+    const uint64_t whole = static_cast<uint64_t>(scaled / tenToPlaces);
+    std::string fraction = std::to_string(static_cast<uint64_t>(scaled % tenToPlaces));
+    fraction.insert(0, static_cast<size_t>(places) - fraction.size(), '0');
+    return std::string(bits >> 31 ? "-" : "") + std::to_string(whole) + (places ? "." + fraction : "");
+}
+
+// Around the exponent where the nudge stops, for every count of places DEC takes: a value just
+// below a decimal of that many places prints the decimal while its unit is below the last place
+// and its own digits from the exponent where the unit reaches it (65538.0 printed 65538.007).
+TEST_F(NumberOutputRun, TheStandardFormsNudgeStopsWhereItWouldShow) {
+    std::vector<Case> cases;
+    for (int places = 1; places <= 8; ++places) {
+        uint64_t tenToPlaces = 1;
+        for (int i = 0; i < places; ++i) tenToPlaces *= 10;
+        // The first exponent whose unit is not below 10^-places: 151 - ceil(log2 10^places).
+        const int stop = 151 - static_cast<int>(std::bit_width(tenToPlaces));
+        for (int exponent : {stop - 2, stop - 1, stop, stop + 1}) {
+            // 1.5 x 2^(exponent - 127), cut to the places, and the float just below that decimal.
+            const double decimal = std::floor(std::ldexp(1.5, exponent - 127) * tenToPlaces) / tenToPlaces;
+            float below = static_cast<float>(decimal);
+            if (static_cast<double>(below) >= decimal) below = std::nextafter(below, 0.0f);
+            for (float v : {below, -below, static_cast<float>(std::ldexp(1.5, exponent - 127))}) {
+                std::ostringstream what;
+                what << v << " (exponent " << exponent << "), " << places << " places";
+                cases.push_back({what.str(), {Float(false, v, places)}, StandardFormText(v, places)});
+            }
+        }
+    }
+    // The model against the rows the table above holds.
+    EXPECT_EQ(StandardFormText(65538.0f, 3), "65538.000");
+    EXPECT_EQ(StandardFormText(12.345f, 3), "12.345");
+    EXPECT_EQ(StandardFormText(1.0f, 8), "1.00000000");
+    Check(cases, false);
 }
 
 TEST_F(NumberOutputRun, IntegerEntriesPrintTheirTable) { Check(IntegerCases(), false); }
