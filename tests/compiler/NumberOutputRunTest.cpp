@@ -174,7 +174,14 @@ std::vector<Case> FloatCases(bool large) {
         {"0, 2", {Float(true, 0.0f, 2)}, "0.00"},
         {"0.5, 0", {Float(true, 0.5f, 0)}, "0"},
         {"0.5, 2", {Float(true, 0.5f, 2)}, "0.50"},
+        // The scaling form divides by ten with a series (x 0.8 ...), so its digits beyond about
+        // seven significant ones are approximate; the nudge of one unit makes up for the loss.
         {"1.0, 8", {Float(true, 1.0f, 8)}, "1.00000011"},
+        {"12.345, 3", {Float(true, 12.345f, 3)}, "12.345"},
+        {"65538, 3", {Float(true, 65538.0f, 3)}, "65538.004"},
+        {"8388607, 1", {Float(true, 8388607.0f, 1)}, "8388606.9"},
+        {"123456.789, 3", {Float(true, 123456.789f, 3)}, "123456.790"},
+        {"0.1, 8", {Float(true, 0.1f, 8)}, "0.10000000"},
         {"1.5E-38, 8", {Float(true, 1.5e-38f, 8)}, "0.00000000"},
         {"10, 1", {Float(true, 10.0f, 1)}, "10.0"},
         {"1e10, 0", {Float(true, 1e10f, 0)}, "10000000000"},
