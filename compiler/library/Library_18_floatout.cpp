@@ -44,38 +44,6 @@ void EndOfNumber(LibraryWriter& w) {
     w.Return();
 }
 
-// Leaves in W the exponent from which a unit in the last place, 2^(exponent - 150), is no
-// longer below 10^-places, the unit the text ends with: 150 for no places, else
-// 151 - ceil(places x log2 10), that is 150 less 3 for each place and 1 more at the 4th, 7th,
-// 10th ... place (0 once that would fall below 0). From there up the nudge of one unit would show
-// in the digits. `count`, `limit` and `phase` are work bytes; `tag` keeps the labels apart.
-void WriteNudgeLimit(LibraryWriter& w, const std::string& places, const std::string& count,
-                     const std::string& limit, const std::string& phase, const std::string& tag) {
-    w.Movff(places, count);
-    w.Movlw(150);
-    w.Movwf(limit);
-    w.Movlw(4);
-    w.Movwf(phase);
-    w.Line(tag + "lim");
-    w.Movf(count, 1);
-    w.Bz(tag + "limd");
-    w.Movlw(3);
-    w.Subwf(limit, 1);
-    w.Bnc(tag + "none");
-    w.Decfsz(phase, 1);
-    w.Bra(tag + "limn");
-    w.Decf(limit, 1);
-    w.Movlw(3);
-    w.Movwf(phase);
-    w.Line(tag + "limn");
-    w.Decf(count, 1);
-    w.Bra(tag + "lim");
-    w.Line(tag + "none");
-    w.Clrf(limit);
-    w.Line(tag + "limd");
-    w.Movf(limit, 0);
-}
-
 // -- the scaling form ------------------------------------------------------------------------
 // M is PPZHH (integer byte) . PP_AARGH PP_AARGHH PP_AARGHHH, B the same in the PP_BARG bytes.
 const char* const kM[] = {"PPZHH", "PP_AARGH", "PP_AARGHH", "PP_AARGHHH"};
@@ -363,6 +331,38 @@ void WriteScalingForm(LibraryWriter& w, const std::string& entry) {
 }
 
 // -- the standard form -----------------------------------------------------------------------
+// Leaves in W the exponent from which a unit in the last place, 2^(exponent - 150), is no
+// longer below 10^-places, the unit the text ends with: 150 for no places, else
+// 151 - ceil(places x log2 10), that is 150 less 3 for each place and 1 more at the 4th, 7th,
+// 10th ... place (0 once that would fall below 0). From there up the nudge of one unit would show
+// in the digits. `count`, `limit` and `phase` are work bytes.
+void WriteNudgeLimit(LibraryWriter& w, const std::string& places, const std::string& count,
+                     const std::string& limit, const std::string& phase) {
+    w.Movff(places, count);
+    w.Movlw(150);
+    w.Movwf(limit);
+    w.Movlw(4);
+    w.Movwf(phase);
+    w.Line("fl@lim");
+    w.Movf(count, 1);
+    w.Bz("fl@limd");
+    w.Movlw(3);
+    w.Subwf(limit, 1);
+    w.Bnc("fl@none");
+    w.Decfsz(phase, 1);
+    w.Bra("fl@limn");
+    w.Decf(limit, 1);
+    w.Movlw(3);
+    w.Movwf(phase);
+    w.Line("fl@limn");
+    w.Decf(count, 1);
+    w.Bra("fl@lim");
+    w.Line("fl@none");
+    w.Clrf(limit);
+    w.Line("fl@limd");
+    w.Movf(limit, 0);
+}
+
 void WriteStandardForm(LibraryWriter& w) {
     const std::string places = R("_AEXP"), scratch = R("_BEXP");
     const std::string p7 = R("PP7"), p7h = R("PP7H"), p7hh = R("PP7HH"), p7hhh = R("PP7HHH");
@@ -376,7 +376,7 @@ void WriteStandardForm(LibraryWriter& w) {
     w.Line("out@floatsk1");
     w.Bcf(p7h, 7);
     // The fraction bytes are free here.
-    WriteNudgeLimit(w, places, R(fraction[0]), R(fraction[1]), R(fraction[2]), "fl@");
+    WriteNudgeLimit(w, places, R(fraction[0]), R(fraction[1]), R(fraction[2]));
     w.Movwf(scratch);
     for (const char* f : fraction) w.Clrf(R(f));
     // 2^23 and above: no fraction bits, and no nudge (the value is a whole number already).
