@@ -280,7 +280,6 @@ bool RefusedCode(int code) {
     return false;
 }
 
-
 bool ReadForHead(ForHead& h) {
     PeekWord();
     std::string word = LineScanState.WordBuffer;
