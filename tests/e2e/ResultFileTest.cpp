@@ -490,6 +490,36 @@ TEST_F(ResultFileTest, AreasThatOverlapTheVariablesAreAnError) {
     EXPECT_TRUE(Compile("early_stack", "DECLARE STACK_SIZE = 40\n" + FillRam(1480) + "END\n").status.Succeeded());
 }
 
+// XTAL names the clock the timing is worked out for and leaves the configuration alone; PLL_REQ
+// chooses the oscillator (on by default, also beside an XTAL of its own) and, after an XTAL line,
+// multiplies it for the timing. The guide's table of the clock (docs/guide/board.md) is this one.
+TEST_F(ResultFileTest, XtalAndPllReqWriteTheirOscillatorAndTiming) {
+    struct Case {
+        const char* stem;
+        const char* top;
+        std::uint8_t config1h;  // HSPLL $06, HS $02
+        int timedMHz;           // the XTAL the library's timing is written for
+    };
+    const Case cases[] = {
+        {"clock_default", "", 0x06, 64},
+        {"clock_xtal16", "DECLARE XTAL = 16\n", 0x06, 16},
+        {"clock_xtal16_pll", "DECLARE XTAL = 16\nDECLARE PLL_REQ ON\n", 0x06, 64},
+        {"clock_xtal16_nopll", "DECLARE XTAL = 16\nDECLARE PLL_REQ OFF\n", 0x02, 16},
+        {"clock_nopll", "DECLARE PLL_REQ OFF\n", 0x02, 64},
+        {"clock_xtal4_pll", "DECLARE XTAL = 4\nDECLARE PLL_REQ ON\n", 0x06, 16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stem);
+        const Compiled r = Compile(c.stem, std::string(c.top) + "DIM A AS BYTE\nDELAYMS 1\nA = 1\nEND\n");
+        ASSERT_TRUE(r.status.Succeeded()) << r.result.Text();
+        platform::TextList hex, asmText;
+        ASSERT_TRUE(hex.LoadFromFile(tmp_.path() / (std::string(c.stem) + ".hex")));
+        ASSERT_TRUE(asmText.LoadFromFile(tmp_.path() / (std::string(c.stem) + ".asm")));
+        EXPECT_EQ(e2e::HexByteAt(hex.Text(), 0x300001), std::optional<std::uint8_t>(c.config1h));
+        EXPECT_NE(asmText.Text().find("#define XTAL " + std::to_string(c.timedMHz) + "\n"), std::string::npos);
+    }
+}
+
 // A CONFIG block replaces the default fuses: its settings reach the HEX's configuration bytes.
 TEST_F(ResultFileTest, ConfigBlockSetsTheConfigurationBytes) {
     const std::string body = "DIM A AS BYTE\nA = 5\nEND\n";
