@@ -490,6 +490,35 @@ TEST_F(ResultFileTest, AreasThatOverlapTheVariablesAreAnError) {
     EXPECT_TRUE(Compile("early_stack", "DECLARE STACK_SIZE = 40\n" + FillRam(1480) + "END\n").status.Succeeded());
 }
 
+// The program's own lines of the .asm are in capitals because the dead-code pass writes them so;
+// with the pass off they keep the compiler's mixed case, and assemble to the same program. The
+// guide's Program layout says both.
+TEST_F(ResultFileTest, TheProgramsLinesAreCapitalsOnlyAfterTheDeadCodePass) {
+    const std::string body = "DIM A AS BYTE\nA = 1\nEND\n";
+    for (const std::string level : {"", "DECLARE OPTIMISER_LEVEL = 0\n"}) {
+        SCOPED_TRACE(level.empty() ? "level 1" : "level 0");
+        ASSERT_TRUE(Compile("case_on", level + body).status.Succeeded());
+        const Compiled off = Compile("case_off", level + "DECLARE DEAD_CODE_REMOVE OFF\n" + body);
+        ASSERT_TRUE(off.status.Succeeded()) << off.output;
+        platform::TextList onAsm, offAsm, onHex, offHex;
+        ASSERT_TRUE(onAsm.LoadFromFile(tmp_.path() / "case_on.asm"));
+        ASSERT_TRUE(offAsm.LoadFromFile(tmp_.path() / "case_off.asm"));
+        const std::string on = onAsm.Text(), mixed = offAsm.Text();
+        EXPECT_NE(on.find("EQU $ ; IN [CASE_ON.BAS] A = 1\n"), std::string::npos) << on;
+        EXPECT_NE(on.find("MOVLW 1\n"), std::string::npos);
+        EXPECT_EQ(on.find("Movlw 1\n"), std::string::npos);
+        EXPECT_NE(mixed.find("equ $ ; in [case_off.bas] A = 1\n"), std::string::npos) << mixed;
+        EXPECT_NE(mixed.find("Movlw 1\n"), std::string::npos);
+        EXPECT_NE(mixed.find("Movwf _A,0\n"), std::string::npos);
+        EXPECT_EQ(mixed.find("MOVLW 1\n"), std::string::npos);
+        // The start-up code is mixed case either way.
+        EXPECT_NE(on.find("Goto tarvel#main#start"), std::string::npos);
+        ASSERT_TRUE(onHex.LoadFromFile(tmp_.path() / "case_on.hex"));
+        ASSERT_TRUE(offHex.LoadFromFile(tmp_.path() / "case_off.hex"));
+        EXPECT_EQ(e2e::HexImagesDiffer(onHex.Text(), offHex.Text()), "");
+    }
+}
+
 // XTAL names the clock the timing is worked out for and leaves the configuration alone; PLL_REQ
 // chooses the oscillator (on by default, also beside an XTAL of its own) and, after an XTAL line,
 // multiplies it for the timing. The guide's table of the clock (docs/guide/board.md) is this one.
