@@ -216,6 +216,25 @@ SourceExpectations ParseExpectations(const std::string& sourceText) {
             out.expectations.push_back(e);
             continue;
         }
+        // A configuration byte of the HEX file (CONFIG1L at 0x300000 ... CONFIG7H at 0x30000D): what
+        // the chip runs with when it is programmed with its configuration, which gpsim does not take.
+        static const std::regex configCheck(R"(^(CONFIG[1-7][LH])\s*=\s*(\S+)\s*$)", std::regex::icase);
+        if (std::regex_match(rest, d, configCheck)) {
+            const auto value = ParseValue(d[2].str());
+            if (!value || *value < 0 || *value > 255) {
+                out.errors.push_back("line " + std::to_string(i + 1) + ": cannot read the configuration byte's value \"" +
+                                     d[2].str() + "\" (a number from 0 to 255)");
+                continue;
+            }
+            Expectation e;
+            e.kind = Expectation::Kind::Config;
+            e.name = Upper(d[1].str());
+            e.valueText = d[2].str();
+            e.value = *value;
+            e.line = static_cast<int>(i + 1);
+            out.expectations.push_back(e);
+            continue;
+        }
         static const std::regex sleepCheck(R"(^SLEEPS\s*=\s*(\d{1,6})\s*$)", std::regex::icase);
         if (std::regex_match(rest, d, sleepCheck)) {
             Expectation e;
@@ -1647,6 +1666,14 @@ LevelRun RunOnce(const RunOptions& o, const std::string& name, const std::string
                 else shown += c;
             }
             outcome.report = "USART = " + shown;
+            run.outcomes.push_back(outcome);
+            continue;
+        }
+        if (e.kind == Expectation::Kind::Config) {
+            const uint32_t address = 0x300000 + 2 * static_cast<uint32_t>(e.name[6] - '1') + (e.name[7] == 'H' ? 1 : 0);
+            const auto byte = HexByteAt(hexText, address);
+            outcome.ok = byte && *byte == e.value;
+            outcome.report = e.name + (byte ? " = " + Hex(*byte, 2) : " is not in the HEX file");
             run.outcomes.push_back(outcome);
             continue;
         }

@@ -73,9 +73,10 @@ inline constexpr const char* kGpsim = "/usr/bin/gpsim";
 inline constexpr int kRamSize = 1536;
 
 struct Expectation {
-    enum class Kind { Value, Cycles, Pin, PinCycles, Sleeps, Lcd, Usart, Text, Glcd, T6963 };
+    enum class Kind { Value, Cycles, Pin, PinCycles, Sleeps, Lcd, Usart, Text, Glcd, T6963, Config };
     Kind kind = Kind::Value;
-    std::string name;               // the variable; the pin ("RB0"); the start label of Cycles
+    std::string name;               // the variable; the pin ("RB0"); the start label of Cycles;
+                                    // Config: the configuration byte ("CONFIG1H")
     std::string to;                 // the end label of Cycles; Glcd: the memory place ("R 1 6")
     int bit = -1;                   // NAME.bit
     std::vector<std::string> items; // Pin: the states; PinCycles: the gaps ("*" or a number);

@@ -399,6 +399,27 @@ TEST(E2eRunner, DeviceExpectations) {
     EXPECT_EQ(ex.expectations[4].value, 20);
 }
 
+// A configuration byte of the HEX file by its register name; its value is a byte.
+TEST(E2eRunner, ConfigurationByteExpectations) {
+    auto ex = e2e::ParseExpectations(
+        "' EXPECT CONFIG1H = $06\n"
+        "' EXPECT config7l = 15\n"
+        "' EXPECT CONFIG1H = 256\n"
+        "' EXPECT CONFIG1H = x\n");
+    using K = e2e::Expectation::Kind;
+    ASSERT_EQ(ex.expectations.size(), 2u);
+    EXPECT_EQ(ex.errors.size(), 2u);
+    EXPECT_EQ(ex.expectations[0].kind, K::Config);
+    EXPECT_EQ(ex.expectations[0].name, "CONFIG1H");
+    EXPECT_EQ(ex.expectations[0].value, 6);
+    EXPECT_EQ(ex.expectations[1].name, "CONFIG7L");
+    EXPECT_EQ(ex.expectations[1].value, 15);
+    // No such configuration register: a variable's name like any other.
+    ex = e2e::ParseExpectations("' EXPECT CONFIG8H = 1\n");
+    ASSERT_EQ(ex.expectations.size(), 1u);
+    EXPECT_EQ(ex.expectations[0].kind, K::Value);
+}
+
 // gpsim's write log replayed into a pin's states: a latch write while the pin is an input does
 // not change it; a write to the port goes to the latch; only changes count.
 TEST(E2eRunner, PinStatesFromTheWriteLog) {

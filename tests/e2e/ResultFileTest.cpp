@@ -490,6 +490,65 @@ TEST_F(ResultFileTest, AreasThatOverlapTheVariablesAreAnError) {
     EXPECT_TRUE(Compile("early_stack", "DECLARE STACK_SIZE = 40\n" + FillRam(1480) + "END\n").status.Succeeded());
 }
 
+// The program's own lines of the .asm are in capitals because the dead-code pass writes them so;
+// with the pass off they keep the compiler's mixed case, and assemble to the same program. The
+// guide's Program layout says both.
+TEST_F(ResultFileTest, TheProgramsLinesAreCapitalsOnlyAfterTheDeadCodePass) {
+    const std::string body = "DIM A AS BYTE\nA = 1\nEND\n";
+    for (const std::string level : {"", "DECLARE OPTIMISER_LEVEL = 0\n"}) {
+        SCOPED_TRACE(level.empty() ? "level 1" : "level 0");
+        ASSERT_TRUE(Compile("case_on", level + body).status.Succeeded());
+        const Compiled off = Compile("case_off", level + "DECLARE DEAD_CODE_REMOVE OFF\n" + body);
+        ASSERT_TRUE(off.status.Succeeded()) << off.output;
+        platform::TextList onAsm, offAsm, onHex, offHex;
+        ASSERT_TRUE(onAsm.LoadFromFile(tmp_.path() / "case_on.asm"));
+        ASSERT_TRUE(offAsm.LoadFromFile(tmp_.path() / "case_off.asm"));
+        const std::string on = onAsm.Text(), mixed = offAsm.Text();
+        EXPECT_NE(on.find("EQU $ ; IN [CASE_ON.BAS] A = 1\n"), std::string::npos) << on;
+        EXPECT_NE(on.find("MOVLW 1\n"), std::string::npos);
+        EXPECT_EQ(on.find("Movlw 1\n"), std::string::npos);
+        EXPECT_NE(mixed.find("equ $ ; in [case_off.bas] A = 1\n"), std::string::npos) << mixed;
+        EXPECT_NE(mixed.find("Movlw 1\n"), std::string::npos);
+        EXPECT_NE(mixed.find("Movwf _A,0\n"), std::string::npos);
+        EXPECT_EQ(mixed.find("MOVLW 1\n"), std::string::npos);
+        // The start-up code is mixed case either way.
+        EXPECT_NE(on.find("Goto tarvel#main#start"), std::string::npos);
+        ASSERT_TRUE(onHex.LoadFromFile(tmp_.path() / "case_on.hex"));
+        ASSERT_TRUE(offHex.LoadFromFile(tmp_.path() / "case_off.hex"));
+        EXPECT_EQ(e2e::HexImagesDiffer(onHex.Text(), offHex.Text()), "");
+    }
+}
+
+// XTAL names the clock the timing is worked out for and leaves the configuration alone; PLL_REQ
+// chooses the oscillator (on by default, also beside an XTAL of its own) and, after an XTAL line,
+// multiplies it for the timing. The guide's table of the clock (docs/guide/board.md) is this one.
+TEST_F(ResultFileTest, XtalAndPllReqWriteTheirOscillatorAndTiming) {
+    struct Case {
+        const char* stem;
+        const char* top;
+        std::uint8_t config1h;  // HSPLL $06, HS $02
+        int timedMHz;           // the XTAL the library's timing is written for
+    };
+    const Case cases[] = {
+        {"clock_default", "", 0x06, 64},
+        {"clock_xtal16", "DECLARE XTAL = 16\n", 0x06, 16},
+        {"clock_xtal16_pll", "DECLARE XTAL = 16\nDECLARE PLL_REQ ON\n", 0x06, 64},
+        {"clock_xtal16_nopll", "DECLARE XTAL = 16\nDECLARE PLL_REQ OFF\n", 0x02, 16},
+        {"clock_nopll", "DECLARE PLL_REQ OFF\n", 0x02, 64},
+        {"clock_xtal4_pll", "DECLARE XTAL = 4\nDECLARE PLL_REQ ON\n", 0x06, 16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stem);
+        const Compiled r = Compile(c.stem, std::string(c.top) + "DIM A AS BYTE\nDELAYMS 1\nA = 1\nEND\n");
+        ASSERT_TRUE(r.status.Succeeded()) << r.result.Text();
+        platform::TextList hex, asmText;
+        ASSERT_TRUE(hex.LoadFromFile(tmp_.path() / (std::string(c.stem) + ".hex")));
+        ASSERT_TRUE(asmText.LoadFromFile(tmp_.path() / (std::string(c.stem) + ".asm")));
+        EXPECT_EQ(e2e::HexByteAt(hex.Text(), 0x300001), std::optional<std::uint8_t>(c.config1h));
+        EXPECT_NE(asmText.Text().find("#define XTAL " + std::to_string(c.timedMHz) + "\n"), std::string::npos);
+    }
+}
+
 // A CONFIG block replaces the default fuses: its settings reach the HEX's configuration bytes.
 TEST_F(ResultFileTest, ConfigBlockSetsTheConfigurationBytes) {
     const std::string body = "DIM A AS BYTE\nA = 5\nEND\n";

@@ -13,6 +13,7 @@
 ; EXPECT ARR[2] = 9
 ; EXPECT WARR[1] = 1000
 ; EXPECT POKED = $33
+; EXPECT CONFIG1H = $02
 ; E2E-GPSIM prodl = 0x33
  LIST  P = 18F25K20, f = INHX32, w = 2, x = on, r = DEC, mm = ON, n = 0, c = 255, t=ON
 ;[Variable Listing]
@@ -99,4 +100,5 @@ Stop@lb
 	bra Stop@lb
 LIST
 __EOF
+	CONFIG FOSC = HS
 	END
