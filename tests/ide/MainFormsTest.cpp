@@ -35,6 +35,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPageSetupDialog>
+#include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -862,6 +863,41 @@ TEST_F(MainFormsTest, F11WithoutAHexFileAsksToCompileFirst) {
 
 // ---------------------------------------------------------------------------------------------
 // Editor Options: the symbol database's two settings on the General page
+
+// The Program Header page draws its example as the highlighter draws a comment: at first navy
+// italic, and in the colour and style the Highlighter page gives the comment item meanwhile.
+TEST_F(MainFormsTest, TheHeaderExampleIsDrawnAsAComment) {
+    auto w = Open();
+    QAction* options = Item(MenuOf(w->menuBar(), "&View"), "&Editor Options...");
+    ASSERT_NE(options, nullptr);
+    bool seen = false;
+    dialogHook_ = [&](QDialog& d) {
+        auto* o = dynamic_cast<TFormEditorOptions*>(&d);
+        if (!o) return int(QDialog::Rejected);
+        seen = true;
+        QPlainTextEdit* example = o->example();
+        EXPECT_EQ(example->palette().color(QPalette::Text), QColor(0, 0, 0x80));
+        EXPECT_TRUE(example->font().italic());
+        EXPECT_FALSE(example->font().bold());
+        EXPECT_TRUE(example->toPlainText().startsWith("'")) << example->toPlainText().toStdString();
+        // The comment item made red on the Highlighter page.
+        o->pageControl()->setCurrentIndex(1);
+        o->itemList()->setCurrentIndex(o->itemList()->findText("Comment"));
+        int red = -1;
+        for (int i = 0; i < int(std::size(kHighlightColours)); ++i)
+            if (std::string(kHighlightColours[i].caption) == "Red") red = i;
+        EXPECT_GE(red, 0);
+        o->colourList()->setCurrentIndex(red);
+        emit o->colourList()->activated(red);
+        EXPECT_EQ(example->palette().color(QPalette::Text), FromBgr(kHighlightColours[red].value));
+        o->pageControl()->setCurrentIndex(2);
+        d.show();
+        Shot(d, "ide_options_header.png");
+        return int(QDialog::Rejected);
+    };
+    options->trigger();
+    EXPECT_TRUE(seen);
+}
 
 TEST_F(MainFormsTest, TheGeneralPageShowsAndSetsTheSymbolDatabasesSettings) {
     auto w = Open();
