@@ -27,7 +27,7 @@ namespace {
 
 // X key symbols of the keys typed.
 constexpr unsigned long kKeyF = 0x66, kKeyX = 0x78, kKeyS = 0x73, kKeyF9 = 0xffc6, kKeyEscape = 0xff1b,
-                        kKeyReturn = 0xff0d;
+                        kKeyReturn = 0xff0d, kKeyDown = 0xff54;
 
 // The child of `parent` running `program`, 0 while there is none.
 long ChildNamed(long parent, const std::string& program) {
@@ -194,14 +194,15 @@ TEST(DesktopPlugin, TheIdesExitLetsQBAssemblerSaveItsEditAndF9ReachesIt) {
 
 // A second start with a relative name, made in another folder, opens the file of that folder,
 // not the one of the same name in the running IDE's folder; a name missing there opens nothing,
-// even when the running IDE's folder has it.
+// even when the running IDE's folder has it. The file opened has lines of mixed ends: the line
+// typed in keeps its own (CR LF among LF lines).
 TEST(DesktopPlugin, ASecondStartOpensTheFileOfItsOwnFolder) {
     if (!desktoptest::DesktopRun::Available()) GTEST_SKIP() << "Xvfb and openbox are needed (make deps)";
     platform::TempFolder tmp("desktop-second-");
     const fs::path w1 = tmp.path() / "w1", w2 = tmp.path() / "w2";
     testsupport::WriteFile(w1 / "one.bas", "a = 1\n");
     const fs::path trap = testsupport::WriteFile(w1 / "two.bas", "a = 1\n");
-    const fs::path two = testsupport::WriteFile(w2 / "two.bas", "a = 2\n");
+    const fs::path two = testsupport::WriteFile(w2 / "two.bas", "a = 2\nb = 3\r\nc = 4\n");
     const fs::path gone = testsupport::WriteFile(w1 / "gone.bas", "a = 3\n");
     desktoptest::DesktopRun run;
     ASSERT_EQ(run.Start(tmp.path()), "");
@@ -217,21 +218,23 @@ TEST(DesktopPlugin, ASecondStartOpensTheFileOfItsOwnFolder) {
         EXPECT_TRUE(second.WaitFor(testsupport::kEventWaitMs));
         EXPECT_TRUE(second.status().Succeeded()) << second.status().Describe();
     };
-    const auto typeAndSave = [&](unsigned long key) {
+    const auto typeAndSave = [&](std::initializer_list<unsigned long> keys) {
         desk.Activate(main);
         EXPECT_TRUE(WaitFor([&] { return desk.Active() == main; }));
-        desk.Type(key);
+        for (unsigned long key : keys) desk.Type(key);
         desk.Type(kKeyS, true);
     };
     secondStart("two.bas");
     ASSERT_TRUE(WaitFor([&] { return desk.Title(main) == "Tarvel IDE - two.bas"; })) << desk.Title(main);
-    typeAndSave(kKeyX);
-    EXPECT_TRUE(WaitFor([&] { return testsupport::ReadFile(two) == "xa = 2\n"; })) << testsupport::ReadFile(two);
+    typeAndSave({kKeyDown, kKeyX});
+    EXPECT_TRUE(WaitFor([&] { return testsupport::ReadFile(two) == "a = 2\nxb = 3\r\nc = 4\n"; }))
+        << testing::PrintToString(testsupport::ReadFile(two));
     EXPECT_EQ(testsupport::ReadFile(trap), "a = 1\n");
     // gone.bas is not in w2: nothing opens, two.bas stays current.
     secondStart("gone.bas");
-    typeAndSave(kKeyF);
-    EXPECT_TRUE(WaitFor([&] { return testsupport::ReadFile(two) == "xfa = 2\n"; })) << testsupport::ReadFile(two);
+    typeAndSave({kKeyF});
+    EXPECT_TRUE(WaitFor([&] { return testsupport::ReadFile(two) == "a = 2\nxfb = 3\r\nc = 4\n"; }))
+        << testing::PrintToString(testsupport::ReadFile(two));
     EXPECT_EQ(desk.Title(main), "Tarvel IDE - two.bas");
     EXPECT_EQ(testsupport::ReadFile(gone), "a = 3\n");
     EXPECT_TRUE(desk.BoxesOf(ide.pid()).empty());
