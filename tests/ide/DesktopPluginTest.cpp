@@ -73,8 +73,9 @@ void InstallAssemblerPlugin(const fs::path& home) {
 
 // The two programs side by side: File > Exit of the IDE asks QBAssembler to close as a user
 // would close it, and waits: QBAssembler asks "Do you want to save the changes made to ...?"
-// about the edit it holds, is left alone while it asks (longer than the IDE gives a program that
-// answers nothing), and saves on Yes. Before, the exit ended it with SIGTERM and the edit was lost.
+// about the edit it holds and is left alone while it asks (longer than the IDE gives a program
+// that answers nothing). Cancel keeps it open, on its own, when the IDE has gone; its own exit
+// then saves on Yes. Before, the IDE's exit ended it with SIGTERM and the edit was lost.
 // On the way, each F9 of the IDE reaches QBAssembler, which is never made active: the first
 // brings the new assembly text in without a question, the second, over an edit, asks whether to
 // reload.
@@ -174,11 +175,25 @@ TEST(DesktopPlugin, TheIdesExitLetsQBAssemblerSaveItsEditAndF9ReachesIt) {
         ASSERT_TRUE(Alive(asmPid)) << "QBAssembler was ended while its user answered";
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
+    // Cancel: QBAssembler stays open, on its own; the IDE ends.
+    ASSERT_TRUE(activate(question));
+    desk.Type(kKeyEscape);
+    EXPECT_TRUE(ide.WaitFor(testsupport::kEventWaitMs)) << "the IDE did not end";
+    EXPECT_TRUE(ide.status().Succeeded()) << ide.status().Describe();
+    ASSERT_TRUE(Alive(asmPid)) << "QBAssembler was ended although its user kept it open";
+    EXPECT_TRUE(desk.BoxesOf(asmPid).empty());
+    // Its own File > Exit asks again; Yes saves and ends it.
+    ASSERT_TRUE(activate(asmMain));
+    desk.Type(kKeyF, false, true);
+    desk.Type(kKeyX);
+    ASSERT_TRUE(WaitFor([&] {
+        const auto boxes = desk.BoxesOf(asmPid);
+        question = boxes.size() == 1 ? boxes.front() : kNoWindow;
+        return question != kNoWindow;
+    })) << "QBAssembler's own exit asked nothing";
     ASSERT_TRUE(activate(question));
     desk.Type(kKeyReturn);  // Yes
     EXPECT_TRUE(WaitFor([&] { return !Alive(asmPid); })) << "QBAssembler did not end";
-    EXPECT_TRUE(ide.WaitFor(testsupport::kEventWaitMs)) << "the IDE did not end";
-    EXPECT_TRUE(ide.status().Succeeded()) << ide.status().Describe();
     // The edit was saved over the text of the first F9 (the second was not reloaded).
     EXPECT_EQ(testsupport::ReadFile(assembly), "x" + secondAsm);
     // QBAssembler ended as a user's close ends it: its settings written, its endpoint gone.
