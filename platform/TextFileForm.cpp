@@ -281,10 +281,24 @@ bool SourceBytes(std::string_view bytes, std::string& out, size_t* badOffset, ch
 }
 
 std::string MessageToUtf8(std::string_view line) {
+    // The path of "In file [path]\t" stays byte for byte: a file name has no encoding, and the
+    // IDE opens the file by it.
+    static constexpr std::string_view kFileTag = "In file [";
+    size_t pathStart = line.find(kFileTag), pathEnd = std::string_view::npos;
+    if (pathStart != std::string_view::npos) {
+        pathStart += kFileTag.size();
+        pathEnd = line.find("]\t", pathStart);
+        if (pathEnd == std::string_view::npos) pathStart = std::string_view::npos;
+    }
     std::string out;
     out.reserve(line.size());
     char32_t c;
     for (size_t i = 0; i < line.size();) {
+        if (i == pathStart) {
+            out.append(line, pathStart, pathEnd - pathStart);
+            i = pathEnd;
+            continue;
+        }
         const size_t n = Utf8CharAt(line, i, &c);
         if (n != 0) {
             out.append(line, i, n);

@@ -58,8 +58,9 @@ inline constexpr char32_t kNotUtf8Byte = 0x80000000u;
 std::string DescribeSourceFault(char32_t badChar);
 
 // A message line of the result file in UTF-8. The compiler quotes its source in Windows-1252 (one
-// byte a character) while paths and the suite's own messages are UTF-8 already: each well-formed
-// UTF-8 sequence is kept, each other byte is read as its Windows-1252 character.
+// byte a character) while the suite's own messages are UTF-8 already: each well-formed UTF-8
+// sequence is kept, each other byte is read as its Windows-1252 character. The path of an
+// "In file [path]<tab>" is kept byte for byte.
 std::string MessageToUtf8(std::string_view line);
 
 // The line (from 0) that byte `offset` of `bytes` stands on: CR LF, CR and LF each end one.

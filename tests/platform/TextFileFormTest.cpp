@@ -125,10 +125,12 @@ TEST(TextFileForm, MessagesBecomeUtf8) {
         {"\xe2\x82", "\xc3\xa2\xe2\x80\x9a"},          // a sequence cut short
         {"\x81\x8d\x8f\x90\x9d", "\xc2\x81\xc2\x8d\xc2\x8f\xc2\x90\xc2\x9d"},  // the five without a character
         {std::string("a\0b", 3), std::string("a\0b", 3)},
+        // A file name is bytes: kept as they are, whatever they are; the text around converted.
+        {"Error at Line [2]\tIn file [/w/raw\xff\x80.bas]\t*** \xe9 ***", "Error at Line [2]\tIn file [/w/raw\xff\x80.bas]\t*** \xc3\xa9 ***"},
+        {"In file [no end \xe9", "In file [no end \xc3\xa9"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(platform::MessageToUtf8(c.line), c.utf8) << testing::PrintToString(c.line);
-        EXPECT_TRUE(platform::IsUtf8(platform::MessageToUtf8(c.line)));
     }
 }
 
