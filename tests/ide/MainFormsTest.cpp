@@ -51,6 +51,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <csignal>
 #include <sys/stat.h>
 
 // Texts in failure messages as texts.
@@ -759,6 +760,48 @@ TEST_F(MainFormsTest, QBAssemblerStartedFromThePluginMenuOpensTheSourcesAssembly
             if (name == platform::SharedObjectName(object).substr(1)) left.push_back(name);
     }
     EXPECT_TRUE(left.empty()) << "left in /dev/shm: " << left.front();
+}
+
+// QBAssembler described to run once (mode 1), started again from the Plugin menu after another
+// program became current: no second run starts; the running one is told (WM_USER+10 on its
+// endpoint, as it registers no window), reads its start-up file again and opens the assembly of
+// the program now current. Closing the IDE then closes it, and its history says so.
+TEST_F(MainFormsTest, QBAssemblerStartedAgainIsActivatedWithTheCurrentProgram) {
+    const fs::path a = Write("w/a.bas", "I = 1\n"), b = Write("w/b.bas", "J = 1\n");
+    Write("w/a.asm", "\tnop\n");
+    const fs::path bAsm = Write("w/b.asm", "\tnop\n");
+    {
+        auto w = Open(Q(a));
+        TPluginMgr* mgr = w->PluginManager();
+        const fs::path folder = mgr->PluginFolder / "QB Assembler";
+        fs::create_directories(folder);
+        TPlugin p;
+        p.Name = "QB Assembler";
+        p.Target = p.Executable = (testsupport::DistFolder() / "QBAssembler").string();
+        p.Parameters = "$PLUGIN";
+        p.InstanceMode = 1;
+        ASSERT_TRUE(p.SaveToFile(folder / "QB Assembler.qbp"));
+        w->PluginListChanged();
+        emit w->PluginMenu()->aboutToShow();
+        QAction* item = Item(w->PluginMenu(), "QB Assembler");
+        ASSERT_NE(item, nullptr);
+        item->trigger();
+        ASSERT_EQ(mgr->Processes.size(), 1u);
+        const std::uint32_t pid = mgr->Processes.front()->ProcessInfo.dwProcessId;
+        platform::MessageEndpoint bus;
+        ASSERT_TRUE(bus.Open());
+        ASSERT_TRUE(PumpUntil([&] { return !bus.EndpointsOfProcess(pid).empty(); })) << "QBAssembler does not listen";
+        w->OpenFile(Q(b));
+        emit w->PluginMenu()->aboutToShow();
+        Item(w->PluginMenu(), "QB Assembler")->trigger();
+        EXPECT_EQ(mgr->Processes.size(), 1u);
+        EXPECT_EQ(mgr->Processes.front()->ProcessInfo.dwProcessId, pid);
+        ASSERT_TRUE(w->close());
+        EXPECT_NE(::kill(static_cast<pid_t>(pid), 0), 0) << "QBAssembler still runs";
+    }
+    platform::Registry reg("CorvidIDE", home_ / ".config" / "VernadelUK" / "CorvidIDE.ini");
+    ASSERT_TRUE(reg.Load());
+    EXPECT_EQ(reg.ReadString("Plugin\\QBAssembler\\FileHistory", "1"), std::optional<std::string>(fs::canonical(bAsm).string()));
 }
 
 // The toolbar's Program button without a HEX file starts nothing and asks nothing; F11 asks
