@@ -178,6 +178,16 @@ protected:
     QStringList stray_;
     QStringList questions_;
     std::function<int(QDialog&)> dialogHook_;
+    // The hook for the dialogs of one kind: `seen` is set when one shows; others are rejected.
+    template <class Dialog>
+    void HookDialogs(bool& seen, std::function<int(Dialog&)> each) {
+        dialogHook_ = [&seen, each = std::move(each)](QDialog& d) {
+            auto* dialog = dynamic_cast<Dialog*>(&d);
+            if (!dialog) return int(QDialog::Rejected);
+            seen = true;
+            return each(*dialog);
+        };
+    }
     QList<QUrl> opened_;
     int prints_ = 0;
 };
@@ -914,10 +924,8 @@ TEST_F(MainFormsTest, TheHeaderExampleIsDrawnAsAComment) {
     QAction* options = Item(MenuOf(w->menuBar(), "&View"), "&Editor Options...");
     ASSERT_NE(options, nullptr);
     bool seen = false;
-    dialogHook_ = [&](QDialog& d) {
-        auto* o = dynamic_cast<TFormEditorOptions*>(&d);
-        if (!o) return int(QDialog::Rejected);
-        seen = true;
+    HookDialogs<TFormEditorOptions>(seen, [&](TFormEditorOptions& d) {
+        TFormEditorOptions* o = &d;
         QPlainTextEdit* example = o->example();
         EXPECT_EQ(example->palette().color(QPalette::Text), QColor(0, 0, 0x80));
         EXPECT_TRUE(example->font().italic());
@@ -937,7 +945,7 @@ TEST_F(MainFormsTest, TheHeaderExampleIsDrawnAsAComment) {
         d.show();
         Shot(d, "ide_options_header.png");
         return int(QDialog::Rejected);
-    };
+    });
     options->trigger();
     EXPECT_TRUE(seen);
 }
