@@ -16,13 +16,8 @@
 #include <sstream>
 #include <thread>
 
-namespace fs = std::filesystem;
-
-using desktoptest::Desktop;
-using desktoptest::WaitFor;
-using desktoptest::WindowId;
-using desktoptest::kNoWindow;
-
+// The desktop helpers' own namespace: Desktop, WindowId, WaitFor ... without qualification.
+namespace desktoptest {
 namespace {
 
 // X key symbols of the keys typed.
@@ -80,14 +75,14 @@ void InstallAssemblerPlugin(const fs::path& home) {
 // brings the new assembly text in without a question, the second, over an edit, asks whether to
 // reload.
 TEST(DesktopPlugin, TheIdesExitLetsQBAssemblerSaveItsEditAndF9ReachesIt) {
-    if (!desktoptest::DesktopRun::Available()) GTEST_SKIP() << "Xvfb and openbox are needed (make deps)";
+    if (!DesktopRun::Available()) GTEST_SKIP() << "Xvfb and openbox are needed (make deps)";
     platform::TempFolder tmp("desktop-plugin-");
     const fs::path work = tmp.path() / "w1";
     const fs::path source = testsupport::WriteFile(work / "prog.bas", "dim a as byte\na = 1\n"), assembly = work / "prog.asm";
     ASSERT_TRUE(platform::RunProcess(testsupport::DistFolder() / "tarvel", {source.string()}).Succeeded());
     const std::string firstAsm = testsupport::ReadFile(assembly);
     ASSERT_FALSE(firstAsm.empty());
-    desktoptest::DesktopRun run;
+    DesktopRun run;
     ASSERT_EQ(run.Start(tmp.path()), "");
     Desktop& desk = run.desk();
     InstallAssemblerPlugin(run.home());
@@ -212,14 +207,14 @@ TEST(DesktopPlugin, TheIdesExitLetsQBAssemblerSaveItsEditAndF9ReachesIt) {
 // even when the running IDE's folder has it. The file opened has lines of mixed ends: the line
 // typed in keeps its own (CR LF among LF lines).
 TEST(DesktopPlugin, ASecondStartOpensTheFileOfItsOwnFolder) {
-    if (!desktoptest::DesktopRun::Available()) GTEST_SKIP() << "Xvfb and openbox are needed (make deps)";
+    if (!DesktopRun::Available()) GTEST_SKIP() << "Xvfb and openbox are needed (make deps)";
     platform::TempFolder tmp("desktop-second-");
     const fs::path w1 = tmp.path() / "w1", w2 = tmp.path() / "w2";
     testsupport::WriteFile(w1 / "one.bas", "a = 1\n");
     const fs::path trap = testsupport::WriteFile(w1 / "two.bas", "a = 1\n");
     const fs::path two = testsupport::WriteFile(w2 / "two.bas", "a = 2\nb = 3\r\nc = 4\n");
     const fs::path gone = testsupport::WriteFile(w1 / "gone.bas", "a = 3\n");
-    desktoptest::DesktopRun run;
+    DesktopRun run;
     ASSERT_EQ(run.Start(tmp.path()), "");
     Desktop& desk = run.desk();
     platform::Process ide;
@@ -258,3 +253,4 @@ TEST(DesktopPlugin, ASecondStartOpensTheFileOfItsOwnFolder) {
 }
 
 }  // namespace
+}  // namespace desktoptest

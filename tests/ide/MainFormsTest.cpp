@@ -153,7 +153,7 @@ protected:
     fs::path LastPrint() const { return tmp_.path() / ("printed" + std::to_string(prints_) + ".pdf"); }
     // A plug-in description in the user's plug-in folder, with an icon beside it when asked.
     void Plugin(TPluginMgr& mgr, const std::string& name, bool onToolbar, bool icon, const std::string& group = {},
-                const std::string& target = "/bin/true", const std::string& params = {}) {
+                const std::string& target = "/bin/true", const std::string& params = {}, int instanceMode = 0) {
         const fs::path folder = mgr.PluginFolder / name;
         fs::create_directories(folder);
         TPlugin p;
@@ -163,6 +163,7 @@ protected:
         p.Parameters = params;
         p.Group = group;
         p.OnToolbar = onToolbar;
+        p.InstanceMode = instanceMode;
         ASSERT_TRUE(p.SaveToFile(folder / (name + ".qbp")));
         if (icon) {
             QImage ico(32, 32, QImage::Format_ARGB32);
@@ -178,6 +179,14 @@ protected:
     QStringList stray_;
     QStringList questions_;
     std::function<int(QDialog&)> dialogHook_;
+    // Starts the plug-in `name` from the Plugin menu, as a click on its item does.
+    void StartFromPluginMenu(TMainForm& w, const QString& name) {
+        w.PluginListChanged();
+        emit w.PluginMenu()->aboutToShow();
+        QAction* item = Item(w.PluginMenu(), name);
+        ASSERT_NE(item, nullptr);
+        item->trigger();
+    }
     // The hook for the dialogs of one kind: `seen` is set when one shows; others are rejected.
     template <class Dialog>
     void HookDialogs(bool& seen, std::function<int(Dialog&)> each) {
@@ -729,11 +738,7 @@ TEST_F(MainFormsTest, QBAssemblerStartedFromThePluginMenuOpensTheSourcesAssembly
         auto w = Open(Q(src));
         TPluginMgr* mgr = w->PluginManager();
         Plugin(*mgr, "QB Assembler", false, false, {}, (testsupport::DistFolder() / "QBAssembler").string(), "$PLUGIN");
-        w->PluginListChanged();
-        emit w->PluginMenu()->aboutToShow();
-        QAction* item = Item(w->PluginMenu(), "QB Assembler");
-        ASSERT_NE(item, nullptr);
-        item->trigger();
+        StartFromPluginMenu(*w, "QB Assembler");
         ASSERT_EQ(mgr->Processes.size(), 1u);
         const TPluginProcess& run = *mgr->Processes.front();
         id = run.PluginID;
@@ -783,27 +788,15 @@ TEST_F(MainFormsTest, QBAssemblerStartedAgainIsActivatedWithTheCurrentProgram) {
     {
         auto w = Open(Q(a));
         TPluginMgr* mgr = w->PluginManager();
-        const fs::path folder = mgr->PluginFolder / "QB Assembler";
-        fs::create_directories(folder);
-        TPlugin p;
-        p.Name = "QB Assembler";
-        p.Target = p.Executable = (testsupport::DistFolder() / "QBAssembler").string();
-        p.Parameters = "$PLUGIN";
-        p.InstanceMode = 1;
-        ASSERT_TRUE(p.SaveToFile(folder / "QB Assembler.qbp"));
-        w->PluginListChanged();
-        emit w->PluginMenu()->aboutToShow();
-        QAction* item = Item(w->PluginMenu(), "QB Assembler");
-        ASSERT_NE(item, nullptr);
-        item->trigger();
+        Plugin(*mgr, "QB Assembler", false, false, {}, (testsupport::DistFolder() / "QBAssembler").string(), "$PLUGIN", 1);
+        StartFromPluginMenu(*w, "QB Assembler");
         ASSERT_EQ(mgr->Processes.size(), 1u);
         const std::uint32_t pid = mgr->Processes.front()->ProcessInfo.dwProcessId;
         platform::MessageEndpoint bus;
         ASSERT_TRUE(bus.Open());
         ASSERT_TRUE(PumpUntil([&] { return !bus.EndpointsOfProcess(pid).empty(); })) << "QBAssembler does not listen";
         w->OpenFile(Q(b));
-        emit w->PluginMenu()->aboutToShow();
-        Item(w->PluginMenu(), "QB Assembler")->trigger();
+        StartFromPluginMenu(*w, "QB Assembler");
         EXPECT_EQ(mgr->Processes.size(), 1u);
         EXPECT_EQ(mgr->Processes.front()->ProcessInfo.dwProcessId, pid);
         ASSERT_TRUE(w->close());
