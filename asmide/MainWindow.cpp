@@ -169,7 +169,7 @@ MainWindow::MainWindow(const Environment& env, PluginClient& plugin, QWidget* pa
     plugin_.onActivate = [this] { PluginActivate(); };
     plugin_.onRefresh = [this] { PluginRefresh(); };
     plugin_.onReload = [this] { PluginReload(); };
-    plugin_.onClose = [this] { close(); };
+    plugin_.onClose = [this] { return close(); };
     if (int fd = plugin_.NotificationFd(); fd >= 0) {
         pluginNotifier_ = new QSocketNotifier(fd, QSocketNotifier::Read, this);
         connect(pluginNotifier_, &QSocketNotifier::activated, this, [this] { plugin_.HandlePending(); });

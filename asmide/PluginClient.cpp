@@ -140,7 +140,7 @@ bool PluginClient::HandleMessage(const platform::BusMessage& message) {
     } else if (message.name == kMsgReload) {
         if (onReload) onReload();
     } else if (message.name == kMsgClose) {
-        if (onClose) onClose();
+        return onClose ? onClose() : false;
     } else {
         return false;
     }

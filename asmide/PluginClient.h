@@ -64,8 +64,12 @@ public:
     int NotificationFd();
     // Handles what has arrived; the three notices call these.
     void HandlePending();
-    std::function<void()> onActivate, onRefresh, onReload, onClose;
-    // Handles one message; true when it was one of the three notices or the close (consumed).
+    std::function<void()> onActivate, onRefresh, onReload;
+    // The close asked by the IDE, as a user's; true when the window closed (false: the user kept
+    // it open at the save question).
+    std::function<bool()> onClose;
+    // Handles one message; true when it was one of the three notices (consumed). For the close
+    // the answer is whether the window closed, which a waiting IDE reads from the reply.
     bool HandleMessage(const platform::BusMessage& message);
     std::uint64_t EndpointHandle() const;
 

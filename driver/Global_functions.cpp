@@ -159,7 +159,10 @@ bool ReadLines(const fs::path& path, std::vector<std::string>& lines, std::strin
     size_t at = 0;
     char32_t bad = 0;
     if (!platform::SourceBytes(bytes, text, &at, &bad)) {
-        if (error) *error = "The character " + platform::DescribeCharacter(bad) + " has no Windows-1252 code";
+        if (error) {
+            *error = platform::DescribeSourceFault(bad);
+            (*error)[0] = 'T';  // it starts the message
+        }
         if (errorLine) *errorLine = static_cast<long>(platform::LineOfOffset(bytes, at));
         return false;
     }

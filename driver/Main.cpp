@@ -6,6 +6,7 @@
 #include "platform/Process.h"
 #include "platform/Progress.h"
 #include "platform/TempFolder.h"
+#include "platform/TextFileForm.h"
 #include "platform/TextList.h"
 #include "platform/Version.h"
 
@@ -92,11 +93,19 @@ int ReportCompilerResult() {
         AddError("The compiler ended without writing its result file");
         return Fail();
     }
-    if (!PreprocessorWarnings.empty()) {
-        result.lines.insert(result.lines.begin() + 1, PreprocessorWarnings.begin(),
-                            PreprocessorWarnings.end());
+    bool changed = !PreprocessorWarnings.empty();
+    result.lines.insert(result.lines.begin() + 1, PreprocessorWarnings.begin(), PreprocessorWarnings.end());
+    // One encoding for the whole file: the source's words the messages quote become UTF-8 too.
+    for (std::string& line : result.lines) {
+        std::string utf8 = platform::MessageToUtf8(line);
+        if (utf8 != line) {
+            line = std::move(utf8);
+            changed = true;
+        }
+    }
+    if (changed) {
         std::string error;
-        if (!result.SaveToFile(*found, &error)) Warn("cannot add the preprocessor's warnings: " + error);
+        if (!result.SaveToFile(*found, &error)) Warn("cannot write the result file in UTF-8: " + error);
     }
     for (size_t i = 1; i < result.size(); ++i) Echo(result[i]);
     return IsSuccessfulResult(result[0]) ? 0 : 1;
@@ -149,7 +158,7 @@ bool IsSuccessfulResult(const std::string& firstLine) {
 void WriteErrorFile() {
     platform::TextList list;
     list.Add("ERROR");
-    for (const std::string& m : DriverMessages) list.Add(Trim(m));
+    for (const std::string& m : DriverMessages) list.Add(platform::MessageToUtf8(Trim(m)));
     if (FileNames.ResultFilePath == FileNames.SourcePath) {
         Warn("the result file would replace the source " + FileNames.SourcePath.string() + "; not written");
     } else {

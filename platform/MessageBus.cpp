@@ -237,18 +237,56 @@ std::optional<BusMessage> MessageEndpoint::ReadOne(int timeoutMs, bool* isReply)
     }
 }
 
-std::optional<bool> MessageEndpoint::Send(std::uint64_t to, const BusMessage& message, int timeoutMs) {
+std::optional<std::uint32_t> MessageEndpoint::Ask(std::uint64_t to, const BusMessage& message) {
     BusMessage out = message;
     out.sequence = nextSequence_++;
     if (!SendTo(PathOf(to), out, kFlagReplyWanted)) return std::nullopt;
+    return out.sequence;
+}
+
+std::optional<BusMessage> MessageEndpoint::NextReply(int timeoutMs) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
         bool isReply = false;
         auto m = ReadOne(MillisecondsLeft(until), &isReply);
         if (!m) return std::nullopt;
-        if (isReply && m->from == to && m->sequence == out.sequence) return m->wParam != 0;
-        if (!isReply) pending_.push_back(std::move(*m));  // a late reply of an earlier Send is dropped
+        if (isReply) return m;
+        pending_.push_back(std::move(*m));
     }
+}
+
+std::optional<bool> MessageEndpoint::Send(std::uint64_t to, const BusMessage& message, int timeoutMs) {
+    const auto sequence = Ask(to, message);
+    if (!sequence) return std::nullopt;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        auto m = NextReply(MillisecondsLeft(until));
+        if (!m) return std::nullopt;
+        if (m->from == to && m->sequence == *sequence) return m->wParam != 0;
+        // a late reply of an earlier Send is dropped
+    }
+}
+
+std::vector<std::uint64_t> MessageEndpoint::EndpointsOfProcess(std::uint32_t pid) const {
+    std::vector<std::uint64_t> found;
+    if (pid == 0 || folder_.empty()) return found;
+    char prefix[32];
+    std::snprintf(prefix, sizeof prefix, "%s%08x", kSocketPrefix, pid);
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder_, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() != std::strlen(prefix) + 8 || name.rfind(prefix, 0) != 0 || !entry.is_socket(ec)) continue;
+        const std::uint64_t handle = std::strtoull(name.c_str() + std::strlen(kSocketPrefix), nullptr, 16);
+        if (handle != handle_) found.push_back(handle);
+    }
+    return found;
+}
+
+int MessageEndpoint::PostToProcess(std::uint32_t pid, const BusMessage& message) {
+    int reached = 0;
+    for (std::uint64_t to : EndpointsOfProcess(pid))
+        if (Post(to, message)) ++reached;
+    return reached;
 }
 
 std::optional<BusMessage> MessageEndpoint::Receive(int timeoutMs) {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -54,6 +55,17 @@ public:
     // it handled the message), or nothing on time-out. Messages that arrive meanwhile are kept
     // for Receive.
     std::optional<bool> Send(std::uint64_t to, const BusMessage& message, int timeoutMs);
+    // Sends without waiting, asking for an answer: the message's sequence number, which the
+    // answer carries (NextReply), or nothing when the endpoint is gone.
+    std::optional<std::uint32_t> Ask(std::uint64_t to, const BusMessage& message);
+    // The next answer to an Ask, waiting at most `timeoutMs`: wParam is the receiver's answer,
+    // `from` and `sequence` say to what. Other messages that arrive meanwhile are kept for Receive.
+    std::optional<BusMessage> NextReply(int timeoutMs);
+    // The endpoints in the folder that belong to process `pid` (a handle carries its process id):
+    // the stand-in for the top-level windows of a process.
+    std::vector<std::uint64_t> EndpointsOfProcess(std::uint32_t pid) const;
+    // Posts to every endpoint of process `pid`; answers how many took it.
+    int PostToProcess(std::uint32_t pid, const BusMessage& message);
     // The next incoming message, waiting at most `timeoutMs` (0: only what is there).
     std::optional<BusMessage> Receive(int timeoutMs);
     // Answers a message received with replyWanted.

@@ -114,7 +114,8 @@ std::vector<std::pair<std::string, TextFileForm::LineEnd>> EndedLines(std::strin
 // The end each ended line of `text` is written with. A file whose lines all end alike needs no
 // list (every line gets form.lineEnd). Otherwise the unchanged lines before and after the edited
 // part keep their own ends; a line in between takes the end of a line of the same text that was
-// there before (in order), and a line that is new takes the first line end.
+// there before (in order); the lines left over on both sides are paired in order, so a line the
+// user changed keeps the end it had; a line beyond them is new and takes the first line end.
 std::vector<TextFileForm::LineEnd> LineEndsFor(std::string_view text, const TextFileForm& form) {
     std::vector<TextFileForm::LineEnd> ends;
     if (form.mixedEnds.empty()) return ends;
@@ -134,14 +135,23 @@ std::vector<TextFileForm::LineEnd> LineEndsFor(std::string_view text, const Text
         ends[lines.size() - 1 - tail] = old[old.size() - 1 - tail].second;
         ++tail;
     }
-    std::unordered_map<std::string_view, std::deque<TextFileForm::LineEnd>> byText;
-    for (size_t i = head; i < old.size() - tail; ++i) byText[old[i].first].push_back(old[i].second);
+    std::unordered_map<std::string_view, std::deque<size_t>> byText;
+    for (size_t i = head; i < old.size() - tail; ++i) byText[old[i].first].push_back(i);
+    std::vector<bool> oldTaken(old.size(), false);
+    std::vector<size_t> unmatched;
     for (size_t i = head; i < lines.size() - tail; ++i) {
         const auto it = byText.find(lines[i]);
-        if (it == byText.end() || it->second.empty()) continue;
-        ends[i] = it->second.front();
+        if (it == byText.end() || it->second.empty()) {
+            unmatched.push_back(i);
+            continue;
+        }
+        ends[i] = old[it->second.front()].second;
+        oldTaken[it->second.front()] = true;
         it->second.pop_front();
     }
+    size_t next = 0;
+    for (size_t i = head; i < old.size() - tail && next < unmatched.size(); ++i)
+        if (!oldTaken[i]) ends[unmatched[next++]] = old[i].second;
     return ends;
 }
 
@@ -239,11 +249,19 @@ std::string EncodeTextFile(std::string_view text, TextFileForm& form) {
 
 bool SourceBytes(std::string_view bytes, std::string& out, size_t* badOffset, char32_t* badChar) {
     out.clear();
-    if (!IsUtf8(bytes)) {
-        out.assign(bytes);
-        return true;
-    }
     const size_t start = bytes.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
+    if (!IsUtf8(bytes)) {
+        if (start == 0) {
+            out.assign(bytes);
+            return true;
+        }
+        char32_t c;
+        size_t i = start;
+        for (size_t n; (n = Utf8CharAt(bytes, i, &c)) != 0;) i += n;
+        if (badOffset) *badOffset = i;
+        if (badChar) *badChar = kNotUtf8Byte | static_cast<unsigned char>(bytes[i]);
+        return false;
+    }
     out.reserve(bytes.size() - start);
     char32_t c;
     for (size_t i = start; i < bytes.size();) {
@@ -262,11 +280,51 @@ bool SourceBytes(std::string_view bytes, std::string& out, size_t* badOffset, ch
     return true;
 }
 
+std::string MessageToUtf8(std::string_view line) {
+    // The path of "In file [path]\t" stays byte for byte: a file name has no encoding, and the
+    // IDE opens the file by it.
+    static constexpr std::string_view kFileTag = "In file [";
+    size_t pathStart = line.find(kFileTag), pathEnd = std::string_view::npos;
+    if (pathStart != std::string_view::npos) {
+        pathStart += kFileTag.size();
+        pathEnd = line.find("]\t", pathStart);
+        if (pathEnd == std::string_view::npos) pathStart = std::string_view::npos;
+    }
+    std::string out;
+    out.reserve(line.size());
+    char32_t c;
+    for (size_t i = 0; i < line.size();) {
+        if (i == pathStart) {
+            out.append(line, pathStart, pathEnd - pathStart);
+            i = pathEnd;
+            continue;
+        }
+        const size_t n = Utf8CharAt(line, i, &c);
+        if (n != 0) {
+            out.append(line, i, n);
+            i += n;
+        } else {
+            AppendUtf8(out, Windows1252Char(static_cast<unsigned char>(line[i])));
+            ++i;
+        }
+    }
+    return out;
+}
+
 size_t LineOfOffset(std::string_view bytes, size_t offset) {
     size_t line = 0;
     for (size_t i = 0; i < offset && i < bytes.size(); ++i)
         if (bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n'))) ++line;
     return line;
+}
+
+std::string DescribeSourceFault(char32_t badChar) {
+    if (badChar & kNotUtf8Byte) {
+        char byte[8];
+        std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned>(badChar & 0xFF));
+        return std::string("the byte ") + byte + " is not UTF-8, though the file starts with a UTF-8 byte-order mark";
+    }
+    return "the character " + DescribeCharacter(badChar) + " has no Windows-1252 code";
 }
 
 std::string DescribeCharacter(char32_t c) {

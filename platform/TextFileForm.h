@@ -6,8 +6,8 @@
 //   code page leaves without a character are read as the Latin-1 control characters of the same
 //   value), and is written back in that code page;
 // - a UTF-8 file's byte-order mark is not part of the text and is written back;
-// - each line keeps its own end (CR LF, LF or CR): a line the user added or changed gets the
-//   file's first one.
+// - each line keeps its own end (CR LF, LF or CR), a line the user changed too; a line the user
+//   added gets the file's first one.
 // A new file is UTF-8 with LF line ends and no mark.
 #include <string>
 #include <string_view>
@@ -47,7 +47,21 @@ std::string EncodeTextFile(std::string_view text, TextFileForm& form);
 // byte-order mark and each character becomes its code-page byte; any other file is Windows-1252
 // already and stays as it is. False when a UTF-8 character has no Windows-1252 byte: `badOffset`
 // gets where it starts in `bytes` and `badChar` its value (`out` is then incomplete).
+// A file that starts with a UTF-8 byte-order mark and yet holds a byte that is not UTF-8 is
+// refused too (a guess at the rest would give the byte a meaning nobody chose): `badOffset` gets
+// that byte and `badChar` kNotUtf8Byte plus its value.
 bool SourceBytes(std::string_view bytes, std::string& out, size_t* badOffset, char32_t* badChar);
+inline constexpr char32_t kNotUtf8Byte = 0x80000000u;
+
+// What SourceBytes refused, for a message: "the character "Ω" (U+03A9) has no Windows-1252 code",
+// or "the byte 0xE9 is not UTF-8, though the file starts with a UTF-8 byte-order mark".
+std::string DescribeSourceFault(char32_t badChar);
+
+// A message line of the result file in UTF-8. The compiler quotes its source in Windows-1252 (one
+// byte a character) while the suite's own messages are UTF-8 already: each well-formed UTF-8
+// sequence is kept, each other byte is read as its Windows-1252 character. The path of an
+// "In file [path]<tab>" is kept byte for byte.
+std::string MessageToUtf8(std::string_view line);
 
 // The line (from 0) that byte `offset` of `bytes` stands on: CR LF, CR and LF each end one.
 size_t LineOfOffset(std::string_view bytes, size_t offset);

@@ -1126,8 +1126,8 @@ void Engine::IncludeFile(const std::string& name) {
         size_t at = 0;
         char32_t bad = 0;
         if (!platform::SourceBytes(text, read, &at, &bad)) {
-            Error("include file " + name + " line " + std::to_string(platform::LineOfOffset(text, at) + 1) + ": the character " +
-                  platform::DescribeCharacter(bad) + " has no Windows-1252 code");
+            Error("include file " + name + " line " + std::to_string(platform::LineOfOffset(text, at) + 1) + ": " +
+                  platform::DescribeSourceFault(bad));
         }
         text = std::move(read);
     }

@@ -11,6 +11,7 @@
 #include <QFontDatabase>
 
 #include <cstdio>
+#include <filesystem>
 #include <cstring>
 #include <string>
 
@@ -22,7 +23,14 @@ int main(int argc, char** argv) {
         std::printf("TarvelIDE %s\n", platform::kVersion);
         return 0;
     }
-    const std::string file = argc > 1 ? argv[1] : std::string();
+    // A relative name means this start's folder: it is made whole here, since a second start
+    // hands it to an IDE that runs in another folder.
+    std::string file = argc > 1 ? argv[1] : std::string();
+    if (!file.empty()) {
+        std::error_code ec;
+        const std::filesystem::path whole = std::filesystem::absolute(file, ec);
+        if (!ec) file = whole.lexically_normal().string();
+    }
     const ide::TMainEnvironment env = ide::DefaultMainEnvironment();
     // A user who has never run the IDE gets the samples and the Library and User folders; later
     // starts only add what is missing, never overwriting the user's own copies.

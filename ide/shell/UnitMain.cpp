@@ -1058,6 +1058,11 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
             if (k->key() == Qt::Key_Forward) actForward_->trigger();
         }
         const bool dropped = HandleFileDrop(event, [this](const QStringList& paths) {
+            // The file the user was in goes on the explorer history, as for any open: Back
+            // returns to it, and the Forward list is emptied.
+            if (paths.isEmpty()) return;
+            if (auto* item = CurrentFileItem()) PushHistory(Q(item->FileName));
+            StoreEditorState();
             for (const QString& path : paths) {
                 if (FileExists(path) && !FindFileItem(path)) {
                     NewTab(path);
@@ -2767,6 +2772,7 @@ void TMainForm::ShowPrintPreview() {
 void TMainForm::ShowEditorOptions() {
     TFormEditorOptions dlg(this, options_, db_);
     dlg.ChooseFolder = DialogRunner().folder;
+    dlg.OnDefaultSourceFolder = [this](const std::string& folder) { options_.DefaultSourceFolder = folder; };
     dlg.ShowHelp = [this](const std::string& topic) { ShowHelpTopic(topic); };
     // The update manager is asked as the options open; OK sets its usual connection mode.
     updateManager_->IsAvailable();

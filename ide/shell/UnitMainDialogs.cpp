@@ -348,6 +348,7 @@ TFormEditorOptions::TFormEditorOptions(QWidget* parent, const TEditorOptions& op
         if (!(ChooseFolder ? ChooseFolder(dlg) : dlg.Execute(this))) return;
         const QString dir = dlg.GetSelectedPath();
         options_.DefaultSourceFolder = dir.toStdString();
+        if (OnDefaultSourceFolder) OnDefaultSourceFolder(options_.DefaultSourceFolder);
         folder->setText(dir);
         folder->setToolTip(dir);
     });
@@ -388,6 +389,7 @@ TFormEditorOptions::TFormEditorOptions(QWidget* parent, const TEditorOptions& op
     sample_->setMarginWidth(1, 0);
     auto repaint = [this, lexer] {
         ApplyHighlightAttributes(*lexer, options_.Attributes, QFont(font_->currentText(), size_->currentIndex() + 6));
+        ShowExampleStyle();
     };
     h->addWidget(new QLabel("Item Properties", high), 0, 0);
     h->addWidget(items_, 1, 0);
@@ -441,7 +443,7 @@ TFormEditorOptions::TFormEditorOptions(QWidget* parent, const TEditorOptions& op
     example_ = new QPlainTextEdit(header);
     example_->setReadOnly(true);
     example_->setLineWrapMode(QPlainTextEdit::NoWrap);
-    example_->setFont(QFont("Courier New", 8));
+    ShowExampleStyle();
     hv->addWidget(example_);
     auto* hf = new QFormLayout();
     author_ = new QLineEdit(Q(options_.Author), header);
@@ -473,6 +475,23 @@ TFormEditorOptions::TFormEditorOptions(QWidget* parent, const TEditorOptions& op
     });
     v->addWidget(buttons);
     pages_ = pages;
+}
+
+void TFormEditorOptions::ShowExampleStyle() {
+    if (!example_) return;
+    // Drawn as the highlighter draws a comment: its colour and style, as the Highlighter page
+    // has them now.
+    QFont f("Courier New", 8);
+    f.setStyleHint(QFont::TypeWriter);
+    QPalette pal = example_->palette();
+    if (const THighlightAttribute* a = options_.FindAttribute("Comment")) {
+        f.setBold(a->style & fsBold);
+        f.setItalic(a->style & fsItalic);
+        f.setUnderline(a->style & fsUnderline);
+        pal.setColor(QPalette::Text, FromBgr(a->colour));
+    }
+    example_->setFont(f);
+    example_->setPalette(pal);
 }
 
 void TFormEditorOptions::ShowItem() {

@@ -136,19 +136,25 @@ public:
     QComboBox* colourList() const { return colours_; }
     // Runs the default source folder's dialog (tests choose the folder).
     std::function<bool(TFolderDlg&)> ChooseFolder;
+    // A folder chosen with "Change..." stands even when the dialog is then cancelled: the owner
+    // takes it at once.
+    std::function<void(const std::string&)> OnDefaultSourceFolder;
     // Opens a help topic: the Help button names the topic of the page that is showing.
     std::function<void(const std::string&)> ShowHelp;
     QTabWidget* pageControl() const { return pages_; }
 
+    QPlainTextEdit* example() const { return example_; }
+
 private:
     void ShowItem();
+    void ShowExampleStyle();
     TEditorOptions options_;
     TSymDatabase& db_;
     int shownFormat_;
     std::vector<std::pair<const char*, QCheckBox*>> checks_;
     QSpinBox *gutter_, *tab_;
     QLineEdit *author_, *copyright_;
-    QPlainTextEdit* example_;
+    QPlainTextEdit* example_ = nullptr;
     QComboBox *items_, *colours_, *font_, *size_;
     QCheckBox *bold_, *italic_, *underline_;
     QRadioButton* keyCase_[4];

@@ -4,6 +4,7 @@
 
 #include "ide/shell/cUtilities.h"
 
+#include <thread>
 #include <csignal>
 #include <iostream>
 #include <mutex>
@@ -93,6 +94,14 @@ int CloseProcess(TProcess& process) {
     }
     process.Clear();
     return 0;
+}
+
+void ReleaseProcess(TProcess& process) {
+    if (process.process && process.process->Running())
+        // The waiter holds the last reference: the record's end cannot end the program, and the
+        // program's end is reaped, never left a zombie of a long-running IDE.
+        std::thread([child = process.process] { child->Wait(); }).detach();
+    process.Clear();
 }
 
 bool ParseKeyStroke(const std::string& item, KeyStroke& out) {

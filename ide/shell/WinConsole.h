@@ -67,6 +67,9 @@ bool IsProcessRunning(TProcess& process);
 // Asks the program to end (SIGTERM) and waits at most 2.5 s: 0 when it has ended (the record is
 // then cleared), 259 while it still runs.
 int CloseProcess(TProcess& process);
+// Lets a started program run on as a program of its own: it is no longer ended with the record
+// (nor with the IDE), and is reaped when it ends. The record is cleared.
+void ReleaseProcess(TProcess& process);
 
 // One item of a keystroke list: "alt+F", "ctrl+P", "X".
 struct KeyStroke {

@@ -111,6 +111,7 @@ TPluginProcess* TPluginMgr::Execute(const TPlugin& description, bool redirect) {
     auto process = std::make_unique<TPluginProcess>(&description, busFolder_);
     process->PluginRedirect = redirect;
     process->ManagerID = Endpoint.handle();
+    process->AnswerTime = PluginAnswerTime;
     // The start-up file tells the plug-in where the user's plug-in descriptions live.
     process->PathPluginQBP = PluginFolder.string();
     if (OnPrepareProcess) OnPrepareProcess(*process);
@@ -120,9 +121,7 @@ TPluginProcess* TPluginMgr::Execute(const TPlugin& description, bool redirect) {
         if (TPluginProcess* running = FindRunningInstance(*process)) {
             running->PluginRedirect = redirect;
             if (OnPrepareProcess) OnPrepareProcess(*running);
-            running->WriteIniFile();
-            platform::BusMessage m{kPlgNotifyMessage, 1, 0};
-            if (running->PluginWindow) Endpoint.Post(running->PluginWindow, m);
+            running->Activate(Endpoint);
             return running;
         }
     }
@@ -156,8 +155,12 @@ void TPluginMgr::FreeProcesses() {
 
 void TPluginMgr::Notify(std::uint32_t code) {
     for (const auto& p : Processes) {
-        if (!p->IsRunning() || !p->PluginWindow) continue;
-        Endpoint.Post(p->PluginWindow, platform::BusMessage{kPlgNotifyMessage, code, 0});
+        if (!p->IsRunning()) continue;
+        if (p->PluginWindow) Endpoint.Post(p->PluginWindow, platform::BusMessage{kPlgNotifyMessage, code, 0});
+        // A plug-in that registered no window (the assembler IDE) hears of a parse and of a
+        // successful compile on each of its endpoints; other notices need a window.
+        else if (code == 3) p->PostEditorLoaded(Endpoint);
+        else if (code == 4) p->PostCompiled(Endpoint);
     }
 }
 

@@ -12,7 +12,6 @@
 
 namespace ide {
 
-inline constexpr const char* kPlgNotifyMessage = "WM_USER+200";
 inline constexpr const char* kPlgUpdateSetMessage = "01112004_WM_PLG_UPDATE_SET";
 inline constexpr const char* kPlgUpdateGetMessage = "01112004_WM_PLG_UPDATE_GET";
 inline constexpr const char* kPlgRefreshRequest = "WM_USER+1";
@@ -32,6 +31,8 @@ public:
     platform::MessageEndpoint Endpoint;
     // How long SendNotify waits for one plug-in.
     int SendNotifyTimeoutMs = 2000;
+    // How long ending a plug-in waits while it answers nothing (each started process takes it).
+    std::chrono::milliseconds PluginAnswerTime = kPluginAnswerTime;
 
     std::function<void(TPluginMgr&)> OnPluginsChanged;
     std::function<void(TPluginProcess&)> OnPrepareProcess, OnGetSourceText, OnGetSourceRTF, OnGetSelection;

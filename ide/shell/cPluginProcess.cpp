@@ -5,6 +5,7 @@
 #include "ide/source-model/OSFolders.h"
 #include "platform/Files.h"
 #include "platform/MessageBus.h"
+#include "platform/Process.h"
 #include "platform/TextList.h"
 
 #include <fcntl.h>
@@ -187,9 +188,71 @@ bool TPluginProcess::IsRunning() { return IsProcessRunning(ProcessInfo); }
 
 void TPluginProcess::Stop() {
     if (!IsRunning()) return;
-    // Asked to close, as its windows would be; it is not waited for.
-    ProcessInfo.process->Terminate();
+    platform::Process& child = *ProcessInfo.process;
+    platform::MessageEndpoint bus(folder_);
+    const std::vector<std::uint64_t> windows =
+        bus.Open() ? bus.EndpointsOfProcess(ProcessInfo.dwProcessId) : std::vector<std::uint64_t>{};
+    if (windows.empty()) {
+        // No window to close: asked to quit as a program's thread would be; the process record
+        // ends it by force should it stay.
+        child.Terminate();
+        return;
+    }
+    // Every window is asked to close; the first one's answer says whether the program closes.
+    const std::uint64_t asked = windows.front();
+    std::optional<std::uint32_t> closeAsk, pingAsk;
+    for (std::uint64_t w : windows) {
+        platform::BusMessage close{kPluginCloseMessage, 0, 0};
+        if (w == asked) closeAsk = bus.Ask(w, close);
+        else bus.Post(w, close);
+    }
+    using Clock = std::chrono::steady_clock;
+    auto heard = Clock::now();
+    bool closing = false;
+    while (child.Poll()) {
+        if (auto answer = bus.NextReply(200)) {
+            if (answer->from != asked) continue;
+            heard = Clock::now();
+            if (closeAsk && answer->sequence == *closeAsk) {
+                if (answer->wParam == 0) {
+                    // Its user kept it open: it goes on as a program of its own.
+                    ShellLog(Plugin.Name + " stays open");
+                    ReleaseProcess(ProcessInfo);
+                    return;
+                }
+                closing = true;
+            }
+            if (pingAsk && answer->sequence == *pingAsk) pingAsk.reset();
+            continue;
+        }
+        const auto silent = Clock::now() - heard;
+        if (silent > AnswerTime) {
+            ShellLog(Plugin.Name + " did not answer: ended by force");
+            child.End();
+            return;
+        }
+        // While its user answers its question it still answers a WM_NULL; once it has said that
+        // it closes, only its end is waited for.
+        if (!closing && !pingAsk && silent > std::chrono::seconds(1))
+            pingAsk = bus.Ask(asked, platform::BusMessage{kPluginPingMessage, 0, 0});
+    }
 }
+
+void TPluginProcess::PostToWindows(platform::MessageEndpoint& bus, const char* name, std::uint32_t wParam) {
+    if (!IsRunning()) return;
+    const platform::BusMessage m{name, wParam, 0};
+    if (PluginWindow) bus.Post(PluginWindow, m);
+    else bus.PostToProcess(ProcessInfo.dwProcessId, m);
+}
+
+void TPluginProcess::Activate(platform::MessageEndpoint& bus) {
+    WriteIniFile();
+    if (PluginWindow) PostToWindows(bus, kPlgNotifyMessage, 1);
+    else PostToWindows(bus, kPluginActivateMessage);
+}
+
+void TPluginProcess::PostEditorLoaded(platform::MessageEndpoint& bus) { PostToWindows(bus, kPluginEditorLoadedMessage); }
+void TPluginProcess::PostCompiled(platform::MessageEndpoint& bus) { PostToWindows(bus, kPluginCompiledMessage); }
 
 void TPluginProcess::WriteIniFile() {
     if (IniFile.empty()) return;

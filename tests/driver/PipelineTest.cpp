@@ -119,6 +119,15 @@ TEST_F(DriverPipeline, EveryOutcomeGivesItsResultFileOutputAndExitCode) {
              "]\t*** Kept! ***\nThe compiler stopped before the end of its run (exit code 3)\n",
          "Warning at Line [1]\tIn file [" + main +
              "]\t*** Kept! ***\nThe compiler stopped before the end of its run (exit code 3)\n"},
+        // One encoding in the result file: the compiler's quotes of a Windows-1252 source become
+        // UTF-8, a path and the suite's own words that are UTF-8 already stay as they are.
+        {"the compiler quotes its source in Windows-1252", "exit 0\n",
+         "printf 'ERROR\\nError at Line [2]\\tIn file [\\303\\251]\\t*** \"caf\\351\" \\316\\251! ***\\n' > \"$b.kve\"\nexit 0\n", 1,
+         "ERROR\nError at Line [2]\tIn file [\xc3\xa9]\t*** \"caf\xc3\xa9\" \xce\xa9! ***\n",
+         "Error at Line [2]\tIn file [\xc3\xa9]\t*** \"caf\xc3\xa9\" \xce\xa9! ***\n"},
+        {"a preprocessor error quotes its source in Windows-1252", "printf 'error: 1:1, \"caf\\351\"\\n' >&2\nexit 1\n",
+         kCompilerSucceeds, 1, "ERROR\nError at Line [2]\tIn file [" + main + "]\t*** \"caf\xc3\xa9\"! ***\n",
+         "Error at Line [2]\tIn file [" + main + "]\t*** \"caf\xc3\xa9\"! ***\n"},
         {"a compiler that writes no result file", "exit 0\n", "exit 0\n", 1,
          "ERROR\nThe compiler ended without writing its result file\n",
          "The compiler ended without writing its result file\n"},

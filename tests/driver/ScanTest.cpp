@@ -160,6 +160,16 @@ TEST_F(DriverScan, ErrorsArePositionedAtTheIncludeLine) {
         {"a character without a code in an include file",
          {{"work/Main.bas", "x\nInclude \"a.inc\"\n"}, {"work/a.inc", "' \xe2\x86\x92\n"}},
          {"Error at Line [1]\tIn file [$W/a.inc]\t*** The character \"\xe2\x86\x92\" (U+2192) has no Windows-1252 code! ***"}},
+        // A file that starts with a UTF-8 byte-order mark and holds a byte that is not UTF-8: the
+        // byte is named at its line, in the program as in an include file.
+        {"a byte that is not UTF-8 after a byte-order mark",
+         {{"work/Main.bas", "\xef\xbb\xbf" "A = 1\r\nB = 2\n' caf\xe9\n"}},
+         {"Error at Line [3]\tIn file [$W/Main.bas]\t*** The byte 0xE9 is not UTF-8, though the file starts with a UTF-8 "
+          "byte-order mark! ***"}},
+        {"a byte that is not UTF-8 after a byte-order mark in an include file",
+         {{"work/Main.bas", "x\nInclude \"a.inc\"\n"}, {"work/a.inc", "\xef\xbb\xbf\xff\n"}},
+         {"Error at Line [1]\tIn file [$W/a.inc]\t*** The byte 0xFF is not UTF-8, though the file starts with a UTF-8 "
+          "byte-order mark! ***"}},
         {"a character without a code in the preamble",
          {{"work/Main.bas", "x\n"}, {"work/Main.kvr", "\n\n' \xf0\x9f\x98\x80\n"}},
          {"Error at Line [3]\tIn file [$W/Main.kvr]\t*** The character \"\xf0\x9f\x98\x80\" (U+1F600) has no Windows-1252 code! ***"}},

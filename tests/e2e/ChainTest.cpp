@@ -540,13 +540,13 @@ TEST_F(ChainTest, TheRunnerReportsTheProgramsLineNumbersAtEveryLevel) {
     EXPECT_EQ(Count(account, "Error at Line [4]"), 0u) << account;
 }
 
-// A result file's byte that is no UTF-8 (a Latin-1 letter of the source) is shown as <XX>, the
-// message line around it whole.
-TEST_F(ChainTest, TheRunnerShowsAResultFileWithBytesThatAreNoUtf8) {
+// A Latin-1 letter of the source that a message quotes reaches the runner's account as its
+// character: the result file is UTF-8.
+TEST_F(ChainTest, TheRunnerShowsAQuotedLatin1LetterAsItsCharacter) {
     const fs::path program = testsupport::WriteFile(tmp_.path() / "latin.bas",
                                                     "DIM A AS BYTE\nA = 5 \xE9\xE9\n' EXPECT A = 5\n");
     const std::string account = RunnerAccount(program);
     EXPECT_EQ(Count(account, "Error at Line [2]"), 4u) << account;
-    EXPECT_EQ(Count(account, "character found ' <C9> '"), 4u) << account;
+    EXPECT_EQ(Count(account, "character found ' \xc3\x89 '"), 4u) << account;
     EXPECT_EQ(e2e::ValidUtf8(account), account) << "the account holds bytes that are no UTF-8";
 }

@@ -2,7 +2,9 @@
 // file's bytes. A crash or sanitizer report is a fault, and so is an editor text that is not
 // UTF-8, a file whose bytes do not come back (any mix of line ends, a byte-order mark, NUL bytes),
 // or a second read and write that change what the first one wrote. The compiler's reading of the
-// same bytes (`SourceBytes`) keeps a file that is not UTF-8 as it is and never grows one that is.
+// same bytes (`SourceBytes`) keeps a file that is not UTF-8 as it is (unless a byte-order mark
+// says UTF-8: then it names a byte of the file) and never grows one that is. A result-file line
+// made UTF-8 keeps what is UTF-8 already.
 #include "platform/TextFileForm.h"
 #include "tests/fuzz/FuzzInput.h"
 
@@ -39,11 +41,22 @@ int main(int argc, char** argv) {
             if (!data.ends_with(cutBytes.substr(form.byteOrderMark ? 3 : 0)))
                 std::abort();
         }
+        // The first line changed: it keeps its own end, as every other line does.
+        platform::TextFileForm changed = form;
+        const size_t mark = form.byteOrderMark ? 3 : 0;
+        if (platform::EncodeTextFile("X" + text, changed) !=
+            std::string(data.substr(0, mark)) + "X" + std::string(data.substr(mark)))
+            std::abort();
+        // A result line: UTF-8 throughout unless it names a file (whose bytes stay), never shorter.
+        const std::string message = platform::MessageToUtf8(data);
+        if (message.size() < data.size()) std::abort();
+        if (data.find("In file [") == std::string_view::npos && !platform::IsUtf8(message)) std::abort();
+        if (platform::IsUtf8(data) && message != data) std::abort();
         std::string source;
         size_t at = 0;
         char32_t bad = 0;
         if (platform::SourceBytes(data, source, &at, &bad)) {
-            if (!platform::IsUtf8(data) && source != data) std::abort();
+            if (!platform::IsUtf8(data) && (source != data || data.starts_with("\xef\xbb\xbf"))) std::abort();
             if (source.size() > data.size()) std::abort();
         } else if (at >= data.size() || platform::LineOfOffset(data, at) > data.size()) {
             std::abort();

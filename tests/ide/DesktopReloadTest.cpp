@@ -4,23 +4,19 @@
 // typed through XTest. Skipped where Xvfb or openbox is not installed (`make deps` installs both).
 #include "platform/Process.h"
 #include "platform/TempFolder.h"
-#include "tests/ide/DesktopSession.h"
+#include "tests/ide/DesktopRun.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <functional>
-#include <memory>
-#include <optional>
 #include <set>
 #include <thread>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
 using desktoptest::Desktop;
+using desktoptest::WaitFor;
 using desktoptest::WindowId;
 using desktoptest::kNoWindow;
 
@@ -29,80 +25,19 @@ namespace {
 // X key symbols of the keys typed.
 constexpr unsigned long kKeyZ = 0x7a, kKeyS = 0x73, kKeyEscape = 0xff1b;
 
-bool WaitFor(const std::function<bool()>& done, int ms = testsupport::kEventWaitMs) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!done() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    return done();
-}
-
-// The environment a started program inherits, put back when the test ends.
-class Environment {
-public:
-    void Set(const char* name, const std::string& value) {
-        const char* old = std::getenv(name);
-        saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-        setenv(name, value.c_str(), 1);
-    }
-    ~Environment() {
-        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-            if (it->second) setenv(it->first.c_str(), it->second->c_str(), 1);
-            else unsetenv(it->first.c_str());
-        }
-    }
-
-private:
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
-
 // A file changed on disk by another program while the IDE holds unsaved edits of it: the user
 // goes to another program and comes back, is asked "The date or time stamp ... has changed.
 // Reload?" and answers No. The box's own closing and the window manager giving the focus back
 // ask nothing more, nor do later returns: the question comes once per change on disk. The edits
 // stay in the editor, and Ctrl+S writes them.
 TEST(DesktopReload, NoIsAskedOncePerChangeOnDiskAndKeepsTheEdits) {
-    const fs::path xvfb = "/usr/bin/Xvfb", openbox = "/usr/bin/openbox";
-    if (!fs::exists(xvfb) || !fs::exists(openbox)) GTEST_SKIP() << "Xvfb and openbox are needed (make deps)";
+    if (!desktoptest::DesktopRun::Available()) GTEST_SKIP() << "Xvfb and openbox are needed (make deps)";
     platform::TempFolder tmp("desktop-reload-");
-    const fs::path home = tmp.path() / "home", runtime = tmp.path() / "run";
-    fs::create_directories(home);
-    fs::create_directories(runtime);
-    fs::permissions(runtime, fs::perms::owner_all);
     const fs::path source = testsupport::WriteFile(tmp.path() / "prog.bas", "a = 1\n");
-
-    // A display of its own: a number no server holds, and the server's lock file naming our
-    // server (another test may take the same number at the same moment: then the next one).
-    std::string display;
-    std::unique_ptr<platform::Process> server;
-    for (int n = 300 + ::getpid() % 500, tries = 0; display.empty() && tries < 100; ++n, ++tries) {
-        const std::string number = std::to_string(n), lock = "/tmp/.X" + number + "-lock";
-        if (fs::exists(lock) || fs::exists("/tmp/.X11-unix/X" + number)) continue;
-        server = std::make_unique<platform::Process>();
-        ASSERT_TRUE(server->Start(xvfb, {":" + number, "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
-                                  platform::ChildOutput::Null));
-        const auto ours = [&] {
-            const std::string holder = testsupport::ReadFile(lock);
-            return holder.find_first_not_of(" \n") != std::string::npos &&
-                   std::stol(holder) == static_cast<long>(server->pid()) && fs::exists("/tmp/.X11-unix/X" + number);
-        };
-        ASSERT_TRUE(WaitFor([&] { return ours() || server->WaitFor(0); }));
-        if (ours()) display = ":" + number;
-    }
-    ASSERT_FALSE(display.empty()) << "no free display number";
-    platform::Process manager, ide;
-    Environment env;
-    env.Set("DISPLAY", display);
-    env.Set("QT_QPA_PLATFORM", "xcb");
-    env.Set("HOME", home.string());
-    env.Set("XDG_CONFIG_HOME", (home / ".config").string());
-    env.Set("XDG_DATA_HOME", (home / ".local/share").string());
-    env.Set("XDG_RUNTIME_DIR", runtime.string());
-    env.Set("XDG_CURRENT_DESKTOP", "");
-    auto session = std::make_unique<Desktop>(display);
-    Desktop& desk = *session;
-    ASSERT_TRUE(WaitFor([&] { return desk.Open(); }));
-    ASSERT_TRUE(manager.Start(openbox, {"--sm-disable"}, platform::ChildOutput::Null));
-    ASSERT_TRUE(WaitFor([&] { return desk.WindowManagerRuns(); }));
-
+    desktoptest::DesktopRun run;
+    ASSERT_EQ(run.Start(tmp.path()), "");
+    Desktop& desk = run.desk();
+    platform::Process ide;
     ASSERT_TRUE(ide.Start(testsupport::DistFolder() / "TarvelIDE", {source.string()}, platform::ChildOutput::Null));
     const long pid = ide.pid();
     // Every box the IDE shows is counted by its window, whenever a look finds it.
@@ -186,11 +121,6 @@ TEST(DesktopReload, NoIsAskedOncePerChangeOnDiskAndKeepsTheEdits) {
     EXPECT_EQ(boxesSeen.size(), 2u);
     ide.Terminate();
     ide.Wait();
-    session.reset();  // before the display goes
-    manager.Terminate();
-    manager.Wait();
-    server->Terminate();
-    server->Wait();
 }
 
 }  // namespace

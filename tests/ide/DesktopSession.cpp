@@ -66,6 +66,24 @@ WindowId Desktop::Active() {
     return w.empty() ? kNoWindow : w.front();
 }
 
+std::string Desktop::Title(WindowId w) {
+    std::string out;
+    XTextProperty p{};
+    const Atom utf8 = XInternAtom(s_->d, "UTF8_STRING", False), netName = XInternAtom(s_->d, "_NET_WM_NAME", False);
+    Atom actual;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(s_->d, w, netName, 0, 1024, False, utf8, &actual, &format, &count, &after, &data) == Success && data) {
+        out.assign(reinterpret_cast<char*>(data), count);
+        XFree(data);
+    } else if (XGetWMName(s_->d, w, &p) && p.value) {
+        out.assign(reinterpret_cast<char*>(p.value), p.nitems);
+        XFree(p.value);
+    }
+    return out;
+}
+
 WindowId Desktop::MainWindowOf(long pid) {
     for (Window w : s_->Windows(s_->root, s_->clientList, XA_WINDOW))
         if (s_->PidOf(w) == pid && !s_->IsTransient(w)) return w;
@@ -105,14 +123,43 @@ void Desktop::Click(WindowId w, double x, double y) {
     XSync(d, False);
 }
 
-void Desktop::Type(unsigned long keysym, bool ctrl) {
+void Desktop::Type(unsigned long keysym, bool ctrl, bool alt) {
     Display* d = s_->d;
-    const KeyCode control = XKeysymToKeycode(d, XK_Control_L), key = XKeysymToKeycode(d, keysym);
+    const KeyCode control = XKeysymToKeycode(d, XK_Control_L), altKey = XKeysymToKeycode(d, XK_Alt_L),
+                  key = XKeysymToKeycode(d, keysym);
     if (ctrl) XTestFakeKeyEvent(d, control, True, CurrentTime);
+    if (alt) XTestFakeKeyEvent(d, altKey, True, CurrentTime);
     XTestFakeKeyEvent(d, key, True, CurrentTime);
     XTestFakeKeyEvent(d, key, False, CurrentTime);
+    if (alt) XTestFakeKeyEvent(d, altKey, False, CurrentTime);
     if (ctrl) XTestFakeKeyEvent(d, control, False, CurrentTime);
     XSync(d, False);
+}
+
+void Desktop::TypeText(const std::string& text) {
+    for (const char c : text) {
+        if (c == '\n') Type(XK_Return);
+        else if (c == ' ') Type(XK_space);
+        else if (c == '=') Type(XK_equal);
+        else Type(static_cast<unsigned char>(c));  // the Latin-1 key symbols are the characters
+    }
+}
+
+void Desktop::Activate(WindowId w) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = s_->active;
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = 2;  // from a pager: the window manager does as asked
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(s_->d, s_->root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XSync(s_->d, False);
+}
+
+void Desktop::Place(WindowId w, int x, int y, unsigned width, unsigned height) {
+    XMoveResizeWindow(s_->d, w, x, y, width, height);
+    XSync(s_->d, False);
 }
 
 }  // namespace desktoptest

@@ -18,6 +18,8 @@ public:
     bool Open() const;
     bool WindowManagerRuns();
     WindowId Active();
+    // The window's title as the window manager shows it.
+    std::string Title(WindowId w);
     // The managed top-level windows of process `pid`: its main window, and the boxes and dialogs
     // (the windows transient for another).
     WindowId MainWindowOf(long pid);
@@ -27,8 +29,14 @@ public:
     void Destroy(WindowId w);
     // A click of the first mouse button at a point of window `w`, given as fractions of its size.
     void Click(WindowId w, double x, double y);
-    // One key typed (an X key symbol), with Control held when asked.
-    void Type(unsigned long keysym, bool ctrl = false);
+    // One key typed (an X key symbol), with Control or Alt held when asked.
+    void Type(unsigned long keysym, bool ctrl = false, bool alt = false);
+    // Plain text typed key by key: lower-case letters, digits, blanks, "=" and line ends.
+    void TypeText(const std::string& text);
+    // Asks the window manager to make `w` the active window, as a task bar does.
+    void Activate(WindowId w);
+    // Asks for `w` to stand at x, y with the given size (on the screen, in pixels).
+    void Place(WindowId w, int x, int y, unsigned width, unsigned height);
 
 private:
     struct State;

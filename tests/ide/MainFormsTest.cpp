@@ -35,6 +35,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPageSetupDialog>
+#include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -50,6 +51,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <csignal>
 #include <sys/stat.h>
 
 // Texts in failure messages as texts.
@@ -151,7 +153,7 @@ protected:
     fs::path LastPrint() const { return tmp_.path() / ("printed" + std::to_string(prints_) + ".pdf"); }
     // A plug-in description in the user's plug-in folder, with an icon beside it when asked.
     void Plugin(TPluginMgr& mgr, const std::string& name, bool onToolbar, bool icon, const std::string& group = {},
-                const std::string& target = "/bin/true", const std::string& params = {}) {
+                const std::string& target = "/bin/true", const std::string& params = {}, int instanceMode = 0) {
         const fs::path folder = mgr.PluginFolder / name;
         fs::create_directories(folder);
         TPlugin p;
@@ -161,6 +163,7 @@ protected:
         p.Parameters = params;
         p.Group = group;
         p.OnToolbar = onToolbar;
+        p.InstanceMode = instanceMode;
         ASSERT_TRUE(p.SaveToFile(folder / (name + ".qbp")));
         if (icon) {
             QImage ico(32, 32, QImage::Format_ARGB32);
@@ -176,6 +179,24 @@ protected:
     QStringList stray_;
     QStringList questions_;
     std::function<int(QDialog&)> dialogHook_;
+    // Starts the plug-in `name` from the Plugin menu, as a click on its item does.
+    void StartFromPluginMenu(TMainForm& w, const QString& name) {
+        w.PluginListChanged();
+        emit w.PluginMenu()->aboutToShow();
+        QAction* item = Item(w.PluginMenu(), name);
+        ASSERT_NE(item, nullptr);
+        item->trigger();
+    }
+    // The hook for the dialogs of one kind: `seen` is set when one shows; others are rejected.
+    template <class Dialog>
+    void HookDialogs(bool& seen, std::function<int(Dialog&)> each) {
+        dialogHook_ = [&seen, each = std::move(each)](QDialog& d) {
+            auto* dialog = dynamic_cast<Dialog*>(&d);
+            if (!dialog) return int(QDialog::Rejected);
+            seen = true;
+            return each(*dialog);
+        };
+    }
     QList<QUrl> opened_;
     int prints_ = 0;
 };
@@ -717,11 +738,7 @@ TEST_F(MainFormsTest, QBAssemblerStartedFromThePluginMenuOpensTheSourcesAssembly
         auto w = Open(Q(src));
         TPluginMgr* mgr = w->PluginManager();
         Plugin(*mgr, "QB Assembler", false, false, {}, (testsupport::DistFolder() / "QBAssembler").string(), "$PLUGIN");
-        w->PluginListChanged();
-        emit w->PluginMenu()->aboutToShow();
-        QAction* item = Item(w->PluginMenu(), "QB Assembler");
-        ASSERT_NE(item, nullptr);
-        item->trigger();
+        StartFromPluginMenu(*w, "QB Assembler");
         ASSERT_EQ(mgr->Processes.size(), 1u);
         const TPluginProcess& run = *mgr->Processes.front();
         id = run.PluginID;
@@ -758,6 +775,36 @@ TEST_F(MainFormsTest, QBAssemblerStartedFromThePluginMenuOpensTheSourcesAssembly
             if (name == platform::SharedObjectName(object).substr(1)) left.push_back(name);
     }
     EXPECT_TRUE(left.empty()) << "left in /dev/shm: " << left.front();
+}
+
+// QBAssembler described to run once (mode 1), started again from the Plugin menu after another
+// program became current: no second run starts; the running one is told (WM_USER+10 on its
+// endpoint, as it registers no window), reads its start-up file again and opens the assembly of
+// the program now current. Closing the IDE then closes it, and its history says so.
+TEST_F(MainFormsTest, QBAssemblerStartedAgainIsActivatedWithTheCurrentProgram) {
+    const fs::path a = Write("w/a.bas", "I = 1\n"), b = Write("w/b.bas", "J = 1\n");
+    Write("w/a.asm", "\tnop\n");
+    const fs::path bAsm = Write("w/b.asm", "\tnop\n");
+    {
+        auto w = Open(Q(a));
+        TPluginMgr* mgr = w->PluginManager();
+        Plugin(*mgr, "QB Assembler", false, false, {}, (testsupport::DistFolder() / "QBAssembler").string(), "$PLUGIN", 1);
+        StartFromPluginMenu(*w, "QB Assembler");
+        ASSERT_EQ(mgr->Processes.size(), 1u);
+        const std::uint32_t pid = mgr->Processes.front()->ProcessInfo.dwProcessId;
+        platform::MessageEndpoint bus;
+        ASSERT_TRUE(bus.Open());
+        ASSERT_TRUE(PumpUntil([&] { return !bus.EndpointsOfProcess(pid).empty(); })) << "QBAssembler does not listen";
+        w->OpenFile(Q(b));
+        StartFromPluginMenu(*w, "QB Assembler");
+        EXPECT_EQ(mgr->Processes.size(), 1u);
+        EXPECT_EQ(mgr->Processes.front()->ProcessInfo.dwProcessId, pid);
+        ASSERT_TRUE(w->close());
+        EXPECT_NE(::kill(static_cast<pid_t>(pid), 0), 0) << "QBAssembler still runs";
+    }
+    platform::Registry reg("CorvidIDE", home_ / ".config" / "VernadelUK" / "CorvidIDE.ini");
+    ASSERT_TRUE(reg.Load());
+    EXPECT_EQ(reg.ReadString("Plugin\\QBAssembler\\FileHistory", "1"), std::optional<std::string>(fs::canonical(bAsm).string()));
 }
 
 // The toolbar's Program button without a HEX file starts nothing and asks nothing; F11 asks
@@ -862,6 +909,39 @@ TEST_F(MainFormsTest, F11WithoutAHexFileAsksToCompileFirst) {
 
 // ---------------------------------------------------------------------------------------------
 // Editor Options: the symbol database's two settings on the General page
+
+// The Program Header page draws its example as the highlighter draws a comment: at first navy
+// italic, and in the colour and style the Highlighter page gives the comment item meanwhile.
+TEST_F(MainFormsTest, TheHeaderExampleIsDrawnAsAComment) {
+    auto w = Open();
+    QAction* options = Item(MenuOf(w->menuBar(), "&View"), "&Editor Options...");
+    ASSERT_NE(options, nullptr);
+    bool seen = false;
+    HookDialogs<TFormEditorOptions>(seen, [&](TFormEditorOptions& d) {
+        TFormEditorOptions* o = &d;
+        QPlainTextEdit* example = o->example();
+        EXPECT_EQ(example->palette().color(QPalette::Text), QColor(0, 0, 0x80));
+        EXPECT_TRUE(example->font().italic());
+        EXPECT_FALSE(example->font().bold());
+        EXPECT_TRUE(example->toPlainText().startsWith("'")) << example->toPlainText().toStdString();
+        // The comment item made red on the Highlighter page.
+        o->pageControl()->setCurrentIndex(1);
+        o->itemList()->setCurrentIndex(o->itemList()->findText("Comment"));
+        int red = -1;
+        for (int i = 0; i < int(std::size(kHighlightColours)); ++i)
+            if (std::string(kHighlightColours[i].caption) == "Red") red = i;
+        EXPECT_GE(red, 0);
+        o->colourList()->setCurrentIndex(red);
+        emit o->colourList()->activated(red);
+        EXPECT_EQ(example->palette().color(QPalette::Text), FromBgr(kHighlightColours[red].value));
+        o->pageControl()->setCurrentIndex(2);
+        d.show();
+        Shot(d, "ide_options_header.png");
+        return int(QDialog::Rejected);
+    });
+    options->trigger();
+    EXPECT_TRUE(seen);
+}
 
 TEST_F(MainFormsTest, TheGeneralPageShowsAndSetsTheSymbolDatabasesSettings) {
     auto w = Open();

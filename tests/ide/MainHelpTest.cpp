@@ -12,6 +12,7 @@
 #include "ide/shell/cPlugin.h"
 #include "ide/shell/cPluginParams.h"
 #include "ide/shell/cPluginMgr.h"
+#include "platform/Registry.h"
 #include "platform/TempFolder.h"
 #include "tests/support/TestSupport.h"
 
@@ -668,6 +669,8 @@ TEST_F(MainHelpTest, TheOnlyEntryLeftIsKeptAndTheFolderDialogPicksTheSourceFolde
     // The editor options' default source folder goes through the folder dialog.
     const fs::path chosen = tmp_.path() / "Sources";
     fs::create_directories(chosen);
+    fs::path pick = chosen;
+    int editorOptionsResult = int(QDialog::Accepted);
     QString title, caption, initial;
     dialogHook_ = [&](QDialog& d) {
         if (auto* fd = dynamic_cast<QFileDialog*>(&d)) {
@@ -676,15 +679,15 @@ TEST_F(MainHelpTest, TheOnlyEntryLeftIsKeptAndTheFolderDialogPicksTheSourceFolde
             initial = fd->directory().absolutePath();
             fd->show();
             Shot(*fd, "ide_folder_dialog.png");
-            fd->selectFile(QString::fromStdString(chosen.string()));
-            fd->setDirectory(QString::fromStdString(chosen.string()));
+            fd->selectFile(QString::fromStdString(pick.string()));
+            fd->setDirectory(QString::fromStdString(pick.string()));
             static_cast<QDialog*>(fd)->accept();
             return int(QDialog::Accepted);
         }
         if (dynamic_cast<TFormEditorOptions*>(&d)) {
             d.show();
             d.findChild<QPushButton*>("ChangeDefaultSourceFolder")->click();
-            return int(QDialog::Accepted);
+            return editorOptionsResult;
         }
         return int(QDialog::Rejected);
     };
@@ -692,6 +695,17 @@ TEST_F(MainHelpTest, TheOnlyEntryLeftIsKeptAndTheFolderDialogPicksTheSourceFolde
     EXPECT_EQ(title, "Please select the default folder you wish to use for your source files:");
     EXPECT_EQ(caption, "Default Source Folder");
     EXPECT_EQ(w->Options().DefaultSourceFolder, chosen.string());
+    // A folder chosen with "Change..." stands when the dialog is then cancelled, and is written
+    // when the IDE closes.
+    pick = tmp_.path() / "Elsewhere";
+    fs::create_directories(pick);
+    editorOptionsResult = int(QDialog::Rejected);
+    w->ShowEditorOptions();
+    EXPECT_EQ(w->Options().DefaultSourceFolder, pick.string());
+    ASSERT_TRUE(w->close());
+    platform::Registry reg("CorvidIDE", tmp_.path() / "TarvelIDE.ini");
+    ASSERT_TRUE(reg.Load());
+    EXPECT_EQ(reg.ReadString("Options", "DefaultSourceFolder"), std::optional<std::string>(pick.string()));
 }
 
 TEST_F(MainHelpTest, TheFolderDialogKeepsItsSelectionFitsItsStatusAndForgetsOnCancel) {

@@ -30,6 +30,9 @@
 
 #include <Qsci/qsciscintilla.h>
 #include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -2244,6 +2247,38 @@ TEST_F(MainWindowTest, TheBrowserKeysMoveThroughTheHistory) {
     EXPECT_EQ(w->GetCurrentFileName(), Q(b));
     QTest::keyClick(w->Editor(), Qt::Key_Forward);  // nothing further on
     EXPECT_EQ(w->GetCurrentFileName(), Q(b));
+}
+
+// Files dropped on the editor are opened as any open is: the file the user was in goes on the
+// explorer history (Back returns to it), and a drop between Back steps empties the Forward list.
+TEST_F(MainWindowTest, FilesDroppedOnTheEditorGoOnTheHistory) {
+    const fs::path a = Write("w/a.bas", "a = 1\n"), b = Write("w/b.bas", "b = 2\n"), c = Write("w/c.bas", "c = 3\n"),
+                   d = Write("w/d.bas", "d = 4\n");
+    auto w = Open(Q(a));
+    w->OpenFile(Q(b));
+    w->BackAction()->trigger();
+    ASSERT_EQ(w->GetCurrentFileName(), Q(a));
+    ASSERT_TRUE(w->ForwardAction()->isEnabled());
+    const auto drop = [&](const std::vector<fs::path>& files) {
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const fs::path& f : files) urls << QUrl::fromLocalFile(Q(f));
+        data.setUrls(urls);
+        QWidget* target = w->Editor()->viewport();
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &enter);
+        QDropEvent dropped(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &dropped);
+        return dropped.isAccepted();
+    };
+    ASSERT_TRUE(drop({c, d}));
+    EXPECT_EQ(w->GetCurrentFileName(), Q(d));
+    EXPECT_FALSE(w->ForwardAction()->isEnabled()) << "the Forward list outlived the drop";
+    w->BackAction()->trigger();
+    EXPECT_EQ(w->GetCurrentFileName(), Q(a));
+    EXPECT_FALSE(w->BackAction()->isEnabled());
+    w->ForwardAction()->trigger();
+    EXPECT_EQ(w->GetCurrentFileName(), Q(d));
 }
 
 // Ctrl+Del with a selection is Edit > Delete; without one the editor's own.

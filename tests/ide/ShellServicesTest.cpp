@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <random>
 #include <thread>
 #include <unistd.h>
@@ -276,6 +277,7 @@ TEST_F(PluginHost, RegistersAsksModalAndGetsNotice) {
 
 TEST_F(PluginHost, SilentPluginReleasesSendNotify) {
     TPluginMgr mgr(tmp.path() / "plugins", {});
+    mgr.PluginAnswerTime = std::chrono::seconds(1);
     TPluginProcess* p = mgr.Execute(Describe("silent"), false);
     ASSERT_NE(p, nullptr);
     ASSERT_TRUE(PumpUntil(mgr, [&] { return p->PluginWindow != 0; }));
@@ -286,10 +288,20 @@ TEST_F(PluginHost, SilentPluginReleasesSendNotify) {
     // gave up would last that long. Far above any load, and far below that.
     EXPECT_LT(waited, std::chrono::seconds(40));
     EXPECT_GE(waited, std::chrono::milliseconds(1900));
+    // Asked to close, it answers nothing (its endpoint is there, its loop takes no message): the
+    // wait for it ends once it has said nothing for its answer time, and it is ended by force.
+    const auto pid = static_cast<pid_t>(p->ProcessInfo.dwProcessId);
+    const auto s0 = std::chrono::steady_clock::now();
+    mgr.Shutdown();
+    const auto stopping = std::chrono::steady_clock::now() - s0;
+    EXPECT_GE(stopping, std::chrono::milliseconds(1000));
+    EXPECT_LT(stopping, std::chrono::seconds(40));
+    EXPECT_NE(::kill(pid, 0), 0) << "the silent plug-in still runs";
 }
 
 TEST_F(PluginHost, RequestsFromOtherProcessesIgnoredAndBadFileReportedOnce) {
     TPluginMgr mgr(tmp.path() / "plugins", {});
+    mgr.PluginAnswerTime = std::chrono::seconds(1);
     TPluginProcess* p = mgr.Execute(Describe("silent"), false);
     ASSERT_NE(p, nullptr);
     ASSERT_TRUE(PumpUntil(mgr, [&] { return p->PluginWindow != 0; }));

@@ -55,7 +55,8 @@ TEST(TextFileForm, EveryWindows1252ByteComesBackAsItWas) {
 }
 
 // Each line keeps its own end: the lines before and after an edit by their place, a line moved or
-// kept within the edited part by its text; a new or changed line gets the file's first end.
+// kept within the edited part by its text, a changed line by its place among the changed ones; a
+// new line gets the file's first end.
 TEST(TextFileForm, EachLineKeepsItsOwnEnd) {
     TextFileForm form;
     EXPECT_EQ(platform::DecodeTextFile("a\r\nb\nc\rd", &form), "a\nb\nc\nd");
@@ -64,11 +65,16 @@ TEST(TextFileForm, EachLineKeepsItsOwnEnd) {
     const Case cases[] = {
         {"a\nb\nc\nd", "a\r\nb\nc\rd"},                  // untouched
         {"a\nb\nc\nd\n", "a\r\nb\nc\rd\r\n"},             // a line end added at the end
-        {"a\nB\nc\nd", "a\r\nB\r\nc\rd"},                 // a changed line
+        {"a\nB\nc\nd", "a\r\nB\nc\rd"},                   // a changed line keeps its LF
+        {"a\nb\nC\nd", "a\r\nb\nC\rd"},                   // ... and its CR
+        {"a\nB\nC\nd", "a\r\nB\nC\rd"},                   // two changed lines side by side
+        {"a\nb1\nb2\nc\nd", "a\r\nb1\nb2\r\nc\rd"},       // a line split: its first part keeps the end
+        {"a\nb\nc\nD\n", "a\r\nb\nc\rD\r\n"},            // the last line changed and ended
         {"a\nb\nnew\nc\nd", "a\r\nb\nnew\r\nc\rd"},      // a line put in
         {"b\nc\nd", "b\nc\rd"},                         // the first line taken out
         {"c\nb\na\nd", "c\rb\na\r\nd"},                  // lines moved: each keeps its end
-        {"a\nx\nc\ny", "a\r\nx\r\nc\ry"},                 // two edits with a kept line between
+        {"a\nx\nc\ny", "a\r\nx\nc\ry"},                   // two edits with a kept line between
+        {"c\nB\na\nd", "c\rB\na\r\nd"},                   // moved and changed
         {"", ""},
     };
     for (const Case& c : cases) {
@@ -102,6 +108,32 @@ TEST(TextFileForm, TheMarkAndTheEndsSurviveAChangeOfEncoding) {
     EXPECT_EQ(platform::EncodeTextFile("a\nb\n", form), "\xef\xbb\xbf" "a\nb\n");
 }
 
+TEST(TextFileForm, SourceFaultsAreNamed) {
+    EXPECT_EQ(platform::DescribeSourceFault(0x3A9), "the character \"\xce\xa9\" (U+03A9) has no Windows-1252 code");
+    EXPECT_EQ(platform::DescribeSourceFault(platform::kNotUtf8Byte | 0x81),
+              "the byte 0x81 is not UTF-8, though the file starts with a UTF-8 byte-order mark");
+}
+
+// A result line in UTF-8: well-formed UTF-8 kept, every other byte its Windows-1252 character.
+TEST(TextFileForm, MessagesBecomeUtf8) {
+    struct Case { std::string line, utf8; };
+    const Case cases[] = {
+        {"plain", "plain"},
+        {"caf\xe9 \x80 \xff", "caf\xc3\xa9 \xe2\x82\xac \xc3\xbf"},
+        {"[/home/\xc3\xa9]\t*** \"\xe9\" \xce\xa9 ***", "[/home/\xc3\xa9]\t*** \"\xc3\xa9\" \xce\xa9 ***"},
+        {"\xc3", "\xc3\x83"},                       // a lead byte alone at the end
+        {"\xe2\x82", "\xc3\xa2\xe2\x80\x9a"},          // a sequence cut short
+        {"\x81\x8d\x8f\x90\x9d", "\xc2\x81\xc2\x8d\xc2\x8f\xc2\x90\xc2\x9d"},  // the five without a character
+        {std::string("a\0b", 3), std::string("a\0b", 3)},
+        // A file name is bytes: kept as they are, whatever they are; the text around converted.
+        {"Error at Line [2]\tIn file [/w/raw\xff\x80.bas]\t*** \xe9 ***", "Error at Line [2]\tIn file [/w/raw\xff\x80.bas]\t*** \xc3\xa9 ***"},
+        {"In file [no end \xe9", "In file [no end \xc3\xa9"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(platform::MessageToUtf8(c.line), c.utf8) << testing::PrintToString(c.line);
+    }
+}
+
 // How the compiler reads a source: one Windows-1252 byte a character in either form.
 TEST(TextFileForm, SourceBytesAreWindows1252InEitherForm) {
     struct Case { std::string bytes, read; size_t badAt; char32_t bad; };
@@ -115,6 +147,10 @@ TEST(TextFileForm, SourceBytesAreWindows1252InEitherForm) {
         {"a\r\n' \xce\xa9\n", "", 5, 0x3A9},                     // omega has no code
         {"' \xf0\x9f\x98\x80", "", 2, 0x1F600},
         {"' \xc2\x80", "", 2, 0x80},
+        // A byte-order mark promises UTF-8: the first byte that breaks it is named.
+        {"\xef\xbb\xbf" "a\n' caf\xe9\xe9\n", "", 10, platform::kNotUtf8Byte | 0xE9},
+        {"\xef\xbb\xbf\xc3\xa9\xc3", "", 5, platform::kNotUtf8Byte | 0xC3},   // cut short at the end
+        {"\xef\xbb\xbf\xed\xa0\x80", "", 3, platform::kNotUtf8Byte | 0xED},   // a surrogate
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.bytes));

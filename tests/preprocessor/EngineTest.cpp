@@ -247,6 +247,12 @@ TEST_F(PreprocessorTest, AnIncludeFileInUtf8IsReadAsWindows1252) {
     r = Run({"A", "$include \"bad.inc\""});
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.err, "error: 1:1, include file bad.inc line 2: the character \"\xe2\x86\x92\" (U+2192) has no Windows-1252 code\n");
+    // A byte-order mark promises UTF-8: a byte that breaks it is named at its line.
+    testsupport::WriteFile(Folder() / "marked.inc", "\xef\xbb\xbf' ok\n' caf\xe9\n");
+    r = Run({"A", "$include \"marked.inc\""});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "error: 1:1, include file marked.inc line 2: the byte 0xE9 is not UTF-8, though the file starts with a UTF-8 "
+                     "byte-order mark\n");
 }
 
 TEST_F(PreprocessorTest, IncludeCyclesAndDepthAreReported) {

@@ -1,0 +1,120 @@
+#pragma once
+// A private Xvfb display with openbox managing it, and the environment the programs a test starts
+// inherit (their own home, settings and run-time folders), put back when the run ends. The
+// desktop tests of both IDEs start from here.
+#include "platform/Process.h"
+#include "tests/ide/DesktopSession.h"
+#include "tests/support/TestSupport.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace desktoptest {
+
+namespace fs = std::filesystem;
+
+// Polls `done` every 20 ms until it holds or `ms` have passed.
+inline bool WaitFor(const std::function<bool()>& done, int ms = testsupport::kEventWaitMs) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!done() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return done();
+}
+
+// The environment a started program inherits, put back when the object goes.
+class Environment {
+public:
+    void Set(const char* name, const std::string& value) {
+        const char* old = std::getenv(name);
+        saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+        setenv(name, value.c_str(), 1);
+    }
+    ~Environment() {
+        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+            if (it->second) setenv(it->first.c_str(), it->second->c_str(), 1);
+            else unsetenv(it->first.c_str());
+        }
+    }
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+class DesktopRun {
+public:
+    static bool Available() { return fs::exists("/usr/bin/Xvfb") && fs::exists("/usr/bin/openbox"); }
+
+    // Starts the display and its window manager; the programs started afterwards find their home
+    // in `folder`/home and their run-time folder in `folder`/run. Empty on success, else why not.
+    std::string Start(const fs::path& folder) {
+        home_ = folder / "home";
+        runtime_ = folder / "run";
+        fs::create_directories(home_);
+        fs::create_directories(runtime_);
+        fs::permissions(runtime_, fs::perms::owner_all);
+        // A display of its own: a number no server holds, and the server's lock file naming our
+        // server (another test may take the same number at the same moment: then the next one).
+        for (int n = 300 + ::getpid() % 500, tries = 0; display_.empty() && tries < 100; ++n, ++tries) {
+            const std::string number = std::to_string(n), lock = "/tmp/.X" + number + "-lock";
+            if (fs::exists(lock) || fs::exists("/tmp/.X11-unix/X" + number)) continue;
+            server_ = std::make_unique<platform::Process>();
+            if (!server_->Start("/usr/bin/Xvfb", {":" + number, "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
+                                platform::ChildOutput::Null))
+                return "Xvfb does not start";
+            const auto ours = [&] {
+                const std::string holder = testsupport::ReadFile(lock);
+                return holder.find_first_not_of(" \n") != std::string::npos &&
+                       std::stol(holder) == static_cast<long>(server_->pid()) && fs::exists("/tmp/.X11-unix/X" + number);
+            };
+            if (!WaitFor([&] { return ours() || server_->WaitFor(0); })) return "Xvfb never came up";
+            if (ours()) display_ = ":" + number;
+        }
+        if (display_.empty()) return "no free display number";
+        env_.Set("DISPLAY", display_);
+        env_.Set("QT_QPA_PLATFORM", "xcb");
+        env_.Set("HOME", home_.string());
+        env_.Set("XDG_CONFIG_HOME", (home_ / ".config").string());
+        env_.Set("XDG_DATA_HOME", (home_ / ".local/share").string());
+        env_.Set("XDG_RUNTIME_DIR", runtime_.string());
+        env_.Set("XDG_CURRENT_DESKTOP", "");
+        desk_ = std::make_unique<Desktop>(display_);
+        if (!WaitFor([&] { return desk_->Open(); })) return "the display does not open";
+        if (!manager_.Start("/usr/bin/openbox", {"--sm-disable"}, platform::ChildOutput::Null)) return "openbox does not start";
+        if (!WaitFor([&] { return desk_->WindowManagerRuns(); })) return "openbox never managed the display";
+        return {};
+    }
+
+    ~DesktopRun() {
+        desk_.reset();  // before the display goes
+        if (manager_.Running()) {
+            manager_.Terminate();
+            manager_.Wait();
+        }
+        if (server_ && server_->Running()) {
+            server_->Terminate();
+            server_->Wait();
+        }
+    }
+
+    Desktop& desk() { return *desk_; }
+    const fs::path& home() const { return home_; }
+    const fs::path& runtime() const { return runtime_; }
+
+private:
+    fs::path home_, runtime_;
+    std::string display_;
+    std::unique_ptr<platform::Process> server_;
+    platform::Process manager_;
+    Environment env_;
+    std::unique_ptr<Desktop> desk_;
+};
+
+}  // namespace desktoptest
