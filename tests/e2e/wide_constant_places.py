@@ -14,8 +14,9 @@ Run it from anywhere: python3 tests/e2e/wide_constant_places.py (it rewrites the
 with --check it only compares the .bas with what it would write (exit status 1 when they differ).
 """
 from fractions import Fraction
-import os
 import sys
+
+from generated_programs import write_or_check
 
 CONSTANTS = [65535, 65536, 70000, -70000]
 
@@ -289,16 +290,7 @@ def main():
             lines.append("' The FOR statements of the table (their end values need temporaries of their own).")
         lines += ["DIM %s AS %s" % nt for nt in prog.names]
         lines += prog.body + ["END"] + prog.subs + prog.expects + ["' EXPECT BAD = 0"]
-        path = os.path.join(os.path.dirname(os.path.abspath(__file__)), name)
-        content = "\n".join(lines) + "\n"
-        if "--check" in sys.argv[1:]:
-            with open(path) as f:
-                if f.read() != content:
-                    print("%s is not what wide_constant_places.py writes: run it again" % path)
-                    status = 1
-            continue
-        with open(path, "w") as f:
-            f.write(content)
+        status |= write_or_check(name, lines, "wide_constant_places.py")
     return status
 
 

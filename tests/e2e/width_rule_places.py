@@ -18,8 +18,9 @@ an expression. The expected values are worked out here by one rule:
 Run it from anywhere: python3 tests/e2e/width_rule_places.py (it rewrites the programs beside it);
 with --check it only compares them with what it would write (exit status 1 when they differ).
 """
-import os
 import sys
+
+from generated_programs import write_or_check
 
 PROGRAMS = 3
 CONSTANTS = [5, 255, 256, 65535, 65536, 70000, 4294967295]
@@ -225,16 +226,7 @@ def main():
         lines += ["' The last characters leave the shift register after the statement.", "DELAYMS 20", "END"]
         lines += p.expects
         lines.append("' EXPECT USART = %s" % "".join(p.usart))
-        content = "\n".join(lines) + "\n"
-        path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "width_rule_places_%d.bas" % p.index)
-        if "--check" in sys.argv[1:]:
-            with open(path) as f:
-                if f.read() != content:
-                    print("%s is not what width_rule_places.py writes: run it again" % path)
-                    status = 1
-            continue
-        with open(path, "w") as f:
-            f.write(content)
+        status |= write_or_check("width_rule_places_%d.bas" % p.index, lines, "width_rule_places.py")
     return status
 
 
