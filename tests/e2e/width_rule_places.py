@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes width_rule_places_1.bas ... width_rule_places_3.bas: one expression in every place that
-takes one (assignments to a DWORD and a WORD, IF with a constant, a DWORD variable and their
+takes one (assignments to a DWORD, a WORD and a FLOAT through "|", IF with a constant, a DWORD variable and their
 mirrors, WHILE, UNTIL, SELECT and CASE, a FOR end, ABS, PUSH, EWRITE, a macro parameter, HRSOUT's
 DEC and SDEC items), for BYTE, WORD and DWORD operands with the constants 5, 255, 256, 65535,
 65536, 70000 and 4294967295 and their negations, and for WORD - WORD and signed variables inside
@@ -41,8 +41,9 @@ def in_width(width, v):
 class Case:
     """One expression: its text, its exact value, and what decides its width."""
 
-    def __init__(self, text, exact, variables, constants):
+    def __init__(self, text, exact, variables, constants, operand=None):
         self.text, self.exact = text, exact
+        self.operand = operand  # (variable, constant) of the X + k cases
         wide = any(WIDTHS[v] == 32 for v in variables) or any(abs(c) > 65535 for c in constants)
         if not variables and not 0 <= exact <= 65535:
             wide = True  # a constant expression: its folded value decides
@@ -57,7 +58,7 @@ def cases():
     for var in ("B", "W", "D"):
         for c in CONSTANTS:
             for k in (c, -c):
-                out.append(Case("%s + %d" % (var, k), VALUES[var] + k, [var], [k]))
+                out.append(Case("%s + %d" % (var, k), VALUES[var] + k, [var], [k], (var, k)))
     # WORD - WORD, a sign before a variable inside an expression, constant expressions.
     out.append(Case("V - M", 1000 - 1005, ["V", "M"], []))
     out.append(Case("M - V", 5, ["V", "M"], []))
@@ -161,6 +162,17 @@ def place(p, case):
     r = p.new("G", "DWORD")
     b("%s = DCOPY %s" % (r, e))
     p.expect(r, k if case.width == 16 else signed(32, k))
+    # A FLOAT target of "|": the integer value is worked out in 32 bits for a DWORD, a negative
+    # constant or one above 65535 (read unsigned), else in 16, and converted (32 bits signed).
+    if case.operand:
+        var, c = case.operand
+        r = p.new("FO", "FLOAT")
+        b("%s = %s | %d" % (r, var, c))
+        if WIDTHS[var] == 32 or c < 0 or c > 65535:
+            v = signed(32, (VALUES[var] | c) % (1 << 32))
+        else:
+            v = (VALUES[var] | c) % (1 << 16)
+        p.expect(r, "%d.0" % v)
     # HRSOUT: DEC unsigned and SDEC signed in the working width.
     b("HRSOUT DEC %s, \",\", SDEC %s, \";\"" % (e, e))
     p.usart.append("%d,%d;" % (case.exact % (1 << case.width), signed(case.width, case.exact)))
