@@ -307,25 +307,37 @@ int32_t ComplementFor(int width, int32_t m) {
     return static_cast<int32_t>(u);
 }
 
-// One folding step for the operand at `self` (0 or 1) whose letter is `kind` (S or N).
+// The width in bits an operand or result letter stands for (0: none, a constant).
+int LetterWidth(char letter) {
+    switch (letter) {
+        case 'B': case 'T': case 'A': return 8;
+        case 'W': return 16;
+        case 'D': case 'F': return 32;
+        default: return 0;
+    }
+}
+
+// One folding step for the operand at `self` (0 or 1) whose letter is `kind` (S or N). A sign on
+// a constant is applied in the width the operation works in: the widest of the other operand, the
+// result and (for '-') the constant itself. W = B + -5 is B + 65531, D = B + -300 is B plus the
+// dword -300; in the other operand's width alone they were B + 251 and B + 65236, which the wider
+// result kept as 261 and 65246.
 void FoldOperand(int self, char kind) {
     OperandSlotRecord* slots[] = {&OperationRecord.Operand1, &OperationRecord.Operand2};
     const std::string letters[] = {OperationRecord.Operand1Letter, OperationRecord.Operand2Letter};
     OperandSlotRecord& me = *slots[self];
     OperandSlotRecord& other = *slots[1 - self];
     const char otherLetter = letters[1 - self].empty() ? '\0' : letters[1 - self][0];
+    const char resultLetter = OperationRecord.ResultLetter.empty() ? '\0' : OperationRecord.ResultLetter[0];
     int32_t m = Magnitude(me.Name);
-    // A negated constant is taken in the other operand's width, or in its own when that is wider
-    // (B + -70000 is B plus the dword 4294897296; in a byte's width it lost the carry into bits 8
-    // to 15 and gave -69544).
     auto apply = [&](int width) {
+        width = std::max(width, LetterWidth(resultLetter));
         if (kind == 'S') width = std::max(width, OwnWidth(m));
+        if (width == 0) width = 32;
         m = kind == 'S' ? NegateFor(width, m) : ComplementFor(width, m);
     };
     switch (otherLetter) {
-        case 'B': case 'T': apply(8); break;
-        case 'W': apply(16); break;
-        case 'D': case 'F': apply(32); break;
+        case 'B': case 'T': case 'W': case 'D': case 'F': apply(LetterWidth(otherLetter)); break;
         case 'C': apply(kind == 'S' ? OwnWidth(m) : 32); break;
         case 'S': {
             int32_t o = Magnitude(other.Name);

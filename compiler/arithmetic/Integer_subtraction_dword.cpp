@@ -98,10 +98,11 @@ void SubByteFromWordIntoDword(const GeneratorOperation& op) {
     ExtendFromBorrowIntoHighWord(r);
 }
 
+// The high word comes from the borrow, as for a byte and a word: 1000 - 1005 is -5 in 32 bits
+// (with the high word cleared it was 65531).
 void SubWordsIntoDword(const GeneratorOperation& op) {
-    EmitClrf(HH(op.r.name));
-    EmitClrf(HHH(op.r.name));
     SubWords(op);
+    ExtendFromBorrowIntoHighWord(op.r.name);
 }
 
 void SubDwordFromByte(const GeneratorOperation& op) {

@@ -37,10 +37,13 @@ char FloatResultIntermediate(int number, const std::string& triple) {
 }
 
 // A constant operand that a WORD cannot hold: the integer value is worked out in a DWORD (a
-// WORD kept 16 bits of it, W | 70000 gave 4465).
+// WORD kept 16 bits of it, W | 70000 gave 4465). A negative one (a negated constant is negated in
+// 32 bits for a FLOAT result) never fits the word, and a positive one is read unsigned:
+// B | 4294967295 is -1.0 (read signed as -1 it kept 16 bits and gave 65535.0).
 bool Wide(const std::string& constant) {
-    const uint32_t v = ConstantValue(constant);
-    return (v >= 0x80000000u ? 0u - v : v) > 0xFFFFu;
+    const size_t at = constant.find_first_not_of(' ');
+    if (at != std::string::npos && constant[at] == '-') return true;
+    return ConstantValue(constant) > 0xFFFFu;
 }
 
 bool WideConstantOperand(const std::string& triple, const GeneratorOperation& op) {

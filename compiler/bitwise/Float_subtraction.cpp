@@ -39,8 +39,8 @@ void TwoConstants(const FloatOperation& op) {
 }
 
 
-// Word minus word as a dword member is not sign-extended (1 - 2 gives 65535), so operand 1 is
-// widened into PP_AARG first and the dword-minus-word member subtracts in place.
+// Operand 1 is widened into PP_AARG first and the dword-minus-word member subtracts in place,
+// leaving the signed dword the conversion reads.
 void WordMinusWord(const FloatOperation& o) {
     MoveWordToDword(o.x.name, kAarg);
     Integer_subtraction_DWD(kAarg, o.y.name, kAarg);

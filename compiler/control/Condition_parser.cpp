@@ -15,6 +15,7 @@
 #include "compiler/core/Global_functions.h"
 #include "compiler/core/Main.h"
 #include "compiler/emitter/Mnemonics.h"
+#include "compiler/emitter/Mnemonics_args.h"
 #include "compiler/emitter/Moves.h"
 #include "compiler/expressions/Array_functions.h"
 #include "compiler/expressions/Float_interpreter.h"
@@ -48,6 +49,9 @@ bool IsWordChar(char c) { return IsIdentifierChar(c) || c == '.' || c == '#'; }
 
 // A CASE value ends at the word TO of a range as well.
 bool gStopAtTo = false;
+
+// Both sides of the relation being compiled are worked out in 32 bits (see RelationNeedsDword).
+bool gRelationDword = false;
 
 // The word starting at i (identifier characters, '.', '#'), upper case.
 std::string WordAt(int32_t i) {
@@ -384,8 +388,17 @@ void CompileOperandText(uint8_t slot, int32_t end) {
                     // The signed value goes into a temporary of the variable's type (a BIT's into
                     // a BYTE one), which is then the operand.
                     uint8_t tempType = type == TypeCode::Bit ? TypeCode::Byte : type;
+                    // Where the relation works in 32 bits the sign is applied there: IF -V < E of
+                    // the word 5 compares -5 (in the word's own width it was 65531).
+                    const bool widen = gRelationDword && (type == TypeCode::Byte || type == TypeCode::Word);
+                    if (widen) tempType = TypeCode::Dword;
                     std::string temp = OperandTemporary(tempType);
-                    if (ApplySign(sign, type, CurrentSymbol.Value, static_cast<uint8_t>(CurrentSymbol.Size & 0xFF), temp)) {
+                    if (widen) {
+                        MoveValue(ValueRef{type, CurrentSymbol.Value, 0}, ValueRef{TypeCode::Dword, temp, 0});
+                        type = TypeCode::Dword;
+                    }
+                    if (ApplySign(sign, type, widen ? temp : CurrentSymbol.Value,
+                                  static_cast<uint8_t>(CurrentSymbol.Size & 0xFF), temp)) {
                         Record(slot, temp, LetterOfType(tempType), 0, ' ');
                         if (slot == 1) CS().LeftKind = tempType;
                     }
@@ -403,8 +416,10 @@ void CompileOperandText(uint8_t slot, int32_t end) {
         if (cast != 255) {
             type = cast;
         } else if (ExpressionScanFlags.AllIntegerConstants) {
-            uint32_t v = EvaluateConstantExpression();
-            Record(slot, Dec(v), 'C', 0, ' ');
+            // The value with its sign, as a written constant is read: 5 - 10 is -5 (read unsigned
+            // it was 4294967291, never equal to -5).
+            const int64_t v = EvaluateSignedConstantExpression();
+            Record(slot, std::to_string(v < 0 ? -v : v), 'C', 0, v < 0 ? '-' : ' ');
             type = 255;
         } else if (ExpressionScanFlags.FloatConstantExpression) {
             EvaluateFloatConstantExpression();
@@ -412,6 +427,8 @@ void CompileOperandText(uint8_t slot, int32_t end) {
             type = 255;
         } else if (ExpressionScanFlags.HasFloat || NeedsDwordWidth(ExpressionScanFlags)) {
             type = WorkingType(ExpressionScanFlags, TypeCode::Word);
+        } else if (gRelationDword) {
+            type = TypeCode::Dword;
         } else if (slot >= 2) {
             switch (CS().LeftKind) {
                 case TypeCode::Bit: type = TypeCode::Byte; break;
@@ -501,6 +518,72 @@ void CompileOperand(uint8_t slot) {
     CompileOperandText(slot, end);
 }
 
+// Whether the relation at the scan position needs 32 bits on both sides: one side has a DWORD,
+// a constant a WORD cannot hold, or a constant expression whose value a WORD cannot hold. A
+// comparison and its mirror then agree: IF W + 1 = D and IF D = W + 1 both work W + 1 out in 32
+// bits (the left side used to take the width of its own operands alone, so W + 1 wrapped to 0
+// there and not on the right), and a sign on a single variable (IF -V < E) is applied in 32 bits.
+// A FLOAT on either side keeps each side's own reading. Nothing is compiled; the scan position
+// and the pre-scan's record are put back. A relation continued on the next line is not looked
+// ahead across the mark.
+bool RelationNeedsDword() {
+    const LineScanStateRecord saved = S();
+    const ExpressionScanFlagsRecord savedFlags = ExpressionScanFlags;
+    const std::vector<ScannedOperand> savedOperands = ScannedOperands;
+    const int32_t savedEnd = ExpressionScanEnd, savedLast = ExpressionScanLast;
+    const SymbolRecord savedSymbol = CurrentSymbol;
+    const int32_t mark = ContinuationMarkIndex();
+    // The compile that follows reports what is wrong with either side; the look-ahead says nothing.
+    const uint8_t hadError = DiagnosticState.LineHasError;
+    DiagnosticState.LineHasError = 1;
+    bool dword = false, floating = false;
+    auto side = [&]() {
+        int32_t i = S().Pos;
+        while (i < S().Length && IsBlank(UpperAt(i))) ++i;
+        if (i >= S().Length || (mark >= 0 && i >= mark)) return false;
+        const int32_t end = OperandEnd();
+        if (end <= i) return false;
+        int32_t stray = 0;
+        if (CheckBrackets(i, end, stray) != Brackets::Fine) return false;
+        const LineScanStateRecord whole = S();
+        SetCurrentLine(whole.OriginalLine.substr(0, static_cast<size_t>(end)));
+        S().Pos = i;
+        CountOperands();
+        dword = dword || NeedsDwordWidth(ExpressionScanFlags);
+        floating = floating || ExpressionScanFlags.HasFloat;
+        S() = whole;
+        S().Pos = end;
+        return true;
+    };
+    if (side()) {
+        int32_t i = S().Pos;
+        while (i < S().Length && IsBlank(UpperAt(i))) ++i;
+        if (i < S().Length && (mark < 0 || i < mark)) {
+            S().Pos = i;
+            const char c = UpperAt(i), d = UpperAt(i + 1);
+            if (c == '=' || c == '<' || c == '>' || c == '!') {
+                S().Pos = i + 1;
+                if (d == '=' || d == '>') ++S().Pos;
+                if (c == '<' && d == '>' && UpperAt(i + 2) == '=') ++S().Pos;
+                int32_t j = S().Pos;
+                while (j < S().Length && IsBlank(UpperAt(j))) ++j;
+                const std::string cast = WordAt(j);
+                if (cast == "BYTE" || cast == "WORD" || cast == "DWORD" || cast == "FLOAT")
+                    S().Pos = j + static_cast<int32_t>(cast.size());
+                side();
+            }
+        }
+    }
+    S() = saved;
+    ExpressionScanFlags = savedFlags;
+    ScannedOperands = savedOperands;
+    ExpressionScanEnd = savedEnd;
+    ExpressionScanLast = savedLast;
+    CurrentSymbol = savedSymbol;
+    DiagnosticState.LineHasError = hadError;
+    return dword && !floating;
+}
+
 bool NextIsLogicalContinuation() {
     std::string t = PeekToken();
     return t == "AND" || t == "OR" || t == "XOR" || t == "NAND" || t == "NOR";
@@ -509,6 +592,7 @@ bool NextIsLogicalContinuation() {
 // One relation: operand [relop [cast] operand]. Leaves the truth value in W (mode 1) or, for a
 // single comparison, branches to the false label (mode 2). True when W holds the value.
 bool ParseRelation(const std::string& falseLabel, bool negated) {
+    gRelationDword = !gStopAtTo && CS().CastType == 255 && RelationNeedsDword();
     CompileOperand(1);
     if (CS().Failed) return true;
     std::string op = PeekToken();

@@ -433,7 +433,10 @@ void CompileAbsFunction(uint8_t type, const std::string& name, uint8_t bit) {
                 return;
             }
             if (arg.Type == TypeCode::IntConstant) {
-                const int width = ArgumentWidth(arg);
+                // A signed constant is its signed value, whatever bytes its magnitude needs:
+                // ABS(-255) is 255 (read in one byte it was 1). An unsigned one keeps its reading
+                // in its own width (ABS(65535) is 1, the word's signed value).
+                const int width = arg.Prefix == '-' || arg.Prefix == '~' ? 32 : ArgumentWidth(arg);
                 const int64_t v = Signed(Prefixed(arg.Value, arg.Prefix, width), width);
                 StoreConstantResult(static_cast<uint64_t>(v < 0 ? -v : v), type, name, bit);
                 return;

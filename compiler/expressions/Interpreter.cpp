@@ -1,8 +1,12 @@
 // Compile-time evaluation of integer constant expressions: the grammar and precedence of the
-// expression compiler, in unsigned 32-bit arithmetic that wraps.
+// expression compiler. Every value is a signed number (a negated constant is negative, 4294967295
+// is not -1); a result that leaves -2147483648 to 4294967295 wraps to its signed 32-bit value, the
+// DWORD that holds its bits. Division, remainder, MAX and MIN work on the signed values, as a
+// DWORD does at run time (100000 / -5 is -20000; read unsigned it was 0).
 #include "compiler/expressions/Interpreter.h"
 
 #include <cmath>
+#include <string_view>
 
 #include "compiler/expressions/Parser_internal.h"
 
@@ -10,9 +14,27 @@ namespace compiler {
 
 namespace {
 
-uint32_t EvalShift();
+using Value = int64_t;
 
-uint32_t EvalPrimary() {
+// Set while the pre-scan weighs a constant expression: nothing is reported then (the compile
+// reports it).
+bool gQuiet = false;
+
+Value EvalShift();
+
+// A result kept in the range a DWORD holds in either reading.
+Value Wrap(__int128 v) {
+    if (v >= -2147483648LL && v <= 4294967295LL) return static_cast<Value>(v);
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<unsigned __int128>(v) & 0xFFFFFFFFu));
+}
+
+// A number's text with its sign: "-5" is -5.
+Value SignedNumber(std::string_view text) {
+    if (!text.empty() && text[0] == '-') return -static_cast<Value>(ParseNumber(text.substr(1)));
+    return ParseNumber(text);
+}
+
+Value EvalPrimary() {
     if (IsExprIdentifierStart(ExprChar)) {
         ReadExprVariableName();
         const std::string word = LineScanState.WordBuffer;
@@ -21,100 +43,105 @@ uint32_t EvalPrimary() {
             ReportError(1, "Labels not allowed within a constant expression");
             return 0;
         }
-        if (CurrentSymbol.Type == TypeCode::IntConstant) return ParseNumber(CurrentSymbol.Value);
+        if (CurrentSymbol.Type == TypeCode::IntConstant) return SignedNumber(CurrentSymbol.Value);
         if (CurrentSymbol.Type == TypeCode::FloatConstant)
-            return static_cast<uint32_t>(static_cast<int64_t>(std::trunc(std::strtod(CurrentSymbol.Value.c_str(), nullptr))));
+            return Wrap(static_cast<__int128>(std::trunc(std::strtod(CurrentSymbol.Value.c_str(), nullptr))));
         // A variable, register or alias stands for its RAM address.
         uint32_t address = AddressOf(word);
         CurrentSymbol.Type = TypeCode::IntConstant;
         return address;
     }
     ReadExprValue();
-    return ParseNumber(ExprValueText);
+    return SignedNumber(ExprValueText);
 }
 
-uint32_t EvalBracket() {
+Value EvalBracket() {
     if (ExprChar == '(') {
         ExpectExprChar('(');
-        uint32_t v = EvalShift();
+        Value v = EvalShift();
         ExpectExprChar(')');
         return v;
     }
     return EvalPrimary();
 }
 
-uint32_t EvalUnary() {
+Value EvalUnary() {
     char sign = ' ';
     if (ExprChar == '-' || ExprChar == '~') {
         sign = ExprChar;
         NextExprChar();
         SkipExprBlanks();
     }
-    uint32_t v = EvalBracket();
-    if (sign == '-') return 0u - v;
-    if (sign == '~') return ~v;
+    const Value v = EvalBracket();
+    if (sign == '-') return Wrap(-static_cast<__int128>(v));
+    if (sign == '~') return Wrap(~static_cast<__int128>(v));
     return v;
 }
 
 // The divide-like operators refuse a zero right operand and leave 0 as the value so far.
-bool DivisorZero(uint32_t b) {
+bool DivisorZero(Value b) {
     if (b != 0) return false;
+    if (gQuiet) return true;
     ReportErrorCode(64);
     SyncAfterReport();
     return true;
 }
 
-uint32_t EvalTerm() {
-    uint32_t a = EvalUnary();
+Value EvalTerm() {
+    Value a = EvalUnary();
     for (;;) {
         if (ExprChar == '*') {
             NextExprChar();
             char second = ExprChar;
             if (second == '/' || second == '*') NextExprChar();
             SkipExprBlanks();
-            uint32_t b = EvalUnary();
-            uint32_t product = a * b;
+            const Value b = EvalUnary();
+            const __int128 product = static_cast<__int128>(a) * b;
+            // */ and ** take the middle and high words of the 32-bit product, as the run-time
+            // multiplier has it.
+            const uint32_t low = static_cast<uint32_t>(static_cast<unsigned __int128>(product) & 0xFFFFFFFFu);
             if (second == '/')
-                a = DivisorZero(b) ? 0 : product >> 8;
+                a = DivisorZero(b) ? 0 : low >> 8;
             else if (second == '*')
-                a = DivisorZero(b) ? 0 : product >> 16;
+                a = DivisorZero(b) ? 0 : low >> 16;
             else
-                a = product;
+                a = Wrap(product);
         } else if (ExprChar == '/') {
             NextExprChar();
             bool remainder = ExprChar == '/';
             if (remainder) NextExprChar();
             SkipExprBlanks();
-            uint32_t b = EvalUnary();
+            const Value b = EvalUnary();
+            // Both round towards zero; the remainder takes the dividend's sign.
             if (DivisorZero(b))
                 a = 0;
             else if (remainder)
-                a = static_cast<uint32_t>(std::fmod(static_cast<double>(a), static_cast<double>(b)));
+                a = a % b;
             else
                 a = a / b;
         } else if (ExprChar == '&') {
             ExpectExprChar('&');
-            a &= EvalUnary();
+            a = Wrap(a & EvalUnary());
         } else {
             return a;
         }
     }
 }
 
-uint32_t EvalSum() {
-    uint32_t a = EvalTerm();
+Value EvalSum() {
+    Value a = EvalTerm();
     for (;;) {
         switch (ExprChar) {
-            case '+': ExpectExprChar('+'); a += EvalTerm(); break;
-            case '-': ExpectExprChar('-'); a -= EvalTerm(); break;
-            case '^': ExpectExprChar('^'); a ^= EvalTerm(); break;
-            case '|': ExpectExprChar('|'); a |= EvalTerm(); break;
+            case '+': ExpectExprChar('+'); a = Wrap(static_cast<__int128>(a) + EvalTerm()); break;
+            case '-': ExpectExprChar('-'); a = Wrap(static_cast<__int128>(a) - EvalTerm()); break;
+            case '^': ExpectExprChar('^'); a = Wrap(a ^ EvalTerm()); break;
+            case '|': ExpectExprChar('|'); a = Wrap(a | EvalTerm()); break;
             case 'M':
                 if (TakeOperatorWord("MAX")) {
-                    uint32_t b = EvalTerm();
+                    const Value b = EvalTerm();
                     a = a > b ? a : b;
                 } else if (TakeOperatorWord("MIN")) {
-                    uint32_t b = EvalTerm();
+                    const Value b = EvalTerm();
                     a = a < b ? a : b;
                 } else {
                     return a;
@@ -125,7 +152,8 @@ uint32_t EvalSum() {
                 const bool dig = ExprChar == 'D';
                 if (!TakeOperatorWord(dig ? "DIG" : "REV")) return a;
                 EvalTerm();
-                ReportError(1, std::string("Unnecessary ") + (dig ? "DIG" : "REV") +
+                if (!gQuiet)
+                    ReportError(1, std::string("Unnecessary ") + (dig ? "DIG" : "REV") +
                                    " expression of two constant values");
                 a = 0;
                 break;
@@ -135,8 +163,8 @@ uint32_t EvalSum() {
     }
 }
 
-uint32_t EvalShift() {
-    uint32_t a = EvalSum();
+Value EvalShift() {
+    Value a = EvalSum();
     while (ExprChar == '<' || ExprChar == '>') {
         const char op = ExprChar;
         if (UpperAt(LineScanState.Pos) != op) {
@@ -145,18 +173,35 @@ uint32_t EvalShift() {
         }
         NextExprChar();
         ExpectExprChar(op);
-        uint32_t count = EvalSum() & 31u;
-        a = op == '<' ? a << count : a >> count;
+        // A shift moves the 32 bits of the value; the result is read unsigned.
+        const uint32_t count = static_cast<uint32_t>(EvalSum()) & 31u;
+        const uint32_t bits = static_cast<uint32_t>(a);
+        a = op == '<' ? bits << count : bits >> count;
     }
     return a;
 }
 
 }  // namespace
 
-uint32_t EvaluateConstantExpression() {
+int64_t EvaluateSignedConstantExpression() {
     NextExprChar();
     SkipExprBlanks();
     return EvalShift();
+}
+
+uint32_t EvaluateConstantExpression() { return static_cast<uint32_t>(EvaluateSignedConstantExpression()); }
+
+int64_t WeighConstantExpression() {
+    const LineScanStateRecord scan = LineScanState;
+    const char exprChar = ExprChar;
+    const SymbolRecord symbol = CurrentSymbol;
+    gQuiet = true;
+    const int64_t v = EvaluateSignedConstantExpression();
+    gQuiet = false;
+    LineScanState = scan;
+    ExprChar = exprChar;
+    CurrentSymbol = symbol;
+    return v;
 }
 
 }  // namespace compiler

@@ -111,6 +111,21 @@ bool ByteMathTarget() { return R().Result.TypeCode == TypeCode::Byte && ByteMath
 
 bool IsFloatText(const std::string& text) { return text.find('.') != std::string::npos; }
 
+// The one width the expression is worked out in: FLOAT with a FLOAT operand or target, 32 bits
+// with a DWORD operand or target or a constant a WORD cannot hold, a byte under BYTE_MATH into a
+// BYTE, else 16 bits. Intermediates and signed operands take it.
+uint8_t ExpressionWorkingType() {
+    const uint8_t target = static_cast<uint8_t>(R().Result.TypeCode & 0xFF);
+    if (ExpressionScanFlags.HasFloat || target == TypeCode::Float) return TypeCode::Float;
+    if (NeedsDwordWidth(ExpressionScanFlags) || target == TypeCode::Dword) return TypeCode::Dword;
+    if (ByteMathTarget()) return TypeCode::Byte;
+    return TypeCode::Word;
+}
+
+int IntegerWidthOf(uint8_t type) {
+    return type == TypeCode::Byte ? 1 : type == TypeCode::Word ? 2 : type == TypeCode::Dword ? 4 : 0;
+}
+
 // The accumulated operand as a value for the typed moves.
 ValueRef AccumulatedValue() {
     const AccumulatedOperandRecord& a = AccumulatedOperand;
@@ -209,14 +224,7 @@ void FillThreeOperandOperation() {
         SetAccumulatedToTarget();
         return;
     }
-    const uint8_t target = static_cast<uint8_t>(R().Result.TypeCode & 0xFF);
-    int32_t code = TypeCode::Word;
-    if (ExpressionScanFlags.HasFloat || target == TypeCode::Float)
-        code = TypeCode::Float;
-    else if (NeedsDwordWidth(ExpressionScanFlags) || target == TypeCode::Dword)
-        code = TypeCode::Dword;
-    else if (ByteMathTarget())
-        code = TypeCode::Byte;
+    const int32_t code = ExpressionWorkingType();
     int32_t number = gBase;
     if (gReservedHigh >= number) number = gReservedHigh + 1;
     if (TempLimitReached(number)) return;
@@ -331,18 +339,30 @@ void ApplyPendingSign() {
         a.Sign = '*';
         return;
     }
-    std::string temp;
-    if (t == TypeCode::ByteArray || t == TypeCode::WordArray) {
-        temp = a.Name;  // the element is already in a temporary of its own
-    } else if (t == TypeCode::Byte || t == TypeCode::Word || t == TypeCode::Dword || t == TypeCode::Float) {
-        temp = PushTempVariable(t == TypeCode::Float ? TypeCode::Dword : t);
-    } else {
+    const bool element = t == TypeCode::ByteArray || t == TypeCode::WordArray;
+    if (!element && t != TypeCode::Byte && t != TypeCode::Word && t != TypeCode::Dword && t != TypeCode::Float) {
         a.Sign = '*';
         return;  // an unknown name: the classifier has reported it
     }
     const uint8_t kind = t == TypeCode::ByteArray ? TypeCode::Byte : t == TypeCode::WordArray ? TypeCode::Word : t;
-    UnaryValue(sign, ValueRef{kind, a.Name, 0}, ValueRef{kind, temp, 0});
+    // The sign is applied in the expression's working width when that is wider than the operand:
+    // W = 10 + -B of the byte 5 is 10 + 65531, D = -V + E a signed sum (in the operand's own width
+    // and then widened without its sign they were 261 and E + 65531). A FLOAT expression takes
+    // an integer operand's sign in 32 bits, which its conversion reads signed. A lone signed
+    // operand handed over as an expression keeps its own width (NCD -B of the byte 5 is NCD 251).
+    uint8_t work = R().OperandCount > 1 ? ExpressionWorkingType() : kind;
+    if (work == TypeCode::Float) work = TypeCode::Dword;
+    if (IntegerWidthOf(kind) == 0 || IntegerWidthOf(work) <= IntegerWidthOf(kind)) work = kind;
+    // An element is already in a temporary of its own; a wider working width needs a wider one.
+    std::string temp = element && work == kind ? a.Name : PushTempVariable(work == TypeCode::Float ? TypeCode::Dword : work);
+    if (work != kind) {
+        MoveValue(ValueRef{kind, a.Name, 0}, ValueRef{work, temp, 0});
+        UnaryValue(sign, ValueRef{work, temp, 0}, ValueRef{work, temp, 0});
+    } else {
+        UnaryValue(sign, ValueRef{kind, a.Name, 0}, ValueRef{kind, temp, 0});
+    }
     a.Name = temp;
+    a.TypeCode = element && work == kind ? t : work;
     CurrentSymbol.Value = temp;
     a.Sign = '!';
 }

@@ -5,6 +5,7 @@
 
 #include <unordered_map>
 
+#include "compiler/expressions/Interpreter.h"
 #include "compiler/expressions/Parser_internal.h"
 
 namespace compiler {
@@ -419,6 +420,13 @@ int32_t CountOperands() {
             ExpressionScanFlags.FloatConstantExpression = 1;
         else if (recorded == gCount && integers == gCount)
             ExpressionScanFlags.AllIntegerConstants = 1;
+    }
+    // A constant expression is folded before it is placed, so its value decides its width, not
+    // the size of each constant: 65535 + 1 and 128 | -300 (-300) need 32 bits (they were cut to
+    // 16: 0 and 65236).
+    if (ExpressionScanFlags.AllIntegerConstants && gCount > 1) {
+        const int64_t v = WeighConstantExpression();
+        if (v < 0 || v > 65535) ExpressionScanFlags.WideConstant = 1;
     }
     if (UnwrapLeadingBracket()) return CountOperands();
     return gCount;

@@ -66,14 +66,13 @@ uint64_t OperandValue(char letter, uint64_t v, const std::string& text) {
 }
 
 // The reference model: the exact sum or difference, cut to the result's width; a bit result
-// takes bit 0 and leaves the other bits of its byte. A word minus a word into a dword is the one
-// member that keeps its difference a zero-extended word.
+// takes bit 0 and leaves the other bits of its byte. A word minus a word into a dword is signed
+// like every other difference (1 - 2 is -1; it used to keep a zero-extended word, 65535).
 uint64_t Reference(const Case& c) {
     const int64_t a = static_cast<int64_t>(OperandValue(c.triple[0], c.x, c.xText));
     const int64_t b = static_cast<int64_t>(OperandValue(c.triple[1], c.y, c.yText));
     int64_t v = c.op == '+' ? a + b : a - b;
     const char r = c.triple[2];
-    if (c.op == '-' && c.triple == "WWD") v &= 0xFFFF;
     // Two constants fold into a constant store, which counts a byte above 1 as 1 (and warns).
     if (r == 'T' && c.triple[0] == 'C' && c.triple[1] == 'C' && (v & 0xFF) > 1) v = 1;
     if (r == 'T') {

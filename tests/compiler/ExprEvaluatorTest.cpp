@@ -52,18 +52,51 @@ struct IntCase {
     uint32_t value;
 };
 
+// The value with its sign, as conditions, selectors and the pre-scan read it; the pre-scan
+// weighs a constant expression without a word said (a division by zero is the compile's to report)
+// and leaves the scan where it was.
+TEST_F(ExprEvaluator, GivesTheSignedValueAndWeighsQuietly) {
+    const struct {
+        const char* text;
+        int64_t value;
+    } cases[] = {{"5 - 10", -5}, {"0 - 70000", -70000}, {"4294967295", 4294967295LL}, {"4294967295 + 1", 0},
+                 {"128 | -300", -300}, {"~5", -6}, {"-(2 + 3)", -5}, {"2147483647 + 2147483647", 4294967294LL},
+                 {"4294967295 + 4294967295", -2}};
+    for (const auto& c : cases) {
+        ResetCompilerState();
+        SetUp();
+        Line(c.text);
+        EXPECT_EQ(EvaluateSignedConstantExpression(), c.value) << c.text;
+        ResetCompilerState();
+        SetUp();
+        Line(c.text);
+        const int32_t at = LineScanState.Pos;
+        EXPECT_EQ(WeighConstantExpression(), c.value) << c.text;
+        EXPECT_EQ(LineScanState.Pos, at) << c.text;
+    }
+    ResetCompilerState();
+    SetUp();
+    Line("5 / 0 + 3");
+    WeighConstantExpression();
+    EXPECT_EQ(LastError(), "");
+}
+
 TEST_F(ExprEvaluator, FoldsEveryIntegerOperatorWithItsPrecedence) {
     const IntCase cases[] = {
         {"2 + 3 * 4", 14},           {"(2 + 3) * 4", 20},          {"1 << 2 + 1", 8},
         {"0 - 1", 4294967295u},      {"7 / 2", 3},                 {"7 // 2", 1},
         {"300 */ 256", 300},         {"70000 ** 65536", 4464},     {"1 << 33", 2},
         {"256 >> 4", 16},            {"3 MAX 7", 7},               {"3 MIN 7", 3},
-        {"-1 MAX 5", 4294967295u},   {"-(2 + 3)", 4294967291u},    {"~(0)", 4294967295u},
+        {"-1 MAX 5", 5},   {"-(2 + 3)", 4294967291u},    {"~(0)", 4294967295u},
         {"~5", 4294967290u},         {"12 & 10", 8},               {"12 | 3", 15},
         {"12 ^ 10", 6},              {"$FF + %101", 260},          {"\"A\" + 1", 66},
         {"2 * 3 & 7", 6},            {"1 + 2 | 4", 7},             {"10 - 2 - 3", 5},
         {"100 / 5 / 2", 10},         {"LIMIT * 2", 200},           {"COUNT + 0", 0x123},
         {"4294967295 + 2", 1},       {"65536 * 65536", 0},         {"((((7))))", 7},
+        // Signed values: division and remainder round towards zero, the remainder takes the
+        // dividend's sign (read unsigned, 100000 / -5 was 0 and 100000 // -7 was 100000).
+        {"100000 / -5", 4294947296u}, {"100000 // -7", 5},         {"-7 // 2", 4294967295u},
+        {"-7 / 2", 4294967293u},     {"4294967295 / 2", 2147483647}, {"-8 >> 1", 0x7FFFFFFCu},
     };
     for (const IntCase& c : cases) {
         ResetCompilerState();

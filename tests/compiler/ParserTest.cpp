@@ -77,7 +77,7 @@ TEST_F(Parser, BuildsOperationsWithTheirTriplesAndTemporaries) {
         {"X = A + -5", {"; a_BSW _A,5,_X"}},
         {"X = A - ~5", {"; s_BNW _A,5,_X"}},
         {"X = LBL + 1", {"; a_WCW KVP#VAR0,1,_X"}},
-        {"X = -A + B", {"; a_BBW KVP#VAR0,_B,_X"}},
+        {"X = -A + B", {"; a_WBW KVP#VAR0,_B,_X"}},  // -A in the word the sum works in
         {"X = A + ARR[1]", {"; element into KVP#VAR0", "; a_BBW _A,KVP#VAR0,_X"}},
         {"X = A + WA[1]", {"; element into KVP#VAR0", "; a_BWW _A,KVP#VAR0,_X"}},
         // A word-valued function without operands goes through a word temporary.

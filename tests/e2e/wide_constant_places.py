@@ -7,14 +7,16 @@ expression, ABS of a constant) and STEP values, and number output items (DEC and
 STR$). The expected values are worked out here from the numbers themselves, by one rule: an
 expression is worked out in 32 bits when one of its operands is a DWORD or an integer constant
 that a WORD cannot hold (65536, 70000, -70000), as a FLOAT when one is a FLOAT, and in 16 bits
-otherwise (so W + 65535 wraps, as W + W2 does).
+otherwise (so W + 65535 wraps, as W + W2 does). A comparison works both its sides out in one
+width, so a constant on the other side counts as well.
 
 Run it from anywhere: python3 tests/e2e/wide_constant_places.py (it rewrites the two .bas files beside it);
 with --check it only compares the .bas with what it would write (exit status 1 when they differ).
 """
 from fractions import Fraction
-import os
 import sys
+
+from generated_programs import write_or_check
 
 CONSTANTS = [65535, 65536, 70000, -70000]
 
@@ -152,7 +154,10 @@ def main():
             bits = 0
             for rel, bit, k in (("<", 1, 1), (">", 4, -1), ("=", 16, 0), ("<>", 32, 0)):
                 e = exact + k
-                holds = {"<": value < e, ">": value > e, "=": value == e, "<>": value != e}[rel]
+                # Both sides of a comparison are worked out in one width: the constant on the
+                # other side counts too (W + 65535 < 125536 works in 32 bits).
+                seen = in_width(working(width, [c, e]), x + c)
+                holds = {"<": seen < e, ">": seen > e, "=": seen == e, "<>": seen != e}[rel]
                 mirror = {"<": ">", ">": "<", "=": "=", "<>": "<>"}[rel]
                 s.append("IF %s + %s %s %s THEN M = M + %d" % (var, ct, rel, text(e), bit))
                 s.append("IF %s %s %s + %s THEN ML = ML + %d" % (text(e), mirror, var, ct, bit))
@@ -171,7 +176,7 @@ def main():
             b("  BREAK")
             b("WEND")
             b("%s = N" % r)
-            expect(r, 1 if value == exact else 0)
+            expect(r, 1 if in_width(working(width, [c, exact]), x + c) == exact else 0)
             # SELECT with the expression as its selector.
             r = new("SE", "BYTE")
             b("SELECT %s + %s" % (var, ct))
@@ -179,7 +184,8 @@ def main():
             b("  CASE > %s : %s = 2" % (text(exact), r))
             b("  CASE ELSE : %s = 3" % r)
             b("ENDSELECT")
-            expect(r, 1 if value == exact else 2 if value > exact else 3)
+            seen = in_width(working(width, [c, exact]), x + c)
+            expect(r, 1 if seen == exact else 2 if seen > exact else 3)
             # FOR: the expression as the end value.
             if True:
                 cur[0] = loops
@@ -284,16 +290,7 @@ def main():
             lines.append("' The FOR statements of the table (their end values need temporaries of their own).")
         lines += ["DIM %s AS %s" % nt for nt in prog.names]
         lines += prog.body + ["END"] + prog.subs + prog.expects + ["' EXPECT BAD = 0"]
-        path = os.path.join(os.path.dirname(os.path.abspath(__file__)), name)
-        content = "\n".join(lines) + "\n"
-        if "--check" in sys.argv[1:]:
-            with open(path) as f:
-                if f.read() != content:
-                    print("%s is not what wide_constant_places.py writes: run it again" % path)
-                    status = 1
-            continue
-        with open(path, "w") as f:
-            f.write(content)
+        status |= write_or_check(name, lines, "wide_constant_places.py")
     return status
 
 
