@@ -122,8 +122,14 @@ uint32_t ParseNumber(std::string_view text) {
     // read it: a text that is no whole number is refused here, once for all of them. A "-" in
     // front is the compiler's own text of a negative value (LastNumberText); an empty text is
     // no number at all and gives 0, as it always did.
+    // A floating constant handed to an integer reader ("100.5", "1E2": a comparison looking at
+    // its whole part) is a number as well, read up to its point as it always was.
     const std::string_view digits = !text.empty() && text[0] == '-' ? text.substr(1) : text;
-    if (!text.empty() && !WellFormedWholeNumber(digits)) {
+    const size_t mark = DecimalExponentMark(digits);
+    const bool floating = mark != std::string_view::npos ? IsCompleteExponent(digits, mark)
+                                                          : digits.find('.') != std::string_view::npos &&
+                                                                WellFormedNumber(digits);
+    if (!text.empty() && !floating && !WellFormedWholeNumber(digits)) {
         ReportError(1, "Malformed number '" + std::string(text) + "'");
         LastNumberText = LastNumberHighText = LastNumberLowText = "0";
         return 0;

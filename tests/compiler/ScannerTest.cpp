@@ -223,13 +223,14 @@ TEST_F(CoreScanner, TheNumberReaderRefusesWhatIsNoNumber) {
     CompilePass = 3;
     const std::pair<const char*, uint32_t> good[] = {{"4294967295", 4294967295u}, {"0004294967295", 4294967295u},
                                                      {"$FFFFFFFF", 4294967295u}, {"-5", 4294967291u},
-                                                     {"%11111111111111111111111111111111", 4294967295u}, {"0X00000001F", 31}};
+                                                     {"%11111111111111111111111111111111", 4294967295u}, {"0X00000001F", 31},
+                                                     {"100.5", 100}};
     for (const auto& [text, value] : good) {
         EXPECT_EQ(ParseNumber(text), value) << text;
         EXPECT_TRUE(Messages().empty()) << text;
     }
     for (const char* bad : {"12AB", "$1G", "$", "0X", "4294967296", "99999999999", "$1FFFFFFFF", "0X1FFFFFFFF", "1A",
-                            "%102", "-12AB", "5-2"}) {
+                            "%102", "-12AB", "5-2", "3.0.0", "1.5E"}) {
         compiler::MessageList.lines.clear();
         DiagnosticState.LineHasError = 0;
         EXPECT_EQ(ParseNumber(bad), 0u) << bad;
