@@ -109,6 +109,8 @@ uint32_t ParseBinaryText(std::string_view text) {
 // are digits beyond 32 bits, in any base.
 bool WellFormedNumber(std::string_view text) {
     const size_t dot = text.find('.');
+    // ".5" is a fraction without its whole part.
+    if (dot == 0) return AllOf(text.substr(1), IsDecimalDigitChar);
     if (!WellFormedWholeNumber(text.substr(0, dot))) return false;
     if (dot == std::string_view::npos) return true;
     const std::string_view rest = text.substr(dot + 1);

@@ -237,6 +237,11 @@ TEST(RefusedForms, AMalformedNumberWhereverItIsRead) {
         {{"W = $1234.HIGHBYTE"}, 0, ""},
         {{"W = B + $1234.HIGHBYTE"}, 0, ""},
         {{"F = 1.5E-2 + 12"}, 0, ""},
+        {{"F = .5 + B"}, 0, ""},
+        {{"F = 5. + B"}, 0, ""},
+        {{"W = 1E3 + B"}, 0, ""},
+        {{"B = \"A\" + 1"}, 0, ""},
+        {{"F = .5X"}, kFirst, bad(".5X")},
     });
 }
 
