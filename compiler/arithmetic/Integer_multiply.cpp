@@ -55,10 +55,18 @@ void LibraryWordProductOfConstant(const GeneratorOperation& op) {
 // In a program that uses DIV32 a product of bytes and words into a DWORD is the full product of
 // "m@py" (low word PP2:PP2H, high word PP0:PP0H), which DIV32 divides next: through "al@mul" it
 // left other registers behind, and m@py's full form found PP3H unreserved (an internal error).
+// A constant factor counts as a word here when it fits one: "m@py" multiplies two words.
+template <char A, char B>
+bool FullProductFits(const GeneratorOperation& op) {
+    if constexpr (A == 'C') return ConstantValue(op.x.name) <= 0xFFFF;
+    if constexpr (B == 'C') return ConstantValue(op.y.name) <= 0xFFFF;
+    return true;
+}
+
 template <char A, char B>
 void LibraryLongProduct(const GeneratorOperation& op) {
-    if constexpr ((A == 'B' || A == 'W') && (B == 'B' || B == 'W')) {
-        if (Div32Mode() && op.result == 'D') {
+    if constexpr ((A == 'B' || A == 'W' || A == 'C') && (B == 'B' || B == 'W' || B == 'C') && !(A == 'C' && B == 'C')) {
+        if (Div32Mode() && op.result == 'D' && FullProductFits<A, B>(op)) {
             FullProduct<A, B>(op);
             const std::string& r = op.r.name;
             MoveByteToByte("PP2", r);
@@ -73,6 +81,13 @@ void LibraryLongProduct(const GeneratorOperation& op) {
     LoadDword<B>(op.y, "PP2");
     EmitLibraryCall("al@mul");
     StoreFromDwordRegister(op, "PP0");
+    if (Div32Mode()) {
+        // DIV32 divides PP0H:PP0:PP2H:PP2, where "m@py" leaves its product.
+        MoveByteToByte("PP0", "PP2");
+        MoveByteToByte("PP0H", "PP2H");
+        MoveByteToByte("PP0HH", "PP0");
+        MoveByteToByte("PP0HHH", "PP0H");
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -577,6 +592,11 @@ void WordTimesConstantIntoDword(const GeneratorOperation& op) {
     const std::string &x = op.x.name, &k = op.y.name, &r = op.r.name;
     if (Fractional(op)) return;
     const uint32_t v = ConstantValue(k);
+    // DIV32 divides the product "m@py" leaves behind: the short forms below leave none.
+    if (Div32Mode() && v > 1) {
+        LibraryLongProduct<'W', 'C'>(op);
+        return;
+    }
     // The hardware-multiplier rows write the result's low word before they read x's high byte.
     const bool inPlace = SameAddress(r, x);
     auto upOneByte = [&] {

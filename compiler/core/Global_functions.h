@@ -401,9 +401,20 @@ extern std::string LastNumberLowText;   // value & 0xFF
 extern int32_t FloatConstantBytes[4];   // [3] exponent, [2] sign + high mantissa, [1], [0]
 extern std::string FloatConstantTexts[4];
 
+// The value of a whole number in any of its bases; a text that is none ("12AB", "$1G", digits
+// beyond 32 bits) is reported at its line ("Malformed number") and gives 0.
 uint32_t ParseNumber(std::string_view text);
+bool WellFormedNumber(std::string_view text);
+// A constant stored where only a BYTE's or a WORD's bytes reach (`type` BYTE or WORD, else nothing
+// is said): the warning "Value will overflow a BYTE/WORD size variable" when the value, with its
+// sign, is none the type holds (0 to 255 or 65535 unsigned, down to -128 or -32768 negative).
+// Every place that cuts a written constant to 8 or 16 bits says it the same way.
+void WarnConstantOverflow(uint8_t type, uint32_t magnitude, bool negative = false);
 uint32_t ParseBinaryText(std::string_view text);
 int32_t EncodeFloatConstant(std::string_view text);
+// A floating constant's four bytes as one 32-bit image, the exponent in the top byte (the byte a
+// FLOAT variable holds first).
+uint32_t FloatConstantImage(std::string_view text);
 // Where a floating constant lies against the FLOAT format's range: 1 when its magnitude is beyond
 // the largest value (it is encoded as that value), -1 when it is not 0 but below the smallest
 // normal value (encoded as 0), else 0.

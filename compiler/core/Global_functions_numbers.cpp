@@ -51,6 +51,41 @@ double ReadFloat(std::string_view text) {
     return std::strtod(copy.c_str(), nullptr);
 }
 
+bool AllOf(std::string_view t, bool (*digit)(char)) {
+    if (t.empty()) return false;
+    for (char c : t)
+        if (!digit(c)) return false;
+    return true;
+}
+
+// Digits of a base that fit in 32 bits: at most `limit` after the leading zeros.
+bool FitDigits(std::string_view t, bool (*digit)(char), size_t limit) {
+    if (!AllOf(t, digit)) return false;
+    const size_t first = t.find_first_not_of('0');
+    return first == std::string_view::npos || t.size() - first <= limit;
+}
+bool IsDecimalDigitChar(char c) { return c >= '0' && c <= '9'; }
+bool IsHexDigitChar(char c) { return IsDecimalDigitChar(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
+bool IsBinaryDigitChar(char c) { return c == '0' || c == '1'; }
+
+// Decimal digits whose value fits in 32 bits.
+bool FitDecimal(std::string_view t) {
+    if (!FitDigits(t, IsDecimalDigitChar, 10)) return false;
+    const size_t first = t.find_first_not_of('0');
+    return first == std::string_view::npos || t.size() - first < 10 || t.substr(first) <= "4294967295";
+}
+
+// The digits of a whole number in its base, as the number readers give them.
+bool WellFormedWholeNumber(std::string_view base) {
+    if (base.empty()) return false;
+    const auto upper = [&](size_t i) { return i < base.size() ? static_cast<char>(std::toupper(static_cast<unsigned char>(base[i]))) : '\0'; };
+    if (base[0] == '$') return FitDigits(base.substr(1), IsHexDigitChar, 8);
+    if (base[0] == '%') return FitDigits(base.substr(1), IsBinaryDigitChar, 32);
+    if (base[0] == '0' && upper(1) == 'X') return FitDigits(base.substr(2), IsHexDigitChar, 8);
+    if (base[0] == '0' && upper(1) == 'B' && base.size() > 2) return FitDigits(base.substr(2), IsBinaryDigitChar, 32);
+    return FitDecimal(base);
+}
+
 }  // namespace
 
 uint32_t ParseBinaryText(std::string_view text) {
@@ -68,7 +103,39 @@ uint32_t ParseBinaryText(std::string_view text) {
     return value;
 }
 
+// A number as written: its digits for its base, then at most a fraction ("1.5", "2.") or a part
+// or bit suffix ("$1234.HIGHBYTE", "5.0"). "12AB", "$G1", "$", "0X" and "3.0.0" are no numbers:
+// a reader that stopped at the first character that did not belong would give what it had. Nor
+// are digits beyond 32 bits, in any base.
+bool WellFormedNumber(std::string_view text) {
+    const size_t dot = text.find('.');
+    // ".5" is a fraction without its whole part.
+    if (dot == 0) return AllOf(text.substr(1), IsDecimalDigitChar);
+    if (!WellFormedWholeNumber(text.substr(0, dot))) return false;
+    if (dot == std::string_view::npos) return true;
+    const std::string_view rest = text.substr(dot + 1);
+    if (rest.empty()) return true;
+    if (IsIdentifierStart(rest[0])) return AllOf(rest, IsIdentifierChar);
+    return AllOf(rest, IsDecimalDigitChar);
+}
+
 uint32_t ParseNumber(std::string_view text) {
+    // Every integer the compiler reads from a line comes here, whatever statement or operand
+    // read it: a text that is no whole number is refused here, once for all of them. A "-" in
+    // front is the compiler's own text of a negative value (LastNumberText); an empty text is
+    // no number at all and gives 0, as it always did.
+    // A floating constant handed to an integer reader ("100.5", "1E2": a comparison looking at
+    // its whole part) is a number as well, read up to its point as it always was.
+    const std::string_view digits = !text.empty() && text[0] == '-' ? text.substr(1) : text;
+    const size_t mark = DecimalExponentMark(digits);
+    const bool floating = mark != std::string_view::npos ? IsCompleteExponent(digits, mark)
+                                                          : digits.find('.') != std::string_view::npos &&
+                                                                WellFormedNumber(digits);
+    if (!text.empty() && !floating && !WellFormedWholeNumber(digits)) {
+        ReportError(1, "Malformed number '" + std::string(text) + "'");
+        LastNumberText = LastNumberHighText = LastNumberLowText = "0";
+        return 0;
+    }
     std::string copy(text.substr(0, 100));
     uint32_t value;
     if (!copy.empty() && copy[0] == '$') {
@@ -122,6 +189,20 @@ int32_t EncodeFloatConstant(std::string_view text) {
     }
     for (int i = 0; i < 4; ++i) FloatConstantTexts[i] = Dec(FloatConstantBytes[i]);
     return result;
+}
+
+void WarnConstantOverflow(uint8_t type, uint32_t magnitude, bool negative) {
+    const bool word = type == TypeCode::Word;
+    if (!word && type != TypeCode::Byte) return;
+    const uint32_t limit = negative ? (word ? 32768u : 128u) : (word ? 65535u : 255u);
+    if (magnitude > limit) ReportWarning(1, std::string("Value will overflow a ") + (word ? "WORD" : "BYTE") + " size variable");
+}
+
+uint32_t FloatConstantImage(std::string_view text) {
+    EncodeFloatConstant(text);
+    uint32_t image = 0;
+    for (int i = 3; i >= 0; --i) image = (image << 8) | static_cast<uint32_t>(FloatConstantBytes[i] & 0xFF);
+    return image;
 }
 
 int FloatConstantRange(std::string_view text) {

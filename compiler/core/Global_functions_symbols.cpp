@@ -566,44 +566,6 @@ void ClassifyOperand(uint8_t report, const std::string& operand) {
 
 namespace {
 
-bool AllOf(std::string_view t, bool (*digit)(char)) {
-    if (t.empty()) return false;
-    for (char c : t)
-        if (!digit(c)) return false;
-    return true;
-}
-
-// Digits of a base that fit in 32 bits: at most `limit` after the leading zeros.
-bool FitDigits(std::string_view t, bool (*digit)(char), size_t limit) {
-    if (!AllOf(t, digit)) return false;
-    const size_t first = t.find_first_not_of('0');
-    return first == std::string_view::npos || t.size() - first <= limit;
-}
-bool IsDecimalDigitChar(char c) { return c >= '0' && c <= '9'; }
-bool IsHexDigitChar(char c) { return IsDecimalDigitChar(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
-bool IsBinaryDigitChar(char c) { return c == '0' || c == '1'; }
-
-// A number as written: its digits for its base, then at most a fraction ("1.5", "2.") or a part
-// or bit suffix ("$1234.HIGHBYTE", "5.0"). "12AB", "$G1", "$", "0X" and "3.0.0" are no numbers:
-// their reader stopped at the first character that did not belong and gave what it had. Nor
-// are hex and binary digits beyond 32 bits, which the reader cut without a word.
-bool WellFormedNumber(const std::string& text) {
-    const size_t dot = text.find('.');
-    const std::string_view base = std::string_view(text).substr(0, dot);
-    const auto upper = [&](size_t i) { return i < base.size() ? static_cast<char>(std::toupper(static_cast<unsigned char>(base[i]))) : '\0'; };
-    bool digits;
-    if (base[0] == '$') digits = FitDigits(base.substr(1), IsHexDigitChar, 8);
-    else if (base[0] == '%') digits = FitDigits(base.substr(1), IsBinaryDigitChar, 32);
-    else if (base[0] == '0' && upper(1) == 'X') digits = FitDigits(base.substr(2), IsHexDigitChar, 8);
-    else if (base[0] == '0' && upper(1) == 'B' && base.size() > 2) digits = FitDigits(base.substr(2), IsBinaryDigitChar, 32);
-    else digits = AllOf(base, IsDecimalDigitChar);
-    if (!digits || dot == std::string::npos) return digits;
-    const std::string_view rest = std::string_view(text).substr(dot + 1);
-    if (rest.empty()) return true;
-    if (IsIdentifierStart(rest[0])) return AllOf(rest, IsIdentifierChar);
-    return AllOf(rest, IsDecimalDigitChar);
-}
-
 void ClassifyText(uint8_t report, const std::string& operand) {
     if (QuotedStringPending()) {
         CurrentSymbol.Type = TypeCode::QuotedString;
@@ -643,8 +605,10 @@ void ClassifyText(uint8_t report, const std::string& operand) {
         CurrentSymbol.Size = 0;
         return;
     }
-    if (report != 0 && IsNumberStart(text[0]) && text[0] != '"' && !WellFormedNumber(text)) {
-        ReportError(1, "Malformed number '" + text + "'");
+    // A look ahead (report 0) at "30-2" sees no number and says nothing: the expression reader
+    // takes the number and the sign apart.
+    if (IsNumberStart(text[0]) && text[0] != '"' && !WellFormedNumber(text)) {
+        if (report != 0) ReportError(1, "Malformed number '" + text + "'");
         CurrentSymbol.Type = TypeCode::IntConstant;
         CurrentSymbol.Value = "0";
         CurrentSymbol.Size = 0;

@@ -162,6 +162,12 @@ void ReadExprValue() {
         return;
     }
     SkipExprBlanks();
+    // The number reader's own check, before the look at what the text is: "12AB" is no number.
+    if (DecimalExponentMark(ExprValueText) == std::string::npos && !WellFormedNumber(ExprValueText)) {
+        ReportError(1, "Malformed number '" + ExprValueText + "'");
+        SyncAfterReport();
+        ExprValueText = "0";
+    }
     CurrentSymbol.Type = TypeCode::None;
     ClassifyOperand(0, ExprValueText);
     if (CurrentSymbol.Type == TypeCode::FloatConstant) {
@@ -178,7 +184,8 @@ void ReadExprValue() {
         CurrentSymbol.Value = ExprValueText;
         return;
     }
-    ExprValueText = Dec(ParseNumber(ExprValueText));
+    // A part of a number ("$1234.HIGHBYTE") is the value the classification worked out.
+    ExprValueText = Dec(ParseNumber(CurrentSymbol.Type == TypeCode::IntConstant ? CurrentSymbol.Value : ExprValueText));
     CurrentSymbol.Type = TypeCode::IntConstant;
     CurrentSymbol.Value = ExprValueText;
     CurrentSymbol.Size = 0;

@@ -70,9 +70,8 @@ void IntegerConstantInto(char sign, const std::string& s, const ValueRef& t) {
         if (sign == '~') return StoreConstantToFloat(Dec(static_cast<int32_t>(~v)), t.Name);
         return StoreConstantToFloat(s, t.Name);
     }
+    if (sign != '~') WarnConstantOverflow(t.Type, v, sign == '-');
     if (sign == ' ') {
-        if (t.Type == TypeCode::Byte && v > 255) ReportWarning(1, "Value will overflow a BYTE size variable");
-        if (t.Type == TypeCode::Word && v > 65535) ReportWarning(1, "Value will overflow a WORD size variable");
         MoveValue(ValueRef{TypeCode::IntConstant, s, 0}, t);
         return;
     }

@@ -17,6 +17,7 @@
 #include "compiler/core/Global_functions.h"
 #include "compiler/emitter/Mnemonics.h"
 #include "compiler/expressions/Interpreter.h"
+#include "compiler/expressions/Variable_counter.h"
 #include "compiler/library/Library_18.h"
 #include "compiler/statements/Declare_lcd.h"
 #include "compiler/statements/Statements.h"
@@ -72,8 +73,18 @@ bool AlreadyDeclared(const std::string& keyword) {
 }
 
 // Reads an integer constant value with the constant-expression evaluator, which leaves the scan
-// one character past the expression: step back onto the character that ended it.
+// one character past the expression: step back onto the character that ended it. A variable has
+// no value when the program is compiled: the evaluator took its RAM address (STACK_SIZE = C
+// reserved 2 bytes, with Z at 0 FSR2 pointed past RAM), so it is refused at the line, as SYMBOL
+// refuses it. A floating constant counts by its whole part, as it always did.
 uint32_t ReadConstantValue() {
+    const int32_t from = S().Pos;
+    CountOperands();
+    S().Pos = from;
+    if (!ExpressionScanFlags.AllIntegerConstants && !ExpressionScanFlags.FloatConstantExpression) {
+        ReportError(1, "A Declare value must be a constant");
+        return 0;
+    }
     const uint32_t value = EvaluateConstantExpression();
     if (S().Pos > 0) --S().Pos;
     return value;
@@ -519,6 +530,11 @@ void ForEachDeclareSetting(const std::function<void(const std::string&)>& f) {
 }
 
 uint32_t ReadDeclareConstant() { return ReadConstantValue(); }
+uint32_t ReadDeclareWord() {
+    const uint32_t value = ReadConstantValue();
+    WarnConstantOverflow(TypeCode::Word, value);
+    return value & 0xFFFF;
+}
 bool DeclarePublishingPass() { return InPublishingPass(); }
 
 void CompileDeclare(uint8_t withDeclareWord) {

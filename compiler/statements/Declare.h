@@ -74,6 +74,9 @@ bool CheckFinalRamLayout();
 // ReadDeclareConstant reads an integer constant expression; DeclarePublishingPass is true in the
 // passes that publish constants.
 uint32_t ReadDeclareConstant();
+// The same for a setting the library holds in 16 bits: a larger value gets the warning a WORD
+// assignment gets and is taken as the library takes it, so that its published constant agrees.
+uint32_t ReadDeclareWord();
 bool DeclarePublishingPass();
 
 // The peripheral settings (Declare_peripherals.cpp): true when the keyword is one of them and its
@@ -95,7 +98,7 @@ struct PinSetting;
 void DeclarePinSetting(const std::string& keyword, PinSetting& pin, const std::string& portName,
                        const std::string& pinName);
 void DeclareSwitchSetting(const std::string& keyword, uint8_t& value, const char* publishedName, bool mark = true);
-void DeclareNumberSetting(const std::string& keyword, int32_t& value, const char* publishedName);
+void DeclareNumberSetting(const std::string& keyword, int32_t& value, const char* publishedName, bool word = false);
 // A whole port's name (PORTA, PORTB, PORTC or PORTE) into `port`; false after its error (nothing
 // there, not a BYTE, not one of those ports), `port` unchanged.
 bool ReadPortSetting(std::string& port);

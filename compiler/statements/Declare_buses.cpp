@@ -58,7 +58,7 @@ const std::unordered_map<std::string, Handler>& Handlers() {
         {"I2C_BUS_SCL", [] { DeclareSwitchSetting("I2C_BUS_SCL", L().I2cBusScl, nullptr); }},
         {"BUS_DELAYMS", CompileBusDelayMs},
         {"HBUS_BITRATE", CompileHbusBitrate},
-        {"SHIFT_DELAYUS", [] { DeclareNumberSetting("SHIFT_DELAYUS", L().ShiftDelayUs, "__SHIFT_DELAYUS"); }},
+        {"SHIFT_DELAYUS", [] { DeclareNumberSetting("SHIFT_DELAYUS", L().ShiftDelayUs, "__SHIFT_DELAYUS", true); }},
     };
     return table;
 }

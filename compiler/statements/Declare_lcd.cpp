@@ -24,12 +24,6 @@ namespace {
 
 LibrarySettingsRecord& L() { return LibrarySettings; }
 
-uint32_t ReadValue() {
-    const uint32_t value = EvaluateConstantExpression();
-    if (LineScanState.Pos > 0) --LineScanState.Pos;
-    return value;
-}
-
 void Mark(const std::string& keyword) { SetDeclareMark(keyword); }
 
 bool Once(const std::string& keyword) {
@@ -51,7 +45,7 @@ struct RangeSetting {
 
 void CompileRange(const std::string& keyword, const RangeSetting& s) {
     if (Once(keyword)) return;
-    const uint32_t value = ReadValue();
+    const uint32_t value = ReadDeclareConstant();
     if (s.storeFirst) *s.target = static_cast<int32_t>(value);
     if (!s.accept(value)) {
         if (s.message)
@@ -165,7 +159,7 @@ void ApplyLayoutRule() {
 
 void CompileResolution(const std::string& keyword, DeclaredValue& v, const char* published, const char* toshibaMessage) {
     if (Once(keyword)) return;
-    uint32_t value = ReadValue();
+    uint32_t value = ReadDeclareConstant();
     v.Value = static_cast<int32_t>(value);
     if (value == 0) {
         ReportErrorCode(2);
@@ -185,7 +179,7 @@ void CompileResolution(const std::string& keyword, DeclaredValue& v, const char*
 
 void CompileFontWidth() {
     if (Once("LCD_FONT_WIDTH")) return;
-    const uint32_t value = ReadValue();
+    const uint32_t value = ReadDeclareConstant();
     L().LcdFontWidth.Value = static_cast<int32_t>(value);
     if (L().LcdType == 2 && value != 6 && value != 8) {
         ReportError(1, "Font Widths 6 or 8 are only permitted for Toshiba Graphic LCDs");
@@ -272,7 +266,7 @@ bool CompileLcdDeclare(const std::string& keyword) {
                                "Cannot have 0 GRAPHIC pages for the Toshiba Graphic LCD", true, true});
     else if (keyword == "LCD_FONT_HEIGHT") {
         if (Once(keyword)) return true;
-        const uint32_t value = ReadValue();
+        const uint32_t value = ReadDeclareConstant();
         s.LcdFontHeight.Value = static_cast<int32_t>(value);
         if (!Height(value)) {
             if (value == 0)

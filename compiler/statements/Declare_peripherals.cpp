@@ -93,9 +93,9 @@ void DeclareSwitchSetting(const std::string& keyword, uint8_t& value, const char
 }
 
 // A numeric setting stored as read.
-void DeclareNumberSetting(const std::string& keyword, int32_t& value, const char* publishedName) {
+void DeclareNumberSetting(const std::string& keyword, int32_t& value, const char* publishedName, bool word) {
     if (DeclareRepeated(keyword)) return;
-    value = static_cast<int32_t>(ReadDeclareConstant());
+    value = static_cast<int32_t>(word ? ReadDeclareWord() : ReadDeclareConstant());
     SetDeclareMark(keyword);
     if (DeclarePublishingPass()) PublishDeclareConstant(publishedName, static_cast<uint32_t>(value));
     CheckStatementEnd();

@@ -29,12 +29,6 @@ namespace {
 constexpr int32_t kHighContextRegisters = 15;
 constexpr int32_t kLowContextRegisters = 18;
 
-uint32_t ReadSettingValue() {
-    const uint32_t value = EvaluateConstantExpression();
-    if (LineScanState.Pos > 0) --LineScanState.Pos;
-    return value;
-}
-
 // Unsigned, as the reservation rule reads it: a space that has run out is never above n.
 bool RoomFor(int32_t space, int32_t n) { return static_cast<uint32_t>(space) > static_cast<uint32_t>(n); }
 
@@ -84,7 +78,7 @@ bool SkippedInPassTwo(const char* mark) {
 
 void CompileStackSize() {
     if (SkippedInPassTwo("STACK_SIZE")) return;
-    StackSize = static_cast<int32_t>(ReadSettingValue());
+    StackSize = static_cast<int32_t>(ReadDeclareConstant());
     if (static_cast<uint32_t>(StackSize) > 127) {
         ReportError(1, "STACK cannot be greater than 127 bytes");
         StackSize = 127;
@@ -98,7 +92,7 @@ void CompileStackSize() {
 
 void CompileReserveRam() {
     if (SkippedInPassTwo("RESERVE_RAM")) return;
-    ReservedRamSize = static_cast<int32_t>(ReadSettingValue());
+    ReservedRamSize = static_cast<int32_t>(ReadDeclareConstant());
     if (!PlaceTopArea({"RESERVE_RAM", ReservedRamSize, ReservedRamStart, StackSize, ReserveRamDeclared, "",
                        "__START_OF_RESERVE_RAM", "__RESERVE_RAM_SIZE"}))
         return;

@@ -47,9 +47,9 @@ void CompileSerialPin(const char* keyword, PinSetting& pin, const char* portName
 }
 
 // A numeric setting stored as read.
-void CompileValue(const char* keyword, int32_t& value, const char* publishedName) {
+void CompileValue(const char* keyword, int32_t& value, const char* publishedName, bool word = false) {
     if (DeclareRepeated(keyword)) return;
-    value = static_cast<int32_t>(ReadDeclareConstant());
+    value = static_cast<int32_t>(word ? ReadDeclareWord() : ReadDeclareConstant());
     SetDeclareMark(keyword);
     if (publishedName) Publish(publishedName, static_cast<uint32_t>(value));
     CheckStatementEnd();
@@ -199,7 +199,7 @@ const std::unordered_map<std::string, Handler>& Handlers() {
         {"RSOUT_MODE", [] { CompileMode("RSOUT_MODE", L().RsoutMode, "__RSOUT_MODE"); }},
         {"RSIN_MODE", [] { CompileMode("RSIN_MODE", L().RsinMode, "__RSIN_MODE"); }},
         {"RSOUT_PACE", [] { CompileValue("RSOUT_PACE", L().RsoutPace, "__RSOUT_PACE"); }},
-        {"RSIN_TIMEOUT", [] { CompileValue("RSIN_TIMEOUT", L().RsinTimeout, "__RSIN_TIMEOUT"); }},
+        {"RSIN_TIMEOUT", [] { CompileValue("RSIN_TIMEOUT", L().RsinTimeout, "__RSIN_TIMEOUT", true); }},
         {"SERIAL_DATA", CompileSerialData},
         {"SERIAL_PARITY", CompileSerialParity},
         {"HSERIAL_PARITY", CompileHserialParity},

@@ -47,15 +47,8 @@ MacroParameter ConstantParameter(uint32_t v, char sign) {
     return Described(Dec(static_cast<int32_t>(v)), kind);
 }
 
-// The four bytes of a float constant as one 32-bit literal, exponent byte first.
-MacroParameter FloatImage(const std::string& text) {
-    EncodeFloatConstant(text);
-    const uint32_t image = (static_cast<uint32_t>(FloatConstantBytes[3]) << 24) |
-                           (static_cast<uint32_t>(FloatConstantBytes[2]) << 16) |
-                           (static_cast<uint32_t>(FloatConstantBytes[1]) << 8) |
-                           static_cast<uint32_t>(FloatConstantBytes[0]);
-    return Described(Dec(image), Kind::FNum);
-}
+// A float constant as its image, the exponent byte on top.
+MacroParameter FloatImage(const std::string& text) { return Described(Dec(FloatConstantImage(text)), Kind::FNum); }
 
 // An array that CurrentSymbol holds, its name already read: the whole array as a pointer, or the
 // element at the "[" loaded into a temporary.
@@ -148,8 +141,22 @@ std::optional<MacroParameter> SingleOperand() {
             if (sign == ' ') return Described(sym.Value, Kind::Float, 1);
             return SignedVariable(sign, Kind::Float);
         case TypeCode::ByteArray:
-        case TypeCode::WordArray:
-            return ArrayParameter();
+        case TypeCode::WordArray: {
+            MacroParameter p = ArrayParameter();
+            if (sign == ' ') return p;
+            // A sign before an element works on the element's value in its temporary; a whole
+            // array has no value to negate.
+            if (p.Kind != Kind::Byte && p.Kind != Kind::Word) {
+                ReportError(1, "Expressions not supported at this position");
+                return std::nullopt;
+            }
+            const bool bytes = p.Kind == Kind::Byte;
+            if (sign == '-')
+                bytes ? Negate_BB(p.Text, p.Text) : Negate_WW(p.Text, p.Text);
+            else
+                bytes ? Complement_BB(p.Text, p.Text) : Complement_WW(p.Text, p.Text);
+            return p;
+        }
         case TypeCode::String: {
             MacroParameter p = Described(sym.Value, Kind::String, 1);
             p.Length = static_cast<uint8_t>((sym.Size - 1) & 0xFF);
@@ -208,8 +215,14 @@ std::optional<MacroParameter> CompileMacroParameter() {
         keyword = IsBuiltInFunctionName(word) || !FindVariable(0, name);
     }
     if (keyword) {
-        const std::string t = PushTempVariable(TypeCode::Word);
-        if (CompileFunctionCall(word, TypeCode::Word, t, 0)) return Described(t, Kind::Word);
+        // The function's value in the width its arguments need (ABS of a DWORD is a DWORD): a
+        // WORD temporary cut 70000 to 4464. A FLOAT value still arrives as a whole number, which
+        // every destination of LOADPARAMETER takes (a FLOAT parameter only moves into a FLOAT).
+        CountOperands();
+        const uint8_t type = NeedsDwordWidth(ExpressionScanFlags) ? TypeCode::Dword : TypeCode::Word;
+        const uint8_t kind = type == TypeCode::Dword ? Kind::Dword : Kind::Word;
+        const std::string t = PushTempVariable(type);
+        if (CompileFunctionCall(word, type, t, 0)) return Described(t, kind);
     }
     CurrentSymbol.Type = TypeCode::None;
     if (!word.empty()) ClassifyOperand(0, word);

@@ -70,7 +70,10 @@ bool LoadTableIndex() {
             ReportError(1, "Quoted character strings not supported at this position");
             return false;
         case TypeCode::String: ReportError(21, v); return false;
-        case TypeCode::IntConstant: StoreConstantToWord(v, "TBLPTRL"); break;
+        case TypeCode::IntConstant:
+            WarnConstantOverflow(TypeCode::Word, ParseNumber(v));
+            StoreConstantToWord(v, "TBLPTRL");
+            break;
         case TypeCode::FloatConstant: StoreFloatConstantToWord(v, "TBLPTRL"); break;
         case TypeCode::ByteArray: LoadByteArrayElement(TypeCode::Word, "TBLPTRL", 0); break;
         case TypeCode::WordArray: LoadWordArrayElement(TypeCode::Word, "TBLPTRL", 0); break;

@@ -16,7 +16,9 @@ namespace compiler {
 
 namespace {
 
-enum class FloatUse : uint8_t { None, Conversion, FromFloat };
+// Accumulator: the macro returns through the float accumulator's bytes (PP_AARGH ...), which
+// exist in a program only when something reserves them.
+enum class FloatUse : uint8_t { None, Conversion, FromFloat, Accumulator };
 
 struct TypedMove {
     const char* word;
@@ -74,9 +76,9 @@ constexpr std::array<TypedMove, 49> kTypedMoves{{
     {"RETURN_WREG", false, FloatUse::None, kNoRoutine},
     {"RETURN_BIT", false, FloatUse::None, kNoRoutine},
     {"RETURN_BYTE", false, FloatUse::None, kNoRoutine},
-    {"RETURN_WORD", false, FloatUse::None, kNoRoutine},
-    {"RETURN_DWORD", false, FloatUse::None, kNoRoutine},
-    {"RETURN_FLOAT", false, FloatUse::None, kNoRoutine},
+    {"RETURN_WORD", false, FloatUse::Accumulator, kNoRoutine},
+    {"RETURN_DWORD", false, FloatUse::Accumulator, kNoRoutine},
+    {"RETURN_FLOAT", false, FloatUse::Accumulator, kNoRoutine},
     {"NUM_SFR", false, FloatUse::None, kNoRoutine},
 }};
 
@@ -151,6 +153,38 @@ std::string AssemblerOperands(const std::string& text) {
     }
 }
 
+// NUM_FLOAT's value written as a number (or a constant's name) is a FLOAT's value: its float
+// image, which "num_float" stores. The integer as written would land in the bytes as they stand
+// (NUM_FLOAT 2 gave 2.35E-38). Anything else goes through as written.
+std::string FloatMoveOperands(const std::string& text) {
+    const size_t comma = text.find(',');
+    const std::string value = text.substr(0, comma);
+    const size_t b = value.find_first_not_of(" \t");
+    if (b == std::string::npos) return text;
+    const size_t e = value.find_last_not_of(" \t");
+    std::string word = value.substr(b, e - b + 1);
+    const bool negative = word[0] == '-';
+    if (negative) word.erase(0, 1);
+    if (word.empty() || IsMacroBodyName(word)) return text;
+    std::string name = word;
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (IsIdentifierStart(name[0])) PrefixShortName(name);
+    CurrentSymbol.Type = TypeCode::None;
+    ClassifyOperand(IsIdentifierStart(name[0]) ? 0 : 1, name);
+    // An integer constant counts as signed, as a SYMBOL of -1 is written.
+    std::string number;
+    if (CurrentSymbol.Type == TypeCode::FloatConstant)
+        number = CurrentSymbol.Value;
+    else if (CurrentSymbol.Type == TypeCode::IntConstant)
+        number = Dec(static_cast<int32_t>(ParseNumber(CurrentSymbol.Value)));
+    else
+        return text;
+    const bool below = number[0] == '-';
+    if (below) number.erase(0, 1);
+    if (below != negative) number = "-" + number;
+    return value.substr(0, b) + Dec(FloatConstantImage(number)) + (comma == std::string::npos ? "" : text.substr(comma));
+}
+
 }  // namespace
 
 bool IsTypedMoveWord(const std::string& word) { return FindTypedMove(word) || FsrNumber(word) >= 0; }
@@ -166,9 +200,12 @@ void CompileTypedMove() {
         RequiredRoutineFlags[move->routine] = 1;
     } else if (move && move->floats == FloatUse::FromFloat) {
         UseFloatVariables();
+    } else if (move && move->floats == FloatUse::Accumulator) {
+        for (const char* part : {"PP_AARG", "PP_AARGH", "PP_AARGHH", "PP_AARGHHH"}) UseSystemVariable(part);
     }
     ReadRestOfStatement();
-    const std::string operands = AssemblerOperands(LineScanState.WordBuffer);
+    const std::string operands =
+        AssemblerOperands(word == "NUM_FLOAT" ? FloatMoveOperands(LineScanState.WordBuffer) : LineScanState.WordBuffer);
     if (fsr >= 0) {
         EmitLine("\tLfsr " + Dec(fsr) + "," + operands);
         return;
@@ -200,6 +237,10 @@ void CompileLoadParameter() {
     // V and D each fill one operand place of the macros: a BIT stands there by its byte (a BIT
     // destination gets its bit number from the lookup below).
     V = OperandPlace(V, false);
+    // The kind symbol is mapped as well: a program's SYMBOL named like a bit of the device (Z,
+    // GIE) is a bit number to the assembler. Its "_Bit" companion keeps the name as written.
+    const std::string kindName = S;
+    S = OperandPlace(S, false);
     const std::string dText = D;
     D = OperandPlace(D, false);
     const std::array<const char*, 5> types{"BYTE", "WORD", "DWORD", "FLOAT", "BIT"};
@@ -217,7 +258,7 @@ void CompileLoadParameter() {
         D = CurrentSymbol.Value;
         N = Dec(static_cast<uint32_t>(CurrentSymbol.Size));
     };
-    const std::string bitValue = V + "," + S + "_Bit,";
+    const std::string bitValue = V + "," + kindName + "_Bit,";
     auto fsrRule = [&]() -> std::string {
         const uint32_t a = AddressOf(D);
         if (a == 0xFE9) return " num_FSR0 " + V;
@@ -255,6 +296,18 @@ void CompileLoadParameter() {
         std::string line;
         switch (b) {
             case 0: {
+                if (dest == DFloat) {
+                    // A float constant arrives as its image; an integer one is converted, as an
+                    // assignment of it to a FLOAT would be (its bytes as they stand are no float).
+                    EmitSwitched("if(" + S + " == FNum)");
+                    EmitSwitched(" num_float " + vd);
+                    EmitSwitched("else");
+                    EmitSwitched(" num_dword " + vd);
+                    line = " dword_float " + D + "," + D;
+                    UseFloatConversionVariables();
+                    RequiredRoutineFlags[RoutineSlot::Int32ToFloat] = 1;
+                    break;
+                }
                 static const char* m[] = {" num_byte ", " num_word ", " num_dword ", " num_float ", " num_bit "};
                 line = m[dest] + vd + (dest == DBit ? "," + N : "");
                 break;
@@ -285,6 +338,7 @@ void CompileLoadParameter() {
             }
         }
         if (!line.empty()) EmitSwitched(line);
+        if (b == 0 && dest == DFloat) EmitSwitched("endif");
         EmitSwitched("endif");
     }
     CurrentRamBank = 0;

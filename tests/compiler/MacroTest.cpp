@@ -335,8 +335,14 @@ TEST(LoadParameter, NineBlocksWithTheFsrRule) {
     EXPECT_NE(std::find(far.begin(), far.end(), " label_Pointer V"), far.end());
     EXPECT_EQ(far.back(), "\tIncf FAR,F");
     // With the listing switches every line stands alone between them.
+    // A FLOAT destination's numeric block holds one more choice: a float constant's image is
+    // stored as it stands, an integer constant is converted (if, two moves, else, endif).
     const Lines listed = Code({"LOADPARAMETER P, FLOAT, V, D"}, 1);
-    EXPECT_EQ(std::count(listed.begin(), listed.end(), "NOLIST"), 18 + 5);
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), "NOLIST"), 18 + 5 + 5);
+    const Lines floats = Code({"LOADPARAMETER P, FLOAT, V, D"});
+    EXPECT_EQ(Lines(floats.begin() + 1, floats.begin() + 8),
+              (Lines{"if(P == FNum)", " num_float V,D", "else", " num_dword V,D", " dword_float D,D", "endif", "endif"}));
+    EXPECT_EQ(RequiredRoutineFlags[1187], 1);
     const Lines bits = Code({"LOADPARAMETER P, BIT, V, FLAG"});
     EXPECT_EQ(bits[1], " num_bit V,FLAGS,3");
     EXPECT_EQ(std::count(bits.begin(), bits.end(), "endif"), 9);

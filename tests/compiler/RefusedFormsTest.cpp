@@ -182,4 +182,125 @@ TEST(RefusedForms, AVariableInASymbolsConstantExpression) {
     });
 }
 
+// Every reader of a number goes through the one number reader, which refuses what is no number:
+// "12AB" in a sum was read as 12, "$1G" as 1, and "4294967296" was kept modulo 2^32 while
+// "$1FFFFFFFF" was refused. One row per place that reads a number; the forms beside them that
+// are numbers and signs still compile.
+TEST(RefusedForms, AMalformedNumberWhereverItIsRead) {
+    const auto bad = [](const char* text) { return "Malformed number '" + std::string(text) + "'"; };
+    Check({
+        {{"W = B + 12AB"}, kFirst, bad("12AB")},
+        {{"W = 5 * $1G"}, kFirst, bad("$1G")},
+        {{"W = B - 0X1G"}, kFirst, bad("0X1G")},
+        {{"W = B + %102"}, kFirst, bad("%102")},
+        {{"B = 12AB"}, kFirst, bad("12AB")},
+        {{"IF B + 12AB = 5 THEN B = 1"}, kFirst, bad("12AB")},
+        {{"IF B = 12AB THEN B = 1"}, kFirst, bad("12AB")},
+        {{"WHILE B < B + 1AB", "WEND"}, kFirst, bad("1AB")},
+        {{"REPEAT", "UNTIL B = 1AB"}, kFirst + 1, bad("1AB")},
+        {{"SELECT B", "CASE 1AB", "ENDSELECT"}, kFirst + 1, bad("1AB")},
+        {{"FOR I = 0 TO B + 1AB", "NEXT"}, kFirst, bad("1AB")},
+        {{"FOR I = 0 TO 9 STEP 1AB", "NEXT"}, kFirst, bad("1AB")},
+        {{"DELAYMS B + 1AB"}, kFirst, bad("1AB")},
+        {{"DELAYUS 1AB"}, kFirst, bad("1AB")},
+        {{"HRSOUT DEC B + 12AB"}, kFirst, bad("12AB")},
+        {{"HRSOUT 12AB"}, kFirst, bad("12AB")},
+        {{"BA[B + 1AB] = 1"}, kFirst, bad("1AB")},
+        {{"B = BA[1AB]"}, kFirst, bad("1AB")},
+        {{"W = B MAX 12AB"}, kFirst, bad("12AB")},
+        {{"W = B << 1AB"}, kFirst, bad("1AB")},
+        {{"W = ABS 12AB"}, kFirst, bad("12AB")},
+        {{"DIM K AS 2 + 12AB"}, kFirst, bad("12AB")},
+        {{"SYMBOL K = 12AB"}, kFirst, bad("12AB")},
+        {{"K CON 12AB"}, kFirst, bad("12AB")},
+        {{"DIM S AS STRING * 1AB"}, kFirst, bad("1AB")},
+        {{"DIM AR[1AB] AS BYTE"}, kFirst, bad("1AB")},
+        {{"DECLARE XTAL = 2 + 1AB"}, kFirst, bad("1AB")},
+        {{"MOVLW 12AB"}, kFirst, bad("12AB")},
+        {{"HIGH PORTB.1A"}, kFirst, bad("1A")},
+        {{"B.1AB = 1"}, kFirst, bad("1AB")},
+        {{"DECLARE STACK_SIZE = 20", "PUSH 12AB"}, kFirst + 1, bad("12AB")},
+        {{"EWRITE 1AB, [B]"}, kFirst, bad("1AB")},
+        {{"D = 4294967296"}, kFirst, bad("4294967296")},
+        {{"D = B + 99999999999"}, kFirst, bad("99999999999")},
+        {{"D = $1FFFFFFFF"}, kFirst, bad("$1FFFFFFFF")},
+        {{"W = B + 12"}, 0, ""},
+        {{"W = 5 * $1F"}, 0, ""},
+        {{"B = $1E-2"}, 0, ""},
+        {{"B = 30-2"}, 0, ""},
+        {{"W = B-5"}, 0, ""},
+        {{"D = 4294967295"}, 0, ""},
+        {{"D = 0004294967295"}, 0, ""},
+        {{"D = $FFFFFFFF"}, 0, ""},
+        {{"D = %11111111111111111111111111111111"}, 0, ""},
+        {{"B.1 = 1"}, 0, ""},
+        {{"W = $1234.HIGHBYTE"}, 0, ""},
+        {{"W = B + $1234.HIGHBYTE"}, 0, ""},
+        {{"F = 1.5E-2 + 12"}, 0, ""},
+        {{"F = .5 + B"}, 0, ""},
+        {{"F = 5. + B"}, 0, ""},
+        {{"W = 1E3 + B"}, 0, ""},
+        {{"B = \"A\" + 1"}, 0, ""},
+        {{"F = .5X"}, kFirst, bad(".5X")},
+    });
+}
+
+// A DECLARE value is a constant: a variable there was taken as its RAM address (STACK_SIZE = I
+// reserved 0 bytes, and with the variable at 0 FSR2 pointed past the last RAM byte).
+TEST(RefusedForms, AVariableAsADeclareValue) {
+    const std::string refused = "A Declare value must be a constant";
+    Check({
+        {{"DECLARE STACK_SIZE = B"}, kFirst, refused},
+        {{"DECLARE RSIN_TIMEOUT = B"}, kFirst, refused},
+        {{"DECLARE SERIAL_BAUD = I"}, kFirst, refused},
+        {{"DECLARE XTAL = I"}, kFirst, refused},
+        {{"DECLARE XTAL = 4 + W"}, kFirst, refused},
+        {{"DECLARE RESERVE_RAM = B"}, kFirst, refused},
+        {{"DECLARE BUTTON_DELAY = B"}, kFirst, refused},
+        {{"DECLARE STACK_SIZE = 20"}, 0, ""},
+        {{"SYMBOL SZ = 10", "DECLARE STACK_SIZE = SZ * 2"}, 0, ""},
+        {{"DECLARE RSIN_TIMEOUT = 1000"}, 0, ""},
+        {{"DECLARE XTAL = 16"}, 0, ""},
+    });
+}
+
+// A constant cut to a BYTE or a WORD gets the one warning wherever it is cut: with its sign, in a
+// DECLARE the library holds in 16 bits, as a table index. They were cut in silence.
+TEST(RefusedForms, AConstantCutToAByteOrAWordIsWarnedAbout) {
+    const auto warned = [](int line, const char* type) {
+        return "Warning! Line [" + std::to_string(line) + "]\tIn file [T.BAS]\t*** Value will overflow a " +
+               type + " size variable! ***\n";
+    };
+    struct Row {
+        std::vector<std::string> lines;
+        std::string expected;
+    };
+    const Row rows[] = {
+        {{"W = 70000"}, warned(kFirst, "WORD")},
+        {{"W = -70000"}, warned(kFirst, "WORD")},
+        {{"W = -32769"}, warned(kFirst, "WORD")},
+        {{"B = 256"}, warned(kFirst, "BYTE")},
+        {{"B = -300"}, warned(kFirst, "BYTE")},
+        {{"B = -129"}, warned(kFirst, "BYTE")},
+        {{"DECLARE RSIN_TIMEOUT = 70000"}, warned(kFirst, "WORD")},
+        {{"DECLARE SHIFT_DELAYUS = 70000"}, warned(kFirst, "WORD")},
+        {{"SHIFT_DELAYUS 70000"}, warned(kFirst, "WORD")},
+        {{"B = LREAD8 TBL[70000]", "TBL: CDATA 1, 2"}, warned(kFirst, "WORD")},
+        {{"W = 65535"}, ""},
+        {{"W = -32768"}, ""},
+        {{"B = -128"}, ""},
+        {{"B = -5"}, ""},
+        {{"D = -70000"}, ""},
+        {{"DECLARE RSIN_TIMEOUT = 65535"}, ""},
+        {{"B = LREAD8 TBL[1]", "TBL: CDATA 1, 2"}, ""},
+    };
+    for (const Row& r : rows) {
+        std::vector<std::string> program = kDeclarations;
+        program.insert(program.end(), r.lines.begin(), r.lines.end());
+        SCOPED_TRACE(r.lines.front());
+        CompilePasses(program, 0);
+        EXPECT_EQ(MessageText(), r.expected);
+    }
+}
+
 }  // namespace

@@ -187,7 +187,7 @@ TEST_F(CoreScanner, NumbersInEveryNotation) {
     const NumberCase cases[] = {
         {"$FF", 255, "255", "0"},      {"%101", 5, "5", "0"},     {"0X1F", 31, "31", "0"},
         {"0B11", 3, "3", "0"},         {"$1F", 31, "31", "0"},    {"255", 255, "255", "0"},
-        {"$1234", 4660, "52", "18"},   {"12AB", 12, "12", "0"},   {"0x1F", 0, "0", "0"},
+        {"$1234", 4660, "52", "18"},   {"12AB", 0, "0", "0"},     {"0x1F", 0, "0", "0"},
         {"$", 0, "0", "0"},            {"4000000000", 4000000000u, "0", "15625000"},
     };
     for (const NumberCase& c : cases) {
@@ -214,7 +214,29 @@ TEST_F(CoreScanner, NumbersAsTheScannerDeliversThem) {
 TEST_F(CoreScanner, BadBinaryDigitIsReported) {
     CompilePass = 3;
     EXPECT_EQ(ParseNumber("%1021"), 0u);
-    EXPECT_NE(Messages().at(0).find("Not a Valid binary number"), std::string::npos);
+    EXPECT_NE(Messages().at(0).find("Malformed number '%1021'"), std::string::npos);
+}
+
+// The number reader itself refuses what is no number, whoever asks: no statement can take "12AB"
+// as 12 any more. Digits beyond 32 bits are refused in every base, decimal included.
+TEST_F(CoreScanner, TheNumberReaderRefusesWhatIsNoNumber) {
+    CompilePass = 3;
+    const std::pair<const char*, uint32_t> good[] = {{"4294967295", 4294967295u}, {"0004294967295", 4294967295u},
+                                                     {"$FFFFFFFF", 4294967295u}, {"-5", 4294967291u},
+                                                     {"%11111111111111111111111111111111", 4294967295u}, {"0X00000001F", 31},
+                                                     {"100.5", 100}};
+    for (const auto& [text, value] : good) {
+        EXPECT_EQ(ParseNumber(text), value) << text;
+        EXPECT_TRUE(Messages().empty()) << text;
+    }
+    for (const char* bad : {"12AB", "$1G", "$", "0X", "4294967296", "99999999999", "$1FFFFFFFF", "0X1FFFFFFFF", "1A",
+                            "%102", "-12AB", "5-2", "3.0.0", "1.5E"}) {
+        compiler::MessageList.lines.clear();
+        DiagnosticState.LineHasError = 0;
+        EXPECT_EQ(ParseNumber(bad), 0u) << bad;
+        ASSERT_EQ(Messages().size(), 1u) << bad;
+        EXPECT_NE(Messages()[0].find("Malformed number '" + std::string(bad) + "'"), std::string::npos) << Messages()[0];
+    }
 }
 
 struct FloatCase {

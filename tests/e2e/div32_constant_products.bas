@@ -1,0 +1,78 @@
+' DIV32 after products with a constant factor into a DWORD: each product is checked and the
+' DIV32 after it divides that product (each Q is P / the divisor, cut to a WORD; every quotient
+' here fits one). Through "al@mul" the product was left in other registers:
+' 300 * W then DIV32 65535 gave 20352 for 18, W * 300 then DIV32 100 and B * 200 then DIV32 9
+' gave 65535, and two such products stopped the compile (PP3H not reserved). A constant above
+' 65535, a DWORD factor and the short forms (powers of two) leave their product where DIV32
+' reads it as well.
+DIM W AS WORD
+DIM W2 AS WORD
+DIM B AS BYTE
+DIM D AS DWORD
+DIM P0 AS DWORD
+DIM Q0 AS WORD
+DIM P1 AS DWORD
+DIM Q1 AS WORD
+DIM P2 AS DWORD
+DIM Q2 AS WORD
+DIM P3 AS DWORD
+DIM Q3 AS WORD
+DIM P4 AS DWORD
+DIM Q4 AS WORD
+DIM P5 AS DWORD
+DIM Q5 AS WORD
+DIM P6 AS DWORD
+DIM Q6 AS WORD
+DIM P7 AS DWORD
+DIM Q7 AS WORD
+DIM P8 AS DWORD
+DIM Q8 AS WORD
+DIM P9 AS DWORD
+DIM Q9 AS WORD
+DIM P10 AS DWORD
+DIM Q10 AS WORD
+W = 4000 : W2 = 60000 : B = 100 : D = 123456
+P0 = 300 * W
+Q0 = DIV32 65535
+P1 = W * 300
+Q1 = DIV32 100
+P2 = B * 200
+Q2 = DIV32 9
+P3 = 200 * B
+Q3 = DIV32 7
+P4 = W * 256
+Q4 = DIV32 1000
+P5 = W * 4
+Q5 = DIV32 3
+P6 = W * 1024
+Q6 = DIV32 60000
+P7 = W * 65535
+Q7 = DIV32 65535
+P8 = W * 70000
+Q8 = DIV32 40000
+P9 = D * 3
+Q9 = DIV32 1000
+P10 = W * W2
+Q10 = DIV32 30000
+' EXPECT P0 = 1200000
+' EXPECT Q0 = 18
+' EXPECT P1 = 1200000
+' EXPECT Q1 = 12000
+' EXPECT P2 = 20000
+' EXPECT Q2 = 2222
+' EXPECT P3 = 20000
+' EXPECT Q3 = 2857
+' EXPECT P4 = 1024000
+' EXPECT Q4 = 1024
+' EXPECT P5 = 16000
+' EXPECT Q5 = 5333
+' EXPECT P6 = 4096000
+' EXPECT Q6 = 68
+' EXPECT P7 = 262140000
+' EXPECT Q7 = 4000
+' EXPECT P8 = 280000000
+' EXPECT Q8 = 7000
+' EXPECT P9 = 370368
+' EXPECT Q9 = 370
+' EXPECT P10 = 240000000
+' EXPECT Q10 = 8000
