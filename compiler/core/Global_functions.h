@@ -607,9 +607,11 @@ std::string PushTempVariable(uint8_t typeCode);
 std::string PushLoopTempVariable(uint8_t typeCode, bool kept);
 // Counts what a loop's body may call that runs loops of its own and comes back (GOSUB, CALL, ON
 // GOSUB, a macro, inline CALL or RCALL, an ASM block): a loop whose count grew keeps its
-// temporaries to itself.
+// temporaries to itself. A call in an interrupt handler's code (seen in the first two passes)
+// may run a loop in the middle of any other: then no loop shares its temporaries.
 extern int32_t SubroutineCallsCompiled;
-inline void NoteSubroutineCall() { ++SubroutineCallsCompiled; }
+extern uint8_t HandlerCallsSubroutine;
+void NoteSubroutineCall();
 // Bytes of the compiler system variables' area (access RAM) the symbols declared so far take.
 int32_t SystemAreaBytesDeclared();
 void PopTempVariable();

@@ -30,6 +30,12 @@ int32_t TempVariableCounter = 0;
 int32_t LoopTempVariableCounter = 0;
 int32_t KeptLoopTempCounter = 0;
 int32_t SubroutineCallsCompiled = 0;
+uint8_t HandlerCallsSubroutine = 0;
+
+void NoteSubroutineCall() {
+    ++SubroutineCallsCompiled;
+    if (CompilePass <= 2 && (InHighIntSection || InLowIntSection || InPlainContext)) HandlerCallsSubroutine = 1;
+}
 
 // ---------------------------------------------------------------------------------------------
 // The table and its index

@@ -59,11 +59,12 @@ std::string LoopTemporary(uint8_t type) { return PushLoopTempVariable(type, gKee
 int64_t LoopKey(int32_t column) { return (static_cast<int64_t>(SourceLineIndex) << 20) | column; }
 
 // A loop shares its temporaries only when nothing its body runs can hold a loop of its own: no
-// call in the body (seen in the first passes), no handler between statements, and not the body
-// of a macro or an interrupt handler, whose code runs where it is called or at any time.
+// call in the body (seen in the first passes), no handler between statements nor one that calls
+// a subroutine, and not the body of a macro or an interrupt handler, whose code runs where it is
+// called or at any time.
 bool KeepsTemporaries(int64_t key) {
-    if (CompilePass == 1 || gLoopCalls.polledHandler || InMacroBody() || InHighIntSection || InLowIntSection ||
-        InPlainContext)
+    if (CompilePass == 1 || gLoopCalls.polledHandler || HandlerCallsSubroutine || InMacroBody() ||
+        InHighIntSection || InLowIntSection || InPlainContext)
         return true;
     const auto it = gLoopCalls.calls.find(key);
     return it == gLoopCalls.calls.end() || it->second;
@@ -502,7 +503,10 @@ bool ReadForHead(ForHead& h) {
 
 }  // namespace
 
-void ForgetLoopBodyCalls() { gLoopCalls = LoopBodyCallRecord(); }
+void ForgetLoopBodyCalls() {
+    gLoopCalls = LoopBodyCallRecord();
+    HandlerCallsSubroutine = 0;
+}
 
 void NotePolledHandler() {
     if (CompilePass <= 2) gLoopCalls.polledHandler = true;

@@ -68,6 +68,15 @@ TEST(ForTemporaries, SharedUnlessTheBodyCalls) {
          {"ON INTERRUPT HANDLER", "FOR I = 0 TO B + 1", "N = N + 1", "NEXT", "FOR J = 0 TO B + 1", "NEXT", "END",
           "HANDLER:", "RESUME"},
          {"KVL#GVAR0", "KVL#GVAR1"}},
+        {"a handler that calls a subroutine may run its loops inside any other",
+         {"ON_INTERRUPT GOTO ISR", "GOTO MAIN", "HIGH_INT_SUB_START", "ISR:", "CONTEXT SAVE", "GOSUB SUB1",
+          "CONTEXT RESTORE", "HIGH_INT_SUB_END", "MAIN:", "FOR I = 0 TO B + 1", "N = N + 1", "NEXT", "END", "SUB1:",
+          "FOR J = 0 TO B + 3", "NEXT", "RETURN"},
+         {"KVL#GVAR0", "KVL#GVAR1"}},
+        {"a handler without a call leaves the others sharing, its own loop kept",
+         {"ON_INTERRUPT GOTO ISR", "GOTO MAIN", "HIGH_INT_SUB_START", "ISR:", "CONTEXT SAVE", "FOR J = 0 TO B + 3",
+          "NEXT", "CONTEXT RESTORE", "HIGH_INT_SUB_END", "MAIN:", "FOR I = 0 TO B + 1", "N = N + 1", "NEXT"},
+         {"KVL#GVAR0", "KVL#VAR0"}},
         {"a constant or variable end takes none", {"FOR I = 0 TO B", "NEXT", "FOR J = 0 TO 2 + 3", "NEXT"}, {}},
     };
     for (const Case& c : cases) {
