@@ -210,35 +210,15 @@ double FloatEvalSum() {
                 break;
             }
             case 'M':
+            case 'D':
+            case 'R':
                 if (!gIntegerOperators) {
-                    Unavailable("MIN/MAX");
+                    Unavailable(ExprChar == 'M' ? "MIN/MAX" : ExprChar == 'D' ? "DIG" : "REV");
                     return a;
                 }
                 // Values compared as numbers: -1 MAX 5 is 5.
-                if (TakeOperatorWord("MAX")) {
-                    const double b = FloatEvalTerm();
-                    a = a > b ? a : b;
-                } else if (TakeOperatorWord("MIN")) {
-                    const double b = FloatEvalTerm();
-                    a = a < b ? a : b;
-                } else {
-                    return a;
-                }
+                if (!TakeConstantWordOperator(a, FloatEvalTerm)) return a;
                 break;
-            case 'D':
-            case 'R': {
-                const bool dig = ExprChar == 'D';
-                if (!gIntegerOperators) {
-                    Unavailable(dig ? "DIG" : "REV");
-                    return a;
-                }
-                if (!TakeOperatorWord(dig ? "DIG" : "REV")) return a;
-                FloatEvalTerm();
-                ReportError(1, std::string("Unnecessary ") + (dig ? "DIG" : "REV") +
-                                   " expression of two constant values");
-                a = 0;
-                break;
-            }
             default: return a;
         }
     }

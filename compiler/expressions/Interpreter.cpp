@@ -110,26 +110,10 @@ uint32_t EvalSum() {
             case '^': ExpectExprChar('^'); a ^= EvalTerm(); break;
             case '|': ExpectExprChar('|'); a |= EvalTerm(); break;
             case 'M':
-                if (TakeOperatorWord("MAX")) {
-                    uint32_t b = EvalTerm();
-                    a = a > b ? a : b;
-                } else if (TakeOperatorWord("MIN")) {
-                    uint32_t b = EvalTerm();
-                    a = a < b ? a : b;
-                } else {
-                    return a;
-                }
-                break;
             case 'D':
-            case 'R': {
-                const bool dig = ExprChar == 'D';
-                if (!TakeOperatorWord(dig ? "DIG" : "REV")) return a;
-                EvalTerm();
-                ReportError(1, std::string("Unnecessary ") + (dig ? "DIG" : "REV") +
-                                   " expression of two constant values");
-                a = 0;
+            case 'R':
+                if (!TakeConstantWordOperator(a, EvalTerm)) return a;
                 break;
-            }
             default: return a;
         }
     }
