@@ -220,6 +220,10 @@ TEST(RefusedForms, PowOperands) {
         {{"F = POW(-BA[1], ~W)"}, 0, ""},
         {{"F = POW(-F, -2.5)"}, 0, ""},
         {{"F = POW W, 2"}, 0, ""},
+        // Nothing of the line is left unread.
+        {{"F = POW(2, -W) JUNK"}, kFirst, "Unrecognised, Illegal or Unresolvable characters found ' JUNK '"},
+        {{"F = POW 2, -W JUNK"}, kFirst, "Unrecognised, Illegal or Unresolvable characters found ' JUNK '"},
+        {{"F = 1 / 3 JUNK"}, kFirst, "Unrecognised, Illegal or Unresolvable characters found ' JUNK '"},
         {{"F = POW(W + 1, -(B))"}, 0, ""},
     });
 }
