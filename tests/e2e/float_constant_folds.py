@@ -15,9 +15,10 @@ the .bas with what it would write (exit status 1 when they differ).
 """
 from fractions import Fraction
 import math
-import os
 import struct
 import sys
+
+from written_program import write_or_check
 
 
 def bits32(v):
@@ -146,17 +147,7 @@ def main():
     out.extend(body)
     w("END")
     out.extend(expects)
-    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "float_constant_folds.bas")
-    text = "\n".join(out) + "\n"
-    if "--check" in sys.argv[1:]:
-        with open(path) as f:
-            if f.read() != text:
-                print("%s is not what float_constant_folds.py writes: run it again" % path)
-                return 1
-        return 0
-    with open(path, "w") as f:
-        f.write(text)
-    return 0
+    return write_or_check(__file__, "float_constant_folds.bas", "\n".join(out) + "\n")
 
 
 if __name__ == "__main__":
