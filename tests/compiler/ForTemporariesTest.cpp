@@ -77,6 +77,12 @@ TEST(ForTemporaries, SharedUnlessTheBodyCalls) {
          {"ON_INTERRUPT GOTO ISR", "GOTO MAIN", "HIGH_INT_SUB_START", "ISR:", "CONTEXT SAVE", "FOR J = 0 TO B + 3",
           "NEXT", "CONTEXT RESTORE", "HIGH_INT_SUB_END", "MAIN:", "FOR I = 0 TO B + 1", "N = N + 1", "NEXT"},
          {"KVL#GVAR0", "KVL#VAR0"}},
+        {"a macro called in the body, a loop in a macro's body",
+         {"BUMP MACRO V", "FOR J = 0 TO B + 3", "N = N + 1", "NEXT", "ENDM", "FOR I = 0 TO B + 1", "BUMP N", "NEXT"},
+         {"KVL#GVAR0", "KVL#GVAR1"}},
+        {"a debug routine runs before every line of every body",
+         {"ON DEBUG DBG", "FOR I = 0 TO B + 1", "N = N + 1", "NEXT", "END", "DBG:", "RETURN"},
+         {"KVL#GVAR0"}},
         {"a constant or variable end takes none", {"FOR I = 0 TO B", "NEXT", "FOR J = 0 TO 2 + 3", "NEXT"}, {}},
     };
     for (const Case& c : cases) {
