@@ -179,6 +179,7 @@ void CompileOnGotoGosub() {
     if (index.kind != 0) {
         ReadWord();
         const std::string mode = S().WordBuffer;
+        if (mode == "GOSUB") NoteSubroutineCall();
         if (mode != "GOTO" && mode != "GOTOL" && mode != "GOSUB")
             ReportError(17, "Goto, Gosub text");
         else

@@ -609,9 +609,22 @@ void UseSystemVariableBytes(const std::string& name, uint8_t typeCode);
 void UseSystemVariables(std::initializer_list<const char*> names);
 
 extern int32_t TempVariableCounter;      // "KVP#VAR" numbers in use
-extern int32_t LoopTempVariableCounter;  // "KVL#VAR" numbers in use
+extern int32_t LoopTempVariableCounter;  // "KVL#VAR" numbers in use, given back after each NEXT
+extern int32_t KeptLoopTempCounter;      // "KVL#GVAR" numbers, never given back within a pass
 std::string PushTempVariable(uint8_t typeCode);
-std::string PushLoopTempVariable(uint8_t typeCode);
+// A FOR's temporary: one of the loops shared by nesting depth ("KVL#VAR"), or, with `kept`, one
+// of its own for the whole pass ("KVL#GVAR"), for a loop whose body calls code that may hold
+// loops of its own.
+std::string PushLoopTempVariable(uint8_t typeCode, bool kept);
+// Counts what a loop's body may call that runs loops of its own and comes back (GOSUB, CALL, ON
+// GOSUB, a macro, inline CALL or RCALL, an ASM block): a loop whose count grew keeps its
+// temporaries to itself. A call in an interrupt handler's code (seen in the first two passes)
+// may run a loop in the middle of any other: then no loop shares its temporaries.
+extern int32_t SubroutineCallsCompiled;
+extern uint8_t HandlerCallsSubroutine;
+void NoteSubroutineCall();
+// Bytes of the compiler system variables' area (access RAM) the symbols declared so far take.
+int32_t SystemAreaBytesDeclared();
 void PopTempVariable();
 // One-letter names, names with '#' second and the device's register-bit names (OV, GIE ...) are
 // kept in the table, and written for the assembler, with a '_' in front.

@@ -28,6 +28,14 @@ uint8_t CurrentMacroReturnType = 1;
 int32_t TempStringCounter = 0;
 int32_t TempVariableCounter = 0;
 int32_t LoopTempVariableCounter = 0;
+int32_t KeptLoopTempCounter = 0;
+int32_t SubroutineCallsCompiled = 0;
+uint8_t HandlerCallsSubroutine = 0;
+
+void NoteSubroutineCall() {
+    ++SubroutineCallsCompiled;
+    if (CompilePass <= 2 && (InHighIntSection || InLowIntSection || InPlainContext)) HandlerCallsSubroutine = 1;
+}
 
 // ---------------------------------------------------------------------------------------------
 // The table and its index
@@ -931,8 +939,16 @@ std::string PushTempVariable(uint8_t typeCode) {
     return PushTemporary("KVP#VAR", TempVariableCounter, typeCode);
 }
 
-std::string PushLoopTempVariable(uint8_t typeCode) {
+std::string PushLoopTempVariable(uint8_t typeCode, bool kept) {
+    if (kept) return PushTemporary("KVL#GVAR", KeptLoopTempCounter, typeCode);
     return PushTemporary("KVL#VAR", LoopTempVariableCounter, typeCode);
+}
+
+int32_t SystemAreaBytesDeclared() {
+    int32_t bytes = 0;
+    for (const SymbolEntry& e : SymbolTable.Entries)
+        if (e.StorageClass == StorageClass::SystemVariable || e.StorageClass == StorageClass::DeclaredSystem) ++bytes;
+    return bytes;
 }
 
 void PopTempVariable() {

@@ -210,6 +210,7 @@ void CompileInlineMnemonic() {
     auto it = Rows().find(CommandWord);
     if (it == Rows().end()) return ReportNoMnemonicCompiler();
     const MnemonicRow& row = it->second;
+    if (CommandWord == "RCALL") NoteSubroutineCall();
     EmitSourceLineMarkerNoDebug();
     std::string& word = LineScanState.WordBuffer;
     switch (row.kind) {

@@ -287,6 +287,8 @@ void ResetPassState() {
     TempStringCounter = 0;
     TempVariableCounter = 0;
     LoopTempVariableCounter = 0;
+    KeptLoopTempCounter = 0;
+    if (CompilePass == 1) ForgetLoopBodyCalls();
     ReadDataState = 0;
 
     InAsmBlock = 0;

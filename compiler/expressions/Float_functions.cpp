@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "compiler/arithmetic/Integer_maths.h"
@@ -263,8 +264,98 @@ void CompileExpFunction(int, uint8_t type, const std::string& name, uint8_t bit)
     CompileFloatFunctionWord(FloatFunction::Exp, type, name, bit);
 }
 
+// One operand of POW into the FLOAT `into`. An expression (or a function) is compiled as a FLOAT,
+// a sign before it belonging to its first operand. A single operand is converted first and its
+// sign applied to the float, so POW(2, -W) with W = 2 is 2 ^ -2.0: "-" negates the value, "~"
+// complements an integer variable in its own width before the conversion (as the complement
+// members do), an array element takes no "~" (error 61), nor does a FLOAT. `floatBase`, when
+// given, receives the name of a FLOAT variable written alone: the caller addresses it where it
+// stands, and `into` is then never asked for. False after a reported error.
+bool LoadPowOperand(const std::function<std::string()>& into, bool exponent, std::string* floatBase) {
+    const int32_t start = LineScanState.Pos;
+    char prefix = SkipBlanks();
+    if (prefix == '-' || prefix == '~')
+        ++LineScanState.Pos;
+    else
+        prefix = ' ';
+    const char next = SkipBlanks();
+    if (next == '\0' || IsStatementEnd(next) || next == ',') {
+        ReportErrorCode(15);
+        return false;
+    }
+    if (CountOperands() > 1 || ExpressionScanFlags.UnfoldableFunction) {
+        LineScanState.Pos = start;
+        CompileExpressionInto(TypeCode::Float, into(), 0);
+        return true;
+    }
+    FunctionArgument a;
+    if (!ReadSingleArgument(a)) return false;
+    const bool negate = prefix == '-', complement = prefix == '~';
+    if (a.Type == TypeCode::Wreg) {
+        // W counts as a byte.
+        UseSystemVariable("PP0");
+        StoreWToByte("PP0");
+        a.Type = TypeCode::Byte;
+        a.Name = "PP0";
+    }
+    switch (a.Type) {
+        case TypeCode::Byte:
+            (negate ? Negate_BF : complement ? Complement_BF : MoveByteToFloat)(a.Name, into());
+            return true;
+        case TypeCode::Word:
+            (negate ? Negate_WF : complement ? Complement_WF : MoveWordToFloat)(a.Name, into());
+            return true;
+        case TypeCode::Dword:
+            (negate ? Negate_DF : complement ? Complement_DF : MoveDwordToFloat)(a.Name, into());
+            return true;
+        case TypeCode::Bit:
+            (negate ? Negate_TF : complement ? Complement_TF : MoveBitToFloat)(a.Name, a.Bit, into());
+            return true;
+        case TypeCode::IntConstant:
+            (negate ? Negate_CF : complement ? Complement_CF : StoreConstantToFloat)(Dec(a.Value), into());
+            return true;
+        case TypeCode::FloatConstant:
+            // A floating constant keeps its sign (POW(-2.5, 2) is 6.25); it has no complement.
+            if (complement) {
+                ReportErrorCode(74);
+                return false;
+            }
+            StoreConstantToFloat(negate ? "-" + a.Name : a.Name, into());
+            return true;
+        case TypeCode::ByteArray:
+        case TypeCode::WordArray: {
+            if (complement) {
+                ReportFloatComplementError();
+                return false;
+            }
+            UseSystemVariableBytes("PP0", TypeCode::Dword);
+            if (!LoadArgumentToDword(a, "PP0")) return false;
+            const std::string f = into();
+            MoveDwordToFloat("PP0", f);
+            if (negate) Negate_FF(f, f);
+            return true;
+        }
+        case TypeCode::Float:
+            if (complement) {
+                if (exponent)
+                    ReportErrorCode(74);
+                else
+                    ReportFloatComplementError();
+                return false;
+            }
+            if (negate)
+                Negate_FF(a.Name, into());
+            else if (floatBase)
+                *floatBase = a.Name;
+            else
+                MoveFloatToFloat(a.Name, into());
+            return true;
+        default: ReportError(21, a.Text); return false;
+    }
+}
+
 // POW base, exponent: the base addressed through FSR1 (a FLOAT variable itself, anything else in a
-// temporary as a float), the exponent in PP2 as a float. Two constants fold.
+// temporary as a float), the exponent in PP2 as a float.
 void CompilePowFunction(int, uint8_t type, const std::string& name, uint8_t bit) {
     EmitSourceLineMarker();
     const uint8_t savedType = CurrentSymbol.Type;
@@ -275,36 +366,32 @@ void CompilePowFunction(int, uint8_t type, const std::string& name, uint8_t bit)
         ReportError(34, LineScanState.WordBuffer);
         return;
     }
-    // The base: a FLOAT variable written alone is read where it stands.
-    std::string base;
-    bool temporary = false;
-    const int32_t start = LineScanState.Pos;
-    const char first = SkipBlanks();
-    if (first != '-' && first != '~' && CountOperands() == 1) {
-        std::string text;
-        if (ReadClassifiedOperand(text) && CurrentSymbol.Type == TypeCode::Float && SkipBlanks() == ',')
-            base = CurrentSymbol.Value;
-        else
-            LineScanState.Pos = start;
-    }
-    if (base.empty()) {
-        base = PushTempVariable(TypeCode::Dword);
-        temporary = true;
-        CompileExpressionInto(TypeCode::Float, base, 0);
-    }
-    if (!ExpectComma()) {
-        if (temporary) PopTempVariable();
+    // The base's temporary is taken only when the base is not a FLOAT written alone.
+    std::string base, temporary;
+    auto takeTemporary = [&] {
+        if (temporary.empty()) temporary = PushTempVariable(TypeCode::Dword);
+        return temporary;
+    };
+    auto done = [&] {
+        if (!temporary.empty()) PopTempVariable();
         CurrentSymbol.Type = savedType;
-        return;
+    };
+    if (!LoadPowOperand(takeTemporary, false, &base)) return done();
+    if (base.empty()) base = temporary;
+    // "POW W 2": the comma is missing, and nothing more of the statement is compiled.
+    if (!ExpectComma()) return done();
+    PeekWord();
+    if (!LineScanState.WordBuffer.empty() && FindMacro(0, LineScanState.WordBuffer)) {
+        ReportError(34, LineScanState.WordBuffer);
+        return done();
     }
-    CompileExpressionInto(TypeCode::Float, "PP2", 0);
+    if (!LoadPowOperand([] { return std::string("PP2"); }, true, nullptr)) return done();
     if (bracket && !SkipCloseBracket()) ReportError(1, "Closing parenthasis missing");
-    if (temporary) PopTempVariable();
     for (int slot : {1200, 1197, 1195}) RequiredRoutineFlags[static_cast<size_t>(slot)] = 1;
     EmitLfsr("1", base);
     EmitLibraryCall("FPPOW@32");
     StoreAccumulator(type, name, bit);
-    CurrentSymbol.Type = savedType;
+    done();
 }
 
 }  // namespace compiler

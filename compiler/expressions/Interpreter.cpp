@@ -137,27 +137,10 @@ Value EvalSum() {
             case '^': ExpectExprChar('^'); a = Wrap(a ^ EvalTerm()); break;
             case '|': ExpectExprChar('|'); a = Wrap(a | EvalTerm()); break;
             case 'M':
-                if (TakeOperatorWord("MAX")) {
-                    const Value b = EvalTerm();
-                    a = a > b ? a : b;
-                } else if (TakeOperatorWord("MIN")) {
-                    const Value b = EvalTerm();
-                    a = a < b ? a : b;
-                } else {
-                    return a;
-                }
-                break;
             case 'D':
-            case 'R': {
-                const bool dig = ExprChar == 'D';
-                if (!TakeOperatorWord(dig ? "DIG" : "REV")) return a;
-                EvalTerm();
-                if (!gQuiet)
-                    ReportError(1, std::string("Unnecessary ") + (dig ? "DIG" : "REV") +
-                                   " expression of two constant values");
-                a = 0;
+            case 'R':
+                if (!TakeConstantWordOperator(a, EvalTerm, !gQuiet)) return a;
                 break;
-            }
             default: return a;
         }
     }

@@ -814,7 +814,10 @@ void CompileOneExpression(uint8_t targetType, const std::string& targetName, uin
     R().TargetName = targetType == TypeCode::Wreg && targetName.empty() ? "WREG" : targetName;
     const ValueRef target{targetType, R().TargetName, targetBit};
     if (base > kLastExpressionTemp && n > 2 && TempLimitReached(base)) return finish();
-    if (ExpressionScanFlags.AllIntegerConstants) {
+    if (ExpressionScanFlags.AllIntegerConstants && targetType == TypeCode::Float) {
+        // What the float operators would work out at run time, fraction and all (F = 1 / 3).
+        StoreFoldedFloat(EvaluateIntegerConstantsAsFloat(), target);
+    } else if (ExpressionScanFlags.AllIntegerConstants) {
         StoreFoldedInteger(EvaluateConstantExpression(), target);
     } else if (ExpressionScanFlags.FloatConstantExpression) {
         StoreFoldedFloat(EvaluateFloatConstantExpression(), target);

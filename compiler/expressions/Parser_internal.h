@@ -56,6 +56,29 @@ bool IsExprIdentifierStart(char c);
 bool TakeOperatorWord(const char* word);
 bool IsExprDigitStart(char c);
 
+// The constant evaluators' word operators, with the term after them read by `readTerm`. MAX and
+// MIN: `a` becomes the larger or the smaller, as the value's type compares them; DIG and REV of two
+// constants are reported and give 0. False when the letters spell none of them.
+template <typename T, typename ReadTerm>
+bool TakeConstantWordOperator(T& a, ReadTerm readTerm, bool report = true) {
+    if (TakeOperatorWord("MAX")) {
+        const T b = readTerm();
+        a = a > b ? a : b;
+        return true;
+    }
+    if (TakeOperatorWord("MIN")) {
+        const T b = readTerm();
+        a = a < b ? a : b;
+        return true;
+    }
+    const bool dig = ExprChar == 'D';
+    if (!TakeOperatorWord(dig ? "DIG" : "REV")) return false;
+    readTerm();
+    if (report) ReportError(1, std::string("Unnecessary ") + (dig ? "DIG" : "REV") + " expression of two constant values");
+    a = 0;
+    return true;
+}
+
 // The expression temporaries "PP7" to "PP12": the counter of the one to take next.
 inline constexpr int32_t kFirstExpressionTemp = 7;
 inline constexpr int32_t kLastExpressionTemp = 12;

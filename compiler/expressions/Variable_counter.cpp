@@ -123,7 +123,10 @@ void OptionalClose(bool opened) {
 void SubExpressions(int n) {
     for (int i = 0; i < n && ExprChar != 0; ++i) {
         if (i > 0) {
-            NextExprChar();  // the separator
+            // Only a comma separates: without it ("POW W 2") the function's own compiler reports
+            // the missing comma, and the scan does not read past the arguments.
+            if (ExprChar != ',') return;
+            NextExprChar();
             SkipExprBlanks();
         }
         CountSubexpressionOperands();

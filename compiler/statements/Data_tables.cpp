@@ -132,8 +132,12 @@ bool LabelItem(ItemBytes& out, ItemSize size, const std::string& label) {
 // A constant expression folded at compile time. A FIX8_8 item of an expression keeps the table's
 // two-byte stride like every other FIX8_8 item. False after an error.
 bool ExpressionItem(ItemBytes& out, ItemSize size) {
-    if (ExpressionScanFlags.FloatConstantExpression) {
-        const double r = EvaluateFloatConstantExpression();
+    // Integer constants into a FLOAT or FIX8_8 item keep their fraction (AS FLOAT 1 / 4 is 0.25),
+    // as into a FLOAT variable.
+    const bool fractional = size == ItemSize::Float || size == ItemSize::Fix8;
+    if (ExpressionScanFlags.FloatConstantExpression || (ExpressionScanFlags.AllIntegerConstants && fractional)) {
+        const double r = ExpressionScanFlags.FloatConstantExpression ? EvaluateFloatConstantExpression()
+                                                                     : EvaluateIntegerConstantsAsFloat();
         const std::string text = CurrentSymbol.Value;
         --S().Pos;
         if (DiagnosticState.LineHasError) return false;

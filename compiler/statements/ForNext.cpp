@@ -2,12 +2,14 @@
 //
 // The end value is evaluated once, before the loop; the end test stands at the loop's head, so a
 // loop whose start lies beyond its end runs no time at all; the step code leaves the loop when
-// the counter wraps. An end value that has to be computed gets a temporary of its own FOR
-// statement ("KVL#VAR" numbers are never given back within a pass): a temporary shared by
-// nesting depth would be overwritten by a loop in any subroutine the body calls. The body is the rest of the FOR's line when its NEXT stands there, else the
-// following lines up to NEXT.
+// the counter wraps. An end value that has to be computed goes into a temporary: loops in sequence
+// share one ("KVL#VAR", taken by nesting depth and given back after the NEXT), but a loop whose
+// body calls a subroutine, a macro or assembler code keeps one of its own for the whole pass
+// ("KVL#GVAR"): a shared one would be overwritten by a loop in the code it calls. The body is the
+// rest of the FOR's line when its NEXT stands there, else the following lines up to NEXT.
 #include <cstdlib>
 #include <string>
+#include <unordered_map>
 
 #include "compiler/control/Compares.h"
 #include "compiler/control/Nexts.h"
@@ -22,6 +24,7 @@
 #include "compiler/expressions/Variable_counter.h"
 #include "compiler/emitter/Mnemonics_args.h"
 #include "compiler/statements/Count_operand.h"
+#include "compiler/statements/Macros.h"
 #include "compiler/statements/Statements.h"
 
 namespace compiler {
@@ -35,6 +38,61 @@ struct ForEndOperandRecord {
 ForEndOperandRecord ForEndOperand;
 
 namespace {
+
+// What the first two passes saw of each FOR's body, by the FOR's place (line and column): whether
+// it called code that may run loops of its own. The later passes decide from it alone, so that
+// the temporaries they take are the ones RAM was arranged for.
+struct LoopBodyCallRecord {
+    std::unordered_map<int64_t, bool> calls;
+    bool polledHandler = false;  // ON INTERRUPT or ON DEBUG: code between any two statements
+    int32_t deepestShared = 0;    // "KVL#VAR" numbers declared in this pass
+    bool limitReported = false;
+    int32_t pass = 0;
+};
+LoopBodyCallRecord gLoopCalls;
+
+// The temporaries of the FOR being read: its own (true) or shared by nesting depth.
+bool gKeepTemporaries = true;
+
+std::string LoopTemporary(uint8_t type) { return PushLoopTempVariable(type, gKeepTemporaries); }
+
+int64_t LoopKey(int32_t column) { return (static_cast<int64_t>(SourceLineIndex) << 20) | column; }
+
+// A loop shares its temporaries only when nothing its body runs can hold a loop of its own: no
+// call in the body (seen in the first passes), no handler between statements nor one that calls
+// a subroutine, and not the body of a macro or an interrupt handler, whose code runs where it is
+// called or at any time.
+bool KeepsTemporaries(int64_t key) {
+    if (CompilePass == 1 || gLoopCalls.polledHandler || HandlerCallsSubroutine || InMacroBody() ||
+        InHighIntSection || InLowIntSection || InPlainContext)
+        return true;
+    const auto it = gLoopCalls.calls.find(key);
+    return it == gLoopCalls.calls.end() || it->second;
+}
+
+void RecordBodyCalls(int64_t key, bool calls) {
+    if (CompilePass > 2) return;
+    bool& seen = gLoopCalls.calls[key];
+    seen = seen || calls;
+}
+
+// A FOR that made the compiler system variables outgrow their area is named at its line: the
+// compile would otherwise stop with no line to look at.
+void CheckSystemArea(bool tookNew) {
+    if (gLoopCalls.pass != CompilePass) {
+        gLoopCalls.pass = CompilePass;
+        gLoopCalls.deepestShared = 0;
+        gLoopCalls.limitReported = false;
+    }
+    if (!tookNew || CompilePass != 3 || gLoopCalls.limitReported) return;
+    const int32_t available = AccessRamEnd - RamStart + 1;
+    const int32_t used = SystemAreaBytesDeclared();
+    if (used <= available) return;
+    gLoopCalls.limitReported = true;
+    ReportError(1, "Too many Compiler System variables. " + Dec(available) + " available. " + Dec(used) +
+                       " used. A FOR-NEXT whose body calls a subroutine keeps its computed end value to itself: "
+                       "work the end value out into a variable before the loop");
+}
 
 const char* kNeedsCounter = "BYTE, WORD,or DWORD type variable Required. Try a REPEAT-UNTIL loop instead";
 
@@ -107,7 +165,7 @@ bool CompileForEndValue(uint8_t counterType) {
         ReadWord();
         uint8_t type = counterType == TypeCode::Byte ? TypeCode::Byte : CurrentMacroReturnType;
         e.Type = type;
-        e.Name = PushLoopTempVariable(type);
+        e.Name = LoopTemporary(type);
         ExpandMacroCall(1, word, type, e.Name, 0);
         return LineScanState.Pos < LineScanState.Length || e.Type != TypeCode::None;
     }
@@ -121,7 +179,7 @@ bool CompileForEndValue(uint8_t counterType) {
         }
         // Worked out in the counter's width, or in a DWORD when an operand needs one (B + 70000).
         e.Type = NeedsDwordWidth(ExpressionScanFlags) ? TypeCode::Dword : counterType;
-        e.Name = PushLoopTempVariable(e.Type);
+        e.Name = LoopTemporary(e.Type);
         CompileExpressionInto(e.Type, e.Name, 0);
         return true;
     }
@@ -130,7 +188,7 @@ bool CompileForEndValue(uint8_t counterType) {
         // ABS of a DWORD or of a constant beyond a WORD is a DWORD (ABS(-70000) ended at 4464).
         if (word == "ABS" && NeedsDwordWidth(ExpressionScanFlags)) type = TypeCode::Dword;
         e.Type = type;
-        e.Name = PushLoopTempVariable(type);
+        e.Name = LoopTemporary(type);
         if (CompileFunctionCall(word, type, e.Name, 0)) {
             SkipBlanks();
             return true;
@@ -164,12 +222,12 @@ bool CompileForEndValue(uint8_t counterType) {
             return true;
         case TypeCode::ByteArray:
             e.Type = TypeCode::Byte;
-            e.Name = PushLoopTempVariable(TypeCode::Byte);
+            e.Name = LoopTemporary(TypeCode::Byte);
             LoadByteArrayElement(TypeCode::Byte, e.Name, 0);
             return true;
         case TypeCode::WordArray:
             e.Type = TypeCode::Word;
-            e.Name = PushLoopTempVariable(TypeCode::Word);
+            e.Name = LoopTemporary(TypeCode::Word);
             LoadWordArrayElement(TypeCode::Word, e.Name, 0);
             return true;
         case TypeCode::Byte: case TypeCode::Word: case TypeCode::Dword: case TypeCode::Float:
@@ -320,7 +378,7 @@ bool ReadForHead(ForHead& h) {
         if (rt == TypeCode::String)
             return Refused(1, "Macro call " + word + " cannot return a String type variable in a FOR-NEXT statement");
         ReadWord();
-        start = PushLoopTempVariable(rt);
+        start = LoopTemporary(rt);
         startType = rt;
         ExpandMacroCall(1, word, rt, start, 0);
     } else if (CountOperands() > 1) {
@@ -445,10 +503,22 @@ bool ReadForHead(ForHead& h) {
 
 }  // namespace
 
+void ForgetLoopBodyCalls() {
+    gLoopCalls = LoopBodyCallRecord();
+    HandlerCallsSubroutine = 0;
+}
+
+void NotePolledHandler() {
+    if (CompilePass <= 2) gLoopCalls.polledHandler = true;
+}
+
 void CompileForNext() {
     EmitSourceLineMarker();
     int32_t forLine = CurrentLineNumber;
     const int32_t headStart = LineScanState.Pos;
+    const int64_t key = LoopKey(headStart);
+    gKeepTemporaries = KeepsTemporaries(key);
+    const int32_t sharedBefore = LoopTempVariableCounter, keptBefore = KeptLoopTempCounter;
     ForHead h;
     // The labels come first, so that a BREAK or CONTINUE in the body of a refused FOR still has
     // its loop.
@@ -461,6 +531,15 @@ void CompileForNext() {
     // misplaced.
     const bool accepted = ReadForHead(h);
     if (!accepted) LineScanState.Pos = NextStatementAfter(headStart);
+    CheckSystemArea(KeptLoopTempCounter > keptBefore || LoopTempVariableCounter > gLoopCalls.deepestShared);
+    if (LoopTempVariableCounter > gLoopCalls.deepestShared) gLoopCalls.deepestShared = LoopTempVariableCounter;
+    // From here on the body: what it calls decides, in the later passes, whose temporaries these
+    // are. After the NEXT the shared ones are free for the statements that follow.
+    const int32_t callsBefore = SubroutineCallsCompiled;
+    auto endOfLoop = [&] {
+        RecordBodyCalls(key, SubroutineCallsCompiled != callsBefore);
+        LoopTempVariableCounter = sharedBefore;
+    };
     const std::string& counter = h.counter;
     const uint8_t counterType = h.counterType;
     const std::string& loopLabel = h.loopLabel;
@@ -482,6 +561,7 @@ void CompileForNext() {
     // them by the line loop that compiled the FOR, inside the blocks around the loop (a BREAK
     // there leaves the enclosing loop; a nested one-line loop's NEXT ends the enclosing FOR).
     auto closeAtNext = [&]() {
+        endOfLoop();
         if (accepted)
             EmitForNextStep(step, stepType, up, counter, counterType, exitLabel, loopLabel);
         else
@@ -490,7 +570,7 @@ void CompileForNext() {
         CommandWord.clear();
     };
 
-    if (ReportContinuationWithoutLine()) return;
+    if (ReportContinuationWithoutLine()) return endOfLoop();
     // Body.
     if (!(SkipBlanks() == 0 || LineScanState.Pos >= LineScanState.Length || UpperAt(LineScanState.Pos) == '\'' ||
           UpperAt(LineScanState.Pos) == ';')) {
@@ -507,6 +587,7 @@ void CompileForNext() {
                                                     "UNTIL", "ENDSELECT"};
         for (const char* word : kClosingWords) {
             if (CommandWord == word) {
+                endOfLoop();
                 ReportAtLine(forLine, "FOR without NEXT");
                 return;
             }
@@ -518,6 +599,7 @@ void CompileForNext() {
     if (CommandWord == "NEXT") return closeAtNext();
     // Closed by another block's word, or by the end of the source: the same error in every pass;
     // the word stays for the enclosing block.
+    endOfLoop();
     ReportAtLine(forLine, "FOR without NEXT");
     if (LineScanState.Pos > LineScanState.Length) LineScanState.Pos = LineScanState.Length;
 }

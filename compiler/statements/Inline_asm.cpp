@@ -70,6 +70,8 @@ void CompileInlineAsmLine() {
 }
 
 void CompileAsmBlock(int32_t lineNumber) {
+    // The block's lines are the assembler's: a call among them is not seen here.
+    NoteSubroutineCall();
     WValueUnknown = 1;
     std::string first;
     bool ended = false;

@@ -160,6 +160,7 @@ void CompileOnLowInterrupt() {
 void CompileOnDebug() {
     const std::string label = ReadHandlerLabel();
     if (label.empty()) return;
+    NotePolledHandler();
     DebugEnabled = 1;
     OnDebugDeclared = 1;
     OnDebugLabel = label;
@@ -173,6 +174,7 @@ void CompileOnSoftwareInterrupt() {
     }
     const std::string label = ReadHandlerLabel();
     if (label.empty()) return;
+    NotePolledHandler();
     SoftInterruptDeclared = 1;
     SoftInterruptEnabled = 1;
     RequiredRoutineFlags[LibrarySlot::PolledInterrupt] = 1;

@@ -85,6 +85,7 @@ void CompileGoto() {
 
 void CompileCall(int kind) {
     int plain = kind;
+    NoteSubroutineCall();
     EmitSourceLineMarker();
     if (NextNonBlank() == '(') {
         plain = 0;
@@ -114,6 +115,7 @@ void CompileCall(int kind) {
 }
 
 void CompileGosub() {
+    NoteSubroutineCall();
     WValueUnknown = 1;
     EmitSourceLineMarker();
     ReadWord();

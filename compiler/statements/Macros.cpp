@@ -311,6 +311,8 @@ void CompileLocalDirective() {
 
 void ExpandMacroCall(int mode, const std::string& macroName, uint8_t typeCode,
                      const std::string& targetName, uint8_t bitNumber) {
+    // The body was compiled where it was defined, its loops' temporaries with it.
+    NoteSubroutineCall();
     EmitNolistDirective();
     EmitListDirective();
     EmitSourceLineMarker();

@@ -39,6 +39,11 @@ void ExpandMacroCall(int mode, const std::string& macroName, uint8_t typeCode,
                      const std::string& targetName, uint8_t bitNumber);
 void CompileMacroParams();
 void CompileForNext();
+// What the FOR statements learn in the first pass about their bodies (which call subroutines, and
+// whether a polled or debug handler may run inside any body) is forgotten when pass 1 starts.
+void ForgetLoopBodyCalls();
+// ON INTERRUPT and ON DEBUG: a handler that runs between any two statements.
+void NotePolledHandler();
 void CompileGoto();
 void CompileCall(int kind);
 void CompileGosub();

@@ -66,6 +66,11 @@ TEST_F(DataTables, ItemsBecomeTheirBytesSixToADbLine) {
         // A constant expression of size FIX8_8 keeps the two-byte stride of the other items.
         {"CDATA AS FIX8_8 1, 2 + 1, 1.5 * 2", {"\tDB 0,1,0,3,0,3"}},
         {"CDATA 2 + 3, 250 + 10", {"\tDB 5,4,1"}},
+        // Integer constants into a FLOAT or FIX8_8 item keep their fraction: 0.5, -0.25, 0.75, 1.5.
+        {"CDATA FLOAT 1 / 2, FLOAT -1 / 4", {"\tDB 126,0,0,0,125,128", "\tDB 0,0"}},
+        {"CDATA AS FLOAT 3 / 4", {"\tDB 126,64,0,0"}},
+        {"CDATA FIX8_8 1 / 2, FIX8_8 3 / 2", {"\tDB 128,0,128,1"}},
+        {"CDATA 7 / 2", {"\tDB 3"}},
         {"LDATA 9, 8", {"\tDB 9,8"}},
     };
     for (const TableCase& c : cases) {

@@ -54,7 +54,7 @@ TEST(IntegerFunctionMessages, KindsNoRuleTakesAreErrors) {
         {"W = NCD 70000", "Values larger than 65535 not supported with NCD"},
         {"B = DCD F", "Floating point not supported with DCD"},
         {"B = ISQR(B", "Closing parenthasis missing"},
-        {"B = DIG W 2", "Value Expected"},
+        {"B = DIG W 2", "Comma missing, or command terminated incorrectly"},
         {"SETBIT T, 1", "T is an unsupported variable type/value at this position"},
         {"B = ABS", "Variable or Value is Missing"},
     };

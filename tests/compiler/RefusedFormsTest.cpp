@@ -303,4 +303,50 @@ TEST(RefusedForms, AConstantCutToAByteOrAWordIsWarnedAbout) {
     }
 }
 
+TEST(RefusedForms, IntegerConstantsWorkedOutForAFloat) {
+    // Worked out as the float operators would: "/" keeps a fraction, which the bitwise operators
+    // and "~" have no bits for.
+    Check({
+        {{"F = 1 / 2 | 1"}, kFirst, "Floating point not supported with OR"},
+        {{"F = 1 / 2 & 1"}, kFirst, "Floating point not supported with AND"},
+        {{"F = 1 / 2 << 1"}, kFirst, "Floating point not supported with Shift Left"},
+        {{"F = ~(1 / 2)"}, kFirst, "Cannot complement a FLOAT type value or variable"},
+        {{"F = 5 / 0"}, kFirst, "Division by Zero error"},
+        {{"F = 5 // 0"}, kFirst, "Division by Zero error"},
+        {{"F = 5 DIG 1"}, kFirst, "Unnecessary DIG expression of two constant values"},
+        {{"F = 5 REV 1"}, kFirst, "Unnecessary REV expression of two constant values"},
+        {{"F = 1 / 2 MAX 5"}, 0, ""},
+        {{"F = 1 / 3"}, 0, ""},
+        {{"F = (4 / 2) << 3"}, 0, ""},
+        {{"F = ~(4 / 2)"}, 0, ""},
+        {{"F = 4294967295 | 0"}, 0, ""},
+    });
+}
+
+TEST(RefusedForms, PowOperands) {
+    // POW's operands: a comma between them, no complement of an element or a FLOAT.
+    const std::string comma = "Comma missing, or command terminated incorrectly";
+    const std::string element = "Floating point not supported with Compliment";
+    const std::string floating = "Cannot complement a FLOAT type value or variable";
+    Check({
+        {{"F = POW W 2"}, kFirst, comma},
+        {{"F = POW(W 2)"}, kFirst, comma},
+        {{"F = POW(2)"}, kFirst, comma},
+        {{"F = POW(~BA[1], 2)"}, kFirst, element},
+        {{"F = POW(2, ~BA[1])"}, kFirst, element},
+        {{"F = POW(~F, 2)"}, kFirst, element},
+        {{"F = POW(2, ~F)"}, kFirst, floating},
+        {{"F = POW(~2.5, 2)"}, kFirst, floating},
+        {{"F = POW(2, -W)"}, 0, ""},
+        {{"F = POW(-BA[1], ~W)"}, 0, ""},
+        {{"F = POW(-F, -2.5)"}, 0, ""},
+        {{"F = POW W, 2"}, 0, ""},
+        // Nothing of the line is left unread.
+        {{"F = POW(2, -W) JUNK"}, kFirst, "Unrecognised, Illegal or Unresolvable characters found ' JUNK '"},
+        {{"F = POW 2, -W JUNK"}, kFirst, "Unrecognised, Illegal or Unresolvable characters found ' JUNK '"},
+        {{"F = 1 / 3 JUNK"}, kFirst, "Unrecognised, Illegal or Unresolvable characters found ' JUNK '"},
+        {{"F = POW(W + 1, -(B))"}, 0, ""},
+    });
+}
+
 }  // namespace

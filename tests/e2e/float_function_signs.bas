@@ -2,8 +2,8 @@
 ' function work in the operand's own width before the conversion, as they do in an assignment:
 ' -B of the byte 5 is 251, so SQR(-B) is the square root of 251.0 (it used to take -5.0, the
 ' conversion's sign flipped). The assignments at the top show the values each function starts
-' from; IW takes the root of 65531.0, 255.99, rounded; POW's base, an expression, gave 251.0
-' already.
+' from; IW takes the root of 65531.0, 255.99, rounded. POW is the exception: its operands are
+' converted first and "-" negates the float, so POW(-B, 1.0) is -5.0 (pow_signs.bas).
 DIM B AS BYTE
 DIM W AS WORD
 DIM D AS DWORD
@@ -108,6 +108,6 @@ END
 ' EXPECT HD = 0.00247875218
 ' EXPECT HT = 15.9373775
 ' EXPECT HBA = 15.8113883
-' EXPECT PB = 251.0 ~ 1e-3
+' EXPECT PB = -5.0 ~ 1e-3
 ' EXPECT KB = 1
 ' EXPECT GWR = 15.8429795
