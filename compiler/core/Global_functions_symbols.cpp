@@ -12,6 +12,7 @@
 
 #include "compiler/core/Global_functions.h"
 #include "compiler/emitter/Mnemonics.h"
+#include "compiler/expressions/Wreg_keeper.h"
 
 namespace compiler {
 
@@ -345,6 +346,9 @@ bool FindVariable(uint8_t report, std::string& name) {
         CurrentSymbol.Listed = e.Listed;
         CurrentSymbol.Value = e.Value;
         CurrentSymbol.Name = e.Name;
+        // WREG inside a statement that keeps it is the keeper, whatever reads or writes it.
+        if ((e.Type == TypeCode::Byte || e.Type == TypeCode::Bit) && RedirectWreg(CurrentSymbol.Value))
+            name = CurrentSymbol.Value;
     }
     CurrentSymbol.Index = found ? at : SymbolTable.Count();
     if (!found && report == 1)
