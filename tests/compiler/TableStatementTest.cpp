@@ -195,7 +195,9 @@ TEST_F(TableStatement, WregIndexIsKeptBeforeTheStatementsCode) {
     int kept = 0;
     for (const std::string& line : CodeList.lines) {
         if (line.rfind("\tMovwf KVP#VAR0", 0) == 0) ++kept;
-        if (!line.empty() && line[0] == '\t') EXPECT_EQ(line.find("WREG"), std::string::npos) << line;
+        if (!line.empty() && line[0] == '\t') {
+            EXPECT_EQ(line.find("WREG"), std::string::npos) << line;
+        }
     }
     EXPECT_EQ(kept, 2);
 }
