@@ -266,6 +266,21 @@ void PrescanFactor() {
         Record(word, TypeCode::Word, 0);
         return;
     }
+    if (FindMacro(0, word)) {
+        // A macro call is one operand. A sign right after its name starts its first parameter, as
+        // the call's own reader has it ("WCOPY -5" was counted as WCOPY minus 5, two operands, and
+        // refused as a macro inside an expression); the parameters are stepped over.
+        Record(word, CurrentMacroReturnType, 0);
+        if (ExprChar == '-' || ExprChar == '~') {
+            for (;;) {
+                CountSubexpressionOperands();
+                if (ExprChar != ',') break;
+                NextExprChar();
+                SkipExprBlanks();
+            }
+        }
+        return;
+    }
     CurrentSymbol.Type = TypeCode::None;
     ClassifyOperand(0, word);
     switch (CurrentSymbol.Type) {
