@@ -102,6 +102,14 @@ bool ReadBitVariable(std::string& written, bool elements) {
         ReportErrorCode(2);
         return false;
     }
+    // An expression, a lone function call among them, has no bits to change or read: read as one
+    // word it left "+ 1" unread ("Comma missing"), and a function's word is no variable.
+    const int32_t start = LineScanState.Pos;
+    if (CountOperands() > 1 || ExpressionScanFlags.UnfoldableFunction) {
+        ReportError(12, "");
+        return false;
+    }
+    LineScanState.Pos = start;
     if (!ReadClassifiedOperand(written)) return false;
     switch (CurrentSymbol.Type) {
         case TypeCode::Byte: case TypeCode::Word: case TypeCode::Dword: return true;
