@@ -156,6 +156,9 @@ void SetOrClear(bool set) {
     if (!ReadBitVariable(written, true)) return;
     const uint8_t type = CurrentSymbol.Type;
     std::string v = CurrentSymbol.Value;
+    // The array as the table has it: a one-letter name is "_A" for the assembler (the store named
+    // the element A#1, which the assembler did not know).
+    const std::string array = v;
     const bool element = type == TypeCode::ByteArray || type == TypeCode::WordArray;
     const int32_t indexStart = LineScanState.Pos;
     uint8_t width = type;
@@ -177,7 +180,7 @@ void SetOrClear(bool set) {
         if (element) {
             const int32_t end = LineScanState.Pos;
             LineScanState.Pos = indexStart;
-            CurrentSymbol.Value = written.substr(0, written.find('['));
+            CurrentSymbol.Value = array;
             type == TypeCode::ByteArray ? StoreByteArrayElement(width, v, 0) : StoreWordArrayElement(width, v, 0);
             LineScanState.Pos = end;
         }

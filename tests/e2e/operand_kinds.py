@@ -9,7 +9,7 @@ bracketed function call, a function whose value needs 32 bits, and a macro call.
 the variables, the high-bank BYTE, the three elements, WREG, Z and OV.
 
 Statements of values: the assignment (into a DWORD), IF, WHILE and SELECT. Statements of targets:
-the assignment, INC, DEC, LOOKUP, LOOKUPL, LOOKDOWN and POP. The pairs a statement does not take,
+the assignment, INC, DEC, LOOKUP, LOOKUPL, LOOKDOWN, SETBIT, CLEARBIT and POP. The pairs a statement does not take,
 and the statements whose effect is no variable (serial output, PRINT, delays), are checked for
 their message in tests/compiler/OperandKindsTest.cpp.
 
@@ -145,6 +145,8 @@ def targets_program():
         check("LOOKUP 1, [10, 20, 30], %s" % text, 20)
         check("LOOKUPL 2, [100, 200, 300], %s" % text, 300)
         check("LOOKDOWN 30, [10, 20, 30], %s" % text, 2)
+        check("SETBIT %s, 4" % text, before | 16)
+        check("CLEARBIT %s, 3" % text, before & ~8)
         typ = {8: "BYTE", 16: "WORD", 32: "DWORD"}[width]
         check("POP %s" % text, 66, "PUSH %s 66" % typ)
     return p
