@@ -477,4 +477,9 @@ void TakeOffLoneCallBrackets() {
     ExprChar = exprChar;
 }
 
+bool IsFunctionWord(const std::string& word) {
+    FunctionWord fn{};
+    return LookupFunctionWord(word, fn);
+}
+
 }  // namespace compiler
