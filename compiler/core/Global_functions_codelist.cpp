@@ -5,6 +5,7 @@
 
 #include "compiler/core/Global_functions.h"
 #include "compiler/emitter/Mnemonics.h"
+#include "compiler/expressions/Wreg_keeper.h"
 
 namespace compiler {
 
@@ -12,6 +13,7 @@ void EmitLine(const std::string& text) {
     if (CompilePass != 4) return;
     CodeList.Add(text);
     NoteEmittedLine(text);
+    NoteWregKeeperLine(text);
 }
 
 void EmitLabel(const std::string& label) {

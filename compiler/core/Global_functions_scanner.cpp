@@ -2,6 +2,7 @@
 // word readers and the separator and statement-end checks. All of them work on LineScanState and
 // leave their result in LineScanState.WordBuffer.
 #include "compiler/core/Global_functions.h"
+#include "compiler/expressions/Variable_counter.h"
 
 namespace compiler {
 
@@ -230,12 +231,14 @@ void TakeExponentSign(bool dotted) {
 }  // namespace
 
 void ReadWord() {
+    TakeOffLoneCallBrackets();
     if (BlanksThenQuoted()) return;
     TakeWhile(false, [](char c) { return WordChar(c); });
     TakeExponentSign(false);
 }
 
 void ReadDottedWord() {
+    TakeOffLoneCallBrackets();
     if (BlanksThenQuoted()) return;
     TakeWhile(false, [](char c) { return WordChar(c) || c == '.'; });
     TakeExponentSign(true);

@@ -12,6 +12,8 @@
 
 #include "compiler/core/Global_functions.h"
 #include "compiler/emitter/Mnemonics.h"
+#include "compiler/expressions/Variable_counter.h"
+#include "compiler/expressions/Wreg_keeper.h"
 
 namespace compiler {
 
@@ -353,6 +355,9 @@ bool FindVariable(uint8_t report, std::string& name) {
         CurrentSymbol.Listed = e.Listed;
         CurrentSymbol.Value = e.Value;
         CurrentSymbol.Name = e.Name;
+        // WREG inside a statement that keeps it is the keeper, whatever reads or writes it.
+        if ((e.Type == TypeCode::Byte || e.Type == TypeCode::Bit) && RedirectWreg(CurrentSymbol.Value))
+            name = CurrentSymbol.Value;
     }
     CurrentSymbol.Index = found ? at : SymbolTable.Count();
     if (!found && report == 1)
@@ -557,6 +562,22 @@ std::string AsWrittenInSource(const std::string& name) {
 // of the text themselves.
 void ClassifyOperand(uint8_t report, const std::string& operand) {
     const bool quoted = QuotedStringPending();
+    // A function word that reaches the classifier stands where its statement reads one word, which
+    // a call is not: it is refused, not taken for the placeholder the device set-up enters for some
+    // function names (a BYTE at address 0: INC ABS stepped that byte) nor for an unknown variable.
+    std::string upper = operand;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (report != 0 && !quoted && IsPlainName(operand) && IsFunctionWord(upper)) {
+        std::string name = operand;
+        const bool variable = FindVariable(0, name) && !IsBuiltInFunctionName(operand);
+        if (!variable) {
+            ReportErrorCode(68);
+            CurrentSymbol.Type = TypeCode::None;
+            CurrentSymbol.Value = operand;
+            LastClassified = LastClassifiedRecord();
+            return;
+        }
+    }
     ClassifyText(report, operand);
     LastClassified.written = quoted ? std::string() : operand;
     LastClassified.value = CurrentSymbol.Value;

@@ -4,6 +4,7 @@
 // mnemonics, and the assignment compiler takes whatever is left.
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <unordered_set>
 
 #include "compiler/control/Branch_branchl.h"
@@ -15,6 +16,7 @@
 #include "compiler/emitter/Mnemonics.h"
 #include "compiler/expressions/Function_compilers.h"
 #include "compiler/expressions/Parser.h"
+#include "compiler/expressions/Wreg_keeper.h"
 #include "compiler/statements/Device_io.h"
 #include "compiler/statements/Macros.h"
 #include "compiler/statements/Statements.h"
@@ -344,6 +346,8 @@ void ControlWordEnableDisable(bool enable) {
     }
 }
 
+void KeepWregOfStatement(std::optional<WregKeeperScope>& keep);
+
 // Step 12: the control words. True when the word was one of them.
 bool DispatchControlWord(const std::string& blockLabel) {
     switch (KeywordToken) {
@@ -365,8 +369,11 @@ bool DispatchControlWord(const std::string& blockLabel) {
                 bool isKeyword = !next.empty() && LookupKeyword(next) >= 0;
                 KeywordToken = savedToken;
                 KeywordClass = savedClass;
-                if (isVariable || isKeyword)
+                if (isVariable || isKeyword) {
+                    std::optional<WregKeeperScope> keep;
+                    KeepWregOfStatement(keep);
                     CompileOnGotoGosub();
+                }
                 else
                     ReportError(17, "INTERRUPT, DEBUG text, or Valid VARIABLE");
             }
@@ -429,6 +436,20 @@ bool DispatchControlWord(const std::string& blockLabel) {
     }
 }
 
+// The statement words that take no operand W could hold: declarations, data tables, directives
+// and assembler text. The others keep WREG when they name it.
+bool KeepsNoWreg(const StatementRow& row) {
+    static const std::unordered_set<int32_t> kTokens = {21, 79, 202, 8, 22, 39, 97, 53, 94, 66, 89, 95};
+    if (row.token >= 0 && kTokens.count(row.token)) return true;
+    return row.spelling != nullptr && (row.spelling[0] == '#' || std::string_view(row.spelling).substr(0, 3) == "ASM" ||
+                                       std::string_view(row.spelling) == "MACRO_PARAMS");
+}
+
+// The keeper of WREG for the statement that starts at the scan position.
+void KeepWregOfStatement(std::optional<WregKeeperScope>& keep) {
+    keep.emplace(LineScanState.Pos, NextStatementAfter(LineScanState.Pos));
+}
+
 }  // namespace
 
 void DispatchStatement(const std::string& blockLabel) {
@@ -471,6 +492,8 @@ void DispatchStatement(const std::string& blockLabel) {
         if (LineScanState.WordBuffer == "MACRO" || LineScanState.WordBuffer == "MACRO-") {
             CompileMacroDefinition(CommandWord, LineNumberPlus1());
         } else {
+            std::optional<WregKeeperScope> keep;
+            KeepWregOfStatement(keep);
             EmitSoftwareInterruptCheck();
             ExpandMacroCall(0, CommandWord, 0, "X", 0);
         }
@@ -497,6 +520,8 @@ void DispatchStatement(const std::string& blockLabel) {
     for (const StatementRow& row : StatementTable()) {
         if (!Matches(row)) continue;
         if (row.reminderSpelling && CommandWord == row.reminderSpelling) ReportReminder(1, row.reminder);
+        std::optional<WregKeeperScope> keep;
+        if (!KeepsNoWreg(row)) KeepWregOfStatement(keep);
         if (row.wUnknown) WValueUnknown = 1;
         if (row.check) EmitSoftwareInterruptCheck();
         row.action(blockLabel);
@@ -504,6 +529,8 @@ void DispatchStatement(const std::string& blockLabel) {
     }
     // 18. Inline mnemonics; PUSH and POP are BASIC statements placed among them.
     if (KeywordToken == 297 || KeywordToken == 298) {
+        std::optional<WregKeeperScope> keep;
+        KeepWregOfStatement(keep);
         EmitSourceLineMarker();
         if (KeywordToken == 297)
             CompilePush(0);
@@ -523,6 +550,8 @@ void DispatchStatement(const std::string& blockLabel) {
     }
     if (IsInlineMnemonic()) return CompileInlineMnemonic();
     // 19 onwards: the software-interrupt check first, whatever follows.
+    std::optional<WregKeeperScope> keep;
+    if (!IsLateMnemonic() && CommandWord != "CONFIG_START" && CommandWord != "CONFIG_END") KeepWregOfStatement(keep);
     EmitSoftwareInterruptCheck();
     if (IsLateMnemonic()) return CompileLateMnemonic();
     if (CommandWord == "CONFIG_START") return CompileConfig(CurrentLineNumber);

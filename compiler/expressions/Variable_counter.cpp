@@ -24,6 +24,7 @@ uint8_t WorkingType(const ExpressionScanFlagsRecord& f, uint8_t narrow) {
 namespace {
 
 int32_t gCount = 1;  // operands of the expression being scanned
+int32_t gScanDepth = 0;  // scans in progress: the word readers leave the line alone inside one
 
 // Brackets and function arguments the scan is inside; 0 at the expression's own level.
 int32_t gNesting = 0;
@@ -269,6 +270,21 @@ void PrescanFactor() {
         Record(word, TypeCode::Word, 0);
         return;
     }
+    if (FindMacro(0, word)) {
+        // A macro call is one operand. A sign right after its name starts its first parameter, as
+        // the call's own reader has it ("WCOPY -5" was counted as WCOPY minus 5, two operands, and
+        // refused as a macro inside an expression); the parameters are stepped over.
+        Record(word, CurrentMacroReturnType, 0);
+        if (ExprChar == '-' || ExprChar == '~') {
+            for (;;) {
+                CountSubexpressionOperands();
+                if (ExprChar != ',') break;
+                NextExprChar();
+                SkipExprBlanks();
+            }
+        }
+        return;
+    }
     CurrentSymbol.Type = TypeCode::None;
     ClassifyOperand(0, word);
     switch (CurrentSymbol.Type) {
@@ -377,6 +393,10 @@ bool UnwrapLeadingBracket() {
 }  // namespace
 
 int32_t CountSubexpressionOperands() {
+    ++gScanDepth;
+    struct Leave {
+        ~Leave() { --gScanDepth; }
+    } leave;
     const int32_t outerCount = gCount;
     const size_t outerRecorded = ScannedOperands.size();
     ExpressionScanFlags.UnfoldableFunction = 0;
@@ -393,6 +413,10 @@ int32_t CountSubexpressionOperands() {
 }
 
 int32_t CountOperands() {
+    ++gScanDepth;
+    struct Leave {
+        ~Leave() { --gScanDepth; }
+    } leave;
     const int32_t start = LineScanState.Pos;
     const uint8_t label = ExpressionScanFlags.LabelPresent;
     ExpressionScanFlags = ExpressionScanFlagsRecord();
@@ -433,6 +457,40 @@ int32_t CountOperands() {
     }
     if (UnwrapLeadingBracket()) return CountOperands();
     return gCount;
+}
+
+void TakeOffLoneCallBrackets() {
+    if (gScanDepth > 0) return;
+    LineScanStateRecord& s = LineScanState;
+    int32_t open = s.Pos;
+    while (open < s.Length && IsBlank(UpperAt(open))) ++open;
+    if (open >= s.Length || UpperAt(open) != '(') return;
+    int32_t w = open + 1;
+    while (w < s.Length && IsBlank(UpperAt(w))) ++w;
+    int32_t e = w;
+    while (e < s.Length && IsIdentifierChar(UpperAt(e))) ++e;
+    FunctionWord fn{};
+    if (e == w || !LookupFunctionWord(s.UpperLine.substr(static_cast<size_t>(w), static_cast<size_t>(e - w)), fn)) return;
+    // The scan takes the brackets out when they hold the whole operand; what it found is the
+    // statement's own business, so its results are put back.
+    const ExpressionScanFlagsRecord flags = ExpressionScanFlags;
+    const int32_t end = ExpressionScanEnd, last = ExpressionScanLast;
+    const std::vector<ScannedOperand> operands = ScannedOperands;
+    const char exprChar = ExprChar;
+    const int32_t at = s.Pos;
+    s.Pos = open;
+    CountOperands();
+    s.Pos = at;
+    ExpressionScanFlags = flags;
+    ExpressionScanEnd = end;
+    ExpressionScanLast = last;
+    ScannedOperands = operands;
+    ExprChar = exprChar;
+}
+
+bool IsFunctionWord(const std::string& word) {
+    FunctionWord fn{};
+    return LookupFunctionWord(word, fn);
 }
 
 }  // namespace compiler

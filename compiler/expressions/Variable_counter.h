@@ -46,4 +46,13 @@ int32_t CountOperands();
 // single operand that is a function counts 2.
 int32_t CountSubexpressionOperands();
 
+// A lone function call in brackets at the scan position, "(ABS A)" as a whole operand, is its call
+// written bare: the brackets are taken out of the line (as the pre-scan does for any lone
+// bracketed operand), so that a statement that looks at its operand's first word sees the
+// function's word. The statement scanner's word readers ask for it; nothing happens inside a
+// scan, or when the brackets hold more than the call, or a sign stands inside them.
+void TakeOffLoneCallBrackets();
+// True for a word the pre-scan reads as a function call (ABS, ISQR, GETBIT, LOOKUP ...).
+bool IsFunctionWord(const std::string& word);
+
 }  // namespace compiler

@@ -102,6 +102,14 @@ bool ReadBitVariable(std::string& written, bool elements) {
         ReportErrorCode(2);
         return false;
     }
+    // An expression, a lone function call among them, has no bits to change or read: read as one
+    // word it left "+ 1" unread ("Comma missing"), and a function's word is no variable.
+    const int32_t start = LineScanState.Pos;
+    if (CountOperands() > 1 || ExpressionScanFlags.UnfoldableFunction) {
+        ReportError(12, "");
+        return false;
+    }
+    LineScanState.Pos = start;
     if (!ReadClassifiedOperand(written)) return false;
     switch (CurrentSymbol.Type) {
         case TypeCode::Byte: case TypeCode::Word: case TypeCode::Dword: return true;
@@ -148,6 +156,9 @@ void SetOrClear(bool set) {
     if (!ReadBitVariable(written, true)) return;
     const uint8_t type = CurrentSymbol.Type;
     std::string v = CurrentSymbol.Value;
+    // The array as the table has it: a one-letter name is "_A" for the assembler (the store named
+    // the element A#1, which the assembler did not know).
+    const std::string array = v;
     const bool element = type == TypeCode::ByteArray || type == TypeCode::WordArray;
     const int32_t indexStart = LineScanState.Pos;
     uint8_t width = type;
@@ -169,7 +180,7 @@ void SetOrClear(bool set) {
         if (element) {
             const int32_t end = LineScanState.Pos;
             LineScanState.Pos = indexStart;
-            CurrentSymbol.Value = written.substr(0, written.find('['));
+            CurrentSymbol.Value = array;
             type == TypeCode::ByteArray ? StoreByteArrayElement(width, v, 0) : StoreWordArrayElement(width, v, 0);
             LineScanState.Pos = end;
         }

@@ -157,7 +157,9 @@ bool CompileCountOperand(const CountRoutines& r,
         ReportError(1, "A value above 65535 is not allowed at this position");
         return false;
     };
-    if (CountOperands() > 1) {
+    // A lone function call is worked out as an expression is (read as one word it left its
+    // argument unread).
+    if (CountOperands() > 1 || ExpressionScanFlags.UnfoldableFunction) {
         if (ExpressionScanFlags.AllIntegerConstants || ExpressionScanFlags.FloatConstantExpression) {
             const uint32_t v = ExpressionScanFlags.AllIntegerConstants
                                    ? EvaluateConstantExpression()

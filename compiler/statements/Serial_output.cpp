@@ -124,10 +124,12 @@ void SendQuoted(const std::string& text, uint8_t destination, const std::string&
     }
 }
 
-// A value item: an expression sent by its type, or a single operand by its type.
+// A value item: an expression sent by its type, or a single operand by its type. A lone function
+// call is sent as an expression is, from the width its value needs (it was read as a variable
+// named like the function: "Comma missing").
 bool SendValue(const std::string& routine) {
     const int32_t start = S().Pos;
-    if (CountOperands() > 1) {
+    if (CountOperands() > 1 || ExpressionScanFlags.UnfoldableFunction) {
         // SEROUT computes even a constant expression at run time and sends its word.
         if (ExpressionScanFlags.AllIntegerConstants && !gSerout.Active) {
             const uint32_t value = EvaluateConstantExpression();

@@ -186,12 +186,20 @@ TEST_F(TableStatement, MalformedStatementsReportTheirMessage) {
     }
 }
 
-TEST_F(TableStatement, WregIsNoIndexAndNothingIsEmitted) {
+// WREG as the index is kept in a byte temporary before the statement's code (the software-
+// interrupt check, the range test): the tables index with the keeper, never with W.
+TEST_F(TableStatement, WregIndexIsKeptBeforeTheStatementsCode) {
     CompilePasses({"BRANCH WREG, [A0]", "ON WREG GOSUB A0", "A0:"}, 0, "",
                   [] { statementtests::AddByteVariable("WREG", 4072); });
-    EXPECT_NE(AllMessages().find("WREG is an unsupported variable type/value"), std::string::npos) << AllMessages();
-    EXPECT_EQ(MessageList.lines.size(), 2u) << AllMessages();
-    EXPECT_TRUE(CodeList.lines.empty());
+    EXPECT_TRUE(MessageList.lines.empty()) << AllMessages();
+    int kept = 0;
+    for (const std::string& line : CodeList.lines) {
+        if (line.rfind("\tMovwf KVP#VAR0", 0) == 0) ++kept;
+        if (!line.empty() && line[0] == '\t') {
+            EXPECT_EQ(line.find("WREG"), std::string::npos) << line;
+        }
+    }
+    EXPECT_EQ(kept, 2);
 }
 
 }  // namespace

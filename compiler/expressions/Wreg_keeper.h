@@ -1,0 +1,45 @@
+#pragma once
+// WREG read by a statement: kept in a byte temporary before the statement's own code.
+//
+// Every statement that reads an operand may emit code before it reads the next one: an index
+// loaded into W, a product, the software-interrupt check, another item's conversion. W read after
+// that is no longer the value the program left in it (`WREG = 2 : INC A[WREG]` indexed with the
+// incremented element, `R = B * 3 + WREG` added the product's low byte). So a statement that names
+// WREG copies W into a byte temporary, the keeper, before anything else, and for the rest of the
+// statement the name WREG (or a variable placed at its address) is the keeper, wherever it is
+// looked up: as a value, an index or a target. A statement that wrote the keeper gives it back to
+// W at its end, so `WREG = WREG + 1` and `INC WREG` still change W.
+#include <cstdint>
+#include <string>
+
+namespace compiler {
+
+// Opens a keeper for the statement whose text runs from `from` to `to` on the current line, when
+// that text names WREG (a word THEN ends the text: what follows is statements of their own).
+// Scopes nest: a statement compiled inside another (a THEN part, a block's lines, a macro's body)
+// opens its own, and from then on the outer statement's keeper is no longer used (the outer
+// statement's later code, an ELSEIF or UNTIL condition, runs on another path).
+class WregKeeperScope {
+public:
+    WregKeeperScope(int32_t from, int32_t to);
+    ~WregKeeperScope();
+    WregKeeperScope(const WregKeeperScope&) = delete;
+    WregKeeperScope& operator=(const WregKeeperScope&) = delete;
+
+private:
+    WregKeeperScope* outer_ = nullptr;
+    std::string keeper_;
+    bool written_ = false;
+    bool active_ = false;
+    friend void NoteWregKeeperLine(const std::string& line);
+    friend bool RedirectWreg(std::string& value);
+};
+
+// True when the text from `from` to `to` names WREG or a variable at its address.
+bool StatementNamesWreg(int32_t from, int32_t to);
+// A symbol value that is WREG becomes the open keeper's name; false when it stays as it is.
+bool RedirectWreg(std::string& value);
+// Each emitted line: one that may write the keeper makes the statement give it back to W.
+void NoteWregKeeperLine(const std::string& line);
+
+}  // namespace compiler
