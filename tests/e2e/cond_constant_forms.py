@@ -10,8 +10,9 @@ with --check it only compares the .bas with what it would write (exit status 1 w
 """
 from fractions import Fraction
 import math
-import os
 import sys
+
+from generated_programs import write_or_check
 
 # Constant forms: the text written in the program and its value.
 FORMS = ["3", "3.0", "3.00", "3.5", "-1.0", "0.0", "1E2", "316.0", "70000", "70000.0"]
@@ -204,17 +205,7 @@ def main():
     out.extend(subs)
     out.extend(expects)
     w("' EXPECT BAD = 0")
-    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "cond_constant_forms.bas")
-    text = "\n".join(out) + "\n"
-    if "--check" in sys.argv[1:]:
-        with open(path) as f:
-            if f.read() != text:
-                print("%s is not what cond_constant_forms.py writes: run it again" % path)
-                return 1
-        return 0
-    with open(path, "w") as f:
-        f.write(text)
-    return 0
+    return write_or_check("cond_constant_forms.bas", out, "cond_constant_forms.py")
 
 
 if __name__ == "__main__":

@@ -18,7 +18,7 @@ import math
 import struct
 import sys
 
-from written_program import write_or_check
+from generated_programs import write_or_check
 
 
 def bits32(v):
@@ -147,7 +147,7 @@ def main():
     out.extend(body)
     w("END")
     out.extend(expects)
-    return write_or_check(__file__, "float_constant_folds.bas", "\n".join(out) + "\n")
+    return write_or_check("float_constant_folds.bas", out, "float_constant_folds.py")
 
 
 if __name__ == "__main__":

@@ -16,8 +16,9 @@ their message in tests/compiler/OperandKindsTest.cpp.
 Run it from anywhere: python3 tests/e2e/operand_kinds.py (it rewrites the two .bas files beside it);
 with --check it only compares them with what it would write (exit status 1 when they differ).
 """
-import os
 import sys
+
+from generated_programs import write_or_check
 
 HEADER = [
     "DECLARE STACK_SIZE = 20",
@@ -154,7 +155,6 @@ def targets_program():
 
 def main():
     status = 0
-    here = os.path.dirname(os.path.abspath(__file__))
     for prog, file_name in ((values_program(), "operand_kinds_values.bas"),
                             (targets_program(), "operand_kinds_targets.bas")):
         lines = [
@@ -165,16 +165,7 @@ def main():
             "' a macro call whose parameter begins with a sign is one operand.",
         ]
         lines += HEADER + prog.names + [SETUP] + prog.body + ["END"] + prog.expects
-        path = os.path.join(here, file_name)
-        content = "\n".join(lines) + "\n"
-        if "--check" in sys.argv[1:]:
-            with open(path) as f:
-                if f.read() != content:
-                    print("%s is not what operand_kinds.py writes: run it again" % path)
-                    status = 1
-            continue
-        with open(path, "w") as f:
-            f.write(content)
+        status |= write_or_check(file_name, lines, "operand_kinds.py")
     return status
 
 
