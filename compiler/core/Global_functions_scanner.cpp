@@ -51,7 +51,10 @@ bool SkipSeparator(char separator, char closer, int wrongCharError, const char* 
     if (c == separator && !AtEnd()) {
         ++S().Pos;
         char next = SkipBlanks();
-        if (closer != 0 && next == closer) {
+        // A comma that ends its list promises an item that is not there: refused, as before a
+        // closing bracket, also where the list ends with the statement ("DIM A AS BYTE,").
+        if ((closer != 0 && next == closer) ||
+            (closer == 0 && separator == ',' && (next == 0 || IsStatementEnd(next) || AtEnd()))) {
             ReportErrorCode(78);
             return false;
         }

@@ -97,7 +97,15 @@ void CheckMnemonicOperand(int mode) {
             return;
         }
         if (!ResolveFileRegister(word, out)) return;
-        if (SkipBlanks() == ',') ++S().Pos;
+        if (SkipBlanks() == ',') {
+            ++S().Pos;
+            // A comma with no destination after it ("CLRF KB ,") promises one.
+            const char next = SkipBlanks();
+            if (next == 0 || IsStatementEnd(next) || S().Pos >= S().Length) {
+                ReportErrorCode(78);
+                return;
+            }
+        }
         S().WordBuffer = out;
         return;
     }
