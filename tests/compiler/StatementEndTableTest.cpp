@@ -378,6 +378,12 @@ const RefusedForm kRefusedForms[] = {
     {"IF B = 1 JUNK", 9, "Then directive missing from If command"},
     {"IF B = 1 THEN\nZ2 = 1\nELSEIF B = 2 B = 2\nENDIF", 11, "Then directive missing from ElseIf command"},
     {"IF B = 1 THEN Z2 = 3 : ELSEIF B = 2 B = 2", 9, "Then directive missing from single line ElseIf command"},
+    // Messages name a one-letter or register-bit variable as written, not as the assembler's _Y.
+    {"DIM Y AS BYTE\nSYMBOL Y = 3", 10, "Duplicate Declaration 'Y' "},
+    {"DIM GIE AS BYTE\nSYMBOL GIE = 3", 10, "Duplicate Declaration 'GIE' "},
+    {"DIM A AS BYTE SHARED\nDIM A AS WORD SHARED", 10, "Shared Variable 'A' Declared"},
+    {"DIM S AS STRING * 4 SHARED\nDIM S AS STRING * 5 SHARED", 10, "for SHARED String S!"},
+    {"DIM Y[4] AS BYTE SHARED\nDIM Y[5] AS BYTE SHARED", 10, "for SHARED Byte Array Y!"},
     // The end of a CONFIG block is its own line's.
     {"CONFIG_START\nFOSC = HS\nCONFIG_END JUNK", 11, "characters found ' JUNK '"},
     {"CONFIG_START\nFOSC = HS\nCONFIG_END : ZQ = 5", 11, "No commands are allowed after CONFIG_END"},
