@@ -622,7 +622,7 @@ extern uint8_t FirstBitPending;
 void CompileDim();
 void CompileSymbol();
 // A number where a name should be, or a name with a character no name holds ("X4.0"): reported
-// with `kind` ("Variable" or "Alias"); true when it was.
+// with `kind` ("Variable", "Alias" or "Constant"); true when it was.
 bool RefusedAsName(const std::string& name, const char* kind);
 // The creators of DIM, also used by SYMBOL and by the VAR/CON forms of the assignment statement.
 // Names are given after PrefixShortName; options are read from the scan position.
