@@ -327,6 +327,9 @@ bool ExpectOpenSquare();
 bool ExpectCloseSquare(char c);
 bool SkipPlusSeparator();
 bool SkipListComma();
+// Right after a list's comma: when nothing follows it before the statement's end, reports "Extra
+// Comma found" (the comma promises an item that is not there) and returns true. Blanks are skipped.
+bool CommaEndsStatement();
 bool SkipBracketListComma();
 bool SkipParenListComma();
 bool SkipOpenBracket();

@@ -100,11 +100,7 @@ void CheckMnemonicOperand(int mode) {
         if (SkipBlanks() == ',') {
             ++S().Pos;
             // A comma with no destination after it ("CLRF KB ,") promises one.
-            const char next = SkipBlanks();
-            if (next == 0 || IsStatementEnd(next) || S().Pos >= S().Length) {
-                ReportErrorCode(78);
-                return;
-            }
+            if (CommaEndsStatement()) return;
         }
         S().WordBuffer = out;
         return;

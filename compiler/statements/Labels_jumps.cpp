@@ -138,11 +138,7 @@ void CompileGosub() {
     if (NextNonBlank() == ',') {
         ++LineScanState.Pos;
         // A comma with no list after it promises one.
-        const char next = NextNonBlank();
-        if (next == 0 || IsStatementEnd(next)) {
-            ReportErrorCode(78);
-            return;
-        }
+        if (CommaEndsStatement()) return;
     }
     if (UpperAt(LineScanState.Pos) == '[') {
         ++LineScanState.Pos;

@@ -152,11 +152,7 @@ void SetRoutineFlags(const FlagTable& table, std::vector<int>* named = nullptr) 
             return;
         }
         // A comma that ends the list promises a name that is not there.
-        const char next = SkipBlanks();
-        if (s.Pos >= s.Length || next == 0 || IsStatementEnd(next)) {
-            ReportErrorCode(78);
-            return;
-        }
+        if (CommaEndsStatement()) return;
     }
 }
 

@@ -382,11 +382,7 @@ void ExpandMacroCall(int mode, const std::string& macroName, uint8_t typeCode,
         const int32_t afterComma = s.Pos;
         // A comma that ends the list promises a parameter that is not there (it ended the list
         // in silence).
-        const char next = SkipBlanks();
-        if (lastCharacter || s.Pos >= s.Length || next == 0 || IsStatementEnd(next)) {
-            ReportErrorCode(78);
-            break;
-        }
+        if (CommaEndsStatement()) break;
         // A parameter that read nothing has been reported.
         if (afterComma == start + 1) break;
     }
