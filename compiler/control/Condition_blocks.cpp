@@ -285,6 +285,12 @@ void CompileRepeat(int32_t lineNumberPlus1, const std::string& fileName, const s
     CompileConditionJump(loop);
     EmitConditionLabel(exit);
     CommandWord.clear();
+    // The condition ends at the line's end or at a ':', as WHILE's does: a THEN, ',', TO, ELSE or
+    // STEP after it was taken as its end and dropped.
+    if (!ConditionState.Failed && ConditionState.Token != ":" && !ConditionRanToLineEnd(ConditionState.Token)) {
+        ReportError(1, "Colon Required between commands");
+        return;
+    }
     // Statements after the condition on the UNTIL line follow the loop, inside the blocks around
     // it (a closing word among them ends the enclosing block as it would on a line of its own).
     if (!ConditionState.Failed && ConditionState.Token == ":") {

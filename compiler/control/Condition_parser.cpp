@@ -453,10 +453,14 @@ void CompileOperandText(uint8_t slot, int32_t end) {
     // "B = B[1]" with B a BYTE) are reported, not passed over.
     if (!failed && SkipBlanks() != 0 && S().Pos < S().Length) {
         // A statement word after the operand is the statement's to judge ("IF X = 1 INC X":
-        // THEN is missing): the scan stops there.
+        // THEN is missing): the scan stops there. So is any word after the operand that ends a
+        // comparison, where the condition is complete ("IF B = 1 B = 2" lacks its THEN, "UNTIL
+        // Q = 3 JUNK" its ':').
         const int32_t left = S().Pos;
+        const bool wordAfterComparison = slot >= 2 && IsIdentifierStart(UpperAt(left));
         PeekWord();
-        if (!QuotedStringRead && !S().WordBuffer.empty() && LookupKeyword(S().WordBuffer) >= 0 && KeywordClass == 0) {
+        if (!QuotedStringRead && !S().WordBuffer.empty() &&
+            (wordAfterComparison || (LookupKeyword(S().WordBuffer) >= 0 && KeywordClass == 0))) {
             end = left;
         } else {
             S().Pos = left;

@@ -327,6 +327,9 @@ bool ExpectOpenSquare();
 bool ExpectCloseSquare(char c);
 bool SkipPlusSeparator();
 bool SkipListComma();
+// Right after a list's comma: when nothing follows it before the statement's end, reports "Extra
+// Comma found" (the comma promises an item that is not there) and returns true. Blanks are skipped.
+bool CommaEndsStatement();
 bool SkipBracketListComma();
 bool SkipParenListComma();
 bool SkipOpenBracket();
@@ -645,6 +648,9 @@ extern int32_t BitByteAddress;
 extern uint8_t FirstBitPending;
 void CompileDim();
 void CompileSymbol();
+// A number where a name should be, or a name with a character no name holds ("X4.0"): reported
+// with `kind` ("Variable", "Alias" or "Constant"); true when it was.
+bool RefusedAsName(const std::string& name, const char* kind);
 // The creators of DIM, also used by SYMBOL and by the VAR/CON forms of the assignment statement.
 // Names are given after PrefixShortName; options are read from the scan position.
 void CreateByteVariable(const std::string& name);

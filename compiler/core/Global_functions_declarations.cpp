@@ -176,7 +176,7 @@ void CreateScalar(const std::string& name, uint8_t type) {
         }
         bool exists = Exists(name);
         if (shared && exists && CurrentSymbol.Type != type) {
-            ReportError(67, name);
+            ReportError(67, AsDeclared(name));
         } else if (system) {
             if (ReplayingDims == 1) ScalarEntries(name, type, StorageClass::DeclaredSystem, true, true);
         } else if (!exists) {
@@ -238,10 +238,10 @@ void ByteOrWordArray(const std::string& name, int32_t count, bool word) {
         ConsumeWord();
         if (Exists(name)) {
             if (CurrentSymbol.Type != (word ? TypeCode::WordArray : TypeCode::ByteArray))
-                ReportError(67, name);
+                ReportError(67, AsDeclared(name));
             else if (CurrentSymbol.Size != count)
                 ReportError(1, std::string("Lengths do not match for SHARED ") +
-                                   (word ? "Word Array " : "Byte Array ") + name);
+                                   (word ? "Word Array " : "Byte Array ") + AsDeclared(name));
             return;
         }
     } else if (DuplicateOrLabel(name)) {
@@ -352,10 +352,10 @@ bool CreateStringVariable(const std::string& name, int32_t size) {
         ConsumeWord();
         if (Exists(name)) {
             if (CurrentSymbol.Type != TypeCode::String) {
-                ReportError(67, name);
+                ReportError(67, AsDeclared(name));
                 return false;
             }
-            if (CurrentSymbol.Size != size) ReportError(1, "Lengths do not match for SHARED String " + name);
+            if (CurrentSymbol.Size != size) ReportError(1, "Lengths do not match for SHARED String " + AsDeclared(name));
             return false;
         }
     } else if (DuplicateOrLabel(name)) {
@@ -617,6 +617,12 @@ bool DeclareAfterAs(const std::string& name, int32_t count) {
         }
         CreateBitVariable(name);
     } else if (word == "STRING") {
+        // The size in brackets made no array: one string was declared and an element of it
+        // reached only the assembler.
+        if (count > 0) {
+            ReportError(1, "String arrays not supported in this version of the compiler");
+            return false;
+        }
         if (SkipBlanks() != '*' || S().Pos >= S().Length) {
             ReportError(1, "Missing Asterisk after String declaration");
             return false;
@@ -691,8 +697,8 @@ char NonNameCharacter(const std::string& name) {
     return 0;
 }
 
-// A number where a name should be, or a name with a character no name holds: reported with
-// `kind` ("Variable" or "Alias"); true when it was.
+}  // namespace
+
 bool RefusedAsName(const std::string& name, const char* kind) {
     if (IsNumberWord(name)) {
         ReportError(1, std::string(kind) + " names cannot start with a numeric value");
@@ -704,7 +710,6 @@ bool RefusedAsName(const std::string& name, const char* kind) {
     }
     return false;
 }
-}  // namespace
 
 void CompileDim() {
     // The symbols of pass 3 serve the last pass: on to the next statement of the line.
@@ -804,9 +809,11 @@ void CompileSymbol() {
     ReadWord();
     std::string name = S().WordBuffer;
     if (RefusedAsName(name, "Alias")) return;
+    // Messages name it as written; the assembler's name (_Y, _GIE) is the table's.
+    const std::string written = name;
     PrefixShortName(name);
     if (IsProtectedKeyword(name)) return ReportError(14, name);
-    if (Exists(name)) return ReportError(1, "Duplicate Declaration '" + name + "' ");
+    if (Exists(name)) return ReportError(1, "Duplicate Declaration '" + written + "' ");
     if (SkipBlanks() == '=' && S().Pos < S().Length) ++S().Pos;
     char c = SkipBlanks();
     int32_t p = S().Pos;

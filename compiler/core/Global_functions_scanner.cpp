@@ -51,8 +51,12 @@ bool SkipSeparator(char separator, char closer, int wrongCharError, const char* 
     bool ok = true;
     if (c == separator && !AtEnd()) {
         ++S().Pos;
-        char next = SkipBlanks();
-        if (closer != 0 && next == closer) {
+        const char next = SkipBlanks();
+        // A comma that ends its list promises an item that is not there: refused, as before a
+        // closing bracket, also where the list ends with the statement ("DIM A AS BYTE,").
+        if (closer == 0 && separator == ',') {
+            if (CommaEndsStatement()) return false;
+        } else if (closer != 0 && next == closer) {
             ReportErrorCode(78);
             return false;
         }
@@ -308,6 +312,13 @@ bool SkipPlusSeparator() {
 }
 
 bool SkipListComma() { return SkipSeparator(',', 0, 3, nullptr, 32767, 79, nullptr); }
+
+bool CommaEndsStatement() {
+    const char next = SkipBlanks();
+    if (next != 0 && !IsStatementEnd(next) && !AtEnd()) return false;
+    ReportErrorCode(78);
+    return true;
+}
 
 bool SkipBracketListComma() { return SkipSeparator(',', ']', 3, nullptr, 255, 79, nullptr); }
 

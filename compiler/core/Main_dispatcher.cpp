@@ -57,6 +57,8 @@ void BusWord(const char* routine, bool checkAfterFlags) {
 }
 
 void DispatchAsm() {
+    // The block's own line reads its opening word from here: ASM- leaves the bank alone.
+    if (UpperAt(LineScanState.Pos) == '-') CommandWord = "ASM-";
     ++LineScanState.Pos;
     // The block's lines start on the next line: a statement after ASM on its own line belongs to
     // no block and was dropped.
@@ -71,6 +73,12 @@ void DispatchAsm() {
 void DispatchLet() {
     ReadDottedWord();
     CommandWord = LineScanState.WordBuffer;
+    // LET alone assigns nothing: it compiled to nothing, with no message.
+    if (CommandWord.empty()) {
+        CommandWord = "LET";
+        ReportErrorCode(15);
+        return;
+    }
     CompileLet();
 }
 

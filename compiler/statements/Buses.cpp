@@ -524,8 +524,9 @@ void CompileBusSend(const BusRoutines& bus) {
         }
         S().Pos = comma;
     }
+    // The control value is read whole, its brackets with it: a ')' after it closes nothing and is
+    // reported with the rest of the line, no longer stepped over.
     if (!LoadCommandArgument(TypeCode::Wreg, "", 0)) return;
-    if (SkipBlanks() == ')') ++S().Pos;
     if (SkipBlanks() != ',') {
         // One byte on a bus the program has opened itself.
         Require(bus.OpenSendFlag);
@@ -674,7 +675,6 @@ void CompileI2cout() {
     Require(i2c::I2cout);
     if (!PinBusPins()) return;
     if (!LoadCommandArgument(TypeCode::Wreg, "", 0)) return;
-    if (SkipBlanks() == ')') ++S().Pos;
     CompileBusTransferSend(kPinBus);
 }
 

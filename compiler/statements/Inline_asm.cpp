@@ -75,11 +75,16 @@ void CompileAsmBlock(int32_t lineNumber) {
     WValueUnknown = 1;
     std::string first;
     bool ended = false;
+    // The block opens on the line of its ASM word, whatever stands in front of that word on the
+    // line (a label, statements before a ':'): read by its first word, `B = 1 : ASM` was copied
+    // whole into the assembler text.
+    const std::string opening = CommandWord;
+    bool openingLine = true;
     do {
         if (ReadSourceLine() && LineScanState.Length > 0) {
             LineScanState.Pos = 0;
             ReadWord();
-            first = LineScanState.WordBuffer;
+            first = openingLine ? opening : LineScanState.WordBuffer;
             if (first == "ASM" || first == "ASM-") {
                 EmitListDirective();
                 EmitLine(kAsmStart);
@@ -107,6 +112,7 @@ void CompileAsmBlock(int32_t lineNumber) {
                 EmitLine(WithIncludeResolved(RawLine));
             }
         }
+        openingLine = false;
         ++SourceLineIndex;
     } while (!ended && SourceLineIndex < SourceLineCount);
     EndBlockScan(ended, lineNumber, "ASM without ENDASM");
@@ -200,12 +206,33 @@ std::string WithIncludeResolved(const std::string& line) {
     return line.substr(0, nameStart) + "\"" + found->string() + "\"" + line.substr(nameEnd);
 }
 
+// The driver merges an included file in after the line whose first word is INCLUDE, and only
+// there: INCLUDE behind a label or another statement was passed over with its file left out, and
+// a statement after it on its line would run before the file's lines. So INCLUDE stands alone
+// on its line (a comment may follow it).
 void CompileInclude() {
+    // The word INCLUDE ends at the scan position: anything in front of it is another statement or
+    // a label.
+    int32_t at = LineScanState.Pos;
+    while (at > 0 && IsBlank(UpperAt(at - 1))) --at;
+    while (at > 0 && IsIdentifierChar(UpperAt(at - 1))) --at;
+    while (at > 0 && IsBlank(UpperAt(at - 1))) --at;
+    if (at > 0) {
+        ReportError(1, "INCLUDE must be the first word of its line");
+        return;
+    }
     SkipBlanks();
     ReadQuotedString();
     const std::string name = LineScanState.WordBuffer;
-    if (!FindIncludeFile(name)) ReportError(1, "Include file " + name + " Cannot be found");
-    LineScanState.Pos = LineScanState.Length;
+    if (!FindIncludeFile(name)) {
+        ReportError(1, "Include file " + name + " Cannot be found");
+        return;
+    }
+    if (SkipBlanks() == ':') {
+        ReportError(1, "No commands are allowed after INCLUDE on the same line");
+        return;
+    }
+    CheckStatementEnd();
 }
 
 }  // namespace compiler

@@ -97,7 +97,11 @@ void CheckMnemonicOperand(int mode) {
             return;
         }
         if (!ResolveFileRegister(word, out)) return;
-        if (SkipBlanks() == ',') ++S().Pos;
+        if (SkipBlanks() == ',') {
+            ++S().Pos;
+            // A comma with no destination after it ("CLRF KB ,") promises one.
+            if (CommaEndsStatement()) return;
+        }
         S().WordBuffer = out;
         return;
     }

@@ -237,9 +237,21 @@ void CompileConfig(int32_t lineNumber) {
     do {
         if (ReadSourceLine()) {
             LineScanState.Pos = 0;
-            ReadRestOfStatement();
-            text = platform::AnsiUpperCase(TrimBlanks(LineScanState.WordBuffer));
-            if (text != "CONFIG_END" && supplied == 0) ConfigLines.Add("CONFIG " + text);
+            PeekWord();
+            if (LineScanState.WordBuffer == "CONFIG_END") {
+                // The block ends at its word, and the end's own line is where text after it is
+                // refused (it read as a fuse line, and the block as never closed).
+                ReadWord();
+                text = "CONFIG_END";
+                if (SkipBlanks() == ':')
+                    ReportError(1, "No commands are allowed after CONFIG_END on the same line");
+                else
+                    CheckStatementEnd();
+            } else {
+                ReadRestOfStatement();
+                text = platform::AnsiUpperCase(TrimBlanks(LineScanState.WordBuffer));
+                if (supplied == 0) ConfigLines.Add("CONFIG " + text);
+            }
         }
         ++SourceLineIndex;
     } while (SourceLineIndex < SourceLineCount && text != "CONFIG_END");

@@ -91,7 +91,11 @@ void CompileCall(int kind) {
         plain = 0;
         ++LineScanState.Pos;
     }
-    std::string name = CopyUntil([](char c) { return c == ')' || IsBlank(c) || IsStatementEnd(c); });
+    // A name ends at '[' as at a blank: a label has no elements, and `CALL SUBR[1]` went to the
+    // assembler as one operand (or, with the brackets read as an index, to address 0). What is
+    // left is reported at the line.
+    std::string name =
+        CopyUntil([](char c) { return c == ')' || c == '[' || IsBlank(c) || IsStatementEnd(c); });
     const char ended = UpperAt(LineScanState.Pos);
     if (plain == 0) {
         if (ended != ')') {
@@ -135,7 +139,8 @@ void CompileGosub() {
     bool hasList = false;
     if (NextNonBlank() == ',') {
         ++LineScanState.Pos;
-        NextNonBlank();
+        // A comma with no list after it promises one.
+        if (CommaEndsStatement()) return;
     }
     if (UpperAt(LineScanState.Pos) == '[') {
         ++LineScanState.Pos;

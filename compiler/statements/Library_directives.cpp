@@ -151,7 +151,8 @@ void SetRoutineFlags(const FlagTable& table, std::vector<int>* named = nullptr) 
             --s.Pos;  // back to the ':' or comment that ends the list
             return;
         }
-        if (s.Pos >= s.Length) return;  // a comma that ends the line: taken as the list's end
+        // A comma that ends the list promises a name that is not there.
+        if (CommaEndsStatement()) return;
     }
 }
 

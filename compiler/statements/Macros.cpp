@@ -228,6 +228,15 @@ void CompileMacroDefinition(const std::string& macroName, int32_t lineNumberPlus
         CurrentRamBank = savedBank;
         SourceMarkersOn = 1;
     };
+    // A comma that ends the parameter list promises a name that is not there.
+    if (LineScanState.WordBuffer.empty() && !names.empty() && LineScanState.Pos > 0) {
+        int32_t last = std::min(LineScanState.Pos, LineScanState.Length) - 1;
+        while (last > 0 && IsBlank(UpperAt(last))) --last;
+        if (UpperAt(last) == ',') {
+            ReportErrorCode(78);
+            return abandon();
+        }
+    }
     if (CheckStatementEnd()) return abandon();
     if (names.size() > MaxMacroParams) {
         ReportError(1, "Macro parameter limit of " + Dec(MaxMacroParams) + " Exceeded");
@@ -296,6 +305,9 @@ void CompileMacroParams() { ReadOnOffSetting(MacroParamsState); }
 void CompileLocalDirective() {
     ReadRestOfStatement();
     if (LineScanState.WordBuffer.empty()) return ReportErrorCode(15);
+    // A comma that ends the list promises a name that is not there.
+    const size_t last = LineScanState.WordBuffer.find_last_not_of(" \t");
+    if (last != std::string::npos && LineScanState.WordBuffer[last] == ',') return ReportErrorCode(78);
     EmitLine(" Local " + LineScanState.WordBuffer);
     // "Local A, B=2": each item up to its "=" is a name of the body's own.
     size_t start = 0;
@@ -369,9 +381,12 @@ void ExpandMacroCall(int mode, const std::string& macroName, uint8_t typeCode,
         }
         if (c != ',') break;
         ++s.Pos;
-        // A comma at the very end of the line ends the list as well; so does a parameter that
-        // read nothing (it has been reported).
-        if (lastCharacter || s.Pos == start + 1) break;
+        const int32_t afterComma = s.Pos;
+        // A comma that ends the list promises a parameter that is not there (it ended the list
+        // in silence).
+        if (CommaEndsStatement()) break;
+        // A parameter that read nothing has been reported.
+        if (afterComma == start + 1) break;
     }
 
     TempVariableCounter = savedTemps;

@@ -175,7 +175,8 @@ bool ShinItem() {
     const int count = PeekBitCount(after);
     if (count < 0) return false;
     int32_t operands = 0;
-    WithLineEndingAt(ItemEnd(), [&operands] {
+    const int32_t end = ItemEnd();
+    WithLineEndingAt(end, [&operands] {
         operands = CountOperands();
         return true;
     });
@@ -227,6 +228,9 @@ bool ShinItem() {
         case TypeCode::QuotedString: ReportErrorCode(47); return false;
         default: ReportError(21, word); return false;
     }
+    // The target is read whole: a word or ')' left after it ("[B JUNK]") is refused, not passed
+    // over with the bit count.
+    if (!WithLineEndingAt(end, [] { return !CheckStatementEnd(); })) return false;
     S().Pos = after;
     return ok;
 }

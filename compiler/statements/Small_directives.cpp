@@ -40,24 +40,27 @@ void CompileRemarks() {
 }
 
 // The statement from its word DEFINE on becomes an assembler #define: only the text up to a
-// comment, which the assembler would otherwise take into the definition.
+// comment, which the assembler would otherwise take into the definition, or up to a ':' outside
+// quotes, which ends the statement as it ends any other (the statement after it used to go into
+// the definition and was never compiled).
 void CompileDefine() {
     LineScanStateRecord& s = LineScanState;
-    const int32_t start = s.Pos - static_cast<int32_t>(CommandWord.size());
-    std::string text = start >= 0 && start < static_cast<int32_t>(s.OriginalLine.size())
-                           ? s.OriginalLine.substr(static_cast<size_t>(start))
-                           : s.OriginalLine;
+    int32_t start = s.Pos - static_cast<int32_t>(CommandWord.size());
+    if (start < 0 || start >= static_cast<int32_t>(s.OriginalLine.size())) start = 0;
+    std::string text = s.OriginalLine.substr(static_cast<size_t>(start));
     bool quoted = false;
+    int32_t next = s.Length;
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '"') quoted = !quoted;
-        if (!quoted && (text[i] == '\'' || text[i] == ';')) {
+        if (!quoted && (text[i] == '\'' || text[i] == ';' || text[i] == ':')) {
+            if (text[i] == ':') next = start + static_cast<int32_t>(i);
             text.resize(i);
             break;
         }
     }
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.pop_back();
     EmitLine("\t#" + text);
-    s.Pos = s.Length;
+    s.Pos = next;
 }
 
 }  // namespace compiler

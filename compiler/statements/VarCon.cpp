@@ -163,6 +163,11 @@ void CompileVarConDeclaration(const std::string& statementName, const std::strin
         S().Pos = NextStatementAfter(S().Pos);
         return;
     }
+    // The name as DIM takes it: `X4.0 VAR BYTE` declared a variable no statement could name.
+    if (RefusedAsName(statementName, con ? "Constant" : "Variable")) {
+        S().Pos = S().Length;
+        return;
+    }
     std::string name = statementName;
     LastDeclared.written = name;
     PrefixShortName(name);

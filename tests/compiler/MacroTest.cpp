@@ -432,9 +432,14 @@ TEST(SmallDirectives, RemarksDefineAndAllDigital) {
 }
 
 TEST(LibraryDirectives, SetTheirFlags) {
-    Code({"#enable cos, sin : TOTAL = 1", "#ENABLE HBUSIN ' c", "#DISABLE CWRITE, WRITE, FP_POW,"});
+    Code({"#enable cos, sin : TOTAL = 1", "#ENABLE HBUSIN ' c", "#DISABLE CWRITE, WRITE, FP_POW"});
     EXPECT_TRUE(Errors().empty()) << Errors()[0];
     for (int flag : {862, 863, 282, 287, 1013, 974}) EXPECT_EQ(RequiredRoutineFlags[static_cast<size_t>(flag)], 1) << flag;
+    // A comma that ends the list promises a name (it was taken as the list's end).
+    for (const char* line : {"#DISABLE CWRITE, WRITE, FP_POW,", "#ENABLE COS, : TOTAL = 1", "#ENABLE COS , ' c"}) {
+        Code({line});
+        EXPECT_EQ(Errors(), (Lines{ErrorLine(1, "Extra Comma found")})) << line;
+    }
     Code({"#ENABLE COS SIN"});
     EXPECT_EQ(RequiredRoutineFlags[862], 1);
     EXPECT_EQ(RequiredRoutineFlags[863], 0);

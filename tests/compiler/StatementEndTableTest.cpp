@@ -314,6 +314,99 @@ TEST_F(StatementEndTable, WordsLeftInOrAfterAnOperandAreRefusedAtTheLine) {
     }
 }
 
+// Forms that lost code or left text with no message, each refused at its own line with the
+// statement's message (or the line's, for text the statement leaves). `line` counts from 1 in the
+// program that Program() builds around the text ('\n' parts lines; the statement is on line 9).
+struct RefusedForm {
+    const char* text;
+    int line;
+    const char* message;
+};
+
+const RefusedForm kRefusedForms[] = {
+    // A label has no elements: the brackets went to the assembler, or made a call of address 0.
+    {"CALL L1[1]", 9, "characters found ' [1] '"},
+    {"CALL L1[0]", 9, "characters found ' [0] '"},
+    {"CALL L1[B]", 9, "characters found ' [B] '"},
+    {"CALL B[1]", 9, "characters found ' [1] '"},
+    {"CALL A1[1]", 9, "characters found ' [1] '"},
+    {"SCALL (L1[1])", 9, "Closing parenthasis ')' missing"},
+    // INCLUDE merges its file only as its line's first word, and stands alone there.
+    {"ZQ = 5 : INCLUDE \"T.BAS\"", 9, "INCLUDE must be the first word of its line"},
+    {"L3: INCLUDE \"T.BAS\"", 9, "INCLUDE must be the first word of its line"},
+    {"IF B = 1 THEN INCLUDE \"T.BAS\"", 9, "INCLUDE must be the first word of its line"},
+    // The list items of SHIN are read whole; the control value of the bus statements too.
+    {"SHIN PORTB.0, PORTB.1, 0, [B JUNK, Z2]", 9, "character(s) found ' JUNK '"},
+    {"SHIN PORTB.0, PORTB.1, 0, [B 5, Z2]", 9, "character found ' 5 '"},
+    {"SHIN PORTB.0, PORTB.1, 0, [B ), Z2]", 9, "character found ' ) '"},
+    {"SHIFTIN PORTB.0, PORTB.1, 0, [B JUNK, Z2]", 9, "found ' JUNK '"},
+    {"SHIN PORTB.0, PORTB.1, 0, [A1[1] JUNK]", 9, "found ' JUNK '"},
+    {"SHIN PORTB.0, PORTB.1, 0, [S1 JUNK]", 9, "found ' JUNK '"},
+    {"BUSOUT $A0 ), 0, [B]", 9, "found ' ), 0, [B] '"},
+    {"HBUSOUT $A0 ), 0, [B]", 9, "found ' ), 0, [B] '"},
+    {"I2COUT PORTB.0, PORTB.1, $A0 ), 0, [B]", 9, "Comma missing"},
+    // UNTIL's condition ends at ':' or the line's end, as WHILE's does.
+    {"REPEAT\nB = B + 1\nUNTIL B = 3 THEN", 11, "Colon Required between commands"},
+    {"REPEAT\nB = B + 1\nUNTIL B = 3 ,", 11, "Colon Required between commands"},
+    {"REPEAT\nB = B + 1\nUNTIL B = 3 TO", 11, "Colon Required between commands"},
+    {"REPEAT\nB = B + 1\nUNTIL B = 3 ELSE", 11, "Colon Required between commands"},
+    {"REPEAT\nB = B + 1\nUNTIL B = 3 STEP", 11, "Colon Required between commands"},
+    {"REPEAT : B = B + 1 : UNTIL B = 3 JUNK", 9, "Colon Required between commands"},
+    {"WHILE B = 3 THEN\nWEND", 9, "Colon Required between commands"},
+    // A STRING array, and a name no statement can use.
+    {"DIM S2[10] AS STRING * 4", 9, "String arrays not supported"},
+    {"X4.0 VAR BYTE", 9, "Variable names cannot hold the character '.'"},
+    {"X4.0 CON 3", 9, "Constant names cannot hold the character '.'"},
+    // A comma that ends a list promises an item that is not there.
+    {"GOSUB L1 ,", 9, "Extra Comma found"},
+    {"DIM D1 AS BYTE,", 9, "Extra Comma found"},
+    {"DIM D1 AS BYTE, D2 AS BYTE ,", 9, "Extra Comma found"},
+    {"CDATA 1, 2,", 9, "Extra Comma found"},
+    {"LDATA 1, 2 ,", 9, "Extra Comma found"},
+    {"EDATA 1, 2,", 9, "Extra Comma found"},
+    {"DECLARE STACK_SIZE = 20\nPUSH B,", 10, "Extra Comma found"},
+    {"CLRF B ,", 9, "Extra Comma found"},
+    {"MOVF B, F,", 9, "character found ' , '"},
+    {"MQ MACRO PA, PB,\nNOP\nENDM", 9, "Extra Comma found"},
+    {"MQ MACRO PA\nNOP\nENDM\nMQ B,", 12, "Extra Comma found"},
+    {"MQ MACRO PA\n#LOCAL LL1,\nNOP\nENDM\nMQ B", 10, "Extra Comma found"},
+    {"#DISABLE HPWM, HSEROUT,", 9, "Extra Comma found"},
+    {"LET", 9, "Variable or Value is Missing"},
+    {"LET : ZQ = 5", 9, "Variable or Value is Missing"},
+    // The statement's own message where a complete condition is followed by a word.
+    {"IF B = 1 B = 2", 9, "Then directive missing from If command"},
+    {"IF B = 1 JUNK", 9, "Then directive missing from If command"},
+    {"IF B = 1 THEN\nZ2 = 1\nELSEIF B = 2 B = 2\nENDIF", 11, "Then directive missing from ElseIf command"},
+    {"IF B = 1 THEN Z2 = 3 : ELSEIF B = 2 B = 2", 9, "Then directive missing from single line ElseIf command"},
+    // Messages name a one-letter or register-bit variable as written, not as the assembler's _Y.
+    {"DIM Y AS BYTE\nSYMBOL Y = 3", 10, "Duplicate Declaration 'Y' "},
+    {"DIM GIE AS BYTE\nSYMBOL GIE = 3", 10, "Duplicate Declaration 'GIE' "},
+    {"DIM A AS BYTE SHARED\nDIM A AS WORD SHARED", 10, "Shared Variable 'A' Declared"},
+    {"DIM S AS STRING * 4 SHARED\nDIM S AS STRING * 5 SHARED", 10, "for SHARED String S!"},
+    {"DIM Y[4] AS BYTE SHARED\nDIM Y[5] AS BYTE SHARED", 10, "for SHARED Byte Array Y!"},
+    // The end of a CONFIG block is its own line's.
+    {"CONFIG_START\nFOSC = HS\nCONFIG_END JUNK", 11, "characters found ' JUNK '"},
+    {"CONFIG_START\nFOSC = HS\nCONFIG_END : ZQ = 5", 11, "No commands are allowed after CONFIG_END"},
+};
+
+TEST_F(StatementEndTable, FormsThatLostCodeAreRefusedAtTheirLine) {
+    for (const RefusedForm& f : kRefusedForms) {
+        SCOPED_TRACE(f.text);
+        Compile(Program(f.text, ""));
+        const std::string all = AllMessages();
+        const std::string at = "Error at Line [" + std::to_string(f.line) + "]";
+        bool found = false;
+        for (const std::string& m : MessageList.lines) {
+            if (m.find(at) == std::string::npos) continue;
+            std::string wanted = f.message;
+            // "character(s)": one or more characters, as the text's length has it.
+            if (wanted.rfind("character(s)", 0) == 0) wanted = wanted.substr(12);
+            if (m.find(wanted) != std::string::npos) found = true;
+        }
+        EXPECT_TRUE(found) << "wanted at line " << f.line << ": " << f.message << "\n" << all;
+    }
+}
+
 // The forms that run alone, each followed by ": Qn = 5" in one program, run in gpsim at every
 // optimiser level by the e2e runner.
 TEST_F(StatementEndTable, StatementAfterColonRunsInGpsim) {

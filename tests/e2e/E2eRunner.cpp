@@ -741,6 +741,10 @@ bool DeclaresOptimiserLevel(const std::string& sourceText) {
     return false;
 }
 
+std::string OptimiserLevelPreamble(int level) {
+    return "' The e2e runner's optimiser level\r\nDECLARE OPTIMISER_LEVEL = " + std::to_string(level) + "\r\n";
+}
+
 std::string WithOptimiserLevel(const std::string& sourceText, int level) {
     // The level's line goes after a byte-order mark, which only stands first in a file.
     static constexpr std::string_view mark = "\xEF\xBB\xBF";
@@ -797,7 +801,8 @@ std::vector<RegisterWrite> ParseRegisterLog(const std::string& logText) {
     platform::TextList lines;
     lines.SetText(logText);
     static const std::regex step(R"(^0x([0-9A-Fa-f]{1,16}) .*)");
-    // gpsim writes "?" for bits it cannot know (the oscillator's pins of port A): read as 0.
+    // gpsim writes "?" for a hex digit with a bit it cannot know (the oscillator's pins of port
+    // A): read as 0, with the digit's four bits kept in `unknown`.
     static const std::regex wrote(R"(^\s*Wrote: 0x([0-9A-Fa-f?]{1,8}) to \S+\(0x([0-9A-Fa-f]{1,4})\).*)");
     uint64_t cycle = 0;
     for (const auto& line : lines.lines) {
@@ -808,6 +813,8 @@ std::vector<RegisterWrite> ParseRegisterLog(const std::string& logText) {
             RegisterWrite w;
             w.cycle = cycle;
             std::string value = m[1].str();
+            for (size_t i = 0; i < value.size(); ++i)
+                if (value[i] == '?') w.unknown |= 0xFu << (4 * (value.size() - 1 - i));
             std::replace(value.begin(), value.end(), '?', '0');
             w.value = static_cast<uint32_t>(std::stoul(value, nullptr, 16));
             w.address = static_cast<uint32_t>(std::stoul(m[2].str(), nullptr, 16));
@@ -849,10 +856,15 @@ uint32_t LatchAddress(const std::string& name) {
 
 void ReplayLatches(const std::vector<RegisterWrite>& writes, std::vector<uint8_t>& ram) {
     for (uint32_t port = 0xF80; port <= 0xF82; ++port) {
-        std::optional<uint32_t> latch;
+        const RegisterWrite* last = nullptr;
         for (const RegisterWrite& w : writes)
-            if (w.address == port || w.address == port + 9) latch = w.value;
-        if (latch && port + 9 < ram.size()) ram[port + 9] = static_cast<uint8_t>(*latch & 0xFF);
+            if (w.address == port || w.address == port + 9) last = &w;
+        if (!last || port + 9 >= ram.size()) continue;
+        // A digit gpsim logged as "?" holds a bit the write set or cleared (BSF PORTA,5 writes
+        // 0x?0 beside the oscillator's pins): those bits are the latch gpsim kept, which the
+        // program reads back, not 0.
+        const uint32_t known = last->value & ~last->unknown;
+        ram[port + 9] = static_cast<uint8_t>((known | (ram[port + 9] & last->unknown)) & 0xFF);
     }
 }
 
@@ -1416,7 +1428,7 @@ private:
 // One compile-and-run of a program text; nothing printed, everything recorded. With `written`,
 // its children start only once every run counted there has written its files.
 LevelRun RunOnce(const RunOptions& o, const std::string& name, const std::string& programText,
-                 const SourceExpectations& ex, std::latch* written = nullptr) {
+                 const SourceExpectations& ex, std::latch* written = nullptr, int preambleLevel = -1) {
     FilesWritten files(written);
     LevelRun run;
     auto fail = [&](const std::string& why) {
@@ -1431,6 +1443,12 @@ LevelRun RunOnce(const RunOptions& o, const std::string& name, const std::string
     }
     fs::path source = work.path() / name;
     if (!platform::ReplaceFile(source, programText)) return fail("cannot copy the program");
+    // The level goes into the program's preamble (what the IDE writes beside it), which the driver
+    // merges in front of the program as a file of its own: every line of the program, whatever
+    // its first line is, keeps its number in the messages.
+    if (preambleLevel >= 0 &&
+        !platform::ReplaceFile(fs::path(source).replace_extension(".kvr"), OptimiserLevelPreamble(preambleLevel)))
+        return fail("cannot write the preamble");
     const std::string ext = Upper(o.program.extension().string());
 
     fs::path asmFile;
@@ -1814,7 +1832,7 @@ int RunProgram(const RunOptions& o) {
         return fail("no EXPECT line: a program without expectations tests nothing");
 
     // A BASIC program runs at optimiser level 1 (the compiler's default, the program as written)
-    // and at levels 0, 2 and 3 (copies that declare it first), each in a thread of its own: the
+    // and at levels 0, 2 and 3 (declared in a preamble beside it), each in a thread of its own: the
     // time goes into the driver, gpasm and gpsim, which run as processes. One that sets its level
     // itself runs as written.
     std::vector<std::pair<int, LevelRun>> runs;
@@ -1826,9 +1844,9 @@ int RunProgram(const RunOptions& o) {
         std::vector<std::thread> threads;
         std::latch written(static_cast<std::ptrdiff_t>(runs.size()));
         for (auto& [level, run] : runs) {
-            const std::string text = level == 1 ? sourceText : WithOptimiserLevel(sourceText, level);
-            threads.emplace_back([&o, &name, &ex, &written, &result = run, text] {
-                result = RunOnce(o, name, text, ex, &written);
+            const int preambleLevel = level == 1 ? -1 : level;
+            threads.emplace_back([&o, &name, &ex, &written, &result = run, &sourceText, preambleLevel] {
+                result = RunOnce(o, name, sourceText, ex, &written, preambleLevel);
             });
         }
         for (std::thread& t : threads) t.join();

@@ -196,6 +196,7 @@ struct RegisterWrite {
     uint64_t cycle = 0;
     uint32_t address = 0;
     uint32_t value = 0;
+    uint32_t unknown = 0;  // bits of the hex digits gpsim logged as "?" (0 in `value`)
 };
 std::vector<RegisterWrite> ParseRegisterLog(const std::string& logText);
 
@@ -211,7 +212,7 @@ std::string ValidUtf8(const std::string& text);
 uint32_t LatchAddress(const std::string& name);
 // gpsim keeps a write to PORTx apart from LATx, where the device writes the latch: the latches in
 // `ram` (indexed by address) become the last value the log shows written to PORTx or LATx. A
-// latch never written keeps gpsim's value.
+// latch never written keeps gpsim's value, and so do the bits of a write logged as "?".
 void ReplayLatches(const std::vector<RegisterWrite>& writes, std::vector<uint8_t>& ram);
 
 std::vector<std::pair<uint64_t, std::string>> PinStates(const std::string& pin,
@@ -257,6 +258,11 @@ bool DeclaresOptimiserLevel(const std::string& sourceText);
 // of a line:
 // the declaration goes on a line of its own in front of it, as it always did.
 std::string WithOptimiserLevel(const std::string& sourceText, int level);
+
+// The preamble (program.kvr) through which a run at levels 0, 2 and 3 declares its level: the
+// driver merges it in front of the program as a file of its own, so the program's text and every
+// line number stay as written, whatever its first line is.
+std::string OptimiserLevelPreamble(int level);
 
 // The files a program's INCLUDE lines name by a relative path into a subfolder ("sub/x.inc"),
 // with those of the files they include, followed from `folder` (the program's): relative to it,

@@ -637,6 +637,9 @@ TEST(E2eRunner, TheOptimiserLevelKeepsEveryLineWhereItWas) {
         EXPECT_EQ(now[0], c.expected);
         for (size_t i = 1; i < was.size(); ++i) EXPECT_EQ(now[i], was[i]) << c.first << ", line " << i + 1;
     }
+    // The runner itself declares the level in the program's preamble, which leaves the program
+    // as written.
+    EXPECT_EQ(e2e::OptimiserLevelPreamble(2), "' The e2e runner's optimiser level\r\nDECLARE OPTIMISER_LEVEL = 2\r\n");
     EXPECT_EQ(e2e::WithOptimiserLevel("", 0), "DECLARE OPTIMISER_LEVEL = 0");
     EXPECT_EQ(e2e::WithOptimiserLevel("A = 1\r\nB = 2\r\n", 3), "DECLARE OPTIMISER_LEVEL = 3 : A = 1\r\nB = 2\r\n");
 }
@@ -663,6 +666,15 @@ TEST(E2eRunner, WritesToAPortAreReplayedIntoItsLatch) {
     };
     e2e::ReplayLatches(writes, ram);
     EXPECT_EQ(ram[0xF8A], 0x06);
+    // BSF PORTA,5 beside the oscillator's pins: gpsim logs 0x?0; bit 5 is the latch gpsim kept.
+    std::vector<uint8_t> ram2(0x1000, 0);
+    ram2[0xF89] = 0x20;
+    const auto logged = e2e::ParseRegisterLog("0x000000000000000D p18f2520 0x0020 0x8A80 bsf\tporta,5,0\n"
+                                              "  Wrote: 0x00?1 to porta(0x0F80) was 0x0000\n");
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_EQ(logged[0].unknown, 0xF0u);
+    e2e::ReplayLatches(logged, ram2);
+    EXPECT_EQ(ram2[0xF89], 0x21);
     EXPECT_EQ(ram[0xF8B], 0x01);
     EXPECT_EQ(ram[0xF89], 0x55);
     EXPECT_EQ(e2e::LatchAddress("latb"), 0xF8Au);
