@@ -337,6 +337,27 @@ TEST(RefusedForms, ATableReadWithoutItsLabelOrIndex) {
     });
 }
 
+// A macro call's unknown argument is named as the call wrote it: a one-letter or register-bit name
+// was reported by its assembler name ("_Q", "_OV"), which the program never wrote.
+TEST(RefusedForms, AnUnknownMacroArgumentIsNamedAsWritten) {
+    const std::vector<std::string> inner = {"INNER MACRO P", "@ movf P, W", "ENDM"};
+    const auto with = [&](std::vector<std::string> lines) {
+        lines.insert(lines.begin(), inner.begin(), inner.end());
+        return lines;
+    };
+    const auto missing = [](const char* name) { return std::string(" Variable ' ") + name + " ' not found"; };
+    Check({
+        {with({"OUTER MACRO Q", "INNER Q", "ENDM", "OUTER B"}), kFirst + 4, missing("Q")},
+        {with({"INNER Z"}), kFirst + 3, missing("Z")},
+        {with({"INNER -Z"}), kFirst + 3, missing("Z")},
+        {with({"INNER OV"}), kFirst + 3, missing("OV")},
+        {with({"INNER ZZ"}), kFirst + 3, missing("ZZ")},
+        {with({"INNER B"}), 0, ""},
+        {with({"INNER -B"}), 0, ""},
+        {with({"INNER I : B = 5"}), 0, ""},
+    });
+}
+
 TEST(RefusedForms, IntegerConstantsWorkedOutForAFloat) {
     // Worked out as the float operators would: "/" keeps a fraction, which the bitwise operators
     // and "~" have no bits for.
