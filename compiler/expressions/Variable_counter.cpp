@@ -50,7 +50,9 @@ void Record(const std::string& name, int32_t type, int32_t bit) {
 }
 
 // How a function word's arguments are written.
-enum class Args { Bracketed1, Bracketed2, Plain1, Plain2, ShiftCount, Words1, Words2, Words3, None };
+// TableRead: the table-read words (LREAD, LREAD8/16/32), whose own readers report a missing label,
+// address or index with their own messages; the scan steps over what stands there and reports nothing.
+enum class Args { Bracketed1, Bracketed2, Plain1, Plain2, ShiftCount, Words1, Words2, Words3, TableRead, None };
 
 struct FunctionWord {
     Args args;
@@ -80,10 +82,10 @@ const std::unordered_map<std::string, FunctionWord>& FunctionWords() {
         t["OREAD"] = {Args::Plain2, "PP0", TypeCode::Byte, 0, 0};
         t["CREAD"] = {Args::Plain1, "EEDAT", TypeCode::Word, 0, 0};
         t["EREAD"] = {Args::Plain1, "EEDAT", TypeCode::Byte, 0, 0};
-        t["LREAD"] = {Args::Plain1, "PP0", TypeCode::Byte, 0, 0};
-        t["LREAD8"] = {Args::None, "PP0", TypeCode::Byte, 0, 0};
-        t["LREAD16"] = {Args::None, "PP0", TypeCode::Word, 0, 0};
-        t["LREAD32"] = {Args::None, "PP0", TypeCode::Dword, 0, 1};
+        t["LREAD"] = {Args::TableRead, "PP0", TypeCode::Byte, 0, 0};
+        t["LREAD8"] = {Args::TableRead, "PP0", TypeCode::Byte, 0, 0};
+        t["LREAD16"] = {Args::TableRead, "PP0", TypeCode::Word, 0, 0};
+        t["LREAD32"] = {Args::TableRead, "PP0", TypeCode::Dword, 0, 1};
         t["ADIN"] = {Args::Plain1, "PP7", TypeCode::Word, 0, 0};
         t["DIG"] = {Args::Plain2, "PP2", TypeCode::Byte, 0, 0};
         t["DIV32"] = {Args::Plain1, "PP1", TypeCode::Word, 0, 0};
@@ -148,6 +150,31 @@ void Words(int n) {
     SkipExprBlanks();
 }
 
+// A table read's argument. LREAD takes an address, which may be an expression and is scanned as
+// one when it is there; LREAD8/16/32 take label[index], stepped over as a whole (the index, like an
+// array's, is no operand of the expression). Nothing is read when no operand starts here: the
+// function then reports "LABEL Missing" or its address reader's message at the line, where the
+// scan would have said "Value Expected" before the function was reached.
+void ScanTableRead(const std::string& word) {
+    if (!IsOperandStart(ExprChar)) return;
+    if (word == "LREAD") {
+        SubExpressions(1);
+        return;
+    }
+    while (IsIdentifierChar(ExprChar)) NextExprChar();
+    SkipExprBlanks();
+    if (ExprChar != '[') return;
+    for (int depth = 0; ExprChar != 0 && !IsStatementEnd(ExprChar);) {
+        if (ExprChar == '[') ++depth;
+        if (ExprChar == ']' && --depth == 0) {
+            NextExprChar();
+            break;
+        }
+        NextExprChar();
+    }
+    SkipExprBlanks();
+}
+
 void ScanFunction(const std::string& word, FunctionWord fn) {
     if (word == "SIN" || word == "COS" || word == "SQR") {
         const uint8_t stamp = word == "SIN" ? StampCompatibleSin : word == "COS" ? StampCompatibleCos : StampCompatibleSqr;
@@ -191,6 +218,7 @@ void ScanFunction(const std::string& word, FunctionWord fn) {
         case Args::Words1: Words(1); break;
         case Args::Words2: Words(2); break;
         case Args::Words3: Words(3); break;
+        case Args::TableRead: ScanTableRead(word); break;
         case Args::None: break;
     }
     ExpressionScanFlags.UnfoldableFunction = 1;
@@ -486,6 +514,10 @@ void TakeOffLoneCallBrackets() {
     ExpressionScanLast = last;
     ScannedOperands = operands;
     ExprChar = exprChar;
+}
+
+bool IsOperandStart(char c) {
+    return IsExprIdentifierStart(c) || IsExprDigitStart(c) || c == '(' || c == '-' || c == '~';
 }
 
 bool IsFunctionWord(const std::string& word) {

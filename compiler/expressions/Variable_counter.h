@@ -52,6 +52,9 @@ int32_t CountSubexpressionOperands();
 // function's word. The statement scanner's word readers ask for it; nothing happens inside a
 // scan, or when the brackets hold more than the call, or a sign stands inside them.
 void TakeOffLoneCallBrackets();
+// True for a character an operand can start with (a name, a number, a quoted character, a bracket
+// or a sign): where none stands, the operand is missing.
+bool IsOperandStart(char c);
 // True for a word the pre-scan reads as a function call (ABS, ISQR, GETBIT, LOOKUP ...).
 bool IsFunctionWord(const std::string& word);
 

@@ -107,8 +107,21 @@ std::optional<MacroParameter> SingleOperand() {
     ReadDottedWord();
     std::string word = s.WordBuffer;
     if (FindLabel(0, word)) return Described(word, Kind::Label);
+    const std::string written = word;
     PrefixShortName(word);
-    ClassifyOperand(1, word);
+    if (word == written) {
+        ClassifyOperand(1, word);
+    } else {
+        // A one-letter or register-bit name is looked up by its assembler name, but an unknown
+        // one is reported by the name the call wrote ("Q", not "_Q").
+        CurrentSymbol.Type = TypeCode::None;
+        ClassifyOperand(0, word);
+        if (CurrentSymbol.Type == TypeCode::None) {
+            std::string name = written;
+            FindVariable(1, name);
+            return std::nullopt;
+        }
+    }
     const SymbolRecord& sym = CurrentSymbol;
     switch (sym.Type) {
         case TypeCode::Bit: {

@@ -36,6 +36,11 @@ private:
 
 // The index of LREAD8/16/32 into TBLPTRL:TBLPTRH. False after an error.
 bool LoadTableIndex() {
+    // "TBL[]": the index is missing, which the operand count would call "Value Expected".
+    if (!IsOperandStart(SkipBlanks())) {
+        ReportErrorCode(15);
+        return false;
+    }
     PeekWord();
     const std::string word = QuotedStringRead ? std::string() : S().WordBuffer;
     if (!word.empty() && FindMacro(0, word)) {
@@ -148,7 +153,8 @@ void CompileLreadNFunction(int width, uint8_t typeCode, const std::string& targe
     KeepSymbolType keep;
     EmitSourceLineMarker();
     const int32_t start = S().Pos;
-    const int32_t operands = CountOperands();
+    // Nothing to count where no operand starts: the label is missing, reported below.
+    const int32_t operands = IsOperandStart(SkipBlanks()) ? CountOperands() : 0;
     S().Pos = start;
     if (operands > 1) {
         ReportError(1, "label cannot be an expression for Lread" + Dec(width));

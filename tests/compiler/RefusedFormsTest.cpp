@@ -303,6 +303,61 @@ TEST(RefusedForms, AConstantCutToAByteOrAWordIsWarnedAbout) {
     }
 }
 
+// A table read without its label or its index is refused by the read's own check, wherever the
+// read stands: the operand count used to get there first with "Value Expected".
+TEST(RefusedForms, ATableReadWithoutItsLabelOrIndex) {
+    const std::string label = "LABEL Missing";
+    const std::string index = "Variable or Value is Missing";
+    const std::string table = "TBL: CDATA 1, 2, 3, 4, 5, 6, 7, 8";
+    Check({
+        {{"B = LREAD8", table}, kFirst, label},
+        {{"W = LREAD16", table}, kFirst, label},
+        {{"D = LREAD32", table}, kFirst, label},
+        {{"B = LREAD8 : B = 5", table}, kFirst, label},
+        {{"B = 1 + LREAD8", table}, kFirst, label},
+        {{"IF LREAD16 = 1 THEN B = 2", table}, kFirst, label},
+        {{"WHILE LREAD8 > 1 : WEND", table}, kFirst, label},
+        {{"B = LREAD8 TBL[]", table}, kFirst, index},
+        {{"W = LREAD16 TBL[ ]", table}, kFirst, index},
+        {{"D = LREAD32 TBL[] : B = 5", table}, kFirst, index},
+        {{"B = 1 + LREAD8 TBL[]", table}, kFirst, index},
+        {{"IF LREAD8 TBL[] = 1 THEN B = 2", table}, kFirst, index},
+        {{"IF B = 1 THEN B = LREAD32 TBL[]", table}, kFirst, index},
+        {{"B = LREAD TBL[1]", table}, kFirst, "Incorrect syntax for standard LREAD. Use LREAD8, LREAD16, or LREAD32"},
+        {{"B = LREAD8 B + 1", table}, kFirst, "label cannot be an expression for Lread8"},
+        {{"B = LREAD8 TBL[-1]", table}, kFirst, "Minus or Complement not appropriate at this point"},
+        {{"B = LREAD8 TBL[1] : B = 5", table}, 0, ""},
+        {{"W = LREAD16 TBL[B]", table}, 0, ""},
+        {{"D = LREAD32 TBL[I + 1]", table}, 0, ""},
+        {{"B = 1 + LREAD16 TBL[1]", table}, 0, ""},
+        {{"IF LREAD8 TBL[1] = 2 THEN B = 1", table}, 0, ""},
+        {{"B = LREAD TBL", table}, 0, ""},
+        {{"B = LREAD TBL + 1", table}, 0, ""},
+        {{"IF LREAD TBL = 1 THEN B = 1", table}, 0, ""},
+    });
+}
+
+// A macro call's unknown argument is named as the call wrote it: a one-letter or register-bit name
+// was reported by its assembler name ("_Q", "_OV"), which the program never wrote.
+TEST(RefusedForms, AnUnknownMacroArgumentIsNamedAsWritten) {
+    const std::vector<std::string> inner = {"INNER MACRO P", "@ movf P, W", "ENDM"};
+    const auto with = [&](std::vector<std::string> lines) {
+        lines.insert(lines.begin(), inner.begin(), inner.end());
+        return lines;
+    };
+    const auto missing = [](const char* name) { return std::string(" Variable ' ") + name + " ' not found"; };
+    Check({
+        {with({"OUTER MACRO Q", "INNER Q", "ENDM", "OUTER B"}), kFirst + 4, missing("Q")},
+        {with({"INNER Z"}), kFirst + 3, missing("Z")},
+        {with({"INNER -Z"}), kFirst + 3, missing("Z")},
+        {with({"INNER OV"}), kFirst + 3, missing("OV")},
+        {with({"INNER ZZ"}), kFirst + 3, missing("ZZ")},
+        {with({"INNER B"}), 0, ""},
+        {with({"INNER -B"}), 0, ""},
+        {with({"INNER I : B = 5"}), 0, ""},
+    });
+}
+
 TEST(RefusedForms, IntegerConstantsWorkedOutForAFloat) {
     // Worked out as the float operators would: "/" keeps a fraction, which the bitwise operators
     // and "~" have no bits for.
