@@ -141,8 +141,42 @@ void Desktop::TypeText(const std::string& text) {
         if (c == '\n') Type(XK_Return);
         else if (c == ' ') Type(XK_space);
         else if (c == '=') Type(XK_equal);
-        else Type(static_cast<unsigned char>(c));  // the Latin-1 key symbols are the characters
+        else if (c >= 'A' && c <= 'Z') {
+            Display* d = s_->d;
+            const KeyCode shift = XKeysymToKeycode(d, XK_Shift_L);
+            XTestFakeKeyEvent(d, shift, True, CurrentTime);
+            Type(static_cast<unsigned char>(c - 'A' + 'a'));
+            XTestFakeKeyEvent(d, shift, False, CurrentTime);
+            XSync(d, False);
+        } else Type(static_cast<unsigned char>(c));  // the Latin-1 key symbols are the characters
     }
+}
+
+Desktop::Image Desktop::Grab(WindowId w) {
+    Image out;
+    Display* d = s_->d;
+    XWindowAttributes a{};
+    if (!XGetWindowAttributes(d, w, &a) || a.map_state != IsViewable) return out;
+    XImage* img = XGetImage(d, w, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
+    if (!img) return out;
+    // Spread each colour channel over 8 bits, whatever the visual's masks.
+    const auto channel = [](unsigned long pixel, unsigned long mask) {
+        if (!mask) return 0ul;
+        int shift = 0;
+        while (!((mask >> shift) & 1)) ++shift;
+        const unsigned long max = mask >> shift;
+        return ((pixel & mask) >> shift) * 255 / max;
+    };
+    out.width = static_cast<unsigned>(a.width);
+    out.height = static_cast<unsigned>(a.height);
+    out.pixels.reserve(static_cast<size_t>(out.width) * out.height);
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) {
+            const unsigned long p = XGetPixel(img, x, y);
+            out.pixels.push_back(channel(p, img->red_mask) << 16 | channel(p, img->green_mask) << 8 | channel(p, img->blue_mask));
+        }
+    XDestroyImage(img);
+    return out;
 }
 
 void Desktop::Activate(WindowId w) {
