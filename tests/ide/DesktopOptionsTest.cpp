@@ -16,7 +16,7 @@ namespace {
 
 // X key symbols of the keys typed.
 constexpr unsigned long kKeyE = 0x65, kKeyF = 0x66, kKeyV = 0x76, kKeyX = 0x78, kKeyTab = 0xff09, kKeySpace = 0x20,
-                        kKeyEscape = 0xff1b;
+                        kKeyEscape = 0xff1b, kKeyBack = 0x1008ff26;
 
 // The IDE started on a file of its own folder, its main window active.
 struct Ide {
@@ -141,6 +141,28 @@ TEST(DesktopOptions, TheProgramHeaderExampleIsDrawnInTheCommentColour) {
     EXPECT_TRUE(WaitFor([&] { return navyPixels() > 20; })) << "no text of the comment colour; found " << navyPixels();
     desk.Type(kKeyEscape);
     ASSERT_TRUE(ide.Gone(options));
+    ide.process.Terminate();
+    ide.process.Wait();
+}
+
+// A file dropped on the editor from another program (an XDND drag source) is opened, and the
+// file that was showing goes on the explorer history: Back (the keyboard's Back key) returns to
+// it. Before, the drop left the history as it was.
+TEST(DesktopOptions, AFileDroppedOnTheEditorPutsTheShownFileOnTheHistory) {
+    if (!DesktopRun::Available()) GTEST_SKIP() << "Xvfb and openbox are needed (make deps)";
+    platform::TempFolder tmp("desktop-drop-");
+    const fs::path work = tmp.path() / "work";
+    const fs::path dropped = testsupport::WriteFile(work / "dropped.bas", "dim b as byte\n");
+    DesktopRun run;
+    ASSERT_EQ(run.Start(tmp.path()), "");
+    Ide ide{run, {}, kNoWindow};
+    ASSERT_TRUE(ide.Start(work));
+    Desktop& desk = run.desk();
+    ASSERT_EQ(desk.DropFiles(ide.main, 0.5, 0.5, {dropped.string()}, testsupport::kEventWaitMs), "");
+    ASSERT_TRUE(WaitFor([&] { return desk.Title(ide.main) == "Tarvel IDE - dropped.bas"; })) << desk.Title(ide.main);
+    desk.Type(kKeyBack);
+    EXPECT_TRUE(WaitFor([&] { return desk.Title(ide.main) == "Tarvel IDE - prog.bas"; })) << desk.Title(ide.main);
+    EXPECT_TRUE(desk.BoxesOf(ide.pid()).empty());
     ide.process.Terminate();
     ide.process.Wait();
 }

@@ -41,6 +41,10 @@ public:
         std::vector<unsigned long> pixels;
     };
     Image Grab(WindowId w);
+    // Files dragged from this client and dropped on window `w` at a point given as fractions of
+    // its size, as a file manager drops them (XDND: enter, position, drop, the "text/uri-list"
+    // handed over on request). Empty when the drop was taken and finished, else what went wrong.
+    std::string DropFiles(WindowId w, double x, double y, const std::vector<std::string>& paths, int ms);
     // Asks the window manager to make `w` the active window, as a task bar does.
     void Activate(WindowId w);
     // Asks for `w` to stand at x, y with the given size (on the screen, in pixels).
