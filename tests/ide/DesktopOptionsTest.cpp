@@ -1,6 +1,7 @@
 // Editor Options in the real TarvelIDE on a private Xvfb display with a window manager (openbox),
-// reached from its menu with keys typed through XTest by the test, another X client. Skipped
-// where Xvfb or openbox is not installed.
+// reached from its menu with keys typed through XTest by the test, another X client; and a file
+// dropped on the editor by the test as an XDND drag source. Skipped where Xvfb or openbox is not
+// installed.
 #include "platform/Process.h"
 #include "platform/Registry.h"
 #include "platform/TempFolder.h"
@@ -47,11 +48,14 @@ struct Ide {
         });
         return box;
     }
-    // View > Editor Options..., with keys.
-    WindowId OpenOptions() {
+    // Started on `work`, then View > Editor Options..., with keys: the Options dialog in `options`.
+    ::testing::AssertionResult StartWithOptions(const fs::path& work, WindowId& options) {
+        if (auto started = Start(work); !started) return started;
         desk().Type(kKeyV, false, true);
         desk().Type(kKeyE);
-        return Box("Options");
+        if ((options = Box("Options")) == kNoWindow)
+            return ::testing::AssertionFailure() << "View > Editor Options... showed no Options dialog";
+        return ::testing::AssertionSuccess();
     }
     bool Gone(WindowId w) {
         return WaitFor([&] {
@@ -87,10 +91,9 @@ TEST(DesktopOptions, AFolderChosenWithChangeStandsAfterCancelAndIsSavedAtExit) {
     DesktopRun run;
     ASSERT_EQ(run.Start(tmp.path()), "");
     Ide ide{run, {}, kNoWindow};
-    ASSERT_TRUE(ide.Start(tmp.path() / "work"));
+    WindowId options = kNoWindow;
+    ASSERT_TRUE(ide.StartWithOptions(tmp.path() / "work", options));
     Desktop& desk = run.desk();
-    const WindowId options = ide.OpenOptions();
-    ASSERT_NE(options, kNoWindow) << "View > Editor Options... showed no Options dialog";
     // The focus starts on the page tabs; Tab walks the General page's check boxes and number
     // fields down to "Change...".
     for (int i = 0; i < 20; ++i) desk.Type(kKeyTab);
@@ -121,10 +124,9 @@ TEST(DesktopOptions, TheProgramHeaderExampleIsDrawnInTheCommentColour) {
     DesktopRun run;
     ASSERT_EQ(run.Start(tmp.path()), "");
     Ide ide{run, {}, kNoWindow};
-    ASSERT_TRUE(ide.Start(tmp.path() / "work"));
+    WindowId options = kNoWindow;
+    ASSERT_TRUE(ide.StartWithOptions(tmp.path() / "work", options));
     Desktop& desk = run.desk();
-    const WindowId options = ide.OpenOptions();
-    ASSERT_NE(options, kNoWindow) << "View > Editor Options... showed no Options dialog";
     const auto navyPixels = [&] {
         const Desktop::Image image = desk.Grab(options);
         return std::count_if(image.pixels.begin(), image.pixels.end(), [](unsigned long p) {
@@ -148,7 +150,7 @@ TEST(DesktopOptions, TheProgramHeaderExampleIsDrawnInTheCommentColour) {
 // A file dropped on the editor from another program (an XDND drag source) is opened, and the
 // file that was showing goes on the explorer history: Back (the keyboard's Back key) returns to
 // it. Before, the drop left the history as it was.
-TEST(DesktopOptions, AFileDroppedOnTheEditorPutsTheShownFileOnTheHistory) {
+TEST(DesktopEditor, AFileDroppedOnTheEditorPutsTheShownFileOnTheHistory) {
     if (!DesktopRun::Available()) GTEST_SKIP() << "Xvfb and openbox are needed (make deps)";
     platform::TempFolder tmp("desktop-drop-");
     const fs::path work = tmp.path() / "work";
