@@ -6,6 +6,11 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
+#include <functional>
+#include <chrono>
+#include <thread>
+
 namespace desktoptest {
 
 struct Desktop::State {
@@ -141,8 +146,42 @@ void Desktop::TypeText(const std::string& text) {
         if (c == '\n') Type(XK_Return);
         else if (c == ' ') Type(XK_space);
         else if (c == '=') Type(XK_equal);
-        else Type(static_cast<unsigned char>(c));  // the Latin-1 key symbols are the characters
+        else if (c >= 'A' && c <= 'Z') {
+            Display* d = s_->d;
+            const KeyCode shift = XKeysymToKeycode(d, XK_Shift_L);
+            XTestFakeKeyEvent(d, shift, True, CurrentTime);
+            Type(static_cast<unsigned char>(c - 'A' + 'a'));
+            XTestFakeKeyEvent(d, shift, False, CurrentTime);
+            XSync(d, False);
+        } else Type(static_cast<unsigned char>(c));  // the Latin-1 key symbols are the characters
     }
+}
+
+Desktop::Image Desktop::Grab(WindowId w) {
+    Image out;
+    Display* d = s_->d;
+    XWindowAttributes a{};
+    if (!XGetWindowAttributes(d, w, &a) || a.map_state != IsViewable) return out;
+    XImage* img = XGetImage(d, w, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
+    if (!img) return out;
+    // Spread each colour channel over 8 bits, whatever the visual's masks.
+    const auto channel = [](unsigned long pixel, unsigned long mask) {
+        if (!mask) return 0ul;
+        int shift = 0;
+        while (!((mask >> shift) & 1)) ++shift;
+        const unsigned long max = mask >> shift;
+        return ((pixel & mask) >> shift) * 255 / max;
+    };
+    out.width = static_cast<unsigned>(a.width);
+    out.height = static_cast<unsigned>(a.height);
+    out.pixels.reserve(static_cast<size_t>(out.width) * out.height);
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) {
+            const unsigned long p = XGetPixel(img, x, y);
+            out.pixels.push_back(channel(p, img->red_mask) << 16 | channel(p, img->green_mask) << 8 | channel(p, img->blue_mask));
+        }
+    XDestroyImage(img);
+    return out;
 }
 
 void Desktop::Activate(WindowId w) {
@@ -160,6 +199,94 @@ void Desktop::Activate(WindowId w) {
 void Desktop::Place(WindowId w, int x, int y, unsigned width, unsigned height) {
     XMoveResizeWindow(s_->d, w, x, y, width, height);
     XSync(s_->d, False);
+}
+
+std::string Desktop::DropFiles(WindowId w, double x, double y, const std::vector<std::string>& paths, int ms) {
+    Display* d = s_->d;
+    const auto atom = [&](const char* name) { return XInternAtom(d, name, False); };
+    const Atom aware = atom("XdndAware"), enter = atom("XdndEnter"), position = atom("XdndPosition"),
+               status = atom("XdndStatus"), drop = atom("XdndDrop"), finished = atom("XdndFinished"),
+               leave = atom("XdndLeave"), selection = atom("XdndSelection"), copy = atom("XdndActionCopy"),
+               uriList = atom("text/uri-list");
+    const auto versions = s_->Windows(w, aware, XA_ATOM);
+    if (versions.empty()) return "the window takes no drop (no XdndAware)";
+    const long version = std::min<long>(5, static_cast<long>(versions.front()));
+    std::string data;
+    for (const std::string& p : paths) data += "file://" + p + "\r\n";  // plain names: nothing to escape
+
+    Window source = XCreateSimpleWindow(d, s_->root, 0, 0, 1, 1, 0, 0, 0);
+    XSelectInput(d, source, PropertyChangeMask);
+    XSetSelectionOwner(d, selection, source, CurrentTime);
+    Window root, child;
+    int wx, wy, rx, ry;
+    unsigned width, height, border, depth;
+    if (!XGetGeometry(d, w, &root, &wx, &wy, &width, &height, &border, &depth)) return "the window went";
+    XTranslateCoordinates(d, w, s_->root, static_cast<int>(width * x), static_cast<int>(height * y), &rx, &ry, &child);
+    XTestFakeMotionEvent(d, -1, rx, ry, CurrentTime);
+    const auto send = [&](Atom type, long l1, long l2, long l3, long l4) {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = w;
+        e.xclient.message_type = type;
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = static_cast<long>(source);
+        e.xclient.data.l[1] = l1;
+        e.xclient.data.l[2] = l2;
+        e.xclient.data.l[3] = l3;
+        e.xclient.data.l[4] = l4;
+        XSendEvent(d, w, False, NoEventMask, &e);
+        XSync(d, False);
+    };
+    send(enter, version << 24, static_cast<long>(uriList), 0, 0);
+    send(position, 0, (static_cast<long>(rx) << 16) | ry, CurrentTime, static_cast<long>(copy));
+    // Answers the target until `done` says the step is over, or the time is up.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    bool accepted = false, answered = false, over = false;
+    const auto serve = [&](const std::function<bool()>& done) {
+        while (!done() && std::chrono::steady_clock::now() < until) {
+            if (!XPending(d)) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                continue;
+            }
+            XEvent e;
+            XNextEvent(d, &e);
+            if (e.type == ClientMessage && e.xclient.message_type == status) {
+                answered = true;
+                accepted = e.xclient.data.l[1] & 1;
+            } else if (e.type == ClientMessage && e.xclient.message_type == finished) {
+                over = true;
+            } else if (e.type == SelectionRequest && e.xselectionrequest.selection == selection) {
+                XSelectionEvent reply{};
+                reply.type = SelectionNotify;
+                reply.requestor = e.xselectionrequest.requestor;
+                reply.selection = selection;
+                reply.target = e.xselectionrequest.target;
+                reply.time = e.xselectionrequest.time;
+                reply.property = None;
+                if (e.xselectionrequest.target == uriList) {
+                    const Atom into = e.xselectionrequest.property ? e.xselectionrequest.property : uriList;
+                    XChangeProperty(d, reply.requestor, into, uriList, 8, PropModeReplace,
+                                    reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size()));
+                    reply.property = into;
+                }
+                XSendEvent(d, reply.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
+                XSync(d, False);
+            }
+        }
+        return done();
+    };
+    std::string fault;
+    if (!serve([&] { return answered; })) fault = "the window never answered the drag";
+    else if (!accepted) {
+        send(leave, 0, 0, 0, 0);
+        fault = "the window refused the drop";
+    } else {
+        send(drop, 0, CurrentTime, 0, 0);
+        if (!serve([&] { return over; })) fault = "the drop was never finished";
+    }
+    XDestroyWindow(d, source);
+    XSync(d, False);
+    return fault;
 }
 
 }  // namespace desktoptest

@@ -31,8 +31,20 @@ public:
     void Click(WindowId w, double x, double y);
     // One key typed (an X key symbol), with Control or Alt held when asked.
     void Type(unsigned long keysym, bool ctrl = false, bool alt = false);
-    // Plain text typed key by key: lower-case letters, digits, blanks, "=" and line ends.
+    // Plain text typed key by key: letters (Shift held for a capital), digits, blanks, line ends
+    // and the marks of a file name ("/", "-", ".", "=").
     void TypeText(const std::string& text);
+    // The pixels of window `w` as the X server holds them, 0xRRGGBB row by row; empty when the
+    // window cannot be read.
+    struct Image {
+        unsigned width = 0, height = 0;
+        std::vector<unsigned long> pixels;
+    };
+    Image Grab(WindowId w);
+    // Files dragged from this client and dropped on window `w` at a point given as fractions of
+    // its size, as a file manager drops them (XDND: enter, position, drop, the "text/uri-list"
+    // handed over on request). Empty when the drop was taken and finished, else what went wrong.
+    std::string DropFiles(WindowId w, double x, double y, const std::vector<std::string>& paths, int ms);
     // Asks the window manager to make `w` the active window, as a task bar does.
     void Activate(WindowId w);
     // Asks for `w` to stand at x, y with the given size (on the screen, in pixels).
