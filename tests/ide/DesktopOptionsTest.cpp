@@ -102,7 +102,9 @@ TEST(DesktopOptions, AFolderChosenWithChangeStandsAfterCancelAndIsSavedAtExit) {
     ASSERT_NE(folders, kNoWindow) << "Change... was not reached with Tab";
     desk.TypeText(chosen.string() + "\n");
     ASSERT_TRUE(ide.Gone(folders)) << "the folder dialog did not take the typed folder";
-    ASSERT_EQ(desk.Active(), options);
+    // The window manager hands the activation back to Options once the folder dialog is gone, not
+    // necessarily before the test sees it go.
+    ASSERT_TRUE(WaitFor([&] { return desk.Active() == options; })) << "Options did not come back";
     ASSERT_TRUE(ide.TypeUntilGone(kKeyEscape, options)) << "Escape did not cancel the options";
     ASSERT_TRUE(WaitFor([&] { return desk.Active() == ide.main; }));
     desk.Type(kKeyF, false, true);
