@@ -46,15 +46,6 @@ void CompileSerialPin(const char* keyword, PinSetting& pin, const char* portName
     if (taken) CheckStatementEnd();
 }
 
-// A numeric setting stored as read.
-void CompileValue(const char* keyword, int32_t& value, const char* publishedName, bool word = false) {
-    if (DeclareRepeated(keyword)) return;
-    value = static_cast<int32_t>(word ? ReadDeclareWord() : ReadDeclareConstant());
-    SetDeclareMark(keyword);
-    if (publishedName) Publish(publishedName, static_cast<uint32_t>(value));
-    CheckStatementEnd();
-}
-
 // A word out of two pairs of spellings: `first` words give 0, `second` words give 1; -1 after a
 // reported error.
 int ReadChoice(std::initializer_list<const char*> first, std::initializer_list<const char*> second) {
@@ -192,14 +183,14 @@ const std::unordered_map<std::string, Handler>& Handlers() {
         {"RSIN_PIN", [] { CompileSerialPin("RSIN_PIN", L().RsinPin, "__RSIN_PORT", "__RSIN_PIN"); }},
         {"SERIAL_BAUD",
          [] {
-             CompileValue("SERIAL_BAUD", L().SerialBaud, "__SERIAL_BAUD");
+             DeclareNumberSetting("SERIAL_BAUD", L().SerialBaud, "__SERIAL_BAUD");
              CheckSoftwareBaud("SERIAL_BAUD", static_cast<uint32_t>(L().SerialBaud));
          }},
         {"RSOUT_BAUD", CompileRsoutBaud},
         {"RSOUT_MODE", [] { CompileMode("RSOUT_MODE", L().RsoutMode, "__RSOUT_MODE"); }},
         {"RSIN_MODE", [] { CompileMode("RSIN_MODE", L().RsinMode, "__RSIN_MODE"); }},
-        {"RSOUT_PACE", [] { CompileValue("RSOUT_PACE", L().RsoutPace, "__RSOUT_PACE"); }},
-        {"RSIN_TIMEOUT", [] { CompileValue("RSIN_TIMEOUT", L().RsinTimeout, "__RSIN_TIMEOUT", true); }},
+        {"RSOUT_PACE", [] { DeclareNumberSetting("RSOUT_PACE", L().RsoutPace, "__RSOUT_PACE"); }},
+        {"RSIN_TIMEOUT", [] { DeclareNumberSetting("RSIN_TIMEOUT", L().RsinTimeout, "__RSIN_TIMEOUT", true); }},
         {"SERIAL_DATA", CompileSerialData},
         {"SERIAL_PARITY", CompileSerialParity},
         {"HSERIAL_PARITY", CompileHserialParity},
