@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "compiler/core/Global_functions.h"
+#include "compiler/emitter/Held_resources.h"
 #include "compiler/emitter/Mnemonics.h"
 #include "compiler/expressions/Wreg_keeper.h"
 
@@ -14,6 +15,7 @@ void EmitLine(const std::string& text) {
     CodeList.Add(text);
     NoteEmittedLine(text);
     NoteWregKeeperLine(text);
+    NoteResourceLine(text);
 }
 
 void EmitLabel(const std::string& label) {

@@ -11,6 +11,7 @@
 #include <unordered_set>
 
 #include "compiler/core/Global_functions.h"
+#include "compiler/emitter/Held_resources.h"
 #include "compiler/emitter/Mnemonics.h"
 #include "compiler/expressions/Variable_counter.h"
 #include "compiler/expressions/Wreg_keeper.h"
@@ -957,7 +958,9 @@ std::string PushTemporary(const char* prefix, int32_t& counter, uint8_t typeCode
 }  // namespace
 
 std::string PushTempVariable(uint8_t typeCode) {
-    return PushTemporary("KVP#VAR", TempVariableCounter, typeCode);
+    const std::string name = PushTemporary("KVP#VAR", TempVariableCounter, typeCode);
+    NoteTemporaryTaken(name, typeCode);
+    return name;
 }
 
 std::string PushLoopTempVariable(uint8_t typeCode, bool kept) {
@@ -974,6 +977,7 @@ int32_t SystemAreaBytesDeclared() {
 
 void PopTempVariable() {
     --TempVariableCounter;
+    NoteTemporaryReleased(TempVariableCounter);
     if (TempVariableCounter < -1) {
         ReportError(1, "Compiler's internal STACK underflow. Please contact support@tarvel18.com");
         TempVariableCounter = 0;

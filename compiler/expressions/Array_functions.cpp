@@ -4,6 +4,9 @@
 // Combinations the families have no member for (a FLOAT index, a FLOAT or WREG value to store,
 // a target type no member serves) are reported as error 21 on the operand's name rather than
 // compiled to nothing.
+#include <optional>
+
+#include "compiler/emitter/Held_resources.h"
 #include "compiler/emitter/Mnemonics.h"
 #include "compiler/emitter/Moves.h"
 #include "compiler/expressions/Array_functions.h"
@@ -179,6 +182,13 @@ bool ReadIndex() {
 }
 
 void Load(bool wordArray, uint8_t typeCode, const std::string& targetName, uint8_t bitNumber) {
+    // The element's address goes into FSR0: a part around this one that points FSR0 somewhere (a
+    // string assignment at its next character) gets it back afterwards.
+    const StatementPart load("the load of an array element");
+    ResourceKeep keep(Resource::Fsr0);
+    // A word array's offset may be a product (Mullw): a part waiting with a value in PROD keeps it.
+    std::optional<ResourceKeep> product;
+    if (wordArray) product.emplace(Resource::Prod);
     const std::string savedWord = LineScanState.WordBuffer;
     const uint8_t savedType = CurrentSymbol.Type;
     const std::string array = ArrayNameOf(savedWord);

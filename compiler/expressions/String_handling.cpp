@@ -4,9 +4,11 @@
 // knows the address of the destination's last byte (the place of its terminator, `end`), and the
 // count handed to a copying routine is the smaller of the count asked for and end - FSR0. The
 // routines themselves stop at their source's terminator, so no count reads past a source either.
+#include <optional>
 #include <string>
 
 #include "compiler/core/Global_functions.h"
+#include "compiler/emitter/Held_resources.h"
 #include "compiler/emitter/Mnemonics.h"
 #include "compiler/emitter/Mnemonics_args.h"
 #include "compiler/emitter/Moves.h"
@@ -190,6 +192,11 @@ bool CompileSubstring(Substring kind, int mode, bool release, const std::string&
     const bool temporary = mode == 1;
     StringSource source;
     if (!LoadStringSource("1", !temporary, source)) return false;
+    // The source's pointer (FSR1, or TBLPTR for text in code memory) and MID$'s start (PRODL)
+    // wait there while the start and the count are compiled.
+    const ResourceHold sourcePointer(source.place == StringPlace::Code ? Resource::Tblptr : Resource::Fsr1,
+                                     "the source string of LEFT$, RIGHT$ or MID$");
+    std::optional<ResourceHold> start;
     std::string temp;
     if (temporary) {
         uint16_t size = source.tempSize;
@@ -202,6 +209,7 @@ bool CompileSubstring(Substring kind, int mode, bool release, const std::string&
     if (!ExpectComma()) return false;
     if (kind == Substring::Mid) {
         if (!LoadCommandArgument(TypeCode::Byte, "PRODL", 0)) return false;
+        start.emplace(Resource::Prod, "the start of MID$");
         if (!ExpectComma()) return false;
     }
     if (!LoadCommandArgument(TypeCode::Wreg, "", 0)) return false;

@@ -10,10 +10,12 @@
 #include "compiler/statements/String_assignment.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "compiler/core/Global_functions.h"
 #include "compiler/emitter/Float_registers.h"
+#include "compiler/emitter/Held_resources.h"
 #include "compiler/emitter/Mnemonics.h"
 #include "compiler/emitter/Mnemonics_args.h"
 #include "compiler/emitter/Moves.h"
@@ -191,8 +193,7 @@ int32_t MacroItemEnd() {
 bool MacroItem(Target& t, const std::string& name) {
     ReadWord();
     SizeReminder();
-    const std::string saved = PushTempVariable(TypeCode::Word);
-    MoveWordToWord("FSR0L", saved);
+    std::optional<ResourceKeep> keep(std::in_place, Resource::Fsr0);
     // The line is cut there while the call is read, and given back whole afterwards.
     const int32_t end = MacroItemEnd(), length = S().Length;
     const std::string upper = S().UpperLine, original = S().OriginalLine;
@@ -203,8 +204,7 @@ bool MacroItem(Target& t, const std::string& name) {
     S().UpperLine = upper;
     S().OriginalLine = original;
     S().Length = length;
-    MoveWordToWord(saved, "FSR0L");
-    PopTempVariable();
+    keep.reset();
     CopyRamString(t, 255);
     return DiagnosticState.LineHasError == 0;
 }
@@ -305,10 +305,8 @@ bool OperandItem(Target& t, bool first) {
         case TypeCode::String:
         case TypeCode::ByteArray:
             if (UpperAt(S().Pos) == '[') {
-                // One element: its byte is the character. FSR0 is kept in FSR1 meanwhile.
-                MoveWordToWord("FSR0L", "FSR1L");
+                // One element: its byte is the character (the load keeps FSR0).
                 LoadByteArrayElement(TypeCode::Byte, "PRODH", 0);
-                MoveWordToWord("FSR1L", "FSR0L");
                 StoreByteCharacter(t, "PRODH");
                 return true;
             }
@@ -354,11 +352,8 @@ bool OperandItem(Target& t, bool first) {
             return true;
         case TypeCode::WordArray: {
             SizeReminder();
-            const std::string saved = PushTempVariable(TypeCode::Word);
-            MoveWordToWord("FSR0L", saved);
+            // The load keeps FSR0.
             LoadWordArrayElement(TypeCode::Word, "FSR1L", 0);
-            MoveWordToWord(saved, "FSR0L");
-            PopTempVariable();
             CopyRamString(t, 255);
             return true;
         }
@@ -505,6 +500,9 @@ bool CompileStringAssignment(const std::string& targetName, int32_t size) {
     t.end = StringEnd(t.name, size);
     ChannelCodeLoaded = false;
     EmitLfsr("0", t.name);
+    // FSR0 is the place of the next character until the terminator is written: a part of an item
+    // that moves it keeps it.
+    std::optional<ResourceHold> writing(std::in_place, Resource::Fsr0, "the place of the string's next character");
     S().ItemCount = 0;
     bool first = true;
     for (;;) {
@@ -556,6 +554,7 @@ bool CompileStringAssignment(const std::string& targetName, int32_t size) {
         if (!SkipPlusSeparator()) break;
     }
     EmitClrf("INDF0");
+    writing.reset();
     if (throughTemporary) {
         // The temporary holds at most the target's characters and its terminator: they all fit.
         EmitLfsr("1", t.name);
