@@ -9,6 +9,7 @@
 #include "compiler/core/Global_functions.h"
 #include "compiler/core/Main.h"
 #include "compiler/emitter/Mnemonics.h"
+#include "compiler/expressions/Wreg_keeper.h"
 
 namespace compiler {
 
@@ -108,8 +109,12 @@ void CompileIf(int32_t lineNumberPlus1, const std::string& fileName, const std::
         // Its faults are the ELSEIF line's own.
         StartCondition(CurrentLineNumber + 1, CurrentFileName);
         if (!ConditionPresent()) return false;
+        // WREG in the condition is what the program left in W before the IF, which its keeper holds.
+        UseKeptWreg(true);
         CompileConditionJump(closing);
+        UseKeptWreg(false);
         if (ConditionState.Failed) return false;
+        GiveKeptWregBack();
         if (ConditionState.Token != "THEN") {
             CommandWord.clear();
             ReportError(1, missingThen);
@@ -138,6 +143,8 @@ void CompileIf(int32_t lineNumberPlus1, const std::string& fileName, const std::
             EmitJumpToLabel(word);
         } else {
             char last = 0;
+            // The THEN part reads W as the program left it, not as the test left it.
+            GiveKeptWregBack();
             for (int i = 0; i < kSingleLineIfLimit; ++i) {
                 CommandWord.clear();
                 CompileLine(blockLabel);
@@ -147,6 +154,7 @@ void CompileIf(int32_t lineNumberPlus1, const std::string& fileName, const std::
                     closing = MakeConditionLabel();
                     EmitConditionJump(closing);
                     EmitConditionLabel(pending);
+                    GiveKeptWregBack();
                     CommandWord.clear();
                     SkipBlanks();
                     CompileLine(blockLabel);
@@ -164,7 +172,8 @@ void CompileIf(int32_t lineNumberPlus1, const std::string& fileName, const std::
         return;
     }
 
-    // Multi-line IF.
+    // Multi-line IF: its part reads W as the program left it.
+    GiveKeptWregBack();
     std::string token;
     do {
         ++SourceLineIndex;
@@ -188,6 +197,7 @@ void CompileIf(int32_t lineNumberPlus1, const std::string& fileName, const std::
             EmitConditionJump(closing);
             EmitConditionLabel(pending);
             EmitSourceLineMarkerNoDebug();
+            GiveKeptWregBack();
             CommandWord.clear();
             if (!AtLineEnd()) {
                 if (UpperAt(LineScanState.Pos) == ':') ++LineScanState.Pos;

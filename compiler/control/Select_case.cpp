@@ -14,6 +14,7 @@
 #include "compiler/core/Global_functions.h"
 #include "compiler/core/Main.h"
 #include "compiler/emitter/Mnemonics.h"
+#include "compiler/expressions/Wreg_keeper.h"
 
 namespace compiler {
 
@@ -124,6 +125,7 @@ void CompileCaseElse(SelectBlock& b, bool tcase) {
     if (b.caseCount > 1 && !tcase) EmitConditionJump(b.fail);
     EmitConditionLabel(b.next);
     EmitSourceLineMarkerNoDebug();
+    if (!tcase) GiveKeptWregBack();
     CommandWord.clear();
     CompileRestOfLine(b);
     if (CommandWord != "ENDSELECT" && SourceLineIndex < SourceLineCount) {
@@ -136,6 +138,14 @@ void CompileCaseElse(SelectBlock& b, bool tcase) {
 // One CASE or TCASE line; false when an error ended the whole SELECT.
 bool CompileCaseLine(SelectBlock& b, bool tcase) {
     EmitSourceLineMarker();
+    // A CASE's values are tested on the path where the tests before failed: WREG among them is
+    // what the program left in W before the SELECT, which its keeper holds. (A TCASE is reached
+    // from the body before it too, which may have changed W: it reads W where it stands.)
+    struct KeptWreg {
+        bool on;
+        explicit KeptWreg(bool use) : on(use) { UseKeptWreg(on); }
+        ~KeptWreg() { UseKeptWreg(false); }
+    } kept(!tcase);
     ++b.caseCount;
     const std::string body = MakeConditionLabel();
     int items = 0;
@@ -191,6 +201,9 @@ bool CompileCaseLine(SelectBlock& b, bool tcase) {
     }
     CommandWord.clear();
     if (items > 0) EmitConditionLabel(body);
+    UseKeptWreg(false);
+    // The body reads W as the program left it.
+    if (!tcase) GiveKeptWregBack();
     CompileRestOfLine(b);
     return true;
 }

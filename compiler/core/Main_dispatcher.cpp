@@ -455,7 +455,11 @@ bool KeepsNoWreg(const StatementRow& row) {
 
 // The keeper of WREG for the statement that starts at the scan position.
 void KeepWregOfStatement(std::optional<WregKeeperScope>& keep) {
-    keep.emplace(LineScanState.Pos, NextStatementAfter(LineScanState.Pos));
+    // An IF's keeper serves its ELSEIF conditions too, a SELECT's its CASE values.
+    const BlockConditions later = CommandWord == "IF"       ? BlockConditions::ElseIf
+                                  : CommandWord == "SELECT" ? BlockConditions::Case
+                                                            : BlockConditions::None;
+    keep.emplace(LineScanState.Pos, NextStatementAfter(LineScanState.Pos), later);
 }
 
 }  // namespace

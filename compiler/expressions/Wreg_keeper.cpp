@@ -66,10 +66,9 @@ bool LineMayWrite(const std::string& line, const std::string& keeper) {
     return true;
 }
 
-}  // namespace
-
-bool StatementNamesWreg(int32_t from, int32_t to) {
-    const std::string& line = LineScanState.UpperLine;
+// True when the upper-cased text from `from` to `to` names WREG or a variable at its address
+// before a word THEN.
+bool TextNamesWreg(const std::string& line, int32_t from, int32_t to) {
     to = std::min<int32_t>(to, static_cast<int32_t>(line.size()));
     bool quoted = false;
     for (int32_t i = std::max(from, 0); i < to; ++i) {
@@ -97,11 +96,82 @@ bool StatementNamesWreg(int32_t from, int32_t to) {
     return false;
 }
 
-WregKeeperScope::WregKeeperScope(int32_t from, int32_t to) : outer_(gInnermost) {
+// The words of a line's code, upper-cased, up to a comment outside quotes.
+std::vector<std::string> CodeWords(const std::string& text) {
+    std::vector<std::string> words;
+    std::string cur;
+    bool quoted = false;
+    for (char c : text) {
+        if (c == '"') quoted = !quoted;
+        if (!quoted && (c == '\'' || c == ';')) break;
+        if (!quoted && IsIdentifierChar(c)) {
+            cur += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            continue;
+        }
+        if (!cur.empty()) words.push_back(cur);
+        cur.clear();
+        if (!quoted && c == ':') words.push_back(":");
+    }
+    if (!cur.empty()) words.push_back(cur);
+    return words;
+}
+
+// The text of source line `index` without its file tag.
+std::string SourceText(int32_t index) {
+    const std::string& line = SourceLines[static_cast<size_t>(index)];
+    size_t i = 0;
+    if (!line.empty() && (line[0] == '[' || line[0] == '{')) {
+        i = line.find(']');
+        i = i == std::string::npos ? line.size() : i + 1;
+    }
+    return line.substr(i);
+}
+
+// True when one of the words names WREG or a variable at its address.
+bool WordsNameWreg(const std::vector<std::string>& words, size_t from) {
+    for (size_t k = from; k < words.size(); ++k)
+        if (words[k] == "WREG" || (FindVariableIndex(words[k]) >= 0 && IsWregByAddress(words[k]))) return true;
+    return false;
+}
+
+// True when the rest of the block the current IF or SELECT statement opens names WREG: the parts
+// after THEN on the IF's line, and the lines of a block up to its ENDIF (ENDSELECT), nested
+// blocks included.
+bool BlockNamesWreg(bool select, int32_t from) {
+    const std::string& upper = LineScanState.UpperLine;
+    const std::vector<std::string> rest =
+        CodeWords(upper.substr(static_cast<size_t>(std::clamp<int32_t>(from, 0, static_cast<int32_t>(upper.size())))));
+    size_t then = 0;
+    while (!select && then < rest.size() && rest[then] != "THEN") ++then;
+    if (!select && WordsNameWreg(rest, then)) return true;
+    // A block opens when the IF line ends with THEN (a SELECT line always opens one).
+    if (!select && (rest.empty() || rest.back() != "THEN")) return false;
+    const char* opener = select ? "SELECT" : "IF";
+    int depth = 0;
+    for (int32_t i = SourceLineIndex + 1; i < SourceLineCount && static_cast<size_t>(i) < SourceLines.size(); ++i) {
+        const std::vector<std::string> w = CodeWords(SourceText(i));
+        if (w.empty()) continue;
+        const bool opens = w[0] == opener && (select || w.back() == "THEN");
+        const bool closes = w[0] == (select ? "ENDSELECT" : "ENDIF") ||
+                            (w[0] == "END" && w.size() > 1 && w[1] == opener);
+        if (opens) ++depth;
+        if (closes && depth-- == 0) return false;
+        if (WordsNameWreg(w, 0)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool StatementNamesWreg(int32_t from, int32_t to) { return TextNamesWreg(LineScanState.UpperLine, from, to); }
+
+WregKeeperScope::WregKeeperScope(int32_t from, int32_t to, BlockConditions later) : outer_(gInnermost) {
     // The statement around this one has compiled what it reads before it compiles this one.
     if (outer_ != nullptr) outer_->active_ = false;
     gInnermost = this;
-    if (!StatementNamesWreg(from, to)) return;
+    if (!StatementNamesWreg(from, to) &&
+        (later == BlockConditions::None || !BlockNamesWreg(later == BlockConditions::Case, from)))
+        return;
     const std::string keeper = PushTempVariable(TypeCode::Byte);
     // The copy belongs to the statement's line: its marker goes first (the debug call, when there
     // is one, still comes where the statement asks for the marker).
@@ -120,6 +190,17 @@ WregKeeperScope::~WregKeeperScope() {
     if (keeper_.empty()) return;
     if (written_) EmitMovfToW(keeper_);
     PopTempVariable();
+}
+
+void GiveKeptWregBack() {
+    const WregKeeperScope* s = gInnermost;
+    if (s == nullptr || s->keeper_.empty()) return;
+    EmitMovfToW(s->keeper_);
+}
+
+void UseKeptWreg(bool on) {
+    WregKeeperScope* s = gInnermost;
+    if (s != nullptr && !s->keeper_.empty()) s->active_ = on;
 }
 
 bool RedirectWreg(std::string& value) {

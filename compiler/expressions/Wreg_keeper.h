@@ -19,9 +19,16 @@ namespace compiler {
 // Scopes nest: a statement compiled inside another (a THEN part, a block's lines, a macro's body)
 // opens its own, and from then on the outer statement's keeper is no longer used (the outer
 // statement's later code, an ELSEIF or UNTIL condition, runs on another path).
+// What else of a block the opening statement's keeper serves: the THEN, ELSEIF and ELSE parts of
+// an IF, the CASE values and bodies of a SELECT. Each begins on a path through the block's tests
+// only, where no statement of the program ran, so W there is still what the program left at the
+// block's start; the keeper is opened when the block names WREG anywhere, and given back to W
+// where each part begins.
+enum class BlockConditions { None, ElseIf, Case };
+
 class WregKeeperScope {
 public:
-    WregKeeperScope(int32_t from, int32_t to);
+    WregKeeperScope(int32_t from, int32_t to, BlockConditions later = BlockConditions::None);
     ~WregKeeperScope();
     WregKeeperScope(const WregKeeperScope&) = delete;
     WregKeeperScope& operator=(const WregKeeperScope&) = delete;
@@ -33,12 +40,21 @@ private:
     bool active_ = false;
     friend void NoteWregKeeperLine(const std::string& line);
     friend bool RedirectWreg(std::string& value);
+    friend void GiveKeptWregBack();
+    friend void UseKeptWreg(bool on);
 };
 
 // True when the text from `from` to `to` names WREG or a variable at its address.
 bool StatementNamesWreg(int32_t from, int32_t to);
 // A symbol value that is WREG becomes the open keeper's name; false when it stays as it is.
 bool RedirectWreg(std::string& value);
+// W given back from the open statement's keeper, where a part of the statement begins that reads
+// W as the program left it: the THEN, ELSEIF, ELSE and CASE parts, which follow the statement's
+// test (and the test changed W). Nothing when the statement keeps no W.
+void GiveKeptWregBack();
+// While on, WREG in what is compiled is the open statement's keeper again: an ELSEIF condition or
+// a CASE value, compiled after the statement's inner parts closed.
+void UseKeptWreg(bool on);
 // Each emitted line: one that may write the keeper makes the statement give it back to W.
 void NoteWregKeeperLine(const std::string& line);
 
