@@ -10,6 +10,7 @@
 
 #include "compiler/core/Global_functions.h"
 #include "compiler/core/Variable_arranger.h"
+#include "compiler/emitter/Held_resources.h"
 #include "compiler/emitter/Mnemonics.h"
 #include "compiler/expressions/Variable_counter.h"
 #include "compiler/statements/Statements.h"
@@ -184,6 +185,7 @@ void ResetCompilerState() {
     KeepHexFile = CofRequested = 0;
 
     CompilePass = 0;
+    ResetResourceRecord();
     ErrorFlag = AssemblerErrorFlag = AssembledOk = CofWanted = 0;
     OptimiserLevel = 1;
     XtalMHz = 64;

@@ -195,7 +195,10 @@ std::vector<std::pair<std::string, uint8_t>> LiveTemporaries() {
     return live;
 }
 
-void ResetResourceRecord() { gRecord = Record(); }
+void ResetResourceRecord() {
+    gRecord = Record();
+    gTemporaries.clear();
+}
 
 StatementPart::StatementPart(const char* what) : what_(what) {
     outerWhat_ = gRecord.part;

@@ -1,0 +1,67 @@
+' WREG read by the parts of an IF or SELECT block: the block's tests change W, and every part that
+' begins after them (THEN, ELSEIF, ELSE, CASE) reads W as the program left it before the block.
+DIM B AS BYTE
+DIM X AS BYTE
+DIM X1 AS BYTE
+DIM X2 AS BYTE
+DIM X3 AS BYTE
+DIM X4 AS BYTE
+DIM X5 AS BYTE
+DIM X6 AS BYTE
+DIM X7 AS BYTE
+DIM X8 AS BYTE
+DIM Y AS BYTE
+B = 4 : WREG = 16 : IF WREG + B = 20 THEN X = WREG * 3
+B = 4 : WREG = 16 : IF WREG + B = 99 THEN X1 = 1 : ELSE X1 = WREG + 1
+B = 4 : WREG = 16 : IF B = 5 THEN X2 = 1 : ELSEIF WREG + B = 20 THEN X2 = WREG + 2
+WREG = 16 : IF WREG = 16 THEN Y = WREG
+WREG = 9 : IF B = 4 THEN WREG = 5 : X8 = WREG
+B = 4
+WREG = 16
+IF B = 5 THEN
+  X3 = 1
+ELSEIF WREG + B = 20 THEN
+  X3 = WREG * 2
+ELSE
+  X3 = 3
+ENDIF
+WREG = 7
+IF B = 5 THEN
+  X4 = 1
+ELSE
+  X4 = WREG + 1
+ENDIF
+WREG = 9
+SELECT B
+  CASE 3
+    X5 = 1
+  CASE WREG - 5
+    X5 = WREG + 1
+  CASE ELSE
+    X5 = 2
+ENDSELECT
+WREG = 6
+SELECT B
+  CASE 1, WREG
+    X6 = 1
+  CASE ELSE
+    X6 = WREG
+ENDSELECT
+WREG = 30
+SELECT CASE B
+  CASE 1 TO 3
+    X7 = 1
+  CASE < WREG
+    X7 = WREG
+ENDSELECT
+END
+' EXPECT X = 48
+' EXPECT X1 = 17
+' EXPECT X2 = 18
+' EXPECT Y = 16
+' EXPECT X8 = 5
+' EXPECT X3 = 32
+' EXPECT X4 = 8
+' EXPECT X5 = 10
+' EXPECT X6 = 6
+' EXPECT X7 = 30
