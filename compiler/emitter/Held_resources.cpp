@@ -24,8 +24,6 @@ struct Record {
     std::string part = "the statement";  // the innermost part, for messages
     int32_t partTemporaries = 0;       // the temporaries' counter when the innermost part opened
     std::vector<Hold> holds;
-    bool reported = false;             // one internal error per statement line is enough
-    int32_t reportedLine = -1;
 };
 Record gRecord;
 // The temporaries taken, by their place on the temporaries' stack: name and type.
@@ -86,11 +84,18 @@ std::vector<std::string> Operands(const std::string& field) {
     return out;
 }
 
+// The name of a two-byte register without its "L" or "H": FSR0, FSR1, FSR2, PROD.
+std::string PairBase(Resource r) {
+    switch (r) {
+        case Resource::Fsr0: return "FSR0";
+        case Resource::Fsr1: return "FSR1";
+        case Resource::Fsr2: return "FSR2";
+        default: return "PROD";
+    }
+}
+
 void ReportClash(const std::string& detail) {
     if (CompilePass != 4) return;
-    if (gRecord.reported && gRecord.reportedLine == CurrentLineNumber) return;
-    gRecord.reported = true;
-    gRecord.reportedLine = CurrentLineNumber;
     ReportEmissionError(1, "Internal error: " + detail + ". Please report the program that caused it");
 }
 
@@ -107,6 +112,15 @@ const char* ResourceName(Resource r) {
         case Resource::Tblptr: return "TBLPTR";
     }
     return "";
+}
+
+bool HasDestinationOperand(const std::string& m) {
+    static const char* const kWithDestination[] = {"movf",  "addwf", "addwfc", "andwf",  "iorwf", "xorwf", "subwf",
+                                                   "subwfb", "subfwb", "rlcf",  "rlncf",  "rrcf",  "rrncf", "comf",
+                                                   "incf",  "decf",  "swapf", "decfsz", "incfsz", "dcfsnz", "infsnz"};
+    for (const char* d : kWithDestination)
+        if (m == d) return true;
+    return false;
 }
 
 uint32_t ResourcesWrittenBy(const std::string& line) {
@@ -139,11 +153,7 @@ uint32_t ResourcesWrittenBy(const std::string& line) {
     if (m == "movwf" || m == "clrf" || m == "setf" || m == "negf" || m == "bsf" || m == "bcf" || m == "btg")
         return moved | RegisterBit(op(0));
     if (m == "call" || m == "rcall" || m == "f@call") return Bit(Resource::W);
-    static const char* const kWithDestination[] = {"movf",  "addwf", "addwfc", "andwf",  "iorwf", "xorwf", "subwf",
-                                                   "subwfb", "subfwb", "rlcf",  "rlncf",  "rrcf",  "rrncf", "comf",
-                                                   "incf",  "decf",  "swapf", "decfsz", "incfsz", "dcfsnz", "infsnz"};
-    for (const char* d : kWithDestination) {
-        if (m != d) continue;
+    if (HasDestinationOperand(m)) {
         const std::string dest = Upper(op(1));
         const bool toW = dest == "W" || dest == "0";
         return moved | (toW ? Bit(Resource::W) : RegisterBit(op(0)));
@@ -254,11 +264,10 @@ ResourceKeep::ResourceKeep(Resource r) : r_(r) {
             EmitMovff("TBLPTRU", saved_ + "HH");
             break;
         default: {
-            static const char* const kLow[] = {"FSR0L", "FSR1L", "FSR2L", "", "", "PRODL", ""};
-            const std::string low = kLow[static_cast<int>(r)];
+            const std::string low = PairBase(r);
             saved_ = PushTempVariable(TypeCode::Word);
-            EmitMovff(low, saved_);
-            EmitMovff(low.substr(0, low.size() - 1) + "H", saved_ + "H");
+            EmitMovff(low + "L", saved_);
+            EmitMovff(low + "H", saved_ + "H");
             break;
         }
     }
@@ -279,10 +288,9 @@ ResourceKeep::~ResourceKeep() {
             EmitMovff(saved_ + "HH", "TBLPTRU");
             break;
         default: {
-            static const char* const kLow[] = {"FSR0L", "FSR1L", "FSR2L", "", "", "PRODL", ""};
-            const std::string low = kLow[static_cast<int>(r_)];
-            EmitMovff(saved_, low);
-            EmitMovff(saved_ + "H", low.substr(0, low.size() - 1) + "H");
+            const std::string low = PairBase(r_);
+            EmitMovff(saved_, low + "L");
+            EmitMovff(saved_ + "H", low + "H");
             break;
         }
     }

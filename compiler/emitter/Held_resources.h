@@ -79,6 +79,8 @@ private:
 // True when a part around the innermost one holds `r` and no keep is open for it.
 bool ResourceHeld(Resource r);
 
+// True for a file-register instruction with a destination operand (",W" or ",F"); `m` in lower case.
+bool HasDestinationOperand(const std::string& m);
 // The registers an instruction line writes, one bit per Resource (bit 0 FSR0 ...).
 uint32_t ResourcesWrittenBy(const std::string& line);
 

@@ -186,9 +186,10 @@ void Load(bool wordArray, uint8_t typeCode, const std::string& targetName, uint8
     // string assignment at its next character) gets it back afterwards.
     const StatementPart load("the load of an array element");
     ResourceKeep keep(Resource::Fsr0);
-    // A word array's offset may be a product (Mullw): a part waiting with a value in PROD keeps it.
+    // A word array's offset may be a product (Mullw), and so may the index: a part waiting with a
+    // value in PROD gets it back (unless the element is loaded into PROD itself).
     std::optional<ResourceKeep> product;
-    if (wordArray) product.emplace(Resource::Prod);
+    if (targetName.rfind("PROD", 0) != 0) product.emplace(Resource::Prod);
     const std::string savedWord = LineScanState.WordBuffer;
     const uint8_t savedType = CurrentSymbol.Type;
     const std::string array = ArrayNameOf(savedWord);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "compiler/core/Global_functions.h"
+#include "compiler/emitter/Held_resources.h"
 #include "compiler/emitter/Mnemonics.h"
 #include "compiler/emitter/Moves.h"
 
@@ -58,11 +59,7 @@ bool LineMayWrite(const std::string& line, const std::string& keeper) {
     if (m == "btfsc" || m == "btfss" || m == "cpfseq" || m == "cpfsgt" || m == "cpfslt" || m == "tstfsz" ||
         m == "mulwf")
         return false;
-    static const char* const kWithDestination[] = {"movf",  "addwf", "addwfc", "andwf",  "iorwf", "xorwf", "subwf",
-                                                   "subwfb", "subfwb", "rlcf",  "rlncf",  "rrcf",  "rrncf", "comf",
-                                                   "incf",  "decf",  "swapf", "decfsz", "incfsz", "dcfsnz", "infsnz"};
-    for (const char* d : kWithDestination)
-        if (m == d) return !(ops.size() >= 2 && (ops[1] == "W" || ops[1] == "w" || ops[1] == "0"));
+    if (HasDestinationOperand(m)) return !(ops.size() >= 2 && (ops[1] == "W" || ops[1] == "w" || ops[1] == "0"));
     return true;
 }
 

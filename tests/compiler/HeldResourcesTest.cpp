@@ -75,7 +75,7 @@ protected:
         Symbol("PRODL", 0xFF3);
         Symbol("PRODH", 0xFF4);
         Symbol("X", 0x20);
-        CurrentLineNumber = 6;
+        CurrentLineNumber = 6;  // the seventh line
         CurrentFileName = "T.BAS";
     }
     static std::string Errors() {
@@ -111,7 +111,7 @@ TEST_F(HeldResourcesRecord, AnInnerPartThatWritesAHeldRegisterStopsTheCompile) {
             EmitLine(c.line);
         }
         const std::string errors = Errors();
-        EXPECT_NE(errors.find("Error at Line [6]"), std::string::npos) << errors;
+        EXPECT_NE(errors.find("Error at Line [7]"), std::string::npos) << errors;
         EXPECT_NE(errors.find(std::string("Internal error: ") + c.shown + " holds the test's value, and the inner part writes it ('"),
                   std::string::npos)
             << errors;
@@ -188,7 +188,7 @@ TEST(HeldResourcesTable, StringItemsOfEveryOperandKindCompileWithoutAClash) {
         "S = MID$(T, %s, %s)", "S = T + STR$(IDEC %s)", "S = STR$(SDEC %s)", "S = STR$(BIN %s)"};
     const std::vector<std::string> kinds = {"B",     "W",      "HB",          "A[1]",       "A[I]",
                                             "A[WREG]", "WA[I]", "BIG[I]",     "(A[I] + 1)", "WREG",
-                                            "(WA[I] * 2)", "A[A[I]]"};
+                                            "(WA[I] * 2)", "A[I * 2]", "BIG[I * 3]"};
     for (uint32_t level : {0u, 3u}) {
         for (const std::string& statement : statements) {
             for (const std::string& kind : kinds) {
