@@ -622,6 +622,16 @@ bool PlainItem(const std::string& target, int32_t k) {
     return false;
 }
 
+// A STR$ item written from `start` on, and its terminator: FSR0 is the place of the next
+// character throughout, and a part of the item that moves it keeps it.
+bool ConversionAt(const std::string& start, const std::string& end, const std::string& written, int32_t size) {
+    EmitLfsr("0", start);
+    const ResourceHold writing(Resource::Fsr0, "the place of the array's next character");
+    if (!CompileStrConversion(end, written, size)) return false;
+    EmitClrf("INDF0");
+    return true;
+}
+
 // The target: its assembler name, its size and its name as written.
 bool ReadTarget(bool stringAllowed, std::string& target, int32_t& size, std::string& word) {
     EmitSourceLineMarker();
@@ -685,9 +695,7 @@ void CompileStr() {
                 ReportError(1, "Too many values for the length of the assignment Array");
                 return;
             }
-            EmitLfsr("0", At(t, o));
-            if (!CompileStrConversion(end, written, s)) return;
-            EmitClrf("INDF0");
+            if (!ConversionAt(At(t, o), end, written, s)) return;
         } else if (quoted) {
             ReadWord();
             const std::string text = QuotedText(start);
@@ -750,9 +758,7 @@ void CompileStrn() {
         EmitTerminatedCopy(source, size, end);
     } else if (word == "STR$") {
         ReadWord();
-        EmitLfsr("0", t);
-        if (!CompileStrConversion(end, written, s)) return;
-        EmitClrf("INDF0");
+        if (!ConversionAt(t, end, written, s)) return;
     } else if (quoted) {
         ReadWord();
         const std::string text = QuotedText(start);

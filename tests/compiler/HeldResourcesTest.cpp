@@ -181,11 +181,12 @@ void LoadDevice() {
 TEST(HeldResourcesTable, StringItemsOfEveryOperandKindCompileWithoutAClash) {
     const std::vector<std::string> declarations = {
         "DIM A[4] AS BYTE", "DIM WA[4] AS WORD", "DIM BIG[150] AS WORD", "DIM I AS BYTE", "DIM B AS BYTE",
-        "DIM W AS WORD", "DIM HB AS BYTE AT $310", "DIM S AS STRING * 12", "DIM T AS STRING * 12"};
+        "DIM W AS WORD", "DIM HB AS BYTE AT $310", "DIM S AS STRING * 12", "DIM T AS STRING * 12", "DIM AB[12] AS BYTE"};
     const std::vector<std::string> statements = {
         "S = STR$(DEC %s)",  "S = STR$(HEX2 %s)",   "S = \"n\" + STR$(DEC %s)", "S = STR$(DEC %s) + \"x\"",
         "S = LEFT$(T, %s)",  "S = RIGHT$(T, %s)",   "S = MID$(T, %s, 2)",       "S = MID$(T, 1, %s)",
-        "S = MID$(T, %s, %s)", "S = T + STR$(IDEC %s)", "S = STR$(SDEC %s)", "S = STR$(BIN %s)"};
+        "S = MID$(T, %s, %s)", "S = T + STR$(IDEC %s)", "S = STR$(SDEC %s)", "S = STR$(BIN %s)", "STR AB = STR$(DEC %s)",
+        "STRN AB = STR$(HEX %s)"};
     const std::vector<std::string> kinds = {"B",     "W",      "HB",          "A[1]",       "A[I]",
                                             "A[WREG]", "WA[I]", "BIG[I]",     "(A[I] + 1)", "WREG",
                                             "(WA[I] * 2)", "A[I * 2]", "BIG[I * 3]"};

@@ -1,4 +1,4 @@
-' A string item whose value is an array element at a run-time index: the string assignment points
+' A string item (and the STR$ item of STR and STRN) whose value is an array element at a run-time index: the string assignment points
 ' FSR0 at its next character, and the element's load moves FSR0 to the element. The load must give
 ' FSR0 back, or the digits go over the array and the string stays empty. Each array keeps its own
 ' values (checked below), so a write into it shows.
@@ -7,6 +7,8 @@ DIM WC[4] AS WORD
 DIM BIG[150] AS WORD
 DIM AR[4] AS BYTE
 DIM CH[3] AS BYTE
+DIM AB[8] AS BYTE
+DIM AN[8] AS BYTE
 DIM K AS BYTE
 DIM I AS BYTE
 DIM S AS STRING * 10
@@ -49,6 +51,8 @@ S11 = STR$(DEC COL[K]) + "x" + STR$(DEC WC[I])
 S12 = STR$(DEC COL[2])
 S13 = CH[I] + "-" + CH[K]
 S14 = STR$(DEC WC[K]) + LEFT$(S, AR[I])
+STR AB = STR$(DEC COL[K])
+STRN AN = STR$(DEC WC[I])
 END
 ' EXPECT S1 = "171"
 ' EXPECT S2 = "700"
@@ -64,6 +68,8 @@ END
 ' EXPECT S12 = "171"
 ' EXPECT S13 = "B-C"
 ' EXPECT S14 = "700HE"
+' EXPECT AB = "171"
+' EXPECT AN = "600"
 ' EXPECT S = "HELLO"
 ' EXPECT COL[0] = 5
 ' EXPECT COL[1] = 6
