@@ -799,9 +799,10 @@ def run_all(body, st):
 # ---------------------------------------------------------------- the generator
 
 class Generator:
-    def __init__(self, rng, wreg=True):
+    def __init__(self, rng, wreg=True, avoid=()):
         self.r = rng
         self.wreg_forms = wreg
+        self.avoid = set(avoid)
         self.vars = []
         self.subs = []
         self.labels = 0
@@ -822,8 +823,8 @@ class Generator:
         self.index_vars = [Var("IX%d" % n, "BYTE") for n in range(2)]
         self.counters = [Var("LC%d" % n, "BYTE") for n in range(2)] + [Var("LW0", "WORD")]
         self.vars += self.index_vars + self.counters
-        add(Var("AB", "BYTE", count=r.randint(8, 20)))
-        add(Var("AW", "WORD", count=r.randint(7, 12)))
+        add(Var("AB", "BYTE", count=r.randint(12, 32)))
+        add(Var("AW", "WORD", count=r.randint(8, 16)))
         add(Var("S0", "STRING", size=12))
         add(Var("S1", "STRING", size=8))
         # placed with AT, each across a bank boundary
@@ -831,7 +832,7 @@ class Generator:
                   Var("PAB", "BYTE", count=r.randint(7, 10)), Var("PAW", "WORD", count=r.randint(7, 9)),
                   Var("PLS", "STRING", size=r.randint(5, 9)), Var("PLF", "FLOAT")]
         r.shuffle(placed)
-        boundaries = [0x200, 0x300, 0x400, 0x500]
+        boundaries = [0x100, 0x200, 0x300, 0x400, 0x500]
         groups = [[] for _ in boundaries]
         for n, v in enumerate(placed):
             groups[n % len(boundaries)].append(v)
@@ -891,7 +892,7 @@ class Generator:
             choices.append("counter")
         if ctx.get("wreg") is not None and ctx["wreg"] < limit:
             choices.append("wreg")
-        kind = r.choice(choices)
+        kind = "const" if ctx.get("const_index") else r.choice(choices)
         if kind == "const":
             return Const(r.randrange(limit))
         if kind == "ix":
@@ -955,7 +956,10 @@ class Generator:
                     operands.append(Const(r.randint(1, 300)))
                     continue
             ops.append(op)
-            operands.append(self.operand(ctx, allow_dword=dword_ok))
+            o = self.operand(ctx, allow_dword=dword_ok)
+            if "pow2" in self.avoid and isinstance(o, Const) and o.v > 1 and o.v & (o.v - 1) == 0:
+                o = Const(o.v + 1)
+            operands.append(o)
         if dword_ok and any(o.is_dword() for o in operands) and r.random() < 0.3:
             # a constant beyond a WORD, or one with a sign, in a 32-bit expression
             ops.append(r.choice(["+", "-"]))
@@ -1036,6 +1040,8 @@ class Generator:
 
     def string_item(self, ctx, first):
         r = self.r
+        if "str-index" in self.avoid:
+            ctx = dict(ctx, const_index=True)
         k = r.choice(["quoted", "var", "str", "str", "part", "part"] + ([] if first else ["code"]))
         if k == "quoted":
             return Quoted("".join(r.choice(LETTERS) for _ in range(r.randint(0, 5))))
@@ -1095,7 +1101,8 @@ class Generator:
             k = r.random()
             if k < 0.35:
                 e = self.elem(ctx)
-                items.append(PushItem(Expr([e], []), r.choice([None, "BYTE", "WORD", "DWORD"])))
+                word = r.choice([None, "BYTE", "WORD", "DWORD"])
+                items.append(PushItem(Expr([e], []), None if "width" in self.avoid else word))
             elif k < 0.6:
                 o = Scalar(r.choice(self.int_scalars))
                 items.append(PushItem(Expr([o], []), r.choice([None, None, "BYTE", "WORD", "DWORD"])))
@@ -1159,7 +1166,7 @@ class Generator:
         if k == "wreg":
             w = r.randint(0, INDEX_LIMIT - 1) if r.random() < 0.7 else r.randint(0, 255)
             wctx = dict(ctx, wreg=w)
-            if r.random() < 0.5:
+            if r.random() < 0.5 and "wreg-if" not in self.avoid:
                 # WREG in the condition and in the first statement of each part
                 cond = self.cond(wctx)
                 then = [self.wreg_simple(wctx)] + [self.simple(ctx) for _ in range(r.choice([0, 1]))]
@@ -1231,24 +1238,32 @@ class Generator:
 
     def program(self, statements):
         st = State()
-        body = []
-        guard_lines = self.guards(st)
+        self.guard_lines = self.guards(st)
+        self.start = st.copy()
         ctx = {"counters": [], "loop": False}
+        self.body = []
         for _ in range(statements):
             s = self.statement(ctx, 0)
             s.run(st)
-            body.append(s)
+            self.body.append(s)
+        return self.render(self.body)
+
+    def render(self, body):
+        """The program's text and its number of checked values, the model run from the guards."""
+        st = self.start.copy()
+        run_all(body, st)
         assert not st.stack
         lines = ["' A random program (tests/e2e/random_programs.py): every variable starts from a guard",
                  "' value and every one is checked.",
                  "DECLARE STACK_SIZE = %d" % STACK_SIZE]
         lines += [v.decl() for v in self.vars]
-        lines += guard_lines
+        lines += self.guard_lines
         for s in body:
             lines += s.lines()
         lines.append("END")
-        for g in self.subs:
-            lines += g.body()
+        for g in walk(body):
+            if isinstance(g, Gosub):
+                lines += g.body()
         expects = []
         for v in self.vars:
             val = st.vals[v.name]
@@ -1265,9 +1280,29 @@ class Generator:
         return "\n".join(lines) + "\n", len(expects)
 
 
-def make_program(seed, index, statements, wreg=True):
+def bodies(s):
+    """The statement lists inside a statement, for walking and for reducing."""
+    if isinstance(s, IfLine):
+        return [s.then, s.other]
+    if isinstance(s, IfBlock):
+        return [b for _, b in s.arms] + ([s.other] if s.other is not None else [])
+    if isinstance(s, Select):
+        return [b for _, b in s.cases] + ([s.other] if s.other is not None else [])
+    if isinstance(s, (For, While)):
+        return [s.body]
+    return []
+
+
+def walk(body):
+    for s in body:
+        yield s
+        for b in bodies(s):
+            yield from walk(b)
+
+
+def make_program(seed, index, statements, wreg=True, avoid=()):
     rng = random.Random("%d/%d" % (seed, index))
-    return Generator(rng, wreg).program(statements)
+    return Generator(rng, wreg, avoid).program(statements)
 
 
 # ---------------------------------------------------------------- running
@@ -1276,7 +1311,7 @@ FAIL_LINE = re.compile(r"^FAIL (\S+?):(\d+): (.*)$")
 
 
 def run_one(args, index, folder):
-    text, count = make_program(args.seed, index, args.statements, not args.no_wreg)
+    text, count = make_program(args.seed, index, args.statements, not args.no_wreg, args.avoid)
     path = os.path.join(folder, "rnd_%d_%d.bas" % (args.seed, index))
     with open(path, "w") as f:
         f.write(text)
@@ -1299,6 +1334,67 @@ def run_one(args, index, folder):
     return index, path, text, count, ok, failed, out
 
 
+def run_text(args, text, folder, name):
+    """Runs one program; returns the names of the variables that differ, or None when it did not
+    compile or run."""
+    path = os.path.join(folder, name)
+    with open(path, "w") as f:
+        f.write(text)
+    p = subprocess.run([args.runner, "--dist", args.dist, path], stdout=subprocess.PIPE,
+                       stderr=subprocess.STDOUT, text=True)
+    names = set()
+    for l in p.stdout.splitlines():
+        m = FAIL_LINE.match(l)
+        if m:
+            names.add(m.group(3).split(" expected")[0])
+    if p.returncode != 0 and not names:
+        return None, p.stdout
+    return names, p.stdout
+
+
+def reduce_program(args):
+    """Removes statements while the program still shows one of the first mismatches."""
+    rng = random.Random("%d/%d" % (args.seed, args.first))
+    g = Generator(rng, not args.no_wreg, args.avoid)
+    g.program(args.statements)
+    folder = tempfile.mkdtemp(prefix="tarvel_reduce_")
+    first, out = run_text(args, g.render(g.body)[0], folder, "reduce.bas")
+    if not first:
+        print("program %d of seed %d shows no mismatch" % (args.first, args.seed))
+        print(out)
+        return 1
+    print("mismatches: %s" % ", ".join(sorted(first)), flush=True)
+
+    def still(body):
+        names, _ = run_text(args, g.render(body)[0], folder, "reduce.bas")
+        return bool(names and names & first)
+
+    changed = True
+    while changed:
+        changed = False
+        for lst in [g.body] + [b for s in walk(g.body) for b in bodies(s)]:
+            i = 0
+            while i < len(lst):
+                if len(lst) == 1 and lst is not g.body:
+                    break
+                removed = lst.pop(i)
+                if still(g.body):
+                    changed = True
+                    print("removed: %s" % removed.lines()[0], flush=True)
+                else:
+                    lst.insert(i, removed)
+                    i += 1
+    text = g.render(g.body)[0]
+    names, out = run_text(args, text, folder, "reduce.bas")
+    shutil.rmtree(folder, ignore_errors=True)
+    print("=" * 70)
+    print("\n".join(l for l in text.splitlines() if not l.startswith("' EXPECT") or
+                    any(l[9:].startswith(n + " ") for n in names)))
+    print("-" * 70)
+    print("\n".join(l for l in out.splitlines() if l.startswith(("FAIL", "    level"))))
+    return 0
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--runner", help="build/tests/e2e/tarvel_e2e_run")
@@ -1308,19 +1404,27 @@ def main():
     ap.add_argument("--programs", type=int, default=3)
     ap.add_argument("--values", type=int, help="run programs until this many values were checked")
     ap.add_argument("--long", action="store_true", help="the long run: --values 50000")
-    ap.add_argument("--statements", type=int, default=14)
+    ap.add_argument("--statements", type=int, default=16)
     ap.add_argument("--jobs", type=int, default=max(1, min(4, (os.cpu_count() or 2) // 4)))
     ap.add_argument("--keep", help="write the programs into this folder and keep them")
     ap.add_argument("--no-wreg", action="store_true", help="leave out the forms naming WREG")
+    ap.add_argument("--avoid", default="", help="leave out forms, a comma-separated list of: width (width words "
+                    "before elements in PUSH and GOSUB), str-index (run-time indexes inside string items), "
+                    "wreg-if (WREG in a one-line IF), pow2 (products with a power of two)")
     ap.add_argument("--print", action="store_true", help="print program --first and stop")
+    ap.add_argument("--reduce", action="store_true",
+                    help="remove statements of program --first while it still fails, and print it")
     args = ap.parse_args()
+    args.avoid = [a for a in args.avoid.split(",") if a]
     if args.long and not args.values:
         args.values = 50000
     if args.print:
-        sys.stdout.write(make_program(args.seed, args.first, args.statements, not args.no_wreg)[0])
+        sys.stdout.write(make_program(args.seed, args.first, args.statements, not args.no_wreg, args.avoid)[0])
         return 0
     if not args.runner or not args.dist:
         ap.error("--runner and --dist are needed to run programs")
+    if args.reduce:
+        return reduce_program(args)
     folder = args.keep or tempfile.mkdtemp(prefix="tarvel_random_")
     os.makedirs(folder, exist_ok=True)
     checked = mismatched = programs = broken = 0
@@ -1348,11 +1452,17 @@ def main():
                     if failed is None:
                         broken += 1
                         failures.append((index, path, text, out))
+                        if args.values:
+                            print("program %d did not run: %s" % (index, " / ".join(out.splitlines()[-3:])),
+                                  flush=True)
                         continue
                     checked += count
                     mismatched += len(failed)
                     if not ok:
                         failures.append((index, path, text, out))
+                        if args.values:
+                            print("program %d: %s" % (index, "; ".join(
+                                l[5:] for l in out.splitlines() if l.startswith("FAIL "))), flush=True)
                     if args.values and programs % 20 == 0:
                         print("%d programs, %d values checked, %d mismatched" % (programs, checked, mismatched),
                               flush=True)
