@@ -823,8 +823,9 @@ class Generator:
         self.index_vars = [Var("IX%d" % n, "BYTE") for n in range(2)]
         self.counters = [Var("LC%d" % n, "BYTE") for n in range(2)] + [Var("LW0", "WORD")]
         self.vars += self.index_vars + self.counters
-        add(Var("AB", "BYTE", count=r.randint(12, 32)))
-        add(Var("AW", "WORD", count=r.randint(8, 16)))
+        add(Var("AB", "BYTE", count=r.randint(40, 64)))
+        add(Var("AW", "WORD", count=r.randint(24, 40)))
+        add(Var("AC", "BYTE", count=r.randint(40, 64)))
         add(Var("S0", "STRING", size=12))
         add(Var("S1", "STRING", size=8))
         # placed with AT, each across a bank boundary
@@ -1109,7 +1110,10 @@ class Generator:
             elif k < 0.75:
                 items.append(PushItem(Expr([Const(r.choice([5, 300, 70000, r.randint(0, 255)]))], [])))
             else:
-                e = Expr([self.operand(ctx, allow_dword=False), Const(r.randint(1, 50))], ["+"])
+                o = self.operand(ctx, allow_dword=False)
+                if isinstance(o, Const):      # a constant part would be worked out while compiling
+                    o = Scalar(r.choice(self.by_kind["BYTE"]))
+                e = Expr([o, Const(r.randint(1, 50))], ["+"])
                 items.append(PushItem(e, r.choice([None, "BYTE", "WORD"])))
         return items
 
@@ -1366,7 +1370,11 @@ def reduce_program(args):
     print("mismatches: %s" % ", ".join(sorted(first)), flush=True)
 
     def still(body):
-        names, _ = run_text(args, g.render(body)[0], folder, "reduce.bas")
+        try:
+            text = g.render(body)[0]
+        except (AssertionError, IndexError):    # an index out of its loop, a stack left unbalanced
+            return False
+        names, _ = run_text(args, text, folder, "reduce.bas")
         return bool(names and names & first)
 
     changed = True
@@ -1381,6 +1389,14 @@ def reduce_program(args):
                 if still(g.body):
                     changed = True
                     print("removed: %s" % removed.lines()[0], flush=True)
+                    continue
+                for inner in bodies(removed):    # a compound statement replaced by one of its parts
+                    lst[i:i] = inner
+                    if still(g.body):
+                        changed = True
+                        print("unwrapped: %s" % removed.lines()[0], flush=True)
+                        break
+                    del lst[i:i + len(inner)]
                 else:
                     lst.insert(i, removed)
                     i += 1
