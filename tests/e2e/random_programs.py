@@ -834,6 +834,8 @@ class Generator:
                   Var("PLS", "STRING", size=r.randint(5, 9)), Var("PLF", "FLOAT")]
         r.shuffle(placed)
         boundaries = [0x100, 0x200, 0x300, 0x400, 0x500]
+        if "at100" in self.avoid:
+            boundaries = boundaries[1:]
         groups = [[] for _ in boundaries]
         for n, v in enumerate(placed):
             groups[n % len(boundaries)].append(v)
@@ -1426,7 +1428,8 @@ def main():
     ap.add_argument("--no-wreg", action="store_true", help="leave out the forms naming WREG")
     ap.add_argument("--avoid", default="", help="leave out forms, a comma-separated list of: width (width words "
                     "before elements in PUSH and GOSUB), str-index (run-time indexes inside string items), "
-                    "wreg-if (WREG in a one-line IF), pow2 (products with a power of two)")
+                    "wreg-if (WREG in a one-line IF), pow2 (products with a power of two), at100 (nothing placed "
+                    "with AT across $100)")
     ap.add_argument("--print", action="store_true", help="print program --first and stop")
     ap.add_argument("--reduce", action="store_true",
                     help="remove statements of program --first while it still fails, and print it")
