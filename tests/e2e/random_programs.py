@@ -1076,7 +1076,12 @@ class Generator:
         items = [self.string_item(ctx, True)]
         for _ in range(r.choice([0, 1, 1, 2])):
             items.append(self.string_item(ctx, False))
-        return StrAssign(r.choice(self.strings), items)
+        target = r.choice(self.strings)
+        # quoted texts longer together than the string are refused while compiling
+        while sum(len(i.s) for i in items if isinstance(i, Quoted)) > target.size:
+            q = next(i for i in items if isinstance(i, Quoted) and i.s)
+            q.s = q.s[:-1]
+        return StrAssign(target, items)
 
     def compare(self, ctx, allow_not=True):
         r = self.r
