@@ -1077,7 +1077,11 @@ class Generator:
         for _ in range(r.choice([0, 1, 1, 2])):
             items.append(self.string_item(ctx, False))
         target = r.choice(self.strings)
-        # quoted texts longer together than the string are refused while compiling
+        # quoted texts and character codes longer together than the string are refused while
+        # compiling
+        items = [i for i in items if not isinstance(i, Code)] if \
+            sum(len(i.s) for i in items if isinstance(i, Quoted)) + \
+            sum(1 for i in items if isinstance(i, Code)) > target.size else items
         while sum(len(i.s) for i in items if isinstance(i, Quoted)) > target.size:
             q = next(i for i in items if isinstance(i, Quoted) and i.s)
             q.s = q.s[:-1]
