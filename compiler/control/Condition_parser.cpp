@@ -388,14 +388,20 @@ void CompileOperandText(uint8_t slot, int32_t end) {
                     // The signed value goes into a temporary of the variable's type (a BIT's into
                     // a BYTE one), which is then the operand.
                     uint8_t tempType = type == TypeCode::Bit ? TypeCode::Byte : type;
-                    // Where the relation works in 32 bits the sign is applied there: IF -V < E of
-                    // the word 5 compares -5 (in the word's own width it was 65531).
-                    const bool widen = gRelationDword && (type == TypeCode::Byte || type == TypeCode::Word);
-                    if (widen) tempType = TypeCode::Dword;
+                    // The sign is applied in the relation's width: 32 bits where it works in 32
+                    // (IF -V < E of the word 5 compares -5; in the word's own width it was 65531),
+                    // else at least 16, as every comparison works (IF W = -B of the byte 5 holds
+                    // for W = 65531; in the byte's width -B was 251).
+                    const uint8_t width = gRelationDword && (type == TypeCode::Byte || type == TypeCode::Word)
+                                              ? TypeCode::Dword
+                                          : type == TypeCode::Byte ? TypeCode::Word
+                                                                   : TypeCode::None;
+                    const bool widen = width != TypeCode::None;
+                    if (widen) tempType = width;
                     std::string temp = OperandTemporary(tempType);
                     if (widen) {
-                        MoveValue(ValueRef{type, CurrentSymbol.Value, 0}, ValueRef{TypeCode::Dword, temp, 0});
-                        type = TypeCode::Dword;
+                        MoveValue(ValueRef{type, CurrentSymbol.Value, 0}, ValueRef{width, temp, 0});
+                        type = width;
                     }
                     if (ApplySign(sign, type, widen ? temp : CurrentSymbol.Value,
                                   static_cast<uint8_t>(CurrentSymbol.Size & 0xFF), temp)) {
@@ -734,6 +740,9 @@ void JumpIfConditionNotZero(const std::string& label) { EmitJumpOnBit(0, "STATUS
 bool CompileCaseOperand(uint8_t slot) {
     CS().Failed = 0;
     CS().CastType = 255;
+    // A selector or CASE value takes its width from its own operands: the last IF's relation
+    // (one anywhere in the program, in the pass before) made it 32 bits.
+    gRelationDword = false;
     gStopAtTo = true;
     CompileOperand(slot);
     gStopAtTo = false;
