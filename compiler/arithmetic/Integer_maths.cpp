@@ -340,7 +340,9 @@ void FoldOperand(int self, char kind) {
     };
     switch (otherLetter) {
         case 'B': case 'T': case 'W': case 'D': case 'F': apply(LetterWidth(otherLetter)); break;
-        case 'C': apply(kind == 'S' ? OwnWidth(m) : 32); break;
+        // Beside another constant the sign is the number's own, in 32 bits, as the constant
+        // evaluator has it: (-32767 / 128) + W is -255 + W (in 16 bits it was 32769 / 128).
+        case 'C': apply(32); break;
         case 'S': {
             int32_t o = Magnitude(other.Name);
             other.Name = Dec(NegateFor(OwnWidth(o), o));
