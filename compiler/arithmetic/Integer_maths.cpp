@@ -356,8 +356,8 @@ void FoldOperand(int self, char kind) {
 }
 
 // A whole floating constant ("1000.0", "1E3") beside an integer operand is the whole number to
-// the integer members, which read only decimal digits: R = 1000.0 / W divided 0. A fraction makes
-// the expression a FLOAT one and never reaches here as an integer constant.
+// the integer members, which read only decimal digits: R = 1000.0 / W divided 0. A constant with
+// a fraction is left as written: the members that take it (B * 1.5) work it as a FLOAT.
 void WholeFloatConstantsAsIntegers() {
     OperationRecordType& rec = OperationRecord;
     if (rec.TypeTriple.find('F') != std::string::npos) return;
@@ -368,9 +368,10 @@ void WholeFloatConstantsAsIntegers() {
         std::string& text = slots[k]->Name;
         if ((l != "C" && l != "S" && l != "N") || text.empty() || text[0] == '$' || text[0] == '%') continue;
         if (text.find_first_of(".eE") == std::string::npos || text.rfind("0X", 0) == 0) continue;
+        const double value = std::strtod(text.c_str(), nullptr);
+        if (!std::isfinite(value) || value != std::trunc(value)) continue;
         // Kept to its low 32 bits as an integer constant is.
-        const double whole = std::fmod(std::trunc(std::strtod(text.c_str(), nullptr)), 4294967296.0);
-        text = Dec(static_cast<int64_t>(whole));
+        text = Dec(static_cast<int64_t>(std::fmod(value, 4294967296.0)));
     }
 }
 

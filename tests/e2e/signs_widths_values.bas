@@ -3,7 +3,8 @@
 ' width is its own whatever the program's other comparisons, two constants compared in 32 bits,
 ' "/" and "//" by a negative constant into a DWORD, constant parts folded with their signs, a
 ' whole floating constant beside a variable, MAX and MIN without a sign, FLOAT 0.5 to 1 into an
-' integer, DWORD to FLOAT and POW of two constants.
+' integer, DWORD to FLOAT, POW of two constants, and ABS in the expression's width (a DWORD or
+' wide constant makes it 32 bits, a FLOAT a FLOAT).
 DIM B AS BYTE
 DIM B2 AS BYTE
 DIM W AS WORD
@@ -49,6 +50,14 @@ DIM P2 AS DWORD
 DIM P3 AS FLOAT
 DIM R2 AS WORD
 DIM R3 AS DWORD
+DIM A1 AS WORD
+DIM A2 AS DWORD
+DIM A3 AS WORD
+DIM A4 AS BYTE
+DIM A5 AS DWORD
+DIM LW AS DWORD
+DIM X AS FLOAT
+DIM S9 AS BYTE
 B = 245 : W = 40000
 ' A lone sign negates in the target's width: -245 is 65291 in a WORD, -245 in a DWORD.
 V = -B
@@ -121,7 +130,26 @@ D2 = 16777218 : F2 = D2
 ' POW of two constants is exact.
 G = POW(2, 20)
 P3 = POW(10, 6)
+' ABS in the expression's width.
+D2 = -70000 : F = 0.1 : X = -2.25
+A1 = ABS(-70000) / 7
+A2 = 70000 / ABS(D2)
+FOR LW = 70000 / ABS(D2) TO 3
+NEXT
+A3 = 2.5 / ABS(F)
+A4 = ABS(X) * 4
+A5 = ABS(32767 * -32767) / 63
+' A byte beside a byte constant keeps the byte's width.
+B = 5 : S9 = 0
+IF -B = 251 THEN S9 = 1
 END
+' EXPECT A1 = 10000
+' EXPECT A2 = 1
+' EXPECT LW = 4
+' EXPECT A3 = 25
+' EXPECT A4 = 9
+' EXPECT A5 = 17042480
+' EXPECT S9 = 1
 ' EXPECT V = 65291
 ' EXPECT D = -245
 ' EXPECT E = -40000
