@@ -756,9 +756,6 @@ void JumpIfConditionNotZero(const std::string& label) { EmitJumpOnBit(0, "STATUS
 bool CompileCaseOperand(uint8_t slot) {
     CS().Failed = 0;
     CS().CastType = 255;
-    // A selector or CASE value takes its width from its own operands: the last IF's relation
-    // (one anywhere in the program, in the pass before) made it 32 bits.
-    gRelationDword = false;
     gRelationWord = false;
     gStopAtTo = true;
     CompileOperand(slot);

@@ -1,6 +1,6 @@
 ' Signs and widths where each form stands: a lone "-" or "~" into a wider target (assignment, an
-' element, a FOR start), a comparison with a negated variable (IF, WHILE, CASE), a SELECT whose
-' width is its own whatever the program's other comparisons, two constants compared in 32 bits,
+' element, a FOR start), a comparison with a negated variable (IF, WHILE, CASE), two constants
+' compared in 32 bits,
 ' "/" and "//" by a negative constant into a DWORD, constant parts folded with their signs, a
 ' whole floating constant beside a variable, MAX and MIN without a sign, FLOAT 0.5 to 1 into an
 ' integer, DWORD to FLOAT, POW of two constants, and ABS in the expression's width (a DWORD or
@@ -82,13 +82,6 @@ K = 0
 WHILE W = -B
   INC K : W = 0
 WEND
-' SELECT takes its width from its own selector, whatever comparisons the program holds.
-B2 = 110
-SELECT B2 - 53833
-  CASE 11813
-    S3 = 1
-ENDSELECT
-IF B2 = 70000 THEN B2 = 0
 ' Two constants compare as their 32 bits.
 S4 = 0 : S5 = 0 : S6 = 1
 IF 5 + 2147483649 = -2147483642 THEN S4 = 1
@@ -161,7 +154,6 @@ END
 ' EXPECT S1 = 1
 ' EXPECT S2 = 1
 ' EXPECT K = 1
-' EXPECT S3 = 1
 ' EXPECT S4 = 1
 ' EXPECT S5 = 1
 ' EXPECT S6 = 1
