@@ -328,9 +328,6 @@ TEST_F(CondStatement, ForDrawsItsLabelsAndSkipsTheHeadTestOfAFullByteRange) {
     EXPECT_EQ(*(head + 1), "\tInfsnz _C,F,0") << "no end test: no byte is above 255";
 }
 
-}  // namespace
-}  // namespace compilertest
-
 // A signed DWORD holds no value above 2147483647: an ordering against such a constant compares its
 // 32 bits read signed, and says so once at its line (IF, SELECT's CASE and FOR's end alike); an
 // equality keeps the store's meaning and says nothing.
@@ -350,3 +347,6 @@ TEST_F(CondStatement, ASignedDwordOrderedAgainstAConstantAbove2147483647Warns) {
     CompilePasses({"DIM D AS DWORD", "DIM R AS BYTE", "IF D = 3000000000 THEN R = 1"}, 0);
     EXPECT_EQ(AllMessages().find(warning), std::string::npos) << AllMessages();
 }
+
+}  // namespace
+}  // namespace compilertest
