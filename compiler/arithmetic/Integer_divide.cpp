@@ -115,9 +115,11 @@ void ByteQuotient(const GeneratorOperation& op) {
     if (!Handled<'B', B>(op)) ByteQuotientUnchecked<B>(op);
 }
 
+// Two constants with their signs, rounded towards zero as the constant evaluator and a DWORD do
+// (-32767 / 128 is -255; read as unsigned 32-bit values it was 33554176).
 void FoldConstants(const GeneratorOperation& op) {
     if (Handled<'C', 'C'>(op)) return;
-    StoreFoldedResult(op, ConstantValue(op.x.name) / ConstantValue(op.y.name));
+    StoreFoldedResult(op, static_cast<uint64_t>(ReadIntegerText(op.x.name) / ReadIntegerText(op.y.name)));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdlib>
 #include <unordered_set>
 
 #include "compiler/arithmetic/Integer_divide.h"
@@ -338,7 +340,9 @@ void FoldOperand(int self, char kind) {
     };
     switch (otherLetter) {
         case 'B': case 'T': case 'W': case 'D': case 'F': apply(LetterWidth(otherLetter)); break;
-        case 'C': apply(kind == 'S' ? OwnWidth(m) : 32); break;
+        // Beside another constant the sign is the number's own, in 32 bits, as the constant
+        // evaluator has it: (-32767 / 128) + W is -255 + W (in 16 bits it was 32769 / 128).
+        case 'C': apply(32); break;
         case 'S': {
             int32_t o = Magnitude(other.Name);
             other.Name = Dec(NegateFor(OwnWidth(o), o));
@@ -351,10 +355,31 @@ void FoldOperand(int self, char kind) {
     OperationRecord.TypeTriple[static_cast<size_t>(self)] = 'C';
 }
 
+// A whole floating constant ("1000.0", "1E3") beside an integer operand is the whole number to
+// the integer members, which read only decimal digits: R = 1000.0 / W divided 0. A constant with
+// a fraction is left as written: the members that take it (B * 1.5) work it as a FLOAT.
+void WholeFloatConstantsAsIntegers() {
+    OperationRecordType& rec = OperationRecord;
+    if (rec.TypeTriple.find('F') != std::string::npos) return;
+    const std::string* letters[] = {&rec.Operand1Letter, &rec.Operand2Letter};
+    OperandSlotRecord* slots[] = {&rec.Operand1, &rec.Operand2};
+    for (int k = 0; k < 2; ++k) {
+        const std::string& l = *letters[k];
+        std::string& text = slots[k]->Name;
+        if ((l != "C" && l != "S" && l != "N") || text.empty() || text[0] == '$' || text[0] == '%') continue;
+        if (text.find_first_of(".eE") == std::string::npos || text.rfind("0X", 0) == 0) continue;
+        const double value = std::strtod(text.c_str(), nullptr);
+        if (!std::isfinite(value) || value != std::trunc(value)) continue;
+        // Kept to its low 32 bits as an integer constant is.
+        text = Dec(static_cast<int64_t>(std::fmod(value, 4294967296.0)));
+    }
+}
+
 void FoldSignedConstants() {
     const std::string& l1 = OperationRecord.Operand1Letter;
     const std::string& l2 = OperationRecord.Operand2Letter;
     if (OperationRecord.TypeTriple.size() < 3) return;
+    WholeFloatConstantsAsIntegers();
     if (l1 == "S")
         FoldOperand(0, 'S');
     else if (l2 == "S")
@@ -438,6 +463,32 @@ std::string ShiftedAsDword(int number, std::string code) {
     return code;
 }
 
+// "/" and "//" into a DWORD with a BYTE, WORD or BIT operand beside a negative constant: the
+// variable is widened into the result first and the signed DWORD member divides, so that
+// B / -5 is -40 for the byte 200 and W // -1000 is 5 for the word 1005, as a DWORD dividend
+// gives (the narrow members read the constant's 32 bits unsigned: 0 and 1005).
+void WidenBesideNegativeDivisor(int number, std::string& code) {
+    if ((number != 2 && number != 3) || code[2] != 'D') return;
+    OperationRecordType& rec = OperationRecord;
+    for (int k = 0; k < 2; ++k) {
+        const char letter = code[static_cast<size_t>(k)];
+        const char other = code[static_cast<size_t>(1 - k)];
+        OperandSlotRecord& me = k == 0 ? rec.Operand1 : rec.Operand2;
+        const OperandSlotRecord& constant = k == 0 ? rec.Operand2 : rec.Operand1;
+        if (other != 'C' || (letter != 'B' && letter != 'W' && letter != 'T')) continue;
+        if (Magnitude(constant.Name) >= 0) return;
+        switch (letter) {
+            case 'B': MoveByteToDword(me.Name, rec.Result.Name); break;
+            case 'W': MoveWordToDword(me.Name, rec.Result.Name); break;
+            default: MoveBitToDword(me.Name, static_cast<uint8_t>(me.Bit & 0xFF), rec.Result.Name); break;
+        }
+        me.Name = rec.Result.Name;
+        me.Bit = 0;
+        code[static_cast<size_t>(k)] = 'D';
+        return;
+    }
+}
+
 }  // namespace
 
 void GenerateBinaryOperation() {
@@ -501,6 +552,7 @@ void GenerateBinaryOperation() {
         return;
     }
     std::string code = triple;
+    WidenBesideNegativeDivisor(entry->number, code);
     if ((entry->number == 5 || entry->number == 6) && code[2] == 'D') {
         // The high or middle word of a product into a dword: the upper word is cleared and the
         // word member fills the low word.

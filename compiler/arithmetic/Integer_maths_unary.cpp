@@ -32,10 +32,14 @@ void StoreBitConstant(bool set, const std::string& r, uint8_t bit) {
         EmitBcfBanked(r, bit);
 }
 
-// Bits 8 and up of a result take the sign of the byte below them: 0 or 255 through W.
-void SignFill(const std::string& signByte, const std::vector<std::string>& bytes) {
+// A wider result negates the operand in the result's width: the unsigned BYTE or WORD is widened
+// first, so -245 of a byte is 65291 in a WORD and -245 in a DWORD (negated in its own width and
+// sign-extended it was 11). The negation leaves the carry set only for the value 0, so the upper
+// bytes are 0 then and 255 otherwise; the fill goes through W, so no bank switch falls between
+// the skip and its target.
+void BorrowFill(const std::vector<std::string>& bytes) {
     EmitMovlw("0");
-    EmitBtfsc(signByte, 7);
+    EmitSkipIfCarry();
     EmitMovlw("255");
     for (const auto& b : bytes) EmitMovwf(b);
 }
@@ -246,20 +250,18 @@ void Negate_BT(const std::string& x, const std::string& r, uint8_t bit) { MoveBy
 void Negate_WT(const std::string& x, const std::string& r, uint8_t bit) { MoveWordToBit(x, r, bit); }
 void Negate_DT(const std::string& x, const std::string& r, uint8_t bit) { Negate_WT(x, r, bit); }
 
-// The negated byte sign-extended from its bit 7, in either bank arrangement: the sign goes
-// through W, so no bank switch falls between a skip and its target.
 void Negate_BW(const std::string& x, const std::string& r) {
     MoveByteToWreg(x);
     EmitSublw("0");
     EmitMovwf(r);
-    SignFill(r, {H(r)});
+    BorrowFill({H(r)});
 }
 
 void Negate_BD(const std::string& x, const std::string& r) {
     MoveByteToWreg(x);
     EmitSublw("0");
     EmitMovwf(r);
-    SignFill(r, {H(r), Byte(r, 2), Byte(r, 3)});
+    BorrowFill({H(r), Byte(r, 2), Byte(r, 3)});
 }
 
 void Negate_FF(const std::string& x, const std::string& r) {
@@ -361,7 +363,7 @@ void Negate_DD(const std::string& x, const std::string& r) { NegateBytes(x, r, 4
 
 void Negate_WD(const std::string& x, const std::string& r) {
     Negate_WW(x, r);
-    SignFill(H(r), {Byte(r, 2), Byte(r, 3)});
+    BorrowFill({Byte(r, 2), Byte(r, 3)});
 }
 
 void Negate_FA(const std::string& x) {

@@ -59,6 +59,19 @@ Decision Prepare(Relation& rel, CompareOperand& l, CompareOperand& r) {
     if (var.letter == 'D') {
         uint32_t k = ConstantOf(con.name).k;
         v = SignedDwords() ? static_cast<int64_t>(static_cast<int32_t>(k)) : static_cast<int64_t>(k);
+        // A signed DWORD holds no value above 2147483647: such a constant is compared as the
+        // DWORD it would store, its 32 bits read signed. That keeps D = 3000000000 true after
+        // the store D = 3000000000, but an ordering then reads the constant as negative
+        // (IF D < 3000000000 is false for D = 100), so the line says so.
+        if (SignedDwords() && v != IntegerOf(con.name) && seen != Relation::Equal && seen != Relation::NotEqual) {
+            // Once a line: a relation may be compiled in more than one step (the same message
+            // stands among the line's last ones then).
+            const std::string message = "A DWORD is signed: the constant " + con.name + " is compared as " + Dec(v);
+            const std::string line = PositionedLine("Warning! Line [", message);
+            bool given = false;
+            for (size_t i = MessageList.size(), n = 0; i-- > 0 && n < 4 && !given; ++n) given = MessageList[i] == line;
+            if (!given) ReportEmissionWarning(1, message);
+        }
     } else {
         v = IntegerOf(con.name);
     }

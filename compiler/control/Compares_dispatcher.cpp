@@ -102,6 +102,26 @@ Fraction FoldFraction(std::string& text, char& sign, Relation& seen, bool& holds
     return Fraction::Folded;
 }
 
+// A whole constant's text as the scanner reads it: decimal digits, or a "$", "%" or "0X" number.
+bool IsWholeConstantText(const std::string& text) {
+    if (text.empty()) return false;
+    if (text[0] == '$' || text[0] == '%' || text.rfind("0X", 0) == 0) return true;
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Two whole constants compare as the 32-bit values they are, as a constant expression wraps:
+// 5 + 2147483649 is -2147483642 (read as the numbers they were written as they differed).
+void WrapConstantPair(std::string& a, char& signA, std::string& b, char& signB) {
+    if (!IsWholeConstantText(a) || !IsWholeConstantText(b)) return;
+    auto wrap = [](std::string& text, char& sign) {
+        const uint32_t magnitude = ParseNumber(text);
+        const uint32_t bits = sign == '-' ? 0u - magnitude : magnitude;
+        WriteWholeNumber(static_cast<int32_t>(bits), text, sign);
+    };
+    wrap(a, signA);
+    wrap(b, signB);
+}
+
 }  // namespace
 
 void CompileComparison(int mode, const std::string& code, const std::string& left, uint8_t leftBit,
@@ -147,6 +167,7 @@ void CompileComparison(int mode, const std::string& code, const std::string& lef
     std::string a = left, b = right;
     char signA = ConditionState.OperandSign[1], signB = ConditionState.OperandSign[2];
     Fraction fraction = Fraction::None;
+    if (l == 'C' && r == 'C') WrapConstantPair(a, signA, b, signB);
     if ((l == 'C' && IsWholeNumberLetter(r)) || (r == 'C' && IsWholeNumberLetter(l))) {
         const bool constantLeft = l == 'C';
         Relation seen = constantLeft ? Mirrored(rel) : rel;

@@ -52,6 +52,9 @@ bool gStopAtTo = false;
 
 // Both sides of the relation being compiled are worked out in 32 bits (see RelationNeedsDword).
 bool gRelationDword = false;
+// The same look-ahead's finding that the relation works in at least 16 bits: a side holds a WORD,
+// an expression or a constant above 255.
+bool gRelationWord = false;
 
 // The word starting at i (identifier characters, '.', '#'), upper case.
 std::string WordAt(int32_t i) {
@@ -388,14 +391,26 @@ void CompileOperandText(uint8_t slot, int32_t end) {
                     // The signed value goes into a temporary of the variable's type (a BIT's into
                     // a BYTE one), which is then the operand.
                     uint8_t tempType = type == TypeCode::Bit ? TypeCode::Byte : type;
-                    // Where the relation works in 32 bits the sign is applied there: IF -V < E of
-                    // the word 5 compares -5 (in the word's own width it was 65531).
-                    const bool widen = gRelationDword && (type == TypeCode::Byte || type == TypeCode::Word);
-                    if (widen) tempType = TypeCode::Dword;
+                    // The sign is applied in the relation's width: 32 bits where it works in 32
+                    // (IF -V < E of the word 5 compares -5; in the word's own width it was 65531),
+                    // 16 where the other side is a WORD, an expression or a constant above 255
+                    // (IF W = -B of the byte 5 holds for W = 65531, as IF W = 0 - B does; in the
+                    // byte's width -B was 251), a CASE value by its selector's kind. Beside a
+                    // byte or a byte constant it stays a byte: IF -B = 251.
+                    const bool caseValue = gStopAtTo && slot == 2;
+                    const bool dwordRelation = gRelationDword || (caseValue && CS().LeftKind == TypeCode::Dword);
+                    const bool wordRelation =
+                        gRelationWord || (caseValue && CS().LeftKind == TypeCode::Word);
+                    const uint8_t width = dwordRelation && (type == TypeCode::Byte || type == TypeCode::Word)
+                                              ? TypeCode::Dword
+                                          : wordRelation && type == TypeCode::Byte ? TypeCode::Word
+                                                                                   : TypeCode::None;
+                    const bool widen = width != TypeCode::None;
+                    if (widen) tempType = width;
                     std::string temp = OperandTemporary(tempType);
                     if (widen) {
-                        MoveValue(ValueRef{type, CurrentSymbol.Value, 0}, ValueRef{TypeCode::Dword, temp, 0});
-                        type = TypeCode::Dword;
+                        MoveValue(ValueRef{type, CurrentSymbol.Value, 0}, ValueRef{width, temp, 0});
+                        type = width;
                     }
                     if (ApplySign(sign, type, widen ? temp : CurrentSymbol.Value,
                                   static_cast<uint8_t>(CurrentSymbol.Size & 0xFF), temp)) {
@@ -540,7 +555,7 @@ bool RelationNeedsDword() {
     // The compile that follows reports what is wrong with either side; the look-ahead says nothing.
     const uint8_t hadError = DiagnosticState.LineHasError;
     DiagnosticState.LineHasError = 1;
-    bool dword = false, floating = false;
+    bool dword = false, floating = false, word = false;
     auto side = [&]() {
         int32_t i = S().Pos;
         while (i < S().Length && IsBlank(UpperAt(i))) ++i;
@@ -552,8 +567,13 @@ bool RelationNeedsDword() {
         const LineScanStateRecord whole = S();
         SetCurrentLine(whole.OriginalLine.substr(0, static_cast<size_t>(end)));
         S().Pos = i;
-        CountOperands();
+        const int32_t operands = CountOperands();
         dword = dword || NeedsDwordWidth(ExpressionScanFlags);
+        word = word || operands > 1;
+        for (const ScannedOperand& o : ScannedOperands)
+            word = word || o.TypeCode == TypeCode::Word || o.TypeCode == TypeCode::WordArray ||
+                   (o.TypeCode == TypeCode::IntConstant &&
+                    ParseNumber(!o.Name.empty() && o.Name[0] == '-' ? o.Name.substr(1) : o.Name) > 255);
         floating = floating || ExpressionScanFlags.HasFloat;
         S() = whole;
         S().Pos = end;
@@ -585,6 +605,7 @@ bool RelationNeedsDword() {
     ExpressionScanLast = savedLast;
     CurrentSymbol = savedSymbol;
     DiagnosticState.LineHasError = hadError;
+    gRelationWord = word && !floating;
     return dword && !floating;
 }
 
@@ -596,6 +617,7 @@ bool NextIsLogicalContinuation() {
 // One relation: operand [relop [cast] operand]. Leaves the truth value in W (mode 1) or, for a
 // single comparison, branches to the false label (mode 2). True when W holds the value.
 bool ParseRelation(const std::string& falseLabel, bool negated) {
+    gRelationWord = false;
     gRelationDword = !gStopAtTo && CS().CastType == 255 && RelationNeedsDword();
     CompileOperand(1);
     if (CS().Failed) return true;
@@ -734,6 +756,7 @@ void JumpIfConditionNotZero(const std::string& label) { EmitJumpOnBit(0, "STATUS
 bool CompileCaseOperand(uint8_t slot) {
     CS().Failed = 0;
     CS().CastType = 255;
+    gRelationWord = false;
     gStopAtTo = true;
     CompileOperand(slot);
     gStopAtTo = false;

@@ -354,6 +354,47 @@ bool LoadPowOperand(const std::function<std::string()>& into, bool exponent, std
     }
 }
 
+namespace {
+
+// POW of two constants is worked out while compiling, as the one-argument functions fold theirs:
+// the library's e^(y ln x) is a few FLOAT steps off, so POW(2, 20) stored 1048577 into a DWORD and
+// POW(10, 6) 1000001. True when it was folded (or refused); otherwise nothing is read.
+bool FoldConstantPow(bool bracket, uint8_t type, const std::string& name, uint8_t bit) {
+    const int32_t start = LineScanState.Pos;
+    const SymbolRecord symbol = CurrentSymbol;
+    auto notFolded = [&] {
+        LineScanState.Pos = start;
+        CurrentSymbol = symbol;
+        return false;
+    };
+    double values[2] = {0, 0};
+    for (int k = 0; k < 2; ++k) {
+        if (k == 1) {
+            if (SkipBlanks() != ',') return notFolded();
+            ++LineScanState.Pos;
+        }
+        char prefix = SkipBlanks();
+        if (prefix == '~') return notFolded();
+        if (prefix == '-')
+            ++LineScanState.Pos;
+        else
+            prefix = ' ';
+        const int32_t at = LineScanState.Pos;
+        if (CountOperands() != 1 || ExpressionScanFlags.UnfoldableFunction) return notFolded();
+        LineScanState.Pos = at;
+        FunctionArgument a;
+        if (!ReadSingleArgument(a) || !IsConstant(a)) return notFolded();
+        a.Prefix = prefix;
+        values[k] = ConstantValue(a);
+    }
+    if (bracket && SkipBlanks() != ')') return notFolded();
+    if (bracket) SkipCloseBracket();
+    StoreFoldedResult(std::pow(values[0], values[1]), type, name, bit);
+    return true;
+}
+
+}  // namespace
+
 // POW base, exponent: the base addressed through FSR1 (a FLOAT variable itself, anything else in a
 // temporary as a float), the exponent in PP2 as a float.
 void CompilePowFunction(int, uint8_t type, const std::string& name, uint8_t bit) {
@@ -364,6 +405,10 @@ void CompilePowFunction(int, uint8_t type, const std::string& name, uint8_t bit)
     PeekWord();
     if (!LineScanState.WordBuffer.empty() && FindMacro(0, LineScanState.WordBuffer)) {
         ReportError(34, LineScanState.WordBuffer);
+        return;
+    }
+    if (FoldConstantPow(bracket, type, name, bit)) {
+        CurrentSymbol.Type = savedType;
         return;
     }
     // The base's temporary is taken only when the base is not a FLOAT written alone.

@@ -187,4 +187,20 @@ int64_t WeighConstantExpression() {
     return v;
 }
 
+int64_t WeighConstantTerm(int32_t at) {
+    const LineScanStateRecord scan = LineScanState;
+    const char exprChar = ExprChar;
+    const SymbolRecord symbol = CurrentSymbol;
+    gQuiet = true;
+    LineScanState.Pos = at;
+    NextExprChar();
+    SkipExprBlanks();
+    const int64_t v = EvalTerm();
+    gQuiet = false;
+    LineScanState = scan;
+    ExprChar = exprChar;
+    CurrentSymbol = symbol;
+    return v;
+}
+
 }  // namespace compiler

@@ -12,4 +12,7 @@ int64_t EvaluateSignedConstantExpression();
 // The signed value of the constant expression at the scan position, with nothing reported and the
 // scan, the scanner's character and the current symbol put back (for the operand pre-scan).
 int64_t WeighConstantExpression();
+// The same for the one term (operands joined by *, /, //, **, */, &) that starts at line index
+// `at`: a constant part of a longer expression.
+int64_t WeighConstantTerm(int32_t at);
 }  // namespace compiler

@@ -499,7 +499,11 @@ bool CompileFunctionOperand(const std::string& word) {
     // The compiler reads its arguments with the statement scanner, from the character after the word.
     --LineScanState.Pos;
     const ParserSnapshot saved = TakeSnapshot();
-    const uint8_t type = FunctionResultType(rule, static_cast<uint8_t>(R().Result.TypeCode & 0xFF));
+    // ABS gives its value in the expression's working width: a DWORD or wide constant makes it 32
+    // bits (RW = ABS(-70000) / 7 kept the word 4464 and gave 637), a FLOAT makes it a FLOAT
+    // (RB = ABS(X) * 4 took the integer ABS of -2.25 and gave 8), whatever the target.
+    const uint8_t type = FunctionResultType(
+        rule, rule == FunctionRule::PA ? ExpressionWorkingType() : static_cast<uint8_t>(R().Result.TypeCode & 0xFF));
     int32_t reserved = 0;
     std::string temp;
     if (IsExpressionTemporaryRule(rule)) {

@@ -4,6 +4,7 @@
 // Variable_counter.h and Interpreter.h.
 #include <cstdint>
 #include <string>
+#include <type_traits>
 
 #include "compiler/core/Global_functions.h"
 #include "compiler/statements/Declare.h"
@@ -57,18 +58,27 @@ bool TakeOperatorWord(const char* word);
 bool IsExprDigitStart(char c);
 
 // The constant evaluators' word operators, with the term after them read by `readTerm`. MAX and
-// MIN: `a` becomes the larger or the smaller, as the value's type compares them; DIG and REV of two
-// constants are reported and give 0. False when the letters spell none of them.
+// MIN: `a` becomes the larger or the smaller. Whole values compare without a sign, in the 32 bits
+// a constant is worked in, as MAX and MIN compare variables at run time (3 MAX -5 is -5, as
+// B MAX -5 is for the byte 3; compared with their signs the fold gave 3); the floating evaluator's
+// values compare as numbers. DIG and REV of two constants are reported and give 0. False when the
+// letters spell none of them.
 template <typename T, typename ReadTerm>
 bool TakeConstantWordOperator(T& a, ReadTerm readTerm, bool report = true) {
+    auto greater = [](const T& x, const T& y) {
+        if constexpr (std::is_integral_v<T>)
+            return static_cast<uint32_t>(x) > static_cast<uint32_t>(y);
+        else
+            return x > y;
+    };
     if (TakeOperatorWord("MAX")) {
         const T b = readTerm();
-        a = a > b ? a : b;
+        a = greater(a, b) ? a : b;
         return true;
     }
     if (TakeOperatorWord("MIN")) {
         const T b = readTerm();
-        a = a < b ? a : b;
+        a = greater(b, a) ? a : b;
         return true;
     }
     const bool dig = ExprChar == 'D';

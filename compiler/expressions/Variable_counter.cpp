@@ -331,7 +331,21 @@ void PrescanFactor() {
     SkipArrayIndex(word);
 }
 
+// A term of integer constants only inside a longer expression is a constant part, folded before
+// it is placed: its value decides the width as a whole constant expression's does
+// (STR$(DEC WH + 32767 * 26) kept 16 bits and printed 1974).
+void WeighConstantPart(int32_t at, size_t firstOperand, int32_t factors) {
+    if (factors < 2 || ScannedOperands.size() - firstOperand != static_cast<size_t>(factors)) return;
+    for (size_t i = firstOperand; i < ScannedOperands.size(); ++i)
+        if (ScannedOperands[i].TypeCode != TypeCode::IntConstant) return;
+    const int64_t v = WeighConstantTerm(at);
+    if (v < 0 || v > 65535) ExpressionScanFlags.WideConstant = 1;
+}
+
 void PrescanTerm() {
+    const int32_t at = LineScanState.Pos - 1;
+    const size_t firstOperand = ScannedOperands.size();
+    int32_t factors = 1;
     PrescanFactor();
     for (;;) {
         if (ExprChar == '*' || ExprChar == '/') {
@@ -344,9 +358,11 @@ void PrescanTerm() {
         } else if (ExprChar == '&') {
             PrescanExpectChar('&');
         } else {
+            WeighConstantPart(at, firstOperand, factors);
             return;
         }
         PrescanFactor();
+        ++factors;
         ++gCount;
     }
 }

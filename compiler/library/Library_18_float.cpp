@@ -108,9 +108,8 @@ void WriteOrdered(LibraryWriter& w, const std::string& label, bool aIsX, int whe
 // ---------------------------------------------------------------------------------------------
 
 // A's float becomes a signed 32-bit integer, truncated toward zero, or with rounding on (the
-// rounding code present and _FP_FLAGS bit 6 set) rounded half away from zero; a magnitude below 1
-// gives 0 either way. Magnitudes that a
-// signed dword cannot hold (2^31 and more, -2^31 itself excepted) give -1 and set _FP_FLAGS bit 5.
+// rounding code present and _FP_FLAGS bit 6 set) rounded half away from zero, 0.5 to 1 included
+// (+-1; below 0.5 gives 0). Magnitudes that a signed dword cannot hold (2^31 and more, -2^31 itself excepted) give -1 and set _FP_FLAGS bit 5.
 // While it works, A holds the magnitude big-endian (PP_AARG the top byte) and PPZ the bits shifted
 // out below it.
 void WriteFloatToInt32(LibraryWriter& w) {
@@ -119,10 +118,23 @@ void WriteFloatToInt32(LibraryWriter& w) {
     w.Line("Fl32@ToInt32");
     w.Movf(A(1), 0);
     w.Movwf(sign);
-    // Below 1 the result is 0, with or without rounding: rounding applies to whole parts only.
+    // Below 1 the result is 0, or with rounding on +-1 from 0.5 on (k = -1): rounded half away
+    // from zero as every other value is (0.75 gave 0 while 1.75 gave 2).
     w.Movlw(127);
     w.Subwf(A(0), 0);  // W = k for the value 1.m x 2^k
     w.Bc("FI@L3");
+    if (rounding) {
+        w.Btfss(flags, kRoundingBit);
+        w.Bra("FI@L2");
+        w.Movlw(126);
+        w.Xorwf(A(0), 0);
+        w.Bnz("FI@L2");
+        w.Movlw(1);
+        w.Movwf(A(0));
+        for (int k = 1; k < 4; ++k) w.Clrf(A(k));
+        w.Bra("FI@L31");
+        w.Line("FI@L2");
+    }
     w.Movlw(0);
     w.Bra("FI@ASSIGNW");
 
@@ -199,6 +211,7 @@ void WriteFloatToInt32(LibraryWriter& w) {
     w.Movf(A(1), 0);
     w.Movff(A(2), A(1));
     w.Movwf(A(2));
+    w.Line("FI@L31");
     w.Btfss(sign, 7);
     w.Bra("FI@L32");
     NegateA(w);
@@ -231,9 +244,10 @@ void ShiftUpToTopBit(LibraryWriter& w, const std::string& loop, const std::strin
 }
 
 // A's signed 32-bit integer becomes a float. Magnitudes below 2^24 convert exactly. From 2^24 on
-// the low byte is dropped whole: the mantissa is taken from the upper three bytes, truncated, or
-// with rounding on raised by one when the dropped byte's top bit is set, so bits below bit 8
-// never reach the mantissa (2^24 + 1 gives 2^24; 2^24 + 255 gives 2^24, or 2^24 + 256 rounded).
+// the top bit is brought to bit 31 and the mantissa is the upper three bytes: truncated, or with
+// rounding on raised by one when the first bit below them is set, so every value a FLOAT holds
+// converts exactly (17850000, 2^24 + 2) and the others go to the nearest (123456789 gives
+// 123456792; 2^24 + 1 gives 2^24 + 2 rounded).
 // While it works, _FP_TEMP is the exponent and the mantissa stands in
 // PP_AARGHH:PP_AARGH:PP_AARG, its top byte first.
 void WriteInt32ToFloat(LibraryWriter& w) {
@@ -251,8 +265,15 @@ void WriteInt32ToFloat(LibraryWriter& w) {
     w.Line("IF@L5");
     w.Movf(A(3), 1);
     w.Bz("IF@L7");
+    // More than 24 bits: the top bit goes up to bit 31 first (at most 7 shifts), so the upper
+    // three bytes are the mantissa and the low byte holds exactly the bits below it (dropping the
+    // low byte first lost up to 7 mantissa bits: 17850000 became 17850112).
+    w.Movlw(8);
+    w.Addwf(temp, 1);
+    ShiftUpToTopBit(w, "IF@L6", "IF@L16", 4);
+    w.Line("IF@L16");
     if (rounding) {
-        // The upper three bytes raised by the dropped byte's top bit; when they wrap to 0 they
+        // The upper three bytes raised by the first bit below them; when they wrap to 0 they
         // were all ones and the carry becomes the new top bit, one exponent higher.
         w.Btfss(flags, kRoundingBit);
         w.Bra("IF@L17");
@@ -267,8 +288,6 @@ void WriteInt32ToFloat(LibraryWriter& w) {
         w.Incf(temp, 1);
         w.Line("IF@L17");
     }
-    w.Movlw(8);
-    w.Addwf(temp, 1);
     for (int k = 0; k < 3; ++k) w.Movff(A(k + 1), A(k));
     w.Bra("IF@L18");
 

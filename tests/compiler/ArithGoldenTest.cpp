@@ -185,8 +185,10 @@ TEST_F(OperatorDispatcher, FoldsConstantsWrittenWithMinusAndTildeByTheOtherOpera
     };
     const std::vector<Row> rows = {
         {"XX", 'B', "5", 'S', "XX", "251"},          {"XX", 'W', "5", 'S', "XX", "65531"},
-        {"XX", 'D', "5", 'S', "XX", "-5"},           {"5", 'C', "5", 'S', "5", "251"},
-        {"5", 'C', "300", 'S', "5", "65236"},      {"5", 'C', "70000", 'S', "5", "-70000"},
+        // Beside another constant a negated one is its signed number in 32 bits, as the constant
+        // evaluator has it ((-32767 / 128) + W was 32769 / 128 in 16 bits).
+        {"XX", 'D', "5", 'S', "XX", "-5"},           {"5", 'C', "5", 'S', "5", "-5"},
+        {"5", 'C', "300", 'S', "5", "-300"},       {"5", 'C', "70000", 'S', "5", "-70000"},
         // A negated constant wider than the other operand keeps its own width (B + -300 into a
         // WORD was B + 65492; B + -70000 lost the borrow into bits 8 to 15).
         {"XX", 'B', "300", 'S', "XX", "65236"},      {"XX", 'B', "70000", 'S', "XX", "-70000"},

@@ -328,5 +328,25 @@ TEST_F(CondStatement, ForDrawsItsLabelsAndSkipsTheHeadTestOfAFullByteRange) {
     EXPECT_EQ(*(head + 1), "\tInfsnz _C,F,0") << "no end test: no byte is above 255";
 }
 
+// A signed DWORD holds no value above 2147483647: an ordering against such a constant compares its
+// 32 bits read signed, and says so once at its line (IF, SELECT's CASE and FOR's end alike); an
+// equality keeps the store's meaning and says nothing.
+TEST_F(CondStatement, ASignedDwordOrderedAgainstAConstantAbove2147483647Warns) {
+    const std::string warning = "A DWORD is signed: the constant 3000000000 is compared as -1294967296";
+    for (const std::vector<std::string>& program : std::vector<std::vector<std::string>>{
+             {"DIM D AS DWORD", "DIM R AS BYTE", "IF D > 3000000000 THEN R = 1"},
+             {"DIM D AS DWORD", "DIM R AS BYTE", "IF 3000000000 > D THEN R = 1"},
+             {"DIM D AS DWORD", "DIM R AS BYTE", "SELECT D", "CASE > 3000000000", "R = 1", "ENDSELECT"},
+             {"DIM D AS DWORD", "FOR D = 0 TO 3000000000 STEP 1000000000", "NEXT"}}) {
+        CompilePasses(program, 0);
+        const std::string all = AllMessages();
+        const size_t at = all.find(warning);
+        EXPECT_NE(at, std::string::npos) << all;
+        EXPECT_EQ(all.find(warning, at + 1), std::string::npos) << all;
+    }
+    CompilePasses({"DIM D AS DWORD", "DIM R AS BYTE", "IF D = 3000000000 THEN R = 1"}, 0);
+    EXPECT_EQ(AllMessages().find(warning), std::string::npos) << AllMessages();
+}
+
 }  // namespace
 }  // namespace compilertest

@@ -116,27 +116,30 @@ struct IntResult {
     bool overflow;
 };
 
-// Truncated toward zero, or rounded half away from zero; a magnitude below 1 gives 0 even with
-// rounding on; a magnitude a signed dword cannot hold gives -1 and the overflow report.
+// Truncated toward zero, or rounded half away from zero (0.5 gives 1); a magnitude a signed dword
+// cannot hold gives -1 and the overflow report.
 inline IntResult FloatToIntReference(uint32_t pattern, bool round) {
     const long double v = ValueOf(pattern);
     const long double m = std::fabs(v);
     long double whole = std::floor(m);
-    if (round && m >= 1 && m - whole >= 0.5L) whole += 1;
+    if (round && m - whole >= 0.5L) whole += 1;
     const long double limit = v < 0 ? 2147483648.0L : 2147483647.0L;
     if (whole > limit) return {0xFFFFFFFFu, true};
     const int64_t r = static_cast<int64_t>(whole);
     return {static_cast<uint32_t>(v < 0 ? -r : r), false};
 }
 
-// Below 2^24 exact. From 2^24 on the low byte is dropped whole: the magnitude's upper three bytes,
-// raised by one with rounding on when the dropped byte's top bit is set, times 256. The float's
-// bytes as A holds them (exponent at the lowest address), read little-endian.
+// Below 2^24 exact. From 2^24 on the magnitude's top 24 bits, raised by one with rounding on when
+// the first bit below them is set (half up), the rest cut off. The float's bytes as A holds them
+// (exponent at the lowest address), read little-endian.
 inline uint32_t IntToFloatReference(int64_t v, bool round) {
     if (v == 0) return 0;
     const bool negative = v < 0;
     uint64_t u = static_cast<uint64_t>(negative ? -v : v);
-    if (u >= (1u << 24)) u = ((u >> 8) + (round && (u & 0x80) != 0 ? 1 : 0)) << 8;
+    if (u >= (1u << 24)) {
+        const int drop = 64 - std::countl_zero(u) - 24;
+        u = ((u >> drop) + (round && ((u >> (drop - 1)) & 1) != 0 ? 1 : 0)) << drop;
+    }
     // u has at most 24 significant bits now, or is a power of two: exact in 24 bits.
     int bits = 64 - std::countl_zero(u);
     const uint64_t mantissa = bits <= 24 ? u << (24 - bits) : u >> (bits - 24);

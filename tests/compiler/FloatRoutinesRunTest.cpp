@@ -164,7 +164,7 @@ TEST_F(FloatRoutines, ReferencesGiveTheKnownValues) {
         float f;
         int32_t truncated, rounded;
     };
-    for (const ToInt& k : std::vector<ToInt>{{0.7f, 0, 0}, {-0.7f, 0, 0}, {0.5f, 0, 0}, {0.49f, 0, 0},
+    for (const ToInt& k : std::vector<ToInt>{{0.7f, 0, 1}, {-0.7f, 0, -1}, {0.5f, 0, 1}, {0.49f, 0, 0},
                                              {1.5f, 1, 2}, {-2.5f, -2, -3},
                                              {100.5f, 100, 101}, {33554432.0f, 33554432, 33554432},
                                              {-2147483648.0f, INT32_MIN, INT32_MIN}}) {
@@ -176,11 +176,15 @@ TEST_F(FloatRoutines, ReferencesGiveTheKnownValues) {
     // Back from A's bytes to the pattern: exponent, byte 1, byte 2, byte 3.
     auto pattern = [](uint32_t a) { return (a & 0xFF) << 24 | ((a >> 8) & 0xFF) << 16 | ((a >> 16) & 0xFF) << 8 | a >> 24; };
     EXPECT_EQ(pattern(IntToFloatReference(16777217, false)), Pattern(16777216.0f));
-    EXPECT_EQ(pattern(IntToFloatReference(16777217, true)), Pattern(16777216.0f));
-    EXPECT_EQ(pattern(IntToFloatReference(16777216 + 255, false)), Pattern(16777216.0f));
+    EXPECT_EQ(pattern(IntToFloatReference(16777217, true)), Pattern(16777218.0f));
+    EXPECT_EQ(pattern(IntToFloatReference(16777218, false)), Pattern(16777218.0f));
+    EXPECT_EQ(pattern(IntToFloatReference(16777216 + 255, false)), Pattern(16777216.0f + 254));
     EXPECT_EQ(pattern(IntToFloatReference(16777216 + 255, true)), Pattern(16777216.0f + 256));
+    EXPECT_EQ(pattern(IntToFloatReference(17850000, false)), Pattern(17850000.0f));
+    EXPECT_EQ(pattern(IntToFloatReference(123456789, true)), Pattern(123456792.0f));
     EXPECT_EQ(pattern(IntToFloatReference(33554435, false)), Pattern(33554432.0f));
-    EXPECT_EQ(pattern(IntToFloatReference(0x7FFFFFFF, false)), Pattern(2147483392.0f));
+    EXPECT_EQ(pattern(IntToFloatReference(33554435, true)), Pattern(33554436.0f));
+    EXPECT_EQ(pattern(IntToFloatReference(0x7FFFFFFF, false)), Pattern(2147483520.0f));
     EXPECT_EQ(pattern(IntToFloatReference(0x7FFFFFFF, true)), Pattern(2147483648.0f));
     EXPECT_EQ(pattern(IntToFloatReference(16777215, true)), Pattern(16777215.0f));
     EXPECT_EQ(pattern(IntToFloatReference(INT32_MIN, true)), Pattern(-2147483648.0f));
@@ -211,7 +215,8 @@ TEST_F(FloatRoutines, ComparisonsOnEveryPair) {
 
 TEST_F(FloatRoutines, FloatToInt32) {
     std::vector<uint32_t> inputs;
-    for (float f : {0.0f, 0.49f, 0.5f, -0.5f, 0.7f, -0.7f, 1.0f, 1.5f, -1.5f, 2.5f, -2.5f, 100.5f, -100.5f, 100.49f,
+    for (float f : {0.0f, 0.49f, 0.5f, -0.5f, 0.7f, -0.7f, 0.75f, -0.75f, 0.99f, 0.5001f, 1.0f, 1.5f, -1.5f,
+                    2.5f, -2.5f, 100.5f, -100.5f, 100.49f,
                     255.5f, 65535.5f, 123456.789f, -123456.789f, 8388607.5f, -8388607.5f, 16777215.0f,
                     16777216.0f, 33554432.0f, 2147483520.0f, -2147483520.0f, -2147483648.0f, 1073741952.0f,
                     2147483648.0f, -2147483904.0f, 4294967296.0f, -4294967296.0f, 1e20f})
@@ -227,6 +232,7 @@ TEST_F(FloatRoutines, IntegersToFloat) {
         0, 1, 0xFFFFFFFF, 255, 65535, 65536, 100000, static_cast<uint32_t>(-100000), 0x00FFFFFF,
         0x01000000, 0x01000001, 0x01000002, 0x010000FF, 0x01000100, 0x02000003, 0x01FFFFFF,
         0x12345678, static_cast<uint32_t>(-0x12345678), 0x40000000, 0x7FFFFF80, 0x7FFFFFC0,
+        17850000, 16777218, 123456789, 0x02000003, 0x0200000F, static_cast<uint32_t>(-17850000),
         0x7FFFFFFF, 0x80000001, 0x80000000};
     for (auto& c : Conversions(Kind::Int32, dwords)) checks.push_back(c);
     RunChecks(checks);

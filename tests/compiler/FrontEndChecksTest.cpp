@@ -43,7 +43,10 @@ TEST(ForConstants, EndAndStepValuesMustFitTheCounter) {
         {{w, "FOR W = 0 TO 60000 + 6000", "NEXT"}, "End value 66000 is too large for a WORD FOR-NEXT variable"},
         {{b, "FOR B = 0 TO 255 STEP 255", "NEXT"}, ""},
         {{w, "FOR W = 0 TO 65535 STEP 65535", "NEXT"}, ""},
-        {{d, "FOR D = 0 TO 4000000000 STEP 70000", "NEXT"}, ""},
+        // A signed DWORD holds no 4000000000: the end is compared as its 32 bits read signed, and
+        // the line says so (the loop runs no pass).
+        {{d, "FOR D = 0 TO 4000000000 STEP 70000", "NEXT"},
+         "A DWORD is signed: the constant 4000000000 is compared as -294967296"},
         {{d, "FOR D = 0 TO -5 STEP -1", "NEXT"}, ""},
     });
 }

@@ -1,6 +1,7 @@
-' FLOAT to integer and back at the edges the run-time routines define: a magnitude below 1 gives 0
-' with rounding on as well as off; from 2^24 on, an integer loses its low byte whole (the bits below
-' bit 8 never reach the mantissa), with rounding on raised by the dropped byte's top bit.
+' FLOAT to integer and back at the edges the run-time routines define: with rounding on, a magnitude
+' from 0.5 to 1 gives +-1 as every other value rounds half away from zero, below 0.5 it gives 0;
+' with rounding off the fraction is cut. From 2^24 on, an integer keeps its top 24 bits, with
+' rounding on raised by the first bit below them.
 DIM F AS FLOAT
 DIM B1 AS BYTE
 DIM B2 AS BYTE
@@ -34,9 +35,9 @@ F = 1.5 : B5 = F
 D = 16777471 : F5 = D
 D = 2147483647 : F6 = D
 END
-' EXPECT B1 = 0
-' EXPECT D1 = 0
-' EXPECT B2 = 0
+' EXPECT B1 = 1
+' EXPECT D1 = -1
+' EXPECT B2 = 1
 ' EXPECT B3 = 2
 ' EXPECT F1 = 16777216.0
 ' EXPECT F2 = 33554432.0
@@ -46,5 +47,5 @@ END
 ' EXPECT B4 = 0
 ' EXPECT D2 = 0
 ' EXPECT B5 = 1
-' EXPECT F5 = 16777216.0
-' EXPECT F6 = 2147483392.0
+' EXPECT F5 = 16777470.0
+' EXPECT F6 = 2147483520.0
