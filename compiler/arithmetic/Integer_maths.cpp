@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <unordered_set>
 
 #include "compiler/arithmetic/Integer_divide.h"
@@ -432,6 +433,31 @@ bool Refused(int number, const std::string& code) {
     }
 }
 
+// A constant whose magnitude needs more than a WORD where the operator's code takes 16 bits: either
+// operand of ** and */ (their forms are 16-bit products), the count of << >> and REV. It was cut to
+// its low word without a word (W ** 70000 multiplied by 4464): refused, as a DWORD operand of **
+// is. DIG's digit number is its low byte, as the guide says: a constant beyond one warns.
+bool RefusedWideConstant(const OperatorEntry& entry, const OperationRecordType& rec) {
+    const auto magnitude = [](char letter, const std::string& name) -> uint64_t {
+        if (letter != 'C' || name.empty()) return 0;
+        const bool negative = name[0] == '-';
+        return std::strtoull(name.c_str() + (negative ? 1 : 0), nullptr, 10);
+    };
+    const uint64_t first = magnitude(rec.TypeTriple[0], rec.Operand1.Name);
+    const uint64_t second = magnitude(rec.TypeTriple[1], rec.Operand2.Name);
+    bool wide = false;
+    switch (entry.number) {
+        case 5: case 6: wide = first > 65535 || second > 65535; break;
+        case 10: case 11: case 17: wide = second > 65535; break;
+        case 18:
+            if (second > 255) ReportWarning(1, "Value will overflow a BYTE size variable");
+            return false;
+        default: return false;
+    }
+    if (wide) ReportErrorCode(entry.error);
+    return wide;
+}
+
 // A float shifted by an integer count: its four bytes are shifted as a dword, without conversion.
 std::string ShiftedAsDword(int number, std::string code) {
     if ((number == 10 || number == 11) && code[0] == 'F') code[0] = 'D';
@@ -464,6 +490,7 @@ void GenerateBinaryOperation() {
             ReportErrorCode(entry->error);
         return;
     }
+    if (RefusedWideConstant(*entry, rec)) return;
     const std::string triple = ShiftedAsDword(entry->number, rec.TypeTriple);
     const bool floatCode = triple.find('F') != std::string::npos;
     const FloatFamily* floatFamily = nullptr;

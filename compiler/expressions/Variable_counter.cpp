@@ -3,6 +3,7 @@
 // move, compile-time folding and the expression compiler. It emits nothing.
 #include "compiler/expressions/Variable_counter.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "compiler/expressions/Interpreter.h"
@@ -438,6 +439,19 @@ int32_t CountSubexpressionOperands() {
     gCount = outerCount;
     ScannedOperands.resize(outerRecorded);
     return n;
+}
+
+bool RefusedFloatingConstant() {
+    const int32_t from = LineScanState.Pos;
+    CountOperands();
+    if (ExpressionScanFlags.AllIntegerConstants || !ExpressionScanFlags.FloatConstantExpression) return false;
+    const int32_t to = std::clamp(ExpressionScanEnd, from, LineScanState.Length);
+    std::string text = LineScanState.OriginalLine.substr(static_cast<size_t>(from), static_cast<size_t>(to - from));
+    const size_t first = text.find_first_not_of(" \t");
+    const size_t last = text.find_last_not_of(" \t,]");
+    text = first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+    ReportError(21, text);
+    return true;
 }
 
 int32_t CountOperands() {

@@ -52,6 +52,9 @@ int32_t CountSubexpressionOperands();
 // function's word. The statement scanner's word readers ask for it; nothing happens inside a
 // scan, or when the brackets hold more than the call, or a sign stands inside them.
 void TakeOffLoneCallBrackets();
+// A floating constant (or constant expression) at the scan position where a whole number is
+// needed, a DECLARE value or a DIM size: error 21 with the text as written, and true. Moves nothing.
+bool RefusedFloatingConstant();
 // True for a character an operand can start with (a name, a number, a quoted character, a bracket
 // or a sign): where none stands, the operand is missing.
 bool IsOperandStart(char c);

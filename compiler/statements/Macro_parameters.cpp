@@ -240,7 +240,10 @@ std::optional<MacroParameter> CompileMacroParameter() {
     CurrentSymbol.Type = TypeCode::None;
     if (!word.empty()) ClassifyOperand(0, word);
     if (CurrentSymbol.Type == TypeCode::ByteArray || CurrentSymbol.Type == TypeCode::WordArray) {
-        if (!quoted && !word.empty() && word[0] != '-' && word[0] != '~') {
+        // An element followed by an operator (AW[2] - 1) is an expression like any other.
+        const SymbolRecord array = CurrentSymbol;
+        if (!quoted && !word.empty() && word[0] != '-' && word[0] != '~' && CountOperands() <= 1) {
+            CurrentSymbol = array;
             ReadWord();
             return ArrayParameter();
         }
