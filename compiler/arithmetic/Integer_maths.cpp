@@ -418,12 +418,10 @@ bool Refused(int number, const std::string& code) {
     const char a = code[0], b = code[1], r = code[2];
     const bool floatOperand = a == 'F' || b == 'F';
     switch (number) {
-        case 3: case 9: case 8: case 15: case 16: case 17: case 18:
+        case 3: case 7: case 8: case 9: case 15: case 16: case 17: case 18:
             return floatOperand;
         case 5: case 6:
             return floatOperand || a == 'D' || b == 'D' || r == 'F';
-        case 7:
-            return floatOperand || ((a == 'B' || a == 'C') && r == 'F');
         case 10: case 11:
             // A float first operand is shifted as its four bytes (see ShiftedAsDword); a float
             // count, or a float with a bit count, is refused.

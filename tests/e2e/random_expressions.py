@@ -40,7 +40,7 @@ from concurrent.futures import ThreadPoolExecutor
 #   towards zero.
 # - A - or ~ before a variable inside an expression is applied in the expression's width.
 # - / of 32-bit values cuts towards zero; // gives the remainder of the values without their
-#   signs, never negative.
+#   signs, never negative. >> shifts zeros in from the left, in 32 bits too.
 # - A result stored into a narrower variable keeps its low bytes.
 # - A comparison works both its sides in one width, 32 bits when either side needs it; BYTE, WORD
 #   values compare without a sign, DWORD and FLOAT values with their sign. An ordering of a 16-bit
@@ -49,7 +49,8 @@ from concurrent.futures import ThreadPoolExecutor
 # - A single signed value keeps the width of where it goes: W = -B is 65531 in the WORD.
 # - FLOAT: + - * / with any mix of FLOAT, integer and constant operands (a FLOAT operand or a
 #   constant with a point makes the expression FLOAT); a FLOAT stored into an integer is rounded
-#   to the nearest whole number. A FLOAT holds 24 significant bits.
+#   to the nearest whole number. A FLOAT holds 24 significant bits. Integer operands into a FLOAT
+#   target: see float_target_value.
 # ---------------------------------------------------------------------------------------------
 
 AROUND = [0, 127, 128, 255, 256, 32767, 32768, 65535, 65536, 70000, 2 ** 31, 2 ** 32 - 1]
@@ -153,7 +154,7 @@ def fold(node):
     if op in ("<<", ">>"):
         if not 0 <= b < 32:
             raise Refused("shift count")
-        return signed(32, a << b) if op == "<<" else signed(32, signed(32, a) >> b)
+        return signed(32, a << b) if op == "<<" else signed(32, (a % (1 << 32)) >> b)
     return signed(32, {"*": a * b, "&": a & b, "+": a + b, "-": a - b, "|": a | b, "^": a ^ b}[op])
 
 
@@ -213,10 +214,42 @@ def evaluate(node, values, width):
     if op == "<<":
         return in_width(width, a << b) if b < width else 0
     if op == ">>":
-        if a < 0:
-            raise Refused("a negative value shifted right")  # the guide does not say
-        return a >> b
+        return in_width(width, (a % (1 << width)) >> b)  # zeros come in from the left
     return in_width(width, {"*": a * b, "&": a & b, "+": a + b, "-": a - b, "|": a | b, "^": a ^ b}[op])
+
+
+def float_target_value(tree, values):
+    """An integer expression into a FLOAT, and the bound on its rounding. With + - * / alone it
+    is worked in FLOAT, each integer operand converted (BYTE and WORD without a sign, a DWORD with
+    its sign, a constant as written, a - before a variable after the conversion): W + W of 65535
+    is 131070.0, 1 / 3 is 0.333. With an integer-only operator (& | ^ << >> // MAX MIN) it is
+    worked as an integer, in 32 bits with a DWORD, a constant beyond a WORD or one written with a
+    sign, else in 16 bits, and converted once."""
+    ops = [n.value for n in walk(tree) if n.kind == "op"]
+    if all(op in FLOAT_BINARY for op in ops) and not tree.constant():
+        if any(l.kind == "not" for l in tree.leaves()):
+            raise Refused("~ in a FLOAT expression")
+        def fv(node):
+            if node.kind == "op":
+                a, b = fv(node.left), fv(node.right)
+                if node.value == "/":
+                    if b == 0:
+                        raise Refused("division by zero")
+                    return f32(a / b)
+                return f32({"*": a * b, "+": a + b, "-": a - b}[node.value])
+            if node.kind == "const":
+                return f32(float(node.value))
+            x = values[node.value]
+            return f32(-float(x)) if node.kind == "neg" else f32(float(x))
+        v = fv(tree)
+        bound = max(abs(fv(n)) for n in walk(tree)) * 4e-7 * len(ops) + 1e-30
+        return v, bound
+    if tree.constant():
+        raise Refused("a constant expression into a FLOAT")  # float_constant_folds.py covers these
+    negative = any(l.kind == "const" and l.value < 0 for l in tree.leaves())
+    width = 32 if negative or natural_width(tree, values) == 32 else 16
+    v = f32(float(evaluate(tree, values, width)))
+    return v, abs(v) * 1e-6 + 1e-30
 
 
 def float_value(node, values):
@@ -403,10 +436,14 @@ def integer_case(p, tree):
             p.expect(r, v32, (e, "assignment to a DWORD"))
         else:
             p.expect(r, v % (256 if typ == "BYTE" else 65536), (e, "assignment to a " + typ))
-    # A FLOAT target: the integer value in the expression's own width, then converted.
-    r = p.new("RF", "FLOAT")
-    b("%s = %s" % (r, e))
-    p.expect(r, "%r" % f32(float(v)), (e, "assignment to a FLOAT"))
+    # A FLOAT target.
+    try:
+        fv, bound = float_target_value(tree, values)
+        r = p.new("RF", "FLOAT")
+        b("%s = %s" % (r, e))
+        p.expect(r, "%r ~ %g" % (fv, bound), (e, "assignment to a FLOAT"))
+    except (Refused, OverflowError):
+        pass
     # Comparisons against a constant near the value, on either side, and against a DWORD variable.
     bits = 0
     r = p.new("C", "BYTE")
@@ -482,14 +519,14 @@ def integer_case(p, tree):
             b("FOR RC = %s TO %d STEP %d" % (e, v32 + 2 * step, step))
         else:
             b("FOR RC = %s TO %d STEP -%d" % (e, v32 - 2 * step, step))
-        b("  N = N + 1")
+        b("  N = N + 1 : IF N > 5 THEN BREAK")
         b("NEXT")
         b("%s = N" % r)
         p.expect(r, 3, (e, "FOR start"))
         r = p.new("FE", "BYTE")
         b("N = 0")
         b("FOR RC = %d TO %s" % (v32 - 2, e))
-        b("  N = N + 1")
+        b("  N = N + 1 : IF N > 5 THEN BREAK")
         b("NEXT")
         b("%s = N" % r)
         p.expect(r, 3, (e, "FOR end"))
@@ -590,13 +627,22 @@ def float_text(x):
     return repr(float(x))
 
 
-def write_program(name, seed, cases):
+class Case:
+    """One expression's lines, the variables they set and what each expectation checks."""
+
+    def __init__(self, expression, body, dims, expects):
+        self.expression, self.body, self.dims, self.expects = expression, body, dims, expects
+
+
+def draw_cases(seed, count):
+    """The program's starting values and its cases, from the seed alone."""
     rng = random.Random(seed)
-    p = Program(name, rng)
-    written = 0
+    p = Program("", rng)
+    cases = []
     tries = 0
-    while written < cases and tries < cases * 20:
+    while len(cases) < count and tries < count * 20:
         tries += 1
+        body, dims, expects = len(p.body), len(p.dims), len(p.expects)
         r = rng.random()
         if r < 0.1:
             ok = lone_sign_case(p)
@@ -604,43 +650,80 @@ def write_program(name, seed, cases):
             ok = float_case(p, random_float_expression(rng))
         else:
             ok = integer_case(p, random_integer_expression(rng))
-        written += 1 if ok else 0
+        if ok:
+            cases.append(Case(p.body[body][2:], p.body[body:], p.dims[dims:], p.expects[expects:]))
+        else:
+            del p.body[body:], p.dims[dims:], p.expects[expects:]
+    return p.values, cases
+
+
+def program_text(values, cases):
+    """The program's text, the (expression, place) of each EXPECT line, and each line's case."""
     lines = list(HEADER)
     for var, typ in VARIABLES.items():
         if "[" in var:
             continue
         if var == "BK":
-            lines.append("DIM PAD[220] AS BYTE")
-            lines.append("DIM BK AS BYTE AT $310")
+            # In bank 5, above every variable the compiler places (it does not keep them off an
+            # address given with AT).
+            lines.append("DIM BK AS BYTE AT $5F0")
         else:
             lines.append("DIM %s AS %s" % (var, typ))
     lines += ["DIM AB[4] AS BYTE", "DIM AW[4] AS WORD", "DIM DK AS DWORD", "DIM RC AS DWORD", "DIM N AS BYTE"]
-    lines += p.dims
+    owner = {}
+    for i, case in enumerate(cases):
+        for d in case.dims:
+            lines.append(d)
+            owner[len(lines)] = i
     lines += ["", "DCOPY MACRO X \\ DWORD", "LOADPARAMETER PRM_1, DWORD, X, RETURN_VAR", "ENDM", ""]
     lines.append("CLEAR")
     for var, typ in VARIABLES.items():
-        val = p.values[var]
+        val = values[var]
         lines.append("%s = %s" % (var, float_text(val) if typ == "FLOAT" else "%d" % val))
-    lines += p.body
+    for i, case in enumerate(cases):
+        for line in case.body:
+            lines.append(line)
+            owner[len(lines)] = i
     lines.append("END")
     whats = {}
-    for text, what in p.expects:
-        whats[len(lines) + 1] = what
-        lines.append(text)
-    return "\n".join(lines) + "\n", whats, len(p.expects)
+    for i, case in enumerate(cases):
+        for text, what in case.expects:
+            lines.append(text)
+            whats[len(lines)] = what
+            owner[len(lines)] = i
+    return "\n".join(lines) + "\n", whats, owner
 
 
+ERROR_LINE = re.compile(r"^Error at Line \[(\d+)\].*\*\*\* (.*) \*\*\*")
 FAIL_LINE = re.compile(r"^FAIL [^:]+:(\d+): (.*)$")
 
 
 def run_one(args, folder, index, seed):
+    """Compiles the program and takes out the cases the compiler refuses (each reported), then
+    runs what is left. Returns (values checked, mismatches, refusals, a failure of the run)."""
     name = "rx%05d.bas" % index
-    text, whats, count = write_program(name, seed, args.cases)
     path = os.path.join(folder, name)
-    with open(path, "w") as f:
-        f.write(text)
-    cmd = [args.runner, "--dist", args.dist, path]
-    out = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True).stdout
+    values, cases = draw_cases(seed, args.cases)
+    refused = []
+    for _ in range(4):
+        text, whats, owner = program_text(values, cases)
+        with open(path, "w") as f:
+            f.write(text)
+        out = subprocess.run([os.path.join(args.dist, "tarvel"), name], cwd=folder, stdout=subprocess.PIPE,
+                             stderr=subprocess.STDOUT, text=True).stdout
+        bad = {}
+        for line in out.splitlines():
+            m = ERROR_LINE.match(line.strip())
+            if m and int(m.group(1)) in owner:
+                bad.setdefault(owner[int(m.group(1))], "line %s: %s" % (m.group(1), m.group(2)))
+        if not bad:
+            break
+        for i, why in sorted(bad.items()):
+            refused.append("%s (seed %d): %s refused: %s" % (name, seed, cases[i].expression, why))
+        cases = [c for i, c in enumerate(cases) if i not in bad]
+    count = sum(len(c.expects) for c in cases)
+    out = subprocess.run([args.runner, "--dist", args.dist, path], stdout=subprocess.PIPE,
+                         stderr=subprocess.STDOUT, text=True).stdout
     mismatches, broken = [], None
     lines = out.splitlines()
     for i, line in enumerate(lines):
@@ -648,12 +731,13 @@ def run_one(args, folder, index, seed):
         if m and int(m.group(1)) in whats:
             expr, place = whats[int(m.group(1))]
             seen = [l.strip() for l in lines[i + 1:i + 5] if l.startswith("    level")]
-            mismatches.append("%s:%s: %s in %s: %s; %s" % (name, m.group(1), expr, place, m.group(2), " | ".join(seen)))
+            mismatches.append("%s:%s: %s in %s: %s; %s" % (name, m.group(1), expr, place, m.group(2),
+                                                           " | ".join(seen)))
         elif line.startswith("FAIL") and broken is None and not m:
             broken = line
     if broken is None and "PASS " not in out and not mismatches:
         broken = "FAIL %s: %s" % (name, out.strip()[-400:])
-    return count, mismatches, broken, path
+    return count, mismatches, refused, broken
 
 
 def main():
@@ -667,9 +751,10 @@ def main():
     ap.add_argument("--long", action="store_true", help="at least 50,000 values")
     ap.add_argument("--keep", help="write the programs into this folder and keep them")
     args = ap.parse_args()
+    args.runner, args.dist = os.path.abspath(args.runner), os.path.abspath(args.dist)
     folder = args.keep or tempfile.mkdtemp(prefix="tarvel_rx_")
     os.makedirs(folder, exist_ok=True)
-    checked, failed, broken_programs = 0, [], []
+    checked, failed, refusals, broken_programs = 0, [], [], []
     index = 0
     target = 50000 if args.long else 0
     try:
@@ -678,7 +763,10 @@ def main():
                 batch = args.programs if not args.long else max(args.jobs * 2, 8)
                 seeds = [(index + i, args.seed * 1000003 + index + i) for i in range(batch)]
                 index += batch
-                for count, mismatches, broken, path in pool.map(lambda s: run_one(args, folder, *s), seeds):
+                for count, mismatches, refused, broken in pool.map(lambda s: run_one(args, folder, *s), seeds):
+                    for r in refused:
+                        print("REFUSED " + r, flush=True)
+                    refusals += refused
                     if broken:
                         broken_programs.append(broken)
                         print(broken, flush=True)
@@ -689,13 +777,14 @@ def main():
                     failed += mismatches
                 if checked >= target:
                     break
-                print("... %d values checked, %d mismatches" % (checked, len(failed)), flush=True)
+                print("... %d values checked, %d mismatches, %d refused" % (checked, len(failed), len(refusals)),
+                      flush=True)
     finally:
         if not args.keep:
             shutil.rmtree(folder, ignore_errors=True)
-    print("%d values checked (each at optimiser levels 0 to 3), %d mismatches, %d programs not run"
-          % (checked, len(failed), len(broken_programs)))
-    return 1 if failed or broken_programs else 0
+    print("%d values checked (each at optimiser levels 0 to 3), %d mismatches, %d expressions refused, "
+          "%d programs not run" % (checked, len(failed), len(refusals), len(broken_programs)))
+    return 1 if failed or refusals or broken_programs else 0
 
 
 if __name__ == "__main__":
