@@ -441,6 +441,37 @@ int32_t CountSubexpressionOperands() {
     return n;
 }
 
+bool CallFollowedByOperator() {
+    const int32_t length = LineScanState.Length;
+    int32_t i = LineScanState.Pos;
+    const auto blanks = [&] {
+        while (i < length && IsBlank(UpperAt(i))) ++i;
+    };
+    blanks();
+    if (i >= length || !IsIdentifierStart(UpperAt(i))) return false;
+    while (i < length && IsIdentifierChar(UpperAt(i))) ++i;
+    blanks();
+    if (i >= length || UpperAt(i) != '(') return false;
+    int depth = 0;
+    bool quoted = false;
+    for (; i < length; ++i) {
+        const char c = UpperAt(i);
+        if (c == '"') quoted = !quoted;
+        if (quoted) continue;
+        if (c == '(') ++depth;
+        if (c == ')' && --depth == 0) break;
+    }
+    if (i >= length) return false;
+    ++i;
+    blanks();
+    if (i >= length) return false;
+    const char c = UpperAt(i);
+    if (IsOperatorChar(c)) return true;
+    std::string word;
+    while (i < length && IsIdentifierChar(UpperAt(i))) word += UpperAt(i++);
+    return word == "MAX" || word == "MIN" || word == "DIG" || word == "REV";
+}
+
 bool RefusedFloatingConstant() {
     const int32_t from = LineScanState.Pos;
     CountOperands();

@@ -316,10 +316,22 @@ bool WriteItem(const Writer& w) {
         return false;
     }
     S().Pos = start;
+    // A built-in function (EWRITE 0, [ABS(D)]) is an expression item: its value in the width its
+    // argument needs. Read as one word, it was refused as an inline command.
+    PeekWord();
+    const std::string peeked = QuotedStringRead ? std::string() : S().WordBuffer;
+    QuotedStringRead = 0;
+    S().Pos = start;
+    std::string name = peeked;
+    const bool function = !peeked.empty() && IsFunctionWord(peeked) && (IsBuiltInFunctionName(peeked) || !FindVariable(0, name));
     std::string text;
-    const OperandForm form = ReadOperandForm(text);
+    const OperandForm form = function ? OperandForm::Expression : ReadOperandForm(text);
     if (form == OperandForm::Failed) return false;
     if (form == OperandForm::Expression) {
+        if (function) {
+            S().Pos = signAt;
+            CountOperands();  // the flags that choose the item's width
+        }
         S().Pos = signAt;  // the sign belongs to the expression
         WriteExpression(w);
         return DiagnosticState.LineHasError == 0;

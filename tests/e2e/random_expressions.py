@@ -11,7 +11,7 @@ The expected values come from the model below, written from the guide (docs/guid
 compiler does. The programs run in gpsim at optimiser levels 0 to 3 (tests/e2e/tarvel_e2e_run).
 
     random_expressions.py --runner R --dist D [--seed N] [--programs N] [--jobs N] [--keep DIR]
-    random_expressions.py ... --long          (at least 50,000 values)
+    random_expressions.py ... --long          (at least 50,000 values, levels 0 and 3)
 
 It prints the values checked and the mismatches (each with its expression and place), and exits
 with 1 when any value differs or a program does not compile.
@@ -722,7 +722,8 @@ def run_one(args, folder, index, seed):
             refused.append("%s (seed %d): %s refused: %s" % (name, seed, cases[i].expression, why))
         cases = [c for i, c in enumerate(cases) if i not in bad]
     count = sum(len(c.expects) for c in cases)
-    out = subprocess.run([args.runner, "--dist", args.dist, path], stdout=subprocess.PIPE,
+    levels = ["--levels", args.levels] if args.levels else []
+    out = subprocess.run([args.runner, "--dist", args.dist] + levels + [path], stdout=subprocess.PIPE,
                          stderr=subprocess.STDOUT, text=True).stdout
     mismatches, broken = [], None
     lines = out.splitlines()
@@ -748,10 +749,15 @@ def main():
     ap.add_argument("--programs", type=int, default=4)
     ap.add_argument("--cases", type=int, default=12)
     ap.add_argument("--jobs", type=int, default=2)
-    ap.add_argument("--long", action="store_true", help="at least 50,000 values")
+    ap.add_argument("--long", action="store_true",
+                    help="at least 50,000 values, 15 expressions a program, at optimiser levels 0 and 3")
+    ap.add_argument("--levels", help="the optimiser levels to run, as 0,3 (all four unless --long)")
     ap.add_argument("--keep", help="write the programs into this folder and keep them")
     args = ap.parse_args()
     args.runner, args.dist = os.path.abspath(args.runner), os.path.abspath(args.dist)
+    if args.long:
+        args.levels = args.levels or "0,3"
+        args.cases = max(args.cases, 15)
     folder = args.keep or tempfile.mkdtemp(prefix="tarvel_rx_")
     os.makedirs(folder, exist_ok=True)
     checked, failed, refusals, broken_programs = 0, [], [], []
@@ -782,8 +788,8 @@ def main():
     finally:
         if not args.keep:
             shutil.rmtree(folder, ignore_errors=True)
-    print("%d values checked (each at optimiser levels 0 to 3), %d mismatches, %d expressions refused, "
-          "%d programs not run" % (checked, len(failed), len(refusals), len(broken_programs)))
+    print("%d values checked (each at optimiser levels %s), %d mismatches, %d expressions refused, "
+          "%d programs not run" % (checked, args.levels or "0 to 3", len(failed), len(refusals), len(broken_programs)))
     return 1 if failed or refusals or broken_programs else 0
 
 
