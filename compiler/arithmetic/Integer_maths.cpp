@@ -442,12 +442,10 @@ bool Refused(int number, const std::string& code) {
     const char a = code[0], b = code[1], r = code[2];
     const bool floatOperand = a == 'F' || b == 'F';
     switch (number) {
-        case 3: case 9: case 8: case 15: case 16: case 17: case 18:
+        case 3: case 7: case 8: case 9: case 15: case 16: case 17: case 18:
             return floatOperand;
         case 5: case 6:
             return floatOperand || a == 'D' || b == 'D' || r == 'F';
-        case 7:
-            return floatOperand || ((a == 'B' || a == 'C') && r == 'F');
         case 10: case 11:
             // A float first operand is shifted as its four bytes (see ShiftedAsDword); a float
             // count, or a float with a bit count, is refused.
@@ -455,6 +453,31 @@ bool Refused(int number, const std::string& code) {
         default:
             return false;
     }
+}
+
+// A constant whose magnitude needs more than a WORD where the operator's code takes 16 bits: either
+// operand of ** and */ (their forms are 16-bit products), the count of << >> and REV. It was cut to
+// its low word without a word (W ** 70000 multiplied by 4464): refused, as a DWORD operand of **
+// is. DIG's digit number is its low byte, as the guide says: a constant beyond one warns.
+bool RefusedWideConstant(const OperatorEntry& entry, const OperationRecordType& rec) {
+    const auto magnitude = [](char letter, const std::string& name) -> uint64_t {
+        if (letter != 'C' || name.empty()) return 0;
+        const bool negative = name[0] == '-';
+        return std::strtoull(name.c_str() + (negative ? 1 : 0), nullptr, 10);
+    };
+    const uint64_t first = magnitude(rec.TypeTriple[0], rec.Operand1.Name);
+    const uint64_t second = magnitude(rec.TypeTriple[1], rec.Operand2.Name);
+    bool wide = false;
+    switch (entry.number) {
+        case 5: case 6: wide = first > 65535 || second > 65535; break;
+        case 10: case 11: case 17: wide = second > 65535; break;
+        case 18:
+            if (second > 255) ReportWarning(1, "Value will overflow a BYTE size variable");
+            return false;
+        default: return false;
+    }
+    if (wide) ReportErrorCode(entry.error);
+    return wide;
 }
 
 // A float shifted by an integer count: its four bytes are shifted as a dword, without conversion.
@@ -515,6 +538,7 @@ void GenerateBinaryOperation() {
             ReportErrorCode(entry->error);
         return;
     }
+    if (RefusedWideConstant(*entry, rec)) return;
     const std::string triple = ShiftedAsDword(entry->number, rec.TypeTriple);
     const bool floatCode = triple.find('F') != std::string::npos;
     const FloatFamily* floatFamily = nullptr;

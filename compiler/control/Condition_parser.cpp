@@ -149,6 +149,13 @@ int32_t OperandEnd() {
         if (depth == 0 && inListCall) {
             if (IsStatementEnd(c)) break;
         } else if (depth == 0) {
+            // "<<" and ">>" are shifts, which bind more strongly than a comparison: part of the operand.
+            if ((c == '<' || c == '>') && UpperAt(i + 1) == c) {
+                i += 2;
+                lastNonBlank = i;
+                atWordStart = true;
+                continue;
+            }
             if (c == '=' || c == '<' || c == '>' || c == '!' || IsStatementEnd(c) || (c == ',' && !macroCall && !functionCall)) break;
             if (atWordStart && IsIdentifierStart(c)) {
                 std::string w = WordAt(i);

@@ -594,14 +594,17 @@ void CompileLookdownl(int mode, uint8_t type, const std::string& name, uint8_t b
     std::vector<LongTableEntry> entries;
     if (ReadHead(mode, kLookdownl, p) && ExpectComma() && ReadRelation(p.relation) && ExpectOpenSquare() &&
         ReadLongList(kLookdownl, entries) && ReadTableResult(mode, kLookdownl, type, name, bit, p.result)) {
+        // A constant value beyond a WORD is looked for whole, as a DWORD holding it is (70000
+        // matches no 16-bit entry, and stands above every one of them).
         if (p.operand.kind == 'C' && ParseNumber(p.operand.name) > 65535) {
-            ReportError(1, "Value out of range for LookdownL");
-        } else {
-            GenerateLookdownL(p.operand, static_cast<int>(entries.size()), AnyVariable(entries), p.relation, exit,
-                              p.result);
-            EmitLongTable(entries);
-            EmitLabel(exit);
+            const std::string wide = PushTempVariable(TypeCode::Dword);
+            StoreConstantToDword(p.operand.name, wide);
+            p.operand = {'D', wide, 0};
         }
+        GenerateLookdownL(p.operand, static_cast<int>(entries.size()), AnyVariable(entries), p.relation, exit,
+                          p.result);
+        EmitLongTable(entries);
+        EmitLabel(exit);
     }
     TempVariableCounter = temps;
 }

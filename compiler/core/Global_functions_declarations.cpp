@@ -628,6 +628,7 @@ bool DeclareAfterAs(const std::string& name, int32_t count) {
             return false;
         }
         ++S().Pos;
+        if (RefusedFloatingConstant()) return false;
         uint32_t length = EvaluateConstantExpression();
         if (S().Pos > 0) --S().Pos;
         if (length > 255) ReportWarning(1, "Maximum useable String size is 255. Extra elements are for special use only");
@@ -746,6 +747,8 @@ void CompileDim() {
                 break;
             }
             S().Pos = at;
+            // A size of 2.75 made 2 elements without a word.
+            if (RefusedFloatingConstant()) break;
             uint32_t n = EvaluateConstantExpression();
             if (S().Pos > 0) --S().Pos;
             if (n > 1536) {

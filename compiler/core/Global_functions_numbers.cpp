@@ -111,6 +111,11 @@ bool WellFormedNumber(std::string_view text) {
     const size_t dot = text.find('.');
     // ".5" is a fraction without its whole part.
     if (dot == 0) return AllOf(text.substr(1), IsDecimalDigitChar);
+    // A real number's whole part has no 32-bit limit: 5000000000.0 is a FLOAT constant (up to
+    // 3.4E38). A part or bit suffix still needs a whole number in 32 bits.
+    if (dot != std::string_view::npos && AllOf(text.substr(0, dot), IsDecimalDigitChar) &&
+        AllOf(text.substr(dot + 1), IsDecimalDigitChar))
+        return true;
     if (!WellFormedWholeNumber(text.substr(0, dot))) return false;
     if (dot == std::string_view::npos) return true;
     const std::string_view rest = text.substr(dot + 1);

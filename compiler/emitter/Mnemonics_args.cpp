@@ -225,6 +225,9 @@ bool LoadCommandArgument(uint8_t targetType, const std::string& targetName, uint
             break;
         default: return Refuse21(source.Name.empty() ? word : source.Name);
     }
+    // A constant too large for the BYTE or WORD an operand goes into keeps its low bytes, as in an
+    // assignment, and warns as there (BOX 1, 300, 10, 5 drew round x = 44 without a word).
+    if (prefix == ' ' && s == TypeCode::IntConstant) WarnConstantOverflow(targetType, ParseNumber(source.Name));
     if (prefix == ' ') return MoveValue(source, target);
     if (prefix == '~' && s == TypeCode::Float) return Refuse21(source.Name);
     if (prefix == '~' && targetType == TypeCode::Float && (s == TypeCode::Byte || s == TypeCode::Word)) {

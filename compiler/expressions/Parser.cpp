@@ -894,10 +894,75 @@ bool ParenthesesBalanced() {
     return depth == 0;
 }
 
+namespace {
+
+// An integer-only operator (& | ^ << >> // MAX MIN DIG REV, ** */) in the expression text from
+// `from` to `to`, outside quotes.
+bool HoldsIntegerOnlyOperator(int32_t from, int32_t to) {
+    bool quoted = false;
+    for (int32_t i = from; i < to; ++i) {
+        const char c = UpperAt(i);
+        if (c == '"') quoted = !quoted;
+        if (quoted) continue;
+        if (c == '&' || c == '|' || c == '^') return true;
+        if ((c == '<' || c == '>') && UpperAt(i + 1) == c) return true;
+        if ((c == '/' || c == '*') && (UpperAt(i + 1) == '/' || UpperAt(i + 1) == '*')) return true;
+        if (IsIdentifierStart(c) && (i == from || !IsIdentifierChar(UpperAt(i - 1)))) {
+            std::string w;
+            while (i < to && IsIdentifierChar(UpperAt(i))) w += UpperAt(i++);
+            --i;
+            if (w == "MAX" || w == "MIN" || w == "DIG" || w == "REV") return true;
+        }
+    }
+    return false;
+}
+
+// A constant written with a sign ("-5", "~1") in the expression text from `from` to `to`: a sign
+// where an operand starts (after an operator, a bracket or at the start) before a digit or a base mark.
+bool HoldsSignedConstant(int32_t from, int32_t to) {
+    char before = '(';
+    for (int32_t i = from; i < to; ++i) {
+        const char c = UpperAt(i);
+        if (IsBlank(c)) continue;
+        if ((c == '-' || c == '~') && (before == '(' || IsOperatorChar(before))) {
+            int32_t j = i + 1;
+            while (j < to && IsBlank(UpperAt(j))) ++j;
+            const char d = UpperAt(j);
+            if ((d >= '0' && d <= '9') || d == '$' || d == '%') return true;
+        }
+        before = c;
+    }
+    return false;
+}
+
+}  // namespace
+
 void CompileExpressionInto(uint8_t typeCode, const std::string& targetName, uint8_t bitNumber) {
     // A work register as the target receives every byte of the type: a statement that declared
     // only its first byte would leave the assembler names it does not know.
     if (IsSystemVariable(targetName)) UseSystemVariableBytes(targetName, typeCode);
+    if (typeCode == TypeCode::Float && gDepth == 0) {
+        // An expression of integer operands with an integer-only operator, into a FLOAT: worked out
+        // as an integer, in 32 bits with a DWORD or a constant a WORD cannot hold (a negative one
+        // included), else in 16, then converted once. Its parts went into FLOAT temporaries, which
+        // the integer operators refuse (F = (W + 5) | 16). + - * / alone work in FLOAT.
+        const int32_t start = LineScanState.Pos;
+        const int32_t n = CountOperands();
+        const ExpressionScanFlagsRecord flags = ExpressionScanFlags;
+        const bool negative = HoldsSignedConstant(start, ExpressionScanEnd);
+        LineScanState.Pos = start;
+        if (n > 1 && !flags.HasFloat && !flags.AllIntegerConstants && !flags.FloatConstantExpression &&
+            HoldsIntegerOnlyOperator(start, ExpressionScanEnd)) {
+            const uint8_t integer = NeedsDwordWidth(flags) || negative ? TypeCode::Dword : TypeCode::Word;
+            const std::string t = PushTempVariable(integer);
+            CompileExpressionInto(integer, t, 0);
+            const int32_t end = LineScanState.Pos;
+            integer == TypeCode::Dword ? MoveDwordToFloat(t, targetName) : MoveWordToFloat(t, targetName);
+            LineScanState.Pos = end;
+            PopTempVariable();
+            return;
+        }
+    }
     const bool nested = gDepth > 0;
     ParserSnapshot outer;
     int32_t base = kFirstExpressionTemp;

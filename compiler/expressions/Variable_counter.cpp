@@ -3,6 +3,7 @@
 // move, compile-time folding and the expression compiler. It emits nothing.
 #include "compiler/expressions/Variable_counter.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "compiler/expressions/Interpreter.h"
@@ -454,6 +455,50 @@ int32_t CountSubexpressionOperands() {
     gCount = outerCount;
     ScannedOperands.resize(outerRecorded);
     return n;
+}
+
+bool CallFollowedByOperator() {
+    const int32_t length = LineScanState.Length;
+    int32_t i = LineScanState.Pos;
+    const auto blanks = [&] {
+        while (i < length && IsBlank(UpperAt(i))) ++i;
+    };
+    blanks();
+    if (i >= length || !IsIdentifierStart(UpperAt(i))) return false;
+    while (i < length && IsIdentifierChar(UpperAt(i))) ++i;
+    blanks();
+    if (i >= length || UpperAt(i) != '(') return false;
+    int depth = 0;
+    bool quoted = false;
+    for (; i < length; ++i) {
+        const char c = UpperAt(i);
+        if (c == '"') quoted = !quoted;
+        if (quoted) continue;
+        if (c == '(') ++depth;
+        if (c == ')' && --depth == 0) break;
+    }
+    if (i >= length) return false;
+    ++i;
+    blanks();
+    if (i >= length) return false;
+    const char c = UpperAt(i);
+    if (IsOperatorChar(c)) return true;
+    std::string word;
+    while (i < length && IsIdentifierChar(UpperAt(i))) word += UpperAt(i++);
+    return word == "MAX" || word == "MIN" || word == "DIG" || word == "REV";
+}
+
+bool RefusedFloatingConstant() {
+    const int32_t from = LineScanState.Pos;
+    CountOperands();
+    if (ExpressionScanFlags.AllIntegerConstants || !ExpressionScanFlags.FloatConstantExpression) return false;
+    const int32_t to = std::clamp(ExpressionScanEnd, from, LineScanState.Length);
+    std::string text = LineScanState.OriginalLine.substr(static_cast<size_t>(from), static_cast<size_t>(to - from));
+    const size_t first = text.find_first_not_of(" \t");
+    const size_t last = text.find_last_not_of(" \t,]");
+    text = first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+    ReportError(21, text);
+    return true;
 }
 
 int32_t CountOperands() {

@@ -52,6 +52,13 @@ int32_t CountSubexpressionOperands();
 // function's word. The statement scanner's word readers ask for it; nothing happens inside a
 // scan, or when the brackets hold more than the call, or a sign stands inside them.
 void TakeOffLoneCallBrackets();
+// A function call in brackets at the scan position followed by an operator ("ABS(W) + 1", "ABS (W)
+// << 11"): an expression, not the call alone, for the readers that take a function's word as the
+// whole operand. Moves nothing.
+bool CallFollowedByOperator();
+// A floating constant (or constant expression) at the scan position where a whole number is
+// needed, a DECLARE value or a DIM size: error 21 with the text as written, and true. Moves nothing.
+bool RefusedFloatingConstant();
 // True for a character an operand can start with (a name, a number, a quoted character, a bracket
 // or a sign): where none stands, the operand is missing.
 bool IsOperandStart(char c);

@@ -79,10 +79,10 @@ void BitByNumber(BitOp op, const std::string& v, int bytes) {
     EmitLabel(skip);
 }
 
-// A constant bit number must lie inside the variable.
-bool ConstantBitInRange(uint32_t n, uint8_t type, const std::string& written) {
+// A constant bit number must lie inside the variable (a negative one names no bit either).
+bool ConstantBitInRange(int64_t n, uint8_t type, const std::string& written) {
     const int bytes = WidthInBytes(type);
-    if (n < static_cast<uint32_t>(8 * bytes)) return true;
+    if (n >= 0 && n < 8 * bytes) return true;
     ReportError(1, "Bit number " + Dec(n) + " is beyond the variable '" + written + "' (bits 0 to " +
                        Dec(8 * bytes - 1) + ")");
     return false;
@@ -126,19 +126,43 @@ bool ReadBitVariable(std::string& written, bool elements) {
     }
 }
 
+// A single constant written with a sign at the scan position ("-1", "~0") as the bit number it
+// names: a negative one, which the statement refuses at its line (it compiled, through W, into a
+// run-time number beyond the variable: nothing was set or read). Moves nothing.
+bool SignedConstantBitNumber(int64_t& value) {
+    std::string text;
+    char sign = 0;
+    if (SignedOperandType(&text, &sign) != TypeCode::IntConstant || CountOperands() != 1) return false;
+    const int64_t v = ParseNumber(text);
+    value = sign == '-' ? -v : ~v;
+    return true;
+}
+
 // The bit number after the comma: a constant (`isConstant`, `value`) or loaded into W.
-bool ReadBitNumber(bool& isConstant, uint32_t& value) {
+bool ReadBitNumber(bool& isConstant, int64_t& value) {
     isConstant = false;
     if (!ExpectComma()) return false;
+    int64_t signedConstant = 0;
+    if (SignedConstantBitNumber(signedConstant)) {
+        isConstant = true;
+        value = signedConstant;
+        if (value >= 0) isConstant = false;  // -0 and ~-1 are bit 0, loaded as before
+    }
+    const bool negative = isConstant;
     FunctionArgument a;
     return ReadFunctionArgument(a, false, [&](FunctionArgument& arg) {
+        if (negative) {
+            // Read past it; the caller refuses the number.
+            CompileExpressionInto(TypeCode::Wreg, "", 0);
+            return;
+        }
         if (arg.Expression) {
             CompileExpressionInto(TypeCode::Wreg, "", 0);
             return;
         }
         if (arg.Type == TypeCode::IntConstant) {
             isConstant = true;
-            value = static_cast<uint32_t>(arg.Value);
+            value = static_cast<int64_t>(arg.Value);
             return;
         }
         if (arg.Type == TypeCode::FloatConstant || arg.Type == TypeCode::Float || arg.Type == TypeCode::Label) {
@@ -170,10 +194,11 @@ void SetOrClear(bool set) {
         v = t;
     }
     bool constant = false;
-    uint32_t n = 0;
+    int64_t n = 0;
     if (ReadBitNumber(constant, n)) {
         if (constant) {
-            if (ConstantBitInRange(n, width, written)) StoreConstantToBit(set ? "1" : "0", ByteOf(v, n), n % 8);
+            if (ConstantBitInRange(n, width, written))
+                StoreConstantToBit(set ? "1" : "0", ByteOf(v, static_cast<uint32_t>(n)), static_cast<uint8_t>(n % 8));
         } else {
             BitByNumber(set ? BitOp::Set : BitOp::Clear, v, WidthInBytes(width));
         }
@@ -261,8 +286,13 @@ void CompileLoadbit() {
     uint8_t indexBit = 0;
     std::string temp;
     if (!ExpectComma()) return;
-    // A bit number has no sign: "-1" or "~6" named no bit, and nothing was written.
-    if (const char sign = SkipBlanks(); sign == '-' || sign == '~') return ReportErrorCode(2);
+    // A bit number has no sign: "-1" or "~6" named no bit, and nothing was written. A signed
+    // constant gets the message of any constant beyond the variable.
+    if (const char sign = SkipBlanks(); sign == '-' || sign == '~') {
+        int64_t named = 0;
+        if (SignedConstantBitNumber(named) && !ConstantBitInRange(named, type, written)) return;
+        return ReportErrorCode(2);
+    }
     FunctionArgument a;
     const bool numberRead = ReadFunctionArgument(a, false, [&](FunctionArgument& arg) {
         if (arg.Expression) {
@@ -360,11 +390,11 @@ void CompileGetbitFunction(uint8_t targetType, const std::string& targetName, ui
     const uint8_t type = CurrentSymbol.Type;
     const std::string v = CurrentSymbol.Value;
     bool constant = false;
-    uint32_t n = 0;
+    int64_t n = 0;
     if (!ReadBitNumber(constant, n)) return;
     if (constant) {
         if (!ConstantBitInRange(n, type, written)) return;
-        MoveBitToWreg(ByteOf(v, n), static_cast<uint8_t>(n % 8));
+        MoveBitToWreg(ByteOf(v, static_cast<uint32_t>(n)), static_cast<uint8_t>(n % 8));
     } else {
         BitByNumber(BitOp::Get, v, WidthInBytes(type));
     }

@@ -24,6 +24,7 @@
 #include "compiler/expressions/Unary_generators.h"
 #include "compiler/expressions/Variable_counter.h"
 #include "compiler/statements/Bracket_list.h"
+#include "compiler/statements/Count_operand.h"
 #include "compiler/statements/Data_tables.h"
 #include "compiler/statements/Declare.h"
 #include "compiler/statements/Statements.h"
@@ -73,7 +74,16 @@ void AfterAddress(Access a) {
 
 // A constant address: program memory takes all of it (a third byte goes into TBLPTRU, so CREAD
 // reaches the ID and configuration bytes), the EEPROM its low byte.
+// The data EEPROM has the addresses 0 to 255: a constant beyond them named no byte (EREAD 70000
+// read the byte at 112, its low byte). False after the error at the line.
+bool EepromAddressInRange(int64_t value) {
+    if (value >= 0 && value <= 255) return true;
+    ReportError(1, "EEPROM address " + Dec(value) + " is beyond the data EEPROM (0 to 255)");
+    return false;
+}
+
 void ConstantAddress(Access a, uint32_t value) {
+    if (!IsCodeMemory(a) && !EepromAddressInRange(value)) return;
     if (IsCodeMemory(a)) {
         CheckBootLoaderAddress(a, value);
         StoreConstantToWord(Dec(value & 0xFFFF), "TBLPTRL");
@@ -110,6 +120,15 @@ bool LoadAddress(Access a) {
         CompileFunctionCall(word, TypeCode::Wreg, "WREG", 0)) {
         EmitLibraryCall("Ee@rd");
         return true;
+    }
+    if (!IsCodeMemory(a)) {
+        // A constant written with a sign (EREAD -5) is no EEPROM address either.
+        std::string magnitude;
+        char sign = 0;
+        if (SignedOperandType(&magnitude, &sign) == TypeCode::IntConstant && CountOperands() == 1) {
+            const int64_t v = ParseNumber(magnitude);
+            if (!EepromAddressInRange(sign == '-' ? -v : ~v)) return false;
+        }
     }
     std::string text;
     const OperandForm form = ReadOperandForm(text);
@@ -297,10 +316,22 @@ bool WriteItem(const Writer& w) {
         return false;
     }
     S().Pos = start;
+    // A built-in function (EWRITE 0, [ABS(D)]) is an expression item: its value in the width its
+    // argument needs. Read as one word, it was refused as an inline command.
+    PeekWord();
+    const std::string peeked = QuotedStringRead ? std::string() : S().WordBuffer;
+    QuotedStringRead = 0;
+    S().Pos = start;
+    std::string name = peeked;
+    const bool function = !peeked.empty() && IsFunctionWord(peeked) && (IsBuiltInFunctionName(peeked) || !FindVariable(0, name));
     std::string text;
-    const OperandForm form = ReadOperandForm(text);
+    const OperandForm form = function ? OperandForm::Expression : ReadOperandForm(text);
     if (form == OperandForm::Failed) return false;
     if (form == OperandForm::Expression) {
+        if (function) {
+            S().Pos = signAt;
+            CountOperands();  // the flags that choose the item's width
+        }
         S().Pos = signAt;  // the sign belongs to the expression
         WriteExpression(w);
         return DiagnosticState.LineHasError == 0;

@@ -76,12 +76,13 @@ bool AlreadyDeclared(const std::string& keyword) {
 // one character past the expression: step back onto the character that ended it. A variable has
 // no value when the program is compiled: the evaluator took its RAM address (STACK_SIZE = C
 // reserved 2 bytes, with Z at 0 FSR2 pointed past RAM), so it is refused at the line, as SYMBOL
-// refuses it. A floating constant counts by its whole part, as it always did.
+// refuses it. Every setting counts whole things (bytes, MHz, microseconds): a floating constant
+// is refused too (STACK_SIZE = 2.75 reserved 2 bytes without a word).
 uint32_t ReadConstantValue() {
     const int32_t from = S().Pos;
-    CountOperands();
+    if (RefusedFloatingConstant()) return 0;
     S().Pos = from;
-    if (!ExpressionScanFlags.AllIntegerConstants && !ExpressionScanFlags.FloatConstantExpression) {
+    if (!ExpressionScanFlags.AllIntegerConstants) {
         ReportError(1, "A Declare value must be a constant");
         return 0;
     }

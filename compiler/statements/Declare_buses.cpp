@@ -37,10 +37,11 @@ void CompileHbusBitrate() {
     RequiredRoutineFlags[LibrarySlot::HbusBitrateDeclared] = 1;
 }
 
-// Read for compatibility; the bus routines have no delay of their own to set.
+// Read for compatibility; the bus routines have no delay of their own to set. The value is a
+// WORD's, as the other delay settings: one beyond it warns at the line.
 void CompileBusDelayMs() {
     if (DeclareRepeated("BUS_DELAYMS")) return;
-    (void)ReadDeclareConstant();
+    (void)ReadDeclareWord();
     SetDeclareMark("BUS_DELAYMS");
     CheckStatementEnd();
 }

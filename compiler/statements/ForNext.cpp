@@ -214,12 +214,13 @@ bool CompileForEndValue(uint8_t counterType) {
         case TypeCode::String: ReportError(21, CurrentSymbol.Value); return false;
         case TypeCode::QuotedString: ReportErrorCode(47); return false;
         case TypeCode::IntConstant:
-        case TypeCode::FloatConstant:
             e.Type = TypeCode::IntConstant;
-            e.Name = CurrentSymbol.Type == TypeCode::FloatConstant
-                         ? Dec(static_cast<int64_t>(std::strtod(CurrentSymbol.Value.c_str(), nullptr)))
-                         : CurrentSymbol.Value;
+            e.Name = CurrentSymbol.Value;
             return true;
+        case TypeCode::FloatConstant:
+            // As at the start: an end of 2.75 was cut to 2 without a word.
+            ReportError(1, "Floating point constants are not valid in FOR-NEXT. Try a REPEAT-UNTIL loop instead");
+            return false;
         case TypeCode::ByteArray:
             e.Type = TypeCode::Byte;
             e.Name = LoopTemporary(TypeCode::Byte);

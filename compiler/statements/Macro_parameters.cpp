@@ -221,6 +221,8 @@ std::optional<MacroParameter> CompileMacroParameter() {
     bool keyword = !quoted && !word.empty() && LookupKeyword(word) >= 0;
     KeywordToken = token;
     KeywordClass = cls;
+    // A bracketed call followed by an operator (ABS(W1) + 1) is an expression like any other.
+    if (keyword && CallFollowedByOperator()) keyword = false;
     if (keyword) {
         // A variable of a keyword's name is the variable; the device set-up's placeholders of the
         // built-in function names (BYTE symbols at address 0) are not: SQR W passed the byte at 0.
@@ -240,7 +242,10 @@ std::optional<MacroParameter> CompileMacroParameter() {
     CurrentSymbol.Type = TypeCode::None;
     if (!word.empty()) ClassifyOperand(0, word);
     if (CurrentSymbol.Type == TypeCode::ByteArray || CurrentSymbol.Type == TypeCode::WordArray) {
-        if (!quoted && !word.empty() && word[0] != '-' && word[0] != '~') {
+        // An element followed by an operator (AW[2] - 1) is an expression like any other.
+        const SymbolRecord array = CurrentSymbol;
+        if (!quoted && !word.empty() && word[0] != '-' && word[0] != '~' && CountOperands() <= 1) {
+            CurrentSymbol = array;
             ReadWord();
             return ArrayParameter();
         }

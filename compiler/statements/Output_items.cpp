@@ -232,7 +232,8 @@ bool NumberOperand(const std::string& base, bool isSigned, bool timeoutWanted, c
         ReportError(14, peeked);
         return false;
     }
-    if (!peeked.empty() && LookupKeyword(peeked) >= 0) {
+    // A bracketed call followed by an operator (ABS(W) + 1) is printed as the expression it is.
+    if (!peeked.empty() && LookupKeyword(peeked) >= 0 && !CallFollowedByOperator()) {
         // A function is printed from a WORD, or from a DWORD when its value needs one (ABS of a
         // DWORD or of a constant beyond a WORD, VAL, LREAD32): ABS(-70000) printed 4464.
         const int32_t start = S().Pos;

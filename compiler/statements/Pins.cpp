@@ -75,12 +75,6 @@ bool NumberInRange(uint32_t n) {
     return false;
 }
 
-uint32_t TruncatedPin(const std::string& text) {
-    const double v = std::strtod(text.c_str(), nullptr);
-    if (!std::isfinite(v) || v < 0) return 0xFFFFFFFFu;
-    return v >= 4294967295.0 ? 0xFFFFFFFFu : static_cast<uint32_t>(v);
-}
-
 // Reads one pin operand; false after a reported error.
 bool ReadPinOperand(PinOperand& p, const PinRules& rules) {
     if (!CheckOperandStart()) return false;
@@ -128,10 +122,13 @@ bool ReadPinOperand(PinOperand& p, const PinRules& rules) {
             p.BitNumber = static_cast<uint8_t>(CurrentSymbol.Size & 0xFF);
             return true;
         case TypeCode::IntConstant:
-        case TypeCode::FloatConstant:
             p.Kind = PinKind::Number;
-            p.Number = type == TypeCode::IntConstant ? ParseNumber(name) : TruncatedPin(name);
+            p.Number = ParseNumber(name);
             return NumberInRange(p.Number);
+        case TypeCode::FloatConstant:
+            // A pin number is whole: HIGH 2.75 drove pin 2.
+            ReportError(21, text);
+            return false;
         case TypeCode::Byte:
             if (IsWholePortName(name, rules)) {
                 if (RefusePortE(name)) return false;

@@ -220,7 +220,7 @@ bool PushItem() {
     ClassifyOperand(0, word);
     if (CurrentSymbol.Type == TypeCode::QuotedString) return PushQuotedString();
     if (IsMacroName(word)) return false;
-    if (IsKeywordWord(word)) {
+    if (IsKeywordWord(word) && !CallFollowedByOperator()) {
         bool ok = true;
         PushThroughTemporary(TargetOfExpression(length == Length::None ? Length::Word : length),
                              [&](uint8_t type, const std::string& target) {

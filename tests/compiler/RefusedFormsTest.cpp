@@ -285,6 +285,9 @@ TEST(RefusedForms, AConstantCutToAByteOrAWordIsWarnedAbout) {
         {{"DECLARE RSIN_TIMEOUT = 70000"}, warned(kFirst, "WORD")},
         {{"DECLARE SHIFT_DELAYUS = 70000"}, warned(kFirst, "WORD")},
         {{"SHIFT_DELAYUS 70000"}, warned(kFirst, "WORD")},
+        {{"DECLARE ADIN_STIME 70000"}, warned(kFirst, "WORD")},
+        {{"DECLARE BUS_DELAYMS 70000"}, warned(kFirst, "WORD")},
+        {{"B = W DIG 70000"}, warned(kFirst, "BYTE")},
         {{"B = LREAD8 TBL[70000]", "TBL: CDATA 1, 2"}, warned(kFirst, "WORD")},
         {{"W = 65535"}, ""},
         {{"W = -32768"}, ""},
@@ -401,6 +404,53 @@ TEST(RefusedForms, PowOperands) {
         {{"F = POW 2, -W JUNK"}, kFirst, "Unrecognised, Illegal or Unresolvable characters found ' JUNK '"},
         {{"F = 1 / 3 JUNK"}, kFirst, "Unrecognised, Illegal or Unresolvable characters found ' JUNK '"},
         {{"F = POW(W + 1, -(B))"}, 0, ""},
+    });
+}
+
+// A constant that used to be cut to its low word or byte, a signed bit number or EEPROM address,
+// and a real number where a whole one is counted: refused at the line. The forms beside them that
+// are right compile without a word.
+TEST(RefusedForms, ConstantsCutOrTakenForAWholeNumber) {
+    const char* real = "2.75 is an unsupported variable type/value at this position";
+    Check({
+        {{"W = W ** 70000"}, kFirst, "Unsupported Multiply High operation"},
+        {{"W = 70000 ** W"}, kFirst, "Unsupported Multiply High operation"},
+        {{"W = W */ 70000"}, kFirst, "Unsupported Multiply Middle operation"},
+        {{"W = W REV 70000"}, kFirst, "Unsupported Reverse operation"},
+        {{"W = W >> 70000"}, kFirst, "Unsupported Shift Right operation"},
+        {{"D = D << 70000"}, kFirst, "Unsupported Shift Left operation"},
+        {{"B = EREAD 70000"}, kFirst, "EEPROM address 70000 is beyond the data EEPROM (0 to 255)"},
+        {{"B = EREAD -5"}, kFirst, "EEPROM address -5 is beyond the data EEPROM (0 to 255)"},
+        {{"EWRITE 256, [B]"}, kFirst, "EEPROM address 256 is beyond the data EEPROM (0 to 255)"},
+        {{"SETBIT W, -1"}, kFirst, "Bit number -1 is beyond the variable 'W' (bits 0 to 15)"},
+        {{"CLEARBIT W, -2"}, kFirst, "Bit number -2 is beyond the variable 'W' (bits 0 to 15)"},
+        {{"B = GETBIT W, -1"}, kFirst, "Bit number -1 is beyond the variable 'W' (bits 0 to 15)"},
+        {{"LOADBIT W, -1, 1"}, kFirst, "Bit number -1 is beyond the variable 'W' (bits 0 to 15)"},
+        {{"SETBIT B, ~0"}, kFirst, "Bit number -1 is beyond the variable 'B' (bits 0 to 7)"},
+        {{"HIGH 2.75"}, kFirst, real},
+        {{"DIM Y[2.75] AS BYTE"}, kFirst, real},
+        {{"DIM S2 AS STRING * 2.75"}, kFirst, real},
+        {{"DECLARE STACK_SIZE = 2.75"}, kFirst, real},
+        {{"FOR I = 1 TO 2.75", "NEXT"}, kFirst,
+         "Floating point constants are not valid in FOR-NEXT. Try a REPEAT-UNTIL loop instead"},
+        {{"W = W ** 65535"}, 0, ""},
+        {{"W = W >> 16"}, 0, ""},
+        {{"B = EREAD 255"}, 0, ""},
+        {{"SETBIT W, 15"}, 0, ""},
+        {{"SETBIT W, -(B)"}, 0, ""},
+        {{"HIGH 2"}, 0, ""},
+        {{"DIM Y[3] AS BYTE"}, 0, ""},
+        {{"FOR I = 1 TO 3", "NEXT"}, 0, ""},
+        {{"F = 5000000000.0"}, 0, ""},
+        {{"IF F > 4294967296.0 THEN B = 1"}, 0, ""},
+        {{"F = 1267650600228229401496703205376.0"}, 0, ""},
+        {{"IF W << 1 = 8 THEN B = 1"}, 0, ""},
+        {{"IF 8 = W << 1 THEN B = 1"}, 0, ""},
+        {{"SELECT BA[1] >> 4", "CASE 2 : B = 1", "ENDSELECT"}, 0, ""},
+        {{"F = B & 3"}, 0, ""},
+        {{"F = (W + 5) | 16"}, 0, ""},
+        {{"F = 32767 ^ ABS(B)"}, 0, ""},
+        {{"LOOKDOWNL 70000, [1, 2], B"}, 0, ""},
     });
 }
 

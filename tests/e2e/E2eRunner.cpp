@@ -1840,7 +1840,8 @@ int RunProgram(const RunOptions& o) {
     if (!basic || DeclaresOptimiserLevel(sourceText)) {
         runs.emplace_back(-1, RunOnce(o, name, sourceText, ex));
     } else {
-        for (int level : kOptimiserLevels) runs.emplace_back(level, LevelRun{});
+        const std::vector<int> all(std::begin(kOptimiserLevels), std::end(kOptimiserLevels));
+        for (int level : o.levels.empty() ? all : o.levels) runs.emplace_back(level, LevelRun{});
         std::vector<std::thread> threads;
         std::latch written(static_cast<std::ptrdiff_t>(runs.size()));
         for (auto& [level, run] : runs) {

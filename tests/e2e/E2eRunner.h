@@ -303,6 +303,7 @@ struct RunOptions {
     std::filesystem::path dist;      // installed tree with tarvel and Includes/
     bool keep = false;               // keep the work folder
     int timeoutSeconds = 120;        // for each outside program
+    std::vector<int> levels;         // the optimiser levels to run; empty: every one (kOptimiserLevels)
 };
 
 // The whole run; prints its account to stdout/stderr. Exit code: 0 all expectations met.

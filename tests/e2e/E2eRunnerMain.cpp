@@ -1,4 +1,4 @@
-// tarvel_e2e_run [--dist DIR] [--keep] [--timeout S] program.bas|program.asm
+// tarvel_e2e_run [--dist DIR] [--keep] [--timeout S] [--levels 0,3] program.bas|program.asm
 #include "tests/e2e/E2eRunner.h"
 
 #include <cstdlib>
@@ -23,15 +23,25 @@ int main(int argc, char** argv) {
                 return 2;
             }
             o.timeoutSeconds = static_cast<int>(t);
+        } else if (a == "--levels" && i + 1 < argc) {
+            // A long random run checks the plain and the most optimised code only.
+            for (const char c : std::string(argv[++i])) {
+                if (c >= '0' && c <= '3') {
+                    o.levels.push_back(c - '0');
+                } else if (c != ',') {
+                    std::cerr << "tarvel_e2e_run: --levels takes optimiser levels 0 to 3, as 0,3\n";
+                    return 2;
+                }
+            }
         } else if (!a.empty() && a[0] != '-' && o.program.empty()) {
             o.program = a;
         } else {
-            std::cerr << "usage: tarvel_e2e_run [--dist DIR] [--keep] [--timeout S] program.bas|program.asm\n";
+            std::cerr << "usage: tarvel_e2e_run [--dist DIR] [--keep] [--timeout S] [--levels 0,3] program.bas|program.asm\n";
             return 2;
         }
     }
     if (o.program.empty()) {
-        std::cerr << "usage: tarvel_e2e_run [--dist DIR] [--keep] [--timeout S] program.bas|program.asm\n";
+        std::cerr << "usage: tarvel_e2e_run [--dist DIR] [--keep] [--timeout S] [--levels 0,3] program.bas|program.asm\n";
         return 2;
     }
     return e2e::RunProgram(o);
