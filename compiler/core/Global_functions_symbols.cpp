@@ -596,6 +596,13 @@ void ClassifyOperand(uint8_t report, const std::string& operand) {
 namespace {
 
 void ClassifyText(uint8_t report, const std::string& operand) {
+    // Nothing of the operand classified before may stand for this one: an empty or unknown
+    // operand left the last one's type and value in place, and a statement read them as its own
+    // (INC alone stepped the previous statement's variable; CALL of an unknown name called the
+    // last constant's value as an address).
+    CurrentSymbol.Type = TypeCode::None;
+    CurrentSymbol.Value = operand;
+    CurrentSymbol.Size = 0;
     if (QuotedStringPending()) {
         CurrentSymbol.Type = TypeCode::QuotedString;
         CurrentSymbol.Value = LineScanState.WordBuffer;
