@@ -1,5 +1,6 @@
 // The compile driver with its four passes, the per-pass reset, the DIM replay, the insertion of the
 // library, and the line loop through which every pass and every block statement reads the source.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <unordered_set>
@@ -109,6 +110,28 @@ void SkipContinuedLines() {
     }
 }
 
+// Looks for a block's closing word among the statements that follow the one starting at `from`
+// on the line; true with the scan at that statement's head read (CommandWord set).
+bool FindClosingWordAfter(int32_t from) {
+    LineScanStateRecord& s = LineScanState;
+    int32_t at = from;
+    for (;;) {
+        at = NextStatementAfter(at);
+        if (at >= s.Length) return false;
+        ++at;  // past the ':'
+        ReadStatementHead(at);
+        if (s.LabelOnly == 0 && IsClosingWord(CommandWord)) return true;
+        if (s.LabelOnly == 0 && CommandWord == "END") {  // END IF, END SELECT
+            const int32_t head = s.Pos;
+            PeekWord();
+            const bool closing = s.WordBuffer == "IF" || s.WordBuffer == "SELECT";
+            s.Pos = head;
+            if (closing) return true;
+        }
+        at = std::max(at, std::min(s.Pos, s.Length));
+    }
+}
+
 }  // namespace
 
 bool CompileLinesUntilTerminator(const std::string& blockLabel) {
@@ -122,7 +145,9 @@ bool CompileLinesUntilTerminator(const std::string& blockLabel) {
             LineScanState.Pos = 0;
             CommandWord.clear();
             CompileLine(blockLabel);
-            if (CompilePass == 1) SkipContinuedLines();
+            // A statement stopped by an error has not joined the lines it goes on over: they
+            // are no statements of their own (each read as one gave false errors of its own).
+            if (CompilePass == 1 || DiagnosticState.LineHasError) SkipContinuedLines();
             if (CompilePass > 1 && IsClosingWord(CommandWord)) break;
         }
         ++SourceLineIndex;
@@ -230,6 +255,7 @@ void CompileLine(const std::string& blockLabel) {
     DiagnosticState.LineHasError = 0;
     NestingGuard nesting;
     do {
+        const int32_t start = s.Pos;
         s.LabelOnly = 0;
         ReadStatementHead(s.Pos);
         if (s.LabelOnly == 0) {
@@ -238,8 +264,12 @@ void CompileLine(const std::string& blockLabel) {
             if (IsClosingWord(CommandWord)) return;
             // A block that has closed leaves the scan after its closing word, on that word's line:
             // the statements after it are compiled here, inside the blocks around it. After an
-            // error the rest of the line goes with it.
-            if (DiagnosticState.LineHasError) return;
+            // error the rest of the line goes with it, except a closing word there: dropped, it
+            // left its block open, and a second, false error followed at the block's start.
+            if (DiagnosticState.LineHasError) {
+                if (FindClosingWordAfter(start)) DispatchStatement(blockLabel);
+                return;
+            }
         }
         if (!EndOfStatement()) return;
         // A statement of one character after the last ':' ("K = K + 1 :Y") is a statement too.
