@@ -2,6 +2,7 @@
 // appended to MessageList. Pass 3 reports errors and warnings, pass 4 reminders and emission
 // messages; one error line per source line and no more once the count passes the limit.
 #include "compiler/core/Global_functions.h"
+#include "compiler/core/Line_faults.h"
 #include "compiler/core/Keyword_list.h"
 
 #include <map>
@@ -170,8 +171,11 @@ std::string PositionedLine(const char* kind, const std::string& message) {
            CurrentFileName + "]\t*** " + message + "! ***";
 }
 
+uint8_t LineFaulted = 0;
+
 void ReportError(int code, const std::string& detail) {
     EndScan();
+    LineFaulted = 1;
     if (CompilePass == 3 && D().LineHasError == 0 && D().ErrorCount <= kErrorLineLimit) {
         D().LineHasError = 1;
         ++D().ErrorCount;

@@ -360,8 +360,14 @@ bool FindVariable(uint8_t report, std::string& name) {
             name = CurrentSymbol.Value;
     }
     CurrentSymbol.Index = found ? at : SymbolTable.Count();
-    if (!found && report == 1)
-        ReportError(1, " Variable ' " + name.substr(prefixed ? 1 : 0) + " ' not found");
+    if (!found && report == 1) {
+        // A macro's name where a variable is read: the call is what is out of place.
+        const std::string written = name.substr(prefixed ? 1 : 0);
+        if (CompilePass != 1 && MacroIndex(written) >= 0)
+            ReportError(34, written);
+        else
+            ReportError(1, " Variable ' " + written + " ' not found");
+    }
     return found;
 }
 

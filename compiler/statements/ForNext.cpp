@@ -432,7 +432,8 @@ bool ReadForHead(ForHead& h) {
                 startType = CurrentSymbol.Type;
                 break;
             case TypeCode::Float:
-                return Refused(1, kNeedsCounter);
+                // The start value is what is refused here, not the counter.
+                return Refused(1, "Floating point variables are not valid as a FOR-NEXT start value. Use a REPEAT-UNTIL loop instead");
             default:
                 return Refused(21, LineScanState.WordBuffer);
         }

@@ -145,6 +145,11 @@ void CompileCall(int kind) {
         ReportError(1, "LABEL name missing from CALL");
         return;
     }
+    // Brackets after the name are refused as the characters they are, before the name is judged.
+    if (UpperAt(LineScanState.Pos) == '[') {
+        CheckStatementEnd();
+        return;
+    }
     if (!CallTargetAccepted(name)) return;
     if (plain == 1) {
         ClassifyOperand(0, name);

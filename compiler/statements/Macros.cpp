@@ -235,10 +235,9 @@ void CompileMacroDefinition(const std::string& macroName, int32_t lineNumberPlus
     if (LineScanState.WordBuffer.empty() && !names.empty() && LineScanState.Pos > 0) {
         int32_t last = std::min(LineScanState.Pos, LineScanState.Length) - 1;
         while (last > 0 && IsBlank(UpperAt(last))) --last;
-        if (UpperAt(last) == ',') {
-            ReportErrorCode(78);
-            return abandon();
-        }
+        // The definition still stands, so that its body is read as a body (left to the line
+        // loop, its ENDM was a second, false error).
+        if (UpperAt(last) == ',') emptyParameter = true;
     }
     // The body starts on the next line: a statement after ':' on the header's was passed over.
     // The definition itself stands, so that its body is still read as a body.
