@@ -391,7 +391,7 @@ bool DispatchControlWord(const std::string& blockLabel) {
                     ReportError(1, "Malformed number '" + v + "'");
                 else if (!v.empty() && FindMacro(0, v))
                     ReportError(34, v);
-                else if (v.empty() && SkipBlanks() == '-')
+                else if ((!v.empty() && v[0] == '-') || (v.empty() && SkipBlanks() == '-'))
                     ReportError(1, "The index of ON GOTO or ON GOSUB cannot be negative");
                 else
                     ReportError(17, "INTERRUPT, DEBUG text, or Valid VARIABLE");

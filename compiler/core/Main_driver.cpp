@@ -324,6 +324,7 @@ void CompileLine(const std::string& blockLabel) {
 
 void ResetPassState() {
     SourceLineIndex = 0;
+    ForgetReportedErrorLines();
     LastClassified = LastClassifiedRecord();
     LastDeclared = LastClassifiedRecord();
     BlockNesting = BlockNestingRecord();

@@ -14,6 +14,7 @@
 #include "compiler/control/Compares.h"
 #include "compiler/control/Nexts.h"
 #include "compiler/core/Global_functions.h"
+#include "compiler/core/Line_faults.h"
 #include "compiler/core/Main.h"
 #include "compiler/emitter/Mnemonics.h"
 #include "compiler/emitter/Moves.h"
@@ -312,6 +313,8 @@ void EmitForNextStep(const std::string& step, uint8_t stepType, bool up, const s
 // An error at the FOR's own line.
 void ReportAtLine(int32_t lineNumber, const std::string& text) {
     if (BlockNesting.Exceeded) return;  // the nesting limit's error stands for the unclosed loop
+    // The FOR line's own error left the loop without its NEXT: that error stands for both.
+    if (ErrorReportedAtLine(CurrentFileName, lineNumber + 1)) return;
     int32_t saved = CurrentLineNumber;
     uint8_t savedFlag = DiagnosticState.LineHasError;
     CurrentLineNumber = lineNumber;
