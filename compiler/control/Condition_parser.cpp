@@ -13,6 +13,7 @@
 #include "compiler/arithmetic/Integer_maths.h"
 #include "compiler/control/Compares.h"
 #include "compiler/core/Global_functions.h"
+#include "compiler/core/Line_faults.h"
 #include "compiler/core/Main.h"
 #include "compiler/emitter/Mnemonics.h"
 #include "compiler/emitter/Mnemonics_args.h"
@@ -778,6 +779,9 @@ void ReportConditionError(const std::string& text, const std::string& file, int3
     // error already.
     if (BlockNesting.Exceeded) return;
     if (CompilePass != 3 || d.LineHasError != 0 || d.ErrorCount > kErrorLineLimit) return;
+    // The opening line's own error left the block without its end: that error stands for both.
+    if (ErrorReportedAtLine(file, line)) return;
+    NoteReportedErrorLine(file, line);
     MessageList.Add("Error at Line [" + Dec(line) + "]\tIn file [" + file + "]\t*** " + text + " ! ***");
     ++d.ErrorCount;
     d.LineHasError = 1;

@@ -1,7 +1,11 @@
 // Numbered errors, warnings and reminders, turned into the lines of the message format and
 // appended to MessageList. Pass 3 reports errors and warnings, pass 4 reminders and emission
 // messages; one error line per source line and no more once the count passes the limit.
+#include <set>
+#include <utility>
+
 #include "compiler/core/Global_functions.h"
+#include "compiler/core/Line_faults.h"
 #include "compiler/core/Keyword_list.h"
 
 #include <map>
@@ -170,11 +174,25 @@ std::string PositionedLine(const char* kind, const std::string& message) {
            CurrentFileName + "]\t*** " + message + "! ***";
 }
 
+uint8_t LineFaulted = 0;
+
+namespace {
+std::set<std::pair<std::string, int32_t>> gReportedErrorLines;
+}  // namespace
+
+void NoteReportedErrorLine(const std::string& file, int32_t linePlus1) { gReportedErrorLines.emplace(file, linePlus1); }
+bool ErrorReportedAtLine(const std::string& file, int32_t linePlus1) {
+    return gReportedErrorLines.count({file, linePlus1}) != 0;
+}
+void ForgetReportedErrorLines() { gReportedErrorLines.clear(); }
+
 void ReportError(int code, const std::string& detail) {
     EndScan();
+    LineFaulted = 1;
     if (CompilePass == 3 && D().LineHasError == 0 && D().ErrorCount <= kErrorLineLimit) {
         D().LineHasError = 1;
         ++D().ErrorCount;
+        NoteReportedErrorLine(CurrentFileName, CurrentLineNumber + 1);
         if ((code & 0xFF) == 0)
             MessageList.Add("\t*** " + detail + " ***");
         else

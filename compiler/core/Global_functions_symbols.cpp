@@ -361,8 +361,14 @@ bool FindVariable(uint8_t report, std::string& name) {
             name = CurrentSymbol.Value;
     }
     CurrentSymbol.Index = found ? at : SymbolTable.Count();
-    if (!found && report == 1)
-        ReportError(1, " Variable ' " + name.substr(prefixed ? 1 : 0) + " ' not found");
+    if (!found && report == 1) {
+        // A macro's name where a variable is read: the call is what is out of place.
+        const std::string written = name.substr(prefixed ? 1 : 0);
+        if (CompilePass != 1 && MacroIndex(written) >= 0)
+            ReportError(34, written);
+        else
+            ReportError(1, " Variable ' " + written + " ' not found");
+    }
     return found;
 }
 
@@ -597,6 +603,13 @@ void ClassifyOperand(uint8_t report, const std::string& operand) {
 namespace {
 
 void ClassifyText(uint8_t report, const std::string& operand) {
+    // Nothing of the operand classified before may stand for this one: an empty or unknown
+    // operand left the last one's type and value in place, and a statement read them as its own
+    // (INC alone stepped the previous statement's variable; CALL of an unknown name called the
+    // last constant's value as an address).
+    CurrentSymbol.Type = TypeCode::None;
+    CurrentSymbol.Value = operand;
+    CurrentSymbol.Size = 0;
     if (QuotedStringPending()) {
         CurrentSymbol.Type = TypeCode::QuotedString;
         CurrentSymbol.Value = LineScanState.WordBuffer;

@@ -382,6 +382,17 @@ bool DispatchControlWord(const std::string& blockLabel) {
                     KeepWregOfStatement(keep);
                     CompileOnGotoGosub();
                 }
+                else if (!v.empty() && (v[0] == '$' || v[0] == '%') && WellFormedNumber(v)) {
+                    // A hexadecimal or binary constant index is a value like a decimal one.
+                    std::optional<WregKeeperScope> keep;
+                    KeepWregOfStatement(keep);
+                    CompileOnGotoGosub();
+                } else if (!v.empty() && (v[0] == '$' || v[0] == '%'))
+                    ReportError(1, "Malformed number '" + v + "'");
+                else if (!v.empty() && FindMacro(0, v))
+                    ReportError(34, v);
+                else if ((!v.empty() && v[0] == '-') || (v.empty() && SkipBlanks() == '-'))
+                    ReportError(1, "The index of ON GOTO or ON GOSUB cannot be negative");
                 else
                     ReportError(17, "INTERRUPT, DEBUG text, or Valid VARIABLE");
             }

@@ -1,5 +1,6 @@
 // The compile driver with its four passes, the per-pass reset, the DIM replay, the insertion of the
 // library, and the line loop through which every pass and every block statement reads the source.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <unordered_set>
@@ -8,6 +9,7 @@
 #include "compiler/control/Compares.h"
 #include "compiler/control/Condition_parser.h"
 #include "compiler/core/Global_functions.h"
+#include "compiler/core/Line_faults.h"
 #include "compiler/core/Main.h"
 #include "compiler/core/Optimiser.h"
 #include "compiler/core/Optimiser_global_functions.h"
@@ -109,6 +111,56 @@ void SkipContinuedLines() {
     }
 }
 
+// A block's opening word: its block reads up to its own closing word, on this line too.
+bool OpensBlock(const std::string& w) {
+    return w == "IF" || w == "WHILE" || w == "REPEAT" || w == "FOR" || w == "SELECT";
+}
+
+// Looks for a block's closing word among the statements that follow the one starting at `from`
+// on the line; true with the scan at that statement's head read (CommandWord set).
+bool FindClosingWordAfter(int32_t from) {
+    LineScanStateRecord& s = LineScanState;
+    int32_t at = from;
+    for (;;) {
+        at = NextStatementAfter(at);
+        if (at >= s.Length) return false;
+        s.Pos = at + 1;  // past the ':'
+        SkipBlanks();
+        at = s.Pos;
+        ReadStatementHead(at);
+        if (s.LabelOnly == 0 && IsClosingWord(CommandWord)) return true;
+        if (s.LabelOnly == 0 && CommandWord == "END") {  // END IF, END SELECT
+            const int32_t head = s.Pos;
+            PeekWord();
+            const bool closing = s.WordBuffer == "IF" || s.WordBuffer == "SELECT";
+            s.Pos = head;
+            if (closing) return true;
+        }
+        at = std::max(at, std::min(s.Pos, s.Length));
+    }
+}
+
+// A line continuation mark '_' that has text after it on its line, outside quotes and before any
+// comment ("LOOKUP I, [1, _ : Z = 5"). It marks no continuation, and the statement read on into
+// the next line, where its error landed. A remark's and an assembler line's text is their own.
+bool MisplacedContinuationMark() {
+    const std::string& line = LineScanState.UpperLine;
+    if (line.empty() || line[0] == '@' || line.compare(0, 4, "REM ") == 0 || line == "REM") return false;
+    bool quoted = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == '"') quoted = !quoted;
+        if (quoted) continue;
+        if (c == '\'' || c == ';') return false;
+        if (c != '_' || (i > 0 && IsIdentifierChar(line[i - 1]))) continue;
+        if (i + 1 < line.size() && IsIdentifierChar(line[i + 1])) continue;  // a name such as _X
+        size_t next = i + 1;
+        while (next < line.size() && IsBlank(line[next])) ++next;
+        if (next < line.size() && line[next] != '\'' && line[next] != ';') return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool CompileLinesUntilTerminator(const std::string& blockLabel) {
@@ -117,12 +169,21 @@ bool CompileLinesUntilTerminator(const std::string& blockLabel) {
     do {
         // Each source line may have its own error, also one that the reader itself reports.
         DiagnosticState.LineHasError = 0;
+        LineFaulted = 0;
         if (ReadSourceLine() && LineScanState.Length > 0) {
             LineScanState.MarkerPending = 1;
             LineScanState.Pos = 0;
             CommandWord.clear();
+            if (MisplacedContinuationMark()) {
+                ReportError(1, "Line continuation '_' must end its line: text follows it");
+                ++SourceLineIndex;
+                SetGaugePosition(SourceLineIndex);
+                continue;
+            }
             CompileLine(blockLabel);
-            if (CompilePass == 1) SkipContinuedLines();
+            // A statement stopped by an error has not joined the lines it goes on over: they
+            // are no statements of their own (each read as one gave false errors of its own).
+            if (CompilePass == 1 || LineFaulted) SkipContinuedLines();
             if (CompilePass > 1 && IsClosingWord(CommandWord)) break;
         }
         ++SourceLineIndex;
@@ -228,18 +289,29 @@ bool EndOfStatement() {
 void CompileLine(const std::string& blockLabel) {
     LineScanStateRecord& s = LineScanState;
     DiagnosticState.LineHasError = 0;
+    LineFaulted = 0;
     NestingGuard nesting;
     do {
+        const int32_t start = s.Pos;
+        const int32_t line = SourceLineIndex;
         s.LabelOnly = 0;
         ReadStatementHead(s.Pos);
         if (s.LabelOnly == 0) {
+            const bool opensBlock = OpensBlock(CommandWord);
             DispatchStatement(blockLabel);
             // A block's closing word ends this call: the block takes up the rest of its line.
             if (IsClosingWord(CommandWord)) return;
             // A block that has closed leaves the scan after its closing word, on that word's line:
             // the statements after it are compiled here, inside the blocks around it. After an
-            // error the rest of the line goes with it.
-            if (DiagnosticState.LineHasError) return;
+            // error the rest of the line goes with it, except a closing word there: dropped, it
+            // left its block open, and a second, false error followed at the block's start.
+            if (DiagnosticState.LineHasError || LineFaulted) {
+                // Only a fault of this statement on its own line: a block that ended on a later
+                // line has taken up the rest of that line itself.
+                if (SourceLineIndex == line && !opensBlock && FindClosingWordAfter(start))
+                    DispatchStatement(blockLabel);
+                return;
+            }
         }
         if (!EndOfStatement()) return;
         // A statement of one character after the last ':' ("K = K + 1 :Y") is a statement too.
@@ -252,6 +324,7 @@ void CompileLine(const std::string& blockLabel) {
 
 void ResetPassState() {
     SourceLineIndex = 0;
+    ForgetReportedErrorLines();
     LastClassified = LastClassifiedRecord();
     LastDeclared = LastClassifiedRecord();
     BlockNesting = BlockNestingRecord();

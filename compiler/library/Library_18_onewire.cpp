@@ -1,6 +1,8 @@
 // The one-wire routines (see Library_18_onewire.h). Slots are timed by the microsecond routines;
 // the short pulses that start a slot are a few instructions. "b@lo" pulls the pin low and leaves
 // FSR0 at its direction register, so an Iorwf INDF0 with the mask releases it again.
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "compiler/core/Global_functions.h"
@@ -13,9 +15,20 @@ namespace {
 constexpr int kStatus = 4056, kFsr0l = 4073, kFsr0h = 4074, kIndf0 = 4079;
 
 // A slot starts with the line low for at least 1 µs (devices miss a shorter pulse): a cycle is
-// 4 / XTAL µs, and the instructions around the pulse already give about six cycles.
+// 4 / XTAL µs. The line goes low as "o@bi" writes the direction register and is released by the
+// Iorwf after the slot start: in between lie o@bi's Return (2 cycles), this delay, the Movf and
+// the Iorwf itself (1 each), so the delay gives the rest of the microsecond's cycles, rounded up
+// (a crystal such as 18.432 MHz has a cycle count that is no whole number).
+constexpr int32_t kSlotStartFixedCycles = 4;
+
+int32_t SlotStartDelayCycles() {
+    const double perMicrosecond = (Xtal > 0 ? Xtal : XtalMHz) / 4.0;
+    const int32_t needed = static_cast<int32_t>(std::ceil(perMicrosecond - 1e-9));
+    return std::max(0, needed - kSlotStartFixedCycles);
+}
+
 void WriteSlotStartDelay(LibraryWriter& w) {
-    const int32_t cycles = XtalMHz / 4 - 6;
+    const int32_t cycles = SlotStartDelayCycles();
     for (int32_t i = 0; i < cycles / 2 + cycles % 2; ++i) w.Bra("$ + 2");
 }
 

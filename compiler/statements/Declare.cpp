@@ -7,6 +7,7 @@
 #include "compiler/statements/Declare.h"
 #include "compiler/core/Keyword_list.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -538,6 +539,39 @@ uint32_t ReadDeclareWord() {
 }
 bool DeclarePublishingPass() { return InPublishingPass(); }
 
+namespace {
+
+// A value of a setting is one item, or items joined by operators and commas: a word or number
+// that follows another with only blanks between them is a stray one, refused with the text from
+// it to the statement's end.
+bool RefuseWordAfterValue(int32_t from, int32_t to) {
+    const std::string text = S().UpperLine.substr(static_cast<size_t>(from), static_cast<size_t>(std::max(0, to - from)));
+    const auto joins = [](char c) { return IsOperatorChar(c) || c == ',' || c == '(' || c == ')' || c == '.' || c == '='; };
+    bool quoted = false;
+    char last = 0;  // the last character of the item before a run of blanks
+    bool blanks = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (!quoted && IsBlank(c)) {
+            blanks = last != 0;
+            continue;
+        }
+        if (!quoted && blanks && !joins(last) && !joins(c)) {
+            std::string rest = text.substr(i);
+            while (!rest.empty() && IsBlank(rest.back())) rest.pop_back();
+            ReportError(1, std::string("Unrecognised, Illegal or Unresolvable character") + (rest.size() <= 2 ? "" : "s") +
+                               " found ' " + rest + " '");
+            return true;
+        }
+        if (c == '"') quoted = !quoted;
+        last = c;
+        blanks = false;
+    }
+    return false;
+}
+
+}  // namespace
+
 void CompileDeclare(uint8_t withDeclareWord) {
     std::string keyword;
     if (withDeclareWord) {
@@ -559,13 +593,17 @@ void CompileDeclare(uint8_t withDeclareWord) {
         CompileUnrecognisedDeclare(keyword);
         return;
     }
-    // A setting given a second time is ignored with its warning, value and all.
+    // A setting given a second time is ignored with its warning, value and all; a word left after
+    // the value is refused all the same, as the first time (it went by with the warning alone).
     struct IgnoredValue {
         bool repeated;
+        int32_t valueStart;
         ~IgnoredValue() {
-            if (repeated) S().Pos = NextStatementAfter(S().Pos);
+            if (!repeated) return;
+            const int32_t end = NextStatementAfter(std::max(S().Pos, valueStart));
+            if (!RefuseWordAfterValue(valueStart, end)) S().Pos = end;
         }
-    } ignored{DeclareMarked(keyword)};
+    } ignored{DeclareMarked(keyword), S().Pos};
     if (auto it = SwitchSettings().find(keyword); it != SwitchSettings().end()) {
         CompileSwitchSetting(keyword, it->second);
         return;

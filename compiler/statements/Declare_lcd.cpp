@@ -256,7 +256,7 @@ bool CompileLcdDeclare(const std::string& keyword) {
         CompileRange(keyword, {&s.LcdCommandUs, nullptr, "__LCD_COMMANDUS", Below65536,
                                "Maximum value for LCD_COMMANDUS is 65535", false, true});
     else if (keyword == "LCD_DATAUS")
-        CompileRange(keyword, {&s.LcdDataUs, nullptr, "__LCD_DATAUS", Below256, "Maximum value for LCD_DELAYUS is 255",
+        CompileRange(keyword, {&s.LcdDataUs, nullptr, "__LCD_DATAUS", Below256, "Maximum value for LCD_DATAUS is 255",
                                false, true});
     else if (keyword == "LCD_TEXT_PAGES")
         CompileRange(keyword, {&s.LcdTextPages, nullptr, "__LCD_TEXT_PAGES", NonZero,

@@ -79,7 +79,11 @@ bool SkippedInPassTwo(const char* mark) {
 void CompileStackSize() {
     if (SkippedInPassTwo("STACK_SIZE")) return;
     StackSize = static_cast<int32_t>(ReadDeclareConstant());
-    if (static_cast<uint32_t>(StackSize) > 127) {
+    if (StackSize < 0) {
+        // A negative size is no size at all: "greater than 127" named the wrong fault.
+        ReportError(1, "STACK size cannot be negative");
+        StackSize = 0;
+    } else if (StackSize > 127) {
         ReportError(1, "STACK cannot be greater than 127 bytes");
         StackSize = 127;
     }

@@ -14,6 +14,7 @@
 #include "compiler/control/Compares.h"
 #include "compiler/control/Nexts.h"
 #include "compiler/core/Global_functions.h"
+#include "compiler/core/Line_faults.h"
 #include "compiler/core/Main.h"
 #include "compiler/emitter/Mnemonics.h"
 #include "compiler/emitter/Moves.h"
@@ -313,6 +314,8 @@ void EmitForNextStep(const std::string& step, uint8_t stepType, bool up, const s
 // An error at the FOR's own line.
 void ReportAtLine(int32_t lineNumber, const std::string& text) {
     if (BlockNesting.Exceeded) return;  // the nesting limit's error stands for the unclosed loop
+    // The FOR line's own error left the loop without its NEXT: that error stands for both.
+    if (ErrorReportedAtLine(CurrentFileName, lineNumber + 1)) return;
     int32_t saved = CurrentLineNumber;
     uint8_t savedFlag = DiagnosticState.LineHasError;
     CurrentLineNumber = lineNumber;
@@ -433,7 +436,8 @@ bool ReadForHead(ForHead& h) {
                 startType = CurrentSymbol.Type;
                 break;
             case TypeCode::Float:
-                return Refused(1, kNeedsCounter);
+                // The start value is what is refused here, not the counter.
+                return Refused(1, "Floating point variables are not valid as a FOR-NEXT start value. Use a REPEAT-UNTIL loop instead");
             default:
                 return Refused(21, LineScanState.WordBuffer);
         }

@@ -53,6 +53,8 @@ void CompileStep(const StepFamily& f) {
     std::string word = LineScanState.WordBuffer;
     if (!word.empty() && FindMacro(0, word)) return ReportError(34, word);
     ReadDottedWord();
+    // With no operand the statement has nothing to step: refused at its line.
+    if (LineScanState.WordBuffer.empty()) return ReportErrorCode(15);
     ClassifyOperand(1, LineScanState.WordBuffer);
     const std::string v = CurrentSymbol.Value;
     switch (CurrentSymbol.Type) {

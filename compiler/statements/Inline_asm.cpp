@@ -85,6 +85,19 @@ void CompileAsmBlock(int32_t lineNumber) {
             LineScanState.Pos = 0;
             ReadWord();
             first = openingLine ? opening : LineScanState.WordBuffer;
+            if (!openingLine && SkipBlanks() == ':') {
+                // "LABEL: ENDASM" still ends the block (read as assembler text, the block ran on
+                // to the end of the program and was reported at its start); the line is refused.
+                const int32_t afterLabel = LineScanState.Pos;
+                ++LineScanState.Pos;
+                ReadWord();
+                if (LineScanState.WordBuffer == "ENDASM" || LineScanState.WordBuffer == "ENDASM-") {
+                    first = LineScanState.WordBuffer;
+                    ReportError(1, "ENDASM must be the first word of its line");
+                } else {
+                    LineScanState.Pos = afterLabel;
+                }
+            }
             if (first == "ASM" || first == "ASM-") {
                 EmitListDirective();
                 EmitLine(kAsmStart);

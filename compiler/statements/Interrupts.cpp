@@ -225,11 +225,65 @@ void CompileOrg() {
     CheckStatementEnd();
 }
 
+namespace {
+
+// True when the word CONFIG_END stands anywhere on the line read, outside quotes and comments
+// (after a label, or after another statement's ':').
+bool LineHoldsConfigEnd() {
+    std::string word;
+    bool quoted = false;
+    for (int32_t i = 0; i <= LineScanState.Length; ++i) {
+        const char c = i < LineScanState.Length ? UpperAt(i) : ' ';
+        if (c == '"') quoted = !quoted;
+        if (!quoted && (IsIdentifierChar(c) && c != '"')) {
+            word += c;
+            continue;
+        }
+        if (word == "CONFIG_END") return true;
+        word.clear();
+        if (!quoted && (c == '\'' || c == ';')) break;
+    }
+    return false;
+}
+
+// A fuse line is a list of "NAME = VALUE" items parted by commas, as the assembler's CONFIG
+// directive takes it. Anything else reached the assembler alone, with no line of the program.
+bool IsFuseSettingList(const std::string& text) {
+    size_t i = 0;
+    const auto blanks = [&] {
+        while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    };
+    const auto word = [&] {
+        const size_t start = i;
+        while (i < text.size() && (IsIdentifierStart(text[i]) || (text[i] >= '0' && text[i] <= '9'))) ++i;
+        return i > start;
+    };
+    for (;;) {
+        blanks();
+        if (!word()) return false;
+        blanks();
+        if (i >= text.size() || text[i] != '=') return false;
+        ++i;
+        blanks();
+        if (!word()) return false;
+        blanks();
+        if (i >= text.size()) return true;
+        if (text[i] != ',') return false;
+        ++i;
+    }
+}
+
+}  // namespace
+
 void CompileConfig(int32_t lineNumber) {
     if (CompilePass <= 2) return;
     uint8_t& supplied = RequiredRoutineFlags[LibrarySlot::ConfigGiven];
     if (supplied == 1) ReportError(1, "CONFIG block already used in program. Only one iteration allowed");
-    CheckStatementEnd();
+    // The block's lines follow its word's line: a statement after ':' here was passed over.
+    if (SkipBlanks() == ':')
+        ReportError(1, "No commands are allowed after CONFIG_START on the same line");
+    else
+        CheckStatementEnd();
     ConfigLines.Clear();
     ConfigLines.Add("");
     std::string text;
@@ -247,10 +301,20 @@ void CompileConfig(int32_t lineNumber) {
                     ReportError(1, "No commands are allowed after CONFIG_END on the same line");
                 else
                     CheckStatementEnd();
+            } else if (LineHoldsConfigEnd()) {
+                // After a label or a statement the word still ends the block, and the line is
+                // refused on its own (the block read as never closed, reported at its start).
+                text = "CONFIG_END";
+                ReportError(1, "CONFIG_END must be the first word of its line");
             } else {
                 ReadRestOfStatement();
                 text = platform::AnsiUpperCase(TrimBlanks(LineScanState.WordBuffer));
-                if (supplied == 0) ConfigLines.Add("CONFIG " + text);
+                if (SkipBlanks() == ':')
+                    ReportError(1, "No commands are allowed inside a CONFIG_START - CONFIG_END block");
+                else if (!text.empty() && !IsFuseSettingList(text))
+                    ReportError(1, "Fuse setting expected (NAME = VALUE) in a CONFIG_START - CONFIG_END block");
+                else if (supplied == 0 && !text.empty())
+                    ConfigLines.Add("CONFIG " + text);
             }
         }
         ++SourceLineIndex;

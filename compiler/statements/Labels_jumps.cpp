@@ -59,6 +59,43 @@ std::string RecordDebugReturn() {
     return label;
 }
 
+// A CALL target is a label (the program's, or one only the assembler knows, which the assembler
+// then reports at the line when it is missing), a constant the program declared, or an address
+// written as a number. Anything else once reached the call as the last value classified (address
+// 0 or a constant of the previous statement: a jump into the reset vector) or as a variable's RAM
+// address: refused at the line.
+bool CallTargetAccepted(const std::string& name) {
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    const bool number = digit(name[0]) || name[0] == '$' || name[0] == '%';
+    bool word = IsIdentifierStart(name[0]);
+    for (char c : name)
+        if (!IsIdentifierStart(c) && !digit(c) && c != '@') word = false;
+    if (!word && !number) {
+        ReportError(1, "Invalid LABEL name ' " + name + " ' after CALL");
+        return false;
+    }
+    ClassifyOperand(0, name);
+    switch (CurrentSymbol.Type) {
+        case TypeCode::Label:
+        case TypeCode::None:
+            // A device bit's name (GIE) is the assembler's constant, its bit number.
+            if (!number && !IsDeviceBitName(name)) return true;
+            break;
+        case TypeCode::IntConstant:
+            // A register bit's number (GIE is 7) is no routine's address.
+            if (number || CurrentSymbol.StorageClass != StorageClass::DeviceRegister) return true;
+            break;
+        default:
+            break;
+    }
+    if (number) {
+        if (DiagnosticState.LineHasError == 0) ReportError(1, "Malformed number '" + name + "'");
+        return false;
+    }
+    ReportError(1, "CALL needs a label: ' " + name + " ' is a variable or a register's name");
+    return false;
+}
+
 }  // namespace
 
 void CompileGoto() {
@@ -108,6 +145,12 @@ void CompileCall(int kind) {
         ReportError(1, "LABEL name missing from CALL");
         return;
     }
+    // Brackets after the name are refused as the characters they are, before the name is judged.
+    if (UpperAt(LineScanState.Pos) == '[') {
+        CheckStatementEnd();
+        return;
+    }
+    if (!CallTargetAccepted(name)) return;
     if (plain == 1) {
         ClassifyOperand(0, name);
         if (CurrentSymbol.Type == TypeCode::IntConstant) name = CurrentSymbol.Value;

@@ -211,10 +211,13 @@ void CompileMacroDefinition(const std::string& macroName, int32_t lineNumberPlus
     SourceMarkersOn = 0;
 
     std::vector<std::string> names;
+    bool emptyParameter = false;
     for (;;) {
         ReadWord();
         if (!LineScanState.WordBuffer.empty()) names.push_back(LineScanState.WordBuffer);
         char c = SkipBlanks();
+        // "X,, Y": a comma with no name before it (the names after it moved up one place).
+        if (LineScanState.WordBuffer.empty() && c == ',' && !names.empty()) emptyParameter = true;
         if (c == '\\' && LineScanState.Pos < LineScanState.Length) {
             ++LineScanState.Pos;
             ReadReturnType(macroName);
@@ -232,12 +235,18 @@ void CompileMacroDefinition(const std::string& macroName, int32_t lineNumberPlus
     if (LineScanState.WordBuffer.empty() && !names.empty() && LineScanState.Pos > 0) {
         int32_t last = std::min(LineScanState.Pos, LineScanState.Length) - 1;
         while (last > 0 && IsBlank(UpperAt(last))) --last;
-        if (UpperAt(last) == ',') {
-            ReportErrorCode(78);
-            return abandon();
-        }
+        // The definition still stands, so that its body is read as a body (left to the line
+        // loop, its ENDM was a second, false error).
+        if (UpperAt(last) == ',') emptyParameter = true;
     }
-    if (CheckStatementEnd()) return abandon();
+    // The body starts on the next line: a statement after ':' on the header's was passed over.
+    // The definition itself stands, so that its body is still read as a body.
+    if (emptyParameter)
+        ReportErrorCode(78);
+    else if (SkipBlanks() == ':')
+        ReportError(1, "No commands are allowed after a MACRO header on the same line");
+    else if (CheckStatementEnd())
+        return abandon();
     if (names.size() > MaxMacroParams) {
         ReportError(1, "Macro parameter limit of " + Dec(MaxMacroParams) + " Exceeded");
         return abandon();

@@ -204,6 +204,20 @@ void CompileTypedMove() {
         for (const char* part : {"PP_AARG", "PP_AARGH", "PP_AARGHH", "PP_AARGHHH"}) UseSystemVariable(part);
     }
     ReadRestOfStatement();
+    // A malformed number went to the assembler as written, whose errors name no line of the
+    // program: refused here at its line.
+    {
+        const std::string& text = LineScanState.WordBuffer;
+        size_t start = 0;
+        while (start <= text.size()) {
+            size_t comma = text.find(',', start);
+            if (comma == std::string::npos) comma = text.size();
+            const std::string item = TrimBlanks(text.substr(start, comma - start));
+            if (!item.empty() && IsNumberStart(item[0]) && item[0] != '"' && !WellFormedNumber(item))
+                return ReportError(1, "Malformed number '" + item + "'");
+            start = comma + 1;
+        }
+    }
     const std::string operands =
         AssemblerOperands(word == "NUM_FLOAT" ? FloatMoveOperands(LineScanState.WordBuffer) : LineScanState.WordBuffer);
     if (fsr >= 0) {

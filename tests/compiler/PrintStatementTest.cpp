@@ -45,7 +45,7 @@ TEST(PrintStatement, FailureTexts) {
         {{"DECLARE LCD_INTERFACE 6"}, "Invalid LCD interface type"},
         {{"DECLARE LCD_TYPE FOO"}, "Invalid or Unrecognised LCD Display Type"},
         {{"DECLARE LCD_TYPE 5"}, "Invalid or Unrecognised LCD Display Type"},
-        {{"DECLARE LCD_DATAUS 300"}, "Maximum value for LCD_DELAYUS is 255"},
+        {{"DECLARE LCD_DATAUS 300"}, "Maximum value for LCD_DATAUS is 255"},
         {{"DECLARE LCD_TYPE SED", "PRINT \"A\""}, "LCD_TYPE SED is not supported"},
         {{"DECLARE LCD_TYPE SED", "CLS"}, "LCD_TYPE SED is not supported"},
         {{"DIM AR[4] AS BYTE", "PRINT STR AR\\5"}, "STR length 5 is larger than the 4 bytes of AR"},

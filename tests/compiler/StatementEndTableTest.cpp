@@ -226,6 +226,11 @@ bool HasError() {
                        [](const std::string& m) { return m.find("Error") != std::string::npos; });
 }
 
+size_t ErrorCount() {
+    return static_cast<size_t>(std::count_if(MessageList.lines.begin(), MessageList.lines.end(),
+                                             [](const std::string& m) { return m.find("Error") != std::string::npos; }));
+}
+
 bool ErrorAtLine(int line) {
     const std::string at = "Error at Line [" + std::to_string(line) + "]";
     return std::any_of(MessageList.lines.begin(), MessageList.lines.end(),
@@ -308,6 +313,7 @@ TEST_F(StatementEndTable, WordsLeftInOrAfterAnOperandAreRefusedAtTheLine) {
                     SCOPED_TRACE(word + ": " + lines[static_cast<size_t>(line - 1)]);
                     Compile(lines);
                     EXPECT_TRUE(ErrorAtLine(line)) << "compiled:\n" << AllMessages();
+                    EXPECT_EQ(ErrorCount(), 1u) << "one fault, one error:\n" << AllMessages();
                 }
             }
         }
@@ -387,6 +393,39 @@ const RefusedForm kRefusedForms[] = {
     // The end of a CONFIG block is its own line's.
     {"CONFIG_START\nFOSC = HS\nCONFIG_END JUNK", 11, "characters found ' JUNK '"},
     {"CONFIG_START\nFOSC = HS\nCONFIG_END : ZQ = 5", 11, "No commands are allowed after CONFIG_END"},
+    {"CONFIG_START\nFOSC = HS\nLZ1: CONFIG_END JUNK", 11, "CONFIG_END must be the first word of its line"},
+    {"CONFIG_START\nFOSC = HS\nZB = 1 : CONFIG_END JUNK", 11, "CONFIG_END must be the first word of its line"},
+    {"ASM\nNOP\nLZ1: ENDASM JUNK", 11, "ENDASM must be the first word of its line"},
+    // A statement after CONFIG_START, or after a fuse line, was passed over; a fuse line with a
+    // stray word reached the assembler alone.
+    {"CONFIG_START : ZQ = 5\nFOSC = HS\nCONFIG_END", 9, "No commands are allowed after CONFIG_START"},
+    {"CONFIG_START\nFOSC = HS : ZQ = 5\nCONFIG_END", 10, "No commands are allowed inside a CONFIG_START - CONFIG_END block"},
+    {"CONFIG_START\nFOSC = HS JUNK\nCONFIG_END", 10, "Fuse setting expected (NAME = VALUE)"},
+    // A macro's body starts on the line after its header.
+    {"ADDFIVE MACRO TV : ZQ = 5\nNOP\nENDM", 9, "No commands are allowed after a MACRO header"},
+    {"ADD2 MACRO X,, Y\nNOP\nENDM", 9, "Extra Comma found"},
+    // CALL of a name that is no label: it called the last value classified, or a RAM address.
+    {"CALL SUBR$", 9, "Invalid LABEL name ' SUBR$ ' after CALL"},
+    {"CALL SUBR#1", 9, "Invalid LABEL name ' SUBR#1 ' after CALL"},
+    {"CALL SUBR%", 9, "Invalid LABEL name ' SUBR% ' after CALL"},
+    {"CALL SUBR-1", 9, "Invalid LABEL name ' SUBR-1 ' after CALL"},
+    {"CALL SUBR=1", 9, "Invalid LABEL name ' SUBR=1 ' after CALL"},
+    {"CALL SUBR*2", 9, "Invalid LABEL name ' SUBR*2 ' after CALL"},
+    {"CALL B", 9, "CALL needs a label: ' B ' is a variable"},
+    // INC and its kin with no operand stepped the operand of the statement before.
+    {"B = 5 : Z2 = B : INC", 9, "Variable or Value is Missing"},
+    {"DEC : ZQ = 5", 9, "Variable or Value is Missing"},
+    {"INCREMENT", 9, "Variable or Value is Missing"},
+    {"DECREMENT", 9, "Variable or Value is Missing"},
+    // One fault, one error: the lines a faulty statement goes on over, a closing word after it.
+    {"HRSOUT Q, _\n\"A\", _\nB", 9, "Variable ' Q ' not found"},
+    {"IF B = Q AND _\nZ2 = 1 THEN ZQ = 2", 9, "Variable ' Q ' not found"},
+    {"IF B = 1 THEN\nB = Q : ENDIF", 10, "Variable ' Q ' not found"},
+    {"IF B = 1 THEN\nB = Q : END IF", 10, "Variable ' Q ' not found"},
+    {"WHILE B < 3\nB = Q : WEND", 10, "Variable ' Q ' not found"},
+    {"FOR I = 1 TO 3\nB = Q : NEXT", 10, "Variable ' Q ' not found"},
+    {"REPEAT\nB = Q : UNTIL B > 3", 10, "Variable ' Q ' not found"},
+    {"SELECT B : CASE Q : Z2 = 1 : ENDSELECT", 9, "Variable ' Q ' not found"},
 };
 
 TEST_F(StatementEndTable, FormsThatLostCodeAreRefusedAtTheirLine) {
@@ -404,6 +443,43 @@ TEST_F(StatementEndTable, FormsThatLostCodeAreRefusedAtTheirLine) {
             if (m.find(wanted) != std::string::npos) found = true;
         }
         EXPECT_TRUE(found) << "wanted at line " << f.line << ": " << f.message << "\n" << all;
+        EXPECT_EQ(ErrorCount(), 1u) << "one fault, one error:\n" << all;
+    }
+}
+
+// Every statement word written alone, on its own line and after a label, after a statement whose
+// operand (PV) it could take for its own: it is compiled without touching PV and the statement
+// after it is compiled, or it is refused with one error, at its own line.
+TEST_F(StatementEndTable, BareWordActsOnNothingBeforeItAndDropsNothing) {
+    for (const std::string& word : StatementWords()) {
+        for (const std::string& line : {word, "LB9: " + word}) {
+            SCOPED_TRACE(line);
+            const std::vector<std::string> before = {"DIM PV AS BYTE", "DIM ZQ AS BYTE", "DIM Z2 AS BYTE",
+                                                     "PV = 5 : Z2 = PV"};
+            std::vector<std::string> lines = before;
+            lines.push_back("ZQ = 0");
+            Compile(lines);
+            const size_t pvAlone = LinesNaming("PV");
+            const size_t zqAlone = LinesNaming("ZQ");
+            lines = before;
+            lines.push_back(line);
+            lines.push_back("ZQ = 0");
+            Compile(lines);
+            // A closing word with no block open ends the program's line loop at its line, which
+            // the driver then refuses there ("Misplaced or Incorrect ..."): the loop's own stop.
+            static const std::set<std::string> kClosing = {"ELSE", "ELSEIF", "ENDIF", "WEND", "NEXT", "UNTIL", "ENDSELECT"};
+            if (!HasError() && SourceLineIndex < SourceLineCount && kClosing.count(CommandWord)) {
+                EXPECT_EQ(SourceLineIndex + 1, 5) << "stopped at another line";
+                continue;
+            }
+            if (HasError()) {
+                EXPECT_TRUE(ErrorAtLine(5)) << AllMessages();
+                EXPECT_EQ(ErrorCount(), 1u) << "one fault, one error:\n" << AllMessages();
+                continue;
+            }
+            EXPECT_EQ(LinesNaming("PV"), pvAlone) << "acted on the previous statement's operand";
+            EXPECT_GE(LinesNaming("ZQ"), zqAlone) << "the statement after it was lost";
+        }
     }
 }
 
