@@ -1,6 +1,7 @@
 ' A division by a variable holding 0: in 8 and 16 bits the quotient is the largest value of the
 ' width and the remainder the dividend; a signed DWORD division (32 bits: a DWORD operand or
-' target) gives 0 for both. div_by_zero_unsigned.bas has the same with UNSIGNED_DWORDS ON.
+' target) gives 0 for both, and from the DECLARE UNSIGNED_DWORDS ON line on (a setting acts from
+' its line) a DWORD division gives 4294967295 and the dividend, as the narrower ones do.
 DIM B AS BYTE
 DIM ZB AS BYTE
 DIM W AS WORD
@@ -22,6 +23,15 @@ DIM QN AS DWORD
 DIM RN AS DWORD
 DIM C1 AS BYTE
 DIM C2 AS BYTE
+DIM UQD AS DWORD
+DIM URD AS DWORD
+DIM UQDW AS DWORD
+DIM UQWD AS WORD
+DIM UQWW AS DWORD
+DIM URWW AS DWORD
+DIM UQN AS DWORD
+DIM URN AS DWORD
+DIM UC AS BYTE
 B = 200 : W = 50000 : D = 1234567
 QB = B / ZB                   ' 8 bits: 255
 RB = B // ZB                  ' the dividend
@@ -39,6 +49,18 @@ IF D / ZW = 0 THEN C2 = 1
 D = -1234567
 QN = D / ZD
 RN = D // ZD
+DECLARE UNSIGNED_DWORDS ON
+D = 1234567
+UQD = D / ZD                  ' 32 bits, unsigned: 4294967295
+URD = D // ZD
+UQDW = D / ZW
+UQWD = D / ZW                 ' into a WORD: the low word
+UQWW = W / ZW
+URWW = W // ZW
+IF D / ZW = 4294967295 THEN UC = 1
+D = -1234567                  ' 4293732729
+UQN = D / ZD
+URN = D // ZD
 END
 ' EXPECT QB = 255
 ' EXPECT RB = 200
@@ -55,3 +77,12 @@ END
 ' EXPECT C2 = 1
 ' EXPECT QN = 0
 ' EXPECT RN = 0
+' EXPECT UQD = 4294967295
+' EXPECT URD = 1234567
+' EXPECT UQDW = 4294967295
+' EXPECT UQWD = 65535
+' EXPECT UQWW = 4294967295
+' EXPECT URWW = 50000
+' EXPECT UC = 1
+' EXPECT UQN = 4294967295
+' EXPECT URN = 4293732729
