@@ -794,7 +794,9 @@ void CompileOneExpression(uint8_t targetType, const std::string& targetName, uin
                                        "DWORD or FLOAT. ") + tail);
             return finish();
         }
-        if (ExpressionScanFlags.HasDword) {
+        // A constant beyond a WORD needs 32 bits as a DWORD operand does; the temporaries of a
+        // longer expression hold 16, so it would be cut without a word. Constants alone are folded.
+        if (NeedsDwordWidth(ExpressionScanFlags) && ExpressionScanFlags.AllIntegerConstants == 0) {
             ReportError(1, std::string("DWORD type variables not supported in multi-part expressions. i.e. More than 3 "
                                        "operands. ") + tail);
             return finish();

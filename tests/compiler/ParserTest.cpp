@@ -146,6 +146,10 @@ TEST_F(Parser, RefusesWhatItCannotCompile) {
                               "FLOAT. Split the expression into smaller pieces"},
         {"X = A + D - C + 1", "DWORD type variables not supported in multi-part expressions. i.e. More than 3 "
                               "operands. Split the expression into smaller pieces"},
+        // A constant beyond a WORD makes the expression 32 bits as a DWORD does (either sign).
+        {"X = A + B - C + 70000 >> 1", "DWORD type variables not supported in multi-part expressions. i.e. More than "
+                                       "3 operands. Split the expression into smaller pieces"},
+        {"X = A + B - C + -70000", "DWORD type variables not supported in multi-part expressions"},
         {"X = A + F - C + 1", "FLOAT type variables not supported in multi-part expressions. i.e. More than 3 "
                               "operands. Split the expression into smaller pieces"},
         {"T = A + B - C + 1", "Unknown or Illegal Assignment variable type"},
@@ -165,6 +169,9 @@ TEST_F(Parser, RefusesWhatItCannotCompile) {
     }
     // Six levels are within the limit.
     Operations("X = A + (B + (A + (B + (A + (B + 1)))))");
+    EXPECT_EQ(Messages(), "");
+    // Constants alone are folded in 32 bits, however many.
+    Operations("X = 1 + 2 + 3 + 70000");
     EXPECT_EQ(Messages(), "");
 }
 
