@@ -569,8 +569,11 @@ bool PopIntoOperand(bool gosubResult, const std::string& subroutine) {
                 ReportErrorCode(2);
                 return false;
             }
-            EmitPopWord(name);  // two bytes into that RAM address
-            break;
+            // Taken as a RAM address, a constant popped two bytes over whatever lies there
+            // ("POP 5" over a variable AT 5, "POP -5" and "POP 70000" at an address cut to 12
+            // bits): a value goes into a variable only.
+            ReportError(1, "POP takes a value into a variable, not into the constant '" + text + "'");
+            return false;
         case TypeCode::FloatConstant:
         case TypeCode::Label:
             ReportErrorCode(2);
