@@ -269,6 +269,7 @@ void ResetPassState() {
     DiagnosticState.LineHasError = 0;
 
     CurrentRamBank = 0;
+    ForgetInnerLabelBanks();
 
     RamBytesUsed = 0;
     StackSize = ReservedRamSize = 0;

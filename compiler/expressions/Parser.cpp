@@ -499,7 +499,13 @@ bool CompileFunctionOperand(const std::string& word) {
     // The compiler reads its arguments with the statement scanner, from the character after the word.
     --LineScanState.Pos;
     const ParserSnapshot saved = TakeSnapshot();
-    const uint8_t type = FunctionResultType(rule, static_cast<uint8_t>(R().Result.TypeCode & 0xFF));
+    // A function of a BYTE or WORD target whose expression needs 32 bits ((ABS D) / 2 into a WORD)
+    // gives its value in 32 bits, as the rest of the expression is worked out: a WORD temporary
+    // cut ABS 70000 to 4464.
+    uint8_t width = static_cast<uint8_t>(R().Result.TypeCode & 0xFF);
+    if ((width == TypeCode::Byte || width == TypeCode::Word) && ExpressionWorkingType() == TypeCode::Dword)
+        width = TypeCode::Dword;
+    const uint8_t type = FunctionResultType(rule, width);
     int32_t reserved = 0;
     std::string temp;
     if (IsExpressionTemporaryRule(rule)) {
