@@ -434,7 +434,7 @@ TEST(RefusedForms, TheLibrarysWorkRegisterNamesAsArraysOrPartlyWideVariables) {
     Check({
         {{"DIM GEN[4] AS BYTE"}, kFirst, refused("GEN")},
         {{"DIM GENH[2] AS WORD"}, kFirst, refused("GENH")},
-        {{"DIM PP3H[4]"}, kFirst, refused("PP3H")},
+        {{"DIM PP3H[4] AS BYTE"}, kFirst, refused("PP3H")},
         {{"DIM PPZ AS STRING * 5"}, kFirst, refused("PPZ")},
         {{"DIM BPF AS BIT"}, kFirst, refused("BPF")},
         {{"DIM GPR AS WORD"}, kFirst, refused("GPR")},
