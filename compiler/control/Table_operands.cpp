@@ -102,8 +102,14 @@ TableOperand ReadOperandText(const std::string& statement) {
     }
     if (!word.empty() && QuotedStringRead == 0 && LookupKeyword(word) >= 0 &&
         (KeywordClass == 0 || KeywordClass == 1)) {
-        const std::string temp = PushTempVariable(TypeCode::Word);
-        if (CompileFunctionCall(word, TypeCode::Word, temp, 0)) r = {'W', temp, 0};
+        // The function's value in the width its arguments need (ABS of a DWORD): a WORD cut
+        // 70000 to 4464, which LOOKDOWNL then found in its list.
+        const int32_t at = S().Pos;
+        CountOperands();
+        S().Pos = at;
+        const uint8_t type = NeedsDwordWidth(ExpressionScanFlags) ? TypeCode::Dword : TypeCode::Word;
+        const std::string temp = PushTempVariable(type);
+        if (CompileFunctionCall(word, type, temp, 0)) r = {type == TypeCode::Dword ? 'D' : 'W', temp, 0};
         return r;
     }
     ReadDottedWord();

@@ -698,6 +698,21 @@ char NonNameCharacter(const std::string& name) {
     return 0;
 }
 
+// A name of the library's work registers (GEN, PP0 ...) declared by DIM is that register itself,
+// one byte per name: so only a BYTE, WORD, DWORD or FLOAT whose every byte's name ("H", "HH",
+// "HHH") is a work register as well can take it. An array, a string, a bit or an alias of that
+// name had its head on the register and its elements elsewhere ("GEN[J] = 9" wrote through
+// address 0 + J), and a DWORD GEN its upper bytes away from its lower ones: all refused.
+bool SystemNameFits(const std::string& name, int32_t count, const std::string& type) {
+    if (!IsSystemVariable(name)) return true;
+    if (count > 0) return false;
+    int parts = type == "BYTE" ? 1 : type == "WORD" ? 2 : (type == "DWORD" || type == "FLOAT") ? 4 : 0;
+    std::string part = name;
+    for (int i = 1; i < parts; ++i)
+        if (!IsSystemVariable(part += "H")) return false;
+    return parts > 0;
+}
+
 }  // namespace
 
 bool RefusedAsName(const std::string& name, const char* kind) {
@@ -777,12 +792,15 @@ void CompileDim() {
                 ReportWarning(1, "Missing AS Type_Keyword. Defaulting to Byte size");
                 warnedMissingAs = true;
             }
+            if (!SystemNameFits(name, count, "BYTE")) return ReportError(14, name);
             if (count > 0)
                 CreateByteArray(name, count);
             else
                 CreateByteVariable(name);
         } else {
             ReadWord();
+            PeekWord();
+            if (!SystemNameFits(name, count, S().WordBuffer)) return ReportError(14, name);
             if (!DeclareAfterAs(name, count)) break;
         }
         if (S().Pos >= S().Length) break;

@@ -141,7 +141,9 @@ uint32_t ParseNumber(std::string_view text) {
         LastNumberText = LastNumberHighText = LastNumberLowText = "0";
         return 0;
     }
-    std::string copy(text.substr(0, 100));
+    // The whole text: it has been found well formed, and leading zeros may make it long (a copy of
+    // its first 100 characters read 117 zeros and a 5 as 0).
+    std::string copy(text);
     uint32_t value;
     if (!copy.empty() && copy[0] == '$') {
         value = ParseHex(std::string_view(copy).substr(1));

@@ -960,6 +960,13 @@ std::string PushTemporary(const char* prefix, int32_t& counter, uint8_t typeCode
                 UseSystemVariableOfType(partName, p.type);  // moves NextVariableAddress on
         } else {
             NoteUsedSystemVariable(partName);
+            // The temporary is of the type asked for now, whatever an earlier statement took it
+            // as: a reader of its type (INTTOFIX8_8 wants a WORD target) saw a BYTE
+            // KVP#VAR0 of an earlier line and refused it.
+            if (p.suffix[0] == '\0') {
+                const int32_t at = SymbolTable.Find(partName);
+                if (at >= 0) SymbolTable.Entries[static_cast<size_t>(at)].Type = typeCode;
+            }
         }
     }
     ++counter;

@@ -342,6 +342,7 @@ void ResetPassState() {
     DiagnosticState.LineHasError = 0;
 
     CurrentRamBank = 0;
+    ForgetInnerLabelBanks();
 
     RamBytesUsed = 0;
     StackSize = ReservedRamSize = 0;

@@ -114,6 +114,9 @@ bool ArrangeVariables() {
     each({19, 21, 22, 63, 30, 23, 29, 64}, [&](const SymbolEntry& e) {
         if (e.Address > 255) VariablesInBankZero = 0;
         out.push_back({e, e.Address});
+        // Placed by hand across a bank's end it is as slow and as easily wrong as one the
+        // allocator placed there: the same warning.
+        if (e.StorageClass == StorageClass::AtConstant) BankCrossingWarnings(e, e.Address);
     });
 
     // Group 5: the allocated variables, arrays and strings, byte after byte.

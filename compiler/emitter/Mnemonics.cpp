@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <unordered_map>
 
 #include "compiler/statements/Statements.h"
 
@@ -73,8 +74,11 @@ void Plain(const char* line, bool makesUnknown) {
     if (makesUnknown) WValueUnknown = 1;
 }
 
+void RestoreLabelBank(const std::string& label);
+
 void Branch(const char* marker, const char* mnemonic, const std::string& label) {
     if (!Pass4()) return;
+    RestoreLabelBank(label);
     WValueUnknown = 1;
     if (OptimiserLevel != 0)
         EmitLine(std::string("NOP;[") + marker + "@] " + label);
@@ -175,7 +179,22 @@ void WriteBankSelect(uint32_t bank, bool withNote) {
     gSkipRun.first += lines.size();
 }
 
+// The bank selected where each inner label of this pass was placed. A branch back to one (a
+// loop's) selects that bank again: the label's code assumes it, and the body may have left
+// another (a DWORD across banks shifted in a loop wrote its low bytes in the other bank from
+// the second round on).
+std::unordered_map<std::string, int32_t> gInnerLabelBanks;
+
+void RestoreLabelBank(const std::string& label) {
+    const auto it = gInnerLabelBanks.find(label);
+    if (it == gInnerLabelBanks.end() || it->second == 255 || it->second == CurrentRamBank) return;
+    CurrentRamBank = it->second;
+    WriteBankSelect(static_cast<uint32_t>(it->second), true);
+}
+
 }  // namespace
+
+void ForgetInnerLabelBanks() { gInnerLabelBanks.clear(); }
 
 void NoteEmittedLine(const std::string& line) {
     // Only instruction lines (a tab first) or placeholders count; labels, "ram_bank = " lines and
@@ -381,6 +400,7 @@ void EmitDecfBnz(const std::string& name, const std::string& label, bool toFile)
 
 void EmitInnerLabel(const std::string& text) {
     if (!Pass4()) return;
+    gInnerLabelBanks[text] = CurrentRamBank;
     EmitLine(text);
     WValueUnknown = 1;
 }
@@ -476,6 +496,7 @@ void GotoLabel(const std::string& label) { EmitGoto(label); }
 
 void EmitFarJump(const std::string& label) {
     if (!Pass4()) return;
+    RestoreLabelBank(label);
     WValueUnknown = 1;
     if (OptimiserLevel != 0)
         EmitLine("NOP;@USE@_GOTO " + label);

@@ -103,7 +103,10 @@ void EmitClrfWreg();
 void EmitRetfie();
 void EmitRetfieOperand(const std::string& operand);
 void EmitDecfBnz(const std::string& name, const std::string& label, bool toFile);
+// An inner label: W unknown; the bank selected here is recorded, and a branch back to the label
+// selects it again first (ForgetInnerLabelBanks at the start of a pass).
 void EmitInnerLabel(const std::string& text);
+void ForgetInnerLabelBanks();
 void EmitNothing();
 
 // STATUS shorthands.

@@ -916,6 +916,7 @@ void CompileVarptrFunction(uint8_t type, const std::string& name, uint8_t bit) {
     EmitSourceLineMarker();
     const uint8_t savedType = CurrentSymbol.Type;
     FunctionArgument a;
+    a.AcceptStrings = true;  // a STRING's address is its first character's, as an array's
     const int32_t start = LineScanState.Pos;
     if (!ReadAddressOperand(a)) {
         if (a.Expression) ReportError(21, LineScanState.UpperLine.substr(static_cast<size_t>(start)));
@@ -932,6 +933,7 @@ void CompileVarptrFunction(uint8_t type, const std::string& name, uint8_t bit) {
         }
     }
     if (a.Type == TypeCode::IntConstant || a.Type == TypeCode::FloatConstant) return ReportError(21, a.Text);
+    if (a.Type == TypeCode::QuotedString) return ReportErrorCode(47);  // no address of its own
     const uint32_t address = AddressOf(a.Name);
     if (type == TypeCode::Word) {
         if (const char* fsr = FsrOfAddress(AddressOf(name))) return EmitLfsr(fsr, a.Name);

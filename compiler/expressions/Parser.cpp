@@ -501,9 +501,13 @@ bool CompileFunctionOperand(const std::string& word) {
     const ParserSnapshot saved = TakeSnapshot();
     // ABS gives its value in the expression's working width: a DWORD or wide constant makes it 32
     // bits (RW = ABS(-70000) / 7 kept the word 4464 and gave 637), a FLOAT makes it a FLOAT
-    // (RB = ABS(X) * 4 took the integer ABS of -2.25 and gave 8), whatever the target.
-    const uint8_t type = FunctionResultType(
-        rule, rule == FunctionRule::PA ? ExpressionWorkingType() : static_cast<uint8_t>(R().Result.TypeCode & 0xFF));
+    // (RB = ABS(X) * 4 took the integer ABS of -2.25 and gave 8), whatever the target. Any other
+    // function of a BYTE or WORD target whose expression needs 32 bits gives its value in 32 bits
+    // too, as the rest of the expression is worked out.
+    uint8_t width = static_cast<uint8_t>(R().Result.TypeCode & 0xFF);
+    if ((width == TypeCode::Byte || width == TypeCode::Word) && ExpressionWorkingType() == TypeCode::Dword)
+        width = TypeCode::Dword;
+    const uint8_t type = FunctionResultType(rule, rule == FunctionRule::PA ? ExpressionWorkingType() : width);
     int32_t reserved = 0;
     std::string temp;
     if (IsExpressionTemporaryRule(rule)) {

@@ -222,7 +222,12 @@ bool PushItem() {
     if (IsMacroName(word)) return false;
     if (IsKeywordWord(word) && !CallFollowedByOperator()) {
         bool ok = true;
-        PushThroughTemporary(TargetOfExpression(length == Length::None ? Length::Word : length),
+        // Without a width word, a function's value is pushed in the width its arguments need
+        // (ABS of a DWORD is four bytes: a WORD cut 70000 to 4464).
+        const int32_t at = LineScanState.Pos;
+        if (length == Length::None) CountOperands();
+        LineScanState.Pos = at;
+        PushThroughTemporary(TargetOfExpression(length),
                              [&](uint8_t type, const std::string& target) {
                                  ok = CompileFunctionCall(word, type, target, 0);
                              });
@@ -315,9 +320,12 @@ bool PushItem() {
                 PushAddressOf(name, length);
                 break;
             }
+            // A width word widens the element with zeros or keeps it, as for a BYTE variable
+            // (PUSH WORD AR[2] pushed one byte).
             LoadByteArrayElement(TypeCode::Wreg, "", 0);
             EmitPushW();
-            SetItemShape(1);
+            PushZeros(ForcedBytes(length, 1) - 1);
+            SetItemShape(ForcedBytes(length, 1));
             break;
         case TypeCode::WordArray: {
             if (SkipBlanks() != '[') {
@@ -326,9 +334,8 @@ bool PushItem() {
             }
             const std::string temp = PushTempVariable(TypeCode::Word);
             LoadWordArrayElement(TypeCode::Word, temp, 0);
-            EmitPushWord(temp);
+            PushVariable(temp, 2, length);
             PopTempVariable();
-            SetItemShape(2);
             break;
         }
         case TypeCode::String: PushAddressOf(name, Length::None); break;
@@ -569,8 +576,11 @@ bool PopIntoOperand(bool gosubResult, const std::string& subroutine) {
                 ReportErrorCode(2);
                 return false;
             }
-            EmitPopWord(name);  // two bytes into that RAM address
-            break;
+            // Taken as a RAM address, a constant popped two bytes over whatever lies there
+            // ("POP 5" over a variable AT 5, "POP -5" and "POP 70000" at an address cut to 12
+            // bits): a value goes into a variable only.
+            ReportError(1, "POP takes a value into a variable, not into the constant '" + text + "'");
+            return false;
         case TypeCode::FloatConstant:
         case TypeCode::Label:
             ReportErrorCode(2);

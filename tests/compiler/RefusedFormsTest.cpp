@@ -454,4 +454,51 @@ TEST(RefusedForms, ConstantsCutOrTakenForAWholeNumber) {
     });
 }
 
+TEST(RefusedForms, PopIntoAConstant) {
+    // A constant was taken as a RAM address and two bytes popped over it (POP -5 wrote address
+    // 0xFFB cut to RAM, POP 5 a variable AT 5).
+    const auto refused = [](const std::string& constant) {
+        return "POP takes a value into a variable, not into the constant '" + constant + "'";
+    };
+    const std::string stack = "DECLARE STACK_SIZE = 20";
+    Check({
+        {{stack, "PUSH 7 : POP -5"}, kFirst + 1, refused("-5")},
+        {{stack, "PUSH 7 : POP 70000"}, kFirst + 1, refused("70000")},
+        {{stack, "PUSH 7 : POP 4294967295"}, kFirst + 1, refused("4294967295")},
+        {{stack, "PUSH 7 : POP 5"}, kFirst + 1, refused("5")},
+        {{stack, "PUSH 7, 8 : POP B, 5"}, kFirst + 1, refused("5")},
+        {{stack, "PUSH 7, 8 : POP B, W"}, 0, ""},
+        {{stack, "PUSH 7 : POP BA[2]"}, 0, ""},
+    });
+}
+
+TEST(RefusedForms, TheLibrarysWorkRegisterNamesAsArraysOrPartlyWideVariables) {
+    // A name of the library's work registers is that register: an array or string of the name had
+    // its head there and its elements elsewhere, and a WORD or DWORD whose upper bytes' names are
+    // no work registers (GPRH, GENHH) had them away from the low byte.
+    const auto refused = [](const std::string& name) {
+        return "'" + name +
+               "' is a Protected Keyword used by the compiler, preprocessor, or assembler, and cannot be used at "
+               "this position";
+    };
+    Check({
+        {{"DIM GEN[4] AS BYTE"}, kFirst, refused("GEN")},
+        {{"DIM GENH[2] AS WORD"}, kFirst, refused("GENH")},
+        {{"DIM PP3H[4] AS BYTE"}, kFirst, refused("PP3H")},
+        {{"DIM PPZ AS STRING * 5"}, kFirst, refused("PPZ")},
+        {{"DIM BPF AS BIT"}, kFirst, refused("BPF")},
+        {{"DIM GPR AS WORD"}, kFirst, refused("GPR")},
+        {{"DIM GEN AS DWORD"}, kFirst, refused("GEN")},
+        {{"DIM RPFH AS WORD"}, kFirst, refused("RPFH")},
+        {{"DIM PP7 AS B"}, kFirst, refused("PP7")},
+        {{"DIM X1 AS BYTE, PP0[2] AS BYTE"}, kFirst, refused("PP0")},
+        // The register itself, every byte of it a work register: as before.
+        {{"DIM GEN AS BYTE"}, 0, ""},
+        {{"DIM GEN AS WORD"}, 0, ""},
+        {{"DIM PP0 AS DWORD"}, 0, ""},
+        {{"DIM PP2 AS FLOAT"}, 0, ""},
+        {{"DIM GENX[4] AS BYTE"}, 0, ""},
+    });
+}
+
 }  // namespace

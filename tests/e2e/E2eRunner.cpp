@@ -803,12 +803,25 @@ std::vector<RegisterWrite> ParseRegisterLog(const std::string& logText) {
     static const std::regex step(R"(^0x([0-9A-Fa-f]{1,16}) .*)");
     // gpsim writes "?" for a hex digit with a bit it cannot know (the oscillator's pins of port
     // A): read as 0, with the digit's four bits kept in `unknown`.
-    static const std::regex wrote(R"(^\s*Wrote: 0x([0-9A-Fa-f?]{1,8}) to \S+\(0x([0-9A-Fa-f]{1,4})\).*)");
+    static const std::regex wrote(R"(^\s*Wrote: 0x([0-9A-Fa-f?]{1,8}) to (\S+)\(0x([0-9A-Fa-f]{1,4})\).*)");
+    // The step's instruction: a BSF or BCF names the one bit it writes, which the "?" digit hides
+    // (BSF PORTA,4 logs 0x?0, and RA4 read as 0 though the program reads 16 back).
+    static const std::regex bitWrite(R"(^0x[0-9A-Fa-f]+ \S+ 0x[0-9A-Fa-f]+ 0x[0-9A-Fa-f]+ (bsf|bcf)\s+(\w+),([0-7])\b.*)",
+                                     std::regex::icase);
     uint64_t cycle = 0;
+    std::string bitRegister;
+    int bit = -1;
+    bool set = false;
     for (const auto& line : lines.lines) {
         std::smatch m;
         if (std::regex_match(line, m, step)) {
             cycle = std::stoull(m[1].str(), nullptr, 16);
+            bit = -1;
+            if (std::smatch b; std::regex_match(line, b, bitWrite)) {
+                set = Upper(b[1].str()) == "BSF";
+                bitRegister = Upper(b[2].str());
+                bit = b[3].str()[0] - '0';
+            }
         } else if (std::regex_match(line, m, wrote)) {
             RegisterWrite w;
             w.cycle = cycle;
@@ -817,7 +830,11 @@ std::vector<RegisterWrite> ParseRegisterLog(const std::string& logText) {
                 if (value[i] == '?') w.unknown |= 0xFu << (4 * (value.size() - 1 - i));
             std::replace(value.begin(), value.end(), '?', '0');
             w.value = static_cast<uint32_t>(std::stoul(value, nullptr, 16));
-            w.address = static_cast<uint32_t>(std::stoul(m[2].str(), nullptr, 16));
+            w.address = static_cast<uint32_t>(std::stoul(m[3].str(), nullptr, 16));
+            if (bit >= 0 && Upper(m[2].str()) == bitRegister && (w.unknown >> bit) & 1u) {
+                w.unknown &= ~(1u << bit);
+                if (set) w.value |= 1u << bit;
+            }
             out.push_back(w);
         }
     }
@@ -881,7 +898,8 @@ std::vector<std::pair<uint64_t, std::string>> PinStates(const std::string& pin,
     states.emplace_back(0, state());
     for (const RegisterWrite& w : writes) {
         // A write to the port register goes to its latch.
-        if (w.address == port || w.address == port + 9) latch = w.value;
+        // The bits gpsim logged as "?" keep what the latch held.
+        if (w.address == port || w.address == port + 9) latch = (w.value & ~w.unknown) | (latch & w.unknown);
         else if (w.address == port + 18) tris = w.value;
         else continue;
         if (state() != states.back().second) states.emplace_back(w.cycle, state());

@@ -445,6 +445,39 @@ TEST(E2eRunner, PinStatesFromTheWriteLog) {
     EXPECT_TRUE(e2e::PinStates("RX9", writes).empty());
 }
 
+// BSF and BCF beside the oscillator's pins of port A: gpsim logs the digit of the bit written as
+// "?" (HIGH 12 is BSF PORTA,4, logged 0x?0), and RA4 read as 0 though the program read 16 back.
+// The instruction names its bit; the other "?" bits keep the latch's value.
+TEST(E2eRunner, ABitWrittenBesideUnknownBitsIsTheInstructionsOwn) {
+    const std::string log =
+        "0x000000000000000C p18f2520 0x001E 0x9892 bcf\ttrisa,4,0\n"
+        "  Wrote: 0x006F to trisa(0x0F92) was 0x007F\n"
+        "0x000000000000000D p18f2520 0x0020 0x8880 bsf\tporta,4,0\n"
+        "  Wrote: 0x00?0 to porta(0x0F80) was 0x0000\n"
+        "0x0000000000000010 p18f2520 0x0026 0x9A92 bcf\ttrisa,5,0\n"
+        "  Wrote: 0x004F to trisa(0x0F92) was 0x006F\n"
+        "0x0000000000000011 p18f2520 0x0028 0x8A80 bsf\tporta,5,0\n"
+        "  Wrote: 0x00?0 to porta(0x0F80) was 0x0010\n"
+        "0x0000000000000020 p18f2520 0x002A 0x9880 bcf\tporta,4,0\n"
+        "  Wrote: 0x00?0 to porta(0x0F80) was 0x0030\n"
+        "0x0000000000000021 p18f2520 0x002C 0x8C80 bsf\tlatb,6,0\n"
+        "  Wrote: 0x00?0 to porta(0x0F80) was 0x0000\n";  // another register's bit: no help
+    const auto writes = e2e::ParseRegisterLog(log);
+    ASSERT_EQ(writes.size(), 6u);
+    EXPECT_EQ(writes[1].value, 0x10u);
+    EXPECT_EQ(writes[1].unknown, 0xE0u);
+    EXPECT_EQ(writes[4].value, 0x00u);
+    EXPECT_EQ(writes[4].unknown, 0xE0u);
+    EXPECT_EQ(writes[5].unknown, 0xF0u);
+    using State = std::pair<uint64_t, std::string>;
+    EXPECT_EQ(e2e::PinStates("RA4", writes),
+              (std::vector<State>{{0, "Z"}, {0xC, "0"}, {0xD, "1"}, {0x20, "0"}}));
+    EXPECT_EQ(e2e::PinStates("RA5", writes), (std::vector<State>{{0, "Z"}, {0x10, "0"}, {0x11, "1"}}));
+    std::vector<uint8_t> ram(0x1000, 0);
+    e2e::ReplayLatches({writes[0], writes[1]}, ram);
+    EXPECT_EQ(ram[0xF89], 0x10);
+}
+
 TEST(E2eRunner, LcdTransfersFromTheWriteLog) {
     using W = e2e::RegisterWrite;
     // EN (RB3) made an output, RS (RB2) low: nibble 3 clocked at cycle 40; RS high: nibble 4 at
@@ -672,7 +705,8 @@ TEST(E2eRunner, WritesToAPortAreReplayedIntoItsLatch) {
     const auto logged = e2e::ParseRegisterLog("0x000000000000000D p18f2520 0x0020 0x8A80 bsf\tporta,5,0\n"
                                               "  Wrote: 0x00?1 to porta(0x0F80) was 0x0000\n");
     ASSERT_EQ(logged.size(), 1u);
-    EXPECT_EQ(logged[0].unknown, 0xF0u);
+    EXPECT_EQ(logged[0].unknown, 0xD0u);  // bit 5 is the BSF's own: set
+    EXPECT_EQ(logged[0].value, 0x21u);
     e2e::ReplayLatches(logged, ram2);
     EXPECT_EQ(ram2[0xF89], 0x21);
     EXPECT_EQ(ram[0xF8B], 0x01);

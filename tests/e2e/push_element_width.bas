@@ -1,0 +1,38 @@
+' A width word before an array element, in PUSH and in GOSUB's arguments: the element is pushed
+' in that width, widened with zeros or cut as a variable of its type is (PUSH WORD AR[2] pushed
+' one byte, and POP into a WORD gave 1792).
+DECLARE STACK_SIZE = 30
+DIM AR[4] AS BYTE
+DIM WA[3] AS WORD
+DIM I AS BYTE
+DIM X2 AS WORD
+DIM X4 AS DWORD
+DIM X5 AS DWORD
+DIM X6 AS BYTE
+DIM X7 AS WORD
+DIM G1 AS DWORD
+DIM G2 AS WORD
+DIM GUARD AS BYTE
+GUARD = 77
+AR[2] = 7 : AR[3] = 9 : I = 3
+WA[1] = 4660 : WA[2] = 65535
+PUSH WORD AR[2] : POP X2
+PUSH DWORD AR[I] : POP X4
+I = 2
+PUSH DWORD WA[I] : POP X5
+PUSH BYTE WA[1] : POP X6
+PUSH WORD WA[1] : POP X7
+GOSUB TAKE [DWORD AR[2], WORD AR[I]]
+GOTO FINISH
+TAKE:
+  POP G2, G1
+  RETURN
+FINISH:
+' EXPECT X2 = 7
+' EXPECT X4 = 9
+' EXPECT X5 = 65535
+' EXPECT X6 = 52
+' EXPECT X7 = 4660
+' EXPECT G1 = 7
+' EXPECT G2 = 7
+' EXPECT GUARD = 77

@@ -1,0 +1,31 @@
+' Three valid forms that were refused or misread: INTTOFIX8_8 in an expression after an earlier
+' line took the statement temporary KVP#VAR0 as a BYTE ("Assignment variable must be a WORD sized
+' variable!"); VARPTR of a STRING ("S is an unsupported variable type/value"); a number written
+' with more than 100 characters, whose first 100 only were read (0 for 117 zeros and a 5).
+DIM B AS BYTE
+DIM C AS BYTE
+DIM C2 AS BYTE
+DIM U AS WORD
+DIM U2 AS WORD
+DIM S AS STRING * 8 AT $80
+DIM T AS STRING * 4
+DIM W AS WORD
+DIM N AS DWORD
+DIM N2 AS WORD
+B = 3
+C = 1 + EREAD 0
+U = INTTOFIX8_8(B) + 1
+WREG = 5 : C2 = WREG + 1
+U2 = INTTOFIX8_8(B) + 2
+W = VARPTR S
+S = "AB"
+T = "X"
+N = 0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000005
+N2 = 00000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000070 + 1
+' EXPECT U = 769
+' EXPECT U2 = 770
+' EXPECT C2 = 6
+' EXPECT W = 128
+' EXPECT N = 5
+' EXPECT N2 = 71
+' EXPECT S = "AB"
