@@ -356,7 +356,7 @@ TEST_F(CoreDeclarations, VariablesArePlacedAroundAtBytes) {
     for (const char* line : {"DIM AT1 AS WORD AT 5", "DIM AT2 AS BYTE AT 7", "DIM AT3 AS BYTE AT 12",
                              "DIM AT4 AS BYTE AT 20", "DIM B1 AS BYTE", "DIM B2 AS BYTE",
                              "DIM D1 AS DWORD", "DIM ARR[3] AS BYTE", "DIM W1 AS WORD",
-                             "DIM WA[2] AS WORD", "DIM S AS STRING * 2", "DIM BB AS BYTE"})
+                             "DIM WA[2] AS WORD", "DIM TXT AS STRING * 2", "DIM BB AS BYTE"})
         Declare(line);
     ASSERT_TRUE(ArrangeVariables());
     const std::pair<const char*, int> expected[] = {
@@ -366,7 +366,7 @@ TEST_F(CoreDeclarations, VariablesArePlacedAroundAtBytes) {
         {"ARR", 13}, {"ARR#0", 13}, {"ARR#2", 15},           // 12 is AT3's
         {"W1", 16}, {"W1H", 17},
         {"WA", 21}, {"WAH", 22}, {"WA#0", 21}, {"WA#1H", 24},  // 18 to 21 would touch AT4
-        {"S", 25}, {"S#0", 25}, {"S#2", 27}, {"BB", 28},
+        {"TXT", 25}, {"TXT#0", 25}, {"TXT#2", 27}, {"BB", 28},
     };
     for (const auto& [name, address] : expected) EXPECT_EQ(Get(name).Address, address) << name;
     EXPECT_EQ(VariablesPastRamLimit, 0);
