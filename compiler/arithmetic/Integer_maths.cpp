@@ -499,7 +499,10 @@ void WidenBesideNegativeDivisor(int number, std::string& code) {
         OperandSlotRecord& me = k == 0 ? rec.Operand1 : rec.Operand2;
         const OperandSlotRecord& constant = k == 0 ? rec.Operand2 : rec.Operand1;
         if (other != 'C' || (letter != 'B' && letter != 'W' && letter != 'T')) continue;
-        if (Magnitude(constant.Name) >= 0) return;
+        // Only a constant written with its sign: 4294967295 is a divisor of its own value, which
+        // the narrow members divide by as written (1 / 4294967295 is 0), not -1.
+        const size_t first = constant.Name.find_first_not_of(" \t");
+        if (first == std::string::npos || constant.Name[first] != '-' || Magnitude(constant.Name) >= 0) return;
         switch (letter) {
             case 'B': MoveByteToDword(me.Name, rec.Result.Name); break;
             case 'W': MoveWordToDword(me.Name, rec.Result.Name); break;

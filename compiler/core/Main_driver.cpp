@@ -581,7 +581,12 @@ bool CompileProgram() {
             CompilePass = 4;
             ResetPassState();
             SetPhaseText("Creating Mnemonics");
-            if (!ArrangeVariables()) {
+            const bool arranged = ArrangeVariables();
+            if (!arranged && VariablesPastRamLimit) {
+                LoadFailure("\t*** Too Many Variables used for the Tarvel18 Hardware ***", true);
+                return CloseCompilation();
+            }
+            if (!arranged) {
                 LoadFailure("\t'Too many Compiler System variables. " +
                                 Dec(AccessRamEnd - RamStart + 1) + " available. " +
                                 Dec(SystemAreaRequest) + " used.'",

@@ -2,10 +2,16 @@
 // fixed order of groups (registers, compiler system variables by name and SYSTEM variables in
 // access RAM from 0, variables AT an address, allocated variables byte after byte, overlays,
 // aliases, constants, temporary strings); aliases then take the addresses of what they name.
+// The bytes held by variables AT a constant address are never given to another variable: each
+// allocated variable and temporary string is placed whole after any AT range it would touch.
 #include "compiler/core/Variable_arranger.h"
 
 #include <algorithm>
+#include <climits>
 #include <initializer_list>
+#include <iterator>
+#include <utility>
+#include <vector>
 
 #include "compiler/core/Global_functions.h"
 
@@ -52,9 +58,82 @@ void BankCrossingWarnings(const SymbolEntry& e, int32_t address) {
     }
 }
 
+// The bytes taken by the variables declared AT a constant address, as sorted, merged ranges
+// [start, end); `Place` moves a block of bytes past every range it would overlap. Addresses only
+// grow while the allocated variables are placed, so one cursor walks the ranges once.
+class AtRanges {
+public:
+    void Add(int32_t address) { bytes_.push_back(address); }
+    void Seal() {
+        std::sort(bytes_.begin(), bytes_.end());
+        for (int32_t a : bytes_) {
+            if (!ranges_.empty() && a <= ranges_.back().second)
+                ranges_.back().second = std::max(ranges_.back().second, a + 1);
+            else
+                ranges_.push_back({a, a + 1});
+        }
+    }
+    // The first address at or after `address` where `size` bytes touch no AT range.
+    int32_t Place(int32_t address, int32_t size) {
+        if (size <= 0) return address;
+        while (next_ < ranges_.size() && ranges_[next_].second <= address) ++next_;
+        while (next_ < ranges_.size() && ranges_[next_].first < address + size) {
+            address = std::max(address, ranges_[next_].second);
+            ++next_;
+        }
+        return address;
+    }
+
+private:
+    std::vector<int32_t> bytes_;
+    std::vector<std::pair<int32_t, int32_t>> ranges_;
+    size_t next_ = 0;
+};
+
+// The bytes an allocated entry adds to the running address: a BYTE array's or STRING's head
+// shares element 0's byte, a WORD array's head and "H" companion are element 0's two bytes.
+int32_t BytesOf(uint8_t storageClass) {
+    switch (storageClass) {
+        case StorageClass::ByteArrayHead:
+        case StorageClass::StringHead:
+            return 0;
+        case StorageClass::WordArrayHeadHigh:
+            return -1;
+        default:
+            return 1;
+    }
+}
+
+// Whether an allocated entry continues the variable that `first` begins (its byte parts or
+// its elements): a variable is moved past an AT range whole, never split by it.
+bool ContinuesVariable(const SymbolEntry& first, const SymbolEntry& e) {
+    switch (e.StorageClass) {
+        case StorageClass::WordArrayHeadHigh:
+        case StorageClass::WordArrayElement:
+            return first.StorageClass == StorageClass::WordArrayHead;
+        case StorageClass::ByteArrayElement:
+            return first.StorageClass == StorageClass::ByteArrayHead;
+        case StorageClass::StringElement:
+            return first.StorageClass == StorageClass::StringHead;
+        case StorageClass::RamVariable: {
+            if (first.StorageClass != StorageClass::RamVariable) return false;
+            const std::string& n = e.Name;
+            if (n.size() <= first.Name.size() || n.compare(0, first.Name.size(), first.Name) != 0)
+                return false;
+            const size_t highs = n.size() - first.Name.size();
+            return highs <= 3 && n.find_first_not_of('H', first.Name.size()) == std::string::npos;
+        }
+        default:
+            return false;
+    }
+}
+
 }  // namespace
 
+uint8_t VariablesPastRamLimit = 0;
+
 bool ArrangeVariables() {
+    VariablesPastRamLimit = 0;
     VariablesInBankZero = 1;
     bool result = true;
     const int32_t start = RamStart;
@@ -111,18 +190,44 @@ bool ArrangeVariables() {
     }
 
     // Group 4: declared AT a constant address, unchanged.
+    AtRanges atRanges;
     each({19, 21, 22, 63, 30, 23, 29, 64}, [&](const SymbolEntry& e) {
         if (e.Address > 255) VariablesInBankZero = 0;
         out.push_back({e, e.Address});
         // Placed by hand across a bank's end it is as slow and as easily wrong as one the
         // allocator placed there: the same warning.
         if (e.StorageClass == StorageClass::AtConstant) BankCrossingWarnings(e, e.Address);
+        atRanges.Add(e.Address);
     });
+    atRanges.Seal();
 
-    // Group 5: the allocated variables, arrays and strings, byte after byte.
-    each({2, 8, 61, 9, 10, 17, 62, 16}, [&](const SymbolEntry& e) {
+    // Group 5: the allocated variables, arrays and strings, byte after byte; a variable that
+    // would touch an AT range starts after it. `moves` records where the addresses begin to
+    // differ from the gapless layout (`shift` bytes on), for the overlays of group 6.
+    std::vector<size_t> group5;
+    for (size_t i = 0; i < used; ++i)
+        if (InClasses(table[i].StorageClass, {2, 8, 61, 9, 10, 17, 62, 16})) group5.push_back(i);
+    std::vector<std::pair<int32_t, int32_t>> moves;  // (gapless address, shift from there on)
+    int32_t shift = 0;
+    size_t variableEnd = 0;  // index in group5 after the current variable's last entry
+    for (size_t g = 0; g < group5.size(); ++g) {
+        const SymbolEntry& e = table[group5[g]];
         CurrentSymbol.FixedAddress = 0;
         SkipBankGap();
+        if (g >= variableEnd) {
+            int32_t size = BytesOf(e.StorageClass);
+            variableEnd = g + 1;
+            while (variableEnd < group5.size() && ContinuesVariable(e, table[group5[variableEnd]]))
+                size += BytesOf(table[group5[variableEnd++]].StorageClass);
+            const int32_t placed = atRanges.Place(NextVariableAddress, size);
+            if (placed != NextVariableAddress) {
+                const int32_t from = NextVariableAddress;
+                NextVariableAddress = placed;
+                SkipBankGap();
+                shift += NextVariableAddress - from;
+                moves.push_back({NextVariableAddress - shift, shift});
+            }
+        }
         int32_t address = NextVariableAddress;
         if (e.StorageClass == StorageClass::ByteArrayHead || e.StorageClass == StorageClass::StringHead) {
             --NextVariableAddress;
@@ -135,12 +240,30 @@ bool ArrangeVariables() {
         BankCrossingWarnings(e, address);
         ++ArrangedRamBytes;
         ++NextVariableAddress;
-    });
+    }
+    const int32_t gaplessBytes = ArrangedRamBytes;
+    bool skipped = shift > 0;
 
-    // Group 6: declared AT a variable or an expression: moved with the variable area.
+    // Group 6: declared AT a variable or an expression: the stored address is the named byte's
+    // address as pass 3 numbered it, so it takes the new address of the allocated entry that had
+    // that address (which follows the variable past an AT range, and past the extra byte a WORD
+    // array took in pass 3's numbering); otherwise it moves with the variable area.
+    std::vector<std::pair<int32_t, int32_t>> renumbered;  // (pass-3 address, new address)
+    renumbered.reserve(group5.size());
+    for (size_t g = 0; g < group5.size(); ++g)
+        renumbered.push_back({table[group5[g]].Address, out[out.size() - group5.size() + g].address});
+    std::stable_sort(renumbered.begin(), renumbered.end(),
+                     [](const auto& x, const auto& y) { return x.first < y.first; });
     each({100, 102, 103, 107, 108, 104, 105, 106}, [&](const SymbolEntry& e) {
         int32_t a = e.Address;
-        if (a < ArrangedRamBytes) a = a + systemCount - SystemNamedSystemCount;
+        auto same = std::lower_bound(renumbered.begin(), renumbered.end(), std::make_pair(a, INT32_MIN));
+        if (same != renumbered.end() && same->first == a) {
+            a = same->second;
+        } else if (a < gaplessBytes) {
+            a = a + systemCount - SystemNamedSystemCount;
+            auto after = std::upper_bound(moves.begin(), moves.end(), std::make_pair(a, INT32_MAX));
+            if (after != moves.begin()) a += std::prev(after)->second;
+        }
         out.push_back({e, a});
     });
 
@@ -150,8 +273,13 @@ bool ArrangeVariables() {
 
     // Group 9: temporary strings after the allocated variables, one after the other.
     int32_t previousAddress = 0, previousSize = 0;
+    int32_t variablesEnd = NextVariableAddress;
     each({StorageClass::TempString}, [&](const SymbolEntry& e) {
         int32_t a = e.Value == "_ST_STRE_1" ? NextVariableAddress : previousAddress + previousSize;
+        const int32_t placed = atRanges.Place(a, e.Size);
+        skipped = skipped || placed != a;
+        a = placed;
+        variablesEnd = std::max(variablesEnd, a + e.Size);
         SymbolEntry copy = e;
         copy.Type = TypeCode::String;
         copy.Listed = 1;
@@ -207,6 +335,14 @@ bool ArrangeVariables() {
 
     NextVariableAddress = start;
     if (VariablesInBankZero == 1) VariablesInBankZero = RamBytesUsed + ArrangedRamBytes <= 255 ? 1 : 0;
+    if (skipped) {
+        // The bytes skipped for AT ranges are not in the count the declarations checked.
+        if (variablesEnd > 256) VariablesInBankZero = 0;
+        if (variablesEnd > RamLimit) {
+            VariablesPastRamLimit = 1;
+            result = false;
+        }
+    }
     return result;
 }
 

@@ -6,7 +6,10 @@ namespace compiler {
 
 extern uint16_t SystemVariableCount;  // entries placed in the access RAM by the last run
 extern uint8_t VariablesInBankZero;     // 1 when no variable lies above address 255
+// 1 when the variables, moved past the bytes of variables AT an address, end beyond RAM
+extern uint8_t VariablesPastRamLimit;
 // Rewrites the addresses of every RAM-taking entry of the symbol table; false when the compiler
-// system variables do not fit in the access RAM (the driver reports it after the pass-4 call).
+// system variables do not fit in the access RAM, or (`VariablesPastRamLimit`) the variables do not
+// fit in RAM once placed around the AT variables (the driver reports it after the pass-4 call).
 bool ArrangeVariables();
 }  // namespace compiler

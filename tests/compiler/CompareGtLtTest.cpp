@@ -647,7 +647,10 @@ TEST_F(CompareGtLt, LessForwardsToGreaterWithTheOperandsExchanged) {
     for (const auto& s : forwards) {
         const Case c = s.ToCase();
         const Lines less = CodeOf(c);
+        // A new code list, as a new pass has: the labels the first emission placed are gone, and
+        // so is the bank recorded at each (a branch to one would select that bank again).
         compiler::CodeList.Clear();
+        compiler::ForgetInnerLabelBanks();
         compiler::ControlFlowLabelCounters = {};
         compiler::CurrentRamBank = 0;
         compiler::WValueUnknown = 1;

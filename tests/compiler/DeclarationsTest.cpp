@@ -349,6 +349,37 @@ TEST_F(CoreDeclarations, ArrangedAddressesOfAMixedSet) {
     EXPECT_EQ(SymbolTable.Entries[0].Name, "PORTB");  // registers first
 }
 
+// The bytes of variables AT an address are never given to another variable: each allocated
+// variable is placed whole after the AT bytes it would touch, in declaration order.
+TEST_F(CoreDeclarations, VariablesArePlacedAroundAtBytes) {
+    UseSystemVariable("GEN");
+    for (const char* line : {"DIM AT1 AS WORD AT 5", "DIM AT2 AS BYTE AT 7", "DIM AT3 AS BYTE AT 12",
+                             "DIM AT4 AS BYTE AT 20", "DIM B1 AS BYTE", "DIM B2 AS BYTE",
+                             "DIM D1 AS DWORD", "DIM ARR[3] AS BYTE", "DIM W1 AS WORD",
+                             "DIM WA[2] AS WORD", "DIM TXT AS STRING * 2", "DIM BB AS BYTE"})
+        Declare(line);
+    ASSERT_TRUE(ArrangeVariables());
+    const std::pair<const char*, int> expected[] = {
+        {"GEN", 0}, {"AT1", 5}, {"AT1H", 6}, {"AT2", 7}, {"AT3", 12}, {"AT4", 20},
+        {"B1", 1}, {"B2", 2},
+        {"D1", 8}, {"D1H", 9}, {"D1HH", 10}, {"D1HHH", 11},  // 3 to 6 would touch AT1
+        {"ARR", 13}, {"ARR#0", 13}, {"ARR#2", 15},           // 12 is AT3's
+        {"W1", 16}, {"W1H", 17},
+        {"WA", 21}, {"WAH", 22}, {"WA#0", 21}, {"WA#1H", 24},  // 18 to 21 would touch AT4
+        {"TXT", 25}, {"TXT#0", 25}, {"TXT#2", 27}, {"BB", 28},
+    };
+    for (const auto& [name, address] : expected) EXPECT_EQ(Get(name).Address, address) << name;
+    EXPECT_EQ(VariablesPastRamLimit, 0);
+    EXPECT_EQ(VariablesInBankZero, 1);
+
+    // The skipped bytes count when the end of RAM is checked.
+    const int32_t limit = RamLimit;
+    RamLimit = 28;
+    EXPECT_FALSE(ArrangeVariables());
+    EXPECT_EQ(VariablesPastRamLimit, 1);
+    RamLimit = limit;
+}
+
 // Each warning at its variable's DIM line, once (a DWORD's upper word, a WORD entry of its own,
 // gives none), naming the variable as written (D, not _D).
 TEST_F(CoreDeclarations, BankCrossingWarningsInPassFour) {

@@ -5,9 +5,10 @@
 ' then jumped over), wrote into the wrong bank: every case checks its result and, where the stray
 ' write would land, that nothing else changed. The expected values are worked out beside each case.
 DIM Z0 AS BYTE AT $80
-' PAD and PADW are never used: they only push the plain variables below into bank 2.
-DIM PAD[256] AS BYTE
-DIM PADW[128] AS WORD
+' PAD is never used: it only pushes the plain variables below into bank 2. No variable is placed
+' over the bytes of one declared AT, so PAD takes the first gap between those that holds it whole,
+' $151 to $1FE (after C1 at $150, before WS1 at $1FF/$200), and the plain variables follow WS1.
+DIM PAD[174] AS BYTE
 DIM B1 AS BYTE AT $110
 DIM W1 AS WORD AT $120
 DIM F1 AS FLOAT AT $140
@@ -43,7 +44,7 @@ DIM GC2 AS WORD AT $C2
 DIM GC4 AS DWORD AT $C4
 DIM GFB AS DWORD AT $FB
 DIM GFF AS BYTE AT $FF
-' Plain variables after the arrays above: pushed into bank 2 by PAD and PADW. Each result is
+' Plain variables after the arrays above: pushed into bank 2 by PAD. Each result is
 ' copied into one of them (R01 ...) as soon as it is formed.
 DIM PB AS BYTE
 DIM PW AS WORD
