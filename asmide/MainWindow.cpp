@@ -41,7 +41,6 @@
 #include <QPrinter>
 #include <QPageSetupDialog>
 #include <QScreen>
-#include <QSocketNotifier>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
@@ -171,8 +170,7 @@ MainWindow::MainWindow(const Environment& env, PluginClient& plugin, QWidget* pa
     plugin_.onReload = [this] { PluginReload(); };
     plugin_.onClose = [this] { return close(); };
     if (int fd = plugin_.NotificationFd(); fd >= 0) {
-        pluginNotifier_ = new QSocketNotifier(fd, QSocketNotifier::Read, this);
-        connect(pluginNotifier_, &QSocketNotifier::activated, this, [this] { plugin_.HandlePending(); });
+        pluginGate_ = new ide::BusGate(fd, [this] { plugin_.HandlePending(); }, this);
     }
 
     ask = [this](QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButtons buttons) {
@@ -808,8 +806,10 @@ void MainWindow::ShowCaretPosition(int line, int col) {
 
 void MainWindow::RestoreEditorState() {
     FileItem* item = Current();
+    if (item) ReloadIfChanged(*item);
+    // Looked up again: the reload may have asked a question.
+    item = Current();
     if (item) {
-        ReloadIfChanged(*item);
         switching_ = true;
         ide::ShowDocument(*editor_, item->document);
         editor_->recolor();
@@ -833,24 +833,31 @@ void MainWindow::RestoreEditorState() {
     UpdateHistoryButtons();
 }
 
-bool MainWindow::ReloadIfChanged(FileItem& item) {
-    if (item.IsUntitled() || !Exists(item.fileName)) return false;
-    auto now = WriteTime(item.fileName);
-    if (now == item.lastWrite) return false;
-    const bool isCurrent = Current() == &item;
-    const bool modified = isCurrent ? editor_->isModified() : item.modified;
-    if (modified &&
-        Ask(QMessageBox::Question,
-            "The file " + item.fileName + " has changed on disk.\nReload it and lose the changes made here?",
-            QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
-        item.lastWrite = now;  // keep the edits; ask again only after the next change on disk
-        return false;
+bool MainWindow::ReloadIfChanged(FileItem& changed) {
+    FileItem* item = &changed;
+    if (item->IsUntitled() || !Exists(item->fileName)) return false;
+    auto now = WriteTime(item->fileName);
+    if (now == item->lastWrite) return false;
+    const bool modified = Current() == item ? editor_->isModified() : item->modified;
+    if (modified) {
+        const QString name = item->fileName;
+        const bool reload =
+            Ask(QMessageBox::Question, "The file " + name + " has changed on disk.\nReload it and lose the changes made here?",
+                QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+        // No record is held across a question: the tab is looked up again by its file.
+        item = ItemAt(IndexOf(name));
+        if (!item) return false;
+        if (!reload) {
+            item->lastWrite = now;  // keep the edits; ask again only after the next change on disk
+            return false;
+        }
     }
-    int line = item.caretLine, col = item.caretCol;
+    const bool isCurrent = Current() == item;
+    int line = item->caretLine, col = item->caretCol;
     if (isCurrent) editor_->getCursorPosition(&line, &col);
-    if (!LoadItem(item, item.fileName)) return false;
-    item.caretLine = line;
-    item.caretCol = col;
+    if (!LoadItem(*item, item->fileName)) return false;
+    item->caretLine = line;
+    item->caretCol = col;
     if (isCurrent) {
         switching_ = true;
         editor_->setCursorPosition(line, col);
@@ -861,7 +868,12 @@ bool MainWindow::ReloadIfChanged(FileItem& item) {
 }
 
 void MainWindow::ReloadChangedFiles() {
-    for (auto& item : items_) ReloadIfChanged(*item);
+    // Each file by its name, the list looked at anew after each: a question may come between.
+    QStringList names;
+    for (const auto& item : items_)
+        if (!item->IsUntitled()) names.append(item->fileName);
+    for (const QString& name : names)
+        if (FileItem* item = ItemAt(IndexOf(name))) ReloadIfChanged(*item);
 }
 
 QString MainWindow::ItemText(FileItem& item) {
@@ -1339,6 +1351,9 @@ bool MainWindow::Assemble() {
     setEnabled(false);
     repaint();
     const fs::path source = ToPath(item->fileName);
+    // The window paints while gpasm runs; a notice or a close from the IDE waits for its end,
+    // since `item` is held over the run.
+    const ide::BusGate::Hold hold;
     Assembler::Outcome outcome = assembler_.Run(source, [] {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     });
@@ -1438,7 +1453,8 @@ bool MainWindow::Program(const QString& hexFile, const QString& device) {
             platform::DesktopKey k;
             if (platform::ParseDesktopKey(item, k)) keys.push_back(k);
         }
-        // The window keeps painting while the programmer opens its window.
+        // The window keeps painting while the programmer opens its window; the IDE's notices wait.
+        const ide::BusGate::Hold hold;
         const platform::DesktopKeysResult sent = platform::SendDesktopKeys(
             programmer_->pid(), keys, 2000, [](void*) { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
         if (sent != platform::DesktopKeysResult::Sent)

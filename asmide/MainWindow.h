@@ -8,6 +8,7 @@
 #include "asmide/PluginClient.h"
 #include "asmide/Programmers.h"
 #include "asmide/SymDatabase.h"
+#include "ide/shell/BusGate.h"
 #include "ide/shell/UnitMainShared.h"
 #include "platform/Process.h"
 #include "platform/Registry.h"
@@ -31,7 +32,6 @@ class QToolBar;
 class QMenu;
 class QAction;
 class QWidget;
-class QSocketNotifier;
 
 namespace ide {
 struct TStandardActions;
@@ -265,7 +265,7 @@ private:
     QToolBar* toolbarTab_ = nullptr;
     QMenu* recentMenu_ = nullptr;
     QMenu* programmerMenu_ = nullptr;
-    QSocketNotifier* pluginNotifier_ = nullptr;
+    ide::BusGate* pluginGate_ = nullptr;
     AboutDialog* about_ = nullptr;
     QLabel* hint_ = nullptr;  // the keyword hint window
     QString hintWord_;        // its word, lower case

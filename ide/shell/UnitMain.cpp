@@ -51,7 +51,6 @@
 #include <QPrinterInfo>
 #include <QPointer>
 #include <QScreen>
-#include <QSocketNotifier>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabBar>
@@ -297,8 +296,7 @@ TMainForm::TMainForm(const TMainEnvironment& env, QWidget* parent)
     StartUpdateManager();
 
     if (pluginMgr_->Endpoint.IsOpen()) {
-        pluginNotifier_ = new QSocketNotifier(pluginMgr_->Endpoint.fd(), QSocketNotifier::Read, this);
-        connect(pluginNotifier_, &QSocketNotifier::activated, this, [this] { pluginMgr_->ProcessMessages(); });
+        pluginGate_ = new BusGate(pluginMgr_->Endpoint.fd(), [this] { pluginMgr_->ProcessMessages(); }, this);
     }
     pluginTimer_ = new QTimer(this);
     pluginTimer_->setInterval(500);
@@ -1091,13 +1089,12 @@ QMessageBox::StandardButton TMainForm::Ask(QMessageBox::Icon icon, const QString
 void TMainForm::AttachInstance(TApplicationInstance* instance) {
     instance_ = instance;
     if (!instance_ || !instance_->Listen()) return;
-    instanceNotifier_ = new QSocketNotifier(instance_->Endpoint().fd(), QSocketNotifier::Read, this);
-    connect(instanceNotifier_, &QSocketNotifier::activated, this, [this] {
+    instanceGate_ = new BusGate(instance_->Endpoint().fd(), [this] {
         while (auto m = instance_->Endpoint().Receive(0)) {
             if (m->replyWanted) instance_->Endpoint().Reply(*m, m->name == kInstanceMessage);
             if (m->name == kInstanceMessage) HandleHandOver();
         }
-    });
+    }, this);
     // A later start may have written before this window listened.
     HandleHandOver();
 }

@@ -2,6 +2,7 @@
 // with a window manager (openbox). The test is another X client: it moves the focus through the
 // window manager and types through XTest. Skipped where Xvfb or openbox is not installed.
 #include "ide/shell/cPlugin.h"
+#include "platform/MessageBus.h"
 #include "platform/Process.h"
 #include "platform/Registry.h"
 #include "platform/TempFolder.h"
@@ -67,10 +68,10 @@ void InstallAssemblerPlugin(const fs::path& home) {
 }
 
 // The two programs side by side: File > Exit of the IDE asks QBAssembler to close as a user
-// would close it, and waits: QBAssembler asks "Do you want to save the changes made to ...?"
-// about the edit it holds and is left alone while it asks (longer than the IDE gives a program
-// that answers nothing). Cancel keeps it open, on its own, when the IDE has gone; its own exit
-// then saves on Yes. Before, the IDE's exit ended it with SIGTERM and the edit was lost.
+// would close it and ends at once: QBAssembler, in a session of its own, asks "Do you want to save
+// the changes made to ...?" about the edit it holds, on its own once the IDE has gone. Cancel
+// keeps it open; its own exit then saves on Yes. Before, the IDE's exit ended it with SIGTERM and
+// the edit was lost (later, after 10 s without an answer).
 // On the way, each F9 of the IDE reaches QBAssembler, which is never made active: the first
 // brings the new assembly text in without a question, the second, over an edit, asks whether to
 // reload.
@@ -163,20 +164,16 @@ TEST(DesktopPlugin, TheIdesExitLetsQBAssemblerSaveItsEditAndF9ReachesIt) {
         question = boxes.size() == 1 ? boxes.front() : kNoWindow;
         return question != kNoWindow;
     })) << "QBAssembler asked nothing; running: " << Alive(asmPid);
-    // The user thinks it over for longer than the IDE gives a program that answers nothing: a
-    // program that answers while it asks is never ended by force.
-    const auto thinking = std::chrono::steady_clock::now() + std::chrono::seconds(13);
-    while (std::chrono::steady_clock::now() < thinking) {
-        ASSERT_TRUE(Alive(asmPid)) << "QBAssembler was ended while its user answered";
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    // Cancel: QBAssembler stays open, on its own; the IDE ends.
+    // The IDE does not wait for the answer; QBAssembler, in a session of its own, lives on.
+    EXPECT_TRUE(ide.WaitFor(testsupport::kEventWaitMs)) << "the IDE waited for QBAssembler's question";
+    EXPECT_TRUE(ide.status().Succeeded()) << ide.status().Describe();
+    ASSERT_TRUE(Alive(asmPid)) << "QBAssembler ended with the IDE";
+    EXPECT_EQ(desk.BoxesOf(asmPid), std::vector<WindowId>{question});
+    // Cancel: QBAssembler stays open, on its own.
     ASSERT_TRUE(activate(question));
     desk.Type(kKeyEscape);
-    EXPECT_TRUE(ide.WaitFor(testsupport::kEventWaitMs)) << "the IDE did not end";
-    EXPECT_TRUE(ide.status().Succeeded()) << ide.status().Describe();
+    ASSERT_TRUE(WaitFor([&] { return desk.BoxesOf(asmPid).empty(); }));
     ASSERT_TRUE(Alive(asmPid)) << "QBAssembler was ended although its user kept it open";
-    EXPECT_TRUE(desk.BoxesOf(asmPid).empty());
     // Its own File > Exit asks again; Yes saves and ends it.
     ASSERT_TRUE(activate(asmMain));
     desk.Type(kKeyF, false, true);
@@ -250,6 +247,158 @@ TEST(DesktopPlugin, ASecondStartOpensTheFileOfItsOwnFolder) {
     EXPECT_TRUE(desk.BoxesOf(ide.pid()).empty());
     ide.Terminate();
     ide.Wait();
+}
+
+// The process id's session (field 6 of /proc/<pid>/stat), 0 when it cannot be read.
+long SessionOf(long pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const size_t close = line.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::istringstream rest(line.substr(close + 2));
+    std::string state;
+    long ppid = 0, group = 0, session = 0;
+    rest >> state >> ppid >> group >> session;
+    return session;
+}
+
+// QBAssembler asks whether to reload a file changed on disk (as an outside compile changes it)
+// while it holds an edit of it. What
+// the IDE sends meanwhile waits for the answer: a "compiled" notice (which opens the assembly of
+// the program now current in the IDE, a new tab) and a WM_NULL that wants an answer are handled
+// once No is given, not inside the question. Then, with the same question up again, QBAssembler
+// is stopped (SIGSTOP) and the IDE's File > Exit ends the IDE at once; given SIGCONT,
+// QBAssembler still asks only its own question, and then, for the IDE's close, whether to save:
+// Yes saves the edit over the text it kept. Before, the notice was handled inside the question
+// and its new tab freed the list the question's loop walked (a crash on No, a use after free
+// under the sanitizer), the IDE's close asked the question a second time, and a stopped
+// QBAssembler was ended after 10 s with its edit.
+TEST(DesktopPlugin, AQuestionHoldsTheIdesNoticesAndAStoppedPluginKeepsItsEdit) {
+    if (!DesktopRun::Available()) GTEST_SKIP() << "Xvfb and openbox are needed (make deps)";
+    platform::TempFolder tmp("desktop-hold-");
+    const fs::path work = tmp.path() / "w1";
+    const fs::path source = testsupport::WriteFile(work / "prog.bas", "dim a as byte\na = 1\n"), assembly = work / "prog.asm";
+    const fs::path two = testsupport::WriteFile(work / "two.bas", "dim t as byte\nt = 2\n"), twoAsm = work / "two.asm";
+    const auto compile = [&](const fs::path& bas) {
+        ASSERT_TRUE(platform::RunProcess(testsupport::DistFolder() / "tarvel", {bas.string()}).Succeeded());
+    };
+    compile(source);
+    compile(two);
+    const std::string keptAsm = testsupport::ReadFile(assembly), twoText = testsupport::ReadFile(twoAsm);
+    ASSERT_FALSE(keptAsm.empty());
+    DesktopRun run;
+    ASSERT_EQ(run.Start(tmp.path()), "");
+    Desktop& desk = run.desk();
+    InstallAssemblerPlugin(run.home());
+
+    platform::Process ide;
+    ASSERT_TRUE(ide.Start(testsupport::DistFolder() / "TarvelIDE", {"prog.bas"}, platform::ChildOutput::Null, work));
+    const long idePid = ide.pid();
+    long asmPid = 0;
+    ASSERT_TRUE(WaitFor([&] { return (asmPid = ChildNamed(idePid, "QBAssembler")) != 0; })) << "QBAssembler never started";
+    // A session of its own: nothing that ends the IDE's session reaches it.
+    EXPECT_EQ(SessionOf(asmPid), asmPid);
+    EXPECT_NE(SessionOf(asmPid), SessionOf(idePid));
+    WindowId ideMain = kNoWindow, asmMain = kNoWindow;
+    ASSERT_TRUE(WaitFor([&] {
+        ideMain = desk.MainWindowOf(idePid);
+        asmMain = desk.MainWindowOf(asmPid);
+        return ideMain != kNoWindow && asmMain != kNoWindow;
+    }));
+    desk.Place(ideMain, 0, 0, 508, 700);
+    desk.Place(asmMain, 516, 0, 508, 700);
+    const auto activate = [&](WindowId w) {
+        desk.Activate(w);
+        return WaitFor([&] { return desk.Active() == w; });
+    };
+    ASSERT_TRUE(WaitFor([&] { return desk.Title(asmMain) == "Assembler - prog.asm"; })) << desk.Title(asmMain);
+    // The edit: "x" at the start of prog.asm.
+    ASSERT_TRUE(activate(asmMain));
+    desk.Type(kKeyX);
+    ASSERT_TRUE(WaitFor([&] { return desk.Title(asmMain) == "Assembler - prog.asm"; }));
+    // prog.asm changes on disk; QBAssembler, made active again, asks whether to reload it.
+    int change = 0;
+    // As a compile outside both programs would write it (the IDE's prog.bas stays as it is).
+    const auto changeOnDisk = [&] { testsupport::WriteFile(assembly, keptAsm + "; change " + std::to_string(++change) + "\n"); };
+    const auto askedToReload = [&] {
+        WindowId question = kNoWindow;
+        EXPECT_TRUE(activate(ideMain));
+        desk.Activate(asmMain);
+        EXPECT_TRUE(WaitFor([&] {
+            const auto boxes = desk.BoxesOf(asmPid);
+            question = boxes.size() == 1 ? boxes.front() : kNoWindow;
+            return question != kNoWindow;
+        })) << "QBAssembler did not ask";
+        return question;
+    };
+    changeOnDisk();
+    const WindowId firstQuestion = askedToReload();
+    ASSERT_NE(firstQuestion, kNoWindow);
+
+    // Under the question: the IDE takes two.bas from a second start (it becomes its current
+    // program), and QBAssembler is told of a compile as the IDE tells it, with a WM_NULL behind.
+    {
+        platform::Process second;
+        ASSERT_TRUE(second.Start(testsupport::DistFolder() / "TarvelIDE", {"two.bas"}, platform::ChildOutput::Null, work));
+        ASSERT_TRUE(second.WaitFor(testsupport::kEventWaitMs));
+    }
+    ASSERT_TRUE(WaitFor([&] { return desk.Title(ideMain) == "Tarvel IDE - two.bas"; })) << desk.Title(ideMain);
+    platform::MessageEndpoint bus;
+    ASSERT_TRUE(bus.Open());
+    const std::vector<std::uint64_t> asmEndpoints = bus.EndpointsOfProcess(static_cast<std::uint32_t>(asmPid));
+    ASSERT_FALSE(asmEndpoints.empty());
+    ASSERT_TRUE(bus.Post(asmEndpoints.front(), platform::BusMessage{"WM_USER+12", 0, 0}));
+    const auto ping = bus.Ask(asmEndpoints.front(), platform::BusMessage{"WM_NULL", 0, 0});
+    ASSERT_TRUE(ping.has_value());
+    // Nothing is handled while the question is up (a check that can only miss, never fail, on a
+    // slow machine): no answer, no second question, no new tab.
+    EXPECT_FALSE(bus.NextReply(1500).has_value()) << "a message was handled inside the question";
+    EXPECT_EQ(desk.BoxesOf(asmPid), std::vector<WindowId>{firstQuestion});
+    EXPECT_EQ(desk.Title(asmMain), "Assembler - prog.asm");
+    // No: the edit stays; then the notice is handled: two.asm opens, and the WM_NULL is answered.
+    ASSERT_TRUE(activate(firstQuestion));
+    desk.Type(kKeyEscape);
+    const auto answer = bus.NextReply(testsupport::kEventWaitMs);
+    ASSERT_TRUE(answer.has_value()) << "the waiting messages were never handled";
+    EXPECT_EQ(answer->sequence, *ping);
+    EXPECT_TRUE(WaitFor([&] { return desk.Title(asmMain) == "Assembler - two.asm"; })) << desk.Title(asmMain);
+    EXPECT_TRUE(WaitFor([&] { return desk.BoxesOf(asmPid).empty(); }));
+    ASSERT_TRUE(Alive(asmPid)) << "QBAssembler ended after No";
+
+    // The same question again, and QBAssembler stopped under it: the IDE's exit does not wait.
+    changeOnDisk();
+    const WindowId secondQuestion = askedToReload();
+    ASSERT_NE(secondQuestion, kNoWindow);
+    ASSERT_EQ(::kill(static_cast<pid_t>(asmPid), SIGSTOP), 0);
+    ASSERT_TRUE(activate(ideMain));
+    desk.Type(kKeyF, false, true);
+    desk.Type(kKeyX);
+    EXPECT_TRUE(ide.WaitFor(testsupport::kEventWaitMs)) << "the IDE waited for a stopped plug-in";
+    EXPECT_TRUE(ide.status().Succeeded()) << ide.status().Describe();
+    ASSERT_TRUE(Alive(asmPid)) << "the stopped plug-in was ended";
+    ASSERT_EQ(::kill(static_cast<pid_t>(asmPid), SIGCONT), 0);
+    // Its own question first (No), then, for the IDE's close, whether to save (Yes): two
+    // questions in all, one at a time.
+    int questions = 0;
+    unsigned long answers[] = {kKeyEscape, kKeyReturn};
+    WindowId asked = secondQuestion;
+    while (questions < 2) {
+        ASSERT_EQ(desk.BoxesOf(asmPid), std::vector<WindowId>{asked}) << "question " << questions + 1;
+        ASSERT_TRUE(activate(asked));
+        desk.Type(answers[questions++]);
+        if (questions == 2) break;
+        ASSERT_TRUE(WaitFor([&] {
+            const auto boxes = desk.BoxesOf(asmPid);
+            asked = boxes.size() == 1 && boxes.front() != secondQuestion ? boxes.front() : kNoWindow;
+            return asked != kNoWindow || !Alive(asmPid);
+        })) << "QBAssembler did not ask whether to save";
+        ASSERT_NE(asked, kNoWindow) << "QBAssembler ended without asking whether to save";
+    }
+    EXPECT_TRUE(WaitFor([&] { return !Alive(asmPid); })) << "QBAssembler did not end";
+    // The edit, saved over the text QBAssembler kept (neither change on disk was taken in).
+    EXPECT_EQ(testsupport::ReadFile(assembly), "x" + keptAsm);
+    EXPECT_EQ(testsupport::ReadFile(twoAsm), twoText);
 }
 
 }  // namespace
