@@ -1605,9 +1605,7 @@ void MainWindow::OpenPluginFile() {
 }
 
 void MainWindow::PluginActivate() {
-    if (isMinimized()) showNormal();
-    raise();
-    activateWindow();
+    ide::BringToFront(*this);
     OpenPluginFile();
 }
 

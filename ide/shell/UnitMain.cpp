@@ -1105,9 +1105,7 @@ void TMainForm::HandleHandOver() {
     if (!name) return;
     const QString path = Q(*name);
     if (FileExists(path)) OpenFile(path);
-    if (isMinimized()) showNormal();
-    raise();
-    activateWindow();
+    BringToFront(*this);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -2769,6 +2767,7 @@ void TMainForm::ShowPrintPreview() {
 void TMainForm::ShowEditorOptions() {
     TFormEditorOptions dlg(this, options_, db_);
     dlg.ChooseFolder = DialogRunner().folder;
+    dlg.ProgramFolder = Q(env_.appFolder.string());
     dlg.OnDefaultSourceFolder = [this](const std::string& folder) { options_.DefaultSourceFolder = folder; };
     dlg.ShowHelp = [this](const std::string& topic) { ShowHelpTopic(topic); };
     // The update manager is asked as the options open; OK sets its usual connection mode.

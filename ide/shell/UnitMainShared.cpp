@@ -32,6 +32,15 @@ namespace ide {
 
 int NextTabIndex(int current, int count) { return count > 0 ? (current + 1) % count : -1; }
 
+void BringToFront(QWidget& window) {
+    // Minimising keeps the other state flags (the window manager's maximised state stays in
+    // _NET_WM_STATE while it is hidden): only the minimised one is taken away.
+    if (window.isMinimized()) window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
+
 void SetCurrentTabQuietly(QTabBar& tabs, int index, bool& switching) {
     switching = true;
     tabs.setCurrentIndex(index);

@@ -48,6 +48,10 @@ int NextTabIndex(int current, int count);
 // Shows tab `index` in the strip with `switching` set meanwhile, so the window's own handler of a
 // tab change leaves it alone (the caller has already made it the current file).
 void SetCurrentTabQuietly(QTabBar& tabs, int index, bool& switching);
+// Brings the window to the front for another program (a second start, a plug-in's activation):
+// a minimised window comes back in the state it had before (maximised stays maximised), then
+// it is raised and asked to be made active.
+void BringToFront(QWidget& window);
 // A tab's text: the name, and " *" while it has unsaved changes.
 QString TabText(const QString& name, bool modified);
 // The recent files the Reopen menu offers: those that still exist, in the list's order.
