@@ -202,7 +202,8 @@ TEST(DesktopPlugin, TheIdesExitLetsQBAssemblerSaveItsEditAndF9ReachesIt) {
 // A second start with a relative name, made in another folder, opens the file of that folder,
 // not the one of the same name in the running IDE's folder; a name missing there opens nothing,
 // even when the running IDE's folder has it. The file opened has lines of mixed ends: the line
-// typed in keeps its own (CR LF among LF lines).
+// typed in keeps its own (CR LF among LF lines). A second start that finds the IDE maximised, then
+// minimised, brings it back maximised (before, showNormal() gave the default size).
 TEST(DesktopPlugin, ASecondStartOpensTheFileOfItsOwnFolder) {
     if (!DesktopRun::Available()) GTEST_SKIP() << "Xvfb and openbox are needed (make deps)";
     platform::TempFolder tmp("desktop-second-");
@@ -245,6 +246,14 @@ TEST(DesktopPlugin, ASecondStartOpensTheFileOfItsOwnFolder) {
     EXPECT_EQ(desk.Title(main), "Tarvel IDE - two.bas");
     EXPECT_EQ(testsupport::ReadFile(gone), "a = 3\n");
     EXPECT_TRUE(desk.BoxesOf(ide.pid()).empty());
+    // Maximised, then minimised: the next second start brings it back maximised, and active.
+    desk.Maximise(main);
+    ASSERT_TRUE(WaitFor([&] { return desk.Maximised(main); }));
+    desk.Minimise(main);
+    ASSERT_TRUE(WaitFor([&] { return desk.Minimised(main); }));
+    secondStart("two.bas");
+    EXPECT_TRUE(WaitFor([&] { return !desk.Minimised(main) && desk.Active() == main; })) << "not brought back";
+    EXPECT_TRUE(desk.Maximised(main)) << "brought back un-maximised";
     ide.Terminate();
     ide.Wait();
 }
