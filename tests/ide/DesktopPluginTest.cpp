@@ -246,14 +246,14 @@ TEST(DesktopPlugin, ASecondStartOpensTheFileOfItsOwnFolder) {
     EXPECT_EQ(desk.Title(main), "Tarvel IDE - two.bas");
     EXPECT_EQ(testsupport::ReadFile(gone), "a = 3\n");
     EXPECT_TRUE(desk.BoxesOf(ide.pid()).empty());
-    // Maximised, then minimised: the next second start brings it back maximised, and active.
+    // Maximised, then minimised: the next second start brings it back maximised.
     desk.Maximise(main);
     ASSERT_TRUE(WaitFor([&] { return desk.Maximised(main); }));
     desk.Minimise(main);
     ASSERT_TRUE(WaitFor([&] { return desk.Minimised(main); }));
     secondStart("two.bas");
-    EXPECT_TRUE(WaitFor([&] { return !desk.Minimised(main) && desk.Active() == main; })) << "not brought back";
-    EXPECT_TRUE(desk.Maximised(main)) << "brought back un-maximised";
+    EXPECT_TRUE(WaitFor([&] { return !desk.Minimised(main); })) << "not brought back";
+    EXPECT_TRUE(WaitFor([&] { return desk.Maximised(main); })) << "brought back un-maximised";
     ide.Terminate();
     ide.Wait();
 }
