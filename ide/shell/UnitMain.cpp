@@ -476,6 +476,10 @@ void TMainForm::BuildPanes() {
         if (openUrl) openUrl(QUrl(url));
     };
     sfrForm_ = new TFormSFR(this);
+    // Shown beside the editor from the code explorer, it is not made the active window: the
+    // window manager would activate it after the editor took the focus, and the next keys would
+    // go to the view instead of the program (the window is mapped with a user time of 0).
+    sfrForm_->setAttribute(Qt::WA_ShowWithoutActivating);
     sfrForm_->OnInsertCodeAtCursor = [this] {
         // As a paste at the caret (the lines after the first come indented to its column), one
         // undoable edit that replaces a selection; the clipboard is left alone.
