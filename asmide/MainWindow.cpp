@@ -222,6 +222,9 @@ void MainWindow::BuildPanes() {
                                                            QString(), [this] { FileClose(); });
     readOnlyBadge_ = title.readOnlyBadge;
     programLabel_ = title.programLabel;
+    programMenu_ = new QMenu(this);
+    programMenu_->setObjectName("PopProgram");
+    ide::AddTitleMenuButton(*title.strip, *programMenu_);
     pv->addWidget(title.strip);
 
     editor_ = new QsciScintilla(programPane);
@@ -286,6 +289,12 @@ void MainWindow::BuildPanes() {
     rh->addWidget(rlabel);
     rh->addStretch();
     rh->addWidget(rclose);
+    auto* resultsMenu = new QMenu(this);
+    resultsMenu->setObjectName("PopResults");
+    QAction* closeResults = resultsMenu->addAction("Close Results");
+    closeResults->setObjectName("PopResultsClose");
+    connect(closeResults, &QAction::triggered, this, [this] { HideResults(); });
+    ide::AddTitleMenuButton(*rtitle, *resultsMenu);
     rv->addWidget(rtitle);
     resultsList_ = new QListWidget(resultsPane_);
     resultsList_->setObjectName("ResultsForm");
@@ -430,14 +439,7 @@ void MainWindow::BuildMenus() {
     view->addSeparator();
     QMenu* bars = view->addMenu("&Toolbars");
     bars->setObjectName("PopToolbars");
-    connect(bars, &QMenu::aboutToShow, this, [this, bars] {
-        bars->clear();
-        ide::AddToolbarToggles(*bars, {toolbarStandard_, toolbarCompile_, toolbarHistory_},
-                               [](QToolBar* t) { return t->windowTitle(); });
-        bars->addSeparator();
-        actLargeIcons_->setChecked(options_.largeIcons);
-        bars->addAction(actLargeIcons_);
-    });
+    connect(bars, &QMenu::aboutToShow, this, [this, bars] { FillToolbarsMenu(*bars); });
     QMenu* help = menuBar()->addMenu("&Help");
     help->addAction(actHelp_);
     help->addSeparator();
@@ -445,15 +447,40 @@ void MainWindow::BuildMenus() {
 
     connect(editor_, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         QMenu menu(this);
-        for (QAction* a : {actCut_, actCopy_, actPaste_, actDelete_, actSelectAll_, actFind_, actReplace_, actSave_}) menu.addAction(a);
-        actResults_->setEnabled(results_.HasMessages());
-        actResults_->setCheckable(true);
-        actResults_->setChecked(ResultsVisible());
-        menu.addAction(actResults_);
-        menu.addAction(actClose_);
-        UpdateEditCommands();
+        menu.setObjectName("PopupMenu");
+        FillProgramMenu(menu);
         menu.exec(editor_->mapToGlobal(pos));
     });
+    // The program pane's title strip has the same menu behind its drop-down button.
+    connect(programMenu_, &QMenu::aboutToShow, this, [this] { FillProgramMenu(*programMenu_); });
+}
+
+void MainWindow::FillProgramMenu(QMenu& menu) {
+    menu.clear();
+    for (QAction* a : {actCut_, actCopy_, actPaste_, actDelete_, actSelectAll_, actFind_, actReplace_, actSave_}) menu.addAction(a);
+    actResults_->setEnabled(results_.HasMessages());
+    actResults_->setCheckable(true);
+    actResults_->setChecked(ResultsVisible());
+    menu.addAction(actResults_);
+    menu.addAction(actClose_);
+    UpdateEditCommands();
+}
+
+void MainWindow::FillToolbarsMenu(QMenu& menu) {
+    menu.clear();
+    // The tab strip is no toolbar of the user's: it is never offered, so never hidden.
+    ide::AddToolbarToggles(menu, {toolbarStandard_, toolbarCompile_, toolbarHistory_}, [](QToolBar* t) { return t->windowTitle(); });
+    menu.addSeparator();
+    actLargeIcons_->setChecked(options_.largeIcons);
+    menu.addAction(actLargeIcons_);
+}
+
+QMenu* MainWindow::createPopupMenu() {
+    // A right click on the toolbars' dock shows the View > Toolbars menu, not Qt's own list.
+    auto* menu = new QMenu(this);
+    menu->setObjectName("PopupToolbar");
+    FillToolbarsMenu(*menu);
+    return menu;
 }
 
 ide::TStandardActions MainWindow::StandardActions() const {
@@ -478,7 +505,7 @@ void MainWindow::BuildToolbars() {
     connect(programmerMenu_, &QMenu::aboutToShow, this, [this] { UpdateProgrammerMenu(); });
     ide::AddDropDownButton(*toolbarCompile_, *actAssembleProgram_, *programmerMenu_);
 
-    toolbarHistory_ = addToolBar("History Toolbar");
+    toolbarHistory_ = addToolBar("Explorer History");
     toolbarHistory_->setObjectName("ToolbarExpHistory");
     toolbarHistory_->addAction(actBack_);
     toolbarHistory_->addAction(actForward_);
@@ -561,6 +588,8 @@ void MainWindow::ApplyEditorOptions() {
 
 void MainWindow::LoadFromRegistry() {
     ide::RestoreToolbarState(registry_, kToolbarsKey, *this);
+    // A tab strip hidden by an earlier version's menu comes back: no menu offers it.
+    if (toolbarTab_) toolbarTab_->setVisible(true);
     QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect(0, 0, 1024, 768);
     QRect g(screen.width() / 8, screen.height() / 8, (screen.width() / 8) * 6, (screen.height() / 12) * 8);
     const bool maximised = ide::ReadWindowPlacement(registry_, kWindowKey, g);

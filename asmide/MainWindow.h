@@ -185,6 +185,11 @@ private:
     int TabOf(const FileItem& item) const;  // -1 when no tab holds it
     bool LoadItem(FileItem& item, const QString& path);
     bool ReloadIfChanged(FileItem& item);
+    // The editor's menu (right click, and the program pane's drop-down button) and the toolbars'
+    // menu (View > Toolbars, and a right click on the toolbars), each filled in one place.
+    void FillProgramMenu(QMenu& menu);
+    void FillToolbarsMenu(QMenu& menu);
+    QMenu* createPopupMenu() override;
     bool WriteItem(FileItem& item, const QString& path);
     QString ItemText(FileItem& item);
     // Writes a coloured copy beside `chosen` (".htm" or ".rtf"); the item itself is untouched.
@@ -266,6 +271,7 @@ private:
     QMenu* recentMenu_ = nullptr;
     QMenu* programmerMenu_ = nullptr;
     ide::BusGate* pluginGate_ = nullptr;
+    QMenu* programMenu_ = nullptr;
     AboutDialog* about_ = nullptr;
     QLabel* hint_ = nullptr;  // the keyword hint window
     QString hintWord_;        // its word, lower case

@@ -141,6 +141,18 @@ QToolButton* MakeTitleCloseButton(QWidget* title, const QString& toolTip, std::f
     return button;
 }
 
+QToolButton* AddTitleMenuButton(QWidget& title, QMenu& menu) {
+    auto* button = new QToolButton(&title);
+    button->setObjectName(menu.objectName() + "Button");
+    button->setArrowType(Qt::DownArrow);
+    button->setAutoRaise(true);
+    button->setMenu(&menu);
+    button->setPopupMode(QToolButton::InstantPopup);
+    auto* layout = static_cast<QHBoxLayout*>(title.layout());
+    layout->insertWidget(std::max(0, layout->count() - 1), button);
+    return button;
+}
+
 TProgramTitle MakeProgramTitle(QWidget* parent, const QPalette& base, const TTitleLook& look, const QIcon& badge,
                                const QString& labelText, std::function<void()> onClose) {
     TProgramTitle t;

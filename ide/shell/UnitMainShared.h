@@ -85,6 +85,8 @@ struct TTitleLook {
 QWidget* MakeTitleStrip(QWidget* parent, const QString& objectName, const QPalette& base, const TTitleLook& look);
 // The flat close button at a title strip's right end.
 QToolButton* MakeTitleCloseButton(QWidget* title, const QString& toolTip, std::function<void()> onClick);
+// A title strip's drop-down menu button, put just before its close button (the strip's last item).
+QToolButton* AddTitleMenuButton(QWidget& title, QMenu& menu);
 // The program pane's title: read-only badge (hidden), the file's name in bold, stretch, Close.
 struct TProgramTitle {
     QWidget* strip = nullptr;
