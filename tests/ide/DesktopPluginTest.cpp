@@ -54,6 +54,35 @@ bool Alive(long pid) {
     return close != std::string::npos && line.size() > close + 2 && line[close + 2] != 'Z';
 }
 
+// TarvelIDE started on a program with QBAssembler as its plug-in, the two windows side by side.
+struct SideBySide {
+    Desktop& desk;
+    platform::Process ide;
+    long idePid = 0, asmPid = 0;
+    WindowId ideMain = kNoWindow, asmMain = kNoWindow;
+
+    // Empty when both windows stand, else what went wrong.
+    std::string Start(const fs::path& work, const std::string& program) {
+        if (!ide.Start(testsupport::DistFolder() / "TarvelIDE", {program}, platform::ChildOutput::Null, work))
+            return "TarvelIDE does not start";
+        idePid = ide.pid();
+        if (!WaitFor([&] { return (asmPid = ChildNamed(idePid, "QBAssembler")) != 0; })) return "QBAssembler never started";
+        if (!WaitFor([&] {
+                ideMain = desk.MainWindowOf(idePid);
+                asmMain = desk.MainWindowOf(asmPid);
+                return ideMain != kNoWindow && asmMain != kNoWindow;
+            }))
+            return "no windows";
+        desk.Place(ideMain, 0, 0, 508, 700);
+        desk.Place(asmMain, 516, 0, 508, 700);
+        return {};
+    }
+    bool Activate(WindowId w) {
+        desk.Activate(w);
+        return WaitFor([&] { return desk.Active() == w; });
+    }
+};
+
 // QBAssembler described as a plug-in that starts with the IDE, re-started anew (mode 0).
 void InstallAssemblerPlugin(const fs::path& home) {
     const fs::path folder = home / ".local/share/Tarvel/Plugin/QB Assembler";
@@ -88,26 +117,15 @@ TEST(DesktopPlugin, TheIdesExitLetsQBAssemblerSaveItsEditAndF9ReachesIt) {
     Desktop& desk = run.desk();
     InstallAssemblerPlugin(run.home());
 
-    platform::Process ide;
-    ASSERT_TRUE(ide.Start(testsupport::DistFolder() / "TarvelIDE", {"prog.bas"}, platform::ChildOutput::Null, work));
-    const long idePid = ide.pid();
-    long asmPid = 0;
-    ASSERT_TRUE(WaitFor([&] { return (asmPid = ChildNamed(idePid, "QBAssembler")) != 0; })) << "QBAssembler never started";
-    WindowId ideMain = kNoWindow, asmMain = kNoWindow;
-    ASSERT_TRUE(WaitFor([&] {
-        ideMain = desk.MainWindowOf(idePid);
-        asmMain = desk.MainWindowOf(asmPid);
-        return ideMain != kNoWindow && asmMain != kNoWindow;
-    }));
-    desk.Place(ideMain, 0, 0, 508, 700);
-    desk.Place(asmMain, 516, 0, 508, 700);
+    SideBySide both{desk};
+    ASSERT_EQ(both.Start(work, "prog.bas"), "");
+    platform::Process& ide = both.ide;
+    const long idePid = both.idePid, asmPid = both.asmPid;
+    const WindowId ideMain = both.ideMain, asmMain = both.asmMain;
+    const auto activate = [&](WindowId w) { return both.Activate(w); };
     bool asmWasActive = false;
     const auto look = [&] {
         if (desk.Active() == asmMain) asmWasActive = true;
-    };
-    const auto activate = [&](WindowId w) {
-        desk.Activate(w);
-        return WaitFor([&] { return desk.Active() == w; });
     };
     const auto noBoxes = [&] { return desk.BoxesOf(idePid).empty() && desk.BoxesOf(asmPid).empty(); };
     ASSERT_TRUE(activate(ideMain)) << "the IDE's window never had the focus";
@@ -301,26 +319,15 @@ TEST(DesktopPlugin, AQuestionHoldsTheIdesNoticesAndAStoppedPluginKeepsItsEdit) {
     Desktop& desk = run.desk();
     InstallAssemblerPlugin(run.home());
 
-    platform::Process ide;
-    ASSERT_TRUE(ide.Start(testsupport::DistFolder() / "TarvelIDE", {"prog.bas"}, platform::ChildOutput::Null, work));
-    const long idePid = ide.pid();
-    long asmPid = 0;
-    ASSERT_TRUE(WaitFor([&] { return (asmPid = ChildNamed(idePid, "QBAssembler")) != 0; })) << "QBAssembler never started";
+    SideBySide both{desk};
+    ASSERT_EQ(both.Start(work, "prog.bas"), "");
+    platform::Process& ide = both.ide;
+    const long idePid = both.idePid, asmPid = both.asmPid;
+    const WindowId ideMain = both.ideMain, asmMain = both.asmMain;
+    const auto activate = [&](WindowId w) { return both.Activate(w); };
     // A session of its own: nothing that ends the IDE's session reaches it.
     EXPECT_EQ(SessionOf(asmPid), asmPid);
     EXPECT_NE(SessionOf(asmPid), SessionOf(idePid));
-    WindowId ideMain = kNoWindow, asmMain = kNoWindow;
-    ASSERT_TRUE(WaitFor([&] {
-        ideMain = desk.MainWindowOf(idePid);
-        asmMain = desk.MainWindowOf(asmPid);
-        return ideMain != kNoWindow && asmMain != kNoWindow;
-    }));
-    desk.Place(ideMain, 0, 0, 508, 700);
-    desk.Place(asmMain, 516, 0, 508, 700);
-    const auto activate = [&](WindowId w) {
-        desk.Activate(w);
-        return WaitFor([&] { return desk.Active() == w; });
-    };
     ASSERT_TRUE(WaitFor([&] { return desk.Title(asmMain) == "Assembler - prog.asm"; })) << desk.Title(asmMain);
     // The edit: "x" at the start of prog.asm.
     ASSERT_TRUE(activate(asmMain));
