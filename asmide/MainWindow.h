@@ -161,6 +161,9 @@ public:
     // Save dialogs also give the chosen filter: 1 assembly, 2 HTML, 3 RTF, 4 any file.
     std::function<QString(bool save, const QString& proposed, int* filter)> chooseFile;
 
+    // The toolbars' right-click menu: View > Toolbars.
+    QMenu* createPopupMenu() override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -189,7 +192,6 @@ private:
     // menu (View > Toolbars, and a right click on the toolbars), each filled in one place.
     void FillProgramMenu(QMenu& menu);
     void FillToolbarsMenu(QMenu& menu);
-    QMenu* createPopupMenu() override;
     bool WriteItem(FileItem& item, const QString& path);
     QString ItemText(FileItem& item);
     // Writes a coloured copy beside `chosen` (".htm" or ".rtf"); the item itself is untouched.

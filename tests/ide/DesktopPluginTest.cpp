@@ -290,29 +290,27 @@ long SessionOf(long pid) {
     return session;
 }
 
-// QBAssembler asks whether to reload a file changed on disk (as an outside compile changes it)
-// while it holds an edit of it. What
-// the IDE sends meanwhile waits for the answer: a "compiled" notice (which opens the assembly of
-// the program now current in the IDE, a new tab) and a WM_NULL that wants an answer are handled
-// once No is given, not inside the question. Then, with the same question up again, QBAssembler
-// is stopped (SIGSTOP) and the IDE's File > Exit ends the IDE at once; given SIGCONT,
-// QBAssembler still asks only its own question, and then, for the IDE's close, whether to save:
-// Yes saves the edit over the text it kept. Before, the notice was handled inside the question
-// and its new tab freed the list the question's loop walked (a crash on No, a use after free
-// under the sanitizer), the IDE's close asked the question a second time, and a stopped
-// QBAssembler was ended after 10 s with its edit.
+// QBAssembler, following the IDE's edits, holds an edit of prog.asm behind the tab of two.asm. prog.asm
+// changes on disk; F9 in the IDE tells QBAssembler of a compile, and QBAssembler, walking its
+// tabs, asks whether to reload prog.asm. What comes meanwhile waits for the answer: the IDE's
+// notice of a parse of third.bas (a second start, then an edit), a "compiled" notice and a WM_NULL that
+// wants an answer are handled once No is given, not inside the question: third.asm then opens in
+// a new tab, and the WM_NULL is answered. With the same question up again QBAssembler is stopped
+// (SIGSTOP), and the IDE's File > Exit ends the IDE at once; given SIGCONT, QBAssembler asks its
+// own question only once, and then, for the IDE's close, whether to save: Yes saves the edit
+// over the text it kept. Before, the notices were handled inside the question: the new tab
+// moved the tab list under the question's loop (a use after free; a crash on No), the IDE's close
+// asked the question a second time, and a stopped QBAssembler was ended after 10 s with its edit.
 TEST(DesktopPlugin, AQuestionHoldsTheIdesNoticesAndAStoppedPluginKeepsItsEdit) {
     if (!DesktopRun::Available()) GTEST_SKIP() << "Xvfb and openbox are needed (make deps)";
     platform::TempFolder tmp("desktop-hold-");
     const fs::path work = tmp.path() / "w1";
     const fs::path source = testsupport::WriteFile(work / "prog.bas", "dim a as byte\na = 1\n"), assembly = work / "prog.asm";
-    const fs::path two = testsupport::WriteFile(work / "two.bas", "dim t as byte\nt = 2\n"), twoAsm = work / "two.asm";
-    const auto compile = [&](const fs::path& bas) {
-        ASSERT_TRUE(platform::RunProcess(testsupport::DistFolder() / "tarvel", {bas.string()}).Succeeded());
-    };
-    compile(source);
-    compile(two);
-    const std::string keptAsm = testsupport::ReadFile(assembly), twoText = testsupport::ReadFile(twoAsm);
+    for (const char* name : {"two", "third"})
+        testsupport::WriteFile(work / (std::string(name) + ".bas"), std::string("dim t as byte\nt = 2\n"));
+    for (const char* name : {"prog.bas", "two.bas", "third.bas"})
+        ASSERT_TRUE(platform::RunProcess(testsupport::DistFolder() / "tarvel", {(work / name).string()}).Succeeded()) << name;
+    const std::string keptAsm = testsupport::ReadFile(assembly);
     ASSERT_FALSE(keptAsm.empty());
     DesktopRun run;
     ASSERT_EQ(run.Start(tmp.path()), "");
@@ -328,19 +326,35 @@ TEST(DesktopPlugin, AQuestionHoldsTheIdesNoticesAndAStoppedPluginKeepsItsEdit) {
     // A session of its own: nothing that ends the IDE's session reaches it.
     EXPECT_EQ(SessionOf(asmPid), asmPid);
     EXPECT_NE(SessionOf(asmPid), SessionOf(idePid));
-    ASSERT_TRUE(WaitFor([&] { return desk.Title(asmMain) == "Assembler - prog.asm"; })) << desk.Title(asmMain);
-    // The edit: "x" at the start of prog.asm.
+    const auto asmShows = [&](const std::string& file) {
+        return WaitFor([&] { return desk.Title(asmMain) == "Assembler - " + file; });
+    };
+    const auto secondStart = [&](const std::string& name) {
+        platform::Process second;
+        EXPECT_TRUE(second.Start(testsupport::DistFolder() / "TarvelIDE", {name}, platform::ChildOutput::Null, work));
+        EXPECT_TRUE(second.WaitFor(testsupport::kEventWaitMs));
+        EXPECT_TRUE(WaitFor([&] { return desk.Title(ideMain) == "Tarvel IDE - " + name; })) << desk.Title(ideMain);
+    };
+    ASSERT_TRUE(asmShows("prog.asm")) << desk.Title(asmMain);
+    // The edit: "x" at the start of prog.asm. Then the IDE goes to two.bas, and QBAssembler, told
+    // of it, to two.asm.
     ASSERT_TRUE(activate(asmMain));
     desk.Type(kKeyX);
-    ASSERT_TRUE(WaitFor([&] { return desk.Title(asmMain) == "Assembler - prog.asm"; }));
-    // prog.asm changes on disk; QBAssembler, made active again, asks whether to reload it.
-    int change = 0;
-    // As a compile outside both programs would write it (the IDE's prog.bas stays as it is).
-    const auto changeOnDisk = [&] { testsupport::WriteFile(assembly, keptAsm + "; change " + std::to_string(++change) + "\n"); };
-    const auto askedToReload = [&] {
-        WindowId question = kNoWindow;
+    // The IDE tells its plug-ins of a parse after an edit.
+    const auto typeInIde = [&](const std::string& line) {
         EXPECT_TRUE(activate(ideMain));
-        desk.Activate(asmMain);
+        desk.TypeText(line);
+    };
+    secondStart("two.bas");
+    typeInIde("dim w as byte\n");
+    ASSERT_TRUE(asmShows("two.asm")) << desk.Title(asmMain);
+    // prog.asm changes on disk (as a compile outside both programs writes it); F9 in the IDE.
+    int change = 0;
+    const auto changeOnDisk = [&] { testsupport::WriteFile(assembly, keptAsm + "; change " + std::to_string(++change) + "\n"); };
+    const auto compileInIde = [&] {
+        WindowId question = kNoWindow;
+        typeInIde("dim u" + std::to_string(change) + " as byte\n");
+        desk.Type(kKeyF9);
         EXPECT_TRUE(WaitFor([&] {
             const auto boxes = desk.BoxesOf(asmPid);
             question = boxes.size() == 1 ? boxes.front() : kNoWindow;
@@ -349,17 +363,13 @@ TEST(DesktopPlugin, AQuestionHoldsTheIdesNoticesAndAStoppedPluginKeepsItsEdit) {
         return question;
     };
     changeOnDisk();
-    const WindowId firstQuestion = askedToReload();
+    const WindowId firstQuestion = compileInIde();
     ASSERT_NE(firstQuestion, kNoWindow);
 
-    // Under the question: the IDE takes two.bas from a second start (it becomes its current
-    // program), and QBAssembler is told of a compile as the IDE tells it, with a WM_NULL behind.
-    {
-        platform::Process second;
-        ASSERT_TRUE(second.Start(testsupport::DistFolder() / "TarvelIDE", {"two.bas"}, platform::ChildOutput::Null, work));
-        ASSERT_TRUE(second.WaitFor(testsupport::kEventWaitMs));
-    }
-    ASSERT_TRUE(WaitFor([&] { return desk.Title(ideMain) == "Tarvel IDE - two.bas"; })) << desk.Title(ideMain);
+    // Under the question: the IDE takes third.bas from a second start and an edit (its parse tells
+    // QBAssembler), and QBAssembler is told of a compile, as the IDE tells it, with a WM_NULL behind.
+    secondStart("third.bas");
+    typeInIde("dim v as byte\n");
     platform::MessageEndpoint bus;
     ASSERT_TRUE(bus.Open());
     const std::vector<std::uint64_t> asmEndpoints = bus.EndpointsOfProcess(static_cast<std::uint32_t>(asmPid));
@@ -371,20 +381,21 @@ TEST(DesktopPlugin, AQuestionHoldsTheIdesNoticesAndAStoppedPluginKeepsItsEdit) {
     // slow machine): no answer, no second question, no new tab.
     EXPECT_FALSE(bus.NextReply(1500).has_value()) << "a message was handled inside the question";
     EXPECT_EQ(desk.BoxesOf(asmPid), std::vector<WindowId>{firstQuestion});
-    EXPECT_EQ(desk.Title(asmMain), "Assembler - prog.asm");
-    // No: the edit stays; then the notice is handled: two.asm opens, and the WM_NULL is answered.
+    EXPECT_EQ(desk.Title(asmMain), "Assembler - two.asm");
+    // No: the edit stays; then the waiting messages are handled: third.asm opens, the WM_NULL is
+    // answered.
     ASSERT_TRUE(activate(firstQuestion));
     desk.Type(kKeyEscape);
     const auto answer = bus.NextReply(testsupport::kEventWaitMs);
     ASSERT_TRUE(answer.has_value()) << "the waiting messages were never handled";
     EXPECT_EQ(answer->sequence, *ping);
-    EXPECT_TRUE(WaitFor([&] { return desk.Title(asmMain) == "Assembler - two.asm"; })) << desk.Title(asmMain);
+    EXPECT_TRUE(asmShows("third.asm")) << desk.Title(asmMain);
     EXPECT_TRUE(WaitFor([&] { return desk.BoxesOf(asmPid).empty(); }));
     ASSERT_TRUE(Alive(asmPid)) << "QBAssembler ended after No";
 
     // The same question again, and QBAssembler stopped under it: the IDE's exit does not wait.
     changeOnDisk();
-    const WindowId secondQuestion = askedToReload();
+    const WindowId secondQuestion = compileInIde();
     ASSERT_NE(secondQuestion, kNoWindow);
     ASSERT_EQ(::kill(static_cast<pid_t>(asmPid), SIGSTOP), 0);
     ASSERT_TRUE(activate(ideMain));
@@ -397,7 +408,7 @@ TEST(DesktopPlugin, AQuestionHoldsTheIdesNoticesAndAStoppedPluginKeepsItsEdit) {
     // Its own question first (No), then, for the IDE's close, whether to save (Yes): two
     // questions in all, one at a time.
     int questions = 0;
-    unsigned long answers[] = {kKeyEscape, kKeyReturn};
+    const unsigned long answers[] = {kKeyEscape, kKeyReturn};
     WindowId asked = secondQuestion;
     while (questions < 2) {
         ASSERT_EQ(desk.BoxesOf(asmPid), std::vector<WindowId>{asked}) << "question " << questions + 1;
@@ -414,7 +425,6 @@ TEST(DesktopPlugin, AQuestionHoldsTheIdesNoticesAndAStoppedPluginKeepsItsEdit) {
     EXPECT_TRUE(WaitFor([&] { return !Alive(asmPid); })) << "QBAssembler did not end";
     // The edit, saved over the text QBAssembler kept (neither change on disk was taken in).
     EXPECT_EQ(testsupport::ReadFile(assembly), "x" + keptAsm);
-    EXPECT_EQ(testsupport::ReadFile(twoAsm), twoText);
 }
 
 }  // namespace
