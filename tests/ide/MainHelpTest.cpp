@@ -12,7 +12,6 @@
 #include "ide/shell/cPlugin.h"
 #include "ide/shell/cPluginParams.h"
 #include "ide/shell/cPluginMgr.h"
-#include "platform/Files.h"
 #include "platform/Registry.h"
 #include "platform/TempFolder.h"
 #include "tests/support/TestSupport.h"
@@ -697,7 +696,7 @@ TEST_F(MainHelpTest, TheOnlyEntryLeftIsKeptAndTheFolderDialogPicksTheSourceFolde
     EXPECT_EQ(title, "Please select the default folder you wish to use for your source files:");
     EXPECT_EQ(caption, "Default Source Folder");
     // It starts from the program's folder, not from the current default folder.
-    EXPECT_EQ(initial, QDir(QString::fromStdString(platform::ExeFolder().string())).absolutePath());
+    EXPECT_EQ(initial, QDir(QString::fromStdString(w->Environment().appFolder.string())).absolutePath());
     EXPECT_NE(initial, QDir(QString::fromStdString(w->Options().DefaultSourceFolder)).absolutePath());
     EXPECT_EQ(w->Options().DefaultSourceFolder, chosen.string());
     // A folder chosen with "Change..." stands when the dialog is then cancelled, and is written
