@@ -292,10 +292,10 @@ long SessionOf(long pid) {
 
 // QBAssembler, following the IDE's edits, holds an edit of prog.asm behind the tab of two.asm. prog.asm
 // changes on disk; F9 in the IDE tells QBAssembler of a compile, and QBAssembler, walking its
-// tabs, asks whether to reload prog.asm. What comes meanwhile waits for the answer: the IDE's
-// notice of a parse of third.bas (a second start, then an edit), a "compiled" notice and a WM_NULL that
-// wants an answer are handled once No is given, not inside the question: third.asm then opens in
-// a new tab, and the WM_NULL is answered. With the same question up again QBAssembler is stopped
+// tabs, asks whether to reload prog.asm. What comes meanwhile waits for the answer: a "compiled"
+// notice and a WM_NULL that wants an answer, sent while the IDE has taken third.bas from a second
+// start, are handled once No is given, not inside the question: third.asm then opens in a new
+// tab, and the WM_NULL is answered. With the same question up again QBAssembler is stopped
 // (SIGSTOP), and the IDE's File > Exit ends the IDE at once; given SIGCONT, QBAssembler asks its
 // own question only once, and then, for the IDE's close, whether to save: Yes saves the edit
 // over the text it kept. Before, the notices were handled inside the question: the new tab
@@ -366,10 +366,10 @@ TEST(DesktopPlugin, AQuestionHoldsTheIdesNoticesAndAStoppedPluginKeepsItsEdit) {
     const WindowId firstQuestion = compileInIde();
     ASSERT_NE(firstQuestion, kNoWindow);
 
-    // Under the question: the IDE takes third.bas from a second start and an edit (its parse tells
-    // QBAssembler), and QBAssembler is told of a compile, as the IDE tells it, with a WM_NULL behind.
+    // Under the question: the IDE takes third.bas from a second start, and QBAssembler is told of
+    // a compile, as the IDE tells it, with a WM_NULL behind. (Nothing is typed into the IDE here:
+    // its window takes no keys until the end of its compile, which the question does not show.)
     secondStart("third.bas");
-    typeInIde("dim v as byte\n");
     platform::MessageEndpoint bus;
     ASSERT_TRUE(bus.Open());
     const std::vector<std::uint64_t> asmEndpoints = bus.EndpointsOfProcess(static_cast<std::uint32_t>(asmPid));
@@ -382,8 +382,8 @@ TEST(DesktopPlugin, AQuestionHoldsTheIdesNoticesAndAStoppedPluginKeepsItsEdit) {
     EXPECT_FALSE(bus.NextReply(1500).has_value()) << "a message was handled inside the question";
     EXPECT_EQ(desk.BoxesOf(asmPid), std::vector<WindowId>{firstQuestion});
     EXPECT_EQ(desk.Title(asmMain), "Assembler - two.asm");
-    // No: the edit stays; then the waiting messages are handled: third.asm opens, the WM_NULL is
-    // answered.
+    // No: the edit stays; then the waiting messages are handled: the notice asks the IDE for its
+    // current program and third.asm opens; the WM_NULL is answered.
     ASSERT_TRUE(activate(firstQuestion));
     desk.Type(kKeyEscape);
     const auto answer = bus.NextReply(testsupport::kEventWaitMs);
@@ -393,10 +393,16 @@ TEST(DesktopPlugin, AQuestionHoldsTheIdesNoticesAndAStoppedPluginKeepsItsEdit) {
     EXPECT_TRUE(WaitFor([&] { return desk.BoxesOf(asmPid).empty(); }));
     ASSERT_TRUE(Alive(asmPid)) << "QBAssembler ended after No";
 
-    // The same question again, and QBAssembler stopped under it: the IDE's exit does not wait.
+    // The same question again (the notice from the test: File > Exit must find the IDE idle), and
+    // QBAssembler stopped under it: the IDE's exit does not wait.
     changeOnDisk();
-    const WindowId secondQuestion = compileInIde();
-    ASSERT_NE(secondQuestion, kNoWindow);
+    ASSERT_TRUE(bus.Post(asmEndpoints.front(), platform::BusMessage{"WM_USER+12", 0, 0}));
+    WindowId secondQuestion = kNoWindow;
+    ASSERT_TRUE(WaitFor([&] {
+        const auto boxes = desk.BoxesOf(asmPid);
+        secondQuestion = boxes.size() == 1 ? boxes.front() : kNoWindow;
+        return secondQuestion != kNoWindow;
+    })) << "QBAssembler did not ask";
     ASSERT_EQ(::kill(static_cast<pid_t>(asmPid), SIGSTOP), 0);
     ASSERT_TRUE(activate(ideMain));
     desk.Type(kKeyF, false, true);
