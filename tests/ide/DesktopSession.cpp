@@ -233,6 +233,28 @@ bool Desktop::Minimised(WindowId w) {
     return !state.empty() && state.front() == IconicState;
 }
 
+bool Desktop::SyncWithWindowManager(int ms) {
+    // _NET_REQUEST_FRAME_EXTENTS about a window of ours that is never mapped: the window manager
+    // answers by setting _NET_FRAME_EXTENTS on it, after the events queued before the request.
+    Display* d = s_->d;
+    const Atom request = XInternAtom(d, "_NET_REQUEST_FRAME_EXTENTS", False), extents = XInternAtom(d, "_NET_FRAME_EXTENTS", False);
+    Window w = XCreateSimpleWindow(d, s_->root, 0, 0, 10, 10, 0, 0, 0);
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = request;
+    e.xclient.format = 32;
+    XSendEvent(d, s_->root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XSync(d, False);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    bool answered = false;
+    while (!(answered = !s_->Windows(w, extents, XA_CARDINAL).empty()) && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    XDestroyWindow(d, w);
+    XSync(d, False);
+    return answered;
+}
+
 std::string Desktop::DropFiles(WindowId w, double x, double y, const std::vector<std::string>& paths, int ms) {
     Display* d = s_->d;
     const auto atom = [&](const char* name) { return XInternAtom(d, name, False); };

@@ -57,6 +57,9 @@ public:
     // (WM_STATE iconic).
     bool Maximised(WindowId w);
     bool Minimised(WindowId w);
+    // A round trip through the window manager: it has handled every event that came before (a
+    // window mapped, and the focus it gave on mapping) once this returns true.
+    bool SyncWithWindowManager(int ms);
 
 private:
     struct State;
