@@ -19,7 +19,7 @@ namespace {
 
 // X key symbols of the keys typed.
 constexpr unsigned long kKeyE = 0x65, kKeyF = 0x66, kKeyS = 0x73, kKeyV = 0x76, kKeyX = 0x78, kKeyTab = 0xff09,
-                        kKeySpace = 0x20, kKeyEscape = 0xff1b, kKeyRight = 0xff53, kKeyBack = 0x1008ff26;
+                        kKeySpace = 0x20, kKeyEscape = 0xff1b, kKeyRight = 0xff53, kKeyHome = 0xff50, kKeyBack = 0x1008ff26;
 
 // The IDE started on a file of its own folder, its main window active.
 struct Ide {
@@ -287,13 +287,15 @@ TEST(DesktopExplorer, AClickOnARegisterShowsItsViewAndTheEditorKeepsTheKeys) {
     })) << "the register view was not shown";
     // Whatever the window manager does on mapping the view (the focus it would give) is done.
     ASSERT_TRUE(desk.SyncWithWindowManager(testsupport::kEventWaitMs));
+    // Ctrl+Home first: a Right that reached the editor before the tree had the click moved the caret.
+    desk.Type(kKeyHome, true);
     desk.Type(kKeyX);
     desk.Type(kKeyS, true);
     const fs::path source = work / "prog.bas";
-    WaitFor([&] { return testsupport::ReadFile(source) != "PORTB = 1\n" || desk.Active() == view; });
+    const auto saved = [&] { return testsupport::ReadFile(source) == "xPORTB = 1\n"; };
+    WaitFor([&] { return saved() || desk.Active() == view; });
     EXPECT_NE(desk.Active(), view) << "the register view was made active";
-    EXPECT_TRUE(WaitFor([&] { return testsupport::ReadFile(source) == "xPORTB = 1\n"; }, desk.Active() == view ? 0 : testsupport::kEventWaitMs))
-        << testing::PrintToString(testsupport::ReadFile(source));
+    EXPECT_TRUE(saved()) << testing::PrintToString(testsupport::ReadFile(source));
     EXPECT_EQ(desk.Active(), ide.main);
     ide.process.Terminate();
     ide.process.Wait();
