@@ -41,6 +41,11 @@ std::vector<Case> Sweep(char op, const std::string& operands, const std::string&
         for (auto& c : Combine(op, t, ValuesOf(t[0]), ValuesOf(t[1]), kConstants, kBanks, settings)) {
             const bool division = op == '/' || op == '%';
             if (division && OperandValue(t[1], c.y, c.yText) == 0) continue;
+            // ** and */ take 16-bit operands: a constant beyond a WORD beside them is refused at
+            // its line (RefusedForms), not cut to its low word.
+            const bool wideConstant = (t[0] == 'C' && std::stoull(c.xText) > 65535) ||
+                                      (t[1] == 'C' && std::stoull(c.yText) > 65535);
+            if ((op == 'h' || op == 'm') && wideConstant) continue;
             out.push_back(c);
         }
     }
