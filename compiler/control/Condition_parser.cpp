@@ -761,6 +761,13 @@ void EmitConditionJump(const std::string& label) { EmitJumpToLabel(label); }
 void JumpIfConditionZero(const std::string& label) { EmitJumpOnBit(1, "STATUS", 2, label); }
 void JumpIfConditionNotZero(const std::string& label) { EmitJumpOnBit(0, "STATUS", 2, label); }
 
+bool SelectorWidthIsDword(bool caseValuesNeedDword) {
+    gRelationDword = caseValuesNeedDword || RelationNeedsDword();
+    return gRelationDword;
+}
+
+void SetCaseWidth(bool dword) { gRelationDword = dword; }
+
 bool CompileCaseOperand(uint8_t slot) {
     CS().Failed = 0;
     CS().CastType = 255;

@@ -69,6 +69,12 @@ void JumpIfConditionNotZero(const std::string& label);  // jump when STATUS.Z is
 // element or a signed variable was computed into. Ends at a relation, ",", TO or the statement's
 // end. False after a reported error.
 bool CompileCaseOperand(uint8_t slot);
+// The width a SELECT's selector and its CASE values are compared in, from the selector's own
+// operands (read from the scan position on) and `caseValuesNeedDword`, the block's CASE values;
+// never what the relation compiled before left. `SetCaseWidth` puts it back for each CASE line
+// (a body's IF may have compiled a relation of its own in between).
+bool SelectorWidthIsDword(bool caseValuesNeedDword);
+void SetCaseWidth(bool dword);
 
 // An error at the statement's line (not the line being scanned), under the rules of ReportError.
 void ReportConditionError(const std::string& text, const std::string& file, int32_t line);

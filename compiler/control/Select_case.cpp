@@ -7,7 +7,9 @@
 // next case when it does not. The body label stands after all of the line's tests, so a value
 // that matches skips the rest of them and runs every statement of the case, those written after
 // ":" on the CASE line included. TCASE lets the previous body run on into its tests.
+#include <cctype>
 #include <string>
+#include <vector>
 
 #include "compiler/control/Compares.h"
 #include "compiler/control/Condition_parser.h"
@@ -56,6 +58,7 @@ struct SelectBlock {
     std::string end, next, fail;
     int caseCount = 0;
     bool nonElseSeen = false;
+    bool dword = false;  // the selector and its CASE values compare in 32 bits
     std::string fileName;
     int32_t line = 0;
 };
@@ -136,8 +139,66 @@ void CompileCaseElse(SelectBlock& b, bool tcase) {
 }
 
 // One CASE or TCASE line; false when an error ended the whole SELECT.
+// True when a CASE value of the block opened on the current line needs 32 bits: a number beyond
+// a WORD (its magnitude, in any base) or a DWORD variable. Nested SELECT blocks are their own.
+bool CaseValuesNeedDword() {
+    int depth = 0;
+    for (int32_t i = SourceLineIndex + 1; i < SourceLineCount && static_cast<size_t>(i) < SourceLines.size(); ++i) {
+        const std::string& line = SourceLines[static_cast<size_t>(i)];
+        size_t p = 0;
+        if (!line.empty() && (line[0] == '[' || line[0] == '{')) {
+            p = line.find(']');
+            p = p == std::string::npos ? line.size() : p + 1;
+        }
+        std::vector<std::string> words;  // upper-cased words and numbers, up to a comment
+        bool quoted = false;
+        std::string cur;
+        for (; p <= line.size(); ++p) {
+            const char c = p < line.size() ? line[p] : ' ';
+            if (c == '"') quoted = !quoted;
+            if (!quoted && (c == '\'' || c == ';')) break;
+            if (!quoted && (IsIdentifierChar(c) || ((c == '$' || c == '%') && cur.empty()))) {
+                cur += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+                continue;
+            }
+            if (!cur.empty()) words.push_back(cur);
+            cur.clear();
+        }
+        if (!cur.empty()) words.push_back(cur);
+        if (words.empty()) continue;
+        if (words[0] == "SELECT") ++depth;
+        const bool closes = words[0] == "ENDSELECT" || (words[0] == "END" && words.size() > 1 && words[1] == "SELECT");
+        if (closes && depth-- == 0) return false;
+        if (depth != 0 || (words[0] != "CASE" && words[0] != "TCASE")) continue;
+        for (size_t k = 1; k < words.size(); ++k) {
+            const std::string& w = words[k];
+            int base = 10;
+            size_t from = 0;
+            if (w[0] == '$') base = 16, from = 1;
+            else if (w[0] == '%') base = 2, from = 1;
+            if ((from < w.size() && std::isdigit(static_cast<unsigned char>(w[from])) != 0) || base != 10) {
+                uint64_t v = 0;
+                bool number = from < w.size();
+                for (size_t j = from; j < w.size() && number; ++j) {
+                    const char c = w[j];
+                    const int digit = std::isdigit(static_cast<unsigned char>(c)) != 0 ? c - '0'
+                                      : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : 99;
+                    if (digit >= base) number = false;
+                    else if (v <= 0xFFFFFFFFull) v = v * static_cast<uint64_t>(base) + static_cast<uint64_t>(digit);
+                }
+                if (number && v > 65535) return true;
+                continue;
+            }
+            const int32_t index = FindVariableIndex(w);
+            if (index >= 0 && SymbolTable.Entries[static_cast<size_t>(index)].Type == TypeCode::Dword) return true;
+        }
+    }
+    return false;
+}
+
 bool CompileCaseLine(SelectBlock& b, bool tcase) {
     EmitSourceLineMarker();
+    SetCaseWidth(b.dword);
     // A CASE's values are tested on the path where the tests before failed: WREG among them is
     // what the program left in W before the SELECT, which its keeper holds. (A TCASE is reached
     // from the body before it too, which may have changed W: it reads W where it stands.)
@@ -226,6 +287,9 @@ void CompileSelectCase(int32_t lineNumberPlus1, const std::string& fileName, con
     }
     const bool function = !QuotedStringRead && LookupKeyword(S().WordBuffer) >= 0 && KeywordClass == 1;
     CS().LeftKind = TypeCode::Word;
+    // The selector's width is its own and its CASE values': a 32-bit comparison compiled anywhere
+    // before (an IF on a DWORD, through the passes) made SELECT B2 - 53833 a 32-bit selector.
+    b.dword = SelectorWidthIsDword(CaseValuesNeedDword());
     // A refused selector still opens the block: its CASE lines are passed over and its bodies
     // read up to ENDSELECT, so that they are not reported again as misplaced words.
     const bool selected = CompileCaseOperand(1) && !CheckStatementEnd();
