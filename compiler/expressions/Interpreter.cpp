@@ -174,33 +174,32 @@ int64_t EvaluateSignedConstantExpression() {
 
 uint32_t EvaluateConstantExpression() { return static_cast<uint32_t>(EvaluateSignedConstantExpression()); }
 
-int64_t WeighConstantExpression() {
+namespace {
+// Works `evaluate` out quietly and leaves the scan where it was: a weighing, not a reading.
+template <typename Evaluate>
+int64_t Weigh(Evaluate evaluate) {
     const LineScanStateRecord scan = LineScanState;
     const char exprChar = ExprChar;
     const SymbolRecord symbol = CurrentSymbol;
     gQuiet = true;
-    const int64_t v = EvaluateSignedConstantExpression();
+    const int64_t v = evaluate();
     gQuiet = false;
     LineScanState = scan;
     ExprChar = exprChar;
     CurrentSymbol = symbol;
     return v;
 }
+}  // namespace
+
+int64_t WeighConstantExpression() { return Weigh([] { return EvaluateSignedConstantExpression(); }); }
 
 int64_t WeighConstantTerm(int32_t at) {
-    const LineScanStateRecord scan = LineScanState;
-    const char exprChar = ExprChar;
-    const SymbolRecord symbol = CurrentSymbol;
-    gQuiet = true;
-    LineScanState.Pos = at;
-    NextExprChar();
-    SkipExprBlanks();
-    const int64_t v = EvalTerm();
-    gQuiet = false;
-    LineScanState = scan;
-    ExprChar = exprChar;
-    CurrentSymbol = symbol;
-    return v;
+    return Weigh([at] {
+        LineScanState.Pos = at;
+        NextExprChar();
+        SkipExprBlanks();
+        return EvalTerm();
+    });
 }
 
 }  // namespace compiler
