@@ -548,6 +548,15 @@ int32_t CountOperands() {
     return gCount;
 }
 
+void WeighSignedConstantExpression(int32_t signAt, int32_t operands) {
+    if (operands < 2 || !ExpressionScanFlags.AllIntegerConstants) return;
+    const int32_t at = LineScanState.Pos;
+    LineScanState.Pos = signAt;
+    const int64_t v = WeighConstantExpression();
+    LineScanState.Pos = at;
+    if (v < 0 || v > 65535) ExpressionScanFlags.WideConstant = 1;
+}
+
 void TakeOffLoneCallBrackets() {
     if (gScanDepth > 0) return;
     LineScanStateRecord& s = LineScanState;
