@@ -25,6 +25,11 @@ DIM S7 AS STRING * 16
 DIM D1 AS DWORD
 DIM D2 AS DWORD
 DIM W1 AS WORD
+DIM S8 AS STRING * 16
+DIM S9 AS STRING * 16
+DIM D3 AS DWORD
+DIM W0 AS WORD
+W0 = 0
 S1 = STR$(DEC -255 * 2)
 S2 = STR$(DEC -65535 >> 3)
 S3 = STR$(SDEC -65535 >> 3)
@@ -33,6 +38,11 @@ S5 = STR$(HEX -255 * 2)
 S6 = STR$(DEC 65535 + 1)
 ' The sign of a constant expression inside 0 to 65535 keeps the WORD: -(-255 * 2) is 510.
 S7 = STR$(DEC -2 * -255)
+' A constant term with its sign beside a variable is weighed the same way; a single constant is not.
+S8 = STR$(DEC -255 * 2 + W0)
+S9 = STR$(DEC -5 + W0)
+EWRITE 12, [-255 * 2 + W0]
+D3 = EREAD 12
 EWRITE 0, [-65535 >> 3, -255 * 2]
 D1 = EREAD 0
 D2 = EREAD 4
@@ -51,4 +61,7 @@ DELAYMS 20
 ' EXPECT D1 = 536862720
 ' EXPECT D2 = 4294966786
 ' EXPECT W1 = 510
+' EXPECT S8 = "4294966786"
+' EXPECT S9 = "65531"
+' EXPECT D3 = 4294966786
 ' EXPECT USART = 4294966786,536862720,FFFFFE00\r
