@@ -548,6 +548,27 @@ int32_t CountOperands() {
     return gCount;
 }
 
+void WeighSignedConstantExpression(int32_t signAt, int32_t operands) {
+    if (operands < 2) return;
+    // The scan again from the sign weighs the whole constant expression and a leading constant
+    // term (-255 * 2 + W) with it; the rest of what the first scan found stays the item's own.
+    const ExpressionScanFlagsRecord flags = ExpressionScanFlags;
+    const int32_t end = ExpressionScanEnd, last = ExpressionScanLast;
+    const std::vector<ScannedOperand> scanned = ScannedOperands;
+    const char exprChar = ExprChar;
+    const int32_t at = LineScanState.Pos;
+    LineScanState.Pos = signAt;
+    CountOperands();
+    const bool wide = ExpressionScanFlags.WideConstant != 0;
+    LineScanState.Pos = at;
+    ExpressionScanFlags = flags;
+    ExpressionScanEnd = end;
+    ExpressionScanLast = last;
+    ScannedOperands = scanned;
+    ExprChar = exprChar;
+    if (wide) ExpressionScanFlags.WideConstant = 1;
+}
+
 void TakeOffLoneCallBrackets() {
     if (gScanDepth > 0) return;
     LineScanStateRecord& s = LineScanState;

@@ -41,6 +41,11 @@ extern std::vector<ScannedOperand> ScannedOperands;
 // Number of operands of the expression at the scan position (1 for a single operand); the scan
 // position is put back; ExpressionScanEnd and ExpressionScanFlags are set.
 int32_t CountOperands();
+// After a count of the expression that follows a sign read apart from it (an output item or an
+// EEPROM item takes its "-" or "~" first): a constant expression's value with that sign decides
+// its width, as it does where the scan sees the sign: -255 * 2 is -510 and needs 32 bits, and
+// -65535 >> 3 is 536862720. `signAt` is the sign's line index; `operands` the count.
+void WeighSignedConstantExpression(int32_t signAt, int32_t operands);
 // Counts the operands of the sub-expression that begins at the expression scanner's current
 // character and leaves the scanner on the character that ended it; keeps the outer count. A
 // single operand that is a function counts 2.

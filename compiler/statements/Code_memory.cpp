@@ -332,6 +332,9 @@ bool WriteItem(const Writer& w) {
             S().Pos = signAt;
             CountOperands();  // the flags that choose the item's width
         }
+        else if (sign) {
+            WeighSignedConstantExpression(signAt, 2);  // an expression: more than one operand
+        }
         S().Pos = signAt;  // the sign belongs to the expression
         WriteExpression(w);
         return DiagnosticState.LineHasError == 0;

@@ -244,6 +244,7 @@ bool NumberOperand(const std::string& base, bool isSigned, bool timeoutWanted, c
         const int32_t start = S().Pos;
         SkipSignPrefix();
         const int32_t operands = CountOperands();
+        WeighSignedConstantExpression(start, operands);
         if (operands > 1) {
             switch (WorkingType(ExpressionScanFlags, TypeCode::Word)) {
                 case TypeCode::Float: size = Size::Float; break;
