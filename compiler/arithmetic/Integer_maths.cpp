@@ -320,10 +320,12 @@ int LetterWidth(char letter) {
 }
 
 // One folding step for the operand at `self` (0 or 1) whose letter is `kind` (S or N). A sign on
-// a constant is applied in the width the operation works in: the widest of the other operand, the
-// result and (for '-') the constant itself. W = B + -5 is B + 65531, D = B + -300 is B plus the
-// dword -300; in the other operand's width alone they were B + 251 and B + 65236, which the wider
-// result kept as 261 and 65246.
+// a constant is applied in the width the operation works in: the widest of the expression's
+// working width, the other operand, the result and (for '-') the constant itself. W = B + -5 is
+// B + 65531, D = B + -300 is B plus the dword -300; in the other operand's width alone they were
+// B + 251 and B + 65236, which the wider result kept as 261 and 65246. Into a BYTE the expression
+// still works in 16 bits: B = -3 / B2 is 65533 / 100, whose low byte is 143 (read as the byte 253
+// it was 2), and so for //, >>, MAX, MIN, ** and */.
 void FoldOperand(int self, char kind) {
     OperandSlotRecord* slots[] = {&OperationRecord.Operand1, &OperationRecord.Operand2};
     const std::string letters[] = {OperationRecord.Operand1Letter, OperationRecord.Operand2Letter};
@@ -333,7 +335,7 @@ void FoldOperand(int self, char kind) {
     const char resultLetter = OperationRecord.ResultLetter.empty() ? '\0' : OperationRecord.ResultLetter[0];
     int32_t m = Magnitude(me.Name);
     auto apply = [&](int width) {
-        width = std::max(width, LetterWidth(resultLetter));
+        width = std::max({width, LetterWidth(resultLetter), static_cast<int>(OperationRecord.WorkingWidth)});
         if (kind == 'S') width = std::max(width, OwnWidth(m));
         if (width == 0) width = 32;
         m = kind == 'S' ? NegateFor(width, m) : ComplementFor(width, m);

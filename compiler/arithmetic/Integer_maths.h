@@ -37,6 +37,10 @@ struct OperationRecordType {
     int32_t OperandCount = 0;
     int32_t OperationIndex = 0;
     int32_t OperatorNumber = 0;  // 0 "+", 1 "-", 2 "/", 3 "//", 4 "*", 5 "**", 6 "*/", 7 "&" ...
+    // The width in bits the whole expression is worked out in (8 under BYTE_MATH into a BYTE, 16,
+    // 32), from the expression compiler: a sign on a constant operand is applied in it, also where
+    // the operation's own operands and result are bytes. 0: the operation's letters alone decide.
+    int32_t WorkingWidth = 0;
 };
 extern OperationRecordType OperationRecord;
 

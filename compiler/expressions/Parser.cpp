@@ -874,6 +874,8 @@ std::string AllocateExpressionTemp(int32_t typeCode) {
 
 void GenerateOperation() {
     R().TypeTriple = R().Operand1Letter + R().Operand2Letter + R().ResultLetter;
+    const uint8_t work = ExpressionWorkingType();
+    R().WorkingWidth = work == TypeCode::Float ? 32 : IntegerWidthOf(work) * 8;
     if (ShowExpressionParts)
         EmitLine("; " + R().OperatorText + "_" + R().TypeTriple + " " + R().Operand1.Name + "," + R().Operand2.Name +
                  "," + R().Result.Name);
