@@ -229,7 +229,8 @@ TEST_F(OperatorDispatcher, RefusalsAndUnrecognisedTypes) {
         {0, "ZBB", "Unrecognised, or Unsupported Expression type"},
         {3, "BFB", "Unsupported Modulus operation"},
         {5, "DBW", "Unsupported Multiply High operation"},
-        {7, "BBF", "BITWISE AND"},
+        // Integer operands of & into a FLOAT are worked as integers; a FLOAT operand is refused.
+        {7, "BFB", "BITWISE AND"},
         // A float is shifted as its four bytes only by an integer count.
         {10, "FTB", "Unsupported Shift Left operation"},
         {11, "BFD", "Unsupported Shift Right operation"},
