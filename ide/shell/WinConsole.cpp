@@ -67,9 +67,8 @@ void TConsole::Cancel() {
 }
 
 bool StartProcess(const fs::path& exePath, const std::vector<std::string>& args, TProcess& process,
-                  const fs::path& workingFolder, bool detached) {
+                  const fs::path& workingFolder) {
     auto child = std::make_shared<platform::Process>();
-    child->SetDetached(detached);
     if (!child->Start(exePath, args, platform::ChildOutput::Null, workingFolder)) {
         process.Clear();
         ShellLog("cannot start " + exePath.string() + ": " + child->status().error);
