@@ -433,7 +433,7 @@ TEST_F(ResultFileTest, SignsAroundABracketedValueAreRefusedAtTheirLine) {
         {"LOOKUPL ~(B), [1, 251], W1", "~B is an unsupported variable type/value at this position"},
         {"FOR W1 = 1 TO -(B) : NEXT", "-B is an unsupported variable type/value at this position"},
         {"FOR W1 = 1 TO 3 STEP ~(B) : NEXT", "~B is an unsupported variable type/value at this position"},
-        {"ON -(B) GOTO L0", "INTERRUPT, DEBUG text, or Valid VARIABLE Missing"},
+        {"ON -(B) GOTO L0", "The index of ON GOTO or ON GOSUB cannot be negative"},
         {"L0:", ""},
         {"END", ""},
     });
