@@ -548,25 +548,34 @@ int32_t CountOperands() {
     return gCount;
 }
 
-void WeighSignedConstantExpression(int32_t signAt, int32_t operands) {
-    if (operands < 2) return;
-    // The scan again from the sign weighs the whole constant expression and a leading constant
-    // term (-255 * 2 + W) with it; the rest of what the first scan found stays the item's own.
+namespace {
+// Runs the operand count from `from` as a look-ahead: everything the scan records (its flags,
+// end, operands, the expression character and the position) is put back, so the statement's own
+// scan stands as it was. Returns the flags the look-ahead found.
+ExpressionScanFlagsRecord ScanAheadFrom(int32_t from) {
     const ExpressionScanFlagsRecord flags = ExpressionScanFlags;
     const int32_t end = ExpressionScanEnd, last = ExpressionScanLast;
     const std::vector<ScannedOperand> scanned = ScannedOperands;
     const char exprChar = ExprChar;
     const int32_t at = LineScanState.Pos;
-    LineScanState.Pos = signAt;
+    LineScanState.Pos = from;
     CountOperands();
-    const bool wide = ExpressionScanFlags.WideConstant != 0;
+    const ExpressionScanFlagsRecord found = ExpressionScanFlags;
     LineScanState.Pos = at;
     ExpressionScanFlags = flags;
     ExpressionScanEnd = end;
     ExpressionScanLast = last;
     ScannedOperands = scanned;
     ExprChar = exprChar;
-    if (wide) ExpressionScanFlags.WideConstant = 1;
+    return found;
+}
+}  // namespace
+
+void WeighSignedConstantExpression(int32_t signAt, int32_t operands) {
+    if (operands < 2) return;
+    // The scan again from the sign weighs the whole constant expression and a leading constant
+    // term (-255 * 2 + W) with it; the rest of what the first scan found stays the item's own.
+    if (ScanAheadFrom(signAt).WideConstant != 0) ExpressionScanFlags.WideConstant = 1;
 }
 
 void TakeOffLoneCallBrackets() {
@@ -583,19 +592,7 @@ void TakeOffLoneCallBrackets() {
     if (e == w || !LookupFunctionWord(s.UpperLine.substr(static_cast<size_t>(w), static_cast<size_t>(e - w)), fn)) return;
     // The scan takes the brackets out when they hold the whole operand; what it found is the
     // statement's own business, so its results are put back.
-    const ExpressionScanFlagsRecord flags = ExpressionScanFlags;
-    const int32_t end = ExpressionScanEnd, last = ExpressionScanLast;
-    const std::vector<ScannedOperand> operands = ScannedOperands;
-    const char exprChar = ExprChar;
-    const int32_t at = s.Pos;
-    s.Pos = open;
-    CountOperands();
-    s.Pos = at;
-    ExpressionScanFlags = flags;
-    ExpressionScanEnd = end;
-    ExpressionScanLast = last;
-    ScannedOperands = operands;
-    ExprChar = exprChar;
+    ScanAheadFrom(open);
 }
 
 bool IsOperandStart(char c) {
