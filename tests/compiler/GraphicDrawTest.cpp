@@ -729,12 +729,26 @@ TEST(GraphicDrawStatements, WidePlaces) {
     };
     for (const Row& r : rows) {
         const Lines d = {"DECLARE LCD_TYPE 1", "DECLARE LCD_X_RES " + r.x, "DECLARE LCD_Y_RES " + r.y};
-        EXPECT_NE(Stores(Compile(d, "LINE 1, 300, 2, 301, 4")).find(r.line), std::string::npos)
-            << r.x << "x" << r.y << ": " << Stores(Compile(d, "LINE 1, 300, 2, 301, 4"));
-        EXPECT_NE(Stores(Compile(d, "LINETO 1, 300, 2")).find(r.lineto), std::string::npos)
-            << r.x << "x" << r.y << ": " << Stores(Compile(d, "LINETO 1, 300, 2"));
-        EXPECT_NE(Stores(Compile(d, "CIRCLE 1, 300, 2, 9")).find(r.circle), std::string::npos)
-            << r.x << "x" << r.y << ": " << Stores(Compile(d, "CIRCLE 1, 300, 2, 9"));
+        // The wide value goes on the wide axis: on a byte axis it is out of the display and warns.
+        const bool xWide = r.x != "128";
+        const std::string line = xWide ? "LINE 1, 300, 2, 301, 4" : "LINE 1, 2, 300, 4, 301";
+        const std::string lineto = xWide ? "LINETO 1, 300, 2" : "LINETO 1, 2, 300";
+        const std::string circle = xWide ? "CIRCLE 1, 300, 2, 9" : "CIRCLE 1, 2, 300, 9";
+        EXPECT_NE(Stores(Compile(d, line)).find(r.line), std::string::npos)
+            << r.x << "x" << r.y << ": " << Stores(Compile(d, line));
+        EXPECT_NE(Stores(Compile(d, lineto)).find(r.lineto), std::string::npos)
+            << r.x << "x" << r.y << ": " << Stores(Compile(d, lineto));
+        EXPECT_NE(Stores(Compile(d, circle)).find(r.circle), std::string::npos)
+            << r.x << "x" << r.y << ": " << Stores(Compile(d, circle));
+    }
+    // A value above 255 on a byte axis is cut to a byte, and says so.
+    const Lines narrowX = {"DECLARE LCD_TYPE 1", "DECLARE LCD_X_RES 128", "DECLARE LCD_Y_RES 300"};
+    for (const char* s : {"LINE 1, 300, 2, 4, 5", "LINETO 1, 300, 2", "CIRCLE 1, 300, 2, 9"}) {
+        Lines program = narrowX;
+        program.push_back("DIM A AS BYTE");
+        program.push_back(s);
+        CompilePasses(program, 0, "", Ports);
+        EXPECT_NE(MessageText().find("Value will overflow a BYTE size variable!"), std::string::npos) << s;
     }
 }
 

@@ -142,14 +142,17 @@ TEST(DesktopPlugin, TheIdesExitLetsQBAssemblerSaveItsEditAndF9ReachesIt) {
     asmWasActive = false;
     desk.TypeText("dim c as byte\n");
     desk.Type(kKeyF9);
+    WindowId reloadQuestion = kNoWindow;
     ASSERT_TRUE(WaitFor([&] {
         look();
-        return desk.BoxesOf(asmPid).size() == 1;
+        const auto boxes = desk.BoxesOf(asmPid);
+        reloadQuestion = boxes.size() == 1 ? boxes.front() : kNoWindow;
+        return reloadQuestion != kNoWindow;
     })) << "QBAssembler was not told of the compile";
     EXPECT_NE(testsupport::ReadFile(assembly), secondAsm);
     EXPECT_FALSE(asmWasActive) << "QBAssembler's window was made active before it asked";
     // No: the edit stays.
-    ASSERT_TRUE(activate(desk.BoxesOf(asmPid).front()));
+    ASSERT_TRUE(activate(reloadQuestion)) << "the question went; running: " << Alive(asmPid);
     desk.Type(kKeyEscape);
     ASSERT_TRUE(WaitFor([&] { return desk.BoxesOf(asmPid).empty(); }));
 
