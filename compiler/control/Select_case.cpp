@@ -144,27 +144,7 @@ void CompileCaseElse(SelectBlock& b, bool tcase) {
 bool CaseValuesNeedDword() {
     int depth = 0;
     for (int32_t i = SourceLineIndex + 1; i < SourceLineCount && static_cast<size_t>(i) < SourceLines.size(); ++i) {
-        const std::string& line = SourceLines[static_cast<size_t>(i)];
-        size_t p = 0;
-        if (!line.empty() && (line[0] == '[' || line[0] == '{')) {
-            p = line.find(']');
-            p = p == std::string::npos ? line.size() : p + 1;
-        }
-        std::vector<std::string> words;  // upper-cased words and numbers, up to a comment
-        bool quoted = false;
-        std::string cur;
-        for (; p <= line.size(); ++p) {
-            const char c = p < line.size() ? line[p] : ' ';
-            if (c == '"') quoted = !quoted;
-            if (!quoted && (c == '\'' || c == ';')) break;
-            if (!quoted && (IsIdentifierChar(c) || ((c == '$' || c == '%') && cur.empty()))) {
-                cur += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-                continue;
-            }
-            if (!cur.empty()) words.push_back(cur);
-            cur.clear();
-        }
-        if (!cur.empty()) words.push_back(cur);
+        const std::vector<std::string> words = LineCodeWords(SourceLineText(i));
         if (words.empty()) continue;
         if (words[0] == "SELECT") ++depth;
         const bool closes = words[0] == "ENDSELECT" || (words[0] == "END" && words.size() > 1 && words[1] == "SELECT");

@@ -308,6 +308,12 @@ bool IsMulOperatorChar(char c);
 bool IsLogicOperatorChar(char c);
 bool IsAmpersand(char c);
 bool IsOrOperatorChar(char c);
+
+// The text of source line `index` without its file tag.
+std::string SourceLineText(int32_t index);
+// The words of a line's code, upper-cased, up to a comment outside quotes; a number keeps its
+// '$' or '%' prefix, and each ':' outside quotes is a word of its own.
+std::vector<std::string> LineCodeWords(const std::string& text);
 bool IsAngleBracket(char c);
 bool IsBlank(char c);
 bool IsOperatorChar(char c);

@@ -85,6 +85,35 @@ bool SkipSeparator(char separator, char closer, int wrongCharError, const char* 
 bool IsNumberStart(char c) { return IsDigit(c) || c == '$' || c == '%' || c == '"'; }
 bool IsIdentifierStart(char c) { return IsLetter(c) || c == '_'; }
 bool IsIdentifierChar(char c) { return IsIdentifierStart(c) || IsNumberStart(c); }
+
+std::string SourceLineText(int32_t index) {
+    const std::string& line = SourceLines[static_cast<size_t>(index)];
+    size_t i = 0;
+    if (!line.empty() && (line[0] == '[' || line[0] == '{')) {
+        i = line.find(']');
+        i = i == std::string::npos ? line.size() : i + 1;
+    }
+    return line.substr(i);
+}
+
+std::vector<std::string> LineCodeWords(const std::string& text) {
+    std::vector<std::string> words;
+    std::string cur;
+    bool quoted = false;
+    for (char c : text) {
+        if (c == '"') quoted = !quoted;
+        if (!quoted && (c == '\'' || c == ';')) break;
+        if (!quoted && (IsIdentifierChar(c) || ((c == '$' || c == '%') && cur.empty()))) {
+            cur += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            continue;
+        }
+        if (!cur.empty()) words.push_back(cur);
+        cur.clear();
+        if (!quoted && c == ':') words.push_back(":");
+    }
+    if (!cur.empty()) words.push_back(cur);
+    return words;
+}
 bool IsDelimiterChar(char c) {
     return c == ',' || c == ':' || c == ';' || c == '=' || c == '[' || c == ']' || c == '\\';
 }

@@ -93,37 +93,6 @@ bool TextNamesWreg(const std::string& line, int32_t from, int32_t to) {
     return false;
 }
 
-// The words of a line's code, upper-cased, up to a comment outside quotes.
-std::vector<std::string> CodeWords(const std::string& text) {
-    std::vector<std::string> words;
-    std::string cur;
-    bool quoted = false;
-    for (char c : text) {
-        if (c == '"') quoted = !quoted;
-        if (!quoted && (c == '\'' || c == ';')) break;
-        if (!quoted && IsIdentifierChar(c)) {
-            cur += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-            continue;
-        }
-        if (!cur.empty()) words.push_back(cur);
-        cur.clear();
-        if (!quoted && c == ':') words.push_back(":");
-    }
-    if (!cur.empty()) words.push_back(cur);
-    return words;
-}
-
-// The text of source line `index` without its file tag.
-std::string SourceText(int32_t index) {
-    const std::string& line = SourceLines[static_cast<size_t>(index)];
-    size_t i = 0;
-    if (!line.empty() && (line[0] == '[' || line[0] == '{')) {
-        i = line.find(']');
-        i = i == std::string::npos ? line.size() : i + 1;
-    }
-    return line.substr(i);
-}
-
 // True when one of the words names WREG or a variable at its address.
 bool WordsNameWreg(const std::vector<std::string>& words, size_t from) {
     for (size_t k = from; k < words.size(); ++k)
@@ -137,7 +106,7 @@ bool WordsNameWreg(const std::vector<std::string>& words, size_t from) {
 bool BlockNamesWreg(bool select, int32_t from) {
     const std::string& upper = LineScanState.UpperLine;
     const std::vector<std::string> rest =
-        CodeWords(upper.substr(static_cast<size_t>(std::clamp<int32_t>(from, 0, static_cast<int32_t>(upper.size())))));
+        LineCodeWords(upper.substr(static_cast<size_t>(std::clamp<int32_t>(from, 0, static_cast<int32_t>(upper.size())))));
     size_t then = 0;
     while (!select && then < rest.size() && rest[then] != "THEN") ++then;
     if (!select && WordsNameWreg(rest, then)) return true;
@@ -146,7 +115,7 @@ bool BlockNamesWreg(bool select, int32_t from) {
     const char* opener = select ? "SELECT" : "IF";
     int depth = 0;
     for (int32_t i = SourceLineIndex + 1; i < SourceLineCount && static_cast<size_t>(i) < SourceLines.size(); ++i) {
-        const std::vector<std::string> w = CodeWords(SourceText(i));
+        const std::vector<std::string> w = LineCodeWords(SourceLineText(i));
         if (w.empty()) continue;
         const bool opens = w[0] == opener && (select || w.back() == "THEN");
         const bool closes = w[0] == (select ? "ENDSELECT" : "ENDIF") ||
