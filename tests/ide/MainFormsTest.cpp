@@ -725,6 +725,8 @@ TEST_F(MainFormsTest, APluginsStartUpFileNamesTheUsersPluginFolder) {
     ASSERT_TRUE(PumpUntil([&] { return fs::exists(copy) && fs::file_size(copy) > 0; }));
     const std::string ini = testsupport::ReadFile(copy);
     EXPECT_NE(ini.find("PathPluginQBP=" + mgr->PluginFolder.string() + "\n"), std::string::npos) << ini;
+    // No description file of its own: QBAssembler then takes the keyword file of its own folder.
+    EXPECT_EQ(ini.find("PluginQBPFile"), std::string::npos) << ini;
 }
 
 // QBAssembler installed as a plug-in whose name has no dot ("QB Assembler"), started from the
@@ -800,7 +802,8 @@ TEST_F(MainFormsTest, QBAssemblerStartedAgainIsActivatedWithTheCurrentProgram) {
         EXPECT_EQ(mgr->Processes.size(), 1u);
         EXPECT_EQ(mgr->Processes.front()->ProcessInfo.dwProcessId, pid);
         ASSERT_TRUE(w->close());
-        EXPECT_NE(::kill(static_cast<pid_t>(pid), 0), 0) << "QBAssembler still runs";
+        // Asked to close and let go: it ends on its own (the IDE's waiter reaps it).
+        EXPECT_TRUE(PumpUntil([&] { return ::kill(static_cast<pid_t>(pid), 0) != 0; })) << "QBAssembler still runs";
     }
     platform::Registry reg("CorvidIDE", home_ / ".config" / "VernadelUK" / "CorvidIDE.ini");
     ASSERT_TRUE(reg.Load());
