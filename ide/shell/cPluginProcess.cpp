@@ -137,7 +137,9 @@ TPluginProcess::TPluginProcess(const TPlugin* description, fs::path handoverFold
 
 TPluginProcess::~TPluginProcess() {
     Stop();
-    DeleteHandoverFiles();
+    // A plug-in let go while it runs may still read what it was handed (an activation posted just
+    // before the close reads the INI): its files are left to it, and it removes them at its end.
+    if (!handedOver_) DeleteHandoverFiles();
     Block.Close();
     platform::SharedMemory::Remove(BlockName);
     platform::SharedMemory::Remove(BlockName + "Mutex");  // the block's own lock, made with it
@@ -195,6 +197,7 @@ void TPluginProcess::Stop() {
     // No window to close: asked to quit as a program's thread would be.
     if (windows.empty()) ProcessInfo.process->Terminate();
     for (std::uint64_t w : windows) bus.Post(w, platform::BusMessage{kPluginCloseMessage, 0, 0});
+    handedOver_ = !windows.empty();
     // Never waited for: a plug-in that is stopped, busy or asking its user takes the close when
     // it can, and whatever it holds stays its user's to keep.
     ReleaseProcess(ProcessInfo);

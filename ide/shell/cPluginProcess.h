@@ -92,6 +92,7 @@ private:
     void PostToWindows(platform::MessageEndpoint& bus, const char* name, std::uint32_t wParam = 0);
     platform::SharedMutex processMutex_;
     fs::path folder_;
+    bool handedOver_ = false;  // let go while it ran: the hand-over files are the plug-in's
 };
 
 }  // namespace ide

@@ -805,9 +805,15 @@ TEST_F(MainFormsTest, QBAssemblerStartedAgainIsActivatedWithTheCurrentProgram) {
         // Asked to close and let go: it ends on its own (the IDE's waiter reaps it).
         EXPECT_TRUE(PumpUntil([&] { return ::kill(static_cast<pid_t>(pid), 0) != 0; })) << "QBAssembler still runs";
     }
+    // The activation posted just before the close still found its INI (the IDE left the
+    // hand-over files to the running plug-in), and the plug-in removed them at its end.
     platform::Registry reg("CorvidIDE", home_ / ".config" / "VernadelUK" / "CorvidIDE.ini");
     ASSERT_TRUE(reg.Load());
     EXPECT_EQ(reg.ReadString("Plugin\\QBAssembler\\FileHistory", "1"), std::optional<std::string>(fs::canonical(bAsm).string()));
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(tmp_.path() / "run" / "tarvel", ec))
+        for (const char* kind : {".ini", ".data", ".selected"})
+            EXPECT_NE(e.path().extension(), kind) << "left: " << e.path();
 }
 
 // The toolbar's Program button without a HEX file starts nothing and asks nothing; F11 asks
