@@ -41,7 +41,6 @@
 #include <QPrinter>
 #include <QPageSetupDialog>
 #include <QScreen>
-#include <QSocketNotifier>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
@@ -171,8 +170,7 @@ MainWindow::MainWindow(const Environment& env, PluginClient& plugin, QWidget* pa
     plugin_.onReload = [this] { PluginReload(); };
     plugin_.onClose = [this] { return close(); };
     if (int fd = plugin_.NotificationFd(); fd >= 0) {
-        pluginNotifier_ = new QSocketNotifier(fd, QSocketNotifier::Read, this);
-        connect(pluginNotifier_, &QSocketNotifier::activated, this, [this] { plugin_.HandlePending(); });
+        pluginGate_ = new ide::BusGate(fd, [this] { plugin_.HandlePending(); }, this);
     }
 
     ask = [this](QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButtons buttons) {
@@ -224,6 +222,9 @@ void MainWindow::BuildPanes() {
                                                            QString(), [this] { FileClose(); });
     readOnlyBadge_ = title.readOnlyBadge;
     programLabel_ = title.programLabel;
+    programMenu_ = new QMenu(this);
+    programMenu_->setObjectName("PopProgram");
+    ide::AddTitleMenuButton(*title.strip, *programMenu_);
     pv->addWidget(title.strip);
 
     editor_ = new QsciScintilla(programPane);
@@ -288,6 +289,12 @@ void MainWindow::BuildPanes() {
     rh->addWidget(rlabel);
     rh->addStretch();
     rh->addWidget(rclose);
+    auto* resultsMenu = new QMenu(this);
+    resultsMenu->setObjectName("PopResults");
+    QAction* closeResults = resultsMenu->addAction("Close Results");
+    closeResults->setObjectName("PopResultsClose");
+    connect(closeResults, &QAction::triggered, this, [this] { HideResults(); });
+    ide::AddTitleMenuButton(*rtitle, *resultsMenu);
     rv->addWidget(rtitle);
     resultsList_ = new QListWidget(resultsPane_);
     resultsList_->setObjectName("ResultsForm");
@@ -432,14 +439,7 @@ void MainWindow::BuildMenus() {
     view->addSeparator();
     QMenu* bars = view->addMenu("&Toolbars");
     bars->setObjectName("PopToolbars");
-    connect(bars, &QMenu::aboutToShow, this, [this, bars] {
-        bars->clear();
-        ide::AddToolbarToggles(*bars, {toolbarStandard_, toolbarCompile_, toolbarHistory_},
-                               [](QToolBar* t) { return t->windowTitle(); });
-        bars->addSeparator();
-        actLargeIcons_->setChecked(options_.largeIcons);
-        bars->addAction(actLargeIcons_);
-    });
+    connect(bars, &QMenu::aboutToShow, this, [this, bars] { FillToolbarsMenu(*bars); });
     QMenu* help = menuBar()->addMenu("&Help");
     help->addAction(actHelp_);
     help->addSeparator();
@@ -447,15 +447,40 @@ void MainWindow::BuildMenus() {
 
     connect(editor_, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         QMenu menu(this);
-        for (QAction* a : {actCut_, actCopy_, actPaste_, actDelete_, actSelectAll_, actFind_, actReplace_, actSave_}) menu.addAction(a);
-        actResults_->setEnabled(results_.HasMessages());
-        actResults_->setCheckable(true);
-        actResults_->setChecked(ResultsVisible());
-        menu.addAction(actResults_);
-        menu.addAction(actClose_);
-        UpdateEditCommands();
+        menu.setObjectName("PopupMenu");
+        FillProgramMenu(menu);
         menu.exec(editor_->mapToGlobal(pos));
     });
+    // The program pane's title strip has the same menu behind its drop-down button.
+    connect(programMenu_, &QMenu::aboutToShow, this, [this] { FillProgramMenu(*programMenu_); });
+}
+
+void MainWindow::FillProgramMenu(QMenu& menu) {
+    menu.clear();
+    for (QAction* a : {actCut_, actCopy_, actPaste_, actDelete_, actSelectAll_, actFind_, actReplace_, actSave_}) menu.addAction(a);
+    actResults_->setEnabled(results_.HasMessages());
+    actResults_->setCheckable(true);
+    actResults_->setChecked(ResultsVisible());
+    menu.addAction(actResults_);
+    menu.addAction(actClose_);
+    UpdateEditCommands();
+}
+
+void MainWindow::FillToolbarsMenu(QMenu& menu) {
+    menu.clear();
+    // The tab strip is no toolbar of the user's: it is never offered, so never hidden.
+    ide::AddToolbarToggles(menu, {toolbarStandard_, toolbarCompile_, toolbarHistory_}, [](QToolBar* t) { return t->windowTitle(); });
+    menu.addSeparator();
+    actLargeIcons_->setChecked(options_.largeIcons);
+    menu.addAction(actLargeIcons_);
+}
+
+QMenu* MainWindow::createPopupMenu() {
+    // A right click on the toolbars' dock shows the View > Toolbars menu, not Qt's own list.
+    auto* menu = new QMenu(this);
+    menu->setObjectName("PopupToolbar");
+    FillToolbarsMenu(*menu);
+    return menu;
 }
 
 ide::TStandardActions MainWindow::StandardActions() const {
@@ -480,7 +505,7 @@ void MainWindow::BuildToolbars() {
     connect(programmerMenu_, &QMenu::aboutToShow, this, [this] { UpdateProgrammerMenu(); });
     ide::AddDropDownButton(*toolbarCompile_, *actAssembleProgram_, *programmerMenu_);
 
-    toolbarHistory_ = addToolBar("History Toolbar");
+    toolbarHistory_ = addToolBar("Explorer History");
     toolbarHistory_->setObjectName("ToolbarExpHistory");
     toolbarHistory_->addAction(actBack_);
     toolbarHistory_->addAction(actForward_);
@@ -563,6 +588,8 @@ void MainWindow::ApplyEditorOptions() {
 
 void MainWindow::LoadFromRegistry() {
     ide::RestoreToolbarState(registry_, kToolbarsKey, *this);
+    // A tab strip hidden by an earlier version's menu comes back: no menu offers it.
+    if (toolbarTab_) toolbarTab_->setVisible(true);
     QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect(0, 0, 1024, 768);
     QRect g(screen.width() / 8, screen.height() / 8, (screen.width() / 8) * 6, (screen.height() / 12) * 8);
     const bool maximised = ide::ReadWindowPlacement(registry_, kWindowKey, g);
@@ -808,8 +835,10 @@ void MainWindow::ShowCaretPosition(int line, int col) {
 
 void MainWindow::RestoreEditorState() {
     FileItem* item = Current();
+    if (item) ReloadIfChanged(*item);
+    // Looked up again: the reload may have asked a question.
+    item = Current();
     if (item) {
-        ReloadIfChanged(*item);
         switching_ = true;
         ide::ShowDocument(*editor_, item->document);
         editor_->recolor();
@@ -833,24 +862,31 @@ void MainWindow::RestoreEditorState() {
     UpdateHistoryButtons();
 }
 
-bool MainWindow::ReloadIfChanged(FileItem& item) {
-    if (item.IsUntitled() || !Exists(item.fileName)) return false;
-    auto now = WriteTime(item.fileName);
-    if (now == item.lastWrite) return false;
-    const bool isCurrent = Current() == &item;
-    const bool modified = isCurrent ? editor_->isModified() : item.modified;
-    if (modified &&
-        Ask(QMessageBox::Question,
-            "The file " + item.fileName + " has changed on disk.\nReload it and lose the changes made here?",
-            QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
-        item.lastWrite = now;  // keep the edits; ask again only after the next change on disk
-        return false;
+bool MainWindow::ReloadIfChanged(FileItem& changed) {
+    FileItem* item = &changed;
+    if (item->IsUntitled() || !Exists(item->fileName)) return false;
+    auto now = WriteTime(item->fileName);
+    if (now == item->lastWrite) return false;
+    const bool modified = Current() == item ? editor_->isModified() : item->modified;
+    if (modified) {
+        const QString name = item->fileName;
+        const bool reload =
+            Ask(QMessageBox::Question, "The file " + name + " has changed on disk.\nReload it and lose the changes made here?",
+                QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+        // No record is held across a question: the tab is looked up again by its file.
+        item = ItemAt(IndexOf(name));
+        if (!item) return false;
+        if (!reload) {
+            item->lastWrite = now;  // keep the edits; ask again only after the next change on disk
+            return false;
+        }
     }
-    int line = item.caretLine, col = item.caretCol;
+    const bool isCurrent = Current() == item;
+    int line = item->caretLine, col = item->caretCol;
     if (isCurrent) editor_->getCursorPosition(&line, &col);
-    if (!LoadItem(item, item.fileName)) return false;
-    item.caretLine = line;
-    item.caretCol = col;
+    if (!LoadItem(*item, item->fileName)) return false;
+    item->caretLine = line;
+    item->caretCol = col;
     if (isCurrent) {
         switching_ = true;
         editor_->setCursorPosition(line, col);
@@ -861,7 +897,12 @@ bool MainWindow::ReloadIfChanged(FileItem& item) {
 }
 
 void MainWindow::ReloadChangedFiles() {
-    for (auto& item : items_) ReloadIfChanged(*item);
+    // Each file by its name, the list looked at anew after each: a question may come between.
+    QStringList names;
+    for (const auto& item : items_)
+        if (!item->IsUntitled()) names.append(item->fileName);
+    for (const QString& name : names)
+        if (FileItem* item = ItemAt(IndexOf(name))) ReloadIfChanged(*item);
 }
 
 QString MainWindow::ItemText(FileItem& item) {
@@ -1339,6 +1380,9 @@ bool MainWindow::Assemble() {
     setEnabled(false);
     repaint();
     const fs::path source = ToPath(item->fileName);
+    // The window paints while gpasm runs; a notice or a close from the IDE waits for its end,
+    // since `item` is held over the run.
+    const ide::BusGate::Hold hold;
     Assembler::Outcome outcome = assembler_.Run(source, [] {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     });
@@ -1438,7 +1482,8 @@ bool MainWindow::Program(const QString& hexFile, const QString& device) {
             platform::DesktopKey k;
             if (platform::ParseDesktopKey(item, k)) keys.push_back(k);
         }
-        // The window keeps painting while the programmer opens its window.
+        // The window keeps painting while the programmer opens its window; the IDE's notices wait.
+        const ide::BusGate::Hold hold;
         const platform::DesktopKeysResult sent = platform::SendDesktopKeys(
             programmer_->pid(), keys, 2000, [](void*) { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
         if (sent != platform::DesktopKeysResult::Sent)
@@ -1589,9 +1634,7 @@ void MainWindow::OpenPluginFile() {
 }
 
 void MainWindow::PluginActivate() {
-    if (isMinimized()) showNormal();
-    raise();
-    activateWindow();
+    ide::BringToFront(*this);
     OpenPluginFile();
 }
 

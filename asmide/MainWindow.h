@@ -8,6 +8,7 @@
 #include "asmide/PluginClient.h"
 #include "asmide/Programmers.h"
 #include "asmide/SymDatabase.h"
+#include "ide/shell/BusGate.h"
 #include "ide/shell/UnitMainShared.h"
 #include "platform/Process.h"
 #include "platform/Registry.h"
@@ -31,7 +32,6 @@ class QToolBar;
 class QMenu;
 class QAction;
 class QWidget;
-class QSocketNotifier;
 
 namespace ide {
 struct TStandardActions;
@@ -161,6 +161,9 @@ public:
     // Save dialogs also give the chosen filter: 1 assembly, 2 HTML, 3 RTF, 4 any file.
     std::function<QString(bool save, const QString& proposed, int* filter)> chooseFile;
 
+    // The toolbars' right-click menu: View > Toolbars.
+    QMenu* createPopupMenu() override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -185,6 +188,10 @@ private:
     int TabOf(const FileItem& item) const;  // -1 when no tab holds it
     bool LoadItem(FileItem& item, const QString& path);
     bool ReloadIfChanged(FileItem& item);
+    // The editor's menu (right click, and the program pane's drop-down button) and the toolbars'
+    // menu (View > Toolbars, and a right click on the toolbars), each filled in one place.
+    void FillProgramMenu(QMenu& menu);
+    void FillToolbarsMenu(QMenu& menu);
     bool WriteItem(FileItem& item, const QString& path);
     QString ItemText(FileItem& item);
     // Writes a coloured copy beside `chosen` (".htm" or ".rtf"); the item itself is untouched.
@@ -265,7 +272,8 @@ private:
     QToolBar* toolbarTab_ = nullptr;
     QMenu* recentMenu_ = nullptr;
     QMenu* programmerMenu_ = nullptr;
-    QSocketNotifier* pluginNotifier_ = nullptr;
+    ide::BusGate* pluginGate_ = nullptr;
+    QMenu* programMenu_ = nullptr;
     AboutDialog* about_ = nullptr;
     QLabel* hint_ = nullptr;  // the keyword hint window
     QString hintWord_;        // its word, lower case

@@ -73,6 +73,11 @@ PluginClient::PluginClient() = default;
 
 PluginClient::~PluginClient() {
     if (mutexFd_ >= 0) ::close(mutexFd_);
+    // An IDE that ended while we ran left us the files it handed over (we could still have had
+    // an activation to read from them): they are ours to remove once its run is gone.
+    if (isPlugin && !NamedMutexExists(mutexID))
+        for (const fs::path& f : {iniFile, fileData, fileSelected})
+            if (!f.empty()) platform::RemoveFileQuietly(f.string());
 }
 
 void PluginClient::Detect(const std::vector<std::string>& args) {
@@ -101,6 +106,8 @@ void PluginClient::ReadSettings() {
     IniFile ini;
     if (!ini.Load(iniFile)) return;
     mutexID = ini.Read("STARTUP", "MutexID");
+    fileData = ini.Read("STARTUP", "FileData");
+    fileSelected = ini.Read("STARTUP", "FileSelected");
     long long m = ini.ReadInt("STARTUP", "ManagerID");
     long long p = ini.ReadInt("STARTUP", "PluginID");
     managerID = m > 0 ? static_cast<std::uint64_t>(m) : 0;

@@ -55,6 +55,7 @@ public:
     std::uint64_t pluginID = 0;
     std::string fileASM;
     std::string pluginQBPFile;
+    fs::path fileData, fileSelected;  // the IDE's other hand-over files
 
     // Asks the IDE to rewrite the INI and reads it again; false when nothing was asked or the IDE
     // did not answer within `timeoutMs`.

@@ -95,6 +95,7 @@ struct ChildSetup {
     int pipeWrite = -1;           // Pipe: the write end, onto 1 and 2
     const char* folder = nullptr; // the working folder, or none
     ProcessLimits limits;
+    bool detached = false;        // a session of its own
 };
 
 // Opens /dev/null onto `target`; the errno on failure, else 0. Async-signal-safe.
@@ -138,6 +139,7 @@ int NullOnto(int target, int flags) {
         }
     }
     if ((error = NullOnto(0, O_RDONLY))) fail(error);
+    if (setup.detached && ::setsid() < 0) fail(errno);
     if (setup.folder && ::chdir(setup.folder) != 0) fail(errno);
     // The bounds hold from the program's first instruction on.
     if (setup.limits.memoryBytes) {
@@ -237,6 +239,7 @@ bool Process::Start(const std::filesystem::path& program, const std::vector<std:
         std::string folder = workingFolder.string();
         setup.folder = workingFolder.empty() ? nullptr : folder.c_str();
         setup.limits = limits_;
+        setup.detached = detached_;
         rc = ForkWithLimits(setup, prog.c_str(), argv.data(), childEnv, pid);
     } else {
         posix_spawn_file_actions_t actions;
@@ -260,7 +263,7 @@ bool Process::Start(const std::filesystem::path& program, const std::vector<std:
         sigaddset(&def, SIGTERM);
         sigaddset(&def, SIGPIPE);
         posix_spawnattr_setsigdefault(&attr, &def);
-        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | (detached_ ? POSIX_SPAWN_SETSID : 0));
         rc = ::posix_spawn(&pid, prog.c_str(), &actions, &attr, argv.data(), childEnv);
         posix_spawn_file_actions_destroy(&actions);
         posix_spawnattr_destroy(&attr);

@@ -66,6 +66,10 @@ public:
     // child (the rest of the environment is ours).
     void SetLimits(const ProcessLimits& limits) { limits_ = limits; }
     void SetEnvironment(const std::string& name, const std::string& value);
+    // For the next Start: the child gets a session (and process group) of its own, so that
+    // nothing sent to ours (a terminal's hang-up or Ctrl+C, the end of a desktop session run
+    // from ours) reaches it: for a program meant to outlive us.
+    void SetDetached(bool detached) { detached_ = detached; }
     int OutputFd() const { return outFd_; }
     // Reads everything the child still prints (Pipe mode) into `out`, until end of file.
     void ReadAllOutput(std::string& out);
@@ -105,6 +109,7 @@ private:
     int outFd_ = -1;
     ProcessStatus status_;
     ProcessLimits limits_;
+    bool detached_ = false;
     std::vector<std::pair<std::string, std::string>> environment_;
 };
 

@@ -51,7 +51,6 @@
 #include <QPrinterInfo>
 #include <QPointer>
 #include <QScreen>
-#include <QSocketNotifier>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabBar>
@@ -297,8 +296,7 @@ TMainForm::TMainForm(const TMainEnvironment& env, QWidget* parent)
     StartUpdateManager();
 
     if (pluginMgr_->Endpoint.IsOpen()) {
-        pluginNotifier_ = new QSocketNotifier(pluginMgr_->Endpoint.fd(), QSocketNotifier::Read, this);
-        connect(pluginNotifier_, &QSocketNotifier::activated, this, [this] { pluginMgr_->ProcessMessages(); });
+        pluginGate_ = new BusGate(pluginMgr_->Endpoint.fd(), [this] { pluginMgr_->ProcessMessages(); }, this);
     }
     pluginTimer_ = new QTimer(this);
     pluginTimer_->setInterval(500);
@@ -478,6 +476,10 @@ void TMainForm::BuildPanes() {
         if (openUrl) openUrl(QUrl(url));
     };
     sfrForm_ = new TFormSFR(this);
+    // Shown beside the editor from the code explorer, it is not made the active window: the
+    // window manager would activate it after the editor took the focus, and the next keys would
+    // go to the view instead of the program (the window is mapped with a user time of 0).
+    sfrForm_->setAttribute(Qt::WA_ShowWithoutActivating);
     sfrForm_->OnInsertCodeAtCursor = [this] {
         // As a paste at the caret (the lines after the first come indented to its column), one
         // undoable edit that replaces a selection; the clipboard is left alone.
@@ -1091,13 +1093,12 @@ QMessageBox::StandardButton TMainForm::Ask(QMessageBox::Icon icon, const QString
 void TMainForm::AttachInstance(TApplicationInstance* instance) {
     instance_ = instance;
     if (!instance_ || !instance_->Listen()) return;
-    instanceNotifier_ = new QSocketNotifier(instance_->Endpoint().fd(), QSocketNotifier::Read, this);
-    connect(instanceNotifier_, &QSocketNotifier::activated, this, [this] {
+    instanceGate_ = new BusGate(instance_->Endpoint().fd(), [this] {
         while (auto m = instance_->Endpoint().Receive(0)) {
             if (m->replyWanted) instance_->Endpoint().Reply(*m, m->name == kInstanceMessage);
             if (m->name == kInstanceMessage) HandleHandOver();
         }
-    });
+    }, this);
     // A later start may have written before this window listened.
     HandleHandOver();
 }
@@ -1108,9 +1109,7 @@ void TMainForm::HandleHandOver() {
     if (!name) return;
     const QString path = Q(*name);
     if (FileExists(path)) OpenFile(path);
-    if (isMinimized()) showNormal();
-    raise();
-    activateWindow();
+    BringToFront(*this);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -2772,6 +2771,7 @@ void TMainForm::ShowPrintPreview() {
 void TMainForm::ShowEditorOptions() {
     TFormEditorOptions dlg(this, options_, db_);
     dlg.ChooseFolder = DialogRunner().folder;
+    dlg.ProgramFolder = Q(env_.appFolder.string());
     dlg.OnDefaultSourceFolder = [this](const std::string& folder) { options_.DefaultSourceFolder = folder; };
     dlg.ShowHelp = [this](const std::string& topic) { ShowHelpTopic(topic); };
     // The update manager is asked as the options open; OK sets its usual connection mode.

@@ -11,6 +11,7 @@
 #include "ide/shell/cExplorerHistory.h"
 #include "ide/shell/cFileItem.h"
 #include "ide/shell/cPluginMgr.h"
+#include "ide/shell/BusGate.h"
 #include "ide/shell/UnitMainShared.h"
 #include "ide/shell/cProgrammers.h"
 #include "ide/shell/PluginIcons.h"
@@ -39,7 +40,6 @@ class QToolBar;
 class QMenu;
 class QAction;
 class QDockWidget;
-class QSocketNotifier;
 class QTimer;
 class QPrinter;
 class QUrl;
@@ -546,8 +546,8 @@ private:
     QMenu* programmerMenu_ = nullptr;
     QMenu* pluginMenu_ = nullptr;
     QMenu* toolbarsMenu_ = nullptr;
-    QSocketNotifier* instanceNotifier_ = nullptr;
-    QSocketNotifier* pluginNotifier_ = nullptr;
+    BusGate* instanceGate_ = nullptr;
+    BusGate* pluginGate_ = nullptr;
     QTimer* pluginTimer_ = nullptr;
 
     QAction *actNew_{}, *actOpen_{}, *actSave_{}, *actSaveAs_{}, *actSaveAll_{}, *actClose_{}, *actCloseAll_{},

@@ -344,7 +344,7 @@ TFormEditorOptions::TFormEditorOptions(QWidget* parent, const TEditorOptions& op
         TFolderDlg dlg;
         dlg.Title = "Please select the default folder you wish to use for your source files:";
         dlg.SetCaption("Default Source Folder");
-        dlg.SetSelection(folder->text());
+        dlg.SetSelection(ProgramFolder.isEmpty() ? folder->text() : ProgramFolder);
         if (!(ChooseFolder ? ChooseFolder(dlg) : dlg.Execute(this))) return;
         const QString dir = dlg.GetSelectedPath();
         options_.DefaultSourceFolder = dir.toStdString();

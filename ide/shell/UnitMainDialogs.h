@@ -136,6 +136,8 @@ public:
     QComboBox* colourList() const { return colours_; }
     // Runs the default source folder's dialog (tests choose the folder).
     std::function<bool(TFolderDlg&)> ChooseFolder;
+    // Where "Change..." starts: the program's folder (empty: the current default folder).
+    QString ProgramFolder;
     // A folder chosen with "Change..." stands even when the dialog is then cancelled: the owner
     // takes it at once.
     std::function<void(const std::string&)> OnDefaultSourceFolder;

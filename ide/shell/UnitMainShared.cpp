@@ -32,6 +32,15 @@ namespace ide {
 
 int NextTabIndex(int current, int count) { return count > 0 ? (current + 1) % count : -1; }
 
+void BringToFront(QWidget& window) {
+    // Minimising keeps the other state flags (the window manager's maximised state stays in
+    // _NET_WM_STATE while it is hidden): only the minimised one is taken away.
+    if (window.isMinimized()) window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
+
 void SetCurrentTabQuietly(QTabBar& tabs, int index, bool& switching) {
     switching = true;
     tabs.setCurrentIndex(index);
@@ -129,6 +138,18 @@ QToolButton* MakeTitleCloseButton(QWidget* title, const QString& toolTip, std::f
     button->setToolTip(toolTip);
     button->setAutoRaise(true);
     QObject::connect(button, &QToolButton::clicked, title, [onClick = std::move(onClick)] { onClick(); });
+    return button;
+}
+
+QToolButton* AddTitleMenuButton(QWidget& title, QMenu& menu) {
+    auto* button = new QToolButton(&title);
+    button->setObjectName(menu.objectName() + "Button");
+    button->setArrowType(Qt::DownArrow);
+    button->setAutoRaise(true);
+    button->setMenu(&menu);
+    button->setPopupMode(QToolButton::InstantPopup);
+    auto* layout = static_cast<QHBoxLayout*>(title.layout());
+    layout->insertWidget(std::max(0, layout->count() - 1), button);
     return button;
 }
 

@@ -48,6 +48,10 @@ int NextTabIndex(int current, int count);
 // Shows tab `index` in the strip with `switching` set meanwhile, so the window's own handler of a
 // tab change leaves it alone (the caller has already made it the current file).
 void SetCurrentTabQuietly(QTabBar& tabs, int index, bool& switching);
+// Brings the window to the front for another program (a second start, a plug-in's activation):
+// a minimised window comes back in the state it had before (maximised stays maximised), then
+// it is raised and asked to be made active.
+void BringToFront(QWidget& window);
 // A tab's text: the name, and " *" while it has unsaved changes.
 QString TabText(const QString& name, bool modified);
 // The recent files the Reopen menu offers: those that still exist, in the list's order.
@@ -81,6 +85,8 @@ struct TTitleLook {
 QWidget* MakeTitleStrip(QWidget* parent, const QString& objectName, const QPalette& base, const TTitleLook& look);
 // The flat close button at a title strip's right end.
 QToolButton* MakeTitleCloseButton(QWidget* title, const QString& toolTip, std::function<void()> onClick);
+// A title strip's drop-down menu button, put just before its close button (the strip's last item).
+QToolButton* AddTitleMenuButton(QWidget& title, QMenu& menu);
 // The program pane's title: read-only badge (hidden), the file's name in bold, stretch, Close.
 struct TProgramTitle {
     QWidget* strip = nullptr;

@@ -67,8 +67,9 @@ void TConsole::Cancel() {
 }
 
 bool StartProcess(const fs::path& exePath, const std::vector<std::string>& args, TProcess& process,
-                  const fs::path& workingFolder) {
+                  const fs::path& workingFolder, bool detached) {
     auto child = std::make_shared<platform::Process>();
+    child->SetDetached(detached);
     if (!child->Start(exePath, args, platform::ChildOutput::Null, workingFolder)) {
         process.Clear();
         ShellLog("cannot start " + exePath.string() + ": " + child->status().error);

@@ -61,8 +61,9 @@ inline constexpr int kStillActive = 259;
 
 // Starts `exePath` with `args` in `workingFolder` (empty: the IDE's) without waiting; the record
 // is cleared when it cannot be started.
+// `detached`: the program gets a session of its own (a plug-in, which may outlive the IDE).
 bool StartProcess(const fs::path& exePath, const std::vector<std::string>& args, TProcess& process,
-                  const fs::path& workingFolder = {});
+                  const fs::path& workingFolder = {}, bool detached = false);
 bool IsProcessRunning(TProcess& process);
 // Asks the program to end (SIGTERM) and waits at most 2.5 s: 0 when it has ended (the record is
 // then cleared), 259 while it still runs.

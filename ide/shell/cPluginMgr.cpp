@@ -111,7 +111,6 @@ TPluginProcess* TPluginMgr::Execute(const TPlugin& description, bool redirect) {
     auto process = std::make_unique<TPluginProcess>(&description, busFolder_);
     process->PluginRedirect = redirect;
     process->ManagerID = Endpoint.handle();
-    process->AnswerTime = PluginAnswerTime;
     // The start-up file tells the plug-in where the user's plug-in descriptions live.
     process->PathPluginQBP = PluginFolder.string();
     if (OnPrepareProcess) OnPrepareProcess(*process);

@@ -31,8 +31,6 @@ public:
     platform::MessageEndpoint Endpoint;
     // How long SendNotify waits for one plug-in.
     int SendNotifyTimeoutMs = 2000;
-    // How long ending a plug-in waits while it answers nothing (each started process takes it).
-    std::chrono::milliseconds PluginAnswerTime = kPluginAnswerTime;
 
     std::function<void(TPluginMgr&)> OnPluginsChanged;
     std::function<void(TPluginProcess&)> OnPrepareProcess, OnGetSourceText, OnGetSourceRTF, OnGetSelection;

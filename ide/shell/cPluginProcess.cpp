@@ -137,7 +137,9 @@ TPluginProcess::TPluginProcess(const TPlugin* description, fs::path handoverFold
 
 TPluginProcess::~TPluginProcess() {
     Stop();
-    DeleteHandoverFiles();
+    // A plug-in let go while it runs may still read what it was handed (an activation posted just
+    // before the close reads the INI): its files are left to it, and it removes them at its end.
+    if (!handedOver_) DeleteHandoverFiles();
     Block.Close();
     platform::SharedMemory::Remove(BlockName);
     platform::SharedMemory::Remove(BlockName + "Mutex");  // the block's own lock, made with it
@@ -177,7 +179,8 @@ bool TPluginProcess::Start() {
     WriteTextFile(DataFile, "");
     WriteTextFile(SelectionFile, "");
     if (Plugin.Parameters.find("$PLUGIN") != std::string::npos) WriteIniFile();
-    if (!StartProcess(Plugin.Executable, CommandArgs(), ProcessInfo)) {
+    // A session of its own: the IDE's end (or a hang-up of its terminal) never takes it down.
+    if (!StartProcess(Plugin.Executable, CommandArgs(), ProcessInfo, {}, true)) {
         DeleteHandoverFiles();
         return false;
     }
@@ -188,54 +191,16 @@ bool TPluginProcess::IsRunning() { return IsProcessRunning(ProcessInfo); }
 
 void TPluginProcess::Stop() {
     if (!IsRunning()) return;
-    platform::Process& child = *ProcessInfo.process;
     platform::MessageEndpoint bus(folder_);
     const std::vector<std::uint64_t> windows =
         bus.Open() ? bus.EndpointsOfProcess(ProcessInfo.dwProcessId) : std::vector<std::uint64_t>{};
-    if (windows.empty()) {
-        // No window to close: asked to quit as a program's thread would be; the process record
-        // ends it by force should it stay.
-        child.Terminate();
-        return;
-    }
-    // Every window is asked to close; the first one's answer says whether the program closes.
-    const std::uint64_t asked = windows.front();
-    std::optional<std::uint32_t> closeAsk, pingAsk;
-    for (std::uint64_t w : windows) {
-        platform::BusMessage close{kPluginCloseMessage, 0, 0};
-        if (w == asked) closeAsk = bus.Ask(w, close);
-        else bus.Post(w, close);
-    }
-    using Clock = std::chrono::steady_clock;
-    auto heard = Clock::now();
-    bool closing = false;
-    while (child.Poll()) {
-        if (auto answer = bus.NextReply(200)) {
-            if (answer->from != asked) continue;
-            heard = Clock::now();
-            if (closeAsk && answer->sequence == *closeAsk) {
-                if (answer->wParam == 0) {
-                    // Its user kept it open: it goes on as a program of its own.
-                    ShellLog(Plugin.Name + " stays open");
-                    ReleaseProcess(ProcessInfo);
-                    return;
-                }
-                closing = true;
-            }
-            if (pingAsk && answer->sequence == *pingAsk) pingAsk.reset();
-            continue;
-        }
-        const auto silent = Clock::now() - heard;
-        if (silent > AnswerTime) {
-            ShellLog(Plugin.Name + " did not answer: ended by force");
-            child.End();
-            return;
-        }
-        // While its user answers its question it still answers a WM_NULL; once it has said that
-        // it closes, only its end is waited for.
-        if (!closing && !pingAsk && silent > std::chrono::seconds(1))
-            pingAsk = bus.Ask(asked, platform::BusMessage{kPluginPingMessage, 0, 0});
-    }
+    // No window to close: asked to quit as a program's thread would be.
+    if (windows.empty()) ProcessInfo.process->Terminate();
+    for (std::uint64_t w : windows) bus.Post(w, platform::BusMessage{kPluginCloseMessage, 0, 0});
+    handedOver_ = !windows.empty();
+    // Never waited for: a plug-in that is stopped, busy or asking its user takes the close when
+    // it can, and whatever it holds stays its user's to keep.
+    ReleaseProcess(ProcessInfo);
 }
 
 void TPluginProcess::PostToWindows(platform::MessageEndpoint& bus, const char* name, std::uint32_t wParam) {

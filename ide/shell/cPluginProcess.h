@@ -6,8 +6,6 @@
 #include "loader/cMMObject.h"
 #include "platform/SharedMemory.h"
 
-#include <chrono>
-
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -24,14 +22,6 @@ inline constexpr const char* kPluginActivateMessage = "WM_USER+10";
 inline constexpr const char* kPluginEditorLoadedMessage = "WM_USER+11";
 inline constexpr const char* kPluginCompiledMessage = "WM_USER+12";
 inline constexpr const char* kPluginCloseMessage = "WM_CLOSE";
-// Does nothing; its answer shows that the program still handles its messages.
-inline constexpr const char* kPluginPingMessage = "WM_NULL";
-
-// How long Stop waits for a plug-in asked to close that answers no message (neither the close nor
-// a "are you there" WM_NULL): after that it is taken as hung and ended by force. A plug-in that
-// answers is waited for as long as its user takes over its own question.
-inline constexpr std::chrono::milliseconds kPluginAnswerTime{10000};
-
 // How a document or web address is opened (the desktop's opener); tests replace it.
 using DocumentOpener = std::function<bool(const std::string&)>;
 void SetDocumentOpener(DocumentOpener opener);
@@ -63,8 +53,6 @@ public:
     std::string ProgrammerRedirectName;  // set while programming goes through a plug-in
     bool ProgrammerRedirect = false;
     std::uint64_t ManagerID = 0;
-    // How long Stop waits for a plug-in that answers nothing before it ends it by force.
-    std::chrono::milliseconds AnswerTime = kPluginAnswerTime;
 
     void SetSourceFile(const std::string& path);
     void SetIDEFolder(const std::string& path, const std::string& appPluginFolder);
@@ -77,10 +65,10 @@ public:
     std::vector<std::string> CommandArgs() const;
     bool Start();
     bool IsRunning();
-    // Asks the plug-in to close as the desktop asks a window (WM_CLOSE to each of its endpoints)
-    // and waits for it to end: it may ask its user about unsaved work first. A plug-in that
-    // answers that it stays open (its user cancelled) is left to run; one that answers nothing
-    // for kPluginAnswerTime is ended by force. A program without an endpoint gets SIGTERM.
+    // Asks the plug-in to close as the desktop asks a window (WM_CLOSE to each of its endpoints;
+    // SIGTERM, the stand-in for WM_QUIT, to a program without one) and lets it go: it is neither
+    // waited for nor ever ended by force. It may ask its user about unsaved work, at once or, when
+    // it is stopped or busy, once it runs again; it runs on in its own session after the IDE ends.
     void Stop();
     // The three notices a plug-in without a registered window gets on each of its endpoints
     // (WM_USER+10, +11, +12); with a registered window, Activate posts notice 1 there and the
@@ -104,6 +92,7 @@ private:
     void PostToWindows(platform::MessageEndpoint& bus, const char* name, std::uint32_t wParam = 0);
     platform::SharedMutex processMutex_;
     fs::path folder_;
+    bool handedOver_ = false;  // let go while it ran: the hand-over files are the plug-in's
 };
 
 }  // namespace ide

@@ -37,6 +37,7 @@
 #include <QTextBrowser>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -659,6 +660,40 @@ TEST_F(GuiTest, TheTabStripIsATabHighFromTheStart) {
     for (int i = 0; i < 5; ++i) QApplication::processEvents();
     EXPECT_EQ(again->TabBar()->height(), atStart);
     Shot(*again, "asmide_tabs_again.png");
+}
+
+// A right click on the toolbars shows the View > Toolbars menu: the three toolbars by their names
+// and Large Icons, never the tab strip, which no menu can hide. The program and results panes'
+// title strips carry their drop-down menus.
+TEST_F(GuiTest, TheToolbarsMenuIsViewToolbarsAndTheTitleStripsHaveTheirMenus) {
+    PluginClient plugin;
+    auto w = Open(Env(), plugin);
+    const auto texts = [](QMenu& menu) {
+        QStringList out;
+        for (QAction* a : menu.actions())
+            if (!a->isSeparator()) out << a->text().remove('&');
+        return out;
+    };
+    const QStringList expected{"Standard", "Compile and Program", "Explorer History", "Large Icons"};
+    std::unique_ptr<QMenu> popup(w->createPopupMenu());
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->objectName(), "PopupToolbar");
+    EXPECT_EQ(texts(*popup), expected);
+    QMenu* bars = w->findChild<QMenu*>("PopToolbars");
+    ASSERT_NE(bars, nullptr);
+    emit bars->aboutToShow();
+    EXPECT_EQ(texts(*bars), expected);
+    EXPECT_TRUE(w->TabBar()->isVisibleTo(w.get()));
+    for (const char* name : {"PopProgram", "PopResults"}) {
+        auto* button = w->findChild<QToolButton*>(QString(name) + "Button");
+        ASSERT_NE(button, nullptr) << name;
+        ASSERT_NE(button->menu(), nullptr) << name;
+        EXPECT_EQ(button->menu()->objectName(), name);
+    }
+    QMenu* program = w->findChild<QMenu*>("PopProgram");
+    emit program->aboutToShow();
+    EXPECT_EQ(texts(*program).size(), 10) << texts(*program).join("|").toStdString();
+    EXPECT_EQ(texts(*w->findChild<QMenu*>("PopResults")), QStringList{"Close Results"});
 }
 
 TEST_F(GuiTest, F1OpensTheGuideOrItsFolder) {

@@ -1,7 +1,7 @@
 // Editor Options in the real TarvelIDE on a private Xvfb display with a window manager (openbox),
-// reached from its menu with keys typed through XTest by the test, another X client; and a file
-// dropped on the editor by the test as an XDND drag source. Skipped where Xvfb or openbox is not
-// installed.
+// reached from its menu with keys typed through XTest by the test, another X client; a file
+// dropped on the editor by the test as an XDND drag source; a register of the code explorer
+// clicked with the mouse. Skipped where Xvfb or openbox is not installed.
 #include "platform/Process.h"
 #include "platform/Registry.h"
 #include "platform/TempFolder.h"
@@ -11,13 +11,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <sstream>
 
 namespace desktoptest {
 namespace {
 
 // X key symbols of the keys typed.
-constexpr unsigned long kKeyE = 0x65, kKeyF = 0x66, kKeyV = 0x76, kKeyX = 0x78, kKeyTab = 0xff09, kKeySpace = 0x20,
-                        kKeyEscape = 0xff1b, kKeyBack = 0x1008ff26;
+constexpr unsigned long kKeyE = 0x65, kKeyF = 0x66, kKeyS = 0x73, kKeyV = 0x76, kKeyX = 0x78, kKeyTab = 0xff09,
+                        kKeySpace = 0x20, kKeyEscape = 0xff1b, kKeyRight = 0xff53, kKeyHome = 0xff50, kKeyBack = 0x1008ff26;
 
 // The IDE started on a file of its own folder, its main window active.
 struct Ide {
@@ -27,8 +29,8 @@ struct Ide {
 
     Desktop& desk() { return run.desk(); }
     long pid() { return process.pid(); }
-    ::testing::AssertionResult Start(const fs::path& work) {
-        testsupport::WriteFile(work / "prog.bas", "dim a as byte\n");
+    ::testing::AssertionResult Start(const fs::path& work, const std::string& text = "dim a as byte\n") {
+        testsupport::WriteFile(work / "prog.bas", text);
         if (!process.Start(testsupport::DistFolder() / "TarvelIDE", {"prog.bas"}, platform::ChildOutput::Null, work))
             return ::testing::AssertionFailure() << "TarvelIDE does not start";
         if (!WaitFor([&] { return (main = desk().MainWindowOf(pid())) != kNoWindow && desk().Title(main) == "Tarvel IDE - prog.bas"; }))
@@ -167,6 +169,134 @@ TEST(DesktopEditor, AFileDroppedOnTheEditorPutsTheShownFileOnTheHistory) {
     desk.Type(kKeyBack);
     EXPECT_TRUE(WaitFor([&] { return desk.Title(ide.main) == "Tarvel IDE - prog.bas"; })) << desk.Title(ide.main);
     EXPECT_TRUE(desk.BoxesOf(ide.pid()).empty());
+    ide.process.Terminate();
+    ide.process.Wait();
+}
+
+// The explorer's images in a grab: each is found by the flat fill of its colour, rows of 10 to 16
+// pixels of that exact colour (no font draws such a run), and stands at the left end of those
+// rows and the top of the first. The rows of one image lie within 15 pixel rows; the images of a
+// tree's level share their left end. Positions come from the program's own drawing, not from a
+// font's size.
+struct Spot {
+    unsigned x = 0, y = 0;
+};
+std::vector<Spot> ImagesOfColour(const Desktop::Image& image, std::initializer_list<unsigned long> colours) {
+    std::map<unsigned, std::vector<unsigned>> rowsAt;  // left end -> pixel rows
+    for (unsigned y = 0; y < image.height; ++y) {
+        const unsigned long* row = &image.pixels[static_cast<size_t>(y) * image.width];
+        for (unsigned x = 0; x < image.width;) {
+            unsigned end = x + 1;
+            while (end < image.width && row[end] == row[x]) ++end;
+            if (end - x >= 10 && end - x <= 16 && std::find(colours.begin(), colours.end(), row[x]) != colours.end())
+                rowsAt[x].push_back(y);
+            x = end;
+        }
+    }
+    std::vector<Spot> out;
+    for (const auto& [x, rows] : rowsAt)
+        for (size_t i = 0; i < rows.size();) {
+            const unsigned top = rows[i];
+            while (i < rows.size() && rows[i] < top + 15) ++i;
+            out.push_back({x, top});
+        }
+    return out;
+}
+
+// The place of register `name` among the device's registers, in the order of the device file,
+// which is the order the explorer lists them in; -1 when it is not there.
+int RegisterPlace(const std::string& name) {
+    std::istringstream in(testsupport::ReadFile(testsupport::DistFolder() / "Includes/sources/P18F25K20.tvl"));
+    std::string line;
+    bool inside = false;
+    int place = 0;
+    while (std::getline(in, line)) {
+        if (line.rfind("[REGSTART]", 0) == 0) inside = true;
+        else if (line.rfind("[REGEND]", 0) == 0) break;
+        else if (inside && line.find(" EQU ") != std::string::npos) {
+            if (line.substr(0, line.find(' ')) == name) return place;
+            ++place;
+        }
+    }
+    return -1;
+}
+
+// A click of the mouse on PORTB in the code explorer shows its register view beside the editor,
+// and the keys typed next still reach the program: "x" and Ctrl+S save it. Before, the window
+// manager made the register view active after the editor had taken the focus, and the keys went
+// to the view. The row is found in the window's pixels: the device's group is the first folder
+// image (a click on it gives the tree the focus and does nothing else; Right opens it), and PORTB
+// is the register image at its place in the device's list.
+TEST(DesktopExplorer, AClickOnARegisterShowsItsViewAndTheEditorKeepsTheKeys) {
+    if (!DesktopRun::Available()) GTEST_SKIP() << "Xvfb and openbox are needed (make deps)";
+    const int place = RegisterPlace("PORTB");
+    ASSERT_GE(place, 0);
+    platform::TempFolder tmp("desktop-register-");
+    const fs::path work = tmp.path() / "work";
+    DesktopRun run;
+    ASSERT_EQ(run.Start(tmp.path()), "");
+    Ide ide{run, {}, kNoWindow};
+    ASSERT_TRUE(ide.Start(work, "PORTB = 1\n"));
+    Desktop& desk = run.desk();
+    // The explorer's colours: a group's folder, a register with its bits described, one without.
+    constexpr unsigned long kFolder = 0xF0C850, kRegister = 0x2060C0, kBareRegister = 0xB0B0B0;
+    Desktop::Image image;
+    const auto click = [&](const Spot& s) {
+        // The middle of the 16-pixel image: the fill's rows start 2 pixels in.
+        desk.Click(ide.main, (s.x + 6 + 0.5) / image.width, (s.y + 6 + 0.5) / image.height);
+    };
+    Spot group;
+    const auto groupShown = [&] {
+        image = desk.Grab(ide.main);
+        const auto folders = ImagesOfColour(image, {kFolder});
+        if (folders.empty()) return false;
+        group = *std::min_element(folders.begin(), folders.end(), [](const Spot& a, const Spot& b) { return a.y < b.y; });
+        return true;
+    };
+    // The registers: the level right of the group with the most images below it, top to bottom.
+    std::vector<Spot> registers;
+    const auto registersShown = [&] {
+        image = desk.Grab(ide.main);
+        std::map<unsigned, std::vector<Spot>> levels;
+        for (const Spot& s : ImagesOfColour(image, {kRegister, kBareRegister}))
+            if (s.x > group.x && s.y > group.y) levels[s.x].push_back(s);
+        registers.clear();
+        for (auto& [x, spots] : levels)
+            if (spots.size() > registers.size()) registers = spots;
+        std::sort(registers.begin(), registers.end(), [](const Spot& a, const Spot& b) { return a.y < b.y; });
+        return static_cast<int>(registers.size()) > place;
+    };
+    // A click on the group and Right, again each few seconds until the group is open (within the
+    // usual bound): the tree is built again when a parse ends, and a tree built after the click
+    // has lost the click's node; the registers shown are the proof, not a time.
+    const auto until = std::chrono::steady_clock::now() + testsupport::kEventWait;
+    while (!registersShown() && std::chrono::steady_clock::now() < until) {
+        if (!WaitFor(groupShown, 3000)) continue;
+        click(group);
+        desk.Type(kKeyRight);
+        WaitFor(registersShown, 3000);
+    }
+    ASSERT_GT(static_cast<int>(registers.size()), place) << "the device's group did not open down to PORTB; registers shown "
+                                                         << registers.size();
+    click(registers[static_cast<size_t>(place)]);
+    WindowId view = kNoWindow;
+    ASSERT_TRUE(WaitFor([&] {
+        for (WindowId w : desk.BoxesOf(ide.pid()))
+            if (desk.Title(w) == "Quillbox SFR View") view = w;
+        return view != kNoWindow;
+    })) << "the register view was not shown";
+    // Whatever the window manager does on mapping the view (the focus it would give) is done.
+    ASSERT_TRUE(desk.SyncWithWindowManager(testsupport::kEventWaitMs));
+    // Ctrl+Home first: a Right that reached the editor before the tree had the click moved the caret.
+    desk.Type(kKeyHome, true);
+    desk.Type(kKeyX);
+    desk.Type(kKeyS, true);
+    const fs::path source = work / "prog.bas";
+    const auto saved = [&] { return testsupport::ReadFile(source) == "xPORTB = 1\n"; };
+    WaitFor([&] { return saved() || desk.Active() == view; });
+    EXPECT_NE(desk.Active(), view) << "the register view was made active";
+    EXPECT_TRUE(saved()) << testing::PrintToString(testsupport::ReadFile(source));
+    EXPECT_EQ(desk.Active(), ide.main);
     ide.process.Terminate();
     ide.process.Wait();
 }

@@ -2,6 +2,7 @@
 // with a window manager (openbox). The test is another X client: it moves the focus through the
 // window manager and types through XTest. Skipped where Xvfb or openbox is not installed.
 #include "ide/shell/cPlugin.h"
+#include "platform/MessageBus.h"
 #include "platform/Process.h"
 #include "platform/Registry.h"
 #include "platform/TempFolder.h"
@@ -53,6 +54,35 @@ bool Alive(long pid) {
     return close != std::string::npos && line.size() > close + 2 && line[close + 2] != 'Z';
 }
 
+// TarvelIDE started on a program with QBAssembler as its plug-in, the two windows side by side.
+struct SideBySide {
+    Desktop& desk;
+    platform::Process ide;
+    long idePid = 0, asmPid = 0;
+    WindowId ideMain = kNoWindow, asmMain = kNoWindow;
+
+    // Empty when both windows stand, else what went wrong.
+    std::string Start(const fs::path& work, const std::string& program) {
+        if (!ide.Start(testsupport::DistFolder() / "TarvelIDE", {program}, platform::ChildOutput::Null, work))
+            return "TarvelIDE does not start";
+        idePid = ide.pid();
+        if (!WaitFor([&] { return (asmPid = ChildNamed(idePid, "QBAssembler")) != 0; })) return "QBAssembler never started";
+        if (!WaitFor([&] {
+                ideMain = desk.MainWindowOf(idePid);
+                asmMain = desk.MainWindowOf(asmPid);
+                return ideMain != kNoWindow && asmMain != kNoWindow;
+            }))
+            return "no windows";
+        desk.Place(ideMain, 0, 0, 508, 700);
+        desk.Place(asmMain, 516, 0, 508, 700);
+        return {};
+    }
+    bool Activate(WindowId w) {
+        desk.Activate(w);
+        return WaitFor([&] { return desk.Active() == w; });
+    }
+};
+
 // QBAssembler described as a plug-in that starts with the IDE, re-started anew (mode 0).
 void InstallAssemblerPlugin(const fs::path& home) {
     const fs::path folder = home / ".local/share/Tarvel/Plugin/QB Assembler";
@@ -67,10 +97,10 @@ void InstallAssemblerPlugin(const fs::path& home) {
 }
 
 // The two programs side by side: File > Exit of the IDE asks QBAssembler to close as a user
-// would close it, and waits: QBAssembler asks "Do you want to save the changes made to ...?"
-// about the edit it holds and is left alone while it asks (longer than the IDE gives a program
-// that answers nothing). Cancel keeps it open, on its own, when the IDE has gone; its own exit
-// then saves on Yes. Before, the IDE's exit ended it with SIGTERM and the edit was lost.
+// would close it and ends at once: QBAssembler, in a session of its own, asks "Do you want to save
+// the changes made to ...?" about the edit it holds, on its own once the IDE has gone. Cancel
+// keeps it open; its own exit then saves on Yes. Before, the IDE's exit ended it with SIGTERM and
+// the edit was lost (later, after 10 s without an answer).
 // On the way, each F9 of the IDE reaches QBAssembler, which is never made active: the first
 // brings the new assembly text in without a question, the second, over an edit, asks whether to
 // reload.
@@ -87,26 +117,15 @@ TEST(DesktopPlugin, TheIdesExitLetsQBAssemblerSaveItsEditAndF9ReachesIt) {
     Desktop& desk = run.desk();
     InstallAssemblerPlugin(run.home());
 
-    platform::Process ide;
-    ASSERT_TRUE(ide.Start(testsupport::DistFolder() / "TarvelIDE", {"prog.bas"}, platform::ChildOutput::Null, work));
-    const long idePid = ide.pid();
-    long asmPid = 0;
-    ASSERT_TRUE(WaitFor([&] { return (asmPid = ChildNamed(idePid, "QBAssembler")) != 0; })) << "QBAssembler never started";
-    WindowId ideMain = kNoWindow, asmMain = kNoWindow;
-    ASSERT_TRUE(WaitFor([&] {
-        ideMain = desk.MainWindowOf(idePid);
-        asmMain = desk.MainWindowOf(asmPid);
-        return ideMain != kNoWindow && asmMain != kNoWindow;
-    }));
-    desk.Place(ideMain, 0, 0, 508, 700);
-    desk.Place(asmMain, 516, 0, 508, 700);
+    SideBySide both{desk};
+    ASSERT_EQ(both.Start(work, "prog.bas"), "");
+    platform::Process& ide = both.ide;
+    const long idePid = both.idePid, asmPid = both.asmPid;
+    const WindowId ideMain = both.ideMain, asmMain = both.asmMain;
+    const auto activate = [&](WindowId w) { return both.Activate(w); };
     bool asmWasActive = false;
     const auto look = [&] {
         if (desk.Active() == asmMain) asmWasActive = true;
-    };
-    const auto activate = [&](WindowId w) {
-        desk.Activate(w);
-        return WaitFor([&] { return desk.Active() == w; });
     };
     const auto noBoxes = [&] { return desk.BoxesOf(idePid).empty() && desk.BoxesOf(asmPid).empty(); };
     ASSERT_TRUE(activate(ideMain)) << "the IDE's window never had the focus";
@@ -166,20 +185,16 @@ TEST(DesktopPlugin, TheIdesExitLetsQBAssemblerSaveItsEditAndF9ReachesIt) {
         question = boxes.size() == 1 ? boxes.front() : kNoWindow;
         return question != kNoWindow;
     })) << "QBAssembler asked nothing; running: " << Alive(asmPid);
-    // The user thinks it over for longer than the IDE gives a program that answers nothing: a
-    // program that answers while it asks is never ended by force.
-    const auto thinking = std::chrono::steady_clock::now() + std::chrono::seconds(13);
-    while (std::chrono::steady_clock::now() < thinking) {
-        ASSERT_TRUE(Alive(asmPid)) << "QBAssembler was ended while its user answered";
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    // Cancel: QBAssembler stays open, on its own; the IDE ends.
+    // The IDE does not wait for the answer; QBAssembler, in a session of its own, lives on.
+    EXPECT_TRUE(ide.WaitFor(testsupport::kEventWaitMs)) << "the IDE waited for QBAssembler's question";
+    EXPECT_TRUE(ide.status().Succeeded()) << ide.status().Describe();
+    ASSERT_TRUE(Alive(asmPid)) << "QBAssembler ended with the IDE";
+    EXPECT_EQ(desk.BoxesOf(asmPid), std::vector<WindowId>{question});
+    // Cancel: QBAssembler stays open, on its own.
     ASSERT_TRUE(activate(question));
     desk.Type(kKeyEscape);
-    EXPECT_TRUE(ide.WaitFor(testsupport::kEventWaitMs)) << "the IDE did not end";
-    EXPECT_TRUE(ide.status().Succeeded()) << ide.status().Describe();
+    ASSERT_TRUE(WaitFor([&] { return desk.BoxesOf(asmPid).empty(); }));
     ASSERT_TRUE(Alive(asmPid)) << "QBAssembler was ended although its user kept it open";
-    EXPECT_TRUE(desk.BoxesOf(asmPid).empty());
     // Its own File > Exit asks again; Yes saves and ends it.
     ASSERT_TRUE(activate(asmMain));
     desk.Type(kKeyF, false, true);
@@ -208,7 +223,8 @@ TEST(DesktopPlugin, TheIdesExitLetsQBAssemblerSaveItsEditAndF9ReachesIt) {
 // A second start with a relative name, made in another folder, opens the file of that folder,
 // not the one of the same name in the running IDE's folder; a name missing there opens nothing,
 // even when the running IDE's folder has it. The file opened has lines of mixed ends: the line
-// typed in keeps its own (CR LF among LF lines).
+// typed in keeps its own (CR LF among LF lines). A second start that finds the IDE maximised, then
+// minimised, brings it back maximised (before, showNormal() gave the default size).
 TEST(DesktopPlugin, ASecondStartOpensTheFileOfItsOwnFolder) {
     if (!DesktopRun::Available()) GTEST_SKIP() << "Xvfb and openbox are needed (make deps)";
     platform::TempFolder tmp("desktop-second-");
@@ -251,8 +267,173 @@ TEST(DesktopPlugin, ASecondStartOpensTheFileOfItsOwnFolder) {
     EXPECT_EQ(desk.Title(main), "Tarvel IDE - two.bas");
     EXPECT_EQ(testsupport::ReadFile(gone), "a = 3\n");
     EXPECT_TRUE(desk.BoxesOf(ide.pid()).empty());
+    // Maximised, then minimised: the next second start brings it back maximised.
+    desk.Maximise(main);
+    ASSERT_TRUE(WaitFor([&] { return desk.Maximised(main); }));
+    desk.Minimise(main);
+    ASSERT_TRUE(WaitFor([&] { return desk.Minimised(main); }));
+    secondStart("two.bas");
+    EXPECT_TRUE(WaitFor([&] { return !desk.Minimised(main); })) << "not brought back";
+    EXPECT_TRUE(WaitFor([&] { return desk.Maximised(main); })) << "brought back un-maximised";
     ide.Terminate();
     ide.Wait();
+}
+
+// The process id's session (field 6 of /proc/<pid>/stat), 0 when it cannot be read.
+long SessionOf(long pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const size_t close = line.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::istringstream rest(line.substr(close + 2));
+    std::string state;
+    long ppid = 0, group = 0, session = 0;
+    rest >> state >> ppid >> group >> session;
+    return session;
+}
+
+// QBAssembler, following the IDE's edits, holds an edit of prog.asm behind the tab of two.asm. prog.asm
+// changes on disk; F9 in the IDE tells QBAssembler of a compile, and QBAssembler, walking its
+// tabs, asks whether to reload prog.asm. What comes meanwhile waits for the answer: a "compiled"
+// notice and a WM_NULL that wants an answer, sent while the IDE has taken third.bas from a second
+// start, are handled once No is given, not inside the question: third.asm then opens in a new
+// tab, and the WM_NULL is answered. With the same question up again QBAssembler is stopped
+// (SIGSTOP), and the IDE's File > Exit ends the IDE at once; given SIGCONT, QBAssembler asks its
+// own question only once, and then, for the IDE's close, whether to save: Yes saves the edit
+// over the text it kept. Before, the notices were handled inside the question: the new tab
+// moved the tab list under the question's loop (a use after free; a crash on No), the IDE's close
+// asked the question a second time, and a stopped QBAssembler was ended after 10 s with its edit.
+TEST(DesktopPlugin, AQuestionHoldsTheIdesNoticesAndAStoppedPluginKeepsItsEdit) {
+    if (!DesktopRun::Available()) GTEST_SKIP() << "Xvfb and openbox are needed (make deps)";
+    platform::TempFolder tmp("desktop-hold-");
+    const fs::path work = tmp.path() / "w1";
+    const fs::path source = testsupport::WriteFile(work / "prog.bas", "dim a as byte\na = 1\n"), assembly = work / "prog.asm";
+    for (const char* name : {"two", "third"})
+        testsupport::WriteFile(work / (std::string(name) + ".bas"), std::string("dim t as byte\nt = 2\n"));
+    for (const char* name : {"prog.bas", "two.bas", "third.bas"})
+        ASSERT_TRUE(platform::RunProcess(testsupport::DistFolder() / "tarvel", {(work / name).string()}).Succeeded()) << name;
+    const std::string keptAsm = testsupport::ReadFile(assembly);
+    ASSERT_FALSE(keptAsm.empty());
+    DesktopRun run;
+    ASSERT_EQ(run.Start(tmp.path()), "");
+    Desktop& desk = run.desk();
+    InstallAssemblerPlugin(run.home());
+
+    SideBySide both{desk};
+    ASSERT_EQ(both.Start(work, "prog.bas"), "");
+    platform::Process& ide = both.ide;
+    const long idePid = both.idePid, asmPid = both.asmPid;
+    const WindowId ideMain = both.ideMain, asmMain = both.asmMain;
+    const auto activate = [&](WindowId w) { return both.Activate(w); };
+    // A session of its own: nothing that ends the IDE's session reaches it.
+    EXPECT_EQ(SessionOf(asmPid), asmPid);
+    EXPECT_NE(SessionOf(asmPid), SessionOf(idePid));
+    const auto asmShows = [&](const std::string& file) {
+        return WaitFor([&] { return desk.Title(asmMain) == "Assembler - " + file; });
+    };
+    const auto secondStart = [&](const std::string& name) {
+        platform::Process second;
+        EXPECT_TRUE(second.Start(testsupport::DistFolder() / "TarvelIDE", {name}, platform::ChildOutput::Null, work));
+        EXPECT_TRUE(second.WaitFor(testsupport::kEventWaitMs));
+        EXPECT_TRUE(WaitFor([&] { return desk.Title(ideMain) == "Tarvel IDE - " + name; })) << desk.Title(ideMain);
+    };
+    ASSERT_TRUE(asmShows("prog.asm")) << desk.Title(asmMain);
+    // The edit: "x" at the start of prog.asm. Then the IDE goes to two.bas, and QBAssembler, told
+    // of it, to two.asm.
+    ASSERT_TRUE(activate(asmMain));
+    desk.Type(kKeyX);
+    // The IDE tells its plug-ins of a parse after an edit.
+    const auto typeInIde = [&](const std::string& line) {
+        EXPECT_TRUE(activate(ideMain));
+        desk.TypeText(line);
+    };
+    secondStart("two.bas");
+    typeInIde("dim w as byte\n");
+    ASSERT_TRUE(asmShows("two.asm")) << desk.Title(asmMain);
+    // prog.asm changes on disk (as a compile outside both programs writes it); F9 in the IDE.
+    int change = 0;
+    const auto changeOnDisk = [&] { testsupport::WriteFile(assembly, keptAsm + "; change " + std::to_string(++change) + "\n"); };
+    const auto compileInIde = [&] {
+        WindowId question = kNoWindow;
+        typeInIde("dim u" + std::to_string(change) + " as byte\n");
+        desk.Type(kKeyF9);
+        EXPECT_TRUE(WaitFor([&] {
+            const auto boxes = desk.BoxesOf(asmPid);
+            question = boxes.size() == 1 ? boxes.front() : kNoWindow;
+            return question != kNoWindow;
+        })) << "QBAssembler did not ask";
+        return question;
+    };
+    changeOnDisk();
+    const WindowId firstQuestion = compileInIde();
+    ASSERT_NE(firstQuestion, kNoWindow);
+
+    // Under the question: the IDE takes third.bas from a second start, and QBAssembler is told of
+    // a compile, as the IDE tells it, with a WM_NULL behind. (Nothing is typed into the IDE here:
+    // its window takes no keys until the end of its compile, which the question does not show.)
+    secondStart("third.bas");
+    platform::MessageEndpoint bus;
+    ASSERT_TRUE(bus.Open());
+    const std::vector<std::uint64_t> asmEndpoints = bus.EndpointsOfProcess(static_cast<std::uint32_t>(asmPid));
+    ASSERT_FALSE(asmEndpoints.empty());
+    ASSERT_TRUE(bus.Post(asmEndpoints.front(), platform::BusMessage{"WM_USER+12", 0, 0}));
+    const auto ping = bus.Ask(asmEndpoints.front(), platform::BusMessage{"WM_NULL", 0, 0});
+    ASSERT_TRUE(ping.has_value());
+    // Nothing is handled while the question is up (a check that can only miss, never fail, on a
+    // slow machine): no answer, no second question, no new tab.
+    EXPECT_FALSE(bus.NextReply(1500).has_value()) << "a message was handled inside the question";
+    EXPECT_EQ(desk.BoxesOf(asmPid), std::vector<WindowId>{firstQuestion});
+    EXPECT_EQ(desk.Title(asmMain), "Assembler - two.asm");
+    // No: the edit stays; then the waiting messages are handled: the notice asks the IDE for its
+    // current program and third.asm opens; the WM_NULL is answered.
+    ASSERT_TRUE(activate(firstQuestion));
+    desk.Type(kKeyEscape);
+    const auto answer = bus.NextReply(testsupport::kEventWaitMs);
+    ASSERT_TRUE(answer.has_value()) << "the waiting messages were never handled";
+    EXPECT_EQ(answer->sequence, *ping);
+    EXPECT_TRUE(asmShows("third.asm")) << desk.Title(asmMain);
+    EXPECT_TRUE(WaitFor([&] { return desk.BoxesOf(asmPid).empty(); }));
+    ASSERT_TRUE(Alive(asmPid)) << "QBAssembler ended after No";
+
+    // The same question again (the notice from the test: File > Exit must find the IDE idle), and
+    // QBAssembler stopped under it: the IDE's exit does not wait.
+    changeOnDisk();
+    ASSERT_TRUE(bus.Post(asmEndpoints.front(), platform::BusMessage{"WM_USER+12", 0, 0}));
+    WindowId secondQuestion = kNoWindow;
+    ASSERT_TRUE(WaitFor([&] {
+        const auto boxes = desk.BoxesOf(asmPid);
+        secondQuestion = boxes.size() == 1 ? boxes.front() : kNoWindow;
+        return secondQuestion != kNoWindow;
+    })) << "QBAssembler did not ask";
+    ASSERT_EQ(::kill(static_cast<pid_t>(asmPid), SIGSTOP), 0);
+    ASSERT_TRUE(activate(ideMain));
+    desk.Type(kKeyF, false, true);
+    desk.Type(kKeyX);
+    EXPECT_TRUE(ide.WaitFor(testsupport::kEventWaitMs)) << "the IDE waited for a stopped plug-in";
+    EXPECT_TRUE(ide.status().Succeeded()) << ide.status().Describe();
+    ASSERT_TRUE(Alive(asmPid)) << "the stopped plug-in was ended";
+    ASSERT_EQ(::kill(static_cast<pid_t>(asmPid), SIGCONT), 0);
+    // Its own question first (No), then, for the IDE's close, whether to save (Yes): two
+    // questions in all, one at a time.
+    int questions = 0;
+    const unsigned long answers[] = {kKeyEscape, kKeyReturn};
+    WindowId asked = secondQuestion;
+    while (questions < 2) {
+        ASSERT_EQ(desk.BoxesOf(asmPid), std::vector<WindowId>{asked}) << "question " << questions + 1;
+        ASSERT_TRUE(activate(asked));
+        desk.Type(answers[questions++]);
+        if (questions == 2) break;
+        ASSERT_TRUE(WaitFor([&] {
+            const auto boxes = desk.BoxesOf(asmPid);
+            asked = boxes.size() == 1 && boxes.front() != secondQuestion ? boxes.front() : kNoWindow;
+            return asked != kNoWindow || !Alive(asmPid);
+        })) << "QBAssembler did not ask whether to save";
+        ASSERT_NE(asked, kNoWindow) << "QBAssembler ended without asking whether to save";
+    }
+    EXPECT_TRUE(WaitFor([&] { return !Alive(asmPid); })) << "QBAssembler did not end";
+    // The edit, saved over the text QBAssembler kept (neither change on disk was taken in).
+    EXPECT_EQ(testsupport::ReadFile(assembly), "x" + keptAsm);
 }
 
 }  // namespace

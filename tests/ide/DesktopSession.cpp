@@ -201,6 +201,60 @@ void Desktop::Place(WindowId w, int x, int y, unsigned width, unsigned height) {
     XSync(s_->d, False);
 }
 
+void Desktop::Maximise(WindowId w) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = XInternAtom(s_->d, "_NET_WM_STATE", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = 1;  // add
+    e.xclient.data.l[1] = static_cast<long>(XInternAtom(s_->d, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+    e.xclient.data.l[2] = static_cast<long>(XInternAtom(s_->d, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+    e.xclient.data.l[3] = 2;  // from a pager
+    XSendEvent(s_->d, s_->root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XSync(s_->d, False);
+}
+
+void Desktop::Minimise(WindowId w) {
+    XIconifyWindow(s_->d, w, DefaultScreen(s_->d));
+    XSync(s_->d, False);
+}
+
+bool Desktop::Maximised(WindowId w) {
+    const Atom vert = XInternAtom(s_->d, "_NET_WM_STATE_MAXIMIZED_VERT", False),
+               horz = XInternAtom(s_->d, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
+    const auto states = s_->Windows(w, XInternAtom(s_->d, "_NET_WM_STATE", False), XA_ATOM);
+    return std::count(states.begin(), states.end(), vert) && std::count(states.begin(), states.end(), horz);
+}
+
+bool Desktop::Minimised(WindowId w) {
+    const Atom wmState = XInternAtom(s_->d, "WM_STATE", False);
+    const auto state = s_->Windows(w, wmState, wmState);
+    return !state.empty() && state.front() == IconicState;
+}
+
+bool Desktop::SyncWithWindowManager(int ms) {
+    // _NET_REQUEST_FRAME_EXTENTS about a window of ours that is never mapped: the window manager
+    // answers by setting _NET_FRAME_EXTENTS on it, after the events queued before the request.
+    Display* d = s_->d;
+    const Atom request = XInternAtom(d, "_NET_REQUEST_FRAME_EXTENTS", False), extents = XInternAtom(d, "_NET_FRAME_EXTENTS", False);
+    Window w = XCreateSimpleWindow(d, s_->root, 0, 0, 10, 10, 0, 0, 0);
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = request;
+    e.xclient.format = 32;
+    XSendEvent(d, s_->root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XSync(d, False);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    bool answered = false;
+    while (!(answered = !s_->Windows(w, extents, XA_CARDINAL).empty()) && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    XDestroyWindow(d, w);
+    XSync(d, False);
+    return answered;
+}
+
 std::string Desktop::DropFiles(WindowId w, double x, double y, const std::vector<std::string>& paths, int ms) {
     Display* d = s_->d;
     const auto atom = [&](const char* name) { return XInternAtom(d, name, False); };

@@ -49,6 +49,17 @@ public:
     void Activate(WindowId w);
     // Asks for `w` to stand at x, y with the given size (on the screen, in pixels).
     void Place(WindowId w, int x, int y, unsigned width, unsigned height);
+    // Asks the window manager to maximise `w` (both ways), and to minimise (iconify) it, as the
+    // buttons of its frame do.
+    void Maximise(WindowId w);
+    void Minimise(WindowId w);
+    // What the window manager says of `w`: maximised both ways (_NET_WM_STATE), minimised
+    // (WM_STATE iconic).
+    bool Maximised(WindowId w);
+    bool Minimised(WindowId w);
+    // A round trip through the window manager: it has handled every event that came before (a
+    // window mapped, and the focus it gave on mapping) once this returns true.
+    bool SyncWithWindowManager(int ms);
 
 private:
     struct State;

@@ -725,6 +725,8 @@ TEST_F(MainFormsTest, APluginsStartUpFileNamesTheUsersPluginFolder) {
     ASSERT_TRUE(PumpUntil([&] { return fs::exists(copy) && fs::file_size(copy) > 0; }));
     const std::string ini = testsupport::ReadFile(copy);
     EXPECT_NE(ini.find("PathPluginQBP=" + mgr->PluginFolder.string() + "\n"), std::string::npos) << ini;
+    // No description file of its own: QBAssembler then takes the keyword file of its own folder.
+    EXPECT_EQ(ini.find("PluginQBPFile"), std::string::npos) << ini;
 }
 
 // QBAssembler installed as a plug-in whose name has no dot ("QB Assembler"), started from the
@@ -800,11 +802,18 @@ TEST_F(MainFormsTest, QBAssemblerStartedAgainIsActivatedWithTheCurrentProgram) {
         EXPECT_EQ(mgr->Processes.size(), 1u);
         EXPECT_EQ(mgr->Processes.front()->ProcessInfo.dwProcessId, pid);
         ASSERT_TRUE(w->close());
-        EXPECT_NE(::kill(static_cast<pid_t>(pid), 0), 0) << "QBAssembler still runs";
+        // Asked to close and let go: it ends on its own (the IDE's waiter reaps it).
+        EXPECT_TRUE(PumpUntil([&] { return ::kill(static_cast<pid_t>(pid), 0) != 0; })) << "QBAssembler still runs";
     }
+    // The activation posted just before the close still found its INI (the IDE left the
+    // hand-over files to the running plug-in), and the plug-in removed them at its end.
     platform::Registry reg("CorvidIDE", home_ / ".config" / "VernadelUK" / "CorvidIDE.ini");
     ASSERT_TRUE(reg.Load());
     EXPECT_EQ(reg.ReadString("Plugin\\QBAssembler\\FileHistory", "1"), std::optional<std::string>(fs::canonical(bAsm).string()));
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(tmp_.path() / "run" / "tarvel", ec))
+        for (const char* kind : {".ini", ".data", ".selected"})
+            EXPECT_NE(e.path().extension(), kind) << "left: " << e.path();
 }
 
 // The toolbar's Program button without a HEX file starts nothing and asks nothing; F11 asks

@@ -22,6 +22,7 @@
 #include <QTabWidget>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -694,6 +695,9 @@ TEST_F(MainHelpTest, TheOnlyEntryLeftIsKeptAndTheFolderDialogPicksTheSourceFolde
     w->ShowEditorOptions();
     EXPECT_EQ(title, "Please select the default folder you wish to use for your source files:");
     EXPECT_EQ(caption, "Default Source Folder");
+    // It starts from the program's folder, not from the current default folder.
+    EXPECT_EQ(initial, QDir(QString::fromStdString(w->Environment().appFolder.string())).absolutePath());
+    EXPECT_NE(initial, QDir(QString::fromStdString(w->Options().DefaultSourceFolder)).absolutePath());
     EXPECT_EQ(w->Options().DefaultSourceFolder, chosen.string());
     // A folder chosen with "Change..." stands when the dialog is then cancelled, and is written
     // when the IDE closes.

@@ -277,7 +277,6 @@ TEST_F(PluginHost, RegistersAsksModalAndGetsNotice) {
 
 TEST_F(PluginHost, SilentPluginReleasesSendNotify) {
     TPluginMgr mgr(tmp.path() / "plugins", {});
-    mgr.PluginAnswerTime = std::chrono::seconds(1);
     TPluginProcess* p = mgr.Execute(Describe("silent"), false);
     ASSERT_NE(p, nullptr);
     ASSERT_TRUE(PumpUntil(mgr, [&] { return p->PluginWindow != 0; }));
@@ -288,23 +287,28 @@ TEST_F(PluginHost, SilentPluginReleasesSendNotify) {
     // gave up would last that long. Far above any load, and far below that.
     EXPECT_LT(waited, std::chrono::seconds(40));
     EXPECT_GE(waited, std::chrono::milliseconds(1900));
-    // Asked to close, it answers nothing (its endpoint is there, its loop takes no message): the
-    // wait for it ends once it has said nothing for its answer time, and it is ended by force.
+    // Asked to close, it answers nothing (its endpoint is there, its loop takes no message): it is
+    // let go as it is, never waited for nor ended by force, in a session of its own.
     const auto pid = static_cast<pid_t>(p->ProcessInfo.dwProcessId);
+    EXPECT_EQ(::getsid(pid), pid) << "the plug-in shares the IDE's session";
     const auto s0 = std::chrono::steady_clock::now();
     mgr.Shutdown();
-    const auto stopping = std::chrono::steady_clock::now() - s0;
-    EXPECT_GE(stopping, std::chrono::milliseconds(1000));
-    EXPECT_LT(stopping, std::chrono::seconds(40));
-    EXPECT_NE(::kill(pid, 0), 0) << "the silent plug-in still runs";
+    EXPECT_LT(std::chrono::steady_clock::now() - s0, std::chrono::seconds(40));
+    EXPECT_EQ(::kill(pid, 0), 0) << "the silent plug-in was ended";
+    // The test ends what it started (the IDE never does).
+    ::kill(pid, SIGKILL);
 }
 
 TEST_F(PluginHost, RequestsFromOtherProcessesIgnoredAndBadFileReportedOnce) {
     TPluginMgr mgr(tmp.path() / "plugins", {});
-    mgr.PluginAnswerTime = std::chrono::seconds(1);
     TPluginProcess* p = mgr.Execute(Describe("silent"), false);
     ASSERT_NE(p, nullptr);
     ASSERT_TRUE(PumpUntil(mgr, [&] { return p->PluginWindow != 0; }));
+    // Let go when the manager goes, it is ended here by the test that started it.
+    struct EndAtExit {
+        pid_t pid;
+        ~EndAtExit() { ::kill(pid, SIGKILL); }
+    } endAtExit{static_cast<pid_t>(p->ProcessInfo.dwProcessId)};
     // This test process is not the plug-in: its modal request must not count.
     platform::MessageEndpoint intruder;
     ASSERT_TRUE(intruder.Open());

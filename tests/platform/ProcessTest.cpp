@@ -88,6 +88,22 @@ TEST(Process, AMissingProgramIsReportedNotCrashed) {
     EXPECT_NE(st.Describe().find("could not be started"), std::string::npos);
 }
 
+// A detached child has a session (and process group) of its own, with and without bounds (the
+// two ways a child is started); a plain one shares ours.
+TEST(Process, ADetachedChildLeadsASessionOfItsOwn) {
+    for (bool bounded : {false, true}) {
+        for (bool detached : {false, true}) {
+            platform::Process p;
+            p.SetDetached(detached);
+            if (bounded) p.SetLimits({0, 60});
+            ASSERT_TRUE(p.Start("/bin/sleep", {"30"}, platform::ChildOutput::Null)) << p.status().error;
+            const pid_t child = p.pid();
+            EXPECT_EQ(::getsid(child), detached ? child : ::getsid(0)) << "bounded " << bounded << ", detached " << detached;
+            EXPECT_EQ(::getpgid(child), detached ? child : ::getpgid(0));
+        }
+    }
+}
+
 TEST(Process, TheDestructorEndsAChildThatIgnoresSigtermAfterTheGracePeriod) {
     const double grace = std::chrono::duration<double>(platform::kEndGracePeriod).count();
     struct Case {
