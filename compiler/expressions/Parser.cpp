@@ -626,7 +626,14 @@ void ParseFactor() {
         ReadExprVariableName();
         const std::string word = LineScanState.WordBuffer;
         if (word.empty()) return;
-        if (CompileFunctionOperand(word)) return;
+        // The function's own arguments are expressions, which clear the pending sign: it is kept
+        // and applied to the function's value as to a variable's (-ABS(W) + 1 dropped the "-").
+        const char sign = a.Sign;
+        if (CompileFunctionOperand(word)) {
+            a.Sign = sign;
+            ApplyPendingSign();
+            return;
+        }
         if (FindLabel(0, word)) {
             LoadLabelOperand(word);
             return;
