@@ -503,14 +503,7 @@ void GenerateWideLookdownL(const TableOperand& value, const std::vector<LongTabl
         };
         switch (relation) {
             case 0: equalBytes(next); EmitJumpToLabel(found); break;
-            case 1: {
-                for (int b = 0; b < 4; ++b) {
-                    EmitMovf(v + kParts[b], false);
-                    EmitXorlw(byteOf(b));
-                    EmitJumpOnBit(0, "STATUS", 2, found);
-                }
-                break;
-            }
+            case 1: equalBytes(found); break;
             case 2: {
                 const std::string differ = NextTableLabel("lk@lq");
                 equalBytes(differ);

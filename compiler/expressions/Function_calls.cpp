@@ -124,7 +124,7 @@ void CompileRoutedFunction(const FunctionRoute& route, const std::string& word, 
 }
 
 bool CompileFunctionCall(const std::string& word, uint8_t typeCode, const std::string& targetName,
-                         uint8_t bitNumber) {
+                         uint8_t bitNumber, bool callAlone) {
     FunctionRoute route;
     if (word.empty() || !RouteOf(LookupKeyword(word), route)) {
         SkipBlanks();
@@ -138,7 +138,7 @@ bool CompileFunctionCall(const std::string& word, uint8_t typeCode, const std::s
     // the call at the "+" (every statement that takes a function's word as its whole operand
     // passes here).
     const int32_t callStart = unread ? WordStartAfter() : WordStartBefore(word);
-    if (callStart >= 0 && CallFollowedByOperatorAt(callStart)) {
+    if (!callAlone && callStart >= 0 && CallFollowedByOperatorAt(callStart)) {
         LineScanState.Pos = callStart;
         CountOperands();
         CompileExpressionInto(typeCode, targetName, bitNumber);

@@ -104,4 +104,23 @@ TEST(FunctionThenOperator, ACallAloneOrBeforeAComparisonIsTheCall) {
     }
 }
 
+// A function in the count or start of LEFT$, RIGHT$ or MID$ would overwrite the source's place
+// while it waits: refused alone and followed by an operator (LEFT$(S, LEN(S) - 1) compiled once
+// the call was taken with the operator after it, and gave "ef" of "abcdef").
+TEST(FunctionThenOperator, AFunctionInASubstringsCountOrStartIsRefused) {
+    const std::string refused = "Inline Commands not supported at this position";
+    for (const std::string& line :
+         {std::string("T = LEFT$(T, LEN(T) - 1)"), std::string("T = LEFT$(T, LEN(T))"),
+          std::string("T = RIGHT$(T, ABS(WX) + 1)"), std::string("T = MID$(T, LEN(T) - 2, 2)"),
+          std::string("T = MID$(T, 2, LEN(T) - 2)"), std::string("IF LEFT$(T, LEN(T) - 1) = \"AB\" THEN B = 1")}) {
+        SCOPED_TRACE(line);
+        std::string messages;
+        Compiled({line}, messages);
+        EXPECT_NE(messages.find(refused), std::string::npos) << messages;
+    }
+    std::string messages;
+    Compiled({"T = LEFT$(T, B - 1)", "T = MID$(T, B + 1, B)"}, messages);
+    EXPECT_EQ(messages.find("Error"), std::string::npos) << messages;
+}
+
 }  // namespace
