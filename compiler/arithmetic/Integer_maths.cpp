@@ -382,6 +382,20 @@ void FoldSignedConstants() {
     const std::string& l2 = OperationRecord.Operand2Letter;
     if (OperationRecord.TypeTriple.size() < 3) return;
     WholeFloatConstantsAsIntegers();
+    // Two signed constants ((-1 | -1) beside a variable): each takes its sign in 32 bits, as the
+    // constant evaluator has it, and the operation is one of two plain constants. One at a time,
+    // the second kept its letter and the operation was refused.
+    const auto isSigned = [](const std::string& l) { return l == "S" || l == "N"; };
+    if (isSigned(l1) && isSigned(l2)) {
+        OperandSlotRecord* slots[] = {&OperationRecord.Operand1, &OperationRecord.Operand2};
+        const std::string letters[] = {l1, l2};
+        for (int k = 0; k < 2; ++k) {
+            const int32_t m = Magnitude(slots[k]->Name);
+            slots[k]->Name = Dec(letters[k] == "S" ? NegateFor(32, m) : ComplementFor(32, m));
+            OperationRecord.TypeTriple[static_cast<size_t>(k)] = 'C';
+        }
+        return;
+    }
     if (l1 == "S")
         FoldOperand(0, 'S');
     else if (l2 == "S")

@@ -1,6 +1,7 @@
 // LOOKUP, LOOKUPL, LOOKDOWN and LOOKDOWNL (Lookup_lookdown.h).
 #include "compiler/control/Lookup_lookdown.h"
 
+#include <cctype>
 #include <vector>
 
 #include "compiler/control/Compare_rules.h"
@@ -264,14 +265,15 @@ bool ReadByteList(const TableStatement& st, std::vector<uint32_t>& values) {
     return CheckedCount(values.size(), st);
 }
 
-// LOOKUPL and LOOKDOWNL: 16-bit constants, labels and variables.
-bool ReadLongList(const TableStatement& st, std::vector<LongTableEntry>& entries) {
+// LOOKUPL and LOOKDOWNL: 16-bit constants, labels and variables. With `wideConstants` (LOOKDOWNL)
+// a constant up to 32 bits is taken; the caller decides whether the list can hold it.
+bool ReadLongList(const TableStatement& st, std::vector<LongTableEntry>& entries, bool wideConstants = false) {
     auto add = [&](LongTableEntry e) {
         if (entries.size() <= kMaxTableEntries) entries.push_back(std::move(e));
         return true;
     };
     auto constant = [&](uint32_t v) {
-        if (v > 65535) {
+        if (v > 65535 && !wideConstants) {
             ReportError(1, std::string("Value out of range for ") + st.command);
             return false;
         }
@@ -431,6 +433,96 @@ void DecideWideValue(const TableOperand& value, int relation, const std::string&
         EmitJumpToLabel(holdsAbove ? found : exit);
     }
     PlaceLabel(narrow);
+}
+
+bool IsConstantEntry(const LongTableEntry& e) {
+    return e.kindByte == 0 && !e.text.empty() && std::isdigit(static_cast<unsigned char>(e.text[0]));
+}
+
+bool HasWideConstant(const std::vector<LongTableEntry>& entries) {
+    for (const LongTableEntry& e : entries)
+        if (IsConstantEntry(e) && ParseNumber(e.text) > 65535) return true;
+    return false;
+}
+
+// A variable or a label beside the constants.
+bool AnyNonConstant(const std::vector<LongTableEntry>& entries) {
+    for (const LongTableEntry& e : entries)
+        if (!IsConstantEntry(e)) return true;
+    return false;
+}
+
+// LOOKDOWNL over a list of constants of which one needs more than 16 bits (LOOKDOWNL 70000, [1,
+// 70000], R): no 16-bit table holds them, so each entry is compared in line, in 32 bits and by
+// the numbers: a negative signed DWORD stands below every entry. PP2 counts the entries.
+void GenerateWideLookdownL(const TableOperand& value, const std::vector<LongTableEntry>& entries, int relation,
+                           const std::string& exit, const TableResult& result) {
+    const std::string found = NextTableLabel("lk@lf");
+    UseSystemVariable("PP2");
+    ResetRamBank();
+    std::string v = value.name;
+    if (value.kind != 'D') {
+        v = PushTempVariable(TypeCode::Dword);
+        switch (value.kind) {
+            case 'B': MoveByteToDword(value.name, v); break;
+            case 'W': MoveWordToDword(value.name, v); break;
+            case 'T': MoveBitToDword(value.name, value.bit, v); break;
+            default: StoreConstantToDword(value.name, v); break;
+        }
+    }
+    EmitClrf("PP2");
+    const bool holdsBelow = relation == 1 || relation == 3 || relation == 4;
+    if (value.kind == 'D' && compare_rules::SignedDwords()) {
+        const std::string positive = NextTableLabel("lk@ln");
+        EmitJumpOnBit(0, v + "HHH", 7, positive);
+        EmitJumpToLabel(holdsBelow ? found : exit);
+        PlaceLabel(positive);
+    }
+    static const char* const kParts[] = {"", "H", "HH", "HHH"};
+    for (const LongTableEntry& e : entries) {
+        const uint32_t c = ParseNumber(e.text);
+        const std::string next = NextTableLabel("lk@lp");
+        const auto byteOf = [&](int b) { return Dec((c >> (8 * b)) & 255u); };
+        // Z clear at the first byte that differs: to `differ`; all equal: on after the bytes.
+        const auto equalBytes = [&](const std::string& differ) {
+            for (int b = 0; b < 4; ++b) {
+                EmitMovf(v + kParts[b], false);
+                EmitXorlw(byteOf(b));
+                EmitJumpOnBit(0, "STATUS", 2, differ);
+            }
+        };
+        // C set when the value is at least the entry.
+        const auto subtract = [&] {
+            for (int b = 0; b < 4; ++b) {
+                EmitMovlw(byteOf(b));
+                if (b == 0)
+                    EmitSubwf(v + kParts[b], false);
+                else
+                    EmitSubwfb(v + kParts[b], false);
+            }
+        };
+        switch (relation) {
+            case 0: equalBytes(next); EmitJumpToLabel(found); break;
+            case 1: equalBytes(found); break;
+            case 2: {
+                const std::string differ = NextTableLabel("lk@lq");
+                equalBytes(differ);
+                EmitJumpToLabel(next);
+                PlaceLabel(differ);
+                subtract();
+                EmitJumpOnBit(1, "STATUS", 0, found);
+                break;
+            }
+            case 3: subtract(); EmitJumpOnBit(0, "STATUS", 0, found); break;
+            case 4: subtract(); EmitJumpOnBit(0, "STATUS", 0, found); equalBytes(next); EmitJumpToLabel(found); break;
+            default: subtract(); EmitJumpOnBit(1, "STATUS", 0, found); break;
+        }
+        PlaceLabel(next);
+        EmitIncf("PP2", true);
+    }
+    EmitJumpToLabel(exit);
+    PlaceLabel(found);
+    StoreByteResult("PP2", result);
 }
 
 }  // namespace
@@ -593,7 +685,18 @@ void CompileLookdownl(int mode, uint8_t type, const std::string& name, uint8_t b
     Parsed p;
     std::vector<LongTableEntry> entries;
     if (ReadHead(mode, kLookdownl, p) && ExpectComma() && ReadRelation(p.relation) && ExpectOpenSquare() &&
-        ReadLongList(kLookdownl, entries) && ReadTableResult(mode, kLookdownl, type, name, bit, p.result)) {
+        ReadLongList(kLookdownl, entries, true) && ReadTableResult(mode, kLookdownl, type, name, bit, p.result)) {
+        if (HasWideConstant(entries)) {
+            // A table entry holds 16 bits; a list of constants alone is compared in line instead.
+            if (AnyNonConstant(entries)) {
+                ReportError(1, std::string("Value out of range for ") + kLookdownl.command);
+            } else {
+                GenerateWideLookdownL(p.operand, entries, p.relation, exit, p.result);
+                EmitLabel(exit);
+            }
+            TempVariableCounter = temps;
+            return;
+        }
         // A constant value beyond a WORD is looked for whole, as a DWORD holding it is (70000
         // matches no 16-bit entry, and stands above every one of them).
         if (p.operand.kind == 'C' && ParseNumber(p.operand.name) > 65535) {

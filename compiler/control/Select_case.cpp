@@ -16,6 +16,7 @@
 #include "compiler/core/Global_functions.h"
 #include "compiler/core/Main.h"
 #include "compiler/emitter/Mnemonics.h"
+#include "compiler/expressions/Variable_counter.h"
 #include "compiler/expressions/Wreg_keeper.h"
 
 namespace compiler {
@@ -265,7 +266,9 @@ void CompileSelectCase(int32_t lineNumberPlus1, const std::string& fileName, con
         ReadWord();
         PeekWord();
     }
-    const bool function = !QuotedStringRead && LookupKeyword(S().WordBuffer) >= 0 && KeywordClass == 1;
+    // A call followed by an operator (SELECT ABS(W) + 1) is an expression, not the function's value.
+    const bool function =
+        !QuotedStringRead && LookupKeyword(S().WordBuffer) >= 0 && KeywordClass == 1 && !CallFollowedByOperator();
     CS().LeftKind = TypeCode::Word;
     // The selector's width is its own and its CASE values': a 32-bit comparison compiled anywhere
     // before (an IF on a DWORD, through the passes) made SELECT B2 - 53833 a 32-bit selector.

@@ -175,7 +175,8 @@ bool LoadCommandArgument(uint8_t targetType, const std::string& targetName, uint
         ReportError(34, peeked);
         return false;
     }
-    if (!peeked.empty() && LookupKeyword(peeked) >= 0) {
+    // A call followed by an operator (ABS(W) + 1) is an expression like WX + 1, below.
+    if (!peeked.empty() && LookupKeyword(peeked) >= 0 && !CallFollowedByOperator()) {
         if (CompileFunctionCall(peeked, targetType, targetName, targetBit)) {
             ReportEmissionWarning(1, "Command " + peeked +
                                          " used at this position may overwrite the original command's SYSTEM "

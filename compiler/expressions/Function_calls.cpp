@@ -7,6 +7,7 @@
 #include "compiler/core/Global_functions.h"
 #include "compiler/expressions/Function_compilers.h"
 #include "compiler/expressions/Parser.h"
+#include "compiler/expressions/Variable_counter.h"
 #include "compiler/statements/Device_io.h"
 
 namespace compiler {
@@ -85,6 +86,22 @@ bool RouteOf(int32_t token, FunctionRoute& r) {
     }
 }
 
+// The line index of the first character after the blanks at the scan position.
+int32_t WordStartAfter() {
+    int32_t i = LineScanState.Pos;
+    while (i < LineScanState.Length && IsBlank(UpperAt(i))) ++i;
+    return i;
+}
+
+// The line index where `word` starts when it has been read already (blanks may follow it), or -1.
+int32_t WordStartBefore(const std::string& word) {
+    int32_t i = LineScanState.Pos;
+    while (i > 0 && IsBlank(UpperAt(i - 1))) --i;
+    const int32_t start = i - static_cast<int32_t>(word.size());
+    if (start < 0 || LineScanState.UpperLine.compare(static_cast<size_t>(start), word.size(), word) != 0) return -1;
+    return start;
+}
+
 }  // namespace
 
 void CompileRoutedFunction(const FunctionRoute& route, const std::string& word, uint8_t typeCode,
@@ -107,7 +124,7 @@ void CompileRoutedFunction(const FunctionRoute& route, const std::string& word, 
 }
 
 bool CompileFunctionCall(const std::string& word, uint8_t typeCode, const std::string& targetName,
-                         uint8_t bitNumber) {
+                         uint8_t bitNumber, bool callAlone) {
     FunctionRoute route;
     if (word.empty() || !RouteOf(LookupKeyword(word), route)) {
         SkipBlanks();
@@ -115,7 +132,20 @@ bool CompileFunctionCall(const std::string& word, uint8_t typeCode, const std::s
     }
     // Callers hand the word over unread; the compiler starts after it.
     PeekWord();
-    if (LineScanState.WordBuffer == word) ReadWord();
+    const bool unread = LineScanState.WordBuffer == word;
+    // A call in brackets followed by an operator (ABS(W) + 1, ABS(W) << 11) is the first operand of
+    // an expression: the whole expression goes into the target, or the statement stopped after
+    // the call at the "+" (every statement that takes a function's word as its whole operand
+    // passes here).
+    const int32_t callStart = unread ? WordStartAfter() : WordStartBefore(word);
+    if (!callAlone && callStart >= 0 && CallFollowedByOperatorAt(callStart)) {
+        LineScanState.Pos = callStart;
+        CountOperands();
+        CompileExpressionInto(typeCode, targetName, bitNumber);
+        SkipBlanks();
+        return true;
+    }
+    if (unread) ReadWord();
     const uint8_t indexKind = ArrayIndexDescriptor.Kind;
     const uint8_t symbolType = CurrentSymbol.Type;
     CompileRoutedFunction(route, word, typeCode, targetName, bitNumber);

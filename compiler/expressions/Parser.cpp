@@ -216,6 +216,20 @@ void PopLeftOperand() {
     R().Operand1.Bit = e.Bit;
 }
 
+// An operand of MAX or MIN whose value a WORD holds: a BYTE, WORD, BIT, W, element or a constant
+// up to 65535 written without a sign.
+bool FitsWordExtreme(const OperandSlotRecord& o) {
+    switch (o.TypeCode) {
+        case TypeCode::Byte: case TypeCode::Word: case TypeCode::Bit: case TypeCode::Wreg:
+        case TypeCode::ByteArray: case TypeCode::WordArray:
+            return true;
+        case TypeCode::IntConstant:
+            return !IsFloatText(o.Name) && o.Name.find('-') == std::string::npos && ParseNumber(o.Name) <= 65535;
+        default:
+            return false;
+    }
+}
+
 void FillThreeOperandOperation() {
     SetOperand2FromAccumulated();
     if (R().OperationIndex >= 2) {
@@ -224,7 +238,12 @@ void FillThreeOperandOperation() {
         SetAccumulatedToTarget();
         return;
     }
-    const int32_t code = ExpressionWorkingType();
+    int32_t code = ExpressionWorkingType();
+    // MAX and MIN of operands a WORD holds give a value a WORD holds: their intermediate is one,
+    // which the next MAX or MIN takes (D = B1 MIN B2 MIN B1 was refused: a DWORD operand).
+    if ((R().OperatorNumber == 15 || R().OperatorNumber == 16) && code == TypeCode::Dword &&
+        FitsWordExtreme(R().Operand1) && FitsWordExtreme(R().Operand2))
+        code = TypeCode::Word;
     int32_t number = gBase;
     if (gReservedHigh >= number) number = gReservedHigh + 1;
     if (TempLimitReached(number)) return;
@@ -607,7 +626,14 @@ void ParseFactor() {
         ReadExprVariableName();
         const std::string word = LineScanState.WordBuffer;
         if (word.empty()) return;
-        if (CompileFunctionOperand(word)) return;
+        // The function's own arguments are expressions, which clear the pending sign: it is kept
+        // and applied to the function's value as to a variable's (-ABS(W) + 1 dropped the "-").
+        const char sign = a.Sign;
+        if (CompileFunctionOperand(word)) {
+            a.Sign = sign;
+            ApplyPendingSign();
+            return;
+        }
         if (FindLabel(0, word)) {
             LoadLabelOperand(word);
             return;

@@ -188,6 +188,22 @@ void RestoreFsr0(StringSource& source) {
     source.savedFsr0.clear();
 }
 
+namespace {
+
+// A function in the start or the count of LEFT$, RIGHT$ or MID$ (LEFT$(S, LEN(S) - 1)): its code
+// runs while the source's pointer waits in FSR1 or TBLPTR, which the function's own code uses, so
+// the part came out wrong ("ef" of "abcdef"). Refused (error 68), nothing moved.
+bool RefusedFunctionInCount() {
+    const int32_t start = S().Pos;
+    CountOperands();
+    S().Pos = start;
+    if (!ExpressionScanFlags.UnfoldableFunction) return false;
+    ReportErrorCode(68);
+    return true;
+}
+
+}  // namespace
+
 bool CompileSubstring(Substring kind, int mode, bool release, const std::string& directEnd, std::string* tempName) {
     const bool temporary = mode == 1;
     StringSource source;
@@ -208,11 +224,11 @@ bool CompileSubstring(Substring kind, int mode, bool release, const std::string&
     }
     if (!ExpectComma()) return false;
     if (kind == Substring::Mid) {
-        if (!LoadCommandArgument(TypeCode::Byte, "PRODL", 0)) return false;
+        if (RefusedFunctionInCount() || !LoadCommandArgument(TypeCode::Byte, "PRODL", 0)) return false;
         start.emplace(Resource::Prod, "the start of MID$");
         if (!ExpectComma()) return false;
     }
-    if (!LoadCommandArgument(TypeCode::Wreg, "", 0)) return false;
+    if (RefusedFunctionInCount() || !LoadCommandArgument(TypeCode::Wreg, "", 0)) return false;
     CloseBracket();
     std::string end = directEnd;
     if (temporary) {

@@ -457,9 +457,11 @@ int32_t CountSubexpressionOperands() {
     return n;
 }
 
-bool CallFollowedByOperator() {
+bool CallFollowedByOperator() { return CallFollowedByOperatorAt(LineScanState.Pos); }
+
+bool CallFollowedByOperatorAt(int32_t from) {
     const int32_t length = LineScanState.Length;
-    int32_t i = LineScanState.Pos;
+    int32_t i = from;
     const auto blanks = [&] {
         while (i < length && IsBlank(UpperAt(i))) ++i;
     };
@@ -481,8 +483,11 @@ bool CallFollowedByOperator() {
     ++i;
     blanks();
     if (i >= length) return false;
+    // An operator of the expression: a single '<', '>' or '=' after the call is a comparison
+    // (IF ABS(W) = 5), which ends the operand.
     const char c = UpperAt(i);
-    if (IsOperatorChar(c)) return true;
+    if (c == '<' || c == '>') return i + 1 < length && UpperAt(i + 1) == c;
+    if (c != '=' && IsOperatorChar(c)) return true;
     std::string word;
     while (i < length && IsIdentifierChar(UpperAt(i))) word += UpperAt(i++);
     return word == "MAX" || word == "MIN" || word == "DIG" || word == "REV";

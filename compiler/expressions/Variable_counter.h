@@ -59,8 +59,10 @@ int32_t CountSubexpressionOperands();
 void TakeOffLoneCallBrackets();
 // A function call in brackets at the scan position followed by an operator ("ABS(W) + 1", "ABS (W)
 // << 11"): an expression, not the call alone, for the readers that take a function's word as the
-// whole operand. Moves nothing.
+// whole operand. A comparison after the call ends the operand. Moves nothing.
 bool CallFollowedByOperator();
+// The same for a call whose word starts at the line index `from`.
+bool CallFollowedByOperatorAt(int32_t from);
 // A floating constant (or constant expression) at the scan position where a whole number is
 // needed, a DECLARE value or a DIM size: error 21 with the text as written, and true. Moves nothing.
 bool RefusedFloatingConstant();

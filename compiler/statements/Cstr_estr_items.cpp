@@ -99,7 +99,8 @@ bool LoadCodeAddress(bool toString, bool& wordEntry, WritePointerGuard& guard) {
         return DiagnosticState.LineHasError == 0;
     }
     if (!word.empty() && LookupKeyword(word) >= 0) guard.Save();
-    if (!word.empty() && LookupKeyword(word) >= 0 && CompileFunctionCall(word, TypeCode::Word, "TBLPTRL", 0)) {
+    if (!word.empty() && LookupKeyword(word) >= 0 &&
+        CompileFunctionCall(word, TypeCode::Word, "TBLPTRL", 0, toString)) {
         wordEntry = true;
         return DiagnosticState.LineHasError == 0;
     }
@@ -173,7 +174,7 @@ bool LoadEepromAddress(bool toString, WritePointerGuard& guard) {
     if (!MacroBraceOperand(macro, TypeCode::Wreg, "")) return false;
     if (macro) return DiagnosticState.LineHasError == 0;
     if (!word.empty() && LookupKeyword(word) >= 0) guard.Save();
-    if (!word.empty() && LookupKeyword(word) >= 0 && CompileFunctionCall(word, TypeCode::Wreg, "WREG", 0))
+    if (!word.empty() && LookupKeyword(word) >= 0 && CompileFunctionCall(word, TypeCode::Wreg, "WREG", 0, toString))
         return DiagnosticState.LineHasError == 0;
     std::string text;
     const OperandForm form = ReadOperandForm(text, !toString);

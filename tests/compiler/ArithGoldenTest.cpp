@@ -194,7 +194,10 @@ TEST_F(OperatorDispatcher, FoldsConstantsWrittenWithMinusAndTildeByTheOtherOpera
         {"XX", 'B', "300", 'S', "XX", "65236"},      {"XX", 'B', "70000", 'S', "XX", "-70000"},
         {"XX", 'W', "70000", 'S', "XX", "-70000"},   {"5", 'N', "XX", 'B', "250", "XX"},
         {"5", 'N', "XX", 'W', "65530", "XX"},        {"5", 'N', "XX", 'D', "-6", "XX"},
-        {"5", 'S', "3", 'N', "251", "-4"},         {"3", 'N', "5", 'S', "-4", "251"},
+        // Two signed constants: each its signed number in 32 bits (-5 ^ ~3 beside a variable took
+        // -5 as the byte 251, and -1 | -1 was refused as an unknown type).
+        {"5", 'S', "3", 'N', "-5", "-4"},          {"3", 'N', "5", 'S', "-4", "-5"},
+        {"1", 'S', "1", 'S', "-1", "-1"},          {"1", 'N', "2", 'N', "-2", "-3"},
     };
     for (const auto& row : rows) {
         auto& rec = Dispatch(17, row.a, row.la, row.b, row.lb, "RR", 'B');  // REV keeps both operands
@@ -225,7 +228,7 @@ TEST_F(OperatorDispatcher, RefusalsAndUnrecognisedTypes) {
         const char* text;
     };
     const std::vector<Row> rows = {
-        {0, "SSB", "Unrecognised, or Unsupported Expression type"},
+        {0, "ZSB", "Unrecognised, or Unsupported Expression type"},
         {0, "ZBB", "Unrecognised, or Unsupported Expression type"},
         {3, "BFB", "Unsupported Modulus operation"},
         {5, "DBW", "Unsupported Multiply High operation"},

@@ -175,6 +175,12 @@ TEST_F(TableStatement, MalformedStatementsReportTheirMessage) {
         {"an unknown LOOKDOWNL relation", {"DIM B AS BYTE", "LOOKDOWNL B, ! [1], B"},
          "Unknown comparison operator in LookdownL"},
         {"a long table value above a word", {"DIM B AS BYTE", "LOOKUPL B, [70000], B"}, "Value out of range for LookupL"},
+        // LOOKDOWNL compares a list of constants up to 32 bits in line; a variable or a label in
+        // the list needs the 16-bit table.
+        {"a variable beside a constant above a word", {"DIM B AS BYTE", "DIM W AS WORD", "LOOKDOWNL B, [W, 70000], B"},
+         "Value out of range for LookdownL"},
+        {"a label beside a constant above a word", {"DIM B AS BYTE", "LOOKDOWNL B, [70000, A0], B", "A0:"},
+         "Value out of range for LookdownL"},
         {"a function as a CASE value", {"DIM B AS BYTE", "DIM W AS WORD", "SELECT B", "CASE ABS W", "ENDSELECT"},
          "Inline Commands not supported at this position"},
     };
