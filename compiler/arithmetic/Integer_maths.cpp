@@ -22,6 +22,8 @@
 #include "compiler/bitwise/Integer_minimum.h"
 #include "compiler/bitwise/Integer_or.h"
 #include "compiler/bitwise/Integer_reversebits.h"
+#include "compiler/expressions/Unary_generators.h"
+#include "compiler/statements/Declare.h"
 #include "compiler/bitwise/Integer_shiftleft.h"
 #include "compiler/bitwise/Integer_shiftright.h"
 #include "compiler/bitwise/Integer_xor.h"
@@ -515,10 +517,13 @@ void WidenBesideNegativeDivisor(int number, std::string& code) {
         OperandSlotRecord& me = k == 0 ? rec.Operand1 : rec.Operand2;
         const OperandSlotRecord& constant = k == 0 ? rec.Operand2 : rec.Operand1;
         if (other != 'C' || (letter != 'B' && letter != 'W' && letter != 'T')) continue;
-        // Only a constant written with its sign: 4294967295 is a divisor of its own value, which
-        // the narrow members divide by as written (1 / 4294967295 is 0), not -1.
+        // A constant whose 32 bits are negative: written with its sign, or beyond 2147483647 while
+        // DWORDs are signed (4294967295 is -1 in the 32 bits the expression works in, as in a
+        // comparison). Under UNSIGNED_DWORDS a constant written without a sign is its own value,
+        // which the narrow members divide by as written (W / 4294967295 is 0).
         const size_t first = constant.Name.find_first_not_of(" \t");
-        if (first == std::string::npos || constant.Name[first] != '-' || Magnitude(constant.Name) >= 0) return;
+        if (first == std::string::npos || Magnitude(constant.Name) >= 0) return;
+        if (constant.Name[first] != '-' && UnsignedDwords != 0) return;
         switch (letter) {
             case 'B': MoveByteToDword(me.Name, rec.Result.Name); break;
             case 'W': MoveWordToDword(me.Name, rec.Result.Name); break;
@@ -529,6 +534,25 @@ void WidenBesideNegativeDivisor(int number, std::string& code) {
         code[static_cast<size_t>(k)] = 'D';
         return;
     }
+}
+
+// "/" and "//" of a BYTE, WORD or BIT by a constant written beyond 2147483647 into a BYTE or
+// WORD: the expression works in 32 bits (the constant needs them), where signed DWORDs read the
+// constant as negative (4294967295 is -1). A divisor of magnitude m up to 65535 divides as m,
+// and the quotient takes the sign: W / 4294967295 is -W in the target's low bytes. A larger
+// magnitude leaves a quotient of 0 and the dividend as remainder, which the narrow members give.
+// True when the result must be negated after the division.
+bool DivideByNegativeIntoNarrow(int number, const std::string& code) {
+    if ((number != 2 && number != 3) || code[1] != 'C' || UnsignedDwords != 0) return false;
+    if ((code[0] != 'B' && code[0] != 'W' && code[0] != 'T') || (code[2] != 'B' && code[2] != 'W')) return false;
+    OperationRecordType& rec = OperationRecord;
+    if (rec.WorkingWidth != 32) return false;
+    const size_t first = rec.Operand2.Name.find_first_not_of(" \t");
+    if (first == std::string::npos || rec.Operand2.Name[first] == '-') return false;
+    const int32_t value = Magnitude(rec.Operand2.Name);
+    if (value >= 0 || value < -65535) return false;
+    rec.Operand2.Name = Dec(-static_cast<int64_t>(value));
+    return number == 2;
 }
 
 }  // namespace
@@ -596,6 +620,7 @@ void GenerateBinaryOperation() {
     }
     std::string code = triple;
     WidenBesideNegativeDivisor(entry->number, code);
+    const bool negateQuotient = DivideByNegativeIntoNarrow(entry->number, code);
     if ((entry->number == 5 || entry->number == 6) && code[2] == 'D') {
         // The high or middle word of a product into a dword: the upper word is cleared and the
         // word member fills the low word.
@@ -608,7 +633,14 @@ void GenerateBinaryOperation() {
                           {rec.Result.Name, static_cast<uint8_t>(rec.Result.Bit & 0xFF)},
                           rec.TypeTriple[2]};
     op.result = code[2];
-    if (!family->Run(code, op)) ReportError(1, "Unrecognised, or Unsupported Expression type");
+    if (!family->Run(code, op)) {
+        ReportError(1, "Unrecognised, or Unsupported Expression type");
+        return;
+    }
+    if (negateQuotient) {
+        if (code[2] == 'B') Negate_BB(rec.Result.Name, rec.Result.Name);
+        else Negate_WW(rec.Result.Name, rec.Result.Name);
+    }
 }
 
 }  // namespace compiler

@@ -104,11 +104,13 @@ inline std::string Case::Describe() const {
 // The quotient or remainder. Bytes, words and bits are unsigned; with a dword operand or result
 // (or a constant dividend beyond 16 bits) the dword routine divides, signed unless UNSIGNED_DWORDS,
 // and its remainder is that of the magnitudes. A constant divisor beyond a byte, word or bit
-// dividend's range gives 0 and the dividend back.
+// dividend's range gives 0 and the dividend back, unless it is negative in the signed 32 bits of
+// a dword result (4294967295 is -1 there: W / 4294967295 is -W).
 inline uint64_t Division(const Case& c, uint64_t a, uint64_t b) {
     const char x = c.triple[0], y = c.triple[1], r = c.triple[2];
     const bool remainder = c.op == '%';
-    if (y == 'C' && (x == 'B' || x == 'W' || x == 'T')) {
+    const bool negativeDivisor = y == 'C' && r == 'D' && !c.settings.unsignedDwords && b > 0x7FFFFFFFu;
+    if (y == 'C' && (x == 'B' || x == 'W' || x == 'T') && !negativeDivisor) {
         const uint64_t limit = x == 'B' ? 255 : x == 'W' ? 65535 : 1;
         if (b > limit) return remainder ? a : 0;
     }

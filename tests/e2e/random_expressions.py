@@ -589,8 +589,14 @@ def float_case(p, tree):
     b("%s = %s" % (r, e))
     p.expect(r, "%r ~ %g" % (v, bound), (e, "assignment to a FLOAT"))
     frac = abs(v) - int(abs(v))
-    if abs(frac - 0.5) > 2 * bound + 1e-6 and abs(v) < 2 ** 31 - 1:
-        n = int(abs(v) + 0.5) * (1 if v >= 0 else -1)
+    # The model's FLOAT steps and the compiler's own folding may differ by the bound: a value
+    # that close to where the integer changes (a half when rounded, a whole when cut) is not drawn.
+    edge = min(frac, 1 - frac) if tree.constant() else abs(frac - 0.5)
+    if edge > 2 * bound + 1e-6 and abs(v) < 2 ** 31 - 1:
+        # Worked out while the program runs, a FLOAT is rounded into an integer; an expression of
+        # constants only is worked out while compiling and cut towards zero.
+        whole = int(abs(v)) if tree.constant() else int(abs(v) + 0.5)
+        n = whole * (1 if v >= 0 else -1)
         r = p.new("RD", "DWORD")
         b("%s = %s" % (r, e))
         p.expect(r, n, (e, "FLOAT into a DWORD"))
