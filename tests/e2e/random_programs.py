@@ -627,8 +627,14 @@ class Cond:
 
 class IfLine(Stmt):
     """IF c THEN s {: s} [: ELSE s {: s}] on one line."""
+    # The compiler takes lines of up to 250 characters ("Line longer than 250 characters!"):
+    # statements are left off the end of a long line, before its indentation is added.
+    LONGEST = 200
+
     def __init__(self, cond, then, other, wreg=None):
-        self.cond, self.then, self.other, self.wreg = cond, then, other, wreg
+        self.cond, self.then, self.other, self.wreg = cond, list(then), list(other), wreg
+        while len(self.lines()[0]) > self.LONGEST and (self.other or len(self.then) > 1):
+            (self.other if self.other else self.then).pop()
 
     def lines(self):
         text = "IF %s THEN %s" % (self.cond.text(), " : ".join(s.line() for s in self.then))
