@@ -306,8 +306,13 @@ void CompileOperandText(uint8_t slot, int32_t end) {
         while (i < S().Length && IsBlank(UpperAt(i))) ++i;
         if (IsListFunction(WordAt(i))) count = 1;
     }
+    // A constant in brackets ((-160), (~5)) is a constant expression: the single operand's reader
+    // takes no bracket before a sign, and said the value was missing.
+    int32_t first = start;
+    while (first < S().Length && IsBlank(UpperAt(first))) ++first;
+    const bool bracketedConstant = scanned.AllIntegerConstants && first < S().Length && UpperAt(first) == '(';
 
-    if (count <= 1) {
+    if (count <= 1 && !bracketedConstant) {
         int32_t wordStart = S().Pos;
         char sign = SkipSignPrefix();
         if (sign != '-' && sign != '~') sign = 0;
@@ -380,6 +385,17 @@ void CompileOperandText(uint8_t slot, int32_t end) {
                 else
                     LoadWordArrayElement(t, temp, 0);
                 if (sign == 0 || ApplySign(sign, t, temp, 0, temp)) Record(slot, temp, LetterOfType(t), 0, ' ');
+            } else if (type == TypeCode::IntConstant && sign == '~') {
+                // ~N is the negative constant -(N + 1), as a constant expression folds it: it was
+                // compared as N, the complement dropped.
+                const std::string& text = CurrentSymbol.Value;
+                const int64_t n = !text.empty() && text[0] == '-' ? -static_cast<int64_t>(ParseNumber(text.substr(1)))
+                                                                  : static_cast<int64_t>(ParseNumber(text));
+                int64_t v = -n - 1;
+                if (v < -2147483648LL) v = static_cast<int32_t>(static_cast<uint32_t>(v & 0xFFFFFFFF));
+                Record(slot, std::to_string(v < 0 ? -v : v), 'C', 0, v < 0 ? '-' : ' ');
+            } else if (type == TypeCode::FloatConstant && sign == '~') {
+                ReportErrorCode(74);
             } else if (type == TypeCode::IntConstant || type == TypeCode::FloatConstant) {
                 // The magnitude is the operand; the minus reaches the dispatcher as the sign.
                 Record(slot, CurrentSymbol.Value, 'C', 0, sign == '-' ? '-' : ' ');

@@ -362,6 +362,10 @@ inline constexpr int32_t kErrorLineLimit = 20;
 
 void ReportError(int code, const std::string& detail);
 void ReportErrorCode(int code);
+// An error found after the statements were compiled (by the library writer) that belongs to a
+// line of its own: "Error at Line [N]\tIn file [F]\t*** M! ***" at `line` (0-based, as
+// CurrentLineNumber) of `file`, counted; with no file, "\t*** M ***" alone.
+void ReportErrorAtLine(const std::string& file, int32_t line, const std::string& message);
 void ReportEmissionError(int code, const std::string& message);
 void ReportWarning(int code, const std::string& detail);
 void ReportEmissionWarning(int code, const std::string& message);

@@ -204,6 +204,17 @@ void ReportError(int code, const std::string& detail) {
 
 void ReportErrorCode(int code) { ReportError(code, ""); }
 
+void ReportErrorAtLine(const std::string& file, int32_t line, const std::string& message) {
+    ++D().ErrorCount;
+    if (file.empty()) {
+        MessageList.Add("\t*** " + message + " ***");
+        return;
+    }
+    NoteReportedErrorLine(file, line + 1);
+    MessageList.Add("Error at Line [" + Dec(static_cast<int64_t>(line) + 1) + "]\tIn file [" + file + "]\t*** " +
+                    message + "! ***");
+}
+
 void ReportEmissionError(int /*code*/, const std::string& message) {
     EndScan();
     if (CompilePass == 4 && D().LineHasError == 0 && D().ErrorCount <= kErrorLineLimit) {

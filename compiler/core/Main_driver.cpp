@@ -659,9 +659,12 @@ bool CompileProgram() {
 
     if (DiagnosticState.ErrorCount == 0 && DiagnosticState.CancelRequested == 0) {
         if (DeadCodeRemove == 1) RemoveDeadCode();
-        // A library that could not be written (it has said why) leaves no assembler source
-        // beside the program: one without its routines would pass for this compile's.
-        if (WriteLibraryFile()) {
+        // A library that could not be written (it has said why), or one a routine of which was
+        // refused, leaves no assembler source beside the program: one without its routines would
+        // pass for this compile's.
+        const bool libraryWritten = WriteLibraryFile();
+        if (libraryWritten && DiagnosticState.ErrorCount > 0) platform::RemoveFileQuietly(LibraryFile);
+        if (libraryWritten && DiagnosticState.ErrorCount == 0) {
             InsertLibraryCode();
             platform::RemoveFileQuietly(LibraryFile);
             for (const std::string& l : ConfigLines.lines) EmitLine(l);

@@ -156,10 +156,14 @@ Value EvalShift() {
         }
         NextExprChar();
         ExpectExprChar(op);
-        // A shift moves the 32 bits of the value; the result is read unsigned.
+        // A shift moves the 32 bits of the value. `<<` keeps the sign as the product by 2^count
+        // does (-5 << 5 is -160, a negative constant as 0 - 160 is; read unsigned it was
+        // 4294967136, and IF W > (-5 << 5) was never true, with no message); `>>` shifts zeros in,
+        // so a shifted negative value is positive, and a count of 0 leaves the value as it is.
         const uint32_t count = static_cast<uint32_t>(EvalSum()) & 31u;
         const uint32_t bits = static_cast<uint32_t>(a);
-        a = op == '<' ? bits << count : bits >> count;
+        if (count == 0) continue;
+        a = op == '<' ? Wrap(static_cast<__int128>(a) * (static_cast<__int128>(1) << count)) : bits >> count;
     }
     return a;
 }

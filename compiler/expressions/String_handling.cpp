@@ -321,6 +321,38 @@ void StoreStringResult(uint8_t type, const std::string& name, uint8_t bit) {
 
 }  // namespace
 
+namespace {
+
+// LEN measures the string a STRING variable holds, or the one at the address an expression gives.
+// An expression that starts with a STRING variable is neither, and is how LEN written without
+// brackets reads `LEN S + 1`: it takes the whole rest of the expression (S + 1) as its string.
+// That is refused here with the cure, rather than as an expression of an unsupported type.
+bool StringVariableInLenExpression(int32_t start) {
+    const bool bracketed = start < S().Length && (S().UpperLine[start] == '(' || S().UpperLine[start] == '[');
+    OpenBracket();
+    PeekWord();
+    const std::string word = QuotedStringRead ? std::string() : S().WordBuffer;
+    bool refused = false;
+    if (!word.empty() && CountOperands() > 1) {
+        const SymbolRecord kept = CurrentSymbol;
+        ClassifyOperand(0, word);
+        const bool stringVariable = CurrentSymbol.Type == TypeCode::String;
+        CurrentSymbol = kept;
+        if (stringVariable) {
+            const std::string written = AsWrittenInSource(word);
+            ReportError(1, bracketed ? "LEN takes a string, not an expression of one: write LEN(" + written +
+                                           ") for the length of " + written
+                                     : "LEN without brackets takes the rest of the expression as its string: write "
+                                       "LEN(" + written + ") to use the length of " + written + " in an expression");
+            refused = true;
+        }
+    }
+    S().Pos = start;
+    return refused;
+}
+
+}  // namespace
+
 void CompileLen(uint8_t type, const std::string& name, uint8_t bit) {
     EmitSourceLineMarker();
     SkipBlanks();
@@ -341,6 +373,7 @@ void CompileLen(uint8_t type, const std::string& name, uint8_t bit) {
         return;
     }
     S().Pos = start;
+    if (StringVariableInLenExpression(start)) return;
     StringSource source;
     if (!LoadStringSource("0", false, source)) return;
     CloseBracket();

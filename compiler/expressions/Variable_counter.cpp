@@ -133,6 +133,13 @@ void SubExpressions(int n) {
             NextExprChar();
             SkipExprBlanks();
         }
+        // An empty argument (POW(2, ), POW(, 2), SIN()) is a missing value, as the functions'
+        // own compilers say of it, not a value the operand scan expected to read.
+        if (ExprChar == 0 || ExprChar == ',' || ExprChar == ')' || ExprChar == ']' || IsStatementEnd(ExprChar)) {
+            ReportErrorCode(15);
+            SyncAfterReport();
+            return;
+        }
         CountSubexpressionOperands();
     }
 }

@@ -15,6 +15,7 @@
 
 #include "compiler/core/Global_functions.h"
 #include "compiler/emitter/Mnemonics.h"
+#include "compiler/statements/Declare.h"
 
 namespace compiler {
 
@@ -212,12 +213,13 @@ void WriteDelayusBlock(LibraryWriter& w) {
     const std::vector<std::string> lines = MicrosecondDelayVariant(XtalMHz);
     if (lines.empty()) {
         // Without its own version the routine would be a label the assembler cannot find; say
-        // which frequency lacks one instead.
-        MessageList.Add("The microsecond delay routine (dl@us, dlus@w) has no version for an oscillator of " +
-                        Dec(XtalMHz) + "MHz; choose a crystal (with or without PLL_REQ) of 3, 4, 7, 8, 10, 11, "
-                        "12, 14, 16, 19, 20, 21, 22, 24, 25, 26, 28, 29, 32, 34, 40, 44, 48, 56, 64, 80, 88, "
-                        "96 or 100MHz");
-        ++DiagnosticState.ErrorCount;
+        // which frequency lacks one instead, at the line that set it (only PLL_REQ reaches a
+        // frequency with no version: every crystal XTAL takes has one).
+        ReportErrorAtLine(ClockDeclaredFile, ClockDeclaredLine,
+                          "The microsecond delay routine (dl@us, dlus@w) has no version for an oscillator of " +
+                              Dec(XtalMHz) + "MHz; choose a crystal (with or without PLL_REQ) of 3, 4, 7, 8, 10, "
+                              "11, 12, 14, 16, 19, 20, 21, 22, 24, 25, 26, 28, 29, 32, 34, 40, 44, 48, 56, 64, 80, "
+                              "88, 96 or 100MHz");
         return;
     }
     WriteMicrosecondDelay(w, MicrosecondDelayVersion(XtalMHz), Sys("PP0"), Sys("PP0H"), Xtal);

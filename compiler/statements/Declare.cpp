@@ -33,6 +33,8 @@ int32_t ProgramStartAddress = 0;
 uint8_t BootloaderOn = 1;
 uint8_t BootloaderLow = 0;
 uint8_t LibraryCore = 1;
+std::string ClockDeclaredFile;
+int32_t ClockDeclaredLine = 0;
 uint8_t ByteMath = 0;
 uint8_t UnsignedDwords = 0;
 uint8_t UnsignedDwordsUsed = 0;
@@ -56,6 +58,11 @@ std::unordered_set<std::string> gDeclareMarks;
 int32_t gPllBaseMHz = -1;
 
 std::string gAlreadyUsedText;  // built for every DECLARE line
+
+void NoteClockDeclared() {
+    ClockDeclaredFile = CurrentFileName;
+    ClockDeclaredLine = CurrentLineNumber;
+}
 
 LineScanStateRecord& S() { return LineScanState; }
 
@@ -216,6 +223,7 @@ void CompileXtal() {
     const uint32_t value = ReadConstantValue();
     XtalMHz = static_cast<int32_t>(value);
     gPllBaseMHz = -1;
+    NoteClockDeclared();
     CheckStatementEnd();
     if (IsSupportedCrystal(value)) {
         Xtal = CrystalFrequency(value);
@@ -244,6 +252,7 @@ void CompilePllReq() {
             ReportReminder(1, "Now operating at a frequency of " + Dec(XtalMHz) + "MHz using PLL fuse configuration");
         }
         ReportReminder(1, "Ensure XTAL declare precedes this Declare");
+        NoteClockDeclared();
         RecheckSoftwareBauds();
     }
     SetDeclareMark("PLL_REQ");
@@ -476,6 +485,8 @@ void ResetDeclareSettings() {
         // The settings that carry over between passes start again with each compilation.
         IcdRequested = 0;
         gPllBaseMHz = -1;
+        ClockDeclaredFile.clear();
+        ClockDeclaredLine = 0;
     }
 }
 

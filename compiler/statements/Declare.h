@@ -22,6 +22,11 @@ extern int32_t ProgramStartAddress;  // TARVEL18_START_ADDRESS; 0 per pass
 extern uint8_t BootloaderOn;         // BOOTLOADER; 1 per pass
 extern uint8_t BootloaderLow;        // BOOTLOADER LOW; 0 per pass
 extern uint8_t LibraryCore;          // LIBRARY_CORE; 1 per pass
+// The line that last set the oscillator frequency (XtalMHz): an XTAL line, or a PLL_REQ line that
+// multiplied it; an empty file while the default stands. Per compile. A fault that only the
+// frequency causes (a routine with no version for it) is reported there.
+extern std::string ClockDeclaredFile;
+extern int32_t ClockDeclaredLine;
 
 // Code generation.
 extern uint8_t ByteMath;             // BYTE_MATH; 0 per pass

@@ -348,5 +348,43 @@ TEST_F(CondStatement, ASignedDwordOrderedAgainstAConstantAbove2147483647Warns) {
     EXPECT_EQ(AllMessages().find(warning), std::string::npos) << AllMessages();
 }
 
+// A constant expression that folds negative is a negative constant whichever operator made it:
+// ordered against a BYTE or WORD it is refused as -160 written alone is, on either side and in
+// every statement that compares (-5 << 5 was read as 4294967136 and never held, ~5 as 5). One
+// that folds positive compiles without a message.
+TEST_F(CondStatement, EveryOperatorThatFoldsNegativeIsANegativeConstant) {
+    const char* negative[] = {"(-5 << 5)", "-5 << 5",     "(-5 >> 0)",  "0 - 160",  "-5 * 32", "(-320 / 2)",
+                              "(-5 & -1)", "(-5 | 1)",    "(-5 ^ 1)",   "~5",       "(~5)",    "(-160)",
+                              "0 - 5 << 5", "(5 << 5) * -1", "-(5 << 5)"};
+    const char* positive[] = {"(5 << 5)", "(-320 >> 1)", "(-5 & 255)", "(~5 & 255)", "(1 << 31)", "(160)"};
+    const std::string e77 = "\tIn file [T.BAS]\t*** Sign comparison on an unsigned int variable! ***";
+    std::vector<ErrorLinesCase> cases;
+    std::vector<std::string> texts;
+    texts.reserve(std::size(negative) * 10);
+    for (const char* c : negative) {
+        for (const char* v : {"B", "W"}) {
+            const std::string head[] = {"DIM B AS BYTE", "DIM W AS WORD", "DIM Y AS BYTE"};
+            auto program = [&](std::initializer_list<std::string> body) {
+                std::vector<std::string> lines(std::begin(head), std::end(head));
+                lines.insert(lines.end(), body);
+                return lines;
+            };
+            const std::string k = c, x = v;
+            texts.push_back(x + " > " + k);
+            cases.push_back({texts.back().c_str(), program({"IF " + x + " > " + k + " THEN Y = 1", "END"}), {"[4]" + e77}});
+            cases.push_back({texts.back().c_str(), program({"IF " + k + " < " + x + " THEN Y = 1", "END"}), {"[4]" + e77}});
+            cases.push_back({texts.back().c_str(), program({"WHILE " + x + " >= " + k, "Y = 1", "WEND", "END"}), {"[4]" + e77}});
+            cases.push_back({texts.back().c_str(), program({"REPEAT", "Y = 1", "UNTIL " + x + " <= " + k, "END"}), {"[6]" + e77}});
+            cases.push_back({texts.back().c_str(),
+                             program({"SELECT " + x, "CASE < " + k, "Y = 1", "ENDSELECT", "END"}), {"[5]" + e77}});
+        }
+    }
+    ExpectErrorLines(cases);
+    for (const char* c : positive) {
+        CompilePasses({"DIM W AS WORD", "DIM Y AS BYTE", std::string("IF W > ") + c + " THEN Y = 1", "END"}, 0);
+        EXPECT_TRUE(MessageList.lines.empty()) << c << ": " << AllMessages();
+    }
+}
+
 }  // namespace
 }  // namespace compilertest

@@ -101,6 +101,25 @@ TEST(FloatFunctionText, StampCompatibleFormsUseTheIntegerRoutines) {
     EXPECT_TRUE(Has(root.code, "sqr@")) << root.messages << root.code;
 }
 
+// An empty argument of a function, in an assignment, an expression or a condition, is the one
+// message "Variable or Value is Missing!" at its line, as the functions' compilers give it (the
+// operand scan said "Value Expected!" first).
+TEST(FloatFunctionText, AnEmptyArgumentIsAMissingValue) {
+    const std::string missing = "Error at Line [7]\tIn file [T.BAS]\t*** Variable or Value is Missing! ***\n";
+    for (const char* line : {"FV = POW(2, )", "FV = POW(, 2)", "FV = POW(BV,)", "FV = POW 2,", "FV = 1 + POW(2, )",
+                             "FV = POW(2, ) * GV", "FV = POW()", "FV = SIN()", "FV = ATAN( ) + 1", "WV = ABS()",
+                             "BV = GETBIT WV,", "BV = DIG WV,", "WV = FIX8_8ADD(WV, )", "IF POW(2, ) > FV THEN BV = 1",
+                             "IF FV < POW(, 2) THEN BV = 1"}) {
+        const Compiled got = Compile({line});
+        EXPECT_EQ(got.messages, missing) << line;
+    }
+    // Filled in, the same forms compile.
+    for (const char* line : {"FV = POW(2, BV)", "FV = 1 + POW(2, GV)", "FV = SIN(GV)", "BV = GETBIT WV, 3"}) {
+        const Compiled got = Compile({line});
+        EXPECT_EQ(got.messages, "") << line;
+    }
+}
+
 TEST(FixedPointText, ConstantsConvertWhileCompiling) {
     struct Case {
         const char* line;

@@ -426,6 +426,15 @@ const RefusedForm kRefusedForms[] = {
     {"FOR I = 1 TO 3\nB = Q : NEXT", 10, "Variable ' Q ' not found"},
     {"REPEAT\nB = Q : UNTIL B > 3", 10, "Variable ' Q ' not found"},
     {"SELECT B : CASE Q : Z2 = 1 : ENDSELECT", 9, "Variable ' Q ' not found"},
+    // Messages that name the problem: LEN without brackets took the rest of the expression, an
+    // empty function argument, a constant folded negative by any operator against a BYTE.
+    {"Z2 = LEN S1 + 1", 9, "LEN without brackets takes the rest of the expression as its string: write LEN(S1)"},
+    {"IF LEN S1 + 1 = 4 THEN ZQ = 1", 9, "write LEN(S1) to use the length of S1"},
+    {"DIM F AS FLOAT\nF = POW(2, )", 10, "Variable or Value is Missing"},
+    {"DIM F AS FLOAT\nF = POW(, 2) : ZQ = 5", 10, "Variable or Value is Missing"},
+    {"IF B > (-5 << 5) THEN ZQ = 1", 9, "Sign comparison on an unsigned int variable"},
+    {"IF B > ~5 THEN ZQ = 1", 9, "Sign comparison on an unsigned int variable"},
+    {"WHILE (-160) < B : WEND", 9, "Sign comparison on an unsigned int variable"},
 };
 
 TEST_F(StatementEndTable, FormsThatLostCodeAreRefusedAtTheirLine) {

@@ -80,6 +80,35 @@ TEST(StringAssignment, ItemsThatFitCompileWithoutErrors) {
     }
 }
 
+// LEN without brackets takes the rest of the expression as its string, so `W = LEN T + 1` is
+// LEN (T + 1): refused at its line with the bracketed form to write, in assignments and conditions
+// alike (it said "Unrecognised, or Unsupported Expression type!"). LEN(T) + 1, 1 + LEN T and LEN of
+// an address expression of numbers compile.
+TEST(StringAssignment, LenOfAStringInAnExpressionNamesTheBrackets) {
+    const std::string bare = "Error at Line [8]\tIn file [T.BAS]\t*** LEN without brackets takes the rest of the "
+                             "expression as its string: write LEN(T) to use the length of T in an expression! ***\n";
+    const std::string inside = "Error at Line [8]\tIn file [T.BAS]\t*** LEN takes a string, not an expression of "
+                               "one: write LEN(T) for the length of T! ***\n";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"W = LEN T + 1", bare},      {"W = LEN T - B", bare},         {"B = LEN T * 2", bare},
+        {"D = LEN T + 1 + B", bare},  {"W = B + LEN T + 1", bare},     {"IF LEN T + 1 = 4 THEN B = 1", bare},
+        {"W = LEN(T + 1)", inside},   {"W = LEN(T + 1) + 2", inside},
+    };
+    for (const auto& [line, message] : cases) {
+        std::vector<std::string> program = kDeclarations;
+        program.push_back(line);
+        CompilePasses(program, 0);
+        EXPECT_EQ(Errors(), message) << line;
+    }
+    for (const char* line : {"W = LEN(T) + 1", "W = LEN (T) + 1", "W = 1 + LEN T", "W = B * LEN T", "W = LEN T",
+                             "B = LEN(W + 1)"}) {
+        std::vector<std::string> program = kDeclarations;
+        program.push_back(line);
+        CompilePasses(program, 0);
+        EXPECT_EQ(Errors(), "") << line;
+    }
+}
+
 // After an item of unknown length a constant character is stored only while FSR0 has not reached
 // the target's last byte, and copies get the room left as their count.
 TEST(StringAssignment, RunTimeBoundsFollowAnItemOfUnknownLength) {

@@ -522,6 +522,47 @@ TEST_F(ResultFileTest, TheProgramsLinesAreCapitalsOnlyAfterTheDeadCodePass) {
 // XTAL names the clock the timing is worked out for and leaves the configuration alone; PLL_REQ
 // chooses the oscillator (on by default, also beside an XTAL of its own) and, after an XTAL line,
 // multiplies it for the timing. The guide's table of the clock (docs/guide/board.md) is this one.
+// A delay at a frequency the microsecond routine has no version for is refused at the line that
+// made the frequency (PLL_REQ ON times the 64 of a program that sets nothing: 256MHz), in the
+// message format; it came with no line, and the compile left its .asm behind. The same program
+// with an XTAL line before PLL_REQ compiles.
+TEST_F(ResultFileTest, ADelayWithNoVersionForTheOscillatorIsRefusedAtTheClocksLine) {
+    const std::string text =
+        "The microsecond delay routine (dl@us, dlus@w) has no version for an oscillator of 256MHz; choose a crystal "
+        "(with or without PLL_REQ) of 3, 4, 7, 8, 10, 11, 12, 14, 16, 19, 20, 21, 22, 24, 25, 26, 28, 29, 32, 34, 40, "
+        "44, 48, 56, 64, 80, 88, 96 or 100MHz";
+    struct Case {
+        const char* stem;
+        std::string program;
+        int line;  // 0: compiles
+    };
+    const Case cases[] = {
+        {"pll_delayms", "DIM B AS BYTE\nDECLARE PLL_REQ ON\nB = 1\nDELAYMS 5\nEND\n", 2},
+        {"pll_delayus", "DECLARE PLL_REQ ON\nDIM W AS WORD\nW = 300\nDELAYUS W\nEND\n", 1},
+        {"pll_xtal16", "DECLARE XTAL 16\nDECLARE PLL_REQ ON\nDELAYMS 5\nEND\n", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stem);
+        const Compiled r = Compile(c.stem, c.program);
+        if (c.line == 0) {
+            EXPECT_TRUE(r.status.Succeeded()) << r.result.Text();
+            continue;
+        }
+        EXPECT_FALSE(r.status.Succeeded());
+        ASSERT_FALSE(r.result.lines.empty());
+        EXPECT_EQ(r.result[0], "ERROR");
+        const std::string expected = "Error at Line [" + std::to_string(c.line) + "]\tIn file [" + r.source.string() +
+                                     "]\t*** " + text + "! ***";
+        EXPECT_EQ(std::count(r.result.lines.begin(), r.result.lines.end(), expected), 1) << r.result.Text();
+        EXPECT_EQ(std::count_if(r.result.lines.begin(), r.result.lines.end(),
+                                [](const std::string& l) { return l.rfind("Error", 0) == 0; }),
+                  1)
+            << r.result.Text();
+        EXPECT_FALSE(fs::exists(tmp_.path() / (std::string(c.stem) + ".hex")));
+        EXPECT_FALSE(fs::exists(tmp_.path() / (std::string(c.stem) + ".asm"))) << "an .asm without its routine";
+    }
+}
+
 TEST_F(ResultFileTest, XtalAndPllReqWriteTheirOscillatorAndTiming) {
     struct Case {
         const char* stem;
