@@ -272,13 +272,16 @@ bool SettleWideExtreme(int32_t code) {
         a.Bit = 0;
         return true;
     }
+    // Only a BYTE, WORD or BIT is known to lie below the constant: anything else (a DWORD, or a
+    // value worked out in 32 bits) is left to the generators, which refuse it as a DWORD operand.
+    const OperandSlotRecord& other = wx ? y : x;
+    if (!FitsWordExtreme(other)) return false;
     if (max) {
         a.Name = Dec(wx ? *wx : *wy);
         a.TypeCode = TypeCode::IntConstant;
         a.Bit = 0;
         return true;
     }
-    const OperandSlotRecord& other = wx ? y : x;
     // W would not outlive the next operand's load.
     if (other.TypeCode == TypeCode::Wreg) return false;
     a.Name = other.Name;

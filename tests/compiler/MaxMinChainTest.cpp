@@ -94,13 +94,15 @@ TEST(MaxMinChain, ADwordOperandIsRefusedInEveryPlace) {
         const char* expression;
         const char* message;
     };
-    // A DWORD beside a BYTE, a WORD or a constant, alone or in a chain, and a sum that a 32-bit
-    // place works out in a DWORD.
+    // A DWORD beside a BYTE, a WORD or a constant, alone or in a chain, and a sum or a signed
+    // variable that a 32-bit place works out in a DWORD.
     const std::vector<Form> forms = {
         {"B1 MIN D1", "Unsupported Minimum operation"},      {"D1 MAX B1", "Unsupported Maximum operation"},
         {"AB[1] MAX D1", "Unsupported Maximum operation"},   {"W1 MIN D1", "Unsupported Minimum operation"},
         {"D1 MIN 5", "Unsupported Minimum operation"},       {"B1 MIN D1 MIN W1", "Unsupported Minimum operation"},
-        {"B1 MIN (W1 MAX D1)", "Unsupported Maximum operation"}, {"(B1 + 65536) MIN B2", "Unsupported Minimum operation"}};
+        {"B1 MIN (W1 MAX D1)", "Unsupported Maximum operation"}, {"(B1 + 65536) MIN B2", "Unsupported Minimum operation"},
+        // Beside a constant beyond a WORD too: a 32-bit value may lie above it.
+        {"-B1 MIN 70000 + W1", "Unsupported Minimum operation"}, {"D1 MAX 70000 MIN W1", "Unsupported Maximum operation"}};
     for (const auto& place : kPlaces)
         for (const Form& f : forms) {
             SCOPED_TRACE(Fill(place.front(), f.expression));
