@@ -18,15 +18,9 @@ void StoreOperandOf(char letter, const GeneratorSlot& s, const GeneratorOperatio
     }
 }
 
-// The rows that read a dword operand as a word: a byte with a dword, and a dword with a byte.
+// The rows of DIG that read a dword digit number as a word: beside a byte value.
 const char* WordForward(std::string_view triple) {
-    static constexpr std::array<std::array<const char*, 2>, 7> kForwards{{{"BDA", "BWA"},
-                                                                          {"BDT", "BWT"},
-                                                                          {"BDW", "BWW"},
-                                                                          {"DBA", "WBA"},
-                                                                          {"DBB", "WBB"},
-                                                                          {"DBT", "WBT"},
-                                                                          {"DBW", "WBW"}}};
+    static constexpr std::array<std::array<const char*, 2>, 3> kForwards{{{"BDA", "BWA"}, {"BDT", "BWT"}, {"BDW", "BWW"}}};
     for (const auto& f : kForwards)
         if (triple == f[0]) return f[1];
     return nullptr;
@@ -34,7 +28,7 @@ const char* WordForward(std::string_view triple) {
 
 bool HasDword(std::string_view triple) { return triple[0] == 'D' || triple[1] == 'D'; }
 
-// A row of MAX, MIN or DIG: the rule, the word forward of a dword operand, or the refusal.
+// A row of DIG: the rule, the word forward of a dword operand, or the refusal.
 FamilyRow WordFunctionRow(const char* triple, GeneratorRule rule, GeneratorRule refusal) {
     if (!HasDword(triple)) return Rule(triple, rule);
     if (const char* target = WordForward(triple)) return Forward(triple, target);
@@ -129,11 +123,14 @@ void SelectExtreme(Extreme extreme, char a, char b, const GeneratorOperation& op
 
 namespace {
 
+// Every row with a DWORD operand is refused. Read as its low word, as a DWORD beside a BYTE once
+// was, it gave the extreme of another number: B MIN D was 5 for B = 200 and D = 65541, and a wide
+// intermediate ((B + 65536) MIN B2) was cut the same way.
 template <Extreme E>
 std::vector<FamilyRow> MakeExtremeRows() {
     constexpr GeneratorRule refusal = &Refuse<E == Extreme::Max ? 50 : 51>;
     return {
-#define X(triple, shape) WordFunctionRow(#triple, &ExtremeRule<E, #triple[0], #triple[1]>, refusal),
+#define X(triple, shape) Rule(#triple, HasDword(#triple) ? refusal : &ExtremeRule<E, #triple[0], #triple[1]>),
 #include "compiler/arithmetic/Integer_triples.def"
 #undef X
     };

@@ -9,6 +9,8 @@
 // expression that would need a temporary beyond PP12 is refused.
 #include "compiler/expressions/Parser.h"
 
+#include <algorithm>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -230,6 +232,64 @@ bool FitsWordExtreme(const OperandSlotRecord& o) {
     }
 }
 
+// The value of a constant operand of MAX or MIN that a WORD cannot hold, or nothing: a constant
+// written above 65535, or one with its sign in a 32-bit or FLOAT expression (B MAX -5 into a DWORD
+// is -5, 4294967291 without a sign). In 16 bits a signed constant is its 16-bit value.
+std::optional<uint32_t> WideExtremeConstant(const OperandSlotRecord& o, int32_t code) {
+    const bool wideWork = code == TypeCode::Dword || code == TypeCode::Float;
+    uint32_t v = 0;
+    switch (o.TypeCode) {
+        case TypeCode::IntConstant:
+            if (IsFloatText(o.Name) || (o.Name.find('-') != std::string::npos && !wideWork)) return std::nullopt;
+            v = ParseNumber(o.Name);
+            break;
+        case TypeCode::NegatedConstant: case TypeCode::ComplementedConstant:
+            if (!wideWork) return std::nullopt;
+            v = ParseNumber(o.Name);
+            v = o.TypeCode == TypeCode::NegatedConstant ? 0u - v : ~v;
+            break;
+        default: return std::nullopt;
+    }
+    if (v <= 65535) return std::nullopt;
+    return v;
+}
+
+// MAX or MIN beside a constant a WORD cannot hold is settled while compiling, as the generators
+// settle a whole operation: MAX is the constant, MIN the other operand (every BYTE, WORD or BIT
+// is below it). An intermediate written into a DWORD temporary was a DWORD operand to the next
+// MAX or MIN, and B1 MAX 70000 MIN W1 was refused. True when the operation is settled.
+bool SettleWideExtreme(int32_t code) {
+    const bool max = R().OperatorNumber == 15;
+    if (!max && R().OperatorNumber != 16) return false;
+    const OperandSlotRecord& x = R().Operand1;
+    const OperandSlotRecord& y = R().Operand2;
+    const std::optional<uint32_t> wx = WideExtremeConstant(x, code), wy = WideExtremeConstant(y, code);
+    if (!wx && !wy) return false;
+    AccumulatedOperandRecord& a = AccumulatedOperand;
+    if (wx && wy) {
+        a.Name = Dec(max ? std::max(*wx, *wy) : std::min(*wx, *wy));
+        a.TypeCode = TypeCode::IntConstant;
+        a.Bit = 0;
+        return true;
+    }
+    // Only a BYTE, WORD or BIT is known to lie below the constant: anything else (a DWORD, or a
+    // value worked out in 32 bits) is left to the generators, which refuse it as a DWORD operand.
+    const OperandSlotRecord& other = wx ? y : x;
+    if (!FitsWordExtreme(other)) return false;
+    if (max) {
+        a.Name = Dec(wx ? *wx : *wy);
+        a.TypeCode = TypeCode::IntConstant;
+        a.Bit = 0;
+        return true;
+    }
+    // W would not outlive the next operand's load.
+    if (other.TypeCode == TypeCode::Wreg) return false;
+    a.Name = other.Name;
+    a.TypeCode = other.TypeCode;
+    a.Bit = other.Bit;
+    return true;
+}
+
 void FillThreeOperandOperation() {
     SetOperand2FromAccumulated();
     if (R().OperationIndex >= 2) {
@@ -239,6 +299,7 @@ void FillThreeOperandOperation() {
         return;
     }
     int32_t code = ExpressionWorkingType();
+    if (SettleWideExtreme(code)) return;
     // MAX and MIN of operands a WORD holds give a value a WORD holds: their intermediate is one,
     // which the next MAX or MIN takes (D = B1 MIN B2 MIN B1 was refused: a DWORD operand).
     if ((R().OperatorNumber == 15 || R().OperatorNumber == 16) && code == TypeCode::Dword &&

@@ -40,12 +40,7 @@ inline uint64_t OperationModel(const Case& c, uint64_t a, uint64_t b) {
             const uint64_t count = constants ? (b & 31) : y == 'C' ? b : b & 0xFF;
             return ShiftModel(c.op == '<', a, count);
         }
-        case 'X': case 'N': {
-            // A dword beside a byte is read by its low word.
-            if (x == 'D') a &= 0xFFFF;
-            if (y == 'D') b &= 0xFFFF;
-            return c.op == 'X' ? std::max(a, b) : std::min(a, b);
-        }
+        case 'X': case 'N': return c.op == 'X' ? std::max(a, b) : std::min(a, b);
         case 'G': {
             // A dword, or a constant above 65535, gives the digits of its whole value (of its
             // magnitude: dwords are signed); anything else is read as a word.

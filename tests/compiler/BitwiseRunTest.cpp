@@ -55,10 +55,7 @@ bool Refused(char op, const std::string& t) {
     switch (op) {
         case '<': return t[0] == 'T' || (t[1] == 'T' && !(t[2] == 'D' && (t[0] == 'B' || t[0] == 'W')));
         case '>': return t[0] == 'T' || t[1] == 'T';
-        case 'X': case 'N': {
-            static const std::vector<std::string> words = {"BDA", "BDT", "BDW", "DBA", "DBB", "DBT", "DBW"};
-            return dword && std::find(words.begin(), words.end(), t) == words.end();
-        }
+        case 'X': case 'N': return dword;
         case 'G': {
             // DIG of a dword value takes every digit number and result; a dword digit number of a
             // smaller value is read as a word only beside a byte.
