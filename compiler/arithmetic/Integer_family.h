@@ -77,10 +77,12 @@ const GeneratorFamily& SubtractionFamily();
 uint32_t ConstantValue(const std::string& text);
 inline uint32_t ConstantByte(const std::string& text, int k) { return (ConstantValue(text) >> (8 * k)) & 0xFF; }
 
-// When an operand is a constant with a fractional part, computes the whole operation with the
-// float routine of the operator ("FPA@32" for '+', "FPS@32" for '-'), converts the result back
-// with "Fl32@ToInt32", stores it by the result letter and returns true; false otherwise.
-// '*' ("FPM@32") and '/' ("FPD@32") work the same way.
+// True when a constant's text is written with a point or an exponent ("100.0", "-2.5", "1E3").
+bool WrittenAsReal(const std::string& text);
+// When an operand is a constant written with a point or an exponent (whole or not), computes the
+// whole operation with the float routine of the operator ("FPA@32" for '+', "FPS@32" for '-'),
+// converts the result back with "Fl32@ToInt32", stores it by the result letter and returns true;
+// false otherwise. '*' ("FPM@32") and '/' ("FPD@32") work the same way.
 bool TakeFloatPath(const GeneratorOperation& op, char operatorSymbol);
 
 // The result of a byte computation now in W: nothing for A, Movwf for B, bit 0 of W for T.

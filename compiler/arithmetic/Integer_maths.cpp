@@ -128,9 +128,22 @@ std::string MakeExpressionLabels(int count) {
 
 bool SameAddress(const std::string& a, const std::string& b) { return IsSameAddress(a, b); }
 
+bool WrittenAsReal(const std::string& text) {
+    // A name never starts with a digit or a point; a sign may stand before the number.
+    const size_t i = text.find_first_not_of(" \t+-");
+    if (i == std::string::npos || !(std::isdigit(static_cast<unsigned char>(text[i])) || text[i] == '.')) return false;
+    const std::string_view number(text.c_str() + i, text.size() - i);
+    if (number.find_first_of("xX") != std::string_view::npos) return false;
+    if (number.find('.') != std::string_view::npos) return true;
+    const size_t mark = DecimalExponentMark(number);
+    return mark != std::string_view::npos && IsCompleteExponent(number, mark);
+}
+
 bool TakeFloatPath(const GeneratorOperation& op, char operatorSymbol) {
-    const bool constantFirst = IsFractionalConstant(op.x.name);
-    if (!constantFirst && !IsFractionalConstant(op.y.name)) return false;
+    // A constant written with a point or an exponent makes + - * / a FLOAT operation, a whole one
+    // too: 100.0 / B of 127 is 0.787 (1 in an integer), not the integer quotient 0.
+    const bool constantFirst = WrittenAsReal(op.x.name);
+    if (!constantFirst && !WrittenAsReal(op.y.name)) return false;
     const GeneratorSlot& constant = constantFirst ? op.x : op.y;
     const GeneratorSlot& variable = constantFirst ? op.y : op.x;
     // The variable's own letter, as the caller named it (a dword forwarded to a word member still
@@ -359,19 +372,23 @@ void FoldOperand(int self, char kind) {
     OperationRecord.TypeTriple[static_cast<size_t>(self)] = 'C';
 }
 
-// A whole floating constant ("1000.0", "1E3") beside an integer operand is the whole number to
-// the integer members, which read only decimal digits: R = 1000.0 / W divided 0. A constant with
-// a fraction is left as written: the members that take it (B * 1.5) work it as a FLOAT.
+// A whole floating constant ("1000.0", "1E3") is the whole number to an integer-only operator
+// (W // 4.0, W & 3.0), whose members read only decimal digits (1000.0 read as 0). Beside a
+// variable, + - * / keep it as written: their members work it as a FLOAT (TakeFloatPath), as
+// they do a constant with a fraction (B * 1.5). Two constants are folded as integers.
 void WholeFloatConstantsAsIntegers() {
     OperationRecordType& rec = OperationRecord;
     if (rec.TypeTriple.find('F') != std::string::npos) return;
     const std::string* letters[] = {&rec.Operand1Letter, &rec.Operand2Letter};
     OperandSlotRecord* slots[] = {&rec.Operand1, &rec.Operand2};
+    const auto constant = [](const std::string& l) { return l == "C" || l == "S" || l == "N"; };
+    const int n = rec.OperatorNumber;
+    const bool floatOperator = n == 0 || n == 1 || n == 2 || n == 4;
+    if (floatOperator && !(constant(rec.Operand1Letter) && constant(rec.Operand2Letter))) return;
     for (int k = 0; k < 2; ++k) {
         const std::string& l = *letters[k];
         std::string& text = slots[k]->Name;
-        if ((l != "C" && l != "S" && l != "N") || text.empty() || text[0] == '$' || text[0] == '%') continue;
-        if (text.find_first_of(".eE") == std::string::npos || text.rfind("0X", 0) == 0) continue;
+        if (!constant(l) || !WrittenAsReal(text)) continue;
         const double value = std::strtod(text.c_str(), nullptr);
         if (!std::isfinite(value) || value != std::trunc(value)) continue;
         // Kept to its low 32 bits as an integer constant is.

@@ -1,6 +1,6 @@
 // "+" with a float operand or a float result. The sum is formed by "FPA@32"; a zero constant, two
-// constants and two integer operands need no call. Addition commutes, so a triple whose float (or
-// constant) comes second forwards to its mirror with the operands exchanged.
+// constants and two integer operands without a DWORD need no call. Addition commutes, so a
+// triple whose float (or constant) comes second forwards to its mirror with the operands exchanged.
 #include "compiler/bitwise/Float_addition.h"
 
 #include "compiler/arithmetic/Integer_addition.h"
@@ -34,28 +34,26 @@ void TwoConstants(const FloatOperation& op) {
 }
 
 
-// Two integer or bit operands: the sum at a width that holds it, converted once. A bit plus a
-// word is summed as a dword: 65535 plus 1 does not fit in a word.
+// Two integer or bit operands without a DWORD: the sum at a width that holds it, converted once
+// (the value the two conversions and one FLOAT sum give). A bit plus a word is summed as a dword:
+// 65535 plus 1 does not fit in a word.
 const std::vector<IntegerStepRow>& IntegerSums() {
     static const std::vector<IntegerStepRow> rows = {
         {"BBF", TARVEL_FLOAT_STEP_NN(Integer_addition_BBW), IntegerWidth::Word},
         {"BTF", TARVEL_FLOAT_STEP_NT(Integer_addition_BTW), IntegerWidth::Word},
         {"BWF", TARVEL_FLOAT_STEP_NN(Integer_addition_BWD), IntegerWidth::Dword},
-        {"BDF", TARVEL_FLOAT_STEP_NN(Integer_addition_BDD), IntegerWidth::Dword},
         {"TTF", [](const FloatOperation& o) { Integer_addition_TTA(o.x.name, o.x.bit, o.y.name, o.y.bit); },
          IntegerWidth::Byte},
         {"TWF", TARVEL_FLOAT_STEP_TN(Integer_addition_TWD), IntegerWidth::Dword},
-        {"TDF", TARVEL_FLOAT_STEP_TN(Integer_addition_TDD), IntegerWidth::Dword},
         {"WWF", TARVEL_FLOAT_STEP_NN(Integer_addition_WWD), IntegerWidth::Dword},
-        {"WDF", TARVEL_FLOAT_STEP_NN(Integer_addition_WDD), IntegerWidth::Dword},
-        {"DBF", TARVEL_FLOAT_STEP_NN(Integer_addition_DBD), IntegerWidth::Dword},
-        {"DTF", TARVEL_FLOAT_STEP_NT(Integer_addition_DTD), IntegerWidth::Dword},
-        {"DWF", TARVEL_FLOAT_STEP_NN(Integer_addition_DWD), IntegerWidth::Dword},
-        {"DDF", TARVEL_FLOAT_STEP_NN(Integer_addition_DDD), IntegerWidth::Dword},
     };
     return rows;
 }
 void IntegerSum(const FloatOperation& op) { IntegerStepThenConvert(op, *FindIntegerStep(IntegerSums(), op.triple)); }
+
+// A DWORD beside an integer or bit operand: each converted (the DWORD with its sign) and summed in
+// FLOAT. A sum in 32 bits wrapped first: 2147483647 + 200 became -2147483449.0.
+void ConvertedSum(const FloatOperation& op) { RoutinePath(op, kAdd, LoadTwoIntegers); }
 
 }  // namespace
 
@@ -71,9 +69,9 @@ const FloatFamily& FloatAdditionFamily() {
         RESULTS(DF, IntegerAndFloat), RESULTS(FF, TwoFloats), RESULTS(CF, ConstantAndFloat),
         RULE(BCF, ConstantAndInteger), RULE(CTF, ConstantAndInteger), RULE(CWF, ConstantAndInteger),
         RULE(CDF, ConstantAndInteger), RULE(CCF, TwoConstants), RULE(BBF, IntegerSum), RULE(BTF, IntegerSum),
-        RULE(BWF, IntegerSum), RULE(BDF, IntegerSum), RULE(TTF, IntegerSum), RULE(TWF, IntegerSum),
-        RULE(TDF, IntegerSum), RULE(WWF, IntegerSum), RULE(WDF, IntegerSum), RULE(DBF, IntegerSum),
-        RULE(DTF, IntegerSum), RULE(DWF, IntegerSum), RULE(DDF, IntegerSum), MIRROR(CBF, BCF),
+        RULE(BWF, IntegerSum), RULE(BDF, ConvertedSum), RULE(TTF, IntegerSum), RULE(TWF, IntegerSum),
+        RULE(TDF, ConvertedSum), RULE(WWF, IntegerSum), RULE(WDF, ConvertedSum), RULE(DBF, ConvertedSum),
+        RULE(DTF, ConvertedSum), RULE(DWF, ConvertedSum), RULE(DDF, ConvertedSum), MIRROR(CBF, BCF),
         MIRROR(TBF, BTF), MIRROR(TCF, CTF), MIRROR(WBF, BWF), MIRROR(WCF, CWF), MIRROR(WTF, TWF),
         MIRROR(DCF, CDF), MIRRORS(FB, BF), MIRRORS(FC, CF), MIRRORS(FT, TF), MIRRORS(FW, WF), MIRRORS(FD, DF),
     });

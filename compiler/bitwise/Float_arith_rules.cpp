@@ -186,6 +186,17 @@ void LoadIntegerThenConstant(const FloatOperation& op) {
     ConvertToAarg(op.first(), op.x);
     LoadFloatConstantToBarg(op.y.name);
 }
+void LoadTwoIntegers(const FloatOperation& op) {
+    if (IsInAarg(op.x.name) || IsInBarg(op.x.name)) {
+        ConvertToAarg(op.first(), op.x);
+        const char* saved = SaveFloatInPpz(kAarg);
+        ConvertToBarg(op.second(), op.y);
+        LoadFloatToAarg(saved);
+        return;
+    }
+    ConvertToBarg(op.second(), op.y);
+    ConvertToAarg(op.first(), op.x);
+}
 void FoldConstantsIntoFloat(const FloatOperation& op, double value) {
     char text[64];
     std::snprintf(text, sizeof text, "%.15g", value);

@@ -94,6 +94,10 @@ void LoadTwoFloats(const FloatOperation& op);
 void LoadConstantThenFloat(const FloatOperation& op);
 void LoadFloatThenConstant(const FloatOperation& op);
 void LoadConstantThenInteger(const FloatOperation& op);
+// Two integer or bit operands, each converted by its letter: operand 2 into B first (it passes
+// through A), then operand 1 into A; an operand 1 that lies in A or B is converted first and
+// parked in PPZ.
+void LoadTwoIntegers(const FloatOperation& op);
 void LoadIntegerThenConstant(const FloatOperation& op);
 // Two constants folded at compile time into the float result.
 void FoldConstantsIntoFloat(const FloatOperation& op, double value);

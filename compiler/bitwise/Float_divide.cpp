@@ -47,19 +47,7 @@ void TwoConstants(const FloatOperation& op) {
     FoldConstantsIntoFloat(op, ConstantAsDouble(op.x.name) / divisor);
 }
 
-// Two integer or bit operands, both converted: the divisor into B first (it passes through A),
-// then the dividend into A. A dividend that lies in A or B is converted first and parked in PPZ.
-void LoadTwoIntegers(const FloatOperation& op) {
-    if (IsInAarg(op.x.name) || IsInBarg(op.x.name)) {
-        ConvertToAarg(op.first(), op.x);
-        const char* saved = SaveFloatInPpz(kAarg);
-        ConvertToBarg(op.second(), op.y);
-        LoadFloatToAarg(saved);
-        return;
-    }
-    ConvertToBarg(op.second(), op.y);
-    ConvertToAarg(op.first(), op.x);
-}
+// Two integer or bit operands, both converted: the quotient keeps its fraction.
 void TwoIntegers(const FloatOperation& op) { RoutinePath(op, kDivide, LoadTwoIntegers); }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // "*" with a float operand or a float result. The product is formed by "FPM@32"; two constants
-// and two integer operands need no call, and a float times a constant power of two (or 0, 0.25,
-// 0.5, 1) into a float works on the exponent byte alone. Multiplication commutes, so a triple
-// whose float (or constant) comes second forwards to its mirror with the operands exchanged.
+// and two integer operands without a DWORD need no call, and a float times a constant power of
+// two (or 0, 0.25, 0.5, 1) into a float works on the exponent byte alone. Multiplication
+// commutes, so a triple whose float (or constant) comes second forwards to its mirror with the
+// operands exchanged.
 #include "compiler/bitwise/Float_multiply.h"
 
 #include "compiler/arithmetic/Integer_maths.h"
@@ -54,28 +55,26 @@ void WordTimesWord(const FloatOperation& op) {
     });
 }
 
-// Two integer or bit operands: the product at a width that holds it, converted once.
+// Two integer or bit operands without a DWORD: the product at a width that holds it, converted
+// once (the value the two conversions and one FLOAT product give).
 const std::vector<IntegerStepRow>& IntegerProducts() {
     static const std::vector<IntegerStepRow> rows = {
         {"BBF", TARVEL_FLOAT_STEP_NN(Integer_multiply_BBW), IntegerWidth::Word},
         {"BTF", TARVEL_FLOAT_STEP_NT(Integer_multiply_BTW), IntegerWidth::Word},
         {"BWF", TARVEL_FLOAT_STEP_NN(Integer_multiply_BWD), IntegerWidth::Dword},
-        {"BDF", TARVEL_FLOAT_STEP_NN(Integer_multiply_BDD), IntegerWidth::Dword},
         {"TTF", [](const FloatOperation& o) { Integer_multiply_TTA(o.x.name, o.x.bit, o.y.name, o.y.bit); },
          IntegerWidth::Byte},
         {"TWF", TARVEL_FLOAT_STEP_TN(Integer_multiply_TWW), IntegerWidth::Word},
-        {"TDF", TARVEL_FLOAT_STEP_TN(Integer_multiply_TDD), IntegerWidth::Dword},
-        {"WDF", TARVEL_FLOAT_STEP_NN(Integer_multiply_WDD), IntegerWidth::Dword},
-        {"DBF", TARVEL_FLOAT_STEP_NN(Integer_multiply_DBD), IntegerWidth::Dword},
-        {"DTF", TARVEL_FLOAT_STEP_NT(Integer_multiply_DTD), IntegerWidth::Dword},
-        {"DWF", TARVEL_FLOAT_STEP_NN(Integer_multiply_DWD), IntegerWidth::Dword},
-        {"DDF", TARVEL_FLOAT_STEP_NN(Integer_multiply_DDD), IntegerWidth::Dword},
     };
     return rows;
 }
 void IntegerProduct(const FloatOperation& op) {
     IntegerStepThenConvert(op, *FindIntegerStep(IntegerProducts(), op.triple));
 }
+
+// A DWORD beside an integer or bit operand: each converted (the DWORD with its sign) and
+// multiplied in FLOAT. In 32 bits the product wrapped first: 40000 * 100000 became -294967296.0.
+void ConvertedProduct(const FloatOperation& op) { RoutinePath(op, kMultiply, LoadTwoIntegers); }
 
 }  // namespace
 
@@ -92,9 +91,9 @@ const FloatFamily& FloatMultiplicationFamily() {
         RULE(CFW, ConstantAndFloat), RULE(CFD, ConstantAndFloat), RULE(CFF, ConstantTimesFloat),
         RULE(BCF, ConstantAndInteger), RULE(CTF, ConstantAndInteger), RULE(CWF, ConstantAndInteger),
         RULE(CDF, ConstantAndInteger), RULE(CCF, TwoConstants), RULE(BBF, IntegerProduct), RULE(BTF, IntegerProduct),
-        RULE(BWF, IntegerProduct), RULE(BDF, IntegerProduct), RULE(TTF, IntegerProduct), RULE(TWF, IntegerProduct),
-        RULE(TDF, IntegerProduct), RULE(WWF, WordTimesWord), RULE(WDF, IntegerProduct), RULE(DBF, IntegerProduct),
-        RULE(DTF, IntegerProduct), RULE(DWF, IntegerProduct), RULE(DDF, IntegerProduct), MIRROR(CBF, BCF),
+        RULE(BWF, IntegerProduct), RULE(BDF, ConvertedProduct), RULE(TTF, IntegerProduct), RULE(TWF, IntegerProduct),
+        RULE(TDF, ConvertedProduct), RULE(WWF, WordTimesWord), RULE(WDF, ConvertedProduct), RULE(DBF, ConvertedProduct),
+        RULE(DTF, ConvertedProduct), RULE(DWF, ConvertedProduct), RULE(DDF, ConvertedProduct), MIRROR(CBF, BCF),
         MIRROR(TBF, BTF), MIRROR(TCF, CTF), MIRROR(WBF, BWF), MIRROR(WCF, CWF), MIRROR(WTF, TWF),
         MIRROR(DCF, CDF), MIRRORS(FB, BF), MIRRORS(FC, CF), MIRRORS(FT, TF), MIRRORS(FW, WF), MIRRORS(FD, DF),
     });

@@ -1,6 +1,6 @@
 // "-" with a float operand or a float result. The difference is formed by "FPS@32", which takes
 // operand 1 in A and operand 2 in B; nothing is mirrored. A zero second constant, two constants
-// and two integer operands need no call.
+// and two integer operands without a DWORD need no call.
 #include "compiler/bitwise/Float_subtraction.h"
 
 #include "compiler/arithmetic/Integer_subtraction.h"
@@ -46,33 +46,31 @@ void WordMinusWord(const FloatOperation& o) {
     Integer_subtraction_DWD(kAarg, o.y.name, kAarg);
 }
 
-// Two integer or bit operands: the difference is formed as a dword, whatever the operands' widths,
-// because only the dword conversion reads its integer as signed: 10 - 20 must become -10, not the
-// unsigned reading of a byte or word that wrapped.
+// Two integer or bit operands without a DWORD: the difference is formed as a dword, whatever the
+// operands' widths, because only the dword conversion reads its integer as signed: 10 - 20 must
+// become -10, not the unsigned reading of a byte or word that wrapped.
 const std::vector<IntegerStepRow>& IntegerDifferences() {
     static const std::vector<IntegerStepRow> rows = {
         {"BBF", TARVEL_FLOAT_STEP_NN(Integer_subtraction_BBD), IntegerWidth::Dword},
         {"BTF", TARVEL_FLOAT_STEP_NT(Integer_subtraction_BTD), IntegerWidth::Dword},
         {"BWF", TARVEL_FLOAT_STEP_NN(Integer_subtraction_BWD), IntegerWidth::Dword},
-        {"BDF", TARVEL_FLOAT_STEP_NN(Integer_subtraction_BDD), IntegerWidth::Dword},
         {"TBF", TARVEL_FLOAT_STEP_TN(Integer_subtraction_TBD), IntegerWidth::Dword},
         {"TTF", TARVEL_FLOAT_STEP_TT(Integer_subtraction_TTD), IntegerWidth::Dword},
         {"TWF", TARVEL_FLOAT_STEP_TN(Integer_subtraction_TWD), IntegerWidth::Dword},
-        {"TDF", TARVEL_FLOAT_STEP_TN(Integer_subtraction_TDD), IntegerWidth::Dword},
         {"WBF", TARVEL_FLOAT_STEP_NN(Integer_subtraction_WBD), IntegerWidth::Dword},
         {"WTF", TARVEL_FLOAT_STEP_NT(Integer_subtraction_WTD), IntegerWidth::Dword},
         {"WWF", WordMinusWord, IntegerWidth::Dword},
-        {"WDF", TARVEL_FLOAT_STEP_NN(Integer_subtraction_WDD), IntegerWidth::Dword},
-        {"DBF", TARVEL_FLOAT_STEP_NN(Integer_subtraction_DBD), IntegerWidth::Dword},
-        {"DTF", TARVEL_FLOAT_STEP_NT(Integer_subtraction_DTD), IntegerWidth::Dword},
-        {"DWF", TARVEL_FLOAT_STEP_NN(Integer_subtraction_DWD), IntegerWidth::Dword},
-        {"DDF", TARVEL_FLOAT_STEP_NN(Integer_subtraction_DDD), IntegerWidth::Dword},
     };
     return rows;
 }
 void IntegerDifference(const FloatOperation& op) {
     IntegerStepThenConvert(op, *FindIntegerStep(IntegerDifferences(), op.triple));
 }
+
+// A DWORD beside an integer or bit operand: each converted (the DWORD with its sign) and
+// subtracted in FLOAT. In 32 bits the difference wrapped first: -2147483648 - 200 became
+// 2147483448.0.
+void ConvertedDifference(const FloatOperation& op) { RoutinePath(op, kSubtract, LoadTwoIntegers); }
 
 
 }  // namespace
@@ -91,11 +89,11 @@ const FloatFamily& FloatSubtractionFamily() {
         RULE(CBF, ConstantMinusInteger), RULE(CTF, ConstantMinusInteger), RULE(CWF, ConstantMinusInteger),
         RULE(CDF, ConstantMinusInteger), RULE(BCF, IntegerMinusConstant), RULE(TCF, IntegerMinusConstant),
         RULE(WCF, IntegerMinusConstant), RULE(DCF, IntegerMinusConstant), RULE(BBF, IntegerDifference),
-        RULE(BTF, IntegerDifference), RULE(BWF, IntegerDifference), RULE(BDF, IntegerDifference),
+        RULE(BTF, IntegerDifference), RULE(BWF, IntegerDifference), RULE(BDF, ConvertedDifference),
         RULE(TBF, IntegerDifference), RULE(TTF, IntegerDifference), RULE(TWF, IntegerDifference),
-        RULE(TDF, IntegerDifference), RULE(WBF, IntegerDifference), RULE(WTF, IntegerDifference),
-        RULE(WWF, IntegerDifference), RULE(WDF, IntegerDifference), RULE(DBF, IntegerDifference),
-        RULE(DTF, IntegerDifference), RULE(DWF, IntegerDifference), RULE(DDF, IntegerDifference),
+        RULE(TDF, ConvertedDifference), RULE(WBF, IntegerDifference), RULE(WTF, IntegerDifference),
+        RULE(WWF, IntegerDifference), RULE(WDF, ConvertedDifference), RULE(DBF, ConvertedDifference),
+        RULE(DTF, ConvertedDifference), RULE(DWF, ConvertedDifference), RULE(DDF, ConvertedDifference),
     });
     return family;
 }

@@ -48,6 +48,9 @@ int32_t gBase = kFirstExpressionTemp;  // first temporary of the expression bein
 int32_t gThreeTemp = 0;   // the intermediate of a three-operand expression once written
 int32_t gReservedHigh = 0;  // highest temporary a function operand holds in this expression
 int32_t gDepth = 0;       // expressions being compiled, nested ones included
+bool gIntegerOnlyOperators = false;  // the expression holds & | ^ << >> // MAX MIN DIG REV ** */
+
+bool HoldsIntegerOnlyOperator(int32_t from, int32_t to);
 
 OperationRecordType& R() { return OperationRecord; }
 
@@ -61,14 +64,15 @@ StackEntry& StackAt(int32_t i) {
 struct ParserSnapshot {
     OperationRecordType record;
     int32_t counter, base, threeTemp, reservedHigh;
+    bool integerOnlyOperators;
     AccumulatedOperandRecord accumulated;
     ExpressionScanFlagsRecord flags;
     ArrayIndexDescriptorRecord arrayIndex;
 };
 
 ParserSnapshot TakeSnapshot() {
-    return {R(), ExpressionTempCounter, gBase, gThreeTemp, gReservedHigh, AccumulatedOperand,
-            ExpressionScanFlags, ArrayIndexDescriptor};
+    return {R(), ExpressionTempCounter, gBase, gThreeTemp, gReservedHigh, gIntegerOnlyOperators,
+            AccumulatedOperand, ExpressionScanFlags, ArrayIndexDescriptor};
 }
 
 void RestoreSnapshot(const ParserSnapshot& s) {
@@ -77,6 +81,7 @@ void RestoreSnapshot(const ParserSnapshot& s) {
     gBase = s.base;
     gThreeTemp = s.threeTemp;
     gReservedHigh = s.reservedHigh;
+    gIntegerOnlyOperators = s.integerOnlyOperators;
     AccumulatedOperand = s.accumulated;
     ExpressionScanFlags = s.flags;
     ArrayIndexDescriptor = s.arrayIndex;
@@ -431,6 +436,18 @@ void ApplyPendingSign() {
     // an integer operand's sign in 32 bits, which its conversion reads signed. A lone signed
     // operand handed over as an expression keeps its own width (NCD -B of the byte 5 is NCD 251).
     uint8_t work = R().OperandCount > 1 ? ExpressionWorkingType() : kind;
+    // A DWORD in a FLOAT expression of + - * / is converted with its sign and negated as a FLOAT:
+    // -D of -2147483648 is 2147483648.0 (negated in 32 bits it stayed -2147483648). Beside an
+    // integer-only operator it stays an integer, which that operator takes.
+    if (work == TypeCode::Float && kind == TypeCode::Dword && sign == '-' && !gIntegerOnlyOperators) {
+        const std::string temp = PushTempVariable(TypeCode::Float);
+        UnaryValue(sign, ValueRef{kind, a.Name, 0}, ValueRef{TypeCode::Float, temp, 0});
+        a.Name = temp;
+        a.TypeCode = TypeCode::Float;
+        CurrentSymbol.Value = temp;
+        a.Sign = '!';
+        return;
+    }
     if (work == TypeCode::Float) work = TypeCode::Dword;
     if (IntegerWidthOf(kind) == 0 || IntegerWidthOf(work) <= IntegerWidthOf(kind)) work = kind;
     // An element is already in a temporary of its own; a wider working width needs a wider one.
@@ -898,6 +915,7 @@ void CompileOneExpression(uint8_t targetType, const std::string& targetName, uin
             return finish();
         }
     }
+    gIntegerOnlyOperators = HoldsIntegerOnlyOperator(start, ExpressionScanEnd);
     LineScanState.Pos = start;
     ExpressionTempCounter = base;
     gBase = base;

@@ -329,17 +329,30 @@ void CompileLoadParameter() {
             case 1:
             case 2:
             case 3: {
+                // Into a FLOAT the integer is converted (a BYTE or WORD without a sign, a DWORD
+                // with its sign), as an assignment converts it: the block was empty and the
+                // destination kept its old value.
                 static const char* src[] = {"", " byte_", " word_", " dword_"};
-                static const char* dst[] = {"byte ", "word ", "dword ", "", "bit "};
-                if (dest != DFloat) line = src[b] + std::string(dst[dest]) + vd + (dest == DBit ? "," + N : "");
+                static const char* dst[] = {"byte ", "word ", "dword ", "float ", "bit "};
+                line = src[b] + std::string(dst[dest]) + vd + (dest == DBit ? "," + N : "");
+                if (dest == DFloat) {
+                    static const size_t routine[] = {0, RoutineSlot::Int08ToFloat, RoutineSlot::Int16ToFloat,
+                                                     RoutineSlot::Int32ToFloat};
+                    UseFloatConversionVariables();
+                    RequiredRoutineFlags[routine[b]] = 1;
+                }
                 break;
             }
             case 4:
                 if (dest == DFloat) line = " float_float " + vd;
                 break;
             case 5: {
-                static const char* m[] = {" bit_byte ", " bit_word ", " bit_dword ", "", " bit_bit "};
-                if (dest != DFloat) line = m[dest] + bitValue + D + (dest == DBit ? "," + N : "");
+                static const char* m[] = {" bit_byte ", " bit_word ", " bit_dword ", " bit_float ", " bit_bit "};
+                line = m[dest] + bitValue + D + (dest == DBit ? "," + N : "");
+                if (dest == DFloat) {
+                    UseFloatConversionVariables();
+                    RequiredRoutineFlags[RoutineSlot::Int08ToFloat] = 1;
+                }
                 break;
             }
             default: {

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "compiler/arithmetic/Integer_addition.h"
+#include "compiler/arithmetic/Integer_divide.h"
 #include "compiler/arithmetic/Integer_subtraction.h"
 #include "tests/compiler/CompilerFixture.h"
 #include "tests/compiler/FamilyTableCheck.h"
@@ -152,7 +153,19 @@ TEST_F(ArithGolden, AFractionalConstantGoesThroughTheFloatRoutines) {
     EXPECT_TRUE(CodeHas(Code(), "FPS@32"));
     EXPECT_TRUE(CodeHas(Code(), "Int32@ToFl32"));
     CodeList.Clear();
-    Integer_addition_BCW("XX", "2.0", "RR");  // no fraction: the integer path
+    // A whole constant written with a point is a FLOAT constant too (100.0 / B of 127 is 0.787,
+    // not the integer quotient 0); written without one it takes the integer path.
+    for (const char* whole : {"2.0", "-2.0", "2E0", "1E3"}) {
+        CodeList.Clear();
+        Integer_divide_CBW(whole, "XX", "RR");
+        EXPECT_TRUE(CodeHas(Code(), "FPD@32")) << whole;
+        EXPECT_TRUE(CodeHas(Code(), "Fl32@ToInt32")) << whole;
+    }
+    CodeList.Clear();
+    Integer_addition_BCW("XX", "2.0", "RR");
+    EXPECT_TRUE(CodeHas(Code(), "FPA@32"));
+    CodeList.Clear();
+    Integer_addition_BCW("XX", "2", "RR");
     EXPECT_FALSE(CodeHas(Code(), "FPA@32"));
     EXPECT_TRUE(Messages().empty());
 }

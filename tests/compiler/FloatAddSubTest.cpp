@@ -247,6 +247,8 @@ TEST_F(FloatAddSub, SumWithZeroOrTwoConstantsCallsNoArithmetic) {
 // Two integer or bit operands: the integer member into PP_AARG (W for two bits), one conversion,
 // the copy into the result. Differences are formed as dwords so that the conversion reads them
 // signed; a word minus a word is widened first because its dword member does not sign-extend.
+// Without a DWORD the integer step holds the exact value, which one conversion rounds as the FLOAT
+// sum or difference of the converted operands would.
 TEST_F(FloatAddSub, IntegerOperandsAreCombinedFirstAndConvertedOnce) {
     struct Case {
         const char* triple;
@@ -263,20 +265,11 @@ TEST_F(FloatAddSub, IntegerOperandsAreCombinedFirstAndConvertedOnce) {
         {"+BTF", [] { Float_addition_BTF("XX", "YY", 3, "FR"); }, [&] { Integer_addition_BTW("XX", "YY", 3, A); }, w,
          sw},
         {"+BWF", [] { Float_addition_BWF("XX", "YY", "FR"); }, [&] { Integer_addition_BWD("XX", "YY", A); }, d, sd},
-        {"+BDF", [] { Float_addition_BDF("XX", "YY", "FR"); }, [&] { Integer_addition_BDD("XX", "YY", A); }, d, sd},
         {"+TTF", [] { Float_addition_TTF("XX", 1, "YY", 2, "FR"); }, [] { Integer_addition_TTA("XX", 1, "YY", 2); },
          "Int08@ToFl32", RoutineSlot::Int08ToFloat},
         {"+TWF", [] { Float_addition_TWF("XX", 1, "YY", "FR"); }, [&] { Integer_addition_TWD("XX", 1, "YY", A); }, d,
          sd},
-        {"+TDF", [] { Float_addition_TDF("XX", 1, "YY", "FR"); }, [&] { Integer_addition_TDD("XX", 1, "YY", A); }, d,
-         sd},
         {"+WWF", [] { Float_addition_WWF("XX", "YY", "FR"); }, [&] { Integer_addition_WWD("XX", "YY", A); }, d, sd},
-        {"+WDF", [] { Float_addition_WDF("XX", "YY", "FR"); }, [&] { Integer_addition_WDD("XX", "YY", A); }, d, sd},
-        {"+DBF", [] { Float_addition_DBF("XX", "YY", "FR"); }, [&] { Integer_addition_DBD("XX", "YY", A); }, d, sd},
-        {"+DTF", [] { Float_addition_DTF("XX", "YY", 6, "FR"); }, [&] { Integer_addition_DTD("XX", "YY", 6, A); }, d,
-         sd},
-        {"+DWF", [] { Float_addition_DWF("XX", "YY", "FR"); }, [&] { Integer_addition_DWD("XX", "YY", A); }, d, sd},
-        {"+DDF", [] { Float_addition_DDF("XX", "YY", "FR"); }, [&] { Integer_addition_DDD("XX", "YY", A); }, d, sd},
         {"+TBF mirrors BTF", [] { Float_addition_TBF("XX", 3, "YY", "FR"); },
          [&] { Integer_addition_BTW("YY", "XX", 3, A); }, w, sw},
         {"-BBF", [] { Float_subtraction_BBF("XX", "YY", "FR"); }, [&] { Integer_subtraction_BBD("XX", "YY", A); }, d,
@@ -285,15 +278,11 @@ TEST_F(FloatAddSub, IntegerOperandsAreCombinedFirstAndConvertedOnce) {
          d, sd},
         {"-BWF", [] { Float_subtraction_BWF("XX", "YY", "FR"); }, [&] { Integer_subtraction_BWD("XX", "YY", A); }, d,
          sd},
-        {"-BDF", [] { Float_subtraction_BDF("XX", "YY", "FR"); }, [&] { Integer_subtraction_BDD("XX", "YY", A); }, d,
-         sd},
         {"-TBF", [] { Float_subtraction_TBF("XX", 1, "YY", "FR"); }, [&] { Integer_subtraction_TBD("XX", 1, "YY", A); },
          d, sd},
         {"-TTF", [] { Float_subtraction_TTF("XX", 1, "YY", 2, "FR"); },
          [&] { Integer_subtraction_TTD("XX", 1, "YY", 2, A); }, d, sd},
         {"-TWF", [] { Float_subtraction_TWF("XX", 1, "YY", "FR"); }, [&] { Integer_subtraction_TWD("XX", 1, "YY", A); },
-         d, sd},
-        {"-TDF", [] { Float_subtraction_TDF("XX", 1, "YY", "FR"); }, [&] { Integer_subtraction_TDD("XX", 1, "YY", A); },
          d, sd},
         {"-WBF", [] { Float_subtraction_WBF("XX", "YY", "FR"); }, [&] { Integer_subtraction_WBD("XX", "YY", A); }, d,
          sd},
@@ -305,16 +294,6 @@ TEST_F(FloatAddSub, IntegerOperandsAreCombinedFirstAndConvertedOnce) {
              Integer_subtraction_DWD(A, "YY", A);
          },
          d, sd},
-        {"-WDF", [] { Float_subtraction_WDF("XX", "YY", "FR"); }, [&] { Integer_subtraction_WDD("XX", "YY", A); }, d,
-         sd},
-        {"-DBF", [] { Float_subtraction_DBF("XX", "YY", "FR"); }, [&] { Integer_subtraction_DBD("XX", "YY", A); }, d,
-         sd},
-        {"-DTF", [] { Float_subtraction_DTF("XX", "YY", 6, "FR"); }, [&] { Integer_subtraction_DTD("XX", "YY", 6, A); },
-         d, sd},
-        {"-DWF", [] { Float_subtraction_DWF("XX", "YY", "FR"); }, [&] { Integer_subtraction_DWD("XX", "YY", A); }, d,
-         sd},
-        {"-DDF", [] { Float_subtraction_DDF("XX", "YY", "FR"); }, [&] { Integer_subtraction_DDD("XX", "YY", A); }, d,
-         sd},
     };
     for (const auto& c : cases) {
         GeneratorLabelCounter = 1;
@@ -326,6 +305,35 @@ TEST_F(FloatAddSub, IntegerOperandsAreCombinedFirstAndConvertedOnce) {
         EXPECT_FALSE(step.empty()) << c.triple;
         EXPECT_EQ(got, Cat({step, Call(c.conversion), Copy("PP_AARG", "FR")})) << c.triple << "\n" << Printed(got);
     }
+}
+
+// A DWORD beside an integer or bit operand: each is converted (operand 2 into B through A, then
+// operand 1 into A) and the routine works in FLOAT. Summed in 32 bits first, 2147483647 + 200
+// wrapped to -2147483449 before its conversion.
+TEST_F(FloatAddSub, ADwordBesideAnIntegerIsConvertedFirstAndWorkedInFloat) {
+    const Lines add = Call("FPA@32"), sub = Call("FPS@32"), store = Copy("PP_AARG", "FR");
+    const Lines dwordB = Cat({DwordIntoA("YY"), kAtoB});
+    Check({
+        {"+BDF", [] { Float_addition_BDF("XX", "YY", "FR"); }, Cat({dwordB, ByteIntoA("XX"), add, store})},
+        {"+WDF", [] { Float_addition_WDF("XX", "YY", "FR"); }, Cat({dwordB, WordIntoA("XX"), add, store})},
+        {"+TDF", [] { Float_addition_TDF("XX", 1, "YY", "FR"); }, Cat({dwordB, BitIntoA("XX", 1), add, store})},
+        {"+DDF", [] { Float_addition_DDF("XX", "YY", "FR"); }, Cat({dwordB, DwordIntoA("XX"), add, store})},
+        {"+DBF", [] { Float_addition_DBF("XX", "YY", "FR"); },
+         Cat({ByteIntoA("YY"), kAtoB, DwordIntoA("XX"), add, store})},
+        {"+DWF", [] { Float_addition_DWF("XX", "YY", "FR"); },
+         Cat({WordIntoA("YY"), kAtoB, DwordIntoA("XX"), add, store})},
+        {"-BDF", [] { Float_subtraction_BDF("XX", "YY", "FR"); }, Cat({dwordB, ByteIntoA("XX"), sub, store})},
+        {"-DBF keeps the DWORD in A", [] { Float_subtraction_DBF("XX", "YY", "FR"); },
+         Cat({ByteIntoA("YY"), kAtoB, DwordIntoA("XX"), sub, store})},
+        {"-DTF", [] { Float_subtraction_DTF("XX", "YY", 6, "FR"); },
+         Cat({BitIntoA("YY", 6), kAtoB, DwordIntoA("XX"), sub, store})},
+        {"-WDF", [] { Float_subtraction_WDF("XX", "YY", "FR"); }, Cat({dwordB, WordIntoA("XX"), sub, store})},
+        {"-DDF", [] { Float_subtraction_DDF("XX", "YY", "FR"); }, Cat({dwordB, DwordIntoA("XX"), sub, store})},
+    });
+    Run([] { Float_subtraction_DWF("XX", "YY", "FR"); });
+    EXPECT_EQ(RequiredRoutineFlags[kSlotSubtract], 1);
+    EXPECT_EQ(RequiredRoutineFlags[RoutineSlot::Int32ToFloat], 1);
+    EXPECT_EQ(RequiredRoutineFlags[RoutineSlot::Int16ToFloat], 1);
 }
 
 TEST_F(FloatAddSub, DifferenceKeepsOperandOneInA) {

@@ -336,9 +336,14 @@ TEST(LoadParameter, NineBlocksWithTheFsrRule) {
     EXPECT_EQ(far.back(), "\tIncf FAR,F");
     // With the listing switches every line stands alone between them.
     // A FLOAT destination's numeric block holds one more choice: a float constant's image is
-    // stored as it stands, an integer constant is converted (if, two moves, else, endif).
+    // stored as it stands, an integer constant is converted (if, two moves, else, endif). A
+    // BYTE, WORD, DWORD or BIT variable is converted as well (those blocks were empty, and the
+    // destination kept its old value).
     const Lines listed = Code({"LOADPARAMETER P, FLOAT, V, D"}, 1);
-    EXPECT_EQ(std::count(listed.begin(), listed.end(), "NOLIST"), 18 + 5 + 5);
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), "NOLIST"), 18 + 5 + 5 + 4);
+    for (const char* move : {" byte_float V,D", " word_float V,D", " dword_float V,D", " bit_float V,P_Bit,D"})
+        EXPECT_NE(std::find(listed.begin(), listed.end(), move), listed.end()) << move;
+    EXPECT_EQ(RequiredRoutineFlags[1185] + RequiredRoutineFlags[1186] + RequiredRoutineFlags[1187], 3);
     const Lines floats = Code({"LOADPARAMETER P, FLOAT, V, D"});
     EXPECT_EQ(Lines(floats.begin() + 1, floats.begin() + 8),
               (Lines{"if(P == FNum)", " num_float V,D", "else", " num_dword V,D", " dword_float D,D", "endif", "endif"}));

@@ -102,7 +102,7 @@ M1 = (-32767 / 128) + W1
 M2 = (-32768 >> 10) - W1
 B2 = 1
 M3 = B2 * (-152 >> 8)
-' A whole floating constant beside a variable is its number.
+' A whole floating constant beside a variable is a FLOAT constant: 10.0 / 4 is 2.5, rounded to 3.
 WH = 5 : D2 = 4
 R2 = 1000.0 / WH
 R3 = 10.0 / D2
@@ -167,7 +167,7 @@ END
 ' EXPECT M2 = 4193272
 ' EXPECT M3 = 65535
 ' EXPECT R2 = 200
-' EXPECT R3 = 2
+' EXPECT R3 = 3
 ' EXPECT P1 = -5
 ' EXPECT P2 = -5
 ' EXPECT S7 = 3
