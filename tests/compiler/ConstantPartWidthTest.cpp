@@ -58,6 +58,20 @@ const std::vector<std::vector<std::string>> kPlaces = {
     {"W = WCOPY {}"},
 };
 
+// Each expression in each place compiles without an error, in 32 bits or not as `wide` says.
+void ExpectWidthInEveryPlace(const std::vector<std::string>& expressions, bool wide) {
+    for (const auto& place : kPlaces) {
+        for (const std::string& e : expressions) {
+            std::vector<std::string> program = kDeclarations;
+            for (const std::string& line : place) program.push_back(Fill(line, e));
+            SCOPED_TRACE(Fill(place.front(), e));
+            CompilePasses(program, 0);
+            EXPECT_EQ(MessageText().find("Error"), std::string::npos) << MessageText();
+            EXPECT_EQ(WorksIn32Bits(CodeAfterDeclarations()), wide);
+        }
+    }
+}
+
 TEST(ConstantPartWidth, APartOutsideAWordMakesEveryPlaceWorkIn32Bits) {
     const std::vector<std::string> wide = {
         "(-1 >> 8) ^ B2",        "(32767 << 8) - ~AW[2]",  "BK * (-32767 << 12)",   "B // (-32768 << 1)",
@@ -67,32 +81,14 @@ TEST(ConstantPartWidth, APartOutsideAWordMakesEveryPlaceWorkIn32Bits) {
         "B ^ (1 | -255)",        "BK & (-32768 | -5)",     "W | (-32768 + 32767)",  "~BK // (255 ^ -1)",
         "65535 ^ -5 ^ W2",       "-32768 | 32768 - AB[1]", "-3 & -32767 * W",       "1000 ^ -32768 | ~BK",
     };
-    for (const auto& place : kPlaces) {
-        for (const std::string& e : wide) {
-            std::vector<std::string> program = kDeclarations;
-            for (const std::string& line : place) program.push_back(Fill(line, e));
-            SCOPED_TRACE(Fill(place.front(), e));
-            CompilePasses(program, 0);
-            EXPECT_EQ(MessageText().find("Error"), std::string::npos) << MessageText();
-            EXPECT_TRUE(WorksIn32Bits(CodeAfterDeclarations()));
-        }
-    }
+    ExpectWidthInEveryPlace(wide, true);
 }
 
 TEST(ConstantPartWidth, APartWithinAWordLeavesEveryPlaceIn16Bits) {
     const std::vector<std::string> narrow = {"W - (2 * -3 + 10)", "(256 >> 4) + B", "W | (1 << 3)",
                                              "B + (10 - 5)",      "W2 + 2 * 3 - 4", "B | -256 / -127",
                                              "W + -5"};
-    for (const auto& place : kPlaces) {
-        for (const std::string& e : narrow) {
-            std::vector<std::string> program = kDeclarations;
-            for (const std::string& line : place) program.push_back(Fill(line, e));
-            SCOPED_TRACE(Fill(place.front(), e));
-            CompilePasses(program, 0);
-            EXPECT_EQ(MessageText().find("Error"), std::string::npos) << MessageText();
-            EXPECT_FALSE(WorksIn32Bits(CodeAfterDeclarations()));
-        }
-    }
+    ExpectWidthInEveryPlace(narrow, false);
 }
 
 }  // namespace
