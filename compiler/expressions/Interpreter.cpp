@@ -197,12 +197,15 @@ int64_t Weigh(Evaluate evaluate) {
 
 int64_t WeighConstantExpression() { return Weigh([] { return EvaluateSignedConstantExpression(); }); }
 
-int64_t WeighConstantTerm(int32_t at) {
-    return Weigh([at] {
-        LineScanState.Pos = at;
-        NextExprChar();
-        SkipExprBlanks();
-        return EvalTerm();
+int64_t WeighConstantRange(int32_t from, int32_t to) {
+    return Weigh([from, to] {
+        // The line ends where the part does, so the evaluator stops there whatever follows.
+        if (to < LineScanState.Length) {
+            LineScanState.Length = to;
+            LineScanState.UpperLine.resize(static_cast<size_t>(to));
+        }
+        LineScanState.Pos = from;
+        return EvaluateSignedConstantExpression();
     });
 }
 

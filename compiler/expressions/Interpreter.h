@@ -12,7 +12,8 @@ int64_t EvaluateSignedConstantExpression();
 // The signed value of the constant expression at the scan position, with nothing reported and the
 // scan, the scanner's character and the current symbol put back (for the operand pre-scan).
 int64_t WeighConstantExpression();
-// The same for the one term (operands joined by *, /, //, **, */, &) that starts at line index
-// `at`: a constant part of a longer expression.
-int64_t WeighConstantTerm(int32_t at);
+// The same for the constant part of a longer expression that stands from line index `from` up to
+// (not including) `to`: a bracket, a run of constants at the start of a level ("65535 ^ -5" in
+// 65535 ^ -5 ^ W) or a term of constants ("32767 * 26" in W + 32767 * 26).
+int64_t WeighConstantRange(int32_t from, int32_t to);
 }  // namespace compiler

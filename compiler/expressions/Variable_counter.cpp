@@ -40,7 +40,18 @@ struct LeadingBracket {
 };
 LeadingBracket gLeading;
 
-void PrescanShift();
+// A unit of the grammar the scan has read (a factor, term, sum or shift): where it starts (its
+// sign included) and how many integer constants it holds when it holds nothing else (-1: a
+// variable, function, floating constant or anything else stands in it).
+struct Unit {
+    int32_t from = 0;
+    int32_t constants = -1;
+};
+
+Unit PrescanShift();
+
+// Where the scan stands: the line index of the expression character.
+int32_t Here() { return LineScanState.Pos - 1; }
 
 void Record(const std::string& name, int32_t type, int32_t bit) {
     if (type == TypeCode::IntConstant) {
@@ -257,7 +268,9 @@ void SkipArrayIndex(std::string word) {
     Record(CurrentSymbol.Value, type, CurrentSymbol.Size);
 }
 
-void PrescanFactor() {
+Unit PrescanFactor() {
+    const Unit variable{Here(), -1};
+    const Unit constant{Here(), 1};
     AccumulatedOperand.Sign = ' ';
     int32_t sign = -1;
     if (ExprChar == '-' || ExprChar == '~') {
@@ -271,11 +284,11 @@ void PrescanFactor() {
         const int32_t open = LineScanState.Pos - 1;
         PrescanExpectChar('(');
         ++gNesting;
-        PrescanShift();
+        const Unit inside = PrescanShift();
         --gNesting;
         if (leading && ExprChar == ')') gLeading = {open, LineScanState.Pos - 1, sign};
         PrescanExpectChar(')');
-        return;
+        return {variable.from, inside.constants};
     }
     if (!IsExprIdentifierStart(ExprChar)) {
         if (ExprChar == '"') {
@@ -286,25 +299,25 @@ void PrescanFactor() {
                 NextExprChar();
                 SkipExprBlanks();
                 Record("", TypeCode::QuotedString, 0);
-                return;
+                return variable;
             }
         }
         ReadExprValue();
         if (CurrentSymbol.Type == TypeCode::FloatConstant) ExpressionScanFlags.HasFloat = 1;
         Record(CurrentSymbol.Value, CurrentSymbol.Type, 0);
-        return;
+        return CurrentSymbol.Type == TypeCode::IntConstant ? constant : variable;
     }
     ReadExprVariableName();
     const std::string word = LineScanState.WordBuffer;
     FunctionWord fn{};
     if (LookupFunctionWord(word, fn)) {
         ScanFunction(word, fn);
-        return;
+        return variable;
     }
     if (FindLabel(0, word)) {
         ExpressionScanFlags.LabelPresent = 1;
         Record(word, TypeCode::Word, 0);
-        return;
+        return variable;
     }
     if (FindMacro(0, word)) {
         // A macro call is one operand. A sign right after its name starts its first parameter, as
@@ -319,7 +332,7 @@ void PrescanFactor() {
                 SkipExprBlanks();
             }
         }
-        return;
+        return variable;
     }
     CurrentSymbol.Type = TypeCode::None;
     ClassifyOperand(0, word);
@@ -327,34 +340,59 @@ void PrescanFactor() {
         case TypeCode::IntConstant:
             ExprValueText = CurrentSymbol.Value;
             Record(CurrentSymbol.Value, TypeCode::IntConstant, 0);
-            return;
+            return constant;
         case TypeCode::FloatConstant:
             ExpressionScanFlags.HasFloat = 1;
             Record(CurrentSymbol.Value, TypeCode::FloatConstant, 0);
-            return;
+            return variable;
         case TypeCode::Dword: ExpressionScanFlags.HasDword = 1; break;
         case TypeCode::Float: ExpressionScanFlags.HasFloat = 1; break;
         default: break;
     }
     SkipArrayIndex(word);
+    return variable;
 }
 
-// A term of integer constants only inside a longer expression is a constant part, folded before
-// it is placed: its value decides the width as a whole constant expression's does
-// (STR$(DEC WH + 32767 * 26) kept 16 bits and printed 1974).
-void WeighConstantPart(int32_t at, size_t firstOperand, int32_t factors) {
-    if (factors < 2 || ScannedOperands.size() - firstOperand != static_cast<size_t>(factors)) return;
-    for (size_t i = firstOperand; i < ScannedOperands.size(); ++i)
-        if (ScannedOperands[i].TypeCode != TypeCode::IntConstant) return;
-    const int64_t v = WeighConstantTerm(at);
+// A constant part of two constants or more, worked out while compiling, decides the width by its
+// value as a whole constant expression does: outside 0 to 65535 it needs 32 bits. Only the largest
+// parts count ("2 * -3 + 10" in brackets is 4, a WORD, though its term 2 * -3 is -6).
+void WeighConstantPart(const Unit& part, int32_t to) {
+    if (part.constants < 2) return;
+    const int64_t v = WeighConstantRange(part.from, to);
     if (v < 0 || v > 65535) ExpressionScanFlags.WideConstant = 1;
 }
 
-void PrescanTerm() {
-    const int32_t at = LineScanState.Pos - 1;
-    const size_t firstOperand = ScannedOperands.size();
-    int32_t factors = 1;
-    PrescanFactor();
+// The units of one level of the grammar, joined by that level's operators (left to right). The
+// constants at the level's start form one part while nothing else comes between them
+// ("65535 ^ -5" in 65535 ^ -5 ^ W, "-3 & -32767" in -3 & -32767 * W); it is weighed when a unit
+// that is no constant ends it. A later unit of constants is a part of its own ("32767 * 26" in
+// W + 32767 * 26, "(3 << 15)" in W | (3 << 15)). A level of constants alone is handed up whole,
+// a part of the level above.
+class LevelParts {
+public:
+    explicit LevelParts(const Unit& first) : run_(first), runEnd_(Here()) {}
+
+    void Next(const Unit& unit) {
+        const int32_t end = Here();
+        if (run_.constants >= 0 && unit.constants >= 0) {
+            run_.constants += unit.constants;
+            runEnd_ = end;
+            return;
+        }
+        if (run_.constants >= 0) WeighConstantPart(run_, runEnd_);
+        run_.constants = -1;
+        WeighConstantPart(unit, end);
+    }
+
+    Unit Whole() const { return run_; }
+
+private:
+    Unit run_;
+    int32_t runEnd_;
+};
+
+Unit PrescanTerm() {
+    LevelParts parts(PrescanFactor());
     for (;;) {
         if (ExprChar == '*' || ExprChar == '/') {
             const char op = ExprChar;
@@ -366,43 +404,42 @@ void PrescanTerm() {
         } else if (ExprChar == '&') {
             PrescanExpectChar('&');
         } else {
-            WeighConstantPart(at, firstOperand, factors);
-            return;
+            return parts.Whole();
         }
-        PrescanFactor();
-        ++factors;
+        parts.Next(PrescanFactor());
         ++gCount;
     }
 }
 
-void PrescanSum() {
-    PrescanTerm();
+Unit PrescanSum() {
+    LevelParts parts(PrescanTerm());
     for (;;) {
         const char c = ExprChar;
         if (c == '+' || c == '-' || c == '^' || c == '|') {
             PrescanExpectChar(c);
         } else if (!(c == 'M' && (TakeOperatorWord("MAX") || TakeOperatorWord("MIN"))) &&
                    !(c == 'R' && TakeOperatorWord("REV")) && !(c == 'D' && TakeOperatorWord("DIG"))) {
-            return;
+            return parts.Whole();
         }
-        PrescanTerm();
+        parts.Next(PrescanTerm());
         ++gCount;
     }
 }
 
-void PrescanShift() {
-    PrescanSum();
+Unit PrescanShift() {
+    LevelParts parts(PrescanSum());
     while (ExprChar == '<' || ExprChar == '>') {
         const char op = ExprChar;
         if (UpperAt(LineScanState.Pos) != op) {
             ExprChar = ',';
-            return;
+            break;
         }
         NextExprChar();
         PrescanExpectChar(op);
-        PrescanSum();
+        parts.Next(PrescanSum());
         ++gCount;
     }
+    return parts.Whole();
 }
 
 // A single operand in brackets, "(B)" or "-(B)", means the operand itself, but a statement reads a
@@ -455,7 +492,10 @@ int32_t CountSubexpressionOperands() {
     gCount = 1;
     SkipExprBlanks();
     ++gNesting;
-    PrescanShift();
+    // A function's argument of constants alone is a constant part of the expression around it
+    // (ABS(32767 * -32767) / 63).
+    const Unit whole = PrescanShift();
+    WeighConstantPart(whole, Here());
     --gNesting;
     int32_t n = gCount;
     if (n == 1 && ExpressionScanFlags.UnfoldableFunction) n = 2;
@@ -586,8 +626,10 @@ ExpressionScanFlagsRecord ScanAheadFrom(int32_t from) {
 void WeighSignedConstantExpression(int32_t signAt, int32_t operands) {
     if (operands < 2) return;
     // The scan again from the sign weighs the whole constant expression and a leading constant
-    // term (-255 * 2 + W) with it; the rest of what the first scan found stays the item's own.
-    if (ScanAheadFrom(signAt).WideConstant != 0) ExpressionScanFlags.WideConstant = 1;
+    // part (-255 * 2 + W, -3 & -32767 * W) with it; the rest of what the first scan found stays
+    // the item's own. Its word on the width is the whole answer: without its sign a leading part
+    // can weigh otherwise (-1 * -1 + W is 1 + W, where 1 * -1 is -1).
+    ExpressionScanFlags.WideConstant = ScanAheadFrom(signAt).WideConstant;
 }
 
 void TakeOffLoneCallBrackets() {

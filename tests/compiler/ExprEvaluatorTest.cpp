@@ -238,6 +238,50 @@ TEST_F(ExprEvaluator, PrescanCountsOperandsAndFlagsTheirKinds) {
     }
 }
 
+// A constant part beside variables is worked out with its signs in 32 bits and decides the width
+// by its value, as a whole constant expression does: outside 0 to 65535 it needs 32 bits. The parts
+// are the largest runs of constants: a bracket, a shift, a run at the start of a level, a term of
+// constants later in a sum, a function's argument. A term inside a larger part does not count on
+// its own ((2 * -3 + 10) is 4). Brackets and shifts went unweighed: (-1 >> 8) ^ COUNT, TOTAL +
+// (1 - 65535) and 65535 ^ -5 ^ TOTAL were worked in 16 bits.
+TEST_F(ExprEvaluator, PrescanWeighsTheLargestConstantPartsBesideVariables) {
+    const struct {
+        const char* text;
+        uint8_t wide;
+    } cases[] = {
+        // In brackets, of every operator.
+        {"TOTAL + (-1000 + -255)", 1},   {"COUNT * (-128 + -128)", 1},   {"TOTAL + (1 - 65535)", 1},
+        {"TOTAL & (-3 / -65536)", 1},    {"COUNT ^ (1 | -255)", 1},      {"(1000 | -255) / COUNT", 1},
+        {"TOTAL // (-1000 | 0)", 1},     {"COUNT - (256 ^ -127)", 1},    {"COUNT & (-32768 | -5)", 1},
+        {"TOTAL | (-32768 + 32767)", 1}, {"~COUNT // (255 ^ -1)", 1},    {"COUNT * (-1 & -2)", 1},
+        {"COUNT + (10 - 5)", 0},         {"COUNT | (255 ^ 1)", 0},       {"COUNT * (2 * -3 + 10)", 0},
+        {"COUNT + (-(2 + 3))", 1},       {"COUNT + -(2 + 3)", 1},        {"COUNT + ((0 - 1) + 1)", 0},
+        // Made by a shift, in brackets or at the level of shifts.
+        {"(-1 >> 8) ^ COUNT", 1},        {"COUNT * (-32767 << 12)", 1},  {"TOTAL | (3 << 15)", 1},
+        {"(32767 << 8) - ~TOTAL", 1},    {"COUNT // (-32767 >> 0)", 1},  {"(-128 >> 15) - TOTAL", 1},
+        {"COUNT + (-3 >> 0)", 1},        {"TOTAL | (1 << 3)", 0},        {"(256 >> 4) + COUNT", 0},
+        {"COUNT << (40 - 39)", 0},       {"-1 >> 8 + COUNT", 0},         {"1 << 20 - COUNT", 0},
+        // A run at the start of a level, and a later term of constants.
+        {"65535 ^ -5 ^ TOTAL", 1},       {"-32768 | 32768 - COUNT", 1},  {"-3 & -32767 * TOTAL", 1},
+        {"1000 ^ -32768 | ~COUNT", 1},   {"TOTAL + 32767 * 26", 1},      {"COUNT | -256 / -127", 0},
+        {"-255 * 2 + TOTAL", 1},         {"2 * 3 + 4 + TOTAL", 0},       {"TOTAL + 2 * 3 - 4", 0},
+        {"5 - 10 + 20 + COUNT", 0},      {"5 - 10 + COUNT", 1},          {"COUNT - 5 - 10", 0},
+        // A function's argument of constants alone.
+        {"ABS(32767 * -32767) / 63", 1}, {"ABS(5 - 10) + COUNT", 1},     {"ABS(10 - 5) + COUNT", 0},
+        // Single constants go by their magnitude.
+        {"COUNT + -5", 0},               {"TOTAL * (-5)", 0},            {"COUNT + 70000", 1},
+    };
+    for (const auto& c : cases) {
+        ResetCompilerState();
+        SetUp();
+        Line(c.text);
+        CountOperands();
+        EXPECT_EQ(ExpressionScanFlags.WideConstant, c.wide) << c.text;
+        EXPECT_EQ(LineScanState.Pos, 0) << c.text;
+        EXPECT_EQ(LastError(), "") << c.text;
+    }
+}
+
 TEST_F(ExprEvaluator, PrescanFindsTheEndAndTheStampSetting) {
     Line("COUNT < 5");
     EXPECT_EQ(CountOperands(), 1);
