@@ -22,8 +22,6 @@
 #include "compiler/bitwise/Integer_minimum.h"
 #include "compiler/bitwise/Integer_or.h"
 #include "compiler/bitwise/Integer_reversebits.h"
-#include "compiler/expressions/Unary_generators.h"
-#include "compiler/statements/Declare.h"
 #include "compiler/bitwise/Integer_shiftleft.h"
 #include "compiler/bitwise/Integer_shiftright.h"
 #include "compiler/bitwise/Integer_xor.h"
@@ -32,6 +30,8 @@
 #include "compiler/bitwise/Float_subtraction.h"
 #include "compiler/emitter/Float_registers.h"
 #include "compiler/control/Compares.h"
+#include "compiler/expressions/Unary_generators.h"
+#include "compiler/statements/Declare.h"
 
 namespace compiler {
 
