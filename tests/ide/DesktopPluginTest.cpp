@@ -132,12 +132,13 @@ TEST(DesktopPlugin, TheIdesExitLetsQBAssemblerSaveItsEditAndF9ReachesIt) {
     ASSERT_TRUE(noBoxes()) << "a box at start-up";
 
     // F9 with QBAssembler beside, not active: the new assembly text comes in without a question.
+    // The compile is over when its result file is new and tells of success; its time is read
+    // before the key, as an idle machine may finish the compile before the next line runs.
+    const fs::path result = work / "prog.kve";
+    auto resultTime = fs::last_write_time(result);
     asmWasActive = false;
     desk.TypeText("dim b as byte\n");
     desk.Type(kKeyF9);
-    // The compile is over when its result file is new and tells of success.
-    const fs::path result = work / "prog.kve";
-    auto resultTime = fs::last_write_time(result);
     const auto compiled = [&] {
         std::error_code ec;
         const auto t = fs::last_write_time(result, ec);
