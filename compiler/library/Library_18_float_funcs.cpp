@@ -99,15 +99,24 @@ private:
 
 constexpr uint32_t kOne = 0x7F000000;
 
-// x^y = e^(y ln|x|), the base addressed by FSR1 and the exponent in PP2. A base of 0 gives 0. A
-// negative base is raised as its magnitude; the result is negative when the exponent is a whole
-// odd number, and an exponent with a fraction sets _FP_FLAGS bit 5 (no real result). PP4 bit 7
-// carries the sign over LOG and EXP; PP0..PP0HHH hold the exponent's mantissa while it is judged.
+// x^y, the base addressed by FSR1 and the exponent in PP2. A base of 0 gives 0. A whole exponent
+// of at most 24, or of at most 255 with a base that is a power of two, is worked by squaring and
+// multiplying with rounding on, for a negative exponent the reciprocal taken last (or first, see
+// below): a power of
+// whole numbers that a FLOAT can hold comes out exact (2^-2 is 0.25, 3^15 is 14348907; no odd
+// number from 3 on keeps within 24 bits past its 15th power). Any other exponent takes
+// e^(y ln|x|). A negative base is raised as its magnitude; the result is negative when the
+// exponent is a whole odd number, and an exponent with a fraction sets _FP_FLAGS bit 5 (no real
+// result). PP4 bit 7 carries the sign, bit 6 a negative whole exponent, bit 5 a base that is a
+// power of two; PP0..PP0HHH hold the
+// exponent's mantissa while it is judged (PP0HHH its whole value after), then PP1 holds the
+// power so far and PP2 the base squared and squared again; PP3 keeps the entry flags.
 void WritePow(FunctionWriter& f) {
     LibraryWriter& w = f.w();
     const std::string sign = Sys("PP4"), flags = Sys("_FP_FLAGS");
     const std::string y0 = R("PP2", 0), y1 = R("PP2", 1), y2 = R("PP2", 2), y3 = R("PP2", 3);
     const std::string m0 = R("PP0", 3), m1 = R("PP0", 2), m2 = R("PP0", 1), count = R("PP0", 0);
+    constexpr int kNegativeExponent = 6, kPowerOfTwo = 5;
     w.Line("FPPOW@32");
     w.Movf(kPostinc1, 0);
     w.Bnz("POW@32_1");
@@ -119,14 +128,21 @@ void WritePow(FunctionWriter& f) {
     w.Movff(kPostinc1, A(2));
     w.Movff(kPostinc1, A(3));
     w.Clrf(sign);
-    w.Btfss(A(1), 7);
-    w.Bra("POW@32_5");
-    w.Bcf(A(1), 7);
-    // A negative base: is y whole, and odd? y = 0 is even; below 1 it has a fraction; from
-    // 2^24 on it is even; in between its mantissa is shifted down to the units bit, any one
-    // shifted out being a fraction.
+    // A base with no mantissa bits is a power of two.
+    w.Movf(A(3), 0);
+    w.Iorwf(A(2), 0);
+    w.Bnz("POW@32_15");
+    w.Movf(A(1), 0);
+    w.Andlw(0x7F);
+    w.Bnz("POW@32_15");
+    w.Bsf(sign, kPowerOfTwo);
+    w.Line("POW@32_15");
+    // Is y whole, and odd? y = 0 is whole (the power is 1); below 1 it has a fraction; from 2^24
+    // on it is even; in between its mantissa is shifted down to the units bit, any one shifted
+    // out being a fraction.
+    w.Clrf(m0);
     w.Movf(y0, 0);
-    w.Bz("POW@32_5");
+    w.Bz("POW@32_6");
     w.Sublw(150);  // W = 150 - exponent: the shifts down to the units bit
     w.Bz("POW@32_3");
     w.Bnc("POW@32_5");
@@ -147,21 +163,96 @@ void WritePow(FunctionWriter& f) {
     w.Bra("POW@32_4");
     w.Decfsz(count, 1);
     w.Bra("POW@32_2");
-    w.Btfsc(m0, 0);
+    // Whole, below 2^24: odd with a negative base gives a negative power.
+    w.Btfss(m0, 0);
+    w.Bra("POW@32_7");
+    w.Btfsc(A(1), 7);
     w.Bsf(sign, 7);
+    w.Line("POW@32_7");
+    w.Movf(m2, 0);
+    w.Iorwf(m1, 0);
+    w.Bnz("POW@32_5");
+    w.Movlw(25);
+    w.Cpfslt(m0);
+    w.Bra("POW@32_8");
+    w.Bra("POW@32_6");
+    // From 25 to 255 only a power of two is squared.
+    w.Line("POW@32_8");
+    w.Btfss(sign, kPowerOfTwo);
     w.Bra("POW@32_5");
+    w.Bra("POW@32_6");
     w.Line("POW@32_3");
-    w.Btfsc(y3, 0);
+    w.Btfss(y3, 0);
+    w.Bra("POW@32_5");
+    w.Btfsc(A(1), 7);
     w.Bsf(sign, 7);
     w.Bra("POW@32_5");
     w.Line("POW@32_4");
+    w.Btfsc(A(1), 7);
     w.Bsf(flags, kRangeBit);
     w.Line("POW@32_5");
+    w.Bcf(A(1), 7);
     f.Call("FPLOG@32");
     f.Copy("PP_AARG", "PP_BARG");
     f.Copy("PP2", "PP_AARG");
     f.Call("FPM@32");
     f.Call("FPEXP@32");
+    w.Bra("POW@32_11");
+    // The whole power PP0HHH of |x|: PP1 = 1, then for each bit of the power from the lowest,
+    // PP1 *= PP2 when it is set and PP2 *= PP2 while higher bits remain.
+    w.Line("POW@32_6");
+    w.Btfsc(y1, 7);
+    w.Bsf(sign, kNegativeExponent);
+    w.Bcf(A(1), 7);
+    f.RoundingOn(Sys("PP3"));
+    // A negative power of a power of two below 1, or of a base below 2^-5, is the power of the
+    // base's reciprocal (exact for a power of two): the powers then grow towards the result,
+    // where the power itself could fall below the smallest FLOAT (0.5^-127, 0.025^-24). Any
+    // other base keeps the one rounding of a reciprocal taken last.
+    w.Btfss(sign, kNegativeExponent);
+    w.Bra("POW@32_14");
+    w.Movlw(122);
+    w.Cpfslt(A(0));
+    w.Bra("POW@32_16");
+    w.Bra("POW@32_17");
+    w.Line("POW@32_16");
+    w.Btfss(sign, kPowerOfTwo);
+    w.Bra("POW@32_14");
+    w.Movlw(127);
+    w.Cpfslt(A(0));
+    w.Bra("POW@32_14");
+    w.Line("POW@32_17");
+    f.Copy("PP_AARG", "PP_BARG");
+    f.Constant("PP_AARG", kOne);
+    f.Call("FPD@32");
+    w.Bcf(sign, kNegativeExponent);
+    w.Line("POW@32_14");
+    f.Copy("PP_AARG", "PP2");
+    f.Constant("PP1", kOne);
+    w.Line("POW@32_9");
+    w.Btfss(m0, 0);
+    w.Bra("POW@32_10");
+    f.Copy("PP1", "PP_AARG");
+    f.Mul("PP2");
+    f.Copy("PP_AARG", "PP1");
+    w.Line("POW@32_10");
+    w.ClearCarry();
+    w.Rrcf(m0, 1);
+    w.Bz("POW@32_12");
+    f.Copy("PP2", "PP_AARG");
+    f.Mul("PP2");
+    f.Copy("PP_AARG", "PP2");
+    w.Bra("POW@32_9");
+    w.Line("POW@32_12");
+    f.Copy("PP1", "PP_AARG");
+    w.Btfss(sign, kNegativeExponent);
+    w.Bra("POW@32_13");
+    f.Copy("PP1", "PP_BARG");
+    f.Constant("PP_AARG", kOne);
+    f.Call("FPD@32");
+    w.Line("POW@32_13");
+    f.RoundingBack(Sys("PP3"));
+    w.Line("POW@32_11");
     w.Btfsc(sign, 7);
     w.Btg(A(1), 7);
     f.ReturnWithW();
@@ -519,9 +610,10 @@ void WriteSqr(FunctionWriter& f) {
     f.ReturnWithW();
 }
 
-// e^x = 2^(|x|/ln 2) = 2^n 2^r with n whole, 2^r by a polynomial in r; a negative x gives
+// e^x = 2^(|x|/ln 2) = 2^n 2^r with n whole, 2^r by a polynomial in r in [0, 1); a negative x gives
 // 1 / e^|x|. When 2^n is beyond the exponent byte the result is 2^128 with _FP_FLAGS bit 1, or
-// for a negative x zero with bit 2. PP0 = n, PP0H bit 0 = x negative, PP1 = 2^n, PP2 = |x| and
+// for a negative x zero with bit 2. PP0 = n, PP0H bit 0 = x negative (bit 1 the rounding setting
+// while n is cut), PP1 = 2^n, PP2 = |x| and
 // then r, PP7 the constant of "EXP32@CALC".
 void WriteExp(FunctionWriter& f) {
     LibraryWriter& w = f.w();
@@ -547,7 +639,15 @@ void WriteExp(FunctionWriter& f) {
     w.Bcf(A(1), 7);
     f.Copy("PP_AARG", "PP2");  // |x|
     f.Op("FPD@32", 0x7E317217);  // ln 2
+    // n is the whole part, cut whatever the rounding setting: r then lies in [0, 1), where the
+    // polynomial holds 2^r within 3e-8 (rounded to the nearest, r fell in [-0.5, 0) too, where
+    // it is up to 9e-6 off: e^0.3466 was 1.4142258, not 1.4142136). PP0H bit 1 keeps the setting.
+    w.Btfsc(flags, kRoundingBit);
+    w.Bsf(negative, 1);
+    w.Bcf(flags, kRoundingBit);
     f.Call("Fl32@ToInt32");
+    w.Btfsc(negative, 1);
+    w.Bsf(flags, kRoundingBit);
     // n from 0 to 128: 2^n still has an exponent byte.
     w.Movf(A(1), 0);
     w.Iorwf(A(2), 0);

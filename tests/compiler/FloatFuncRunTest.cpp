@@ -9,6 +9,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "compiler/library/Library_18_float.h"
@@ -65,7 +66,11 @@ uint32_t Sqr(Machine& m, uint32_t x) {
 uint32_t Exp(Machine& m, uint32_t x) {
     const bool negative = Negative(x);
     const uint32_t ax = Abs(x);
-    const uint32_t j = m.ToInt(m.Div(ax, kLn2));
+    const uint32_t quotient = m.Div(ax, kLn2);
+    const uint8_t rounding = m.flags & flt::kRoundingOn;
+    m.flags &= static_cast<uint8_t>(~flt::kRoundingOn);
+    const uint32_t j = m.ToInt(quotient);  // cut, never rounded: r in [0, 1)
+    m.flags |= rounding;
     if (j > 128) {
         m.flags |= negative ? flt::kUnderflow : flt::kOverflow;
         return negative ? 0 : 0xFF000000u;
@@ -182,23 +187,50 @@ uint32_t Tan(Machine& m, uint32_t x) {
     return m.Div(Cosin(m, x, false), c);
 }
 
-// x^y; a negative base takes the sign of a whole odd y, a fractional y sets bit 5.
+// x^y; a negative base takes the sign of a whole odd y, a fractional y sets bit 5. A whole y up
+// to 24 (up to 255 for a power of two) is worked by squaring with rounding on, for a negative y
+// the reciprocal taken last (first for a power of two below 1 or a base below 2^-5); any other y
+// by e^(y ln|x|).
 uint32_t Pow(Machine& m, uint32_t x, uint32_t y) {
     if ((x >> 24) == 0) return 0;
-    bool negate = false;
-    if (x & kSign) {
-        const int e = static_cast<int>(y >> 24);
-        const uint32_t mantissa = (y & 0x7FFFFF) | 0x800000;
-        if (e == 0 || e > 150) {
-        } else if (e == 150) {
-            negate = y & 1;
-        } else if (150 - e >= 24 || (mantissa & ((1u << (150 - e)) - 1)) != 0) {
-            m.flags |= flt::kOutOfRange;
-        } else {
-            negate = (mantissa >> (150 - e)) & 1;
-        }
+    const bool negativeBase = (x & kSign) != 0;
+    const int e = static_cast<int>(y >> 24);
+    const uint32_t mantissa = (y & 0x7FFFFF) | 0x800000;
+    bool whole = false, negate = false;
+    uint32_t n = 0;
+    if (e == 0) {
+        whole = true;
+    } else if (e > 150) {
+    } else if (e == 150) {
+        negate = negativeBase && (y & 1);
+    } else if (150 - e >= 24 || (mantissa & ((1u << (150 - e)) - 1)) != 0) {
+        if (negativeBase) m.flags |= flt::kOutOfRange;
+    } else {
+        n = mantissa >> (150 - e);
+        negate = negativeBase && (n & 1);
+        whole = n <= 24 || (n <= 255 && (x & 0x7FFFFF) == 0);
     }
-    uint32_t a = Exp(m, m.Mul(y, Log(m, Abs(x))));
+    uint32_t a = 0;
+    if (whole) {
+        RoundingScope scope(m);
+        uint32_t b = Abs(x);
+        bool reciprocal = (y & kSign) != 0;
+        const bool powerOfTwo = (x & 0x7FFFFF) == 0;
+        if (reciprocal && ((b >> 24) < 122 || (powerOfTwo && (b >> 24) < 127))) {
+            b = m.Div(kOne, b);
+            reciprocal = false;
+        }
+        a = kOne;
+        for (;;) {
+            if (n & 1) a = m.Mul(a, b);
+            n >>= 1;
+            if (n == 0) break;
+            b = m.Mul(b, b);
+        }
+        if (reciprocal) a = m.Div(kOne, a);
+    } else {
+        a = Exp(m, m.Mul(y, Log(m, Abs(x))));
+    }
     return negate ? a ^ kSign : a;
 }
 
@@ -363,6 +395,71 @@ TEST_F(FloatFunctions, ModelGivesTheKnownValues) {
     EXPECT_EQ(pow(-2.0f, 3.0f).flags, 0);
     EXPECT_EQ(pow(-2.0f, 0.5f).flags, flt::kOutOfRange);
     EXPECT_EQ(pow(0.0f, 3.0f).pattern, 0u);
+    // Whole powers that a FLOAT holds are exact; the reciprocal of an exact power is the nearest.
+    for (const auto& [x, y, exact] : std::vector<std::tuple<float, float, float>>{{2.0f, 20.0f, 1048576.0f},
+                                                                                  {10.0f, 6.0f, 1e6f},
+                                                                                  {2.0f, -2.0f, 0.25f},
+                                                                                  {3.0f, 15.0f, 14348907.0f},
+                                                                                  {-3.0f, 3.0f, -27.0f},
+                                                                                  {-2.0f, -3.0f, -0.125f},
+                                                                                  {1.5f, 8.0f, 25.62890625f},
+                                                                                  {0.5f, -3.0f, 8.0f},
+                                                                                  {2.0f, 127.0f, 0x1p127f},
+                                                                                  {2.0f, -126.0f, 0x1p-126f},
+                                                                                  {4.0f, 50.0f, 0x1p100f},
+                                                                                  {10.0f, -2.0f, 0.01f},
+                                                                                  {7.0f, 0.0f, 1.0f},
+                                                                                  {-7.0f, -0.0f, 1.0f}})
+        EXPECT_EQ(ValueOf(pow(x, y).pattern), exact) << x << " ^ " << y;
+    EXPECT_EQ(ValueOf(pow(2.0f, 128.0f).pattern), 0x1p128L);
+    EXPECT_EQ(pow(2.0f, 128.0f).flags, 0);
+    EXPECT_EQ(pow(2.0f, 129.0f).flags, flt::kOverflow);
+    EXPECT_EQ(pow(2.0f, -127.0f).pattern, 0u);
+    EXPECT_EQ(ValueOf(pow(0.5f, -127.0f).pattern), 0x1p127L);
+    EXPECT_NEAR(static_cast<double>(ValueOf(pow(0.025f, -24.0f).pattern)), std::pow(40.0, 24), 1e-5 * std::pow(40.0, 24));
+}
+
+// Every whole power of a whole base (2 to 200, either sign) or of a power of two that a FLOAT
+// holds exactly is given exactly; any other whole power up to 24 stays within about one rounding
+// per multiplication.
+TEST_F(FloatFunctions, WholePowersAreExactWhereAFloatHoldsThem) {
+    auto pow = [](float x, int n) {
+        Machine m{true, 0};
+        return ValueOf(Pow(m, Pattern(x), Pattern(static_cast<float>(n))));
+    };
+    int exactCases = 0;
+    for (int base = -200; base <= 200; ++base) {
+        if (base == 0) continue;
+        for (int n = -24; n <= 24; ++n) {
+            const double exact = std::pow(static_cast<double>(base), n);
+            if (static_cast<double>(static_cast<float>(exact)) != exact || std::fabs(exact) < 0x1p-126) continue;
+            ++exactCases;
+            ASSERT_EQ(static_cast<double>(pow(static_cast<float>(base), n)), exact) << base << " ^ " << n;
+        }
+    }
+    EXPECT_GT(exactCases, 1000);
+    for (float base : {2.0f, 0.5f, 4.0f, 0.25f, 1024.0f, -2.0f, -0.125f})
+        for (int n = -255; n <= 255; ++n) {
+            const double exact = std::pow(static_cast<double>(base), n);
+            if (std::fabs(exact) < 0x1p-126 || std::fabs(exact) >= 0x1p129) continue;
+            ASSERT_EQ(static_cast<double>(pow(base, n)), exact) << base << " ^ " << n;
+        }
+    std::mt19937 random(91);
+    for (int k = 0; k < 4000; ++k) {
+        const float x = static_cast<float>(0.5 + 3.0 * (random() / 4294967296.0));
+        const int n = static_cast<int>(random() % 49) - 24;
+        const double exact = std::pow(static_cast<double>(x), n);
+        ASSERT_NEAR(static_cast<double>(pow(x, n)), exact, 24 * 0x1p-24 * exact) << x << " ^ " << n;
+    }
+    // A base below 2^-5 raised to a negative power: the reciprocal first, so the power in between
+    // never falls below the smallest FLOAT.
+    for (int k = 0; k < 2000; ++k) {
+        const float x = static_cast<float>(0.0001 + 0.031 * (random() / 4294967296.0));
+        const int n = -1 - static_cast<int>(random() % 24);
+        const double exact = std::pow(static_cast<double>(x), n);
+        if (exact >= 0x1p129) continue;
+        ASSERT_NEAR(static_cast<double>(pow(x, n)), exact, 48 * 0x1p-24 * exact) << x << " ^ " << n;
+    }
 }
 
 // The model against the C library over the functions' useful ranges, rounding on.
@@ -374,7 +471,8 @@ TEST_F(FloatFunctions, ModelStaysWithinTheApproximationsAccuracy) {
         double lo, hi, relative, absolute;
     };
     for (const Range& r : std::vector<Range>{{"FPSQR@32", 1e-6, 1e6, 2.5e-7, 0},
-                                             {"FPEXP@32", -80, 80, 2e-5, 0},
+                                             {"FPEXP@32", -80, 80, 1e-5, 0},
+                                             {"FPEXP@32", -1, 1, 3e-7, 0},
                                              {"FPLOG@32", 1e-5, 1e5, 2.5e-7, 2e-7},
                                              {"FPLOG10@32", 1e-5, 1e5, 2.5e-7, 2e-7},
                                              {"FPSIN@32", -500, 500, 0, 2.5e-7},
@@ -394,6 +492,22 @@ TEST_F(FloatFunctions, ModelStaysWithinTheApproximationsAccuracy) {
             if (error > allowed) break;
         }
         RecordProperty(r.label, std::to_string(worst));
+    }
+    // POW with an exponent that has a fraction: e^(y ln x), its error about |y ln x| steps of a
+    // FLOAT; within 3e-7 while the result stays between 1/e and e, 1e-5 up to e^40.
+    for (const auto& [lnLimit, relative] : std::vector<std::pair<double, double>>{{1, 3e-7}, {40, 1e-5}}) {
+        double worst = 0;
+        for (int n = 0; n < 4000; ++n) {
+            const float x = static_cast<float>(uniform(0.01, 100));
+            const float y = static_cast<float>(std::floor(uniform(-20, 20)) + uniform(0.01, 0.99));
+            const double exact = std::pow(static_cast<double>(x), static_cast<double>(y));
+            if (std::fabs(std::log(exact)) > lnLimit) continue;
+            const double got =
+                static_cast<double>(ValueOf(Model("FPPOW@32", Pattern(x), Pattern(y), Rounding::On, 0).pattern));
+            worst = std::max(worst, std::fabs(got - exact) / (relative * exact));
+            ASSERT_LE(std::fabs(got - exact), relative * exact) << "POW(" << x << ", " << y << ") = " << got;
+        }
+        RecordProperty("FPPOW@32 to e^" + std::to_string(static_cast<int>(lnLimit)), std::to_string(worst));
     }
 }
 
@@ -425,7 +539,28 @@ TEST_F(FloatFunctions, EdgeCasesRunAsModelled) {
                                                                    {-2.0f, 0.0f},
                                                                    {0.0f, 3.0f},
                                                                    {10.0f, -2.0f},
-                                                                   {2.0f, 200.0f}}) {
+                                                                   {2.0f, 200.0f},
+                                                                   {2.0f, 20.0f},
+                                                                   {2.0f, -2.0f},
+                                                                   {3.0f, 15.0f},
+                                                                   {-3.0f, -3.0f},
+                                                                   {1.1f, 24.0f},
+                                                                   {1.1f, 25.0f},
+                                                                   {4.0f, 100.0f},
+                                                                   {2.0f, 255.0f},
+                                                                   {2.0f, 256.0f},
+                                                                   {2.0f, -127.0f},
+                                                                   {0.5f, -127.0f},
+                                                                   {3.0f, 30.0f},
+                                                                   {0.25f, -60.0f},
+                                                                   {1024.0f, 12.0f},
+                                                                   {-0.0625f, -31.0f},
+                                                                   {0.75f, -24.0f},
+                                                                   {0.025f, -24.0f},
+                                                                   {2.0f, 129.0f},
+                                                                   {0.001f, -20.0f},
+                                                                   {10.0f, 0.0f},
+                                                                   {-10.0f, 5.5f}}) {
         const auto more = ChecksOf("FPPOW@32", {Pattern(x)}, Pattern(y));
         checks.insert(checks.end(), more.begin(), more.end());
     }
@@ -443,6 +578,15 @@ TEST_F(FloatFunctions, RandomArgumentsRunAsModelled) {
             xs.push_back(flt::Make(random() & 1, e, random()));
         }
         const auto more = ChecksOf(f.label, xs);
+        checks.insert(checks.end(), more.begin(), more.end());
+    }
+    // POW: a base near 1 either sign, a whole exponent up to 40 either sign or one with a fraction.
+    for (int n = 0; n < 8; ++n) {
+        const uint32_t mantissa = n % 3 == 1 ? 0 : random();  // some powers of two
+        const uint32_t x = flt::Make(random() & 1, 125 + static_cast<int>(random() % 4), mantissa);
+        const int whole = static_cast<int>(random() % 81) - 40;
+        const float y = n % 4 == 3 ? static_cast<float>(whole) + 0.375f : static_cast<float>(whole);
+        const auto more = ChecksOf("FPPOW@32", {x}, Pattern(y));
         checks.insert(checks.end(), more.begin(), more.end());
     }
     RunChecks(checks);
