@@ -15,6 +15,7 @@ namespace {
 
 using statementtests::CodeAfterDeclarations;
 using statementtests::CompilePasses;
+using statementtests::Fill;
 using statementtests::MessageText;
 
 const std::vector<std::string> kDeclarations = {
@@ -22,14 +23,6 @@ const std::vector<std::string> kDeclarations = {
     "DIM BK AS BYTE AT $5F0",  "DIM W AS WORD",         "DIM W2 AS WORD",   "DIM AB[4] AS BYTE",
     "DIM AW[4] AS WORD",       "DIM T AS STRING * 12",  "WCOPY MACRO X \\ WORD",
     "LOADPARAMETER PRM_1, WORD, X, RETURN_VAR",         "ENDM",             "LBL:"};
-
-// `form` with "{}" replaced by `expression`.
-std::string Fill(const std::string& form, const std::string& expression) {
-    std::string s = form;
-    for (size_t at = s.find("{}"); at != std::string::npos; at = s.find("{}", at + expression.size()))
-        s.replace(at, 2, expression);
-    return s;
-}
 
 // Whether the code after the declarations works on a fourth byte of anything.
 bool WorksIn32Bits(const std::vector<std::string>& code) {

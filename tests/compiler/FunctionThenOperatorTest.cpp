@@ -13,19 +13,12 @@ namespace {
 
 using statementtests::CodeLines;
 using statementtests::CompilePasses;
+using statementtests::Fill;
 using statementtests::MessageText;
 
 const std::vector<std::string> kDeclarations = {
     "DECLARE STACK_SIZE = 20", "DIM I AS BYTE",  "DIM B AS BYTE",         "DIM WX AS WORD",
     "DIM W AS WORD",           "DIM D AS DWORD", "DIM T AS STRING * 12", "DIM BA[12] AS BYTE"};
-
-// `form` with "{}" replaced by `expression`.
-std::string Fill(const std::string& form, const std::string& expression) {
-    std::string s = form;
-    for (size_t at = s.find("{}"); at != std::string::npos; at = s.find("{}", at + expression.size()))
-        s.replace(at, 2, expression);
-    return s;
-}
 
 // The code and messages of the declarations and the statement's lines.
 std::vector<std::string> Compiled(const std::vector<std::string>& lines, std::string& messages) {

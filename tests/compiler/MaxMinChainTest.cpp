@@ -17,6 +17,7 @@
 namespace {
 
 using statementtests::CompilePasses;
+using statementtests::Fill;
 using statementtests::MessageText;
 
 const std::vector<std::string> kDeclarations = {
@@ -52,14 +53,6 @@ const std::vector<std::vector<std::string>> kPlaces = {
     {"EWRITE 0, [{}]"},
     {"RD = DCOPY {}"},
 };
-
-// `line` with "{}" replaced by `expression`.
-std::string Fill(const std::string& line, const std::string& expression) {
-    std::string s = line;
-    for (size_t at = s.find("{}"); at != std::string::npos; at = s.find("{}", at + expression.size()))
-        s.replace(at, 2, expression);
-    return s;
-}
 
 std::string Messages(const std::vector<std::string>& place, const std::string& expression) {
     std::vector<std::string> program = kDeclarations;

@@ -1,6 +1,7 @@
 #pragma once
 // Runs a few BASIC lines through the four passes of the compiler (without the device file, the
-// library and the assembler) and leaves the pass-4 code list and the messages for the test.
+// library and the assembler) and leaves the pass-4 code list and the messages for the test; Fill
+// puts an expression into a statement form's "{}".
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -70,6 +71,14 @@ inline std::string MessageText() {
     std::string all;
     for (const std::string& m : compiler::MessageList.lines) all += m + "\n";
     return all;
+}
+
+// `form` with every "{}" replaced by `expression`.
+inline std::string Fill(const std::string& form, const std::string& expression) {
+    std::string s = form;
+    for (size_t at = s.find("{}"); at != std::string::npos; at = s.find("{}", at + expression.size()))
+        s.replace(at, 2, expression);
+    return s;
 }
 
 }  // namespace statementtests

@@ -56,6 +56,7 @@ bool Alive(long pid) {
 
 // TarvelIDE started on a program with QBAssembler as its plug-in, the two windows side by side.
 struct SideBySide {
+    explicit SideBySide(Desktop& d) : desk(d) {}
     Desktop& desk;
     platform::Process ide;
     long idePid = 0, asmPid = 0;
