@@ -69,6 +69,12 @@ public:
         Constant("PP_BARG", pattern);
         Call(routine);
     }
+    // A = 1 / the register.
+    void OneOver(const std::string& stem) {
+        Copy(stem, "PP_BARG");
+        Constant("PP_AARG", 0x7F000000);
+        Call("FPD@32");
+    }
     void Mul(const std::string& s) { Op("FPM@32", s); }
     void Mul(uint32_t c) { Op("FPM@32", c); }
     void Add(const std::string& s) { Op("FPA@32", s); }
@@ -222,9 +228,7 @@ void WritePow(FunctionWriter& f) {
     w.Cpfslt(A(0));
     w.Bra("POW@32_14");
     w.Line("POW@32_17");
-    f.Copy("PP_AARG", "PP_BARG");
-    f.Constant("PP_AARG", kOne);
-    f.Call("FPD@32");
+    f.OneOver("PP_AARG");
     w.Bcf(sign, kNegativeExponent);
     w.Line("POW@32_14");
     f.Copy("PP_AARG", "PP2");
@@ -247,9 +251,7 @@ void WritePow(FunctionWriter& f) {
     f.Copy("PP1", "PP_AARG");
     w.Btfss(sign, kNegativeExponent);
     w.Bra("POW@32_13");
-    f.Copy("PP1", "PP_BARG");
-    f.Constant("PP_AARG", kOne);
-    f.Call("FPD@32");
+    f.OneOver("PP1");
     w.Line("POW@32_13");
     f.RoundingBack(Sys("PP3"));
     w.Line("POW@32_11");
