@@ -270,29 +270,23 @@ bool SettleWideExtreme(int32_t code) {
     const OperandSlotRecord& y = R().Operand2;
     const std::optional<uint32_t> wx = WideExtremeConstant(x, code), wy = WideExtremeConstant(y, code);
     if (!wx && !wy) return false;
-    AccumulatedOperandRecord& a = AccumulatedOperand;
-    if (wx && wy) {
-        a.Name = Dec(max ? std::max(*wx, *wy) : std::min(*wx, *wy));
-        a.TypeCode = TypeCode::IntConstant;
-        a.Bit = 0;
+    // The operation's value becomes the accumulated operand.
+    const auto settle = [](const std::string& name, int32_t type, int32_t bit) {
+        AccumulatedOperandRecord& a = AccumulatedOperand;
+        a.Name = name;
+        a.TypeCode = type;
+        a.Bit = bit;
         return true;
-    }
+    };
+    if (wx && wy) return settle(Dec(max ? std::max(*wx, *wy) : std::min(*wx, *wy)), TypeCode::IntConstant, 0);
     // Only a BYTE, WORD or BIT is known to lie below the constant: anything else (a DWORD, or a
     // value worked out in 32 bits) is left to the generators, which refuse it as a DWORD operand.
     const OperandSlotRecord& other = wx ? y : x;
     if (!FitsWordExtreme(other)) return false;
-    if (max) {
-        a.Name = Dec(wx ? *wx : *wy);
-        a.TypeCode = TypeCode::IntConstant;
-        a.Bit = 0;
-        return true;
-    }
+    if (max) return settle(Dec(wx ? *wx : *wy), TypeCode::IntConstant, 0);
     // W would not outlive the next operand's load.
     if (other.TypeCode == TypeCode::Wreg) return false;
-    a.Name = other.Name;
-    a.TypeCode = other.TypeCode;
-    a.Bit = other.Bit;
-    return true;
+    return settle(other.Name, other.TypeCode, other.Bit);
 }
 
 void FillThreeOperandOperation() {

@@ -42,6 +42,8 @@ constexpr LibraryRoutine kExp{1197, 986, "Float32Exp_Req = 1"};
 constexpr int kSubtractSlot = 1180, kAddSlot = 1181, kDivideSlot = 1182, kMultiplySlot = 1183;
 constexpr int kToIntSlot = 1184, kInt08Slot = 1185, kInt32Slot = 1187;
 
+constexpr uint32_t kOne = 0x7F000000;  // 1.0
+
 bool Written(const LibraryRoutine& r) { return RoutineRequired(r.slot) && !SuppliedByInclude(r.includeSlot); }
 
 // Byte k of a four-byte float register (exponent first).
@@ -72,7 +74,7 @@ public:
     // A = 1 / the register.
     void OneOver(const std::string& stem) {
         Copy(stem, "PP_BARG");
-        Constant("PP_AARG", 0x7F000000);
+        Constant("PP_AARG", kOne);
         Call("FPD@32");
     }
     void Mul(const std::string& s) { Op("FPM@32", s); }
@@ -103,20 +105,17 @@ private:
     LibraryWriter& w_;
 };
 
-constexpr uint32_t kOne = 0x7F000000;
-
 // x^y, the base addressed by FSR1 and the exponent in PP2. A base of 0 gives 0. A whole exponent
 // of at most 24, or of at most 255 with a base that is a power of two, is worked by squaring and
 // multiplying with rounding on, for a negative exponent the reciprocal taken last (or first, see
-// below): a power of
-// whole numbers that a FLOAT can hold comes out exact (2^-2 is 0.25, 3^15 is 14348907; no odd
-// number from 3 on keeps within 24 bits past its 15th power). Any other exponent takes
-// e^(y ln|x|). A negative base is raised as its magnitude; the result is negative when the
-// exponent is a whole odd number, and an exponent with a fraction sets _FP_FLAGS bit 5 (no real
-// result). PP4 bit 7 carries the sign, bit 6 a negative whole exponent, bit 5 a base that is a
-// power of two; PP0..PP0HHH hold the
-// exponent's mantissa while it is judged (PP0HHH its whole value after), then PP1 holds the
-// power so far and PP2 the base squared and squared again; PP3 keeps the entry flags.
+// below): a power of whole numbers that a FLOAT can hold comes out exact (2^-2 is 0.25, 3^15 is
+// 14348907; no odd number from 3 on keeps within 24 bits past its 15th power). Any other
+// exponent takes e^(y ln|x|). A negative base is raised as its magnitude; the result is negative
+// when the exponent is a whole odd number, and an exponent with a fraction sets _FP_FLAGS bit 5
+// (no real result). PP4 bit 7 carries the sign, bit 6 a negative whole exponent, bit 5 a base
+// that is a power of two; PP0..PP0HHH hold the exponent's mantissa while it is judged (PP0HHH its
+// whole value after), then PP1 holds the power so far and PP2 the base squared and squared
+// again; PP3 keeps the entry flags.
 void WritePow(FunctionWriter& f) {
     LibraryWriter& w = f.w();
     const std::string sign = Sys("PP4"), flags = Sys("_FP_FLAGS");
@@ -178,15 +177,12 @@ void WritePow(FunctionWriter& f) {
     w.Movf(m2, 0);
     w.Iorwf(m1, 0);
     w.Bnz("POW@32_5");
+    // Up to 24 it is squared out; from 25 to 255 only for a power of two.
     w.Movlw(25);
     w.Cpfslt(m0);
-    w.Bra("POW@32_8");
+    w.Btfsc(sign, kPowerOfTwo);
     w.Bra("POW@32_6");
-    // From 25 to 255 only a power of two is squared.
-    w.Line("POW@32_8");
-    w.Btfss(sign, kPowerOfTwo);
     w.Bra("POW@32_5");
-    w.Bra("POW@32_6");
     w.Line("POW@32_3");
     w.Btfss(y3, 0);
     w.Bra("POW@32_5");
@@ -215,19 +211,18 @@ void WritePow(FunctionWriter& f) {
     // base's reciprocal (exact for a power of two): the powers then grow towards the result,
     // where the power itself could fall below the smallest FLOAT (0.5^-127, 0.025^-24). Any
     // other base keeps the one rounding of a reciprocal taken last.
+    // (Below 2^-5 the base is below 1 as well: one test of the exponent byte against 127 serves.)
     w.Btfss(sign, kNegativeExponent);
     w.Bra("POW@32_14");
     w.Movlw(122);
     w.Cpfslt(A(0));
+    w.Btfsc(sign, kPowerOfTwo);
     w.Bra("POW@32_16");
-    w.Bra("POW@32_17");
-    w.Line("POW@32_16");
-    w.Btfss(sign, kPowerOfTwo);
     w.Bra("POW@32_14");
+    w.Line("POW@32_16");
     w.Movlw(127);
     w.Cpfslt(A(0));
     w.Bra("POW@32_14");
-    w.Line("POW@32_17");
     f.OneOver("PP_AARG");
     w.Bcf(sign, kNegativeExponent);
     w.Line("POW@32_14");
@@ -406,8 +401,7 @@ void WriteAtan(FunctionWriter& f) {
     w.Movlw(0x7F);
     w.Subwfb(R("PP0", 0), 0);
     w.Bnc("ATAN32@6");
-    f.Constant("PP_AARG", kOne);
-    f.Op("FPD@32", "PP0");
+    f.OneOver("PP0");
     f.Copy("PP_AARG", "PP0");
     w.Bsf(state, 1);
     w.Line("ATAN32@6");
@@ -612,11 +606,10 @@ void WriteSqr(FunctionWriter& f) {
     f.ReturnWithW();
 }
 
-// e^x = 2^(|x|/ln 2) = 2^n 2^r with n whole, 2^r by a polynomial in r in [0, 1); a negative x gives
-// 1 / e^|x|. When 2^n is beyond the exponent byte the result is 2^128 with _FP_FLAGS bit 1, or
-// for a negative x zero with bit 2. PP0 = n, PP0H bit 0 = x negative (bit 1 the rounding setting
-// while n is cut), PP1 = 2^n, PP2 = |x| and
-// then r, PP7 the constant of "EXP32@CALC".
+// e^x = 2^(|x|/ln 2) = 2^n 2^r with n whole, 2^r by a polynomial in r in [0, 1); a negative x
+// gives 1 / e^|x|. When 2^n is beyond the exponent byte the result is 2^128 with _FP_FLAGS bit 1,
+// or for a negative x zero with bit 2. PP0 = n, PP0H bit 0 = x negative (bit 1 the rounding
+// setting while n is cut), PP1 = 2^n, PP2 = |x| and then r, PP7 the constant of "EXP32@CALC".
 void WriteExp(FunctionWriter& f) {
     LibraryWriter& w = f.w();
     const std::string n = Sys("PP0"), negative = Sys("PP0H"), flags = Sys("_FP_FLAGS");
