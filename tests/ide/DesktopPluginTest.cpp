@@ -140,15 +140,20 @@ TEST(DesktopPlugin, TheIdesExitLetsQBAssemblerSaveItsEditAndF9ReachesIt) {
     asmWasActive = false;
     desk.TypeText("dim b as byte\n");
     desk.Type(kKeyF9);
+    // A new result that tells of success or of an error ends the wait: an error fails at once.
     const auto compiled = [&] {
         std::error_code ec;
         const auto t = fs::last_write_time(result, ec);
-        return !ec && t != resultTime && testsupport::ReadFile(result).find(',') != std::string::npos;
+        if (ec || t == resultTime) return false;
+        const std::string text = testsupport::ReadFile(result);
+        return text.find(',') != std::string::npos || text.find("Error at Line") != std::string::npos;
     };
     ASSERT_TRUE(WaitFor([&] {
         look();
         return compiled();
     })) << "F9 compiled nothing: " << testsupport::ReadFile(result);
+    ASSERT_NE(testsupport::ReadFile(result).find(','), std::string::npos)
+        << "F9's compile failed: " << testsupport::ReadFile(result) << testsupport::ReadFile(work / "prog.bas");
     resultTime = fs::last_write_time(result);
     const std::string secondAsm = testsupport::ReadFile(assembly);
     ASSERT_NE(secondAsm, firstAsm);

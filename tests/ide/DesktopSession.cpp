@@ -11,6 +11,8 @@
 #include <chrono>
 #include <thread>
 
+#include "tests/support/TestSupport.h"
+
 namespace desktoptest {
 
 struct Desktop::State {
@@ -194,6 +196,10 @@ void Desktop::Activate(WindowId w) {
     e.xclient.data.l[1] = CurrentTime;
     XSendEvent(s_->d, s_->root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
     XSync(s_->d, False);
+    // Once the window manager has handled the request, keys go where it put the focus. Before, an
+    // active window read while the focus it gave another on mapping was still on its way looked
+    // like the request done: the first key typed went to the new window, the rest to `w`.
+    SyncWithWindowManager(testsupport::kEventWaitMs);
 }
 
 void Desktop::Place(WindowId w, int x, int y, unsigned width, unsigned height) {

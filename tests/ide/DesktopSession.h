@@ -45,7 +45,8 @@ public:
     // its size, as a file manager drops them (XDND: enter, position, drop, the "text/uri-list"
     // handed over on request). Empty when the drop was taken and finished, else what went wrong.
     std::string DropFiles(WindowId w, double x, double y, const std::vector<std::string>& paths, int ms);
-    // Asks the window manager to make `w` the active window, as a task bar does.
+    // Asks the window manager to make `w` the active window, as a task bar does, and returns once
+    // it has handled the request (the focus is given; the active window may be told a moment later).
     void Activate(WindowId w);
     // Asks for `w` to stand at x, y with the given size (on the screen, in pixels).
     void Place(WindowId w, int x, int y, unsigned width, unsigned height);
