@@ -11,6 +11,7 @@
 #include <unordered_set>
 
 #include "compiler/core/Global_functions.h"
+#include "compiler/core/System_variables.h"
 #include "compiler/emitter/Held_resources.h"
 #include "compiler/emitter/Mnemonics.h"
 #include "compiler/expressions/Variable_counter.h"
@@ -852,9 +853,9 @@ void PopTempString() {
 // Compiler system variables
 // ---------------------------------------------------------------------------------------------
 
-bool IsSystemVariable(const std::string& name) {
-    static const std::unordered_set<std::string> kNames = [] {
-        std::unordered_set<std::string> s = {
+const std::vector<std::string>& SystemVariableNames() {
+    static const std::vector<std::string> kNames = [] {
+        std::vector<std::string> s = {
             "GEN", "GENH", "GEN2", "GEN2H", "GEN3", "GEN3H", "GENL", "GEN2L", "GPR", "GEN4",
             "GEN4H", "BPF", "BPFH", "RPFH", "PPZ", "PPZH", "PPZHH", "PPZHHH", "_GLCD_XPOS",
             "_GLCD_FONT", "_GLCD_FLAG", "_GLCD_YPOS", "_AEXP", "_BEXP", "_SIGN", "_FP_FLAGS",
@@ -865,15 +866,20 @@ bool IsSystemVariable(const std::string& name) {
             "_PFONT_TBL#ADDRSH", "_PFONT_CHR#ADDRS", "CSTR#CT", "_PFONT_CHR#ADDRSH"};
         const char* parts[] = {"", "H", "HH", "HHH"};
         for (int i = 0; i <= 12; ++i)
-            for (const char* p : parts) s.insert("PP" + std::to_string(i) + p);
+            for (const char* p : parts) s.push_back("PP" + std::to_string(i) + p);
         for (const char* stem : {"KVP#VAR", "KVL#VAR"})
             for (int i = 0; i <= 6; ++i)
-                for (const char* p : parts) s.insert(stem + std::to_string(i) + p);
+                for (const char* p : parts) s.push_back(stem + std::to_string(i) + p);
         for (const char* stem : {"PP_AARG", "PP_BARG", "PP_CARG"})
-            for (const char* p : parts) s.insert(std::string(stem) + p);
-        for (int i = 8; i <= 15; ++i) s.insert("SP#P" + std::to_string(i));
+            for (const char* p : parts) s.push_back(std::string(stem) + p);
+        for (int i = 8; i <= 15; ++i) s.push_back("SP#P" + std::to_string(i));
         return s;
     }();
+    return kNames;
+}
+
+bool IsSystemVariable(const std::string& name) {
+    static const std::unordered_set<std::string> kNames(SystemVariableNames().begin(), SystemVariableNames().end());
     return kNames.count(name) != 0;
 }
 

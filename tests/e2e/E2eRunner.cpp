@@ -1062,6 +1062,16 @@ std::string SkipFollowedByBankSelect(const std::string& asmText) {
     return "";
 }
 
+std::string EepromLoadLines(const std::string& hexText) {
+    std::map<uint32_t, uint8_t> image;
+    std::string error;
+    if (!tools::ReadIntelHex(hexText, image, error)) return "";
+    std::string lines;
+    for (auto it = image.lower_bound(0xF00000); it != image.end() && it->first < 0xF00100; ++it)
+        lines += "p18f2520.eeData[" + Hex(it->first - 0xF00000, 2) + "] = " + Hex(it->second, 2) + "\n";
+    return lines;
+}
+
 std::string HexImagesDiffer(const std::string& expectedHex, const std::string& gotHex) {
     std::map<uint32_t, uint8_t> expected, got;
     std::string error;
@@ -1555,6 +1565,7 @@ LevelRun RunOnce(const RunOptions& o, const std::string& name, const std::string
     std::string hexText;
     platform::ReadWholeFile(work.path() / "run.hex", hexText);
     if (auto config2h = HexByteAt(hexText, 0x300003)) script += "p18f2520.CONFIG2H = " + Hex(*config2h, 2) + "\n";
+    script += EepromLoadLines(hexText);
     // "{LABEL}" in a command stands for the label's address in the listing (braces around anything
     // but a name are gpsim's own), so that a command can
     // stop the run inside a library routine (a breakpoint where a test injects a device's answer).

@@ -162,6 +162,11 @@ std::vector<uint8_t> ParseRamDump(const std::string& gpsimOutput, const std::str
 // The byte at an address of an Intel HEX text (extended linear addresses followed).
 std::optional<uint8_t> HexByteAt(const std::string& hexText, uint32_t address);
 
+// gpsim's "load" pairs the bytes of an EEPROM record into words and drops the last byte of a
+// record of odd length: the lines that set every EEPROM byte of the HEX (0xF00000 on) in gpsim,
+// one a byte, so that the run starts with the EEPROM the HEX holds.
+std::string EepromLoadLines(const std::string& hexText);
+
 // "" when two Intel HEX texts hold the same bytes at the same addresses (however their records
 // are laid out), else the first address where they differ and what each holds there.
 std::string HexImagesDiffer(const std::string& expectedHex, const std::string& gotHex);

@@ -532,6 +532,18 @@ TEST(E2eRunner, ConfigurationByteOfAHexFile) {
     EXPECT_EQ(e2e::HexByteAt(":0400zz001FEF00F0FE\n:04000000\n:\n" + hex, 0x000001), 0xEF);
 }
 
+// Every EEPROM byte of the HEX is set in gpsim, the last of a record of odd length (which gpsim's
+// own load drops) included; code and configuration bytes are not EEPROM.
+TEST(E2eRunner, EepromBytesOfTheHexAreSetOneByOne) {
+    const std::string hex = ":040000001FEF00F0FE\n:0200000400F00A\n:0300000011223397\n:01000F00AA46\n"
+                            ":020000040030CA\n:03000100060E1ECA\n:00000001FF\n";
+    EXPECT_EQ(e2e::EepromLoadLines(hex),
+              "p18f2520.eeData[0x00] = 0x11\np18f2520.eeData[0x01] = 0x22\np18f2520.eeData[0x02] = 0x33\n"
+              "p18f2520.eeData[0x0F] = 0xAA\n");
+    EXPECT_EQ(e2e::EepromLoadLines(":040000001FEF00F0FE\n:00000001FF\n"), "");
+    EXPECT_EQ(e2e::EepromLoadLines("x"), "");
+}
+
 TEST(E2eRunner, RegistersAfterTheRamInTheDump) {
     std::string dump = "==M==\n";
     for (int row = 0; row < 0x600; row += 16) {

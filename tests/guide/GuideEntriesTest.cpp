@@ -3,6 +3,7 @@
 #include "compiler/core/Global_functions.h"
 #include "compiler/core/Keyword_list.h"
 #include "compiler/core/Library_equates.h"
+#include "compiler/core/System_variables.h"
 #include "ide/source-model/tools/GuideEntries.h"
 #include "platform/TempFolder.h"
 #include "preprocessor/Unitpreprocessor.h"
@@ -472,6 +473,15 @@ TEST(GuideEntries, EveryNameTheLibraryIncludeDefinesIsAReservedWord) {
     const std::string page = testsupport::ReadFile(testsupport::SourceFolder() / "docs" / "guide" / "reserved-words.md");
     ASSERT_FALSE(compiler::LibraryIncludeEquates().empty());
     for (const std::string& name : compiler::LibraryIncludeEquates())
+        EXPECT_NE(page.find("`" + name + "`"), std::string::npos) << name << " is not in reserved-words.md";
+}
+
+// Every work register of the library is on the reserved-words page: a DIM of its name (a BYTE
+// named CSTR#CT too) names the register the library overwrites.
+TEST(GuideEntries, EveryWorkRegisterOfTheLibraryIsAReservedWord) {
+    const std::string page = testsupport::ReadFile(testsupport::SourceFolder() / "docs" / "guide" / "reserved-words.md");
+    ASSERT_GT(compiler::SystemVariableNames().size(), 100u);
+    for (const std::string& name : compiler::SystemVariableNames())
         EXPECT_NE(page.find("`" + name + "`"), std::string::npos) << name << " is not in reserved-words.md";
 }
 
