@@ -332,8 +332,10 @@ void CompileLoadbit() {
         done();
         return;
     }
-    // A bit takes 0 or 1, as in an assignment to a BIT: any other low byte sets it.
-    if (value.kind == LoadbitValue::Constant && (value.constant & 0xFF) > 1)
+    // A bit takes 0 or 1: any other constant is warned about, since a constant bit number writes
+    // it as an assignment to a BIT does (its low byte decides: 256 clears), while a bit number
+    // known only at run time sets the bit for any value other than 0.
+    if (value.kind == LoadbitValue::Constant && value.constant > 1)
         ReportEmissionWarning(1, "Values larger than 1 may not always be treated as 1");
     if (constant) {
         const std::string byte = ByteOf(v, n);
@@ -363,7 +365,7 @@ void CompileLoadbit() {
         }
         switch (value.kind) {
             case LoadbitValue::Constant: {
-                const std::string c = (value.constant & 0xFF) != 0 ? "1" : "0";
+                const std::string c = value.constant != 0 ? "1" : "0";
                 bitIndex ? LoadBit_Const_BitIndex(c, v, 0, index, indexBit, bytes)
                          : LoadBit_Const_VarIndex(c, v, 0, index, bytes);
                 break;
