@@ -221,23 +221,16 @@ int RegisterPlace(const std::string& name) {
     return -1;
 }
 
-// A click of the mouse on PORTB in the code explorer shows its register view beside the editor,
-// and the keys typed next still reach the program: "x" and Ctrl+S save it. Before, the window
-// manager made the register view active after the editor had taken the focus, and the keys went
-// to the view. The row is found in the window's pixels: the device's group is the first folder
-// image (a click on it gives the tree the focus and does nothing else; Right opens it), and PORTB
-// is the register image at its place in the device's list.
-TEST(DesktopExplorer, AClickOnARegisterShowsItsViewAndTheEditorKeepsTheKeys) {
-    if (!DesktopRun::Available()) GTEST_SKIP() << "Xvfb and openbox are needed (make deps)";
-    const int place = RegisterPlace("PORTB");
-    ASSERT_GE(place, 0);
-    platform::TempFolder tmp("desktop-register-");
-    const fs::path work = tmp.path() / "work";
-    DesktopRun run;
-    ASSERT_EQ(run.Start(tmp.path()), "");
-    Ide ide{run, {}, kNoWindow};
-    ASSERT_TRUE(ide.Start(work, "PORTB = 1\n"));
-    Desktop& desk = run.desk();
+// A click of the mouse on register `name` in the code explorer of `ide` (its file uses the name):
+// the register view it shows, kNoWindow when none came. The row is found in the window's pixels:
+// the device's group is the first folder image (a click on it gives the tree the focus and does
+// nothing else; Right opens it), and the register is the register image at its place in the
+// device's list.
+::testing::AssertionResult ShowRegisterView(Ide& ide, const std::string& name, WindowId& view) {
+    view = kNoWindow;
+    const int place = RegisterPlace(name);
+    if (place < 0) return ::testing::AssertionFailure() << name << " is no register of the device";
+    Desktop& desk = ide.desk();
     // The explorer's colours: a group's folder, a register with its bits described, one without.
     constexpr unsigned long kFolder = 0xF0C850, kRegister = 0x2060C0, kBareRegister = 0xB0B0B0;
     Desktop::Image image;
@@ -276,15 +269,34 @@ TEST(DesktopExplorer, AClickOnARegisterShowsItsViewAndTheEditorKeepsTheKeys) {
         desk.Type(kKeyRight);
         WaitFor(registersShown, 3000);
     }
-    ASSERT_GT(static_cast<int>(registers.size()), place) << "the device's group did not open down to PORTB; registers shown "
-                                                         << registers.size();
+    if (static_cast<int>(registers.size()) <= place)
+        return ::testing::AssertionFailure() << "the device's group did not open down to " << name << "; registers shown "
+                                             << registers.size();
     click(registers[static_cast<size_t>(place)]);
+    if (!WaitFor([&] {
+            for (WindowId w : desk.BoxesOf(ide.pid()))
+                if (desk.Title(w) == "Quillbox SFR View") view = w;
+            return view != kNoWindow;
+        }))
+        return ::testing::AssertionFailure() << "the register view was not shown";
+    return ::testing::AssertionSuccess();
+}
+
+// A click of the mouse on PORTB in the code explorer shows its register view beside the editor,
+// and the keys typed next still reach the program: "x" and Ctrl+S save it. Before, the window
+// manager made the register view active after the editor had taken the focus, and the keys went
+// to the view.
+TEST(DesktopExplorer, AClickOnARegisterShowsItsViewAndTheEditorKeepsTheKeys) {
+    if (!DesktopRun::Available()) GTEST_SKIP() << "Xvfb and openbox are needed (make deps)";
+    platform::TempFolder tmp("desktop-register-");
+    const fs::path work = tmp.path() / "work";
+    DesktopRun run;
+    ASSERT_EQ(run.Start(tmp.path()), "");
+    Ide ide{run, {}, kNoWindow};
+    ASSERT_TRUE(ide.Start(work, "PORTB = 1\n"));
+    Desktop& desk = run.desk();
     WindowId view = kNoWindow;
-    ASSERT_TRUE(WaitFor([&] {
-        for (WindowId w : desk.BoxesOf(ide.pid()))
-            if (desk.Title(w) == "Quillbox SFR View") view = w;
-        return view != kNoWindow;
-    })) << "the register view was not shown";
+    ASSERT_TRUE(ShowRegisterView(ide, "PORTB", view));
     // Whatever the window manager does on mapping the view (the focus it would give) is done.
     ASSERT_TRUE(desk.SyncWithWindowManager(testsupport::kEventWaitMs));
     // Ctrl+Home first: a Right that reached the editor before the tree had the click moved the caret.
@@ -297,6 +309,73 @@ TEST(DesktopExplorer, AClickOnARegisterShowsItsViewAndTheEditorKeepsTheKeys) {
     EXPECT_NE(desk.Active(), view) << "the register view was made active";
     EXPECT_TRUE(saved()) << testing::PrintToString(testsupport::ReadFile(source));
     EXPECT_EQ(desk.Active(), ide.main);
+    ide.process.Terminate();
+    ide.process.Wait();
+}
+
+// Where `w` stands among the windows of the desktop, bottom to top; -1 when it is not there.
+int StackPlace(Desktop& desk, WindowId w) {
+    const auto order = desk.Stacking();
+    const auto at = std::find(order.begin(), order.end(), w);
+    return at == order.end() ? -1 : static_cast<int>(at - order.begin());
+}
+
+// With the register view open, every question of the IDE comes up as the topmost window of the
+// desktop, above the view: Editor Options, its Change... folder dialog, and the save question of
+// File > Exit. The view itself stays above the main window when the main window is activated
+// again. The order is the X server's stacking of the window manager's frames. Before, the view
+// stood in the always-on-top layer: the questions opened under it.
+TEST(DesktopExplorer, TheIdesQuestionsStandAboveTheRegisterView) {
+    if (!DesktopRun::Available()) GTEST_SKIP() << "Xvfb and openbox are needed (make deps)";
+    platform::TempFolder tmp("desktop-register-stack-");
+    const fs::path work = tmp.path() / "work";
+    DesktopRun run;
+    ASSERT_EQ(run.Start(tmp.path()), "");
+    Ide ide{run, {}, kNoWindow};
+    ASSERT_TRUE(ide.Start(work, "PORTB = 1\n"));
+    Desktop& desk = run.desk();
+    WindowId view = kNoWindow;
+    ASSERT_TRUE(ShowRegisterView(ide, "PORTB", view));
+    ASSERT_TRUE(desk.SyncWithWindowManager(testsupport::kEventWaitMs));
+    ASSERT_GT(StackPlace(desk, view), StackPlace(desk, ide.main)) << "the view stands under the main window";
+    const auto topmost = [&](WindowId box) {
+        const auto order = desk.Stacking();
+        return !order.empty() && order.back() == box;
+    };
+    // Editor Options, from the menu with keys.
+    desk.Type(kKeyV, false, true);
+    desk.Type(kKeyE);
+    const WindowId options = ide.Box("Options");
+    ASSERT_NE(options, kNoWindow) << "View > Editor Options... showed no Options dialog";
+    EXPECT_TRUE(topmost(options)) << "Options at " << StackPlace(desk, options) << ", the view at " << StackPlace(desk, view);
+    // Its Change... (Tab walks the General page down to it).
+    for (int i = 0; i < 20; ++i) desk.Type(kKeyTab);
+    desk.Type(kKeySpace);
+    const WindowId folders = ide.Box("Default Source Folder");
+    ASSERT_NE(folders, kNoWindow) << "Change... was not reached with Tab";
+    EXPECT_TRUE(topmost(folders)) << "the folder dialog at " << StackPlace(desk, folders) << ", the view at "
+                                  << StackPlace(desk, view);
+    ASSERT_TRUE(ide.TypeUntilGone(kKeyEscape, folders));
+    ASSERT_TRUE(WaitFor([&] { return desk.Active() == options; })) << "Options did not come back";
+    ASSERT_TRUE(ide.TypeUntilGone(kKeyEscape, options));
+    ASSERT_TRUE(WaitFor([&] { return desk.Active() == ide.main; }));
+    // The main window active again: the view is still above it.
+    desk.Activate(ide.main);
+    EXPECT_GT(StackPlace(desk, view), StackPlace(desk, ide.main)) << "the view went under the main window";
+    // An edit, then File > Exit: the save question.
+    desk.Type(kKeyX);
+    desk.Type(kKeyF, false, true);
+    desk.Type(kKeyX);
+    WindowId question = kNoWindow;
+    ASSERT_TRUE(WaitFor([&] {
+        for (WindowId w : desk.BoxesOf(ide.pid()))
+            if (w != view) question = w;
+        return question != kNoWindow && desk.Active() == question;
+    })) << "File > Exit asked nothing";
+    EXPECT_TRUE(topmost(question)) << "the save question at " << StackPlace(desk, question) << ", the view at "
+                                   << StackPlace(desk, view);
+    ASSERT_TRUE(ide.TypeUntilGone(kKeyEscape, question));  // Cancel: the IDE stays
+    EXPECT_FALSE(ide.process.WaitFor(0));
     ide.process.Terminate();
     ide.process.Wait();
 }

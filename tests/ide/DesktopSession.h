@@ -24,6 +24,9 @@ public:
     // (the windows transient for another).
     WindowId MainWindowOf(long pid);
     std::vector<WindowId> BoxesOf(long pid);
+    // The managed top-level windows of every client, bottom to top, as the X server stacks the
+    // window manager's frames around them (XQueryTree of the root window).
+    std::vector<WindowId> Stacking();
     // A plain window of this client, mapped: the window manager gives it the focus.
     WindowId MapOtherWindow();
     void Destroy(WindowId w);
