@@ -262,6 +262,8 @@ void MainWindow::BuildPanes() {
     // A scroll, up and down or sideways, hides it too.
     for (QScrollBar* bar : {editor_->verticalScrollBar(), editor_->horizontalScrollBar()})
         connect(bar, &QScrollBar::valueChanged, this, [this] { HideHint(); });
+    // The tool tips take the user-interface font the program chose at start (the application's).
+    ide::ApplyHintLook(QApplication::font().family());
     // The keyword hint: a small window of its own (a tool tip would close at the next key, F1
     // among them).
     hint_ = new QLabel(this, Qt::ToolTip | Qt::FramelessWindowHint);

@@ -18,8 +18,9 @@ namespace desktoptest {
 namespace {
 
 // X key symbols of the keys typed.
-constexpr unsigned long kKeyE = 0x65, kKeyF = 0x66, kKeyS = 0x73, kKeyV = 0x76, kKeyX = 0x78, kKeyTab = 0xff09,
-                        kKeySpace = 0x20, kKeyEscape = 0xff1b, kKeyRight = 0xff53, kKeyHome = 0xff50, kKeyBack = 0x1008ff26;
+constexpr unsigned long kKeyA = 0x61, kKeyE = 0x65, kKeyF = 0x66, kKeyS = 0x73, kKeyV = 0x76, kKeyX = 0x78, kKeyTab = 0xff09,
+                        kKeySpace = 0x20, kKeyEscape = 0xff1b, kKeyReturn = 0xff0d, kKeyRight = 0xff53, kKeyHome = 0xff50,
+                        kKeyF5 = 0xffc2, kKeyBack = 0x1008ff26;
 
 // The IDE started on a file of its own folder, its main window active.
 struct Ide {
@@ -116,6 +117,83 @@ TEST(DesktopOptions, AFolderChosenWithChangeStandsAfterCancelAndIsSavedAtExit) {
     platform::Registry reg("TarvelIDE", run.home() / ".config" / "VernadelUK" / "TarvelIDE.ini");
     ASSERT_TRUE(reg.Load());
     EXPECT_EQ(reg.ReadString("Options", "DefaultSourceFolder"), std::optional<std::string>(chosen.string()));
+}
+
+// After "Change..." of the default source folder, with a folder chosen or the folder dialog
+// cancelled, the focus is back on OK: Return closes Options. Before, it stayed on Change..., and
+// Return opened the folder dialog again.
+TEST(DesktopOptions, AfterChangeReturnPressesOk) {
+    if (!DesktopRun::Available()) GTEST_SKIP() << "Xvfb and openbox are needed (make deps)";
+    platform::TempFolder tmp("desktop-options-ok-");
+    const fs::path chosen = tmp.path() / "Picked";
+    fs::create_directories(chosen);
+    DesktopRun run;
+    ASSERT_EQ(run.Start(tmp.path()), "");
+    Ide ide{run, {}, kNoWindow};
+    ASSERT_TRUE(ide.Start(tmp.path() / "work"));
+    Desktop& desk = run.desk();
+    const auto folderDialog = [&] {
+        for (WindowId w : desk.BoxesOf(ide.pid()))
+            if (desk.Title(w) == "Default Source Folder") return w;
+        return kNoWindow;
+    };
+    const struct {
+        const char* what;
+        bool choose;
+    } cases[] = {{"a folder chosen", true}, {"the folder dialog cancelled", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        desk.Type(kKeyV, false, true);
+        desk.Type(kKeyE);
+        const WindowId options = ide.Box("Options");
+        ASSERT_NE(options, kNoWindow) << "View > Editor Options... showed no Options dialog";
+        for (int i = 0; i < 20; ++i) desk.Type(kKeyTab);
+        desk.Type(kKeySpace);
+        const WindowId folders = ide.Box("Default Source Folder");
+        ASSERT_NE(folders, kNoWindow) << "Change... was not reached with Tab";
+        if (c.choose) desk.TypeText(chosen.string() + "\n");
+        else desk.Type(kKeyEscape);
+        ASSERT_TRUE(ide.Gone(folders));
+        ASSERT_TRUE(WaitFor([&] { return desk.Active() == options; })) << "Options did not come back";
+        // Return, again each few seconds while Options stays and no folder dialog came (a key
+        // typed before Qt has given Options its focus back is lost): the dialog going is the proof.
+        const auto until = std::chrono::steady_clock::now() + testsupport::kEventWait;
+        const auto open = [&] {
+            const auto boxes = desk.BoxesOf(ide.pid());
+            return std::find(boxes.begin(), boxes.end(), options) != boxes.end();
+        };
+        while (open() && folderDialog() == kNoWindow && std::chrono::steady_clock::now() < until) {
+            if (desk.Active() == options) desk.Type(kKeyReturn);
+            WaitFor([&] { return !open() || folderDialog() != kNoWindow; }, 3000);
+        }
+        ASSERT_EQ(folderDialog(), kNoWindow) << "Return opened the folder dialog again";
+        ASSERT_FALSE(open()) << "Return did not close Options";
+        ASSERT_TRUE(WaitFor([&] { return desk.Active() == ide.main; }));
+    }
+    ide.process.Terminate();
+    ide.process.Wait();
+}
+
+// Ctrl+Shift+F5 (Edit > Change Case > Lowercase) typed into the editor lowercases the selection.
+// Its key was Ctrl+Alt+F5, which X11 never hands to a program (the switch to text console 5).
+TEST(DesktopEditor, CtrlShiftF5LowercasesTheSelection) {
+    if (!DesktopRun::Available()) GTEST_SKIP() << "Xvfb and openbox are needed (make deps)";
+    platform::TempFolder tmp("desktop-lowercase-");
+    const fs::path work = tmp.path() / "work";
+    DesktopRun run;
+    ASSERT_EQ(run.Start(tmp.path()), "");
+    Ide ide{run, {}, kNoWindow};
+    ASSERT_TRUE(ide.Start(work, "ABC = 1\nXYZ = 2\n"));
+    Desktop& desk = run.desk();
+    desk.Type(kKeyA, true);                      // Select All
+    desk.Type(kKeyF5, true, false, true);       // Ctrl+Shift+F5
+    desk.Type(kKeyS, true);
+    const fs::path source = work / "prog.bas";
+    EXPECT_TRUE(WaitFor([&] { return testsupport::ReadFile(source) != "ABC = 1\nXYZ = 2\n"; }));
+    EXPECT_EQ(testsupport::ReadFile(source), "abc = 1\nxyz = 2\n");
+    EXPECT_TRUE(desk.BoxesOf(ide.pid()).empty());
+    ide.process.Terminate();
+    ide.process.Wait();
 }
 
 // The Program Header page's example is drawn in the comment attribute's colour (navy at first):
@@ -321,8 +399,8 @@ int StackPlace(Desktop& desk, WindowId w) {
 }
 
 // With the register view open, every question of the IDE comes up as the topmost window of the
-// desktop, above the view: Editor Options, its Change... folder dialog, and the save question of
-// File > Exit. The view itself stays above the main window when the main window is activated
+// desktop, above the view: Editor Options, its Change... folder dialog, the question whether to
+// reload a file changed on disk, and the save question of File > Exit. The view itself stays above the main window when the main window is activated
 // again. The order is the X server's stacking of the window manager's frames. Before, the view
 // stood in the always-on-top layer: the questions opened under it.
 TEST(DesktopExplorer, TheIdesQuestionsStandAboveTheRegisterView) {
@@ -362,16 +440,30 @@ TEST(DesktopExplorer, TheIdesQuestionsStandAboveTheRegisterView) {
     // The main window active again: the view is still above it.
     desk.Activate(ide.main);
     EXPECT_GT(StackPlace(desk, view), StackPlace(desk, ide.main)) << "the view went under the main window";
-    // An edit, then File > Exit: the save question.
-    desk.Type(kKeyX);
-    desk.Type(kKeyF, false, true);
-    desk.Type(kKeyX);
+    // The one box of the IDE other than the view, once it is active.
     WindowId question = kNoWindow;
-    ASSERT_TRUE(WaitFor([&] {
+    const auto asked = [&] {
+        question = kNoWindow;
         for (WindowId w : desk.BoxesOf(ide.pid()))
             if (w != view) question = w;
         return question != kNoWindow && desk.Active() == question;
-    })) << "File > Exit asked nothing";
+    };
+    // An edit, and the file changed on disk meanwhile: the user goes to another program and comes
+    // back, and is asked whether to reload. No keeps the edit.
+    desk.Type(kKeyX);
+    const fs::path source = work / "prog.bas";
+    const auto before = fs::last_write_time(source);
+    testsupport::WriteFile(source, "PORTB = 2\n");
+    fs::last_write_time(source, before + std::chrono::seconds(10));
+    ASSERT_TRUE(AwayUntil(desk, asked, [] {})) << "no reload question";
+    EXPECT_TRUE(topmost(question)) << "the reload question at " << StackPlace(desk, question) << ", the view at "
+                                   << StackPlace(desk, view);
+    ASSERT_TRUE(ide.TypeUntilGone(kKeyEscape, question));  // No
+    ASSERT_TRUE(WaitFor([&] { return desk.Active() == ide.main; }));
+    // File > Exit: the save question.
+    desk.Type(kKeyF, false, true);
+    desk.Type(kKeyX);
+    ASSERT_TRUE(WaitFor(asked)) << "File > Exit asked nothing";
     EXPECT_TRUE(topmost(question)) << "the save question at " << StackPlace(desk, question) << ", the view at "
                                    << StackPlace(desk, view);
     ASSERT_TRUE(ide.TypeUntilGone(kKeyEscape, question));  // Cancel: the IDE stays

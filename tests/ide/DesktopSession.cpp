@@ -156,14 +156,16 @@ void Desktop::Click(WindowId w, double x, double y) {
     XSync(d, False);
 }
 
-void Desktop::Type(unsigned long keysym, bool ctrl, bool alt) {
+void Desktop::Type(unsigned long keysym, bool ctrl, bool alt, bool shift) {
     Display* d = s_->d;
     const KeyCode control = XKeysymToKeycode(d, XK_Control_L), altKey = XKeysymToKeycode(d, XK_Alt_L),
-                  key = XKeysymToKeycode(d, keysym);
+                  shiftKey = XKeysymToKeycode(d, XK_Shift_L), key = XKeysymToKeycode(d, keysym);
     if (ctrl) XTestFakeKeyEvent(d, control, True, CurrentTime);
     if (alt) XTestFakeKeyEvent(d, altKey, True, CurrentTime);
+    if (shift) XTestFakeKeyEvent(d, shiftKey, True, CurrentTime);
     XTestFakeKeyEvent(d, key, True, CurrentTime);
     XTestFakeKeyEvent(d, key, False, CurrentTime);
+    if (shift) XTestFakeKeyEvent(d, shiftKey, False, CurrentTime);
     if (alt) XTestFakeKeyEvent(d, altKey, False, CurrentTime);
     if (ctrl) XTestFakeKeyEvent(d, control, False, CurrentTime);
     XSync(d, False);

@@ -32,8 +32,8 @@ public:
     void Destroy(WindowId w);
     // A click of the first mouse button at a point of window `w`, given as fractions of its size.
     void Click(WindowId w, double x, double y);
-    // One key typed (an X key symbol), with Control or Alt held when asked.
-    void Type(unsigned long keysym, bool ctrl = false, bool alt = false);
+    // One key typed (an X key symbol), with Control, Alt or Shift held when asked.
+    void Type(unsigned long keysym, bool ctrl = false, bool alt = false, bool shift = false);
     // Plain text typed key by key: letters (Shift held for a capital), digits, blanks, line ends
     // and the marks of a file name ("/", "-", ".", "=").
     void TypeText(const std::string& text);
