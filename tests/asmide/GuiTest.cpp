@@ -990,6 +990,40 @@ TEST_F(GuiTest, OptionsAndAboutLookRightAndSettingsWaitForTheEnd) {
     EXPECT_EQ(reg.ReadDword("SymDatabase", "SymFormat"), std::optional<std::uint32_t>(2));
 }
 
+// u1.asm changed on disk while u3.asm is shown, then u1's tab chosen by each way there is besides
+// Ctrl+Tab (which the desktop test types): Open of the file already open, and a tab clicked. The
+// new text lands in u1's tab, unmodified, and u3 keeps its own. Before, it went into u3's.
+TEST_F(GuiTest, EveryWayToATabReloadsItsChangedFileIntoThatTab) {
+    const struct {
+        const char* what;
+        std::function<void(MainWindow&, const QString&)> choose;
+    } cases[] = {
+        {"Open of the file already open", [](MainWindow& w, const QString& u1) { w.OpenFile(u1); }},
+        {"a tab clicked", [](MainWindow& w, const QString&) { w.TabBar()->setCurrentIndex(1); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path u1 = Write("tabs/u1.asm", "; one\n"), u3 = Write("tabs/u3.asm", "; three\n");
+        PluginClient plugin;
+        auto w = OpenOn({u1, u3}, plugin);
+        ASSERT_EQ(w->TabCount(), 3);  // Untitled, u1, u3
+        ASSERT_EQ(w->Editor()->text().toStdString(), "; three\n");
+        const auto before = fs::last_write_time(u1);
+        testsupport::WriteFile(u1, "; one\n; added\n");
+        fs::last_write_time(u1, before + std::chrono::seconds(10));
+        c.choose(*w, QString::fromStdString(u1.string()));
+        ASSERT_EQ(w->CurrentTab(), 1);
+        EXPECT_EQ(w->Editor()->text().toStdString(), "; one\n; added\n");
+        EXPECT_FALSE(w->Editor()->isModified());
+        EXPECT_TRUE(questions_.isEmpty()) << questions_.join(" | ").toStdString();
+        w->SelectTab(2);
+        EXPECT_EQ(w->Editor()->text().toStdString(), "; three\n");
+        EXPECT_FALSE(w->Editor()->isModified());
+        w->SelectTab(1);
+        EXPECT_EQ(w->Editor()->text().toStdString(), "; one\n; added\n");
+    }
+}
+
 // "Change..." of the default source folder, cancelled and then with a folder chosen: the focus
 // is back on OK each time, so Return closes the options as accepted. Before, it stayed on
 // Change..., and Return opened the folder dialog again.

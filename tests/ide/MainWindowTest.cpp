@@ -2866,7 +2866,7 @@ TEST_F(MainWindowTest, TheCaseCommandsShowKeysThatReachTheProgram) {
     for (const auto& [text, key] : expected) {
         QAction* item = MenuItem(*caseMenu, text);
         ASSERT_NE(item, nullptr) << text;
-        EXPECT_EQ(item->shortcut(), QKeySequence(key)) << text;
+        EXPECT_EQ(item->shortcut().toString().toStdString(), key) << text;
         EXPECT_FALSE(item->shortcut()[0].keyboardModifiers().testFlags(Qt::ControlModifier | Qt::AltModifier)) << text;
     }
     WithEditorPopup(*w, [&](QMenu& popup) {
@@ -2876,7 +2876,7 @@ TEST_F(MainWindowTest, TheCaseCommandsShowKeysThatReachTheProgram) {
         ASSERT_NE(popupCase, nullptr);
         QAction* lower = MenuItem(*popupCase, "&Lowercase");
         ASSERT_NE(lower, nullptr);
-        EXPECT_EQ(lower->shortcut(), QKeySequence("Ctrl+Shift+F5"));
+        EXPECT_EQ(lower->shortcut().toString().toStdString(), "Ctrl+Shift+F5");
     });
 }
 
@@ -2886,9 +2886,9 @@ TEST_F(MainWindowTest, TheCaseCommandsShowKeysThatReachTheProgram) {
 // Qt's own tool tip colour and font were used.
 TEST_F(MainWindowTest, HintsArePaleYellowInTheInterfaceFont) {
     auto w = Open();
-    EXPECT_EQ(QToolTip::palette().color(QPalette::Active, QPalette::ToolTipBase), QColor(255, 255, 240));
-    EXPECT_EQ(QToolTip::palette().color(QPalette::Inactive, QPalette::ToolTipBase), QColor(255, 255, 240));
-    EXPECT_EQ(QToolTip::palette().color(QPalette::Active, QPalette::ToolTipText), QColor(Qt::black));
+    EXPECT_EQ(QToolTip::palette().color(QPalette::Active, QPalette::ToolTipBase).name().toStdString(), "#fffff0");
+    EXPECT_EQ(QToolTip::palette().color(QPalette::Inactive, QPalette::ToolTipBase).name().toStdString(), "#fffff0");
+    EXPECT_EQ(QToolTip::palette().color(QPalette::Active, QPalette::ToolTipText).name().toStdString(), "#000000");
     EXPECT_EQ(QToolTip::font().family(), UIFontName());
     QToolTip::showText(w->Editor()->mapToGlobal(QPoint(40, 40)), "A hint of the editor", w->Editor());
     QWidget* tip = nullptr;
