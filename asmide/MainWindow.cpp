@@ -262,6 +262,8 @@ void MainWindow::BuildPanes() {
     // A scroll, up and down or sideways, hides it too.
     for (QScrollBar* bar : {editor_->verticalScrollBar(), editor_->horizontalScrollBar()})
         connect(bar, &QScrollBar::valueChanged, this, [this] { HideHint(); });
+    // The tool tips take the user-interface font the program chose at start (the application's).
+    ide::ApplyHintLook(QApplication::font().family());
     // The keyword hint: a small window of its own (a tool tip would close at the next key, F1
     // among them).
     hint_ = new QLabel(this, Qt::ToolTip | Qt::FramelessWindowHint);
@@ -834,13 +836,25 @@ void MainWindow::ShowCaretPosition(int line, int col) {
 }
 
 void MainWindow::RestoreEditorState() {
-    FileItem* item = Current();
-    if (item) ReloadIfChanged(*item);
-    // Looked up again: the reload may have asked a question.
-    item = Current();
-    if (item) {
+    FileItem* const shown = Current();
+    if (FileItem* item = shown) {
+        // The error line is drawn into the document the editor shows, the one of the tab left (or
+        // of the tab already shown): it goes before another document takes the editor, or it would
+        // stay in that document for good.
+        SetErrorLine(0);
         switching_ = true;
         ide::ShowDocument(*editor_, item->document);
+        editor_->setCursorPosition(item->caretLine, item->caretCol);
+        switching_ = false;
+        // Only now does the editor show the chosen tab's own document: a reload replaces its text,
+        // and a question about unsaved edits asks about its own.
+        ReloadIfChanged(*item);
+    }
+    // Looked up again: the reload may have asked a question.
+    FileItem* item = Current();
+    if (item) {
+        switching_ = true;
+        if (item != shown) ide::ShowDocument(*editor_, item->document);
         editor_->recolor();
         editor_->setCursorPosition(item->caretLine, item->caretCol);
         // The editor tells of a caret move only within one document (not at all when the new
@@ -855,7 +869,6 @@ void MainWindow::RestoreEditorState() {
         RefreshResultsList();
         if (item->resultsVisible && !ResultsVisible()) ShowResults();
         if (!item->resultsVisible && ResultsVisible()) HideResults();
-        SetErrorLine(0);
         UpdateCaption();
     }
     UpdateEditCommands();

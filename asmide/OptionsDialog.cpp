@@ -99,6 +99,9 @@ OptionsDialog::OptionsDialog(const EditorOptions& options, const std::string& pr
     change->setFont(font());
     connect(change, &QPushButton::clicked, this, [this] {
         QString chosen = QFileDialog::getExistingDirectory(this, "Default Source Folder", folderLabel->text());
+        // Chosen or not, the focus goes back to OK: Return then closes the options instead of
+        // opening the folder dialog again.
+        if (ok_) ok_->setFocus();
         if (chosen.isEmpty()) return;
         folderLabel->setText(chosen);
         folderLabel->setToolTip(chosen);
@@ -118,7 +121,8 @@ OptionsDialog::OptionsDialog(const EditorOptions& options, const std::string& pr
         if (showHelp) showHelp();
     });
     layout->addWidget(buttons);
-    buttons->button(QDialogButtonBox::Ok)->setFocus();
+    ok_ = buttons->button(QDialogButtonBox::Ok);
+    ok_->setFocus();
 }
 
 EditorOptions OptionsDialog::Result() const {

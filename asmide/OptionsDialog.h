@@ -11,6 +11,7 @@ class QSpinBox;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
+class QPushButton;
 
 namespace asmide {
 
@@ -30,6 +31,7 @@ public:
 
 private:
     EditorOptions options_;
+    QPushButton* ok_ = nullptr;
 };
 
 class FindDialog : public QDialog {

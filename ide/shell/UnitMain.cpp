@@ -475,6 +475,8 @@ void TMainForm::BuildPanes() {
     hint_->OpenUrl = [this](const QString& url) {
         if (openUrl) openUrl(QUrl(url));
     };
+    // The hints of every window of the IDE, the main window's tool tips and the explorer's alike.
+    ApplyHintLook(UIFontName());
     sfrForm_ = new TFormSFR(this);
     // Shown beside the editor from the code explorer, it is not made the active window: the
     // window manager would activate it after the editor took the focus, and the next keys would
@@ -537,7 +539,8 @@ void TMainForm::BuildActions() {
     actDelete_ = make("&Delete", {}, QKeySequence("Ctrl+Del"), [this] { editor_->removeSelectedText(); });
     actSelectAll_ = make("&Select All", {}, QKeySequence("Ctrl+A"), [this] { editor_->selectAll(); });
     actUpper_ = make("&Uppercase", {}, QKeySequence("Ctrl+F5"), [this] { ChangeCaseOfSelection(CaseCommand::Upper); });
-    actLower_ = make("&Lowercase", {}, QKeySequence("Ctrl+Alt+F5"), [this] { ChangeCaseOfSelection(CaseCommand::Lower); });
+    // Ctrl+Alt+F5 never reaches a program on X11: the key map makes it the switch to text console 5.
+    actLower_ = make("&Lowercase", {}, QKeySequence("Ctrl+Shift+F5"), [this] { ChangeCaseOfSelection(CaseCommand::Lower); });
     actSentence_ = make("Capitalise &Sentence", {}, QKeySequence("Alt+F5"),
                         [this] { ChangeCaseOfSelection(CaseCommand::Sentence); });
     actWords_ = make("Capitalise &Words", {}, QKeySequence("Shift+F5"), [this] { ChangeCaseOfSelection(CaseCommand::Words); });

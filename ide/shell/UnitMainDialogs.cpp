@@ -345,7 +345,11 @@ TFormEditorOptions::TFormEditorOptions(QWidget* parent, const TEditorOptions& op
         dlg.Title = "Please select the default folder you wish to use for your source files:";
         dlg.SetCaption("Default Source Folder");
         dlg.SetSelection(ProgramFolder.isEmpty() ? folder->text() : ProgramFolder);
-        if (!(ChooseFolder ? ChooseFolder(dlg) : dlg.Execute(this))) return;
+        const bool chosen = ChooseFolder ? ChooseFolder(dlg) : dlg.Execute(this);
+        // Chosen or not, the focus goes back to OK: Return then closes the options instead of
+        // opening the folder dialog again.
+        if (ok_) ok_->setFocus();
+        if (!chosen) return;
         const QString dir = dlg.GetSelectedPath();
         options_.DefaultSourceFolder = dir.toStdString();
         if (OnDefaultSourceFolder) OnDefaultSourceFolder(options_.DefaultSourceFolder);
@@ -465,6 +469,7 @@ TFormEditorOptions::TFormEditorOptions(QWidget* parent, const TEditorOptions& op
     pages->addTab(header, "Program Header");
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
+    ok_ = buttons->button(QDialogButtonBox::Ok);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     // Help explains the page that is showing.

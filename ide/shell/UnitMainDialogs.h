@@ -162,6 +162,7 @@ private:
     QRadioButton* keyCase_[4];
     QsciScintilla* sample_;
     QTabWidget* pages_ = nullptr;
+    QPushButton* ok_ = nullptr;
 };
 
 class TFormBuildVersion : public QDialog {

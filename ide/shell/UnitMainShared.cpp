@@ -23,6 +23,7 @@
 #include <QTabBar>
 #include <QToolBar>
 #include <QToolButton>
+#include <QToolTip>
 #include <QUrl>
 
 #include <algorithm>
@@ -579,6 +580,21 @@ private:
 
 void OnApplicationActivation(QObject& owner, std::function<void(bool active)> changed) {
     new TApplicationActivation(owner, std::move(changed));
+}
+
+void ApplyHintLook(const QString& fontFamily) {
+    QPalette palette = QToolTip::palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        palette.setColor(group, QPalette::ToolTipBase, QColor(255, 255, 240));
+        palette.setColor(group, QPalette::ToolTipText, Qt::black);
+        // The hint window paints its ground from these as well, depending on the style.
+        palette.setColor(group, QPalette::Window, QColor(255, 255, 240));
+        palette.setColor(group, QPalette::WindowText, Qt::black);
+    }
+    QToolTip::setPalette(palette);
+    QFont font = QToolTip::font();
+    font.setFamily(fontFamily);
+    QToolTip::setFont(font);
 }
 
 }  // namespace ide

@@ -260,6 +260,10 @@ QString EditorText(const QsciScintilla& editor);
 // hands the local paths to `drop`. True when the event was one of these and is done.
 bool HandleFileDrop(QEvent* event, const std::function<void(const QStringList&)>& drop);
 
+// The application's hints (tool tips): the user-interface font `fontFamily` (its size kept) on a
+// pale yellow ground (red 255, green 255, blue 240), black text.
+void ApplyHintLook(const QString& fontFamily);
+
 // Calls `changed` with true each time the application becomes active (the user comes back to it
 // from another program) and with false each time it stops being active. Activation moving between
 // the application's own windows (a dialog or message box opened or closed) is neither. Ends with

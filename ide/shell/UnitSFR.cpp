@@ -32,7 +32,9 @@ QImage DoNextArrow() {
 
 TFormSFR::TFormSFR(QWidget* parent) : QDialog(parent) {
     setWindowTitle("Quillbox SFR View");
-    setWindowFlag(Qt::WindowStaysOnTopHint);
+    // A window of the main window (transient for it): the window manager keeps it above the main
+    // window, and the IDE's questions, transient for the main window too, open above it. Kept on
+    // top of every window, it hid those questions, and the modal one blocked the main window.
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     html_ = new QTextBrowser(this);

@@ -990,6 +990,87 @@ TEST_F(GuiTest, OptionsAndAboutLookRightAndSettingsWaitForTheEnd) {
     EXPECT_EQ(reg.ReadDword("SymDatabase", "SymFormat"), std::optional<std::uint32_t>(2));
 }
 
+// u1.asm changed on disk while u3.asm is shown, then u1's tab chosen by each way there is besides
+// Ctrl+Tab (which the desktop test types): Open of the file already open, and a tab clicked. The
+// new text lands in u1's tab, unmodified, and u3 keeps its own. Before, it went into u3's.
+TEST_F(GuiTest, EveryWayToATabReloadsItsChangedFileIntoThatTab) {
+    const struct {
+        const char* what;
+        std::function<void(MainWindow&, const QString&)> choose;
+    } cases[] = {
+        {"Open of the file already open", [](MainWindow& w, const QString& u1) { w.OpenFile(u1); }},
+        {"a tab clicked", [](MainWindow& w, const QString&) { w.TabBar()->setCurrentIndex(1); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path u1 = Write("tabs/u1.asm", "; one\n"), u3 = Write("tabs/u3.asm", "; three\n");
+        PluginClient plugin;
+        auto w = OpenOn({u1, u3}, plugin);
+        ASSERT_EQ(w->TabCount(), 3);  // Untitled, u1, u3
+        ASSERT_EQ(w->Editor()->text().toStdString(), "; three\n");
+        const auto before = fs::last_write_time(u1);
+        testsupport::WriteFile(u1, "; one\n; added\n");
+        fs::last_write_time(u1, before + std::chrono::seconds(10));
+        c.choose(*w, QString::fromStdString(u1.string()));
+        ASSERT_EQ(w->CurrentTab(), 1);
+        EXPECT_EQ(w->Editor()->text().toStdString(), "; one\n; added\n");
+        EXPECT_FALSE(w->Editor()->isModified());
+        EXPECT_TRUE(questions_.isEmpty()) << questions_.join(" | ").toStdString();
+        w->SelectTab(2);
+        EXPECT_EQ(w->Editor()->text().toStdString(), "; three\n");
+        EXPECT_FALSE(w->Editor()->isModified());
+        w->SelectTab(1);
+        EXPECT_EQ(w->Editor()->text().toStdString(), "; one\n; added\n");
+    }
+}
+
+// "Change..." of the default source folder, cancelled and then with a folder chosen: the focus
+// is back on OK each time, so Return closes the options as accepted. Before, it stayed on
+// Change..., and Return opened the folder dialog again.
+TEST_F(GuiTest, AfterChangeTheFocusIsBackOnOk) {
+    PluginClient plugin;
+    const Environment env = Env();
+    auto w = Open(env, plugin);
+    const fs::path picked = tmp_.path() / "picked";
+    fs::create_directories(picked);
+    for (const bool choose : {false, true}) {
+        SCOPED_TRACE(choose ? "a folder chosen" : "cancelled");
+        OptionsDialog dlg(w->Options(), env.programFolder.string(), w.get());
+        dlg.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg, testsupport::kEventWaitMs));
+        QPushButton* change = nullptr;
+        for (QPushButton* b : dlg.findChildren<QPushButton*>())
+            if (b->text() == "Change...") change = b;
+        ASSERT_NE(change, nullptr);
+        QPushButton* ok = dlg.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+        change->setFocus();
+        ASSERT_EQ(dlg.focusWidget(), change);
+        // Each folder dialog that comes up is counted: the first is cancelled or given the
+        // folder, any later one cancelled.
+        int answered = 0;
+        std::function<void()> answer = [&] {
+            if (auto* folders = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                if (++answered == 1 && choose) {
+                    folders->setDirectory(QString::fromStdString(picked.string()));
+                    QMetaObject::invokeMethod(folders, "accept");
+                } else {
+                    folders->reject();
+                }
+            }
+            QTimer::singleShot(20, &dlg, answer);
+        };
+        QTimer::singleShot(0, &dlg, answer);
+        QTest::keyClick(change, Qt::Key_Space);
+        ASSERT_EQ(answered, 1);
+        if (choose) EXPECT_EQ(dlg.folderLabel->text().toStdString(), picked.string());
+        EXPECT_EQ(dlg.focusWidget(), ok);
+        QTest::keyClick(dlg.focusWidget() ? dlg.focusWidget() : &dlg, Qt::Key_Return);
+        EXPECT_FALSE(dlg.isVisible());
+        EXPECT_EQ(dlg.result(), QDialog::Accepted);
+        EXPECT_EQ(answered, 1) << "Return opened the folder dialog again";
+    }
+}
+
 // "Convert tabs to spaces" and the tab width hold in every tab, as the options say: in the
 // Untitled of the start and in opened files, and, after Options changed them, in each of those
 // and in a file opened afterwards (the editor keeps these settings with each document).

@@ -18,8 +18,9 @@ namespace desktoptest {
 namespace {
 
 // X key symbols of the keys typed.
-constexpr unsigned long kKeyE = 0x65, kKeyF = 0x66, kKeyS = 0x73, kKeyV = 0x76, kKeyX = 0x78, kKeyTab = 0xff09,
-                        kKeySpace = 0x20, kKeyEscape = 0xff1b, kKeyRight = 0xff53, kKeyHome = 0xff50, kKeyBack = 0x1008ff26;
+constexpr unsigned long kKeyA = 0x61, kKeyE = 0x65, kKeyF = 0x66, kKeyS = 0x73, kKeyV = 0x76, kKeyX = 0x78, kKeyTab = 0xff09,
+                        kKeySpace = 0x20, kKeyEscape = 0xff1b, kKeyReturn = 0xff0d, kKeyRight = 0xff53, kKeyHome = 0xff50,
+                        kKeyF5 = 0xffc2, kKeyBack = 0x1008ff26;
 
 // The IDE started on a file of its own folder, its main window active.
 struct Ide {
@@ -116,6 +117,83 @@ TEST(DesktopOptions, AFolderChosenWithChangeStandsAfterCancelAndIsSavedAtExit) {
     platform::Registry reg("TarvelIDE", run.home() / ".config" / "VernadelUK" / "TarvelIDE.ini");
     ASSERT_TRUE(reg.Load());
     EXPECT_EQ(reg.ReadString("Options", "DefaultSourceFolder"), std::optional<std::string>(chosen.string()));
+}
+
+// After "Change..." of the default source folder, with a folder chosen or the folder dialog
+// cancelled, the focus is back on OK: Return closes Options. Before, it stayed on Change..., and
+// Return opened the folder dialog again.
+TEST(DesktopOptions, AfterChangeReturnPressesOk) {
+    if (!DesktopRun::Available()) GTEST_SKIP() << "Xvfb and openbox are needed (make deps)";
+    platform::TempFolder tmp("desktop-options-ok-");
+    const fs::path chosen = tmp.path() / "Picked";
+    fs::create_directories(chosen);
+    DesktopRun run;
+    ASSERT_EQ(run.Start(tmp.path()), "");
+    Ide ide{run, {}, kNoWindow};
+    ASSERT_TRUE(ide.Start(tmp.path() / "work"));
+    Desktop& desk = run.desk();
+    const auto folderDialog = [&] {
+        for (WindowId w : desk.BoxesOf(ide.pid()))
+            if (desk.Title(w) == "Default Source Folder") return w;
+        return kNoWindow;
+    };
+    const struct {
+        const char* what;
+        bool choose;
+    } cases[] = {{"a folder chosen", true}, {"the folder dialog cancelled", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        desk.Type(kKeyV, false, true);
+        desk.Type(kKeyE);
+        const WindowId options = ide.Box("Options");
+        ASSERT_NE(options, kNoWindow) << "View > Editor Options... showed no Options dialog";
+        for (int i = 0; i < 20; ++i) desk.Type(kKeyTab);
+        desk.Type(kKeySpace);
+        const WindowId folders = ide.Box("Default Source Folder");
+        ASSERT_NE(folders, kNoWindow) << "Change... was not reached with Tab";
+        if (c.choose) desk.TypeText(chosen.string() + "\n");
+        else desk.Type(kKeyEscape);
+        ASSERT_TRUE(ide.Gone(folders));
+        ASSERT_TRUE(WaitFor([&] { return desk.Active() == options; })) << "Options did not come back";
+        // Return, again each few seconds while Options stays and no folder dialog came (a key
+        // typed before Qt has given Options its focus back is lost): the dialog going is the proof.
+        const auto until = std::chrono::steady_clock::now() + testsupport::kEventWait;
+        const auto open = [&] {
+            const auto boxes = desk.BoxesOf(ide.pid());
+            return std::find(boxes.begin(), boxes.end(), options) != boxes.end();
+        };
+        while (open() && folderDialog() == kNoWindow && std::chrono::steady_clock::now() < until) {
+            if (desk.Active() == options) desk.Type(kKeyReturn);
+            WaitFor([&] { return !open() || folderDialog() != kNoWindow; }, 3000);
+        }
+        ASSERT_EQ(folderDialog(), kNoWindow) << "Return opened the folder dialog again";
+        ASSERT_FALSE(open()) << "Return did not close Options";
+        ASSERT_TRUE(WaitFor([&] { return desk.Active() == ide.main; }));
+    }
+    ide.process.Terminate();
+    ide.process.Wait();
+}
+
+// Ctrl+Shift+F5 (Edit > Change Case > Lowercase) typed into the editor lowercases the selection.
+// Its key was Ctrl+Alt+F5, which X11 never hands to a program (the switch to text console 5).
+TEST(DesktopEditor, CtrlShiftF5LowercasesTheSelection) {
+    if (!DesktopRun::Available()) GTEST_SKIP() << "Xvfb and openbox are needed (make deps)";
+    platform::TempFolder tmp("desktop-lowercase-");
+    const fs::path work = tmp.path() / "work";
+    DesktopRun run;
+    ASSERT_EQ(run.Start(tmp.path()), "");
+    Ide ide{run, {}, kNoWindow};
+    ASSERT_TRUE(ide.Start(work, "ABC = 1\nXYZ = 2\n"));
+    Desktop& desk = run.desk();
+    desk.Type(kKeyA, true);                      // Select All
+    desk.Type(kKeyF5, true, false, true);       // Ctrl+Shift+F5
+    desk.Type(kKeyS, true);
+    const fs::path source = work / "prog.bas";
+    EXPECT_TRUE(WaitFor([&] { return testsupport::ReadFile(source) != "ABC = 1\nXYZ = 2\n"; }));
+    EXPECT_EQ(testsupport::ReadFile(source), "abc = 1\nxyz = 2\n");
+    EXPECT_TRUE(desk.BoxesOf(ide.pid()).empty());
+    ide.process.Terminate();
+    ide.process.Wait();
 }
 
 // The Program Header page's example is drawn in the comment attribute's colour (navy at first):
@@ -221,23 +299,16 @@ int RegisterPlace(const std::string& name) {
     return -1;
 }
 
-// A click of the mouse on PORTB in the code explorer shows its register view beside the editor,
-// and the keys typed next still reach the program: "x" and Ctrl+S save it. Before, the window
-// manager made the register view active after the editor had taken the focus, and the keys went
-// to the view. The row is found in the window's pixels: the device's group is the first folder
-// image (a click on it gives the tree the focus and does nothing else; Right opens it), and PORTB
-// is the register image at its place in the device's list.
-TEST(DesktopExplorer, AClickOnARegisterShowsItsViewAndTheEditorKeepsTheKeys) {
-    if (!DesktopRun::Available()) GTEST_SKIP() << "Xvfb and openbox are needed (make deps)";
-    const int place = RegisterPlace("PORTB");
-    ASSERT_GE(place, 0);
-    platform::TempFolder tmp("desktop-register-");
-    const fs::path work = tmp.path() / "work";
-    DesktopRun run;
-    ASSERT_EQ(run.Start(tmp.path()), "");
-    Ide ide{run, {}, kNoWindow};
-    ASSERT_TRUE(ide.Start(work, "PORTB = 1\n"));
-    Desktop& desk = run.desk();
+// A click of the mouse on register `name` in the code explorer of `ide` (its file uses the name):
+// the register view it shows, kNoWindow when none came. The row is found in the window's pixels:
+// the device's group is the first folder image (a click on it gives the tree the focus and does
+// nothing else; Right opens it), and the register is the register image at its place in the
+// device's list.
+::testing::AssertionResult ShowRegisterView(Ide& ide, const std::string& name, WindowId& view) {
+    view = kNoWindow;
+    const int place = RegisterPlace(name);
+    if (place < 0) return ::testing::AssertionFailure() << name << " is no register of the device";
+    Desktop& desk = ide.desk();
     // The explorer's colours: a group's folder, a register with its bits described, one without.
     constexpr unsigned long kFolder = 0xF0C850, kRegister = 0x2060C0, kBareRegister = 0xB0B0B0;
     Desktop::Image image;
@@ -276,15 +347,34 @@ TEST(DesktopExplorer, AClickOnARegisterShowsItsViewAndTheEditorKeepsTheKeys) {
         desk.Type(kKeyRight);
         WaitFor(registersShown, 3000);
     }
-    ASSERT_GT(static_cast<int>(registers.size()), place) << "the device's group did not open down to PORTB; registers shown "
-                                                         << registers.size();
+    if (static_cast<int>(registers.size()) <= place)
+        return ::testing::AssertionFailure() << "the device's group did not open down to " << name << "; registers shown "
+                                             << registers.size();
     click(registers[static_cast<size_t>(place)]);
+    if (!WaitFor([&] {
+            for (WindowId w : desk.BoxesOf(ide.pid()))
+                if (desk.Title(w) == "Quillbox SFR View") view = w;
+            return view != kNoWindow;
+        }))
+        return ::testing::AssertionFailure() << "the register view was not shown";
+    return ::testing::AssertionSuccess();
+}
+
+// A click of the mouse on PORTB in the code explorer shows its register view beside the editor,
+// and the keys typed next still reach the program: "x" and Ctrl+S save it. Before, the window
+// manager made the register view active after the editor had taken the focus, and the keys went
+// to the view.
+TEST(DesktopExplorer, AClickOnARegisterShowsItsViewAndTheEditorKeepsTheKeys) {
+    if (!DesktopRun::Available()) GTEST_SKIP() << "Xvfb and openbox are needed (make deps)";
+    platform::TempFolder tmp("desktop-register-");
+    const fs::path work = tmp.path() / "work";
+    DesktopRun run;
+    ASSERT_EQ(run.Start(tmp.path()), "");
+    Ide ide{run, {}, kNoWindow};
+    ASSERT_TRUE(ide.Start(work, "PORTB = 1\n"));
+    Desktop& desk = run.desk();
     WindowId view = kNoWindow;
-    ASSERT_TRUE(WaitFor([&] {
-        for (WindowId w : desk.BoxesOf(ide.pid()))
-            if (desk.Title(w) == "Quillbox SFR View") view = w;
-        return view != kNoWindow;
-    })) << "the register view was not shown";
+    ASSERT_TRUE(ShowRegisterView(ide, "PORTB", view));
     // Whatever the window manager does on mapping the view (the focus it would give) is done.
     ASSERT_TRUE(desk.SyncWithWindowManager(testsupport::kEventWaitMs));
     // Ctrl+Home first: a Right that reached the editor before the tree had the click moved the caret.
@@ -297,6 +387,87 @@ TEST(DesktopExplorer, AClickOnARegisterShowsItsViewAndTheEditorKeepsTheKeys) {
     EXPECT_NE(desk.Active(), view) << "the register view was made active";
     EXPECT_TRUE(saved()) << testing::PrintToString(testsupport::ReadFile(source));
     EXPECT_EQ(desk.Active(), ide.main);
+    ide.process.Terminate();
+    ide.process.Wait();
+}
+
+// Where `w` stands among the windows of the desktop, bottom to top; -1 when it is not there.
+int StackPlace(Desktop& desk, WindowId w) {
+    const auto order = desk.Stacking();
+    const auto at = std::find(order.begin(), order.end(), w);
+    return at == order.end() ? -1 : static_cast<int>(at - order.begin());
+}
+
+// With the register view open, every question of the IDE comes up as the topmost window of the
+// desktop, above the view: Editor Options, its Change... folder dialog, the question whether to
+// reload a file changed on disk, and the save question of File > Exit. The view itself stays above the main window when the main window is activated
+// again. The order is the X server's stacking of the window manager's frames. Before, the view
+// stood in the always-on-top layer: the questions opened under it.
+TEST(DesktopExplorer, TheIdesQuestionsStandAboveTheRegisterView) {
+    if (!DesktopRun::Available()) GTEST_SKIP() << "Xvfb and openbox are needed (make deps)";
+    platform::TempFolder tmp("desktop-register-stack-");
+    const fs::path work = tmp.path() / "work";
+    DesktopRun run;
+    ASSERT_EQ(run.Start(tmp.path()), "");
+    Ide ide{run, {}, kNoWindow};
+    ASSERT_TRUE(ide.Start(work, "PORTB = 1\n"));
+    Desktop& desk = run.desk();
+    WindowId view = kNoWindow;
+    ASSERT_TRUE(ShowRegisterView(ide, "PORTB", view));
+    ASSERT_TRUE(desk.SyncWithWindowManager(testsupport::kEventWaitMs));
+    ASSERT_GT(StackPlace(desk, view), StackPlace(desk, ide.main)) << "the view stands under the main window";
+    const auto topmost = [&](WindowId box) {
+        const auto order = desk.Stacking();
+        return !order.empty() && order.back() == box;
+    };
+    // Editor Options, from the menu with keys.
+    desk.Type(kKeyV, false, true);
+    desk.Type(kKeyE);
+    const WindowId options = ide.Box("Options");
+    ASSERT_NE(options, kNoWindow) << "View > Editor Options... showed no Options dialog";
+    EXPECT_TRUE(topmost(options)) << "Options at " << StackPlace(desk, options) << ", the view at " << StackPlace(desk, view);
+    // Its Change... (Tab walks the General page down to it).
+    for (int i = 0; i < 20; ++i) desk.Type(kKeyTab);
+    desk.Type(kKeySpace);
+    const WindowId folders = ide.Box("Default Source Folder");
+    ASSERT_NE(folders, kNoWindow) << "Change... was not reached with Tab";
+    EXPECT_TRUE(topmost(folders)) << "the folder dialog at " << StackPlace(desk, folders) << ", the view at "
+                                  << StackPlace(desk, view);
+    ASSERT_TRUE(ide.TypeUntilGone(kKeyEscape, folders));
+    ASSERT_TRUE(WaitFor([&] { return desk.Active() == options; })) << "Options did not come back";
+    ASSERT_TRUE(ide.TypeUntilGone(kKeyEscape, options));
+    ASSERT_TRUE(WaitFor([&] { return desk.Active() == ide.main; }));
+    // The main window active again: the view is still above it.
+    desk.Activate(ide.main);
+    EXPECT_GT(StackPlace(desk, view), StackPlace(desk, ide.main)) << "the view went under the main window";
+    // The one box of the IDE other than the view, once it is active.
+    WindowId question = kNoWindow;
+    const auto asked = [&] {
+        question = kNoWindow;
+        for (WindowId w : desk.BoxesOf(ide.pid()))
+            if (w != view) question = w;
+        return question != kNoWindow && desk.Active() == question;
+    };
+    // An edit, and the file changed on disk meanwhile: the user goes to another program and comes
+    // back, and is asked whether to reload. No keeps the edit.
+    desk.Type(kKeyX);
+    const fs::path source = work / "prog.bas";
+    const auto before = fs::last_write_time(source);
+    testsupport::WriteFile(source, "PORTB = 2\n");
+    fs::last_write_time(source, before + std::chrono::seconds(10));
+    ASSERT_TRUE(AwayUntil(desk, asked, [] {})) << "no reload question";
+    EXPECT_TRUE(topmost(question)) << "the reload question at " << StackPlace(desk, question) << ", the view at "
+                                   << StackPlace(desk, view);
+    ASSERT_TRUE(ide.TypeUntilGone(kKeyEscape, question));  // No
+    ASSERT_TRUE(WaitFor([&] { return desk.Active() == ide.main; }));
+    // File > Exit: the save question.
+    desk.Type(kKeyF, false, true);
+    desk.Type(kKeyX);
+    ASSERT_TRUE(WaitFor(asked)) << "File > Exit asked nothing";
+    EXPECT_TRUE(topmost(question)) << "the save question at " << StackPlace(desk, question) << ", the view at "
+                                   << StackPlace(desk, view);
+    ASSERT_TRUE(ide.TypeUntilGone(kKeyEscape, question));  // Cancel: the IDE stays
+    EXPECT_FALSE(ide.process.WaitFor(0));
     ide.process.Terminate();
     ide.process.Wait();
 }

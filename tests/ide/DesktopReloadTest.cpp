@@ -62,32 +62,14 @@ TEST(DesktopReload, NoIsAskedOncePerChangeOnDiskAndKeepsTheEdits) {
     // Another program takes the focus, keeps it for `holdMs` (the toolkit takes a short absence
     // for none) and gives it back. Boxes are looked for all the while.
     const auto goAndReturn = [&](int holdMs) {
-        const WindowId other = desk.MapOtherWindow();
-        EXPECT_TRUE(WaitFor([&] {
-            look();
-            return desk.Active() == other;
-        })) << "the other program never had the focus";
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(holdMs);
-        while (std::chrono::steady_clock::now() < until) {
-            look();
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        desk.Destroy(other);
+        EXPECT_TRUE(desktoptest::GoAwayAndReturn(desk, holdMs, look)) << "the other program never had the focus";
     };
     const auto boxActive = [&] {
         look();
         const auto boxes = desk.BoxesOf(pid);
         return boxes.size() == 1 && desk.Active() == boxes.front();
     };
-    // The user goes away and comes back until the question comes: a longer absence each time, so
-    // that a slow machine cannot make the absence too short to count.
-    const auto awayUntilAsked = [&] {
-        for (int holdMs = 1000; holdMs <= 64000; holdMs *= 2) {
-            goAndReturn(holdMs);
-            if (WaitFor(boxActive, 5 * holdMs)) return true;
-        }
-        return false;
-    };
+    const auto awayUntilAsked = [&] { return desktoptest::AwayUntil(desk, boxActive, look); };
     const auto answerNo = [&] {
         desk.Type(kKeyEscape);  // the box's No
         ASSERT_TRUE(WaitFor([&] { return desk.BoxesOf(pid).empty(); }));

@@ -29,6 +29,37 @@ inline bool WaitFor(const std::function<bool()>& done, int ms = testsupport::kEv
     return done();
 }
 
+// Another program takes the focus (a window of the test, mapped), keeps it for `holdMs` and gives
+// it back (the window destroyed: the window manager returns the focus). `look` runs all the while.
+// False when the other program never had the focus.
+inline bool GoAwayAndReturn(Desktop& desk, int holdMs, const std::function<void()>& look) {
+    const WindowId other = desk.MapOtherWindow();
+    const bool away = WaitFor([&] {
+        look();
+        return desk.Active() == other;
+    });
+    if (away) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(holdMs);
+        while (std::chrono::steady_clock::now() < until) {
+            look();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    desk.Destroy(other);
+    return away;
+}
+
+// The user goes away and comes back until `asked` holds: a longer absence each time (from one
+// second up), so that a slow machine cannot make the absence too short to count (a toolkit takes
+// a short one for none). False when it never held, or the other program never had the focus.
+inline bool AwayUntil(Desktop& desk, const std::function<bool()>& asked, const std::function<void()>& look) {
+    for (int holdMs = 1000; holdMs <= 64000; holdMs *= 2) {
+        if (!GoAwayAndReturn(desk, holdMs, look)) return false;
+        if (WaitFor(asked, 5 * holdMs)) return true;
+    }
+    return false;
+}
+
 // The environment a started program inherits, put back when the object goes.
 class Environment {
 public:

@@ -104,6 +104,32 @@ std::vector<WindowId> Desktop::BoxesOf(long pid) {
     return out;
 }
 
+std::vector<WindowId> Desktop::Stacking() {
+    Display* d = s_->d;
+    // The child of the root that holds `w`: the frame the window manager put around it.
+    const auto frameOf = [&](Window w) {
+        for (;;) {
+            Window root = 0, parent = 0, *children = nullptr;
+            unsigned count = 0;
+            if (!XQueryTree(d, w, &root, &parent, &children, &count)) return Window(0);
+            if (children) XFree(children);
+            if (parent == root || parent == 0) return w;
+            w = parent;
+        }
+    };
+    std::vector<std::pair<Window, Window>> frames;  // frame, client
+    for (Window w : s_->Windows(s_->root, s_->clientList, XA_WINDOW)) frames.emplace_back(frameOf(w), w);
+    std::vector<WindowId> out;
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(d, s_->root, &root, &parent, &children, &count)) return out;
+    for (unsigned i = 0; i < count; ++i)  // bottom to top
+        for (const auto& [frame, client] : frames)
+            if (frame == children[i]) out.push_back(client);
+    if (children) XFree(children);
+    return out;
+}
+
 WindowId Desktop::MapOtherWindow() {
     Window w = XCreateSimpleWindow(s_->d, s_->root, 40, 40, 200, 100, 0, 0, 0xFFFFFF);
     XStoreName(s_->d, w, "Another program");
@@ -130,14 +156,16 @@ void Desktop::Click(WindowId w, double x, double y) {
     XSync(d, False);
 }
 
-void Desktop::Type(unsigned long keysym, bool ctrl, bool alt) {
+void Desktop::Type(unsigned long keysym, bool ctrl, bool alt, bool shift) {
     Display* d = s_->d;
     const KeyCode control = XKeysymToKeycode(d, XK_Control_L), altKey = XKeysymToKeycode(d, XK_Alt_L),
-                  key = XKeysymToKeycode(d, keysym);
+                  shiftKey = XKeysymToKeycode(d, XK_Shift_L), key = XKeysymToKeycode(d, keysym);
     if (ctrl) XTestFakeKeyEvent(d, control, True, CurrentTime);
     if (alt) XTestFakeKeyEvent(d, altKey, True, CurrentTime);
+    if (shift) XTestFakeKeyEvent(d, shiftKey, True, CurrentTime);
     XTestFakeKeyEvent(d, key, True, CurrentTime);
     XTestFakeKeyEvent(d, key, False, CurrentTime);
+    if (shift) XTestFakeKeyEvent(d, shiftKey, False, CurrentTime);
     if (alt) XTestFakeKeyEvent(d, altKey, False, CurrentTime);
     if (ctrl) XTestFakeKeyEvent(d, control, False, CurrentTime);
     XSync(d, False);

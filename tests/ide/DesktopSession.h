@@ -24,13 +24,16 @@ public:
     // (the windows transient for another).
     WindowId MainWindowOf(long pid);
     std::vector<WindowId> BoxesOf(long pid);
+    // The managed top-level windows of every client, bottom to top, as the X server stacks the
+    // window manager's frames around them (XQueryTree of the root window).
+    std::vector<WindowId> Stacking();
     // A plain window of this client, mapped: the window manager gives it the focus.
     WindowId MapOtherWindow();
     void Destroy(WindowId w);
     // A click of the first mouse button at a point of window `w`, given as fractions of its size.
     void Click(WindowId w, double x, double y);
-    // One key typed (an X key symbol), with Control or Alt held when asked.
-    void Type(unsigned long keysym, bool ctrl = false, bool alt = false);
+    // One key typed (an X key symbol), with Control, Alt or Shift held when asked.
+    void Type(unsigned long keysym, bool ctrl = false, bool alt = false, bool shift = false);
     // Plain text typed key by key: letters (Shift held for a capital), digits, blanks, line ends
     // and the marks of a file name ("/", "-", ".", "=").
     void TypeText(const std::string& text);

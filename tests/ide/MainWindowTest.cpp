@@ -54,6 +54,7 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QToolBar>
+#include <QToolTip>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QPainter>
@@ -2845,4 +2846,63 @@ TEST_F(MainWindowTest, SaveAsAsksBeforeReplacingTheFileReallyWritten) {
         EXPECT_TRUE(fs::exists(target));
     }
     EXPECT_EQ(testsupport::ReadFile(tmp_.path() / "w/other.bas"), "Total = 1\n");
+}
+
+// The Edit menu's Change Case and the editor's pop-up show each case command with a key of its
+// own that reaches the program on X11: Lowercase has Ctrl+Shift+F5, not Ctrl+Alt+F5 (the key map
+// makes Ctrl+Alt+F1 ... F12 the switch to a text console, which no program is given).
+TEST_F(MainWindowTest, TheCaseCommandsShowKeysThatReachTheProgram) {
+    auto w = Open();
+    QMenu* edit = nullptr;
+    for (QAction* a : w->menuBar()->actions())
+        if (a->text() == "&Edit") edit = a->menu();
+    ASSERT_NE(edit, nullptr);
+    QMenu* caseMenu = nullptr;
+    for (QAction* a : edit->actions())
+        if (a->text() == "Change C&ase") caseMenu = a->menu();
+    ASSERT_NE(caseMenu, nullptr);
+    const std::pair<const char*, const char*> expected[] = {
+        {"&Uppercase", "Ctrl+F5"}, {"&Lowercase", "Ctrl+Shift+F5"}, {"Capitalise &Sentence", "Alt+F5"}, {"Capitalise &Words", "Shift+F5"}};
+    for (const auto& [text, key] : expected) {
+        QAction* item = MenuItem(*caseMenu, text);
+        ASSERT_NE(item, nullptr) << text;
+        EXPECT_EQ(item->shortcut().toString().toStdString(), key) << text;
+        EXPECT_FALSE(item->shortcut()[0].keyboardModifiers().testFlags(Qt::ControlModifier | Qt::AltModifier)) << text;
+    }
+    WithEditorPopup(*w, [&](QMenu& popup) {
+        QMenu* popupCase = nullptr;
+        for (QAction* a : popup.actions())
+            if (a->text() == "Change C&ase") popupCase = a->menu();
+        ASSERT_NE(popupCase, nullptr);
+        QAction* lower = MenuItem(*popupCase, "&Lowercase");
+        ASSERT_NE(lower, nullptr);
+        EXPECT_EQ(lower->shortcut().toString().toStdString(), "Ctrl+Shift+F5");
+    });
+}
+
+// The hints (tool tips) of the IDE's windows are drawn on red 255, green 255, blue 240 in the
+// user-interface font: the application's tool tip palette and font say so, and a tool tip shown
+// over the editor is mostly of that colour (its ground; no font is needed to find it). Before,
+// Qt's own tool tip colour and font were used.
+TEST_F(MainWindowTest, HintsArePaleYellowInTheInterfaceFont) {
+    auto w = Open();
+    EXPECT_EQ(QToolTip::palette().color(QPalette::Active, QPalette::ToolTipBase).name().toStdString(), "#fffff0");
+    EXPECT_EQ(QToolTip::palette().color(QPalette::Inactive, QPalette::ToolTipBase).name().toStdString(), "#fffff0");
+    EXPECT_EQ(QToolTip::palette().color(QPalette::Active, QPalette::ToolTipText).name().toStdString(), "#000000");
+    EXPECT_EQ(QToolTip::font().family(), UIFontName());
+    QToolTip::showText(w->Editor()->mapToGlobal(QPoint(40, 40)), "A hint of the editor", w->Editor());
+    QWidget* tip = nullptr;
+    ASSERT_TRUE(PumpUntil([&] {
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (t->inherits("QTipLabel") && t->isVisible()) tip = t;
+        return tip != nullptr;
+    }));
+    EXPECT_EQ(tip->font().family(), UIFontName());
+    const QImage image = tip->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(image.isNull());
+    long ground = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) ground += image.pixel(x, y) == qRgb(255, 255, 240);
+    EXPECT_GT(ground * 2, static_cast<long>(image.width()) * image.height()) << ground << " of " << image.width() * image.height();
+    QToolTip::hideText();
 }

@@ -1,0 +1,207 @@
+// The real QBAssembler on its own, on a private Xvfb display with a window manager (openbox): keys
+// typed through XTest by the test, another X client; the window's pixels read back from the X
+// server. Skipped where Xvfb or openbox is not installed.
+#include "platform/Process.h"
+#include "platform/Registry.h"
+#include "platform/TempFolder.h"
+#include "tests/ide/DesktopRun.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace desktoptest {
+namespace {
+
+// X key symbols of the keys typed.
+constexpr unsigned long kKeyTab = 0xff09, kKeyHome = 0xff50, kKeyS = 0x73, kKeyReturn = 0xff0d, kKeyF9 = 0xffc6;
+
+// QBAssembler started with `files` open from its settings (as a run that ended with them open
+// leaves them), the last one current, its window active.
+struct Assembler {
+    DesktopRun& run;
+    platform::Process process;
+    WindowId main = kNoWindow;
+
+    Desktop& desk() { return run.desk(); }
+    long pid() { return process.pid(); }
+    ::testing::AssertionResult Start(const std::vector<fs::path>& files) {
+        platform::Registry reg("CorvidIDE", run.home() / ".config" / "VernadelUK" / "CorvidIDE.ini");
+        reg.WriteBool("Plugin\\QBAssembler\\Options", "OpenLastFile", true);
+        for (size_t i = 0; i < files.size(); ++i)
+            reg.WriteString("Plugin\\QBAssembler\\FileItems", std::to_string(i), files[i].string());
+        reg.WriteString("Plugin\\QBAssembler\\Editor", "LastFile", files.back().string());
+        if (!reg.Save()) return ::testing::AssertionFailure() << "the settings were not written";
+        if (!process.Start(testsupport::DistFolder() / "QBAssembler", {}, platform::ChildOutput::Null))
+            return ::testing::AssertionFailure() << "QBAssembler does not start";
+        if (!Shows(files.back().filename().string())) return ::testing::AssertionFailure() << "title " << desk().Title(main);
+        desk().Activate(main);
+        if (!WaitFor([&] { return desk().Active() == main; })) return ::testing::AssertionFailure() << "never active";
+        return ::testing::AssertionSuccess();
+    }
+    // The window's title names `file` (the current tab's).
+    bool Shows(const std::string& file) {
+        return WaitFor([&] {
+            main = desk().MainWindowOf(pid());
+            return main != kNoWindow && desk().Title(main) == "Assembler - " + file;
+        });
+    }
+    bool AnyBox() { return !desk().BoxesOf(pid()).empty(); }
+    // Ctrl+Tab, and the next tab's file named in the title; a box that comes instead fails at once.
+    ::testing::AssertionResult NextTab(const std::string& file) {
+        desk().Type(kKeyTab, true);
+        WaitFor([&] { return desk().Title(main) == "Assembler - " + file || AnyBox(); });
+        if (AnyBox()) return ::testing::AssertionFailure() << "Ctrl+Tab to " << file << " brought a box";
+        if (!Shows(file)) return ::testing::AssertionFailure() << "Ctrl+Tab did not reach " << file << "; title " << desk().Title(main);
+        return ::testing::AssertionSuccess();
+    }
+    // `c` typed at the start of the current tab's text, and Ctrl+S: true when the save wrote `text`
+    // into `file`, false when it wrote anything else, or a box came up instead.
+    bool TypeAndSave(char c, const fs::path& file, const std::string& text) {
+        const std::string before = testsupport::ReadFile(file);
+        desk().Type(kKeyHome, true);
+        desk().Type(static_cast<unsigned char>(c));
+        desk().Type(kKeyS, true);
+        WaitFor([&] { return testsupport::ReadFile(file) != before || AnyBox(); });
+        return testsupport::ReadFile(file) == text && !AnyBox();
+    }
+};
+
+// A file changed on disk by another program, written with a later time than it had.
+void ChangeOnDisk(const fs::path& file, const std::string& text) {
+    const auto before = fs::last_write_time(file);
+    testsupport::WriteFile(file, text);
+    fs::last_write_time(file, before + std::chrono::seconds(10));
+}
+
+// A file changed on disk while QBAssembler keeps the focus is taken in when its tab is chosen
+// (Ctrl+Tab), into that tab: the tab left keeps its own text, unsaved edits included. With the
+// chosen tab unedited nothing is asked; with it edited, the question comes, and Yes replaces that
+// tab's text. Each tab's text is read back by saving it. Before, the new text went into the
+// editor's document while it still showed the tab left: the chosen tab kept its old text, marked
+// up to date, and the tab left held the other file's text (an edit of its own was asked about, and
+// lost on Yes).
+TEST(DesktopAssembler, AFileChangedOnDiskIsReloadedIntoItsOwnTab) {
+    if (!DesktopRun::Available()) GTEST_SKIP() << "Xvfb and openbox are needed (make deps)";
+    platform::TempFolder tmp("desktop-asmreload-");
+    const fs::path u1 = testsupport::WriteFile(tmp.path() / "work" / "u1.asm", "; one\n"),
+                   u3 = testsupport::WriteFile(tmp.path() / "work" / "u3.asm", "; three\n");
+    DesktopRun run;
+    ASSERT_EQ(run.Start(tmp.path()), "");
+    Assembler as{run, {}, kNoWindow};
+    ASSERT_TRUE(as.Start({u1, u3}));
+    // A first save shows that the keys reach u3, after the window has taken its activation in
+    // (a change on disk seen then would be taken in on activation, not on the switch).
+    ASSERT_TRUE(as.TypeAndSave('s', u3, "s; three\n")) << testing::PrintToString(testsupport::ReadFile(u3));
+
+    // The tab left (u3) unedited, the chosen one (u1) unedited: no question.
+    ChangeOnDisk(u1, "; one\n; added 1\n");
+    ASSERT_TRUE(as.NextTab("u1.asm"));
+    EXPECT_TRUE(as.TypeAndSave('x', u1, "x; one\n; added 1\n")) << testing::PrintToString(testsupport::ReadFile(u1));
+    ASSERT_FALSE(as.AnyBox());
+    ASSERT_TRUE(as.NextTab("u3.asm"));
+    EXPECT_TRUE(as.TypeAndSave('y', u3, "ys; three\n")) << testing::PrintToString(testsupport::ReadFile(u3));
+    ASSERT_FALSE(as.AnyBox());
+
+    // The tab left (u3) edited, the chosen one (u1) not: no question either, and u3's edit stays.
+    as.desk().Type('z');
+    ChangeOnDisk(u1, "; one\n; added 2\n");
+    ASSERT_TRUE(as.NextTab("u1.asm"));
+    EXPECT_TRUE(as.TypeAndSave('w', u1, "w; one\n; added 2\n")) << testing::PrintToString(testsupport::ReadFile(u1));
+    ASSERT_FALSE(as.AnyBox()) << "a question about the edit of the tab left";
+    ASSERT_TRUE(as.NextTab("u3.asm"));
+    EXPECT_TRUE(as.TypeAndSave('v', u3, "vyzs; three\n")) << testing::PrintToString(testsupport::ReadFile(u3));
+
+    // Both edited, u1 changed on disk, then u1 chosen: the question; Yes takes the file's text
+    // into u1, and u3's edit stays.
+    ASSERT_TRUE(as.NextTab("u1.asm"));
+    as.desk().Type('a');
+    ASSERT_TRUE(as.NextTab("u3.asm"));
+    as.desk().Type('b');
+    ChangeOnDisk(u1, "; one\n; added 3\n");
+    as.desk().Type(kKeyTab, true);
+    WindowId question = kNoWindow;
+    ASSERT_TRUE(WaitFor([&] {
+        const auto boxes = as.desk().BoxesOf(as.pid());
+        question = boxes.size() == 1 ? boxes.front() : kNoWindow;
+        return question != kNoWindow && as.desk().Active() == question;
+    })) << "no question about u1's edit";
+    as.desk().Type(kKeyReturn);  // Yes
+    ASSERT_TRUE(WaitFor([&] { return !as.AnyBox(); }));
+    ASSERT_TRUE(as.Shows("u1.asm"));
+    ASSERT_TRUE(WaitFor([&] { return as.desk().Active() == as.main; }));
+    EXPECT_TRUE(as.TypeAndSave('c', u1, "c; one\n; added 3\n")) << testing::PrintToString(testsupport::ReadFile(u1));
+    ASSERT_TRUE(as.NextTab("u3.asm"));
+    EXPECT_TRUE(as.TypeAndSave('d', u3, "dvbyzs; three\n")) << testing::PrintToString(testsupport::ReadFile(u3));
+    EXPECT_FALSE(as.AnyBox());
+    as.process.Terminate();
+    as.process.Wait();
+}
+
+// The error line's colour (maroon behind the whole line) in a grab of the window: a run of at
+// least 100 pixels of it in one row (no icon is that wide, and no font is needed to find it).
+bool ErrorLineShown(const Desktop::Image& image) {
+    for (unsigned y = 0; y < image.height; ++y) {
+        unsigned run = 0;
+        for (unsigned x = 0; x < image.width; ++x) {
+            run = image.pixels[static_cast<size_t>(y) * image.width + x] == 0x800000 ? run + 1 : 0;
+            if (run >= 100) return true;
+        }
+    }
+    return false;
+}
+
+// The red of the error image (in the status bar and beside each error of the results pane):
+// pixels of a bright, pure red, which the maroon of the error line is not.
+bool ErrorImageShown(const Desktop::Image& image) {
+    const auto red = std::count_if(image.pixels.begin(), image.pixels.end(), [](unsigned long p) {
+        return (p >> 16 & 0xff) >= 160 && (p >> 8 & 0xff) <= 80 && (p & 0xff) <= 80;
+    });
+    return red >= 20;
+}
+
+// Assemble (F9) marks the error line of e.asm; Ctrl+Tab away and back leaves no mark, in either
+// tab. The mark comes again with the next F9, and a click in the editor takes it away. Before, the
+// mark of the tab left stayed for good: switching cleared the markers of the tab shown next.
+TEST(DesktopAssembler, TheErrorLineDoesNotOutliveATabSwitch) {
+    if (!DesktopRun::Available()) GTEST_SKIP() << "Xvfb and openbox are needed (make deps)";
+    platform::TempFolder tmp("desktop-asmerror-");
+    const fs::path good = testsupport::WriteFile(tmp.path() / "work" / "g.asm",
+                                                 "\tlist p=18f25k20\nCOUNT equ 0x20\n\torg 0x40\nstart:\n\tbra start\n\tend\n");
+    const fs::path bad = testsupport::WriteFile(tmp.path() / "work" / "e.asm",
+                                                "\tlist p=18f25k20\n\torg 0x40\nstart:\n\tmovwf COUNT\n\tbra start\n\tend\n");
+    DesktopRun run;
+    ASSERT_EQ(run.Start(tmp.path()), "");
+    Assembler as{run, {}, kNoWindow};
+    ASSERT_TRUE(as.Start({good, bad}));
+    Desktop& desk = run.desk();
+    Desktop::Image image;
+    const auto grab = [&] { return (image = desk.Grab(as.main)).pixels.size() > 0; };
+    ASSERT_TRUE(WaitFor(grab));
+    ASSERT_FALSE(ErrorLineShown(image));
+    ASSERT_FALSE(ErrorImageShown(image));
+    // F9: the error line, the error images of the status bar and the results, drawn together.
+    const auto assembleMarks = [&] {
+        desk.Type(kKeyF9);
+        return WaitFor([&] { return grab() && ErrorLineShown(image) && ErrorImageShown(image); });
+    };
+    ASSERT_TRUE(assembleMarks()) << "F9 marked no error line";
+    // g.asm has no results: its tab shows neither the error images nor an error line.
+    ASSERT_TRUE(as.NextTab("g.asm"));
+    EXPECT_TRUE(WaitFor([&] { return grab() && !ErrorImageShown(image) && !ErrorLineShown(image); }))
+        << "g.asm shows an error line";
+    // Back on e.asm: once its error images are drawn again, so is its text, with no error line.
+    ASSERT_TRUE(as.NextTab("e.asm"));
+    ASSERT_TRUE(WaitFor([&] { return grab() && ErrorImageShown(image); })) << "e.asm's results did not come back";
+    EXPECT_FALSE(ErrorLineShown(image)) << "e.asm's error line stayed after the switch";
+    ASSERT_TRUE(assembleMarks()) << "F9 after the switch marked no error line";
+    desk.Click(as.main, 0.5, 0.4);
+    EXPECT_TRUE(WaitFor([&] { return grab() && !ErrorLineShown(image); })) << "a click left the error line";
+    EXPECT_FALSE(as.AnyBox());
+    as.process.Terminate();
+    as.process.Wait();
+}
+
+}  // namespace
+}  // namespace desktoptest
