@@ -463,7 +463,9 @@ bool UnwrapLeadingBracket() {
         if (!IsBlank(UpperAt(i))) return false;
     int32_t inner = b.open + 1;
     while (inner < b.close && IsBlank(UpperAt(inner))) ++inner;
-    if (UpperAt(inner) == '-' || UpperAt(inner) == '~') return false;
+    // A signed operand alone in brackets is that signed operand ("(-B)" is "-B"); a second sign
+    // before the bracket ("-(-B)") is left to the expression.
+    if ((UpperAt(inner) == '-' || UpperAt(inner) == '~') && b.sign >= 0) return false;
     int32_t last = b.close;
     while (last > inner && IsBlank(UpperAt(last - 1))) --last;
     const int32_t from = b.sign >= 0 ? b.sign : b.open;
@@ -646,6 +648,18 @@ void TakeOffLoneCallBrackets() {
     if (e == w || !LookupFunctionWord(s.UpperLine.substr(static_cast<size_t>(w), static_cast<size_t>(e - w)), fn)) return;
     // The scan takes the brackets out when they hold the whole operand; what it found is the
     // statement's own business, so its results are put back.
+    ScanAheadFrom(open);
+}
+
+void TakeOffLoneSignedBrackets() {
+    if (gScanDepth > 0) return;
+    LineScanStateRecord& s = LineScanState;
+    int32_t open = s.Pos;
+    while (open < s.Length && IsBlank(UpperAt(open))) ++open;
+    if (open >= s.Length || UpperAt(open) != '(') return;
+    int32_t inner = open + 1;
+    while (inner < s.Length && IsBlank(UpperAt(inner))) ++inner;
+    if (inner >= s.Length || (UpperAt(inner) != '-' && UpperAt(inner) != '~')) return;
     ScanAheadFrom(open);
 }
 

@@ -334,6 +334,9 @@ bool ReadValueStart(char& sign, std::string& word) {
     }
     ++LineScanState.Pos;
     sign = ' ';
+    // "(-B)" alone is "-B": the sign is read here, where it stands once the brackets are off.
+    if (RefusedBracketedFloatComplement()) return false;
+    TakeOffLoneSignedBrackets();
     const char c = SkipBlanks();
     if (c == '-' || c == '~') {
         sign = c;
