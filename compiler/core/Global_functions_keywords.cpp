@@ -327,11 +327,11 @@ bool IsLibraryIncludeEquate(std::string_view word) {
 // the dispatcher's rows are read for each new word.
 bool IsStatementOrSettingWord(std::string_view word) {
     static std::unordered_map<std::string, bool> known;
-    const std::string upper = UpperCase(word);
-    const auto it = known.find(upper);
+    const std::string text(word);
+    const auto it = known.find(text);
     if (it != known.end()) return it->second;
-    const bool found = IsDispatchedWord(upper) || IsDeclareSetting(upper);
-    known.emplace(upper, found);
+    const bool found = IsDispatchedWord(text) || IsDeclareSetting(text);
+    known.emplace(text, found);
     return found;
 }
 

@@ -341,6 +341,12 @@ bool ReadValueStart(char& sign, std::string& word) {
     if (c == '-' || c == '~') {
         sign = c;
         ++LineScanState.Pos;
+        // "-(-B)" and "~(~B)": the second sign undoes the first.
+        TakeOffLoneSignedBrackets();
+        if (SkipBlanks() == sign && LineScanState.Pos < LineScanState.Length) {
+            sign = ' ';
+            ++LineScanState.Pos;
+        }
     }
     if (LineScanState.Pos >= LineScanState.Length || IsStatementEnd(SkipBlanks())) {
         ReportErrorCode(15);

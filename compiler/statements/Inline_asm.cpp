@@ -43,12 +43,11 @@ std::string TrimmedLeft(const std::string& text) {
 
 namespace {
 
-// The place of a ':' in an assembler line that is not a label's own (the one right after a first
-// word with no blank before it: "LOOP: NOP"), outside quotes and before a comment; npos if none.
-// The line is the assembler's to its end, so such a ':' would not start a statement of its own.
+// The place of a ':' in an assembler line outside quotes and before a comment; npos if none. The
+// line is the assembler's to its end, so a ':' would not start a statement of its own; nor does it
+// end a label (the line is written after a blank, where the assembler takes no label).
 size_t StatementColonIn(const std::string& text) {
     bool quoted = false;
-    const size_t first = text.find_first_not_of(" \t");
     for (size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (c == '"' || c == '\'') {
@@ -61,10 +60,7 @@ size_t StatementColonIn(const std::string& text) {
         }
         if (quoted) continue;
         if (c == ';') return std::string::npos;
-        if (c != ':') continue;
-        const bool labelColon = first != std::string::npos && i > first &&
-                                text.find_first_of(" \t", first) >= i && IsIdentifierStart(text[first]);
-        if (!labelColon) return i;
+        if (c == ':') return i;
     }
     return std::string::npos;
 }

@@ -217,11 +217,14 @@ bool PlainOperandItem(const std::string& item) {
 // Reads the operands of a typed move up to the end of the statement (a line ending in "_" goes on
 // with the next), each item checked; false after an error at the line. A comma with no item
 // before or after it, a word or bracket left after an item and an item of any other form are
-// refused here: they reached only the assembler.
-bool ReadTypedMoveOperands(std::vector<std::string>& items) {
+// refused here: they reached only the assembler. `written` is the operands' text as written on
+// the line (items joined by ", " when they went on over continued lines).
+bool ReadTypedMoveOperands(std::vector<std::string>& items, std::string& written) {
     LineScanStateRecord& s = LineScanState;
     char c = SkipBlanks();
     if (c == 0 || IsStatementEnd(c) || s.Pos >= s.Length) return true;
+    const int32_t line = SourceLineIndex, first = s.Pos;
+    int32_t end = first;
     for (;;) {
         c = SkipBlanks();
         if (c == ',') {
@@ -242,12 +245,19 @@ bool ReadTypedMoveOperands(std::vector<std::string>& items) {
             return false;
         }
         items.push_back(item);
+        end = s.Pos;
         c = SkipBlanks();
         if (c != ',' || s.Pos >= s.Length) break;
         ++s.Pos;
         if (CommaEndsStatement()) return false;
     }
-    return !CheckStatementEnd();
+    if (CheckStatementEnd()) return false;
+    if (SourceLineIndex == line) {
+        written = s.OriginalLine.substr(static_cast<size_t>(first), static_cast<size_t>(end - first));
+    } else {
+        for (const std::string& item : items) written += (written.empty() ? "" : ", ") + item;
+    }
+    return true;
 }
 
 }  // namespace
@@ -269,15 +279,14 @@ void CompileTypedMove() {
         for (const char* part : {"PP_AARG", "PP_AARGH", "PP_AARGHH", "PP_AARGHHH"}) UseSystemVariable(part);
     }
     std::vector<std::string> items;
-    if (!ReadTypedMoveOperands(items)) return;
+    std::string text;
+    if (!ReadTypedMoveOperands(items, text)) return;
     // A malformed number went to the assembler as written, whose errors name no line of the
     // program: refused here at its line.
-    std::string text;
     bool bodyName = false;
     for (const std::string& item : items) {
         if (IsNumberStart(item[0]) && !WellFormedNumber(item)) return ReportError(1, "Malformed number '" + item + "'");
         bodyName = bodyName || IsMacroBodyName(item);
-        text += (text.empty() ? "" : ",") + item;
     }
     const std::string operands = AssemblerOperands(word == "NUM_FLOAT" ? FloatMoveOperands(text) : text);
     // The operands the macro takes, a BIT variable counting as its byte and bit number. A macro

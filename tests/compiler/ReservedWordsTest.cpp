@@ -4,6 +4,7 @@
 // so a word added to the guide is checked here by itself.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <regex>
 #include <set>
@@ -36,14 +37,16 @@ std::vector<std::string> IndexWords() {
     return words;
 }
 
-// The words the reserved-words page names as not refused (the paragraph that begins "Some words of
-// the language are read by the statements themselves").
+// The words the reserved-words page names as not refused (the list that begins "Some words of the
+// language are read by the statements themselves").
 std::set<std::string> NotRefusedWords() {
     const std::string page = Page("reserved-words.md");
     const size_t start = page.find("Some words of the language are read by the statements themselves");
     std::set<std::string> words;
     if (start == std::string::npos) return words;
-    const std::string paragraph = page.substr(start, page.find("\n\n", start) - start);
+    // The list is the paragraph's first sentences, up to the example of one of them.
+    const size_t example = page.find("`DIM ", start);
+    const std::string paragraph = page.substr(start, std::min(page.find("\n\n", start), example) - start);
     static const std::regex quoted("`([A-Z_0-9$]+)`");
     for (std::sregex_iterator it(paragraph.begin(), paragraph.end(), quoted), end; it != end; ++it)
         words.insert((*it)[1].str());

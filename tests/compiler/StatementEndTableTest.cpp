@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <utility>
 
 #include "compiler/core/Keyword_list.h"
 #include "compiler/core/Main.h"
@@ -532,10 +533,46 @@ TEST_F(StatementEndTable, FaultsAfterARefusedOpeningLineAreStillReported) {
     }
 }
 
+// A signed value alone in brackets is the signed value: each statement that reads one writes the
+// same code for "(-B)" as for "-B" (it refused the brackets with "Variable or Value is Missing").
+TEST_F(StatementEndTable, ASignedValueInBracketsIsTheSignedValue) {
+    const std::pair<const char*, const char*> pairs[] = {
+        {"W = (-B)", "W = -B"},
+        {"W = ( - B )", "W = -B"},
+        {"W = (~B)", "W = ~B"},
+        {"D = (-5)", "D = -5"},
+        {"D = (-B) : ZQ = 5", "D = -B : ZQ = 5"},
+        {"W = -(-B)", "W = B"},
+        {"IF W > (-B) THEN ZQ = 1", "IF W > -B THEN ZQ = 1"},
+        {"IF (-B) < W THEN ZQ = 1", "IF -B < W THEN ZQ = 1"},
+        {"WHILE W < (-B) : W = W + 1 : WEND", "WHILE W < -B : W = W + 1 : WEND"},
+        {"PUSH (-B)", "PUSH -B"},
+        {"PUSH (-5)", "PUSH -5"},
+        {"HRSOUT DEC (-B)", "HRSOUT DEC -B"},
+        {"HRSOUT DEC (-B), 13", "HRSOUT DEC -B, 13"},
+        {"PRINT SDEC (-B)", "PRINT SDEC -B"},
+        {"LOOKUP (-B), [1, 2], ZQ", "LOOKUP -B, [1, 2], ZQ"},
+    };
+    const auto code = [](const std::string& line) {
+        Compile({"DIM B AS BYTE", "DIM W AS WORD", "DIM D AS DWORD", "DIM ZQ AS BYTE", "DECLARE STACK_SIZE = 20", line});
+        std::vector<std::string> lines;
+        for (const std::string& l : CodeList.lines)
+            if (l.find("equ $") == std::string::npos) lines.push_back(l);
+        return std::make_pair(AllMessages(), lines);
+    };
+    for (const auto& [bracketed, bare] : pairs) {
+        SCOPED_TRACE(bracketed);
+        const auto want = code(bare);
+        const auto got = code(bracketed);
+        EXPECT_EQ(got.first, want.first);
+        EXPECT_EQ(got.second, want.second);
+    }
+}
+
 // An '@' line is the assembler's to its line's end: a ':' there starts no statement (the whole
-// line reached the assembler), except the one of a label right after the line's first word.
+// line reached the assembler), nor ends a label (the line goes to the assembler after a blank).
 TEST_F(StatementEndTable, AnAssemblerLineEndsOnlyAtItsLineEnd) {
-    for (const char* line : {"@ NOP : ZQ = 5", "@ MOVLW 5 : ZQ = 5", "@ MOVLW ':' : ZQ = 5", "@ LBL4 : NOP", "L5: @ NOP : ZQ = 5"}) {
+    for (const char* line : {"@ NOP : ZQ = 5", "@ MOVLW 5 : ZQ = 5", "@ MOVLW ':' : ZQ = 5", "@ LBL4 : NOP", "@ LBL4: NOP", "L5: @ NOP : ZQ = 5"}) {
         SCOPED_TRACE(line);
         Compile({"DIM ZQ AS BYTE", line});
         EXPECT_NE(AllMessages().find("Error at Line [2]"), std::string::npos) << AllMessages();
@@ -543,7 +580,7 @@ TEST_F(StatementEndTable, AnAssemblerLineEndsOnlyAtItsLineEnd) {
             << AllMessages();
         EXPECT_EQ(ErrorCount(), 1u) << AllMessages();
     }
-    for (const char* line : {"@ NOP", "@ LBL4: NOP", "@ MOVLW ':'", "@ MOVLW \":\"", "@ NOP ; a : remark"}) {
+    for (const char* line : {"@ NOP", "@ MOVLW ':'", "@ MOVLW \":\"", "@ NOP ; a : remark"}) {
         SCOPED_TRACE(line);
         Compile({"DIM ZQ AS BYTE", line});
         EXPECT_FALSE(HasError()) << AllMessages();

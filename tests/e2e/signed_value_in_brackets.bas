@@ -1,7 +1,7 @@
 ' A signed value alone in brackets is that signed value: (-B) is -B and (~B) is ~B wherever a
 ' statement reads one value (an assignment, a comparison, PUSH, an output item, a command's
 ' argument). They were refused as "Variable or Value is Missing". Each result is the one the same
-' line gives without the brackets.
+' line gives without the brackets; the same sign before the brackets undoes the one inside.
 DIM B AS BYTE
 DIM W AS WORD
 DIM W2 AS WORD
@@ -19,6 +19,8 @@ DIM SUM AS WORD
 DIM NEG AS BYTE
 DIM WH AS BYTE
 DIM CNT AS BYTE
+DIM TWICE AS WORD
+DIM TWICE2 AS WORD
 DECLARE STACK_SIZE = 20
 B = 5
 W = (-B)
@@ -28,6 +30,8 @@ D = (-5)
 D2 = ( - 5 )
 SUM = (-B) + 1
 NEG = (-B)
+TWICE = -(-B)
+TWICE2 = ~( ~B)
 V = 65531
 IF V = (-B) THEN IFEQ = 1
 IF V > (-B) THEN IFGT = 1
@@ -55,6 +59,8 @@ END
 ' EXPECT D2 = 4294967291
 ' EXPECT SUM = 65532
 ' EXPECT NEG = 251
+' EXPECT TWICE = 5
+' EXPECT TWICE2 = 5
 ' EXPECT IFEQ = 1
 ' EXPECT IFGT = 0
 ' EXPECT IFLT = 1
