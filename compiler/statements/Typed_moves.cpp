@@ -202,14 +202,19 @@ size_t OperandCount(const std::string& word, int fsr) {
     return part(source) + part(destination);
 }
 
-// One operand item of a typed move: a name or a number, a sign before it allowed. The item is
-// checked here since the assembler's message would name no line of the program.
+// One operand item of a typed move: a name, a number (a float's exponent signed too, which the
+// check of malformed numbers then judges) or a quoted character, a sign before it allowed. The item is checked here since the assembler's message
+// would name no line of the program.
 bool PlainOperandItem(const std::string& item) {
+    if (item.size() >= 2 && item.front() == '"') return item.back() == '"' && item.find('"', 1) == item.size() - 1;
     size_t i = item[0] == '-' || item[0] == '~' ? 1 : 0;
     if (i >= item.size()) return false;
-    for (; i < item.size(); ++i) {
+    const bool number = std::isdigit(static_cast<unsigned char>(item[i])) || item[i] == '.';
+    for (const size_t from = i; i < item.size(); ++i) {
         const char c = item[i];
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '$' && c != '%' && c != '.') return false;
+        const bool exponentSign = number && (c == '-' || c == '+') && i > from && (item[i - 1] == 'E' || item[i - 1] == 'e');
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '$' && c != '%' && c != '.' && !exponentSign)
+            return false;
     }
     return item != "_";
 }
@@ -233,9 +238,11 @@ bool ReadTypedMoveOperands(std::vector<std::string>& items, std::string& written
         }
         const int32_t start = s.Pos;
         std::string item;
+        bool quoted = false;
         while (s.Pos < s.Length) {
             const char k = OriginalAt(s.Pos);
-            if (IsBlank(k) || k == ',' || IsStatementEnd(k)) break;
+            if (!quoted && (IsBlank(k) || k == ',' || IsStatementEnd(k))) break;
+            if (k == '"') quoted = !quoted;
             item += k;
             ++s.Pos;
         }
@@ -285,7 +292,8 @@ void CompileTypedMove() {
     // program: refused here at its line.
     bool bodyName = false;
     for (const std::string& item : items) {
-        if (IsNumberStart(item[0]) && !WellFormedNumber(item)) return ReportError(1, "Malformed number '" + item + "'");
+        if (IsNumberStart(item[0]) && item[0] != '"' && !WellFormedNumber(item))
+            return ReportError(1, "Malformed number '" + item + "'");
         bodyName = bodyName || IsMacroBodyName(item);
     }
     const std::string operands = AssemblerOperands(word == "NUM_FLOAT" ? FloatMoveOperands(text) : text);

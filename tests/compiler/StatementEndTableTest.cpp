@@ -465,6 +465,8 @@ const RefusedForm kRefusedForms[] = {
     {"RETURN_BYTE B, Z2", 9, "RETURN_BYTE takes 1 operand"},
     {"RETURN_WREG B", 9, "RETURN_WREG takes 0 operands"},
     {"NUM_FSR0 5, 6", 9, "NUM_FSR0 takes 1 operand"},
+    {"NUM_BYTE 5-1, B", 9, "characters found ' 5-1, B '"},
+    {"NUM_BYTE \"A\" B, Z2", 9, "characters found ' B, Z2 '"},
     {"NUM_BYTE 5, _ JUNK", 9, "Line continuation '_' must end its line"},
     {"SET_BANK", 9, "Variable or Value is Missing"},
     {"SET_BANK : ZQ = 5", 9, "Variable or Value is Missing"},
@@ -567,6 +569,37 @@ TEST_F(StatementEndTable, ASignedValueInBracketsIsTheSignedValue) {
         EXPECT_EQ(got.first, want.first);
         EXPECT_EQ(got.second, want.second);
     }
+}
+
+// The typed moves' operand forms that stay: each reaches its macro line as written, and the
+// statement after ':' is compiled.
+TEST_F(StatementEndTable, TypedMoveOperandsThatReachTheirMacro) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"NUM_BYTE 5, B", "\tnum_byte 5, _B"},
+        {"NUM_BYTE -5, B", "\tnum_byte -5, _B"},
+        {"NUM_BYTE $1F,B", "\tnum_byte $1F,_B"},
+        {"NUM_BYTE %101 , B", "\tnum_byte %101 , _B"},
+        {"NUM_BYTE \"A\", B", "\tnum_byte \"A\", _B"},
+        {"NUM_WORD 0x1F, Z2", "\tnum_word 0x1F, Z2"},
+        {"NUM_BIT 1, Z2, 3", "\tnum_bit 1, Z2, 3"},
+        {"BIT_BYTE Z2, 3, B", "\tbit_byte Z2, 3, _B"},
+        {"WREG_BYTE Z2 : ZQ = 5", "\twreg_byte Z2"},
+        {"RETURN_WREG", "\treturn_wreg "},
+        {"NUM_FSR0 A1", "\tLfsr 0,A1"},
+        {"LABEL_WORD L1, Z2", "\tLabel_Word L1, Z2"},
+        {"NUM_BYTE 5, _\nB", "\tnum_byte 5, _B"},
+    };
+    for (const auto& [text, line] : cases) {
+        SCOPED_TRACE(text);
+        Compile(Program(text, ""));
+        EXPECT_FALSE(HasError()) << AllMessages();
+        EXPECT_NE(std::find(CodeList.lines.begin(), CodeList.lines.end(), line), CodeList.lines.end());
+    }
+    Compile(Program("NUM_FLOAT -0.25, Z2", ""));
+    EXPECT_FALSE(HasError()) << AllMessages();
+    Compile(Program("WREG_BYTE Z2 : ZQ = 5", ""));
+    EXPECT_TRUE(std::any_of(CodeList.lines.begin(), CodeList.lines.end(),
+                            [](const std::string& l) { return l.find("ZQ") != std::string::npos && l.find("equ") == std::string::npos; }));
 }
 
 // An '@' line is the assembler's to its line's end: a ':' there starts no statement (the whole
