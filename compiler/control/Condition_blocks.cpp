@@ -70,6 +70,20 @@ bool HoldsColon(int32_t from) {
     return false;
 }
 
+// A refused condition that goes on over continued lines ("IF B = Q AND _" / "I = 1 THEN"): its
+// lines are read here, so that the block's form is judged by the last of them and the block's
+// lines start after it. The current line is then the last one. False when the condition ended on
+// its own line.
+bool ReadRestOfContinuedCondition() {
+    bool read = false;
+    while (ContinuationMarkIndex() >= 0 && !LastLineOfFile()) {
+        ++SourceLineIndex;
+        if (!ReadSourceLine()) break;
+        read = true;
+    }
+    return read;
+}
+
 // The token after a condition that nothing but a comment follows on its line.
 bool ConditionRanToLineEnd(const std::string& token) { return token.empty() || token == "'" || token == ";"; }
 
@@ -89,13 +103,17 @@ void CompileIf(int32_t lineNumberPlus1, const std::string& fileName, const std::
     if (ConditionState.Failed) {
         CommandWord.clear();
         // The error moved the scan to the line's end: a block IF goes on as one below.
-        if (!EndsWithThen(ConditionStart(conditionLine, conditionPos))) return;
+        const bool continued = SourceLineIndex == conditionLine && ReadRestOfContinuedCondition();
+        if (!EndsWithThen(continued ? 0 : ConditionStart(conditionLine, conditionPos))) return;
+        LineScanState.Pos = LineScanState.Length;
     } else if (ConditionState.Token != "THEN") {
         CommandWord.clear();
         ReportError(1, "Then directive missing from If command");
-        // A condition that ran to the line's end is a block IF that lacks its THEN: its lines are
-        // read up to ENDIF, so its ELSE and ENDIF are no further faults.
-        if (!ConditionRanToLineEnd(ConditionState.Token)) return;
+        // A condition that ran to the line's end, or a line that ends in THEN after a stray word,
+        // is a block IF: its lines are read up to ENDIF, so its ELSE and ENDIF are no further
+        // faults.
+        if (!ConditionRanToLineEnd(ConditionState.Token) && !EndsWithThen(ConditionStart(conditionLine, conditionPos)))
+            return;
     }
 
     // False after an error, which has moved the scan to the end of the ELSEIF's line.
@@ -133,9 +151,16 @@ void CompileIf(int32_t lineNumberPlus1, const std::string& fileName, const std::
         std::string word = LineScanState.WordBuffer;
         if (word.empty()) {
             CommandWord.clear();
+            const bool colon = SkipBlanks() == ':';
             ReportError(1, "Command or Assignment required after Then directive");
-            return;
+            // "IF ... THEN : Z = 5" meant a block: its lines are read up to ENDIF, so that its
+            // ELSEIF, ELSE and ENDIF are no further faults.
+            if (!colon) return;
         }
+    }
+    if (!AtLineEnd()) {
+        PeekWord();
+        std::string word = LineScanState.WordBuffer;
         std::string asVariable = word;
         if (FindLabel(0, word) && !FindVariable(0, asVariable)) {
             ReadWord();
@@ -253,6 +278,14 @@ void CompileWhile(int32_t lineNumberPlus1, const std::string& fileName) {
     }
     if (token != ":") {
         ReportError(1, "Colon Required between commands");
+        // A line with no ':' is a block WHILE with a stray word: its body is read up to WEND,
+        // so that WEND is no further fault.
+        if (HoldsColon(ConditionStart(conditionLine, conditionPos))) return;
+        ++SourceLineIndex;
+        CompileLinesUntilTerminator(exit);
+        if (CommandWord != "WEND")
+            ReportConditionError("WHILE without corresponding WEND", fileName, lineNumberPlus1);
+        CommandWord.clear();
         return;
     }
     SkipBlanks();

@@ -467,6 +467,11 @@ bool IsDeviceBitName(const std::string& name);
 bool IsBuiltInFunctionName(const std::string& word);
 // Reports a label (`what`) named like a device bit; true when it did.
 bool ReportDeviceBitName(const std::string& name, const char* what);
+// The names of the device's configuration settings (FOSC, CP0, WRTB ...), read from the CONFIG
+// lines of the device file's default configuration: the library writes those lines into every
+// program, so a macro of such a name stops the assembler there even when it is never called.
+// Reports a macro named so at its line; true when it did.
+bool ReportDeviceConfigName(const std::string& name);
 void ForgetDeviceBitNames();
 void RegisterSystemVariables();
 void DeclareXtalConstant();

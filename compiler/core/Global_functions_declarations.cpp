@@ -2,8 +2,10 @@
 // SYMBOL statement, and the array index operands.
 #include <cctype>
 #include <cstdio>
+#include <vector>
 
 #include "compiler/core/Global_functions.h"
+#include "compiler/core/Line_faults.h"
 #include "compiler/expressions/Float_interpreter.h"
 #include "compiler/expressions/Interpreter.h"
 #include "compiler/expressions/Parser.h"
@@ -727,6 +729,29 @@ bool RefusedAsName(const std::string& name, const char* kind) {
     return false;
 }
 
+namespace {
+
+// The names a DIM or SYMBOL statement reads: when the statement is refused, those it did not
+// declare are noted, so that their uses add no error of their own to the one of this line.
+struct RefusedNamesGuard {
+    std::vector<std::string> names;
+    RefusedNamesGuard() = default;
+    RefusedNamesGuard(const RefusedNamesGuard&) = delete;
+    RefusedNamesGuard& operator=(const RefusedNamesGuard&) = delete;
+    ~RefusedNamesGuard() {
+        if (!LineFaulted) return;
+        const SymbolRecord saved = CurrentSymbol;
+        for (std::string name : names) {
+            const std::string written = name;
+            if (name.empty() || !IsIdentifierStart(name[0]) || FindVariable(0, name) || FindLabel(0, written)) continue;
+            NoteRefusedDeclaration(written);
+        }
+        CurrentSymbol = saved;
+    }
+};
+
+}  // namespace
+
 void CompileDim() {
     // The symbols of pass 3 serve the last pass: on to the next statement of the line.
     if (CompilePass == 4) {
@@ -735,9 +760,11 @@ void CompileDim() {
     }
     CurrentSymbol.Value.clear();
     CurrentSymbol.Name.clear();
+    RefusedNamesGuard refused;
     bool warnedMissingAs = false;
     PeekWord();
     std::string first = S().WordBuffer;
+    refused.names.push_back(first);
     if (first.empty()) return ReportError(1, "Missing Variable name");
     if (RefusedNameWord(first)) return ReportError(14, first);
     S().ItemCount = 0;
@@ -746,6 +773,7 @@ void CompileDim() {
         ReadWord();
         std::string name = S().WordBuffer;
         if (name.empty()) return ReportError(1, "Missing Variable name");
+        refused.names.push_back(name);
         if (RefusedAsName(name, "Variable")) return;
         LastDeclared.written = name;
         PrefixShortName(name);
@@ -826,6 +854,8 @@ void CompileSymbol() {
     PeekWord();
     std::string first = S().WordBuffer;
     if (first.empty()) return ReportError(1, "Missing Alias name");
+    RefusedNamesGuard refused;
+    refused.names.push_back(first);
     if (RefusedNameWord(first)) return ReportError(14, first);
     ReadWord();
     std::string name = S().WordBuffer;

@@ -70,6 +70,7 @@ const char* const kBuiltInFunctions[] = {
     "KEYBOARD_IN", "CF_READ", "VARPTR", "SIZEOF"};
 
 std::unordered_set<std::string> gDeviceBitNames;
+std::unordered_set<std::string> gDeviceConfigNames;
 
 std::string UpperText(std::string s) {
     for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -91,6 +92,32 @@ void CollectDeviceBitNames(const platform::TextList& lines) {
         const size_t e = line.find_last_not_of(" \t", eq == 0 ? 0 : eq - 1);
         if (b == std::string::npos || e == std::string::npos || b > e || b >= eq) continue;
         gDeviceBitNames.insert(UpperText(line.substr(b, e - b + 1)));
+    }
+}
+
+// The setting names of the "CONFIG NAME = VALUE, NAME = VALUE" lines of the default configuration.
+void CollectDeviceConfigNames(const platform::TextList& lines) {
+    gDeviceConfigNames.clear();
+    const int32_t start = FindLineContaining(lines, "[DEFCONFIGSTART]");
+    if (start < 0) return;
+    for (size_t i = static_cast<size_t>(start) + 1; i < lines.size(); ++i) {
+        std::string line = UpperText(lines.lines[i].substr(0, lines.lines[i].find(';')));
+        if (line.find("[DEFCONFIGEND]") != std::string::npos) break;
+        const size_t b = line.find_first_not_of(" \t");
+        if (b == std::string::npos || line.compare(b, 6, "CONFIG") != 0 || b + 6 >= line.size() || !IsBlank(line[b + 6]))
+            continue;
+        size_t at = b + 6;
+        while (at < line.size()) {
+            const size_t eq = line.find('=', at);
+            if (eq == std::string::npos) break;
+            const size_t nb = line.find_first_not_of(" \t", at);
+            const size_t ne = line.find_last_not_of(" \t", eq - 1);
+            if (nb != std::string::npos && ne != std::string::npos && nb <= ne && nb < eq)
+                gDeviceConfigNames.insert(line.substr(nb, ne - nb + 1));
+            const size_t comma = line.find(',', eq);
+            if (comma == std::string::npos) break;
+            at = comma + 1;
+        }
     }
 }
 
@@ -155,6 +182,7 @@ bool LoadDeviceFile() {
         return false;
     }
     CollectDeviceBitNames(ScratchLines);
+    CollectDeviceConfigNames(ScratchLines);
     SymbolTable.Clear();
     CurrentSymbol.Size = 0;
     CurrentSymbol.Type = TypeCode::Byte;
@@ -191,7 +219,18 @@ bool IsDeviceBitName(const std::string& name) {
     return !gDeviceBitNames.empty() && gDeviceBitNames.count(UpperText(name)) != 0;
 }
 
-void ForgetDeviceBitNames() { gDeviceBitNames.clear(); }
+void ForgetDeviceBitNames() {
+    gDeviceBitNames.clear();
+    gDeviceConfigNames.clear();
+}
+
+bool ReportDeviceConfigName(const std::string& name) {
+    if (gDeviceConfigNames.count(UpperText(name)) == 0) return false;
+    ReportError(1, "Macro '" + name +
+                       "' has the name of a configuration setting of the device, which the library's CONFIG lines use. "
+                       "Choose another name");
+    return true;
+}
 
 bool ReportDeviceBitName(const std::string& name, const char* what) {
     if (!IsDeviceBitName(name)) return false;

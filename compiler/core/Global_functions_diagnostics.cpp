@@ -175,21 +175,38 @@ std::string PositionedLine(const char* kind, const std::string& message) {
 }
 
 uint8_t LineFaulted = 0;
+uint8_t QuietLine = 0;
 
 namespace {
 std::set<std::pair<std::string, int32_t>> gReportedErrorLines;
+std::set<std::string> gRefusedDeclarations;
 }  // namespace
 
 void NoteReportedErrorLine(const std::string& file, int32_t linePlus1) { gReportedErrorLines.emplace(file, linePlus1); }
 bool ErrorReportedAtLine(const std::string& file, int32_t linePlus1) {
     return gReportedErrorLines.count({file, linePlus1}) != 0;
 }
-void ForgetReportedErrorLines() { gReportedErrorLines.clear(); }
+void ForgetReportedErrorLines() {
+    gReportedErrorLines.clear();
+    gRefusedDeclarations.clear();
+}
+
+void NoteRefusedDeclaration(const std::string& name) { gRefusedDeclarations.insert(name); }
+bool IsRefusedDeclaration(const std::string& name) { return gRefusedDeclarations.count(name) != 0; }
+
+void EndStatementQuietly() {
+    EndScan();
+    LineFaulted = 1;
+    if (CompilePass == 3) D().LineHasError = 1;
+    EndScan();
+}
 
 void ReportError(int code, const std::string& detail) {
     EndScan();
     LineFaulted = 1;
-    if (CompilePass == 3 && D().LineHasError == 0 && D().ErrorCount <= kErrorLineLimit) {
+    if (CompilePass == 3 && D().LineHasError == 0 && QuietLine && D().ErrorCount > 0) {
+        D().LineHasError = 1;
+    } else if (CompilePass == 3 && D().LineHasError == 0 && D().ErrorCount <= kErrorLineLimit) {
         D().LineHasError = 1;
         ++D().ErrorCount;
         NoteReportedErrorLine(CurrentFileName, CurrentLineNumber + 1);

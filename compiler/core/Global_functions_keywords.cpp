@@ -4,6 +4,7 @@
 #include "compiler/core/Global_functions.h"
 #include "compiler/core/Keyword_list.h"
 #include "compiler/core/Library_equates.h"
+#include "compiler/core/Main.h"
 
 #include <cctype>
 #include <string>
@@ -319,12 +320,35 @@ bool IsLibraryIncludeEquate(std::string_view word) {
     return index.count(UpperCase(word)) != 0;
 }
 
+// A word the line loop reads as a statement or a setting of its own although the keyword table
+// does not hold it (KEEP_HEX_FILE, MAX_MACRO_PARAMS, CONFIG_START, a setting DECLARE alone knows
+// such as XIN_TRANSLATE): as a name it compiled as a variable that the statement of the same word
+// then passed by (`MAX_MACRO_PARAMS = 5` set the compiler's setting). The answers are kept, since
+// the dispatcher's rows are read for each new word.
+bool IsStatementOrSettingWord(std::string_view word) {
+    static std::unordered_map<std::string, bool> known;
+    const std::string text(word);
+    const auto it = known.find(text);
+    if (it != known.end()) return it->second;
+    const bool found = IsDispatchedWord(text) || IsDeclareSetting(text);
+    known.emplace(text, found);
+    return found;
+}
+
 bool IsProtectedKeyword(std::string_view word) {
     int32_t token = LookupKeyword(word);
     if (IsLibraryDefineName(word) || IsAssemblerReservedName(word) || IsLibraryIncludeEquate(word)) return true;
     // MAX, MIN and REV are operator words although they sit among the functions.
     if (token == 115 || token == 116 || token == 240) return true;
-    return KeywordClass == 0 || KeywordClass == 3 || KeywordClass == 6;
+    if (KeywordClass == 0 || KeywordClass == 3 || KeywordClass == 6) return true;
+    // A word of the table in another class (a function such as BUSIN, which is a statement as
+    // well) is judged by its class alone.
+    if (token >= 0) return false;
+    const int32_t savedToken = KeywordToken, savedClass = KeywordClass;
+    const bool statement = !word.empty() && IsStatementOrSettingWord(word);
+    KeywordToken = savedToken;
+    KeywordClass = savedClass;
+    return statement;
 }
 
 void ForEachKeyword(const std::function<void(std::string_view, int32_t, int32_t)>& f) {

@@ -200,7 +200,8 @@ int32_t EncodeFloatConstant(std::string_view text) {
 
 void WarnConstantOverflow(uint8_t type, uint32_t magnitude, bool negative) {
     const bool word = type == TypeCode::Word;
-    if (!word && type != TypeCode::Byte) return;
+    // W holds one byte as a BYTE does (a control byte, a mode, an item sent from W).
+    if (!word && type != TypeCode::Byte && type != TypeCode::Wreg) return;
     const uint32_t limit = negative ? (word ? 32768u : 128u) : (word ? 65535u : 255u);
     if (magnitude > limit) ReportWarning(1, std::string("Value will overflow a ") + (word ? "WORD" : "BYTE") + " size variable");
 }

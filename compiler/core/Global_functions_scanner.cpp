@@ -372,6 +372,7 @@ bool SkipCloseBracket() {
 }
 
 char SkipSignPrefix() {
+    TakeOffLoneSignedBrackets();
     char c = SkipBlanks();
     if ((c == '-' || c == '~') && !AtEnd()) ++S().Pos;
     return c;

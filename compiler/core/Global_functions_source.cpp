@@ -262,7 +262,14 @@ void ReadStatementHead(int32_t position) {
     const std::string next = s.WordBuffer;
     bool dataName = false;
     if (next == "MACRO-" || next == "MACRO") {
-        if (IsProtectedKeyword(CommandWord)) ReportProtectedMacroName();
+        if (IsProtectedKeyword(CommandWord)) {
+            ReportProtectedMacroName();
+        } else {
+            // The definition still stands, so that its body is read as a body.
+            const int32_t pos = s.Pos;
+            ReportDeviceConfigName(CommandWord);
+            s.Pos = pos;
+        }
         DefineMacro(CommandWord, next == "MACRO" ? 1 : 0);
         return;
     }

@@ -11,6 +11,7 @@
 #include <unordered_set>
 
 #include "compiler/core/Global_functions.h"
+#include "compiler/core/Line_faults.h"
 #include "compiler/core/System_variables.h"
 #include "compiler/emitter/Held_resources.h"
 #include "compiler/emitter/Mnemonics.h"
@@ -367,6 +368,8 @@ bool FindVariable(uint8_t report, std::string& name) {
         const std::string written = name.substr(prefixed ? 1 : 0);
         if (CompilePass != 1 && MacroIndex(written) >= 0)
             ReportError(34, written);
+        else if (IsRefusedDeclaration(written) && (CompilePass != 3 || DiagnosticState.ErrorCount > 0))
+            EndStatementQuietly();
         else
             ReportError(1, " Variable ' " + written + " ' not found");
     }

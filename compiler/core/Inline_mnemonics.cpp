@@ -423,6 +423,9 @@ void CompileLateMnemonic() {
             ReadWord();
             ForceRamBank(value);
             CheckStatementEnd();
+        } else if (name.empty()) {
+            // With no operand, BANKSEL alone reached the assembler.
+            ReportErrorCode(15);
         } else {
             ReadRestOfStatement();
             EmitLine("\tBANKSEL " + word);

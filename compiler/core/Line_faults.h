@@ -10,11 +10,25 @@ namespace compiler {
 
 extern uint8_t LineFaulted;
 
+// Set for the line after a continuation mark that had text after it: that line is the rest of the
+// statement the mark meant to continue, so an error there is the same fault as the mark's, which
+// has been reported. The line is compiled as any other (its blocks open and close), but its error
+// gives no message of its own.
+extern uint8_t QuietLine;
+
 // The lines (file, line number from 1) where an error has been reported in this compile. A block
 // whose opening line was refused, and so never found its closing word, gets no second error
 // there: one fault, one error.
 void NoteReportedErrorLine(const std::string& file, int32_t linePlus1);
 bool ErrorReportedAtLine(const std::string& file, int32_t linePlus1);
 void ForgetReportedErrorLines();
+
+// The names a DIM or SYMBOL line meant to declare when the line was refused. A later use of such a
+// name ends its statement without a message of its own (each use was one more error of the one
+// fault), with the error of the declaration's line standing for them all.
+void NoteRefusedDeclaration(const std::string& name);
+bool IsRefusedDeclaration(const std::string& name);
+// The statement stops as after an error, but nothing is reported: an error stands for it already.
+void EndStatementQuietly();
 
 }  // namespace compiler

@@ -588,7 +588,7 @@ bool IsDispatchedWord(const std::string& word) {
     int32_t savedToken = KeywordToken, savedClass = KeywordClass;
     CommandWord = word;
     KeywordToken = LookupKeyword(word);
-    bool found = SettingWords().count(word) != 0 || word == "DECLARE";
+    bool found = SettingWords().count(word) != 0 || word == "DECLARE" || word == "CONFIG_START" || word == "CONFIG_END";
     for (const StatementRow& row : StatementTable()) found = found || Matches(row);
     found = found || IsInlineMnemonic() || IsLateMnemonic();
     CommandWord = saved;

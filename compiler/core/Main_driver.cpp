@@ -166,16 +166,20 @@ bool MisplacedContinuationMark() {
 bool CompileLinesUntilTerminator(const std::string& blockLabel) {
     BlockError = 0;
     SetGaugeMaximum(SourceLineCount);
+    bool afterMisplacedMark = false;
     do {
         // Each source line may have its own error, also one that the reader itself reports.
         DiagnosticState.LineHasError = 0;
         LineFaulted = 0;
+        QuietLine = afterMisplacedMark ? 1 : 0;
+        afterMisplacedMark = false;
         if (ReadSourceLine() && LineScanState.Length > 0) {
             LineScanState.MarkerPending = 1;
             LineScanState.Pos = 0;
             CommandWord.clear();
             if (MisplacedContinuationMark()) {
                 ReportError(1, "Line continuation '_' must end its line: text follows it");
+                afterMisplacedMark = true;
                 ++SourceLineIndex;
                 SetGaugePosition(SourceLineIndex);
                 continue;
@@ -325,6 +329,7 @@ void CompileLine(const std::string& blockLabel) {
 void ResetPassState() {
     SourceLineIndex = 0;
     ForgetReportedErrorLines();
+    QuietLine = 0;
     LastClassified = LastClassifiedRecord();
     LastDeclared = LastClassifiedRecord();
     BlockNesting = BlockNestingRecord();

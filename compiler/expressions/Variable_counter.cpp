@@ -451,9 +451,9 @@ Unit PrescanShift() {
 // moves with the operand, right before it: "-(B)" becomes the bare "-B" and is read wherever and
 // however "-B" is read (a statement that takes its sign before it counts never sees it here).
 // A lone function call in brackets, "(ABS(A - 10))", is its call written bare, and is read as
-// one, but not with a sign in front of the brackets ("-(ABS B)" is no "-ABS B"). Not done when the
-// operand inside carries a sign ("(-B)"): a statement that has looked for its sign in front of
-// the bracket already would read "-B" as one word.
+// one, but not with a sign in front of the brackets ("-(ABS B)" is no "-ABS B"). A signed operand
+// inside ("(-B)") becomes the bare "-B" as well; the statements that read their sign before they
+// count take such brackets off first (TakeOffLoneSignedBrackets), so they find the sign.
 bool UnwrapLeadingBracket() {
     const LeadingBracket b = gLeading;
     if (gCount != 1 || b.close < 0 || ScannedOperands.size() != 1 ||
@@ -463,7 +463,21 @@ bool UnwrapLeadingBracket() {
         if (!IsBlank(UpperAt(i))) return false;
     int32_t inner = b.open + 1;
     while (inner < b.close && IsBlank(UpperAt(inner))) ++inner;
-    if (UpperAt(inner) == '-' || UpperAt(inner) == '~') return false;
+    // A signed operand alone in brackets is that signed operand ("(-B)" is "-B"). The same sign
+    // before the bracket undoes it ("-(-B)" and "~(~B)" are B, in any width); two different ones
+    // are left to the expression.
+    bool cancelled = false;
+    // A FLOAT has no complement: "(~F)" keeps its brackets for the refusal that names it.
+    const int32_t kind = ScannedOperands.front().TypeCode;
+    if (UpperAt(inner) == '~' && (kind == TypeCode::Float || kind == TypeCode::FloatConstant)) return false;
+    if (UpperAt(inner) == '-' || UpperAt(inner) == '~') {
+        if (b.sign >= 0 && UpperAt(b.sign) != UpperAt(inner)) return false;
+        if (b.sign >= 0) {
+            cancelled = true;
+            ++inner;
+            while (inner < b.close && IsBlank(UpperAt(inner))) ++inner;
+        }
+    }
     int32_t last = b.close;
     while (last > inner && IsBlank(UpperAt(last - 1))) --last;
     const int32_t from = b.sign >= 0 ? b.sign : b.open;
@@ -471,7 +485,7 @@ bool UnwrapLeadingBracket() {
         if (static_cast<int32_t>(line.size()) <= b.close) return;
         const size_t width = static_cast<size_t>(b.close - from + 1);
         std::string operand = line.substr(static_cast<size_t>(inner), static_cast<size_t>(last - inner));
-        if (b.sign >= 0) operand.insert(operand.begin(), line[static_cast<size_t>(b.sign)]);
+        if (b.sign >= 0 && !cancelled) operand.insert(operand.begin(), line[static_cast<size_t>(b.sign)]);
         line.replace(static_cast<size_t>(from), width, std::string(width - operand.size(), ' ') + operand);
     };
     take(LineScanState.UpperLine);
@@ -646,6 +660,19 @@ void TakeOffLoneCallBrackets() {
     if (e == w || !LookupFunctionWord(s.UpperLine.substr(static_cast<size_t>(w), static_cast<size_t>(e - w)), fn)) return;
     // The scan takes the brackets out when they hold the whole operand; what it found is the
     // statement's own business, so its results are put back.
+    ScanAheadFrom(open);
+}
+
+void TakeOffLoneSignedBrackets() {
+    if (gScanDepth > 0) return;
+    LineScanStateRecord& s = LineScanState;
+    int32_t open = s.Pos;
+    while (open < s.Length && IsBlank(UpperAt(open))) ++open;
+    if (open >= s.Length || UpperAt(open) != '(') return;
+    // Brackets in brackets too: "((-B))".
+    int32_t inner = open + 1;
+    while (inner < s.Length && (IsBlank(UpperAt(inner)) || UpperAt(inner) == '(')) ++inner;
+    if (inner >= s.Length || (UpperAt(inner) != '-' && UpperAt(inner) != '~')) return;
     ScanAheadFrom(open);
 }
 

@@ -57,6 +57,11 @@ int32_t CountSubexpressionOperands();
 // function's word. The statement scanner's word readers ask for it; nothing happens inside a
 // scan, or when the brackets hold more than the call, or a sign stands inside them.
 void TakeOffLoneCallBrackets();
+// A signed operand alone in brackets at the scan position, "(-B)" or "(~5)" as a whole operand, is
+// that signed operand: the brackets are taken out of the line, so that a statement reading its
+// operand's sign first finds it (it found "(" and then no value). Called where the statements
+// read their sign; nothing happens inside a scan or when the brackets hold more than that.
+void TakeOffLoneSignedBrackets();
 // A function call in brackets at the scan position followed by an operator ("ABS(W) + 1", "ABS (W)
 // << 11"): an expression, not the call alone, for the readers that take a function's word as the
 // whole operand. A comparison after the call ends the operand. Moves nothing.

@@ -334,10 +334,19 @@ bool ReadValueStart(char& sign, std::string& word) {
     }
     ++LineScanState.Pos;
     sign = ' ';
+    // "(-B)" alone is "-B": the sign is read here, where it stands once the brackets are off.
+    if (RefusedBracketedFloatComplement()) return false;
+    TakeOffLoneSignedBrackets();
     const char c = SkipBlanks();
     if (c == '-' || c == '~') {
         sign = c;
         ++LineScanState.Pos;
+        // "-(-B)" and "~(~B)": the second sign undoes the first.
+        TakeOffLoneSignedBrackets();
+        if (SkipBlanks() == sign && LineScanState.Pos < LineScanState.Length) {
+            sign = ' ';
+            ++LineScanState.Pos;
+        }
     }
     if (LineScanState.Pos >= LineScanState.Length || IsStatementEnd(SkipBlanks())) {
         ReportErrorCode(15);

@@ -40,9 +40,6 @@ LineScanStateRecord& S() { return LineScanState; }
 
 void Require(int flag) { RequiredRoutineFlags[static_cast<size_t>(flag)] = 1; }
 
-// The highest RAM address a constant target may name.
-constexpr uint32_t kLastRamAddress = 1535;
-
 const BusRoutines kSoftwareBus{"Busout", "Busout2", "Busoutb", "bus@stp", "Busin", "Busin2", "Businb",
                                i2c::Busoutb, i2c::Businb, 3, "Cannot use a MODIFIER with single BUSOUT command", false};
 const BusRoutines kPinBus{"I2Cout", "I2Cout2", "", "i2c@stp", "I2Cin", "I2Cin2", "", 0, 0, 0, nullptr, false};
@@ -230,12 +227,9 @@ bool CompileBracketItems(const std::function<bool()>& item) {
     return true;
 }
 
-bool RamAddressTarget(uint32_t address) {
-    if (address > kLastRamAddress) {
-        ReportError(1, "Address out of range");
-        return false;
-    }
-    return true;
+bool RefuseConstantTarget(const std::string& word) {
+    ReportError(21, word);
+    return false;
 }
 
 bool EmitByteArrayInput(const std::string& array, int count, const std::string& routine,
@@ -366,8 +360,6 @@ void CompileItemList(const BusRoutines& bus, bool (*item)(const BusRoutines&)) {
 // Receiving
 // ---------------------------------------------------------------------------------------------
 
-void StoreWToAddress(uint32_t address) { EmitMovff("WREG", Dec(address)); }
-
 bool ReceiveStrItem(const BusRoutines& bus) {
     std::string array;
     int count = 0;
@@ -390,13 +382,7 @@ bool ReceiveTarget(const std::string& word, const std::string& high, const std::
         }
     };
     switch (target.Type) {
-        case TypeCode::IntConstant: {
-            const uint32_t address = ParseNumber(name);
-            if (!RamAddressTarget(address)) return false;
-            EmitLibraryCall(receive());
-            StoreWToAddress(address);
-            return true;
-        }
+        case TypeCode::IntConstant: return RefuseConstantTarget(word);
         case TypeCode::Byte:
             EmitLibraryCall(receive());
             StoreWToByte(name);

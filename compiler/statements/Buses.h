@@ -36,9 +36,9 @@ void CompileBusTransferReceive(const BusRoutines& bus);
 
 // The items after "[" up to and past the closing "]", separated by commas; false after an error.
 bool CompileBracketItems(const std::function<bool()>& item);
-// A constant receive target names one RAM byte (0 to 1535; Movff reaches it in any bank); false
-// after "Address out of range".
-bool RamAddressTarget(uint32_t address);
+// A constant as a receive target: refused, as POP, XIN and the serial inputs refuse it (the byte
+// received was stored at the RAM address the number named). Always false.
+bool RefuseConstantTarget(const std::string& word);
 // `count` bytes (2 or more) into the array through `routine`, the last one through `lastRoutine`;
 // each routine leaves its byte in `result`. The array is reached by index, so the routines may
 // use FSR0 and FSR1.

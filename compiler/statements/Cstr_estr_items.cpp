@@ -186,7 +186,10 @@ bool LoadEepromAddress(bool toString, WritePointerGuard& guard) {
     }
     const std::string v = CurrentSymbol.Value;
     switch (CurrentSymbol.Type) {
-        case TypeCode::IntConstant: StoreConstantToWreg(Dec(ParseNumber(v) & 0xFF)); return true;
+        case TypeCode::IntConstant:
+            WarnConstantOverflow(TypeCode::Byte, ParseNumber(v));
+            StoreConstantToWreg(Dec(ParseNumber(v) & 0xFF));
+            return true;
         case TypeCode::FloatConstant: StoreConstantToWreg(Dec(EncodeFloatConstant(v) & 0xFF)); return true;
         case TypeCode::Byte: MoveByteToWreg(v); return true;
         case TypeCode::Word: MoveWordToWreg(v); return true;

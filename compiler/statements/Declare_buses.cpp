@@ -2,6 +2,8 @@
 // SCL_PIN, INTERNAL_BUS), the extra delays and the driven clock of the two bit-banged masters, the
 // MSSP bit rate and the shift clock's delay. They fill LibrarySettings, which the routine writers
 // read after pass 4.
+#include <algorithm>
+#include <cmath>
 #include <unordered_map>
 
 #include "compiler/core/Global_functions.h"
@@ -33,6 +35,17 @@ void CompileHbusBitrate() {
     if (L().HbusBitrate <= 0) {
         ReportError(1, "HBUS_BITRATE must be above 0");
         return;
+    }
+    // The reload value the library will compute: the I2C master takes 3 to 255 (a rate too fast
+    // gave 2 or 0, one too slow or far too large was cut to its low bits).
+    if (Xtal > 0.0) {
+        const double reload = std::trunc(Xtal * 1000.0 / (static_cast<double>(L().HbusBitrate) * 4.0) - 1.0);
+        if (reload < 3.0 || reload > 255.0) {
+            ReportError(1, "HBUS_BITRATE " + Dec(static_cast<uint32_t>(L().HbusBitrate)) + " kHz cannot be made with XTAL " +
+                               Dec(static_cast<uint32_t>(Xtal)) + "MHz: the I2C master's reload value would be " +
+                               Dec(static_cast<uint32_t>(std::max(reload, 0.0))) + ", and it takes 3 to 255");
+            return;
+        }
     }
     RequiredRoutineFlags[LibrarySlot::HbusBitrateDeclared] = 1;
 }

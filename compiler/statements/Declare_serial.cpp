@@ -80,7 +80,8 @@ void CompileMode(const char* keyword, int32_t& mode, const char* publishedName) 
 
 void CompileRsoutBaud() {
     if (DeclareRepeated("RSOUT_BAUD")) return;
-    L().RsoutBaud = static_cast<int32_t>(ReadDeclareConstant());
+    // The rate is a WORD's, as RSIN_TIMEOUT's value: one beyond it warns at the line.
+    L().RsoutBaud = static_cast<int32_t>(ReadDeclareWord());
     if (L().RsoutBaud == 0) {
         ReportError(1, "RSOUT BAUD value cannot be less than 1");
         return;
@@ -189,7 +190,7 @@ const std::unordered_map<std::string, Handler>& Handlers() {
         {"RSOUT_BAUD", CompileRsoutBaud},
         {"RSOUT_MODE", [] { CompileMode("RSOUT_MODE", L().RsoutMode, "__RSOUT_MODE"); }},
         {"RSIN_MODE", [] { CompileMode("RSIN_MODE", L().RsinMode, "__RSIN_MODE"); }},
-        {"RSOUT_PACE", [] { DeclareNumberSetting("RSOUT_PACE", L().RsoutPace, "__RSOUT_PACE"); }},
+        {"RSOUT_PACE", [] { DeclareNumberSetting("RSOUT_PACE", L().RsoutPace, "__RSOUT_PACE", true); }},
         {"RSIN_TIMEOUT", [] { DeclareNumberSetting("RSIN_TIMEOUT", L().RsinTimeout, "__RSIN_TIMEOUT", true); }},
         {"SERIAL_DATA", CompileSerialData},
         {"SERIAL_PARITY", CompileSerialParity},

@@ -131,7 +131,10 @@ bool WriteCodeTableCount(const std::string& label) {
     const std::string v = CurrentSymbol.Value;
     switch (CurrentSymbol.Type) {
         case TypeCode::Byte: case TypeCode::Word: case TypeCode::Dword: MoveByteToWreg(v); break;
-        case TypeCode::IntConstant: StoreConstantToWreg(Dec(ParseNumber(v) & 255)); break;
+        case TypeCode::IntConstant:
+            WarnConstantOverflow(TypeCode::Byte, ParseNumber(v));
+            StoreConstantToWreg(Dec(ParseNumber(v) & 255));
+            break;
         case TypeCode::FloatConstant: StoreConstantToWreg(Dec(static_cast<uint32_t>(std::atof(v.c_str())) & 255)); break;
         default: ReportError(1, "Incorrect variable type for length parameter"); return false;
     }

@@ -41,6 +41,32 @@ std::string TrimmedLeft(const std::string& text) {
 
 }  // namespace
 
+namespace {
+
+// The place of a ':' in an assembler line outside quotes and before a comment; npos if none. The
+// line is the assembler's to its end, so a ':' would not start a statement of its own; nor does it
+// end a label (the line is written after a blank, where the assembler takes no label).
+size_t StatementColonIn(const std::string& text) {
+    bool quoted = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"' || c == '\'') {
+            if (c == '\'' && !quoted && i + 2 < text.size() && text[i + 2] == '\'') {  // 'A'
+                i += 2;
+                continue;
+            }
+            if (c == '"') quoted = !quoted;
+            continue;
+        }
+        if (quoted) continue;
+        if (c == ';') return std::string::npos;
+        if (c == ':') return i;
+    }
+    return std::string::npos;
+}
+
+}  // namespace
+
 void CompileInlineAsmLine() {
     WValueUnknown = 1;
     LineScanStateRecord& s = LineScanState;
@@ -49,6 +75,9 @@ void CompileInlineAsmLine() {
     int32_t at = s.Pos > 0 ? s.Pos - 1 : 0;
     std::string copy = " " + (at + 1 < static_cast<int32_t>(s.OriginalLine.size()) ? s.OriginalLine.substr(at + 1) : "");
     s.Pos = s.Length;
+    // "@ NOP : Z = 5" reached the assembler as one line, which it could not read.
+    if (StatementColonIn(copy) != std::string::npos)
+        return ReportError(1, "An assembler line ('@') runs to the end of its line: write the statement after ':' on a line of its own");
     std::string upper = platform::AnsiUpperCase(copy);
     size_t req = upper.find("CONFIG_REQ");
     if (req != std::string::npos && req < 19) {

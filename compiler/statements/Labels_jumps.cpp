@@ -106,6 +106,8 @@ void CompileGoto() {
         ++LineScanState.Pos;
         const std::string target = CopyUntil([](char c) { return c == ')' || IsStatementEnd(c); });
         if (UpperAt(LineScanState.Pos) == ')') ++LineScanState.Pos;
+        // "GOTO ()" named no target: a GOTO with no operand reached the assembler.
+        if (TrimBlanks(target).empty()) return ReportError(1, "LABEL name missing from GOTO");
         EmitGoto(target);
         return;
     }

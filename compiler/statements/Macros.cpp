@@ -187,6 +187,35 @@ bool CallHasParameters() {
     return !word.empty() && !EndsParameterList(word);
 }
 
+// The labels the compiler made for the statements of a body (its IFs, loops, tables ...) would be
+// defined again by every expansion of the macro: they are made local to the macro, so each use
+// has its own. The label lines written since `bodyStart` are the compiler's own when their name
+// holds '@' (a program's label cannot); a line " Local ..." naming them goes in at `bodyStart`.
+void LocaliseCompilerLabels(size_t bodyStart) {
+    if (CompilePass != 4 || bodyStart > CodeList.size()) return;
+    std::vector<std::string> labels;
+    for (size_t i = bodyStart; i < CodeList.size(); ++i) {
+        const std::string& line = CodeList.lines[i];
+        if (line.empty() || IsBlank(line[0]) || line[0] == ';') continue;
+        size_t end = line.find_first_of(" \t:;");
+        std::string name = line.substr(0, end);
+        if (name.find('@') == std::string::npos) continue;
+        if (end != std::string::npos && line[end] == ':') ++end;
+        const size_t rest = end == std::string::npos ? end : line.find_first_not_of(" \t", end);
+        if (rest != std::string::npos && line[rest] != ';') continue;  // "name equ ...", not a label
+        labels.push_back(name);
+    }
+    if (labels.empty()) return;
+    // One line of at most ten names each.
+    std::vector<std::string> lines;
+    for (size_t i = 0; i < labels.size(); i += 10) {
+        std::string line = " Local ";
+        for (size_t k = i; k < std::min(labels.size(), i + 10); ++k) line += (k > i ? "," : "") + labels[k];
+        lines.push_back(line);
+    }
+    CodeList.lines.insert(CodeList.lines.begin() + static_cast<std::ptrdiff_t>(bodyStart), lines.begin(), lines.end());
+}
+
 // After a call the bank is what the body's style promises.
 void BankAfterCall(uint8_t style) {
     if (style == 1)
@@ -240,13 +269,14 @@ void CompileMacroDefinition(const std::string& macroName, int32_t lineNumberPlus
         if (UpperAt(last) == ',') emptyParameter = true;
     }
     // The body starts on the next line: a statement after ':' on the header's was passed over.
-    // The definition itself stands, so that its body is still read as a body.
+    // The definition itself stands, so that its body is still read as a body (a stray word after
+    // the parameters too: left to the line loop, its ENDM was a second, false error).
     if (emptyParameter)
         ReportErrorCode(78);
     else if (SkipBlanks() == ':')
         ReportError(1, "No commands are allowed after a MACRO header on the same line");
-    else if (CheckStatementEnd())
-        return abandon();
+    else
+        CheckStatementEnd();
     if (names.size() > MaxMacroParams) {
         ReportError(1, "Macro parameter limit of " + Dec(MaxMacroParams) + " Exceeded");
         return abandon();
@@ -260,6 +290,7 @@ void CompileMacroDefinition(const std::string& macroName, int32_t lineNumberPlus
     EmitLine(kLocalKinds);
     EmitLine(kLocalNumberKinds);
     EmitListDirective();
+    const size_t bodyStart = CodeList.size();
 
     const int savedStyle = gBodyStyle;
     std::vector<std::string> savedNames = std::move(gBodyNames);
@@ -273,6 +304,7 @@ void CompileMacroDefinition(const std::string& macroName, int32_t lineNumberPlus
     gBodyNames = std::move(savedNames);
 
     if (CommandWord == "ENDM") {
+        LocaliseCompilerLabels(bodyStart);
         if (style == 1) ResetRamBank();
         EmitNolistDirective();
         EmitLine("\tEndm");

@@ -47,6 +47,7 @@ bool Head(const char* word, Transfer& t) {
         ReportError(1, std::string("Must be a constant declaration for ") + word + " mode");
         return false;
     }
+    WarnConstantOverflow(TypeCode::Byte, ParseNumber(CurrentSymbol.Value));
     t.Mode = ParseNumber(CurrentSymbol.Value) & 255;
     StoreConstantToByte(Dec(t.Mode), "GPR");
     return true;
@@ -161,13 +162,7 @@ bool OreadItem() {
             else
                 StoreByteArrayElement(TypeCode::Byte, "PP1", 0);
             return true;
-        case TypeCode::IntConstant: {
-            const uint32_t address = ParseNumber(target.Value);
-            if (!RamAddressTarget(address)) return false;
-            EmitLibraryCall("Ow@in");
-            EmitMovff("WREG", Dec(address));
-            return true;
-        }
+        case TypeCode::IntConstant: return RefuseConstantTarget(word);
         case TypeCode::Byte:
         case TypeCode::Word:
         case TypeCode::Dword:

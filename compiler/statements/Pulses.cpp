@@ -94,7 +94,12 @@ void CompileTimedInput(int mode, uint8_t typeCode, const std::string& targetName
             ReportError(1, "Must be a CONSTANT declaration for the STATE");
             return;
         }
-        state = ParseNumber(CurrentSymbol.Value) & 255;
+        // The routine tests bit 0 alone: 2 measured a LOW pulse, 300 the state 44 made.
+        state = ParseNumber(CurrentSymbol.Value);
+        if (state > 1) {
+            ReportError(1, "The STATE must be 0 (LOW) or 1 (HIGH)");
+            return;
+        }
     }
     StoreConstantToByte(Dec(state), "PP0");
     pin.Load();

@@ -163,6 +163,7 @@ bool CompileWaitItem(const Receiver& r) {
                 break;
             }
             case TypeCode::IntConstant:
+                WarnConstantOverflow(TypeCode::Byte, ParseNumber(CurrentSymbol.Value));
                 Receive(r);
                 EmitSublw(Dec(ParseNumber(CurrentSymbol.Value) & 255));
                 EmitBnz(again);

@@ -209,13 +209,7 @@ bool ShinItem() {
             else
                 StoreWordArrayElement(valueType, "PP0", 0);
             break;
-        case TypeCode::IntConstant: {
-            const uint32_t address = ParseNumber(target.Value);
-            if (!RamAddressTarget(address)) return false;
-            CallShift(true, count);
-            EmitMovff("PP0", Dec(address));
-            break;
-        }
+        case TypeCode::IntConstant: return RefuseConstantTarget(word);
         case TypeCode::Byte:
         case TypeCode::Word:
         case TypeCode::Dword:

@@ -70,7 +70,10 @@ void CompileNap() {
             case TypeCode::QuotedString: return ReportErrorCode(47);
             case TypeCode::Byte: case TypeCode::Word: case TypeCode::Dword: MoveByteToWreg(name); break;
             case TypeCode::Bit: MoveBitToWreg(name, static_cast<uint8_t>(CurrentSymbol.Size & 0xFF)); break;
-            case TypeCode::IntConstant: StoreConstantToWreg(Dec(ParseNumber(name) & 255)); break;
+            case TypeCode::IntConstant:
+                WarnConstantOverflow(TypeCode::Byte, ParseNumber(name));
+                StoreConstantToWreg(Dec(ParseNumber(name) & 255));
+                break;
             case TypeCode::FloatConstant: StoreFloatConstantToWreg(name); break;
             case TypeCode::ByteArray: LoadByteArrayElement(TypeCode::Wreg, "", 0); break;
             case TypeCode::WordArray: LoadWordArrayElement(TypeCode::Wreg, "", 0); break;

@@ -2,8 +2,10 @@
 // LOADPARAMETER. They compile to no instructions of their own: each writes a line that calls a
 // macro of the library's assembler include file, and LOADPARAMETER writes conditional-assembly
 // blocks that choose one such macro by the kind the macro call wrote for a parameter.
+#include <algorithm>
 #include <array>
 #include <cctype>
+#include <vector>
 
 #include "compiler/core/Global_functions.h"
 #include "compiler/core/Main.h"
@@ -185,6 +187,86 @@ std::string FloatMoveOperands(const std::string& text) {
     return value.substr(0, b) + Dec(FloatConstantImage(number)) + (comma == std::string::npos ? "" : text.substr(comma));
 }
 
+// How many operands the macro of a typed move takes: a BIT is two (its byte and its bit number),
+// W none, anything else one.
+size_t OperandCount(const std::string& word, int fsr) {
+    if (fsr >= 0) return 1;
+    auto part = [](const std::string& kind) -> size_t {
+        if (kind == "WREG") return 0;
+        if (kind == "BIT") return 2;
+        return 1;
+    };
+    const size_t bar = word.find('_');
+    const std::string source = word.substr(0, bar), destination = word.substr(bar + 1);
+    if (source == "RETURN") return part(destination);
+    return part(source) + part(destination);
+}
+
+// One operand item of a typed move: a name, a number (a float's exponent signed too, which the
+// check of malformed numbers then judges) or a quoted character, a sign before it allowed. The item is checked here since the assembler's message
+// would name no line of the program.
+bool PlainOperandItem(const std::string& item) {
+    if (item.size() >= 2 && item.front() == '"') return item.back() == '"' && item.find('"', 1) == item.size() - 1;
+    size_t i = item[0] == '-' || item[0] == '~' ? 1 : 0;
+    if (i >= item.size()) return false;
+    const bool number = std::isdigit(static_cast<unsigned char>(item[i])) || item[i] == '.';
+    for (const size_t from = i; i < item.size(); ++i) {
+        const char c = item[i];
+        const bool exponentSign = number && (c == '-' || c == '+') && i > from && (item[i - 1] == 'E' || item[i - 1] == 'e');
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '$' && c != '%' && c != '.' && !exponentSign)
+            return false;
+    }
+    return item != "_";
+}
+
+// Reads the operands of a typed move up to the end of the statement (a line ending in "_" goes on
+// with the next), each item checked; false after an error at the line. A comma with no item
+// before or after it, a word or bracket left after an item and an item of any other form are
+// refused here: they reached only the assembler. `written` is the operands' text as written on
+// the line (items joined by ", " when they went on over continued lines).
+bool ReadTypedMoveOperands(std::vector<std::string>& items, std::string& written) {
+    LineScanStateRecord& s = LineScanState;
+    char c = SkipBlanks();
+    if (c == 0 || IsStatementEnd(c) || s.Pos >= s.Length) return true;
+    const int32_t line = SourceLineIndex, first = s.Pos;
+    int32_t end = first;
+    for (;;) {
+        c = SkipBlanks();
+        if (c == ',') {
+            ReportErrorCode(78);
+            return false;
+        }
+        const int32_t start = s.Pos;
+        std::string item;
+        bool quoted = false;
+        while (s.Pos < s.Length) {
+            const char k = OriginalAt(s.Pos);
+            if (!quoted && (IsBlank(k) || k == ',' || IsStatementEnd(k))) break;
+            if (k == '"') quoted = !quoted;
+            item += k;
+            ++s.Pos;
+        }
+        if (item.empty() || !PlainOperandItem(item)) {
+            s.Pos = start;
+            if (!CheckStatementEnd()) ReportErrorCode(15);
+            return false;
+        }
+        items.push_back(item);
+        end = s.Pos;
+        c = SkipBlanks();
+        if (c != ',' || s.Pos >= s.Length) break;
+        ++s.Pos;
+        if (CommaEndsStatement()) return false;
+    }
+    if (CheckStatementEnd()) return false;
+    if (SourceLineIndex == line) {
+        written = s.OriginalLine.substr(static_cast<size_t>(first), static_cast<size_t>(end - first));
+    } else {
+        for (const std::string& item : items) written += (written.empty() ? "" : ", ") + item;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool IsTypedMoveWord(const std::string& word) { return FindTypedMove(word) || FsrNumber(word) >= 0; }
@@ -203,23 +285,31 @@ void CompileTypedMove() {
     } else if (move && move->floats == FloatUse::Accumulator) {
         for (const char* part : {"PP_AARG", "PP_AARGH", "PP_AARGHH", "PP_AARGHHH"}) UseSystemVariable(part);
     }
-    ReadRestOfStatement();
+    std::vector<std::string> items;
+    std::string text;
+    if (!ReadTypedMoveOperands(items, text)) return;
     // A malformed number went to the assembler as written, whose errors name no line of the
     // program: refused here at its line.
-    {
-        const std::string& text = LineScanState.WordBuffer;
-        size_t start = 0;
-        while (start <= text.size()) {
-            size_t comma = text.find(',', start);
-            if (comma == std::string::npos) comma = text.size();
-            const std::string item = TrimBlanks(text.substr(start, comma - start));
-            if (!item.empty() && IsNumberStart(item[0]) && item[0] != '"' && !WellFormedNumber(item))
-                return ReportError(1, "Malformed number '" + item + "'");
-            start = comma + 1;
-        }
+    bool bodyName = false;
+    for (const std::string& item : items) {
+        if (IsNumberStart(item[0]) && item[0] != '"' && !WellFormedNumber(item))
+            return ReportError(1, "Malformed number '" + item + "'");
+        bodyName = bodyName || IsMacroBodyName(item);
     }
-    const std::string operands =
-        AssemblerOperands(word == "NUM_FLOAT" ? FloatMoveOperands(LineScanState.WordBuffer) : LineScanState.WordBuffer);
+    const std::string operands = AssemblerOperands(word == "NUM_FLOAT" ? FloatMoveOperands(text) : text);
+    // The operands the macro takes, a BIT variable counting as its byte and bit number. A macro
+    // parameter may stand for either, so a body's own names are not counted.
+    if (!bodyName) {
+        const size_t wanted = OperandCount(word, fsr);
+        const size_t given = operands.empty() ? 0 : static_cast<size_t>(std::count(operands.begin(), operands.end(), ',')) + 1;
+        if (given < wanted) return ReportErrorCode(15);
+        if (given > wanted)
+            return ReportError(1, word + " takes " + Dec(static_cast<uint32_t>(wanted)) + " operand" +
+                                      (wanted == 1 ? "" : "s") + " (a BIT as its byte and bit number): " +
+                                      Dec(static_cast<uint32_t>(given)) + " given");
+    } else if (items.empty()) {
+        return ReportErrorCode(15);
+    }
     if (fsr >= 0) {
         EmitLine("\tLfsr " + Dec(fsr) + "," + operands);
         return;

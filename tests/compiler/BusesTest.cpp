@@ -50,9 +50,9 @@ TEST(BusStatements, Messages) {
         {{"DIM B AS BYTE", "BUSIN $A0, 0, [HEX B]"}, "HEX modifier is not supported with this command"},
         {{"DIM B AS BYTE", "BUSIN $A0, 0, [B + 1]"}, "Expressions cannot be used in this position"},
         {{"DIM B AS BYTE", "HBUSIN $A0, 0, [B + 1]"}, "Expressions not supported at this position"},
-        {{"BUSIN $A0, 0, [70000]"}, "Address out of range"},
-        {{"BUSIN $A0, 0, [1536]"}, "Address out of range"},
-        {{"BUSIN 70000"}, "Address out of range"},
+        {{"BUSIN $A0, 0, [70000]"}, "70000 is an unsupported variable type/value at this position"},
+        {{"BUSIN $A0, 0, [1536]"}, "1536 is an unsupported variable type/value at this position"},
+        {{"BUSIN 70000"}, "70000 is an unsupported variable type/value at this position"},
         // Items that could send or store nothing are errors, never silently dropped.
         {{"L1:", "BUSOUT $A0, 0, [L1]"}, "L1 is an unsupported variable type/value at this position"},
         {{"L1:", "BUSIN $A0, 0, [L1]"}, "L1 is an unsupported variable type/value at this position"},
@@ -84,7 +84,7 @@ TEST(BusStatements, Messages) {
         {{"DIM B AS BYTE", "OWRITE PORTB.0, 1, [HEX B]"}, "HEX modifier is not supported with this command"},
         {{"OWRITE PORTB.0, 1, [\"AB\"]"}, "A Quoted character string is not supported at this position"},
         {{"DIM B AS BYTE", "OREAD PORTB.0, 1, NOWHERE, [B]"}, "Invalid LABEL name"},
-        {{"DIM B AS BYTE", "OREAD PORTB.0, 1, [70000]"}, "Address out of range"},
+        {{"DIM B AS BYTE", "OREAD PORTB.0, 1, [70000]"}, "70000 is an unsupported variable type/value at this position"},
         {{"DIM B AS BYTE", "I2COUT PORTB.0, PORTB.1, $A0, [HEX B]"}, "HEX modifier is not supported with this command"},
     };
     for (const MessageCase& c : cases) {
@@ -94,25 +94,27 @@ TEST(BusStatements, Messages) {
     }
 }
 
-// A constant target names one RAM byte in every receiving statement: the last one is stored with
-// Movff, one past it is refused.
-TEST(BusStatements, ConstantTargetsEndAtTheLastRamByte) {
+// A constant is no receive target in any receiving statement (the byte received was stored at the
+// RAM address the number named): refused at its line, as POP, XIN and the serial inputs refuse it,
+// and nothing is stored.
+TEST(BusStatements, ConstantTargetsAreRefused) {
     const std::vector<std::string> statements = {
         "BUSIN $A0, 0, [{}]", "HBUSIN $A0, 0, [{}]", "I2CIN PORTB.4, PORTB.5, $A0, [{}]",
-        "SHIN PORTB.0, PORTB.1, MSBPRE, [{}]", "OREAD PORTB.0, 1, [{}]",
+        "SHIN PORTB.0, PORTB.1, MSBPRE, [{}]", "OREAD PORTB.0, 1, [{}]", "BUSIN $A0, [{}]", "BUSIN {}",
+        "OREAD PORTB.0, 0, [{}]", "SHIN PORTB.0, PORTB.1, 0, [{}]",
     };
     for (const std::string& statement : statements) {
-        const size_t at = statement.find("{}");
-        const std::string last = statement.substr(0, at) + "1535" + statement.substr(at + 2);
-        const std::string past = statement.substr(0, at) + "1536" + statement.substr(at + 2);
-        SCOPED_TRACE(statement);
-        const Lines code = Compile({last});
-        EXPECT_TRUE(MessageList.empty()) << MessageText();
-        EXPECT_TRUE(std::any_of(code.begin(), code.end(), [](const std::string& l) {
-            return l.find("Movff") != std::string::npos && l.find("1535") != std::string::npos;
-        }));
-        Compile({past});
-        EXPECT_NE(MessageText().find("Address out of range"), std::string::npos) << MessageText();
+        for (const char* constant : {"5", "1535", "$10"}) {
+            const size_t at = statement.find("{}");
+            const std::string line = statement.substr(0, at) + constant + statement.substr(at + 2);
+            SCOPED_TRACE(line);
+            const Lines code = Compile({line});
+            EXPECT_NE(MessageText().find(std::string(constant) + " is an unsupported variable type/value at this position"),
+                      std::string::npos)
+                << MessageText();
+            EXPECT_TRUE(std::none_of(code.begin(), code.end(),
+                                     [](const std::string& l) { return l.find("Movff") != std::string::npos; }));
+        }
     }
 }
 
@@ -173,10 +175,11 @@ TEST(BusStatements, StrItemReadsTheLastByteWithTheStopEntry) {
     EXPECT_NE(std::find(code.begin(), code.end(), "\tSublw 3"), code.end());
 }
 
-TEST(BusStatements, ConstantTargetIsOneRamByte) {
+TEST(BusStatements, ConstantTargetWritesNoRamByte) {
     const Lines code = Compile({"BUSIN $A0, 0, [300]"});
-    ASSERT_TRUE(MessageList.empty()) << MessageText();
-    EXPECT_EQ(code.back(), "\tMovff WREG,300");
+    EXPECT_NE(MessageText().find("300 is an unsupported variable type/value at this position"), std::string::npos)
+        << MessageText();
+    EXPECT_TRUE(code.empty() || code.back() != "\tMovff WREG,300");
 }
 
 TEST(BusStatements, FlagsOfTheStatementsAndPrimitives) {

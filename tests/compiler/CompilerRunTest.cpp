@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -314,6 +315,39 @@ TEST_F(CompilerRun, NamesOfDeviceBitsAreRefusedForLabels) {
                   std::string::npos)
             << c.name << ": " << all;
     }
+}
+
+// A macro named like a setting of the device's configuration stopped the assembler at the library's
+// CONFIG line, called or not: it is refused at its MACRO line, for every name the device file's
+// default configuration sets (the real device file), with one error; the body is still read as a
+// body, so its ENDM says nothing.
+TEST_F(CompilerRun, MacrosNamedLikeConfigurationSettingsAreRefused) {
+    const std::string device = ReadFile(testsupport::SourceFolder() / "includes" / "sources" / "P18F25K20.tvl");
+    WriteFile(includes_ / "sources" / "P18F25K20.tvl", device);
+    for (const char* name : {"CP0", "CP3", "CPB", "CPD", "WRT0", "WRTD", "EBTR0", "EBTRB", "MCLRE", "XINST", "LVP",
+                             "FOSC", "fosc", "Wdtps", "PBADEN", "CCP2MX"}) {
+        SCOPED_TRACE(name);
+        const std::string file = std::string("CFG") + name;
+        Compile(MergedSource(file, {"DIM A AS BYTE", std::string(name) + " MACRO", "NOP", "ENDM", "A = 1"}));
+        std::string all;
+        size_t errors = 0;
+        for (const std::string& line : Result(file)) {
+            all += line + "\n";
+            if (line.find("Error at Line") != std::string::npos) ++errors;
+        }
+        EXPECT_NE(all.find("Error at Line [2]"), std::string::npos) << all;
+        std::string upper = name;
+        for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        EXPECT_NE(all.find("Macro '" + upper + "' has the name of a configuration setting of the device"),
+                  std::string::npos)
+            << all;
+        EXPECT_EQ(errors, 1u) << all;
+    }
+    // Other names, and a configuration word as a variable, are not touched.
+    Compile(MergedSource("OTHER", {"DIM CP AS BYTE", "MYCP MACRO", "NOP", "ENDM", "CP = 1"}));
+    std::string all;
+    for (const std::string& line : Result("OTHER")) all += line + "\n";
+    EXPECT_EQ(all.find("configuration setting"), std::string::npos) << all;
 }
 
 // Every register of the device file's register section is defined by the assembly, so none of

@@ -20,7 +20,7 @@ protected:
 TEST_F(StatementDispatcher, StatementsWithoutACompilerAreReportedNotSkipped) {
     // The inline mnemonics, typed moves, bank and counting-jump words are compiled in place by
     // the dispatcher and compile without a message.
-    for (const char* text : {"NUM_BYTE 1, X", "FLOAT_BIT F, B", "LOADPARAMETER P, BYTE, V, D", "BSTART"}) {
+    for (const char* text : {"NUM_BYTE 1, X", "FLOAT_BIT F, B, 0", "LOADPARAMETER P, BYTE, V, D", "BSTART"}) {
         SCOPED_TRACE(text);
         MessageList.Clear();
         DiagnosticState.ErrorCount = 0;  // no limit of 21 lines across the cases

@@ -118,11 +118,10 @@ TEST(RefusedForms, AnUnknownStrConversionWordIsNamed) {
 }
 
 // "~" of a FLOAT inside a bracket is error 74, as in every other bracket; it was "Variable or Value
-// is Missing". The bare "~F" keeps the assignment's own error 21, and a bracket holding any other
-// signed operand is still refused as missing.
+// is Missing". The bare "~F" keeps the assignment's own error 21. A bracket holding any other
+// signed operand is that signed operand (it was refused as missing).
 TEST(RefusedForms, AComplementedFloatInBrackets) {
     const std::string complement = "Cannot complement a FLOAT type value or variable";
-    const std::string missing = "Variable or Value is Missing";
     Check({
         {{"W = (~F)"}, kFirst, complement},
         {{"W = ( ~F )"}, kFirst, complement},
@@ -134,8 +133,9 @@ TEST(RefusedForms, AComplementedFloatInBrackets) {
         {{"BA[1] = (~F)"}, kFirst, complement},
         {{"W = ~F + 1"}, kFirst, complement},
         {{"W = ~F"}, kFirst, "FLOAT is an unsupported variable type/value at this position"},
-        {{"W = (-F)"}, kFirst, missing},
-        {{"W = (~B)"}, kFirst, missing},
+        {{"W = (-F)"}, 0, ""},
+        {{"W = (~B)"}, 0, ""},
+        {{"W = ((-B))"}, 0, ""},
         {{"W = (~F) + 1"}, kFirst, complement},
         {{"W = -(F)"}, 0, ""},
     });
@@ -283,6 +283,10 @@ TEST(RefusedForms, AConstantCutToAByteOrAWordIsWarnedAbout) {
         {{"B = -300"}, warned(kFirst, "BYTE")},
         {{"B = -129"}, warned(kFirst, "BYTE")},
         {{"DECLARE RSIN_TIMEOUT = 70000"}, warned(kFirst, "WORD")},
+        {{"DECLARE RSOUT_BAUD = 70000"}, warned(kFirst, "WORD")},
+        {{"DECLARE RSOUT_PACE = 70000"}, warned(kFirst, "WORD")},
+        {{"DECLARE RSOUT_PACE = -1"}, warned(kFirst, "WORD")},
+        {{"RSOUT_PACE 70000"}, warned(kFirst, "WORD")},
         {{"DECLARE SHIFT_DELAYUS = 70000"}, warned(kFirst, "WORD")},
         {{"SHIFT_DELAYUS 70000"}, warned(kFirst, "WORD")},
         {{"DECLARE ADIN_STIME 70000"}, warned(kFirst, "WORD")},
@@ -295,6 +299,7 @@ TEST(RefusedForms, AConstantCutToAByteOrAWordIsWarnedAbout) {
         {{"B = -5"}, ""},
         {{"D = -70000"}, ""},
         {{"DECLARE RSIN_TIMEOUT = 65535"}, ""},
+        {{"DECLARE RSOUT_PACE = 65535"}, ""},
         {{"B = LREAD8 TBL[1]", "TBL: CDATA 1, 2"}, ""},
     };
     for (const Row& r : rows) {
@@ -304,6 +309,24 @@ TEST(RefusedForms, AConstantCutToAByteOrAWordIsWarnedAbout) {
         CompilePasses(program, 0);
         EXPECT_EQ(MessageText(), r.expected);
     }
+}
+
+// The MSSP's bit rate gives a reload value the I2C master takes (3 to 255) with the XTAL declared
+// so far, or the DECLARE is refused at its line: 5000 and 20000 kHz gave 2 and 0, 5000000 kHz was
+// cut to 16 bits, and 50 kHz gave 319, cut to 63.
+TEST(RefusedForms, AnHbusBitrateTheMasterCannotMake) {
+    const auto refused = [](const char* rate, const char* reload) {
+        return std::string("HBUS_BITRATE ") + rate + " kHz cannot be made with XTAL 16MHz: the I2C master's reload value would be " +
+               reload + ", and it takes 3 to 255";
+    };
+    Check({
+        {{"DECLARE XTAL = 16", "DECLARE HBUS_BITRATE = 5000000"}, kFirst + 1, refused("5000000", "0")},
+        {{"DECLARE XTAL = 16", "DECLARE HBUS_BITRATE = 2000"}, kFirst + 1, refused("2000", "1")},
+        {{"DECLARE XTAL = 16", "DECLARE HBUS_BITRATE = 15"}, kFirst + 1, refused("15", "265")},
+        {{"DECLARE XTAL = 16", "DECLARE HBUS_BITRATE = 400"}, 0, ""},
+        {{"DECLARE XTAL = 16", "DECLARE HBUS_BITRATE = 1000"}, 0, ""},
+        {{"DECLARE XTAL = 16", "DECLARE HBUS_BITRATE = 16"}, 0, ""},
+    });
 }
 
 // A table read without its label or its index is refused by the read's own check, wherever the

@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <utility>
 
 #include "compiler/core/Keyword_list.h"
 #include "compiler/core/Main.h"
@@ -435,6 +436,61 @@ const RefusedForm kRefusedForms[] = {
     {"IF B > (-5 << 5) THEN ZQ = 1", 9, "Sign comparison on an unsigned int variable"},
     {"IF B > ~5 THEN ZQ = 1", 9, "Sign comparison on an unsigned int variable"},
     {"WHILE (-160) < B : WEND", 9, "Sign comparison on an unsigned int variable"},
+    // GOTO with empty brackets names no target (a GOTO with no operand reached the assembler).
+    {"GOTO ()", 9, "LABEL name missing from GOTO"},
+    {"GOTO ( ) : ZQ = 5", 9, "LABEL name missing from GOTO"},
+    // A constant is no receive target: the byte received was stored at that RAM address.
+    {"OREAD PORTB.0, 0, [5]", 9, "5 is an unsupported variable type/value at this position"},
+    {"BUSIN $A0, [5]", 9, "5 is an unsupported variable type/value at this position"},
+    {"SHIN PORTB.0, PORTB.1, 0, [5]", 9, "5 is an unsupported variable type/value at this position"},
+    {"SHIN PORTB.0, PORTB.1, 0, [B, 7]", 9, "7 is an unsupported variable type/value at this position"},
+    // A PULSIN state is 0 or 1: 2 measured a LOW pulse, 300 the state 44.
+    {"PULSIN PORTB.0, 2, Z2", 9, "The STATE must be 0 (LOW) or 1 (HIGH)"},
+    {"PULSIN PORTB.0, 300, Z2", 9, "The STATE must be 0 (LOW) or 1 (HIGH)"},
+    // The typed moves' operands reached the assembler as written: every fault is the line's.
+    {"NUM_BYTE 5, B JUNK", 9, "characters found ' JUNK '"},
+    {"NUM_BYTE 5, B)", 9, "character found ' B) '"},
+    {"NUM_BYTE (5), B", 9, "characters found ' (5), B '"},
+    {"NUM_BYTE 5,, B", 9, "Extra Comma found"},
+    {"NUM_BYTE 5, B,", 9, "Extra Comma found"},
+    {"NUM_BYTE 5, B, : ZQ = 5", 9, "Extra Comma found"},
+    {"NUM_BYTE 5", 9, "Variable or Value is Missing"},
+    {"NUM_BYTE", 9, "Variable or Value is Missing"},
+    {"BYTE_WORD B, Z2, I", 9, "BYTE_WORD takes 2 operands"},
+    {"WREG_BYTE B JUNK", 9, "characters found ' JUNK '"},
+    {"WREG_BYTE", 9, "Variable or Value is Missing"},
+    {"BIT_BYTE B, 1", 9, "Variable or Value is Missing"},
+    {"NUM_FLOAT 2, JUNK JUNK", 9, "characters found ' JUNK '"},
+    {"LABEL_WORD L1", 9, "Variable or Value is Missing"},
+    {"RETURN_BYTE B, Z2", 9, "RETURN_BYTE takes 1 operand"},
+    {"RETURN_WREG B", 9, "RETURN_WREG takes 0 operands"},
+    {"NUM_FSR0 5, 6", 9, "NUM_FSR0 takes 1 operand"},
+    {"NUM_BYTE 5-1, B", 9, "characters found ' 5-1, B '"},
+    {"NUM_BYTE \"A\" B, Z2", 9, "characters found ' B, Z2 '"},
+    {"NUM_BYTE 5, _ JUNK", 9, "Line continuation '_' must end its line"},
+    {"SET_BANK", 9, "Variable or Value is Missing"},
+    {"SET_BANK : ZQ = 5", 9, "Variable or Value is Missing"},
+    // An assembler line runs to its line's end: a statement after ':' went to the assembler. (The
+    // '@' of the form is this table's mark, so the line is written with its word; the '@' form is
+    // checked below.)
+    {"S_ASM NOP : ZQ = 5", 9, "An assembler line ('@') runs to the end of its line"},
+    {"S_ASM MOVLW 5 : ZQ = 5", 9, "An assembler line ('@') runs to the end of its line"},
+    // A block whose opening line is refused still reads its block: its middle and closing words
+    // are no further faults.
+    {"IF B = Q AND _\n I = 1 THEN\nZ2 = 1\nELSE\nZ2 = 2\nENDIF", 9, "Variable ' Q ' not found"},
+    {"IF B = 1 JUNK THEN\nZ2 = 1\nELSE\nZ2 = 2\nENDIF", 9, "Then directive missing from If command"},
+    {"IF B = 1 JUNK THEN\nZ2 = 1\nELSEIF B = 2 THEN\nZ2 = 2\nEND IF", 9, "Then directive missing from If command"},
+    {"WHILE B = 1 JUNK\nB = B + 1\nWEND", 9, "Colon Required between commands"},
+    {"ADDFIVE MACRO TV JUNK\nNOP\nENDM", 9, "characters found ' JUNK '"},
+    {"IF B > 30 THEN : ZQ = 5\nZ2 = 1\nELSEIF B = 1 THEN\nZ2 = 2\nENDIF", 9, "Command or Assignment required after Then directive"},
+    // A continuation mark with text after it: the next line is the rest of its statement.
+    {"LOOKUP I, [1, _ : ZQ = 5\n2], B", 9, "Line continuation '_' must end its line"},
+    {"IF I = 1 AND _ : ZQ = 5\n B = 0 THEN ZQ = 5", 9, "Line continuation '_' must end its line"},
+    // A refused DIM or SYMBOL: its name's uses are no further errors.
+    {"DIM A JUNK[300] AS BYTE\nA = 1\nB = A + 1\nIF A = 1 THEN ZQ = 1\nHRSOUT A", 9, "characters found"},
+    {"DIM A[2] JUNK AS WORD\nA[1] = 1\nB = A[0]", 9, "characters found"},
+    {"SYMBOL SQ = 3 JUNK\nB = SQ\nZ2 = SQ + 1", 9, "characters found"},
+    {"DIM PRINTX AS BYTE JUNK\nPRINTX = 1", 9, "characters found"},
 };
 
 TEST_F(StatementEndTable, FormsThatLostCodeAreRefusedAtTheirLine) {
@@ -453,6 +509,139 @@ TEST_F(StatementEndTable, FormsThatLostCodeAreRefusedAtTheirLine) {
         }
         EXPECT_TRUE(found) << "wanted at line " << f.line << ": " << f.message << "\n" << all;
         EXPECT_EQ(ErrorCount(), 1u) << "one fault, one error:\n" << all;
+    }
+}
+
+// A block whose opening line was refused keeps its block open, and a real fault inside the block,
+// or after it, is still reported at its own line: each fault one error.
+TEST_F(StatementEndTable, FaultsAfterARefusedOpeningLineAreStillReported) {
+    const struct {
+        const char* text;
+        std::vector<int> lines;
+    } cases[] = {
+        {"IF B = 1 JUNK THEN\nZ2 = Q\nELSE\nZ2 = 2\nENDIF\nZ2 = R", {9, 10, 14}},
+        {"IF B = Q AND _\n I = 1 THEN\nZ2 = 1\nELSE\nZ2 = R\nENDIF", {9, 13}},
+        {"WHILE B = 1 JUNK\nB = Q\nWEND\nZ2 = R", {9, 10, 12}},
+        {"ADDFIVE MACRO TV JUNK\nB = Q\nENDM\nZ2 = R", {9, 10, 12}},
+        {"IF B > 30 THEN : ZQ = 5\nZ2 = Q\nELSEIF B = 1 THEN\nZ2 = 2\nENDIF\nZ2 = R", {9, 10, 14}},
+        {"LOOKUP I, [1, _ : ZQ = 5\n2], B\nZ2 = Q", {9, 11}},
+        {"DIM A JUNK[300] AS BYTE\nA = 1\nZ2 = Q", {9, 11}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        Compile(Program(c.text, ""));
+        for (int line : c.lines) EXPECT_TRUE(ErrorAtLine(line)) << "no error at line " << line << ":\n" << AllMessages();
+        EXPECT_EQ(ErrorCount(), c.lines.size()) << AllMessages();
+    }
+}
+
+// A signed value alone in brackets is the signed value: each statement that reads one writes the
+// same code for "(-B)" as for "-B" (it refused the brackets with "Variable or Value is Missing").
+TEST_F(StatementEndTable, ASignedValueInBracketsIsTheSignedValue) {
+    const std::pair<const char*, const char*> pairs[] = {
+        {"W = (-B)", "W = -B"},
+        {"W = ( - B )", "W = -B"},
+        {"W = (~B)", "W = ~B"},
+        {"D = (-5)", "D = -5"},
+        {"D = (-B) : ZQ = 5", "D = -B : ZQ = 5"},
+        {"W = -(-B)", "W = B"},
+        {"IF W > (-B) THEN ZQ = 1", "IF W > -B THEN ZQ = 1"},
+        {"IF (-B) < W THEN ZQ = 1", "IF -B < W THEN ZQ = 1"},
+        {"WHILE W < (-B) : W = W + 1 : WEND", "WHILE W < -B : W = W + 1 : WEND"},
+        {"PUSH (-B)", "PUSH -B"},
+        {"PUSH (-5)", "PUSH -5"},
+        {"HRSOUT DEC (-B)", "HRSOUT DEC -B"},
+        {"HRSOUT DEC (-B), 13", "HRSOUT DEC -B, 13"},
+        {"PRINT SDEC (-B)", "PRINT SDEC -B"},
+        {"LOOKUP (-B), [1, 2], ZQ", "LOOKUP -B, [1, 2], ZQ"},
+    };
+    const auto code = [](const std::string& line) {
+        Compile({"DIM B AS BYTE", "DIM W AS WORD", "DIM D AS DWORD", "DIM ZQ AS BYTE", "DECLARE STACK_SIZE = 20", line});
+        std::vector<std::string> lines;
+        for (const std::string& l : CodeList.lines)
+            if (l.find("equ $") == std::string::npos) lines.push_back(l);
+        return std::make_pair(AllMessages(), lines);
+    };
+    for (const auto& [bracketed, bare] : pairs) {
+        SCOPED_TRACE(bracketed);
+        const auto want = code(bare);
+        const auto got = code(bracketed);
+        EXPECT_EQ(got.first, want.first);
+        EXPECT_EQ(got.second, want.second);
+    }
+}
+
+// The typed moves' operand forms that stay: each reaches its macro line as written, and the
+// statement after ':' is compiled.
+TEST_F(StatementEndTable, TypedMoveOperandsThatReachTheirMacro) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"NUM_BYTE 5, B", "\tnum_byte 5, _B"},
+        {"NUM_BYTE -5, B", "\tnum_byte -5, _B"},
+        {"NUM_BYTE $1F,B", "\tnum_byte $1F,_B"},
+        {"NUM_BYTE %101 , B", "\tnum_byte %101 , _B"},
+        {"NUM_BYTE \"A\", B", "\tnum_byte \"A\", _B"},
+        {"NUM_WORD 0x1F, Z2", "\tnum_word 0x1F, Z2"},
+        {"NUM_BIT 1, Z2, 3", "\tnum_bit 1, Z2, 3"},
+        {"BIT_BYTE Z2, 3, B", "\tbit_byte Z2, 3, _B"},
+        {"WREG_BYTE Z2 : ZQ = 5", "\twreg_byte Z2"},
+        {"RETURN_WREG", "\treturn_wreg "},
+        {"NUM_FSR0 A1", "\tLfsr 0,A1"},
+        {"LABEL_WORD L1, Z2", "\tLabel_Word L1, Z2"},
+        {"NUM_BYTE 5, _\nB", "\tnum_byte 5, _B"},
+    };
+    for (const auto& [text, line] : cases) {
+        SCOPED_TRACE(text);
+        Compile(Program(text, ""));
+        EXPECT_FALSE(HasError()) << AllMessages();
+        EXPECT_NE(std::find(CodeList.lines.begin(), CodeList.lines.end(), line), CodeList.lines.end());
+    }
+    Compile(Program("NUM_FLOAT -0.25, Z2", ""));
+    EXPECT_FALSE(HasError()) << AllMessages();
+    Compile(Program("WREG_BYTE Z2 : ZQ = 5", ""));
+    EXPECT_TRUE(std::any_of(CodeList.lines.begin(), CodeList.lines.end(),
+                            [](const std::string& l) { return l.find("ZQ") != std::string::npos && l.find("equ") == std::string::npos; }));
+}
+
+// An '@' line is the assembler's to its line's end: a ':' there starts no statement (the whole
+// line reached the assembler), nor ends a label (the line goes to the assembler after a blank).
+TEST_F(StatementEndTable, AnAssemblerLineEndsOnlyAtItsLineEnd) {
+    for (const char* line : {"@ NOP : ZQ = 5", "@ MOVLW 5 : ZQ = 5", "@ MOVLW ':' : ZQ = 5", "@ LBL4 : NOP", "@ LBL4: NOP", "L5: @ NOP : ZQ = 5"}) {
+        SCOPED_TRACE(line);
+        Compile({"DIM ZQ AS BYTE", line});
+        EXPECT_NE(AllMessages().find("Error at Line [2]"), std::string::npos) << AllMessages();
+        EXPECT_NE(AllMessages().find("An assembler line ('@') runs to the end of its line"), std::string::npos)
+            << AllMessages();
+        EXPECT_EQ(ErrorCount(), 1u) << AllMessages();
+    }
+    for (const char* line : {"@ NOP", "@ MOVLW ':'", "@ MOVLW \":\"", "@ NOP ; a : remark"}) {
+        SCOPED_TRACE(line);
+        Compile({"DIM ZQ AS BYTE", line});
+        EXPECT_FALSE(HasError()) << AllMessages();
+    }
+}
+
+// A constant that does not fit the byte a statement takes (a control byte, a mode, an item sent
+// from W, a wait value) was cut to its low byte in silence: it warns at its line, as an
+// assignment of it to a BYTE does, through the same check.
+TEST_F(StatementEndTable, ByteConstantsTooLargeWarnAtTheirLine) {
+    const char* const lines[] = {
+        "BUSOUT 300, [B]", "HBUSOUT 300, [B]", "BUSIN 300, [B]", "I2COUT PORTB.0, PORTB.1, 300, [B]",
+        "OREAD PORTB.0, 300, [B]", "OWRITE PORTB.0, 300, [B]", "OWRITE PORTB.0, 0, [70000]",
+        "OWRITE PORTB.0, 0, [B, 256]", "HSERIN [WAIT(300), B]",
+    };
+    for (const char* line : lines) {
+        SCOPED_TRACE(line);
+        Compile(Program(line, ""));
+        const std::string all = AllMessages();
+        EXPECT_FALSE(HasError()) << all;
+        EXPECT_NE(all.find("Warning! Line [9]"), std::string::npos) << all;
+        EXPECT_NE(all.find("Value will overflow a BYTE size variable"), std::string::npos) << all;
+    }
+    // In range: no word.
+    for (const char* line : {"BUSOUT 255, [B]", "OREAD PORTB.0, 255, [B]", "OWRITE PORTB.0, 0, [255]"}) {
+        SCOPED_TRACE(line);
+        Compile(Program(line, ""));
+        EXPECT_TRUE(MessageList.lines.empty()) << AllMessages();
     }
 }
 
