@@ -556,6 +556,9 @@ TEST(E2eRunner, UsartConsoleText) {
         "Hit a Breakpoint!\n**gpsim> ==TARVEL-E2E-RAM==\n";
     EXPECT_EQ(e2e::UsartConsoleText(out), "OK1234<87>\r\n");
     EXPECT_EQ(e2e::UsartConsoleText("no run at all"), "");
+    // gpsim's note about a CLRWDT is no character of the module's.
+    EXPECT_EQ(e2e::UsartConsoleText("running...\nQG\nThe WDT is not enabled - clrwdt has no effect!\nRN|**gpsim> "),
+              "QG\nRN|");
     const e2e::SourceExpectations ex = e2e::ParseExpectations("' EXPECT USART = \"A\\r\\nB\"\n' EXPECT USART = <87>\n");
     ASSERT_EQ(ex.expectations.size(), 2u);
     EXPECT_EQ(ex.expectations[0].kind, e2e::Expectation::Kind::Usart);
