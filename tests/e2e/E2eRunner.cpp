@@ -435,6 +435,7 @@ Listing ParseListing(const std::string& listingText) {
     static const std::regex label(R"(^([0-9A-F]{6})\s+\d{5}\s+(\S+)\s*$)");
     static const std::regex symbol(R"(^(\S+)\s+(\S+)\s*$)");
     std::optional<uint32_t> lastCode;
+    std::string lastWord;
     bool eofSeen = false;
     std::optional<uint32_t> eofStop;
     bool inSymbols = false;
@@ -454,9 +455,14 @@ Listing ParseListing(const std::string& listingText) {
         if (std::regex_match(line, m, code)) {
             uint32_t address = static_cast<uint32_t>(std::stoul(m[1].str(), nullptr, 16));
             std::string word = m[2].str();
-            if (word == "0003" || word == "D7FF") out.stopAddresses.push_back(address);
+            // A halt is BRA $, or a BRA back to a MOVLB right before it: STOP's loop selects the
+            // bank its label assumes on every pass.
+            const bool halt = word == "D7FF" || (word == "D7FE" && lastCode && *lastCode + 2 == address &&
+                                                 lastWord.starts_with("010"));
+            lastWord = word;
+            if (word == "0003" || halt) out.stopAddresses.push_back(address);
             if (word == "0003") out.sleepAddresses.push_back(address);
-            if (word == "D7FF") out.loopAddresses.push_back(address);
+            if (halt) out.loopAddresses.push_back(address);
             // GOTO (EFxx) and CALL (ECxx, EDxx) take two words; level 1 turns them into BRA/RCALL.
             // The reset vector's GOTO at 0 stays a GOTO at every level (the loader moves it).
             bool far = word.starts_with("EF") || word.starts_with("EC") || word.starts_with("ED");

@@ -131,6 +131,16 @@ TEST(E2eRunner, ListingStopsAndSymbols) {
     // a subroutine placed after END.
     std::vector<uint32_t> stops = {2, 0xA, 0x10};
     EXPECT_EQ(lst.stopAddresses, stops);
+    // STOP's loop with a bank select in it: the BRA back to the MOVLB is a halt.
+    auto stop = e2e::ParseListing(
+        "000000 0E05           00007         movlw 5\n"
+        "000002                00008 Kv@lb5\n"
+        "000002 0100           00009         MOVLB 0\n"
+        "000004 D7FE           00010         BRA Kv@lb5\n"
+        "000006 0012           00011         return\n"
+        "000008                00012 __EOF\n");
+    EXPECT_EQ(stop.stopAddresses, std::vector<uint32_t>{4});
+    EXPECT_EQ(stop.loopAddresses, std::vector<uint32_t>{4});
     // Without any halt, the last instruction before __EOF is the end.
     auto bare = e2e::ParseListing(
         "000000 0E05           00007         movlw 5\n"

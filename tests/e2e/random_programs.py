@@ -691,10 +691,18 @@ class IfLine(Stmt):
     def __init__(self, cond, then, other, wreg=None, elifs=()):
         self.cond, self.then, self.other, self.wreg = cond, list(then), list(other), wreg
         self.elifs = [(c, list(b)) for c, b in elifs]     # `: ELSEIF c THEN s` parts
-        while len(self.lines()[0]) > self.LONGEST and (self.other or len(self.then) > 1 or
-                                                       any(len(b) > 1 for _, b in self.elifs)):
+        while len(self.lines()[0]) > self.LONGEST:
             longer = [b for _, b in self.elifs if len(b) > 1]
-            (self.other if self.other else longer[0] if longer else self.then).pop()
+            if self.other:
+                self.other.pop()
+            elif longer:
+                longer[0].pop()
+            elif self.elifs:
+                self.elifs.pop()
+            elif len(self.then) > 1:
+                self.then.pop()
+            else:
+                break
 
     def lines(self):
         text = "IF %s THEN %s" % (self.cond.text(), " : ".join(s.line() for s in self.then))
@@ -1079,7 +1087,7 @@ for _kind, _words in {
         "case": "TOUPPER TOLOWER",
         "div32": "DIV32",
         "pins": "HIGH LOW TOGGLE INPUT OUTPUT",
-        "delay": "DELAYMS PAUSE DELAYUS PAUSEUS DELAYCS ALL_DIGITAL PULSOUT SERVO PWM",
+        "delay": "DELAYMS PAUSE DELAYUS PAUSEUS DELAYCS PULSOUT SERVO PWM",
         "send": "HRSOUT HSEROUT RSOUT DEBUG SEROUT SEROUT2 REP",
         "jump": "BRANCH BRANCHL ON GOTO CALL",
         "macro": "MACRO ENDM LOCAL",
@@ -1132,6 +1140,8 @@ _LEFT_OUT = {
         "DTMFOUT HPWM",
     "an RC time: the reading depends on when the pin's level began, to the cycle": "POT RCIN RCTIME",
     "the e2e runner takes a SLEEP for the program's end": "SLEEP NAP SNOOZE",
+    "gpsim runs a PIC18F2520, whose access bank holds RAM up to $7F: the access writes to CM2CON0, CM1CON0 "
+        "and ANSEL ($F7A-$F7E) land in RAM $7A-$7E there": "ALL_DIGITAL",
     "gpsim does not carry out writes to code memory (the guide says so)": "CERASE CWRITE",
     "refused by the compiler (the guide says so)": "CHR$ HRSIN2 HRSOUT2 HSERIN2 HSEROUT2 SET_OSCCAL",
     "interrupts: not drawn yet (no source timed against the program's statements)": "ON_INTERRUPT "
@@ -1829,10 +1839,7 @@ class Generator:
         """Statements that only take time or drive pins the model does not read: the delays,
         ALL_DIGITAL ON, PULSOUT and SERVO on RC1, PWM on RC2."""
         r = self.r
-        word = r.choice(["DELAYMS", "PAUSE", "DELAYUS", "PAUSEUS", "DELAYCS", "ALL_DIGITAL", "PULSOUT", "SERVO",
-                         "PWM"])
-        if word == "ALL_DIGITAL":
-            return Custom("ALL_DIGITAL ON", lambda st: None)
+        word = r.choice(["DELAYMS", "PAUSE", "DELAYUS", "PAUSEUS", "DELAYCS", "PULSOUT", "SERVO", "PWM"])
         if word == "PULSOUT":
             return Custom("PULSOUT PORTC.1, %d" % r.randint(1, 300), lambda st: None)
         if word == "SERVO":
