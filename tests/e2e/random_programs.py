@@ -1605,7 +1605,7 @@ class Generator:
             return Custom("%s = STRCMP(%s, %s)" % (t.text(), a.name, text), eff)
         if which == "SIZEOF":
             v = r.choice([v for v in self.vars if id(v) not in self.reserved])
-            size = v.size if v.kind == "STRING" else v.bytes()
+            size = v.size if v.kind == "STRING" else v.count if v.count else v.bytes()
             return assign("SIZEOF %s" % v.name, lambda st: size)
         if which == "VARPTR":
             v = r.choice([v for v in self.placed])
@@ -1644,7 +1644,9 @@ class Generator:
                 bit = n.value(st)
                 if bit < 8 * t.width():
                     x = st.vals[t.var.name]
-                    x = (x | (1 << bit)) if v.value(st) & 1 else (x & ~(1 << bit))
+                    # a variable's low bit; a constant sets the bit when it is not 0
+                    on = (v.value(st) != 0) if isinstance(v, Const) else (v.value(st) & 1)
+                    x = (x | (1 << bit)) if on else (x & ~(1 << bit))
                     t.store(st, x)
             return Custom("LOADBIT %s, %s, %s" % (t.text(), n.text(), v.text()), eff)
         if which in ("ROL", "ROR"):
@@ -2559,8 +2561,11 @@ class Generator:
                     expects.append("%s[%d] = %d" % (v.name, i, x))
             else:
                 expects.append("%s = %d" % (v.name, val))
+        # An output pin reads its latch (PORTA from the RAM dump: a LATA expectation would switch
+        # gpsim's pin log on, whose log points take the breakpoint numbers the stimuli count on).
         for n in range(4):
-            expects += ["LATA.%d = %d" % (n, st.pins[n][0]), "TRISA.%d = %d" % (n, st.pins[n][1])]
+            lat, tris = st.pins[n]
+            expects += (["PORTA.%d = %d" % (n, lat)] if not tris else []) + ["TRISA.%d = %d" % (n, tris)]
         if st.usart:
             expects.append("USART = " + st.usart.replace("\\", "\\\\"))
         lines += ["' EXPECT " + e for e in expects]
