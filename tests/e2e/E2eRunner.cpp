@@ -1566,6 +1566,19 @@ LevelRun RunOnce(const RunOptions& o, const std::string& name, const std::string
     std::string hexText;
     platform::ReadWholeFile(work.path() / "run.hex", hexText);
     if (auto config2h = HexByteAt(hexText, 0x300003)) script += "p18f2520.CONFIG2H = " + Hex(*config2h, 2) + "\n";
+    // The pin log is on before the E2E-GPSIM lines, so that it holds every write from reset when a
+    // line runs the program to a breakpoint (bytes queued there, a device's answer injected). Its
+    // nine log points take gpsim's breakpoint numbers 0 to 8: the lines' own breakpoints follow.
+    bool pinLog = false;
+    for (const auto& e : ex.expectations)
+        pinLog = pinLog || e.kind == Expectation::Kind::Pin || e.kind == Expectation::Kind::PinCycles ||
+                 e.kind == Expectation::Kind::Lcd || e.kind == Expectation::Kind::Glcd ||
+                 e.kind == Expectation::Kind::T6963 || LatchAddress(e.name) != 0;
+    if (pinLog) {
+        script += "log on pins.log\n";
+        for (const char* r : {"porta", "portb", "portc", "lata", "latb", "latc", "trisa", "trisb", "trisc"})
+            script += std::string("log w ") + r + "\n";
+    }
     // "{LABEL}" in a command stands for the label's address in the listing (braces around anything
     // but a name are gpsim's own), so that a command can
     // stop the run inside a library routine (a breakpoint where a test injects a device's answer).
@@ -1589,16 +1602,6 @@ LevelRun RunOnce(const RunOptions& o, const std::string& name, const std::string
             open += address.size();
         }
         script += text + "\n";
-    }
-    bool pinLog = false;
-    for (const auto& e : ex.expectations)
-        pinLog = pinLog || e.kind == Expectation::Kind::Pin || e.kind == Expectation::Kind::PinCycles ||
-                 e.kind == Expectation::Kind::Lcd || e.kind == Expectation::Kind::Glcd ||
-                 e.kind == Expectation::Kind::T6963 || LatchAddress(e.name) != 0;
-    if (pinLog) {
-        script += "log on pins.log\n";
-        for (const char* r : {"porta", "portb", "portc", "lata", "latb", "latc", "trisa", "trisb", "trisc"})
-            script += std::string("log w ") + r + "\n";
     }
     // Counting sleeps: the SLEEP instructions are breakpoints of their own, and the program ends
     // only at a BRA $ or its last instruction.

@@ -1822,7 +1822,9 @@ class Generator:
         """HIGH, LOW, TOGGLE, INPUT, OUTPUT on RA0-RA3: by port bit, pin number (8 is RA0) or a
         variable holding the number."""
         r = self.r
-        word = r.choice(["HIGH", "LOW", "TOGGLE", "INPUT", "OUTPUT"])
+        # TOGGLE writes PORTA, HIGH and LOW write LATA: gpsim keeps the two apart (the chip does
+        # not), so a program draws TOGGLE or HIGH and LOW, never both.
+        word = r.choice(["TOGGLE", "TOGGLE", "INPUT", "OUTPUT"] if self.toggles else ["HIGH", "LOW", "INPUT", "OUTPUT"])
         n = r.randrange(4)
         form = r.choice(["port", "number"])
         text = "%s %s" % (word, "PORTA.%d" % n if form == "port" else str(8 + n))
@@ -1955,14 +1957,14 @@ class Generator:
         return MacroUse(m)
 
     def plain_simple(self, ctx):
-        """A statement with no condition or table in its code: an assignment, INC or DEC, a bit."""
+        """A statement whose code has no label of its own: an assignment of + - * & | ^, INC, DEC."""
         r = self.r
-        k = r.random()
-        if k < 0.6:
-            return Assign(self.int_target(ctx), self.expr(ctx))
-        if k < 0.8:
-            return IncDec(r.choice(["INC", "DEC"]), self.int_target(ctx))
-        return self.string_assign(ctx)
+        if r.random() < 0.7:
+            while True:
+                e = self.expr(ctx)
+                if not any(op in ("/", "//") for op in e.ops):
+                    return Assign(self.int_target(ctx), e)
+        return IncDec(r.choice(["INC", "DEC"]), self.int_target(ctx))
 
     # -- serial and pin input: at the top level, each after a label where gpsim queues its bytes
     def serial(self, ctx, which=None):
@@ -2072,7 +2074,9 @@ class Generator:
             flag = self.banked_target(ctx, ("BYTE",))
             fv = r.randint(0, 255)
             lines += ["%s = %d" % (flag.text(), fv), "%s:" % skip]
-        stim = ["break e {%s}" % label, "run"] + ["%s.tx = %d" % (module, b) for b in sent] + ["clear 1"]
+        # gpsim numbers breakpoints from 0: the runner's nine pin-log points (the programs expect
+        # LATA bits), the cycle budget, then this one
+        stim = ["break e {%s}" % label, "run"] + ["%s.tx = %d" % (module, b) for b in sent] + ["clear 10"]
         if not sent:
             stim = []
 
@@ -2477,6 +2481,7 @@ class Generator:
         ctx = {"counters": [], "loop": False}
         self.body = []
         plan = [None] * statements + [w for w in force if w != "STOP"]
+        self.toggles = "TOGGLE" in force or (not {"HIGH", "LOW"} & set(force) and r.random() < 0.3)
         r.shuffle(plan)
         self.stop = "STOP" in force or r.random() < 0.1
         for word in plan:
@@ -2561,11 +2566,11 @@ class Generator:
                     expects.append("%s[%d] = %d" % (v.name, i, x))
             else:
                 expects.append("%s = %d" % (v.name, val))
-        # An output pin reads its latch (PORTA from the RAM dump: a LATA expectation would switch
-        # gpsim's pin log on, whose log points take the breakpoint numbers the stimuli count on).
+        # The latch from the runner's pin log, which takes a write to PORTA (TOGGLE's) as the
+        # chip does: gpsim keeps its LATA apart from PORTA, and a later write to LATA would drive
+        # the pin from its old bits.
         for n in range(4):
-            lat, tris = st.pins[n]
-            expects += (["PORTA.%d = %d" % (n, lat)] if not tris else []) + ["TRISA.%d = %d" % (n, tris)]
+            expects += ["LATA.%d = %d" % (n, st.pins[n][0]), "TRISA.%d = %d" % (n, st.pins[n][1])]
         if st.usart:
             expects.append("USART = " + st.usart.replace("\\", "\\\\"))
         lines += ["' EXPECT " + e for e in expects]
