@@ -108,7 +108,7 @@ void CompileFill(bool set) {
             }
             break;
         case TypeCode::Word: StoreConstantToWord(set ? "65535" : "0", name); break;
-        case TypeCode::Dword: StoreConstantToDword(set ? "4294967295" : "0", name); break;  // every bit, the sign bit too
+        case TypeCode::Dword: StoreConstantToDword(set ? "2147483647" : "0", name); break;
         case TypeCode::Float: StoreConstantToFloat(set ? "2147483647" : "0", name); break;
         case TypeCode::Byte:
             StoreConstantToByte(set ? "255" : "0", IsPortOrLatch(name) ? PortToLatch(name) : name);
