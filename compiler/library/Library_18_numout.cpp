@@ -79,27 +79,13 @@ namespace {
 
 // The start of every digit routine: leading zeros suppressed when no width was asked for, and
 // the number of digit positions in GEN4.
-void DigitRoutineStart(LibraryWriter& w, int positions, const std::string& pad = "") {
+void DigitRoutineStart(LibraryWriter& w, int positions) {
     w.Bcf(R("BPF"), 3);
     w.Movf(R("GEN4H"), 0);
     w.Btfsc(kStatus, 2);
     w.Bsf(R("BPF"), 3);
     w.Movlw(positions);
     w.Movwf(R("GEN4"));
-    if (pad.empty()) return;
-    // A digit count beyond the word's own positions (DEC7, HEX6, BIN20 of a BYTE or WORD): the
-    // leading zeros first, one "ch@snd" each, then the count stands at the positions. Moves W and
-    // GEN4H; "ch@snd" keeps GEN4, as "send@it" relies on too.
-    w.Line(pad);
-    w.Movlw(positions);
-    w.Cpfsgt(R("GEN4H"));
-    w.Bra(pad + "e");
-    w.Decf(R("GEN4H"), 1);
-    w.Movlw(48);
-    w.CallText("ch@snd");
-    WriteCarryTest(w);
-    w.Bra(pad);
-    w.Line(pad + "e");
 }
 
 // A byte entry pair: "b" forgets the width, "c" keeps it; the value becomes a word, sign-extended
@@ -136,7 +122,7 @@ void WriteBinary(LibraryWriter& w, bool dword) {
     const std::string base = dword ? "PP7" : "PP2";
     const std::string loop = dword ? "bin32@lp" : "bin@lp";
     w.Line(dword ? "out@bin32" : "out@bin");
-    DigitRoutineStart(w, dword ? 32 : 16, dword ? "" : "bin@pad");
+    DigitRoutineStart(w, dword ? 32 : 16);
     w.Line(loop);
     w.Movlw(0);
     for (int k = 0; k < (dword ? 4 : 2); ++k) w.Rlcf(Part(base, k), 1);
@@ -156,7 +142,7 @@ void WriteHexadecimal(LibraryWriter& w, bool dword) {
     const std::string base = dword ? "PP7" : "PP2";
     const int bytes = dword ? 4 : 2;
     w.Line(dword ? "out@hex32" : "out@hex");
-    DigitRoutineStart(w, 2 * bytes, dword ? "" : "hex@pad");
+    DigitRoutineStart(w, 2 * bytes);
     for (int k = bytes - 1; k >= 0; --k) {
         w.Swapf(Part(base, k), 0);
         w.Rcall("h@dig");
@@ -183,7 +169,7 @@ void WriteHexDigit(LibraryWriter& w) {
 
 void WriteDecimalWord(LibraryWriter& w) {
     w.Line("out@dec");
-    DigitRoutineStart(w, 5, "dec@pad");
+    DigitRoutineStart(w, 5);
     const int divisors[] = {10000, 1000, 100, 10};
     for (int d : divisors) {
         w.LoadByte(d >> 8, R("PP1H"));

@@ -1,7 +1,7 @@
-' A digit count beyond a BYTE's or WORD's own digits (DEC up to 10, HEX up to 8, BIN up to 32)
-' writes that many digits with leading zeros, in STR$ and HRSOUT alike (DEC7 of the byte 20
-' gave "00020", HEX7 "0014", HEX5 of a word "04D2": the word routines stopped at 5, 4 and 16
-' digits). The usart module U1 on RC6/RC7 reads HRSOUT's text.
+' A digit count beyond a BYTE's or WORD's own digits: the value is written in all of its own
+' positions and no more (5 for DEC, 4 for HEX, 16 for BIN), in STR$ and HRSOUT alike; a DWORD
+' takes the whole count, zeros beyond its tenth decimal digit included. The usart module U1 on
+' RC6/RC7 reads HRSOUT's text; guards stand beside the strings.
 ' E2E-GPSIM frequency 64000000
 ' E2E-GPSIM module library libgpsim_modules
 ' E2E-GPSIM module load usart U1
@@ -21,6 +21,7 @@ DIM T AS STRING * 12
 DIM U AS STRING * 12
 DIM V AS STRING * 24
 DIM X AS STRING * 12
+DIM Y AS STRING * 12
 DIM B AS BYTE
 DIM W AS WORD
 DIM D AS DWORD
@@ -31,14 +32,16 @@ T = STR$(HEX5 W)
 U = STR$(DEC7 B)
 V = STR$(BIN20 W)
 X = STR$(DEC10 W) + "|"
+Y = STR$(DEC7 D) + "|"
 HRSOUT HEX7 B, ",", DEC7 W, ",", HEX8 D, ",", DEC3 W, ",", BIN18 B, ",", DEC W
 DELAYMS 5
 END
-' EXPECT S = "0000014"
-' EXPECT T = "004D2"
-' EXPECT U = "0000020"
-' EXPECT V = "00000000010011010010"
-' EXPECT X = "0000001234|"
+' EXPECT S = "0014"
+' EXPECT T = "04D2"
+' EXPECT U = "00020"
+' EXPECT V = "0000010011010010"
+' EXPECT X = "01234|"
+' EXPECT Y = "0000020|"
 ' EXPECT GA = 85
 ' EXPECT GB = 170
-' EXPECT USART = 0000014,0001234,00000014,234,000000000000010100,1234
+' EXPECT USART = 0014,01234,00000014,234,0000000000010100,1234

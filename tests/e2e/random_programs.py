@@ -547,12 +547,15 @@ class StrFn(StrItem):
             v = self.operand.value(st, 32 if self.operand.is_dword() else 16)
         else:
             v = self.operand.value(st)
-        return number_text(self.fmt, v)
+        wide = self.operand.is_dword() or self.operand.width() == 4 if not isinstance(self.operand, Expr) \
+            else self.operand.is_dword()
+        return number_text(self.fmt, v, wide)
 
 
-def number_text(fmt, v):
+def number_text(fmt, v, wide=True):
     """A number item: DEC, HEX, BIN as many digits as the value needs, a digit count the lowest
-    that many digits with leading zeros; SDEC/SHEX/SBIN with a sign; I before: $, %, #."""
+    that many digits with leading zeros (a BYTE's or WORD's, not `wide`, at most its 5 decimal, 4
+    hexadecimal, 16 binary positions); SDEC/SHEX/SBIN with a sign; I before: $, %, #."""
     if fmt in ("SDEC", "ISDEC", "SHEX", "SBIN"):
         sv = signed32(v)
         body = number_text({"SDEC": "DEC", "ISDEC": "DEC", "SHEX": "HEX", "SBIN": "BIN"}[fmt], abs(sv))
@@ -571,6 +574,8 @@ def number_text(fmt, v):
             break
     if m.group(2):
         n = int(m.group(2))
+        if not wide:
+            n = min(n, {10: 5, 16: 4, 2: 16}[base])
         digits = digits[-n:].rjust(n, "0")
     return prefix + digits
 
@@ -1102,6 +1107,11 @@ for _kind, _words in {
         "push": "PUSH POP",
         "gosub": "GOSUB RETURN",
         "ifline": "IF THEN ELSE",
+        "typed": "NUM_BYTE NUM_WORD NUM_DWORD NUM_FLOAT NUM_BIT NUM_WREG BYTE_BYTE BYTE_WORD BYTE_DWORD "
+                 "BYTE_FLOAT BYTE_WREG WORD_BYTE WORD_WORD WORD_DWORD WORD_FLOAT WORD_WREG DWORD_BYTE "
+                 "DWORD_WORD DWORD_DWORD DWORD_WREG FLOAT_BYTE FLOAT_WORD FLOAT_DWORD FLOAT_WREG BIT_BIT "
+                 "BIT_BYTE BIT_WORD BIT_DWORD BIT_FLOAT WREG_BYTE WREG_WORD WREG_DWORD WREG_FLOAT RETURN_BYTE "
+                 "FLOAT_FLOAT",
         "string": "LEFT$ MID$ RIGHT$ STR$"}.items():
     for _w in _words.split():
         WORD_KINDS[_w] = _kind
@@ -1117,12 +1127,15 @@ _LEFT_OUT = {
         "FIX16_8GREATER FIX16_8GREATEREQUAL FIX16_8LESS FIX16_8LESSEQUAL FIX16_8MUL FIX16_8SUB FIX16_8TOFLOAT "
         "FIX16_8TOINT FIX8_8ADD FIX8_8DIV FIX8_8GREATER FIX8_8GREATEREQUAL FIX8_8LESS FIX8_8LESSEQUAL FIX8_8MUL "
         "FIX8_8SUB FIX8_8TOFLOAT FIX8_8TOINT FLOATTOFIX16_8 FLOATTOFIX8_8 INTTOFIX16_8 INTTOFIX8_8",
-    "not drawn yet: the typed moves of macro writing": "BIT_BIT BIT_BYTE BIT_DWORD BIT_FLOAT BIT_WORD BIT_WREG "
-        "BYTE_BIT BYTE_BYTE BYTE_DWORD BYTE_FLOAT BYTE_WORD BYTE_WREG DWORD_BIT DWORD_BYTE DWORD_DWORD DWORD_FLOAT "
-        "DWORD_WORD DWORD_WREG FLOAT_BIT FLOAT_BYTE FLOAT_DWORD FLOAT_FLOAT FLOAT_WORD FLOAT_WREG WORD_BIT "
-        "WORD_BYTE WORD_DWORD WORD_FLOAT WORD_WORD WORD_WREG WREG_BIT WREG_BYTE WREG_DWORD WREG_FLOAT WREG_WORD "
-        "NUM_BIT NUM_BYTE NUM_DWORD NUM_FLOAT NUM_FSR NUM_FSR0 NUM_FSR1 NUM_FSR2 NUM_SFR NUM_WORD NUM_WREG "
-        "LABEL_WORD RETURN_BIT RETURN_BYTE RETURN_DWORD RETURN_FLOAT RETURN_WORD RETURN_WREG MACRO_PARAMS EXITM",
+    "a typed move into a bit, or of a bit into W: the guide does not say whether the low bit or any bit "
+        "set counts": "BYTE_BIT WORD_BIT DWORD_BIT FLOAT_BIT WREG_BIT BIT_WREG",
+    "a DWORD beyond 24 bits loses low bits in a FLOAT, a rounding the guide does not state": "DWORD_FLOAT",
+    "loads a pointer register or a register the compiler's own code holds": "NUM_FSR NUM_FSR0 NUM_FSR1 "
+        "NUM_FSR2 NUM_SFR",
+    "a code address, which the guide does not give": "LABEL_WORD",
+    "the guide does not say how the higher bytes come back (the compiler's work registers)": "RETURN_BIT "
+        "RETURN_DWORD RETURN_FLOAT RETURN_WORD RETURN_WREG",
+    "not drawn yet: macro parameters (EXITM works on a #IF of a parameter)": "MACRO_PARAMS EXITM",
     "not drawn yet: BIT variables": "BIT",
     "not drawn yet: SET_BANK in a macro is an open fault (issue 98 item 5)": "SET_BANK RESET_BANK",
     "needs an analogue voltage on a pin; the generator's gpsim set-up drives none": "ADIN ADCIN",
@@ -1700,7 +1713,8 @@ class Generator:
             text = t.text()
 
             def eff(st):
-                t.store(st, MASK[t.width()] if which == "SET" else 0)
+                # SET of a DWORD is 2147483647, its sign bit clear
+                t.store(st, (0x7FFFFFFF if t.width() == 4 else MASK[t.width()]) if which == "SET" else 0)
         return Custom("%s %s" % (which, text), eff)
 
     def table_read(self, ctx, which=None):
@@ -1871,7 +1885,8 @@ class Generator:
             elif k < 0.6:
                 v = self.value_operand(ctx)
                 fmt = r.choice(["DEC", "HEX", "BIN", "DEC2", "HEX3", "IHEX"])
-                items.append(("%s %s" % (fmt, v.text()), lambda st, v=v, fmt=fmt: number_text(fmt, v.value(st))))
+                items.append(("%s %s" % (fmt, v.text()),
+                              lambda st, v=v, fmt=fmt: number_text(fmt, v.value(st), v.width() == 4)))
             elif k < 0.75:
                 v = Scalar(r.choice(self.by_kind["DWORD"]))
                 items.append(("SDEC %s" % v.text(), lambda st, v=v: number_text("SDEC", v.value(st))))
@@ -1966,6 +1981,100 @@ class Generator:
                     return Assign(self.int_target(ctx), e)
         return IncDec(r.choice(["INC", "DEC"]), self.int_target(ctx))
 
+    def typed_move(self, ctx, which=None):
+        """The typed moves of macro writing: NUM_type, source_type (BYTE, WORD, DWORD, FLOAT, BIT
+        as byte and bit number, WREG), with WREG read back through WREG_type or set through
+        x_WREG and read back, RETURN_BYTE with WREG_BYTE after the GOSUB."""
+        r = self.r
+        kinds = ["BYTE", "WORD", "DWORD"]
+        which = which or r.choice(["NUM", "NUM", "MOVE", "MOVE", "FLOAT", "BIT", "NUMBIT", "WREG", "TOWREG",
+                                   "RETURN"])
+
+        def scalar(kind):
+            return Scalar(r.choice([v for v in self.int_scalars if v.kind == kind]))
+        if which == "NUM":
+            kind = r.choice(kinds + ["FLOAT"])
+            if kind == "FLOAT":
+                f = r.choice(self.floats)
+                k = r.randint(0, 5000)
+                return Custom("NUM_FLOAT %d, %s" % (k, f.name), lambda st: st.vals.__setitem__(f.name, float(k)))
+            t = scalar(kind)
+            k = r.randint(0, MASK[WIDTH[kind]] if kind != "DWORD" else 0x7FFFFFFF)
+            return Custom("NUM_%s %d, %s" % (kind, k, t.text()), lambda st: t.store(st, k))
+        if which == "MOVE":
+            a, b = r.choice(kinds), r.choice(kinds)
+            s, t = scalar(a), scalar(b)
+            return Custom("%s_%s %s, %s" % (a, b, s.text(), t.text()),
+                          lambda st: t.store(st, st.vals[s.var.name]))
+        if which == "FLOAT":
+            if r.random() < 0.5:      # an integer into a FLOAT
+                a = r.choice(["BYTE", "WORD"])
+                s, f = scalar(a), r.choice(self.floats)
+                return Custom("%s_FLOAT %s, %s" % (a, s.text(), f.name),
+                              lambda st: st.vals.__setitem__(f.name, float(st.vals[s.var.name])))
+            if r.random() < 0.2:
+                f, g = r.sample(self.floats, 2)
+                return Custom("FLOAT_FLOAT %s, %s" % (f.name, g.name),
+                              lambda st: st.vals.__setitem__(g.name, st.vals[f.name]))
+            f, b = r.choice(self.floats), r.choice(kinds)      # the whole numbers the model's FLOATs hold
+            t = scalar(b)
+            return Custom("FLOAT_%s %s, %s" % (b, f.name, t.text()), lambda st: t.store(st, int(st.vals[f.name])))
+        if which == "BIT":        # a bit (byte, number) into a variable or another bit
+            s, n = scalar("BYTE"), r.randrange(8)
+            if r.random() < 0.3:
+                t, m = scalar("BYTE"), r.randrange(8)
+
+                def eff(st):
+                    bit = st.vals[s.var.name] >> n & 1
+                    x = st.vals[t.var.name]
+                    t.store(st, (x | 1 << m) if bit else (x & ~(1 << m)))
+                return Custom("BIT_BIT %s, %d, %s, %d" % (s.text(), n, t.text(), m), eff)
+            b = r.choice(kinds + ["FLOAT"])
+            if b == "FLOAT":
+                f = r.choice(self.floats)
+                return Custom("BIT_FLOAT %s, %d, %s" % (s.text(), n, f.name),
+                              lambda st: st.vals.__setitem__(f.name, float(st.vals[s.var.name] >> n & 1)))
+            t = scalar(b)
+            return Custom("BIT_%s %s, %d, %s" % (b, s.text(), n, t.text()),
+                          lambda st: t.store(st, st.vals[s.var.name] >> n & 1))
+        if which == "NUMBIT":
+            t, n, k = scalar("BYTE"), r.randrange(8), r.randint(0, 1)
+            return Custom("NUM_BIT %d, %s, %d" % (k, t.text(), n),
+                          lambda st: t.store(st, (st.vals[t.var.name] | 1 << n) if k else
+                                             (st.vals[t.var.name] & ~(1 << n))))
+        if which == "WREG":       # W set, then taken into a variable of each type
+            k = r.randint(0, 255)
+            b = r.choice(kinds + ["FLOAT"])
+            if b == "FLOAT":
+                f = r.choice(self.floats)
+                return Custom("WREG = %d : WREG_FLOAT %s" % (k, f.name),
+                              lambda st: (setattr(st, "wreg", k), st.vals.__setitem__(f.name, float(k))))
+            t = scalar(b)
+            return Custom("WREG = %d : WREG_%s %s" % (k, b, t.text()),
+                          lambda st: (setattr(st, "wreg", k), t.store(st, k)))
+        if which == "TOWREG":     # a value into W, and W into a BYTE
+            a = r.choice(["NUM"] + kinds + ["FLOAT"])
+            t = scalar("BYTE")
+            if a == "NUM":
+                k = r.randint(0, 255)
+                return Custom("NUM_WREG %d : WREG_BYTE %s" % (k, t.text()),
+                              lambda st: (setattr(st, "wreg", k), t.store(st, k)))
+            if a == "FLOAT":
+                f = r.choice(self.floats)
+                return Custom("FLOAT_WREG %s : WREG_BYTE %s" % (f.name, t.text()),
+                              lambda st: (setattr(st, "wreg", int(st.vals[f.name]) & 0xFF),
+                                          t.store(st, int(st.vals[f.name]))))
+            s = scalar(a)
+            return Custom("%s_WREG %s : WREG_BYTE %s" % (a, s.text(), t.text()),
+                          lambda st: (setattr(st, "wreg", st.vals[s.var.name] & 0xFF),
+                                      t.store(st, st.vals[s.var.name])))
+        # RETURN_BYTE from a subroutine, taken with WREG_BYTE right after the GOSUB
+        self.labels += 1
+        label = "RETB%d" % self.labels
+        s, t = scalar("BYTE"), scalar("BYTE")
+        return Custom("GOSUB %s : WREG_BYTE %s" % (label, t.text()),
+                      lambda st: t.store(st, st.vals[s.var.name]), tail=["%s:" % label, "  RETURN_BYTE %s" % s.text()])
+
     # -- serial and pin input: at the top level, each after a label where gpsim queues its bytes
     def serial(self, ctx, which=None):
         r = self.r
@@ -1973,8 +2082,8 @@ class Generator:
                                    "SERIN2", "COUNTER", "COUNTERF", "COUNT", "PULSIN", "PULSINF", "BUTTON",
                                    "HSERIN-TIMEOUT"])
         self.labels += 1
-        label = "RX%d" % self.labels
-        skip = "RXT%d" % self.labels
+        label = "INL%d" % self.labels          # RX9 and the like are register bits: not RXn
+        skip = "INLT%d" % self.labels
         module = "U1" if which.startswith(("HSERIN", "HRSIN")) else "U2"
         sent = []
         stores = []          # (target, value) or (string var, text)
@@ -2047,8 +2156,10 @@ class Generator:
             else:
                 lines.append("%s = %s PORTC.0, 3" % (t.text(), which[:7] if which == "COUNTERF" else "COUNT"))
         elif which in ("PULSIN", "PULSINF"):
-            # 0x00 at 9600 baud: the line low for the start bit and eight bits, 15,000 cycles, 1500
-            # counts of 10 cycles; the count is taken as right within 1 %
+            # $00 at 9600 baud: the line low for the start bit and eight bits, 15,000 cycles, 1500
+            # counts of 10 cycles (the count starts with the start bit, which is under way by the
+            # time PULSIN looks); within 1 % it is taken as right. One byte: nothing is left
+            # coming when the next statement that reads RC0 starts.
             t = self.banked_target(ctx, ("WORD",))
             sent.append(0)
             if which == "PULSIN":
@@ -2185,8 +2296,7 @@ class Generator:
         if fmt in ("ISDEC", "SHEX", "SBIN"):
             return StrFn(fmt, Scalar(r.choice(self.by_kind["DWORD"])))
         count = int(re.sub(r"\D", "", fmt) or 0)
-        wide = count > {"D": 5, "H": 4, "B": 16}.get(fmt[0], 99)    # more digits than 16 bits have
-        if r.random() < 0.3 or (wide and "wide-count" in self.avoid) or (fmt.startswith("BIN") and count > 16):
+        if r.random() < 0.3 or (fmt.startswith("BIN") and count > 16):
             e = Expr([Scalar(r.choice(self.by_kind["DWORD"])), Const(2147483647)], ["&"])
             return StrFn(fmt, e, bracket=True)
         return StrFn(fmt, self.value_operand(ctx))
@@ -2266,7 +2376,7 @@ class Generator:
 
     KINDS = ["simple"] * 8 + ["push", "gosub", "ifline", "setix", "fn", "fn", "fn", "bitword", "bitword",
                               "table", "eeprom", "strarr", "case", "div32", "pins", "delay", "send", "jump",
-                              "macro", "elseif", "break"]
+                              "macro", "elseif", "break", "typed"]
 
     def statement(self, ctx, depth, kind=None):
         r = self.r
@@ -2284,6 +2394,8 @@ class Generator:
             return self.string_assign(ctx)
         if k == "fn":
             return self.fn_assign(ctx)
+        if k == "typed":
+            return self.typed_move(ctx)
         if k == "bitword":
             return self.bit_word(ctx)
         if k == "table":
@@ -2488,10 +2600,15 @@ class Generator:
             s = self.statement(ctx, 0) if word is None else self.draw_word(ctx, word)
             s.run(st)
             self.body.append(s)
-        # every macro is used twice or more
+        # every macro the program uses is used twice or more (draw_word's discarded tries leave
+        # macros no statement uses: they are not written)
+        uses = {}
+        for s in walk(self.body):
+            if isinstance(s, MacroUse):
+                uses[s.macro.name] = uses.get(s.macro.name, 0) + 1
         for m in self.macros:
-            while self.macro_uses[m.name] < 2:
-                self.macro_uses[m.name] += 1
+            while 0 < uses.get(m.name, 0) < 2:
+                uses[m.name] += 1
                 s = MacroUse(m)
                 s.run(st)
                 self.body.append(s)
@@ -2735,7 +2852,7 @@ def main():
                     "wreg-if (WREG in a one-line IF), pow2 (products with a power of two), at100 (nothing placed "
                     "with AT across $100), wreg-elseif (WREG in an ELSEIF condition), wreg-select (WREG in a "
                     "SELECT's value), wreg-text (quoted text after a WREG part in a string), macro-block (IF "
-                    "and tables in macro bodies), wide-count (a digit count beyond a BYTE's or WORD's digits)")
+                    "and tables in macro bodies))")
     ap.add_argument("--print", action="store_true", help="print program --first and stop")
     ap.add_argument("--coverage", action="store_true",
                     help="write the --programs programs without running them and print the coverage table")
