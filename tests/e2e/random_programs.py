@@ -1836,11 +1836,19 @@ class Generator:
         """HIGH, LOW, TOGGLE, INPUT, OUTPUT on RA0-RA3: by port bit, pin number (8 is RA0) or a
         variable holding the number."""
         r = self.r
-        # TOGGLE writes PORTA, HIGH and LOW write LATA: gpsim keeps the two apart (the chip does
-        # not), so a program draws TOGGLE or HIGH and LOW, never both.
-        word = r.choice(["TOGGLE", "TOGGLE", "INPUT", "OUTPUT"] if self.toggles else ["HIGH", "LOW", "INPUT", "OUTPUT"])
-        n = r.randrange(4)
-        form = r.choice(["port", "number"])
+        # HIGH and LOW of a port bit write LATA; of a pin number, and TOGGLE, write PORTA. gpsim
+        # keeps the two registers apart (the chip does not), and a write to one drives the pins
+        # from its own old bits: a program writes one of them only (after the LOW PORTA.n of its
+        # start).
+        if self.port_writes:
+            # no INPUT: TOGGLE inverts the level the pin reads, which an input's is not the latch's
+            word = r.choice(["HIGH", "LOW", "TOGGLE", "TOGGLE", "OUTPUT"])
+            n = r.randrange(4)
+            form = "port" if word == "TOGGLE" and r.random() < 0.5 else "number"
+        else:
+            word = r.choice(["HIGH", "LOW", "INPUT", "OUTPUT"])
+            n = r.randrange(4)
+            form = "port" if word in ("HIGH", "LOW") else r.choice(["port", "number"])
         text = "%s %s" % (word, "PORTA.%d" % n if form == "port" else str(8 + n))
 
         def eff(st):
@@ -2593,7 +2601,7 @@ class Generator:
         ctx = {"counters": [], "loop": False}
         self.body = []
         plan = [None] * statements + [w for w in force if w != "STOP"]
-        self.toggles = "TOGGLE" in force or (not {"HIGH", "LOW"} & set(force) and r.random() < 0.3)
+        self.port_writes = "TOGGLE" in force or r.random() < 0.4
         r.shuffle(plan)
         self.stop = "STOP" in force or r.random() < 0.1
         for word in plan:
