@@ -2425,6 +2425,8 @@ class Generator:
         if k == "jump":
             return self.jump(ctx, depth)
         if k == "macro":
+            if ctx.get("in_select") and "macro-select" in self.avoid:
+                return self.simple(ctx)
             return self.macro_use(ctx)
         if k == "serial":
             if depth or ctx["loop"]:
@@ -2545,7 +2547,7 @@ class Generator:
         dword = sel.is_dword()
         cases = []
         lo = -100 if dword else 0
-        bctx = dict(ctx, breakable=True)
+        bctx = dict(ctx, breakable=True, in_select=True)
         for _ in range(r.randint(1, 4)):
             items = []
             for _ in range(r.randint(1, 3)):
@@ -2860,7 +2862,8 @@ def main():
                     "wreg-if (WREG in a one-line IF), pow2 (products with a power of two), at100 (nothing placed "
                     "with AT across $100), wreg-elseif (WREG in an ELSEIF condition), wreg-select (WREG in a "
                     "SELECT's value), wreg-text (quoted text after a WREG part in a string), macro-block (IF "
-                    "and tables in macro bodies))")
+                    "and other code with labels in macro bodies), macro-select (a macro used in a SELECT's branch: "
+                    "its body's temporaries overwrite the selector a TCASE after it tests)")
     ap.add_argument("--print", action="store_true", help="print program --first and stop")
     ap.add_argument("--coverage", action="store_true",
                     help="write the --programs programs without running them and print the coverage table")
