@@ -1092,7 +1092,7 @@ for _kind, _words in {
         "case": "TOUPPER TOLOWER",
         "div32": "DIV32",
         "pins": "HIGH LOW TOGGLE INPUT OUTPUT",
-        "delay": "DELAYMS PAUSE DELAYUS PAUSEUS DELAYCS PULSOUT SERVO PWM",
+        "delay": "DELAYMS PAUSE DELAYUS PAUSEUS DELAYCS PULSOUT SERVO PWM SOUND SOUND2 FREQOUT DTMFOUT HPWM",
         "send": "HRSOUT HSEROUT RSOUT DEBUG SEROUT SEROUT2 REP",
         "jump": "BRANCH BRANCHL ON GOTO CALL",
         "macro": "MACRO ENDM LOCAL",
@@ -1107,6 +1107,7 @@ for _kind, _words in {
         "push": "PUSH POP",
         "gosub": "GOSUB RETURN",
         "ifline": "IF THEN ELSE",
+        "bitvar": "BIT",
         "typed": "NUM_BYTE NUM_WORD NUM_DWORD NUM_FLOAT NUM_BIT NUM_WREG BYTE_BYTE BYTE_WORD BYTE_DWORD "
                  "BYTE_FLOAT BYTE_WREG WORD_BYTE WORD_WORD WORD_DWORD WORD_FLOAT WORD_WREG DWORD_BYTE "
                  "DWORD_WORD DWORD_DWORD DWORD_WREG FLOAT_BYTE FLOAT_WORD FLOAT_DWORD FLOAT_WREG BIT_BIT "
@@ -1136,7 +1137,6 @@ _LEFT_OUT = {
     "the guide does not say how the higher bytes come back (the compiler's work registers)": "RETURN_BIT "
         "RETURN_DWORD RETURN_FLOAT RETURN_WORD RETURN_WREG",
     "not drawn yet: macro parameters (EXITM works on a #IF of a parameter)": "MACRO_PARAMS EXITM",
-    "not drawn yet: BIT variables": "BIT",
     "not drawn yet: SET_BANK in a macro is an open fault (issue 98 item 5)": "SET_BANK RESET_BANK",
     "needs an analogue voltage on a pin; the generator's gpsim set-up drives none": "ADIN ADCIN",
     "inline assembler: its effect is the assembler's, outside the guide's BASIC model": "ASM ASM- ENDASM S_ASM",
@@ -1149,8 +1149,6 @@ _LEFT_OUT = {
     "needs a one-wire device (onewire.bas attaches gpsim's DS18B20)": "OREAD OWIN OWOUT OWRITE",
     "needs hardware gpsim has no model of": "XIN XOUT KEYBOARD_IN MOUSE_IN IRIN RC5IN SONYIN CF_INIT CF_READ "
         "CF_SECTOR CF_WRITE",
-    "sound and PWM waveforms: not drawn yet (no value; the pin-log tests check them)": "SOUND SOUND2 FREQOUT "
-        "DTMFOUT HPWM",
     "an RC time: the reading depends on when the pin's level began, to the cycle": "POT RCIN RCTIME",
     "the e2e runner takes a SLEEP for the program's end": "SLEEP NAP SNOOZE",
     "gpsim runs a PIC18F2520, whose access bank holds RAM up to $7F: the access writes to CM2CON0, CM1CON0 "
@@ -1298,6 +1296,8 @@ class Generator:
         add(Var("VS", "STRING", size=10))      # numbers in text for VAL
         # a filler array, then variables that lie in a bank of their own
         add(Var("AF", "BYTE", count=r.randint(100, 200)))
+        self.bit_var = Var("TB", "BIT")
+        add(self.bit_var)
         self.banked = [Var("BK0", "BYTE"), Var("BK1", "BYTE"), Var("BKW", "WORD"), Var("BKD", "DWORD")]
         for v in self.banked:
             add(v)
@@ -1367,7 +1367,11 @@ class Generator:
         """Every variable and element starts from a value of its own."""
         r, out = self.r, []
         for v in self.vars:
-            if v.kind == "STRING":
+            if v.kind == "BIT":
+                g = r.randint(0, 1)
+                st.vals[v.name] = g
+                out.append("%s = %d" % (v.name, g))
+            elif v.kind == "STRING":
                 g = "g" + "".join(r.choice(LETTERS) for _ in range(r.randint(1, min(4, v.size - 1))))
                 st.vals[v.name] = g
                 out.append('%s = "%s"' % (v.name, g))
@@ -1617,7 +1621,7 @@ class Generator:
                 t.store(st, strcmp(st.vals[a.name], other(st), quoted))
             return Custom("%s = STRCMP(%s, %s)" % (t.text(), a.name, text), eff)
         if which == "SIZEOF":
-            v = r.choice([v for v in self.vars if id(v) not in self.reserved])
+            v = r.choice([v for v in self.vars if id(v) not in self.reserved and v.kind != "BIT"])
             size = v.size if v.kind == "STRING" else v.count if v.count else v.bytes()
             return assign("SIZEOF %s" % v.name, lambda st: size)
         if which == "VARPTR":
@@ -1865,7 +1869,20 @@ class Generator:
         """Statements that only take time or drive pins the model does not read: the delays,
         ALL_DIGITAL ON, PULSOUT and SERVO on RC1, PWM on RC2."""
         r = self.r
-        word = r.choice(["DELAYMS", "PAUSE", "DELAYUS", "PAUSEUS", "DELAYCS", "PULSOUT", "SERVO", "PWM"])
+        word = r.choice(["DELAYMS", "PAUSE", "DELAYUS", "PAUSEUS", "DELAYCS", "PULSOUT", "SERVO", "PWM", "SOUND",
+                         "SOUND2", "FREQOUT", "DTMFOUT", "HPWM"])
+        if word == "SOUND":
+            return Custom("SOUND PORTC.1, [%d, 1]" % r.randint(0, 127), lambda st: None)
+        if word == "SOUND2":
+            return Custom("SOUND2 PORTC.1, PORTC.2, [%d \\ %d \\ %d]" % (r.randint(200, 900), r.randint(200, 900),
+                                                                        r.randint(1, 3)), lambda st: None)
+        if word == "FREQOUT":
+            return Custom("FREQOUT PORTC.1, %d, %d" % (r.randint(1, 3), r.randint(300, 2000)), lambda st: None)
+        if word == "DTMFOUT":
+            return Custom("DTMFOUT PORTC.1, 2, 1, [%d, %d]" % (r.randint(0, 15), r.randint(0, 15)), lambda st: None)
+        if word == "HPWM":
+            return Custom("HPWM %d, %d, %d" % (r.randint(1, 2), r.randint(0, 255), r.choice([5000, 10000, 40000])),
+                          lambda st: None)
         if word == "PULSOUT":
             return Custom("PULSOUT PORTC.1, %d" % r.randint(1, 300), lambda st: None)
         if word == "SERVO":
@@ -1988,6 +2005,21 @@ class Generator:
                 if not any(op in ("/", "//") for op in e.ops):
                     return Assign(self.int_target(ctx), e)
         return IncDec(r.choice(["INC", "DEC"]), self.int_target(ctx))
+
+    def bit_assign(self, ctx):
+        """A BIT variable: a constant 0 or 1, a bit of a variable by `name.n`, or GETBIT."""
+        r = self.r
+        t = self.bit_var.name
+        k = r.random()
+        if k < 0.3:
+            c = r.randint(0, 1)
+            return Custom("%s = %d" % (t, c), lambda st: st.vals.__setitem__(t, c))
+        src = Scalar(r.choice([v for v in self.int_scalars if v.kind in ("BYTE", "WORD")]))
+        n = r.randrange(8 * src.width())
+        if k < 0.65:
+            return Custom("%s = %s.%d" % (t, src.text(), n), lambda st: st.vals.__setitem__(t, src.value(st) >> n & 1))
+        return Custom("%s = GETBIT %s, %d" % (t, src.text(), n),
+                      lambda st: st.vals.__setitem__(t, src.value(st) >> n & 1))
 
     def typed_move(self, ctx, which=None):
         """The typed moves of macro writing: NUM_type, source_type (BYTE, WORD, DWORD, FLOAT, BIT
@@ -2114,7 +2146,7 @@ class Generator:
                     items.append("DEC%d %s" % (n, t.text()))
                     sent += [ord(c) for c in "%0*d" % (n, v)]
                     stores.append((t, v))
-                elif k < 0.8:
+                elif k < 0.8 and "serial-string" not in self.avoid:
                     sv = r.choice([v for v in self.strings if v.at is not None] + self.strings)
                     text = "".join(r.choice(LETTERS) for _ in range(r.randint(0, sv.size - 1)))
                     items.append(sv.name)
@@ -2384,7 +2416,7 @@ class Generator:
 
     KINDS = ["simple"] * 8 + ["push", "gosub", "ifline", "setix", "fn", "fn", "fn", "bitword", "bitword",
                               "table", "eeprom", "strarr", "case", "div32", "pins", "delay", "send", "jump",
-                              "macro", "elseif", "break", "typed"]
+                              "macro", "elseif", "break", "typed", "bitvar"]
 
     def statement(self, ctx, depth, kind=None):
         r = self.r
@@ -2404,6 +2436,8 @@ class Generator:
             return self.fn_assign(ctx)
         if k == "typed":
             return self.typed_move(ctx)
+        if k == "bitvar":
+            return self.bit_assign(ctx)
         if k == "bitword":
             return self.bit_word(ctx)
         if k == "table":
@@ -2863,7 +2897,8 @@ def main():
                     "with AT across $100), wreg-elseif (WREG in an ELSEIF condition), wreg-select (WREG in a "
                     "SELECT's value), wreg-text (quoted text after a WREG part in a string), macro-block (IF "
                     "and other code with labels in macro bodies), macro-select (a macro used in a SELECT's branch: "
-                    "its body's temporaries overwrite the selector a TCASE after it tests)")
+                    "its body's temporaries overwrite the selector a TCASE after it tests), serial-string (a STRING "
+                    "item in HSERIN, RSIN and SERIN lists: the line's end leaves another bank selected)")
     ap.add_argument("--print", action="store_true", help="print program --first and stop")
     ap.add_argument("--coverage", action="store_true",
                     help="write the --programs programs without running them and print the coverage table")
