@@ -1108,6 +1108,7 @@ for _kind, _words in {
         "gosub": "GOSUB RETURN",
         "ifline": "IF THEN ELSE",
         "bitvar": "BIT",
+        "fixed": "INTTOFIX8_8 FLOATTOFIX8_8 FIX8_8TOINT FIX8_8TOFLOAT FIX8_8MUL FIX8_8DIV",
         "typed": "NUM_BYTE NUM_WORD NUM_DWORD NUM_FLOAT NUM_BIT NUM_WREG BYTE_BYTE BYTE_WORD BYTE_DWORD "
                  "BYTE_FLOAT BYTE_WREG WORD_BYTE WORD_WORD WORD_DWORD WORD_FLOAT WORD_WREG DWORD_BYTE "
                  "DWORD_WORD DWORD_DWORD DWORD_WREG FLOAT_BYTE FLOAT_WORD FLOAT_DWORD FLOAT_WREG BIT_BIT "
@@ -1124,10 +1125,10 @@ _LEFT_OUT = {
         "LOG10 POW SQR",
     "the guide gives ISIN 64 alone, not the other angles' values": "ISIN ICOS",
     "the guide does not state the sequence": "RANDOM SEED",
-    "not drawn yet: fixed point (its rounding still to be modelled from the guide)": "FIX16_8ADD FIX16_8DIV "
-        "FIX16_8GREATER FIX16_8GREATEREQUAL FIX16_8LESS FIX16_8LESSEQUAL FIX16_8MUL FIX16_8SUB FIX16_8TOFLOAT "
-        "FIX16_8TOINT FIX8_8ADD FIX8_8DIV FIX8_8GREATER FIX8_8GREATEREQUAL FIX8_8LESS FIX8_8LESSEQUAL FIX8_8MUL "
-        "FIX8_8SUB FIX8_8TOFLOAT FIX8_8TOINT FLOATTOFIX16_8 FLOATTOFIX8_8 INTTOFIX16_8 INTTOFIX8_8",
+    "fixed point the compiler refuses (the guide says so: 16.8 is not built, 8.8 adds and compares "
+        "with the ordinary operators)": "FIX16_8ADD FIX16_8DIV FIX16_8GREATER FIX16_8GREATEREQUAL FIX16_8LESS "
+        "FIX16_8LESSEQUAL FIX16_8MUL FIX16_8SUB FIX16_8TOFLOAT FIX16_8TOINT FLOATTOFIX16_8 INTTOFIX16_8 FIX8_8ADD "
+        "FIX8_8SUB FIX8_8GREATER FIX8_8GREATEREQUAL FIX8_8LESS FIX8_8LESSEQUAL",
     "a typed move into a bit, or of a bit into W: the guide does not say whether the low bit or any bit "
         "set counts": "BYTE_BIT WORD_BIT DWORD_BIT FLOAT_BIT WREG_BIT BIT_WREG",
     "a DWORD beyond 24 bits loses low bits in a FLOAT, a rounding the guide does not state": "DWORD_FLOAT",
@@ -1298,6 +1299,11 @@ class Generator:
         add(Var("AF", "BYTE", count=r.randint(100, 200)))
         self.bit_var = Var("TB", "BIT")
         add(self.bit_var)
+        # 8.8 fixed point: three WORDs and a FLOAT of their own (the model's other FLOATs stay
+        # whole numbers)
+        self.fix_vars = [Var("FXA", "WORD"), Var("FXB", "WORD"), Var("FXC", "WORD"), Var("FXF", "FLOAT")]
+        for v in self.fix_vars:
+            add(v)
         self.banked = [Var("BK0", "BYTE"), Var("BK1", "BYTE"), Var("BKW", "WORD"), Var("BKD", "DWORD")]
         for v in self.banked:
             add(v)
@@ -1347,7 +1353,7 @@ class Generator:
             key = ("ARRAY_" + v.kind) if v.count else v.kind
             self.by_kind.setdefault(key, []).append(v)
         # targets an ordinary statement may write: never the index variables, loop counters, guards
-        reserved = set(id(v) for v in self.index_vars + self.counters + self.guard_vars +
+        reserved = set(id(v) for v in self.index_vars + self.counters + self.guard_vars + self.fix_vars +
                        [self.for_end, self.for_step, self.mid_start])
         self.reserved = reserved
         for k in ("BYTE", "WORD"):
@@ -1355,7 +1361,7 @@ class Generator:
         self.int_scalars = [v for v in self.vars if v.kind in WIDTH and not v.count and id(v) not in reserved]
         self.arrays = [v for v in self.vars if v.count]
         self.strings = [v for v in self.vars if v.kind == "STRING"]
-        self.floats = [v for v in self.vars if v.kind == "FLOAT"]
+        self.floats = [v for v in self.vars if v.kind == "FLOAT" and id(v) not in reserved]
         self.banked_scalars = self.banked + [v for v in self.placed if v.kind in WIDTH and not v.count
                                              and id(v) not in guards]
         # SYMBOL names for two variables, used in their place now and then
@@ -2006,6 +2012,50 @@ class Generator:
                     return Assign(self.int_target(ctx), e)
         return IncDec(r.choice(["INC", "DEC"]), self.int_target(ctx))
 
+    def fixed_point(self, ctx):
+        """8.8 fixed point in WORDs (the top bit the sign): INTTOFIX8_8 and FLOATTOFIX8_8 of
+        constants, FIX8_8TOINT (the high byte with its sign) into any integer target,
+        FIX8_8TOFLOAT, FIX8_8MUL by a whole constant and FIX8_8DIV by a power of two, with values
+        that stay inside -128 to 127.996 so that no rounding is left to the compiler."""
+        r = self.r
+
+        def s16(v):
+            return signed_in(v, 2)
+        which = r.choice(["INT", "FLOAT", "TOINT", "TOFLOAT", "MUL", "DIV"])
+        k = r.randint(-20, 20)
+        lines = ["FXA = INTTOFIX8_8(%d)" % k]
+        if which == "FLOAT" or r.random() < 0.3:
+            q = r.randint(-80, 80) / 4.0
+            lines = ["FXA = FLOATTOFIX8_8(%s)" % repr(q)]
+            a = int(q * 256) & 0xFFFF
+        else:
+            a = (k * 256) & 0xFFFF
+        t = None
+        if which == "TOINT":
+            t = self.int_target(ctx)
+            lines.append("%s = FIX8_8TOINT(FXA)" % t.text())
+        elif which == "TOFLOAT":
+            lines.append("FXF = FIX8_8TOFLOAT(FXA)")
+        elif which == "MUL":
+            m = r.randint(-5, 5)
+            lines.append("FXB = FIX8_8MUL(FXA, %d)" % m)
+        elif which == "DIV":
+            d = r.choice([1, 2, 4, 8])
+            lines += ["FXC = INTTOFIX8_8(%d)" % d, "FXB = FIX8_8DIV(FXA, FXC)"]
+
+        def eff(st):
+            st.vals["FXA"] = a
+            if which == "TOINT":
+                t.store(st, a >> 8 if a < 0x8000 else (a >> 8) - 256)
+            elif which == "TOFLOAT":
+                st.vals["FXF"] = s16(a) / 256.0
+            elif which == "MUL":
+                st.vals["FXB"] = (s16(a) * m) & 0xFFFF
+            elif which == "DIV":
+                st.vals["FXC"] = (d * 256) & 0xFFFF
+                st.vals["FXB"] = (s16(a) // d if s16(a) % d == 0 else int(s16(a) / d)) & 0xFFFF
+        return Custom(" : ".join(lines), eff)
+
     def bit_assign(self, ctx):
         """A BIT variable: a constant 0 or 1, a bit of a variable by `name.n`, or GETBIT."""
         r = self.r
@@ -2416,7 +2466,7 @@ class Generator:
 
     KINDS = ["simple"] * 8 + ["push", "gosub", "ifline", "setix", "fn", "fn", "fn", "bitword", "bitword",
                               "table", "eeprom", "strarr", "case", "div32", "pins", "delay", "send", "jump",
-                              "macro", "elseif", "break", "typed", "bitvar"]
+                              "macro", "elseif", "break", "typed", "bitvar", "fixed"]
 
     def statement(self, ctx, depth, kind=None):
         r = self.r
@@ -2438,6 +2488,8 @@ class Generator:
             return self.typed_move(ctx)
         if k == "bitvar":
             return self.bit_assign(ctx)
+        if k == "fixed":
+            return self.fixed_point(ctx)
         if k == "bitword":
             return self.bit_word(ctx)
         if k == "table":
@@ -2721,7 +2773,7 @@ class Generator:
             if v.kind == "STRING":
                 expects.append('%s = "%s"' % (v.name, val.replace("\\", "\\\\").replace('"', '\\"')))
             elif v.kind == "FLOAT":
-                expects.append("%s = %.1f" % (v.name, val))
+                expects.append("%s = %r" % (v.name, float(val)))
             elif v.count:
                 for i, x in enumerate(val):
                     expects.append("%s[%d] = %d" % (v.name, i, x))
