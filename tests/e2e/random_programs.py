@@ -37,6 +37,7 @@ one of the programs and a word missing fails the run. Forms the guide leaves ope
 """
 import argparse
 import concurrent.futures
+import math
 import os
 import random
 import re
@@ -1109,6 +1110,8 @@ for _kind, _words in {
         "ifline": "IF THEN ELSE",
         "bitvar": "BIT",
         "fixed": "INTTOFIX8_8 FLOATTOFIX8_8 FIX8_8TOINT FIX8_8TOFLOAT FIX8_8MUL FIX8_8DIV",
+        "floatfn": "SIN COS TAN ASIN ACOS ATAN LOG LOG10 EXP SQR POW",
+        "random": "RANDOM SEED",
         "typed": "NUM_BYTE NUM_WORD NUM_DWORD NUM_FLOAT NUM_BIT NUM_WREG BYTE_BYTE BYTE_WORD BYTE_DWORD "
                  "BYTE_FLOAT BYTE_WREG WORD_BYTE WORD_WORD WORD_DWORD WORD_FLOAT WORD_WREG DWORD_BYTE "
                  "DWORD_WORD DWORD_DWORD DWORD_WREG FLOAT_BYTE FLOAT_WORD FLOAT_DWORD FLOAT_WREG BIT_BIT "
@@ -1121,10 +1124,7 @@ for _kind, _words in {
 # Words of the index that no program draws, and why. Settings (DECLARE keys) are left out as such
 # unless a program declares them.
 _LEFT_OUT = {
-    "FLOAT functions: the guide states no precision for their results": "ACOS ASIN ATAN COS SIN TAN EXP LOG "
-        "LOG10 POW SQR",
     "the guide gives ISIN 64 alone, not the other angles' values": "ISIN ICOS",
-    "the guide does not state the sequence": "RANDOM SEED",
     "fixed point the compiler refuses (the guide says so: 16.8 is not built, 8.8 adds and compares "
         "with the ordinary operators)": "FIX16_8ADD FIX16_8DIV FIX16_8GREATER FIX16_8GREATEREQUAL FIX16_8LESS "
         "FIX16_8LESSEQUAL FIX16_8MUL FIX16_8SUB FIX16_8TOFLOAT FIX16_8TOINT FLOATTOFIX16_8 INTTOFIX16_8 FIX8_8ADD "
@@ -1301,7 +1301,8 @@ class Generator:
         add(self.bit_var)
         # 8.8 fixed point: three WORDs and a FLOAT of their own (the model's other FLOATs stay
         # whole numbers)
-        self.fix_vars = [Var("FXA", "WORD"), Var("FXB", "WORD"), Var("FXC", "WORD"), Var("FXF", "FLOAT")]
+        self.fix_vars = [Var("FXA", "WORD"), Var("FXB", "WORD"), Var("FXC", "WORD"), Var("FXF", "FLOAT"),
+                         Var("FR", "FLOAT"), Var("RW1", "WORD"), Var("RW2", "WORD"), Var("RQ", "BYTE")]
         for v in self.fix_vars:
             add(v)
         self.banked = [Var("BK0", "BYTE"), Var("BK1", "BYTE"), Var("BKW", "WORD"), Var("BKD", "DWORD")]
@@ -2012,6 +2013,40 @@ class Generator:
                     return Assign(self.int_target(ctx), e)
         return IncDec(r.choice(["INC", "DEC"]), self.int_target(ctx))
 
+    def float_function(self, ctx):
+        """A FLOAT function into a FLOAT of its own, checked within 1e-4 of its value (the guide's
+        examples' precision), the argument a constant inside the function's domain or a BYTE."""
+        r = self.r
+        fn = r.choice(["SIN", "COS", "TAN", "ASIN", "ACOS", "ATAN", "LOG", "LOG10", "EXP", "SQR", "POW"])
+        q = lambda lo, hi: round(r.uniform(lo, hi), 2)
+        if fn == "POW":
+            b, e = r.choice([0.5, 1.5, 2, 3, 4]), r.randint(-3, 5)
+            text, value = "POW(%s, %d)" % (b, e), lambda st: float(b) ** e
+        elif fn == "SQR" and r.random() < 0.6:
+            v = Scalar(r.choice(self.by_kind["BYTE"]))
+            text, value = "SQR(%s)" % v.text(), lambda st: math.sqrt(v.value(st))
+        else:
+            x = {"SIN": q(-1.5, 1.5), "COS": q(-1.5, 1.5), "TAN": q(-1.2, 1.2), "ASIN": q(-0.95, 0.95),
+                 "ACOS": q(-0.95, 0.95), "ATAN": q(-20, 20), "LOG": q(0.1, 500), "LOG10": q(0.1, 500),
+                 "EXP": q(-5, 5), "SQR": q(0, 900)}[fn]
+            f = {"SIN": math.sin, "COS": math.cos, "TAN": math.tan, "ASIN": math.asin, "ACOS": math.acos,
+                 "ATAN": math.atan, "LOG": math.log, "LOG10": math.log10, "EXP": math.exp, "SQR": math.sqrt}[fn]
+            text, value = "%s(%s)" % (fn, repr(float(x))), lambda st: f(x)
+        return Custom("FR = %s" % text, lambda st: st.vals.__setitem__("FR", value(st)))
+
+    def random_seed(self, ctx):
+        """SEED k starts the sequence at k, so the same seed gives the same numbers: RANDOM after
+        SEED k twice (the function and the statement form), compared by the program itself."""
+        r = self.r
+        k = r.randint(1, 65535)
+        q = r.randint(3, 200)
+        lines = "SEED %d : RW1 = RANDOM : SEED %d : RANDOM RW2 : IF RW1 = RW2 THEN RQ = %d : RW1 = 0 : RW2 = 0" % (
+            k, k, q)
+
+        def eff(st):
+            st.vals["RQ"], st.vals["RW1"], st.vals["RW2"] = q, 0, 0
+        return Custom(lines, eff, one_line=False)
+
     def fixed_point(self, ctx):
         """8.8 fixed point in WORDs (the top bit the sign): INTTOFIX8_8 and FLOATTOFIX8_8 of
         constants, FIX8_8TOINT (the high byte with its sign) into any integer target,
@@ -2466,7 +2501,7 @@ class Generator:
 
     KINDS = ["simple"] * 8 + ["push", "gosub", "ifline", "setix", "fn", "fn", "fn", "bitword", "bitword",
                               "table", "eeprom", "strarr", "case", "div32", "pins", "delay", "send", "jump",
-                              "macro", "elseif", "break", "typed", "bitvar", "fixed"]
+                              "macro", "elseif", "break", "typed", "bitvar", "fixed", "floatfn", "random"]
 
     def statement(self, ctx, depth, kind=None):
         r = self.r
@@ -2490,6 +2525,10 @@ class Generator:
             return self.bit_assign(ctx)
         if k == "fixed":
             return self.fixed_point(ctx)
+        if k == "floatfn":
+            return self.float_function(ctx)
+        if k == "random":
+            return self.random_seed(ctx)
         if k == "bitword":
             return self.bit_word(ctx)
         if k == "table":
@@ -2772,6 +2811,8 @@ class Generator:
             val = st.vals[v.name]
             if v.kind == "STRING":
                 expects.append('%s = "%s"' % (v.name, val.replace("\\", "\\\\").replace('"', '\\"')))
+            elif v.name == "FR":          # a FLOAT function's value
+                expects.append("%s = %r ~ %g" % (v.name, float(val), 1e-4 * max(1.0, abs(val))))
             elif v.kind == "FLOAT":
                 expects.append("%s = %r" % (v.name, float(val)))
             elif v.count:
