@@ -9,7 +9,8 @@ value, PUSH/POP with width words, LOOKUP/LOOKUPL/LOOKDOWN/LOOKDOWNL, the integer
 operators (ABS, MAX, MIN, DIG, REV, NCD, DCD, ISQR, GETBIT, DIV32, SIZEOF, VARPTR, INKEY), the bit
 and variable statements (SETBIT, CLEARBIT, LOADBIT, ROL, ROR, SWAP, SET, CLEAR), the strings (STR$
 with every number item, LEFT$, RIGHT$, MID$ with a variable start, LEN, VAL, STRCMP, TOUPPER,
-TOLOWER, STR/STRN), code-memory tables (CDATA, LDATA, LREAD, LREAD8/16/32, CREAD), the EEPROM
+TOLOWER, STR/STRN), the FLOAT functions (SIN ... POW, within 1e-4), SEED and RANDOM, 8.8 fixed point,
+BIT variables, the typed moves of macro writing, code-memory tables (CDATA, LDATA, LREAD, LREAD8/16/32, CREAD), the EEPROM
 (EDATA, EREAD, EWRITE), pins (HIGH, LOW, TOGGLE, INPUT, OUTPUT), delays, the serial senders
 (HRSOUT/HSEROUT checked as the usart module's text; RSOUT, DEBUG, SEROUT), the serial and pin
 input statements fed by gpsim (HSERIN with bytes, DECn, a STRING line and WAIT, HRSIN, RSIN,
