@@ -152,6 +152,11 @@ std::string UsartConsoleText(const std::string& simOut) {
         text += simOut.substr(at, end - at);
         at = end;
     }
+    // gpsim writes its own notes between the module's characters: a CLRWDT (library delays and
+    // input routines clear the watchdog) without the watchdog enabled prints one each time.
+    static const std::string notes[] = {"The WDT is not enabled - clrwdt has no effect!\n"};
+    for (const std::string& note : notes)
+        for (size_t at = text.find(note); at != std::string::npos; at = text.find(note, at)) text.erase(at, note.size());
     return text;
 }
 
@@ -430,6 +435,7 @@ Listing ParseListing(const std::string& listingText) {
     static const std::regex label(R"(^([0-9A-F]{6})\s+\d{5}\s+(\S+)\s*$)");
     static const std::regex symbol(R"(^(\S+)\s+(\S+)\s*$)");
     std::optional<uint32_t> lastCode;
+    std::string lastWord;
     bool eofSeen = false;
     std::optional<uint32_t> eofStop;
     bool inSymbols = false;
@@ -449,9 +455,14 @@ Listing ParseListing(const std::string& listingText) {
         if (std::regex_match(line, m, code)) {
             uint32_t address = static_cast<uint32_t>(std::stoul(m[1].str(), nullptr, 16));
             std::string word = m[2].str();
-            if (word == "0003" || word == "D7FF") out.stopAddresses.push_back(address);
+            // A halt is BRA $, or a BRA back to a MOVLB right before it: STOP's loop selects the
+            // bank its label assumes on every pass.
+            const bool halt = word == "D7FF" || (word == "D7FE" && lastCode && *lastCode + 2 == address &&
+                                                 lastWord.starts_with("010"));
+            lastWord = word;
+            if (word == "0003" || halt) out.stopAddresses.push_back(address);
             if (word == "0003") out.sleepAddresses.push_back(address);
-            if (word == "D7FF") out.loopAddresses.push_back(address);
+            if (halt) out.loopAddresses.push_back(address);
             // GOTO (EFxx) and CALL (ECxx, EDxx) take two words; level 1 turns them into BRA/RCALL.
             // The reset vector's GOTO at 0 stays a GOTO at every level (the loader moves it).
             bool far = word.starts_with("EF") || word.starts_with("EC") || word.starts_with("ED");
@@ -1566,6 +1577,19 @@ LevelRun RunOnce(const RunOptions& o, const std::string& name, const std::string
     platform::ReadWholeFile(work.path() / "run.hex", hexText);
     if (auto config2h = HexByteAt(hexText, 0x300003)) script += "p18f2520.CONFIG2H = " + Hex(*config2h, 2) + "\n";
     script += EepromLoadLines(hexText);
+    // The pin log is on before the E2E-GPSIM lines, so that it holds every write from reset when a
+    // line runs the program to a breakpoint (bytes queued there, a device's answer injected). Its
+    // nine log points take gpsim's breakpoint numbers 0 to 8: the lines' own breakpoints follow.
+    bool pinLog = false;
+    for (const auto& e : ex.expectations)
+        pinLog = pinLog || e.kind == Expectation::Kind::Pin || e.kind == Expectation::Kind::PinCycles ||
+                 e.kind == Expectation::Kind::Lcd || e.kind == Expectation::Kind::Glcd ||
+                 e.kind == Expectation::Kind::T6963 || LatchAddress(e.name) != 0;
+    if (pinLog) {
+        script += "log on pins.log\n";
+        for (const char* r : {"porta", "portb", "portc", "lata", "latb", "latc", "trisa", "trisb", "trisc"})
+            script += std::string("log w ") + r + "\n";
+    }
     // "{LABEL}" in a command stands for the label's address in the listing (braces around anything
     // but a name are gpsim's own), so that a command can
     // stop the run inside a library routine (a breakpoint where a test injects a device's answer).
@@ -1589,16 +1613,6 @@ LevelRun RunOnce(const RunOptions& o, const std::string& name, const std::string
             open += address.size();
         }
         script += text + "\n";
-    }
-    bool pinLog = false;
-    for (const auto& e : ex.expectations)
-        pinLog = pinLog || e.kind == Expectation::Kind::Pin || e.kind == Expectation::Kind::PinCycles ||
-                 e.kind == Expectation::Kind::Lcd || e.kind == Expectation::Kind::Glcd ||
-                 e.kind == Expectation::Kind::T6963 || LatchAddress(e.name) != 0;
-    if (pinLog) {
-        script += "log on pins.log\n";
-        for (const char* r : {"porta", "portb", "portc", "lata", "latb", "latc", "trisa", "trisb", "trisc"})
-            script += std::string("log w ") + r + "\n";
     }
     // Counting sleeps: the SLEEP instructions are breakpoints of their own, and the program ends
     // only at a BRA $ or its last instruction.

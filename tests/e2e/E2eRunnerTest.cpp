@@ -131,6 +131,16 @@ TEST(E2eRunner, ListingStopsAndSymbols) {
     // a subroutine placed after END.
     std::vector<uint32_t> stops = {2, 0xA, 0x10};
     EXPECT_EQ(lst.stopAddresses, stops);
+    // STOP's loop with a bank select in it: the BRA back to the MOVLB is a halt.
+    auto stop = e2e::ParseListing(
+        "000000 0E05           00007         movlw 5\n"
+        "000002                00008 Kv@lb5\n"
+        "000002 0100           00009         MOVLB 0\n"
+        "000004 D7FE           00010         BRA Kv@lb5\n"
+        "000006 0012           00011         return\n"
+        "000008                00012 __EOF\n");
+    EXPECT_EQ(stop.stopAddresses, std::vector<uint32_t>{4});
+    EXPECT_EQ(stop.loopAddresses, std::vector<uint32_t>{4});
     // Without any halt, the last instruction before __EOF is the end.
     auto bare = e2e::ParseListing(
         "000000 0E05           00007         movlw 5\n"
@@ -568,6 +578,9 @@ TEST(E2eRunner, UsartConsoleText) {
         "Hit a Breakpoint!\n**gpsim> ==TARVEL-E2E-RAM==\n";
     EXPECT_EQ(e2e::UsartConsoleText(out), "OK1234<87>\r\n");
     EXPECT_EQ(e2e::UsartConsoleText("no run at all"), "");
+    // gpsim's note about a CLRWDT is no character of the module's.
+    EXPECT_EQ(e2e::UsartConsoleText("running...\nQG\nThe WDT is not enabled - clrwdt has no effect!\nRN|**gpsim> "),
+              "QG\nRN|");
     const e2e::SourceExpectations ex = e2e::ParseExpectations("' EXPECT USART = \"A\\r\\nB\"\n' EXPECT USART = <87>\n");
     ASSERT_EQ(ex.expectations.size(), 2u);
     EXPECT_EQ(ex.expectations[0].kind, e2e::Expectation::Kind::Usart);

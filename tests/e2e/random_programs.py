@@ -1,26 +1,44 @@
 #!/usr/bin/env python3
 """Random BASIC programs with a model of their values, run in gpsim at optimiser levels 0 to 3.
 
-Each program is drawn from the user's guide's statements and operand kinds (docs/guide/language.md,
-strings-floats.md, devices.md for LOOKUP): assignments with expressions, INC/DEC, IF (block and
-one-line, with ELSE), SELECT/CASE, FOR/NEXT, WHILE, REPEAT/UNTIL, LOOKUP/LOOKUPL/LOOKDOWN/LOOKDOWNL,
-PUSH/POP and GOSUB with arguments and width words, STR$, LEFT$, RIGHT$ and MID$ of elements,
-SETBIT/CLEARBIT/GETBIT, WREG kept through one statement. They nest: a string function of an
-indexed element, a one-line IF whose parts use what its condition used, width words before
-elements, variables and arrays placed with AT across bank boundaries, run-time indexes.
+Each program is drawn from the user's guide (docs/guide): assignments with expressions (LET too),
+INC/DEC/INCREMENT/DECREMENT, IF (block and one-line, with ELSEIF and ELSE), SELECT/CASE/TCASE,
+FOR/NEXT (a variable end read before every pass, a STEP variable), WHILE, REPEAT/UNTIL, BREAK and
+SBREAK, GOTO, BRANCH/BRANCHL, ON GOTO/GOTOL/GOSUB, CALL, GOSUB with arguments and RETURN with a
+value, PUSH/POP with width words, LOOKUP/LOOKUPL/LOOKDOWN/LOOKDOWNL, the integer functions and
+operators (ABS, MAX, MIN, DIG, REV, NCD, DCD, ISQR, GETBIT, DIV32, SIZEOF, VARPTR, INKEY), the bit
+and variable statements (SETBIT, CLEARBIT, LOADBIT, ROL, ROR, SWAP, SET, CLEAR), the strings (STR$
+with every number item, LEFT$, RIGHT$, MID$ with a variable start, LEN, VAL, STRCMP, TOUPPER,
+TOLOWER, STR/STRN), the FLOAT functions (SIN ... POW, within 1e-4), SEED and RANDOM, 8.8 fixed point,
+BIT variables, the typed moves of macro writing, code-memory tables (CDATA, LDATA, LREAD, LREAD8/16/32, CREAD), the EEPROM
+(EDATA, EREAD, EWRITE), pins (HIGH, LOW, TOGGLE, INPUT, OUTPUT), delays, the serial senders
+(HRSOUT/HSEROUT checked as the usart module's text; RSOUT, DEBUG, SEROUT), the serial and pin
+input statements fed by gpsim (HSERIN with bytes, DECn, a STRING line and WAIT, HRSIN, RSIN,
+DEBUGIN, SERIN, SERIN2, COUNTER, COUNT, PULSIN, BUTTON) into banked variables, user macros with
+statements in their bodies used twice or more (#LOCAL), SYMBOL names and a VAR declaration, WREG
+kept through one statement (its ELSEIF, a SELECT's value, a string item with text after it).
+Operands: constants, variables, elements at a constant, variable, loop counter and WREG index,
+variables in a bank of their own, variables and arrays placed with AT across bank boundaries.
 
 The model below works every value out from the guide's rules, never from the compiler's output.
 Every variable and every array element starts from a guard value and is checked at the end
-(`' EXPECT` lines read by tarvel_e2e_run), so a write anywhere else shows at once.
+(`' EXPECT` lines read by tarvel_e2e_run), and a guard BYTE or WORD stands right before and after
+every array and string, so a write anywhere else shows at once.
 
-Forms the guide leaves open are not drawn (see FORMS LEFT OUT at the end of this file).
+The coverage table at the end of a run is made from docs/guide/word-index.md: every word drawn
+(with the number of programs that held it), every word left out with its reason (LEFT_OUT), and
+the runnable words no program held; with --force-all (the CI run) each runnable word is drawn in
+one of the programs and a word missing fails the run. Forms the guide leaves open are not drawn
+(see FORMS LEFT OUT at the end of this file).
 
-  random_programs.py --runner R --dist D [--seed S] [--programs N]   the CI run: N programs
+  random_programs.py --runner R --dist D --programs N --force-all   the CI run: every word drawn
   random_programs.py --runner R --dist D --values 50000 [--jobs J]   the long run
-  random_programs.py --seed S --index I --print                      one program, to stdout
+  random_programs.py --seed S --first I --print                      one program, to stdout
+  random_programs.py --coverage --programs N --force-all             the table, without running
 """
 import argparse
 import concurrent.futures
+import math
 import os
 import random
 import re
@@ -33,6 +51,7 @@ WIDTH = {"BYTE": 1, "WORD": 2, "DWORD": 4}
 MASK = {1: 0xFF, 2: 0xFFFF, 4: 0xFFFFFFFF}
 LETTERS = "ABCDEFGHJKMNPQRSTUVWXYZabcdefghjkmnpqrstuvwxyz0123456789"
 INDEX_LIMIT = 6          # every array has more elements; index variables stay below this
+EEPROM_BYTES = 16        # the EDATA table at 0, read and written by EREAD and EWRITE
 STACK_SIZE = 48
 
 
@@ -110,6 +129,16 @@ class Scalar:
 
     def store(self, st, v):
         st.vals[self.var.name] = v & MASK[WIDTH[self.var.kind]]
+
+
+class Alias(Scalar):
+    """A variable named through SYMBOL."""
+    def __init__(self, var, name):
+        Scalar.__init__(self, var)
+        self.name = name
+
+    def text(self):
+        return self.name
 
 
 class Wreg:
@@ -234,11 +263,16 @@ class State:
         self.vals = {}     # name -> int, list of ints, str (STRING) or float (FLOAT)
         self.wreg = 0
         self.stack = []    # the software stack, one byte an entry
+        self.eeprom = {}   # address -> byte of the data EEPROM (the EDATA table, then EWRITEs)
+        self.usart = ""    # the text HRSOUT and HSEROUT sent
+        self.pins = {}     # RA0-RA3: n -> [latch, tris]
 
     def copy(self):
         st = State()
         st.vals = {k: (list(v) if isinstance(v, list) else v) for k, v in self.vals.items()}
         st.wreg, st.stack = self.wreg, list(self.stack)
+        st.eeprom, st.usart = dict(self.eeprom), self.usart
+        st.pins = {k: list(v) for k, v in self.pins.items()}
         return st
 
     def push(self, v, width):
@@ -261,13 +295,25 @@ class Stmt:
     def run(self, st):
         raise NotImplementedError
 
+    def tail(self):
+        """Lines placed after END: subroutines, tables."""
+        return []
+
+    def stimulus(self):
+        """gpsim lines that feed the statement: a breakpoint at its label, bytes queued there."""
+        return []
+
+
+class LeaveBlock(Exception):
+    """BREAK or SBREAK: leaves the innermost FOR, WHILE, REPEAT or SELECT."""
+
 
 class Assign(Stmt):
-    def __init__(self, target, expr):
-        self.target, self.expr = target, expr
+    def __init__(self, target, expr, let=False):
+        self.target, self.expr, self.let = target, expr, let
 
     def line(self):
-        return "%s = %s" % (self.target.text(), self.expr.text())
+        return ("LET " if self.let else "") + "%s = %s" % (self.target.text(), self.expr.text())
 
     def lines(self):
         return [self.line()]
@@ -307,11 +353,12 @@ class IncDec(Stmt):
         return [self.line()]
 
     def run(self, st):
+        up = self.word in ("INC", "INCREMENT")
         if isinstance(self.target, Scalar) and self.target.var.kind == "FLOAT":
-            st.vals[self.target.var.name] += 1.0 if self.word == "INC" else -1.0
+            st.vals[self.target.var.name] += 1.0 if up else -1.0
             return
         v = self.target.value(st)
-        self.target.store(st, v + 1 if self.word == "INC" else v - 1)
+        self.target.store(st, v + 1 if up else v - 1)
 
 
 class BitStmt(Stmt):
@@ -502,20 +549,37 @@ class StrFn(StrItem):
             v = self.operand.value(st, 32 if self.operand.is_dword() else 16)
         else:
             v = self.operand.value(st)
-        if self.fmt == "SDEC":
-            return str(signed32(v))
-        v &= 0xFFFFFFFF
-        if self.fmt == "DEC":
-            return str(v)
-        if self.fmt == "DEC3":
-            return "%03d" % v
-        if self.fmt == "HEX":
-            return "%X" % v
-        if self.fmt == "HEX2":
-            return "%02X" % v
-        if self.fmt == "BIN":
-            return bin(v)[2:]
-        raise ValueError(self.fmt)
+        wide = self.operand.is_dword() or self.operand.width() == 4 if not isinstance(self.operand, Expr) \
+            else self.operand.is_dword()
+        return number_text(self.fmt, v, wide)
+
+
+def number_text(fmt, v, wide=True):
+    """A number item: DEC, HEX, BIN as many digits as the value needs, a digit count the lowest
+    that many digits with leading zeros (a BYTE's or WORD's, not `wide`, at most its 5 decimal, 4
+    hexadecimal, 16 binary positions); SDEC/SHEX/SBIN with a sign; I before: $, %, #."""
+    if fmt in ("SDEC", "ISDEC", "SHEX", "SBIN"):
+        sv = signed32(v)
+        body = number_text({"SDEC": "DEC", "ISDEC": "DEC", "SHEX": "HEX", "SBIN": "BIN"}[fmt], abs(sv))
+        return ("#" if fmt == "ISDEC" else "") + ("-" if sv < 0 else "") + body
+    v &= 0xFFFFFFFF
+    prefix = ""
+    if fmt.startswith("I"):
+        prefix, fmt = {"IHEX": "$", "IBIN": "%"}[fmt[:4]], fmt[1:]
+    m = re.match(r"(DEC|HEX|BIN)(\d*)$", fmt)
+    base = {"DEC": 10, "HEX": 16, "BIN": 2}[m.group(1)]
+    digits = ""
+    while True:
+        digits = "0123456789ABCDEF"[v % base] + digits
+        v //= base
+        if not v:
+            break
+    if m.group(2):
+        n = int(m.group(2))
+        if not wide:
+            n = min(n, {10: 5, 16: 4, 2: 16}[base])
+        digits = digits[-n:].rjust(n, "0")
+    return prefix + digits
 
 
 class Part(StrItem):
@@ -631,13 +695,26 @@ class IfLine(Stmt):
     # statements are left off the end of a long line, before its indentation is added.
     LONGEST = 200
 
-    def __init__(self, cond, then, other, wreg=None):
+    def __init__(self, cond, then, other, wreg=None, elifs=()):
         self.cond, self.then, self.other, self.wreg = cond, list(then), list(other), wreg
-        while len(self.lines()[0]) > self.LONGEST and (self.other or len(self.then) > 1):
-            (self.other if self.other else self.then).pop()
+        self.elifs = [(c, list(b)) for c, b in elifs]     # `: ELSEIF c THEN s` parts
+        while len(self.lines()[0]) > self.LONGEST:
+            longer = [b for _, b in self.elifs if len(b) > 1]
+            if self.other:
+                self.other.pop()
+            elif longer:
+                longer[0].pop()
+            elif self.elifs:
+                self.elifs.pop()
+            elif len(self.then) > 1:
+                self.then.pop()
+            else:
+                break
 
     def lines(self):
         text = "IF %s THEN %s" % (self.cond.text(), " : ".join(s.line() for s in self.then))
+        for c, b in self.elifs:
+            text += " : ELSEIF %s THEN %s" % (c.text(), " : ".join(s.line() for s in b))
         if self.other:
             text += " : ELSE " + " : ".join(s.line() for s in self.other)
         if self.wreg is not None:
@@ -647,8 +724,14 @@ class IfLine(Stmt):
     def run(self, st):
         if self.wreg is not None:
             st.wreg = self.wreg
-        for s in (self.then if self.cond.value(st) else self.other):
-            s.run(st)
+        if self.cond.value(st):
+            run_all(self.then, st)
+            return
+        for c, b in self.elifs:
+            if c.value(st):
+                run_all(b, st)
+                return
+        run_all(self.other, st)
 
 
 class WregLine(Stmt):
@@ -689,13 +772,19 @@ class IfBlock(Stmt):
 
 
 class Select(Stmt):
-    def __init__(self, selector, cases, other):
+    """SELECT [CASE] value: the first CASE that matches runs; a TCASE after a branch that ran is
+    tested next instead of the jump to the end (the search goes on from it). BREAK leaves it."""
+    def __init__(self, selector, cases, other, wreg=None, tcase=()):
         self.selector, self.cases, self.other = selector, cases, other   # cases: [(items, body)]
+        self.wreg, self.tcase = wreg, set(tcase)                         # indexes of TCASE lines
 
     def lines(self):
-        out = ["SELECT CASE %s" % self.selector.text()]
-        for items, body in self.cases:
-            out.append("  CASE " + ", ".join(case_text(i) for i in items))
+        head = "SELECT CASE %s" % self.selector.text()
+        if self.wreg is not None:
+            head = "WREG = %d : %s" % (self.wreg, head)
+        out = [head]
+        for n, (items, body) in enumerate(self.cases):
+            out.append(("  TCASE " if n in self.tcase else "  CASE ") + ", ".join(case_text(i) for i in items))
             out += indent(body, 2)
         if self.other is not None:
             out.append("  CASE ELSE")
@@ -704,16 +793,27 @@ class Select(Stmt):
         return out
 
     def run(self, st):
+        if self.wreg is not None:
+            st.wreg = self.wreg
         dword = self.selector.is_dword()
         v = self.selector.value(st, 32 if dword else 16)
         if dword:
             v = signed32(v)
-        for items, body in self.cases:
-            if any(case_match(v, i) for i in items):
-                run_all(body, st)
-                return
-        if self.other is not None:
-            run_all(self.other, st)
+        try:
+            n = 0
+            while n < len(self.cases):
+                items, body = self.cases[n]
+                if any(case_match(v, i) for i in items):
+                    run_all(body, st)
+                    if n + 1 < len(self.cases) and n + 1 in self.tcase:
+                        n += 1
+                        continue
+                    return
+                n += 1
+            if self.other is not None:
+                run_all(self.other, st)
+        except LeaveBlock:
+            pass
 
 
 def case_text(item):
@@ -733,23 +833,42 @@ def case_match(v, item):
 
 
 class For(Stmt):
-    """After the last pass the counter holds one step more, in its own width."""
-    def __init__(self, counter, start, end, step, body):
+    """After the last pass the counter holds one step more, in its own width. An end that is a
+    plain variable is read before every pass; any other end once. A step variable counts up, or
+    down with a written minus. BREAK leaves the counter as it stands."""
+    def __init__(self, counter, start, end, step, body, end_op=None, step_var=None):
         self.counter, self.start, self.end, self.step, self.body = counter, start, end, step, body
+        self.end_op, self.step_var = end_op, step_var
 
     def lines(self):
-        head = "FOR %s = %d TO %d" % (self.counter.name, self.start, self.end)
-        if self.step != 1:
+        end = self.end_op.text() if self.end_op is not None else str(self.end)
+        head = "FOR %s = %d TO %s" % (self.counter.name, self.start, end)
+        if self.step_var is not None:
+            head += " STEP %s%s" % ("-" if self.step < 0 else "", self.step_var.name)
+        elif self.step != 1:
             head += " STEP %d" % self.step
         return [head] + indent(self.body) + ["NEXT"]
 
     def run(self, st):
         i = self.start
-        while (i <= self.end) if self.step > 0 else (i >= self.end):
-            st.vals[self.counter.name] = i & MASK[WIDTH[self.counter.kind]]
-            run_all(self.body, st)
-            i += self.step
-        st.vals[self.counter.name] = i & MASK[WIDTH[self.counter.kind]]
+        fixed = self.end
+        if self.end_op is not None and not isinstance(self.end_op, Scalar):
+            fixed = self.end_op.value(st, 16)
+        mask = MASK[WIDTH[self.counter.kind]]
+        while True:
+            end = self.end_op.value(st) if isinstance(self.end_op, Scalar) else fixed
+            if not ((i <= end) if self.step > 0 else (i >= end)):
+                break
+            st.vals[self.counter.name] = i & mask
+            try:
+                run_all(self.body, st)
+            except LeaveBlock:
+                return
+            step = self.step
+            if self.step_var is not None:
+                step = st.vals[self.step_var.name] * (1 if self.step > 0 else -1)
+            i += step
+        st.vals[self.counter.name] = i & mask
 
 
 class While(Stmt):
@@ -767,13 +886,16 @@ class While(Stmt):
     def run(self, st):
         c = self.counter.name
         st.vals[c] = 0
-        while True:
-            if not self.repeat and not st.vals[c] < self.passes:
-                break
-            run_all(self.body, st)
-            st.vals[c] += 1
-            if self.repeat and st.vals[c] >= self.passes:
-                break
+        try:
+            while True:
+                if not self.repeat and not st.vals[c] < self.passes:
+                    break
+                run_all(self.body, st)
+                st.vals[c] += 1
+                if self.repeat and st.vals[c] >= self.passes:
+                    break
+        except LeaveBlock:
+            pass
 
 
 class SetIndex(Stmt):
@@ -802,6 +924,307 @@ def run_all(body, st):
         s.run(st)
 
 
+class Custom(Stmt):
+    """A statement given by its text and its effect on the model (most of the guide's words are
+    one line and one effect). `one_line` ones may stand in a one-line IF."""
+    def __init__(self, text, effect, one_line=True, tail=None, stim=None):
+        self.text_lines = text if isinstance(text, list) else [text]
+        self.effect = effect
+        self.one_line = one_line and len(self.text_lines) == 1
+        self.tail_lines = tail or []
+        self.stim = stim or []
+
+    def line(self):
+        assert self.one_line
+        return self.text_lines[0]
+
+    def lines(self):
+        return list(self.text_lines)
+
+    def run(self, st):
+        self.effect(st)
+
+    def tail(self):
+        return self.tail_lines
+
+    def stimulus(self):
+        return self.stim
+
+
+class Jump(Stmt):
+    """BRANCH/BRANCHL/ON GOTO/ON GOTOL index, labels: the part the index picks runs, an index
+    beyond the list goes on with the next line (the default part)."""
+    def __init__(self, head, index, parts, default, labels, end):
+        self.head, self.index, self.parts, self.default = head, index, parts, default
+        self.labels, self.end = labels, end
+
+    def lines(self):
+        out = [self.head] + indent(self.default) + ["  GOTO %s" % self.end]
+        for n, (label, body) in enumerate(zip(self.labels, self.parts)):
+            out.append("%s:" % label)
+            out += indent(body)
+            if n + 1 < len(self.parts):
+                out.append("  GOTO %s" % self.end)
+        out.append("%s:" % self.end)
+        return out
+
+    def run(self, st):
+        i = self.index.value(st) & 0xFF
+        run_all(self.parts[i] if i < len(self.parts) else self.default, st)
+
+
+class MacroUse(Stmt):
+    """A use of a user macro: its body's statements run where it stands."""
+    def __init__(self, macro):
+        self.macro = macro
+
+    def lines(self):
+        return [self.macro.name]
+
+    def run(self, st):
+        self.macro.run(st)
+
+
+class Macro:
+    """NAME MACRO ... ENDM whose body holds BASIC statements on the program's own variables;
+    with a #LOCAL label, a condition may jump over the body's last statement."""
+    def __init__(self, name, body, local=None):
+        self.name, self.body, self.local = name, body, local    # local: (label, cond, skipped)
+
+    def definition(self):
+        out = ["%s MACRO" % self.name]
+        if self.local:
+            label, cond, skipped = self.local
+            out.append("  #LOCAL %s" % label)
+        out += indent(self.body)
+        if self.local:
+            out.append("  IF %s THEN GOTO %s" % (cond.text(), label) if cond else "  GOTO %s" % label)
+            out += indent(skipped)
+            out.append("%s:" % label)
+        out.append("ENDM")
+        return out
+
+    def run(self, st):
+        run_all(self.body, st)
+        if self.local:
+            label, cond, skipped = self.local
+            if cond and not cond.value(st):
+                run_all(skipped, st)
+
+
+def val_text(s, base):
+    """VAL: characters before the first digit are passed over, a `-` among them makes the number
+    negative; reading stops at the first character after it that is no digit."""
+    digits = {"DEC": "0123456789", "HEX": "0123456789ABCDEF", "BIN": "01"}[base]
+    radix = {"DEC": 10, "HEX": 16, "BIN": 2}[base]
+    i, neg = 0, False
+    while i < len(s) and s[i] not in digits:
+        neg = neg or s[i] == "-"
+        i += 1
+    v = 0
+    while i < len(s) and s[i] in digits:
+        v = v * radix + digits.index(s[i])
+        i += 1
+    return -v if neg else v
+
+
+def strcmp(a, b, quoted):
+    """STRCMP: 0 when equal; two string variables give the difference of the first characters
+    that differ (the closing zero counts), quoted text 1."""
+    if a == b:
+        return 0
+    if quoted:
+        return 1
+    for x, y in zip(a + "\0", b + "\0"):
+        if x != y:
+            return ord(x) - ord(y)
+    return 0
+
+
+def signed_in(v, width):
+    v &= MASK[width]
+    return v - (1 << (8 * width)) if v >> (8 * width - 1) else v
+
+
+def isqrt(v):
+    r = 0
+    while (r + 1) * (r + 1) <= v:
+        r += 1
+    return r
+
+
+def rev_bits(v, n):
+    out = 0
+    for i in range(n):
+        if v >> i & 1:
+            out |= 1 << (n - 1 - i)
+    return out
+
+
+def digit_of(v, n):
+    return (abs(v) // 10 ** n) % 10 if n < 12 else 0
+
+
+# ---------------------------------------------------------------- devices, coverage of the guide's words
+
+CYCLES = 40000000
+DECLARES = ["HSERIAL_SPBRG 415", "HSERIAL_TXSTA 32", "RSIN_PIN PORTC.0", "RSIN_TIMEOUT 50",
+            "RSOUT_PIN PORTC.4", "BUTTON_DELAY 1"]
+# gpsim's usart module U1 on the hardware port (RC6 sends, RC7 receives; its console is the text
+# HRSOUT sent), U2 sending on RC0 (RSIN, SERIN, PULSIN, COUNTER), RC3 held high for BUTTON (RC5
+# is left open: low). gpsim 0.31 stalls its transmitter with BRG16 and BRGH both set, hence the
+# divide-by-16 registers in DECLARES.
+GPSIM_SETUP = ["frequency 64000000", "module library libgpsim_modules",
+               "module load usart U1", "U1.rxbaud = 9600", "U1.txbaud = 9600",
+               "node ntx", "attach ntx portc6 U1.RXPIN", "node nrx", "attach nrx portc7 U1.TXPIN",
+               "U1.console = true",
+               "module load usart U2", "U2.rxbaud = 9600", "U2.txbaud = 9600",
+               "node nr2", "attach nr2 portc0 U2.TXPIN",
+               "stimulus asynchronous_stimulus", "initial_state 1", "start_cycle 0", "period 0", "{ 1, 1 }",
+               "name hi", "end", "node nhi", "attach nhi portc3 hi"]
+
+# The statement kind that can give each word (draw_word tries it until the word is there).
+WORD_KINDS = {}
+for _kind, _words in {
+        "fn": "ABS MAX MIN DIG REV NCD DCD ISQR LEN VAL STRCMP SIZEOF VARPTR INKEY",
+        "bitword": "LOADBIT ROL ROR SWAP SET CLEAR",
+        "table": "LREAD LREAD8 LREAD16 LREAD32 CREAD",
+        "eeprom": "EREAD EWRITE",
+        "strarr": "STR STRN",
+        "case": "TOUPPER TOLOWER",
+        "div32": "DIV32",
+        "pins": "HIGH LOW TOGGLE INPUT OUTPUT",
+        "delay": "DELAYMS PAUSE DELAYUS PAUSEUS DELAYCS PULSOUT SERVO PWM SOUND SOUND2 FREQOUT DTMFOUT HPWM",
+        "send": "HRSOUT HSEROUT RSOUT DEBUG SEROUT SEROUT2 REP",
+        "jump": "BRANCH BRANCHL ON GOTO CALL",
+        "macro": "MACRO ENDM LOCAL",
+        "break": "BREAK SBREAK",
+        "serial": "HSERIN HRSIN RSIN DEBUGIN SERIN SERIN2 COUNTER COUNT PULSIN BUTTON WAIT",
+        "select": "SELECT CASE TCASE ENDSELECT",
+        "elseif": "ELSEIF",
+        "ifblock": "ENDIF",
+        "for": "FOR NEXT STEP",
+        "while": "WHILE WEND REPEAT UNTIL",
+        "simple": "INC DEC INCREMENT DECREMENT SETBIT CLEARBIT GETBIT LOOKUP LOOKUPL LOOKDOWN LOOKDOWNL LET",
+        "push": "PUSH POP",
+        "gosub": "GOSUB RETURN",
+        "ifline": "IF THEN ELSE",
+        "bitvar": "BIT",
+        "fixed": "INTTOFIX8_8 FLOATTOFIX8_8 FIX8_8TOINT FIX8_8TOFLOAT FIX8_8MUL FIX8_8DIV",
+        "floatfn": "SIN COS TAN ASIN ACOS ATAN LOG LOG10 EXP SQR POW",
+        "random": "RANDOM SEED",
+        "typed": "NUM_BYTE NUM_WORD NUM_DWORD NUM_FLOAT NUM_BIT NUM_WREG BYTE_BYTE BYTE_WORD BYTE_DWORD "
+                 "BYTE_FLOAT BYTE_WREG WORD_BYTE WORD_WORD WORD_DWORD WORD_FLOAT WORD_WREG DWORD_BYTE "
+                 "DWORD_WORD DWORD_DWORD DWORD_WREG FLOAT_BYTE FLOAT_WORD FLOAT_DWORD FLOAT_WREG BIT_BIT "
+                 "BIT_BYTE BIT_WORD BIT_DWORD BIT_FLOAT WREG_BYTE WREG_WORD WREG_DWORD WREG_FLOAT RETURN_BYTE "
+                 "FLOAT_FLOAT",
+        "string": "LEFT$ MID$ RIGHT$ STR$"}.items():
+    for _w in _words.split():
+        WORD_KINDS[_w] = _kind
+
+# Words of the index that no program draws, and why. Settings (DECLARE keys) are left out as such
+# unless a program declares them.
+_LEFT_OUT = {
+    "the guide gives ISIN 64 alone, not the other angles' values": "ISIN ICOS",
+    "fixed point the compiler refuses (the guide says so: 16.8 is not built, 8.8 adds and compares "
+        "with the ordinary operators)": "FIX16_8ADD FIX16_8DIV FIX16_8GREATER FIX16_8GREATEREQUAL FIX16_8LESS "
+        "FIX16_8LESSEQUAL FIX16_8MUL FIX16_8SUB FIX16_8TOFLOAT FIX16_8TOINT FLOATTOFIX16_8 INTTOFIX16_8 FIX8_8ADD "
+        "FIX8_8SUB FIX8_8GREATER FIX8_8GREATEREQUAL FIX8_8LESS FIX8_8LESSEQUAL",
+    "a typed move into a bit, or of a bit into W: the guide does not say whether the low bit or any bit "
+        "set counts": "BYTE_BIT WORD_BIT DWORD_BIT FLOAT_BIT WREG_BIT BIT_WREG",
+    "a DWORD beyond 24 bits loses low bits in a FLOAT, a rounding the guide does not state": "DWORD_FLOAT",
+    "loads a pointer register or a register the compiler's own code holds": "NUM_FSR NUM_FSR0 NUM_FSR1 "
+        "NUM_FSR2 NUM_SFR",
+    "a code address, which the guide does not give": "LABEL_WORD",
+    "the guide does not say how the higher bytes come back (the compiler's work registers)": "RETURN_BIT "
+        "RETURN_DWORD RETURN_FLOAT RETURN_WORD RETURN_WREG",
+    "not drawn yet: macro parameters (EXITM works on a #IF of a parameter)": "MACRO_PARAMS EXITM",
+    "not drawn yet: SET_BANK in a macro is an open fault (issue 98 item 5)": "SET_BANK RESET_BANK",
+    "needs an analogue voltage on a pin; the generator's gpsim set-up drives none": "ADIN ADCIN",
+    "inline assembler: its effect is the assembler's, outside the guide's BASIC model": "ASM ASM- ENDASM S_ASM",
+    "drives an LCD: gpsim has no model of one (the LCD tests decode the pin log)": "BOX CIRCLE CLS CURSOR LCDOUT "
+        "PRINT PLOT UNPLOT PIXEL LINE LINETO LCDREAD LCDWRITE TOSHIBA_COMMAND TOSHIBA_UDG",
+    "needs an I2C device on the bus (the bus tests attach gpsim's EEPROM model)": "BSTART BSTOP BRESTART BUSACK "
+        "BUSNACK BUSIN BUSOUT HBSTART HBSTOP HBRESTART HBUSACK HBUSNACK HBUSIN HBUSOUT I2CIN I2COUT I2CWRITE "
+        "I2READ WRITE",
+    "needs a shift register (shift_io.bas attaches gpsim's 74HC165)": "SHIN SHIFTIN SHOUT SHIFTOUT",
+    "needs a one-wire device (onewire.bas attaches gpsim's DS18B20)": "OREAD OWIN OWOUT OWRITE",
+    "needs hardware gpsim has no model of": "XIN XOUT KEYBOARD_IN MOUSE_IN IRIN RC5IN SONYIN CF_INIT CF_READ "
+        "CF_SECTOR CF_WRITE",
+    "an RC time: the reading depends on when the pin's level began, to the cycle": "POT RCIN RCTIME",
+    "the e2e runner takes a SLEEP for the program's end": "SLEEP NAP SNOOZE",
+    "gpsim runs a PIC18F2520, whose access bank holds RAM up to $7F: the access writes to CM2CON0, CM1CON0 "
+        "and ANSEL ($F7A-$F7E) land in RAM $7A-$7E there": "ALL_DIGITAL",
+    "gpsim does not carry out writes to code memory (the guide says so)": "CERASE CWRITE",
+    "refused by the compiler (the guide says so)": "CHR$ HRSIN2 HRSOUT2 HSERIN2 HSEROUT2 SET_OSCCAL",
+    "interrupts: not drawn yet (no source timed against the program's statements)": "ON_INTERRUPT "
+        "ON_HARDWARE_INTERRUPT ON_HARD_INTERRUPT ON_LOW_INTERRUPT ON_SOFTWARE_INTERRUPT ON_SOFT_INTERRUPT "
+        "HIGH_INT_SUB_START HIGH_INT_SUB_END INT_SUB_START INT_SUB_END LOW_INT_SUB_START LOW_INT_SUB_END "
+        "CONTEXT DISABLE ENABLE RESUME",
+    "a preprocessor directive, worked out before compiling": "$DATE $DEFEVAL $DEFINE $ELIF $ELSE $ELSEIF $ENDIF "
+        "$ERROR $EVAL $EXEC $FILE $IF $IFDEF $IFEQ $IFNDEF $IFNEQ $INCLUDE $LINE $MODE $UNDEF $WARNING",
+    "a compile-time directive with no run-time value": "DEFINE INCLUDE CONFIG CONFIG1 CONFIG2 CONFIG_START "
+        "CONFIG_END DEVICE EVICE ORG REMARKS OFF SET_DEFAULTS ACCESS_UPPER_64K",
+}
+LEFT_OUT = {w: reason for reason, ws in _LEFT_OUT.items() for w in ws.split()}
+WORD_INDEX = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "docs", "guide", "word-index.md")
+
+
+def index_words(path=WORD_INDEX):
+    """The guide's word index: [(word, is_setting)] in its order."""
+    out = []
+    with open(path) as f:
+        for line in f:
+            m = re.match(r"- \[`([^`]+)`\]\([^)]*\)(.*)$", line.strip())
+            if m:
+                out.append((m.group(1), m.group(2).strip() == "(setting)"))
+    return out
+
+
+def words_of(lines):
+    """The words of program lines, comments and quoted text left out (`#LOCAL` is LOCAL)."""
+    out = set()
+    for line in lines:
+        line = re.sub(r'"[^"]*"', " ", line)
+        if line.lstrip().startswith("'"):
+            continue
+        line = line.split("'")[0]
+        for w in re.findall(r"[#$]?[A-Za-z_][A-Za-z0-9_]*\$?", line):
+            out.add(w.lstrip("#").upper())
+    return out
+
+
+def coverage_table(counts):
+    """Prints the index's words drawn (with the programs that held each) and those left out with
+    the reason; returns the runnable words no program drew."""
+    drawn, left, missing = [], [], []
+    for word, setting in index_words():
+        n = counts.get(word, 0)
+        if n:
+            drawn.append("%s %d" % (word, n))
+        elif word in LEFT_OUT:
+            left.append((word, LEFT_OUT[word]))
+        elif setting:
+            left.append((word, "a setting (a DECLARE key), not a statement"))
+        else:
+            missing.append(word)
+    print("coverage of the guide's word index (docs/guide/word-index.md): %d words drawn, %d left out, %d "
+          "runnable words not drawn" % (len(drawn), len(left), len(missing)))
+    print("drawn (word, programs that held it): " + ", ".join(drawn))
+    by_reason = {}
+    for word, reason in left:
+        by_reason.setdefault(reason, []).append(word)
+    for reason, ws in by_reason.items():
+        print("left out, %s: %s" % (reason, " ".join(ws)))
+    if missing:
+        print("NOT DRAWN (runnable words of the index that no program held): " + " ".join(missing))
+    return missing
+
+
+def runnable_words():
+    return [w for w, setting in index_words() if not setting and w not in LEFT_OUT]
+
+
 # ---------------------------------------------------------------- the generator
 
 class Generator:
@@ -812,12 +1235,47 @@ class Generator:
         self.vars = []
         self.subs = []
         self.labels = 0
+        self.macros, self.macro_uses = [], {}
+        self.sends = False
         self.layout()
+        r = rng
+        self.edata = [r.randint(0, 255) for _ in range(EEPROM_BYTES)]
+        self.cdata = [r.randint(0, 255) for _ in range(24)]
+        # LDATA items with their sizes in front, stored low byte first
+        self.ldata_items, self.ldata = [], []
+        while len(self.ldata) < 24:
+            k = r.choice(["BYTE", "WORD", "DWORD", "TEXT"])
+            if k == "TEXT":
+                q = "".join(r.choice(LETTERS) for _ in range(r.randint(1, 3)))
+                self.ldata_items.append(('"%s"' % q, None))
+                self.ldata += [ord(c) for c in q]
+                continue
+            w = WIDTH[k]
+            v = r.randint(0, MASK[w])
+            self.ldata_items.append(("%s %d" % (k, v) if k != "BYTE" else str(v), None))
+            self.ldata += [(v >> (8 * i)) & 0xFF for i in range(w)]
 
-    # -- declarations: plain variables, arrays, strings, and a few placed across bank boundaries
+    # -- declarations: plain variables, arrays, strings, and a few placed across bank boundaries;
+    # a guard BYTE or WORD right before and after every array and string
+    def guard(self):
+        self.nguards = getattr(self, "nguards", 0) + 1
+        return Var("G%d" % self.nguards, self.r.choice(["BYTE", "WORD"]))
+
     def layout(self):
         r = self.r
-        add = self.vars.append
+        self.guard_vars = []
+
+        def add(v):
+            if v.count or v.kind == "STRING":
+                g = self.guard()
+                self.vars.append(g)
+                self.guard_vars.append(g)
+                self.vars.append(v)
+                g = self.guard()
+                self.vars.append(g)
+                self.guard_vars.append(g)
+            else:
+                self.vars.append(v)
         for n in range(6):
             add(Var("B%d" % n, "BYTE"))
         for n in range(4):
@@ -828,13 +1286,30 @@ class Generator:
             add(Var("F%d" % n, "FLOAT"))
         self.index_vars = [Var("IX%d" % n, "BYTE") for n in range(2)]
         self.counters = [Var("LC%d" % n, "BYTE") for n in range(2)] + [Var("LW0", "WORD")]
-        self.vars += self.index_vars + self.counters
+        # FE: a FOR's end read before every pass; FS: a STEP variable; MS: a MID$ start (1 to 4)
+        self.for_end, self.for_step, self.mid_start = Var("FE", "BYTE"), Var("FS", "BYTE"), Var("MS", "BYTE")
+        for v in self.index_vars + self.counters + [self.for_end, self.for_step, self.mid_start]:
+            add(v)
         add(Var("AB", "BYTE", count=r.randint(40, 64)))
         add(Var("AW", "WORD", count=r.randint(24, 40)))
         add(Var("AC", "BYTE", count=r.randint(40, 64)))
         add(Var("S0", "STRING", size=12))
         add(Var("S1", "STRING", size=8))
-        # placed with AT, each across a bank boundary
+        add(Var("VS", "STRING", size=10))      # numbers in text for VAL
+        # a filler array, then variables that lie in a bank of their own
+        add(Var("AF", "BYTE", count=r.randint(100, 200)))
+        self.bit_var = Var("TB", "BIT")
+        add(self.bit_var)
+        # 8.8 fixed point: three WORDs and a FLOAT of their own (the model's other FLOATs stay
+        # whole numbers)
+        self.fix_vars = [Var("FXA", "WORD"), Var("FXB", "WORD"), Var("FXC", "WORD"), Var("FXF", "FLOAT"),
+                         Var("FR", "FLOAT"), Var("RW1", "WORD"), Var("RW2", "WORD"), Var("RQ", "BYTE")]
+        for v in self.fix_vars:
+            add(v)
+        self.banked = [Var("BK0", "BYTE"), Var("BK1", "BYTE"), Var("BKW", "WORD"), Var("BKD", "DWORD")]
+        for v in self.banked:
+            add(v)
+        # placed with AT, each across a bank boundary, arrays and strings between guards
         placed = [Var("PLW", "WORD"), Var("PLD", "DWORD"), Var("PLB", "BYTE"),
                   Var("PAB", "BYTE", count=r.randint(7, 10)), Var("PAW", "WORD", count=r.randint(7, 9)),
                   Var("PLS", "STRING", size=r.randint(5, 9)), Var("PLF", "FLOAT")]
@@ -845,29 +1320,66 @@ class Generator:
         groups = [[] for _ in boundaries]
         for n, v in enumerate(placed):
             groups[n % len(boundaries)].append(v)
+        self.placed = []
         for b, group in zip(boundaries, groups):
             first = group[0].bytes()
             addr = b - r.randint(1, max(1, first - 1)) if first > 1 else b - 1
-            for v in group:
+            for n, v in enumerate(group):
+                guarded = v.count or v.kind == "STRING"
+                if guarded:
+                    g = self.guard()
+                    if n > 0:
+                        addr += WIDTH[g.kind]
+                    g.at = addr - WIDTH[g.kind]
+                    self.placed.append(g)
+                    self.guard_vars.append(g)
                 v.at = addr
-                addr += v.bytes() + r.randint(0, 2)
-        self.vars += placed
+                addr += v.bytes()
+                self.placed.append(v)
+                if guarded:
+                    g = self.guard()
+                    g.at = addr
+                    addr += WIDTH[g.kind]
+                    self.placed.append(g)
+                    self.guard_vars.append(g)
+                addr += r.randint(0, 2)
+        self.vars += self.placed
+        # one variable declared the older way (`name VAR type`)
+        self.var_declared = r.choice([v for v in self.vars if v.kind in ("BYTE", "WORD") and not v.count
+                                      and v.at is None])
         self.by_kind = {}
+        guards = set(id(v) for v in self.guard_vars)
         for v in self.vars:
+            if id(v) in guards:
+                continue
             key = ("ARRAY_" + v.kind) if v.count else v.kind
             self.by_kind.setdefault(key, []).append(v)
-        # targets an ordinary statement may write: never the index variables or loop counters
-        reserved = set(id(v) for v in self.index_vars + self.counters)
+        # targets an ordinary statement may write: never the index variables, loop counters, guards
+        reserved = set(id(v) for v in self.index_vars + self.counters + self.guard_vars + self.fix_vars +
+                       [self.for_end, self.for_step, self.mid_start])
+        self.reserved = reserved
+        for k in ("BYTE", "WORD"):
+            self.by_kind[k] = [v for v in self.by_kind[k] if id(v) not in reserved]
         self.int_scalars = [v for v in self.vars if v.kind in WIDTH and not v.count and id(v) not in reserved]
         self.arrays = [v for v in self.vars if v.count]
         self.strings = [v for v in self.vars if v.kind == "STRING"]
-        self.floats = [v for v in self.vars if v.kind == "FLOAT"]
+        self.floats = [v for v in self.vars if v.kind == "FLOAT" and id(v) not in reserved]
+        self.banked_scalars = self.banked + [v for v in self.placed if v.kind in WIDTH and not v.count
+                                             and id(v) not in guards]
+        # SYMBOL names for two variables, used in their place now and then
+        self.symbols = {}
+        for n, v in enumerate(r.sample([v for v in self.int_scalars if v.kind != "DWORD"], 2)):
+            self.symbols["SY%d" % n] = v
 
     def guards(self, st):
         """Every variable and element starts from a value of its own."""
         r, out = self.r, []
         for v in self.vars:
-            if v.kind == "STRING":
+            if v.kind == "BIT":
+                g = r.randint(0, 1)
+                st.vals[v.name] = g
+                out.append("%s = %d" % (v.name, g))
+            elif v.kind == "STRING":
                 g = "g" + "".join(r.choice(LETTERS) for _ in range(r.randint(1, min(4, v.size - 1))))
                 st.vals[v.name] = g
                 out.append('%s = "%s"' % (v.name, g))
@@ -881,8 +1393,12 @@ class Generator:
                     g = r.randint(1, MASK[WIDTH[v.kind]])
                     st.vals[v.name].append(g)
                     out.append("%s[%d] = %d" % (v.name, i, g))
-            elif v in self.index_vars:
+            elif v in self.index_vars or v is self.for_end:
                 g = r.randrange(INDEX_LIMIT)
+                st.vals[v.name] = g
+                out.append("%s = %d" % (v.name, g))
+            elif v is self.for_step or v is self.mid_start:
+                g = r.randint(1, 2 if v is self.for_step else 4)
                 st.vals[v.name] = g
                 out.append("%s = %d" % (v.name, g))
             else:
@@ -917,7 +1433,7 @@ class Generator:
 
     def operand(self, ctx, allow_dword=True, small=False):
         r = self.r
-        kinds = ["byte", "word", "elem", "elem", "const", "ix"]
+        kinds = ["byte", "word", "elem", "elem", "const", "ix", "banked", "symbol"]
         if allow_dword:
             kinds.append("dword")
         if ctx.get("wreg") is not None:
@@ -935,6 +1451,12 @@ class Generator:
             return self.elem(ctx)
         if k == "ix":
             return Scalar(r.choice(self.index_vars))
+        if k == "banked":
+            v = r.choice([v for v in self.banked_scalars if allow_dword or v.kind != "DWORD"])
+            return Scalar(v)
+        if k == "symbol":
+            name = r.choice(sorted(self.symbols))
+            return Alias(self.symbols[name], name)
         if k == "wreg":
             return Wreg()
         if k == "counter":
@@ -996,6 +1518,815 @@ class Generator:
             return Scalar(r.choice(self.index_vars))
         return Scalar(r.choice(ctx["counters"]))
 
+    # -- the guide's other words: functions, bit and variable statements, tables, EEPROM, pins,
+    # jumps, macros, serial and pin input
+    def int_target_kind(self, ctx, kinds):
+        r = self.r
+        if r.random() < 0.4:
+            arrays = [a for a in self.arrays if a.kind in kinds]
+            if arrays:
+                a = r.choice(arrays)
+                return Elem(a, self.index(ctx, a))
+        return Scalar(r.choice([v for v in self.int_scalars if v.kind in kinds]))
+
+    def banked_target(self, ctx, kinds=("BYTE",)):
+        """A variable in a bank of its own or across a boundary, or an element of a placed array."""
+        r = self.r
+        if r.random() < 0.4:
+            arrays = [a for a in self.arrays if a.at is not None and a.kind in kinds]
+            if arrays:
+                a = r.choice(arrays)
+                return Elem(a, self.index(ctx, a))
+        return Scalar(r.choice([v for v in self.banked_scalars if v.kind in kinds]))
+
+    def value_operand(self, ctx, kinds=("BYTE", "WORD")):
+        """A variable or an element of one of the kinds (a banked one now and then)."""
+        r = self.r
+        k = r.random()
+        if k < 0.35:
+            arrays = [a for a in self.arrays if a.kind in kinds]
+            if arrays:
+                a = r.choice(arrays)
+                return Elem(a, self.index(ctx, a))
+        if k < 0.5:
+            pool = [v for v in self.banked_scalars if v.kind in kinds]
+            if pool:
+                return Scalar(r.choice(pool))
+        return Scalar(r.choice([v for v in self.int_scalars if v.kind in kinds]))
+
+    def fn_assign(self, ctx, which=None):
+        """An integer function or operator of the guide into an integer target."""
+        r = self.r
+        which = which or r.choice(["ABS", "MAX", "MIN", "DIG", "DIGF", "REV", "NCD", "DCD", "ISQR", "LEN",
+                                   "VAL", "STRCMP", "SIZEOF", "VARPTR", "INKEY"])
+        t = self.int_target(ctx)
+        tw = t.width()
+
+        def assign(text, value):
+            def eff(st, t=t, value=value):
+                t.store(st, value(st))
+            return Custom("%s = %s" % (t.text(), text), eff)
+        if which == "ABS":
+            v = self.value_operand(ctx, ("BYTE", "WORD", "DWORD"))
+            form = r.choice(["ABS %s", "ABS(%s)", "ABS(%s) + %d"])
+            k = r.randint(1, 9)
+            bits = 32 if (v.width() == 4 or tw == 4) else 16
+            if form.endswith("%d"):
+                text = form % (v.text(), k)
+                return assign(text, lambda st: (abs(signed_in(v.value(st), v.width())) + k) & ((1 << bits) - 1))
+            return assign(form % v.text(), lambda st: abs(signed_in(v.value(st), v.width())))
+        if which in ("MAX", "MIN"):
+            ops = [self.value_operand(ctx)]
+            words = []
+            for _ in range(r.choice([1, 1, 2])):
+                words.append(r.choice(["MAX", "MIN"]) if len(words) or which not in ("MAX", "MIN") else which)
+                ops.append(self.value_operand(ctx) if r.random() < 0.6 else
+                           Const(r.choice([r.randint(0, 255), r.randint(0, 65535), 70000])))
+            if all(isinstance(o, Const) for o in ops):
+                ops[0] = self.value_operand(ctx)
+            text = ops[0].text() + "".join(" %s %s" % (w, o.text()) for w, o in zip(words, ops[1:]))
+
+            def value(st, ops=ops, words=words):
+                acc = ops[0].value(st)
+                for w, o in zip(words, ops[1:]):
+                    acc = max(acc, o.value(st)) if w == "MAX" else min(acc, o.value(st))
+                return acc
+            return assign(text, value)
+        if which in ("DIG", "DIGF"):
+            v = self.value_operand(ctx, ("BYTE", "WORD", "DWORD"))
+            n = Const(r.randint(0, 9)) if r.random() < 0.6 else Scalar(r.choice(self.index_vars))
+            text = ("%s DIG %s" % (v.text(), n.text())) if which == "DIG" else "DIG %s, %s" % (v.text(), n.text())
+            return assign(text, lambda st: digit_of(v.value(st), n.value(st)))
+        if which == "REV":
+            v = self.value_operand(ctx)
+            n = r.randint(1, 8 * v.width())
+            return assign("%s REV %d" % (v.text(), n), lambda st: rev_bits(v.value(st), n))
+        if which == "NCD":
+            v = self.value_operand(ctx)
+            return assign("NCD %s" % v.text(), lambda st: v.value(st).bit_length())
+        if which == "DCD":
+            n = Const(r.randint(0, 15)) if r.random() < 0.6 else Scalar(r.choice(self.index_vars))
+            return assign("DCD %s" % n.text(), lambda st: 1 << n.value(st))
+        if which == "ISQR":
+            v = self.value_operand(ctx)
+            return assign("ISQR %s" % v.text(), lambda st: isqrt(v.value(st)))
+        if which == "LEN":
+            sv = r.choice(self.strings)
+            return assign("LEN(%s)" % sv.name, lambda st: len(st.vals[sv.name]))
+        if which == "VAL":
+            return self.val_assign(ctx, t)
+        if which == "STRCMP":
+            t = self.int_target_kind(ctx, ("BYTE",))
+            a = r.choice(self.strings)
+            if r.random() < 0.5:
+                b = r.choice(self.strings)
+                text, quoted, other = b.name, False, (lambda st: st.vals[b.name])
+            else:
+                q = "".join(r.choice(LETTERS) for _ in range(r.randint(0, 4)))
+                text, quoted, other = '"%s"' % q, True, (lambda st: q)
+
+            def eff(st):
+                t.store(st, strcmp(st.vals[a.name], other(st), quoted))
+            return Custom("%s = STRCMP(%s, %s)" % (t.text(), a.name, text), eff)
+        if which == "SIZEOF":
+            v = r.choice([v for v in self.vars if id(v) not in self.reserved and v.kind != "BIT"])
+            size = v.size if v.kind == "STRING" else v.count if v.count else v.bytes()
+            return assign("SIZEOF %s" % v.name, lambda st: size)
+        if which == "VARPTR":
+            v = r.choice([v for v in self.placed])
+            return assign("VARPTR %s" % v.name, lambda st: v.at)
+        return assign("INKEY", lambda st: 16)     # no key on PORTB's keypad
+
+    def val_assign(self, ctx, t):
+        """VAL of a string: of any string in DEC or BIN, or of a number in text set just before."""
+        r = self.r
+        if r.random() < 0.4:
+            sv = r.choice(self.strings)
+            base = r.choice(["DEC", "BIN"])
+            return Custom("%s = VAL(%s, %s)" % (t.text(), sv.name, base),
+                          lambda st: t.store(st, val_text(st.vals[sv.name], base)))
+        base = r.choice(["DEC", "DEC", "HEX", "BIN"])
+        digits = {"DEC": "0123456789", "HEX": "0123456789ABCDEF", "BIN": "01"}[base]
+        before = "".join(r.choice("GKPQRSTxyz -$") for _ in range(r.randint(0, 3)))
+        number = "".join(r.choice(digits) for _ in range(r.randint(1, 4 if base != "BIN" else 9)))
+        after = "".join(r.choice("GKxyz-.") for _ in range(r.randint(0, 2)))
+        text = (before + number + after)[:10]
+
+        def eff(st):
+            st.vals["VS"] = text
+            t.store(st, val_text(text, base))
+        return Custom('VS = "%s" : %s = VAL(VS, %s)' % (text, t.text(), base), eff)
+
+    def bit_word(self, ctx, which=None):
+        r = self.r
+        which = which or r.choice(["LOADBIT", "ROL", "ROR", "SWAP", "SET", "CLEAR"])
+        if which == "LOADBIT":
+            t = Scalar(r.choice(self.int_scalars))
+            n = Const(r.randrange(8 * t.width())) if r.random() < 0.5 else self.small_index_operand(ctx)
+            v = r.choice([Const(r.randint(0, 3)), self.small_index_operand(ctx)])
+
+            def eff(st):
+                bit = n.value(st)
+                if bit < 8 * t.width():
+                    x = st.vals[t.var.name]
+                    # a variable's low bit; a constant sets the bit when it is not 0
+                    on = (v.value(st) != 0) if isinstance(v, Const) else (v.value(st) & 1)
+                    x = (x | (1 << bit)) if on else (x & ~(1 << bit))
+                    t.store(st, x)
+            return Custom("LOADBIT %s, %s, %s" % (t.text(), n.text(), v.text()), eff)
+        if which in ("ROL", "ROR"):
+            t = Scalar(r.choice(self.int_scalars))
+            carry = r.choice(["SET", "CLEAR", str(r.randint(0, 3)), "var"])
+            cv = Scalar(r.choice(self.by_kind["BYTE"])) if carry == "var" else None
+            ctext = cv.text() if cv else carry
+
+            def eff(st):
+                c = (cv.value(st) & 1) if cv else (1 if carry == "SET" else 0 if carry == "CLEAR" else int(carry != "0"))
+                bits = 8 * t.width()
+                x = st.vals[t.var.name]
+                x = ((x << 1) | c) if which == "ROL" else ((x >> 1) | (c << (bits - 1)))
+                t.store(st, x)
+            return Custom("%s %s, %s" % (which, t.text(), ctext), eff)
+        if which == "SWAP":
+            if r.random() < 0.2:
+                a, b = r.sample(self.floats, 2)
+            else:
+                a, b = r.sample(self.int_scalars, 2)
+
+            def eff(st):
+                x, y = st.vals[a.name], st.vals[b.name]
+                if a.kind == "FLOAT":
+                    st.vals[a.name], st.vals[b.name] = y, x
+                else:
+                    st.vals[a.name], st.vals[b.name] = y & MASK[WIDTH[a.kind]], x & MASK[WIDTH[b.kind]]
+            return Custom("SWAP %s, %s" % (a.name, b.name), eff)
+        # SET / CLEAR of a variable, an element, an array or a string
+        k = r.random()
+        if k < 0.3:
+            v = r.choice([a for a in self.arrays])
+            text = v.name
+
+            def eff(st):
+                st.vals[v.name] = [MASK[WIDTH[v.kind]] if which == "SET" else 0] * v.count
+        elif k < 0.5:
+            v = r.choice(self.strings)
+            text = v.name
+
+            def eff(st):
+                st.vals[v.name] = " " * v.size if which == "SET" else ""
+        elif k < 0.7:
+            e = self.elem(ctx)
+            text = e.text()
+
+            def eff(st):
+                e.store(st, MASK[e.width()] if which == "SET" else 0)
+        else:
+            t = Scalar(r.choice(self.int_scalars))
+            text = t.text()
+
+            def eff(st):
+                # SET of a DWORD is 2147483647, its sign bit clear
+                t.store(st, (0x7FFFFFFF if t.width() == 4 else MASK[t.width()]) if which == "SET" else 0)
+        return Custom("%s %s" % (which, text), eff)
+
+    def table_read(self, ctx, which=None):
+        """LREAD8/16/32 label[index], LREAD and CREAD label + offset of the CDATA and LDATA tables."""
+        r = self.r
+        which = which or r.choice(["LREAD8", "LREAD16", "LREAD32", "LREAD", "CREAD"])
+        t = self.int_target(ctx)
+        table, data = r.choice([("TBC", self.cdata), ("TBL", self.ldata)])
+        if which in ("LREAD8", "LREAD16", "LREAD32"):
+            size = {"LREAD8": 1, "LREAD16": 2, "LREAD32": 4}[which]
+            i = Const(r.randrange(len(data) // size)) if r.random() < 0.5 else Scalar(r.choice(self.index_vars))
+
+            def eff(st):
+                at = i.value(st) * size
+                t.store(st, int.from_bytes(bytes(data[at:at + size]), "little"))
+            return Custom("%s = %s %s[%s]" % (t.text(), which, table, i.text()), eff)
+        k = r.randrange(len(data) - t.width() + 1)
+        w = t.width()
+        return Custom("%s = %s %s + %d" % (t.text(), which, table, k),
+                      lambda st: t.store(st, int.from_bytes(bytes(data[k:k + w]), "little")))
+
+    def eeprom(self, ctx, which=None):
+        r = self.r
+        which = which or r.choice(["EREAD", "EWRITE"])
+        if which == "EREAD":
+            t = self.int_target(ctx)
+            w = t.width()
+            a = Const(r.randrange(EEPROM_BYTES - w + 1)) if r.random() < 0.6 else Scalar(r.choice(self.index_vars))
+
+            def eff(st):
+                at = a.value(st)
+                t.store(st, sum(st.eeprom[at + i] << (8 * i) for i in range(w)))
+            return Custom("%s = EREAD %s" % (t.text(), a.text()), eff)
+        items = []
+        total = 0
+        for _ in range(r.randint(1, 3)):
+            k = r.random()
+            if k < 0.3:
+                c = Const(r.choice([r.randint(0, 255), r.randint(256, 65535), 70000]))
+                items.append((c, c.width()))
+            elif k < 0.7:
+                v = self.value_operand(ctx, ("BYTE", "WORD", "DWORD"))
+                items.append((v, v.width()))
+            else:
+                v = self.elem(ctx)
+                items.append((v, v.width()))
+            total += items[-1][1]
+        at = r.randrange(EEPROM_BYTES - total + 1)
+
+        def eff(st):
+            a = at
+            for o, w in items:
+                v = o.value(st)
+                for i in range(w):
+                    st.eeprom[a] = (v >> (8 * i)) & 0xFF
+                    a += 1
+        return Custom("EWRITE %d, [%s]" % (at, ", ".join(o.text() for o, _ in items)), eff)
+
+    def str_array(self, ctx):
+        """STR array = items; STRN string = STR array \\ n (printable bytes only, so the string reads
+        as text)."""
+        r = self.r
+        a = r.choice([a for a in self.arrays if a.kind == "BYTE"])
+        items, data = [], []
+        printable_only = r.random() < 0.6
+        for _ in range(r.randint(1, 3)):
+            k = r.random()
+            if k < 0.4:
+                q = "".join(r.choice(LETTERS) for _ in range(r.randint(1, 3)))
+                items.append(('"%s"' % q, [lambda st, c=c: ord(c) for c in q]))
+            elif k < 0.7 or printable_only:
+                c = r.randint(33, 126)
+                items.append((str(c), [lambda st, c=c: c]))
+            else:
+                v = Scalar(r.choice(self.by_kind["BYTE"]))
+                items.append((v.text(), [lambda st, v=v: v.value(st)]))
+        fns = [f for _, fs in items for f in fs]
+        text = "STR %s = %s" % (a.name, ", ".join(t for t, _ in items))
+        if len(fns) > a.count:
+            return self.simple(ctx)
+        s = None
+        if printable_only:
+            s = r.choice(self.strings)
+            n = r.randint(1, min(len(fns), s.size))
+            text += " : STRN %s = STR %s \\ %d" % (s.name, a.name, n)
+
+        def eff(st):
+            for i, f in enumerate(fns):
+                st.vals[a.name][i] = f(st) & 0xFF
+            if s is not None:
+                st.vals[s.name] = "".join(chr(b) for b in st.vals[a.name][:n])
+        return Custom(text, eff)
+
+    def case_conv(self, ctx):
+        r = self.r
+        t, src = r.choice(self.strings), r.choice(self.strings)
+        fn = r.choice(["TOUPPER", "TOLOWER"])
+
+        def eff(st):
+            v = st.vals[src.name]
+            st.vals[t.name] = (v.upper() if fn == "TOUPPER" else v.lower())[:t.size]
+        return Custom("%s = %s(%s)" % (t.name, fn, src.name), eff)
+
+    def div32(self, ctx):
+        r = self.r
+        x = Scalar(r.choice(self.by_kind["BYTE"]))
+        y = Scalar(r.choice(self.by_kind["WORD"]))
+        p, q = r.sample([v for v in self.int_scalars if v.kind == "WORD"], 2)
+        k = r.randint(256, 1000)
+
+        def eff(st):
+            prod = x.value(st) * y.value(st)
+            st.vals[p.name] = prod & 0xFFFF
+            st.vals[q.name] = (prod // k) & 0xFFFF
+        return Custom("%s = %s * %s : %s = DIV32 %d" % (p.name, x.text(), y.text(), q.name, k), eff,
+                      one_line=False)
+
+    def pins(self, ctx):
+        """HIGH, LOW, TOGGLE, INPUT, OUTPUT on RA0-RA3: by port bit, pin number (8 is RA0) or a
+        variable holding the number."""
+        r = self.r
+        # HIGH and LOW of a port bit write LATA; of a pin number, and TOGGLE, write PORTA. gpsim
+        # keeps the two registers apart (the chip does not), and a write to one drives the pins
+        # from its own old bits: a program writes one of them only (after the LOW PORTA.n of its
+        # start).
+        if self.port_writes:
+            # no INPUT: TOGGLE inverts the level the pin reads, which an input's is not the latch's
+            word = r.choice(["HIGH", "LOW", "TOGGLE", "TOGGLE", "OUTPUT"])
+            n = r.randrange(4)
+            form = "port" if word == "TOGGLE" and r.random() < 0.5 else "number"
+        else:
+            word = r.choice(["HIGH", "LOW", "INPUT", "OUTPUT"])
+            n = r.randrange(4)
+            form = "port" if word in ("HIGH", "LOW") else r.choice(["port", "number"])
+        text = "%s %s" % (word, "PORTA.%d" % n if form == "port" else str(8 + n))
+
+        def eff(st):
+            lat, tris = st.pins[n]
+            if word in ("HIGH", "LOW", "TOGGLE"):
+                tris = 0
+                lat = 1 if word == "HIGH" else 0 if word == "LOW" else 1 - lat
+            else:
+                tris = 1 if word == "INPUT" else 0
+            st.pins[n] = [lat, tris]
+        return Custom(text, eff)
+
+    def delay(self, ctx):
+        """Statements that only take time or drive pins the model does not read: the delays,
+        ALL_DIGITAL ON, PULSOUT and SERVO on RC1, PWM on RC2."""
+        r = self.r
+        word = r.choice(["DELAYMS", "PAUSE", "DELAYUS", "PAUSEUS", "DELAYCS", "PULSOUT", "SERVO", "PWM", "SOUND",
+                         "SOUND2", "FREQOUT", "DTMFOUT", "HPWM"])
+        if word == "SOUND":
+            return Custom("SOUND PORTC.1, [%d, 1]" % r.randint(0, 127), lambda st: None)
+        if word == "SOUND2":
+            return Custom("SOUND2 PORTC.1, PORTC.2, [%d \\ %d \\ %d]" % (r.randint(200, 900), r.randint(200, 900),
+                                                                        r.randint(1, 3)), lambda st: None)
+        if word == "FREQOUT":
+            return Custom("FREQOUT PORTC.1, %d, %d" % (r.randint(1, 3), r.randint(300, 2000)), lambda st: None)
+        if word == "DTMFOUT":
+            return Custom("DTMFOUT PORTC.1, 2, 1, [%d, %d]" % (r.randint(0, 15), r.randint(0, 15)), lambda st: None)
+        if word == "HPWM":
+            return Custom("HPWM %d, %d, %d" % (r.randint(1, 2), r.randint(0, 255), r.choice([5000, 10000, 40000])),
+                          lambda st: None)
+        if word == "PULSOUT":
+            return Custom("PULSOUT PORTC.1, %d" % r.randint(1, 300), lambda st: None)
+        if word == "SERVO":
+            return Custom("SERVO PORTC.1, %d" % r.randint(1000, 2000), lambda st: None)
+        if word == "PWM":
+            return Custom("PWM PORTC.2, %d, %d" % (r.randint(0, 255), r.randint(1, 3)), lambda st: None)
+        if word in ("DELAYMS", "PAUSE"):
+            arg = r.choice(["1", Scalar(r.choice(self.index_vars)).text()])
+        else:
+            arg = str(r.randint(1, 300))
+            if word != "DELAYCS" and r.random() < 0.5:     # DELAYCS takes a constant alone
+                arg = Scalar(r.choice(self.by_kind["BYTE"])).text()
+        return Custom("%s %s" % (word, arg), lambda st: None)
+
+    def send(self, ctx):
+        """HRSOUT/HSEROUT items (checked as the usart module's text), and RSOUT, DEBUG, SEROUT
+        on RC4 (sent; nothing reads them)."""
+        r = self.r
+        items = []
+        for _ in range(r.randint(1, 3)):
+            k = r.random()
+            if k < 0.3:
+                q = "".join(r.choice(LETTERS) for _ in range(r.randint(1, 4)))
+                items.append(('"%s"' % q, lambda st, q=q: q))
+            elif k < 0.6:
+                v = self.value_operand(ctx)
+                fmt = r.choice(["DEC", "HEX", "BIN", "DEC2", "HEX3", "IHEX"])
+                items.append(("%s %s" % (fmt, v.text()),
+                              lambda st, v=v, fmt=fmt: number_text(fmt, v.value(st), v.width() == 4)))
+            elif k < 0.75:
+                v = Scalar(r.choice(self.by_kind["DWORD"]))
+                items.append(("SDEC %s" % v.text(), lambda st, v=v: number_text("SDEC", v.value(st))))
+            elif k < 0.9:
+                sv = r.choice(self.strings)
+                items.append((sv.name, lambda st, sv=sv: st.vals[sv.name]))
+            else:
+                c = r.choice("*-+=#")
+                n = r.choice([str(r.randint(0, 4)), Scalar(r.choice(self.index_vars)).text()])
+                items.append(('REP "%s" \\ %s' % (c, n),
+                              lambda st, c=c, n=n: c * (int(n) if n.isdigit() else st.vals[n])))
+        word = r.choice(["HRSOUT", "HSEROUT", "HRSOUT", "RSOUT", "DEBUG", "SEROUT", "SEROUT2"])
+        listed = ", ".join(t for t, _ in items)
+        if word == "HRSOUT":
+            text = "HRSOUT " + listed
+        elif word == "HSEROUT":
+            text = "HSEROUT [%s]" % listed
+        elif word in ("RSOUT", "DEBUG"):
+            text = "%s %s" % (word, listed)
+        else:
+            text = "%s PORTC.4, 84, [%s]" % (word, listed)
+        self.sends = True
+
+        def eff(st):
+            if word in ("HRSOUT", "HSEROUT"):
+                st.usart += "".join(f(st) for _, f in items)
+        return Custom(text, eff)
+
+    def jump(self, ctx, depth, which=None):
+        r = self.r
+        which = which or r.choice(["BRANCH", "BRANCHL", "ON GOTO", "ON GOTOL", "ON GOSUB", "CALL"])
+        self.labels += 1
+        base = "J%d" % self.labels
+        index = Scalar(r.choice(self.index_vars)) if r.random() < 0.7 else self.small_index_operand(ctx)
+        inner = dict(ctx, wreg=None)
+        if which == "CALL":
+            body = [self.simple(dict(inner, counters=[]))]
+            return Custom("CALL %s_S" % base, lambda st: run_all(body, st),
+                          tail=["%s_S:" % base] + indent(body) + ["  RETURN"])
+        n = r.randint(1, 3)
+        labels = ["%s_%d" % (base, i) for i in range(n)]
+        if which == "ON GOSUB":
+            bodies_ = [[self.simple(dict(inner, counters=[]))] for _ in range(n)]
+            tail = []
+            for label, b in zip(labels, bodies_):
+                tail += ["%s:" % label] + indent(b) + ["  RETURN"]
+
+            def eff(st):
+                i = index.value(st) & 0xFF
+                if i < n:
+                    run_all(bodies_[i], st)
+            return Custom("ON %s GOSUB %s" % (index.text(), ", ".join(labels)), eff, tail=tail)
+        if which in ("BRANCH", "BRANCHL"):
+            head = "%s %s, [%s]" % (which, index.text(), ", ".join(labels))
+        else:
+            head = "ON %s %s %s" % (index.text(), which.split()[1], ", ".join(labels))
+        parts = [[self.simple(inner)] for _ in range(n)]
+        return Jump(head, index, parts, [self.simple(inner)], labels, "%s_E" % base)
+
+    def macro_use(self, ctx):
+        """A user macro: a new one (its body statements, maybe a #LOCAL jump), or one used again."""
+        r = self.r
+        if self.macros and r.random() < 0.5:
+            m = r.choice(self.macros)
+        else:
+            mctx = {"counters": [], "loop": False}
+            n = len(self.macros)
+            body = []
+            for _ in range(r.randint(1, 3)):
+                if "macro-block" in self.avoid:
+                    s = self.plain_simple(mctx)
+                else:
+                    s = self.simple(mctx) if r.random() < 0.7 else \
+                        IfLine(self.cond(mctx), [self.simple(mctx)], [self.simple(mctx)] if r.random() < 0.5 else [])
+                body.append(s)
+            local = None
+            if r.random() < 0.4:
+                cond = None if "macro-block" in self.avoid or r.random() < 0.3 else self.cond(mctx)
+                local = ("MACSKIP%d" % n, cond, [self.plain_simple(mctx)])
+            m = Macro("MAC%d" % n, body, local)
+            self.macros.append(m)
+        self.macro_uses[m.name] = self.macro_uses.get(m.name, 0) + 1
+        return MacroUse(m)
+
+    def plain_simple(self, ctx):
+        """A statement whose code has no label of its own: an assignment of + - * & | ^, INC, DEC."""
+        r = self.r
+        if r.random() < 0.7:
+            while True:
+                e = self.expr(ctx)
+                if not any(op in ("/", "//") for op in e.ops):
+                    return Assign(self.int_target(ctx), e)
+        return IncDec(r.choice(["INC", "DEC"]), self.int_target(ctx))
+
+    def float_function(self, ctx):
+        """A FLOAT function into a FLOAT of its own, checked within 1e-4 of its value (the guide's
+        examples' precision), the argument a constant inside the function's domain or a BYTE."""
+        r = self.r
+        fn = r.choice(["SIN", "COS", "TAN", "ASIN", "ACOS", "ATAN", "LOG", "LOG10", "EXP", "SQR", "POW"])
+        q = lambda lo, hi: round(r.uniform(lo, hi), 2)
+        if fn == "POW":
+            b, e = r.choice([0.5, 1.5, 2, 3, 4]), r.randint(-3, 5)
+            text, value = "POW(%s, %d)" % (b, e), lambda st: float(b) ** e
+        elif fn == "SQR" and r.random() < 0.6:
+            v = Scalar(r.choice(self.by_kind["BYTE"]))
+            text, value = "SQR(%s)" % v.text(), lambda st: math.sqrt(v.value(st))
+        else:
+            x = {"SIN": q(-1.5, 1.5), "COS": q(-1.5, 1.5), "TAN": q(-1.2, 1.2), "ASIN": q(-0.95, 0.95),
+                 "ACOS": q(-0.95, 0.95), "ATAN": q(-20, 20), "LOG": q(0.1, 500), "LOG10": q(0.1, 500),
+                 "EXP": q(-5, 5), "SQR": q(0, 900)}[fn]
+            f = {"SIN": math.sin, "COS": math.cos, "TAN": math.tan, "ASIN": math.asin, "ACOS": math.acos,
+                 "ATAN": math.atan, "LOG": math.log, "LOG10": math.log10, "EXP": math.exp, "SQR": math.sqrt}[fn]
+            text, value = "%s(%s)" % (fn, repr(float(x))), lambda st: f(x)
+        return Custom("FR = %s" % text, lambda st: st.vals.__setitem__("FR", value(st)))
+
+    def random_seed(self, ctx):
+        """SEED k starts the sequence at k, so the same seed gives the same numbers: RANDOM after
+        SEED k twice (the function and the statement form), compared by the program itself."""
+        r = self.r
+        k = r.randint(1, 65535)
+        q = r.randint(3, 200)
+        lines = "SEED %d : RW1 = RANDOM : SEED %d : RANDOM RW2 : IF RW1 = RW2 THEN RQ = %d : RW1 = 0 : RW2 = 0" % (
+            k, k, q)
+
+        def eff(st):
+            st.vals["RQ"], st.vals["RW1"], st.vals["RW2"] = q, 0, 0
+        return Custom(lines, eff, one_line=False)
+
+    def fixed_point(self, ctx):
+        """8.8 fixed point in WORDs (the top bit the sign): INTTOFIX8_8 and FLOATTOFIX8_8 of
+        constants, FIX8_8TOINT (the high byte with its sign) into any integer target,
+        FIX8_8TOFLOAT, FIX8_8MUL by a whole constant and FIX8_8DIV by a power of two, with values
+        that stay inside -128 to 127.996 so that no rounding is left to the compiler."""
+        r = self.r
+
+        def s16(v):
+            return signed_in(v, 2)
+        which = r.choice(["INT", "FLOAT", "TOINT", "TOFLOAT", "MUL", "DIV"])
+        k = r.randint(-20, 20)
+        lines = ["FXA = INTTOFIX8_8(%d)" % k]
+        if which == "FLOAT" or r.random() < 0.3:
+            q = r.randint(-80, 80) / 4.0
+            lines = ["FXA = FLOATTOFIX8_8(%s)" % repr(q)]
+            a = int(q * 256) & 0xFFFF
+        else:
+            a = (k * 256) & 0xFFFF
+        t = None
+        if which == "TOINT":
+            t = self.int_target(ctx)
+            lines.append("%s = FIX8_8TOINT(FXA)" % t.text())
+        elif which == "TOFLOAT":
+            lines.append("FXF = FIX8_8TOFLOAT(FXA)")
+        elif which == "MUL":
+            m = r.randint(-5, 5)
+            lines.append("FXB = FIX8_8MUL(FXA, %d)" % m)
+        elif which == "DIV":
+            d = r.choice([1, 2, 4, 8])
+            lines += ["FXC = INTTOFIX8_8(%d)" % d, "FXB = FIX8_8DIV(FXA, FXC)"]
+
+        def eff(st):
+            st.vals["FXA"] = a
+            if which == "TOINT":
+                t.store(st, a >> 8 if a < 0x8000 else (a >> 8) - 256)
+            elif which == "TOFLOAT":
+                st.vals["FXF"] = s16(a) / 256.0
+            elif which == "MUL":
+                st.vals["FXB"] = (s16(a) * m) & 0xFFFF
+            elif which == "DIV":
+                st.vals["FXC"] = (d * 256) & 0xFFFF
+                st.vals["FXB"] = (s16(a) // d if s16(a) % d == 0 else int(s16(a) / d)) & 0xFFFF
+        return Custom(" : ".join(lines), eff)
+
+    def bit_assign(self, ctx):
+        """A BIT variable: a constant 0 or 1, a bit of a variable by `name.n`, or GETBIT."""
+        r = self.r
+        t = self.bit_var.name
+        k = r.random()
+        if k < 0.3:
+            c = r.randint(0, 1)
+            return Custom("%s = %d" % (t, c), lambda st: st.vals.__setitem__(t, c))
+        src = Scalar(r.choice([v for v in self.int_scalars if v.kind in ("BYTE", "WORD")]))
+        n = r.randrange(8 * src.width())
+        if k < 0.65:
+            return Custom("%s = %s.%d" % (t, src.text(), n), lambda st: st.vals.__setitem__(t, src.value(st) >> n & 1))
+        return Custom("%s = GETBIT %s, %d" % (t, src.text(), n),
+                      lambda st: st.vals.__setitem__(t, src.value(st) >> n & 1))
+
+    def typed_move(self, ctx, which=None):
+        """The typed moves of macro writing: NUM_type, source_type (BYTE, WORD, DWORD, FLOAT, BIT
+        as byte and bit number, WREG), with WREG read back through WREG_type or set through
+        x_WREG and read back, RETURN_BYTE with WREG_BYTE after the GOSUB."""
+        r = self.r
+        kinds = ["BYTE", "WORD", "DWORD"]
+        which = which or r.choice(["NUM", "NUM", "MOVE", "MOVE", "FLOAT", "BIT", "NUMBIT", "WREG", "TOWREG",
+                                   "RETURN"])
+
+        def scalar(kind):
+            return Scalar(r.choice([v for v in self.int_scalars if v.kind == kind]))
+        if which == "NUM":
+            kind = r.choice(kinds + ["FLOAT"])
+            if kind == "FLOAT":
+                f = r.choice(self.floats)
+                k = r.randint(0, 5000)
+                return Custom("NUM_FLOAT %d, %s" % (k, f.name), lambda st: st.vals.__setitem__(f.name, float(k)))
+            t = scalar(kind)
+            k = r.randint(0, MASK[WIDTH[kind]] if kind != "DWORD" else 0x7FFFFFFF)
+            return Custom("NUM_%s %d, %s" % (kind, k, t.text()), lambda st: t.store(st, k))
+        if which == "MOVE":
+            a, b = r.choice(kinds), r.choice(kinds)
+            s, t = scalar(a), scalar(b)
+            return Custom("%s_%s %s, %s" % (a, b, s.text(), t.text()),
+                          lambda st: t.store(st, st.vals[s.var.name]))
+        if which == "FLOAT":
+            if r.random() < 0.5:      # an integer into a FLOAT
+                a = r.choice(["BYTE", "WORD"])
+                s, f = scalar(a), r.choice(self.floats)
+                return Custom("%s_FLOAT %s, %s" % (a, s.text(), f.name),
+                              lambda st: st.vals.__setitem__(f.name, float(st.vals[s.var.name])))
+            if r.random() < 0.2:
+                f, g = r.sample(self.floats, 2)
+                return Custom("FLOAT_FLOAT %s, %s" % (f.name, g.name),
+                              lambda st: st.vals.__setitem__(g.name, st.vals[f.name]))
+            f, b = r.choice(self.floats), r.choice(kinds)      # the whole numbers the model's FLOATs hold
+            t = scalar(b)
+            return Custom("FLOAT_%s %s, %s" % (b, f.name, t.text()), lambda st: t.store(st, int(st.vals[f.name])))
+        if which == "BIT":        # a bit (byte, number) into a variable or another bit
+            s, n = scalar("BYTE"), r.randrange(8)
+            if r.random() < 0.3:
+                t, m = scalar("BYTE"), r.randrange(8)
+
+                def eff(st):
+                    bit = st.vals[s.var.name] >> n & 1
+                    x = st.vals[t.var.name]
+                    t.store(st, (x | 1 << m) if bit else (x & ~(1 << m)))
+                return Custom("BIT_BIT %s, %d, %s, %d" % (s.text(), n, t.text(), m), eff)
+            b = r.choice(kinds + ["FLOAT"])
+            if b == "FLOAT":
+                f = r.choice(self.floats)
+                return Custom("BIT_FLOAT %s, %d, %s" % (s.text(), n, f.name),
+                              lambda st: st.vals.__setitem__(f.name, float(st.vals[s.var.name] >> n & 1)))
+            t = scalar(b)
+            return Custom("BIT_%s %s, %d, %s" % (b, s.text(), n, t.text()),
+                          lambda st: t.store(st, st.vals[s.var.name] >> n & 1))
+        if which == "NUMBIT":
+            t, n, k = scalar("BYTE"), r.randrange(8), r.randint(0, 1)
+            return Custom("NUM_BIT %d, %s, %d" % (k, t.text(), n),
+                          lambda st: t.store(st, (st.vals[t.var.name] | 1 << n) if k else
+                                             (st.vals[t.var.name] & ~(1 << n))))
+        if which == "WREG":       # W set, then taken into a variable of each type
+            k = r.randint(0, 255)
+            b = r.choice(kinds + ["FLOAT"])
+            if b == "FLOAT":
+                f = r.choice(self.floats)
+                return Custom("WREG = %d : WREG_FLOAT %s" % (k, f.name),
+                              lambda st: (setattr(st, "wreg", k), st.vals.__setitem__(f.name, float(k))))
+            t = scalar(b)
+            return Custom("WREG = %d : WREG_%s %s" % (k, b, t.text()),
+                          lambda st: (setattr(st, "wreg", k), t.store(st, k)))
+        if which == "TOWREG":     # a value into W, and W into a BYTE
+            a = r.choice(["NUM"] + kinds + ["FLOAT"])
+            t = scalar("BYTE")
+            if a == "NUM":
+                k = r.randint(0, 255)
+                return Custom("NUM_WREG %d : WREG_BYTE %s" % (k, t.text()),
+                              lambda st: (setattr(st, "wreg", k), t.store(st, k)))
+            if a == "FLOAT":
+                f = r.choice(self.floats)
+                return Custom("FLOAT_WREG %s : WREG_BYTE %s" % (f.name, t.text()),
+                              lambda st: (setattr(st, "wreg", int(st.vals[f.name]) & 0xFF),
+                                          t.store(st, int(st.vals[f.name]))))
+            s = scalar(a)
+            return Custom("%s_WREG %s : WREG_BYTE %s" % (a, s.text(), t.text()),
+                          lambda st: (setattr(st, "wreg", st.vals[s.var.name] & 0xFF),
+                                      t.store(st, st.vals[s.var.name])))
+        # RETURN_BYTE from a subroutine, taken with WREG_BYTE right after the GOSUB
+        self.labels += 1
+        label = "RETB%d" % self.labels
+        s, t = scalar("BYTE"), scalar("BYTE")
+        return Custom("GOSUB %s : WREG_BYTE %s" % (label, t.text()),
+                      lambda st: t.store(st, st.vals[s.var.name]), tail=["%s:" % label, "  RETURN_BYTE %s" % s.text()])
+
+    # -- serial and pin input: at the top level, each after a label where gpsim queues its bytes
+    def serial(self, ctx, which=None):
+        r = self.r
+        which = which or r.choice(["HSERIN", "HSERIN", "HRSIN", "HRSINF", "RSIN", "RSINF", "DEBUGIN", "SERIN",
+                                   "SERIN2", "COUNTER", "COUNTERF", "COUNT", "PULSIN", "PULSINF", "BUTTON",
+                                   "HSERIN-TIMEOUT"])
+        self.labels += 1
+        label = "INL%d" % self.labels          # RX9 and the like are register bits: not RXn
+        skip = "INLT%d" % self.labels
+        module = "U1" if which.startswith(("HSERIN", "HRSIN")) else "U2"
+        sent = []
+        stores = []          # (target, value) or (string var, text)
+        lines = ["%s:" % label]
+        after = None
+        if which in ("HSERIN", "SERIN", "SERIN2", "RSIN"):
+            items = []
+            for _ in range(r.randint(1, 3)):
+                k = r.random()
+                if k < 0.35:
+                    t = self.banked_target(ctx, ("BYTE",))
+                    b = r.randint(0, 255)
+                    items.append(t.text())
+                    sent.append(b)
+                    stores.append((t, b))
+                elif k < 0.6:
+                    t = self.banked_target(ctx, ("BYTE", "WORD", "DWORD"))
+                    n = r.randint(1, 5)
+                    v = r.randrange(10 ** n)
+                    items.append("DEC%d %s" % (n, t.text()))
+                    sent += [ord(c) for c in "%0*d" % (n, v)]
+                    stores.append((t, v))
+                elif k < 0.8 and "serial-string" not in self.avoid:
+                    sv = r.choice([v for v in self.strings if v.at is not None] + self.strings)
+                    text = "".join(r.choice(LETTERS) for _ in range(r.randint(0, sv.size - 1)))
+                    items.append(sv.name)
+                    sent += [ord(c) for c in text] + [13]
+                    stores.append((sv, text))
+                else:
+                    w = "".join(r.choice("ABCxyz") for _ in range(2))
+                    noise = "".join(r.choice("0123456789") for _ in range(r.randint(0, 3)))
+                    items.append('WAIT("%s")' % w)
+                    sent += [ord(c) for c in noise + w]
+            listed = ", ".join(items)
+            if which == "HSERIN":
+                lines.append("HSERIN 50, %s, [%s]" % (skip, listed))
+            elif which == "RSIN":
+                lines.append("RSIN {%s}, %s" % (skip, listed))
+            else:
+                lines.append("%s PORTC.0, 84, 50, %s, [%s]" % (which, skip, listed))
+            after = True
+        elif which == "HSERIN-TIMEOUT":
+            t = self.banked_target(ctx, ("BYTE",))
+            lines.append("HSERIN 5, %s, [%s]" % (skip, t.text()))
+            after = False         # nothing comes: the label is taken
+        elif which in ("HRSIN", "DEBUGIN"):
+            ts = [self.banked_target(ctx, ("BYTE",)) for _ in range(r.randint(1, 2))]
+            for t in ts:
+                b = r.randint(0, 255)
+                sent.append(b)
+                stores.append((t, b))
+            if which == "HRSIN":
+                lines.append("HRSIN {50, %s}, %s" % (skip, ", ".join(t.text() for t in ts)))
+            else:
+                lines.append("DEBUGIN {%s}, %s" % (skip, ", ".join(t.text() for t in ts)))
+            after = True
+        elif which in ("HRSINF", "RSINF"):
+            t = self.banked_target(ctx, ("BYTE",))
+            b = r.randint(0, 255)
+            sent.append(b)
+            stores.append((t, b))
+            lines.append("%s = %s" % (t.text(), which[:-1]))
+        elif which in ("COUNTER", "COUNTERF", "COUNT"):
+            # 0x55 at 9600 baud: five rising edges in about 1 ms
+            t = self.banked_target(ctx, ("BYTE", "WORD"))
+            sent.append(0x55)
+            stores.append((t, 5))
+            if which == "COUNTER":
+                lines.append("COUNTER PORTC.0, 3, %s" % t.text())
+            else:
+                lines.append("%s = %s PORTC.0, 3" % (t.text(), which[:7] if which == "COUNTERF" else "COUNT"))
+        elif which in ("PULSIN", "PULSINF"):
+            # $00 at 9600 baud: the line low for the start bit and eight bits, 15,000 cycles, 1500
+            # counts of 10 cycles (the count starts with the start bit, which is under way by the
+            # time PULSIN looks); within 1 % it is taken as right. One byte: nothing is left
+            # coming when the next statement that reads RC0 starts.
+            t = self.banked_target(ctx, ("WORD",))
+            sent.append(0)
+            if which == "PULSIN":
+                lines.append("PULSIN PORTC.0, %s, %s" % (r.choice(["LOW", "0"]), t.text()))
+            else:
+                lines.append("%s = PULSIN PORTC.0, %s" % (t.text(), r.choice(["LOW", "0"])))
+            lines.append("IF %s >= 1485 AND %s <= 1515 THEN %s = 1500" % (t.text(), t.text(), t.text()))
+            stores.append((t, 1500))
+        else:   # BUTTON: RC3 is held high, RC5 left open (low)
+            pin = r.choice([3, 5])
+            down, target = r.randint(0, 1), r.randint(0, 1)
+            delay = r.choice([0, 255, 10])
+            t = self.banked_target(ctx, ("BYTE",))
+            a, b = r.randint(0, 255), r.randint(0, 255)
+            lines = ["BTW = 0",
+                     "BUTTON PORTC.%d, %d, %d, 2, BTW, %d, %s_P" % (pin, down, delay, target, label),
+                     "%s = %d" % (t.text(), a), "GOTO %s_E" % label, "%s_P:" % label,
+                     "%s = %d" % (t.text(), b), "%s_E:" % label]
+            pressed = (1 if pin == 3 else 0) == down
+            stores.append((t, b if pressed == (target == 1) else a))
+        flag, fv = None, None
+        if after is not None:
+            flag = self.banked_target(ctx, ("BYTE",))
+            fv = r.randint(0, 255)
+            lines += ["%s = %d" % (flag.text(), fv), "%s:" % skip]
+        # gpsim numbers breakpoints from 0: the runner's nine pin-log points (the programs expect
+        # LATA bits), the cycle budget, then this one
+        stim = ["break e {%s}" % label, "run"] + ["%s.tx = %d" % (module, b) for b in sent] + ["clear 10"]
+        if not sent:
+            stim = []
+
+        def eff(st):
+            for t, v in stores:
+                if isinstance(t, Var):
+                    st.vals[t.name] = v
+                else:
+                    t.store(st, v)
+            if after:
+                flag.store(st, fv)
+        return Custom(lines, eff, one_line=False, stim=stim)
+
     # -- statements
     def simple(self, ctx):
         """A statement that fits in a one-line IF."""
@@ -1003,10 +2334,10 @@ class Generator:
         k = r.choice(["assign"] * 6 + ["inc", "bit", "getbit", "lookup", "lookdown", "string", "string", "float"])
         if k == "assign":
             t = self.int_target(ctx)
-            return Assign(t, self.expr(ctx))
+            return Assign(t, self.expr(ctx), let=r.random() < 0.05)
         if k == "inc":
             t = self.int_target(ctx) if r.random() < 0.8 else Scalar(r.choice(self.floats))
-            return IncDec(r.choice(["INC", "DEC"]), t)
+            return IncDec(r.choice(["INC", "DEC", "INC", "DEC", "INCREMENT", "DECREMENT"]), t)
         if k == "bit":
             t = Scalar(r.choice(self.int_scalars))
             n = Const(r.randrange(8 * t.width())) if r.random() < 0.6 else self.small_index_operand(ctx)
@@ -1051,7 +2382,9 @@ class Generator:
         r = self.r
         if "str-index" in self.avoid:
             ctx = dict(ctx, const_index=True)
-        k = r.choice(["quoted", "var", "str", "str", "part", "part"] + ([] if first else ["code"]))
+        k = r.choice(["quoted", "var", "str", "str", "part", "part", "fmt"] + ([] if first else ["code"]))
+        if k == "fmt":
+            return self.fmt_item(ctx)
         if k == "quoted":
             return Quoted("".join(r.choice(LETTERS) for _ in range(r.randint(0, 5))))
         if k == "var":
@@ -1075,7 +2408,24 @@ class Generator:
         src = r.choice(self.strings)
         n = Const(r.randint(0, 6)) if r.random() < 0.4 else self.small_index_operand(ctx)
         fn = r.choice(["LEFT$", "RIGHT$", "MID$"])
-        return Part(fn, src, n, Const(r.randint(1, 3)) if fn == "MID$" else None)
+        start = Const(r.randint(1, 3)) if r.random() < 0.5 else Scalar(self.mid_start)
+        return Part(fn, src, n, start if fn == "MID$" else None)
+
+    FORMATS = (["DEC%d" % n for n in range(1, 11)] + ["HEX%d" % n for n in range(1, 9)] +
+               ["BIN%d" % n for n in range(1, 33)] + ["IHEX", "IBIN", "ISDEC", "SHEX", "SBIN"])
+
+    def fmt_item(self, ctx, fmt=None):
+        """STR$ with a number item of the guide: a digit count (the lowest digits, leading zeros),
+        an I prefix, a sign; a DWORD is given without its sign bit unless the item has a sign."""
+        r = self.r
+        fmt = fmt or r.choice(self.FORMATS)
+        if fmt in ("ISDEC", "SHEX", "SBIN"):
+            return StrFn(fmt, Scalar(r.choice(self.by_kind["DWORD"])))
+        count = int(re.sub(r"\D", "", fmt) or 0)
+        if r.random() < 0.3 or (fmt.startswith("BIN") and count > 16):
+            e = Expr([Scalar(r.choice(self.by_kind["DWORD"])), Const(2147483647)], ["&"])
+            return StrFn(fmt, e, bracket=True)
+        return StrFn(fmt, self.value_operand(ctx))
 
     def string_assign(self, ctx):
         r = self.r
@@ -1150,20 +2500,87 @@ class Generator:
             total -= w
         return out
 
-    def statement(self, ctx, depth):
+    KINDS = ["simple"] * 8 + ["push", "gosub", "ifline", "setix", "fn", "fn", "fn", "bitword", "bitword",
+                              "table", "eeprom", "strarr", "case", "div32", "pins", "delay", "send", "jump",
+                              "macro", "elseif", "break", "typed", "bitvar", "fixed", "floatfn", "random"]
+
+    def statement(self, ctx, depth, kind=None):
         r = self.r
-        kinds = ["simple"] * 8 + ["push", "gosub", "ifline", "setix"]
+        kinds = list(self.KINDS)
         if ctx.get("wreg") is None and self.wreg_forms:
             kinds += ["wreg"]
         if depth < 2:
             kinds += ["ifblock", "select", "for", "while"]
-        k = r.choice(kinds)
+        if depth == 0:
+            kinds += ["serial", "serial"]
+        k = kind or r.choice(kinds)
         if k == "simple":
             return self.simple(ctx)
+        if k == "string":
+            return self.string_assign(ctx)
+        if k == "fn":
+            return self.fn_assign(ctx)
+        if k == "typed":
+            return self.typed_move(ctx)
+        if k == "bitvar":
+            return self.bit_assign(ctx)
+        if k == "fixed":
+            return self.fixed_point(ctx)
+        if k == "floatfn":
+            return self.float_function(ctx)
+        if k == "random":
+            return self.random_seed(ctx)
+        if k == "bitword":
+            return self.bit_word(ctx)
+        if k == "table":
+            return self.table_read(ctx)
+        if k == "eeprom":
+            return self.eeprom(ctx)
+        if k == "strarr":
+            return self.str_array(ctx)
+        if k == "case":
+            return self.case_conv(ctx)
+        if k == "div32":
+            return self.div32(ctx)
+        if k == "pins":
+            return self.pins(ctx)
+        if k == "delay":
+            return self.delay(ctx)
+        if k == "send":
+            return self.send(ctx)
+        if k == "jump":
+            return self.jump(ctx, depth)
+        if k == "macro":
+            if ctx.get("in_select") and "macro-select" in self.avoid:
+                return self.simple(ctx)
+            return self.macro_use(ctx)
+        if k == "serial":
+            if depth or ctx["loop"]:
+                return self.simple(ctx)
+            return self.serial(ctx)
+        if k == "break":
+            if not ctx.get("breakable"):
+                if depth >= 2:
+                    return self.simple(ctx)
+                k = r.choice(["for", "while"])
+                ctx = dict(ctx, force_break=True)
+            else:
+                word = r.choice(["BREAK", "SBREAK"])
+
+                def leave(st):
+                    raise LeaveBlock()
+                return IfLine(self.cond(ctx), [Custom(word, leave)], [])
+        if k == "elseif":
+            elifs = [(self.cond(ctx), [self.simple(ctx)]) for _ in range(r.randint(1, 2))]
+            return IfLine(self.cond(ctx), [self.simple(ctx)], [self.simple(ctx)] if r.random() < 0.5 else [],
+                          elifs=elifs)
         if k == "setix":
             if ctx["loop"]:
+                if r.random() < 0.5:
+                    return SetIndex(self.for_end, r.randrange(INDEX_LIMIT))
                 return self.simple(ctx)
-            return SetIndex(r.choice(self.index_vars), r.randrange(INDEX_LIMIT))
+            v = r.choice(self.index_vars + [self.for_end, self.mid_start])
+            return SetIndex(v, r.randint(1, 4) if v is self.mid_start else r.randrange(INDEX_LIMIT))
         if k == "push":
             items = self.push_items(ctx)
             return PushPop(items, self.pop_targets(ctx, sum(i.width() for i in items)))
@@ -1187,12 +2604,22 @@ class Generator:
         if k == "wreg":
             w = r.randint(0, INDEX_LIMIT - 1) if r.random() < 0.7 else r.randint(0, 255)
             wctx = dict(ctx, wreg=w)
-            if r.random() < 0.5 and "wreg-if" not in self.avoid:
-                # WREG in the condition and in the first statement of each part
+            form = r.random()
+            if form < 0.4 and "wreg-if" not in self.avoid:
+                # WREG in the condition and in the first statement of each part, an ELSEIF's too
                 cond = self.cond(wctx)
                 then = [self.wreg_simple(wctx)] + [self.simple(ctx) for _ in range(r.choice([0, 1]))]
                 other = [self.wreg_simple(wctx)] if r.random() < 0.5 else []
-                return IfLine(cond, then, other, wreg=w)
+                elifs = []
+                if r.random() < 0.4 and "wreg-elseif" not in self.avoid:
+                    elifs = [(self.cond(wctx), [self.wreg_simple(wctx)])]
+                return IfLine(cond, then, other, wreg=w, elifs=elifs)
+            if form < 0.55 and depth < 2 and "wreg-select" not in self.avoid:
+                sel = self.expr(wctx, max_operands=2)
+                if not any(isinstance(o, Wreg) or (isinstance(o, Elem) and isinstance(o.index, Wreg))
+                           for o in sel.operands):
+                    sel = Expr([Wreg()], [])
+                return self.select(ctx, depth, sel, wreg=w)
             return WregLine(w, self.wreg_simple(wctx))
         if k == "ifblock":
             arms = [(self.cond(ctx), self.block(ctx, depth + 1))]
@@ -1200,25 +2627,13 @@ class Generator:
                 arms.append((self.cond(ctx), self.block(ctx, depth + 1)))
             return IfBlock(arms, self.block(ctx, depth + 1) if r.random() < 0.6 else None)
         if k == "select":
-            sel = self.expr(ctx, max_operands=2)
-            dword = sel.is_dword()
-            cases = []
-            lo = -100 if dword else 0
-            for _ in range(r.randint(1, 4)):
-                items = []
-                for _ in range(r.randint(1, 3)):
-                    kind = r.choice(["=", "=", "<", ">", "<=", ">=", "<>"])
-                    items.append((kind, r.randint(lo, 300), None))
-                if r.random() < 0.4:
-                    a = r.randint(lo, 250)
-                    items.append(("TO", a, a + r.randint(0, 60)))
-                cases.append((items, self.block(ctx, depth + 1)))
-            return Select(sel, cases, self.block(ctx, depth + 1) if r.random() < 0.6 else None)
+            return self.select(ctx, depth, self.expr(ctx, max_operands=2))
         if k == "for":
             free = [c for c in self.counters if c not in ctx["counters"] and c.kind == "BYTE"]
             if not free:
                 return self.simple(ctx)
             c = free[0]
+            step_var = None
             if r.random() < 0.6:
                 start = r.randint(0, 2)
                 end = r.randint(start, INDEX_LIMIT - 1)
@@ -1227,17 +2642,54 @@ class Generator:
                 start = r.randint(2, INDEX_LIMIT - 1)
                 end = r.randint(0, start)
                 step = r.choice([-1, -2])
-            body_ctx = dict(ctx, counters=ctx["counters"] + [c], loop=True)
-            return For(c, start, end, step, self.block(body_ctx, depth + 1))
+            if r.random() < 0.25:
+                step_var = self.for_step
+                step = 1 if step > 0 else -1
+            end_op = None
+            form = r.random()
+            if form < 0.25:
+                end_op = Scalar(self.for_end)           # read before every pass
+            elif form < 0.35:
+                end_op = Expr([Scalar(self.for_end), Const(0)], ["+"])     # worked out once
+            body_ctx = dict(ctx, counters=ctx["counters"] + [c], loop=True, breakable=True)
+            body_ctx.pop("force_break", None)
+            body = self.block(body_ctx, depth + 1)
+            if ctx.get("force_break"):
+                body.insert(r.randint(0, len(body)), self.statement(body_ctx, depth + 1, kind="break"))
+            return For(c, start, end, step, body, end_op=end_op, step_var=step_var)
         # WHILE or REPEAT: a WORD counter of its own, never an index
         c = self.counters[2]
         if c in ctx.get("busy", []):
             return self.simple(ctx)
-        body_ctx = dict(ctx, loop=True, busy=ctx.get("busy", []) + [c])
-        return While(c, r.randint(1, 4), self.block(body_ctx, depth + 1), repeat=r.random() < 0.5)
+        body_ctx = dict(ctx, loop=True, busy=ctx.get("busy", []) + [c], breakable=True)
+        body_ctx.pop("force_break", None)
+        body = self.block(body_ctx, depth + 1)
+        if ctx.get("force_break"):
+            body.insert(r.randint(0, len(body)), self.statement(body_ctx, depth + 1, kind="break"))
+        return While(c, r.randint(1, 4), body, repeat=r.random() < 0.5)
+
+    def select(self, ctx, depth, sel, wreg=None):
+        r = self.r
+        dword = sel.is_dword()
+        cases = []
+        lo = -100 if dword else 0
+        bctx = dict(ctx, breakable=True, in_select=True)
+        for _ in range(r.randint(1, 4)):
+            items = []
+            for _ in range(r.randint(1, 3)):
+                kind = r.choice(["=", "=", "<", ">", "<=", ">=", "<>"])
+                items.append((kind, r.randint(lo, 300), None))
+            if r.random() < 0.4:
+                a = r.randint(lo, 250)
+                items.append(("TO", a, a + r.randint(0, 60)))
+            cases.append((items, self.block(bctx, depth + 1)))
+        tcase = [n for n in range(1, len(cases)) if r.random() < 0.3]
+        other = self.block(bctx, depth + 1) if r.random() < 0.6 and not tcase else None
+        return Select(sel, cases, other, wreg=wreg, tcase=tcase)
 
     def wreg_simple(self, ctx):
-        """A statement that names WREG: an element at WREG, or WREG in its value."""
+        """A statement that names WREG: an element at WREG, or WREG in its value, or a string of
+        a WREG part with text after it."""
         r = self.r
         if r.random() < 0.5 and ctx["wreg"] < INDEX_LIMIT:
             a = r.choice(self.arrays)
@@ -1245,8 +2697,16 @@ class Generator:
             if r.random() < 0.3:
                 return IncDec(r.choice(["INC", "DEC"]), t)
             return Assign(t, self.expr(ctx))
-        if r.random() < 0.2:
-            return StrAssign(r.choice(self.strings), [StrFn("DEC", Wreg())])
+        if r.random() < 0.25:
+            items = [StrFn("DEC", Wreg())]
+            if ctx["wreg"] < INDEX_LIMIT and r.random() < 0.6:
+                a = r.choice([a for a in self.arrays if a.kind == "BYTE"])
+                items = [r.choice([StrFn("DEC", Elem(a, Wreg())),
+                                   Part(r.choice(["LEFT$", "MID$"]), r.choice(self.strings), Elem(a, Wreg()),
+                                        Const(1))])]
+            if "wreg-text" not in self.avoid:
+                items.append(Quoted("".join(r.choice(LETTERS) for _ in range(r.randint(1, 3)))))
+            return StrAssign(r.choice(self.strings), items)
         e = self.expr(ctx)
         if not any(isinstance(o, Wreg) for o in e.operands):
             e = Expr([Wreg()] + e.operands[:2], [r.choice(["+", "-"])] + e.ops[:1])
@@ -1257,17 +2717,58 @@ class Generator:
     def block(self, ctx, depth):
         return [self.statement(ctx, depth) for _ in range(self.r.randint(1, 3))]
 
-    def program(self, statements):
+    def program(self, statements, force=()):
+        """Draws the program: `statements` random top-level statements, and one for each word of
+        `force` (a statement that holds that word), in random places."""
+        r = self.r
         st = State()
         self.guard_lines = self.guards(st)
+        st.eeprom = dict(enumerate(self.edata))
+        st.pins = {n: [0, 0] for n in range(4)}       # each pin made a low output first
         self.start = st.copy()
         ctx = {"counters": [], "loop": False}
         self.body = []
-        for _ in range(statements):
-            s = self.statement(ctx, 0)
+        plan = [None] * statements + [w for w in force if w != "STOP"]
+        self.port_writes = "TOGGLE" in force or r.random() < 0.4
+        r.shuffle(plan)
+        self.stop = "STOP" in force or r.random() < 0.1
+        for word in plan:
+            s = self.statement(ctx, 0) if word is None else self.draw_word(ctx, word)
             s.run(st)
             self.body.append(s)
+        # every macro the program uses is used twice or more (draw_word's discarded tries leave
+        # macros no statement uses: they are not written)
+        uses = {}
+        for s in walk(self.body):
+            if isinstance(s, MacroUse):
+                uses[s.macro.name] = uses.get(s.macro.name, 0) + 1
+        for m in self.macros:
+            while 0 < uses.get(m.name, 0) < 2:
+                uses[m.name] += 1
+                s = MacroUse(m)
+                s.run(st)
+                self.body.append(s)
         return self.render(self.body)
+
+    def draw_word(self, ctx, word):
+        """A top-level statement whose text holds the word (tried a few times)."""
+        kind = WORD_KINDS.get(word)
+        best = None
+        for _ in range(1000):
+            if word in self.FORMATS or word in ("DEC", "HEX", "BIN"):
+                s = StrAssign(self.r.choice(self.strings), [self.fmt_item(ctx, word)])
+            else:
+                s = self.statement(ctx, 0, kind=kind)
+            best = best or s
+            if word in words_of(s.lines() + s.tail()):
+                return s
+        return best
+
+    def tables(self):
+        """The CDATA and LDATA tables and the EDATA table, after END."""
+        return ["TBC: CDATA " + ", ".join(map(str, self.cdata)),
+                "TBL: LDATA " + ", ".join(t for t, _ in self.ldata_items),
+                "EDATA " + ", ".join(map(str, self.edata))]
 
     def render(self, body):
         """The program's text and its number of checked values, the model run from the guards."""
@@ -1275,28 +2776,58 @@ class Generator:
         run_all(body, st)
         assert not st.stack
         lines = ["' A random program (tests/e2e/random_programs.py): every variable starts from a guard",
-                 "' value and every one is checked.",
-                 "DECLARE STACK_SIZE = %d" % STACK_SIZE]
-        lines += [v.decl() for v in self.vars]
+                 "' value and every one is checked."]
+        stim = [l for s in walk(body) for l in s.stimulus()]
+        lines += ["' E2E-GPSIM " + l for l in GPSIM_SETUP + ["break c %d" % CYCLES] + stim]
+        lines += ["' E2E-CYCLES %d" % CYCLES,
+                  "REM declarations, then every variable's first value",
+                  "DECLARE STACK_SIZE = %d" % STACK_SIZE] + ["DECLARE " + d for d in DECLARES]
+        for v in self.vars:
+            lines.append(("%s VAR %s" % (v.name, v.kind)) if v is self.var_declared else v.decl())
+        lines.append("DIM BTW AS BYTE")
+        for name, v in sorted(self.symbols.items()):
+            lines.append("SYMBOL %s = %s" % (name, v.name))
+        used = set(s.macro.name for s in walk(body) if isinstance(s, MacroUse))
+        for m in self.macros:
+            if m.name in used:
+                lines += m.definition()
         lines += self.guard_lines
+        lines += ["LOW PORTA.%d" % n for n in range(4)]
         for s in body:
             lines += s.lines()
-        lines.append("END")
+        if st.usart:
+            st.usart += "|"
+        if st.usart or any(isinstance(s, Custom) and s.lines()[0].startswith(("HRSOUT", "HSEROUT"))
+                           for s in walk(body)):
+            lines += ['HRSOUT "|"', "DELAYMS 3"]
+            st.usart = st.usart or "|"
+        lines.append("STOP" if self.stop else "END")
         for g in walk(body):
             if isinstance(g, Gosub):
                 lines += g.body()
+            lines += g.tail()
+        lines += self.tables()
         expects = []
         for v in self.vars:
             val = st.vals[v.name]
             if v.kind == "STRING":
                 expects.append('%s = "%s"' % (v.name, val.replace("\\", "\\\\").replace('"', '\\"')))
+            elif v.name == "FR":          # a FLOAT function's value
+                expects.append("%s = %r ~ %g" % (v.name, float(val), 1e-4 * max(1.0, abs(val))))
             elif v.kind == "FLOAT":
-                expects.append("%s = %.1f" % (v.name, val))
+                expects.append("%s = %r" % (v.name, float(val)))
             elif v.count:
                 for i, x in enumerate(val):
                     expects.append("%s[%d] = %d" % (v.name, i, x))
             else:
                 expects.append("%s = %d" % (v.name, val))
+        # The latch from the runner's pin log, which takes a write to PORTA (TOGGLE's) as the
+        # chip does: gpsim keeps its LATA apart from PORTA, and a later write to LATA would drive
+        # the pin from its old bits.
+        for n in range(4):
+            expects += ["LATA.%d = %d" % (n, st.pins[n][0]), "TRISA.%d = %d" % (n, st.pins[n][1])]
+        if st.usart:
+            expects.append("USART = " + st.usart.replace("\\", "\\\\"))
         lines += ["' EXPECT " + e for e in expects]
         return "\n".join(lines) + "\n", len(expects)
 
@@ -1304,7 +2835,9 @@ class Generator:
 def bodies(s):
     """The statement lists inside a statement, for walking and for reducing."""
     if isinstance(s, IfLine):
-        return [s.then, s.other]
+        return [s.then, s.other] + [b for _, b in s.elifs]
+    if isinstance(s, Jump):
+        return s.parts + [s.default]
     if isinstance(s, IfBlock):
         return [b for _, b in s.arms] + ([s.other] if s.other is not None else [])
     if isinstance(s, Select):
@@ -1321,9 +2854,9 @@ def walk(body):
             yield from walk(b)
 
 
-def make_program(seed, index, statements, wreg=True, avoid=()):
+def make_program(seed, index, statements, wreg=True, avoid=(), force=()):
     rng = random.Random("%d/%d" % (seed, index))
-    return Generator(rng, wreg, avoid).program(statements)
+    return Generator(rng, wreg, avoid).program(statements, force)
 
 
 # ---------------------------------------------------------------- running
@@ -1331,8 +2864,18 @@ def make_program(seed, index, statements, wreg=True, avoid=()):
 FAIL_LINE = re.compile(r"^FAIL (\S+?):(\d+): (.*)$")
 
 
+def forced_words(args, index):
+    """The CI run spreads the runnable words of the index over its programs, so that each is drawn."""
+    if not args.force_all:
+        return ()
+    words = runnable_words()
+    n = index - args.first
+    return words[n::args.programs] if 0 <= n < args.programs else ()
+
+
 def run_one(args, index, folder):
-    text, count = make_program(args.seed, index, args.statements, not args.no_wreg, args.avoid)
+    text, count = make_program(args.seed, index, args.statements, not args.no_wreg, args.avoid,
+                               forced_words(args, index))
     path = os.path.join(folder, "rnd_%d_%d.bas" % (args.seed, index))
     with open(path, "w") as f:
         f.write(text)
@@ -1352,7 +2895,7 @@ def run_one(args, index, folder):
     ok = rc == 0
     if not ok and not failed:
         failed = None     # the program did not compile or run: no value can be counted as checked
-    return index, path, text, count, ok, failed, out
+    return index, path, text, count, ok, failed, out, words_of(text.splitlines())
 
 
 def run_text(args, text, folder, name):
@@ -1377,7 +2920,7 @@ def reduce_program(args):
     """Removes statements while the program still shows one of the first mismatches."""
     rng = random.Random("%d/%d" % (args.seed, args.first))
     g = Generator(rng, not args.no_wreg, args.avoid)
-    g.program(args.statements)
+    g.program(args.statements, forced_words(args, args.first))
     folder = tempfile.mkdtemp(prefix="tarvel_reduce_")
     first, out = run_text(args, g.render(g.body)[0], folder, "reduce.bas")
     if not first:
@@ -1389,7 +2932,8 @@ def reduce_program(args):
     def still(body):
         try:
             text = g.render(body)[0]
-        except (AssertionError, IndexError):    # an index out of its loop, a stack left unbalanced
+        except (AssertionError, IndexError, LeaveBlock):    # an index out of its loop, a stack left
+            # unbalanced, a BREAK left outside its loop
             return False
         names, _ = run_text(args, text, folder, "reduce.bas")
         return bool(names and names & first)
@@ -1444,8 +2988,17 @@ def main():
     ap.add_argument("--avoid", default="", help="leave out forms, a comma-separated list of: width (width words "
                     "before elements in PUSH and GOSUB), str-index (run-time indexes inside string items), "
                     "wreg-if (WREG in a one-line IF), pow2 (products with a power of two), at100 (nothing placed "
-                    "with AT across $100)")
+                    "with AT across $100), wreg-elseif (WREG in an ELSEIF condition), wreg-select (WREG in a "
+                    "SELECT's value), wreg-text (quoted text after a WREG part in a string), macro-block (IF "
+                    "and other code with labels in macro bodies), macro-select (a macro used in a SELECT's branch: "
+                    "its body's temporaries overwrite the selector a TCASE after it tests), serial-string (a STRING "
+                    "item in HSERIN, RSIN and SERIN lists: the line's end leaves another bank selected)")
     ap.add_argument("--print", action="store_true", help="print program --first and stop")
+    ap.add_argument("--coverage", action="store_true",
+                    help="write the --programs programs without running them and print the coverage table")
+    ap.add_argument("--force-all", action="store_true",
+                    help="spread the index's runnable words over the --programs programs (each drawn at least "
+                    "once) and fail when one was not drawn: the CI run")
     ap.add_argument("--reduce", action="store_true",
                     help="remove statements of program --first while it still fails, and print it")
     args = ap.parse_args()
@@ -1453,8 +3006,16 @@ def main():
     if args.long and not args.values:
         args.values = 50000
     if args.print:
-        sys.stdout.write(make_program(args.seed, args.first, args.statements, not args.no_wreg, args.avoid)[0])
+        sys.stdout.write(make_program(args.seed, args.first, args.statements, not args.no_wreg, args.avoid,
+                                      forced_words(args, args.first))[0])
         return 0
+    if args.coverage:
+        counts = {}
+        for i in range(args.first, args.first + args.programs):
+            text = make_program(args.seed, i, args.statements, not args.no_wreg, args.avoid, forced_words(args, i))[0]
+            for w in words_of(text.splitlines()):
+                counts[w] = counts.get(w, 0) + 1
+        return 1 if coverage_table(counts) else 0
     if not args.runner or not args.dist:
         ap.error("--runner and --dist are needed to run programs")
     if args.reduce:
@@ -1463,6 +3024,7 @@ def main():
     os.makedirs(folder, exist_ok=True)
     checked = mismatched = programs = broken = 0
     failures = []
+    counts = {}
     try:
         with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
             next_index = args.first
@@ -1481,7 +3043,9 @@ def main():
                     break
                 done, pending = concurrent.futures.wait(pending, return_when=concurrent.futures.FIRST_COMPLETED)
                 for fut in done:
-                    index, path, text, count, ok, failed, out = fut.result()
+                    index, path, text, count, ok, failed, out, words = fut.result()
+                    for w in words:
+                        counts[w] = counts.get(w, 0) + 1
                     programs += 1
                     if failed is None:
                         broken += 1
@@ -1516,10 +3080,14 @@ def main():
         print(text)
         print("-" * 70)
         print(out)
+    missing = coverage_table(counts)
     print("%d programs (seed %d), %d values checked, %d mismatched, %d programs that did not run"
           % (programs, args.seed, checked, mismatched, broken))
     if failures and not args.keep:
         print("the failing programs are kept in %s_failed" % folder)
+    if missing and args.force_all:
+        print("FAIL: runnable words of the guide's index not drawn: " + " ".join(missing))
+        return 1
     return 1 if (mismatched or broken) else 0
 
 
@@ -1532,7 +3100,15 @@ if __name__ == "__main__":
 # - A division whose dividend is itself a product or a sum (the guide gives the signed rules for
 #   a DWORD's own value only), and division by a variable.
 # - LOOKUP used as a function with an index beyond its list (the statement form keeps the target).
-# - STR$ with a digit count smaller than the value's digits; DEC of a negative DWORD (SDEC is used).
+# - DEC, HEX or BIN (with or without a digit count) of a negative DWORD: SDEC, SHEX, SBIN or ISDEC,
+#   or the DWORD without its sign bit, are drawn instead.
+# - A raw byte item (HSERIN var) into a WORD or DWORD; DEC without a digit count in an input list
+#   (whether the character after the digits is read is not stated); PULSIN HIGH (whether a pulse
+#   already under way counts).
+# - STRCMP of two string variables into a WORD (the width of the difference is not stated);
+#   VAL in HEX of small letters.
+# - DELAYCS of a variable (the timing overview says a variable may be given, DELAYCS's own entry
+#   and the compiler take a constant).
 # - MID$ with a start of 0; LOOKDOWNL relations on a DWORD (the sign of the comparison is not stated).
 # - WREG after the first statement of an IF's part, or after a statement that follows it: the guide
 #   says nothing about what W holds once a statement's own code has run.
