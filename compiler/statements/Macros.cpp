@@ -340,6 +340,8 @@ bool IsMacroBodyName(const std::string& word) {
     return std::find(gBodyNames.begin(), gBodyNames.end(), name) != gBodyNames.end();
 }
 
+void ForgetMacroEndBanks() { gMacroEndBanks.clear(); }
+
 void NoteSetBankInMacroBody() {
     if (gBodyStyle == 1) gBodyKeepsBank = true;
 }
