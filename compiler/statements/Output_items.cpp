@@ -202,6 +202,8 @@ bool MacroNumberOperand(const std::string& base, bool timeoutWanted, const std::
                            target))
         return false;
     if (!destination.empty()) StoreConstantToByte(destination, "BPFH");
+    // The caller's set-up too (the STR$ string's end), after the macro's code as the channel is.
+    if (gCallSetUp.setUp) gCallSetUp.setUp(gCallSetUp.argument);
     switch (type) {
         case TypeCode::Float:
             StoreConstantToWreg(Dec(count == 255 ? 3 : count));
