@@ -58,6 +58,11 @@ DIM S24 AS STRING * 8
 DIM G27 AS BYTE
 DIM S25 AS STRING * 8
 DIM G28 AS BYTE
+DIM S26 AS STRING * 8
+DIM G29 AS BYTE
+DIM F AS FLOAT
+DIM T2 AS STRING * 4
+DIM G30 AS BYTE
 DIM W AS WORD
 DIM G21 AS BYTE
 DIM B AS BYTE
@@ -67,7 +72,8 @@ DIM LC AS BYTE
 G0 = 100 : G1 = 101 : G2 = 102 : G3 = 103 : G4 = 104 : G5 = 105 : G6 = 106 : G7 = 107
 G8 = 108 : G9 = 109 : G10 = 110 : G11 = 111 : G12 = 112 : G13 = 113 : G14 = 114 : G15 = 115
 G16 = 116 : G17 = 117 : G18 = 118 : G19 = 119 : G20 = 120 : G21 = 121 : G22 = 122
-G23 = 123 : G24 = 124 : G25 = 125 : G26 = 126 : G27 = 127 : G28 = 128
+G23 = 123 : G24 = 124 : G25 = 125 : G26 = 126 : G27 = 127 : G28 = 128 : G29 = 129 : G30 = 130
+F = 16.0 : T2 = "16"
 T = "123"
 W = 5 : B = 2
 LATB = 0 : LATC = 0
@@ -96,6 +102,8 @@ S21 = STR$(DEC ISIN 64)                  ' 127
 S22 = "c" + STR$(DEC SIZEOF T)           ' c6
 S23 = STR$(DEC LREAD8 NUMS[B])           ' 33
 S24 = STR$(DEC CREAD NUMS + 1)           ' 22 + 33 * 256 = 8470: a WORD's two bytes
+S25 = STR$(DEC SQR(F))                   ' 4: a function is printed from a WORD
+S26 = "q" + STR$(DEC2 SQR(VAL(T2, DEC)))  ' q04: VAL inside SQR, two digits
 LB = LATB : LC = LATC
 GOTO OVER
 NUMS: CDATA 11, 22, 33, 44
@@ -124,7 +132,9 @@ OVER:
 ' EXPECT S22 = "c6"
 ' EXPECT S23 = "33"
 ' EXPECT S24 = "8470"
-' EXPECT S25 = ""
+' EXPECT S25 = "4"
+' EXPECT S26 = "q04"
+' EXPECT T2 = "16"
 ' EXPECT T = "123"
 ' EXPECT W = 5
 ' EXPECT B = 2
@@ -159,3 +169,5 @@ OVER:
 ' EXPECT G26 = 126
 ' EXPECT G27 = 127
 ' EXPECT G28 = 128
+' EXPECT G29 = 129
+' EXPECT G30 = 130
