@@ -239,7 +239,8 @@ void NoteEmittedLine(const std::string& line) {
     if (line.empty() || line[0] != '\t') {
         if (IsLabelLine(line)) {
             if (LastWasSkip == 1) gSkipRun.bankMayMove = false;
-            gFallThroughDead = false;
+            // A label stands in the first column; an indented line (a table's "DB") is data.
+            if (line[0] != ' ') gFallThroughDead = false;
         }
         return;
     }
@@ -247,7 +248,9 @@ void NoteEmittedLine(const std::string& line) {
     for (size_t i = 1; i < line.size() && line[i] != ' ' && line[i] != '\t'; ++i)
         m += static_cast<char>(std::tolower(static_cast<unsigned char>(line[i])));
     if (m.empty()) return;  // a line of blanks
-    gFallThroughDead = LastWasSkip == 0 && EndsFallThrough(line, m);
+    // Data in code memory (a table after its jump) is never run: nothing falls through it.
+    const bool data = m == "db" || m == "dw" || m == "de" || m == "dt" || m == "da" || m == "data";
+    gFallThroughDead = data || (LastWasSkip == 0 && EndsFallThrough(line, m));
     const bool skip = IsSkipMnemonic(m);
     if (skip) {
         if (LastWasSkip == 0) gSkipRun = {CodeList.size() - 1, true};
@@ -435,17 +438,21 @@ void EmitDecfBnz(const std::string& name, const std::string& label, bool toFile)
     EmitBnz(label);
 }
 
+int32_t BankOnArrival(const std::string& label, int32_t whenNoWay) {
+    constexpr int32_t kNoWay = -1;
+    int32_t bank = gFallThroughDead ? kNoWay : CurrentRamBank;
+    if (const auto it = gForwardJumpBanks.find(label); it != gForwardJumpBanks.end()) {
+        bank = bank == kNoWay || bank == it->second ? it->second : 255;
+        gForwardJumpBanks.erase(it);
+    }
+    return bank == kNoWay ? whenNoWay : bank;
+}
+
 void EmitInnerLabel(const std::string& text) {
     if (!Pass4()) return;
     // The bank every way into the label agrees on, or unknown (the next banked access selects its
     // bank again).
-    constexpr int32_t kNoWay = -1;
-    int32_t bank = gFallThroughDead ? kNoWay : CurrentRamBank;
-    if (const auto it = gForwardJumpBanks.find(text); it != gForwardJumpBanks.end()) {
-        bank = bank == kNoWay || bank == it->second ? it->second : 255;
-        gForwardJumpBanks.erase(it);
-    }
-    CurrentRamBank = bank == kNoWay ? 255 : bank;
+    CurrentRamBank = BankOnArrival(text, 255);
     gInnerLabelBanks[text] = CurrentRamBank;
     EmitLine(text);
     WValueUnknown = 1;
