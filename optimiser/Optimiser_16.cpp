@@ -726,13 +726,18 @@ void ChooseForms(std::vector<Item>& items) {
         } else {
             it.form = BitJumpForm(it.address, it.target, it.sense, it.reg, it.bit);
             // The skip form skips exactly one instruction; a bit jump right behind it would
-            // become two.
+            // become two. Nor may it skip a bank select: the bank would then depend on the bit,
+            // which no pass after this one (nor the compiler's own bank record) follows; a SELECT
+            // whose last CASE was an empty range on a banked WORD had its Bc over a Movlb 0
+            // turned into a Btfss over it.
             if (it.form == BranchForm::Skip) {
                 size_t n = i + 1;
                 while (n < items.size() && items[n].kind == Item::Copy &&
                        !OccupiesProgramMemory(InstructionWord(items[n].text)))
                     ++n;
-                if (n < items.size() && items[n].kind == Item::BitJump)
+                const bool skipsBankSelect = n < items.size() && items[n].kind == Item::Copy &&
+                                             InstructionWord(items[n].text) == "MOVLB";
+                if (n < items.size() && (items[n].kind == Item::BitJump || skipsBankSelect))
                     it.form = BitJumpFormWithout(it.address, it.target, it.reg, it.bit);
             }
         }

@@ -20,6 +20,9 @@ void EmitLine(const std::string& text) {
 
 void EmitLabel(const std::string& label) {
     WValueUnknown = 1;
+    // Bank 0 after the label: selected there unless every way in has it already. A label that
+    // nothing known reaches is entered as every jump to a label is made, in bank 0.
+    if (CompilePass == 4) CurrentRamBank = BankOnArrival(label, 0);
     EmitLine(label);
     ResetRamBank();
 }

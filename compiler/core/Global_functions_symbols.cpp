@@ -772,16 +772,26 @@ uint32_t PlainNameAddress(const std::string& name, int32_t at) {
 }  // namespace
 
 uint32_t AddressOfVariable(const std::string& name, int32_t at) {
-    if (QuotedStringPending() || !IsPlainName(name)) return AddressOf(name);
+    if (!IsPlainName(name)) return AddressOf(name);
+    if (QuotedStringPending()) QuotedStringRead = 0;
     return PlainNameAddress(name, at);
 }
 
 uint32_t AddressOf(const std::string& name) {
     // A plain name is looked up directly.
-    if (!QuotedStringPending() && IsPlainName(name)) return PlainNameAddress(name, FindVariableIndex(name));
+    if (IsPlainName(name)) {
+        if (QuotedStringPending()) QuotedStringRead = 0;
+        return PlainNameAddress(name, FindVariableIndex(name));
+    }
     uint8_t type = CurrentSymbol.Type;
     int32_t address = CurrentSymbol.Address, size = CurrentSymbol.Size;
     std::string symName = CurrentSymbol.Name, value = CurrentSymbol.Value;
+    // The address of a name is never that of the quoted text the scanner has read: classified
+    // with the text pending, the name was taken for the text and its address was a stale one
+    // (after an item indexed by WREG, the Movwf TBLPTRH of a quoted text that followed was left
+    // out as a store into W). The pending text ends here as it did (a statement that wants it
+    // has classified it before it writes code).
+    if (QuotedStringPending()) QuotedStringRead = 0;
     ClassifyOperand(0, name);
     uint32_t a = static_cast<uint32_t>(CurrentSymbol.Address);
     CurrentSymbol.Type = type;

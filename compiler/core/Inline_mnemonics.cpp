@@ -10,6 +10,7 @@
 #include "compiler/core/Main.h"
 #include "compiler/emitter/Mnemonics.h"
 #include "compiler/emitter/Moves.h"
+#include "compiler/statements/Macros.h"
 #include "compiler/statements/Statements.h"
 
 namespace compiler {
@@ -404,6 +405,7 @@ void CompileLateMnemonic() {
     }
     if (CommandWord == "SET_BANK") {
         EmitSourceLineMarker();
+        NoteSetBankInMacroBody();
         PeekWord();
         std::string name = word;
         CurrentSymbol.Type = TypeCode::None;

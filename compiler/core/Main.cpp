@@ -13,6 +13,7 @@
 #include "compiler/emitter/Held_resources.h"
 #include "compiler/emitter/Mnemonics.h"
 #include "compiler/expressions/Variable_counter.h"
+#include "compiler/statements/Macros.h"
 #include "compiler/statements/Statements.h"
 #include "platform/AnsiText.h"
 #include "platform/Files.h"
@@ -230,6 +231,7 @@ void ResetCompilerState() {
     DuplicateLabelCount = 0;
     SymbolTableOverflowReported = 0;
     MacroTable.assign(kMacroTableSize, MacroEntry());
+    ForgetMacroEndBanks();
     CurrentMacroReturnType = 1;
     ResetSymbolIndexes();
     ForgetDeviceBitNames();

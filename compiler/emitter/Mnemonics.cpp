@@ -75,10 +75,12 @@ void Plain(const char* line, bool makesUnknown) {
 }
 
 void RestoreLabelBank(const std::string& label);
+void NoteJumpTo(const std::string& label);
 
 void Branch(const char* marker, const char* mnemonic, const std::string& label) {
     if (!Pass4()) return;
     RestoreLabelBank(label);
+    NoteJumpTo(label);
     WValueUnknown = 1;
     if (OptimiserLevel != 0)
         EmitLine(std::string("NOP;[") + marker + "@] " + label);
@@ -192,25 +194,63 @@ void RestoreLabelBank(const std::string& label) {
     WriteBankSelect(static_cast<uint32_t>(it->second), true);
 }
 
+// The banks of the jumps written so far to each inner label not placed yet: the one bank they all
+// had, or 255 when they differ. The label then takes the bank every way into it agrees on (the
+// jumps and the line before it, unless that line is a jump nothing skips), or unknown: a string
+// read whose carriage-return branch came in bank 0 while the loop above it ended in bank 2 wrote
+// the next banked variable in bank 0.
+std::unordered_map<std::string, int32_t> gForwardJumpBanks;
+// True when the last instruction line is a jump or return that no skip guards: nothing falls
+// through to the line after it.
+bool gFallThroughDead = false;
+
+void NoteJumpTo(const std::string& label) {
+    if (label.empty() || label[0] == '$' || gInnerLabelBanks.count(label) != 0) return;
+    const auto [it, added] = gForwardJumpBanks.emplace(label, CurrentRamBank);
+    if (!added && it->second != CurrentRamBank) it->second = 255;
+}
+
+// An instruction after which control never falls through, as the lower-case mnemonic (or the
+// placeholder line).
+bool EndsFallThrough(const std::string& line, const std::string& m) {
+    if (line.rfind("NOP;", 0) == 0)
+        return line.rfind("NOP;[BRA@]", 0) == 0 || line.rfind("NOP;[GOTO@]", 0) == 0 ||
+               line.rfind("NOP;@USE@_GOTO", 0) == 0;
+    return m == "bra" || m == "goto" || m == "f@jump" || m == "return" || m == "retfie" || m == "retlw" ||
+           m == "reset";
+}
+
 }  // namespace
 
-void ForgetInnerLabelBanks() { gInnerLabelBanks.clear(); }
+void ForgetInnerLabelBanks() {
+    gInnerLabelBanks.clear();
+    gForwardJumpBanks.clear();
+    gFallThroughDead = false;
+}
 
 void NoteEmittedLine(const std::string& line) {
     // Only instruction lines (a tab first) or placeholders count; labels, "ram_bank = " lines and
     // listing switches leave the skip state alone (a label after a skip pins the run in place).
     if (line.rfind("NOP;", 0) == 0) {
+        gFallThroughDead = LastWasSkip == 0 && EndsFallThrough(line, "");
         LastWasSkip = 0;
         return;
     }
     if (line.empty() || line[0] != '\t') {
-        if (LastWasSkip == 1 && IsLabelLine(line)) gSkipRun.bankMayMove = false;
+        if (IsLabelLine(line)) {
+            if (LastWasSkip == 1) gSkipRun.bankMayMove = false;
+            // A label stands in the first column; an indented line (a table's "DB") is data.
+            if (line[0] != ' ') gFallThroughDead = false;
+        }
         return;
     }
     std::string m;
     for (size_t i = 1; i < line.size() && line[i] != ' ' && line[i] != '\t'; ++i)
         m += static_cast<char>(std::tolower(static_cast<unsigned char>(line[i])));
     if (m.empty()) return;  // a line of blanks
+    // Data in code memory (a table after its jump) is never run: nothing falls through it.
+    const bool data = m == "db" || m == "dw" || m == "de" || m == "dt" || m == "da" || m == "data";
+    gFallThroughDead = data || (LastWasSkip == 0 && EndsFallThrough(line, m));
     const bool skip = IsSkipMnemonic(m);
     if (skip) {
         if (LastWasSkip == 0) gSkipRun = {CodeList.size() - 1, true};
@@ -398,8 +438,21 @@ void EmitDecfBnz(const std::string& name, const std::string& label, bool toFile)
     EmitBnz(label);
 }
 
+int32_t BankOnArrival(const std::string& label, int32_t whenNoWay) {
+    constexpr int32_t kNoWay = -1;
+    int32_t bank = gFallThroughDead ? kNoWay : CurrentRamBank;
+    if (const auto it = gForwardJumpBanks.find(label); it != gForwardJumpBanks.end()) {
+        bank = bank == kNoWay || bank == it->second ? it->second : 255;
+        gForwardJumpBanks.erase(it);
+    }
+    return bank == kNoWay ? whenNoWay : bank;
+}
+
 void EmitInnerLabel(const std::string& text) {
     if (!Pass4()) return;
+    // The bank every way into the label agrees on, or unknown (the next banked access selects its
+    // bank again).
+    CurrentRamBank = BankOnArrival(text, 255);
     gInnerLabelBanks[text] = CurrentRamBank;
     EmitLine(text);
     WValueUnknown = 1;
@@ -497,6 +550,7 @@ void GotoLabel(const std::string& label) { EmitGoto(label); }
 void EmitFarJump(const std::string& label) {
     if (!Pass4()) return;
     RestoreLabelBank(label);
+    NoteJumpTo(label);
     WValueUnknown = 1;
     if (OptimiserLevel != 0)
         EmitLine("NOP;@USE@_GOTO " + label);
@@ -577,12 +631,15 @@ void EmitJumpOnBit(uint8_t sense, const std::string& name, uint8_t bit, const st
         SkipForSense(sense, name, bit);
         EmitBsf("STATUS", 3);
         ResetRamBank();
-        if (SinglePageModel || SmallMicroModel)
+        if (SinglePageModel || SmallMicroModel) {
             EmitBov(label);
-        else if (OptimiserLevel != 0)
-            EmitLine("NOP;@USE@_TGOTO 1,STATUS,3," + label);
-        else
-            MacroLine("\tG@oto " + label);
+        } else {
+            NoteJumpTo(label);
+            if (OptimiserLevel != 0)
+                EmitLine("NOP;@USE@_TGOTO 1,STATUS,3," + label);
+            else
+                MacroLine("\tG@oto " + label);
+        }
     } else if (IsBankedAddress(a)) {
         SelectRamBank(name);
         if (shortForm) {
@@ -599,13 +656,16 @@ void EmitJumpOnBit(uint8_t sense, const std::string& name, uint8_t bit, const st
         if (shortForm) {
             ShortJumpOnBit(sense, name, bit, label);
         } else if (OptimiserLevel != 0) {
+            NoteJumpTo(label);
             EmitLine("NOP;@USE@_TGOTO " + Dec(sense) + "," + name + "," + Dec(bit) + "," + label);
         } else {
             SkipForSense(sense, name, bit);
-            if (SinglePageModel)
+            if (SinglePageModel) {
                 EmitBra(label);
-            else
+            } else {
+                NoteJumpTo(label);
                 MacroLine("\tGo@to " + label);
+            }
         }
     }
 }

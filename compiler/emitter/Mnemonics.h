@@ -106,6 +106,10 @@ void EmitDecfBnz(const std::string& name, const std::string& label, bool toFile)
 // An inner label: W unknown; the bank selected here is recorded, and a branch back to the label
 // selects it again first (ForgetInnerLabelBanks at the start of a pass).
 void EmitInnerLabel(const std::string& text);
+// The bank every way into a label about to be placed agrees on: the jumps written to it so far and
+// the line before it (unless that is a jump or return no skip guards); 255 when they differ,
+// `whenNoWay` when nothing is known to reach it. Forgets the label's jumps.
+int32_t BankOnArrival(const std::string& label, int32_t whenNoWay);
 void ForgetInnerLabelBanks();
 void EmitNothing();
 

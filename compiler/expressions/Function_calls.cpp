@@ -4,7 +4,10 @@
 // COUNTER/COUNT ...), and so do the statement words REPEAT and UNTIL with SIN and COS: handed to
 // the dispatcher they compile as SIN and COS.
 #include "compiler/control/Lookup_lookdown.h"
+#include <optional>
+
 #include "compiler/core/Global_functions.h"
+#include "compiler/emitter/Held_resources.h"
 #include "compiler/expressions/Function_compilers.h"
 #include "compiler/expressions/Parser.h"
 #include "compiler/expressions/Variable_counter.h"
@@ -113,12 +116,23 @@ void CompileRoutedFunction(const FunctionRoute& route, const std::string& word, 
         // kind: refuse rather than compile nothing.
         ReportError(1, "'" + word + "' is not supported. Use FIX8_8MUL or FIX8_8DIV, or the ordinary operators on "
                        "the 8.8 WORD values");
-    } else if (route.leading) {
-        route.leading(route.value, typeCode, targetName, bitNumber);
-    } else if (route.target) {
-        route.target(typeCode, targetName, bitNumber);
-    } else if (route.name) {
-        route.name(targetName);
+    } else {
+        // The function is a part of the statement around it: its code and the routines it calls
+        // (VAL, LEN and STRCMP point FSR0 at their string, PULSIN and COUNTER at the pin's port,
+        // GETBIT at its variable) may move the pointers, TBLPTR and PROD, so whatever of these a
+        // part around it holds (FSR0 at a string's next character, inside a STR$ item) is kept
+        // across the call. Nothing is written for what no part holds.
+        const StatementPart part("a function's code");
+        std::optional<ResourceKeep> keeps[5];
+        const Resource kept[5] = {Resource::Fsr0, Resource::Fsr1, Resource::Fsr2, Resource::Tblptr, Resource::Prod};
+        for (int k = 0; k < 5; ++k) keeps[k].emplace(kept[k]);
+        if (route.leading)
+            route.leading(route.value, typeCode, targetName, bitNumber);
+        else if (route.target)
+            route.target(typeCode, targetName, bitNumber);
+        else if (route.name)
+            route.name(targetName);
+        for (int k = 4; k >= 0; --k) keeps[k].reset();
     }
     FunctionWordInProgress = outerWord;
 }

@@ -263,6 +263,10 @@ std::optional<uint32_t> WideExtremeConstant(const OperandSlotRecord& o, int32_t 
 // settle a whole operation: MAX is the constant, MIN the other operand (every BYTE, WORD or BIT
 // is below it). An intermediate written into a DWORD temporary was a DWORD operand to the next
 // MAX or MIN, and B1 MAX 70000 MIN W1 was refused. True when the operation is settled.
+// True when the last operation was settled while compiling: its value is one of its operands (a
+// variable of the program) or a constant, which no code has written.
+bool gLastOperationSettled = false;
+
 bool SettleWideExtreme(int32_t code) {
     const bool max = R().OperatorNumber == 15;
     if (!max && R().OperatorNumber != 16) return false;
@@ -272,6 +276,7 @@ bool SettleWideExtreme(int32_t code) {
     if (!wx && !wy) return false;
     // The operation's value becomes the accumulated operand.
     const auto settle = [](const std::string& name, int32_t type, int32_t bit) {
+        gLastOperationSettled = true;
         AccumulatedOperandRecord& a = AccumulatedOperand;
         a.Name = name;
         a.TypeCode = type;
@@ -337,6 +342,7 @@ void EmitOperation(int32_t number, const char* text) {
     if (DiagnosticState.LineHasError && CompilePass == 3) return;
     R().OperatorNumber = number;
     R().OperatorText = text;
+    gLastOperationSettled = false;
     const int32_t n = R().OperandCount;
     if (n <= 2) {
         SetOperand2FromAccumulated();
@@ -684,7 +690,10 @@ void ParseFactor() {
         ParseShift();
         ExpectExprChar(')');
         if (kept == '-' || kept == '~') {
-            if (R().OperationIndex > before) {
+            // A value the bracket's operations wrote is signed where it lies; one they settled
+            // while compiling is an operand of the program (B2 MIN 70000 is B2) or a constant, and
+            // takes its sign like any operand, in a copy: -(B2 MIN 70000) turned B2 into 255.
+            if (R().OperationIndex > before && !gLastOperationSettled) {
                 SignComputedValue(kept);
             } else {
                 a.Sign = kept;

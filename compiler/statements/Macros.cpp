@@ -5,12 +5,15 @@
 //
 // The RAM bank across a macro: a body declared with MACRO is compiled from bank 0, its calls
 // select bank 0 before the invocation and the body ends (and leaves at EXITM) in bank 0, so the
-// caller's bank 0 holds after it. A body declared with MACRO- is entered in whatever bank its
-// caller had, so it is compiled from an unknown bank and its callers forget their bank after it.
+// caller's bank 0 holds after it; a MACRO body with SET_BANK instead ends in the bank it leaves
+// selected, and its calls know that bank after it. A body declared with MACRO- is entered in
+// whatever bank its caller had, so it is compiled from an unknown bank and its callers forget
+// their bank after it.
 #include "compiler/statements/Macros.h"
 
 #include <algorithm>
 #include <cctype>
+#include <unordered_map>
 #include <vector>
 
 #include "compiler/core/Global_functions.h"
@@ -34,6 +37,19 @@ constexpr int32_t kUnknownBank = 255;
 
 // The style of the body being compiled: 1 MACRO, 0 MACRO-, -1 outside any body.
 int gBodyStyle = -1;
+
+// A MACRO body with SET_BANK keeps the bank it leaves selected: a SET_BANK before the end (for
+// "@" lines after the call) was undone by the bank-0 select that ends every other MACRO body,
+// and the "@ movwf" after the call wrote bank 0. While such a body is compiled, gBodyKeepsBank is
+// set and gBodyEndBank joins the banks of its ways out (EXITM and ENDM; 255 when they differ).
+// gMacroEndBanks holds, for each such macro by name, the bank its calls leave selected.
+bool gBodyKeepsBank = false;
+int32_t gBodyEndBank = -1;  // -1: no way out yet
+std::unordered_map<std::string, int32_t> gMacroEndBanks;
+
+void JoinBodyEndBank() {
+    gBodyEndBank = gBodyEndBank < 0 || gBodyEndBank == CurrentRamBank ? CurrentRamBank : 255;
+}
 
 // The names the body being compiled gives its own assembler symbols: its parameters and its
 // #LOCAL names, in upper case.
@@ -216,18 +232,29 @@ void LocaliseCompilerLabels(size_t bodyStart) {
     CodeList.lines.insert(CodeList.lines.begin() + static_cast<std::ptrdiff_t>(bodyStart), lines.begin(), lines.end());
 }
 
-// After a call the bank is what the body's style promises.
-void BankAfterCall(uint8_t style) {
-    if (style == 1)
-        ResetRamBank();
-    else
+// After a call the bank is what the body's style promises, or the one a MACRO body with SET_BANK
+// leaves selected (written in the "ram_bank" line, as SET_BANK writes it).
+void BankAfterCall(uint8_t style, const std::string& macroName) {
+    if (style != 1) {
         CurrentRamBank = kUnknownBank;
+        return;
+    }
+    const auto kept = gMacroEndBanks.find(UpperName(macroName));
+    if (kept == gMacroEndBanks.end()) {
+        ResetRamBank();
+        return;
+    }
+    CurrentRamBank = kept->second;
+    if (CompilePass == 4) EmitLine("ram_bank = " + Dec(CurrentRamBank));
 }
 
 }  // namespace
 
 void CompileMacroDefinition(const std::string& macroName, int32_t lineNumberPlus1) {
     if (BlockNestingTooDeep()) return;
+    // The name as the header gave it: the caller's text is the scanner's, which the body's lines
+    // overwrite.
+    const std::string name = UpperName(macroName);
     const uint8_t style = MacroStyle(macroName);
     const int32_t savedBank = CurrentRamBank;
     CurrentRamBank = style == 1 ? 0 : kUnknownBank;
@@ -294,18 +321,31 @@ void CompileMacroDefinition(const std::string& macroName, int32_t lineNumberPlus
 
     const int savedStyle = gBodyStyle;
     std::vector<std::string> savedNames = std::move(gBodyNames);
+    const bool savedKeeps = gBodyKeepsBank;
+    const int32_t savedEnd = gBodyEndBank;
     gBodyStyle = style;
     gBodyNames.clear();
+    gBodyKeepsBank = false;
+    gBodyEndBank = -1;
     for (const std::string& n : names) gBodyNames.push_back(UpperName(n));
     ++SourceLineIndex;
     CommandWord.clear();
     CompileLinesUntilTerminator("");
     gBodyStyle = savedStyle;
     gBodyNames = std::move(savedNames);
+    const bool keepsBank = style == 1 && gBodyKeepsBank;
+    if (keepsBank) JoinBodyEndBank();
+    const int32_t endBank = gBodyEndBank;
+    gBodyKeepsBank = savedKeeps;
+    gBodyEndBank = savedEnd;
+    if (keepsBank)
+        gMacroEndBanks[name] = endBank;
+    else
+        gMacroEndBanks.erase(name);
 
     if (CommandWord == "ENDM") {
         LocaliseCompilerLabels(bodyStart);
-        if (style == 1) ResetRamBank();
+        if (style == 1 && !keepsBank) ResetRamBank();
         EmitNolistDirective();
         EmitLine("\tEndm");
         WValueUnknown = 1;
@@ -332,8 +372,19 @@ bool IsMacroBodyName(const std::string& word) {
     return std::find(gBodyNames.begin(), gBodyNames.end(), name) != gBodyNames.end();
 }
 
+void ForgetMacroEndBanks() { gMacroEndBanks.clear(); }
+
+void NoteSetBankInMacroBody() {
+    if (gBodyStyle == 1) gBodyKeepsBank = true;
+}
+
 void CompileExitm() {
-    if (gBodyStyle == 1) ResetRamBank();
+    // A body that keeps its bank leaves here in the bank it has (joined with its other ways
+    // out); the other MACRO bodies in bank 0.
+    if (gBodyStyle == 1) {
+        if (!gBodyKeepsBank) ResetRamBank();
+        JoinBodyEndBank();
+    }
     EmitNolistDirective();
     EmitLine("\tExitm");
     EmitListDirective();
@@ -390,7 +441,7 @@ void ExpandMacroCall(int mode, const std::string& macroName, uint8_t typeCode,
         std::string invocation = "\t" + macroName + " 0";
         for (size_t k = 2; k <= limit; ++k) invocation += ",0";
         EmitLine(invocation);
-        BankAfterCall(style);
+        BankAfterCall(style, macroName);
         CurrentSymbol.Type = savedType;
         EmitListDirective();
         return;
@@ -448,7 +499,7 @@ void ExpandMacroCall(int mode, const std::string& macroName, uint8_t typeCode,
     EmitNolistDirective();
     EmitLine(invocation);
     EmitListDirective();
-    BankAfterCall(style);
+    BankAfterCall(style, macroName);
     CurrentSymbol.Type = savedType;
     WValueUnknown = 1;
     EmitListDirective();

@@ -32,6 +32,12 @@ void CompileExitm();
 // True while the lines of a macro body are compiled (its parameter names are the assembler's).
 bool InMacroBody();
 
+// SET_BANK in the body being compiled (nothing outside a body): a body declared with MACRO then
+// ends in the bank it leaves selected instead of bank 0, and its calls know that bank after it.
+void NoteSetBankInMacroBody();
+// A new compile: no macro body's end bank known.
+void ForgetMacroEndBanks();
+
 // True when the word (any case, blanks around it ignored) names one of the assembler symbols of
 // the body being compiled: a parameter of its header or a #LOCAL name. False outside a body.
 bool IsMacroBodyName(const std::string& word);

@@ -77,6 +77,14 @@ void CallEntry(const std::string& entry, bool timeoutWanted, const std::string& 
     TimeoutJump(timeoutWanted, timeoutLabel);
 }
 
+// The open set-up of the caller (NumberCallSetUp), or none.
+struct CallSetUp {
+    void (*setUp)(const std::string&) = nullptr;
+    std::string argument;
+    bool written = false;
+};
+CallSetUp gCallSetUp;
+
 void CountStep(uint8_t count) {
     UseSystemVariable("GEN4H");
     if (count == 255)
@@ -194,6 +202,8 @@ bool MacroNumberOperand(const std::string& base, bool timeoutWanted, const std::
                            target))
         return false;
     if (!destination.empty()) StoreConstantToByte(destination, "BPFH");
+    // The caller's set-up too (the STR$ string's end), after the macro's code as the channel is.
+    if (gCallSetUp.setUp) gCallSetUp.setUp(gCallSetUp.argument);
     switch (type) {
         case TypeCode::Float:
             StoreConstantToWreg(Dec(count == 255 ? 3 : count));
@@ -217,8 +227,51 @@ bool MacroNumberOperand(const std::string& base, bool timeoutWanted, const std::
 }
 
 // The common part of both families.
+bool NumberOperandLoaded(const std::string& base, bool isSigned, bool timeoutWanted, const std::string& timeoutLabel,
+                         const std::string& destination, uint8_t count);
+
+// The digit count (GEN4H) and the caller's set-up are written after the operand's code when a
+// function stands among its words: a function's routine may use the same registers (VAL leaves
+// GEN4H and RPFH changed: STR$(DEC VAL(T, DEC)) gave "3" without its count, "00123" with it).
+bool gLateSetUp = false;
+bool gSetUpDone = false;
+
+void EarlySetUp(uint8_t count, bool withCount) {
+    gSetUpDone = false;
+    if (gLateSetUp) return;
+    if (withCount) CountStep(count);
+    if (gCallSetUp.setUp && !gCallSetUp.written) gCallSetUp.setUp(gCallSetUp.argument);
+    gSetUpDone = true;
+}
+
+// After the operand's code; `inW`: the operand's value is in W, kept across the set-up.
+void LateSetUp(uint8_t count, bool withCount, bool inW) {
+    if (gSetUpDone || !gLateSetUp) return;
+    std::string saved;
+    if (inW) {
+        saved = PushTempVariable(TypeCode::Byte);
+        EmitMovwf(saved);
+    }
+    if (withCount) CountStep(count);
+    if (gCallSetUp.setUp) gCallSetUp.setUp(gCallSetUp.argument);
+    if (inW) {
+        EmitMovfToW(saved);
+        PopTempVariable();
+    }
+    gSetUpDone = true;
+}
+
 bool NumberOperand(const std::string& base, bool isSigned, bool timeoutWanted, const std::string& timeoutLabel,
                    const std::string& destination, uint8_t count) {
+    const bool outerLate = gLateSetUp, outerDone = gSetUpDone;
+    const bool ok = NumberOperandLoaded(base, isSigned, timeoutWanted, timeoutLabel, destination, count);
+    gLateSetUp = outerLate;
+    gSetUpDone = outerDone;
+    return ok;
+}
+
+bool NumberOperandLoaded(const std::string& base, bool isSigned, bool timeoutWanted, const std::string& timeoutLabel,
+                         const std::string& destination, uint8_t count) {
     if (SkipBlanks() == ',') ++S().Pos;
     if (SkipBlanks() == '{') return MacroNumberOperand(base, timeoutWanted, timeoutLabel, destination, count);
     std::string peeked;
@@ -279,21 +332,24 @@ bool NumberOperand(const std::string& base, bool isSigned, bool timeoutWanted, c
         S().Pos = start;
     }
 
+    gLateSetUp = size == Size::Function || ExpressionScanFlags.UnfoldableFunction != 0;
     switch (size) {
         case Size::Function: {
-            CountStep(count);
+            EarlySetUp(count, true);
             Use({"PP2", "PP2H"});
             ReadWord();
             if (!CompileFunctionCall(peeked, TypeCode::Word, "PP2", 0)) {
                 ReportError(1, "Incorrect use of command " + peeked);
                 return false;
             }
+            LateSetUp(count, true, false);
             CallEntry(base, timeoutWanted, timeoutLabel);
             return true;
         }
         case Size::Byte:
-            if (count != 255) CountStep(count);
+            EarlySetUp(count, count != 255);
             if (!LoadCommandArgument(TypeCode::Wreg, "", 0)) return false;
+            LateSetUp(count, count != 255, true);
             CallEntry(base + (count == 255 ? "b" : "c"), timeoutWanted, timeoutLabel);
             return true;
         case Size::Word: {
@@ -301,24 +357,27 @@ bool NumberOperand(const std::string& base, bool isSigned, bool timeoutWanted, c
             if (lowByteOnly) {
                 // The digits asked for lie in the low byte: the byte entry is enough. The signed
                 // entries take the sign of that byte, so they print without a width.
-                if (!isSigned) CountStep(count);
+                EarlySetUp(count, !isSigned);
                 if (!LoadCommandArgument(TypeCode::Wreg, "", 0)) return false;
+                LateSetUp(count, !isSigned, true);
                 CallEntry(base + (isSigned ? "b" : "c"), timeoutWanted, timeoutLabel);
                 return true;
             }
-            CountStep(count);
+            EarlySetUp(count, true);
             if (!LoadCommandArgument(TypeCode::Word, "PP2", 0)) return false;
+            LateSetUp(count, true, false);
             CallEntry(base, timeoutWanted, timeoutLabel);
             return true;
         }
         case Size::Dword:
-            CountStep(count);
+            EarlySetUp(count, true);
             UseDwordWork();
             if (isDec) {
                 for (const char* b : {"PP0", "PP1", "PP2", "PPZ"}) UseParts(b);
                 Use({"PP3", "PP3H"});
             }
             if (!LoadCommandArgument(TypeCode::Dword, "PP7", 0)) return false;
+            LateSetUp(count, true, false);
             CallEntry(base + "32", timeoutWanted, timeoutLabel);
             return true;
         case Size::Float:
@@ -331,7 +390,8 @@ bool NumberOperand(const std::string& base, bool isSigned, bool timeoutWanted, c
         }
         // A float variable under HEX or BIN shows its bit pattern ("-": the negated value as an
         // integer, "~": the complemented pattern).
-        CountStep(count);
+        gLateSetUp = false;
+        EarlySetUp(count, true);
         UseDwordWork();
         const char sign = SkipSignPrefix();
         ReadDottedWord();
@@ -362,7 +422,9 @@ bool NumberOperand(const std::string& base, bool isSigned, bool timeoutWanted, c
         }
         S().Pos = start;
     }
+    EarlySetUp(count, false);
     if (!LoadCommandArgument(TypeCode::Float, target, 0)) return false;
+    LateSetUp(count, false, false);
     StoreConstantToWreg(Dec(count == 255 ? 3 : count));
     CallEntry("out@float", timeoutWanted, timeoutLabel);
     return true;
@@ -636,5 +698,11 @@ bool EmitCharacterOutput(bool timeoutWanted, const std::string& timeoutLabel, co
     TimeoutJump(timeoutWanted, timeoutLabel);
     return true;
 }
+
+NumberCallSetUp::NumberCallSetUp(void (*setUp)(const std::string&), std::string argument, bool written) {
+    gCallSetUp = {setUp, std::move(argument), written};
+}
+
+NumberCallSetUp::~NumberCallSetUp() { gCallSetUp = {}; }
 
 }  // namespace compiler

@@ -15,6 +15,20 @@ extern bool ChannelCodeLoaded;
 // Loads BPFH with the destination code once per statement.
 void LoadChannelCode(int code);
 
+// A set-up of the number routine's registers that the item's caller wants right before the call
+// (STR$ points RPFH at the end of its string), open for the scope. With a function among the
+// operand's words it is written after the operand's code, which may use the same registers (VAL
+// moves RPFH and GEN4H); otherwise before it, where the caller had it. `written` says the caller
+// has written it once already (in front of a prefix character): then it is written again only
+// after a function.
+class NumberCallSetUp {
+public:
+    NumberCallSetUp(void (*setUp)(const std::string&), std::string argument, bool written);
+    ~NumberCallSetUp();
+    NumberCallSetUp(const NumberCallSetUp&) = delete;
+    NumberCallSetUp& operator=(const NumberCallSetUp&) = delete;
+};
+
 // A macro used as a value in an output item is written in braces: "{" name parameters "}".
 // ReadBracedMacroName consumes the "{" and the name, which must be a macro (else "not found" is
 // reported); CurrentMacroReturnType then holds its declared type. ExpandBracedMacro compiles the

@@ -434,10 +434,12 @@ bool CompileStrConversion(const std::string& end, const std::string& destination
     PeekLetters();
     const std::string letters = S().WordBuffer;
     UseSystemVariables({"BPFH", "RPFH"});
-    // Characters go to FSR0 through the RAM channel of "ch@snd", which stops at `end`.
-    auto channel = [&] {
+    // Characters go to FSR0 through the RAM channel of "ch@snd", which stops at `end`. A function
+    // in the number's expression may use RPFH too: the number item then writes the channel again
+    // after the function's code.
+    auto channel = [](const std::string& stop) {
         LoadChannelCode(2);
-        EmitMovlw("low (" + end + ")");
+        EmitMovlw("low (" + stop + ")");
         EmitMovwf("RPFH");
         Require(kRamChannel);
         Require(kChSnd);
@@ -445,7 +447,7 @@ bool CompileStrConversion(const std::string& end, const std::string& destination
     bool ok = false;
     if (letters == "DEC" || letters == "SDEC" || letters == "HEX" || letters == "SHEX" || letters == "BIN" ||
         letters == "SBIN") {
-        channel();
+        const NumberCallSetUp setUp(channel, end, false);
         const bool isSigned = letters[0] == 'S';
         const char kind = letters.back() == 'C' ? 'D' : letters.back() == 'X' ? 'H' : 'B';
         if (kind == 'D') ok = isSigned ? EmitSignedDecNumberOutput(false, "", "2") : EmitDecNumberOutput(false, "", "2");
@@ -453,7 +455,8 @@ bool CompileStrConversion(const std::string& end, const std::string& destination
         if (kind == 'B') ok = isSigned ? EmitSignedBinNumberOutput(false, "", "2") : EmitBinNumberOutput(false, "", "2");
     } else if (letters == "IDEC" || letters == "ISDEC" || letters == "IHEX" || letters == "ISHEX" ||
                letters == "IBIN" || letters == "ISBIN") {
-        channel();
+        channel(end);
+        const NumberCallSetUp setUp(channel, end, true);
         const char kind = letters.back() == 'C' ? 'D' : letters.back() == 'X' ? 'H' : 'B';
         EmitMovlw(kind == 'B' ? "37" : kind == 'H' ? "36" : "35");
         EmitLibraryCall("ch@snd");

@@ -150,6 +150,25 @@ TEST(OptimiserRebuild, TheSkipFormIsNotUsedOverABitJump) {
               "After\n        END\n");
 }
 
+// A bit jump over one instruction is a skip of it, but never of a bank select: the bank after it
+// would depend on the bit.
+TEST(OptimiserRebuild, TheSkipFormIsNotUsedOverABankSelect) {
+    struct Case {
+        const char* between;
+        const char* rebuilt;
+    } cases[] = {
+        {"        MOVLW 5", "        BTFSS STATUS,0\n        MOVLW 5\nAfter\n        END\n"},
+        {"        MOVLB 0", "        BC After\n        MOVLB 0\nAfter\n        END\n"},
+        {"        movlb 2 ; the bank", "        BC After\n        movlb 2 ; the bank\nAfter\n        END\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.between);
+        std::string listing = opttest::Listing(
+            {Code(0, "NOP;@USE@_TGOTO 1,STATUS,0,After"), Code(2, c.between), Code(4, "After")}, {{"After", 4}});
+        EXPECT_EQ(Rebuilt(listing, 2), c.rebuilt);
+    }
+}
+
 TEST(OptimiserRebuild, EmptyListingAndMalformedPlaceholdersFail) {
     bool ok = true;
     Rebuilt(opttest::Listing({}, {{"X", 0}}), 1, &ok);
