@@ -22,6 +22,8 @@ DIM R6 AS BYTE
 DIM R7 AS WORD
 DIM R8 AS BYTE
 DIM R9 AS BYTE
+DIM R10 AS BYTE
+DIM R11 AS BYTE
 DIM AR[3] AS WORD
 DIM SA AS STRING * 8
 DIM SB AS STRING * 8
@@ -56,6 +58,13 @@ ENDM
 MACP MACRO P
   AR[2] = C - B + W
   LOADPARAMETER PRM_1, WORD, P, W2
+ENDM
+
+' A value macro: its result goes into a temporary the statement holds, and the body computes first.
+MV MACRO \ BYTE
+  AR[1] = C - B + W
+@ movlw 71
+@ movff WREG, RETURN_VAR
 ENDM
 
 GUARDA = 170 : GUARDB = 85
@@ -127,6 +136,12 @@ ENDIF
 
 IF SS = "ABCDAB" THEN R9 = 9
 
+' A value macro in conditions, after an expression on the left, and as an element's value.
+IF B + C = MV THEN R10 = 1
+IF AR[1] + 10 = MV THEN R10 = R10 + 2
+AR[0] = MV
+R11 = AR[0]
+
 ' EXPECT GUARDA = 170
 ' EXPECT GUARDB = 85
 ' EXPECT R1 = 2
@@ -141,4 +156,6 @@ IF SS = "ABCDAB" THEN R9 = 9
 ' EXPECT AR[2] = 1061
 ' EXPECT Q = 12
 ' EXPECT R9 = 9
+' EXPECT R10 = 3
+' EXPECT R11 = 71
 END
