@@ -19,6 +19,7 @@
 #include "compiler/expressions/String_functions.h"
 #include "compiler/library/Library_18.h"
 #include "compiler/statements/Declare.h"
+#include "compiler/statements/Macros.h"
 #include "compiler/statements/Device_io.h"
 #include "compiler/statements/Statements.h"
 #include "platform/AnsiText.h"
@@ -368,6 +369,7 @@ void ResetPassState() {
     LoopTempVariableCounter = 0;
     KeptLoopTempCounter = 0;
     if (CompilePass == 1) ForgetLoopBodyCalls();
+    StartMacroPass();
     ReadDataState = 0;
 
     InAsmBlock = 0;

@@ -13,7 +13,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "compiler/core/Global_functions.h"
@@ -62,6 +64,79 @@ std::string UpperName(const std::string& text) {
     std::string name = text.substr(b, e - b + 1);
     for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return name;
+}
+
+// The temporaries a body writes are the ones no use of it holds.
+//
+// A body is compiled once, where the macro is defined, and every use runs that code. A use stands
+// inside a statement that may still hold temporaries at that moment: a SELECT's selector, an IF's
+// or a FOR's operand, the temporary the macro's result goes into, the computed values of its own
+// parameters, the temporaries of an enclosing body. A body whose temporaries started at
+// "KVP#VAR0" wrote over them, and the statement went on with the body's value. So every body takes
+// its temporaries ("KVP#VAR" and the temporary strings) from above the deepest that any of its
+// uses holds: its base.
+//
+// A use inside another body holds the enclosing body's base as well, so the bases are solved
+// together: base(M) = the most, over the uses of M, of base(the enclosing body, 0 at the top) + the
+// temporaries that use holds above it. Each pass records the uses; passes 2 and 3 compile their
+// bodies from the bases the passes before them recorded, and the last pass keeps the bases of
+// pass 3 (it declares no new variable). A use in the last pass that holds more than its
+// macro's base stops the compile with an internal error: it cannot happen when every pass reads
+// the same program, and nothing is written wrong in silence if it did.
+struct TemporaryDepths {
+    int32_t temps = 0;    // "KVP#VAR" temporaries
+    int32_t strings = 0;  // temporary strings
+};
+
+// Per use: (macro, enclosing body or "") -> the most that use holds above the enclosing base.
+std::map<std::pair<std::string, std::string>, TemporaryDepths> gMacroUses;
+// Per macro: the depth its body's temporaries start at.
+std::map<std::string, TemporaryDepths> gBodyBases;
+// The body being compiled ("" outside any) and its base.
+std::string gBodyMacro;
+TemporaryDepths gBodyBase;
+
+// The bases from the uses recorded so far. A chain of bodies using one another is solved in as
+// many rounds as it is long; a macro that uses itself never settles, and is stopped after a bound
+// (its expansion cannot end in the assembler either).
+void SolveBodyBases() {
+    gBodyBases.clear();
+    constexpr int kRounds = 64;
+    for (int round = 0; round < kRounds; ++round) {
+        bool changed = false;
+        for (const auto& [key, held] : gMacroUses) {
+            TemporaryDepths want = held;
+            if (!key.second.empty()) {
+                const auto it = gBodyBases.find(key.second);
+                if (it != gBodyBases.end()) {
+                    want.temps += it->second.temps;
+                    want.strings += it->second.strings;
+                }
+            }
+            TemporaryDepths& base = gBodyBases[key.first];
+            if (want.temps > base.temps) base.temps = want.temps, changed = true;
+            if (want.strings > base.strings) base.strings = want.strings, changed = true;
+        }
+        if (!changed) break;
+    }
+}
+
+TemporaryDepths BodyBase(const std::string& macro) {
+    const auto it = gBodyBases.find(macro);
+    return it == gBodyBases.end() ? TemporaryDepths{} : it->second;
+}
+
+// A use of `macro` while `temps` "KVP#VAR" temporaries and `strings` temporary strings are held.
+void NoteMacroUse(const std::string& macro, int32_t temps, int32_t strings) {
+    TemporaryDepths& held = gMacroUses[{macro, gBodyMacro}];
+    held.temps = std::max(held.temps, temps - gBodyBase.temps);
+    held.strings = std::max(held.strings, strings - gBodyBase.strings);
+    if (CompilePass != 4) return;
+    const TemporaryDepths base = BodyBase(macro);
+    if (temps > base.temps || strings > base.strings)
+        ReportEmissionError(1, "Internal error: the body of the macro " + macro +
+                                   " may write a temporary held where it is used. Please report the program "
+                                   "that caused it");
 }
 
 // A place no parameter fills. The assembler takes neither "." nor one name twice.
@@ -328,9 +403,21 @@ void CompileMacroDefinition(const std::string& macroName, int32_t lineNumberPlus
     gBodyKeepsBank = false;
     gBodyEndBank = -1;
     for (const std::string& n : names) gBodyNames.push_back(UpperName(n));
+    // The body's temporaries start above those its uses hold.
+    const std::string savedMacro = gBodyMacro;
+    const TemporaryDepths savedBase = gBodyBase;
+    const int32_t savedTemps = TempVariableCounter, savedStrings = TempStringCounter;
+    gBodyMacro = UpperName(macroName);
+    gBodyBase = BodyBase(gBodyMacro);
+    TempVariableCounter = gBodyBase.temps;
+    TempStringCounter = gBodyBase.strings;
     ++SourceLineIndex;
     CommandWord.clear();
     CompileLinesUntilTerminator("");
+    TempVariableCounter = savedTemps;
+    TempStringCounter = savedStrings;
+    gBodyMacro = savedMacro;
+    gBodyBase = savedBase;
     gBodyStyle = savedStyle;
     gBodyNames = std::move(savedNames);
     const bool keepsBank = style == 1 && gBodyKeepsBank;
@@ -365,6 +452,13 @@ void CompileMacroDefinition(const std::string& macroName, int32_t lineNumberPlus
 }
 
 bool InMacroBody() { return gBodyStyle >= 0; }
+
+void StartMacroPass() {
+    if (CompilePass <= 1) gMacroUses.clear();
+    if (CompilePass <= 3) SolveBodyBases();
+    gBodyMacro.clear();
+    gBodyBase = TemporaryDepths{};
+}
 
 bool IsMacroBodyName(const std::string& word) {
     if (!InMacroBody()) return false;
@@ -431,6 +525,7 @@ void ExpandMacroCall(int mode, const std::string& macroName, uint8_t typeCode,
     if (MacroParamsState == 1) header += ReturnPart(mode, macroName, typeCode, targetName, bitNumber);
 
     if (!CallHasParameters()) {
+        NoteMacroUse(UpperName(macroName), TempVariableCounter, TempStringCounter);
         // A MACRO body is compiled for bank 0 whether or not it takes parameters.
         if (style == 1) ResetRamBank();
         if (MacroParamsState == 1) {
@@ -481,6 +576,8 @@ void ExpandMacroCall(int mode, const std::string& macroName, uint8_t typeCode,
         if (afterComma == start + 1) break;
     }
 
+    // The parameters' computed values are held until the body has read them.
+    NoteMacroUse(UpperName(macroName), std::max(TempVariableCounter, savedTemps), TempStringCounter);
     TempVariableCounter = savedTemps;
     if (style == 1) ResetRamBank();
     EmitNolistDirective();

@@ -29,6 +29,11 @@ std::optional<MacroParameter> CompileMacroParameter();
 // EXITM inside a body; ENDM is the line loop's terminator and needs nothing of this unit.
 void CompileExitm();
 
+// At the start of each pass: the first forgets the macro uses of an earlier compile; the first
+// three set the depth each body's temporaries start at from the uses recorded so far (above the
+// temporaries any use holds), which the last pass keeps.
+void StartMacroPass();
+
 // True while the lines of a macro body are compiled (its parameter names are the assembler's).
 bool InMacroBody();
 

@@ -2991,7 +2991,7 @@ def main():
                     "with AT across $100), wreg-elseif (WREG in an ELSEIF condition), wreg-select (WREG in a "
                     "SELECT's value), wreg-text (quoted text after a WREG part in a string), macro-block (IF "
                     "and other code with labels in macro bodies), macro-select (a macro used in a SELECT's branch: "
-                    "its body's temporaries overwrite the selector a TCASE after it tests), serial-string (a STRING "
+                    "its body's temporaries overwrote the selector a TCASE after it tests; mended), serial-string (a STRING "
                     "item in HSERIN, RSIN and SERIN lists: the line's end leaves another bank selected)")
     ap.add_argument("--print", action="store_true", help="print program --first and stop")
     ap.add_argument("--coverage", action="store_true",
