@@ -1,4 +1,5 @@
 #include "tests/e2e/E2eRunner.h"
+#include "tests/e2e/CodeVerifier.h"
 #include "tests/e2e/Ks0108Model.h"
 
 #include "platform/Files.h"
@@ -1519,7 +1520,8 @@ LevelRun RunOnce(const RunOptions& o, const std::string& name, const std::string
     std::string asmText;
     platform::ReadWholeFile(asmFile, asmText);
     fs::path runAsm = work.path() / "run.asm";
-    const std::string listedText = ListedThroughout(asmText);
+    std::vector<int> listedOrigin;
+    const std::string listedText = ListedThroughoutWithOrigin(asmText, listedOrigin);
     if (!platform::ReplaceFile(runAsm, listedText)) return fail("cannot write run.asm");
     const fs::path sources = o.dist / "Includes" / "sources";
     if (std::string why = AssembleAsTheChainDoes(runAsm, listedText, sources, o.timeoutSeconds); !why.empty())
@@ -1533,13 +1535,23 @@ LevelRun RunOnce(const RunOptions& o, const std::string& name, const std::string
         platform::ReadWholeFile(work.path() / "run.hex", againHex);
         if (std::string d = HexImagesDiffer(deliveredHex, againHex); !d.empty())
             return fail("the .asm beside the program assembles to another program than the .hex beside it: " + d);
-        // No skip of the compiled program may jump over a bank select: the instruction after the
-        // select would run in the bank the skip left.
-        if (std::string where = SkipFollowedByBankSelect(asmText); !where.empty())
-            return fail("the .asm beside the program has a skip instruction followed by a bank select: " + where);
     }
     std::string lstText;
     platform::ReadWholeFile(work.path() / "run.lst", lstText);
+    if (ext == ".BAS") {
+        // The code verifier follows every path of the compiled program: the bank at every banked
+        // access, the pointers a called routine moves, no skip over a bank select, and each library
+        // routine's declared effects against its body.
+        std::string runHex;
+        platform::ReadWholeFile(work.path() / "run.hex", runHex);
+        static const std::vector<RoutineDeclaration> declarations = LibraryDeclarations();
+        const std::vector<VerifierFinding> findings =
+            VerifyCode({lstText, runHex, listedOrigin, declarations});
+        if (!findings.empty())
+            return fail("the code verifier finds " + std::to_string(findings.size()) +
+                        (findings.size() == 1 ? " fault" : " faults") + " in the .asm beside the program:\n" +
+                        DescribeFindings(findings));
+    }
     Listing lst = ParseListing(lstText);
     std::string deviceText;
     if (platform::ReadWholeFile(sources / "P18F25K20.tvl", deviceText)) AddDeviceRegisters(lst, deviceText);
