@@ -197,14 +197,10 @@ uint32_t ResourcesLoadedBy(const std::string& line) {
     std::string m;
     while (i < line.size() && line[i] != ' ' && line[i] != '\t') m += line[i++];
     m = Lower(m);
-    const std::vector<std::string> ops = Operands(line.substr(i));
-    const auto op = [&](size_t k) { return k < ops.size() ? ops[k] : std::string(); };
+    // The holder itself completes, restores and moves its register with byte moves; an LFSR or a
+    // multiplication is a new value from other code.
     if (m == "lfsr" || m == "mulwf" || m == "mullw") return ResourcesWrittenBy(line);
-    uint32_t reg = 0;
-    if (m == "movff") reg = RegisterBit(op(1));
-    else if (m == "movwf" || m == "clrf" || m == "setf") reg = RegisterBit(op(0));
-    return reg & (Bit(Resource::Fsr0) | Bit(Resource::Fsr1) | Bit(Resource::Fsr2) | Bit(Resource::Tblptr) |
-                  Bit(Resource::Prod));
+    return 0;
 }
 
 void NoteResourceLine(const std::string& line) {
@@ -212,8 +208,8 @@ void NoteResourceLine(const std::string& line) {
     const uint32_t written = ResourcesWrittenBy(line);
     if (written == 0) return;
     // The part that holds a register moves it on as it uses it (POSTINC0, a routine that writes
-    // through it); a load of it by a line at the same depth (a function the part compiles, which
-    // opens no part of its own) points it elsewhere.
+    // through it), completes and restores it; an LFSR or a multiplication at the holder's own
+    // depth (a function the part compiles, which opens no part of its own) replaces it.
     const uint32_t loaded = ResourcesLoadedBy(line);
     for (const Hold& h : gRecord.holds) {
         if (!h.open || h.kept || h.depth > gRecord.depth) continue;

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <sstream>
 
 #include "platform/Files.h"
@@ -115,6 +116,12 @@ TEST(CodeVerifier, RulesOnSmallPrograms) {
          "\tLFSR 0,X0\n\tMOVWF POSTINC0\n\tRCALL sub\n\tLFSR 0,X0\n\tMOVWF INDF0\n\tBRA done\nsub\n\tLFSR 0,X1\n\tCLRF "
          "INDF0\n\tRETURN",
          "", ""},
+        // The code of issue 98's item 2 as the compiler wrote it ("S1 = STR$(DEC VAL(T, DEC))"):
+        // the STR$ item loads FSR0 at S1, VAL loads it at T, and the digits go after T.
+        {"a pointer loaded for a string item and loaded again by its function",
+         "\tLFSR 0,X1\n\tMOVLW 2\n\tMOVWF FLAG,0\n\tLFSR 0,X0\n\tMOVLW 9\n\tRCALL valdec\n\tRCALL outdec\n"
+         "\tCLRF INDF0,0\n\tBRA done\nvaldec\n\tMOVF POSTINC0,W\n\tRETURN\noutdec\n\tMOVWF POSTINC0\n\tRETURN",
+         "pointer", "line 18 (LFSR 0,X0): pointer: FSR0 is loaded here, and the load at line 15 (LFSR 0,X1) was never used"},
         {"a routine that moves the pointer on through it",
          "\tLFSR 0,X0\n\tRCALL sub\n\tMOVWF INDF0\n\tBRA done\nsub\n\tCLRF POSTINC0\n\tRETURN", "", ""},
         {"a routine that moves a pointer loaded for it",
@@ -176,3 +183,89 @@ TEST(CodeVerifier, EveryLibraryRoutineDeclares) {
 }
 
 }  // namespace
+
+namespace {
+
+// The findings of the verifier over a program of tests/e2e/verifier compiled by the installed
+// driver at one optimiser level, assembled as the runner assembles it.
+std::vector<e2e::VerifierFinding> CompiledFindings(const fs::path& program, int level, std::string& error) {
+    platform::TempFolder work("tarvel-verify-");
+    const fs::path source = work.path() / program.filename();
+    std::string text;
+    platform::ReadWholeFile(program, text);
+    platform::ReplaceFile(source, text);
+    platform::ReplaceFile(fs::path(source).replace_extension(".kvr"), e2e::OptimiserLevelPreamble(level));
+    const fs::path dist = testsupport::DistFolder();
+    platform::RunProcess(dist / "tarvel", {source.string()}, platform::ChildOutput::Null, nullptr, work.path());
+    std::string asmText, result;
+    platform::ReadWholeFile(fs::path(source).replace_extension(".kve"), result);
+    if (result.rfind("18F25K20,", 0) != 0 || !platform::ReadWholeFile(fs::path(source).replace_extension(".asm"), asmText)) {
+        error = "the program did not compile: " + result;
+        return {};
+    }
+    const Assembled a = Assemble(asmText, dist / "Includes" / "sources");
+    if (!a.ok) {
+        error = a.error.substr(0, 2000);
+        return {};
+    }
+    e2e::VerifierInput input = a.input;
+    input.declarations = e2e::LibraryDeclarations();
+    return e2e::VerifyCode(input);
+}
+
+}  // namespace
+
+// The reproducers of faults the verifier exists to find, as today's compiler writes them. Each
+// program says on a line "' VERIFIER FINDS <rule> AT LEVELS <levels>: <part of the message>"; once
+// its fault is mended the line becomes "' VERIFIER FINDS NOTHING" and the program guards the mend.
+TEST(CodeVerifier, FindsTheFaultsOfItsPrograms) {
+    const fs::path folder = testsupport::SourceFolder() / "tests" / "e2e" / "verifier";
+    int programs = 0;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().extension() != ".bas") continue;
+        ++programs;
+        std::string text;
+        platform::ReadWholeFile(entry.path(), text);
+        // A program the compiler refuses: its message in the result file, at every level.
+        const std::string refuses = "' COMPILER REFUSES: ";
+        if (const size_t r = text.find(refuses); r != std::string::npos) {
+            const std::string message = text.substr(r + refuses.size(), text.find('\n', r) - r - refuses.size());
+            for (int level = 0; level <= 3; ++level) {
+                std::string error;
+                const auto findings = CompiledFindings(entry.path(), level, error);
+                EXPECT_NE(error.find(message), std::string::npos) << entry.path().filename() << " level " << level << "\n"
+                                                                  << error;
+            }
+            continue;
+        }
+        const std::string marker = "' VERIFIER FINDS ";
+        const size_t at = text.find(marker);
+        ASSERT_NE(at, std::string::npos) << entry.path() << " says nothing of what the verifier finds";
+        const std::string line = text.substr(at + marker.size(), text.find('\n', at) - at - marker.size());
+        std::string rule = "", fragment;
+        std::vector<int> levels = {0, 1, 2, 3};
+        if (line.rfind("NOTHING", 0) != 0) {
+            std::istringstream words(line.substr(0, line.find(':')));
+            std::string word;
+            words >> rule >> word >> word;  // "<rule> AT LEVELS"
+            levels.clear();
+            for (int level; words >> level;) levels.push_back(level);
+            fragment = line.substr(line.find(':') + 2);
+        }
+        for (int level = 0; level <= 3; ++level) {
+            std::string error;
+            const auto findings = CompiledFindings(entry.path(), level, error);
+            ASSERT_EQ(error, "") << entry.path() << " level " << level;
+            const bool expected = std::find(levels.begin(), levels.end(), level) != levels.end() && !rule.empty();
+            bool found = false;
+            for (const auto& f : findings) found = found || (f.rule == rule && f.message.find(fragment) != std::string::npos);
+            if (expected)
+                EXPECT_TRUE(found) << entry.path().filename() << " level " << level << ": no " << rule << " finding with \""
+                                   << fragment << "\"\n" << e2e::DescribeFindings(findings);
+            else
+                EXPECT_TRUE(findings.empty()) << entry.path().filename() << " level " << level << "\n"
+                                              << e2e::DescribeFindings(findings);
+        }
+    }
+    EXPECT_GE(programs, 4);
+}

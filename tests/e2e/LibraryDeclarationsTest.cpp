@@ -22,7 +22,7 @@ using librarytest::LibraryTest;
 
 // The whole library, every routine asked for, with the display `lcdType` (the graphic and the
 // Toshiba drivers are written each for its own display only).
-std::string WholeLibrary(int lcdType) {
+std::string WholeLibrary(int lcdType, int mhz) {
     std::fill(RequiredRoutineFlags.begin(), RequiredRoutineFlags.end(), 0);
     LibrarySettings.LcdType = lcdType;
     // The Toshiba display's control lines on a port the chip has.
@@ -41,8 +41,8 @@ std::string WholeLibrary(int lcdType) {
                 RequiredRoutineFlags[static_cast<size_t>(s.Slot)] = 1;
     }
     ReserveAllLibraryWorkRegisters();
-    Xtal = 64.0;
-    XtalMHz = 64;
+    Xtal = mhz;
+    XtalMHz = mhz;
     ComputeLibraryTiming();
     LookUpSystemAddresses();
     std::ostringstream out;
@@ -113,13 +113,18 @@ bool IncludeFileRoutine(const std::string& label) {
 }
 
 TEST_F(LibraryTest, EveryRoutineLeavesChangedOnlyWhatItDeclares) {
+    // Every display, and every oscillator with a delay version of its own (the routines differ).
+    std::vector<std::pair<int, int>> configurations = {{1, 64}, {2, 64}};
+    for (int mhz : {3, 4, 7, 8, 10, 11, 12, 14, 16, 19, 20, 21, 22, 24, 25, 26, 28, 29, 32, 34, 40, 44, 48, 56, 64, 80,
+                    88, 96, 100})
+        configurations.push_back({0, mhz});
     std::set<std::string> covered;
-    for (int lcdType : {0, 1, 2}) {
-        const std::string library = WholeLibrary(lcdType);
+    for (const auto& [lcdType, mhz] : configurations) {
+        const std::string library = WholeLibrary(lcdType, mhz);
         ASSERT_FALSE(library.empty());
         const std::set<std::string> labels = WrittenLabels(library);
         covered.insert(labels.begin(), labels.end());
-        EXPECT_EQ(DeclarationFindings(library, labels), "") << "LCD_TYPE " << lcdType;
+        EXPECT_EQ(DeclarationFindings(library, labels), "") << "LCD_TYPE " << lcdType << ", XTAL " << mhz;
     }
     std::string missing;
     for (const e2e::RoutineDeclaration& d : e2e::LibraryDeclarations())
