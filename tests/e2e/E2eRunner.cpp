@@ -1551,6 +1551,10 @@ LevelRun RunOnce(const RunOptions& o, const std::string& name, const std::string
             return fail("the code verifier finds " + std::to_string(findings.size()) +
                         (findings.size() == 1 ? " fault" : " faults") + " in the .asm beside the program:\n" +
                         DescribeFindings(findings));
+        if (o.verifyOnly) {
+            run.ran = true;
+            return run;
+        }
     }
     Listing lst = ParseListing(lstText);
     std::string deviceText;
@@ -1858,8 +1862,9 @@ int RunProgram(const RunOptions& o) {
     SourceExpectations ex = ParseExpectations(sourceText);
     for (const auto& e : ex.errors) std::cout << "FAIL " << name << ": " << e << "\n";
     if (!ex.errors.empty()) return 1;
-    if (ex.expectations.empty() && !ex.expectEnd)
+    if (ex.expectations.empty() && !ex.expectEnd && !o.verifyOnly)
         return fail("no EXPECT line: a program without expectations tests nothing");
+    if (o.verifyOnly && Upper(o.program.extension().string()) != ".BAS") return fail("--verify takes a .bas program");
 
     // A BASIC program runs at optimiser level 1 (the compiler's default, the program as written)
     // and at levels 0, 2 and 3 (declared in a preamble beside it), each in a thread of its own: the
@@ -1888,6 +1893,20 @@ int RunProgram(const RunOptions& o) {
             std::cout << "     " << (l < 0 ? std::string("as written") : "level " + std::to_string(l)) << ": "
                       << run.summary->codeSize << " bytes of code, " << run.summary->ramBytes << " bytes of RAM, "
                       << run.longJumps << " far GOTO/CALL\n";
+    }
+    if (o.verifyOnly) {
+        // Compiled and verified at each level, nothing run.
+        bool failed = false;
+        for (const auto& [l, run] : runs) {
+            if (run.ran) continue;
+            failed = true;
+            std::cout << "FAIL " << name << " (" << (l < 0 ? std::string("as written") : "level " + std::to_string(l))
+                      << "): " << run.failure << "\n";
+        }
+        if (failed) return 1;
+        std::cout << "PASS " << name << " (the code verified, " << runs.size()
+                  << (runs.size() == 1 ? " compile)\n" : " optimiser levels)\n");
+        return 0;
     }
     std::vector<std::string> notes;
     std::vector<std::string> failures = CompareLevels(name, ex, runs, &notes);
