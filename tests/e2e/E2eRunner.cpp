@@ -474,31 +474,9 @@ Listing ParseListing(const std::string& listingText) {
 }
 
 std::string ListedThroughout(const std::string& asmText) {
-    std::string out;
-    out.reserve(asmText.size() * 3 / 2);
-    bool inDefinition = false;
-    size_t start = 0;
-    while (start < asmText.size()) {
-        size_t end = asmText.find('\n', start);
-        const size_t next = end == std::string::npos ? asmText.size() : end + 1;
-        const std::string line = asmText.substr(start, next - start);
-        out += line;
-        if (end == std::string::npos) out += "\n";
-        start = next;
-        // The first two words of the code: a definition's header names the macro before "macro".
-        std::istringstream words(Upper(line.substr(0, line.find(';'))));
-        std::string first, second;
-        words >> first >> second;
-        if (first.empty()) continue;
-        if (first == "MACRO" || second == "MACRO") {
-            inDefinition = true;
-            continue;
-        }
-        if (inDefinition && first != "ENDM") continue;
-        inDefinition = false;
-        out += "\tLIST\n";
-    }
-    return out;
+    // One rule for the runner and the verifier, which also needs each listed line's origin.
+    std::vector<int> origin;
+    return ListedThroughoutWithOrigin(asmText, origin);
 }
 
 std::map<std::string, VariablePlace> ParseVariableListing(const std::string& asmText) {
