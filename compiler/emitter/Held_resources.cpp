@@ -18,6 +18,7 @@ struct Hold {
     std::string what;   // what for
     bool kept = false;  // a keep inside has saved it
     bool open = true;
+    std::string loadedBy;  // the LFSR that set the pointer before the hold (the holder may repeat it)
 };
 
 struct Record {
@@ -29,6 +30,8 @@ struct Record {
 Record gRecord;
 // The temporaries taken, by their place on the temporaries' stack: name and type.
 std::vector<std::pair<std::string, uint8_t>> gTemporaries;
+// The last LFSR line of FSR0, FSR1 and FSR2.
+std::string gLastLfsr[3];
 
 uint32_t Bit(Resource r) { return 1u << static_cast<unsigned>(r); }
 
@@ -204,6 +207,10 @@ uint32_t ResourcesLoadedBy(const std::string& line) {
 }
 
 void NoteResourceLine(const std::string& line) {
+    if (line.size() > 6 && line[0] == '\t' && (line[1] == 'L' || line[1] == 'l') && Lower(line.substr(1, 5)) == "lfsr ") {
+        const size_t n = line.find_first_of("012", 5);
+        if (n != std::string::npos) gLastLfsr[line[n] - '0'] = line;
+    }
     if (gRecord.holds.empty()) return;
     const uint32_t written = ResourcesWrittenBy(line);
     if (written == 0) return;
@@ -213,7 +220,8 @@ void NoteResourceLine(const std::string& line) {
     const uint32_t loaded = ResourcesLoadedBy(line);
     for (const Hold& h : gRecord.holds) {
         if (!h.open || h.kept || h.depth > gRecord.depth) continue;
-        const uint32_t clash = h.depth == gRecord.depth ? loaded : written;
+        // The holder loading its pointer with the LFSR that set it before the hold is no new value.
+        const uint32_t clash = h.depth != gRecord.depth ? written : line == h.loadedBy ? 0 : loaded;
         if ((clash & Bit(h.r)) == 0) continue;
         std::string shown;
         for (char c : line) shown += c == '\t' ? ' ' : c;
@@ -250,6 +258,7 @@ std::vector<std::pair<std::string, uint8_t>> LiveTemporaries() {
 void ResetResourceRecord() {
     gRecord = Record();
     gTemporaries.clear();
+    for (std::string& l : gLastLfsr) l.clear();
 }
 
 StatementPart::StatementPart(const char* what) : what_(what) {
@@ -274,7 +283,8 @@ StatementPart::~StatementPart() {
 }
 
 ResourceHold::ResourceHold(Resource r, const char* what) : slot_(gRecord.holds.size()) {
-    gRecord.holds.push_back({r, gRecord.depth, what});
+    const int pointer = r == Resource::Fsr0 ? 0 : r == Resource::Fsr1 ? 1 : r == Resource::Fsr2 ? 2 : -1;
+    gRecord.holds.push_back({r, gRecord.depth, what, false, true, pointer >= 0 ? gLastLfsr[pointer] : std::string()});
 }
 
 ResourceHold::~ResourceHold() {

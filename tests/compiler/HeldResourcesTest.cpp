@@ -166,6 +166,24 @@ TEST_F(HeldResourcesRecord, ALoadOfAHeldRegisterAtTheHoldersDepthStopsTheCompile
     }
 }
 
+// The holder may load its pointer again with the LFSR that set it before the hold (a string filled
+// from CF_READ starts at the string again); another LFSR at its depth is a clash.
+TEST_F(HeldResourcesRecord, TheHolderMayRepeatItsOwnLoad) {
+    Symbol("Y", 0x30);
+    for (const auto& [line, clash] : std::vector<std::pair<const char*, bool>>{{"\tLfsr 0,X", false}, {"\tLfsr 0,Y", true}}) {
+        SCOPED_TRACE(line);
+        MessageList.Clear();
+        DiagnosticState.LineHasError = 0;
+        DiagnosticState.ErrorCount = 0;
+        EmitLine("\tLfsr 0,X");
+        {
+            const ResourceHold hold(Resource::Fsr0, "the test's value");
+            EmitLine(line);
+        }
+        EXPECT_EQ(Errors().find("holds the test's value") != std::string::npos, clash) << Errors();
+    }
+}
+
 TEST_F(HeldResourcesRecord, AKeepSavesTheRegisterAndGivesItBack) {
     {
         const ResourceHold hold(Resource::Fsr0, "the place of the string's next character");
