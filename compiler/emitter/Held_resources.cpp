@@ -6,6 +6,7 @@
 #include "compiler/core/Global_functions.h"
 #include "compiler/emitter/Mnemonics.h"
 #include "compiler/emitter/Moves.h"
+#include "compiler/library/Library_18_effects.h"
 
 namespace compiler {
 
@@ -17,6 +18,7 @@ struct Hold {
     std::string what;   // what for
     bool kept = false;  // a keep inside has saved it
     bool open = true;
+    std::string loadedBy;  // the LFSR that set the pointer before the hold (the holder may repeat it)
 };
 
 struct Record {
@@ -28,6 +30,8 @@ struct Record {
 Record gRecord;
 // The temporaries taken, by their place on the temporaries' stack: name and type.
 std::vector<std::pair<std::string, uint8_t>> gTemporaries;
+// The last LFSR line of FSR0, FSR1 and FSR2.
+std::string gLastLfsr[3];
 
 uint32_t Bit(Resource r) { return 1u << static_cast<unsigned>(r); }
 
@@ -94,6 +98,28 @@ std::string PairBase(Resource r) {
     }
 }
 
+// The registers a call of `label` leaves changed: W always, and what the library routine of that
+// label declares (nothing more for a label of the program).
+uint32_t CallWrites(const std::string& label) {
+    uint32_t bits = Bit(Resource::W);
+    const Changes* c = DeclaredChanges(label.data(), label.size());
+    if (c == nullptr) return bits;
+    if (c->Bits & Leaves::Fsr0) bits |= Bit(Resource::Fsr0);
+    if (c->Bits & Leaves::Fsr1) bits |= Bit(Resource::Fsr1);
+    if (c->Bits & Leaves::Fsr2) bits |= Bit(Resource::Fsr2);
+    if (c->Bits & Leaves::Tblptr) bits |= Bit(Resource::Tblptr);
+    if (c->Bits & Leaves::Prod) bits |= Bit(Resource::Prod);
+    if (c->Bits & Leaves::Bank) bits |= Bit(Resource::Bank);
+    return bits;
+}
+
+// The label a call line names ("NOP;@USE@_CALL label", "\tF@Call label", "\tRCALL label").
+std::string CalledLabel(const std::string& line) {
+    size_t at = line.rfind(' ');
+    if (at == std::string::npos) at = line.rfind('\t');
+    return at == std::string::npos ? std::string() : TrimBlanks(line.substr(at + 1));
+}
+
 void ReportClash(const std::string& detail) {
     if (CompilePass != 4) return;
     ReportEmissionError(1, "Internal error: " + detail + ". Please report the program that caused it");
@@ -124,8 +150,9 @@ bool HasDestinationOperand(const std::string& m) {
 }
 
 uint32_t ResourcesWrittenBy(const std::string& line) {
-    // Calls and jumps to the library: W comes back as the routine leaves it.
-    if (line.rfind("NOP;", 0) == 0) return line.find("CALL") != std::string::npos ? Bit(Resource::W) : 0;
+    // Calls and jumps to the library: W comes back as the routine leaves it, and what the routine
+    // declares it changes.
+    if (line.rfind("NOP;", 0) == 0) return line.find("CALL") != std::string::npos ? CallWrites(CalledLabel(line)) : 0;
     if (line.empty() || line[0] != '\t') return 0;
     size_t i = 1;
     std::string m;
@@ -152,7 +179,7 @@ uint32_t ResourcesWrittenBy(const std::string& line) {
     if (m == "movff") return moved | RegisterBit(op(1));
     if (m == "movwf" || m == "clrf" || m == "setf" || m == "negf" || m == "bsf" || m == "bcf" || m == "btg")
         return moved | RegisterBit(op(0));
-    if (m == "call" || m == "rcall" || m == "f@call") return Bit(Resource::W);
+    if (m == "call" || m == "rcall" || m == "f@call") return CallWrites(op(0));
     if (HasDestinationOperand(m)) {
         const std::string dest = Upper(op(1));
         const bool toW = dest == "W" || dest == "0";
@@ -167,12 +194,35 @@ bool ResourceHeld(Resource r) {
     return false;
 }
 
+uint32_t ResourcesLoadedBy(const std::string& line) {
+    if (line.empty() || line[0] != '\t') return 0;
+    size_t i = 1;
+    std::string m;
+    while (i < line.size() && line[i] != ' ' && line[i] != '\t') m += line[i++];
+    m = Lower(m);
+    // The holder itself completes, restores and moves its register with byte moves; an LFSR or a
+    // multiplication is a new value from other code.
+    if (m == "lfsr" || m == "mulwf" || m == "mullw") return ResourcesWrittenBy(line);
+    return 0;
+}
+
 void NoteResourceLine(const std::string& line) {
-    if (gRecord.depth == 0 || gRecord.holds.empty()) return;
+    if (line.size() > 6 && line[0] == '\t' && (line[1] == 'L' || line[1] == 'l') && Lower(line.substr(1, 5)) == "lfsr ") {
+        const size_t n = line.find_first_of("012", 5);
+        if (n != std::string::npos) gLastLfsr[line[n] - '0'] = line;
+    }
+    if (gRecord.holds.empty()) return;
     const uint32_t written = ResourcesWrittenBy(line);
     if (written == 0) return;
+    // The part that holds a register moves it on as it uses it (POSTINC0, a routine that writes
+    // through it), completes and restores it; an LFSR or a multiplication at the holder's own
+    // depth (a function the part compiles, which opens no part of its own) replaces it.
+    const uint32_t loaded = ResourcesLoadedBy(line);
     for (const Hold& h : gRecord.holds) {
-        if (!h.open || h.kept || h.depth >= gRecord.depth || (written & Bit(h.r)) == 0) continue;
+        if (!h.open || h.kept || h.depth > gRecord.depth) continue;
+        // The holder loading its pointer with the LFSR that set it before the hold is no new value.
+        const uint32_t clash = h.depth != gRecord.depth ? written : line == h.loadedBy ? 0 : loaded;
+        if ((clash & Bit(h.r)) == 0) continue;
         std::string shown;
         for (char c : line) shown += c == '\t' ? ' ' : c;
         ReportClash(std::string(ResourceName(h.r)) + " holds " + h.what + ", and " + gRecord.part + " writes it ('" +
@@ -208,6 +258,7 @@ std::vector<std::pair<std::string, uint8_t>> LiveTemporaries() {
 void ResetResourceRecord() {
     gRecord = Record();
     gTemporaries.clear();
+    for (std::string& l : gLastLfsr) l.clear();
 }
 
 StatementPart::StatementPart(const char* what) : what_(what) {
@@ -232,7 +283,8 @@ StatementPart::~StatementPart() {
 }
 
 ResourceHold::ResourceHold(Resource r, const char* what) : slot_(gRecord.holds.size()) {
-    gRecord.holds.push_back({r, gRecord.depth, what});
+    const int pointer = r == Resource::Fsr0 ? 0 : r == Resource::Fsr1 ? 1 : r == Resource::Fsr2 ? 2 : -1;
+    gRecord.holds.push_back({r, gRecord.depth, what, false, true, pointer >= 0 ? gLastLfsr[pointer] : std::string()});
 }
 
 ResourceHold::~ResourceHold() {

@@ -12,11 +12,13 @@
 // another opens a `StatementPart`; a part that needs a register an outer part holds keeps it
 // (`ResourceKeep`: saved in a temporary first, given back at the end). Every line goes through
 // `NoteResourceLine` (EmitLine calls it): a line of an inner part that writes a register an outer
-// part holds, not kept, stops the compile with an internal error at the statement's line. So
-// does an inner part that gives back a temporary an outer part took.
+// part holds, not kept, stops the compile with an internal error at the statement's line; so
+// does an LFSR or a multiplication at the holder's own depth that replaces it (a function compiled
+// inside the part, which opens no part of its own). So does an inner part that gives back a temporary an outer
+// part took.
 //
-// A library call is judged by the part that makes it: the record sees the call, not the routine's
-// body, so the parts that call routines which move FSR0 keep it themselves.
+// A library call writes what the routine's row declares it leaves changed (Library_18_effects.h,
+// checked against each routine's body by the tests' code verifier).
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -81,8 +83,12 @@ bool ResourceHeld(Resource r);
 
 // True for a file-register instruction with a destination operand (",W" or ",F"); `m` in lower case.
 bool HasDestinationOperand(const std::string& m);
-// The registers an instruction line writes, one bit per Resource (bit 0 FSR0 ...).
+// The registers an instruction line writes, one bit per Resource (bit 0 FSR0 ...). A call writes W
+// and what the library routine it calls declares it leaves changed (Library_18_effects.h).
 uint32_t ResourcesWrittenBy(const std::string& line);
+// The pointer an LFSR loads, PROD of a multiplication: what a line at the holder's own depth may
+// not do to a held register (the holder completes and restores its register with byte moves).
+uint32_t ResourcesLoadedBy(const std::string& line);
 
 // Every emitted line: a write of a register an outer part holds is reported as an internal error.
 void NoteResourceLine(const std::string& line);

@@ -4,6 +4,7 @@
 // knows the address of the destination's last byte (the place of its terminator, `end`), and the
 // count handed to a copying routine is the smaller of the count asked for and end - FSR0. The
 // routines themselves stop at their source's terminator, so no count reads past a source either.
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -202,6 +203,26 @@ bool RefusedFunctionInCount() {
     return true;
 }
 
+// The argument from the reading place to its end (a comma or closing bracket outside brackets
+// and quotes) holds a multiplication ("*", "**", "*/").
+bool ArgumentMultiplies() {
+    const std::string& line = S().UpperLine;
+    int depth = 0;
+    bool quoted = false;
+    const size_t end = std::min(line.size(), static_cast<size_t>(S().Length));
+    for (size_t i = static_cast<size_t>(S().Pos); i < end; ++i) {
+        const char c = line[i];
+        if (c == '"') quoted = !quoted;
+        if (quoted) continue;
+        if (c == '(' || c == '[') ++depth;
+        if ((c == ')' || c == ']') && depth-- == 0) break;
+        if (c == ',' && depth == 0) break;
+        if (c == ':' && depth == 0) break;
+        if (c == '*') return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool CompileSubstring(Substring kind, int mode, bool release, const std::string& directEnd, std::string* tempName) {
@@ -228,7 +249,17 @@ bool CompileSubstring(Substring kind, int mode, bool release, const std::string&
         start.emplace(Resource::Prod, "the start of MID$");
         if (!ExpectComma()) return false;
     }
-    if (RefusedFunctionInCount() || !LoadCommandArgument(TypeCode::Wreg, "", 0)) return false;
+    {
+        // MID$'s start waits in PRODL while the count is worked out: a count that multiplies
+        // (`(WA[I] * 2)`) keeps PROD around its code, or the start becomes the product.
+        std::optional<StatementPart> part;
+        std::optional<ResourceKeep> keep;
+        if (start && ArgumentMultiplies()) {
+            part.emplace("the count of MID$");
+            keep.emplace(Resource::Prod);
+        }
+        if (RefusedFunctionInCount() || !LoadCommandArgument(TypeCode::Wreg, "", 0)) return false;
+    }
     CloseBracket();
     std::string end = directEnd;
     if (temporary) {

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "compiler/library/Library_18.h"
+#include "compiler/library/Library_18_effects.h"
 
 namespace compiler {
 
@@ -209,9 +210,12 @@ inline Placement Place(LibraryWriter& w, const LibraryRoutine& r) {
 struct LibraryStop {};
 
 using RoutineWriter = void (*)(LibraryWriter&);
+// One routine of a block: its flag, its label and what it leaves changed (Library_18_effects.h),
+// which every row must declare.
 struct RoutineSlot {
     int Slot;
     const char* Label;
+    Changes Leaves;
 };
 struct RoutineBlock {
     const char* Family;              // named in the library's messages about the row

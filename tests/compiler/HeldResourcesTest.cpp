@@ -58,7 +58,13 @@ TEST(HeldResources, EachLineWritesTheRegistersItNames) {
         {"\tAddwf X,F", 0},
         {"\tClrf WREG,0", Bits({Resource::W})},
         {"\tBsf STATUS,0,0", 0},
-        {"NOP;[CALL@] out@decb", Bits({Resource::W})},
+        // A call writes W and what the library routine's row declares (out@decb writes its digits
+        // through FSR0 and may print through FSR1, TBLPTR and PROD); a label of the program, W.
+        {"NOP;[CALL@] out@decb", Bits({Resource::W, Resource::Fsr0, Resource::Fsr1, Resource::Tblptr, Resource::Prod})},
+        {"NOP;@USE@_CALL LOAD@MSTR", Bits({Resource::W, Resource::Fsr0, Resource::Tblptr, Resource::Prod})},
+        {"\tRCALL ab@s", Bits({Resource::W})},
+        {"\tF@Call al@mul", Bits({Resource::W, Resource::Prod})},
+        {"\tRCALL MY_SUB", Bits({Resource::W})},
         {"NOP;[BRA@] lbl", 0},
         {"LBL", 0},
     };
@@ -93,20 +99,26 @@ TEST_F(HeldResourcesRecord, AnInnerPartThatWritesAHeldRegisterStopsTheCompile) {
         const char* line;
         const char* shown;
     };
-    const std::vector<Case> cases = {
-        {Resource::Fsr0, "\tLfsr 0,X", "FSR0"},       {Resource::Fsr1, "\tMovff X,FSR1L", "FSR1"},
-        {Resource::Fsr2, "\tMovf POSTINC2,W", "FSR2"}, {Resource::W, "\tMovlw 3", "W"},
-        {Resource::Bank, "\tMovlb 1", "the selected bank"}, {Resource::Prod, "\tMullw 2", "PROD"},
-        {Resource::Tblptr, "\tTblrd*+", "TBLPTR"},
+    struct Own {
+        const char* line;  // a line of the holder's own at its depth (no clash)
     };
-    for (const Case& c : cases) {
+    const std::vector<std::pair<Case, Own>> cases = {
+        {{Resource::Fsr0, "\tLfsr 0,X", "FSR0"}, {"\tMovff X,FSR0L"}},
+        {{Resource::Fsr1, "\tMovff X,FSR1L", "FSR1"}, {"\tMovff X,FSR1L"}},
+        {{Resource::Fsr2, "\tMovf POSTINC2,W", "FSR2"}, {"\tMovf POSTINC2,W"}},
+        {{Resource::W, "\tMovlw 3", "W"}, {"\tMovlw 3"}},
+        {{Resource::Bank, "\tMovlb 1", "the selected bank"}, {"\tMovlb 1"}},
+        {{Resource::Prod, "\tMullw 2", "PROD"}, {"\tMovwf PRODH,0"}},
+        {{Resource::Tblptr, "\tTblrd*+", "TBLPTR"}, {"\tTblrd*+"}},
+    };
+    for (const auto& [c, own] : cases) {
         SCOPED_TRACE(c.line);
         MessageList.Clear();
         DiagnosticState.LineHasError = 0;
         DiagnosticState.ErrorCount = 0;
         {
             const ResourceHold hold(c.r, "the test's value");
-            EmitLine(c.line);  // the holder's own line is no clash
+            EmitLine(own.line);  // the holder's own line is no clash
             const StatementPart part("the inner part");
             EmitLine(c.line);
         }
@@ -120,6 +132,55 @@ TEST_F(HeldResourcesRecord, AnInnerPartThatWritesAHeldRegisterStopsTheCompile) {
         DiagnosticState.LineHasError = 0;
         EmitLine(c.line);
         EXPECT_EQ(Errors(), "");
+    }
+}
+
+// A function compiled inside the holding part opens no part of its own: its LFSR of the held
+// pointer, or its multiplication while PROD is held, stops the compile at the holder's depth too;
+// the holder's own byte moves (completing or restoring its register) and calls do not.
+TEST_F(HeldResourcesRecord, ALoadOfAHeldRegisterAtTheHoldersDepthStopsTheCompile) {
+    struct Case {
+        Resource r;
+        const char* line;
+        bool clash;
+    };
+    const std::vector<Case> cases = {
+        {Resource::Fsr0, "\tLfsr 0,X", true},        {Resource::Prod, "\tMulwf X", true},
+        {Resource::Fsr0, "\tMovff X,FSR0L", false},  {Resource::Fsr0, "\tMovwf POSTINC0,0", false},
+        {Resource::Fsr0, "NOP;@USE@_CALL OUT@DEC", false}, {Resource::Prod, "\tMovwf PRODH,0", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        MessageList.Clear();
+        DiagnosticState.LineHasError = 0;
+        DiagnosticState.ErrorCount = 0;
+        {
+            const ResourceHold hold(c.r, "the test's value");
+            EmitLine(c.line);
+        }
+        const std::string errors = Errors();
+        if (c.clash)
+            EXPECT_NE(errors.find("holds the test's value, and the statement writes it ('"), std::string::npos) << errors;
+        else
+            EXPECT_EQ(errors, "");
+    }
+}
+
+// The holder may load its pointer again with the LFSR that set it before the hold (a string filled
+// from CF_READ starts at the string again); another LFSR at its depth is a clash.
+TEST_F(HeldResourcesRecord, TheHolderMayRepeatItsOwnLoad) {
+    Symbol("Y", 0x30);
+    for (const auto& [line, clash] : std::vector<std::pair<const char*, bool>>{{"\tLfsr 0,X", false}, {"\tLfsr 0,Y", true}}) {
+        SCOPED_TRACE(line);
+        MessageList.Clear();
+        DiagnosticState.LineHasError = 0;
+        DiagnosticState.ErrorCount = 0;
+        EmitLine("\tLfsr 0,X");
+        {
+            const ResourceHold hold(Resource::Fsr0, "the test's value");
+            EmitLine(line);
+        }
+        EXPECT_EQ(Errors().find("holds the test's value") != std::string::npos, clash) << Errors();
     }
 }
 

@@ -176,7 +176,8 @@ TEST_F(LibraryTest, FaultyDeviceFileIsReported) {
 // A row without a writer is a fault of the compiler: the library stops with an internal error
 // (no row of the library is without one, see EveryRoutineRowHasAWriter).
 TEST_F(LibraryTest, RequiredRoutineWithoutWriterIsAnInternalError) {
-    const std::vector<RoutineBlock> blocks = {{"stand-in", {{500, "st@nd"}, {501, "st@nd2"}}, nullptr}};
+    const std::vector<RoutineBlock> blocks = {
+        {"stand-in", {{500, "st@nd", Changes(Leaves::Nothing)}, {501, "st@nd2", Changes(Leaves::Nothing)}}, nullptr}};
     SetSlots({500, 501});
     EXPECT_THROW(Written([&](LibraryWriter& w) { WriteRoutineBlocks(w, blocks); }), LibraryStop);
     EXPECT_EQ(MessageList.lines, (Lines{"Internal error: the library has no writer for stand-in (st@nd, st@nd2). "
@@ -212,13 +213,13 @@ TEST_F(LibraryTest, BitArrayRoutinesAreWrittenWithTheMaskHelper) {
 
 TEST_F(LibraryTest, RoutineAskedForAfterItsPlaceIsReported) {
     const std::vector<RoutineBlock> blocks = {
-        {"early", {{500, "early@r"}}, [](LibraryWriter& w) { w.Line("early@r"); }},
-        {"late", {{501, "late@r"}}, [](LibraryWriter& w) {
+        {"early", {{500, "early@r", Changes(Leaves::Nothing)}}, [](LibraryWriter& w) { w.Line("early@r"); }},
+        {"late", {{501, "late@r", Changes(Leaves::Nothing)}}, [](LibraryWriter& w) {
              w.Line("late@r");
              RequireRoutine(500);  // wrong order: "early" has been passed
              RequireRoutine(502);  // right order
          }},
-        {"last", {{502, "last@r"}}, [](LibraryWriter& w) { w.Line("last@r"); }},
+        {"last", {{502, "last@r", Changes(Leaves::Nothing)}}, [](LibraryWriter& w) { w.Line("last@r"); }},
     };
     SetSlots({501});
     EXPECT_EQ(Written([&](LibraryWriter& w) { WriteRoutineBlocks(w, blocks); }),

@@ -1,4 +1,5 @@
 #include "tests/e2e/E2eRunner.h"
+#include "tests/e2e/CodeVerifier.h"
 #include "tests/e2e/Ks0108Model.h"
 
 #include "platform/Files.h"
@@ -484,31 +485,9 @@ Listing ParseListing(const std::string& listingText) {
 }
 
 std::string ListedThroughout(const std::string& asmText) {
-    std::string out;
-    out.reserve(asmText.size() * 3 / 2);
-    bool inDefinition = false;
-    size_t start = 0;
-    while (start < asmText.size()) {
-        size_t end = asmText.find('\n', start);
-        const size_t next = end == std::string::npos ? asmText.size() : end + 1;
-        const std::string line = asmText.substr(start, next - start);
-        out += line;
-        if (end == std::string::npos) out += "\n";
-        start = next;
-        // The first two words of the code: a definition's header names the macro before "macro".
-        std::istringstream words(Upper(line.substr(0, line.find(';'))));
-        std::string first, second;
-        words >> first >> second;
-        if (first.empty()) continue;
-        if (first == "MACRO" || second == "MACRO") {
-            inDefinition = true;
-            continue;
-        }
-        if (inDefinition && first != "ENDM") continue;
-        inDefinition = false;
-        out += "\tLIST\n";
-    }
-    return out;
+    // One rule for the runner and the verifier, which also needs each listed line's origin.
+    std::vector<int> origin;
+    return ListedThroughoutWithOrigin(asmText, origin);
 }
 
 std::map<std::string, VariablePlace> ParseVariableListing(const std::string& asmText) {
@@ -1540,7 +1519,8 @@ LevelRun RunOnce(const RunOptions& o, const std::string& name, const std::string
     std::string asmText;
     platform::ReadWholeFile(asmFile, asmText);
     fs::path runAsm = work.path() / "run.asm";
-    const std::string listedText = ListedThroughout(asmText);
+    std::vector<int> listedOrigin;
+    const std::string listedText = ListedThroughoutWithOrigin(asmText, listedOrigin);
     if (!platform::ReplaceFile(runAsm, listedText)) return fail("cannot write run.asm");
     const fs::path sources = o.dist / "Includes" / "sources";
     if (std::string why = AssembleAsTheChainDoes(runAsm, listedText, sources, o.timeoutSeconds); !why.empty())
@@ -1554,13 +1534,27 @@ LevelRun RunOnce(const RunOptions& o, const std::string& name, const std::string
         platform::ReadWholeFile(work.path() / "run.hex", againHex);
         if (std::string d = HexImagesDiffer(deliveredHex, againHex); !d.empty())
             return fail("the .asm beside the program assembles to another program than the .hex beside it: " + d);
-        // No skip of the compiled program may jump over a bank select: the instruction after the
-        // select would run in the bank the skip left.
-        if (std::string where = SkipFollowedByBankSelect(asmText); !where.empty())
-            return fail("the .asm beside the program has a skip instruction followed by a bank select: " + where);
     }
     std::string lstText;
     platform::ReadWholeFile(work.path() / "run.lst", lstText);
+    if (ext == ".BAS") {
+        // The code verifier follows every path of the compiled program: the bank at every banked
+        // access, the pointers a called routine moves, no skip over a bank select, and each library
+        // routine's declared effects against its body.
+        std::string runHex;
+        platform::ReadWholeFile(work.path() / "run.hex", runHex);
+        static const std::vector<RoutineDeclaration> declarations = LibraryDeclarations();
+        const std::vector<VerifierFinding> findings =
+            VerifyCode({lstText, runHex, listedOrigin, declarations});
+        if (!findings.empty())
+            return fail("the code verifier finds " + std::to_string(findings.size()) +
+                        (findings.size() == 1 ? " fault" : " faults") + " in the .asm beside the program:\n" +
+                        DescribeFindings(findings));
+        if (o.verifyOnly) {
+            run.ran = true;
+            return run;
+        }
+    }
     Listing lst = ParseListing(lstText);
     std::string deviceText;
     if (platform::ReadWholeFile(sources / "P18F25K20.tvl", deviceText)) AddDeviceRegisters(lst, deviceText);
@@ -1871,8 +1865,9 @@ int RunProgram(const RunOptions& o) {
     SourceExpectations ex = ParseExpectations(sourceText);
     for (const auto& e : ex.errors) std::cout << "FAIL " << name << ": " << e << "\n";
     if (!ex.errors.empty()) return 1;
-    if (ex.expectations.empty() && !ex.expectEnd)
+    if (ex.expectations.empty() && !ex.expectEnd && !o.verifyOnly)
         return fail("no EXPECT line: a program without expectations tests nothing");
+    if (o.verifyOnly && Upper(o.program.extension().string()) != ".BAS") return fail("--verify takes a .bas program");
 
     // A BASIC program runs at optimiser level 1 (the compiler's default, the program as written)
     // and at levels 0, 2 and 3 (declared in a preamble beside it), each in a thread of its own: the
@@ -1901,6 +1896,20 @@ int RunProgram(const RunOptions& o) {
             std::cout << "     " << (l < 0 ? std::string("as written") : "level " + std::to_string(l)) << ": "
                       << run.summary->codeSize << " bytes of code, " << run.summary->ramBytes << " bytes of RAM, "
                       << run.longJumps << " far GOTO/CALL\n";
+    }
+    if (o.verifyOnly) {
+        // Compiled and verified at each level, nothing run.
+        bool failed = false;
+        for (const auto& [l, run] : runs) {
+            if (run.ran) continue;
+            failed = true;
+            std::cout << "FAIL " << name << " (" << (l < 0 ? std::string("as written") : "level " + std::to_string(l))
+                      << "): " << run.failure << "\n";
+        }
+        if (failed) return 1;
+        std::cout << "PASS " << name << " (the code verified, " << runs.size()
+                  << (runs.size() == 1 ? " compile)\n" : " optimiser levels)\n");
+        return 0;
     }
     std::vector<std::string> notes;
     std::vector<std::string> failures = CompareLevels(name, ex, runs, &notes);

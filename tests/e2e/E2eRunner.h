@@ -309,6 +309,8 @@ struct RunOptions {
     bool keep = false;               // keep the work folder
     int timeoutSeconds = 120;        // for each outside program
     std::vector<int> levels;         // the optimiser levels to run; empty: every one (kOptimiserLevels)
+    bool verifyOnly = false;         // compile and verify the code at each level, run nothing (a
+                                     // program that needs hardware, or has no EXPECT lines)
 };
 
 // The whole run; prints its account to stdout/stderr. Exit code: 0 all expectations met.

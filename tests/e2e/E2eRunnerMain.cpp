@@ -1,4 +1,4 @@
-// tarvel_e2e_run [--dist DIR] [--keep] [--timeout S] [--levels 0,3] program.bas|program.asm
+// tarvel_e2e_run [--dist DIR] [--keep] [--timeout S] [--levels 0,3] [--verify] program.bas|program.asm
 #include "tests/e2e/E2eRunner.h"
 
 #include <cstdlib>
@@ -15,6 +15,9 @@ int main(int argc, char** argv) {
             o.dist = std::filesystem::absolute(argv[++i]);
         } else if (a == "--keep") {
             o.keep = true;
+        } else if (a == "--verify") {
+            // Compile and verify the code at every level; run nothing.
+            o.verifyOnly = true;
         } else if (a == "--timeout" && i + 1 < argc) {
             char* end = nullptr;
             long t = std::strtol(argv[++i], &end, 10);
@@ -36,12 +39,12 @@ int main(int argc, char** argv) {
         } else if (!a.empty() && a[0] != '-' && o.program.empty()) {
             o.program = a;
         } else {
-            std::cerr << "usage: tarvel_e2e_run [--dist DIR] [--keep] [--timeout S] [--levels 0,3] program.bas|program.asm\n";
+            std::cerr << "usage: tarvel_e2e_run [--dist DIR] [--keep] [--timeout S] [--levels 0,3] [--verify] program.bas|program.asm\n";
             return 2;
         }
     }
     if (o.program.empty()) {
-        std::cerr << "usage: tarvel_e2e_run [--dist DIR] [--keep] [--timeout S] [--levels 0,3] program.bas|program.asm\n";
+        std::cerr << "usage: tarvel_e2e_run [--dist DIR] [--keep] [--timeout S] [--levels 0,3] [--verify] program.bas|program.asm\n";
         return 2;
     }
     return e2e::RunProgram(o);

@@ -78,6 +78,13 @@ std::string Check(const Example& example, int index) {
                                       platform::ChildOutput::Pipe, &output);
         if (status.Succeeded() && !fs::exists(program.parent_path() / ("example" + std::to_string(index) + ".hex")))
             return "compiled without a HEX file\n" + output;
+        // The code of an example that does not run is verified at every optimiser level.
+        if (status.Succeeded()) {
+            status = platform::RunProcess(TARVEL_E2E_RUN, {"--dist", testsupport::DistFolder().string(), "--verify",
+                                                           program.string()},
+                                          platform::ChildOutput::Pipe, &output);
+            if (!status.Succeeded()) return "its code does not verify (" + status.Describe() + ")\n" + output;
+        }
     }
     if (status.Succeeded()) return {};
     return (runs ? "did not run as its EXPECT lines say (" : "did not compile (") + status.Describe() +

@@ -1,0 +1,34 @@
+#pragma once
+// What a run-time library routine leaves changed when it returns: each row of the routine table
+// (Library_18_blocks.cpp) declares it beside the routine's label, and a row cannot be written
+// without it (Changes has no default). The held-resource record reads it at every call a part
+// makes (a call that moves what an outer part holds is an internal error), and the code verifier
+// of the tests checks it against the routine's own body in every compiled program.
+//
+// "Changed" is anything the caller sees different: FSR0 loaded anew or moved on through POSTINC0,
+// TBLPTR moved by a TBLRD*+, PROD written by a multiplication, another bank selected. W and STATUS
+// are always taken to change.
+#include <cstdint>
+
+namespace compiler {
+
+namespace Leaves {
+inline constexpr uint32_t Nothing = 0;
+inline constexpr uint32_t Fsr0 = 1;
+inline constexpr uint32_t Fsr1 = 2;
+inline constexpr uint32_t Fsr2 = 4;
+inline constexpr uint32_t Tblptr = 8;
+inline constexpr uint32_t Prod = 16;
+inline constexpr uint32_t Bank = 32;
+}  // namespace Leaves
+
+struct Changes {
+    uint32_t Bits;
+    constexpr explicit Changes(uint32_t bits) : Bits(bits) {}
+};
+
+// The declared changes of the routine at `label` (any case); nullptr for a label that is no
+// routine of the table.
+const Changes* DeclaredChanges(const char* label, size_t length);
+
+}  // namespace compiler

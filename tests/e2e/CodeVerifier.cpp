@@ -1,0 +1,1303 @@
+// The verifier of the generated code (see CodeVerifier.h).
+#include "tests/e2e/CodeVerifier.h"
+
+#include <algorithm>
+#include <cctype>
+#include <functional>
+#include <optional>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <unordered_map>
+
+#include "compiler/library/Library_18_effects.h"
+#include "platform/tools/MkCoff.h"
+
+namespace e2e {
+
+namespace {
+
+namespace L = compiler::Leaves;
+
+// Special function registers the rules look at.
+constexpr uint32_t kBsr = 0xFE0, kWreg = 0xFE8, kPcl = 0xFF9, kStkptr = 0xFFC;
+constexpr uint32_t kTosl = 0xFFD, kTosh = 0xFFE, kTosu = 0xFFF;
+constexpr uint32_t kTblptrL = 0xFF6, kTblptrH = 0xFF7, kTblptrU = 0xFF8;
+constexpr uint32_t kProdL = 0xFF3, kProdH = 0xFF4;
+// FSR0..2: the low byte of the pointer, its high byte, and the five indirect operands (INDF,
+// POSTINC, POSTDEC, PREINC, PLUSW from the top down).
+constexpr uint32_t kFsrLow[3] = {0xFE9, 0xFE1, 0xFD9};
+constexpr uint32_t kIndf[3] = {0xFEF, 0xFE7, 0xFDF};
+
+// The pointers of the pointer rule: FSR0, FSR1, FSR2, TBLPTR.
+constexpr int kPointers = 4, kTbl = 3;
+const char* const kPointerName[kPointers] = {"FSR0", "FSR1", "FSR2", "TBLPTR"};
+constexpr uint32_t kPointerBit[kPointers] = {L::Fsr0, L::Fsr1, L::Fsr2, L::Tblptr};
+
+std::string Upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string Trim(const std::string& s) {
+    const size_t b = s.find_first_not_of(" \t");
+    if (b == std::string::npos) return "";
+    const size_t e = s.find_last_not_of(" \t\r");
+    return s.substr(b, e - b + 1);
+}
+
+// The pointer (0-2) whose indirect operand `address` is, or -1; `moves` says whether the
+// operand moves it (POSTINC, POSTDEC, PREINC).
+int IndirectPointer(uint32_t address, bool* moves = nullptr) {
+    for (int n = 0; n < 3; ++n)
+        if (address <= kIndf[n] && address + 4 >= kIndf[n]) {
+            if (moves) *moves = address != kIndf[n] && address != kIndf[n] - 4;
+            return n;
+        }
+    return -1;
+}
+
+// The pointer (0-3) a register is part of (FSRnL/H, TBLPTRL/H/U), or -1.
+int PointerRegister(uint32_t address) {
+    for (int n = 0; n < 3; ++n)
+        if (address == kFsrLow[n] || address == kFsrLow[n] + 1) return n;
+    if (address >= kTblptrL && address <= kTblptrU) return kTbl;
+    return -1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The instructions
+// ---------------------------------------------------------------------------------------------
+enum class Op : uint8_t {
+    Other,     // no control flow, no register of interest beyond its file operand
+    File,      // a file-register instruction (f, a, d)
+    Movlb, Movlw, Literal, Retlw, Bra, Bcc, Goto, Call, Rcall, Return, Retfie, Lfsr, Movff,
+    Tblrd, Tblwt, Mul, Reset, StackOp, Data
+};
+
+struct Insn {
+    Op op = Op::Other;
+    uint32_t size = 2;       // bytes
+    std::string name;        // the mnemonic, upper case, for messages
+    uint32_t f = 0;          // File: the 8-bit operand; Movff: source
+    uint32_t g = 0;          // Movff: destination
+    bool banked = false;     // File: access bit set
+    bool toFile = false;     // File: the result goes to f (d = 1 or an instruction that writes f)
+    bool writesW = false;
+    bool readsOnly = false;  // File: reads f and does not write it (MOVF f,W, TSTFSZ, CPFSxx ...)
+    bool skip = false;       // skips the next instruction on a condition
+    bool conditional = false;
+    bool advance = false;    // Tblrd/Tblwt: moves TBLPTR
+    int k = 0;               // literal, bank, pointer number
+    uint32_t target = 0;     // Bra, Bcc, Goto, Call, Rcall
+};
+
+// The effective address of a file operand through the access bank (a = 0).
+uint32_t AccessAddress(uint32_t f) { return f < 0x60 ? f : 0xF00 | f; }
+
+Insn Decode(uint32_t address, uint16_t w, uint16_t w2) {
+    Insn i;
+    const uint32_t hi = w >> 8;
+    auto file = [&](const char* name, bool hasDestination, bool writes, bool readsW = false) {
+        i.op = Op::File;
+        i.name = name;
+        i.f = w & 0xFF;
+        i.banked = (w & 0x100) != 0;
+        const bool d = (w & 0x200) != 0;
+        if (hasDestination) {
+            i.toFile = d && writes;
+            i.writesW = !d && writes;
+            i.readsOnly = !d || !writes;
+        } else {
+            i.toFile = writes;
+            i.readsOnly = !writes;
+        }
+        (void)readsW;
+    };
+    auto rel = [&](int bits) {
+        int32_t n = w & ((1 << bits) - 1);
+        if (n & (1 << (bits - 1))) n -= 1 << bits;
+        return static_cast<uint32_t>(static_cast<int32_t>(address) + 2 + 2 * n);
+    };
+    if (w == 0x0000) { i.name = "NOP"; return i; }
+    if (w == 0x0003 || w == 0x0004 || w == 0x0007) { i.name = w == 3 ? "SLEEP" : w == 4 ? "CLRWDT" : "DAW"; return i; }
+    if (w == 0x0005 || w == 0x0006) { i.op = Op::StackOp; i.name = w == 5 ? "PUSH" : "POP"; return i; }
+    if (w >= 0x0008 && w <= 0x000B) { i.op = Op::Tblrd; i.name = "TBLRD"; i.advance = w != 8; return i; }
+    if (w >= 0x000C && w <= 0x000F) { i.op = Op::Tblwt; i.name = "TBLWT"; i.advance = w != 0xC; return i; }
+    if (w == 0x0010 || w == 0x0011) { i.op = Op::Retfie; i.name = "RETFIE"; i.k = w & 1; return i; }
+    if (w == 0x0012 || w == 0x0013) { i.op = Op::Return; i.name = "RETURN"; i.k = w & 1; return i; }
+    if (w == 0x00FF) { i.op = Op::Reset; i.name = "RESET"; return i; }
+    if ((w & 0xFFF0) == 0x0100) { i.op = Op::Movlb; i.name = "MOVLB"; i.k = w & 0xF; return i; }
+    switch (hi) {
+        case 0x08: case 0x09: case 0x0A: case 0x0B: case 0x0D: case 0x0F:
+            i.op = hi == 0x0D ? Op::Mul : Op::Literal;
+            i.name = hi == 0x08 ? "SUBLW" : hi == 0x09 ? "IORLW" : hi == 0x0A ? "XORLW" : hi == 0x0B ? "ANDLW"
+                                                           : hi == 0x0D ? "MULLW" : "ADDLW";
+            i.writesW = hi != 0x0D;
+            i.k = w & 0xFF;
+            return i;
+        case 0x0C: i.op = Op::Retlw; i.name = "RETLW"; i.k = w & 0xFF; return i;
+        case 0x0E: i.op = Op::Movlw; i.name = "MOVLW"; i.writesW = true; i.k = w & 0xFF; return i;
+        default: break;
+    }
+    const uint32_t top6 = w >> 10;
+    switch (top6) {
+        case 0x01: file("DECF", true, true); return i;
+        case 0x04: file("IORWF", true, true); return i;
+        case 0x05: file("ANDWF", true, true); return i;
+        case 0x06: file("XORWF", true, true); return i;
+        case 0x07: file("COMF", true, true); return i;
+        case 0x08: file("ADDWFC", true, true); return i;
+        case 0x09: file("ADDWF", true, true); return i;
+        case 0x0A: file("INCF", true, true); return i;
+        case 0x0B: file("DECFSZ", true, true); i.skip = true; return i;
+        case 0x0C: file("RRCF", true, true); return i;
+        case 0x0D: file("RLCF", true, true); return i;
+        case 0x0E: file("SWAPF", true, true); return i;
+        case 0x0F: file("INCFSZ", true, true); i.skip = true; return i;
+        case 0x10: file("RRNCF", true, true); return i;
+        case 0x11: file("RLNCF", true, true); return i;
+        case 0x12: file("INFSNZ", true, true); i.skip = true; return i;
+        case 0x13: file("DCFSNZ", true, true); i.skip = true; return i;
+        case 0x14: file("MOVF", true, true); i.toFile = false; i.readsOnly = true; i.writesW = (w & 0x200) == 0; return i;
+        case 0x15: file("SUBFWB", true, true); return i;
+        case 0x16: file("SUBWFB", true, true); return i;
+        case 0x17: file("SUBWF", true, true); return i;
+        default: break;
+    }
+    if ((w & 0xFE00) == 0x0200) { file("MULWF", false, false); i.op = Op::File; i.k = 1; return i; }
+    const uint32_t top7 = w >> 9;
+    switch (top7) {
+        case 0x30: file("CPFSLT", false, false); i.skip = true; return i;
+        case 0x31: file("CPFSEQ", false, false); i.skip = true; return i;
+        case 0x32: file("CPFSGT", false, false); i.skip = true; return i;
+        case 0x33: file("TSTFSZ", false, false); i.skip = true; return i;
+        case 0x34: file("SETF", false, true); return i;
+        case 0x35: file("CLRF", false, true); return i;
+        case 0x36: file("NEGF", false, true); return i;
+        case 0x37: file("MOVWF", false, true); return i;
+        default: break;
+    }
+    const uint32_t top4 = w >> 12;
+    switch (top4) {
+        case 0x7: file("BTG", false, true); i.k = (w >> 9) & 7; return i;
+        case 0x8: file("BSF", false, true); i.k = (w >> 9) & 7; return i;
+        case 0x9: file("BCF", false, true); i.k = (w >> 9) & 7; return i;
+        case 0xA: file("BTFSS", false, false); i.k = (w >> 9) & 7; i.skip = true; return i;
+        case 0xB: file("BTFSC", false, false); i.k = (w >> 9) & 7; i.skip = true; return i;
+        case 0xC:
+            i.op = Op::Movff;
+            i.name = "MOVFF";
+            i.size = 4;
+            i.f = w & 0xFFF;
+            i.g = w2 & 0xFFF;
+            i.writesW = i.g == kWreg;
+            return i;
+        case 0xD:
+            i.op = (w & 0x800) ? Op::Rcall : Op::Bra;
+            i.name = (w & 0x800) ? "RCALL" : "BRA";
+            i.target = rel(11);
+            return i;
+        default: break;
+    }
+    if ((w & 0xF800) == 0xE000) {
+        static const char* const kNames[] = {"BZ", "BNZ", "BC", "BNC", "BOV", "BNOV", "BN", "BNN"};
+        i.op = Op::Bcc;
+        i.name = kNames[(w >> 8) & 7];
+        i.conditional = true;
+        i.target = rel(8);
+        return i;
+    }
+    if ((w & 0xFFC0) == 0xEE00 && (w2 & 0xFF00) == 0xF000) {
+        i.op = Op::Lfsr;
+        i.name = "LFSR";
+        i.size = 4;
+        i.k = (w >> 4) & 3;
+        return i;
+    }
+    if ((w & 0xFE00) == 0xEC00 && (w2 & 0xF000) == 0xF000) {
+        i.op = Op::Call;
+        i.name = "CALL";
+        i.size = 4;
+        i.k = (w >> 8) & 1;
+        i.target = ((w & 0xFF) | ((w2 & 0xFFF) << 8)) * 2;
+        return i;
+    }
+    if ((w & 0xFF00) == 0xEF00 && (w2 & 0xF000) == 0xF000) {
+        i.op = Op::Goto;
+        i.name = "GOTO";
+        i.size = 4;
+        i.target = ((w & 0xFF) | ((w2 & 0xFFF) << 8)) * 2;
+        return i;
+    }
+    i.op = Op::Data;
+    i.name = "?";
+    return i;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The program: its words, its listing lines and its symbols
+// ---------------------------------------------------------------------------------------------
+struct SourceLine {
+    int line = 0;       // the .asm line
+    std::string text;   // as written
+};
+
+struct Program {
+    std::map<uint32_t, uint8_t> image;
+    std::unordered_map<uint32_t, SourceLine> source;  // address -> its first listing line with code
+    std::unordered_map<std::string, int64_t> symbols;  // upper case
+    std::multimap<uint32_t, std::string> labels;      // code address -> label (as listed)
+    std::unordered_map<uint32_t, Insn> decoded;
+    std::set<uint32_t> data;  // addresses of data lines (DB, DW, DATA ...): never run
+
+    bool Has(uint32_t a) const { return image.count(a) && image.count(a + 1); }
+    uint16_t Word(uint32_t a) const {
+        auto lo = image.find(a), hi = image.find(a + 1);
+        return static_cast<uint16_t>((lo == image.end() ? 0xFF : lo->second) |
+                                     ((hi == image.end() ? 0xFF : hi->second) << 8));
+    }
+    const Insn& At(uint32_t a) {
+        auto it = decoded.find(a);
+        if (it != decoded.end()) return it->second;
+        Insn i = Has(a) && !data.count(a) ? Decode(a, Word(a), Word(a + 2)) : Insn{Op::Data, 2, "?"};
+        return decoded.emplace(a, std::move(i)).first->second;
+    }
+    int Line(uint32_t a) const {
+        auto it = source.find(a);
+        return it == source.end() ? 0 : it->second.line;
+    }
+    std::string Text(uint32_t a) const {
+        auto it = source.find(a);
+        if (it == source.end()) return "";
+        std::string t = it->second.text.substr(0, it->second.text.find(';'));
+        std::string out;
+        for (char c : Trim(t)) out += c == '\t' ? ' ' : c;
+        return out;
+    }
+    // "line 812 (MOVWF GOT)".
+    std::string Where(uint32_t a) const {
+        const int line = Line(a);
+        const std::string t = Text(a);
+        std::ostringstream s;
+        if (line > 0) s << "line " << line;
+        else s << "address 0x" << std::hex << a;
+        if (!t.empty()) s << " (" << t << ")";
+        return s.str();
+    }
+    std::string Label(uint32_t a) const {
+        auto it = labels.find(a);
+        return it == labels.end() ? "" : it->second;
+    }
+    std::string Named(uint32_t a) const {
+        const std::string l = Label(a);
+        return l.empty() ? Where(a) : l + " (line " + std::to_string(Line(a)) + ")";
+    }
+};
+
+// The first operand of an instruction's text, its mnemonic and label left out ("" when none).
+std::string FirstOperand(const std::string& text) {
+    std::string t = text.substr(0, text.find(';'));
+    // A label in the first column.
+    size_t i = 0;
+    if (!t.empty() && t[0] != ' ' && t[0] != '\t') {
+        while (i < t.size() && t[i] != ' ' && t[i] != '\t') ++i;
+    }
+    while (i < t.size() && (t[i] == ' ' || t[i] == '\t')) ++i;
+    while (i < t.size() && t[i] != ' ' && t[i] != '\t') ++i;  // the mnemonic
+    const std::string rest = Trim(t.substr(i));
+    return Trim(rest.substr(0, rest.find(',')));
+}
+
+bool NameChar(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '@' || c == '#' || c == '?' || c == '.';
+}
+
+// The value of a simple assembler expression (names, numbers, + and -); nullopt when any part of
+// it is not known.
+std::optional<int64_t> Evaluate(const std::string& text, const std::unordered_map<std::string, int64_t>& symbols) {
+    int64_t total = 0;
+    int sign = 1;
+    size_t i = 0;
+    bool any = false;
+    while (i < text.size()) {
+        const char c = text[i];
+        if (c == ' ' || c == '\t' || c == '(' || c == ')') { ++i; continue; }
+        if (c == '+') { sign = 1; ++i; continue; }
+        if (c == '-') { sign = -1; ++i; continue; }
+        size_t j = i;
+        while (j < text.size() && (NameChar(text[j]) || text[j] == '\'')) ++j;
+        if (j == i) return std::nullopt;
+        const std::string word = text.substr(i, j - i);
+        std::optional<int64_t> v;
+        const std::string u = Upper(word);
+        if (std::isdigit(static_cast<unsigned char>(word[0]))) {
+            try {
+                size_t used = 0;
+                if (u.size() > 2 && u[0] == '0' && u[1] == 'X') v = std::stoll(u.substr(2), &used, 16), used += 2;
+                else if (u.back() == 'H' && u.find_first_not_of("0123456789ABCDEF", 0) == u.size() - 1)
+                    v = std::stoll(u.substr(0, u.size() - 1), &used, 16), used += 1;
+                else v = std::stoll(u, &used, 10);
+                if (used != u.size()) return std::nullopt;
+            } catch (...) {
+                return std::nullopt;
+            }
+        } else if (u.size() > 3 && (u[0] == 'H' || u[0] == 'D' || u[0] == 'B') && u[1] == '\'' && u.back() == '\'') {
+            try {
+                v = std::stoll(u.substr(2, u.size() - 3), nullptr, u[0] == 'H' ? 16 : u[0] == 'D' ? 10 : 2);
+            } catch (...) {
+                return std::nullopt;
+            }
+        } else if (u[0] == '$' ) {
+            return std::nullopt;
+        } else {
+            auto it = symbols.find(u);
+            if (it == symbols.end()) return std::nullopt;
+            v = it->second;
+        }
+        total += sign * *v;
+        sign = 1;
+        any = true;
+        i = j;
+    }
+    if (!any) return std::nullopt;
+    return total;
+}
+
+// The first name of a literal's text that is a symbol of the program: the table a
+// "MOVLW HIGH (STR@LB1)" loads a byte of. "" for a number.
+std::string LiteralSymbol(const std::string& operand, const std::unordered_map<std::string, int64_t>& symbols) {
+    size_t i = 0;
+    while (i < operand.size()) {
+        if (!NameChar(operand[i]) || std::isdigit(static_cast<unsigned char>(operand[i]))) {
+            // Skip numbers whole.
+            if (std::isdigit(static_cast<unsigned char>(operand[i])))
+                while (i < operand.size() && NameChar(operand[i])) ++i;
+            else
+                ++i;
+            continue;
+        }
+        size_t j = i;
+        while (j < operand.size() && NameChar(operand[j])) ++j;
+        const std::string u = Upper(operand.substr(i, j - i));
+        if (u != "HIGH" && u != "LOW" && u != "UPPER" && symbols.count(u)) return u;
+        i = j;
+    }
+    return "";
+}
+
+// A line of data (DB, DW, DT, DA, DATA, DE): its words are never run.
+bool IsDataLine(const std::string& text) {
+    std::istringstream words(Upper(text.substr(0, text.find(';'))));
+    std::string first, second;
+    words >> first >> second;
+    const bool labelled = !text.empty() && text[0] != ' ' && text[0] != '\t';
+    const std::string& m = labelled ? second : first;
+    return m == "DB" || m == "DW" || m == "DT" || m == "DA" || m == "DATA" || m == "DE";
+}
+
+void ReadListing(const std::string& listingText, const std::vector<int>& origin, Program& p) {
+    std::istringstream in(listingText);
+    std::string line;
+    // A line with code: its address, its words, its line number ("M" in a macro's expansion: the
+    // line of the macro's call counts) and its text.
+    static const std::regex code(R"(^([0-9A-F]{6}) ([0-9A-F]{4}(?: [0-9A-F]{4})*)\s+(\d{5}|M) ?(.*)$)");
+    int lastNumbered = 0;
+    static const std::regex symbol(R"(^(\S+)\s+([0-9A-F]{8})\s*$)");
+    static const std::regex labelLine(R"(^([0-9A-F]{6})\s{10,}\d{5} (.*)$)");
+    std::vector<std::pair<uint32_t, std::string>> candidates;
+    bool inSymbols = false;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (inSymbols) {
+            if (line.starts_with("MEMORY USAGE MAP")) break;
+            std::smatch m;
+            if (std::regex_match(line, m, symbol) && m[1].str() != "LABEL")
+                p.symbols[Upper(m[1].str())] = static_cast<int64_t>(std::stoll(m[2].str(), nullptr, 16));
+            continue;
+        }
+        if (line.starts_with("SYMBOL TABLE")) {
+            inSymbols = true;
+            continue;
+        }
+        if (line.size() > 26 && line[21] == ' ' && std::isdigit(static_cast<unsigned char>(line[22])))
+            lastNumbered = std::atoi(line.substr(22, 5).c_str());
+        if (line.size() < 30 || !std::isxdigit(static_cast<unsigned char>(line[0]))) continue;
+        std::smatch m;
+        if (std::regex_match(line, m, labelLine)) {
+            const std::string text = m[2].str();
+            if (!text.empty() && text[0] != ' ' && text[0] != '\t')
+                candidates.emplace_back(static_cast<uint32_t>(std::stoul(m[1].str(), nullptr, 16)),
+                                        text.substr(0, text.find_first_of(" \t:")));
+            continue;
+        }
+        if (!std::regex_match(line, m, code)) continue;
+        const uint32_t address = static_cast<uint32_t>(std::stoul(m[1].str(), nullptr, 16));
+        const int listed = m[3].str() == "M" ? lastNumbered : std::stoi(m[3].str());
+        const int asmLine = listed > 0 && static_cast<size_t>(listed) < origin.size() ? origin[listed] : listed;
+        const std::string text = m[4].str();
+        if (!p.source.count(address)) p.source[address] = {asmLine, text};
+        if (IsDataLine(text)) p.data.insert(address);
+        if (!text.empty() && text[0] != ' ' && text[0] != '\t')
+            candidates.emplace_back(address, text.substr(0, text.find_first_of(" \t:")));
+    }
+    // Labels: a name in the first column of a listed line whose symbol is that line's address.
+    for (const auto& [address, name] : candidates) {
+        auto it = p.symbols.find(Upper(name));
+        if (it != p.symbols.end() && it->second == static_cast<int64_t>(address)) p.labels.emplace(address, name);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The state on a path
+// ---------------------------------------------------------------------------------------------
+// The bank on the paths to a point: 0-15 that bank; kEntry the bank the routine was called with;
+// kEntryOr + k either the caller's bank or bank k (the caller decides: with bank k it is k);
+// kUnknown; kBottom not reached.
+constexpr int8_t kBottom = -3, kUnknown = -2, kEntry = -1, kEntryOr = 16;
+// W as the routine was called with it (a table's byte the caller put there).
+constexpr int32_t kEntryW = -3;
+// A pointer's value loaded from a RAM byte (PointerState::source).
+constexpr int32_t kFromRam = 0x40000000;
+bool IsBank(int8_t b) { return b >= 0 && b < kEntryOr; }
+bool MayBeEntry(int8_t b) { return b == kEntry || b >= kEntryOr; }
+// The bank a value names besides the caller's, or -1.
+int8_t KnownPart(int8_t b) { return IsBank(b) ? b : b >= kEntryOr ? static_cast<int8_t>(b - kEntryOr) : -1; }
+int8_t JoinBank(int8_t a, int8_t b) {
+    if (a == b || b == kBottom) return a;
+    if (a == kBottom) return b;
+    if (a == kUnknown || b == kUnknown) return kUnknown;
+    const int8_t ka = KnownPart(a), kb = KnownPart(b);
+    if (ka >= 0 && kb >= 0 && ka != kb) return kUnknown;
+    const int8_t k = ka >= 0 ? ka : kb;
+    const bool entry = MayBeEntry(a) || MayBeEntry(b);
+    if (entry && k >= 0) return static_cast<int8_t>(kEntryOr + k);
+    return entry ? kEntry : k;
+}
+// The bank after a call: the routine's bank at its return (`out`) with the caller's (`caller`).
+int8_t BankAfterCall(int8_t caller, int8_t out) {
+    if (out == kEntry || out == kBottom) return caller;
+    if (out == kUnknown || IsBank(out)) return out;
+    return JoinBank(caller, KnownPart(out));
+}
+
+struct PointerState {
+    int32_t load = -1;      // the program's last load of it on the path (address), -1 none
+    int32_t source = -1;    // that load's value when it came from a RAM byte (kFromRam + byte), else -1
+    int32_t moved = -1;     // a call that moved it after that load (address), -1 none
+    int32_t movedLoad = -1; // the load it moved
+    uint8_t loadedBytes = 0;  // bytes loaded in this routine on every path (the others may be the caller's)
+    int32_t unused = -1;    // a load not yet used on every path (address), -1 none
+    int32_t unusedId = -1;  // what that load put in it (the load it copied back, or itself)
+    uint8_t unusedBytes = 0;  // the bytes that load wrote (1 low, 2 high, 3 both)
+};
+
+// What one byte of TBLPTR may hold on the paths to a point: the tables it was loaded for (a symbol
+// and where), -1 for a value of no table (a number, a cleared byte). More than four: not judged.
+struct TableByte {
+    static constexpr int kMost = 4;
+    std::pair<int32_t, int32_t> loads[kMost] = {{-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}};
+    uint8_t count = 1;      // starts as one value of no table
+    bool many = false;
+
+    TableByte() = default;
+    TableByte(int32_t symbol, int32_t at) : count(1) { loads[0] = {symbol, at}; }
+    bool operator==(const TableByte& o) const {
+        if (count != o.count || many != o.many) return false;
+        for (int k = 0; k < count; ++k)
+            if (loads[k] != o.loads[k]) return false;
+        return true;
+    }
+    void Add(const TableByte& o) {
+        if (o.many) many = true;
+        for (int k = 0; k < o.count && !many; ++k) {
+            bool known = false;
+            for (int j = 0; j < count; ++j) known = known || loads[j] == o.loads[k];
+            if (known) continue;
+            if (count == kMost) {
+                many = true;
+                break;
+            }
+            loads[count++] = o.loads[k];
+        }
+        std::sort(loads, loads + count);
+    }
+    // The one table it holds on every path, or -1.
+    int32_t Only() const { return !many && count == 1 ? loads[0].first : -1; }
+};
+
+struct State {
+    bool reached = false;
+    int8_t bank = kBottom;
+    int32_t bankWhy = -1;        // index of the reason it is unknown; where a known bank was set
+    PointerState ptr[kPointers];
+    TableByte tbl[3];            // L, H, U
+    int32_t wSymbol = -1;        // the table W holds a byte of, -1 none
+    uint32_t bankCopy = 0;       // a RAM byte that holds a copy of BSR (0 none)
+    // RAM bytes that hold a byte of a pointer as a load left it (a part keeping it for later).
+    struct Copy {
+        uint32_t ram = 0;
+        int8_t pointer = -1;
+        uint8_t byte = 0;
+        int32_t id = -1;
+        bool operator==(const Copy& o) const { return ram == o.ram && pointer == o.pointer && byte == o.byte && id == o.id; }
+    };
+    static constexpr int kCopies = 6;
+    Copy copies[kCopies];
+    int8_t bankCopyValue = kBottom;
+
+    bool operator==(const State& o) const {
+        if (reached != o.reached || bank != o.bank || wSymbol != o.wSymbol || bankCopy != o.bankCopy ||
+            bankCopyValue != o.bankCopyValue || bankWhy != o.bankWhy)
+            return false;
+        for (int k = 0; k < kCopies; ++k)
+            if (!(copies[k] == o.copies[k])) return false;
+        for (int n = 0; n < kPointers; ++n)
+            if (ptr[n].load != o.ptr[n].load || ptr[n].moved != o.ptr[n].moved || ptr[n].movedLoad != o.ptr[n].movedLoad ||
+                ptr[n].loadedBytes != o.ptr[n].loadedBytes || ptr[n].unused != o.ptr[n].unused ||
+                ptr[n].unusedId != o.ptr[n].unusedId || ptr[n].source != o.ptr[n].source ||
+                ptr[n].unusedBytes != o.ptr[n].unusedBytes)
+                return false;
+        for (int n = 0; n < 3; ++n)
+            if (!(tbl[n] == o.tbl[n])) return false;
+        return true;
+    }
+};
+
+struct Requirement {
+    int8_t bank = -1;       // the bank it needs; -1 any known one
+    uint32_t access = 0;    // the instruction that needs it
+    std::string via;        // the calls in between, for the message
+};
+
+struct Summary {
+    bool done = false, busy = false;
+    int8_t bankOut = kBottom;
+    int32_t bankWhy = -1;
+    uint32_t repoints = 0;   // pointers it loads anew (L::Fsr0 ...)
+    uint32_t usesEntry = 0;  // pointers whose value at its entry it uses
+    // The RAM byte each pointer is loaded from again before every return (kFromRam + address),
+    // -1 none or not the same on every path: a caller that loaded it from there keeps its value.
+    int32_t reloads[kPointers] = {-2, -2, -2, -2};
+    uint8_t tblFromW = 0;    // bytes of TBLPTR it reads as it loaded them from W at its entry
+    uint8_t tblOwn = 0;      // bytes of TBLPTR it reads as it loaded them itself
+    uint32_t changes = 0;    // everything it leaves changed, as a library routine declares it
+    std::map<uint32_t, uint32_t> changeAt;  // bit -> the first instruction that changes it
+    std::vector<Requirement> needs;
+    bool opaque = false;     // the return address is handled by hand: nothing is known after a call
+};
+
+class Verifier {
+public:
+    Verifier(Program& p, const std::vector<RoutineDeclaration>& declarations) : p_(p) {
+        for (const RoutineDeclaration& d : declarations) {
+            auto it = p_.symbols.find(Upper(d.label));
+            if (it == p_.symbols.end()) continue;
+            declared_[static_cast<uint32_t>(it->second)] = {d.label, d.changes};
+        }
+    }
+
+    std::vector<VerifierFinding> Run();
+
+private:
+    Program& p_;
+    std::map<uint32_t, std::pair<std::string, uint32_t>> declared_;
+    std::map<uint32_t, Summary> summaries_;
+    std::vector<std::string> reasons_;
+    std::unordered_map<std::string, int32_t> reasonIndex_;
+    std::vector<std::string> symbolNames_;
+    std::unordered_map<std::string, int32_t> symbolIndex_;
+    std::map<std::pair<uint32_t, std::string>, VerifierFinding> findings_;
+    std::set<uint32_t> reachedAnywhere_;
+
+    // One index per text: a state met again on a loop is the same state.
+    int32_t Reason(std::string text) {
+        auto it = reasonIndex_.find(text);
+        if (it != reasonIndex_.end()) return it->second;
+        reasons_.push_back(text);
+        return reasonIndex_[text] = static_cast<int32_t>(reasons_.size() - 1);
+    }
+    std::string Why(int32_t r) const { return r >= 0 && static_cast<size_t>(r) < reasons_.size() ? reasons_[r] : ""; }
+    int32_t SymbolId(const std::string& name) {
+        auto it = symbolIndex_.find(name);
+        if (it != symbolIndex_.end()) return it->second;
+        symbolNames_.push_back(name);
+        return symbolIndex_[name] = static_cast<int32_t>(symbolNames_.size() - 1);
+    }
+    void Find(const std::string& rule, uint32_t at, const std::string& message) {
+        auto key = std::make_pair(at, rule);
+        if (findings_.count(key)) return;
+        findings_[key] = {rule, p_.Line(at), message};
+    }
+
+    std::string BankText(int8_t b) const {
+        if (IsBank(b)) return "bank " + std::to_string(b);
+        if (b == kEntry) return "the caller's bank";
+        if (b >= kEntryOr) return "the caller's bank or bank " + std::to_string(b - kEntryOr);
+        return "an unknown bank";
+    }
+
+    State Join(const State& a, const State& b, uint32_t into) {
+        if (!a.reached) return b;
+        if (!b.reached) return a;
+        State s = a;
+        const int8_t bank = JoinBank(a.bank, b.bank);
+        if (bank == kUnknown && a.bank != kUnknown && b.bank != kUnknown) {
+            std::string where = p_.Label(into);
+            where = where.empty() ? p_.Where(into) : where + " (line " + std::to_string(p_.Line(into)) + ")";
+            auto from = [&](const State& x) {
+                std::string t = BankText(x.bank);
+                if (x.bankWhy >= 0 && KnownPart(x.bank) >= 0)
+                    t += " (selected at " + p_.Where(static_cast<uint32_t>(x.bankWhy)) + ")";
+                return t;
+            };
+            s.bankWhy = Reason("the paths into " + where + " disagree: " + from(a) + " on one, " + from(b) + " on another");
+        } else if (bank == kUnknown) {
+            s.bankWhy = a.bank == kUnknown ? a.bankWhy : b.bankWhy;
+        } else if (a.bankWhy != b.bankWhy) {
+            // Where the known part was selected: the first of the two.
+            const int32_t wa = KnownPart(a.bank) >= 0 ? a.bankWhy : -1, wb = KnownPart(b.bank) >= 0 ? b.bankWhy : -1;
+            s.bankWhy = wa < 0 ? wb : wb < 0 ? wa : std::min(wa, wb);
+        }
+        s.bank = bank;
+        for (int n = 0; n < kPointers; ++n) {
+            if (s.ptr[n].load < 0) s.ptr[n].load = b.ptr[n].load;
+            else if (b.ptr[n].load >= 0) s.ptr[n].load = std::min(s.ptr[n].load, b.ptr[n].load);
+            if (s.ptr[n].moved < 0 && b.ptr[n].moved >= 0) {
+                s.ptr[n].moved = b.ptr[n].moved;
+                s.ptr[n].movedLoad = b.ptr[n].movedLoad;
+            }
+            s.ptr[n].loadedBytes &= b.ptr[n].loadedBytes;
+            if (s.ptr[n].source != b.ptr[n].source) s.ptr[n].source = -1;
+            // A load unused on every path only.
+            if (s.ptr[n].unused != b.ptr[n].unused || s.ptr[n].unusedBytes != b.ptr[n].unusedBytes ||
+                s.ptr[n].unusedId != b.ptr[n].unusedId) {
+                s.ptr[n].unused = -1;
+                s.ptr[n].unusedBytes = 0;
+            }
+        }
+        for (int n = 0; n < 3; ++n)
+            s.tbl[n].Add(b.tbl[n]);
+        if (s.wSymbol != b.wSymbol) s.wSymbol = -1;
+        for (int k = 0; k < State::kCopies; ++k)
+            if (!(s.copies[k] == b.copies[k])) s.copies[k] = State::Copy();
+        if (s.bankCopy != b.bankCopy || s.bankCopyValue != b.bankCopyValue) {
+            s.bankCopy = 0;
+            s.bankCopyValue = kBottom;
+        }
+        return s;
+    }
+
+    // The address an instruction names through its access bit or the bank.
+    // The instruction at `a` with file operand f writes or reads `address` (through the access
+    // bank); -1 when it goes through the bank.
+    static int64_t AccessTarget(const Insn& i) { return i.banked ? -1 : static_cast<int64_t>(AccessAddress(i.f)); }
+
+    const Summary& SummaryOf(uint32_t entry);
+    // Follows a routine (or a root) from `entry` with `start`; `check` reports the findings of the
+    // rules (the last pass, with every state at its fixed point).
+    void Follow(uint32_t entry, const State& start, Summary& summary, bool check);
+    // The state after instruction `i` at `a` (without control flow); checks when `check`.
+    void Step(uint32_t a, const Insn& i, State& s, Summary& summary, bool check);
+    std::vector<uint32_t> Successors(uint32_t a, const Insn& i);
+    // The instruction right behind a skip: it runs on one of two paths (a default loaded first
+    // and replaced on a condition is no lost load).
+    bool Guarded(uint32_t a) { return a >= 2 && p_.source.count(a - 2) && p_.At(a - 2).skip; }
+    // The three bytes of TBLPTR at a table read (at `a`, or in the routine `through` calls).
+    void CheckTable(uint32_t a, const State& s, const std::string& through) {
+        // A byte loaded for one table on every path, and another byte that holds another table's
+        // byte on some path: on that path the read goes to neither table.
+        static const char* const kByte[] = {"TBLPTRL", "TBLPTRH", "TBLPTRU"};
+        std::string parts;
+        for (int x = 0; x < 3 && parts.empty(); ++x) {
+            const int32_t only = s.tbl[x].Only();
+            if (only < 0) continue;
+            for (int y = 0; y < 3 && parts.empty(); ++y) {
+                if (y == x || s.tbl[y].many) continue;
+                for (int k = 0; k < s.tbl[y].count; ++k) {
+                    const auto [other, at] = s.tbl[y].loads[k];
+                    if (other < 0 || other == only) continue;
+                    parts = std::string(kByte[x]) + " is loaded for " + symbolNames_[static_cast<size_t>(only)] +
+                            " at " + p_.Where(static_cast<uint32_t>(s.tbl[x].loads[0].second)) + ", " + kByte[y] +
+                            " for " + symbolNames_[static_cast<size_t>(other)] + " at " +
+                            p_.Where(static_cast<uint32_t>(at));
+                    break;
+                }
+            }
+        }
+        if (parts.empty()) return;
+        Find("pointer", a, p_.Where(a) + ": pointer: " + (through.empty() ? "the table read" : through) +
+                               " reads TBLPTR, which is not loaded for one table: " + parts);
+    }
+};
+
+std::vector<uint32_t> Verifier::Successors(uint32_t a, const Insn& i) {
+    std::vector<uint32_t> out;
+    const uint32_t next = a + i.size;
+    switch (i.op) {
+        case Op::Bra: case Op::Goto: out.push_back(i.target); return out;
+        case Op::Bcc: out.push_back(i.target); out.push_back(next); return out;
+        case Op::Return: case Op::Retfie: case Op::Retlw: case Op::Reset: case Op::Data: return out;
+        default: break;
+    }
+    if (i.skip) {
+        out.push_back(next);
+        out.push_back(next + p_.At(next).size);
+        return out;
+    }
+    // A computed jump: the table of jumps right behind it, else nothing that can be followed.
+    const bool pclWritten = (i.op == Op::File && i.toFile && !i.banked && AccessAddress(i.f) == kPcl) ||
+                            (i.op == Op::Movff && i.g == kPcl);
+    if (pclWritten) {
+        uint32_t t = next;
+        while (p_.Has(t)) {
+            const Insn& j = p_.At(t);
+            if (j.op != Op::Bra && j.op != Op::Goto && j.op != Op::Retlw && j.op != Op::Return) break;
+            out.push_back(t);
+            t += j.size;
+        }
+        return out;
+    }
+    out.push_back(next);
+    return out;
+}
+
+void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool check) {
+    auto change = [&](uint32_t bit) {
+        sum.changes |= bit;
+        if (!sum.changeAt.count(bit)) sum.changeAt[bit] = a;
+    };
+    // A pointer the program loads (or changes in place: the part's own arithmetic on it).
+    // A load of pointer n by the program: `bytes` 1 its low byte, 2 its high byte, 3 (LFSR) both,
+    // 4 the high byte of TBLPTR, 0 a change in place (arithmetic on it: a use of its value).
+    auto load = [&](int n, uint8_t bytes, int32_t id = -1, int32_t source = -1) {
+        PointerState& ps = s.ptr[n];
+        if (id < 0) id = static_cast<int32_t>(a);
+        if (bytes == 0) {
+            ps.unused = -1;
+            ps.unusedBytes = 0;
+        } else if (n < kTbl && ps.unused >= 0 && (ps.unusedBytes & bytes) != 0 && !Guarded(a)) {
+            // Loaded again before any use: what the first load was for gets another pointer.
+            const Insn& first = p_.At(static_cast<uint32_t>(ps.unused));
+            const bool same = ps.unusedId == id ||
+                              (first.op == Op::Lfsr && i.op == Op::Lfsr &&
+                               p_.Word(static_cast<uint32_t>(ps.unused) + 2) == p_.Word(a + 2) &&
+                               p_.Word(static_cast<uint32_t>(ps.unused)) == p_.Word(a));
+            if (check && !same)
+                Find("pointer", a,
+                     p_.Where(a) + ": pointer: " + kPointerName[n] + " is loaded here, and the load at " +
+                         p_.Where(static_cast<uint32_t>(ps.unused)) + " was never used on any path in between");
+            ps.unused = static_cast<int32_t>(a);
+            ps.unusedId = id;
+            ps.unusedBytes = bytes;
+        } else if (n < kTbl && ps.unused >= 0) {
+            ps.unusedBytes |= bytes;
+        } else if (n < kTbl) {
+            ps.unused = static_cast<int32_t>(a);
+            ps.unusedId = id;
+            ps.unusedBytes = bytes;
+        }
+        ps.load = id;
+        ps.source = source;
+        ps.moved = -1;
+        ps.movedLoad = -1;
+        ps.loadedBytes |= bytes;
+        // Only a load makes it point elsewhere; arithmetic on it moves the caller's pointer on.
+        if (bytes != 0) sum.repoints |= kPointerBit[n];
+        change(kPointerBit[n]);
+    };
+    // A use of pointer n: `bytes` the bytes of it that are read (all for an indirect access).
+    auto use = [&](int n, uint8_t bytes = 7) {
+        PointerState& ps = s.ptr[n];
+        const uint8_t all = n == kTbl ? 7 : 3;
+        if ((bytes & all & ~ps.loadedBytes) != 0) sum.usesEntry |= kPointerBit[n];
+        ps.unused = -1;
+        ps.unusedBytes = 0;
+        if (check && ps.moved >= 0)
+            Find("pointer", a,
+                 p_.Where(a) + ": pointer: " + kPointerName[n] + " is used here as " +
+                     p_.Where(static_cast<uint32_t>(ps.movedLoad)) + " loaded it, but the call at " +
+                     p_.Where(static_cast<uint32_t>(ps.moved)) + " moves it in between");
+    };
+    // A register written (other than through a pointer operand).
+    auto written = [&](uint32_t reg, bool movfff) {
+        if (reg == kBsr) {
+            if (movfff && s.bankCopy != 0 && i.f == s.bankCopy && s.bankCopyValue != kBottom) {
+                s.bank = s.bankCopyValue;
+            } else {
+                s.bank = kUnknown;
+                s.bankWhy = Reason("BSR is written at " + p_.Where(a));
+            }
+            change(L::Bank);
+        }
+        if (const int n = PointerRegister(reg); n >= 0) {
+            const bool whole = movfff || i.name == "MOVWF" || i.name == "CLRF" || i.name == "SETF";
+            const uint8_t byte = n == kTbl ? static_cast<uint8_t>(1u << (reg - kTblptrL)) : reg == kFsrLow[n] ? 1 : 2;
+            if (!whole) use(n, byte);
+            // A byte given back from where the part kept it: the load it was kept from.
+            int32_t id = -1;
+            if (movfff)
+                for (const State::Copy& c : s.copies)
+                    if (c.ram == i.f && c.pointer == n && c.byte == byte) id = c.id;
+            load(n, whole ? byte : 0, id,
+                 movfff && id < 0 && i.f < 0xF60 ? kFromRam + static_cast<int32_t>(i.f) : -1);
+            if (n == kTbl) {
+                TableByte& b = s.tbl[reg - kTblptrL];
+                if (i.op == Op::File && i.name == "MOVWF") {
+                    b = TableByte(s.wSymbol, static_cast<int32_t>(a));
+                } else if (i.op == Op::File && i.name != "CLRF" && i.name != "SETF") {
+                    // Arithmetic on the byte: adding a table's byte in W makes it that table's (an
+                    // index plus the table's address), anything else keeps the table it had.
+                    const bool withW = i.name == "ADDWF" || i.name == "ADDWFC" || i.name == "IORWF";
+                    if (withW && s.wSymbol >= 0) b = TableByte(s.wSymbol, static_cast<int32_t>(a));
+                } else {
+                    b = TableByte(-1, static_cast<int32_t>(a));
+                }
+            }
+        }
+        if (reg == kProdL || reg == kProdH) change(L::Prod);
+        if (reg == kWreg) s.wSymbol = -1;
+        if (s.bankCopy != 0 && reg == s.bankCopy) s.bankCopy = 0;
+        for (State::Copy& c : s.copies)
+            if (c.ram == reg) c = State::Copy();
+        if (reg == kTosl || reg == kTosh || reg == kTosu || reg == kStkptr) sum.opaque = true;
+    };
+    auto indirect = [&](uint32_t reg) {
+        bool moves = false;
+        const int n = IndirectPointer(reg, &moves);
+        if (n < 0) return;
+        use(n);
+        if (moves) change(kPointerBit[n]);
+    };
+
+    switch (i.op) {
+        case Op::Movlb:
+            s.bank = static_cast<int8_t>(i.k);
+            s.bankWhy = static_cast<int32_t>(a);
+            change(L::Bank);
+            return;
+        case Op::Movlw: {
+            const std::string sym = LiteralSymbol(FirstOperand(p_.source.count(a) ? p_.source.at(a).text : ""), p_.symbols);
+            s.wSymbol = sym.empty() ? -1 : SymbolId(sym);
+            return;
+        }
+        case Op::Literal:
+            // Arithmetic on W keeps the table whose byte it started from.
+            return;
+        case Op::Mul: change(L::Prod); return;
+        case Op::Lfsr: load(i.k, 3); return;
+        case Op::Movff: {
+            if (i.f == kBsr && !(i.g >= 0xF60)) {
+                s.bankCopy = i.g;
+                s.bankCopyValue = s.bank;
+            }
+            indirect(i.f);
+            indirect(i.g);
+            // The pointer's value read (saved, compared): a use of it.
+            const int from = PointerRegister(i.f);
+            const uint8_t fromByte =
+                from < 0 ? 0 : from == kTbl ? static_cast<uint8_t>(1u << (i.f - kTblptrL)) : i.f == kFsrLow[from] ? 1 : 2;
+            if (from >= 0) use(from, fromByte);
+            written(i.g, true);
+            if (from >= 0 && PointerRegister(i.g) < 0 && i.g < 0xF60) {
+                // Kept for later: the byte as the load left it.
+                State::Copy* slot = &s.copies[0];
+                for (State::Copy& c : s.copies)
+                    if (c.ram == 0 || c.ram == i.g) {
+                        slot = &c;
+                        break;
+                    }
+                *slot = {i.g, static_cast<int8_t>(from), fromByte, s.ptr[from].load};
+            }
+            if (i.g == kWreg) s.wSymbol = -1;
+            return;
+        }
+        case Op::Tblrd: case Op::Tblwt: {
+            if (i.op == Op::Tblrd) {
+                use(kTbl);
+                if (check) CheckTable(a, s, "");
+                for (int n = 0; n < 3; ++n) {
+                    const uint8_t bit = static_cast<uint8_t>(1u << n);
+                    bool fromW = false;
+                    for (int k = 0; k < s.tbl[n].count; ++k) fromW = fromW || s.tbl[n].loads[k].first == kEntryW;
+                    if (fromW) sum.tblFromW |= bit;
+                    else if (s.ptr[kTbl].loadedBytes & bit) sum.tblOwn |= bit;
+                }
+            } else if (i.op == Op::Tblwt) {
+                use(kTbl);
+            }
+            if (i.advance) change(L::Tblptr);
+            return;
+        }
+        case Op::StackOp: sum.opaque = true; return;
+        case Op::Call: case Op::Rcall: {
+            const Summary& callee = SummaryOf(i.target);
+            const std::string name = p_.Named(i.target);
+            // What the routine needs of the bank.
+            for (const Requirement& r : callee.needs) {
+                const std::string via = "the call of " + name + " at " + p_.Where(a) + (r.via.empty() ? "" : ", " + r.via);
+                const int8_t known = KnownPart(s.bank);
+                if (check && s.bank == kUnknown) {
+                    Find("bank", a,
+                         p_.Where(r.access) + ": bank: it is reached through " + via + " with " + BankText(s.bank) +
+                             (s.bankWhy >= 0 ? ": " + Why(s.bankWhy) : ""));
+                } else if (check && r.bank >= 0 && known >= 0 && r.bank != known) {
+                    Find("bank", a,
+                         p_.Where(r.access) + ": bank: it needs bank " + std::to_string(r.bank) + ", and " + via +
+                             " comes with bank " + std::to_string(known) +
+                             (s.bankWhy >= 0 ? " (selected at " + p_.Where(static_cast<uint32_t>(s.bankWhy)) + ")" : ""));
+                } else if (MayBeEntry(s.bank)) {
+                    sum.needs.push_back({r.bank >= 0 ? r.bank : known, r.access, via});
+                }
+            }
+            const int8_t after = BankAfterCall(s.bank, callee.bankOut);
+            if (after == kUnknown && s.bank != kUnknown) {
+                s.bankWhy = callee.bankOut == kUnknown
+                                ? Reason(name + " (called at " + p_.Where(a) + ") leaves the bank unknown" +
+                                         (callee.bankWhy >= 0 ? ": " + Why(callee.bankWhy) : ""))
+                                : Reason(name + " (called at " + p_.Where(a) + ") returns with " + BankText(callee.bankOut) +
+                                         ", and it is called with " + BankText(s.bank));
+            } else if (after != s.bank && KnownPart(callee.bankOut) >= 0) {
+                s.bankWhy = callee.bankWhy;
+            }
+            s.bank = after;
+            if (callee.bankOut != kEntry && callee.bankOut != kBottom) change(L::Bank);
+            (void)0;
+            if ((callee.usesEntry & L::Tblptr) && check) {
+                // The bytes as the routine reads them: those it loads from W are W's here, those
+                // it loads itself are none of the caller's.
+                State read = s;
+                for (int n = 0; n < 3; ++n) {
+                    if (callee.tblFromW & (1u << n)) read.tbl[n] = TableByte(s.wSymbol, static_cast<int32_t>(a));
+                    else if (callee.tblOwn & (1u << n)) read.tbl[n] = TableByte(-1, static_cast<int32_t>(a));
+                }
+                CheckTable(a, read, name);
+            }
+            for (int n = 0; n < kPointers; ++n) {
+                if (callee.usesEntry & kPointerBit[n]) use(n);
+                // A routine that loads the pointer again from the RAM byte the caller loaded it
+                // from leaves it as it was.
+                if ((callee.repoints & kPointerBit[n]) && !(callee.reloads[n] >= kFromRam &&
+                                                           callee.reloads[n] == s.ptr[n].source)) {
+                    PointerState& ps = s.ptr[n];
+                    if (check && n < kTbl && ps.unused >= 0)
+                        Find("pointer", a,
+                             p_.Where(a) + ": pointer: " + name + " moves " + kPointerName[n] + ", and the load at " +
+                                 p_.Where(static_cast<uint32_t>(ps.unused)) + " was never used on any path in between");
+                    ps.unused = -1;
+                    ps.unusedBytes = 0;
+                    ps.loadedBytes = n == kTbl ? 7 : 3;
+                    if (s.ptr[n].load >= 0 && s.ptr[n].moved < 0) {
+                        s.ptr[n].moved = static_cast<int32_t>(a);
+                        s.ptr[n].movedLoad = s.ptr[n].load;
+                    }
+                    s.ptr[n].load = -1;
+                    sum.repoints |= kPointerBit[n];
+                }
+            }
+            if (callee.repoints & L::Tblptr)
+                for (TableByte& b : s.tbl) b = TableByte(-1, static_cast<int32_t>(a));
+            for (const auto& [bit, at] : callee.changeAt) {
+                (void)at;
+                if ((callee.changes & bit) && bit != L::Bank) change(bit);
+            }
+            s.wSymbol = -1;
+            s.bankCopy = 0;
+            for (State::Copy& c : s.copies) c = State::Copy();
+            return;
+        }
+        case Op::File: {
+            const int64_t target = AccessTarget(i);
+            if (i.banked) {
+                // The variable the text names, when its address can be worked out.
+                std::optional<int64_t> named = Evaluate(FirstOperand(p_.source.count(a) ? p_.source.at(a).text : ""), p_.symbols);
+                if (named && (static_cast<uint32_t>(*named) & 0xFF) != i.f) named.reset();
+                const int8_t needed = named ? static_cast<int8_t>((*named >> 8) & 0xF) : -1;
+                const std::string what = named ? Upper(FirstOperand(p_.source.at(a).text)) : "the register it names";
+                const int8_t known = KnownPart(s.bank);
+                if (check && needed >= 0 && known >= 0 && known != needed) {
+                    Find("bank", a,
+                         p_.Where(a) + ": bank: " + what + " is in bank " + std::to_string(needed) + ", and the bank here is " +
+                             (IsBank(s.bank) ? std::to_string(s.bank) : BankText(s.bank)) +
+                             (s.bankWhy >= 0 ? " (selected at " + p_.Where(static_cast<uint32_t>(s.bankWhy)) + ")" : ""));
+                } else if (MayBeEntry(s.bank)) {
+                    sum.needs.push_back({needed >= 0 ? needed : known, a, ""});
+                } else if (check && s.bank == kUnknown) {
+                    Find("bank", a,
+                         p_.Where(a) + ": bank: " + what + (needed >= 0 ? " is in bank " + std::to_string(needed) + ", and" : ":") +
+                             " the bank here is not known" + (s.bankWhy >= 0 ? ": " + Why(s.bankWhy) : ""));
+                }
+                if (i.writesW) s.wSymbol = -1;
+                return;
+            }
+            indirect(static_cast<uint32_t>(target));
+            if (const int n = PointerRegister(static_cast<uint32_t>(target)); n >= 0 && i.readsOnly) {
+                const uint32_t reg = static_cast<uint32_t>(target);
+                use(n, n == kTbl ? static_cast<uint8_t>(1u << (reg - kTblptrL)) : reg == kFsrLow[n] ? 1 : 2);
+            }
+            if (i.name == "MULWF") change(L::Prod);
+            if (i.toFile) written(static_cast<uint32_t>(target), false);
+            // W after arithmetic with W keeps the table whose byte it held (a table's address plus
+            // an index); any other value in W is none.
+            const bool withW = i.name == "ADDWF" || i.name == "ADDWFC" || i.name == "IORWF" || i.name == "SUBWF" ||
+                               i.name == "XORWF" || i.name == "ANDWF" || i.name == "SUBWFB" || i.name == "SUBFWB";
+            if (i.writesW && !withW) s.wSymbol = -1;
+            return;
+        }
+        default: return;
+    }
+}
+
+const Summary& Verifier::SummaryOf(uint32_t entry) {
+    Summary& s = summaries_[entry];
+    if (s.done) return s;
+    if (s.busy) {
+        // Recursion: nothing is known of it yet.
+        static Summary unknown = [] {
+            Summary u;
+            u.done = true;
+            u.bankOut = kUnknown;
+            u.repoints = L::Fsr0 | L::Fsr1 | L::Fsr2 | L::Tblptr;
+            u.usesEntry = u.repoints;
+            return u;
+        }();
+        return unknown;
+    }
+    s.busy = true;
+    State start;
+    start.reached = true;
+    start.bank = kEntry;
+    start.wSymbol = kEntryW;
+    Summary work;
+    Follow(entry, start, work, false);
+    Summary& again = summaries_[entry];
+    work.busy = false;
+    work.done = true;
+    again = work;
+    return again;
+}
+
+void Verifier::Follow(uint32_t entry, const State& start, Summary& sum, bool check) {
+    std::unordered_map<uint32_t, State> in;
+    std::vector<uint32_t> work;
+    std::set<uint32_t> queued;
+    in[entry] = start;
+    work.push_back(entry);
+    queued.insert(entry);
+    // The fixed point: states only rise (a bank becomes unknown, a pointer moved), so this ends.
+    size_t steps = 0;
+    while (!work.empty()) {
+        const uint32_t a = work.back();
+        work.pop_back();
+        queued.erase(a);
+        if (++steps > 4000000) break;
+        if (!p_.Has(a)) continue;
+        const Insn& i = p_.At(a);
+        State s = in[a];
+        Summary scratch;
+        Step(a, i, s, scratch, false);
+        for (uint32_t t : Successors(a, i)) {
+            State& into = in[t];
+            State joined = Join(into, s, t);
+            if (!(joined == into)) {
+                into = joined;
+                if (!queued.count(t)) {
+                    queued.insert(t);
+                    work.push_back(t);
+                }
+            }
+        }
+    }
+    // The last pass: every instruction once with its final state.
+    for (auto& [a, state] : in) {
+        if (!p_.Has(a) || !state.reached) continue;
+        reachedAnywhere_.insert(a);
+        const Insn& i = p_.At(a);
+        State s = state;
+        if (check && i.skip) {
+            const uint32_t next = a + i.size;
+            if (p_.Has(next) && p_.At(next).op == Op::Movlb)
+                Find("skip", a, p_.Where(a) + ": skip: it is followed by a bank select, " + p_.Where(next) +
+                                    ", which it would skip instead of the instruction after it");
+        }
+        Step(a, i, s, sum, check);
+        if (i.op == Op::Return || i.op == Op::Retlw || i.op == Op::Retfie) {
+            for (int n = 0; n < kPointers; ++n) {
+                const int32_t r = s.ptr[n].loadedBytes != 0 ? s.ptr[n].source : -1;
+                sum.reloads[n] = sum.reloads[n] == -2 ? r : sum.reloads[n] == r ? r : -1;
+            }
+            if (sum.bankOut == kBottom) {
+                sum.bankOut = s.bank;
+                sum.bankWhy = s.bankWhy;
+            } else if (sum.bankOut != s.bank) {
+                const int8_t joined = JoinBank(sum.bankOut, s.bank);
+                if (joined == kUnknown && sum.bankOut != kUnknown)
+                    sum.bankWhy = s.bank == kUnknown ? s.bankWhy
+                                                     : Reason("it returns with " + BankText(sum.bankOut) + " on one path and " +
+                                                              BankText(s.bank) + " at " + p_.Where(a));
+                else if (KnownPart(sum.bankOut) < 0 && KnownPart(s.bank) >= 0)
+                    sum.bankWhy = s.bankWhy;
+                sum.bankOut = joined;
+            }
+        }
+    }
+}
+
+std::vector<VerifierFinding> Verifier::Run() {
+    // The roots: the reset vector (BSR is 0 after a reset) and the interrupt vectors (any bank).
+    State reset;
+    reset.reached = true;
+    reset.bank = 0;
+    reset.bankWhy = -1;
+    Summary mainSummary;
+    Follow(0, reset, mainSummary, true);
+    for (uint32_t vector : {0x08u, 0x18u}) {
+        // Without interrupts the vectors hold whatever code follows the reset vector's jump.
+        if (!p_.Has(vector) || p_.Word(vector) == 0xFFFF || reachedAnywhere_.count(vector)) continue;
+        State s;
+        s.reached = true;
+        s.bank = kUnknown;
+        s.bankWhy = Reason("an interrupt comes with any bank selected");
+        Summary vs;
+        Follow(vector, s, vs, true);
+    }
+    // Every routine that is called, once with its own entry: the findings inside it that do not
+    // depend on its caller. Its needs are checked at every call.
+    std::set<uint32_t> done;
+    for (bool more = true; more;) {
+        more = false;
+        std::vector<uint32_t> entries;
+        for (const auto& [entry, sum] : summaries_)
+            if (!done.count(entry)) entries.push_back(entry);
+        for (uint32_t entry : entries) {
+            done.insert(entry);
+            State s;
+            s.reached = true;
+            s.bank = kEntry;
+            s.wSymbol = kEntryW;
+            Summary scratch;
+            Follow(entry, s, scratch, true);
+            more = true;
+        }
+    }
+    // Code reached only through a computed jump: from each label that a reached instruction names
+    // (a table of addresses, a literal) and that no path reached, with nothing known.
+    for (bool more = true; more;) {
+        more = false;
+        std::vector<uint32_t> seeds;
+        std::set<std::string> named;
+        for (uint32_t r : reachedAnywhere_) {
+            const Insn& i = p_.At(r);
+            if (i.op == Op::Bra || i.op == Op::Goto || i.op == Op::Call || i.op == Op::Rcall || i.op == Op::Bcc) continue;
+            const std::string t = Upper(FirstOperand(p_.source.count(r) ? p_.source.at(r).text : ""));
+            for (size_t k = 0; k < t.size();) {
+                if (!NameChar(t[k])) { ++k; continue; }
+                size_t e = k;
+                while (e < t.size() && NameChar(t[e])) ++e;
+                named.insert(t.substr(k, e - k));
+                k = e;
+            }
+        }
+        for (const auto& [address, label] : p_.labels)
+            if (!reachedAnywhere_.count(address) && named.count(Upper(label))) seeds.push_back(address);
+        for (uint32_t seed : seeds) {
+            if (reachedAnywhere_.count(seed)) continue;
+            State s;
+            s.reached = true;
+            s.bank = kUnknown;
+            s.bankWhy = Reason(p_.Named(seed) + " is reached by a computed jump");
+            Summary scratch;
+            Follow(seed, s, scratch, true);
+            more = true;
+        }
+        // Routines first called from there.
+        for (const auto& [entry, sum] : summaries_)
+            if (!done.count(entry)) {
+                done.insert(entry);
+                State s;
+                s.reached = true;
+                s.bank = kEntry;
+                s.wSymbol = kEntryW;
+                Summary scratch;
+                Follow(entry, s, scratch, true);
+                more = true;
+            }
+    }
+    // Every declared library routine against its own body.
+    static const std::pair<uint32_t, const char*> kBits[] = {{L::Fsr0, "FSR0"}, {L::Fsr1, "FSR1"}, {L::Fsr2, "FSR2"},
+                                                            {L::Tblptr, "TBLPTR"}, {L::Prod, "PROD"},
+                                                            {L::Bank, "the bank"}};
+    for (const auto& [address, declaration] : declared_) {
+        auto it = summaries_.find(address);
+        if (it == summaries_.end() || !it->second.done) continue;
+        const Summary& s = it->second;
+        uint32_t changes = s.changes & ~static_cast<uint32_t>(L::Bank);
+        if (s.bankOut != kEntry && s.bankOut != kBottom) changes |= L::Bank;
+        std::string undeclared;
+        for (const auto& [bit, name] : kBits) {
+            if (!(changes & bit) || (declaration.second & bit)) continue;
+            auto at = s.changeAt.find(bit);
+            undeclared += std::string(undeclared.empty() ? "" : ", ") + name +
+                          (at == s.changeAt.end() ? "" : " (" + p_.Where(at->second) + ")");
+        }
+        if (!undeclared.empty())
+            Find("declared", address,
+                 p_.Named(address) + ": declared: the library routine " + declaration.first + " leaves " + undeclared +
+                     " changed, and its declaration does not say so");
+    }
+    std::vector<VerifierFinding> out;
+    for (auto& [key, f] : findings_) out.push_back(f);
+    return out;
+}
+
+}  // namespace
+
+std::vector<VerifierFinding> VerifyCode(const VerifierInput& input) {
+    Program p;
+    std::string error;
+    if (!tools::ReadIntelHex(input.hexText, p.image, error)) return {{"input", 0, "the HEX is unreadable: " + error}};
+    // Program memory only.
+    for (auto it = p.image.begin(); it != p.image.end();) it = it->first >= 0x200000 ? p.image.erase(it) : std::next(it);
+    ReadListing(input.listingText, input.lineOrigin, p);
+    Verifier v(p, input.declarations);
+    return v.Run();
+}
+
+std::string ListedThroughoutWithOrigin(const std::string& asmText, std::vector<int>& origin) {
+    std::string out;
+    origin.assign(1, 0);
+    bool inDefinition = false;
+    size_t start = 0;
+    int line = 0;
+    while (start < asmText.size()) {
+        size_t end = asmText.find('\n', start);
+        const size_t next = end == std::string::npos ? asmText.size() : end + 1;
+        const std::string text = asmText.substr(start, next - start);
+        out += text;
+        if (end == std::string::npos) out += "\n";
+        start = next;
+        origin.push_back(++line);
+        std::istringstream words(Upper(text.substr(0, text.find(';'))));
+        std::string first, second;
+        words >> first >> second;
+        if (first.empty()) continue;
+        if (first == "MACRO" || second == "MACRO") {
+            inDefinition = true;
+            continue;
+        }
+        if (inDefinition && first != "ENDM") continue;
+        inDefinition = false;
+        out += "\tLIST\n";
+        origin.push_back(line);
+    }
+    return out;
+}
+
+std::string DescribeFindings(const std::vector<VerifierFinding>& findings, size_t most) {
+    std::string out;
+    for (size_t k = 0; k < findings.size() && k < most; ++k) out += "    " + findings[k].message + "\n";
+    if (findings.size() > most) out += "    ... and " + std::to_string(findings.size() - most) + " more\n";
+    return out;
+}
+
+}  // namespace e2e

@@ -1,0 +1,271 @@
+// The code verifier: small assembler fixtures for each rule (a finding and a clean case), every
+// library routine's declaration against its body, and the programs of tests/e2e/verifier compiled
+// by the installed driver with the findings each one names.
+#include "tests/e2e/CodeVerifier.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <algorithm>
+#include <sstream>
+
+#include "platform/Files.h"
+#include "platform/Process.h"
+#include "platform/TempFolder.h"
+#include "tests/e2e/E2eRunner.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Assembled {
+    bool ok = false;
+    std::string error;
+    e2e::VerifierInput input;
+};
+
+// Assembles `asmText` in a private folder as the runner does (the listing on throughout).
+Assembled Assemble(const std::string& asmText, const fs::path& sources = {}) {
+    Assembled out;
+    platform::TempFolder work("tarvel-verify-");
+    std::vector<int> origin;
+    const std::string text = e2e::ListedThroughoutWithOrigin(asmText, origin);
+    const fs::path source = work.path() / "run.asm";
+    platform::ReplaceFile(source, text);
+    const auto status = platform::RunProcess(e2e::kGpasm, e2e::ChainGpasmArguments(source, text, sources),
+                                             platform::ChildOutput::Null, nullptr, work.path());
+    std::string lst, hex;
+    platform::ReadWholeFile(work.path() / "run.lst", lst);
+    if (!platform::ReadWholeFile(work.path() / "run.hex", hex)) {
+        out.error = "gpasm made no HEX: " + status.Describe() + "\n" + lst;
+        return out;
+    }
+    out.ok = true;
+    out.input = {lst, hex, origin, {}};
+    return out;
+}
+
+std::string Rules(const std::vector<e2e::VerifierFinding>& findings) {
+    std::string out;
+    for (const auto& f : findings) out += (out.empty() ? "" : " ") + f.rule;
+    return out;
+}
+
+// A program around the lines of a case: the device, a few variables in banks 0 to 2, the reset
+// vector and a halt at the end.
+std::string Program(const std::string& body) {
+    return "\tLIST P=18F25K20\n"
+           "X0 EQU 0x060\nX1 EQU 0x160\nX2 EQU 0x260\nFLAG EQU 0x010\n"
+           "FSR0L EQU 0xFE9\nINDF0 EQU 0xFEF\nPOSTINC0 EQU 0xFEE\nPCL EQU 0xFF9\n"
+           "TBLPTRL EQU 0xFF6\nTBLPTRH EQU 0xFF7\nTBLPTRU EQU 0xFF8\nSTATUS EQU 0xFD8\n"
+           "\tORG 0\n" +
+           body + "\ndone\n\tBRA done\n\tEND\n";
+}
+
+struct Case {
+    const char* name;
+    std::string body;
+    const char* rules;    // the rules of the findings, in address order ("" none)
+    const char* message;  // a part of the first finding's message
+};
+
+TEST(CodeVerifier, RulesOnSmallPrograms) {
+    const std::vector<Case> cases = {
+        {"bank proven", "\tMOVLB 2\n\tMOVWF X2\n\tBRA done", "", ""},
+        {"the wrong bank", "\tMOVLB 1\n\tMOVWF X2\n\tBRA done", "bank", "X2 is in bank 2, and the bank here is 1"},
+        {"no bank select: reset leaves bank 0", "\tMOVWF X0\n\tMOVWF X2\n\tBRA done", "bank",
+         "X2 is in bank 2, and the bank here is 0"},
+        {"the paths into a label disagree",
+         "\tMOVLB 0\n\tBTFSC FLAG,0\n\tBRA join\n\tMOVLB 2\njoin\n\tMOVWF X2\n\tBRA done", "bank",
+         "the paths into join (line 20) disagree: bank 2 (selected at line 18 (MOVLB 2)) on one, bank 0 (selected at line 15 (MOVLB 0))"},
+        {"the paths into a label agree",
+         "\tMOVLB 2\n\tBTFSC FLAG,0\n\tBRA join\n\tMOVLB 2\njoin\n\tMOVWF X2\n\tBRA done", "", ""},
+        {"a loop keeps its bank",
+         "\tMOVLB 2\nloop\n\tDECFSZ X2,F\n\tBRA loop\n\tBRA done", "", ""},
+        {"a routine that selects another bank",
+         "\tMOVLB 2\n\tRCALL sub\n\tMOVWF X2\n\tBRA done\nsub\n\tMOVLB 0\n\tRETURN", "bank",
+         "the bank here is 0"},
+        {"a routine that keeps the bank", "\tMOVLB 2\n\tRCALL sub\n\tMOVWF X2\n\tBRA done\nsub\n\tMOVWF X0,0\n\tRETURN",
+         "", ""},
+        {"a routine that needs its caller's bank",
+         "\tMOVLB 1\n\tRCALL sub\n\tBRA done\nsub\n\tMOVWF X2\n\tRETURN", "bank",
+         "line 19 (MOVWF X2): bank: it needs bank 2, and the call of sub (line 19) at line 16 (RCALL sub) comes with bank 1"},
+        {"its caller gives it the right bank", "\tMOVLB 2\n\tRCALL sub\n\tBRA done\nsub\n\tMOVWF X2\n\tRETURN", "", ""},
+        {"a table of jumps behind a computed jump",
+         "\tMOVLB 2\n\tADDWF PCL,F\n\tBRA one\n\tBRA two\none\n\tMOVWF X2\n\tBRA done\ntwo\n\tMOVLB 0\n\tMOVWF X2\n\tBRA done",
+         "bank", "X2 is in bank 2, and the bank here is 0"},
+        {"code reached by a computed jump knows no bank",
+         "\tMOVLW LOW target\n\tMOVWF PCL\ntarget\n\tMOVWF X2\n\tBRA done", "bank",
+         "target (line 18) is reached by a computed jump"},
+        {"skip followed by a bank select", "\tBTFSC FLAG,0\n\tMOVLB 1\n\tBRA done", "skip",
+         "line 15 (BTFSC FLAG,0): skip: it is followed by a bank select, line 16 (MOVLB 1)"},
+        {"the assembler's skip macro followed by a bank select", "\tSKPC\n\tMOVLB 1\n\tBRA done", "skip", "skip"},
+        {"skip followed by anything else", "\tBTFSC FLAG,0\n\tMOVLW 1\n\tMOVLB 1\n\tBRA done", "", ""},
+        {"a pointer loaded twice before any use",
+         "\tLFSR 0,X0\n\tLFSR 0,X1\n\tMOVWF INDF0\n\tBRA done", "pointer",
+         "FSR0 is loaded here, and the load at line 15 (LFSR 0,X0) was never used on any path in between"},
+        {"the same pointer loaded twice", "\tLFSR 0,X0\n\tLFSR 0,X0\n\tMOVWF INDF0\n\tBRA done", "", ""},
+        {"a pointer used between its loads",
+         "\tLFSR 0,X0\n\tMOVWF POSTINC0\n\tLFSR 0,X1\n\tMOVWF INDF0\n\tBRA done", "", ""},
+        {"a pointer moved by a routine before its use",
+         "\tLFSR 0,X0\n\tMOVWF POSTINC0\n\tRCALL sub\n\tMOVWF INDF0\n\tBRA done\nsub\n\tLFSR 0,X1\n\tCLRF INDF0\n\tRETURN",
+         "pointer", "FSR0 is used here as line 15 (LFSR 0,X0) loaded it, but the call at line 17 (RCALL sub) moves it"},
+        {"a pointer loaded again after the routine",
+         "\tLFSR 0,X0\n\tMOVWF POSTINC0\n\tRCALL sub\n\tLFSR 0,X0\n\tMOVWF INDF0\n\tBRA done\nsub\n\tLFSR 0,X1\n\tCLRF "
+         "INDF0\n\tRETURN",
+         "", ""},
+        // The code of issue 98's item 2 as the compiler wrote it ("S1 = STR$(DEC VAL(T, DEC))"):
+        // the STR$ item loads FSR0 at S1, VAL loads it at T, and the digits go after T.
+        {"a pointer loaded for a string item and loaded again by its function",
+         "\tLFSR 0,X1\n\tMOVLW 2\n\tMOVWF FLAG,0\n\tLFSR 0,X0\n\tMOVLW 9\n\tRCALL valdec\n\tRCALL outdec\n"
+         "\tCLRF INDF0,0\n\tBRA done\nvaldec\n\tMOVF POSTINC0,W\n\tRETURN\noutdec\n\tMOVWF POSTINC0\n\tRETURN",
+         "pointer", "line 18 (LFSR 0,X0): pointer: FSR0 is loaded here, and the load at line 15 (LFSR 0,X1) was never used"},
+        {"a routine that moves the pointer on through it",
+         "\tLFSR 0,X0\n\tRCALL sub\n\tMOVWF INDF0\n\tBRA done\nsub\n\tCLRF POSTINC0\n\tRETURN", "", ""},
+        {"a routine that moves a pointer loaded for it",
+         "\tLFSR 0,X0\n\tRCALL sub\n\tBRA done\nsub\n\tLFSR 0,X1\n\tCLRF INDF0\n\tRETURN", "pointer",
+         "sub (line 19) moves FSR0, and the load at line 15 (LFSR 0,X0) was never used"},
+        {"TBLPTR loaded for two tables",
+         "\tMOVLW LOW t1\n\tMOVWF TBLPTRL\n\tMOVLW HIGH t2\n\tMOVWF TBLPTRH\n\tCLRF TBLPTRU\n\tTBLRD*+\n\tBRA done\n"
+         "t1\n\tDB 1,2\nt2\n\tDB 3,4",
+         "pointer", "TBLPTRL is loaded for T1 at line 16 (MOVWF TBLPTRL), TBLPTRH for T2 at line 18 (MOVWF TBLPTRH)"},
+        {"TBLPTR loaded for one table",
+         "\tMOVLW LOW t1\n\tMOVWF TBLPTRL\n\tMOVLW HIGH t1\n\tMOVWF TBLPTRH\n\tCLRF TBLPTRU\n\tTBLRD*+\n\tBRA done\n"
+         "t1\n\tDB 1,2\nt2\n\tDB 3,4",
+         "", ""},
+        {"a table's high byte left by another table, read in a routine",
+         "\tMOVLW HIGH t2\n\tMOVWF TBLPTRH\n\tMOVLW LOW t2\n\tMOVWF TBLPTRL\n\tTBLRD*\n"
+         "\tMOVLW HIGH t1\n\tMOVLW LOW t1\n\tMOVWF TBLPTRL\n\tRCALL rd\n\tBRA done\nrd\n\tTBLRD*+\n\tRETURN\n"
+         "t1\n\tDB 1,2\nt2\n\tDB 3,4",
+         "pointer", "rd (line 26) reads TBLPTR, which is not loaded for one table"},
+    };
+    for (const Case& c : cases) {
+        const Assembled a = Assemble(Program(c.body));
+        ASSERT_TRUE(a.ok) << c.name << "\n" << a.error;
+        const auto findings = e2e::VerifyCode(a.input);
+        EXPECT_EQ(Rules(findings), c.rules) << c.name << "\n" << e2e::DescribeFindings(findings);
+        if (!findings.empty() && *c.message)
+            EXPECT_NE(findings[0].message.find(c.message), std::string::npos)
+                << c.name << "\n" << findings[0].message;
+    }
+}
+
+// A library routine's declaration against its body: one that loads FSR0 and declares nothing is
+// a finding; declared, it is clean.
+TEST(CodeVerifier, DeclarationsAgainstTheirBodies) {
+    const std::string body = "\tRCALL r@x\n\tBRA done\nr@x\n\tLFSR 0,X1\n\tCLRF INDF0\n\tMOVLB 1\n\tRETURN";
+    const Assembled a = Assemble(Program(body));
+    ASSERT_TRUE(a.ok) << a.error;
+    e2e::VerifierInput input = a.input;
+    input.declarations = {{"r@x", 0}};
+    auto findings = e2e::VerifyCode(input);
+    ASSERT_EQ(Rules(findings), "declared") << e2e::DescribeFindings(findings);
+    EXPECT_NE(findings[0].message.find("r@x (line 18): declared: the library routine r@x leaves FSR0 (line 18 (LFSR "
+                                       "0,X1)), the bank (line 20 (MOVLB 1)) changed, and its declaration does not say so"),
+              std::string::npos)
+        << findings[0].message;
+    input.declarations = {{"R@X", 1 | 32}};
+    findings = e2e::VerifyCode(input);
+    EXPECT_EQ(Rules(findings), "") << e2e::DescribeFindings(findings);
+}
+
+// Every routine of the library's table declares what it leaves changed, and the labels of one
+// routine (a routine listed under several flags) declare the same.
+TEST(CodeVerifier, EveryLibraryRoutineDeclares) {
+    std::map<std::string, uint32_t> seen;
+    for (const auto& d : e2e::LibraryDeclarations()) {
+        auto [it, added] = seen.emplace(d.label, d.changes);
+        EXPECT_TRUE(added || it->second == d.changes) << d.label;
+    }
+    EXPECT_GT(seen.size(), 200u);
+}
+
+}  // namespace
+
+namespace {
+
+// The findings of the verifier over a program of tests/e2e/verifier compiled by the installed
+// driver at one optimiser level, assembled as the runner assembles it.
+std::vector<e2e::VerifierFinding> CompiledFindings(const fs::path& program, int level, std::string& error) {
+    platform::TempFolder work("tarvel-verify-");
+    const fs::path source = work.path() / program.filename();
+    std::string text;
+    platform::ReadWholeFile(program, text);
+    platform::ReplaceFile(source, text);
+    platform::ReplaceFile(fs::path(source).replace_extension(".kvr"), e2e::OptimiserLevelPreamble(level));
+    const fs::path dist = testsupport::DistFolder();
+    platform::RunProcess(dist / "tarvel", {source.string()}, platform::ChildOutput::Null, nullptr, work.path());
+    std::string asmText, result;
+    platform::ReadWholeFile(fs::path(source).replace_extension(".kve"), result);
+    if (result.rfind("18F25K20,", 0) != 0 || !platform::ReadWholeFile(fs::path(source).replace_extension(".asm"), asmText)) {
+        error = "the program did not compile: " + result;
+        return {};
+    }
+    const Assembled a = Assemble(asmText, dist / "Includes" / "sources");
+    if (!a.ok) {
+        error = a.error.substr(0, 2000);
+        return {};
+    }
+    e2e::VerifierInput input = a.input;
+    input.declarations = e2e::LibraryDeclarations();
+    return e2e::VerifyCode(input);
+}
+
+}  // namespace
+
+// The reproducers of faults the verifier exists to find, as today's compiler writes them. Each
+// program says on a line "' VERIFIER FINDS <rule> AT LEVELS <levels>: <part of the message>"; once
+// its fault is mended the line becomes "' VERIFIER FINDS NOTHING" and the program guards the mend.
+TEST(CodeVerifier, FindsTheFaultsOfItsPrograms) {
+    const fs::path folder = testsupport::SourceFolder() / "tests" / "e2e" / "verifier";
+    int programs = 0;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().extension() != ".bas") continue;
+        ++programs;
+        std::string text;
+        platform::ReadWholeFile(entry.path(), text);
+        // A program the compiler refuses: its message in the result file, at every level.
+        const std::string refuses = "' COMPILER REFUSES: ";
+        if (const size_t r = text.find(refuses); r != std::string::npos) {
+            const std::string message = text.substr(r + refuses.size(), text.find('\n', r) - r - refuses.size());
+            for (int level = 0; level <= 3; ++level) {
+                std::string error;
+                const auto findings = CompiledFindings(entry.path(), level, error);
+                EXPECT_NE(error.find(message), std::string::npos) << entry.path().filename() << " level " << level << "\n"
+                                                                  << error;
+            }
+            continue;
+        }
+        const std::string marker = "' VERIFIER FINDS ";
+        const size_t at = text.find(marker);
+        ASSERT_NE(at, std::string::npos) << entry.path() << " says nothing of what the verifier finds";
+        const std::string line = text.substr(at + marker.size(), text.find('\n', at) - at - marker.size());
+        std::string rule = "", fragment;
+        std::vector<int> levels = {0, 1, 2, 3};
+        if (line.rfind("NOTHING", 0) != 0) {
+            std::istringstream words(line.substr(0, line.find(':')));
+            std::string word;
+            words >> rule >> word >> word;  // "<rule> AT LEVELS"
+            levels.clear();
+            for (int level; words >> level;) levels.push_back(level);
+            fragment = line.substr(line.find(':') + 2);
+        }
+        for (int level = 0; level <= 3; ++level) {
+            std::string error;
+            const auto findings = CompiledFindings(entry.path(), level, error);
+            ASSERT_EQ(error, "") << entry.path() << " level " << level;
+            const bool expected = std::find(levels.begin(), levels.end(), level) != levels.end() && !rule.empty();
+            bool found = false;
+            for (const auto& f : findings) found = found || (f.rule == rule && f.message.find(fragment) != std::string::npos);
+            if (expected)
+                EXPECT_TRUE(found) << entry.path().filename() << " level " << level << ": no " << rule << " finding with \""
+                                   << fragment << "\"\n" << e2e::DescribeFindings(findings);
+            else
+                EXPECT_TRUE(findings.empty()) << entry.path().filename() << " level " << level << "\n"
+                                              << e2e::DescribeFindings(findings);
+        }
+    }
+    EXPECT_GE(programs, 4);
+}

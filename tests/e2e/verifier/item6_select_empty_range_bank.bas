@@ -1,0 +1,15 @@
+' A SELECT on a WORD outside bank 0 whose last CASE is a range with nothing under it: at levels 2
+' and 3 the optimiser leaves a skip right before a MOVLB (issue 98, item 6).
+' VERIFIER FINDS skip AT LEVELS 2 3: skip: it is followed by a bank select
+DIM WW AS WORD AT $120
+DIM R AS BYTE
+DIM Q AS BYTE AT $130
+WW = 7
+Q = 9
+SELECT WW
+CASE 1
+  R = 1
+CASE 200 TO 300
+ENDSELECT
+Q = 3
+STOP
