@@ -1,7 +1,8 @@
 ' HSERIN of a STRING with a time-out, the variables in bank 2: the carriage-return path reaches the
 ' label after the loop with bank 0, the loop's path with bank 2, and GOT is written through the
-' bank the loop's path left (issue 98, item 1).
-' VERIFIER FINDS bank AT LEVELS 0 1 2 3: MOVWF GOT): bank: GOT is in bank 2, and the bank here is not known
+' bank the loop's path left (issue 98, item 1). Before the mend the verifier found
+' "bank: GOT is in bank 2, and the bank here is not known" at levels 0 to 3.
+' VERIFIER FINDS NOTHING
 DIM PAD1[250] AS BYTE
 DIM PAD2[250] AS BYTE
 DIM QNAME AS STRING * 10

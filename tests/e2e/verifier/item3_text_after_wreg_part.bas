@@ -1,6 +1,7 @@
 ' A quoted text after a part that names WREG in a string assignment: TBLPTRH is not loaded for the
-' text, and keeps the LOOKUPL table's high byte (issue 98, item 3).
-' VERIFIER FINDS pointer AT LEVELS 0 1 2 3: reads TBLPTR, which is not loaded for one table: TBLPTRL is loaded for STR@LB1
+' text, and keeps the LOOKUPL table's high byte (issue 98, item 3). Before the mend the verifier
+' found "reads TBLPTR, which is not loaded for one table: TBLPTRL is loaded for STR@LB1" at levels 0 to 3.
+' VERIFIER FINDS NOTHING
 DIM AB2[4] AS BYTE
 DIM ST1 AS STRING * 20
 DIM K AS BYTE
