@@ -59,11 +59,9 @@ template <char A, char B>
 void WordQuotient(const GeneratorOperation& op) {
     if (Handled<A, B>(op)) return;
     if constexpr (A == 'C') {
+        // A dividend of 0 still goes through the routine: a divisor that holds 0 gives the
+        // width's largest value (0 / W of W = 0 is 65535, as 5 / W is), not 0.
         const uint32_t dividend = ConstantValue(op.x.name);
-        if (dividend == 0 && op.result != 'T') {
-            StoreFoldedConstant(op, 0);
-            return;
-        }
         // A dividend beyond 16 bits would lose its upper bytes in the word routine.
         if (dividend > 65535) {
             CallDwordRoutine<A, B>(op);

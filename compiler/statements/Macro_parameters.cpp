@@ -231,11 +231,16 @@ std::optional<MacroParameter> CompileMacroParameter() {
     }
     if (keyword) {
         // The function's value in the width its arguments need (ABS of a DWORD is a DWORD): a
-        // WORD temporary cut 70000 to 4464. A FLOAT value still arrives as a whole number, which
-        // every destination of LOADPARAMETER takes (a FLOAT parameter only moves into a FLOAT).
+        // WORD temporary cut 70000 to 4464. A FLOAT function's value (SQR, POW ..., ABS of a
+        // FLOAT) is a FLOAT, as a FLOAT expression is: FCP SQR(FA) gave 1.0, rounded in a WORD.
         CountOperands();
-        const uint8_t type = NeedsDwordWidth(ExpressionScanFlags) ? TypeCode::Dword : TypeCode::Word;
-        const uint8_t kind = type == TypeCode::Dword ? Kind::Dword : Kind::Word;
+        const bool floatResult =
+            !ScannedOperands.empty() && (ScannedOperands.back().TypeCode == TypeCode::Float ||
+                                         (word == "ABS" && ExpressionScanFlags.HasFloat));
+        const uint8_t type = floatResult                           ? TypeCode::Float
+                             : NeedsDwordWidth(ExpressionScanFlags) ? TypeCode::Dword
+                                                                    : TypeCode::Word;
+        const uint8_t kind = type == TypeCode::Float ? Kind::Float : type == TypeCode::Dword ? Kind::Dword : Kind::Word;
         const std::string t = PushTempVariable(type);
         if (CompileFunctionCall(word, type, t, 0)) return Described(t, kind);
     }
