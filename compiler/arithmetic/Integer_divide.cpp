@@ -89,7 +89,10 @@ void CallByteEntry(const GeneratorOperation& op, const GeneratorSlot& divisor, b
 template <char B>
 void ByteQuotientUnchecked(const GeneratorOperation& op) {
     constexpr bool constant = B == 'C';
-    if (RequiredRoutineFlags[Slot::Divide] != 0) {
+    // Into a WORD the quotient by a byte that holds 0 is the 16-bit routine's 65535, as the guide
+    // has it: the 8-bit routine's 255 came out only where no other division had brought the
+    // 16-bit routine into the program.
+    if (RequiredRoutineFlags[Slot::Divide] != 0 || (!constant && op.result == 'W')) {
         if (B == 'B' && op.result == 'A') {
             Integer_divide_RequireWord();
             LoadWord<'B'>(op.x, "PP0");

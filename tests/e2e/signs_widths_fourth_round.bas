@@ -1,7 +1,8 @@
 ' Signs and widths, the fourth round: a sign before a bracketed MAX or MIN beside a DWORD works in
 ' 32 bits; ABS of a wide negative constant over a variable; 0 over a variable that holds 0; a
 ' constant part of a long expression worked out whole; a FLOAT function as an output item and as a
-' macro's FLOAT argument; VARPTR WREG; EREAD and CREAD as items read one byte; DCD of a variable.
+' macro's FLOAT argument; VARPTR WREG; EREAD and CREAD as items read one byte; DCD of a variable;
+' POW of whole numbers beyond 24 bits.
 DECLARE STACK_SIZE = 8
 DIM W1 AS WORD
 DIM D1 AS DWORD
@@ -50,6 +51,9 @@ DIM E3 AS STRING * 12
 DIM C1 AS WORD
 DIM C2 AS WORD
 DIM C3 AS WORD
+DIM K20 AS WORD
+DIM PW1 AS FLOAT
+DIM PW2 AS FLOAT
 DCOPY MACRO X \ DWORD
 LOADPARAMETER PRM_1, DWORD, X, RETURN_VAR
 ENDM
@@ -109,6 +113,10 @@ E3 = STR$(HEX2 EREAD 2)
 B = 3 : C1 = DCD B
 B = 20 : C2 = DCD B
 B = 15 : C3 = DCD B
+' POW of a whole base and exponent beyond a FLOAT's 24 bits: within the guide's bound of the
+' nearest FLOAT (3^16 the nearest, 3^20 one step below it).
+K20 = 16 : PW1 = POW(3, K20)
+K20 = 20 : PW2 = POW(3, K20)
 END
 TBL: CDATA 5, 6, 7
 ' EXPECT M1 = -100
@@ -147,3 +155,5 @@ TBL: CDATA 5, 6, 7
 ' EXPECT C1 = 8
 ' EXPECT C2 = 16
 ' EXPECT C3 = 32768
+' EXPECT PW1 = 43046720.0 ~ 0
+' EXPECT PW2 = 3486784256.0 ~ 0
