@@ -541,6 +541,18 @@ TEST(RefusedForms, DcdOfAConstantAbove15) {
     });
 }
 
+TEST(RefusedForms, AFloatFunctionAsAHexOrBinItem) {
+    // A FLOAT function as a number item prints its FLOAT value (it was rounded into a WORD), so
+    // HEX and BIN refuse it as they refuse a FLOAT expression; DEC takes it.
+    Check({
+        {{"T = STR$(HEX SQR(F))"}, kFirst, "Cannot display a HEX floating point value"},
+        {{"HRSOUT BIN SIN(F)"}, kFirst, "Cannot display a BINARY floating point value"},
+        {{"T = STR$(DEC SQR(F))"}, 0, ""},
+        {{"HRSOUT DEC2 SIN(F)"}, 0, ""},
+        {{"T = STR$(HEX ABS(W))"}, 0, ""},
+    });
+}
+
 TEST(RefusedForms, ALabelThatOnGosubOrCallReachesStartsASubroutineOfItsOwn) {
     // The RETURN width check joined S2's RETURN with S1's, the GOSUB subroutine above it, and
     // refused the valid program at the GOSUB's line.
