@@ -3,6 +3,9 @@
 #include <cstdio>
 
 #include "compiler/core/Global_functions.h"
+#include "compiler/core/Main.h"
+#include "compiler/emitter/Float_registers.h"
+#include "compiler/emitter/Mnemonics.h"
 #include "compiler/expressions/Array_functions.h"
 #include "compiler/expressions/Float_interpreter.h"
 #include "compiler/expressions/Interpreter.h"
@@ -24,6 +27,12 @@ constexpr uint8_t Bit = 1, Byte = 2, Word = 3, Dword = 4, Float = 5, Label = 6, 
 }
 
 MacroParameter Described(std::string text, uint8_t kind, uint8_t plain = 0) {
+    // A FLOAT parameter may meet LOADPARAMETER with an integer destination, which converts it
+    // through "Fl32@ToInt32".
+    if (kind == Kind::Float) {
+        UseFloatVariables();
+        RequiredRoutineFlags[RoutineSlot::FloatToInt32] = 1;
+    }
     MacroParameter p;
     p.Text = std::move(text);
     p.Kind = kind;
