@@ -59,11 +59,9 @@ template <char A, char B>
 void WordQuotient(const GeneratorOperation& op) {
     if (Handled<A, B>(op)) return;
     if constexpr (A == 'C') {
+        // A dividend of 0 still goes through the routine: a divisor that holds 0 gives the
+        // width's largest value (0 / W of W = 0 is 65535, as 5 / W is), not 0.
         const uint32_t dividend = ConstantValue(op.x.name);
-        if (dividend == 0 && op.result != 'T') {
-            StoreFoldedConstant(op, 0);
-            return;
-        }
         // A dividend beyond 16 bits would lose its upper bytes in the word routine.
         if (dividend > 65535) {
             CallDwordRoutine<A, B>(op);
@@ -91,7 +89,10 @@ void CallByteEntry(const GeneratorOperation& op, const GeneratorSlot& divisor, b
 template <char B>
 void ByteQuotientUnchecked(const GeneratorOperation& op) {
     constexpr bool constant = B == 'C';
-    if (RequiredRoutineFlags[Slot::Divide] != 0) {
+    // Into a WORD the quotient by a byte that holds 0 is the 16-bit routine's 65535, as the guide
+    // has it: the 8-bit routine's 255 came out only where no other division had brought the
+    // 16-bit routine into the program.
+    if (RequiredRoutineFlags[Slot::Divide] != 0 || (!constant && op.result == 'W')) {
         if (B == 'B' && op.result == 'A') {
             Integer_divide_RequireWord();
             LoadWord<'B'>(op.x, "PP0");

@@ -30,6 +30,7 @@
 #include "compiler/bitwise/Float_subtraction.h"
 #include "compiler/emitter/Float_registers.h"
 #include "compiler/control/Compares.h"
+#include "compiler/core/Global_functions.h"
 #include "compiler/expressions/Unary_generators.h"
 #include "compiler/statements/Declare.h"
 
@@ -541,12 +542,20 @@ void WidenBesideNegativeDivisor(int number, std::string& code) {
         const size_t first = constant.Name.find_first_not_of(" \t");
         if (first == std::string::npos || Magnitude(constant.Name) >= 0) return;
         if (constant.Name[first] != '-' && UnsignedDwords != 0) return;
+        // A result in one of the division routine's own registers (ABS and the other functions
+        // work their argument out into PP0) would be overwritten by the other operand's load before
+        // it is read: the widened variable is held in a temporary then (ABS(-70000 / W) was
+        // -70000 / -70000).
+        const std::string& result = rec.Result.Name;
+        const bool routineRegister = result.size() >= 3 && result.compare(0, 2, "PP") == 0 &&
+                                     (result[2] == '_' || (result[2] >= '0' && result[2] <= '6'));
+        const std::string holder = routineRegister ? PushTempVariable(TypeCode::Dword) : result;
         switch (letter) {
-            case 'B': MoveByteToDword(me.Name, rec.Result.Name); break;
-            case 'W': MoveWordToDword(me.Name, rec.Result.Name); break;
-            default: MoveBitToDword(me.Name, static_cast<uint8_t>(me.Bit & 0xFF), rec.Result.Name); break;
+            case 'B': MoveByteToDword(me.Name, holder); break;
+            case 'W': MoveWordToDword(me.Name, holder); break;
+            default: MoveBitToDword(me.Name, static_cast<uint8_t>(me.Bit & 0xFF), holder); break;
         }
-        me.Name = rec.Result.Name;
+        me.Name = holder;
         me.Bit = 0;
         code[static_cast<size_t>(k)] = 'D';
         return;

@@ -6,6 +6,7 @@
 #include "compiler/control/On_gosub.h"
 #include "compiler/core/Global_functions.h"
 #include "compiler/emitter/Mnemonics.h"
+#include "compiler/statements/Statements.h"
 
 namespace compiler {
 
@@ -84,6 +85,10 @@ void CompileJumpList(const TableOperand& index, bool bracketed, bool gosub, cons
         return;
     }
     if (labels.empty()) return;
+    // Each label ON ... GOSUB reaches starts a subroutine of its own, whose RETURNs are not those
+    // of the subroutine above it.
+    if (gosub)
+        for (const std::string& label : labels) NoteGosubTarget(label);
     GenerateComputedJump(index, static_cast<int>(labels.size()), exit, gosub);
     EmitJumpTable(labels, exit);
 }

@@ -114,7 +114,13 @@ int32_t OperandEnd() {
     const uint8_t macroReturnType = CurrentMacroReturnType;
     const bool macroCall = FindMacro(0, WordAt(i));
     CurrentMacroReturnType = macroReturnType;
-    const bool functionCall = LookupKeyword(WordAt(i)) >= 0 && KeywordClass == 1;
+    // A function's value may carry a sign (-DIG W, 1): its commas are still its own.
+    int32_t word = i;
+    if (word < S().Length && (UpperAt(word) == '-' || UpperAt(word) == '~')) {
+        ++word;
+        while (word < S().Length && IsBlank(UpperAt(word))) ++word;
+    }
+    const bool functionCall = LookupKeyword(WordAt(word)) >= 0 && KeywordClass == 1;
     // A list function's commas and relation belong to it up to the end of its list.
     bool inListCall = IsListFunction(WordAt(i));
     // A continuation mark ends the operand; the blank scanner joins the next line there.
@@ -290,6 +296,22 @@ bool ApplySign(char sign, uint8_t type, const std::string& source, uint8_t bit, 
     }
 }
 
+// The width a '-' or '~' on a single value of `type` is applied in: the relation's. 32 bits where
+// it works in 32 (IF -V < E of the word 5 compares -5; in the word's own width it was 65531), 16
+// where the other side is a WORD, an expression or a constant above 255 (IF W = -B of the byte 5
+// holds for W = 65531, as IF W = 0 - B does; in the byte's width -B was 251), a CASE value by its
+// selector's kind. Beside a byte or a byte constant a byte stays a byte: IF -B = 251. Every kind
+// of single value takes it: a variable, an array or STRING element, a function's value
+// (IF W = -A[K], IF D = -ABS(W2)).
+uint8_t SignedValueWidth(uint8_t type, uint8_t slot) {
+    const bool caseValue = gStopAtTo && slot == 2;
+    const bool dwordRelation = gRelationDword || (caseValue && CS().LeftKind == TypeCode::Dword);
+    const bool wordRelation = gRelationWord || (caseValue && CS().LeftKind == TypeCode::Word);
+    if (dwordRelation && (type == TypeCode::Byte || type == TypeCode::Word)) return TypeCode::Dword;
+    if (wordRelation && type == TypeCode::Byte) return TypeCode::Word;
+    return type;
+}
+
 // Compiles the operand text between the scan position and `end` into slot `slot`.
 void CompileOperandText(uint8_t slot, int32_t end) {
     LineScanStateRecord saved = S();
@@ -346,6 +368,9 @@ void CompileOperandText(uint8_t slot, int32_t end) {
                     ReportErrorCode(68);
                 } else {
                     uint8_t type = FunctionTemporaryType(word, scanned);
+                    // A sign before the function is applied to its value in the relation's width
+                    // (IF W = -LEN(S), IF D = -ABS(W2)): it was dropped.
+                    if (sign != 0 && cast == 255) type = SignedValueWidth(type, slot);
                     std::string temp = OperandTemporary(type);
                     if (IsListFunction(word)) {
                         // An index beyond the list or a value no entry matches leaves the target
@@ -354,9 +379,12 @@ void CompileOperandText(uint8_t slot, int32_t end) {
                         if (type == TypeCode::Word) EmitClrf(temp + "H");
                     }
                     S().Pos = wordPos;  // the dispatcher reads the word itself
-                    if (CompileFunctionCall(word, type, temp, 0))
-                        Record(slot, temp, LetterOfType(type), 0, ' ');
-                    else  // a statement word (THEN, PRINT ...): no value to compare
+                    if (CompileFunctionCall(word, type, temp, 0)) {
+                        if (sign == 0 || ApplySign(sign, type, temp, 0, temp)) {
+                            Record(slot, temp, LetterOfType(type), 0, ' ');
+                            if (sign != 0 && slot == 1) CS().LeftKind = type;
+                        }
+                    } else  // a statement word (THEN, PRINT ...): no value to compare
                         ReportConditionError(word + " Keyword cannot be used at this position", CS().ErrorFile,
                                              CS().ErrorLine);
                 }
@@ -379,6 +407,9 @@ void CompileOperandText(uint8_t slot, int32_t end) {
                 }
             } else if (type == TypeCode::ByteArray || type == TypeCode::WordArray) {
                 uint8_t t = cast != 255 ? cast : (type == TypeCode::ByteArray ? TypeCode::Byte : TypeCode::Word);
+                // The element is loaded into a temporary of the width its sign is applied in.
+                if (sign != 0 && cast == 255) t = SignedValueWidth(t, slot);
+                if (sign != 0 && slot == 1) CS().LeftKind = t;
                 std::string temp = OperandTemporary(t);
                 if (type == TypeCode::ByteArray)
                     LoadByteArrayElement(t, temp, 0);
@@ -415,21 +446,9 @@ void CompileOperandText(uint8_t slot, int32_t end) {
                     // The signed value goes into a temporary of the variable's type (a BIT's into
                     // a BYTE one), which is then the operand.
                     uint8_t tempType = type == TypeCode::Bit ? TypeCode::Byte : type;
-                    // The sign is applied in the relation's width: 32 bits where it works in 32
-                    // (IF -V < E of the word 5 compares -5; in the word's own width it was 65531),
-                    // 16 where the other side is a WORD, an expression or a constant above 255
-                    // (IF W = -B of the byte 5 holds for W = 65531, as IF W = 0 - B does; in the
-                    // byte's width -B was 251), a CASE value by its selector's kind. Beside a
-                    // byte or a byte constant it stays a byte: IF -B = 251.
-                    const bool caseValue = gStopAtTo && slot == 2;
-                    const bool dwordRelation = gRelationDword || (caseValue && CS().LeftKind == TypeCode::Dword);
-                    const bool wordRelation =
-                        gRelationWord || (caseValue && CS().LeftKind == TypeCode::Word);
-                    const uint8_t width = dwordRelation && (type == TypeCode::Byte || type == TypeCode::Word)
-                                              ? TypeCode::Dword
-                                          : wordRelation && type == TypeCode::Byte ? TypeCode::Word
-                                                                                   : TypeCode::None;
-                    const bool widen = width != TypeCode::None;
+                    // The sign is applied in the relation's width (SignedValueWidth).
+                    const uint8_t width = type == TypeCode::Bit ? type : SignedValueWidth(type, slot);
+                    const bool widen = width != type;
                     if (widen) tempType = width;
                     std::string temp = OperandTemporary(tempType);
                     if (widen) {

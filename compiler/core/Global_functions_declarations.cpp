@@ -932,6 +932,15 @@ void CheckConstantIndex(const std::string& arrayWord, const std::string& arrayVa
                            " elements)");
 }
 
+// A constant index below 0, in any written form (AR[-1], AR[~1], AR[0 - 1]), names no element:
+// its sign was dropped (AR[-1] read AR[1]) or it reached the byte before the array. True after
+// the report.
+bool RefusedNegativeIndex(int64_t index) {
+    if (index >= 0) return false;
+    ReportError(1, "Array index " + std::to_string(index) + " is below the array's first element (index 0)");
+    return true;
+}
+
 }  // namespace
 
 std::string ReadArrayIndex(int mode) {
@@ -951,6 +960,11 @@ std::string ReadArrayIndex(int mode) {
     ++S().Pos;
     // An empty index has no expression to pre-scan: it is reported below as a missing value.
     int32_t n = SkipBlanks() == ']' ? 0 : CountOperands();
+    if (n > 1 && ExpressionScanFlags.AllIntegerConstants) {
+        // A constant expression names its element by its value, with its sign.
+        const int64_t v = WeighConstantExpression();
+        if (!RefusedNegativeIndex(v)) CheckConstantIndex(savedWord, savedValue, static_cast<uint32_t>(v));
+    }
     if (n > 1) {
         if (n > 3) ReportErrorCode(81);
         if (mode == 2)
@@ -971,11 +985,22 @@ std::string ReadArrayIndex(int mode) {
         switch (CurrentSymbol.Type) {
             case TypeCode::ByteArray:
             case TypeCode::WordArray: ReportErrorCode(80); break;
-            case TypeCode::IntConstant:
+            case TypeCode::IntConstant: {
+                // The classifier reads the magnitude; a sign written before it makes the index
+                // negative ("~1" is -2; "-0" is 0).
+                const char sign = item[0];
+                const std::string& text = CurrentSymbol.Value;
+                const bool negativeValue = !text.empty() && text[0] == '-';  // a named negative constant
+                const uint32_t magnitude = ParseNumber(negativeValue ? text.substr(1) : text);
+                int64_t index = negativeValue ? -static_cast<int64_t>(magnitude) : static_cast<int64_t>(magnitude);
+                if (sign == '-') index = -index;
+                if (sign == '~') index = -index - 1;
+                if (RefusedNegativeIndex(index)) break;
                 d.Kind = 11;
-                d.Name = Dec(ParseNumber(CurrentSymbol.Value));
-                CheckConstantIndex(savedWord, savedValue, ParseNumber(CurrentSymbol.Value));
+                d.Name = Dec(magnitude);
+                CheckConstantIndex(savedWord, savedValue, magnitude);
                 break;
+            }
             case TypeCode::Byte: case TypeCode::Word: case TypeCode::Dword: case TypeCode::Float:
                 d.Kind = CurrentSymbol.Type;
                 d.Name = CurrentSymbol.Value;

@@ -16,6 +16,8 @@
 #include "compiler/expressions/Array_functions.h"
 #include "compiler/expressions/Function_compilers.h"
 #include "compiler/expressions/Integer_functions.h"
+#include "compiler/expressions/Interpreter.h"
+#include "compiler/expressions/Wreg_keeper.h"
 #include "compiler/expressions/Parser.h"
 #include "compiler/expressions/Variable_counter.h"
 #include "compiler/emitter/Mnemonics_args.h"
@@ -570,6 +572,16 @@ void CompileNcdFunction(uint8_t type, const std::string& name, uint8_t bit) {
     CurrentSymbol.Type = savedType;
 }
 
+namespace {
+// DCD sets one bit of a WORD: a constant bit number above 15 (or below 0) names no bit of it, and
+// the routine's n AND 15 gave another (DCD 20 was 16). True after the report.
+bool RefusedDcdBitNumber(int64_t n) {
+    if (n >= 0 && n <= 15) return false;
+    ReportError(1, "DCD takes a bit number from 0 to 15 (" + std::to_string(n) + " given)");
+    return true;
+}
+}  // namespace
+
 void CompileDcdFunction(uint8_t type, const std::string& name, uint8_t bit) {
     EmitSourceLineMarker();
     const uint8_t savedType = CurrentSymbol.Type;
@@ -581,6 +593,7 @@ void CompileDcdFunction(uint8_t type, const std::string& name, uint8_t bit) {
             switch (arg.Type) {
                 case TypeCode::Dword: case TypeCode::Label: ReportError(21, arg.Text); return;
                 case TypeCode::IntConstant:
+                    if (RefusedDcdBitNumber(static_cast<int64_t>(arg.Value))) return;
                     StoreConstantResult(1ull << (arg.Value & 15), type, name, bit);
                     return;
                 case TypeCode::Bit:
@@ -594,6 +607,15 @@ void CompileDcdFunction(uint8_t type, const std::string& name, uint8_t bit) {
                     return;
                 default: break;
             }
+        }
+        if (arg.Expression) {
+            // A constant expression is a constant bit number as well (DCD 10 + 10).
+            const int32_t at = LineScanState.Pos;
+            CountOperands();
+            const bool constant = ExpressionScanFlags.AllIntegerConstants != 0;
+            const int64_t v = constant ? WeighConstantExpression() : 0;
+            LineScanState.Pos = at;
+            if (constant && RefusedDcdBitNumber(v)) return;
         }
         Use({"PP0", "PP0H", "PP4"});
         Require(funcslots::Dcd);
@@ -934,6 +956,9 @@ void CompileVarptrFunction(uint8_t type, const std::string& name, uint8_t bit) {
     }
     if (a.Type == TypeCode::IntConstant || a.Type == TypeCode::FloatConstant) return ReportError(21, a.Text);
     if (a.Type == TypeCode::QuotedString) return ReportErrorCode(47);  // no address of its own
+    // WREG in a statement that keeps it is looked up as the keeper, a temporary whose address is
+    // no answer: VARPTR WREG is WREG's own (it gave the keeper's, 6 or 0).
+    if (IsWregKeeper(a.Name)) a.Name = "WREG";
     const uint32_t address = AddressOf(a.Name);
     if (type == TypeCode::Word) {
         if (const char* fsr = FsrOfAddress(AddressOf(name))) return EmitLfsr(fsr, a.Name);

@@ -197,6 +197,30 @@ int64_t Weigh(Evaluate evaluate) {
 
 int64_t WeighConstantExpression() { return Weigh([] { return EvaluateSignedConstantExpression(); }); }
 
+namespace {
+// The constant part from `from` up to `to` evaluated with the line cut there, so the evaluator
+// stops where the part does whatever follows.
+int64_t EvaluateCut(int32_t from, int32_t to) {
+    if (to < LineScanState.Length) {
+        LineScanState.Length = to;
+        LineScanState.UpperLine.resize(static_cast<size_t>(to));
+    }
+    LineScanState.Pos = from;
+    return EvaluateSignedConstantExpression();
+}
+}  // namespace
+
+int64_t EvaluateConstantRange(int32_t from, int32_t to) {
+    const LineScanStateRecord scan = LineScanState;
+    const char exprChar = ExprChar;
+    const SymbolRecord symbol = CurrentSymbol;
+    const int64_t v = EvaluateCut(from, to);
+    LineScanState = scan;
+    ExprChar = exprChar;
+    CurrentSymbol = symbol;
+    return v;
+}
+
 int64_t WeighConstantRange(int32_t from, int32_t to) {
     return Weigh([from, to] {
         // The line ends where the part does, so the evaluator stops there whatever follows.

@@ -16,4 +16,7 @@ int64_t WeighConstantExpression();
 // (not including) `to`: a bracket, a run of constants at the start of a level ("65535 ^ -5" in
 // 65535 ^ -5 ^ W) or a term of constants ("32767 * 26" in W + 32767 * 26).
 int64_t WeighConstantRange(int32_t from, int32_t to);
+// The same value read as a part of the expression being compiled: a division by 0 in it is
+// reported (error 64). The scan is put back.
+int64_t EvaluateConstantRange(int32_t from, int32_t to);
 }  // namespace compiler

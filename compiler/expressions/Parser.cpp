@@ -49,6 +49,7 @@ int32_t gThreeTemp = 0;   // the intermediate of a three-operand expression once
 int32_t gReservedHigh = 0;  // highest temporary a function operand holds in this expression
 int32_t gDepth = 0;       // expressions being compiled, nested ones included
 bool gIntegerOnlyOperators = false;  // the expression holds & | ^ << >> // MAX MIN DIG REV ** */
+std::vector<ConstantPartRecord> gConstantParts;  // the expression's constant parts (its pre-scan's)
 
 bool HoldsIntegerOnlyOperator(int32_t from, int32_t to);
 
@@ -65,13 +66,14 @@ struct ParserSnapshot {
     OperationRecordType record;
     int32_t counter, base, threeTemp, reservedHigh;
     bool integerOnlyOperators;
+    std::vector<ConstantPartRecord> constantParts;
     AccumulatedOperandRecord accumulated;
     ExpressionScanFlagsRecord flags;
     ArrayIndexDescriptorRecord arrayIndex;
 };
 
 ParserSnapshot TakeSnapshot() {
-    return {R(), ExpressionTempCounter, gBase, gThreeTemp, gReservedHigh, gIntegerOnlyOperators,
+    return {R(), ExpressionTempCounter, gBase, gThreeTemp, gReservedHigh, gIntegerOnlyOperators, gConstantParts,
             AccumulatedOperand, ExpressionScanFlags, ArrayIndexDescriptor};
 }
 
@@ -82,6 +84,7 @@ void RestoreSnapshot(const ParserSnapshot& s) {
     gThreeTemp = s.threeTemp;
     gReservedHigh = s.reservedHigh;
     gIntegerOnlyOperators = s.integerOnlyOperators;
+    gConstantParts = s.constantParts;
     AccumulatedOperand = s.accumulated;
     ExpressionScanFlags = s.flags;
     ArrayIndexDescriptor = s.arrayIndex;
@@ -376,6 +379,26 @@ void SignComputedValue(char sign) {
     if (sign == '~' && (v.Type == TypeCode::Float || ExpressionScanFlags.HasFloat)) {
         ReportErrorCode(74);
         SyncAfterReport();
+        return;
+    }
+    // A value narrower than the expression's working width is widened first and signed there:
+    // D1 + -(W1 MIN 200) of W1 = 100 adds -100 (MAX and MIN keep a WORD intermediate, which negated
+    // in its own 16 bits added 65436). The expression's last operation needs none: its value is
+    // the target's.
+    const uint8_t work = ExpressionWorkingType();
+    const uint8_t wide = work == TypeCode::Float ? TypeCode::Dword : work;
+    if ((v.Type == TypeCode::Byte || v.Type == TypeCode::Word) && IntegerWidthOf(wide) > IntegerWidthOf(v.Type) &&
+        R().OperationIndex < R().OperandCount) {
+        const std::string temp = PushTempVariable(wide);
+        MoveValue(v, ValueRef{wide, temp, 0});
+        if (!ApplySignInPlace(sign, ValueRef{wide, temp, 0})) {
+            ReportError(21, v.Name);
+            SyncAfterReport();
+            return;
+        }
+        AccumulatedOperand.Name = temp;
+        AccumulatedOperand.TypeCode = wide;
+        AccumulatedOperand.Bit = 0;
         return;
     }
     if (!ApplySignInPlace(sign, v)) {
@@ -674,9 +697,37 @@ void LoadArrayElementOperand(const std::string& word, uint8_t& type) {
     SkipExprBlanks();
 }
 
+// A constant part of the expression (a bracket of constants, a term of constants, a run of
+// constants at a level's start) that the pre-scan weighed, taken whole as its folded value: in an
+// expression of four operands or more each operation works in 16-bit temporaries, and
+// HB - (65535 << 2 >> 15) was HB - 1 (65535 << 2 cut to 65532), not HB - 7. The operations it
+// stands for are counted as done. True when the part was taken.
+bool TakeConstantPart() {
+    const int32_t at = LineScanState.Pos - 1;
+    const ConstantPartRecord* part = nullptr;
+    for (const ConstantPartRecord& p : gConstantParts)
+        if (p.From == at && p.Constants >= 2 && (part == nullptr || p.To > part->To)) part = &p;
+    if (part == nullptr) return false;
+    const int64_t v = EvaluateConstantRange(part->From, part->To);
+    const int32_t operations = part->Constants - 1;
+    LineScanState.Pos = part->To;
+    NextExprChar();
+    SkipExprBlanks();
+    AccumulatedOperandRecord& a = AccumulatedOperand;
+    a.Name = Dec(static_cast<uint32_t>(v < 0 ? -v : v));
+    a.TypeCode = v < 0 ? TypeCode::NegatedConstant : TypeCode::IntConstant;
+    a.Bit = 0;
+    a.Sign = v < 0 ? '*' : ' ';
+    CurrentSymbol.Value = a.Name;
+    CurrentSymbol.Size = 0;
+    R().OperationIndex += operations;
+    return true;
+}
+
 void ParseFactor() {
     AccumulatedOperandRecord& a = AccumulatedOperand;
     a.Sign = ' ';
+    if (R().OperandCount > 3 && TakeConstantPart()) return;
     if (ExprChar == '-' || ExprChar == '~') {
         a.Sign = ExprChar;
         NextExprChar();
@@ -919,6 +970,7 @@ void CompileOneExpression(uint8_t targetType, const std::string& targetName, uin
         }
     }
     gIntegerOnlyOperators = HoldsIntegerOnlyOperator(start, ExpressionScanEnd);
+    gConstantParts = ScannedConstantParts;
     LineScanState.Pos = start;
     ExpressionTempCounter = base;
     gBase = base;

@@ -15,6 +15,7 @@ ExpressionScanFlagsRecord ExpressionScanFlags;
 int32_t ExpressionScanEnd = 0;
 int32_t ExpressionScanLast = 0;
 std::vector<ScannedOperand> ScannedOperands;
+std::vector<ConstantPartRecord> ScannedConstantParts;
 
 bool NeedsDwordWidth(const ExpressionScanFlagsRecord& f) { return f.HasDword != 0 || f.WideConstant != 0; }
 
@@ -358,6 +359,7 @@ Unit PrescanFactor() {
 // parts count ("2 * -3 + 10" in brackets is 4, a WORD, though its term 2 * -3 is -6).
 void WeighConstantPart(const Unit& part, int32_t to) {
     if (part.constants < 2) return;
+    ScannedConstantParts.push_back({part.from, to, part.constants});
     const int64_t v = WeighConstantRange(part.from, to);
     if (v < 0 || v > 65535) ExpressionScanFlags.WideConstant = 1;
 }
@@ -577,6 +579,7 @@ int32_t CountOperands() {
     ExpressionScanFlags = ExpressionScanFlagsRecord();
     ExpressionScanFlags.LabelPresent = label;
     ScannedOperands.clear();
+    ScannedConstantParts.clear();
     gCount = 1;
     gNesting = 0;
     gLeading = LeadingBracket();

@@ -37,6 +37,16 @@ struct ScannedOperand {
     int32_t Bit = 0;
 };
 extern std::vector<ScannedOperand> ScannedOperands;
+// The constant parts of two constants or more the last scan weighed (a bracket, a run at a level's
+// start, a term of constants), each from its first character (its sign) up to, not including, the
+// character that follows it, with the number of constants in it. The parser takes each one whole
+// as its folded value.
+struct ConstantPartRecord {
+    int32_t From = 0;
+    int32_t To = 0;
+    int32_t Constants = 0;
+};
+extern std::vector<ConstantPartRecord> ScannedConstantParts;
 
 // Number of operands of the expression at the scan position (1 for a single operand); the scan
 // position is put back; ExpressionScanEnd and ExpressionScanFlags are set.

@@ -176,6 +176,12 @@ bool RedirectWreg(std::string& value) {
     return true;
 }
 
+bool IsWregKeeper(const std::string& name) {
+    for (const WregKeeperScope* s = gInnermost; s != nullptr; s = s->outer_)
+        if (!s->keeper_.empty() && s->keeper_ == name) return true;
+    return false;
+}
+
 void NoteWregKeeperLine(const std::string& line) {
     // Only the innermost statement's code is being written: an outer one's keeper is no operand of it.
     WregKeeperScope* s = gInnermost;

@@ -42,6 +42,7 @@ private:
     friend bool RedirectWreg(std::string& value);
     friend void GiveKeptWregBack();
     friend void UseKeptWreg(bool on);
+    friend bool IsWregKeeper(const std::string& name);
 };
 
 // True when the text from `from` to `to` names WREG or a variable at its address.
@@ -55,6 +56,9 @@ void GiveKeptWregBack();
 // While on, WREG in what is compiled is the open statement's keeper again: an ELSEIF condition or
 // a CASE value, compiled after the statement's inner parts closed.
 void UseKeptWreg(bool on);
+// True when `name` is the keeper of an open statement: the name WREG (or a variable at its
+// address) was written there. VARPTR asks it, for the address is WREG's, not the keeper's.
+bool IsWregKeeper(const std::string& name);
 // Each emitted line: one that may write the keeper makes the statement give it back to W.
 void NoteWregKeeperLine(const std::string& line);
 

@@ -153,6 +153,8 @@ void CompileCall(int kind) {
         return;
     }
     if (!CallTargetAccepted(name)) return;
+    // The label CALL reaches starts a subroutine of its own (see NoteGosubTarget).
+    if (plain == 1) NoteGosubTarget(name);
     if (plain == 1) {
         ClassifyOperand(0, name);
         if (CurrentSymbol.Type == TypeCode::IntConstant) name = CurrentSymbol.Value;

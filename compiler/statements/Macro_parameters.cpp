@@ -3,6 +3,9 @@
 #include <cstdio>
 
 #include "compiler/core/Global_functions.h"
+#include "compiler/core/Main.h"
+#include "compiler/emitter/Float_registers.h"
+#include "compiler/emitter/Mnemonics.h"
 #include "compiler/expressions/Array_functions.h"
 #include "compiler/expressions/Float_interpreter.h"
 #include "compiler/expressions/Interpreter.h"
@@ -24,6 +27,12 @@ constexpr uint8_t Bit = 1, Byte = 2, Word = 3, Dword = 4, Float = 5, Label = 6, 
 }
 
 MacroParameter Described(std::string text, uint8_t kind, uint8_t plain = 0) {
+    // A FLOAT parameter may meet LOADPARAMETER with an integer destination, which converts it
+    // through "Fl32@ToInt32".
+    if (kind == Kind::Float) {
+        UseFloatVariables();
+        RequiredRoutineFlags[RoutineSlot::FloatToInt32] = 1;
+    }
     MacroParameter p;
     p.Text = std::move(text);
     p.Kind = kind;
@@ -231,11 +240,16 @@ std::optional<MacroParameter> CompileMacroParameter() {
     }
     if (keyword) {
         // The function's value in the width its arguments need (ABS of a DWORD is a DWORD): a
-        // WORD temporary cut 70000 to 4464. A FLOAT value still arrives as a whole number, which
-        // every destination of LOADPARAMETER takes (a FLOAT parameter only moves into a FLOAT).
+        // WORD temporary cut 70000 to 4464. A FLOAT function's value (SQR, POW ..., ABS of a
+        // FLOAT) is a FLOAT, as a FLOAT expression is: FCP SQR(FA) gave 1.0, rounded in a WORD.
         CountOperands();
-        const uint8_t type = NeedsDwordWidth(ExpressionScanFlags) ? TypeCode::Dword : TypeCode::Word;
-        const uint8_t kind = type == TypeCode::Dword ? Kind::Dword : Kind::Word;
+        const bool floatResult =
+            !ScannedOperands.empty() && (ScannedOperands.back().TypeCode == TypeCode::Float ||
+                                         (word == "ABS" && ExpressionScanFlags.HasFloat));
+        const uint8_t type = floatResult                           ? TypeCode::Float
+                             : NeedsDwordWidth(ExpressionScanFlags) ? TypeCode::Dword
+                                                                    : TypeCode::Word;
+        const uint8_t kind = type == TypeCode::Float ? Kind::Float : type == TypeCode::Dword ? Kind::Dword : Kind::Word;
         const std::string t = PushTempVariable(type);
         if (CompileFunctionCall(word, type, t, 0)) return Described(t, kind);
     }

@@ -149,7 +149,7 @@ bool NumberItem(Family family, bool isSigned, bool timeoutWanted, const std::str
                     : EmitNumberOutputOperand(base, timeoutWanted, timeoutLabel, destination, count);
 }
 
-enum class Size { Byte, Word, Dword, Float, Function };
+enum class Size { Byte, Word, Dword, Float, Function, ByteFunction };
 
 void UseDwordWork() {
     UseParts("PP7");
@@ -292,7 +292,19 @@ bool NumberOperandLoaded(const std::string& base, bool isSigned, bool timeoutWan
         const int32_t start = S().Pos;
         CountOperands();
         S().Pos = start;
-        size = NeedsDwordWidth(ExpressionScanFlags) ? Size::Dword : Size::Function;
+        // A function item reads its value in its own width: a FLOAT function (SQR, SIN, POW ...,
+        // ABS of a FLOAT) prints as a FLOAT (STR$(DEC SQR(FA)) was "1", rounded into a WORD), and
+        // EREAD and CREAD read one byte, as no target says how many (EREAD 1 read 2 bytes: "7700"
+        // for the bytes 20 and 30). The rest print from a WORD, or a DWORD as above.
+        const bool floatResult =
+            !ScannedOperands.empty() && (ScannedOperands.back().TypeCode == TypeCode::Float ||
+                                         (peeked == "ABS" && ExpressionScanFlags.HasFloat));
+        if (floatResult)
+            size = Size::Float;
+        else if (peeked == "EREAD" || peeked == "CREAD")
+            size = Size::ByteFunction;
+        else
+            size = NeedsDwordWidth(ExpressionScanFlags) ? Size::Dword : Size::Function;
     } else {
         const int32_t start = S().Pos;
         SkipSignPrefix();
@@ -344,6 +356,18 @@ bool NumberOperandLoaded(const std::string& base, bool isSigned, bool timeoutWan
             }
             LateSetUp(count, true, false);
             CallEntry(base, timeoutWanted, timeoutLabel);
+            return true;
+        }
+        case Size::ByteFunction: {
+            if (count != 255) CountStep(count);
+            Use({"PP2", "PP2H"});
+            ReadWord();
+            if (!CompileFunctionCall(peeked, TypeCode::Byte, "PP2", 0)) {
+                ReportError(1, "Incorrect use of command " + peeked);
+                return false;
+            }
+            MoveByteToWreg("PP2");
+            CallEntry(base + (count == 255 ? "b" : "c"), timeoutWanted, timeoutLabel);
             return true;
         }
         case Size::Byte:

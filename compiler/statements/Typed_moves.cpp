@@ -383,7 +383,7 @@ void CompileLoadParameter() {
         {"if(" + S + " == Byte)", true},
         {"if(" + S + " == Word)", true},
         {"if(" + S + " == Dword)", true},
-        {"if(" + S + " == Float)", false},
+        {"if(" + S + " == Float)", true},
         {"if(" + S + " == Bit)", true},
         {"if(" + S + " == String)", false},
         {"if((" + S + " == Byte_Array_Ptr) || (" + S + " == Word_Array_Ptr))", false},
@@ -433,9 +433,15 @@ void CompileLoadParameter() {
                 }
                 break;
             }
-            case 4:
-                if (dest == DFloat) line = " float_float " + vd;
+            case 4: {
+                // A FLOAT into an integer is converted as an assignment converts it (rounded to
+                // the nearest whole number): the block was empty for every integer destination,
+                // which kept its old value (a FLOAT function's value passed to a BYTE parameter).
+                static const char* m[] = {" float_byte ", " float_word ", " float_dword ", " float_float ", ""};
+                // (The call that passed the FLOAT has brought in the conversion and its registers.)
+                line = dest == DBit ? " float_bit " + V + "," + D + "," + N : m[dest] + vd;
                 break;
+            }
             case 5: {
                 static const char* m[] = {" bit_byte ", " bit_word ", " bit_dword ", " bit_float ", " bit_bit "};
                 line = m[dest] + bitValue + D + (dest == DBit ? "," + N : "");

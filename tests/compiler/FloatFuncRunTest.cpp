@@ -462,6 +462,46 @@ TEST_F(FloatFunctions, WholePowersAreExactWhereAFloatHoldsThem) {
     }
 }
 
+// How far a whole power that no FLOAT holds lies from the nearest FLOAT: the bound the guide gives.
+// Squared out with one rounding a multiplication, a whole base up to 1000 (either sign) to a power
+// from -24 to 24 stays within 5 FLOAT steps of the nearest FLOAT (3^20 is 3486784256.0, one step
+// below 3486784512.0), and about two powers in three are the nearest itself; any other base within
+// 35 x 2^-24 of the power (the reciprocal first for a base below 2^-5).
+TEST_F(FloatFunctions, WholePowersStayWithinTheGuidesBound) {
+    auto pow = [](float x, int n) {
+        Machine m{true, 0};
+        return static_cast<long double>(ValueOf(Pow(m, Pattern(x), Pattern(static_cast<float>(n)))));
+    };
+    long double worst = 0;
+    int nearest = 0, all = 0;
+    for (int base = -1000; base <= 1000; ++base) {
+        if (base == 0) continue;
+        for (int n = -24; n <= 24; ++n) {
+            const long double exact = std::pow(static_cast<long double>(base), n);
+            if (std::fabs(exact) < 0x1p-126L || std::fabs(exact) >= 0x1p127L) continue;
+            const float closest = static_cast<float>(exact);
+            const long double step =
+                static_cast<long double>(std::nextafter(std::fabs(closest), 1e39f)) - std::fabs(closest);
+            const long double steps = std::fabs(pow(static_cast<float>(base), n) - closest) / step;
+            ++all;
+            if (steps == 0) ++nearest;
+            worst = std::max(worst, steps);
+            ASSERT_LE(steps, 5.0L) << base << " ^ " << n;
+        }
+    }
+    EXPECT_EQ(worst, 5.0L);  // the bound is reached: it is the bound, not a guess
+    EXPECT_GT(nearest, all / 2);
+    EXPECT_EQ(static_cast<double>(pow(3.0f, 20)), 3486784256.0);
+    std::mt19937 random(7);
+    for (int k = 0; k < 200000; ++k) {
+        const float x = static_cast<float>(std::exp((random() / 4294967296.0 - 0.5) * 16.0));
+        const int n = static_cast<int>(random() % 49) - 24;
+        const long double exact = std::pow(static_cast<long double>(x), n);
+        if (std::fabs(exact) < 0x1p-126L || std::fabs(exact) >= 0x1p127L) continue;
+        ASSERT_LE(std::fabs(pow(x, n) - exact), 35 * 0x1p-24L * std::fabs(exact)) << x << " ^ " << n;
+    }
+}
+
 // The model against the C library over the functions' useful ranges, rounding on.
 TEST_F(FloatFunctions, ModelStaysWithinTheApproximationsAccuracy) {
     std::mt19937 random(5);

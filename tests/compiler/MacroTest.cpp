@@ -322,7 +322,7 @@ TEST(LoadParameter, NineBlocksWithTheFsrRule) {
                            "(PTYPE==SNum16) || (PTYPE==FNum))",
                            " num_word PVALUE,FSR1L", "endif", "if(PTYPE == Byte)", " byte_word PVALUE,FSR1L", "endif",
                            "if(PTYPE == Word)", " word_word PVALUE,FSR1L", "endif", "if(PTYPE == Dword)",
-                           " dword_word PVALUE,FSR1L", "endif", "if(PTYPE == Float)", "endif", "if(PTYPE == Bit)",
+                           " dword_word PVALUE,FSR1L", "endif", "if(PTYPE == Float)", " float_word PVALUE,FSR1L", "endif", "if(PTYPE == Bit)",
                            " bit_word PVALUE,PTYPE_Bit,FSR1L", "endif", "if(PTYPE == String)", " num_FSR1 PVALUE",
                            "endif", "if((PTYPE == Byte_Array_Ptr) || (PTYPE == Word_Array_Ptr))", " num_FSR1 PVALUE",
                            "endif", "if((PTYPE == Label) || (PTYPE == Char))", " label_word PVALUE,FSR1L", "endif",

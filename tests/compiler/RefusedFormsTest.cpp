@@ -524,4 +524,74 @@ TEST(RefusedForms, TheLibrarysWorkRegisterNamesAsArraysOrPartlyWideVariables) {
     });
 }
 
+TEST(RefusedForms, AConstantIndexBelowZeroInAnyWrittenForm) {
+    // The sign was dropped (BA[-1] read BA[1], BA[~1] too) or the index reached the byte before
+    // the array (BA[0 - 1]); an index of 12 and more is refused as before.
+    const auto below = [](const std::string& index) {
+        return "Array index " + index + " is below the array's first element (index 0)";
+    };
+    Check({
+        {{"B = BA[-1]"}, kFirst, below("-1")},
+        {{"BA[-3] = 55"}, kFirst, below("-3")},
+        {{"B = BA[~1]"}, kFirst, below("-2")},
+        {{"B = BA[~0]"}, kFirst, below("-1")},
+        {{"B = BA[0 - 1]"}, kFirst, below("-1")},
+        {{"BA[2 - 5] = 1"}, kFirst, below("-3")},
+        {{"IF BA[-2] = 1 THEN B = 1"}, kFirst, below("-2")},
+        {{"B = 1 + BA[-1]"}, kFirst, below("-1")},
+        {{"HRSOUT DEC BA[-1]"}, kFirst, below("-1")},
+        {{"B = BA[6 + 6]"}, kFirst, "Array index 12 is beyond the array's last element (12 elements)"},
+        {{"B = BA[-0]"}, 0, ""},
+        {{"B = BA[11]"}, 0, ""},
+        {{"B = BA[12 - 1]"}, 0, ""},
+        {{"B = BA[B - 1]"}, 0, ""},
+    });
+}
+
+TEST(RefusedForms, DcdOfAConstantAbove15) {
+    // DCD sets one bit of a WORD: the routine takes the number AND 15, so DCD 20 gave 16.
+    const auto refused = [](const std::string& n) { return "DCD takes a bit number from 0 to 15 (" + n + " given)"; };
+    Check({
+        {{"W = DCD 16"}, kFirst, refused("16")},
+        {{"D = DCD 20"}, kFirst, refused("20")},
+        {{"W = DCD (10 + 10)"}, kFirst, refused("20")},
+        {{"W = 1 + DCD 31"}, kFirst, refused("31")},
+        {{"W = DCD -1"}, kFirst, refused("-1")},
+        {{"IF DCD 16 = 1 THEN B = 1"}, kFirst, refused("16")},
+        {{"W = DCD 15"}, 0, ""},
+        {{"W = DCD 0"}, 0, ""},
+        {{"W = DCD B"}, 0, ""},
+    });
+}
+
+TEST(RefusedForms, AFloatFunctionAsAHexOrBinItem) {
+    // A FLOAT function as a number item prints its FLOAT value (it was rounded into a WORD), so
+    // HEX and BIN refuse it as they refuse a FLOAT expression; DEC takes it.
+    Check({
+        {{"T = STR$(HEX SQR(F))"}, kFirst, "Cannot display a HEX floating point value"},
+        {{"HRSOUT BIN SIN(F)"}, kFirst, "Cannot display a BINARY floating point value"},
+        {{"T = STR$(DEC SQR(F))"}, 0, ""},
+        {{"HRSOUT DEC2 SIN(F)"}, 0, ""},
+        {{"T = STR$(HEX ABS(W))"}, 0, ""},
+    });
+}
+
+TEST(RefusedForms, ALabelThatOnGosubOrCallReachesStartsASubroutineOfItsOwn) {
+    // The RETURN width check joined S2's RETURN with S1's, the GOSUB subroutine above it, and
+    // refused the valid program at the GOSUB's line.
+    const std::vector<std::string> tail = {"END", "S1: POP W : RETURN W", "S2: B = 9 : RETURN B"};
+    auto with = [&](std::vector<std::string> head) {
+        head.insert(head.end(), tail.begin(), tail.end());
+        return head;
+    };
+    Check({
+        {with({"DECLARE STACK_SIZE = 8", "GOSUB S1 [W], W", "ON I GOSUB S2", "POP B"}), 0, ""},
+        {with({"DECLARE STACK_SIZE = 8", "GOSUB S1 [W], W", "CALL S2", "POP B"}), 0, ""},
+        {with({"DECLARE STACK_SIZE = 8", "GOSUB S1 [W], W", "GOSUB S2", "POP B"}), 0, ""},
+        // Both RETURNs in one subroutine still differ.
+        {{"DECLARE STACK_SIZE = 8", "GOSUB S1 [W], W", "END", "S1: POP W : IF W = 0 THEN RETURN B", "RETURN W"},
+         kFirst + 1, "The RETURN values of S1 differ in size: GOSUB cannot take its result"},
+    });
+}
+
 }  // namespace

@@ -4,7 +4,11 @@ FLOAT variables (one BYTE banked, array elements among them) and constants aroun
 255, 256, 32767, 32768, 65535, 65536, 70000, 2^31 and 2^32-1 and their negations, each put in
 every place that takes an expression: assignments to a BYTE, WORD, DWORD and FLOAT, IF, WHILE and
 UNTIL with the expression on either side, SELECT and CASE, a FOR's start and end (a STEP is a
-constant), STR$'s DEC and SDEC items, PUSH and POP, EWRITE and EREAD, a macro parameter.
+constant), STR$'s DEC and SDEC items, PUSH and POP, EWRITE and EREAD, a macro parameter. Beside
+them: a "-" or "~" before an array element or a function's value in IF, WHILE, UNTIL and CASE; a
+sign before a bracketed MAX or MIN; ABS of a wide constant over a variable; a division by a
+variable that holds 0; expressions of four and five operands with constant parts; FLOAT functions
+as STR$ items and as a macro's FLOAT argument; POW of a whole base and a whole exponent.
 
 The expected values come from the model below, written from the guide (docs/guide/language.md,
 "Operators and precedence", and strings-floats.md, "Floating point"); never from what the
@@ -17,6 +21,7 @@ It prints the values checked and the mismatches (each with its expression and pl
 with 1 when any value differs or a program does not compile.
 """
 import argparse
+import math
 import os
 import random
 import re
@@ -47,6 +52,21 @@ from concurrent.futures import ThreadPoolExecutor
 #   side against a negative constant is refused (E77): not written.
 # - MAX and MIN compare without a sign; their operands are BYTE, WORD or constants.
 # - A single signed value keeps the width of where it goes: W = -B is 65531 in the WORD.
+# - A sign before a bracket is applied to the bracket's value in the expression's width:
+#   D1 + -(W1 MIN 200) is D1 - 100 for W1 = 100.
+# - ABS of a constant beyond a WORD over a variable works in 32 bits: ABS(-70000 / W) of 4464 is 15,
+#   ABS(-70000 // W) 3040 (the remainder of the values without their signs).
+# - A division by a variable that holds 0 gives, in 16 bits, 65535 and a remainder equal to the
+#   dividend; in 32 bits (signed DWORDs) 0 for both. 0 / W of W = 0 is 65535 as 5 / W is.
+# - A constant part of an expression is worked out with its signs in 32 bits whatever the number
+#   of operands; an expression of more than three operands works in 16 bits.
+# - In a comparison a "-" or "~" before a single value (a variable, an array element, a
+#   function's value) is applied in the comparison's width: 32 bits beside a DWORD, 16 beside a
+#   WORD.
+# - A FLOAT function (SQR, SIN ...) as a DEC item prints its FLOAT value with three decimals
+#   (DECn: n), cut, not rounded; as a macro's FLOAT argument it is that FLOAT.
+# - POW of a whole base and a whole exponent from -24 to 24 is the FLOAT nearest the power, where
+#   the guide says so, else within the bound it states.
 # - FLOAT: + - * / with any mix of FLOAT, integer and constant operands (a FLOAT operand or a
 #   constant with a point makes the expression FLOAT); a FLOAT stored into an integer is rounded
 #   to the nearest whole number. A FLOAT holds 24 significant bits. Integer operands into a FLOAT
@@ -67,6 +87,9 @@ BYTE_VALUES = [0, 1, 3, 5, 100, 127, 128, 200, 245, 255]
 WORD_VALUES = [0, 1, 7, 255, 256, 1000, 32767, 32768, 40000, 65531, 65535]
 DWORD_VALUES = [0, 1, -1, -5, 100, 65535, 65536, 70000, -70000, 100000, 2 ** 31 - 1, -(2 ** 31), 123456789]
 FLOAT_VALUES = [0.0, 0.5, 1.0, -1.0, 2.5, -2.25, 100.0, 1000.5, -70000.0, 0.1, 3.75]
+# How many FLOAT steps POW of whole numbers may lie from the nearest FLOAT (the guide's bound).
+POW_STEPS = 5
+
 FLOAT_CONSTANTS = ["0.5", "2.5", "10.0", "1000.0", "-3.5", "0.25", "100.0"]
 
 BINARY = {  # operator: precedence (higher binds more strongly)
@@ -119,6 +142,12 @@ class Node:
             return "-" + self.value
         if self.kind == "not":
             return "~" + self.value
+        if self.kind == "smm":  # a sign before a bracketed MAX or MIN: value = (sign, left, op, right)
+            sign, a, op, b = self.value
+            return "%s(%s %s %s)" % (sign, a, op, b)
+        if self.kind == "absq":  # ABS of a constant over a variable: value = (constant, op, variable)
+            c, op, v = self.value
+            return "ABS(%d %s %s)" % (c, op, v)
         p = BINARY[self.value]
         lt = self.left.text()
         rt = self.right.text()
@@ -183,7 +212,26 @@ def natural_width(node, values):
         elif p.kind in ("var", "neg", "not"):
             if VARIABLES[p.value] == "DWORD":
                 return 32
+        elif p.kind == "absq":
+            return 32  # its constant is beyond a WORD
     return 16
+
+
+def mm_operand(text, values, width):
+    return in_width(width, int(text)) if text.lstrip("-").isdigit() else in_width(width, values[text])
+
+
+def division(a, b, op, width):
+    """a / b or a // b in the working width; a variable divisor that holds 0 gives 65535 and the
+    dividend in 16 bits, 0 and 0 in 32."""
+    if b == 0:
+        if width == 16:
+            return 65535 if op == "/" else in_width(width, a)
+        return 0
+    q = abs(a) // abs(b)
+    if op == "/":
+        return in_width(width, q if (a < 0) == (b < 0) else -q)
+    return in_width(width, abs(a) - q * abs(b))
 
 
 def evaluate(node, values, width):
@@ -198,16 +246,23 @@ def evaluate(node, values, width):
         return in_width(width, -values[node.value])
     if node.kind == "not":
         return in_width(width, ~values[node.value])
+    if node.kind == "smm":
+        sign, x, op, y = node.value
+        ux, uy = mm_operand(x, values, width), mm_operand(y, values, width)
+        m = max(ux, uy) if op == "MAX" else min(ux, uy)
+        return in_width(width, -m if sign == "-" else ~m)
+    if node.kind == "absq":
+        c, op, v = node.value
+        if values[v] == 0:
+            raise Refused("ABS of a division by 0")
+        return in_width(width, abs(division(c, values[v], op, 32)))
     a = evaluate(node.left, values, width)
     b = evaluate(node.right, values, width)
     op = node.value
     if op in ("/", "//"):
-        if b == 0:
-            raise Refused("division by zero")
-        q = abs(a) // abs(b)
-        if op == "/":
-            return in_width(width, q if (a < 0) == (b < 0) else -q)
-        return in_width(width, abs(a) - q * abs(b))
+        if b == 0 and node.right.constant():
+            raise Refused("division by the constant 0")
+        return division(a, b, op, width)
     if op in ("MAX", "MIN"):
         ua, ub = a % (1 << width), b % (1 << width)
         return in_width(width, max(ua, ub) if op == "MAX" else min(ua, ub))
@@ -225,6 +280,8 @@ def float_target_value(tree, values):
     is 131070.0, 1 / 3 is 0.333. With an integer-only operator (& | ^ << >> // MAX MIN) it is
     worked as an integer, in 32 bits with a DWORD, a constant beyond a WORD or one written with a
     sign, else in 16 bits, and converted once."""
+    if any(l.kind in ("smm", "absq") for l in tree.leaves()):
+        raise Refused("a bracket's sign or ABS into a FLOAT")
     ops = [n.value for n in walk(tree) if n.kind == "op"]
     if all(op in FLOAT_BINARY for op in ops) and not tree.constant():
         if any(l.kind == "not" for l in tree.leaves()):
@@ -281,8 +338,22 @@ def random_constant(rng):
     return c
 
 
+MM_OPERANDS = ["B1", "B2", "W1", "W2", "BK", "AB[1]", "AW[2]", "0", "7", "200", "256", "65535"]
+
+
 def random_leaf(rng, allow_sign=True):
     r = rng.random()
+    if allow_sign and r < 0.04:
+        # A sign before a bracketed MAX or MIN of operands a WORD holds, one of them a variable.
+        a = rng.choice(MM_OPERANDS[:7])
+        b = rng.choice(MM_OPERANDS)
+        if rng.random() < 0.5:
+            a, b = b, a
+        return Node("smm", (rng.choice("-~"), a, rng.choice(["MAX", "MIN"]), b))
+    if allow_sign and r < 0.07:
+        # ABS of a constant beyond a WORD over a variable.
+        c = rng.choice([-70000, -65536, -100000, -2147483647, 70000, -123456789])
+        return Node("absq", (c, rng.choice(["/", "//"]), rng.choice(["B1", "B2", "W1", "W2", "BK"])))
     if r < 0.35:
         return Node("const", random_constant(rng))
     v = rng.choice(INTEGER_VARIABLES)
@@ -308,6 +379,30 @@ def random_integer_expression(rng):
     return tree
 
 
+NARROW_VARIABLES = [v for v in INTEGER_VARIABLES if VARIABLES[v] != "DWORD"]
+PART_CONSTANTS = [1, 2, 3, 4, 5, 7, 15, 100, 255, 256, 1000, 32767, 32768, 65535]
+
+
+def random_long_expression(rng):
+    """Four or five operands of BYTE and WORD variables with a constant part of two or three
+    constants among them (65535 << 2 >> 15, 65535 * 4 / 32768), whose steps leave a WORD."""
+    part = Node("const", rng.choice(PART_CONSTANTS))
+    for _ in range(rng.choice([1, 2, 2])):
+        op = rng.choice(["*", "/", "//", "&", "+", "-", "|", "^", "<<", ">>"])
+        right = Node("const", rng.choice([0, 1, 2, 3, 4, 8, 15]) if op in ("<<", ">>") else rng.choice(PART_CONSTANTS))
+        part = Node("op", op, part, right)
+    units = [part]
+    while len([l for u in units for l in u.leaves()]) < rng.choice([4, 5]):
+        v = rng.choice(NARROW_VARIABLES)
+        units.append(Node(rng.choice(["neg", "not"]), v) if rng.random() < 0.1 else Node("var", v))
+    rng.shuffle(units)
+    tree = units[0]
+    for u in units[1:]:
+        op = rng.choice(["+", "-", "*", "/", "//", "&", "|", "^"])
+        tree = Node("op", op, tree, u) if rng.random() < 0.6 else Node("op", op, u, tree)
+    return tree
+
+
 def fix_operands(rng, node):
     """Shift counts are small constants; MAX and MIN take BYTE, WORD and constants of a WORD."""
     if node.kind != "op":
@@ -328,8 +423,10 @@ def acceptable(node):
                     return False
                 if l.kind == "const" and not 0 <= l.value <= 65535:
                     return False
+                if l.kind == "absq":
+                    return False
             for side in (n.left, n.right):
-                if side.kind in ("neg", "not") or (side.kind == "op" and side.value not in ("MAX", "MIN")):
+                if side.kind in ("neg", "not", "smm") or (side.kind == "op" and side.value not in ("MAX", "MIN")):
                     return False
         if n.kind == "op" and n.value in ("//",):
             if n.left.constant() and n.right.constant() and fold(n.left) < 0:
@@ -414,8 +511,10 @@ class Program:
         self.expects.append(("' EXPECT %s = %s" % (name, value), what))
 
 
-def integer_case(p, tree):
-    """Every place for one integer expression. Returns False when the model leaves it out."""
+def integer_case(p, tree, long=False):
+    """Every place for one integer expression. Returns False when the model leaves it out. An
+    expression of more than three operands (`long`) stands where the guide lets it: assignments to
+    a BYTE and a WORD, IF against constants a WORD holds, WHILE, UNTIL, SELECT and CASE, STR$."""
     rng, values = p.rng, p.values
     e = tree.text()
     try:
@@ -429,7 +528,15 @@ def integer_case(p, tree):
     b = p.body.append
     b("' %s" % e)
     # Assignments: a DWORD target works in 32 bits, the others in the expression's width.
+    if long and w != 16:
+        return False
+    # A sign before a bracketed MAX or MIN brings two operands: more than three in all is a long
+    # expression, which stands in fewer places (drawn apart).
+    if not long and sum(2 if l.kind == "smm" else 1 for l in tree.leaves()) > 3:
+        return False
     for typ, prefix in (("BYTE", "RB"), ("WORD", "RW"), ("DWORD", "RD")):
+        if long and typ == "DWORD":
+            continue
         r = p.new(prefix, typ)
         b("%s = %s" % (r, e))
         if typ == "DWORD":
@@ -438,6 +545,8 @@ def integer_case(p, tree):
             p.expect(r, v % (256 if typ == "BYTE" else 65536), (e, "assignment to a " + typ))
     # A FLOAT target.
     try:
+        if long:
+            raise Refused("more than three operands into a FLOAT")
         fv, bound = float_target_value(tree, values)
         r = p.new("RF", "FLOAT")
         b("%s = %s" % (r, e))
@@ -454,7 +563,7 @@ def integer_case(p, tree):
         k = v + delta
         if w == 16 and k < 0 and rel not in ("=", "<>"):
             k = 0
-        if not -(2 ** 31) <= k < 2 ** 31:
+        if not -(2 ** 31) <= k < 2 ** 31 or (long and not 0 <= k <= 65535):
             continue
         cw = 32 if (w == 32 or abs(k) > 65535) else 16
         lhs = evaluate(tree, values, cw)
@@ -469,7 +578,7 @@ def integer_case(p, tree):
         bit <<= 1
     rel = rng.choice(RELATIONS)
     dk = v32 + rng.choice([-1, 0, 1])
-    if -(2 ** 31) <= dk < 2 ** 31:
+    if -(2 ** 31) <= dk < 2 ** 31 and not long:
         b("DK = %d" % dk)
         b("IF %s %s DK THEN %s = %s + %d" % (e, rel, r, r, bit))
         if holds(v32, rel, dk):
@@ -510,7 +619,7 @@ def integer_case(p, tree):
     b("ENDSELECT")
     p.expect(r, 2, (e, "SELECT and CASE"))
     # FOR with a DWORD counter: the expression as the start and as the end, with a constant STEP.
-    if p.for_loops < 8 and -(2 ** 30) < v32 < 2 ** 30:
+    if p.for_loops < 8 and -(2 ** 30) < v32 < 2 ** 30 and not long:
         p.for_loops += 2
         step = rng.choice([1, 127, 256, 32767, 70000])
         r = p.new("FS", "BYTE")
@@ -537,6 +646,8 @@ def integer_case(p, tree):
     r = p.new("U", "STRING * 12")
     b("%s = STR$(SDEC %s)" % (r, e))
     p.expect(r, '"%d"' % signed(w, v), (e, "STR$ SDEC"))
+    if long:
+        return True
     # PUSH and POP, EWRITE and EREAD in the width the value was worked out in.
     typ = "WORD" if w == 16 else "DWORD"
     r = p.new("P", typ)
@@ -568,6 +679,128 @@ def lone_sign_case(p):
         r = p.new(prefix, typ)
         b("%s = %s" % (r, e))
         p.expect(r, signed(32, exact) if width == 32 else exact % (1 << width), (e, "assignment to a " + typ))
+    return True
+
+
+def signed_operand_case(p):
+    """A "-" or "~" before an array element or a function's value, compared with a WORD or a
+    DWORD: applied in the comparison's width, in IF (either side), WHILE, UNTIL and CASE."""
+    rng, values = p.rng, p.values
+    operands = [
+        ("AB[1]", values["AB[1]"], True),
+        ("AW[2]", values["AW[2]"], True),
+        ("ABS(W2)", abs(signed(16, values["W2"])), False),
+        ("ABS(B1)", abs(signed(8, values["B1"])), False),
+        ("ISQR W1", math.isqrt(values["W1"]), False),
+    ]
+    text, x, element = rng.choice(operands)
+    sign = rng.choice("-~")
+    wide = rng.random() < 0.5
+    width = 32 if wide else 16
+    signed_value = in_width(width, -x if sign == "-" else ~x)
+    other = signed_value + rng.choice([-1, 0, 0, 1])
+    if wide and not -(2 ** 31) <= other < 2 ** 31:
+        return False
+    other = in_width(width, other)
+    e = sign + text
+    b = p.body.append
+    b("' %s beside a %s" % (e, "DWORD" if wide else "WORD"))
+    q = p.new("Q", "DWORD" if wide else "WORD")
+    b("%s = %d" % (q, other))
+    r = p.new("C", "BYTE")
+    b("%s = 0" % r)
+    bits, bit = 0, 1
+    for rel in rng.sample(RELATIONS, 3):
+        b("IF %s %s %s THEN %s = %s + %d" % (q, rel, e, r, r, bit))
+        bits |= bit if holds(other, rel, signed_value) else 0
+        bit <<= 1
+        b("IF %s %s %s THEN %s = %s + %d" % (e, rel, q, r, r, bit))
+        bits |= bit if holds(signed_value, rel, other) else 0
+        bit <<= 1
+    p.expect(r, bits, (e, "IF beside a " + ("DWORD" if wide else "WORD")))
+    same = other == signed_value
+    r = p.new("L", "BYTE")
+    b("N = 0")
+    b("WHILE %s = %s" % (q, e) if rng.random() < 0.5 else "WHILE %s = %s" % (e, q))
+    b("  N = N + 1 : BREAK")
+    b("WEND")
+    b("REPEAT")
+    b("  N = N + 2")
+    b("  IF N > 3 THEN BREAK")
+    b("UNTIL %s = %s" % (q, e) if rng.random() < 0.5 else "UNTIL %s = %s" % (e, q))
+    b("%s = N" % r)
+    p.expect(r, 3 if same else 4, (e, "WHILE and UNTIL"))
+    if element:
+        r = p.new("S", "BYTE")
+        b("SELECT %s" % q)
+        b("  CASE %s : %s = 1" % (e, r))
+        b("  CASE ELSE : %s = 2" % r)
+        b("ENDSELECT")
+        p.expect(r, 1 if same else 2, (e, "CASE"))
+    return True
+
+
+def float_digits(v, count, bound):
+    """v printed with `count` decimals, the further digits cut off; None near a cut."""
+    if v < 0 or v >= 1e7:
+        return None
+    scaled = v * 10 ** count
+    if scaled - int(scaled) < bound * 10 ** count * 2 + 1e-9 or int(scaled) + 1 - scaled < bound * 10 ** count * 2 + 1e-9:
+        return None
+    whole, frac = divmod(int(scaled), 10 ** count)
+    return "%d.%0*d" % (whole, count, frac)
+
+
+def float_function_case(p):
+    """A FLOAT function alone as a STR$ DEC item and as a macro's FLOAT argument."""
+    rng, values = p.rng, p.values
+    f = rng.choice(["F1", "F2"])
+    x = values[f]
+    choices = [("ABS(%s)" % f, abs(x))]
+    if x >= 0:
+        choices.append(("SQR(%s)" % f, math.sqrt(x)))
+    if abs(x) <= 4:
+        choices.append(("SIN(%s)" % f, math.sin(x)))
+        choices.append(("COS(%s)" % f, math.cos(x)))
+    text, v = rng.choice(choices)
+    bound = abs(v) * 1e-6 + 1e-6
+    b = p.body.append
+    b("' %s" % text)
+    r = p.new("G", "FLOAT")
+    b("%s = FCP %s" % (r, text))
+    p.expect(r, "%r ~ %g" % (v, bound), (text, "macro's FLOAT argument"))
+    count = rng.choice([None, 1, 2, 3])
+    digits = float_digits(v, count or 3, bound)
+    if digits is not None:
+        r = p.new("T", "STRING * 16")
+        b("%s = STR$(DEC%s %s)" % (r, count or "", text))
+        p.expect(r, '"%s"' % digits, (text, "STR$ DEC item"))
+    return True
+
+
+def pow_case(p):
+    """POW of a whole base and a whole exponent in a variable: the nearest FLOAT, or within the
+    bound the guide gives."""
+    rng = p.rng
+    base = rng.choice([2, 3, 5, 7, 10, 11, 13, 0.5, 3.0, -3, 6, 9, 12, 100])
+    n = rng.randint(-24, 24)
+    exact = float(base) ** n
+    if not 1.2e-38 < abs(exact) < 3.4e38:
+        return False
+    nearest = f32(exact)
+    step = abs(nearest) * 2.0 ** -23
+    b = p.body.append
+    b("' POW(%s, %d)" % (base, n))
+    k = p.new("K", "WORD")
+    b("%s = %d" % (k, n % 65536))
+    r = p.new("RF", "FLOAT")
+    if n >= 0:
+        b("%s = POW(%s, %s)" % (r, base, k))
+    else:
+        kd = p.new("KD", "DWORD")
+        b("%s = %d" % (kd, n))
+        b("%s = POW(%s, %s)" % (r, base, kd))
+    p.expect(r, "%r ~ %g" % (nearest, POW_STEPS * step), ("POW(%s, %d)" % (base, n), "POW of whole numbers"))
     return True
 
 
@@ -654,6 +887,14 @@ def draw_cases(seed, count):
             ok = lone_sign_case(p)
         elif r < 0.25:
             ok = float_case(p, random_float_expression(rng))
+        elif r < 0.33:
+            ok = integer_case(p, random_long_expression(rng), long=True)
+        elif r < 0.43:
+            ok = signed_operand_case(p)
+        elif r < 0.48:
+            ok = float_function_case(p)
+        elif r < 0.52:
+            ok = pow_case(p)
         else:
             ok = integer_case(p, random_integer_expression(rng))
         if ok:
@@ -682,6 +923,7 @@ def program_text(values, cases):
             lines.append(d)
             owner[len(lines)] = i
     lines += ["", "DCOPY MACRO X \\ DWORD", "LOADPARAMETER PRM_1, DWORD, X, RETURN_VAR", "ENDM", ""]
+    lines += ["FCP MACRO X \\ FLOAT", "LOADPARAMETER PRM_1, FLOAT, X, RETURN_VAR", "ENDM", ""]
     lines.append("CLEAR")
     for var, typ in VARIABLES.items():
         val = values[var]

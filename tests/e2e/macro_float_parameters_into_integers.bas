@@ -1,0 +1,24 @@
+' A FLOAT parameter (a variable, a FLOAT function's value, a FLOAT expression) loaded into an
+' integer by LOADPARAMETER is rounded as an assignment rounds it; the destination kept its old
+' value (0 here).
+DIM FA AS FLOAT
+DIM R1 AS BYTE
+DIM R2 AS WORD
+DIM R3 AS DWORD
+BCOPY MACRO X \ BYTE
+LOADPARAMETER PRM_1, BYTE, X, RETURN_VAR
+ENDM
+WCOPY MACRO X \ WORD
+LOADPARAMETER PRM_1, WORD, X, RETURN_VAR
+ENDM
+DCOPY MACRO X \ DWORD
+LOADPARAMETER PRM_1, DWORD, X, RETURN_VAR
+ENDM
+FA = 2.6
+R1 = BCOPY FA
+R2 = WCOPY SQR(FA * 1000.0)
+R3 = DCOPY FA * -1000.0
+END
+' EXPECT R1 = 3
+' EXPECT R2 = 51
+' EXPECT R3 = -2600
