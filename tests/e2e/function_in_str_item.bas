@@ -101,9 +101,9 @@ S20 = STR$(DEC ABS(B - 7))               ' 5 (B - 7 is -5)
 S21 = STR$(DEC ISIN 64)                  ' 127
 S22 = "c" + STR$(DEC SIZEOF T)           ' c6
 S23 = STR$(DEC LREAD8 NUMS[B])           ' 33
-S24 = STR$(DEC CREAD NUMS + 1)           ' 22 + 33 * 256 = 8470: a WORD's two bytes
-S25 = STR$(DEC SQR(F))                   ' 4: a function is printed from a WORD
-S26 = "q" + STR$(DEC2 SQR(VAL(T2, DEC)))  ' q04: VAL inside SQR, two digits
+S24 = STR$(DEC CREAD NUMS + 1)           ' 22: an item reads one byte
+S25 = STR$(DEC SQR(F))                   ' 4.000: a FLOAT function prints as a FLOAT
+S26 = "q" + STR$(DEC2 SQR(VAL(T2, DEC)))  ' q4.00: VAL inside SQR, two places
 LB = LATB : LC = LATC
 GOTO OVER
 NUMS: CDATA 11, 22, 33, 44
@@ -131,9 +131,9 @@ OVER:
 ' EXPECT S21 = "127"
 ' EXPECT S22 = "c6"
 ' EXPECT S23 = "33"
-' EXPECT S24 = "8470"
-' EXPECT S25 = "4"
-' EXPECT S26 = "q04"
+' EXPECT S24 = "22"
+' EXPECT S25 = "4.000"
+' EXPECT S26 = "q4.00"
 ' EXPECT T2 = "16"
 ' EXPECT T = "123"
 ' EXPECT W = 5
