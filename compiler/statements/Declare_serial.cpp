@@ -80,8 +80,8 @@ void CompileMode(const char* keyword, int32_t& mode, const char* publishedName) 
 
 void CompileRsoutBaud() {
     if (DeclareRepeated("RSOUT_BAUD")) return;
-    // The rate is a WORD's, as RSIN_TIMEOUT's value: one beyond it warns at the line.
-    L().RsoutBaud = static_cast<int32_t>(ReadDeclareWord());
+    // A rate beyond a WORD is a rate like any other (115200 baud).
+    L().RsoutBaud = static_cast<int32_t>(ReadDeclareConstant());
     if (L().RsoutBaud == 0) {
         ReportError(1, "RSOUT BAUD value cannot be less than 1");
         return;

@@ -383,6 +383,9 @@ void CompileMacroDefinition(const std::string& macroName, int32_t lineNumberPlus
         ReportError(1, "Macro parameter limit of " + Dec(MaxMacroParams) + " Exceeded");
         return abandon();
     }
+    // A header already refused stands for its block: a body that never meets its ENDM (a
+    // "DIM MACRO AS WORD" meant as a declaration) is not a second error.
+    const bool headerRefused = DiagnosticState.LineHasError;
     std::string header = macroName + "\tMacro ";
     for (size_t k = 1; k <= MaxMacroParams; ++k) {
         if (k > 1) header += ",";
@@ -440,7 +443,7 @@ void CompileMacroDefinition(const std::string& macroName, int32_t lineNumberPlus
         EmitNolistDirective();
         const int32_t lastLine = CurrentLineNumber;
         CurrentLineNumber = lineNumberPlus1 - 1;
-        ReportError(1, "] Macro without Endm");
+        if (!headerRefused) ReportError(1, "] Macro without Endm");
         CurrentLineNumber = lastLine;
         SourceMarkersOn = 1;
     }

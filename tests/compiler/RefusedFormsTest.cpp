@@ -283,7 +283,7 @@ TEST(RefusedForms, AConstantCutToAByteOrAWordIsWarnedAbout) {
         {{"B = -300"}, warned(kFirst, "BYTE")},
         {{"B = -129"}, warned(kFirst, "BYTE")},
         {{"DECLARE RSIN_TIMEOUT = 70000"}, warned(kFirst, "WORD")},
-        {{"DECLARE RSOUT_BAUD = 70000"}, warned(kFirst, "WORD")},
+        {{"DECLARE RSOUT_BAUD = 115200"}, ""},
         {{"DECLARE RSOUT_PACE = 70000"}, warned(kFirst, "WORD")},
         {{"DECLARE RSOUT_PACE = -1"}, warned(kFirst, "WORD")},
         {{"RSOUT_PACE 70000"}, warned(kFirst, "WORD")},

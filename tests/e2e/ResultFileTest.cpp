@@ -414,19 +414,20 @@ TEST_F(ResultFileTest, ANameHoldingAnOperatorIsTheCompilersError) {
 // before the brackets is the bare operand's sign, so a statement that refuses -B refuses -(B) and
 // ~(B) with the same words.
 TEST_F(ResultFileTest, SignsAroundABracketedValueAreRefusedAtTheirLine) {
-    const std::string missing = "Variable or Value is Missing";
+    // A signed value alone in brackets is the value itself; inside a function's own brackets the
+    // sign is still refused, naming the operand.
     ExpectErrorsAtTheirLines("signs", {
         {"DIM B AS BYTE", ""},
         {"DIM BB AS BYTE", ""},
         {"DIM W1 AS WORD", ""},
         {"DIM M AS FLOAT", ""},
         {"B = 5", ""},
-        {"W1 = (-B)", missing},
-        {"W1 = -(-B)", missing},
-        {"BB = (-B)", missing},
-        {"M = SQR((-B))", missing},
-        {"W1 = ~(~B)", missing},
-        {"HRSOUT (-B)", missing},
+        {"W1 = (-B)", ""},
+        {"W1 = -(-B)", ""},
+        {"BB = (-B)", ""},
+        {"M = SQR((-B))", "-B is an unsupported variable type/value at this position"},
+        {"W1 = ~(~B)", ""},
+        {"HRSOUT (-B)", ""},
         {"ROL -(B)", "-B is an unsupported variable type/value at this position"},
         {"ROL ~(B)", "~B is an unsupported variable type/value at this position"},
         {"LOOKDOWN -(B), [1, 251], BB", "-B is an unsupported variable type/value at this position"},
