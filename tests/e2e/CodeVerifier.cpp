@@ -645,6 +645,7 @@ private:
     std::unordered_map<std::string, int32_t> symbolIndex_;
     std::map<std::pair<uint32_t, std::string>, VerifierFinding> findings_;
     std::set<uint32_t> reachedAnywhere_;
+    std::bitset<kTracked> volatile_;  // tracked bytes an interrupt may write
 
     // One index per text: a state met again on a loop is the same state.
     int32_t Reason(std::string text) {
@@ -741,7 +742,7 @@ private:
     std::string ContextOf(const State& s, const Summary& plain) const {
         std::string c;
         for (uint32_t r = 0; r < kTracked; ++r)
-            if (plain.tests[r] && s.kmask[r]) {
+            if (plain.tests[r] && s.kmask[r] && !volatile_[r]) {
                 c += static_cast<char>(r);
                 c += static_cast<char>(s.kval[r]);
                 c += static_cast<char>(s.kmask[r]);
@@ -751,8 +752,8 @@ private:
         return static_cast<char>('0' + safe) + c;
     }
     // The one successor of a skip whose tested byte is known, or both.
-    static void Prune(const Insn& i, const State& s, std::vector<uint32_t>& next) {
-        if (!i.skip || i.op != Op::File || i.banked || i.f >= kTracked || next.size() != 2) return;
+    void Prune(const Insn& i, const State& s, std::vector<uint32_t>& next) const {
+        if (!i.skip || i.op != Op::File || i.banked || i.f >= kTracked || next.size() != 2 || volatile_[i.f]) return;
         const uint8_t m = s.kmask[i.f], v = s.kval[i.f];
         int skips = -1;  // 1 skips, 0 does not
         if (i.name == "BTFSC" || i.name == "BTFSS") {
@@ -1321,6 +1322,26 @@ std::vector<VerifierFinding> Verifier::Run() {
     reset.reached = true;
     reset.bank = 0;
     reset.bankWhy = -1;
+    {
+        // The tracked bytes an interrupt may write are never taken as known: a first pass finds
+        // the interrupt code (the vectors no path from reset reaches) and what it writes.
+        Summary first;
+        Follow(0, reset, first, false);
+        std::bitset<kTracked> changed;
+        for (uint32_t vector : {0x08u, 0x18u}) {
+            if (!p_.Has(vector) || p_.Word(vector) == 0xFFFF || reachedAnywhere_.count(vector)) continue;
+            State s;
+            s.reached = true;
+            s.bank = kUnknown;
+            Summary vs;
+            Follow(vector, s, vs, false);
+            changed |= vs.writes;
+            if (vs.writesAnywhere) changed.set();
+        }
+        summaries_.clear();
+        reachedAnywhere_.clear();
+        volatile_ = changed;
+    }
     Summary mainSummary;
     Follow(0, reset, mainSummary, true);
     for (uint32_t vector : {0x08u, 0x18u}) {

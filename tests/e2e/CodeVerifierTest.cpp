@@ -161,6 +161,10 @@ TEST(CodeVerifier, RulesOnSmallPrograms) {
         {"a channel byte written again through a pointer",
          "\tMOVLW 2\n\tMOVWF FLAG,0\n\tLFSR 1,FLAG\n\tMOVLW 32\n\tMOVWF 0xFE7,0\n\tLFSR 0,X0\n" + kChannel, "pointer",
          "(RCALL out) moves it in between"},
+        {"a channel byte an interrupt writes",
+         "\tBRA start\n\tORG 8\n\tMOVLW 32\n\tMOVWF FLAG,0\n\tRETFIE\nstart\n\tLFSR 0,X0\n\tMOVLW 2\n\tMOVWF FLAG,0\n" +
+             kChannel,
+         "pointer", "(RCALL out) moves it in between"},
         {"a channel byte changed by a routine on the way",
          "\tLFSR 0,X0\n\tMOVLW 2\n\tMOVWF FLAG,0\n\tRCALL flip\n" + kChannel + "\nflip\n\tBSF FLAG,5,0\n\tRETURN",
          "pointer",
