@@ -2,6 +2,8 @@
 #include "tests/e2e/CodeVerifier.h"
 
 #include <algorithm>
+#include <array>
+#include <bitset>
 #include <cctype>
 #include <functional>
 #include <optional>
@@ -28,6 +30,11 @@ constexpr uint32_t kProdL = 0xFF3, kProdH = 0xFF4;
 // POSTINC, POSTDEC, PREINC, PLUSW from the top down).
 constexpr uint32_t kFsrLow[3] = {0xFE9, 0xFE1, 0xFD9};
 constexpr uint32_t kIndf[3] = {0xFEF, 0xFE7, 0xFDF};
+
+// The RAM bytes whose constant values are followed (the access bank's RAM: the library's selector
+// and working bytes): a routine's test of such a byte with a value the caller put there takes one
+// branch only.
+constexpr uint32_t kTracked = 0x60;
 
 // The pointers of the pointer rule: FSR0, FSR1, FSR2, TBLPTR.
 constexpr int kPointers = 4, kTbl = 3;
@@ -540,15 +547,36 @@ struct State {
         int8_t pointer = -1;
         uint8_t byte = 0;
         int32_t id = -1;
-        bool operator==(const Copy& o) const { return ram == o.ram && pointer == o.pointer && byte == o.byte && id == o.id; }
+        bool safe = false;  // the pointer pointed outside the tracked bytes
+        bool operator==(const Copy& o) const {
+            return ram == o.ram && pointer == o.pointer && byte == o.byte && id == o.id && safe == o.safe;
+        }
     };
     static constexpr int kCopies = 6;
     Copy copies[kCopies];
     int8_t bankCopyValue = kBottom;
+    // The bits of the tracked RAM bytes known on every path (mask) and their values, W's value
+    // (-1 unknown), and the pointers (bit n: FSRn) known to point outside the tracked bytes (loaded
+    // with an address above them, or so at the routine's entry): a write through one of them
+    // leaves the known bytes as they were. A pointer stepped on through its operands stays in the
+    // buffer it was loaded for.
+    std::array<uint8_t, kTracked> kval{}, kmask{};
+    int16_t w = -1;
+    uint8_t safe = 0;
+    uint8_t high = 0;  // pointers whose high byte is known not to be 0 (they point above the tracked bytes)
+
+    void Forget(uint32_t reg) {
+        if (reg < kTracked) kval[reg] = kmask[reg] = 0;
+    }
+    void ForgetAll() {
+        kval.fill(0);
+        kmask.fill(0);
+    }
 
     bool operator==(const State& o) const {
         if (reached != o.reached || bank != o.bank || wSymbol != o.wSymbol || bankCopy != o.bankCopy ||
-            bankCopyValue != o.bankCopyValue || bankWhy != o.bankWhy)
+            bankCopyValue != o.bankCopyValue || bankWhy != o.bankWhy || w != o.w || safe != o.safe || high != o.high ||
+            kmask != o.kmask || kval != o.kval)
             return false;
         for (int k = 0; k < kCopies; ++k)
             if (!(copies[k] == o.copies[k])) return false;
@@ -585,6 +613,12 @@ struct Summary {
     std::map<uint32_t, uint32_t> changeAt;  // bit -> the first instruction that changes it
     std::vector<Requirement> needs;
     bool opaque = false;     // the return address is handled by hand: nothing is known after a call
+    // The tracked bytes it (or what it calls) tests with a skip, those it writes, whether it
+    // writes through a pointer that may point at them (then every one may change), and the
+    // pointers (bit n: FSRn) it writes through that are not known to point elsewhere.
+    std::bitset<kTracked> tests, writes;
+    bool writesAnywhere = false;
+    uint8_t unsafeWrites = 0;
 };
 
 class Verifier {
@@ -602,13 +636,16 @@ public:
 private:
     Program& p_;
     std::map<uint32_t, std::pair<std::string, uint32_t>> declared_;
-    std::map<uint32_t, Summary> summaries_;
+    // Each routine's summary with nothing known of its entry (key "") and under each context of
+    // known tested bytes and pointers the callers give it.
+    std::map<std::pair<uint32_t, std::string>, Summary> summaries_;
     std::vector<std::string> reasons_;
     std::unordered_map<std::string, int32_t> reasonIndex_;
     std::vector<std::string> symbolNames_;
     std::unordered_map<std::string, int32_t> symbolIndex_;
     std::map<std::pair<uint32_t, std::string>, VerifierFinding> findings_;
     std::set<uint32_t> reachedAnywhere_;
+    std::bitset<kTracked> volatile_;  // tracked bytes an interrupt may write
 
     // One index per text: a state met again on a loop is the same state.
     int32_t Reason(std::string text) {
@@ -679,6 +716,13 @@ private:
         for (int n = 0; n < 3; ++n)
             s.tbl[n].Add(b.tbl[n]);
         if (s.wSymbol != b.wSymbol) s.wSymbol = -1;
+        for (uint32_t r = 0; r < kTracked; ++r) {
+            s.kmask[r] = static_cast<uint8_t>(a.kmask[r] & b.kmask[r] & ~(a.kval[r] ^ b.kval[r]));
+            s.kval[r] &= s.kmask[r];
+        }
+        if (s.w != b.w) s.w = -1;
+        s.safe &= b.safe;
+        s.high &= b.high;
         for (int k = 0; k < State::kCopies; ++k)
             if (!(s.copies[k] == b.copies[k])) s.copies[k] = State::Copy();
         if (s.bankCopy != b.bankCopy || s.bankCopyValue != b.bankCopyValue) {
@@ -693,7 +737,35 @@ private:
     // bank); -1 when it goes through the bank.
     static int64_t AccessTarget(const Insn& i) { return i.banked ? -1 : static_cast<int64_t>(AccessAddress(i.f)); }
 
-    const Summary& SummaryOf(uint32_t entry);
+    const Summary& SummaryOf(uint32_t entry, const std::string& context = "");
+    // The context of a call of `entry` from state `s` (see SummaryOf): "" when none matters.
+    std::string ContextOf(const State& s, const Summary& plain) const {
+        std::string c;
+        for (uint32_t r = 0; r < kTracked; ++r)
+            if (plain.tests[r] && s.kmask[r] && !volatile_[r]) {
+                c += static_cast<char>(r);
+                c += static_cast<char>(s.kval[r]);
+                c += static_cast<char>(s.kmask[r]);
+            }
+        const uint8_t safe = s.safe & plain.unsafeWrites;
+        if (c.empty() && safe == 0) return "";
+        return static_cast<char>('0' + safe) + c;
+    }
+    // The one successor of a skip whose tested byte is known, or both.
+    void Prune(const Insn& i, const State& s, std::vector<uint32_t>& next) const {
+        if (!i.skip || i.op != Op::File || i.banked || i.f >= kTracked || next.size() != 2 || volatile_[i.f]) return;
+        const uint8_t m = s.kmask[i.f], v = s.kval[i.f];
+        int skips = -1;  // 1 skips, 0 does not
+        if (i.name == "BTFSC" || i.name == "BTFSS") {
+            const uint8_t bit = static_cast<uint8_t>(1u << i.k);
+            if (m & bit) skips = ((v & bit) != 0) == (i.name == "BTFSS") ? 1 : 0;
+        } else if (i.name == "TSTFSZ") {
+            if (m == 0xFF) skips = v == 0 ? 1 : 0;
+            else if (m & v) skips = 0;
+        }
+        if (skips < 0) return;
+        next = {next[static_cast<size_t>(skips)]};
+    }
     // Follows a routine (or a root) from `entry` with `start`; `check` reports the findings of the
     // rules (the last pass, with every state at its fixed point).
     void Follow(uint32_t entry, const State& start, Summary& summary, bool check);
@@ -799,6 +871,7 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
         }
         ps.load = id;
         ps.source = source;
+        if (n < kTbl && bytes != 0) s.safe &= static_cast<uint8_t>(~(1u << n));
         ps.moved = -1;
         ps.movedLoad = -1;
         ps.loadedBytes |= bytes;
@@ -836,11 +909,25 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
             if (!whole) use(n, byte);
             // A byte given back from where the part kept it: the load it was kept from.
             int32_t id = -1;
+            bool copySafe = false;
             if (movfff)
                 for (const State::Copy& c : s.copies)
-                    if (c.ram == i.f && c.pointer == n && c.byte == byte) id = c.id;
+                    if (c.ram == i.f && c.pointer == n && c.byte == byte) id = c.id, copySafe = c.safe;
+            const bool wasSafe = n < kTbl && (s.safe & (1u << n));
             load(n, whole ? byte : 0, id,
                  movfff && id < 0 && i.f < 0xF60 ? kFromRam + static_cast<int32_t>(i.f) : -1);
+            if (n < kTbl && whole) {
+                const uint8_t bit = static_cast<uint8_t>(1u << n);
+                // A high byte written with a value other than 0 puts the pointer above the tracked
+                // bytes whatever its low byte.
+                if (byte == 2) {
+                    const bool above = i.name == "SETF" || (i.name == "MOVWF" && s.w > 0);
+                    s.high = above ? (s.high | bit) : (s.high & ~bit);
+                }
+                if (s.high & bit) s.safe |= bit;
+            }
+            // A byte given back from a copy of the same safe pointer keeps it safe.
+            if (wasSafe && copySafe && id >= 0) s.safe |= static_cast<uint8_t>(1u << n);
             if (n == kTbl) {
                 TableByte& b = s.tbl[reg - kTblptrL];
                 if (i.op == Op::File && i.name == "MOVWF") {
@@ -856,18 +943,30 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
             }
         }
         if (reg == kProdL || reg == kProdH) change(L::Prod);
-        if (reg == kWreg) s.wSymbol = -1;
+        if (reg == kWreg) {
+            s.wSymbol = -1;
+            s.w = -1;
+        }
+        if (reg < kTracked) {
+            s.Forget(reg);
+            sum.writes.set(reg);
+        }
         if (s.bankCopy != 0 && reg == s.bankCopy) s.bankCopy = 0;
         for (State::Copy& c : s.copies)
             if (c.ram == reg) c = State::Copy();
         if (reg == kTosl || reg == kTosh || reg == kTosu || reg == kStkptr) sum.opaque = true;
     };
-    auto indirect = [&](uint32_t reg) {
+    auto indirect = [&](uint32_t reg, bool writes = false) {
         bool moves = false;
         const int n = IndirectPointer(reg, &moves);
         if (n < 0) return;
         use(n);
         if (moves) change(kPointerBit[n]);
+        if (writes && !(s.safe & (1u << n))) {
+            s.ForgetAll();
+            sum.writesAnywhere = true;
+            sum.unsafeWrites |= static_cast<uint8_t>(1u << n);
+        }
     };
 
     switch (i.op) {
@@ -877,22 +976,31 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
             change(L::Bank);
             return;
         case Op::Movlw: {
+            s.w = static_cast<int16_t>(i.k);
             const std::string sym = LiteralSymbol(FirstOperand(p_.source.count(a) ? p_.source.at(a).text : ""), p_.symbols);
             s.wSymbol = sym.empty() ? -1 : SymbolId(sym);
             return;
         }
         case Op::Literal:
             // Arithmetic on W keeps the table whose byte it started from.
+            if (i.writesW) s.w = -1;
             return;
         case Op::Mul: change(L::Prod); return;
-        case Op::Lfsr: load(i.k, 3); return;
+        case Op::Lfsr: {
+            load(i.k, 3);
+            const uint32_t value = ((p_.Word(a) & 0xFu) << 8) | (p_.Word(a + 2) & 0xFFu);
+            if (value >= kTracked) s.safe |= static_cast<uint8_t>(1u << i.k);
+            if (value >= 0x100) s.high |= static_cast<uint8_t>(1u << i.k);
+            else s.high &= static_cast<uint8_t>(~(1u << i.k));
+            return;
+        }
         case Op::Movff: {
             if (i.f == kBsr && !(i.g >= 0xF60)) {
                 s.bankCopy = i.g;
                 s.bankCopyValue = s.bank;
             }
             indirect(i.f);
-            indirect(i.g);
+            indirect(i.g, true);
             // The pointer's value read (saved, compared): a use of it.
             const int from = PointerRegister(i.f);
             const uint8_t fromByte =
@@ -907,9 +1015,13 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
                         slot = &c;
                         break;
                     }
-                *slot = {i.g, static_cast<int8_t>(from), fromByte, s.ptr[from].load};
+                *slot = {i.g, static_cast<int8_t>(from), fromByte, s.ptr[from].load,
+                         from < kTbl && (s.safe & (1u << from)) != 0};
             }
-            if (i.g == kWreg) s.wSymbol = -1;
+            if (i.g == kWreg) {
+                s.wSymbol = -1;
+                s.w = -1;
+            }
             return;
         }
         case Op::Tblrd: case Op::Tblwt: {
@@ -931,7 +1043,9 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
         }
         case Op::StackOp: sum.opaque = true; return;
         case Op::Call: case Op::Rcall: {
-            const Summary& callee = SummaryOf(i.target);
+            const Summary& plain = SummaryOf(i.target);
+            const Summary& callee = SummaryOf(i.target, ContextOf(s, plain));
+            sum.tests |= plain.tests;
             const std::string name = p_.Named(i.target);
             // What the routine needs of the bank.
             for (const Requirement& r : callee.needs) {
@@ -992,6 +1106,10 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
                         s.ptr[n].movedLoad = s.ptr[n].load;
                     }
                     s.ptr[n].load = -1;
+                    if (n < kTbl) {
+                        s.safe &= static_cast<uint8_t>(~(1u << n));
+                        s.high &= static_cast<uint8_t>(~(1u << n));
+                    }
                     sum.repoints |= kPointerBit[n];
                 }
             }
@@ -1002,6 +1120,18 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
                 if ((callee.changes & bit) && bit != L::Bank) change(bit);
             }
             s.wSymbol = -1;
+            s.w = -1;
+            if (callee.writesAnywhere) {
+                s.ForgetAll();
+                sum.writesAnywhere = true;
+            }
+            for (uint32_t r = 0; r < kTracked; ++r)
+                if (callee.writes[r]) s.Forget(r);
+            sum.writes |= callee.writes;
+            // Its writes through the pointers the caller gave it are the caller's writes through them.
+            for (int n = 0; n < 3; ++n)
+                if ((callee.unsafeWrites & (1u << n)) && !(s.safe & (1u << n)))
+                    sum.unsafeWrites |= static_cast<uint8_t>(1u << n);
             s.bankCopy = 0;
             for (State::Copy& c : s.copies) c = State::Copy();
             return;
@@ -1027,16 +1157,45 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
                          p_.Where(a) + ": bank: " + what + (needed >= 0 ? " is in bank " + std::to_string(needed) + ", and" : ":") +
                              " the bank here is not known" + (s.bankWhy >= 0 ? ": " + Why(s.bankWhy) : ""));
                 }
-                if (i.writesW) s.wSymbol = -1;
+                if (i.writesW) {
+                    s.wSymbol = -1;
+                    s.w = -1;
+                }
+                // A write through the bank may reach a tracked byte unless the bank is known to
+                // be another than 0.
+                if (i.toFile && i.f < kTracked && !(IsBank(s.bank) && s.bank != 0)) {
+                    s.Forget(i.f);
+                    sum.writes.set(i.f);
+                }
                 return;
             }
-            indirect(static_cast<uint32_t>(target));
+            indirect(static_cast<uint32_t>(target), i.toFile);
+            if (i.skip && i.f < kTracked && (i.name == "BTFSC" || i.name == "BTFSS" || i.name == "TSTFSZ"))
+                sum.tests.set(i.f);
             if (const int n = PointerRegister(static_cast<uint32_t>(target)); n >= 0 && i.readsOnly) {
                 const uint32_t reg = static_cast<uint32_t>(target);
                 use(n, n == kTbl ? static_cast<uint8_t>(1u << (reg - kTblptrL)) : reg == kFsrLow[n] ? 1 : 2);
             }
             if (i.name == "MULWF") change(L::Prod);
+            const uint8_t oldMask = i.f < kTracked ? s.kmask[i.f] : 0, oldVal = i.f < kTracked ? s.kval[i.f] : 0;
+            const int16_t oldW = s.w;
             if (i.toFile) written(static_cast<uint32_t>(target), false);
+            if (i.toFile && target < kTracked) {
+                // The value a constant write leaves.
+                const uint8_t bit = static_cast<uint8_t>(1u << i.k);
+                int mask = -1, val = 0;
+                if (i.name == "CLRF") mask = 0xFF, val = 0;
+                else if (i.name == "SETF") mask = 0xFF, val = 0xFF;
+                else if (i.name == "MOVWF" && oldW >= 0) mask = 0xFF, val = oldW;
+                else if (i.name == "BSF") mask = oldMask | bit, val = oldVal | bit;
+                else if (i.name == "BCF") mask = oldMask | bit, val = oldVal & ~bit;
+                else if (i.name == "BTG") mask = oldMask, val = oldVal ^ bit;
+                if (mask >= 0) {
+                    s.kmask[i.f] = static_cast<uint8_t>(mask);
+                    s.kval[i.f] = static_cast<uint8_t>(val & mask);
+                }
+            }
+            if (i.writesW) s.w = -1;
             // W after arithmetic with W keeps the table whose byte it held (a table's address plus
             // an index); any other value in W is none.
             const bool withW = i.name == "ADDWF" || i.name == "ADDWFC" || i.name == "IORWF" || i.name == "SUBWF" ||
@@ -1044,12 +1203,14 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
             if (i.writesW && !withW) s.wSymbol = -1;
             return;
         }
-        default: return;
+        default:
+            if (i.name == "DAW") s.w = -1;
+            return;
     }
 }
 
-const Summary& Verifier::SummaryOf(uint32_t entry) {
-    Summary& s = summaries_[entry];
+const Summary& Verifier::SummaryOf(uint32_t entry, const std::string& context) {
+    Summary& s = summaries_[{entry, context}];
     if (s.done) return s;
     if (s.busy) {
         // Recursion: nothing is known of it yet.
@@ -1059,6 +1220,8 @@ const Summary& Verifier::SummaryOf(uint32_t entry) {
             u.bankOut = kUnknown;
             u.repoints = L::Fsr0 | L::Fsr1 | L::Fsr2 | L::Tblptr;
             u.usesEntry = u.repoints;
+            u.writesAnywhere = true;
+            u.unsafeWrites = 7;
             return u;
         }();
         return unknown;
@@ -1068,9 +1231,17 @@ const Summary& Verifier::SummaryOf(uint32_t entry) {
     start.reached = true;
     start.bank = kEntry;
     start.wSymbol = kEntryW;
+    if (!context.empty()) {
+        start.safe = static_cast<uint8_t>(context[0] - '0');
+        for (size_t k = 1; k + 2 < context.size(); k += 3) {
+            const uint8_t r = static_cast<uint8_t>(context[k]);
+            start.kval[r] = static_cast<uint8_t>(context[k + 1]);
+            start.kmask[r] = static_cast<uint8_t>(context[k + 2]);
+        }
+    }
     Summary work;
     Follow(entry, start, work, false);
-    Summary& again = summaries_[entry];
+    Summary& again = summaries_[{entry, context}];
     work.busy = false;
     work.done = true;
     again = work;
@@ -1096,7 +1267,9 @@ void Verifier::Follow(uint32_t entry, const State& start, Summary& sum, bool che
         State s = in[a];
         Summary scratch;
         Step(a, i, s, scratch, false);
-        for (uint32_t t : Successors(a, i)) {
+        std::vector<uint32_t> next = Successors(a, i);
+        Prune(i, s, next);
+        for (uint32_t t : next) {
             State& into = in[t];
             State joined = Join(into, s, t);
             if (!(joined == into)) {
@@ -1149,6 +1322,26 @@ std::vector<VerifierFinding> Verifier::Run() {
     reset.reached = true;
     reset.bank = 0;
     reset.bankWhy = -1;
+    {
+        // The tracked bytes an interrupt may write are never taken as known: a first pass finds
+        // the interrupt code (the vectors no path from reset reaches) and what it writes.
+        Summary first;
+        Follow(0, reset, first, false);
+        std::bitset<kTracked> changed;
+        for (uint32_t vector : {0x08u, 0x18u}) {
+            if (!p_.Has(vector) || p_.Word(vector) == 0xFFFF || reachedAnywhere_.count(vector)) continue;
+            State s;
+            s.reached = true;
+            s.bank = kUnknown;
+            Summary vs;
+            Follow(vector, s, vs, false);
+            changed |= vs.writes;
+            if (vs.writesAnywhere) changed.set();
+        }
+        summaries_.clear();
+        reachedAnywhere_.clear();
+        volatile_ = changed;
+    }
     Summary mainSummary;
     Follow(0, reset, mainSummary, true);
     for (uint32_t vector : {0x08u, 0x18u}) {
@@ -1167,8 +1360,8 @@ std::vector<VerifierFinding> Verifier::Run() {
     for (bool more = true; more;) {
         more = false;
         std::vector<uint32_t> entries;
-        for (const auto& [entry, sum] : summaries_)
-            if (!done.count(entry)) entries.push_back(entry);
+        for (const auto& [key, sum] : summaries_)
+            if (key.second.empty() && !done.count(key.first)) entries.push_back(key.first);
         for (uint32_t entry : entries) {
             done.insert(entry);
             State s;
@@ -1211,8 +1404,8 @@ std::vector<VerifierFinding> Verifier::Run() {
             more = true;
         }
         // Routines first called from there.
-        for (const auto& [entry, sum] : summaries_)
-            if (!done.count(entry)) {
+        for (const auto& [key, sum] : summaries_)
+            if (const uint32_t entry = key.first; key.second.empty() && !done.count(entry)) {
                 done.insert(entry);
                 State s;
                 s.reached = true;
@@ -1228,7 +1421,7 @@ std::vector<VerifierFinding> Verifier::Run() {
                                                             {L::Tblptr, "TBLPTR"}, {L::Prod, "PROD"},
                                                             {L::Bank, "the bank"}};
     for (const auto& [address, declaration] : declared_) {
-        auto it = summaries_.find(address);
+        auto it = summaries_.find({address, ""});
         if (it == summaries_.end() || !it->second.done) continue;
         const Summary& s = it->second;
         uint32_t changes = s.changes & ~static_cast<uint32_t>(L::Bank);

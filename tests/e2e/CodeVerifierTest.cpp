@@ -71,6 +71,14 @@ struct Case {
     const char* message;  // a part of the first finding's message
 };
 
+// A caller's use of FSR0 after "out", which sends through "chan": bit 5 of FLAG selects the port
+// (its own pointer), any other channel writes through the caller's FSR0.
+const std::string kChannel =
+    "\tRCALL out\n\tCLRF INDF0\n\tBRA done\n"
+    "out\n\tRCALL chan\n\tRCALL chan\n\tRETURN\n"
+    "chan\n\tBTFSC FLAG,5,0\n\tBRA port\n\tMOVWF POSTINC0\n\tRETURN\n"
+    "port\n\tLFSR 0,X1\n\tCLRF INDF0\n\tRETURN";
+
 TEST(CodeVerifier, RulesOnSmallPrograms) {
     const std::vector<Case> cases = {
         {"bank proven", "\tMOVLB 2\n\tMOVWF X2\n\tBRA done", "", ""},
@@ -140,6 +148,27 @@ TEST(CodeVerifier, RulesOnSmallPrograms) {
          "\tMOVLW HIGH t1\n\tMOVLW LOW t1\n\tMOVWF TBLPTRL\n\tRCALL rd\n\tBRA done\nrd\n\tTBLRD*+\n\tRETURN\n"
          "t1\n\tDB 1,2\nt2\n\tDB 3,4",
          "pointer", "rd (line 26) reads TBLPTR, which is not loaded for one table"},
+        // A channel byte the caller sets: the routine's test of it takes one branch, and on the
+        // other only the port's own pointer is loaded. The routine is reached through another
+        // that calls it twice (its first call writes through the caller's pointer).
+        {"a channel byte set to the channel that keeps the pointer",
+         "\tLFSR 0,X0\n\tMOVLW 2\n\tMOVWF FLAG,0\n" + kChannel, "", ""},
+        {"a channel byte set bit by bit", "\tLFSR 0,X0\n\tCLRF FLAG,0\n\tBSF FLAG,1,0\n" + kChannel, "", ""},
+        {"a channel byte not known", "\tLFSR 0,X0\n\tMOVF X0,W\n\tMOVWF FLAG,0\n" + kChannel, "pointer",
+         "(RCALL out) moves it in between"},
+        {"a channel byte set to the port's channel", "\tLFSR 0,X0\n\tMOVLW 32\n\tMOVWF FLAG,0\n" + kChannel,
+         "pointer pointer", "out (line 22) moves FSR0, and the load at line 15 (LFSR 0,X0) was never used"},
+        {"a channel byte written again through a pointer",
+         "\tMOVLW 2\n\tMOVWF FLAG,0\n\tLFSR 1,FLAG\n\tMOVLW 32\n\tMOVWF 0xFE7,0\n\tLFSR 0,X0\n" + kChannel, "pointer",
+         "(RCALL out) moves it in between"},
+        {"a channel byte an interrupt writes",
+         "\tBRA start\n\tORG 8\n\tMOVLW 32\n\tMOVWF FLAG,0\n\tRETFIE\nstart\n\tLFSR 0,X0\n\tMOVLW 2\n\tMOVWF FLAG,0\n" +
+             kChannel,
+         "pointer", "(RCALL out) moves it in between"},
+        {"a channel byte changed by a routine on the way",
+         "\tLFSR 0,X0\n\tMOVLW 2\n\tMOVWF FLAG,0\n\tRCALL flip\n" + kChannel + "\nflip\n\tBSF FLAG,5,0\n\tRETURN",
+         "pointer",
+         "(RCALL out) moves it in between"},
     };
     for (const Case& c : cases) {
         const Assembled a = Assemble(Program(c.body));
