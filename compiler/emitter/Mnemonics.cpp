@@ -204,8 +204,18 @@ std::unordered_map<std::string, int32_t> gForwardJumpBanks;
 // through to the line after it.
 bool gFallThroughDead = false;
 
+// The bank of the relative jumps ("Bra $ + 4") written since the last label, or -1 for none, or
+// 255 when they differ. Such a jump lands a few instructions past the next label (the truth value
+// of a comparison: Movlw 0; Bra $ + 4; label; Movlw 1), so that label takes its bank as a way in:
+// a comparison whose false label was reached in two banks went on in the one its jump had.
+int32_t gRelativeJumpBank = -1;
+
 void NoteJumpTo(const std::string& label) {
-    if (label.empty() || label[0] == '$' || gInnerLabelBanks.count(label) != 0) return;
+    if (!label.empty() && label[0] == '$') {
+        gRelativeJumpBank = gRelativeJumpBank == -1 || gRelativeJumpBank == CurrentRamBank ? CurrentRamBank : 255;
+        return;
+    }
+    if (label.empty() || gInnerLabelBanks.count(label) != 0) return;
     const auto [it, added] = gForwardJumpBanks.emplace(label, CurrentRamBank);
     if (!added && it->second != CurrentRamBank) it->second = 255;
 }
@@ -225,6 +235,7 @@ bool EndsFallThrough(const std::string& line, const std::string& m) {
 void ForgetInnerLabelBanks() {
     gInnerLabelBanks.clear();
     gForwardJumpBanks.clear();
+    gRelativeJumpBank = -1;
     gFallThroughDead = false;
 }
 
@@ -444,6 +455,10 @@ int32_t BankOnArrival(const std::string& label, int32_t whenNoWay) {
     if (const auto it = gForwardJumpBanks.find(label); it != gForwardJumpBanks.end()) {
         bank = bank == kNoWay || bank == it->second ? it->second : 255;
         gForwardJumpBanks.erase(it);
+    }
+    if (gRelativeJumpBank != -1) {
+        bank = bank == kNoWay || bank == gRelativeJumpBank ? gRelativeJumpBank : 255;
+        gRelativeJumpBank = -1;
     }
     return bank == kNoWay ? whenNoWay : bank;
 }
