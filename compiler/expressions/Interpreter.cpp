@@ -9,7 +9,6 @@
 #include <string_view>
 
 #include "compiler/expressions/Parser_internal.h"
-#include "compiler/statements/Declare.h"
 
 namespace compiler {
 
@@ -79,13 +78,6 @@ Value EvalUnary() {
     return v;
 }
 
-// A division's operand as the DWORD holding its bits reads it: signed unless UNSIGNED_DWORDS is on,
-// where the value is left as written.
-Value AsDividedDword(Value v) {
-    if (UnsignedDwords != 0) return v;
-    return static_cast<int32_t>(static_cast<uint32_t>(v));
-}
-
 // The divide-like operators refuse a zero right operand and leave 0 as the value so far.
 bool DivisorZero(Value b) {
     if (b != 0) return false;
@@ -120,17 +112,13 @@ Value EvalTerm() {
             if (remainder) NextExprChar();
             SkipExprBlanks();
             const Value b = EvalUnary();
-            // Both round towards zero; the remainder takes the dividend's sign. The operands are
-            // divided as the DWORDs holding their bits are at run time: while DWORDs are signed a
-            // value above 2147483647 is negative (128 / 4294967295 is -128, as W / 4294967295 is
-            // -W; it was 0).
-            const Value x = AsDividedDword(a), y = AsDividedDword(b);
-            if (DivisorZero(y))
+            // Both round towards zero; the remainder takes the dividend's sign.
+            if (DivisorZero(b))
                 a = 0;
             else if (remainder)
-                a = x % y;
+                a = a % b;
             else
-                a = Wrap(static_cast<__int128>(x) / y);
+                a = a / b;
         } else if (ExprChar == '&') {
             ExpectExprChar('&');
             a = Wrap(a & EvalUnary());

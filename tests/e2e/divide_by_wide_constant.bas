@@ -15,10 +15,6 @@ DIM ZW AS WORD
 DIM KW AS WORD
 DIM TW AS WORD
 DIM C AS BYTE
-DIM KD AS DWORD
-DIM KB AS BYTE
-DIM KR AS DWORD
-DIM KQ AS DWORD
 W2 = 255
 B = 200
 BK = 17
@@ -32,18 +28,10 @@ MW = W2 // 4294967291        ' 255 // 5 = 0
 KW = BK // 4294967291        ' 2
 ZW = W2 / 4294901760         ' -65536: the quotient is 0
 TW = T / 4294967295          ' -1: 65535
-KD = 128 / (4294967295 | 256)  ' constants alone, worked while compiling: 128 / -1 = -128
-KB = 128 / 4294967295         ' -128: low byte 128
-KR = -7 // 4294967291         ' -7 // -5 = -2: the dividend's sign
-KQ = 4294967295 / 2           ' -1 / 2 = 0
 C = 0
 IF W2 / 4294967295 = -255 THEN C = C + 1
 IF W2 / 4294967295 < 0 THEN C = C + 2
 END
-' EXPECT KD = -128
-' EXPECT KB = 128
-' EXPECT KR = -2
-' EXPECT KQ = 0
 ' EXPECT RB = 1
 ' EXPECT RW = 65281
 ' EXPECT RD = -255
