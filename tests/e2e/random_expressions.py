@@ -162,6 +162,13 @@ class Refused(Exception):
     """The expression is outside what the guide lets the model work out (left out, not written)."""
 
 
+def wrapped(v):
+    """A constant part's result as the guide gives it: a value from -2147483648 to 4294967295 stays
+    as it is (4294967295 | 256 is 4294967295, as the number written alone is), one beyond wraps
+    to its signed 32 bits."""
+    return v if -(1 << 31) <= v <= 0xFFFFFFFF else signed(32, v)
+
+
 def fold(node):
     """A constant part's value: its signs kept, 32 bits that wrap round."""
     if node.kind == "const":
@@ -177,14 +184,14 @@ def fold(node):
             r = abs(a) - q * abs(b)
             if a < 0:
                 r = -r  # towards zero, as the guide's 100000 // -7 is 5
-        return signed(32, r)
+        return wrapped(r)
     if op in ("MAX", "MIN"):
         raise Refused("MAX/MIN of constants")
     if op in ("<<", ">>"):
         if not 0 <= b < 32:
             raise Refused("shift count")
-        return signed(32, a << b) if op == "<<" else signed(32, (a % (1 << 32)) >> b)
-    return signed(32, {"*": a * b, "&": a & b, "+": a + b, "-": a - b, "|": a | b, "^": a ^ b}[op])
+        return wrapped(a << b) if op == "<<" else wrapped((a % (1 << 32)) >> b)
+    return wrapped({"*": a * b, "&": a & b, "+": a + b, "-": a - b, "|": a | b, "^": a ^ b}[op])
 
 
 def parts(node):
