@@ -40,12 +40,21 @@ inline bool HoldsBranchPlaceholder(std::string_view line) {
     return false;
 }
 
+// The first character from `from` on that is neither a blank nor a tab, or npos. The same answer
+// as find_first_not_of(" \t", from), which asks memchr about every character of a line's indent:
+// the listing passes ask this of every line several times.
+inline std::size_t FirstNonBlank(std::string_view source, std::size_t from = 0) {
+    for (; from < source.size(); ++from)
+        if (source[from] != ' ' && source[from] != '\t') return from;
+    return std::string_view::npos;
+}
+
 // True when `word` is the only word of a line of assembler source, with nothing but blanks, tabs
 // or a comment around it.
 inline bool IsLoneWord(std::string_view word, std::string_view source) {
-    const std::size_t first = source.find_first_not_of(" \t");
+    const std::size_t first = FirstNonBlank(source);
     if (first == std::string_view::npos || source.compare(first, word.size(), word) != 0) return false;
-    const std::size_t after = source.find_first_not_of(" \t", first + word.size());
+    const std::size_t after = FirstNonBlank(source, first + word.size());
     return after == std::string_view::npos || source[after] == ';';
 }
 

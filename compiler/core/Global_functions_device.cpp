@@ -1,5 +1,6 @@
 // Device set-up for the PIC18F25K20: the RAM layout constants, the special function registers and
 // predefined names entered at the start of passes 1 to 3, and the compiler's own work registers.
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <unordered_set>
@@ -216,7 +217,12 @@ bool IsBuiltInFunctionName(const std::string& word) {
 }
 
 bool IsDeviceBitName(const std::string& name) {
-    return !gDeviceBitNames.empty() && gDeviceBitNames.count(UpperText(name)) != 0;
+    if (gDeviceBitNames.empty()) return false;
+    // Asked of nearly every operand the emitters write, and those are upper case already: only a
+    // name with a lower-case letter is copied to be upper-cased.
+    const bool upper = std::none_of(name.begin(), name.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+    if (upper) return gDeviceBitNames.count(name) != 0;
+    return gDeviceBitNames.count(UpperText(name)) != 0;
 }
 
 void ForgetDeviceBitNames() {

@@ -319,13 +319,14 @@ struct RememberedName {
     NameFacts facts;
 };
 
+// A program's code names a few hundred variables, temporaries and labels: the slots are many and
+// picked by a hash of every character, so two names of one statement seldom push each other out.
 const NameFacts& FactsOfName(const std::string& name) {
-    static std::array<RememberedName, 32> remembered;
+    static std::array<RememberedName, 1024> remembered;
     SyncLabelSet();
-    const size_t slot =
-        name.empty() ? 0 : (name.size() * 7u + static_cast<unsigned char>(name[0]) * 3u +
-                            static_cast<unsigned char>(name.back())) % remembered.size();
-    RememberedName& r = remembered[slot];
+    uint32_t hash = 2166136261u;
+    for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    RememberedName& r = remembered[(hash ^ (hash >> 15)) % remembered.size()];
     if (r.name == name && r.pass == CompilePass && r.labels == gLabelGeneration &&
         r.table == SymbolTable.Generation())
         return r.facts;

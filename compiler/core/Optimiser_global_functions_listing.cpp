@@ -214,7 +214,7 @@ bool TidyListing() {
     std::string scratch;
     for (std::string_view raw : source.lines) {
         const std::string_view line = UpperView(raw, scratch);
-        if (line.find_first_not_of(" \t") == std::string_view::npos) continue;
+        if (platform::FirstNonBlank(line) == std::string_view::npos) continue;
         bool cut = inVariableListing;
         if (MayHoldMarker(line)) {
             if (!inVariableListing && FindWordInLine(";[START@OF@DELETE@BLOCKA]", line) != 0) {

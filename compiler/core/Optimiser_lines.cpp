@@ -16,15 +16,26 @@ namespace compiler {
 
 void UpperCaseCodeInPlace(std::string& line) {
     // An include line's file name is no code: letter case counts on this file system.
-    const size_t wordStart = line.find_first_not_of(" \t");
-    if (wordStart != std::string::npos) {
-        size_t wordEnd = line.find_first_of(" \t\"<", wordStart);
-        if (wordEnd == std::string::npos) wordEnd = line.size();
-        std::string word = line.substr(wordStart, wordEnd - wordStart);
-        for (char& c : word)
+    // The first word is measured and compared in place (every code line passes here, few are
+    // includes): plain loops, no copy of the word.
+    size_t wordStart = 0;
+    while (wordStart < line.size() && (line[wordStart] == ' ' || line[wordStart] == '\t')) ++wordStart;
+    size_t wordEnd = wordStart;
+    while (wordEnd < line.size() && line[wordEnd] != ' ' && line[wordEnd] != '\t' && line[wordEnd] != '"' &&
+           line[wordEnd] != '<')
+        ++wordEnd;
+    const size_t length = wordEnd - wordStart;
+    if (length == 7 || length == 8) {
+        const std::string_view include = length == 8 ? "#INCLUDE" : "INCLUDE";
+        bool same = true;
+        for (size_t k = 0; k < length && same; ++k) {
+            char c = line[wordStart + k];
             if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        if (word == "#INCLUDE" || word == "INCLUDE") {
-            line.replace(wordStart, word.size(), word);
+            same = c == include[k];
+        }
+        if (same) {
+            for (size_t k = wordStart; k < wordEnd; ++k)
+                if (line[k] >= 'a' && line[k] <= 'z') line[k] = static_cast<char>(line[k] - 'a' + 'A');
             return;
         }
     }

@@ -113,10 +113,11 @@ void WriteBody(LibraryWriter& w) {
     std::unordered_set<std::string> names = IncludeFileNames(include);
     AddDeviceNames(deviceText, names);
     names.insert({"INCLUDE", "#INCLUDE"});
+    const NameShapes shapes(names);
     std::unordered_set<std::string> used;
     bool substitution = false;  // a "#v(...)" name, built only when assembled
     auto collect = [&](std::string_view text) {
-        CollectAssemblerWords(text, used, names);
+        CollectAssemblerWords(text, used, names, shapes);
         substitution = substitution || HoldsNameSubstitution(text);
     };
     collect(headText);

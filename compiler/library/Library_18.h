@@ -6,6 +6,7 @@
 // file, the symbol definitions, the vectors, every required run-time routine, the string
 // constants and the start-up code that falls into the program. The driver inserts it at the top of
 // CodeList. Routine writers and the line writers they use are in Library_18_writer.h.
+#include <array>
 #include <cstdint>
 #include <iosfwd>
 #include <string>
@@ -55,6 +56,22 @@ void WriteIncludeFile(std::ostream& out, const IncludeFileText& file, bool markD
 void CollectAssemblerWords(std::string_view text, std::unordered_set<std::string>& words);
 void CollectAssemblerWords(std::string_view text, std::unordered_set<std::string>& words,
                            const std::unordered_set<std::string>& wanted);
+// The lengths each first character of a set of names comes with: a word whose first character
+// and length no name has is none of them, and is turned away without hashing it.
+class NameShapes {
+public:
+    explicit NameShapes(const std::unordered_set<std::string>& names);
+    bool MayHold(std::string_view word) const {
+        return !word.empty() &&
+               ((lengths_[static_cast<unsigned char>(word[0])] >> (word.size() < 63 ? word.size() : 63)) & 1u) != 0;
+    }
+
+private:
+    std::array<uint64_t, 256> lengths_{};  // bit n: a name of length n (63: 63 or more)
+};
+// As above, asking `wanted` only about the words `shapes` (made from `wanted`) may hold.
+void CollectAssemblerWords(std::string_view text, std::unordered_set<std::string>& words,
+                           const std::unordered_set<std::string>& wanted, const NameShapes& shapes);
 // The upper-case names an include file may define: the first word of every line whose second
 // word is MACRO or EQU. WriteIncludeFile asks `used` about no other word, so a `used` collected
 // with these as `wanted` writes the same copy as one holding every word.

@@ -78,6 +78,18 @@ void CollectAssemblerWords(std::string_view text, std::unordered_set<std::string
     });
 }
 
+NameShapes::NameShapes(const std::unordered_set<std::string>& names) {
+    for (const std::string& n : names)
+        if (!n.empty()) lengths_[static_cast<unsigned char>(n[0])] |= uint64_t{1} << (n.size() < 63 ? n.size() : 63);
+}
+
+void CollectAssemblerWords(std::string_view text, std::unordered_set<std::string>& words,
+                           const std::unordered_set<std::string>& wanted, const NameShapes& shapes) {
+    ForEachAssemblerWord(text, [&](const std::string& word) {
+        if (shapes.MayHold(word) && wanted.count(word) != 0) words.insert(word);
+    });
+}
+
 namespace {
 
 // The first two blank-separated words of a line, upper-cased ("NUM_BYTE", "MACRO").

@@ -189,6 +189,15 @@ TEST_F(DeadCode, UpperCaseKeepsLiteralsAsWritten) {
     // A file name is no code: letter case counts on this file system.
     EXPECT_EQ(UpperCaseCode(" #include /home/Me/mine.inc"), " #INCLUDE /home/Me/mine.inc");
     EXPECT_EQ(UpperCaseCode("\tinclude\t\"Mine.inc\" ; the pins"), "\tINCLUDE\t\"Mine.inc\" ; the pins");
+    EXPECT_EQ(UpperCaseCode("#Include<Mine.inc>"), "#INCLUDE<Mine.inc>");
+    EXPECT_EQ(UpperCaseCode("include\"Mine.inc\""), "INCLUDE\"Mine.inc\"");
+    // Words of the same length that are no include are code, folded whole.
+    EXPECT_EQ(UpperCaseCode("\tincluDe1 mine"), "\tINCLUDE1 MINE");
+    EXPECT_EQ(UpperCaseCode("\tinclude1 Mine"), "\tINCLUDE1 MINE");
+    EXPECT_EQ(UpperCaseCode("\tIncludx Mine"), "\tINCLUDX MINE");
+    EXPECT_EQ(UpperCaseCode("\t#includ Mine"), "\t#INCLUD MINE");
+    EXPECT_EQ(UpperCaseCode(" \t "), " \t ");
+    EXPECT_EQ(UpperCaseCode(""), "");
 }
 
 // The whole removal on code as the generators write it, all five passes in their order.

@@ -343,6 +343,26 @@ TEST_F(LibraryTest, DeviceDescriptionKeepsOnlyNamedRegistersAndBits) {
                                                       "EQUALS"}));
     std::unordered_set<std::string> used;
     CollectAssemblerWords("\tmovwf PORTA,0\n\tbsf trisa, RB1\n\tPP_acken ; RA00 PORTA_X", used, names);
+    // The quick test of first character and length turns away no name of the set: the same words
+    // are found through it, names of 63 characters and more included.
+    {
+        std::unordered_set<std::string> withLong = names;
+        const std::string longName(63, 'L'), longerName(70, 'M');
+        withLong.insert({longName, longerName});
+        const NameShapes shapes(withLong);
+        const std::string text = "\tmovwf PORTA,0\n\tbsf trisa, RB1\n\tPP_acken ; RA00 PORTA_X RA\n " +
+                                 std::string(64, 'L') + " " + longName + "," + longerName + " " +
+                                 std::string(80, 'M') + " pp_acken2 EQUALS";
+        std::unordered_set<std::string> plain, quick;
+        CollectAssemblerWords(text, plain, withLong);
+        CollectAssemblerWords(text, quick, withLong, shapes);
+        EXPECT_EQ(quick, plain);
+        EXPECT_EQ(quick, (std::unordered_set<std::string>{"PORTA", "TRISA", "RB1", "PP_ACKEN", "EQUALS", longName,
+                                                          longerName}));
+        EXPECT_FALSE(shapes.MayHold("RA00"));
+        EXPECT_FALSE(shapes.MayHold(""));
+        EXPECT_TRUE(shapes.MayHold(std::string(90, 'L')));  // 63 and more share one bit
+    }
     auto written = [&](bool keepAll) {
         std::ostringstream out;
         LibraryWriter w(out);
