@@ -548,8 +548,10 @@ struct State {
         uint8_t byte = 0;
         int32_t id = -1;
         bool safe = false;  // the pointer pointed outside the tracked bytes
+        bool high = false;  // a high byte known not to be 0 (given back, it points above them again)
         bool operator==(const Copy& o) const {
-            return ram == o.ram && pointer == o.pointer && byte == o.byte && id == o.id && safe == o.safe;
+            return ram == o.ram && pointer == o.pointer && byte == o.byte && id == o.id && safe == o.safe &&
+                   high == o.high;
         }
     };
     static constexpr int kCopies = 6;
@@ -909,10 +911,10 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
             if (!whole) use(n, byte);
             // A byte given back from where the part kept it: the load it was kept from.
             int32_t id = -1;
-            bool copySafe = false;
+            bool copySafe = false, copyHigh = false;
             if (movfff)
                 for (const State::Copy& c : s.copies)
-                    if (c.ram == i.f && c.pointer == n && c.byte == byte) id = c.id, copySafe = c.safe;
+                    if (c.ram == i.f && c.pointer == n && c.byte == byte) id = c.id, copySafe = c.safe, copyHigh = c.high;
             const bool wasSafe = n < kTbl && (s.safe & (1u << n));
             load(n, whole ? byte : 0, id,
                  movfff && id < 0 && i.f < 0xF60 ? kFromRam + static_cast<int32_t>(i.f) : -1);
@@ -921,7 +923,8 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
                 // A high byte written with a value other than 0 puts the pointer above the tracked
                 // bytes whatever its low byte.
                 if (byte == 2) {
-                    const bool above = i.name == "SETF" || (i.name == "MOVWF" && s.w > 0);
+                    // A high byte given back from a copy taken while it was not 0 is that byte again.
+                    const bool above = i.name == "SETF" || (i.name == "MOVWF" && s.w > 0) || (id >= 0 && copyHigh);
                     s.high = above ? (s.high | bit) : (s.high & ~bit);
                 }
                 if (s.high & bit) s.safe |= bit;
@@ -964,6 +967,9 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
         if (moves) change(kPointerBit[n]);
         if (writes && !(s.safe & (1u << n))) {
             s.ForgetAll();
+            // It may have written over a kept copy of a pointer: what it told of the pointer is gone.
+            for (State::Copy& c : s.copies)
+                if (c.ram < kTracked) c.safe = c.high = false;
             sum.writesAnywhere = true;
             sum.unsafeWrites |= static_cast<uint8_t>(1u << n);
         }
@@ -1016,7 +1022,8 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
                         break;
                     }
                 *slot = {i.g, static_cast<int8_t>(from), fromByte, s.ptr[from].load,
-                         from < kTbl && (s.safe & (1u << from)) != 0};
+                         from < kTbl && (s.safe & (1u << from)) != 0,
+                         from < kTbl && fromByte == 2 && (s.high & (1u << from)) != 0};
             }
             if (i.g == kWreg) {
                 s.wSymbol = -1;
