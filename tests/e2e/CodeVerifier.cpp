@@ -740,6 +740,19 @@ private:
     static int64_t AccessTarget(const Insn& i) { return i.banked ? -1 : static_cast<int64_t>(AccessAddress(i.f)); }
 
     const Summary& SummaryOf(uint32_t entry, const std::string& context = "");
+    // Whether an interrupt can ever come: a reset clears GIE, and only a write of INTCON (in the
+    // access bank, banked in a bank that may be 15, by MOVFF, or through a pointer loaded into
+    // the SFR page) or a RETFIE sets it again. Set by the steps on the paths from reset; without
+    // one, the code at the vectors is no handler (the library may start there) and writes
+    // nothing behind the program's back.
+    bool interruptsMayRun_ = false;
+    void NoteInterruptEnable(const Insn& i, uint32_t a, const State& s) {
+        constexpr uint32_t kIntcon = 0xFF2;
+        const bool banked15 = i.banked && (i.f & 0xFF) == (kIntcon & 0xFF) && !(IsBank(s.bank) && s.bank != 15);
+        if (i.op == Op::Retfie || (i.op == Op::File && i.toFile && (banked15 || (!i.banked && AccessAddress(i.f) == kIntcon))) ||
+            (i.op == Op::Movff && i.g == kIntcon) || (i.op == Op::Lfsr && (p_.Word(a) & 0xFu) == 0xF))
+            interruptsMayRun_ = true;
+    }
     // The context of a call of `entry` from state `s` (see SummaryOf): "" when none matters.
     std::string ContextOf(const State& s, const Summary& plain) const {
         std::string c;
@@ -837,6 +850,7 @@ std::vector<uint32_t> Verifier::Successors(uint32_t a, const Insn& i) {
 }
 
 void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool check) {
+    NoteInterruptEnable(i, a, s);
     auto change = [&](uint32_t bit) {
         sum.changes |= bit;
         if (!sum.changeAt.count(bit)) sum.changeAt[bit] = a;
@@ -1335,7 +1349,9 @@ std::vector<VerifierFinding> Verifier::Run() {
         Summary first;
         Follow(0, reset, first, false);
         std::bitset<kTracked> changed;
+        const bool interrupts = interruptsMayRun_;
         for (uint32_t vector : {0x08u, 0x18u}) {
+            if (!interrupts) break;
             if (!p_.Has(vector) || p_.Word(vector) == 0xFFFF || reachedAnywhere_.count(vector)) continue;
             State s;
             s.reached = true;

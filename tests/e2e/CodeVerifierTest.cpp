@@ -161,10 +161,23 @@ TEST(CodeVerifier, RulesOnSmallPrograms) {
         {"a channel byte written again through a pointer",
          "\tMOVLW 2\n\tMOVWF FLAG,0\n\tLFSR 1,FLAG\n\tMOVLW 32\n\tMOVWF 0xFE7,0\n\tLFSR 0,X0\n" + kChannel, "pointer",
          "(RCALL out) moves it in between"},
+        // Code at a vector is an interrupt's only where the program can enable interrupts (GIE
+        // set in INTCON, or a RETFIE run); else it is whatever lies there (the library may).
         {"a channel byte an interrupt writes",
-         "\tBRA start\n\tORG 8\n\tMOVLW 32\n\tMOVWF FLAG,0\n\tRETFIE\nstart\n\tLFSR 0,X0\n\tMOVLW 2\n\tMOVWF FLAG,0\n" +
+         "\tBRA start\n\tORG 8\n\tMOVLW 32\n\tMOVWF FLAG,0\n\tRETFIE\nstart\n\tBSF 0xFF2,7,0\n\tLFSR 0,X0\n"
+         "\tMOVLW 2\n\tMOVWF FLAG,0\n" +
              kChannel,
          "pointer", "(RCALL out) moves it in between"},
+        {"a channel byte an interrupt writes, enabled by MOVFF",
+         "\tBRA start\n\tORG 8\n\tMOVLW 32\n\tMOVWF FLAG,0\n\tRETFIE\nstart\n\tMOVFF X0,0xFF2\n\tLFSR 0,X0\n"
+         "\tMOVLW 2\n\tMOVWF FLAG,0\n" +
+             kChannel,
+         "pointer", "(RCALL out) moves it in between"},
+        {"a channel byte written by code at a vector while interrupts stay off",
+         "\tBRA start\n\tORG 8\n\tMOVLW 32\n\tMOVWF FLAG,0\n\tRETURN\nstart\n\tMOVLB 1\n\tBSF 0x1F2,7,1\n\tLFSR 0,X0\n"
+         "\tMOVLW 2\n\tMOVWF FLAG,0\n" +
+             kChannel,
+         "", ""},
         // The caller's pointer kept in RAM over a read of another table and given back: both
         // bytes given back make it the buffer's pointer again; the low byte alone leaves the
         // other table's high byte, so it points at the channel byte itself.
