@@ -548,8 +548,10 @@ struct State {
         uint8_t byte = 0;
         int32_t id = -1;
         bool safe = false;  // the pointer pointed outside the tracked bytes
+        bool high = false;  // a high byte known not to be 0 (given back, it points above them again)
         bool operator==(const Copy& o) const {
-            return ram == o.ram && pointer == o.pointer && byte == o.byte && id == o.id && safe == o.safe;
+            return ram == o.ram && pointer == o.pointer && byte == o.byte && id == o.id && safe == o.safe &&
+                   high == o.high;
         }
     };
     static constexpr int kCopies = 6;
@@ -738,6 +740,19 @@ private:
     static int64_t AccessTarget(const Insn& i) { return i.banked ? -1 : static_cast<int64_t>(AccessAddress(i.f)); }
 
     const Summary& SummaryOf(uint32_t entry, const std::string& context = "");
+    // Whether an interrupt can ever come: a reset clears GIE, and only a write of INTCON (in the
+    // access bank, banked in a bank that may be 15, by MOVFF, or through a pointer loaded into
+    // the SFR page) or a RETFIE sets it again. Set by the steps on the paths from reset; without
+    // one, the code at the vectors is no handler (the library may start there) and writes
+    // nothing behind the program's back.
+    bool interruptsMayRun_ = false;
+    void NoteInterruptEnable(const Insn& i, uint32_t a, const State& s) {
+        constexpr uint32_t kIntcon = 0xFF2;
+        const bool banked15 = i.banked && (i.f & 0xFF) == (kIntcon & 0xFF) && !(IsBank(s.bank) && s.bank != 15);
+        if (i.op == Op::Retfie || (i.op == Op::File && i.toFile && (banked15 || (!i.banked && AccessAddress(i.f) == kIntcon))) ||
+            (i.op == Op::Movff && i.g == kIntcon) || (i.op == Op::Lfsr && (p_.Word(a) & 0xFu) == 0xF))
+            interruptsMayRun_ = true;
+    }
     // The context of a call of `entry` from state `s` (see SummaryOf): "" when none matters.
     std::string ContextOf(const State& s, const Summary& plain) const {
         std::string c;
@@ -835,6 +850,7 @@ std::vector<uint32_t> Verifier::Successors(uint32_t a, const Insn& i) {
 }
 
 void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool check) {
+    NoteInterruptEnable(i, a, s);
     auto change = [&](uint32_t bit) {
         sum.changes |= bit;
         if (!sum.changeAt.count(bit)) sum.changeAt[bit] = a;
@@ -909,10 +925,10 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
             if (!whole) use(n, byte);
             // A byte given back from where the part kept it: the load it was kept from.
             int32_t id = -1;
-            bool copySafe = false;
+            bool copySafe = false, copyHigh = false;
             if (movfff)
                 for (const State::Copy& c : s.copies)
-                    if (c.ram == i.f && c.pointer == n && c.byte == byte) id = c.id, copySafe = c.safe;
+                    if (c.ram == i.f && c.pointer == n && c.byte == byte) id = c.id, copySafe = c.safe, copyHigh = c.high;
             const bool wasSafe = n < kTbl && (s.safe & (1u << n));
             load(n, whole ? byte : 0, id,
                  movfff && id < 0 && i.f < 0xF60 ? kFromRam + static_cast<int32_t>(i.f) : -1);
@@ -921,7 +937,8 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
                 // A high byte written with a value other than 0 puts the pointer above the tracked
                 // bytes whatever its low byte.
                 if (byte == 2) {
-                    const bool above = i.name == "SETF" || (i.name == "MOVWF" && s.w > 0);
+                    // A high byte given back from a copy taken while it was not 0 is that byte again.
+                    const bool above = i.name == "SETF" || (i.name == "MOVWF" && s.w > 0) || (id >= 0 && copyHigh);
                     s.high = above ? (s.high | bit) : (s.high & ~bit);
                 }
                 if (s.high & bit) s.safe |= bit;
@@ -964,6 +981,9 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
         if (moves) change(kPointerBit[n]);
         if (writes && !(s.safe & (1u << n))) {
             s.ForgetAll();
+            // It may have written over a kept copy of a pointer: what it told of the pointer is gone.
+            for (State::Copy& c : s.copies)
+                if (c.ram < kTracked) c.safe = c.high = false;
             sum.writesAnywhere = true;
             sum.unsafeWrites |= static_cast<uint8_t>(1u << n);
         }
@@ -1016,7 +1036,8 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
                         break;
                     }
                 *slot = {i.g, static_cast<int8_t>(from), fromByte, s.ptr[from].load,
-                         from < kTbl && (s.safe & (1u << from)) != 0};
+                         from < kTbl && (s.safe & (1u << from)) != 0,
+                         from < kTbl && fromByte == 2 && (s.high & (1u << from)) != 0};
             }
             if (i.g == kWreg) {
                 s.wSymbol = -1;
@@ -1328,7 +1349,9 @@ std::vector<VerifierFinding> Verifier::Run() {
         Summary first;
         Follow(0, reset, first, false);
         std::bitset<kTracked> changed;
+        const bool interrupts = interruptsMayRun_;
         for (uint32_t vector : {0x08u, 0x18u}) {
+            if (!interrupts) break;
             if (!p_.Has(vector) || p_.Word(vector) == 0xFFFF || reachedAnywhere_.count(vector)) continue;
             State s;
             s.reached = true;

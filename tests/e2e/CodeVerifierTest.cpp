@@ -161,9 +161,37 @@ TEST(CodeVerifier, RulesOnSmallPrograms) {
         {"a channel byte written again through a pointer",
          "\tMOVLW 2\n\tMOVWF FLAG,0\n\tLFSR 1,FLAG\n\tMOVLW 32\n\tMOVWF 0xFE7,0\n\tLFSR 0,X0\n" + kChannel, "pointer",
          "(RCALL out) moves it in between"},
+        // Code at a vector is an interrupt's only where the program can enable interrupts (GIE
+        // set in INTCON, or a RETFIE run); else it is whatever lies there (the library may).
         {"a channel byte an interrupt writes",
-         "\tBRA start\n\tORG 8\n\tMOVLW 32\n\tMOVWF FLAG,0\n\tRETFIE\nstart\n\tLFSR 0,X0\n\tMOVLW 2\n\tMOVWF FLAG,0\n" +
+         "\tBRA start\n\tORG 8\n\tMOVLW 32\n\tMOVWF FLAG,0\n\tRETFIE\nstart\n\tBSF 0xFF2,7,0\n\tLFSR 0,X0\n"
+         "\tMOVLW 2\n\tMOVWF FLAG,0\n" +
              kChannel,
+         "pointer", "(RCALL out) moves it in between"},
+        {"a channel byte an interrupt writes, enabled by MOVFF",
+         "\tBRA start\n\tORG 8\n\tMOVLW 32\n\tMOVWF FLAG,0\n\tRETFIE\nstart\n\tMOVFF X0,0xFF2\n\tLFSR 0,X0\n"
+         "\tMOVLW 2\n\tMOVWF FLAG,0\n" +
+             kChannel,
+         "pointer", "(RCALL out) moves it in between"},
+        {"a channel byte written by code at a vector while interrupts stay off",
+         "\tBRA start\n\tORG 8\n\tMOVLW 32\n\tMOVWF FLAG,0\n\tRETURN\nstart\n\tMOVLB 1\n\tBSF 0x1F2,7,1\n\tLFSR 0,X0\n"
+         "\tMOVLW 2\n\tMOVWF FLAG,0\n" +
+             kChannel,
+         "", ""},
+        // The caller's pointer kept in RAM over a read of another table and given back: both
+        // bytes given back make it the buffer's pointer again; the low byte alone leaves the
+        // other table's high byte, so it points at the channel byte itself.
+        {"a channel byte kept while the pointer is kept in RAM and given back",
+         "\tLFSR 0,0x110\n\tMOVLW 2\n\tMOVWF FLAG,0\n\tMOVFF FSR0L,0x011\n\tMOVFF 0xFEA,0x012\n\tLFSR 0,0x005\n"
+         "\tMOVF 0xFEB,W,0\n\tMOVFF 0x011,FSR0L\n\tMOVFF 0x012,0xFEA\n" + kChannel,
+         "", ""},
+        {"a channel byte lost when only the pointer's low byte is given back",
+         "\tLFSR 0,0x110\n\tMOVLW 2\n\tMOVWF FLAG,0\n\tMOVFF FSR0L,0x011\n\tMOVFF 0xFEA,0x012\n\tLFSR 0,0x005\n"
+         "\tMOVF 0xFEB,W,0\n\tMOVFF 0x011,FSR0L\n" + kChannel,
+         "pointer", "(RCALL out) moves it in between"},
+        {"a channel byte lost when the kept high byte is written over",
+         "\tLFSR 0,0x110\n\tMOVLW 2\n\tMOVWF FLAG,0\n\tMOVFF FSR0L,0x011\n\tMOVFF 0xFEA,0x012\n\tLFSR 0,0x005\n"
+         "\tMOVF 0xFEB,W,0\n\tCLRF 0x012,0\n\tMOVFF 0x011,FSR0L\n\tMOVFF 0x012,0xFEA\n" + kChannel,
          "pointer", "(RCALL out) moves it in between"},
         {"a channel byte changed by a routine on the way",
          "\tLFSR 0,X0\n\tMOVLW 2\n\tMOVWF FLAG,0\n\tRCALL flip\n" + kChannel + "\nflip\n\tBSF FLAG,5,0\n\tRETURN",
