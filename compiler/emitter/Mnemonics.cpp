@@ -210,14 +210,22 @@ bool gFallThroughDead = false;
 // a comparison whose false label was reached in two banks went on in the one its jump had.
 int32_t gRelativeJumpBank = -1;
 
+// No way in yet (-1), one bank, or 255: the bank two sets of ways into one place agree on.
+constexpr int32_t kNoWay = -1;
+int32_t JoinBanks(int32_t soFar, int32_t bank) {
+    if (soFar == kNoWay) return bank;
+    if (bank == kNoWay) return soFar;
+    return soFar == bank ? bank : 255;
+}
+
 void NoteJumpTo(const std::string& label) {
     if (!label.empty() && label[0] == '$') {
-        gRelativeJumpBank = gRelativeJumpBank == -1 || gRelativeJumpBank == CurrentRamBank ? CurrentRamBank : 255;
+        gRelativeJumpBank = JoinBanks(gRelativeJumpBank, CurrentRamBank);
         return;
     }
     if (label.empty() || gInnerLabelBanks.count(label) != 0) return;
     const auto [it, added] = gForwardJumpBanks.emplace(label, CurrentRamBank);
-    if (!added && it->second != CurrentRamBank) it->second = 255;
+    if (!added) it->second = JoinBanks(it->second, CurrentRamBank);
 }
 
 // An instruction after which control never falls through, as the lower-case mnemonic (or the
@@ -450,16 +458,13 @@ void EmitDecfBnz(const std::string& name, const std::string& label, bool toFile)
 }
 
 int32_t BankOnArrival(const std::string& label, int32_t whenNoWay) {
-    constexpr int32_t kNoWay = -1;
     int32_t bank = gFallThroughDead ? kNoWay : CurrentRamBank;
     if (const auto it = gForwardJumpBanks.find(label); it != gForwardJumpBanks.end()) {
-        bank = bank == kNoWay || bank == it->second ? it->second : 255;
+        bank = JoinBanks(bank, it->second);
         gForwardJumpBanks.erase(it);
     }
-    if (gRelativeJumpBank != -1) {
-        bank = bank == kNoWay || bank == gRelativeJumpBank ? gRelativeJumpBank : 255;
-        gRelativeJumpBank = -1;
-    }
+    bank = JoinBanks(bank, gRelativeJumpBank);
+    gRelativeJumpBank = kNoWay;
     return bank == kNoWay ? whenNoWay : bank;
 }
 
