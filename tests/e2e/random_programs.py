@@ -1100,6 +1100,7 @@ for _kind, _words in {
         "macro": "MACRO ENDM LOCAL",
         "break": "BREAK SBREAK",
         "serial": "HSERIN HRSIN RSIN DEBUGIN SERIN SERIN2 COUNTER COUNT PULSIN BUTTON WAIT",
+        "ir": "IRIN RC5IN SONYIN KEYBOARD_IN MOUSE_IN",
         "select": "SELECT CASE TCASE ENDSELECT",
         "elseif": "ELSEIF",
         "ifblock": "ENDIF",
@@ -1149,7 +1150,7 @@ _LEFT_OUT = {
         "I2READ WRITE",
     "needs a shift register (shift_io.bas attaches gpsim's 74HC165)": "SHIN SHIFTIN SHOUT SHIFTOUT",
     "needs a one-wire device (onewire.bas attaches gpsim's DS18B20)": "OREAD OWIN OWOUT OWRITE",
-    "needs hardware gpsim has no model of": "XIN XOUT KEYBOARD_IN MOUSE_IN IRIN RC5IN SONYIN CF_INIT CF_READ "
+    "needs hardware gpsim has no model of": "XIN XOUT CF_INIT CF_READ "
         "CF_SECTOR CF_WRITE",
     "an RC time: the reading depends on when the pin's level began, to the cycle": "POT RCIN RCTIME",
     "the e2e runner takes a SLEEP for the program's end": "SLEEP NAP SNOOZE",
@@ -2513,6 +2514,7 @@ class Generator:
             kinds += ["ifblock", "select", "for", "while"]
         if depth == 0:
             kinds += ["serial", "serial"]
+            kinds += ["ir"]
         k = kind or r.choice(kinds)
         if k == "simple":
             return self.simple(ctx)
@@ -2554,6 +2556,8 @@ class Generator:
             if ctx.get("in_select") and "macro-select" in self.avoid:
                 return self.simple(ctx)
             return self.macro_use(ctx)
+        if k == "ir":
+            return self.simple(ctx) if depth or ctx["loop"] else self.receiver(ctx)
         if k == "serial":
             if depth or ctx["loop"]:
                 return self.simple(ctx)
@@ -2828,9 +2832,60 @@ class Generator:
             expects += ["LATA.%d = %d" % (n, st.pins[n][0]), "TRISA.%d = %d" % (n, st.pins[n][1])]
         if st.usart:
             expects.append("USART = " + st.usart.replace("\\", "\\\\"))
+        expects += receiver_pin_expects(body)
         lines += ["' EXPECT " + e for e in expects]
         return "\n".join(lines) + "\n", len(expects)
 
+
+    # -- infrared and two-wire receivers (RA4, RC5): the frames and the model from the guide
+    def receiver(self, ctx, which=None):
+        """IRIN, RC5IN, SONYIN, KEYBOARD_IN or MOUSE_IN into a banked variable or an element, its
+        frame (good or faulty, or none for IRIN) drawn on the pins from the statement's label."""
+        r = self.r
+        which = which or r.choice(RECEIVERS)
+        self.labels += 1
+        label = "IRL%d" % self.labels
+        t = self.banked_target(ctx, ("BYTE", "WORD")) if r.random() < 0.7 else self.elem(ctx)
+        whole = MASK[t.width()]
+        line, data = Wave("pga4", 1), Wave("pgc5", 0)
+        start = 1.0 / US        # the cycle after the stop: the frame is under way when the statement looks
+        # the infrared words: the command, the address in the high byte of a WORD; 255 (65535 in a
+        # WORD) when no frame is there or the frame is faulty
+        address, command, good = 0, 0, True
+        if which == "IRIN":
+            address, command = r.randint(0, 255), r.randint(0, 255)
+            form = r.random()
+            if form < 0.6:
+                pulse_distance_frame(line, start, address, command)
+            elif form < 0.85:
+                pulse_distance_frame(line, start, address, command, bad_bit=r.randint(24, 31))
+                good = False
+            else:
+                good = False         # the line at rest: no frame
+        elif which == "RC5IN":
+            address, command = r.randint(0, 31), r.randint(0, 63)
+            broken = r.randint(1, 13) if r.random() < 0.25 else None
+            rc5_frame(line, start, r.randint(0, 1), address, command, broken)
+            good = broken is None
+        elif which == "SONYIN":
+            address, command = r.randint(0, 31), r.randint(0, 127)
+            if r.random() < 0.75:
+                sony_frame(line, 200, address, command)
+            else:           # a lone start mark too short or too long
+                line.set(200, 0)
+                line.set(200 + r.choice([1500, 1900, 2800, 3500]), 1)
+                good = False
+        if which in ("IRIN", "RC5IN", "SONYIN"):
+            value = (address << 8 | command) & whole if good else whole
+        elif which == "KEYBOARD_IN":
+            value = r.randint(0, 255)
+            ps2_clock_out(line, data, 300, ps2_bits(value))
+        else:   # MOUSE_IN: eleven clocks for the host's command (the acknowledge: data low), $FA, a report byte
+            value = r.randint(0, 255)
+            end = ps2_clock_out(line, None, 300, [1] * 11)
+            end = ps2_clock_out(line, data, end + 500, ps2_bits(0xFA))
+            ps2_clock_out(line, data, end + 500, ps2_bits(value))
+        return Receiver(label, which, t, value, [line, data])
 
 def bodies(s):
     """The statement lists inside a statement, for walking and for reducing."""
@@ -2857,6 +2912,144 @@ def walk(body):
 def make_program(seed, index, statements, wreg=True, avoid=(), force=()):
     rng = random.Random("%d/%d" % (seed, index))
     return Generator(rng, wreg, avoid).program(statements, force)
+
+
+# ---------------------------------------------------------------- infrared and two-wire receivers (RA4, RC5)
+# IRIN, RC5IN and SONYIN read an infrared receiver module's output on RA4 (low while it sees the
+# carrier); KEYBOARD_IN and MOUSE_IN a two-wire device's clock on RA4 and its data on RC5. gpsim has
+# no model of those devices, so each statement's frame is drawn from the protocol as a waveform:
+# two gpsim pulsegen modules drive the pins, and the program's gpsim lines stop at the statement's
+# label and put the frame's edges there, counted from the cycle of that stop ("cycles + n"). RA4
+# rests high (no carrier; the clock idles high); RC5 rests low, which BUTTON's low case reads (the
+# data line is read only at a falling clock, and a frame's start bit is low anyway). A frame that
+# starts while its statement is not yet waiting, or that the statement reads at other times than
+# the protocol's, gives another value than the model's: the run's values check the timing.
+US = 16                  # instruction cycles a microsecond at 64 MHz
+GPSIM_SETUP += ["module load pulsegen pga4", "node nra4", "attach nra4 porta4 pga4.pin", "pga4.initial = 5.0",
+                "module load pulsegen pgc5", "node nrc5", "attach nrc5 portc5 pgc5.pin", "pgc5.initial = 0"]
+DECLARES += ["IRIN_PIN PORTA.4", "RC5IN_PIN PORTA.4", "SONYIN_PIN PORTA.4", "KEYBOARD_CLK_PIN PORTA.4",
+             "KEYBOARD_DTA_PIN PORTC.5", "MOUSE_CLK_PIN PORTA.4", "MOUSE_DTA_PIN PORTC.5"]
+RECEIVERS = ("IRIN", "RC5IN", "SONYIN", "KEYBOARD_IN", "MOUSE_IN")
+
+
+class Wave:
+    """One pin's edges after the stop at a statement's label, as pulsegen lines."""
+    def __init__(self, gen, rest):
+        self.gen, self.level, self.edges = gen, rest, []
+
+    def set(self, us, level):
+        if level != self.level:
+            at = int(round(us * US))
+            assert at >= 1 and (not self.edges or at > self.edges[-1][0])
+            self.edges.append((at, level))
+            self.level = level
+
+    def lines(self):
+        return ["%s.%s = cycles + %d" % (self.gen, "set" if lv else "clear", at) for at, lv in self.edges]
+
+
+def pulse_distance_frame(w, t, address, command, bad_bit=None):
+    """A 9 ms mark, a 4.5 ms space, 32 bits least significant first (the address, its complement,
+    the command and its complement), each a 562.5 us mark and a space of 562.5 us (0) or 1687.5 us
+    (1), then a closing mark. `bad_bit` (16-23) flips a bit of the command's complement."""
+    word = address | (~address & 255) << 8 | command << 16 | (~command & 255) << 24
+    if bad_bit is not None:
+        word ^= 1 << bad_bit
+    w.set(t, 0)
+    t += 9000
+    w.set(t, 1)
+    t += 4500
+    for i in range(32):
+        w.set(t, 0)
+        t += 562.5
+        w.set(t, 1)
+        t += 1687.5 if word >> i & 1 else 562.5
+    w.set(t, 0)
+    t += 562.5
+    w.set(t, 1)
+    return t
+
+
+def rc5_frame(w, t, toggle, address, command, broken=None):
+    """Fourteen bits of 1778 us, most significant first: two start bits (1), the toggle bit, five
+    address and six command bits; a 1 is a space then a mark (high, then low at the receiver). The
+    first start bit's space is the line at rest: `t` is its mark's start. The bit `broken` keeps its
+    first half's level through its second half."""
+    bits = [1, 1, toggle] + [address >> i & 1 for i in range(4, -1, -1)] + [command >> i & 1 for i in range(5, -1, -1)]
+    t -= 889
+    for i, b in enumerate(bits):
+        if i:
+            w.set(t, b)
+        if i != broken:
+            w.set(t + 889, 1 - b)
+        t += 1778
+    w.set(t, 1)
+    return t
+
+
+def sony_frame(w, t, address, command):
+    """A 2.4 ms start mark, then twelve bits least significant first (seven command bits, five
+    address bits), each a 0.6 ms space and a mark of 1.2 ms (1) or 0.6 ms (0)."""
+    word = command | address << 7
+    w.set(t, 0)
+    t += 2400
+    for i in range(12):
+        w.set(t, 1)
+        t += 600
+        w.set(t, 0)
+        t += 1200 if word >> i & 1 else 600
+    w.set(t, 1)
+    return t
+
+
+PS2_BIT, PS2_FALL, PS2_LOW = 80, 20, 40     # a device's bit: data set, the clock low 20 us later for 40 us
+
+
+def ps2_bits(byte):
+    """A device-to-host frame: start 0, the byte least significant first, odd parity, stop 1."""
+    data = [byte >> i & 1 for i in range(8)]
+    return [0] + data + [1 - sum(data) % 2, 1]
+
+
+def ps2_clock_out(clock, data, t, bits):
+    """Clocks `bits` out from `t` (data None: the clock only, the host's or the device's data on the
+    line); the data line back at rest after the last bit. Returns the end."""
+    for b in bits:
+        if data:
+            data.set(t, b)
+        clock.set(t + PS2_FALL, 0)
+        clock.set(t + PS2_FALL + PS2_LOW, 1)
+        t += PS2_BIT
+    if data:
+        data.set(t, 0)
+    return t
+
+
+class Receiver(Stmt):
+    """`target = word` after a label of its own; the frame (if any) starts at the label."""
+    def __init__(self, label, word, target, value, waves):
+        self.label, self.word, self.target, self.value, self.waves = label, word, target, value, waves
+
+    def lines(self):
+        # the millisecond after lets the frame's last edges (the closing mark after IRIN has seen
+        # it begin, the clock's rise after a stop bit) pass before anything else reads the pins
+        return ["%s:" % self.label, "%s = %s" % (self.target.text(), self.word), "DELAYMS 1"]
+
+    def run(self, st):
+        self.target.store(st, self.value)
+
+    def stimulus(self):
+        edges = [l for w in self.waves for l in w.lines()]
+        return ["break e {%s}" % self.label, "run"] + edges + ["clear 10"] if edges else []
+
+
+def receiver_pin_expects(body):
+    """MOUSE_IN drives both lines itself: the clock held low, then $F4 on the data line (the start
+    bit, 0 0 1 0 1 1 1 1 least significant first, parity 0, the release), as the pin log shows."""
+    n = sum(1 for s in walk(body) if isinstance(s, Receiver) and s.word == "MOUSE_IN")
+    if not n:
+        return []
+    return ["PIN RA4 = Z" + " 0 Z" * n, "PIN RC5 = Z" + " 0 Z 0 Z 0 Z" * n]
 
 
 # ---------------------------------------------------------------- running
