@@ -1072,7 +1072,7 @@ DECLARES = ["HSERIAL_SPBRG 415", "HSERIAL_TXSTA 32", "RSIN_PIN PORTC.0", "RSIN_T
             "RSOUT_PIN PORTC.4", "BUTTON_DELAY 1"]
 # gpsim's usart module U1 on the hardware port (RC6 sends, RC7 receives; its console is the text
 # HRSOUT sent), U2 sending on RC0 (RSIN, SERIN, PULSIN, COUNTER), RC3 held high for BUTTON (RC5
-# is left open: low). gpsim 0.31 stalls its transmitter with BRG16 and BRGH both set, hence the
+# rests low: the receivers' section below drives it). gpsim 0.31 stalls its transmitter with BRG16 and BRGH both set, hence the
 # divide-by-16 registers in DECLARES.
 GPSIM_SETUP = ["frequency 64000000", "module library libgpsim_modules",
                "module load usart U1", "U1.rxbaud = 9600", "U1.txbaud = 9600",
@@ -2295,7 +2295,7 @@ class Generator:
                 lines.append("%s = PULSIN PORTC.0, %s" % (t.text(), r.choice(["LOW", "0"])))
             lines.append("IF %s >= 1485 AND %s <= 1515 THEN %s = 1500" % (t.text(), t.text(), t.text()))
             stores.append((t, 1500))
-        else:   # BUTTON: RC3 is held high, RC5 left open (low)
+        else:   # BUTTON: RC3 is held high, RC5 rests low (the receivers' pulsegen)
             pin = r.choice([3, 5])
             down, target = r.randint(0, 1), r.randint(0, 1)
             delay = r.choice([0, 255, 10])
@@ -2733,7 +2733,7 @@ class Generator:
         ctx = {"counters": [], "loop": False}
         self.body = []
         plan = [None] * statements + [w for w in force if w != "STOP"]
-        self.port_writes = "TOGGLE" in force or r.random() < 0.4
+        self.port_writes = "TOGGLE" in force or ("MOUSE_IN" not in force and r.random() < 0.4)
         r.shuffle(plan)
         self.stop = "STOP" in force or r.random() < 0.1
         for word in plan:
@@ -2843,6 +2843,10 @@ class Generator:
         frame (good or faulty, or none for IRIN) drawn on the pins from the statement's label."""
         r = self.r
         which = which or r.choice(RECEIVERS)
+        if which == "MOUSE_IN" and self.port_writes:
+            # MOUSE_IN drives its clock low through LATA: a program whose pin statements write
+            # PORTA has no MOUSE_IN (gpsim keeps the two registers apart; see pins())
+            which = "KEYBOARD_IN"
         self.labels += 1
         label = "IRL%d" % self.labels
         t = self.banked_target(ctx, ("BYTE", "WORD")) if r.random() < 0.7 else self.elem(ctx)
