@@ -1150,8 +1150,12 @@ _LEFT_OUT = {
         "I2READ WRITE",
     "needs a shift register (shift_io.bas attaches gpsim's 74HC165)": "SHIN SHIFTIN SHOUT SHIFTOUT",
     "needs a one-wire device (onewire.bas attaches gpsim's DS18B20)": "OREAD OWIN OWOUT OWRITE",
-    "needs hardware gpsim has no model of": "XIN XOUT CF_INIT CF_READ "
-        "CF_SECTOR CF_WRITE",
+    "needs hardware gpsim has no model of": "XIN XOUT",
+    "needs a compact-flash card, which gpsim has no model of; a stand-in drawn as stimuli would take a "
+        "whole 8-bit data port, address lines and four control lines (more pins than the generator has "
+        "free: PORTB and PORTC are the other statements'), and drive onto the data port, at each OE "
+        "strobe, the byte CF_WRITE put at that place of the sector":
+        "CF_INIT CF_READ CF_SECTOR CF_WRITE",
     "an RC time: the reading depends on when the pin's level began, to the cycle": "POT RCIN RCTIME",
     "the e2e runner takes a SLEEP for the program's end": "SLEEP NAP SNOOZE",
     "gpsim runs a PIC18F2520, whose access bank holds RAM up to $7F: the access writes to CM2CON0, CM1CON0 "
