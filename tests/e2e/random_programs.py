@@ -2790,6 +2790,7 @@ class Generator:
         lines += ["' E2E-CYCLES %d" % CYCLES,
                   "REM declarations, then every variable's first value",
                   "DECLARE STACK_SIZE = %d" % STACK_SIZE] + ["DECLARE " + d for d in DECLARES]
+        lines += receiver_declares(body)
         for v in self.vars:
             lines.append(("%s VAR %s" % (v.name, v.kind)) if v is self.var_declared else v.decl())
         lines.append("DIM BTW AS BYTE")
@@ -2871,9 +2872,15 @@ class Generator:
             else:
                 good = False         # the line at rest: no frame
         elif which == "RC5IN":
+            # a program reads the standard or the extended command set (one setting for all its
+            # RC5IN); in the extended set a second start bit of 0 is the command's bit 6
+            if not hasattr(self, "rc5_extended"):
+                self.rc5_extended = r.random() < 0.5
+            field = r.randint(0, 1) if self.rc5_extended else 1
             address, command = r.randint(0, 31), r.randint(0, 63)
             broken = r.randint(1, 13) if r.random() < 0.25 else None
-            rc5_frame(line, start, r.randint(0, 1), address, command, broken)
+            rc5_frame(line, start, r.randint(0, 1), address, command, broken, field)
+            command |= (1 - field) << 6
             good = broken is None
         elif which == "SONYIN":
             address, command = r.randint(0, 31), r.randint(0, 127)
@@ -2893,7 +2900,7 @@ class Generator:
             end = ps2_clock_out(line, None, 300, [1] * 11)
             end = ps2_clock_out(line, data, end + 500, ps2_bits(0xFA))
             ps2_clock_out(line, data, end + 500, ps2_bits(value))
-        return Receiver(label, which, t, value, [line, data])
+        return Receiver(label, which, t, value, [line, data], which == "RC5IN" and self.rc5_extended)
 
 def bodies(s):
     """The statement lists inside a statement, for walking and for reducing."""
@@ -2978,12 +2985,13 @@ def pulse_distance_frame(w, t, address, command, bad_bit=None):
     return t
 
 
-def rc5_frame(w, t, toggle, address, command, broken=None):
+def rc5_frame(w, t, toggle, address, command, broken=None, field=1):
     """Fourteen bits of 1778 us, most significant first: two start bits (1), the toggle bit, five
     address and six command bits; a 1 is a space then a mark (high, then low at the receiver). The
     first start bit's space is the line at rest: `t` is its mark's start. The bit `broken` keeps its
-    first half's level through its second half."""
-    bits = [1, 1, toggle] + [address >> i & 1 for i in range(4, -1, -1)] + [command >> i & 1 for i in range(5, -1, -1)]
+    first half's level through its second half. `field`: the second start bit (in the extended
+    command set the seventh command bit, inverted)."""
+    bits = [1, field, toggle] + [address >> i & 1 for i in range(4, -1, -1)] + [command >> i & 1 for i in range(5, -1, -1)]
     t -= 889
     for i, b in enumerate(bits):
         if i:
@@ -3035,8 +3043,9 @@ def ps2_clock_out(clock, data, t, bits):
 
 class Receiver(Stmt):
     """`target = word` after a label of its own; the frame (if any) starts at the label."""
-    def __init__(self, label, word, target, value, waves):
+    def __init__(self, label, word, target, value, waves, extended=False):
         self.label, self.word, self.target, self.value, self.waves = label, word, target, value, waves
+        self.extended = extended          # RC5IN in a program that declares RC5IN_EXTENDED ON
 
     def lines(self):
         # the millisecond after lets the frame's last edges (the closing mark after IRIN has seen
@@ -3049,6 +3058,13 @@ class Receiver(Stmt):
     def stimulus(self):
         edges = [l for w in self.waves for l in w.lines()]
         return ["break e {%s}" % self.label, "run"] + edges + ["clear 10"] if edges else []
+
+
+def receiver_declares(body):
+    """RC5IN_EXTENDED ON for a program whose RC5IN statements read the extended command set."""
+    if any(isinstance(s, Receiver) and s.extended for s in walk(body)):
+        return ["DECLARE RC5IN_EXTENDED ON"]
+    return []
 
 
 def receiver_pin_expects(body):
