@@ -2900,7 +2900,16 @@ class Generator:
             end = ps2_clock_out(line, None, 300, [1] * 11)
             end = ps2_clock_out(line, data, end + 500, ps2_bits(0xFA))
             ps2_clock_out(line, data, end + 500, ps2_bits(value))
-        return Receiver(label, which, t, value, [line, data], which == "RC5IN" and self.rc5_extended)
+        extended = which == "RC5IN" and self.rc5_extended
+        if which in ("IRIN", "RC5IN", "SONYIN") and r.random() < 0.3:
+            whole = (address << 8 | command) if good else 0xFFFF
+            plus = r.random() < 0.5
+            k = r.choice([whole, whole & 255, 255, 65535, r.randint(0, 255), r.randint(0, 65535)])
+            rel = r.choice(["=", "=", "<>", "<", ">", "<=", ">="])
+            a, b = r.sample(range(256), 2)
+            return ReceiverIf(label, which, self.banked_target(ctx, ("BYTE",)), whole, plus, rel, k, a, b,
+                              [line, data], extended)
+        return Receiver(label, which, t, value, [line, data], extended)
 
 def bodies(s):
     """The statement lists inside a statement, for walking and for reducing."""
@@ -3058,6 +3067,25 @@ class Receiver(Stmt):
     def stimulus(self):
         edges = [l for w in self.waves for l in w.lines()]
         return ["break e {%s}" % self.label, "run"] + edges + ["clear 10"] if edges else []
+
+
+class ReceiverIf(Receiver):
+    """`IF word [+ 0] rel k THEN target = a : ELSE target = b`: in a condition an infrared word's
+    value is a BYTE (its low byte) unless 0 is added to it."""
+    def __init__(self, label, word, target, whole, plus, rel, k, a, b, waves, extended=False):
+        Receiver.__init__(self, label, word, target, None, waves, extended)
+        self.whole, self.plus, self.rel, self.k, self.a, self.b = whole, plus, rel, k, a, b
+
+    def lines(self):
+        return ["%s:" % self.label,
+                "IF %s%s %s %d THEN %s = %d : ELSE %s = %d" % (self.word, " + 0" if self.plus else "", self.rel,
+                                                              self.k, self.target.text(), self.a,
+                                                              self.target.text(), self.b),
+                "DELAYMS 1"]
+
+    def run(self, st):
+        v = self.whole if self.plus else self.whole & 255
+        self.target.store(st, self.a if relate(v, self.rel, self.k) else self.b)
 
 
 def receiver_declares(body):
