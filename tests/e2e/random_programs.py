@@ -2854,8 +2854,14 @@ class Generator:
             which = "KEYBOARD_IN"
         self.labels += 1
         label = "IRL%d" % self.labels
-        t = self.banked_target(ctx, ("BYTE", "WORD")) if r.random() < 0.7 else self.elem(ctx)
-        whole = MASK[t.width()]
+        k = r.random()
+        if k < 0.1 and self.floats:
+            t = FloatTarget(r.choice(self.floats))
+        elif k < 0.7:
+            t = self.banked_target(ctx, ("BYTE", "WORD", "DWORD"))
+        else:
+            t = self.elem(ctx)
+        whole = 0xFF if t.width() == 1 else 0xFFFF      # a DWORD or FLOAT gets the WORD's value
         line, data = Wave("pga4", 1), Wave("pgc5", 0)
         start = 1.0 / US        # the cycle after the stop: the frame is under way when the statement looks
         # the infrared words: the command, the address in the high byte of a WORD; 255 (65535 in a
@@ -3048,6 +3054,15 @@ def ps2_clock_out(clock, data, t, bits):
     if data:
         data.set(t, 0)
     return t
+
+
+class FloatTarget(Scalar):
+    """A FLOAT variable as a receiver's target: it gets the value as a whole number."""
+    def width(self):
+        return 4
+
+    def store(self, st, v):
+        st.vals[self.var.name] = float(v)
 
 
 class Receiver(Stmt):
