@@ -14,7 +14,8 @@ BIT variables, the typed moves of macro writing, code-memory tables (CDATA, LDAT
 (EDATA, EREAD, EWRITE), pins (HIGH, LOW, TOGGLE, INPUT, OUTPUT), delays, the serial senders
 (HRSOUT/HSEROUT checked as the usart module's text; RSOUT, DEBUG, SEROUT), the serial and pin
 input statements fed by gpsim (HSERIN with bytes, DECn, a STRING line and WAIT, HRSIN, RSIN,
-DEBUGIN, SERIN, SERIN2, COUNTER, COUNT, PULSIN, BUTTON) into banked variables, user macros with
+DEBUGIN, SERIN, SERIN2, COUNTER, COUNT, PULSIN, BUTTON) into banked variables, the receivers
+(IRIN, RC5IN, SONYIN, KEYBOARD_IN, MOUSE_IN) against frames drawn on RA4 and RC5, user macros with
 statements in their bodies used twice or more (#LOCAL), SYMBOL names and a VAR declaration, WREG
 kept through one statement (its ELSEIF, a SELECT's value, a string item with text after it).
 Operands: constants, variables, elements at a constant, variable, loop counter and WREG index,
@@ -2954,6 +2955,10 @@ def make_program(seed, index, statements, wreg=True, avoid=(), force=()):
 # data line is read only at a falling clock, and a frame's start bit is low anyway). A frame that
 # starts while its statement is not yet waiting, or that the statement reads at other times than
 # the protocol's, gives another value than the model's: the run's values check the timing.
+# Forms left out, where the guide does not say what they give: an IRIN repeat frame (a 2.25 ms
+# space) or a frame whose address complement is wrong; an RC5 frame with a second start bit of 0
+# without RC5IN_EXTENDED; a keyboard's or mouse's frame with a wrong parity, start or stop bit (the
+# byte, with the carry set); a mouse that does not acknowledge; a BIT target; the words in SELECT.
 US = 16                  # instruction cycles a microsecond at 64 MHz
 GPSIM_SETUP += ["module load pulsegen pga4", "node nra4", "attach nra4 porta4 pga4.pin", "pga4.initial = 5.0",
                 "module load pulsegen pgc5", "node nrc5", "attach nrc5 portc5 pgc5.pin", "pgc5.initial = 0"]
