@@ -162,16 +162,27 @@ void WriteRc5in(LibraryWriter& w) {
     w.Line("rc5@LL14");
     w.Bra("rc5@LL7");
     // The samples, pair by pair: the second start bit, the toggle bit, five address and six
-    // command bits.
+    // command bits. In the extended command set the second start bit is the seventh command bit,
+    // inverted: it goes into PP1 bit 1 (the toggle bit into bit 0) and sets the command's bit 6
+    // when it is 0.
+    const bool extended = RoutineRequired(Rc5inExtended);
     w.Line("rc5@prse");
     w.Lfsr(0, buffer);
     for (const std::string& r : {gen, pp3, pp1, pp0h, pp0}) w.Clrf(r);
     TakePair(w);
+    if (extended) {
+        w.Rrcf(gpr, 1);
+        w.Rlcf(pp1, 1);
+    }
     TakePair(w);
     w.Rrcf(gpr, 1);
     w.Rlcf(pp1, 1);
     DecodeField(w, 5, "rc5@sysrpt", "rc5@LL20", pp0h);
     DecodeField(w, 6, "rc5@cmdrpt", "rc5@LL24", pp0);
+    if (extended) {
+        w.Btfss(pp1, 1);
+        w.Bsf(pp0, 6);
+    }
     w.Line("rc5@LL28");
     w.Movf(pp0, 0);
     w.ClearCarry();

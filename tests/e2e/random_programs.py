@@ -14,7 +14,8 @@ BIT variables, the typed moves of macro writing, code-memory tables (CDATA, LDAT
 (EDATA, EREAD, EWRITE), pins (HIGH, LOW, TOGGLE, INPUT, OUTPUT), delays, the serial senders
 (HRSOUT/HSEROUT checked as the usart module's text; RSOUT, DEBUG, SEROUT), the serial and pin
 input statements fed by gpsim (HSERIN with bytes, DECn, a STRING line and WAIT, HRSIN, RSIN,
-DEBUGIN, SERIN, SERIN2, COUNTER, COUNT, PULSIN, BUTTON) into banked variables, user macros with
+DEBUGIN, SERIN, SERIN2, COUNTER, COUNT, PULSIN, BUTTON) into banked variables, the receivers
+(IRIN, RC5IN, SONYIN, KEYBOARD_IN, MOUSE_IN) against frames drawn on RA4 and RC5, user macros with
 statements in their bodies used twice or more (#LOCAL), SYMBOL names and a VAR declaration, WREG
 kept through one statement (its ELSEIF, a SELECT's value, a string item with text after it).
 Operands: constants, variables, elements at a constant, variable, loop counter and WREG index,
@@ -1072,7 +1073,7 @@ DECLARES = ["HSERIAL_SPBRG 415", "HSERIAL_TXSTA 32", "RSIN_PIN PORTC.0", "RSIN_T
             "RSOUT_PIN PORTC.4", "BUTTON_DELAY 1"]
 # gpsim's usart module U1 on the hardware port (RC6 sends, RC7 receives; its console is the text
 # HRSOUT sent), U2 sending on RC0 (RSIN, SERIN, PULSIN, COUNTER), RC3 held high for BUTTON (RC5
-# is left open: low). gpsim 0.31 stalls its transmitter with BRG16 and BRGH both set, hence the
+# rests low: the receivers' section below drives it). gpsim 0.31 stalls its transmitter with BRG16 and BRGH both set, hence the
 # divide-by-16 registers in DECLARES.
 GPSIM_SETUP = ["frequency 64000000", "module library libgpsim_modules",
                "module load usart U1", "U1.rxbaud = 9600", "U1.txbaud = 9600",
@@ -1100,6 +1101,7 @@ for _kind, _words in {
         "macro": "MACRO ENDM LOCAL",
         "break": "BREAK SBREAK",
         "serial": "HSERIN HRSIN RSIN DEBUGIN SERIN SERIN2 COUNTER COUNT PULSIN BUTTON WAIT",
+        "ir": "IRIN RC5IN SONYIN KEYBOARD_IN MOUSE_IN",
         "select": "SELECT CASE TCASE ENDSELECT",
         "elseif": "ELSEIF",
         "ifblock": "ENDIF",
@@ -1149,8 +1151,12 @@ _LEFT_OUT = {
         "I2READ WRITE",
     "needs a shift register (shift_io.bas attaches gpsim's 74HC165)": "SHIN SHIFTIN SHOUT SHIFTOUT",
     "needs a one-wire device (onewire.bas attaches gpsim's DS18B20)": "OREAD OWIN OWOUT OWRITE",
-    "needs hardware gpsim has no model of": "XIN XOUT KEYBOARD_IN MOUSE_IN IRIN RC5IN SONYIN CF_INIT CF_READ "
-        "CF_SECTOR CF_WRITE",
+    "needs hardware gpsim has no model of": "XIN XOUT",
+    "needs a compact-flash card, which gpsim has no model of; a stand-in drawn as stimuli would take a "
+        "whole 8-bit data port, address lines and four control lines (more pins than the generator has "
+        "free: PORTB and PORTC are the other statements'), and drive onto the data port, at each OE "
+        "strobe, the byte CF_WRITE put at that place of the sector":
+        "CF_INIT CF_READ CF_SECTOR CF_WRITE",
     "an RC time: the reading depends on when the pin's level began, to the cycle": "POT RCIN RCTIME",
     "the e2e runner takes a SLEEP for the program's end": "SLEEP NAP SNOOZE",
     "gpsim runs a PIC18F2520, whose access bank holds RAM up to $7F: the access writes to CM2CON0, CM1CON0 "
@@ -2294,7 +2300,7 @@ class Generator:
                 lines.append("%s = PULSIN PORTC.0, %s" % (t.text(), r.choice(["LOW", "0"])))
             lines.append("IF %s >= 1485 AND %s <= 1515 THEN %s = 1500" % (t.text(), t.text(), t.text()))
             stores.append((t, 1500))
-        else:   # BUTTON: RC3 is held high, RC5 left open (low)
+        else:   # BUTTON: RC3 is held high, RC5 rests low (the receivers' pulsegen)
             pin = r.choice([3, 5])
             down, target = r.randint(0, 1), r.randint(0, 1)
             delay = r.choice([0, 255, 10])
@@ -2513,6 +2519,7 @@ class Generator:
             kinds += ["ifblock", "select", "for", "while"]
         if depth == 0:
             kinds += ["serial", "serial"]
+            kinds += ["ir"]
         k = kind or r.choice(kinds)
         if k == "simple":
             return self.simple(ctx)
@@ -2554,6 +2561,8 @@ class Generator:
             if ctx.get("in_select") and "macro-select" in self.avoid:
                 return self.simple(ctx)
             return self.macro_use(ctx)
+        if k == "ir":
+            return self.simple(ctx) if depth or ctx["loop"] else self.receiver(ctx)
         if k == "serial":
             if depth or ctx["loop"]:
                 return self.simple(ctx)
@@ -2729,7 +2738,7 @@ class Generator:
         ctx = {"counters": [], "loop": False}
         self.body = []
         plan = [None] * statements + [w for w in force if w != "STOP"]
-        self.port_writes = "TOGGLE" in force or r.random() < 0.4
+        self.port_writes = "TOGGLE" in force or ("MOUSE_IN" not in force and r.random() < 0.4)
         r.shuffle(plan)
         self.stop = "STOP" in force or r.random() < 0.1
         for word in plan:
@@ -2782,6 +2791,7 @@ class Generator:
         lines += ["' E2E-CYCLES %d" % CYCLES,
                   "REM declarations, then every variable's first value",
                   "DECLARE STACK_SIZE = %d" % STACK_SIZE] + ["DECLARE " + d for d in DECLARES]
+        lines += receiver_declares(body)
         for v in self.vars:
             lines.append(("%s VAR %s" % (v.name, v.kind)) if v is self.var_declared else v.decl())
         lines.append("DIM BTW AS BYTE")
@@ -2828,9 +2838,85 @@ class Generator:
             expects += ["LATA.%d = %d" % (n, st.pins[n][0]), "TRISA.%d = %d" % (n, st.pins[n][1])]
         if st.usart:
             expects.append("USART = " + st.usart.replace("\\", "\\\\"))
+        expects += receiver_pin_expects(body)
         lines += ["' EXPECT " + e for e in expects]
         return "\n".join(lines) + "\n", len(expects)
 
+
+    # -- infrared and two-wire receivers (RA4, RC5): the frames and the model from the guide
+    def receiver(self, ctx, which=None):
+        """IRIN, RC5IN, SONYIN, KEYBOARD_IN or MOUSE_IN into a banked variable or an element, its
+        frame (good or faulty, or none for IRIN) drawn on the pins from the statement's label."""
+        r = self.r
+        which = which or r.choice(RECEIVERS)
+        if which == "MOUSE_IN" and self.port_writes:
+            # MOUSE_IN drives its clock low through LATA: a program whose pin statements write
+            # PORTA has no MOUSE_IN (gpsim keeps the two registers apart; see pins())
+            which = "KEYBOARD_IN"
+        self.labels += 1
+        label = "IRL%d" % self.labels
+        k = r.random()
+        if k < 0.1 and self.floats:
+            t = FloatTarget(r.choice(self.floats))
+        elif k < 0.7:
+            t = self.banked_target(ctx, ("BYTE", "WORD", "DWORD"))
+        else:
+            t = self.elem(ctx)
+        whole = 0xFF if t.width() == 1 else 0xFFFF      # a DWORD or FLOAT gets the WORD's value
+        line, data = Wave("pga4", 1), Wave("pgc5", 0)
+        start = 1.0 / US        # the cycle after the stop: the frame is under way when the statement looks
+        # the infrared words: the command, the address in the high byte of a WORD; 255 (65535 in a
+        # WORD) when no frame is there or the frame is faulty
+        address, command, good = 0, 0, True
+        if which == "IRIN":
+            address, command = r.randint(0, 255), r.randint(0, 255)
+            form = r.random()
+            if form < 0.6:
+                pulse_distance_frame(line, start, address, command)
+            elif form < 0.85:
+                pulse_distance_frame(line, start, address, command, bad_bit=r.randint(24, 31))
+                good = False
+            else:
+                good = False         # the line at rest: no frame
+        elif which == "RC5IN":
+            # a program reads the standard or the extended command set (one setting for all its
+            # RC5IN); in the extended set a second start bit of 0 is the command's bit 6
+            if not hasattr(self, "rc5_extended"):
+                self.rc5_extended = r.random() < 0.5
+            field = r.randint(0, 1) if self.rc5_extended else 1
+            address, command = r.randint(0, 31), r.randint(0, 63)
+            broken = r.randint(1, 13) if r.random() < 0.25 else None
+            rc5_frame(line, start, r.randint(0, 1), address, command, broken, field)
+            command |= (1 - field) << 6
+            good = broken is None
+        elif which == "SONYIN":
+            address, command = r.randint(0, 31), r.randint(0, 127)
+            if r.random() < 0.75:
+                sony_frame(line, 200, address, command)
+            else:           # a lone start mark too short or too long
+                line.set(200, 0)
+                line.set(200 + r.choice([1500, 1900, 2800, 3500]), 1)
+                good = False
+        if which in ("IRIN", "RC5IN", "SONYIN"):
+            value = (address << 8 | command) & whole if good else whole
+        elif which == "KEYBOARD_IN":
+            value = r.randint(0, 255)
+            ps2_clock_out(line, data, 300, ps2_bits(value))
+        else:   # MOUSE_IN: eleven clocks for the host's command (the acknowledge: data low), $FA, a report byte
+            value = r.randint(0, 255)
+            end = ps2_clock_out(line, None, 300, [1] * 11)
+            end = ps2_clock_out(line, data, end + 500, ps2_bits(0xFA))
+            ps2_clock_out(line, data, end + 500, ps2_bits(value))
+        extended = which == "RC5IN" and self.rc5_extended
+        if which in ("IRIN", "RC5IN", "SONYIN") and r.random() < 0.3:
+            whole = (address << 8 | command) if good else 0xFFFF
+            plus = r.random() < 0.5
+            k = r.choice([whole, whole & 255, 255, 65535, r.randint(0, 255), r.randint(0, 65535)])
+            rel = r.choice(["=", "=", "<>", "<", ">", "<=", ">="])
+            a, b = r.sample(range(256), 2)
+            return ReceiverIf(label, which, self.banked_target(ctx, ("BYTE",)), whole, plus, rel, k, a, b,
+                              [line, data], extended)
+        return Receiver(label, which, t, value, [line, data], extended)
 
 def bodies(s):
     """The statement lists inside a statement, for walking and for reducing."""
@@ -2857,6 +2943,185 @@ def walk(body):
 def make_program(seed, index, statements, wreg=True, avoid=(), force=()):
     rng = random.Random("%d/%d" % (seed, index))
     return Generator(rng, wreg, avoid).program(statements, force)
+
+
+# ---------------------------------------------------------------- infrared and two-wire receivers (RA4, RC5)
+# IRIN, RC5IN and SONYIN read an infrared receiver module's output on RA4 (low while it sees the
+# carrier); KEYBOARD_IN and MOUSE_IN a two-wire device's clock on RA4 and its data on RC5. gpsim has
+# no model of those devices, so each statement's frame is drawn from the protocol as a waveform:
+# two gpsim pulsegen modules drive the pins, and the program's gpsim lines stop at the statement's
+# label and put the frame's edges there, counted from the cycle of that stop ("cycles + n"). RA4
+# rests high (no carrier; the clock idles high); RC5 rests low, which BUTTON's low case reads (the
+# data line is read only at a falling clock, and a frame's start bit is low anyway). A frame that
+# starts while its statement is not yet waiting, or that the statement reads at other times than
+# the protocol's, gives another value than the model's: the run's values check the timing.
+# Forms left out, where the guide does not say what they give: an IRIN repeat frame (a 2.25 ms
+# space) or a frame whose address complement is wrong; an RC5 frame with a second start bit of 0
+# without RC5IN_EXTENDED; a keyboard's or mouse's frame with a wrong parity, start or stop bit (the
+# byte, with the carry set); a mouse that does not acknowledge; a BIT target; the words in SELECT.
+US = 16                  # instruction cycles a microsecond at 64 MHz
+GPSIM_SETUP += ["module load pulsegen pga4", "node nra4", "attach nra4 porta4 pga4.pin", "pga4.initial = 5.0",
+                "module load pulsegen pgc5", "node nrc5", "attach nrc5 portc5 pgc5.pin", "pgc5.initial = 0"]
+DECLARES += ["IRIN_PIN PORTA.4", "RC5IN_PIN PORTA.4", "SONYIN_PIN PORTA.4", "KEYBOARD_CLK_PIN PORTA.4",
+             "KEYBOARD_DTA_PIN PORTC.5", "MOUSE_CLK_PIN PORTA.4", "MOUSE_DTA_PIN PORTC.5"]
+RECEIVERS = ("IRIN", "RC5IN", "SONYIN", "KEYBOARD_IN", "MOUSE_IN")
+
+
+class Wave:
+    """One pin's edges after the stop at a statement's label, as pulsegen lines."""
+    def __init__(self, gen, rest):
+        self.gen, self.level, self.edges = gen, rest, []
+
+    def set(self, us, level):
+        if level != self.level:
+            at = int(round(us * US))
+            assert at >= 1 and (not self.edges or at > self.edges[-1][0])
+            self.edges.append((at, level))
+            self.level = level
+
+    def lines(self):
+        return ["%s.%s = cycles + %d" % (self.gen, "set" if lv else "clear", at) for at, lv in self.edges]
+
+
+def pulse_distance_frame(w, t, address, command, bad_bit=None):
+    """A 9 ms mark, a 4.5 ms space, 32 bits least significant first (the address, its complement,
+    the command and its complement), each a 562.5 us mark and a space of 562.5 us (0) or 1687.5 us
+    (1), then a closing mark. `bad_bit` (16-23) flips a bit of the command's complement."""
+    word = address | (~address & 255) << 8 | command << 16 | (~command & 255) << 24
+    if bad_bit is not None:
+        word ^= 1 << bad_bit
+    w.set(t, 0)
+    t += 9000
+    w.set(t, 1)
+    t += 4500
+    for i in range(32):
+        w.set(t, 0)
+        t += 562.5
+        w.set(t, 1)
+        t += 1687.5 if word >> i & 1 else 562.5
+    w.set(t, 0)
+    t += 562.5
+    w.set(t, 1)
+    return t
+
+
+def rc5_frame(w, t, toggle, address, command, broken=None, field=1):
+    """Fourteen bits of 1778 us, most significant first: two start bits (1), the toggle bit, five
+    address and six command bits; a 1 is a space then a mark (high, then low at the receiver). The
+    first start bit's space is the line at rest: `t` is its mark's start. The bit `broken` keeps its
+    first half's level through its second half. `field`: the second start bit (in the extended
+    command set the seventh command bit, inverted)."""
+    bits = [1, field, toggle] + [address >> i & 1 for i in range(4, -1, -1)] + [command >> i & 1 for i in range(5, -1, -1)]
+    t -= 889
+    for i, b in enumerate(bits):
+        if i:
+            w.set(t, b)
+        if i != broken:
+            w.set(t + 889, 1 - b)
+        t += 1778
+    w.set(t, 1)
+    return t
+
+
+def sony_frame(w, t, address, command):
+    """A 2.4 ms start mark, then twelve bits least significant first (seven command bits, five
+    address bits), each a 0.6 ms space and a mark of 1.2 ms (1) or 0.6 ms (0)."""
+    word = command | address << 7
+    w.set(t, 0)
+    t += 2400
+    for i in range(12):
+        w.set(t, 1)
+        t += 600
+        w.set(t, 0)
+        t += 1200 if word >> i & 1 else 600
+    w.set(t, 1)
+    return t
+
+
+PS2_BIT, PS2_FALL, PS2_LOW = 80, 20, 40     # a device's bit: data set, the clock low 20 us later for 40 us
+
+
+def ps2_bits(byte):
+    """A device-to-host frame: start 0, the byte least significant first, odd parity, stop 1."""
+    data = [byte >> i & 1 for i in range(8)]
+    return [0] + data + [1 - sum(data) % 2, 1]
+
+
+def ps2_clock_out(clock, data, t, bits):
+    """Clocks `bits` out from `t` (data None: the clock only, the host's or the device's data on the
+    line); the data line back at rest after the last bit. Returns the end."""
+    for b in bits:
+        if data:
+            data.set(t, b)
+        clock.set(t + PS2_FALL, 0)
+        clock.set(t + PS2_FALL + PS2_LOW, 1)
+        t += PS2_BIT
+    if data:
+        data.set(t, 0)
+    return t
+
+
+class FloatTarget(Scalar):
+    """A FLOAT variable as a receiver's target: it gets the value as a whole number."""
+    def width(self):
+        return 4
+
+    def store(self, st, v):
+        st.vals[self.var.name] = float(v)
+
+
+class Receiver(Stmt):
+    """`target = word` after a label of its own; the frame (if any) starts at the label."""
+    def __init__(self, label, word, target, value, waves, extended=False):
+        self.label, self.word, self.target, self.value, self.waves = label, word, target, value, waves
+        self.extended = extended          # RC5IN in a program that declares RC5IN_EXTENDED ON
+
+    def lines(self):
+        # the millisecond after lets the frame's last edges (the closing mark after IRIN has seen
+        # it begin, the clock's rise after a stop bit) pass before anything else reads the pins
+        return ["%s:" % self.label, "%s = %s" % (self.target.text(), self.word), "DELAYMS 1"]
+
+    def run(self, st):
+        self.target.store(st, self.value)
+
+    def stimulus(self):
+        edges = [l for w in self.waves for l in w.lines()]
+        return ["break e {%s}" % self.label, "run"] + edges + ["clear 10"] if edges else []
+
+
+class ReceiverIf(Receiver):
+    """`IF word [+ 0] rel k THEN target = a : ELSE target = b`: in a condition an infrared word's
+    value is a BYTE (its low byte) unless 0 is added to it."""
+    def __init__(self, label, word, target, whole, plus, rel, k, a, b, waves, extended=False):
+        Receiver.__init__(self, label, word, target, None, waves, extended)
+        self.whole, self.plus, self.rel, self.k, self.a, self.b = whole, plus, rel, k, a, b
+
+    def lines(self):
+        return ["%s:" % self.label,
+                "IF %s%s %s %d THEN %s = %d : ELSE %s = %d" % (self.word, " + 0" if self.plus else "", self.rel,
+                                                              self.k, self.target.text(), self.a,
+                                                              self.target.text(), self.b),
+                "DELAYMS 1"]
+
+    def run(self, st):
+        v = self.whole if self.plus else self.whole & 255
+        self.target.store(st, self.a if relate(v, self.rel, self.k) else self.b)
+
+
+def receiver_declares(body):
+    """RC5IN_EXTENDED ON for a program whose RC5IN statements read the extended command set."""
+    if any(isinstance(s, Receiver) and s.extended for s in walk(body)):
+        return ["DECLARE RC5IN_EXTENDED ON"]
+    return []
+
+
+def receiver_pin_expects(body):
+    """MOUSE_IN drives both lines itself: the clock held low, then $F4 on the data line (the start
+    bit, 0 0 1 0 1 1 1 1 least significant first, parity 0, the release), as the pin log shows."""
+    n = sum(1 for s in walk(body) if isinstance(s, Receiver) and s.word == "MOUSE_IN")
+    if not n:
+        return []
+    return ["PIN RA4 = Z" + " 0 Z" * n, "PIN RC5 = Z" + " 0 Z 0 Z 0 Z" * n]
 
 
 # ---------------------------------------------------------------- running
