@@ -223,7 +223,9 @@ void WriteStartCondition(LibraryWriter& w, const LineLabels& l) {
     w.Rcall(l.DataLow);
 }
 
-// Stop: SDA rises while SCL is high.
+// Stop: SDA rises while SCL is high. A transfer that ends here went through, so the carry is
+// cleared: a statement whose last item is a STR array calls the stop after its loop, whose compare
+// leaves the carry set (a failed transfer goes to the "@fd" exit, which sets it).
 void WriteBitBangStop(LibraryWriter& w, const std::string& bpf, const MasterLabels& m, const LineLabels& l) {
     w.Line(m.Stop);
     WriteFailedCheck(w, bpf, Label(m, "@fd"));
@@ -231,6 +233,7 @@ void WriteBitBangStop(LibraryWriter& w, const std::string& bpf, const MasterLabe
     w.Rcall(l.ClockHigh);
     WriteTransferClosed(w, bpf, m);
     w.Rcall(l.DataHigh);
+    w.Bcf(kStatus, 0);
 }
 
 // Eight bits into PP1, MSB first.
@@ -406,7 +409,9 @@ void WriteBusNack(LibraryWriter& w) {
 // GEN/GENH name the data pin and GEN2/GEN2H the clock pin (the port register's low address byte
 // and the bit mask). The routines reach a pin's port register through FSR1 with FSR1H = 255 and
 // its direction register 18 bytes higher: (port + 1) with bit 4 set, then pre-incremented. The
-// incrementing Incfsz keeps the status bits, so the carry survives every bit-level routine.
+// carry survives every bit-level routine: the port's address goes into FSR1L by Movff, and a read
+// of the port through POSTINC1 steps it on by one (an Incfsz of the address into W kept the carry
+// as well, but on its skip path FSR1L kept what the caller had left there).
 
 constexpr int kFsr1l = 4065, kFsr1h = 4066, kIndf1 = 4071, kPostinc1 = 4070, kPreinc1 = 4068;
 constexpr int kFsr0l = 4073, kFsr0h = 4074, kIndf0 = 4079;
@@ -459,8 +464,8 @@ void WriteI2cout(LibraryWriter& w, const std::string& bpf) {
     // SDA released.
     w.Line("i2c@dh");
     w.Setf(kFsr1h);
-    w.Incfsz(gen, 0);
-    w.Movwf(kFsr1l);
+    w.Movff(gen, kFsr1l);
+    w.Movf(kPostinc1, 0);
     w.Bsf(kFsr1l, 4);
     w.Movf(genh, 0);
     w.Line("i2c@hh");
@@ -506,8 +511,8 @@ void WriteI2cout(LibraryWriter& w, const std::string& bpf) {
     w.Setf(kFsr1h);
     if (LibrarySettings.I2cBusScl == 0) {
         w.Line("i2c@hd");
-        w.Incfsz(gen2, 0);
-        w.Movwf(kFsr1l);
+        w.Movff(gen2, kFsr1l);
+        w.Movf(kPostinc1, 0);
         w.Bsf(kFsr1l, 4);
         w.Movf(gen2h, 0);
         w.Bra("i2c@hh");

@@ -1069,19 +1069,17 @@ def digit_of(v, n):
 
 CYCLES = 40000000
 DECLARES = ["HSERIAL_SPBRG 415", "HSERIAL_TXSTA 32", "RSIN_PIN PORTC.0", "RSIN_TIMEOUT 50",
-            "RSOUT_PIN PORTC.4", "BUTTON_DELAY 1"]
+            "RSOUT_PIN PORTC.1", "BUTTON_DELAY 1", "SDA_PIN PORTB.6", "SCL_PIN PORTB.7"]
 # gpsim's usart module U1 on the hardware port (RC6 sends, RC7 receives; its console is the text
-# HRSOUT sent), U2 sending on RC0 (RSIN, SERIN, PULSIN, COUNTER), RC3 held high for BUTTON (RC5
-# is left open: low). gpsim 0.31 stalls its transmitter with BRG16 and BRGH both set, hence the
+# HRSOUT sent), U2 sending on RC0 (RSIN, SERIN, PULSIN, COUNTER), RC3 held high for BUTTON by
+# the I2C bus's pull-up (RC5 is left open: low). gpsim 0.31 stalls its transmitter with BRG16 and BRGH both set, hence the
 # divide-by-16 registers in DECLARES.
 GPSIM_SETUP = ["frequency 64000000", "module library libgpsim_modules",
                "module load usart U1", "U1.rxbaud = 9600", "U1.txbaud = 9600",
                "node ntx", "attach ntx portc6 U1.RXPIN", "node nrx", "attach nrx portc7 U1.TXPIN",
                "U1.console = true",
                "module load usart U2", "U2.rxbaud = 9600", "U2.txbaud = 9600",
-               "node nr2", "attach nr2 portc0 U2.TXPIN",
-               "stimulus asynchronous_stimulus", "initial_state 1", "start_cycle 0", "period 0", "{ 1, 1 }",
-               "name hi", "end", "node nhi", "attach nhi portc3 hi"]
+               "node nr2", "attach nr2 portc0 U2.TXPIN"]     # RC3: the MSSP bus's SCL pull-up (BUS_SETUP)
 
 # The statement kind that can give each word (draw_word tries it until the word is there).
 WORD_KINDS = {}
@@ -1118,7 +1116,9 @@ for _kind, _words in {
                  "DWORD_WORD DWORD_DWORD DWORD_WREG FLOAT_BYTE FLOAT_WORD FLOAT_DWORD FLOAT_WREG BIT_BIT "
                  "BIT_BYTE BIT_WORD BIT_DWORD BIT_FLOAT WREG_BYTE WREG_WORD WREG_DWORD WREG_FLOAT RETURN_BYTE "
                  "FLOAT_FLOAT",
-        "string": "LEFT$ MID$ RIGHT$ STR$"}.items():
+        "string": "LEFT$ MID$ RIGHT$ STR$",
+        "bus": "BSTART BSTOP BUSACK BUSNACK BUSIN BUSOUT HBSTART HBSTOP HBRESTART HBUSACK HBUSNACK HBUSIN HBUSOUT "
+               "I2CIN I2COUT I2CWRITE"}.items():
     for _w in _words.split():
         WORD_KINDS[_w] = _kind
 
@@ -1144,9 +1144,9 @@ _LEFT_OUT = {
     "inline assembler: its effect is the assembler's, outside the guide's BASIC model": "ASM ASM- ENDASM S_ASM",
     "drives an LCD: gpsim has no model of one (the LCD tests decode the pin log)": "BOX CIRCLE CLS CURSOR LCDOUT "
         "PRINT PLOT UNPLOT PIXEL LINE LINETO LCDREAD LCDWRITE TOSHIBA_COMMAND TOSHIBA_UDG",
-    "needs an I2C device on the bus (the bus tests attach gpsim's EEPROM model)": "BSTART BSTOP BRESTART BUSACK "
-        "BUSNACK BUSIN BUSOUT HBSTART HBSTOP HBRESTART HBUSACK HBUSNACK HBUSIN HBUSOUT I2CIN I2COUT I2CWRITE "
-        "I2READ WRITE",
+    "gpsim's 24C02 model does not take the software master's repeated start (a read after BRESTART gives "
+        "255, BUSIN with an address 8; the MSSP's HBRESTART works): reads set the address with a write, a "
+        "stop and a start": "BRESTART",
     "needs a shift register (shift_io.bas attaches gpsim's 74HC165)": "SHIN SHIFTIN SHOUT SHIFTOUT",
     "needs a one-wire device (onewire.bas attaches gpsim's DS18B20)": "OREAD OWIN OWOUT OWRITE",
     "needs hardware gpsim has no model of": "XIN XOUT KEYBOARD_IN MOUSE_IN IRIN RC5IN SONYIN CF_INIT CF_READ "
@@ -1156,7 +1156,7 @@ _LEFT_OUT = {
     "gpsim runs a PIC18F2520, whose access bank holds RAM up to $7F: the access writes to CM2CON0, CM1CON0 "
         "and ANSEL ($F7A-$F7E) land in RAM $7A-$7E there": "ALL_DIGITAL",
     "gpsim does not carry out writes to code memory (the guide says so)": "CERASE CWRITE",
-    "refused by the compiler (the guide says so)": "CHR$ HRSIN2 HRSOUT2 HSERIN2 HSEROUT2 SET_OSCCAL",
+    "refused by the compiler (the guide says so)": "CHR$ HRSIN2 HRSOUT2 HSERIN2 HSEROUT2 SET_OSCCAL I2READ WRITE",
     "interrupts: not drawn yet (no source timed against the program's statements)": "ON_INTERRUPT "
         "ON_HARDWARE_INTERRUPT ON_HARD_INTERRUPT ON_LOW_INTERRUPT ON_SOFTWARE_INTERRUPT ON_SOFT_INTERRUPT "
         "HIGH_INT_SUB_START HIGH_INT_SUB_END INT_SUB_START INT_SUB_END LOW_INT_SUB_START LOW_INT_SUB_END "
@@ -1940,7 +1940,7 @@ class Generator:
         elif word in ("RSOUT", "DEBUG"):
             text = "%s %s" % (word, listed)
         else:
-            text = "%s PORTC.4, 84, [%s]" % (word, listed)
+            text = "%s PORTC.1, 84, [%s]" % (word, listed)
         self.sends = True
 
         def eff(st):
@@ -2513,6 +2513,7 @@ class Generator:
             kinds += ["ifblock", "select", "for", "while"]
         if depth == 0:
             kinds += ["serial", "serial"]
+            kinds += ["bus"]
         k = kind or r.choice(kinds)
         if k == "simple":
             return self.simple(ctx)
@@ -2554,6 +2555,8 @@ class Generator:
             if ctx.get("in_select") and "macro-select" in self.avoid:
                 return self.simple(ctx)
             return self.macro_use(ctx)
+        if k == "bus":
+            return self.simple(ctx) if depth or ctx["loop"] else draw_bus(self, ctx)
         if k == "serial":
             if depth or ctx["loop"]:
                 return self.simple(ctx)
@@ -2857,6 +2860,224 @@ def walk(body):
 def make_program(seed, index, statements, wreg=True, avoid=(), force=()):
     rng = random.Random("%d/%d" % (seed, index))
     return Generator(rng, wreg, avoid).program(statements, force)
+
+
+# ---------------------------------------------------------------- the I2C buses (24C02 EEPROMs)
+# Two EEPROMs of gpsim's 24C02 model, each with pull-ups on its lines: one on RB6 (SDA) and RB7
+# (SCL) for the software master (BUSOUT/BUSIN through DECLARE SDA_PIN/SCL_PIN, I2COUT/I2CIN and
+# I2CWRITE naming the pins, and the pieces BSTART ... BSTOP), one on the MSSP's RC4 (SDA) and RC3
+# (SCL) for HBUSOUT/HBUSIN and HBSTART ... HBSTOP. A statement writes a few bytes at a random
+# address, waits out the write (the guide: about 5 ms), and reads some of them back into
+# variables, elements (banked ones too) and STR arrays; the carry after a transfer that went
+# through is clear, after one that a control byte no slave answers ($B0) stopped it is set.
+# Writes stay inside one 8-byte page of the 24C02 (its datasheet: a page write wraps inside
+# the page; gpsim's model does not wrap, so a write across a page is not drawn), and reads
+# cover only bytes the same statement wrote (the EEPROM's first contents are not known).
+BUS_PAGE = 8
+BUS_SETUP = ["module load pullup psda", "module load pullup pscl", "module load I2C-EEPROM2k ees",
+             "node nsda", "node nscl", "attach nsda portb6 ees.SDA psda.pin", "attach nscl portb7 ees.SCL pscl.pin",
+             "module load pullup phsda", "module load pullup phscl", "module load I2C-EEPROM2k eeh",
+             "node nhsda", "node nhscl", "attach nhsda portc4 eeh.SDA phsda.pin",
+             "attach nhscl portc3 eeh.SCL phscl.pin"]
+
+
+GPSIM_SETUP += BUS_SETUP
+
+
+def bus_bytes(v, width):
+    """A value's bytes as the bus sends them: by its size, high byte first."""
+    return [(v >> (8 * i)) & 0xFF for i in reversed(range(width))]
+
+
+def bus_write_items(gen, ctx, pieces, numbers):
+    """Items of a bus write: (text, bytes(st)) with at most BUS_PAGE bytes; a STRING (whose length
+    the model knows only when it runs) or a DEC item may come last. Returns the items, the most
+    bytes they may send, and the bytes that always go out first (the reads stay within those)."""
+    r = gen.r
+    items, fixed, most = [], 0, 0
+    for _ in range(r.randint(1, 4)):
+        room = BUS_PAGE - most
+        k = r.random() * (0.85 if not items else 1.0)     # the first item always goes out whole
+        if pieces:
+            k = min(k, 0.39)
+        if k < 0.2 and room >= 1:
+            b = r.randint(0, 255)
+            items.append(("%d" % b, lambda st, b=b: [b]))
+            n = 1
+        elif k < 0.4 and room >= 1:
+            v = gen.value_operand(ctx, ("BYTE",))
+            items.append((v.text(), lambda st, v=v: [v.value(st) & 0xFF]))
+            n = 1
+        elif k < 0.55 and room >= 2:
+            v = gen.value_operand(ctx, ("WORD",))
+            items.append((v.text(), lambda st, v=v: bus_bytes(v.value(st), 2)))
+            n = 2
+        elif k < 0.62 and room >= 4:
+            v = Scalar(r.choice(gen.by_kind["DWORD"]))
+            items.append((v.text(), lambda st, v=v: bus_bytes(v.value(st), 4)))
+            n = 4
+        elif k < 0.75 and room >= 2:
+            # all n bytes go out, a zero among them too (PRINT's STR stops at a zero)
+            a = r.choice([a for a in gen.arrays if a.kind == "BYTE"])
+            n = r.randint(2, min(room, 4))
+            items.append(("STR %s\\%d" % (a.name, n), lambda st, a=a, n=n: list(st.vals[a.name][:n])))
+        elif k < 0.85 and room >= 1:
+            q = "".join(r.choice(LETTERS) for _ in range(r.randint(1, min(room, 3))))
+            items.append(('"%s"' % q, lambda st, q=q: [ord(c) for c in q]))
+            n = len(q)
+        else:
+            strings = [s for s in gen.strings if s.size - 1 <= room]
+            if strings and r.random() < 0.6:
+                sv = r.choice(strings)
+                items.append((sv.name, lambda st, sv=sv: [ord(c) for c in st.vals[sv.name]]))
+                most += sv.size - 1
+            elif room >= 3 and numbers:          # I2COUT refuses number items
+                v = gen.value_operand(ctx, ("BYTE",))
+                items.append(("DEC %s" % v.text(), lambda st, v=v: [ord(c) for c in "%d" % v.value(st)]))
+                most += 3
+            break
+        most += n
+        fixed += n
+    if not items:
+        items.append(("0", lambda st: [0]))
+        most = fixed = 1
+    return items, most, fixed
+
+
+def bus_read_items(gen, ctx, budget, pieces):
+    """Targets of a bus read that take at most `budget` bytes: (text, width or STR array, n)."""
+    r = gen.r
+    out, used = [], 0
+    for _ in range(r.randint(1, 3)):
+        room = budget - used
+        if room < 1:
+            break
+        k = 0.0 if pieces else r.random()
+        if k < 0.45:
+            t = gen.banked_target(ctx, ("BYTE",)) if r.random() < 0.5 else gen.int_target_kind(ctx, ("BYTE",))
+            out.append((t.text(), t, 1))
+            used += 1
+        elif k < 0.65 and room >= 2:
+            t = gen.banked_target(ctx, ("WORD",)) if r.random() < 0.4 else gen.int_target_kind(ctx, ("WORD",))
+            out.append((t.text(), t, 2))
+            used += 2
+        elif k < 0.75 and room >= 4:
+            t = Scalar(r.choice([v for v in gen.int_scalars + gen.banked_scalars if v.kind == "DWORD"]))
+            out.append((t.text(), t, 4))
+            used += 4
+        elif room >= 2:           # STR of one byte is refused
+            a = r.choice([a for a in gen.arrays if a.kind == "BYTE"])
+            n = r.randint(2, min(room, a.count))
+            out.append(("STR %s\\%d" % (a.name, n), a, n))
+            used += n
+    if not out:
+        t = gen.banked_target(ctx, ("BYTE",))
+        out.append((t.text(), t, 1))
+        used = 1
+    return out, used
+
+
+def bus_store(st, target, data):
+    if isinstance(target, Var):                 # STR array \ n
+        st.vals[target.name][:len(data)] = data
+        return
+    v = 0
+    for b in data:
+        v = v << 8 | b
+    target.store(st, v)
+
+
+def draw_bus(gen, ctx, which=None):
+    r = gen.r
+    which = which or r.choice(["BUSOUT", "I2COUT", "I2CWRITE", "BSTART", "HBUSOUT", "HBUSOUT", "HBSTART",
+                               "NACK"])
+    soft = not which.startswith("H")
+    pins = r.choice(["PORTB.6, PORTB.7", "6, 7"])
+    lines = []
+    pieces = which in ("BSTART", "HBSTART")
+    items, most, fixed = bus_write_items(gen, ctx, pieces, which in ("BUSOUT", "HBUSOUT"))
+    page = r.randrange(256 // BUS_PAGE) * BUS_PAGE
+    addr = page + r.randint(0, BUS_PAGE - most)
+    addr_text = str(addr)
+    if not pieces and r.random() < 0.3:
+        lines.append("BTW = %d" % addr)
+        addr_text = "BTW"
+    listed = ", ".join(t for t, _ in items)
+    control = "$B0" if which == "NACK" else "$A0"
+    if which in ("BUSOUT", "NACK") and (which == "BUSOUT" or r.random() < 0.5):
+        lines.append("BUSOUT %s, %s, [%s]" % (control, addr_text, listed))
+    elif which in ("I2COUT", "I2CWRITE", "NACK"):
+        word = "I2COUT" if which == "NACK" else which
+        lines.append("%s %s, %s, %s, [%s]" % (word, pins, control, addr_text, listed))
+    elif which == "HBUSOUT":
+        lines.append("HBUSOUT $A0, %s, [%s]" % (addr_text, listed))
+    else:
+        p = "H" if which == "HBSTART" else ""
+        lines += ["%sBSTART" % p, "%sBUSOUT $A0" % p, "%sBUSOUT %s" % (p, addr_text)]
+        lines += ["%sBUSOUT %s" % (p, t) for t, _ in items] + ["%sBSTOP" % p]
+    carry, carry_read = None, None
+    if which == "NACK" or r.random() < 0.3 and not pieces:
+        carry = gen.banked_target(ctx, ("BYTE",)) if r.random() < 0.5 else gen.int_target_kind(ctx, ("BYTE",))
+        lines.append("%s = STATUS & 1" % carry.text())
+    reads = []
+    if which != "NACK":
+        lines.append("DELAYMS 6")
+        start = r.randint(0, fixed - 1)
+        reads, used = bus_read_items(gen, ctx, fixed - start, pieces)
+        raddr = addr + start
+        targets = ", ".join(t for t, _, _ in reads)
+        if which == "BUSOUT":
+            lines += ["BUSOUT $A0, [%d]" % raddr, "BUSIN $A0, [%s]" % targets]
+        elif which in ("I2COUT", "I2CWRITE"):
+            lines += ["I2COUT %s, $A0, [%d]" % (pins, raddr), "I2CIN %s, $A0, [%s]" % (pins, targets)]
+        elif which == "HBUSOUT":
+            if len(reads) == 1 and reads[0][2] == 1 and not isinstance(reads[0][1], Var) and r.random() < 0.5:
+                lines.append("%s = HBUSIN $A0, %d" % (targets, raddr))
+            else:
+                lines.append("HBUSIN $A0, %d, [%s]" % (raddr, targets))
+        else:
+            p = "H" if which == "HBSTART" else ""
+            lines += ["%sBSTART" % p, "%sBUSOUT $A0" % p, "%sBUSOUT %d" % (p, raddr)]
+            # gpsim's 24C02 model does not take the software master's repeated start: a stop
+            # and a start instead
+            lines += ["HBRESTART"] if p else ["BSTOP", "BSTART"]
+            lines.append("%sBUSOUT $A1" % p)
+            for n, (t, _, _) in enumerate(reads):
+                lines.append("%s = %sBUSIN" % (t, p))
+                lines.append("%sBUS%sACK" % (p, "N" if n + 1 == len(reads) else ""))
+            lines.append("%sBSTOP" % p)
+        if r.random() < 0.3 and not pieces:
+            carry_read = gen.banked_target(ctx, ("BYTE",)) if r.random() < 0.5 else \
+                gen.int_target_kind(ctx, ("BYTE",))
+            lines.append("%s = STATUS & 1" % carry_read.text())
+    else:
+        raddr = None
+    key = "~EEPROM " + ("soft" if soft else "mssp")
+
+    def eff(st):
+        if which == "NACK":         # nothing answers: nothing written, the carry set
+            carry.store(st, 1)
+            return
+        mem = st.vals.setdefault(key, [None] * 256)
+        data = [b for _, f in items for b in f(st)]
+        assert addr // BUS_PAGE == (addr + len(data) - 1) // BUS_PAGE
+        written = []
+        for n, b in enumerate(data):
+            mem[addr + n] = b
+            written.append(addr + n)
+        if carry is not None:       # the write went through: the carry clear
+            carry.store(st, 0)
+        a = raddr
+        for _, target, n in reads:
+            got = []
+            for _ in range(n):
+                assert a in written, "a bus read beyond the bytes this statement wrote"
+                got.append(mem[a])
+                a += 1
+            bus_store(st, target, got)
+        if carry_read is not None:
+            carry_read.store(st, 0)
+    return Custom(lines, eff, one_line=False)
 
 
 # ---------------------------------------------------------------- running
