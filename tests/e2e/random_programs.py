@@ -1118,7 +1118,7 @@ for _kind, _words in {
                  "FLOAT_FLOAT",
         "string": "LEFT$ MID$ RIGHT$ STR$",
         "bus": "BSTART BSTOP BUSACK BUSNACK BUSIN BUSOUT HBSTART HBSTOP HBRESTART HBUSACK HBUSNACK HBUSIN HBUSOUT "
-               "I2CIN I2COUT I2CWRITE"}.items():
+               "I2CIN I2COUT I2CWRITE XIN"}.items():
     for _w in _words.split():
         WORD_KINDS[_w] = _kind
 
@@ -1149,7 +1149,10 @@ _LEFT_OUT = {
         "stop and a start": "BRESTART",
     "needs a shift register (shift_io.bas attaches gpsim's 74HC165)": "SHIN SHIFTIN SHOUT SHIFTOUT",
     "needs a one-wire device (onewire.bas attaches gpsim's DS18B20)": "OREAD OWIN OWOUT OWRITE",
-    "needs hardware gpsim has no model of": "XIN XOUT KEYBOARD_IN MOUSE_IN IRIN RC5IN SONYIN CF_INIT CF_READ "
+    "XOUT's frame reaches only the pin log: every code gives the same number of bursts (each bit is a burst "
+        "and its complement none), and the times between them are the routine's own burst width and latency, "
+        "which the guide does not give; gpsim has no X-10 receiver to read them back": "XOUT",
+    "needs hardware gpsim has no model of": "KEYBOARD_IN MOUSE_IN IRIN RC5IN SONYIN CF_INIT CF_READ "
         "CF_SECTOR CF_WRITE",
     "an RC time: the reading depends on when the pin's level began, to the cycle": "POT RCIN RCTIME",
     "the e2e runner takes a SLEEP for the program's end": "SLEEP NAP SNOOZE",
@@ -2881,6 +2884,12 @@ BUS_SETUP = ["module load pullup psda", "module load pullup pscl", "module load 
              "attach nhscl portc3 eeh.SCL phscl.pin"]
 
 
+# X10 (XIN): the zero crossings on RB5 and the data line on RB4 come from two usart modules at 120
+# baud, one bit a half-cycle of 60 Hz mains (133,333 cycles), both started at the statement's
+# label in the same breakpoint, so their bits line up: U3 sends $55 bytes (start bit, 1 0 1 0 ...,
+# stop bit: a square wave), U4 the frame, its line low (a burst, a 1) for a 0 bit of the byte.
+BUS_SETUP += ["module load usart U3", "U3.txbaud = 120", "U3.rxbaud = 120", "node nxzc", "attach nxzc portb5 U3.TXPIN",
+              "module load usart U4", "U4.txbaud = 120", "U4.rxbaud = 120", "node nxdt", "attach nxdt portb4 U4.TXPIN"]
 GPSIM_SETUP += BUS_SETUP
 
 
@@ -2987,10 +2996,80 @@ def bus_store(st, target, data):
     target.store(st, v)
 
 
+def x10_frame(house, key):
+    """An X-10 frame as its half-cycles (1: a burst): the start code 1110, then the house code's
+    four bits and the key code's five, the lowest first, each bit followed by its complement."""
+    bits = [1, 1, 1, 0]
+    for v, n in ((house, 4), (key, 5)):
+        for i in range(n):
+            bits += [v >> i & 1, 1 - (v >> i & 1)]
+    return bits
+
+
+def x10_bytes(house, key, offset):
+    """The bytes U4 sends so that the frame starts `offset` half-cycles after its first start
+    bit, or None when the usart's own bits get in the way: each byte's start bit is a burst and
+    its stop bit none. A half-cycle without a burst comes right before the start code."""
+    bits = x10_frame(house, key)
+    count = (offset + len(bits) + 9) // 10
+    line = [0] * (10 * count)
+    for j in range(count):
+        line[10 * j] = 1
+    for n, b in enumerate(bits):
+        p = offset + n
+        if p % 10 == 0 and b != 1 or p % 10 == 9 and b != 0:
+            return None
+        line[p] = b
+    if line[offset - 1]:
+        return None
+    return [sum((1 - line[10 * j + 1 + i]) << i for i in range(8)) for j in range(count)]
+
+
+def draw_x10(gen, ctx):
+    """XIN on RB4 (data) and RB5 (zero crossings): a frame into a BYTE (the key code) or a WORD
+    (house x 256 + key), with or without a time-out; or a time-out of 0 with nothing on the line,
+    which takes the label at once and leaves the variable alone."""
+    r = gen.r
+    gen.labels += 1
+    label, skip = "XNL%d" % gen.labels, "XNLT%d" % gen.labels
+    kinds = r.choice([("BYTE",), ("WORD",)])
+    t = gen.banked_target(ctx, kinds) if r.random() < 0.5 else gen.int_target_kind(ctx, kinds)
+    if getattr(gen, "x10_frames", 0) >= 1 or r.random() < 0.25:     # a frame takes 4 to 7 M cycles
+        v = r.randint(0, MASK[t.width()])
+        lines = ["XIN PORTB.4, PORTB.5, 0, %s, [%s]" % (skip, t.text()), "%s = %d" % (t.text(), v), "%s:" % skip]
+        return Custom(lines, lambda st: None, one_line=False)
+    gen.x10_frames = getattr(gen, "x10_frames", 0) + 1
+    while True:
+        house, key = r.randrange(16), r.randrange(32)
+        offsets = [o for o in range(2, 12) if x10_bytes(house, key, o)]
+        if offsets:
+            break
+    data = x10_bytes(house, key, r.choice(offsets))
+    stim = ["break e {%s}" % label, "run"] + ["U3.tx = 85"] * (len(data) + 1) + \
+        ["U4.tx = %d" % b for b in data] + ["clear 10"]
+    value = house * 256 + key if t.width() == 2 else key
+    flag, fv = None, None
+    if r.random() < 0.5:
+        flag = gen.banked_target(ctx, ("BYTE",))
+        fv = r.randint(0, 255)
+        lines = ["%s:" % label, "XIN PORTB.4, PORTB.5, %d, %s, [%s]" % (r.randint(40, 255), skip, t.text()),
+                 "%s = %d" % (flag.text(), fv), "%s:" % skip]
+    else:
+        lines = ["%s:" % label, "XIN PORTB.4, PORTB.5, [%s]" % t.text()]
+
+    def eff(st):
+        t.store(st, value)
+        if flag is not None:
+            flag.store(st, fv)
+    return Custom(lines, eff, one_line=False, stim=stim)
+
+
 def draw_bus(gen, ctx, which=None):
     r = gen.r
     which = which or r.choice(["BUSOUT", "I2COUT", "I2CWRITE", "BSTART", "HBUSOUT", "HBUSOUT", "HBSTART",
-                               "NACK"])
+                               "NACK", "XIN"])
+    if which == "XIN":
+        return draw_x10(gen, ctx)
     soft = not which.startswith("H")
     pins = r.choice(["PORTB.6, PORTB.7", "6, 7"])
     lines = []
