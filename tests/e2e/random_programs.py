@@ -1118,7 +1118,7 @@ for _kind, _words in {
                  "FLOAT_FLOAT",
         "string": "LEFT$ MID$ RIGHT$ STR$",
         "bus": "BSTART BSTOP BUSACK BUSNACK BUSIN BUSOUT HBSTART HBSTOP HBRESTART HBUSACK HBUSNACK HBUSIN HBUSOUT "
-               "I2CIN I2COUT I2CWRITE XIN"}.items():
+               "I2CIN I2COUT I2CWRITE XIN ALL_DIGITAL"}.items():
     for _w in _words.split():
         WORD_KINDS[_w] = _kind
 
@@ -1156,9 +1156,9 @@ _LEFT_OUT = {
         "CF_SECTOR CF_WRITE",
     "an RC time: the reading depends on when the pin's level began, to the cycle": "POT RCIN RCTIME",
     "the e2e runner takes a SLEEP for the program's end": "SLEEP NAP SNOOZE",
-    "gpsim runs a PIC18F2520, whose access bank holds RAM up to $7F: the access writes to CM2CON0, CM1CON0 "
-        "and ANSEL ($F7A-$F7E) land in RAM $7A-$7E there": "ALL_DIGITAL",
-    "gpsim does not carry out writes to code memory (the guide says so)": "CERASE CWRITE",
+    "gpsim does not carry out writes to code memory (the guide says so): a CDATA table of 9s at $4000 still "
+        "reads 9 after a 32-byte CWRITE there, and CERASE makes gpsim 0.31 crash (\"free(): invalid pointer\", "
+        "its RAM dump cut short)": "CERASE CWRITE",
     "refused by the compiler (the guide says so)": "CHR$ HRSIN2 HRSOUT2 HSERIN2 HSEROUT2 SET_OSCCAL I2READ WRITE",
     "interrupts: not drawn yet (no source timed against the program's statements)": "ON_INTERRUPT "
         "ON_HARDWARE_INTERRUPT ON_HARD_INTERRUPT ON_LOW_INTERRUPT ON_SOFTWARE_INTERRUPT ON_SOFT_INTERRUPT "
@@ -2791,6 +2791,7 @@ class Generator:
         for v in self.vars:
             lines.append(("%s VAR %s" % (v.name, v.kind)) if v is self.var_declared else v.decl())
         lines.append("DIM BTW AS BYTE")
+        lines.append("DIM ADR[5] AS BYTE AT $7A")     # ALL_DIGITAL's writes in gpsim (see draw_bus)
         for name, v in sorted(self.symbols.items()):
             lines.append("SYMBOL %s = %s" % (name, v.name))
         used = set(s.macro.name for s in walk(body) if isinstance(s, MacroUse))
@@ -2935,11 +2936,11 @@ def bus_write_items(gen, ctx, pieces, numbers):
             items.append(('"%s"' % q, lambda st, q=q: [ord(c) for c in q]))
             n = len(q)
         else:
-            strings = [s for s in gen.strings if s.size - 1 <= room]
+            strings = [s for s in gen.strings if s.size <= room]     # a STRING * n holds n characters
             if strings and r.random() < 0.6:
                 sv = r.choice(strings)
                 items.append((sv.name, lambda st, sv=sv: [ord(c) for c in st.vals[sv.name]]))
-                most += sv.size - 1
+                most += sv.size
             elif room >= 3 and numbers:          # I2COUT refuses number items
                 v = gen.value_operand(ctx, ("BYTE",))
                 items.append(("DEC %s" % v.text(), lambda st, v=v: [ord(c) for c in "%d" % v.value(st)]))
@@ -3067,9 +3068,17 @@ def draw_x10(gen, ctx):
 def draw_bus(gen, ctx, which=None):
     r = gen.r
     which = which or r.choice(["BUSOUT", "I2COUT", "I2CWRITE", "BSTART", "HBUSOUT", "HBUSOUT", "HBSTART",
-                               "NACK", "XIN"])
+                               "NACK", "XIN", "ALL_DIGITAL"])
     if which == "XIN":
         return draw_x10(gen, ctx)
+    if which == "ALL_DIGITAL":
+        # The guide: ON does less than the start-up (RA0-RA3 are digital already), so no variable
+        # and no pin changes. gpsim runs a PIC18F2520, whose access bank holds RAM up to $7F: the
+        # writes to CM2CON0, CM1CON0 and ANSEL ($F7A-$F7E) land in RAM $7A-$7E there, which every
+        # program keeps for them (ADR, never checked). ADCON1's 15 is not read back: the
+        # PIC18F25K20 has no bits 0-3 in it. OFF would make RA0-RA3 analogue on the chip (TOGGLE
+        # reads them), which the PIC18F2520 in gpsim does not show.
+        return Custom("ALL_DIGITAL ON", lambda st: None)
     soft = not which.startswith("H")
     pins = r.choice(["PORTB.6, PORTB.7", "6, 7"])
     lines = []
@@ -3139,7 +3148,7 @@ def draw_bus(gen, ctx, which=None):
             return
         mem = st.vals.setdefault(key, [None] * 256)
         data = [b for _, f in items for b in f(st)]
-        assert addr // BUS_PAGE == (addr + len(data) - 1) // BUS_PAGE
+        assert addr // BUS_PAGE == (addr + len(data) - 1) // BUS_PAGE, (lines, data)
         written = []
         for n, b in enumerate(data):
             mem[addr + n] = b
