@@ -2516,7 +2516,7 @@ class Generator:
             kinds += ["ifblock", "select", "for", "while"]
         if depth == 0:
             kinds += ["serial", "serial"]
-            kinds += ["bus"]
+            kinds += ["bus", "bus"]
         k = kind or r.choice(kinds)
         if k == "simple":
             return self.simple(ctx)
