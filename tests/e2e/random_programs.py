@@ -17,6 +17,7 @@ input statements fed by gpsim (HSERIN with bytes, DECn, a STRING line and WAIT, 
 DEBUGIN, SERIN, SERIN2, COUNTER, COUNT, PULSIN, BUTTON) into banked variables, user macros with
 statements in their bodies used twice or more (#LOCAL), SYMBOL names and a VAR declaration, WREG
 kept through one statement (its ELSEIF, a SELECT's value, a string item with text after it).
+The I2C buses against gpsim's 24C02 models (BUSOUT/BUSIN, I2COUT/I2CIN, HBUSOUT/HBUSIN, the pieces), XIN, ALL_DIGITAL ON.
 Operands: constants, variables, elements at a constant, variable, loop counter and WREG index,
 variables in a bank of their own, variables and arrays placed with AT across bank boundaries.
 
