@@ -3085,10 +3085,20 @@ def draw_bus(gen, ctx, which=None):
     lines = []
     pieces = which in ("BSTART", "HBSTART")
     items, most, fixed = bus_write_items(gen, ctx, pieces, which in ("BUSOUT", "HBUSOUT"))
-    page = r.randrange(256 // BUS_PAGE) * BUS_PAGE
-    addr = page + r.randint(0, BUS_PAGE - most)
-    addr_text = str(addr)
-    if not pieces and r.random() < 0.3:
+    # A constant above 255 goes out as two address bytes, high first (the form of memories above
+    # 2 Kbit): the 24C02 takes the high byte for its address and the low one for the first data byte.
+    wide = None
+    if not pieces and which != "NACK" and most < BUS_PAGE and r.random() < 0.2:
+        wide = r.randint(0, 255)
+        page = r.randrange(1, 256 // BUS_PAGE) * BUS_PAGE
+        addr = page + r.randint(0, BUS_PAGE - most - 1)
+        addr_text = str(addr * 256 + wide)
+        fixed += 1
+    else:
+        page = r.randrange(256 // BUS_PAGE) * BUS_PAGE
+        addr = page + r.randint(0, BUS_PAGE - most)
+        addr_text = str(addr)
+    if not pieces and wide is None and r.random() < 0.3:
         lines.append("BTW = %d" % addr)
         addr_text = "BTW"
     listed = ", ".join(t for t, _ in items)
@@ -3148,7 +3158,7 @@ def draw_bus(gen, ctx, which=None):
             carry.store(st, 1)
             return
         mem = st.vals.setdefault(key, [None] * 256)
-        data = [b for _, f in items for b in f(st)]
+        data = ([] if wide is None else [wide]) + [b for _, f in items for b in f(st)]
         assert addr // BUS_PAGE == (addr + len(data) - 1) // BUS_PAGE, (lines, data)
         written = []
         for n, b in enumerate(data):
