@@ -87,28 +87,33 @@ void WriteResultHelper(LibraryWriter& w, const MasterLabels& m) {
     w.Return();
 }
 
-// A failed transfer (a byte not acknowledged, a module that timed out) is stopped at once;
-// BPF bit 3 then makes the rest of the statement's calls return the failure without touching the
-// bus, until its last call (a "2" entry, with BPF bit 4 set) or the stop routine clears it. Without
-// it the next call would take its byte for a new control byte and report success.
+// A failed transfer (a byte not acknowledged, a module that timed out) is stopped at once; the
+// failed mark then makes the rest of the statement's calls return the failure without touching
+// the bus, until its last call (a "2" entry, with BPF bit 4 set) or the stop routine clears it.
+// Without it the next call would take its byte for a new control byte and report success.
+// The mark is bit 0 of GPR, the stored control byte's read bit (stored clear, and sent as the
+// statement's direction says). It is not a bit of BPF: the number routines that DEC, HEX ... items
+// run between the per-byte calls keep their leading-zero flag in BPF bit 3, and a mark there was
+// cleared by the next number item, whose digits then went out as a new transfer.
 void WriteFailedTransfer(LibraryWriter& w, const std::string& bpf, const MasterLabels& m) {
+    const std::string gpr = Sys("GPR");
     w.Line(Label(m, "@fail"));
     w.Rcall(m.Stop);
     w.Btfss(bpf, 4);
-    w.Bsf(bpf, 3);
+    w.Bsf(gpr, 0);
     w.Bsf(kStatus, 0);
     WriteFinish(w, m);
     w.Line(Label(m, "@fld"));
     w.Btfsc(bpf, 4);
     w.Line(Label(m, "@fd"));
-    w.Bcf(bpf, 3);
+    w.Bcf(gpr, 0);
     w.Bsf(kStatus, 0);
     WriteFinish(w, m);
 }
 
 // The first lines of a per-byte entry and of the stop routine in a failed transfer.
-void WriteFailedCheck(LibraryWriter& w, const std::string& bpf, const std::string& target) {
-    w.Btfsc(bpf, 3);
+void WriteFailedCheck(LibraryWriter& w, const std::string& /*bpf*/, const std::string& target) {
+    w.Btfsc(Sys("GPR"), 0);
     w.Bra(target);
 }
 
@@ -172,13 +177,15 @@ void WriteReceiveEntries(LibraryWriter& w, const std::string& bpf, const MasterL
 // state, then the per-byte routine.
 void WriteOpenReceiveEntry(LibraryWriter& w, const std::string& bpf, const MasterLabels& m) {
     w.Line(m.OpenReceive);
-    WriteBits(w, bpf, {3, 4}, {5, 6, 7, 2});
+    w.Bcf(Sys("GPR"), 0);
+    WriteBits(w, bpf, {4}, {5, 6, 7, 2});
     w.Bra(m.OpenReceiveInto);
 }
 
 void WriteOpenSendEntry(LibraryWriter& w, const std::string& bpf, const MasterLabels& m) {
     w.Line(m.OpenSend);
-    WriteBits(w, bpf, {3}, {5, 6, 7});
+    w.Bcf(Sys("GPR"), 0);
+    WriteBits(w, bpf, {}, {5, 6, 7});
     w.Bra(m.Send);
 }
 

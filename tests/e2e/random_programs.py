@@ -3072,6 +3072,20 @@ def draw_bus(gen, ctx, which=None):
                                "NACK", "XIN", "ALL_DIGITAL"])
     if which == "XIN":
         return draw_x10(gen, ctx)
+    if which == "HNACK":
+        # Not drawn: gpsim's MSSP never sets ACKSTAT by itself, and with it set where the routine
+        # reads it (as a slave's NACK would, i2c_mssp_nack.bas) and cleared after the statement,
+        # the module's later transfers report success and write nothing (reads give 0), so the
+        # program's later bus statements could not be checked.
+        gen.labels += 1
+        label = "HNL%d" % gen.labels
+        items = bus_write_items(gen, ctx, False, True)[0]
+        carry = gen.banked_target(ctx, ("BYTE",)) if r.random() < 0.5 else gen.int_target_kind(ctx, ("BYTE",))
+        lines = ["%s:" % label, "HBUSOUT $B0, %d, [%s]" % (r.randint(0, 255), ", ".join(t for t, _ in items)),
+                 "%s = STATUS & 1" % carry.text(), "%s_E:" % label]
+        stim = ["break e {%s}" % label, "run", "clear 10", "break e {hbus@ackst}", "run", "sspcon2 = 0x40",
+                "clear 10", "break e {%s_E}" % label, "run", "sspcon2 = 0", "clear 10"]
+        return Custom(lines, lambda st: carry.store(st, 1), one_line=False, stim=stim)
     if which == "ALL_DIGITAL":
         # The guide: ON does less than the start-up (RA0-RA3 are digital already), so no variable
         # and no pin changes. gpsim runs a PIC18F2520, whose access bank holds RAM up to $7F: the
