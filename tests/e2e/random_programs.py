@@ -3098,7 +3098,8 @@ def draw_bus(gen, ctx, which=None):
     pins = r.choice(["PORTB.6, PORTB.7", "6, 7"])
     lines = []
     pieces = which in ("BSTART", "HBSTART")
-    items, most, fixed = bus_write_items(gen, ctx, pieces, which in ("BUSOUT", "HBUSOUT"))
+    nack_busout = which == "NACK" and r.random() < 0.5      # else I2COUT, which takes no number items
+    items, most, fixed = bus_write_items(gen, ctx, pieces, which in ("BUSOUT", "HBUSOUT") or nack_busout)
     # A constant above 255 goes out as two address bytes, high first (the form of memories above
     # 2 Kbit): the 24C02 takes the high byte for its address and the low one for the first data byte.
     wide = None
@@ -3117,7 +3118,7 @@ def draw_bus(gen, ctx, which=None):
         addr_text = "BTW"
     listed = ", ".join(t for t, _ in items)
     control = "$B0" if which == "NACK" else "$A0"
-    if which in ("BUSOUT", "NACK") and (which == "BUSOUT" or r.random() < 0.5):
+    if which == "BUSOUT" or nack_busout:
         lines.append("BUSOUT %s, %s, [%s]" % (control, addr_text, listed))
     elif which in ("I2COUT", "I2CWRITE", "NACK"):
         word = "I2COUT" if which == "NACK" else which
