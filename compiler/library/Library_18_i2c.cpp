@@ -91,29 +91,40 @@ void WriteResultHelper(LibraryWriter& w, const MasterLabels& m) {
 // failed mark then makes the rest of the statement's calls return the failure without touching
 // the bus, until its last call (a "2" entry, with BPF bit 4 set) or the stop routine clears it.
 // Without it the next call would take its byte for a new control byte and report success.
-// The mark is bit 0 of GPR, the stored control byte's read bit (stored clear, and sent as the
-// statement's direction says). It is not a bit of BPF: the number routines that DEC, HEX ... items
-// run between the per-byte calls keep their leading-zero flag in BPF bit 3, and a mark there was
-// cleared by the next number item, whose digits then went out as a new transfer.
+// The mark is bit 0 of GPR (the stored control byte's read bit, stored clear) with BPF bit 6 (the
+// control byte stored) kept set. It is not a bit of BPF: the number routines that DEC, HEX ...
+// items run between the per-byte calls keep their leading-zero flag in BPF bit 3, and a mark there
+// was cleared by the next number item, whose digits then went out as a new transfer. GPR is a
+// work register of other routines too, so its bit 0 counts only while BPF bit 6 is set: a
+// statement's first call (bit 6 clear) stores its control byte over whatever GPR held.
 void WriteFailedTransfer(LibraryWriter& w, const std::string& bpf, const MasterLabels& m) {
     const std::string gpr = Sys("GPR");
     w.Line(Label(m, "@fail"));
     w.Rcall(m.Stop);
     w.Btfss(bpf, 4);
     w.Bsf(gpr, 0);
+    w.Btfss(bpf, 4);
+    w.Bsf(bpf, 6);
     w.Bsf(kStatus, 0);
     WriteFinish(w, m);
+    // A later call: the statement's last one (a "2" entry) and the stop end the failed transfer.
     w.Line(Label(m, "@fld"));
-    w.Btfsc(bpf, 4);
+    w.Btfss(bpf, 4);
+    w.Bra(Label(m, "@fl1"));
     w.Line(Label(m, "@fd"));
     w.Bcf(gpr, 0);
+    w.Bcf(bpf, 6);
+    w.Line(Label(m, "@fl1"));
     w.Bsf(kStatus, 0);
     WriteFinish(w, m);
 }
 
-// The first lines of a per-byte entry and of the stop routine in a failed transfer.
-void WriteFailedCheck(LibraryWriter& w, const std::string& /*bpf*/, const std::string& target) {
-    w.Btfsc(Sys("GPR"), 0);
+// The first lines of a per-byte entry and of the stop routine: to `target` in a failed transfer
+// (BPF bit 6 and GPR bit 0 both set).
+void WriteFailedCheck(LibraryWriter& w, const std::string& bpf, const std::string& target) {
+    w.Btfsc(bpf, 6);
+    w.Btfss(Sys("GPR"), 0);
+    w.Bra("$ + 4");
     w.Bra(target);
 }
 
