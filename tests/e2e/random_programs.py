@@ -3046,18 +3046,23 @@ def draw_x10(gen, ctx):
         offsets = [o for o in range(2, 12) if x10_bytes(house, key, o)]
         if offsets:
             break
-    data = x10_bytes(house, key, r.choice(offsets))
+    offset = r.choice(offsets)
+    data = x10_bytes(house, key, offset)
     stim = ["break e {%s}" % label, "run"] + ["U3.tx = 85"] * (len(data) + 1) + \
         ["U4.tx = %d" % b for b in data] + ["clear 10"]
+    # XIN is done once it has read the frame's last half-cycle; the zero crossings go on to the
+    # end of U3's bytes. INKEY scans PORTB (RB4/RB5 among its pins): the program waits them out.
+    rest = (len(data) + 1) * 10 - (offset + len(x10_frame(house, key)) - 1)
+    wait = "DELAYMS %d" % (rest * 1000 // 120 + 2)
     value = house * 256 + key if t.width() == 2 else key
     flag, fv = None, None
     if r.random() < 0.5:
         flag = gen.banked_target(ctx, ("BYTE",))
         fv = r.randint(0, 255)
         lines = ["%s:" % label, "XIN PORTB.4, PORTB.5, %d, %s, [%s]" % (r.randint(40, 255), skip, t.text()),
-                 "%s = %d" % (flag.text(), fv), "%s:" % skip]
+                 "%s = %d" % (flag.text(), fv), "%s:" % skip, wait]
     else:
-        lines = ["%s:" % label, "XIN PORTB.4, PORTB.5, [%s]" % t.text()]
+        lines = ["%s:" % label, "XIN PORTB.4, PORTB.5, [%s]" % t.text(), wait]
 
     def eff(st):
         t.store(st, value)
