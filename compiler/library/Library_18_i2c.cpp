@@ -87,28 +87,44 @@ void WriteResultHelper(LibraryWriter& w, const MasterLabels& m) {
     w.Return();
 }
 
-// A failed transfer (a byte not acknowledged, a module that timed out) is stopped at once;
-// BPF bit 3 then makes the rest of the statement's calls return the failure without touching the
-// bus, until its last call (a "2" entry, with BPF bit 4 set) or the stop routine clears it. Without
-// it the next call would take its byte for a new control byte and report success.
+// A failed transfer (a byte not acknowledged, a module that timed out) is stopped at once; the
+// failed mark then makes the rest of the statement's calls return the failure without touching
+// the bus, until its last call (a "2" entry, with BPF bit 4 set) or the stop routine clears it.
+// Without it the next call would take its byte for a new control byte and report success.
+// The mark is bit 0 of GPR (the stored control byte's read bit, stored clear) with BPF bit 6 (the
+// control byte stored) kept set. It is not a bit of BPF: the number routines that DEC, HEX ...
+// items run between the per-byte calls keep their leading-zero flag in BPF bit 3, and a mark there
+// was cleared by the next number item, whose digits then went out as a new transfer. GPR is a
+// work register of other routines too, so its bit 0 counts only while BPF bit 6 is set: a
+// statement's first call (bit 6 clear) stores its control byte over whatever GPR held.
 void WriteFailedTransfer(LibraryWriter& w, const std::string& bpf, const MasterLabels& m) {
+    const std::string gpr = Sys("GPR");
     w.Line(Label(m, "@fail"));
     w.Rcall(m.Stop);
     w.Btfss(bpf, 4);
-    w.Bsf(bpf, 3);
+    w.Bsf(gpr, 0);
+    w.Btfss(bpf, 4);
+    w.Bsf(bpf, 6);
     w.Bsf(kStatus, 0);
     WriteFinish(w, m);
+    // A later call: the statement's last one (a "2" entry) and the stop end the failed transfer.
     w.Line(Label(m, "@fld"));
-    w.Btfsc(bpf, 4);
+    w.Btfss(bpf, 4);
+    w.Bra(Label(m, "@fl1"));
     w.Line(Label(m, "@fd"));
-    w.Bcf(bpf, 3);
+    w.Bcf(gpr, 0);
+    w.Bcf(bpf, 6);
+    w.Line(Label(m, "@fl1"));
     w.Bsf(kStatus, 0);
     WriteFinish(w, m);
 }
 
-// The first lines of a per-byte entry and of the stop routine in a failed transfer.
+// The first lines of a per-byte entry and of the stop routine: to `target` in a failed transfer
+// (BPF bit 6 and GPR bit 0 both set).
 void WriteFailedCheck(LibraryWriter& w, const std::string& bpf, const std::string& target) {
-    w.Btfsc(bpf, 3);
+    w.Btfsc(bpf, 6);
+    w.Btfss(Sys("GPR"), 0);
+    w.Bra("$ + 4");
     w.Bra(target);
 }
 
@@ -172,13 +188,15 @@ void WriteReceiveEntries(LibraryWriter& w, const std::string& bpf, const MasterL
 // state, then the per-byte routine.
 void WriteOpenReceiveEntry(LibraryWriter& w, const std::string& bpf, const MasterLabels& m) {
     w.Line(m.OpenReceive);
-    WriteBits(w, bpf, {3, 4}, {5, 6, 7, 2});
+    w.Bcf(Sys("GPR"), 0);
+    WriteBits(w, bpf, {4}, {5, 6, 7, 2});
     w.Bra(m.OpenReceiveInto);
 }
 
 void WriteOpenSendEntry(LibraryWriter& w, const std::string& bpf, const MasterLabels& m) {
     w.Line(m.OpenSend);
-    WriteBits(w, bpf, {3}, {5, 6, 7});
+    w.Bcf(Sys("GPR"), 0);
+    WriteBits(w, bpf, {}, {5, 6, 7});
     w.Bra(m.Send);
 }
 
@@ -223,7 +241,9 @@ void WriteStartCondition(LibraryWriter& w, const LineLabels& l) {
     w.Rcall(l.DataLow);
 }
 
-// Stop: SDA rises while SCL is high.
+// Stop: SDA rises while SCL is high. A transfer that ends here went through, so the carry is
+// cleared: a statement whose last item is a STR array calls the stop after its loop, whose compare
+// leaves the carry set (a failed transfer goes to the "@fd" exit, which sets it).
 void WriteBitBangStop(LibraryWriter& w, const std::string& bpf, const MasterLabels& m, const LineLabels& l) {
     w.Line(m.Stop);
     WriteFailedCheck(w, bpf, Label(m, "@fd"));
@@ -231,6 +251,7 @@ void WriteBitBangStop(LibraryWriter& w, const std::string& bpf, const MasterLabe
     w.Rcall(l.ClockHigh);
     WriteTransferClosed(w, bpf, m);
     w.Rcall(l.DataHigh);
+    w.Bcf(kStatus, 0);
 }
 
 // Eight bits into PP1, MSB first.
@@ -406,7 +427,9 @@ void WriteBusNack(LibraryWriter& w) {
 // GEN/GENH name the data pin and GEN2/GEN2H the clock pin (the port register's low address byte
 // and the bit mask). The routines reach a pin's port register through FSR1 with FSR1H = 255 and
 // its direction register 18 bytes higher: (port + 1) with bit 4 set, then pre-incremented. The
-// incrementing Incfsz keeps the status bits, so the carry survives every bit-level routine.
+// carry survives every bit-level routine: the port's address goes into FSR1L by Movff, and a read
+// of the port through POSTINC1 steps it on by one (an Incfsz of the address into W kept the carry
+// as well, but on its skip path FSR1L kept what the caller had left there).
 
 constexpr int kFsr1l = 4065, kFsr1h = 4066, kIndf1 = 4071, kPostinc1 = 4070, kPreinc1 = 4068;
 constexpr int kFsr0l = 4073, kFsr0h = 4074, kIndf0 = 4079;
@@ -459,8 +482,8 @@ void WriteI2cout(LibraryWriter& w, const std::string& bpf) {
     // SDA released.
     w.Line("i2c@dh");
     w.Setf(kFsr1h);
-    w.Incfsz(gen, 0);
-    w.Movwf(kFsr1l);
+    w.Movff(gen, kFsr1l);
+    w.Movf(kPostinc1, 0);
     w.Bsf(kFsr1l, 4);
     w.Movf(genh, 0);
     w.Line("i2c@hh");
@@ -506,8 +529,8 @@ void WriteI2cout(LibraryWriter& w, const std::string& bpf) {
     w.Setf(kFsr1h);
     if (LibrarySettings.I2cBusScl == 0) {
         w.Line("i2c@hd");
-        w.Incfsz(gen2, 0);
-        w.Movwf(kFsr1l);
+        w.Movff(gen2, kFsr1l);
+        w.Movf(kPostinc1, 0);
         w.Bsf(kFsr1l, 4);
         w.Movf(gen2h, 0);
         w.Bra("i2c@hh");

@@ -18,6 +18,7 @@ DEBUGIN, SERIN, SERIN2, COUNTER, COUNT, PULSIN, BUTTON) into banked variables, t
 (IRIN, RC5IN, SONYIN, KEYBOARD_IN, MOUSE_IN) against frames drawn on RA4 and RC5, user macros with
 statements in their bodies used twice or more (#LOCAL), SYMBOL names and a VAR declaration, WREG
 kept through one statement (its ELSEIF, a SELECT's value, a string item with text after it).
+The I2C buses against gpsim's 24C02 models (BUSOUT/BUSIN, I2COUT/I2CIN, HBUSOUT/HBUSIN, the pieces), XIN, ALL_DIGITAL ON.
 Operands: constants, variables, elements at a constant, variable, loop counter and WREG index,
 variables in a bank of their own, variables and arrays placed with AT across bank boundaries.
 
@@ -1070,19 +1071,18 @@ def digit_of(v, n):
 
 CYCLES = 40000000
 DECLARES = ["HSERIAL_SPBRG 415", "HSERIAL_TXSTA 32", "RSIN_PIN PORTC.0", "RSIN_TIMEOUT 50",
-            "RSOUT_PIN PORTC.4", "BUTTON_DELAY 1"]
+            "RSOUT_PIN PORTC.1", "BUTTON_DELAY 1", "SDA_PIN PORTB.6", "SCL_PIN PORTB.7"]
 # gpsim's usart module U1 on the hardware port (RC6 sends, RC7 receives; its console is the text
-# HRSOUT sent), U2 sending on RC0 (RSIN, SERIN, PULSIN, COUNTER), RC3 held high for BUTTON (RC5
-# rests low: the receivers' section below drives it). gpsim 0.31 stalls its transmitter with BRG16 and BRGH both set, hence the
+# HRSOUT sent), U2 sending on RC0 (RSIN, SERIN, PULSIN, COUNTER), RC3 held high for BUTTON by
+# the I2C bus's pull-up (RC5 rests low: the receivers' section below drives it). gpsim 0.31 stalls
+# its transmitter with BRG16 and BRGH both set, hence the
 # divide-by-16 registers in DECLARES.
 GPSIM_SETUP = ["frequency 64000000", "module library libgpsim_modules",
                "module load usart U1", "U1.rxbaud = 9600", "U1.txbaud = 9600",
                "node ntx", "attach ntx portc6 U1.RXPIN", "node nrx", "attach nrx portc7 U1.TXPIN",
                "U1.console = true",
                "module load usart U2", "U2.rxbaud = 9600", "U2.txbaud = 9600",
-               "node nr2", "attach nr2 portc0 U2.TXPIN",
-               "stimulus asynchronous_stimulus", "initial_state 1", "start_cycle 0", "period 0", "{ 1, 1 }",
-               "name hi", "end", "node nhi", "attach nhi portc3 hi"]
+               "node nr2", "attach nr2 portc0 U2.TXPIN"]     # RC3: the MSSP bus's SCL pull-up (BUS_SETUP)
 
 # The statement kind that can give each word (draw_word tries it until the word is there).
 WORD_KINDS = {}
@@ -1120,7 +1120,9 @@ for _kind, _words in {
                  "DWORD_WORD DWORD_DWORD DWORD_WREG FLOAT_BYTE FLOAT_WORD FLOAT_DWORD FLOAT_WREG BIT_BIT "
                  "BIT_BYTE BIT_WORD BIT_DWORD BIT_FLOAT WREG_BYTE WREG_WORD WREG_DWORD WREG_FLOAT RETURN_BYTE "
                  "FLOAT_FLOAT",
-        "string": "LEFT$ MID$ RIGHT$ STR$"}.items():
+        "string": "LEFT$ MID$ RIGHT$ STR$",
+        "bus": "BSTART BSTOP BUSACK BUSNACK BUSIN BUSOUT HBSTART HBSTOP HBRESTART HBUSACK HBUSNACK HBUSIN HBUSOUT "
+               "I2CIN I2COUT I2CWRITE XIN ALL_DIGITAL"}.items():
     for _w in _words.split():
         WORD_KINDS[_w] = _kind
 
@@ -1146,23 +1148,25 @@ _LEFT_OUT = {
     "inline assembler: its effect is the assembler's, outside the guide's BASIC model": "ASM ASM- ENDASM S_ASM",
     "drives an LCD: gpsim has no model of one (the LCD tests decode the pin log)": "BOX CIRCLE CLS CURSOR LCDOUT "
         "PRINT PLOT UNPLOT PIXEL LINE LINETO LCDREAD LCDWRITE TOSHIBA_COMMAND TOSHIBA_UDG",
-    "needs an I2C device on the bus (the bus tests attach gpsim's EEPROM model)": "BSTART BSTOP BRESTART BUSACK "
-        "BUSNACK BUSIN BUSOUT HBSTART HBSTOP HBRESTART HBUSACK HBUSNACK HBUSIN HBUSOUT I2CIN I2COUT I2CWRITE "
-        "I2READ WRITE",
+    "gpsim's 24C02 model does not take the software master's repeated start (a read after BRESTART gives "
+        "255, BUSIN with an address 8; the MSSP's HBRESTART works): reads set the address with a write, a "
+        "stop and a start": "BRESTART",
     "needs a shift register (shift_io.bas attaches gpsim's 74HC165)": "SHIN SHIFTIN SHOUT SHIFTOUT",
     "needs a one-wire device (onewire.bas attaches gpsim's DS18B20)": "OREAD OWIN OWOUT OWRITE",
-    "needs hardware gpsim has no model of": "XIN XOUT",
     "needs a compact-flash card, which gpsim has no model of; a stand-in drawn as stimuli would take a "
         "whole 8-bit data port, address lines and four control lines (more pins than the generator has "
         "free: PORTB and PORTC are the other statements'), and drive onto the data port, at each OE "
         "strobe, the byte CF_WRITE put at that place of the sector":
         "CF_INIT CF_READ CF_SECTOR CF_WRITE",
+    "XOUT's frame reaches only the pin log: every code gives the same number of bursts (each bit is a burst "
+        "and its complement none), and the times between them are the routine's own burst width and latency, "
+        "which the guide does not give; gpsim has no X-10 receiver to read them back": "XOUT",
     "an RC time: the reading depends on when the pin's level began, to the cycle": "POT RCIN RCTIME",
     "the e2e runner takes a SLEEP for the program's end": "SLEEP NAP SNOOZE",
-    "gpsim runs a PIC18F2520, whose access bank holds RAM up to $7F: the access writes to CM2CON0, CM1CON0 "
-        "and ANSEL ($F7A-$F7E) land in RAM $7A-$7E there": "ALL_DIGITAL",
-    "gpsim does not carry out writes to code memory (the guide says so)": "CERASE CWRITE",
-    "refused by the compiler (the guide says so)": "CHR$ HRSIN2 HRSOUT2 HSERIN2 HSEROUT2 SET_OSCCAL",
+    "gpsim does not carry out writes to code memory (the guide says so): a CDATA table of 9s at $4000 still "
+        "reads 9 after a 32-byte CWRITE there, and CERASE makes gpsim 0.31 crash (\"free(): invalid pointer\", "
+        "its RAM dump cut short)": "CERASE CWRITE",
+    "refused by the compiler (the guide says so)": "CHR$ HRSIN2 HRSOUT2 HSERIN2 HSEROUT2 SET_OSCCAL I2READ WRITE",
     "interrupts: not drawn yet (no source timed against the program's statements)": "ON_INTERRUPT "
         "ON_HARDWARE_INTERRUPT ON_HARD_INTERRUPT ON_LOW_INTERRUPT ON_SOFTWARE_INTERRUPT ON_SOFT_INTERRUPT "
         "HIGH_INT_SUB_START HIGH_INT_SUB_END INT_SUB_START INT_SUB_END LOW_INT_SUB_START LOW_INT_SUB_END "
@@ -1946,7 +1950,7 @@ class Generator:
         elif word in ("RSOUT", "DEBUG"):
             text = "%s %s" % (word, listed)
         else:
-            text = "%s PORTC.4, 84, [%s]" % (word, listed)
+            text = "%s PORTC.1, 84, [%s]" % (word, listed)
         self.sends = True
 
         def eff(st):
@@ -2520,6 +2524,7 @@ class Generator:
         if depth == 0:
             kinds += ["serial", "serial"]
             kinds += ["ir"]
+            kinds += ["bus", "bus"]
         k = kind or r.choice(kinds)
         if k == "simple":
             return self.simple(ctx)
@@ -2563,6 +2568,8 @@ class Generator:
             return self.macro_use(ctx)
         if k == "ir":
             return self.simple(ctx) if depth or ctx["loop"] else self.receiver(ctx)
+        if k == "bus":
+            return self.simple(ctx) if depth or ctx["loop"] else draw_bus(self, ctx)
         if k == "serial":
             if depth or ctx["loop"]:
                 return self.simple(ctx)
@@ -2795,6 +2802,7 @@ class Generator:
         for v in self.vars:
             lines.append(("%s VAR %s" % (v.name, v.kind)) if v is self.var_declared else v.decl())
         lines.append("DIM BTW AS BYTE")
+        lines.append("DIM ADR[5] AS BYTE AT $7A")     # ALL_DIGITAL's writes in gpsim (see draw_bus)
         for name, v in sorted(self.symbols.items()):
             lines.append("SYMBOL %s = %s" % (name, v.name))
         used = set(s.macro.name for s in walk(body) if isinstance(s, MacroUse))
@@ -3122,6 +3130,336 @@ def receiver_pin_expects(body):
     if not n:
         return []
     return ["PIN RA4 = Z" + " 0 Z" * n, "PIN RC5 = Z" + " 0 Z 0 Z 0 Z" * n]
+# ---------------------------------------------------------------- the I2C buses (24C02 EEPROMs)
+# Two EEPROMs of gpsim's 24C02 model, each with pull-ups on its lines: one on RB6 (SDA) and RB7
+# (SCL) for the software master (BUSOUT/BUSIN through DECLARE SDA_PIN/SCL_PIN, I2COUT/I2CIN and
+# I2CWRITE naming the pins, and the pieces BSTART ... BSTOP), one on the MSSP's RC4 (SDA) and RC3
+# (SCL) for HBUSOUT/HBUSIN and HBSTART ... HBSTOP. A statement writes a few bytes at a random
+# address, waits out the write (the guide: about 5 ms), and reads some of them back into
+# variables, elements (banked ones too) and STR arrays; the carry after a transfer that went
+# through is clear, after one that a control byte no slave answers ($B0) stopped it is set.
+# Writes stay inside one 8-byte page of the 24C02 (its datasheet: a page write wraps inside
+# the page; gpsim's model does not wrap, so a write across a page is not drawn), and reads
+# cover only bytes the same statement wrote (the EEPROM's first contents are not known).
+BUS_PAGE = 8
+BUS_SETUP = ["module load pullup psda", "module load pullup pscl", "module load I2C-EEPROM2k ees",
+             "node nsda", "node nscl", "attach nsda portb6 ees.SDA psda.pin", "attach nscl portb7 ees.SCL pscl.pin",
+             "module load pullup phsda", "module load pullup phscl", "module load I2C-EEPROM2k eeh",
+             "node nhsda", "node nhscl", "attach nhsda portc4 eeh.SDA phsda.pin",
+             "attach nhscl portc3 eeh.SCL phscl.pin"]
+
+
+# X10 (XIN): the zero crossings on RB5 and the data line on RB4 come from two usart modules at 120
+# baud, one bit a half-cycle of 60 Hz mains (133,333 cycles), both started at the statement's
+# label in the same breakpoint, so their bits line up: U3 sends $55 bytes (start bit, 1 0 1 0 ...,
+# stop bit: a square wave), U4 the frame, its line low (a burst, a 1) for a 0 bit of the byte.
+BUS_SETUP += ["module load usart U3", "U3.txbaud = 120", "U3.rxbaud = 120", "node nxzc", "attach nxzc portb5 U3.TXPIN",
+              "module load usart U4", "U4.txbaud = 120", "U4.rxbaud = 120", "node nxdt", "attach nxdt portb4 U4.TXPIN"]
+GPSIM_SETUP += BUS_SETUP
+
+
+def bus_bytes(v, width):
+    """A value's bytes as the bus sends them: by its size, high byte first."""
+    return [(v >> (8 * i)) & 0xFF for i in reversed(range(width))]
+
+
+def bus_write_items(gen, ctx, pieces, numbers):
+    """Items of a bus write: (text, bytes(st)) with at most BUS_PAGE bytes; a STRING (whose length
+    the model knows only when it runs) or a DEC item may come last. Returns the items, the most
+    bytes they may send, and the bytes that always go out first (the reads stay within those)."""
+    r = gen.r
+    items, fixed, most = [], 0, 0
+    for _ in range(r.randint(1, 4)):
+        room = BUS_PAGE - most
+        k = r.random() * (0.85 if not items else 1.0)     # the first item always goes out whole
+        if pieces:
+            k = min(k, 0.39)
+        if k < 0.2 and room >= 1:
+            b = r.randint(0, 255)
+            items.append(("%d" % b, lambda st, b=b: [b]))
+            n = 1
+        elif k < 0.4 and room >= 1:
+            v = gen.value_operand(ctx, ("BYTE",))
+            items.append((v.text(), lambda st, v=v: [v.value(st) & 0xFF]))
+            n = 1
+        elif k < 0.55 and room >= 2:
+            v = gen.value_operand(ctx, ("WORD",))
+            items.append((v.text(), lambda st, v=v: bus_bytes(v.value(st), 2)))
+            n = 2
+        elif k < 0.62 and room >= 4:
+            v = Scalar(r.choice(gen.by_kind["DWORD"]))
+            items.append((v.text(), lambda st, v=v: bus_bytes(v.value(st), 4)))
+            n = 4
+        elif k < 0.75 and room >= 2:
+            # all n bytes go out, a zero among them too (PRINT's STR stops at a zero)
+            a = r.choice([a for a in gen.arrays if a.kind == "BYTE"])
+            n = r.randint(2, min(room, 4))
+            items.append(("STR %s\\%d" % (a.name, n), lambda st, a=a, n=n: list(st.vals[a.name][:n])))
+        elif k < 0.85 and room >= 1:
+            q = "".join(r.choice(LETTERS) for _ in range(r.randint(1, min(room, 3))))
+            items.append(('"%s"' % q, lambda st, q=q: [ord(c) for c in q]))
+            n = len(q)
+        else:
+            strings = [s for s in gen.strings if s.size <= room]     # a STRING * n holds n characters
+            if strings and r.random() < 0.6:
+                sv = r.choice(strings)
+                items.append((sv.name, lambda st, sv=sv: [ord(c) for c in st.vals[sv.name]]))
+                most += sv.size
+            elif room >= 3 and numbers:          # I2COUT refuses number items
+                v = gen.value_operand(ctx, ("BYTE",))
+                items.append(("DEC %s" % v.text(), lambda st, v=v: [ord(c) for c in "%d" % v.value(st)]))
+                most += 3
+            break
+        most += n
+        fixed += n
+    if not items:
+        items.append(("0", lambda st: [0]))
+        most = fixed = 1
+    return items, most, fixed
+
+
+def bus_read_items(gen, ctx, budget, pieces):
+    """Targets of a bus read that take at most `budget` bytes: (text, width or STR array, n)."""
+    r = gen.r
+    out, used = [], 0
+    for _ in range(r.randint(1, 3)):
+        room = budget - used
+        if room < 1:
+            break
+        k = 0.0 if pieces else r.random()
+        if k < 0.45:
+            t = gen.banked_target(ctx, ("BYTE",)) if r.random() < 0.5 else gen.int_target_kind(ctx, ("BYTE",))
+            out.append((t.text(), t, 1))
+            used += 1
+        elif k < 0.65 and room >= 2:
+            t = gen.banked_target(ctx, ("WORD",)) if r.random() < 0.4 else gen.int_target_kind(ctx, ("WORD",))
+            out.append((t.text(), t, 2))
+            used += 2
+        elif k < 0.75 and room >= 4:
+            t = Scalar(r.choice([v for v in gen.int_scalars + gen.banked_scalars if v.kind == "DWORD"]))
+            out.append((t.text(), t, 4))
+            used += 4
+        elif room >= 2:           # STR of one byte is refused
+            a = r.choice([a for a in gen.arrays if a.kind == "BYTE"])
+            n = r.randint(2, min(room, a.count))
+            out.append(("STR %s\\%d" % (a.name, n), a, n))
+            used += n
+    if not out:
+        t = gen.banked_target(ctx, ("BYTE",))
+        out.append((t.text(), t, 1))
+        used = 1
+    return out, used
+
+
+def bus_store(st, target, data):
+    if isinstance(target, Var):                 # STR array \ n
+        st.vals[target.name][:len(data)] = data
+        return
+    v = 0
+    for b in data:
+        v = v << 8 | b
+    target.store(st, v)
+
+
+def x10_frame(house, key):
+    """An X-10 frame as its half-cycles (1: a burst): the start code 1110, then the house code's
+    four bits and the key code's five, the lowest first, each bit followed by its complement."""
+    bits = [1, 1, 1, 0]
+    for v, n in ((house, 4), (key, 5)):
+        for i in range(n):
+            bits += [v >> i & 1, 1 - (v >> i & 1)]
+    return bits
+
+
+def x10_bytes(house, key, offset):
+    """The bytes U4 sends so that the frame starts `offset` half-cycles after its first start
+    bit, or None when the usart's own bits get in the way: each byte's start bit is a burst and
+    its stop bit none. A half-cycle without a burst comes right before the start code."""
+    bits = x10_frame(house, key)
+    count = (offset + len(bits) + 9) // 10
+    line = [0] * (10 * count)
+    for j in range(count):
+        line[10 * j] = 1
+    for n, b in enumerate(bits):
+        p = offset + n
+        if p % 10 == 0 and b != 1 or p % 10 == 9 and b != 0:
+            return None
+        line[p] = b
+    if line[offset - 1]:
+        return None
+    return [sum((1 - line[10 * j + 1 + i]) << i for i in range(8)) for j in range(count)]
+
+
+def draw_x10(gen, ctx):
+    """XIN on RB4 (data) and RB5 (zero crossings): a frame into a BYTE (the key code) or a WORD
+    (house x 256 + key), with or without a time-out; or a time-out of 0 with nothing on the line,
+    which takes the label at once and leaves the variable alone."""
+    r = gen.r
+    gen.labels += 1
+    label, skip = "XNL%d" % gen.labels, "XNLT%d" % gen.labels
+    kinds = r.choice([("BYTE",), ("WORD",)])
+    t = gen.banked_target(ctx, kinds) if r.random() < 0.5 else gen.int_target_kind(ctx, kinds)
+    if getattr(gen, "x10_frames", 0) >= 1 or r.random() < 0.25:     # a frame takes 4 to 7 M cycles
+        v = r.randint(0, MASK[t.width()])
+        lines = ["XIN PORTB.4, PORTB.5, 0, %s, [%s]" % (skip, t.text()), "%s = %d" % (t.text(), v), "%s:" % skip]
+        return Custom(lines, lambda st: None, one_line=False)
+    gen.x10_frames = getattr(gen, "x10_frames", 0) + 1
+    while True:
+        house, key = r.randrange(16), r.randrange(32)
+        offsets = [o for o in range(2, 12) if x10_bytes(house, key, o)]
+        if offsets:
+            break
+    offset = r.choice(offsets)
+    data = x10_bytes(house, key, offset)
+    stim = ["break e {%s}" % label, "run"] + ["U3.tx = 85"] * (len(data) + 1) + \
+        ["U4.tx = %d" % b for b in data] + ["clear 10"]
+    # XIN is done once it has read the frame's last half-cycle; the zero crossings go on to the
+    # end of U3's bytes. INKEY scans PORTB (RB4/RB5 among its pins): the program waits them out.
+    rest = (len(data) + 1) * 10 - (offset + len(x10_frame(house, key)) - 1)
+    wait = "DELAYMS %d" % (rest * 1000 // 120 + 2)
+    value = house * 256 + key if t.width() == 2 else key
+    flag, fv = None, None
+    if r.random() < 0.5:
+        flag = gen.banked_target(ctx, ("BYTE",))
+        fv = r.randint(0, 255)
+        lines = ["%s:" % label, "XIN PORTB.4, PORTB.5, %d, %s, [%s]" % (r.randint(40, 255), skip, t.text()),
+                 "%s = %d" % (flag.text(), fv), "%s:" % skip, wait]
+    else:
+        lines = ["%s:" % label, "XIN PORTB.4, PORTB.5, [%s]" % t.text(), wait]
+
+    def eff(st):
+        t.store(st, value)
+        if flag is not None:
+            flag.store(st, fv)
+    return Custom(lines, eff, one_line=False, stim=stim)
+
+
+def draw_bus(gen, ctx, which=None):
+    r = gen.r
+    which = which or r.choice(["BUSOUT", "I2COUT", "I2CWRITE", "BSTART", "HBUSOUT", "HBUSOUT", "HBSTART",
+                               "NACK", "XIN", "ALL_DIGITAL"])
+    if which == "XIN":
+        return draw_x10(gen, ctx)
+    if which == "HNACK":
+        # Not drawn: gpsim's MSSP never sets ACKSTAT by itself, and with it set where the routine
+        # reads it (as a slave's NACK would, i2c_mssp_nack.bas) and cleared after the statement,
+        # the module's later transfers report success and write nothing (reads give 0), so the
+        # program's later bus statements could not be checked.
+        gen.labels += 1
+        label = "HNL%d" % gen.labels
+        items = bus_write_items(gen, ctx, False, True)[0]
+        carry = gen.banked_target(ctx, ("BYTE",)) if r.random() < 0.5 else gen.int_target_kind(ctx, ("BYTE",))
+        lines = ["%s:" % label, "HBUSOUT $B0, %d, [%s]" % (r.randint(0, 255), ", ".join(t for t, _ in items)),
+                 "%s = STATUS & 1" % carry.text(), "%s_E:" % label]
+        stim = ["break e {%s}" % label, "run", "clear 10", "break e {hbus@ackst}", "run", "sspcon2 = 0x40",
+                "clear 10", "break e {%s_E}" % label, "run", "sspcon2 = 0", "clear 10"]
+        return Custom(lines, lambda st: carry.store(st, 1), one_line=False, stim=stim)
+    if which == "ALL_DIGITAL":
+        # The guide: ON does less than the start-up (RA0-RA3 are digital already), so no variable
+        # and no pin changes. gpsim runs a PIC18F2520, whose access bank holds RAM up to $7F: the
+        # writes to CM2CON0, CM1CON0 and ANSEL ($F7A-$F7E) land in RAM $7A-$7E there, which every
+        # program keeps for them (ADR, never checked). ADCON1's 15 is not read back: the
+        # PIC18F25K20 has no bits 0-3 in it. OFF would make RA0-RA3 analogue on the chip (TOGGLE
+        # reads them), which the PIC18F2520 in gpsim does not show.
+        return Custom("ALL_DIGITAL ON", lambda st: None)
+    soft = not which.startswith("H")
+    pins = r.choice(["PORTB.6, PORTB.7", "6, 7"])
+    lines = []
+    pieces = which in ("BSTART", "HBSTART")
+    nack_busout = which == "NACK" and r.random() < 0.5      # else I2COUT, which takes no number items
+    items, most, fixed = bus_write_items(gen, ctx, pieces, which in ("BUSOUT", "HBUSOUT") or nack_busout)
+    # A constant above 255 goes out as two address bytes, high first (the form of memories above
+    # 2 Kbit): the 24C02 takes the high byte for its address and the low one for the first data byte.
+    wide = None
+    if not pieces and which != "NACK" and most < BUS_PAGE and r.random() < 0.2:
+        wide = r.randint(0, 255)
+        page = r.randrange(1, 256 // BUS_PAGE) * BUS_PAGE
+        addr = page + r.randint(0, BUS_PAGE - most - 1)
+        addr_text = str(addr * 256 + wide)
+        fixed += 1
+    else:
+        page = r.randrange(256 // BUS_PAGE) * BUS_PAGE
+        addr = page + r.randint(0, BUS_PAGE - most)
+        addr_text = str(addr)
+    if not pieces and wide is None and r.random() < 0.3:
+        lines.append("BTW = %d" % addr)
+        addr_text = "BTW"
+    listed = ", ".join(t for t, _ in items)
+    control = "$B0" if which == "NACK" else "$A0"
+    if which == "BUSOUT" or nack_busout:
+        lines.append("BUSOUT %s, %s, [%s]" % (control, addr_text, listed))
+    elif which in ("I2COUT", "I2CWRITE", "NACK"):
+        word = "I2COUT" if which == "NACK" else which
+        lines.append("%s %s, %s, %s, [%s]" % (word, pins, control, addr_text, listed))
+    elif which == "HBUSOUT":
+        lines.append("HBUSOUT $A0, %s, [%s]" % (addr_text, listed))
+    else:
+        p = "H" if which == "HBSTART" else ""
+        lines += ["%sBSTART" % p, "%sBUSOUT $A0" % p, "%sBUSOUT %s" % (p, addr_text)]
+        lines += ["%sBUSOUT %s" % (p, t) for t, _ in items] + ["%sBSTOP" % p]
+    carry, carry_read = None, None
+    if which == "NACK" or r.random() < 0.3 and not pieces:
+        carry = gen.banked_target(ctx, ("BYTE",)) if r.random() < 0.5 else gen.int_target_kind(ctx, ("BYTE",))
+        lines.append("%s = STATUS & 1" % carry.text())
+    reads = []
+    if which != "NACK":
+        lines.append("DELAYMS 6")
+        start = r.randint(0, fixed - 1)
+        reads, used = bus_read_items(gen, ctx, fixed - start, pieces)
+        raddr = addr + start
+        targets = ", ".join(t for t, _, _ in reads)
+        if which == "BUSOUT":
+            lines += ["BUSOUT $A0, [%d]" % raddr, "BUSIN $A0, [%s]" % targets]
+        elif which in ("I2COUT", "I2CWRITE"):
+            lines += ["I2COUT %s, $A0, [%d]" % (pins, raddr), "I2CIN %s, $A0, [%s]" % (pins, targets)]
+        elif which == "HBUSOUT":
+            if len(reads) == 1 and reads[0][2] == 1 and not isinstance(reads[0][1], Var) and r.random() < 0.5:
+                lines.append("%s = HBUSIN $A0, %d" % (targets, raddr))
+            else:
+                lines.append("HBUSIN $A0, %d, [%s]" % (raddr, targets))
+        else:
+            p = "H" if which == "HBSTART" else ""
+            lines += ["%sBSTART" % p, "%sBUSOUT $A0" % p, "%sBUSOUT %d" % (p, raddr)]
+            # gpsim's 24C02 model does not take the software master's repeated start: a stop
+            # and a start instead
+            lines += ["HBRESTART"] if p else ["BSTOP", "BSTART"]
+            lines.append("%sBUSOUT $A1" % p)
+            for n, (t, _, _) in enumerate(reads):
+                lines.append("%s = %sBUSIN" % (t, p))
+                lines.append("%sBUS%sACK" % (p, "N" if n + 1 == len(reads) else ""))
+            lines.append("%sBSTOP" % p)
+        if r.random() < 0.3 and not pieces:
+            carry_read = gen.banked_target(ctx, ("BYTE",)) if r.random() < 0.5 else \
+                gen.int_target_kind(ctx, ("BYTE",))
+            lines.append("%s = STATUS & 1" % carry_read.text())
+    else:
+        raddr = None
+    key = "~EEPROM " + ("soft" if soft else "mssp")
+
+    def eff(st):
+        if which == "NACK":         # nothing answers: nothing written, the carry set
+            carry.store(st, 1)
+            return
+        mem = st.vals.setdefault(key, [None] * 256)
+        data = ([] if wide is None else [wide]) + [b for _, f in items for b in f(st)]
+        assert addr // BUS_PAGE == (addr + len(data) - 1) // BUS_PAGE, (lines, data)
+        written = []
+        for n, b in enumerate(data):
+            mem[addr + n] = b
+            written.append(addr + n)
+        if carry is not None:       # the write went through: the carry clear
+            carry.store(st, 0)
+        a = raddr
+        for _, target, n in reads:
+            got = []
+            for _ in range(n):
+                assert a in written, "a bus read beyond the bytes this statement wrote"
+                got.append(mem[a])
+                a += 1
+            bus_store(st, target, got)
+        if carry_read is not None:
+            carry_read.store(st, 0)
+    return Custom(lines, eff, one_line=False)
 
 
 # ---------------------------------------------------------------- running
