@@ -1100,6 +1100,7 @@ for _kind, _words in {
         "macro": "MACRO ENDM LOCAL",
         "break": "BREAK SBREAK",
         "serial": "HSERIN HRSIN RSIN DEBUGIN SERIN SERIN2 COUNTER COUNT PULSIN BUTTON WAIT",
+        "onewire": "OREAD OWRITE OWIN OWOUT", "shift": "SHIN SHIFTIN SHOUT SHIFTOUT", "adin": "ADIN ADCIN",
         "select": "SELECT CASE TCASE ENDSELECT",
         "elseif": "ELSEIF",
         "ifblock": "ENDIF",
@@ -1140,15 +1141,12 @@ _LEFT_OUT = {
         "RETURN_DWORD RETURN_FLOAT RETURN_WORD RETURN_WREG",
     "not drawn yet: macro parameters (EXITM works on a #IF of a parameter)": "MACRO_PARAMS EXITM",
     "not drawn yet: SET_BANK in a macro is an open fault (issue 98 item 5)": "SET_BANK RESET_BANK",
-    "needs an analogue voltage on a pin; the generator's gpsim set-up drives none": "ADIN ADCIN",
     "inline assembler: its effect is the assembler's, outside the guide's BASIC model": "ASM ASM- ENDASM S_ASM",
     "drives an LCD: gpsim has no model of one (the LCD tests decode the pin log)": "BOX CIRCLE CLS CURSOR LCDOUT "
         "PRINT PLOT UNPLOT PIXEL LINE LINETO LCDREAD LCDWRITE TOSHIBA_COMMAND TOSHIBA_UDG",
     "needs an I2C device on the bus (the bus tests attach gpsim's EEPROM model)": "BSTART BSTOP BRESTART BUSACK "
         "BUSNACK BUSIN BUSOUT HBSTART HBSTOP HBRESTART HBUSACK HBUSNACK HBUSIN HBUSOUT I2CIN I2COUT I2CWRITE "
         "I2READ WRITE",
-    "needs a shift register (shift_io.bas attaches gpsim's 74HC165)": "SHIN SHIFTIN SHOUT SHIFTOUT",
-    "needs a one-wire device (onewire.bas attaches gpsim's DS18B20)": "OREAD OWIN OWOUT OWRITE",
     "needs hardware gpsim has no model of": "XIN XOUT KEYBOARD_IN MOUSE_IN IRIN RC5IN SONYIN CF_INIT CF_READ "
         "CF_SECTOR CF_WRITE",
     "an RC time: the reading depends on when the pin's level began, to the cycle": "POT RCIN RCTIME",
@@ -2503,6 +2501,7 @@ class Generator:
     KINDS = ["simple"] * 8 + ["push", "gosub", "ifline", "setix", "fn", "fn", "fn", "bitword", "bitword",
                               "table", "eeprom", "strarr", "case", "div32", "pins", "delay", "send", "jump",
                               "macro", "elseif", "break", "typed", "bitvar", "fixed", "floatfn", "random"]
+    KINDS += ["onewire", "shift"]
 
     def statement(self, ctx, depth, kind=None):
         r = self.r
@@ -2513,6 +2512,7 @@ class Generator:
             kinds += ["ifblock", "select", "for", "while"]
         if depth == 0:
             kinds += ["serial", "serial"]
+            kinds += ["adin"]
         k = kind or r.choice(kinds)
         if k == "simple":
             return self.simple(ctx)
@@ -2554,6 +2554,10 @@ class Generator:
             if ctx.get("in_select") and "macro-select" in self.avoid:
                 return self.simple(ctx)
             return self.macro_use(ctx)
+        if k in ("onewire", "shift"):
+            return self.onewire(ctx) if k == "onewire" else self.shift(ctx)
+        if k == "adin":
+            return self.adin(ctx) if not (depth or ctx["loop"]) else self.simple(ctx)
         if k == "serial":
             if depth or ctx["loop"]:
                 return self.simple(ctx)
@@ -2831,6 +2835,210 @@ class Generator:
         lines += ["' EXPECT " + e for e in expects]
         return "\n".join(lines) + "\n", len(expects)
 
+    # -- devices on RB0-RB3 and RA5: the one-wire thermometer, the shift register, the analogue input
+    # (their gpsim set-up is DEVICE_SETUP, before the running section)
+    def onewire(self, ctx):
+        """OWRITE/OWOUT and OREAD/OWIN with the DS18B20 on RB0 (mode 1 a reset first, 2 one after,
+        4 single bits, the label taken when no presence pulse answers the reset: never here). The
+        device as its datasheet gives it: Skip ROM ($CC) then Write Scratchpad ($4E) stores TH, TL
+        and the configuration byte; Read Scratchpad ($BE) sends the temperature (two bytes, read
+        into BTW: gpsim's model gives it in another format than the datasheet's), TH, TL, the
+        configuration with bits 0-4 read as 1 and bit 7 as 0, then $FF; Read Power Supply ($B4)
+        reads 1 bits from a device with a supply of its own. Right after a reset, before a ROM
+        command, the device drives nothing: a byte read then is $FF. OWRITE sends a wider value's
+        low byte; OREAD fills BYTE targets, `STR array \\ n` and a STRING up to a zero, a carriage
+        return or its size."""
+        r = self.r
+        self.labels += 1
+        label = "OWN%d" % self.labels
+        out_w, in_w = r.choice(["OWRITE", "OWOUT"]), r.choice(["OREAD", "OWIN"])
+        lines, reads = [], []      # reads: (kind, target, count) in the order the bytes come
+        form = r.random()
+        if form < 0.2:
+            # Read Power Supply, bit by bit; or a read right after a reset
+            if r.random() < 0.5:
+                lines.append("%s PORTB.0, 1, %s, [$CC, $B4]" % (out_w, label))
+                ts = [self.banked_target(ctx, ("BYTE",)) for _ in range(r.randint(1, 2))]
+                if len(ts) == 1 and r.random() < 0.5:
+                    lines.append("%s = %s PORTB.0, %d" % (ts[0].text(), in_w, r.choice([4, 6])))
+                else:
+                    lines.append("%s PORTB.0, %d, [%s]" % (in_w, r.choice([4, 6]), ", ".join(t.text() for t in ts)))
+                stores = [(t, 1) for t in ts]
+            else:
+                t = self.banked_target(ctx, ("BYTE",))
+                if r.random() < 0.5:
+                    lines.append("%s = %s PORTB.0, %d, %s" % (t.text(), in_w, r.choice([1, 3]), label))
+                else:
+                    lines.append("%s PORTB.0, %d, %s, [%s]" % (in_w, r.choice([1, 3]), label, t.text()))
+                stores = [(t, 0xFF)]
+            flag, fv = self.banked_target(ctx, ("BYTE",)), r.randint(0, 255)
+            lines += ["%s = %d" % (flag.text(), fv), "%s:" % label]
+
+            def eff(st):
+                for t, v in stores:
+                    t.store(st, v)
+                flag.store(st, fv)
+            return Custom(lines, eff, one_line=False)
+        # Write Scratchpad, then Read Scratchpad into the program's variables
+        want_string = r.random() < 0.25
+        if want_string:
+            # TH a letter, TL a zero or a carriage return: the STRING ends after TH
+            th_i = Const(ord(r.choice(LETTERS)))
+            tl_i = Const(r.choice([0, 13]))
+            if r.random() < 0.3:
+                th_i, tl_i = Const(r.choice([0, 13])), Const(r.randint(0, 255))
+            items = [th_i, tl_i, Const(r.randint(0, 255))]
+            written = [i.text() for i in items]
+            srcs = items
+        else:
+            k = r.random()
+            arrays = [a for a in self.arrays if a.kind == "BYTE"]
+            if k < 0.25:
+                a = r.choice(arrays)
+                written = ["STR %s\\3" % a.name]
+                srcs = [Elem(a, Const(0)), Elem(a, Const(1)), Elem(a, Const(2))]
+            else:
+                srcs = [self.value_operand(ctx) if r.random() < 0.5 else Const(r.randint(0, 255))
+                        for _ in range(3)]
+                written = [s.text() for s in srcs]
+        if r.random() < 0.3:
+            # Skip ROM and Write Scratchpad one bit at a time, low bit first
+            bits = [str((c >> i) & 1) for c in (0xCC, 0x4E) for i in range(8)]
+            lines.append("%s PORTB.0, 5, %s, [%s]" % (out_w, label, ", ".join(bits)))
+            lines.append("%s PORTB.0, %d, [%s]" % (out_w, r.choice([0, 2]), ", ".join(written)))
+        else:
+            lines.append("%s PORTB.0, %d, %s, [$CC, $4E, %s]" % (out_w, r.choice([1, 3]), label, ", ".join(written)))
+        lines.append("%s PORTB.0, 1, %s, [$CC, $BE]" % (out_w, label))
+        items, left = ["BTW", "BTW"], 4
+        if want_string:
+            # the STRING starts at TH, or at TL when TL ends it, after one byte target
+            if tl_i.v in (0, 13) and r.random() < 0.4:
+                t = self.banked_target(ctx, ("BYTE",))
+                items.append(t.text())
+                reads.append(("byte", t, 1))
+            sv = r.choice(self.strings)
+            items.append(sv.name)
+            reads.append(("string", sv, None))
+        while not want_string and left and r.random() < 0.8:
+            k = r.random()
+            if k < 0.3 and left >= 2:
+                a = r.choice([a for a in self.arrays if a.kind == "BYTE"])
+                n = r.randint(2, left)       # a count of 1 is refused
+                items.append("STR %s\\%d" % (a.name, n))
+                reads.append(("str", a, n))
+                left -= n
+            else:
+                t = self.banked_target(ctx, ("BYTE",))
+                items.append(t.text())
+                reads.append(("byte", t, 1))
+                left -= 1
+        mode = r.choice([0, 2])
+        if len(items) == 3 and reads and reads[0][0] == "byte" and r.random() < 0.4:
+            lines.append("%s PORTB.0, 0, [BTW, BTW]" % in_w)
+            lines.append("%s = %s PORTB.0, %d" % (reads[0][1].text(), in_w, mode))
+        else:
+            lines.append("%s PORTB.0, %d, [%s]" % (in_w, mode, ", ".join(items)))
+        flag, fv = self.banked_target(ctx, ("BYTE",)), r.randint(0, 255)
+        lines += ["%s = %d" % (flag.text(), fv), "%s:" % label]
+
+        def eff(st):
+            vals = [s.value(st) & 0xFF for s in srcs]
+            pad = [vals[0], vals[1], (vals[2] & 0x60) | 0x1F, 0xFF]
+            pos = 0
+            for kind, t, n in reads:
+                if kind == "byte":
+                    t.store(st, pad[pos])
+                    pos += 1
+                elif kind == "str":
+                    for i in range(n):
+                        st.vals[t.name][i] = pad[pos]
+                        pos += 1
+                else:
+                    text = ""
+                    for c in pad[pos:]:
+                        if c in (0, 13) or len(text) == t.size:
+                            break
+                        text += chr(c)
+                    assert pos + len(text) < 2, text     # ended by TH or TL
+                    st.vals[t.name] = text
+            flag.store(st, fv)
+        return Custom(lines, eff, one_line=False)
+
+    def shift(self, ctx):
+        """SHOUT/SHIFTOUT on RB1 (data) and RB3 (clock) into gpsim's TTL165 (its serial input Ds on
+        RB1, its clock on RB3, its last stage Q7 read by SHIN/SHIFTIN on RB2): each rising clock
+        edge moves the register one stage towards Q7 and takes Ds into the first. SHOUT sends each
+        value's low 8 bits, or `\\ bits` of them, MSBFIRST from the highest, LSBFIRST from bit 0, and
+        leaves the data pin driving its last bit; SHIN reads the pin before (PRE) or after (POST)
+        each clock pulse and puts the first bit at the top of the count (MSB) or at bit 0 (LSB); the
+        variable gets those bits alone. At least 8 bits go out first, so the register is known."""
+        r = self.r
+        out_w, in_w = r.choice(["SHOUT", "SHIFTOUT"]), r.choice(["SHIN", "SHIFTIN"])
+        omode = r.choice(["MSBFIRST", "LSBFIRST"])
+        outs, total = [], 0
+        while total < 8 or (total < 24 and r.random() < 0.3):
+            v = self.value_operand(ctx) if r.random() < 0.5 else Const(r.randint(0, 65535))
+            n = r.choice([None, None, r.randint(1, 16)])
+            outs.append((v, n))
+            total += n or 8
+        imode = r.choice(["MSBPRE", "LSBPRE", "MSBPOST", "LSBPOST"])
+        ins = []
+        if r.random() < 0.3:
+            t = self.banked_target(ctx, ("BYTE", "WORD"))
+            n = r.randint(1, 8 * t.width())
+            ins.append((t, n))
+            text_in = "%s = %s PORTB.2, PORTB.3, %s, %d" % (t.text(), in_w, imode, n)
+        else:
+            for _ in range(r.randint(1, 3)):
+                t = self.banked_target(ctx, ("BYTE", "WORD"))
+                n = r.choice([None, r.randint(1, 8 * t.width())])
+                ins.append((t, n or 8))
+            text_in = "%s PORTB.2, PORTB.3, %s, [%s]" % (in_w, imode, ", ".join(
+                t.text() + ("\\%d" % n if n != 8 or r.random() < 0.3 else "") for t, n in ins))
+        lines = ["%s PORTB.1, PORTB.3, %s, [%s]" % (out_w, omode, ", ".join(
+                    v.text() + ("\\%d" % n if n else "") for v, n in outs)), text_in]
+
+        def eff(st):
+            sent = []
+            for v, n in outs:
+                n = n or 8
+                x = v.value(st) & ((1 << n) - 1)
+                order = range(n - 1, -1, -1) if omode == "MSBFIRST" else range(n)
+                sent += [(x >> i) & 1 for i in order]
+            reg, ds = sent[-8:], sent[-1]       # reg[0] is Q7
+            for t, n in ins:
+                x = 0
+                for i in range(n):
+                    if imode.endswith("POST"):
+                        reg = reg[1:] + [ds]
+                    bit = reg[0]
+                    if imode.endswith("PRE"):
+                        reg = reg[1:] + [ds]
+                    x = (x << 1 | bit) if imode.startswith("MSB") else x | bit << i
+                t.store(st, x)
+        return Custom(lines, eff, one_line=False)
+
+    def adin(self, ctx):
+        """ADIN/ADCIN of channel 4 (RA5), where a gpsim voltage source stands; the voltage is set
+        at the statement's label. The reading: 0 to 1023 for 0 to 5 V, in proportion (a BYTE takes
+        its low byte). The voltage is drawn a fifth of a step above a reading, so that how the
+        converter rounds does not matter. gpsim's PIC18F2520 converts only the pins its ADCON1
+        makes analogue ($0A: AN0-AN4), so ADCON1 is set around the statement and made digital again
+        ($0F, the runner's start); the 25K20 has no such bits there."""
+        r = self.r
+        self.labels += 1
+        label = "ADL%d" % self.labels
+        t = self.banked_target(ctx, ("BYTE", "WORD", "DWORD"))
+        k = r.choice([r.randint(0, 1022), r.randint(0, 1022), r.choice([0, 1, 255, 256, 511, 512, 1022])])
+        word = r.choice(["ADIN", "ADIN", "ADCIN"])
+        if word == "ADIN" and r.random() < 0.3:
+            text = "ADIN 4, %s" % t.text()
+        else:
+            text = "%s = %s 4" % (t.text(), word)
+        lines = ["%s:" % label, "ADCON1 = $0A", text, "ADCON1 = $0F"]
+        stim = ["break e {%s}" % label, "run", "va5.voltage = %.5f" % ((k + 0.2) * 5.0 / 1023), "clear 10"]
+        return Custom(lines, lambda st: t.store(st, k), one_line=False, stim=stim)
+
 
 def bodies(s):
     """The statement lists inside a statement, for walking and for reducing."""
@@ -2857,6 +3065,25 @@ def walk(body):
 def make_program(seed, index, statements, wreg=True, avoid=(), force=()):
     rng = random.Random("%d/%d" % (seed, index))
     return Generator(rng, wreg, avoid).program(statements, force)
+
+
+# ---------------------------------------------------------------- devices on RB0-RB3 and RA5
+# The one-wire thermometer: gpsim's DS18B20 on RB0 with a pull-up. The shift register: gpsim's
+# TTL165 as a plain shift register (its parallel load PL held high, its clock enable CE low), its
+# serial input Ds on RB1 and its clock CP on RB3 (SHOUT drives both), its last stage Q7 on RB2
+# (SHIN reads it). The analogue input: a voltage source (gpsim's pull-up module) on RA5 (AN4),
+# set by each ADIN at its label.
+DEVICE_SETUP = ["module library libgpsim_extras", "module load pullup owpu", "module load DS18B20 ow18",
+                "node now", "attach now portb0 ow18.pin owpu.pin",
+                "module load TTL165 sr165",
+                "stimulus asynchronous_stimulus", "initial_state 1", "start_cycle 0", "period 0", "{ 1, 1 }",
+                "name srpl", "end", "node nsrpl", "attach nsrpl srpl sr165.PL",
+                "stimulus asynchronous_stimulus", "initial_state 0", "start_cycle 0", "period 0", "{ 1, 0 }",
+                "name srce", "end", "node nsrce", "attach nsrce srce sr165.CE",
+                "node nsrds", "attach nsrds portb1 sr165.Ds", "node nsrcp", "attach nsrcp portb3 sr165.CP",
+                "node nsrq", "attach nsrq portb2 sr165.Q7",
+                "module load pullup va5", "va5.voltage = 0", "node nva5", "attach nva5 porta5 va5.pin"]
+GPSIM_SETUP += DEVICE_SETUP
 
 
 # ---------------------------------------------------------------- running
