@@ -2898,7 +2898,7 @@ class Generator:
                 written = ["STR %s\\3" % a.name]
                 srcs = [Elem(a, Const(0)), Elem(a, Const(1)), Elem(a, Const(2))]
             else:
-                srcs = [self.value_operand(ctx) if r.random() < 0.5 else Const(r.randint(0, 255))
+                srcs = [r.choice([self.value_operand(ctx), Const(r.randint(0, 255)), self.word_expr(ctx)])
                         for _ in range(3)]
                 written = [s.text() for s in srcs]
         if r.random() < 0.3:
@@ -2977,7 +2977,8 @@ class Generator:
         omode = r.choice(["MSBFIRST", "LSBFIRST"])
         outs, total = [], 0
         while total < 8 or (total < 24 and r.random() < 0.3):
-            v = self.value_operand(ctx) if r.random() < 0.5 else Const(r.randint(0, 65535))
+            v = r.choice([self.value_operand(ctx, ("BYTE", "WORD", "DWORD")), Const(r.randint(0, 65535)),
+                          self.word_expr(ctx)])
             n = r.choice([None, None, r.randint(1, 16)])
             outs.append((v, n))
             total += n or 8
@@ -3029,6 +3030,8 @@ class Generator:
         self.labels += 1
         label = "ADL%d" % self.labels
         t = self.banked_target(ctx, ("BYTE", "WORD", "DWORD"))
+        if r.random() < 0.15:
+            t = Scalar(r.choice(self.floats))
         k = r.choice([r.randint(0, 1022), r.randint(0, 1022), r.choice([0, 1, 255, 256, 511, 512, 1022])])
         word = r.choice(["ADIN", "ADIN", "ADCIN"])
         if word == "ADIN" and r.random() < 0.3:
@@ -3037,7 +3040,25 @@ class Generator:
             text = "%s = %s 4" % (t.text(), word)
         lines = ["%s:" % label, "ADCON1 = $0A", text, "ADCON1 = $0F"]
         stim = ["break e {%s}" % label, "run", "va5.voltage = %.5f" % ((k + 0.2) * 5.0 / 1023), "clear 10"]
-        return Custom(lines, lambda st: t.store(st, k), one_line=False, stim=stim)
+
+        def eff(st):
+            if isinstance(t, Scalar) and t.var.kind == "FLOAT":
+                st.vals[t.var.name] = float(k)
+            else:
+                t.store(st, k)
+        return Custom(lines, eff, one_line=False, stim=stim)
+
+    def word_expr(self, ctx):
+        """An expression of 16 bits as a one-byte item (OWRITE: its low byte) or a shifted value."""
+        e = self.expr(ctx, dword_ok=False, max_operands=3, variable=True)
+
+        class Item:
+            def text(self):
+                return e.text()
+
+            def value(self, st):
+                return e.value(st, 16)
+        return Item()
 
 
 def bodies(s):
