@@ -17,6 +17,7 @@ input statements fed by gpsim (HSERIN with bytes, DECn, a STRING line and WAIT, 
 DEBUGIN, SERIN, SERIN2, COUNTER, COUNT, PULSIN, BUTTON) into banked variables, user macros with
 statements in their bodies used twice or more (#LOCAL), SYMBOL names and a VAR declaration, WREG
 kept through one statement (its ELSEIF, a SELECT's value, a string item with text after it).
+The one-wire thermometer, the shift register and ADIN on RB0-RB3 and RA5 (gpsim's DS18B20, TTL165, a voltage source).
 Operands: constants, variables, elements at a constant, variable, loop counter and WREG index,
 variables in a bank of their own, variables and arrays placed with AT across bank boundaries.
 
@@ -1149,8 +1150,14 @@ _LEFT_OUT = {
         "I2READ WRITE",
     "needs hardware gpsim has no model of": "XIN XOUT KEYBOARD_IN MOUSE_IN IRIN RC5IN SONYIN CF_INIT CF_READ "
         "CF_SECTOR CF_WRITE",
-    "an RC time: the reading depends on when the pin's level began, to the cycle": "POT RCIN RCTIME",
-    "the e2e runner takes a SLEEP for the program's end": "SLEEP NAP SNOOZE",
+    "an RC time, a level that must end a known time after the statement starts: gpsim sets a cycle breakpoint only at an "
+        "absolute cycle (`break c cycles + n` is refused), so only a usart's byte started at the label can time it (as "
+        "PULSIN's on RC0), and RB0-RB3 and RA5 carry the one-wire bus, the shift register and ADIN's voltage; the guide "
+        "gives no time for one count of POT": "POT RCIN RCTIME",
+    "a sleep ends by the watchdog alone (DECLARE WATCHDOG ON): in gpsim one period is about 36.9 million cycles "
+        "(NAP 0, SNOOZE 5 and SLEEP, four periods, end between 145 and 150 million), beyond a random program's 40 "
+        "million; and END is a sleep loop that EXPECT SLEEPS would count (the runner otherwise ends at the first "
+        "SLEEP)": "SLEEP NAP SNOOZE",
     "gpsim runs a PIC18F2520, whose access bank holds RAM up to $7F: the access writes to CM2CON0, CM1CON0 "
         "and ANSEL ($F7A-$F7E) land in RAM $7A-$7E there": "ALL_DIGITAL",
     "gpsim does not carry out writes to code memory (the guide says so)": "CERASE CWRITE",
@@ -2831,7 +2838,7 @@ class Generator:
         for n in range(4):
             expects += ["LATA.%d = %d" % (n, st.pins[n][0]), "TRISA.%d = %d" % (n, st.pins[n][1])]
         if st.usart:
-            expects.append("USART = " + st.usart.replace("\\", "\\\\"))
+            expects.append('USART = "%s"' % st.usart.replace("\\", "\\\\"))    # quoted: leading spaces kept
         lines += ["' EXPECT " + e for e in expects]
         return "\n".join(lines) + "\n", len(expects)
 
