@@ -1102,6 +1102,7 @@ for _kind, _words in {
         "break": "BREAK SBREAK",
         "serial": "HSERIN HRSIN RSIN DEBUGIN SERIN SERIN2 COUNTER COUNT PULSIN BUTTON WAIT",
         "onewire": "OREAD OWRITE OWIN OWOUT", "shift": "SHIN SHIFTIN SHOUT SHIFTOUT", "adin": "ADIN ADCIN",
+        "sleep": "SLEEP NAP SNOOZE",
         "select": "SELECT CASE TCASE ENDSELECT",
         "elseif": "ELSEIF",
         "ifblock": "ENDIF",
@@ -1154,10 +1155,6 @@ _LEFT_OUT = {
         "absolute cycle (`break c cycles + n` is refused), so only a usart's byte started at the label can time it (as "
         "PULSIN's on RC0), and RB0-RB3 and RA5 carry the one-wire bus, the shift register and ADIN's voltage; the guide "
         "gives no time for one count of POT": "POT RCIN RCTIME",
-    "a sleep ends by the watchdog alone (DECLARE WATCHDOG ON): in gpsim one period is about 36.9 million cycles "
-        "(NAP 0, SNOOZE 5 and SLEEP, four periods, end between 145 and 150 million), beyond a random program's 40 "
-        "million; and END is a sleep loop that EXPECT SLEEPS would count (the runner otherwise ends at the first "
-        "SLEEP)": "SLEEP NAP SNOOZE",
     "gpsim runs a PIC18F2520, whose access bank holds RAM up to $7F: the access writes to CM2CON0, CM1CON0 "
         "and ANSEL ($F7A-$F7E) land in RAM $7A-$7E there": "ALL_DIGITAL",
     "gpsim does not carry out writes to code memory (the guide says so)": "CERASE CWRITE",
@@ -2519,7 +2516,7 @@ class Generator:
             kinds += ["ifblock", "select", "for", "while"]
         if depth == 0:
             kinds += ["serial", "serial"]
-            kinds += ["adin"]
+            kinds += ["adin", "sleep"]
         k = kind or r.choice(kinds)
         if k == "simple":
             return self.simple(ctx)
@@ -2563,6 +2560,8 @@ class Generator:
             return self.macro_use(ctx)
         if k in ("onewire", "shift"):
             return self.onewire(ctx) if k == "onewire" else self.shift(ctx)
+        if k == "sleep":
+            return self.sleep_word(ctx) if not (depth or ctx["loop"]) else self.simple(ctx)
         if k == "adin":
             return self.adin(ctx) if not (depth or ctx["loop"]) else self.simple(ctx)
         if k == "serial":
@@ -2789,8 +2788,8 @@ class Generator:
         lines = ["' A random program (tests/e2e/random_programs.py): every variable starts from a guard",
                  "' value and every one is checked."]
         stim = [l for s in walk(body) for l in s.stimulus()]
-        lines += ["' E2E-GPSIM " + l for l in GPSIM_SETUP + ["break c %d" % CYCLES] + stim]
-        lines += ["' E2E-CYCLES %d" % CYCLES,
+        lines += ["' E2E-GPSIM " + l for l in GPSIM_SETUP + ["break c %d" % self.cycles(body)] + stim]
+        lines += ["' E2E-CYCLES %d" % self.cycles(body),
                   "REM declarations, then every variable's first value",
                   "DECLARE STACK_SIZE = %d" % STACK_SIZE] + ["DECLARE " + d for d in DECLARES]
         for v in self.vars:
@@ -3055,6 +3054,31 @@ class Generator:
                 t.store(st, k)
         return Custom(lines, eff, one_line=False, stim=stim)
 
+    def sleep_word(self, ctx):
+        """SLEEP, SLEEP 1, NAP and SNOOZE (a constant period or an index variable's), at most four
+        watchdog periods a program; the program then ends with STOP (END is a sleep loop)."""
+        r = self.r
+        used = sum(s.periods or 4 for s in getattr(self, "body", []) if isinstance(s, SleepWord))
+        if used >= 4:
+            return self.simple(ctx)
+        self.stop = True
+        k = r.random()
+        if k < 0.25:
+            return SleepWord(self, "SLEEP", None)
+        if k < 0.35 and used <= 2:
+            return SleepWord(self, "SLEEP 1", Const(1))
+        word = r.choice(["NAP", "SNOOZE"])
+        if k < 0.6:
+            v = Scalar(r.choice(self.index_vars))
+            return SleepWord(self, "%s %s" % (word, v.text()), v)
+        n = r.choice([0, 1, 2, 3, 4, 5, 6] if used <= 2 else [0, 1, 2, 3, 4])
+        name = r.choice([str(n), ["18MS", "36MS", "72MS", "144MS", "288MS", "1S", "2S"][n]])
+        return SleepWord(self, "%s %s" % (word, name), Const(n))
+
+    def cycles(self, body):
+        """The cycle budget: a watchdog period is about 36.9 million cycles in gpsim."""
+        return CYCLES + 40000000 * sum(s.periods for s in body if isinstance(s, SleepWord))
+
     def word_expr(self, ctx):
         """An expression of 16 bits as a one-byte item (OWRITE: its low byte) or a shifted value."""
         e = self.expr(ctx, dword_ok=False, max_operands=3, variable=True)
@@ -3093,6 +3117,39 @@ def walk(body):
 def make_program(seed, index, statements, wreg=True, avoid=(), force=()):
     rng = random.Random("%d/%d" % (seed, index))
     return Generator(rng, wreg, avoid).program(statements, force)
+
+
+class SleepWord(Stmt):
+    """SLEEP, SLEEP n, NAP or SNOOZE at the top level, with the watchdog on: the chip sleeps whole
+    watchdog periods of 512 ms, one Sleep instruction each (SLEEP alone one, SLEEP n the nearest
+    whole number of periods to n seconds, NAP 0-4 one, 5 two, 6 or more four), and goes on with
+    the next statement. The runner counts the Sleep instructions that come after the program's
+    last gpsim stop at a label (`EXPECT SLEEPS`; the earlier ones pass before its breakpoints are
+    set); the first of these statements writes that line and the DECLARE after the program's end."""
+    def __init__(self, gen, text, arg):
+        self.gen, self.text, self.arg, self.periods = gen, text, arg, 0
+
+    def lines(self):
+        return [self.text]
+
+    def run(self, st):
+        if self.arg is None:
+            self.periods = 1
+        elif self.text.startswith("SLEEP"):
+            self.periods = int(self.arg.value(st) / 0.512 + 0.5)
+        else:
+            n = self.arg.value(st)
+            self.periods = 1 if n <= 4 else 2 if n == 5 else 4
+
+    def tail(self):
+        body = self.gen.body
+        words = [s for s in body if isinstance(s, SleepWord)]
+        if not words or words[0] is not self:
+            return []
+        order = list(walk(body))
+        last = max([n for n, s in enumerate(order) if s.stimulus()] or [-1])
+        counted = sum(s.periods for s in words if order.index(s) > last)
+        return ["DECLARE WATCHDOG ON", "' EXPECT SLEEPS = %d" % counted]
 
 
 # ---------------------------------------------------------------- devices on RB0-RB3 and RA5
