@@ -17,7 +17,8 @@ input statements fed by gpsim (HSERIN with bytes, DECn, a STRING line and WAIT, 
 DEBUGIN, SERIN, SERIN2, COUNTER, COUNT, PULSIN, BUTTON) into banked variables, user macros with
 statements in their bodies used twice or more (#LOCAL), SYMBOL names and a VAR declaration, WREG
 kept through one statement (its ELSEIF, a SELECT's value, a string item with text after it).
-The one-wire thermometer, the shift register and ADIN on RB0-RB3 and RA5 (gpsim's DS18B20, TTL165, a voltage source).
+The one-wire thermometer, the shift register, ADIN, RCIN and RCTIME on RB0-RB3 and RA5 (gpsim's DS18B20,
+TTL165, a voltage source); SLEEP, NAP and SNOOZE with the watchdog on (EXPECT SLEEPS).
 Operands: constants, variables, elements at a constant, variable, loop counter and WREG index,
 variables in a bank of their own, variables and arrays placed with AT across bank boundaries.
 
@@ -1102,7 +1103,7 @@ for _kind, _words in {
         "break": "BREAK SBREAK",
         "serial": "HSERIN HRSIN RSIN DEBUGIN SERIN SERIN2 COUNTER COUNT PULSIN BUTTON WAIT",
         "onewire": "OREAD OWRITE OWIN OWOUT", "shift": "SHIN SHIFTIN SHOUT SHIFTOUT", "adin": "ADIN ADCIN",
-        "sleep": "SLEEP NAP SNOOZE",
+        "sleep": "SLEEP NAP SNOOZE", "rcin": "RCIN RCTIME",
         "select": "SELECT CASE TCASE ENDSELECT",
         "elseif": "ELSEIF",
         "ifblock": "ENDIF",
@@ -1151,10 +1152,7 @@ _LEFT_OUT = {
         "I2READ WRITE",
     "needs hardware gpsim has no model of": "XIN XOUT KEYBOARD_IN MOUSE_IN IRIN RC5IN SONYIN CF_INIT CF_READ "
         "CF_SECTOR CF_WRITE",
-    "an RC time, a level that must end a known time after the statement starts: gpsim sets a cycle breakpoint only at an "
-        "absolute cycle (`break c cycles + n` is refused), so only a usart's byte started at the label can time it (as "
-        "PULSIN's on RC0), and RB0-RB3 and RA5 carry the one-wire bus, the shift register and ADIN's voltage; the guide "
-        "gives no time for one count of POT": "POT RCIN RCTIME",
+    "the guide gives no time for one count of POT (RCIN and RCTIME are drawn, counts of 10 cycles)": "POT",
     "gpsim runs a PIC18F2520, whose access bank holds RAM up to $7F: the access writes to CM2CON0, CM1CON0 "
         "and ANSEL ($F7A-$F7E) land in RAM $7A-$7E there": "ALL_DIGITAL",
     "gpsim does not carry out writes to code memory (the guide says so)": "CERASE CWRITE",
@@ -2505,7 +2503,7 @@ class Generator:
     KINDS = ["simple"] * 8 + ["push", "gosub", "ifline", "setix", "fn", "fn", "fn", "bitword", "bitword",
                               "table", "eeprom", "strarr", "case", "div32", "pins", "delay", "send", "jump",
                               "macro", "elseif", "break", "typed", "bitvar", "fixed", "floatfn", "random"]
-    KINDS += ["onewire", "shift"]
+    KINDS += ["onewire", "shift", "rcin"]
 
     def statement(self, ctx, depth, kind=None):
         r = self.r
@@ -2558,6 +2556,8 @@ class Generator:
             if ctx.get("in_select") and "macro-select" in self.avoid:
                 return self.simple(ctx)
             return self.macro_use(ctx)
+        if k == "rcin":
+            return self.rcin(ctx)
         if k in ("onewire", "shift"):
             return self.onewire(ctx) if k == "onewire" else self.shift(ctx)
         if k == "sleep":
@@ -3078,6 +3078,35 @@ class Generator:
     def cycles(self, body):
         """The cycle budget: a watchdog period is about 36.9 million cycles in gpsim."""
         return CYCLES + 40000000 * sum(s.periods for s in body if isinstance(s, SleepWord))
+
+    def rcin(self, ctx):
+        """RCIN and RCTIME (both forms, HIGH/LOW or 1/0) time the DS18B20's answer to a reset the
+        program makes itself (RB0 low for 500 us, then RCIN makes it an input): the line stays
+        high while the device waits, 15 to 60 us by its datasheet, then the device holds it low
+        for its presence pulse, 60 to 240 us. In units of 10 instruction cycles (0.625 us at
+        64 MHz) that is 24 to 96 counts and 96 to 384; the low begins a few cycles before the
+        second statement looks, so its window starts 8 counts lower. The program itself puts a
+        value of its own into a count inside its window, as with PULSIN. A full command ($CC
+        $B4) comes first: gpsim's model takes a low that follows its presence pulse at once for a
+        time slot and misses the reset."""
+        r = self.r
+        t1 = self.banked_target(ctx, ("BYTE", "WORD"))
+        t2 = self.banked_target(ctx, ("WORD",))
+        m1, m2 = r.randint(0, 255), r.randint(0, 65535)
+        lines = ["%s PORTB.0, 1, [$CC, $B4]" % r.choice(["OWRITE", "OWOUT"]), "LOW PORTB.0", "DELAYUS 500"]
+        for t, state in ((t1, r.choice(["HIGH", "1"])), (t2, r.choice(["LOW", "0"]))):
+            word = r.choice(["RCIN", "RCTIME"])
+            if r.random() < 0.5:
+                lines.append("%s PORTB.0, %s, %s" % (word, state, t.text()))
+            else:
+                lines.append("%s = %s PORTB.0, %s" % (t.text(), word, state))
+        lines.append("IF %s >= 24 AND %s <= 96 THEN %s = %d" % (t1.text(), t1.text(), t1.text(), m1))
+        lines.append("IF %s >= 88 AND %s <= 384 THEN %s = %d" % (t2.text(), t2.text(), t2.text(), m2))
+
+        def eff(st):
+            t1.store(st, m1)
+            t2.store(st, m2)
+        return Custom(lines, eff, one_line=False)
 
     def word_expr(self, ctx):
         """An expression of 16 bits as a one-byte item (OWRITE: its low byte) or a shifted value."""
