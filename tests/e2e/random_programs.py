@@ -2739,6 +2739,7 @@ class Generator:
         ctx = {"counters": [], "loop": False}
         self.body = []
         plan = [None] * statements + [w for w in force if w != "STOP"]
+        self.forced = set(force)
         self.port_writes = "TOGGLE" in force or r.random() < 0.4
         r.shuffle(plan)
         self.stop = "STOP" in force or r.random() < 0.1
@@ -2854,6 +2855,8 @@ class Generator:
         command, the device drives nothing: a byte read then is $FF. OWRITE sends a wider value's
         low byte; OREAD fills BYTE targets, `STR array \\ n` and a STRING up to a zero, a carriage
         return or its size."""
+        if not self.portb_devices():
+            return self.simple(ctx)
         r = self.r
         self.labels += 1
         label = "OWN%d" % self.labels
@@ -2978,6 +2981,8 @@ class Generator:
         leaves the data pin driving its last bit; SHIN reads the pin before (PRE) or after (POST)
         each clock pulse and puts the first bit at the top of the count (MSB) or at bit 0 (LSB); the
         variable gets those bits alone. At least 8 bits go out first, so the register is known."""
+        if not self.portb_devices():
+            return self.simple(ctx)
         r = self.r
         out_w, in_w = r.choice(["SHOUT", "SHIFTOUT"]), r.choice(["SHIN", "SHIFTIN"])
         omode = r.choice(["MSBFIRST", "LSBFIRST"])
@@ -3088,7 +3093,9 @@ class Generator:
         second statement looks, so its window starts 8 counts lower. The program itself puts a
         value of its own into a count inside its window, as with PULSIN. A full command ($CC
         $B4) comes first: gpsim's model takes a low that follows its presence pulse at once for a
-        time slot and misses the reset."""
+        time slot and misses the reset; a command follows the pulse too, before any later reset."""
+        if not self.portb_devices():
+            return self.simple(ctx)
         r = self.r
         t1 = self.banked_target(ctx, ("BYTE", "WORD"))
         t2 = self.banked_target(ctx, ("WORD",))
@@ -3100,6 +3107,7 @@ class Generator:
                 lines.append("%s PORTB.0, %s, %s" % (word, state, t.text()))
             else:
                 lines.append("%s = %s PORTB.0, %s" % (t.text(), word, state))
+        lines.append("OWRITE PORTB.0, 0, [$CC, $B4]")      # a command after the presence pulse, as after any reset
         lines.append("IF %s >= 24 AND %s <= 96 THEN %s = %d" % (t1.text(), t1.text(), t1.text(), m1))
         lines.append("IF %s >= 88 AND %s <= 384 THEN %s = %d" % (t2.text(), t2.text(), t2.text(), m2))
 
@@ -3107,6 +3115,31 @@ class Generator:
             t1.store(st, m1)
             t2.store(st, m2)
         return Custom(lines, eff, one_line=False)
+
+    # INKEY and the devices on RB0-RB3 are not drawn into one program: once a library routine has
+    # written PORTB (a read-modify-write sets the latch of RB4 from its pin), gpsim's PIC18F2520
+    # reads RB4 low under INKEY's scan for good (one BSF LATB,4 does it too), so INKEY gives key 0
+    # where the chip, whose weak pull-ups do not depend on the latch, gives 16. Whichever comes
+    # first in a program keeps its place; a forced INKEY comes first.
+    def portb_devices(self):
+        if getattr(self, "inkey_drawn", False) or "INKEY" in getattr(self, "forced", ()):
+            return False
+        self.devices_drawn = True
+        return True
+
+    _fn_assign_plain = fn_assign
+
+    def fn_assign(self, ctx, which=None):
+        for _ in range(100):
+            s = self._fn_assign_plain(ctx, which)
+            if "INKEY" not in words_of(s.lines()):
+                return s
+            if not getattr(self, "devices_drawn", False):
+                self.inkey_drawn = True
+                return s
+            if which:
+                break
+        return self.simple(ctx)
 
     def word_expr(self, ctx):
         """An expression of 16 bits as a one-byte item (OWRITE: its low byte) or a shifted value."""
