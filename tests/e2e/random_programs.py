@@ -2887,7 +2887,7 @@ class Generator:
                 for t, v in stores:
                     t.store(st, v)
                 flag.store(st, fv)
-            return Custom(lines, eff, one_line=False)
+            return Custom(self.pin_forms(lines), eff, one_line=False)
         # Write Scratchpad, then Read Scratchpad into the program's variables
         want_string = r.random() < 0.25
         if want_string:
@@ -2971,7 +2971,7 @@ class Generator:
                     assert pos + len(text) < 2, text     # ended by TH or TL
                     st.vals[t.name] = text
             flag.store(st, fv)
-        return Custom(lines, eff, one_line=False)
+        return Custom(self.pin_forms(lines), eff, one_line=False)
 
     def shift(self, ctx):
         """SHOUT/SHIFTOUT on RB1 (data) and RB3 (clock) into gpsim's TTL165 (its serial input Ds on
@@ -3028,7 +3028,7 @@ class Generator:
                         reg = reg[1:] + [ds]
                     x = (x << 1 | bit) if imode.startswith("MSB") else x | bit << i
                 t.store(st, x)
-        return Custom(lines, eff, one_line=False)
+        return Custom(self.pin_forms(lines), eff, one_line=False)
 
     def adin(self, ctx):
         """ADIN/ADCIN of channel 4 (RA5), where a gpsim voltage source stands; the voltage is set
@@ -3114,7 +3114,7 @@ class Generator:
         def eff(st):
             t1.store(st, m1)
             t2.store(st, m2)
-        return Custom(lines, eff, one_line=False)
+        return Custom(self.pin_forms(lines), eff, one_line=False)
 
     # INKEY and the devices on RB0-RB3 are not drawn into one program: once a library routine has
     # written PORTB (a read-modify-write sets the latch of RB4 from its pin), gpsim's PIC18F2520
@@ -3140,6 +3140,13 @@ class Generator:
             if which:
                 break
         return self.simple(ctx)
+
+    def pin_forms(self, lines):
+        """A device statement names its RB pin as a port bit, by its latch (the same pin) or by its
+        number (0-7 are RB0-RB7)."""
+        r = self.r
+        return [re.sub(r"\bPORTB\.([0-3])(?=,)",
+                       lambda m: r.choice(["PORTB.%s", "PORTB.%s", "LATB.%s", "%s"]) % m.group(1), l) for l in lines]
 
     def word_expr(self, ctx):
         """An expression of 16 bits as a one-byte item (OWRITE: its low byte) or a shifted value."""
