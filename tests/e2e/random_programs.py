@@ -3142,11 +3142,19 @@ class Generator:
         return self.simple(ctx)
 
     def pin_forms(self, lines):
-        """A device statement names its RB pin as a port bit, by its latch (the same pin) or by its
-        number (0-7 are RB0-RB7)."""
+        """A device statement names its RB pin as a port bit, by its latch (the same pin), by its
+        number (0-7 are RB0-RB7) or by a variable holding the number."""
         r = self.r
-        return [re.sub(r"\bPORTB\.([0-3])(?=,)",
-                       lambda m: r.choice(["PORTB.%s", "PORTB.%s", "LATB.%s", "%s"]) % m.group(1), l) for l in lines]
+        out = []
+        for l in lines:
+            pins = list(re.finditer(r"\bPORTB\.([0-3])(?=,)", l))
+            if pins and "BTW" not in l and r.random() < 0.15:
+                # the pin's number in a variable (BTW, the program's spare BYTE), set on the line
+                m = r.choice(pins)
+                l = "BTW = %s : %s" % (m.group(1), l[:m.start()] + "BTW" + l[m.end():])
+            out.append(re.sub(r"\bPORTB\.([0-3])(?=,)",
+                              lambda m: r.choice(["PORTB.%s", "PORTB.%s", "LATB.%s", "%s"]) % m.group(1), l))
+        return out
 
     def word_expr(self, ctx):
         """An expression of 16 bits as a one-byte item (OWRITE: its low byte) or a shifted value."""
