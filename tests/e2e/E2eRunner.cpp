@@ -154,8 +154,10 @@ std::string UsartConsoleText(const std::string& simOut) {
         at = end;
     }
     // gpsim writes its own notes between the module's characters: a CLRWDT (library delays and
-    // input routines clear the watchdog) without the watchdog enabled prints one each time.
-    static const std::string notes[] = {"The WDT is not enabled - clrwdt has no effect!\n"};
+    // input routines clear the watchdog) without the watchdog enabled prints one each time, and
+    // the watchdog's wake from a sleep another.
+    static const std::string notes[] = {"The WDT is not enabled - clrwdt has no effect!\n",
+                                        "WDT expired during sleep\n"};
     for (const std::string& note : notes)
         for (size_t at = text.find(note); at != std::string::npos; at = text.find(note, at)) text.erase(at, note.size());
     return text;

@@ -19,6 +19,8 @@ DEBUGIN, SERIN, SERIN2, COUNTER, COUNT, PULSIN, BUTTON) into banked variables, t
 statements in their bodies used twice or more (#LOCAL), SYMBOL names and a VAR declaration, WREG
 kept through one statement (its ELSEIF, a SELECT's value, a string item with text after it).
 The I2C buses against gpsim's 24C02 models (BUSOUT/BUSIN, I2COUT/I2CIN, HBUSOUT/HBUSIN, the pieces), XIN, ALL_DIGITAL ON.
+The one-wire thermometer, the shift register, ADIN, RCIN and RCTIME on RB0-RB3 and RA5 (gpsim's DS18B20,
+TTL165, a voltage source); SLEEP, NAP and SNOOZE with the watchdog on (EXPECT SLEEPS).
 Operands: constants, variables, elements at a constant, variable, loop counter and WREG index,
 variables in a bank of their own, variables and arrays placed with AT across bank boundaries.
 
@@ -1102,6 +1104,8 @@ for _kind, _words in {
         "break": "BREAK SBREAK",
         "serial": "HSERIN HRSIN RSIN DEBUGIN SERIN SERIN2 COUNTER COUNT PULSIN BUTTON WAIT",
         "ir": "IRIN RC5IN SONYIN KEYBOARD_IN MOUSE_IN",
+        "onewire": "OREAD OWRITE OWIN OWOUT", "shift": "SHIN SHIFTIN SHOUT SHIFTOUT", "adin": "ADIN ADCIN",
+        "sleep": "SLEEP NAP SNOOZE", "rcin": "RCIN RCTIME",
         "select": "SELECT CASE TCASE ENDSELECT",
         "elseif": "ELSEIF",
         "ifblock": "ENDIF",
@@ -1144,15 +1148,12 @@ _LEFT_OUT = {
         "RETURN_DWORD RETURN_FLOAT RETURN_WORD RETURN_WREG",
     "not drawn yet: macro parameters (EXITM works on a #IF of a parameter)": "MACRO_PARAMS EXITM",
     "not drawn yet: SET_BANK in a macro is an open fault (issue 98 item 5)": "SET_BANK RESET_BANK",
-    "needs an analogue voltage on a pin; the generator's gpsim set-up drives none": "ADIN ADCIN",
     "inline assembler: its effect is the assembler's, outside the guide's BASIC model": "ASM ASM- ENDASM S_ASM",
     "drives an LCD: gpsim has no model of one (the LCD tests decode the pin log)": "BOX CIRCLE CLS CURSOR LCDOUT "
         "PRINT PLOT UNPLOT PIXEL LINE LINETO LCDREAD LCDWRITE TOSHIBA_COMMAND TOSHIBA_UDG",
     "gpsim's 24C02 model does not take the software master's repeated start (a read after BRESTART gives "
         "255, BUSIN with an address 8; the MSSP's HBRESTART works): reads set the address with a write, a "
         "stop and a start": "BRESTART",
-    "needs a shift register (shift_io.bas attaches gpsim's 74HC165)": "SHIN SHIFTIN SHOUT SHIFTOUT",
-    "needs a one-wire device (onewire.bas attaches gpsim's DS18B20)": "OREAD OWIN OWOUT OWRITE",
     "needs a compact-flash card, which gpsim has no model of; a stand-in drawn as stimuli would take a "
         "whole 8-bit data port, address lines and four control lines (more pins than the generator has "
         "free: PORTB and PORTC are the other statements'), and drive onto the data port, at each OE "
@@ -1161,12 +1162,11 @@ _LEFT_OUT = {
     "XOUT's frame reaches only the pin log: every code gives the same number of bursts (each bit is a burst "
         "and its complement none), and the times between them are the routine's own burst width and latency, "
         "which the guide does not give; gpsim has no X-10 receiver to read them back": "XOUT",
-    "an RC time: the reading depends on when the pin's level began, to the cycle": "POT RCIN RCTIME",
-    "the e2e runner takes a SLEEP for the program's end": "SLEEP NAP SNOOZE",
     "gpsim does not carry out writes to code memory (the guide says so): a CDATA table of 9s at $4000 still "
         "reads 9 after a 32-byte CWRITE there, and CERASE makes gpsim 0.31 crash (\"free(): invalid pointer\", "
         "its RAM dump cut short)": "CERASE CWRITE",
     "refused by the compiler (the guide says so)": "CHR$ HRSIN2 HRSOUT2 HSERIN2 HSEROUT2 SET_OSCCAL I2READ WRITE",
+    "the guide gives no time for one count of POT (RCIN and RCTIME are drawn, counts of 10 cycles)": "POT",
     "interrupts: not drawn yet (no source timed against the program's statements)": "ON_INTERRUPT "
         "ON_HARDWARE_INTERRUPT ON_HARD_INTERRUPT ON_LOW_INTERRUPT ON_SOFTWARE_INTERRUPT ON_SOFT_INTERRUPT "
         "HIGH_INT_SUB_START HIGH_INT_SUB_END INT_SUB_START INT_SUB_END LOW_INT_SUB_START LOW_INT_SUB_END "
@@ -2513,6 +2513,7 @@ class Generator:
     KINDS = ["simple"] * 8 + ["push", "gosub", "ifline", "setix", "fn", "fn", "fn", "bitword", "bitword",
                               "table", "eeprom", "strarr", "case", "div32", "pins", "delay", "send", "jump",
                               "macro", "elseif", "break", "typed", "bitvar", "fixed", "floatfn", "random"]
+    KINDS += ["onewire", "shift", "rcin"]
 
     def statement(self, ctx, depth, kind=None):
         r = self.r
@@ -2525,6 +2526,7 @@ class Generator:
             kinds += ["serial", "serial"]
             kinds += ["ir"]
             kinds += ["bus", "bus"]
+            kinds += ["adin", "sleep"]
         k = kind or r.choice(kinds)
         if k == "simple":
             return self.simple(ctx)
@@ -2570,6 +2572,14 @@ class Generator:
             return self.simple(ctx) if depth or ctx["loop"] else self.receiver(ctx)
         if k == "bus":
             return self.simple(ctx) if depth or ctx["loop"] else draw_bus(self, ctx)
+        if k == "rcin":
+            return self.rcin(ctx)
+        if k in ("onewire", "shift"):
+            return self.onewire(ctx) if k == "onewire" else self.shift(ctx)
+        if k == "sleep":
+            return self.sleep_word(ctx) if not (depth or ctx["loop"]) else self.simple(ctx)
+        if k == "adin":
+            return self.adin(ctx) if not (depth or ctx["loop"]) else self.simple(ctx)
         if k == "serial":
             if depth or ctx["loop"]:
                 return self.simple(ctx)
@@ -2746,6 +2756,7 @@ class Generator:
         self.body = []
         plan = [None] * statements + [w for w in force if w != "STOP"]
         self.port_writes = "TOGGLE" in force or ("MOUSE_IN" not in force and r.random() < 0.4)
+        self.forced = set(force)
         r.shuffle(plan)
         self.stop = "STOP" in force or r.random() < 0.1
         for word in plan:
@@ -2794,8 +2805,8 @@ class Generator:
         lines = ["' A random program (tests/e2e/random_programs.py): every variable starts from a guard",
                  "' value and every one is checked."]
         stim = [l for s in walk(body) for l in s.stimulus()]
-        lines += ["' E2E-GPSIM " + l for l in GPSIM_SETUP + ["break c %d" % CYCLES] + stim]
-        lines += ["' E2E-CYCLES %d" % CYCLES,
+        lines += ["' E2E-GPSIM " + l for l in GPSIM_SETUP + ["break c %d" % self.cycles(body)] + stim]
+        lines += ["' E2E-CYCLES %d" % self.cycles(body),
                   "REM declarations, then every variable's first value",
                   "DECLARE STACK_SIZE = %d" % STACK_SIZE] + ["DECLARE " + d for d in DECLARES]
         lines += receiver_declares(body)
@@ -2845,10 +2856,336 @@ class Generator:
         for n in range(4):
             expects += ["LATA.%d = %d" % (n, st.pins[n][0]), "TRISA.%d = %d" % (n, st.pins[n][1])]
         if st.usart:
-            expects.append("USART = " + st.usart.replace("\\", "\\\\"))
+            expects.append('USART = "%s"' % st.usart.replace("\\", "\\\\"))    # quoted: leading spaces kept
         expects += receiver_pin_expects(body)
         lines += ["' EXPECT " + e for e in expects]
         return "\n".join(lines) + "\n", len(expects)
+
+    # -- devices on RB0-RB3 and RA5: the one-wire thermometer, the shift register, the analogue input
+    # (their gpsim set-up is DEVICE_SETUP, before the running section)
+    def onewire(self, ctx):
+        """OWRITE/OWOUT and OREAD/OWIN with the DS18B20 on RB0 (mode 1 a reset first, 2 one after,
+        4 single bits, the label taken when no presence pulse answers the reset: never here). The
+        device as its datasheet gives it: Skip ROM ($CC) then Write Scratchpad ($4E) stores TH, TL
+        and the configuration byte; Read Scratchpad ($BE) sends the temperature (two bytes, read
+        into BTW: gpsim's model gives it in another format than the datasheet's), TH, TL, the
+        configuration with bits 0-4 read as 1 and bit 7 as 0, then $FF; Read Power Supply ($B4)
+        reads 1 bits from a device with a supply of its own. Right after a reset, before a ROM
+        command, the device drives nothing: a byte read then is $FF. OWRITE sends a wider value's
+        low byte; OREAD fills BYTE targets, `STR array \\ n` and a STRING up to a zero, a carriage
+        return or its size."""
+        if not self.portb_devices():
+            return self.simple(ctx)
+        r = self.r
+        self.labels += 1
+        label = "OWN%d" % self.labels
+        out_w, in_w = r.choice(["OWRITE", "OWOUT"]), r.choice(["OREAD", "OWIN"])
+        lines, reads = [], []      # reads: (kind, target, count) in the order the bytes come
+        form = r.random()
+        if form < 0.2:
+            # Read Power Supply, bit by bit; or a read right after a reset
+            if r.random() < 0.5:
+                lines.append("%s PORTB.0, 1, %s, [$CC, $B4]" % (out_w, label))
+                ts = [self.banked_target(ctx, ("BYTE",)) for _ in range(r.randint(1, 2))]
+                if len(ts) == 1 and r.random() < 0.5:
+                    lines.append("%s = %s PORTB.0, %d" % (ts[0].text(), in_w, r.choice([4, 6])))
+                else:
+                    lines.append("%s PORTB.0, %d, [%s]" % (in_w, r.choice([4, 6]), ", ".join(t.text() for t in ts)))
+                stores = [(t, 1) for t in ts]
+            else:
+                t = self.banked_target(ctx, ("BYTE",))
+                if r.random() < 0.5:
+                    lines.append("%s = %s PORTB.0, %d, %s" % (t.text(), in_w, r.choice([1, 3]), label))
+                else:
+                    lines.append("%s PORTB.0, %d, %s, [%s]" % (in_w, r.choice([1, 3]), label, t.text()))
+                stores = [(t, 0xFF)]
+            flag, fv = self.banked_target(ctx, ("BYTE",)), r.randint(0, 255)
+            lines += ["%s = %d" % (flag.text(), fv), "%s:" % label]
+
+            def eff(st):
+                for t, v in stores:
+                    t.store(st, v)
+                flag.store(st, fv)
+            return Custom(self.pin_forms(lines), eff, one_line=False)
+        # Write Scratchpad, then Read Scratchpad into the program's variables
+        want_string = r.random() < 0.25
+        if want_string:
+            # TH a letter, TL a zero or a carriage return: the STRING ends after TH
+            th_i = Const(ord(r.choice(LETTERS)))
+            tl_i = Const(r.choice([0, 13]))
+            if r.random() < 0.3:
+                th_i, tl_i = Const(r.choice([0, 13])), Const(r.randint(0, 255))
+            items = [th_i, tl_i, Const(r.randint(0, 255))]
+            written = [i.text() for i in items]
+            srcs = items
+        else:
+            k = r.random()
+            arrays = [a for a in self.arrays if a.kind == "BYTE"]
+            if k < 0.25:
+                a = r.choice(arrays)
+                written = ["STR %s\\3" % a.name]
+                srcs = [Elem(a, Const(0)), Elem(a, Const(1)), Elem(a, Const(2))]
+            else:
+                srcs = [r.choice([self.value_operand(ctx), Const(r.randint(0, 255)), self.word_expr(ctx)])
+                        for _ in range(3)]
+                written = [s.text() for s in srcs]
+        if r.random() < 0.3:
+            # Skip ROM and Write Scratchpad one bit at a time, low bit first
+            bits = [str((c >> i) & 1) for c in (0xCC, 0x4E) for i in range(8)]
+            lines.append("%s PORTB.0, 5, %s, [%s]" % (out_w, label, ", ".join(bits)))
+            lines.append("%s PORTB.0, %d, [%s]" % (out_w, r.choice([0, 2]), ", ".join(written)))
+        else:
+            lines.append("%s PORTB.0, %d, %s, [$CC, $4E, %s]" % (out_w, r.choice([1, 3]), label, ", ".join(written)))
+        lines.append("%s PORTB.0, 1, %s, [$CC, $BE]" % (out_w, label))
+        items, left = ["BTW", "BTW"], 4
+        if want_string:
+            # the STRING starts at TH, or at TL when TL ends it, after one byte target
+            if tl_i.v in (0, 13) and r.random() < 0.4:
+                t = self.banked_target(ctx, ("BYTE",))
+                items.append(t.text())
+                reads.append(("byte", t, 1))
+            sv = r.choice(self.strings)
+            items.append(sv.name)
+            reads.append(("string", sv, None))
+        while not want_string and left and r.random() < 0.8:
+            k = r.random()
+            if k < 0.3 and left >= 2:
+                a = r.choice([a for a in self.arrays if a.kind == "BYTE"])
+                n = r.randint(2, left)       # a count of 1 is refused
+                items.append("STR %s\\%d" % (a.name, n))
+                reads.append(("str", a, n))
+                left -= n
+            else:
+                t = self.banked_target(ctx, ("BYTE",))
+                items.append(t.text())
+                reads.append(("byte", t, 1))
+                left -= 1
+        mode = r.choice([0, 2])
+        if len(items) == 3 and reads and reads[0][0] == "byte" and r.random() < 0.4:
+            lines.append("%s PORTB.0, 0, [BTW, BTW]" % in_w)
+            lines.append("%s = %s PORTB.0, %d" % (reads[0][1].text(), in_w, mode))
+        else:
+            lines.append("%s PORTB.0, %d, [%s]" % (in_w, mode, ", ".join(items)))
+        flag, fv = self.banked_target(ctx, ("BYTE",)), r.randint(0, 255)
+        lines += ["%s = %d" % (flag.text(), fv), "%s:" % label]
+
+        def eff(st):
+            vals = [s.value(st) & 0xFF for s in srcs]
+            pad = [vals[0], vals[1], (vals[2] & 0x60) | 0x1F, 0xFF]
+            pos = 0
+            for kind, t, n in reads:
+                if kind == "byte":
+                    t.store(st, pad[pos])
+                    pos += 1
+                elif kind == "str":
+                    for i in range(n):
+                        st.vals[t.name][i] = pad[pos]
+                        pos += 1
+                else:
+                    text = ""
+                    for c in pad[pos:]:
+                        if c in (0, 13) or len(text) == t.size:
+                            break
+                        text += chr(c)
+                    assert pos + len(text) < 2, text     # ended by TH or TL
+                    st.vals[t.name] = text
+            flag.store(st, fv)
+        return Custom(self.pin_forms(lines), eff, one_line=False)
+
+    def shift(self, ctx):
+        """SHOUT/SHIFTOUT on RB1 (data) and RB3 (clock) into gpsim's TTL165 (its serial input Ds on
+        RB1, its clock on RB3, its last stage Q7 read by SHIN/SHIFTIN on RB2): each rising clock
+        edge moves the register one stage towards Q7 and takes Ds into the first. SHOUT sends each
+        value's low 8 bits, or `\\ bits` of them, MSBFIRST from the highest, LSBFIRST from bit 0, and
+        leaves the data pin driving its last bit; SHIN reads the pin before (PRE) or after (POST)
+        each clock pulse and puts the first bit at the top of the count (MSB) or at bit 0 (LSB); the
+        variable gets those bits alone. At least 8 bits go out first, so the register is known."""
+        if not self.portb_devices():
+            return self.simple(ctx)
+        r = self.r
+        out_w, in_w = r.choice(["SHOUT", "SHIFTOUT"]), r.choice(["SHIN", "SHIFTIN"])
+        omode = r.choice(["MSBFIRST", "LSBFIRST"])
+        outs, total = [], 0
+        while total < 8 or (total < 24 and r.random() < 0.3):
+            v = r.choice([self.value_operand(ctx, ("BYTE", "WORD", "DWORD")), Const(r.randint(0, 65535)),
+                          self.word_expr(ctx)])
+            n = r.choice([None, None, r.randint(1, 16)])
+            outs.append((v, n))
+            total += n or 8
+        imode = r.choice(["MSBPRE", "LSBPRE", "MSBPOST", "LSBPOST"])
+        ins = []
+        if r.random() < 0.3:
+            t = self.banked_target(ctx, ("BYTE", "WORD"))
+            n = r.randint(1, 8 * t.width())
+            ins.append((t, n))
+            text_in = "%s = %s PORTB.2, PORTB.3, %s, %d" % (t.text(), in_w, imode, n)
+        else:
+            for _ in range(r.randint(1, 3)):
+                t = self.banked_target(ctx, ("BYTE", "WORD"))
+                n = r.choice([None, r.randint(1, 8 * t.width())])
+                ins.append((t, n or 8))
+            text_in = "%s PORTB.2, PORTB.3, %s, [%s]" % (in_w, imode, ", ".join(
+                t.text() + ("\\%d" % n if n != 8 or r.random() < 0.3 else "") for t, n in ins))
+        lines = ["%s PORTB.1, PORTB.3, %s, [%s]" % (out_w, omode, ", ".join(
+                    v.text() + ("\\%d" % n if n else "") for v, n in outs)), text_in]
+
+        def eff(st):
+            sent = []
+            for v, n in outs:
+                n = n or 8
+                x = v.value(st) & ((1 << n) - 1)
+                order = range(n - 1, -1, -1) if omode == "MSBFIRST" else range(n)
+                sent += [(x >> i) & 1 for i in order]
+            reg, ds = sent[-8:], sent[-1]       # reg[0] is Q7
+            for t, n in ins:
+                x = 0
+                for i in range(n):
+                    if imode.endswith("POST"):
+                        reg = reg[1:] + [ds]
+                    bit = reg[0]
+                    if imode.endswith("PRE"):
+                        reg = reg[1:] + [ds]
+                    x = (x << 1 | bit) if imode.startswith("MSB") else x | bit << i
+                t.store(st, x)
+        return Custom(self.pin_forms(lines), eff, one_line=False)
+
+    def adin(self, ctx):
+        """ADIN/ADCIN of channel 4 (RA5), where a gpsim voltage source stands; the voltage is set
+        at the statement's label. The reading: 0 to 1023 for 0 to 5 V, in proportion (a BYTE takes
+        its low byte). The voltage is drawn a fifth of a step above a reading, so that how the
+        converter rounds does not matter. gpsim's PIC18F2520 converts only the pins its ADCON1
+        makes analogue ($0A: AN0-AN4), so ADCON1 is set around the statement and made digital again
+        ($0F, the runner's start); the 25K20 has no such bits there."""
+        r = self.r
+        self.labels += 1
+        label = "ADL%d" % self.labels
+        t = self.banked_target(ctx, ("BYTE", "WORD", "DWORD"))
+        if r.random() < 0.15:
+            t = Scalar(r.choice(self.floats))
+        k = r.choice([r.randint(0, 1022), r.randint(0, 1022), r.choice([0, 1, 255, 256, 511, 512, 1022])])
+        word = r.choice(["ADIN", "ADIN", "ADCIN"])
+        if word == "ADIN" and r.random() < 0.3:
+            text = "ADIN 4, %s" % t.text()
+        else:
+            text = "%s = %s 4" % (t.text(), word)
+        lines = ["%s:" % label, "ADCON1 = $0A", text, "ADCON1 = $0F"]
+        stim = ["break e {%s}" % label, "run", "va5.voltage = %.5f" % ((k + 0.2) * 5.0 / 1023), "clear 10"]
+
+        def eff(st):
+            if isinstance(t, Scalar) and t.var.kind == "FLOAT":
+                st.vals[t.var.name] = float(k)
+            else:
+                t.store(st, k)
+        return Custom(lines, eff, one_line=False, stim=stim)
+
+    def sleep_word(self, ctx):
+        """SLEEP, SLEEP 1, NAP and SNOOZE (a constant period or an index variable's), at most four
+        watchdog periods a program; the program then ends with STOP (END is a sleep loop)."""
+        r = self.r
+        used = sum(s.periods or 4 for s in getattr(self, "body", []) if isinstance(s, SleepWord))
+        if used >= 4:
+            return self.simple(ctx)
+        self.stop = True
+        k = r.random()
+        if k < 0.25:
+            return SleepWord(self, "SLEEP", None)
+        if k < 0.35 and used <= 2:
+            return SleepWord(self, "SLEEP 1", Const(1))
+        word = r.choice(["NAP", "SNOOZE"])
+        if k < 0.6:
+            v = Scalar(r.choice(self.index_vars))
+            return SleepWord(self, "%s %s" % (word, v.text()), v)
+        n = r.choice([0, 1, 2, 3, 4, 5, 6] if used <= 2 else [0, 1, 2, 3, 4])
+        name = r.choice([str(n), ["18MS", "36MS", "72MS", "144MS", "288MS", "1S", "2S"][n]])
+        return SleepWord(self, "%s %s" % (word, name), Const(n))
+
+    def cycles(self, body):
+        """The cycle budget: a watchdog period is about 36.9 million cycles in gpsim."""
+        return CYCLES + 40000000 * sum(s.periods for s in body if isinstance(s, SleepWord))
+
+    def rcin(self, ctx):
+        """RCIN and RCTIME (both forms, HIGH/LOW or 1/0) time the DS18B20's answer to a reset the
+        program makes itself (RB0 low for 500 us, then RCIN makes it an input): the line stays
+        high while the device waits, 15 to 60 us by its datasheet, then the device holds it low
+        for its presence pulse, 60 to 240 us. In units of 10 instruction cycles (0.625 us at
+        64 MHz) that is 24 to 96 counts and 96 to 384; the low begins a few cycles before the
+        second statement looks, so its window starts 8 counts lower. The program itself puts a
+        value of its own into a count inside its window, as with PULSIN. A full command ($CC
+        $B4) comes first: gpsim's model takes a low that follows its presence pulse at once for a
+        time slot and misses the reset; a command follows the pulse too, before any later reset."""
+        if not self.portb_devices():
+            return self.simple(ctx)
+        r = self.r
+        t1 = self.banked_target(ctx, ("BYTE", "WORD"))
+        t2 = self.banked_target(ctx, ("WORD",))
+        m1, m2 = r.randint(0, 255), r.randint(0, 65535)
+        lines = ["%s PORTB.0, 1, [$CC, $B4]" % r.choice(["OWRITE", "OWOUT"]), "LOW PORTB.0", "DELAYUS 500"]
+        for t, state in ((t1, r.choice(["HIGH", "1"])), (t2, r.choice(["LOW", "0"]))):
+            word = r.choice(["RCIN", "RCTIME"])
+            if r.random() < 0.5:
+                lines.append("%s PORTB.0, %s, %s" % (word, state, t.text()))
+            else:
+                lines.append("%s = %s PORTB.0, %s" % (t.text(), word, state))
+        lines.append("OWRITE PORTB.0, 0, [$CC, $B4]")      # a command after the presence pulse, as after any reset
+        lines.append("IF %s >= 24 AND %s <= 96 THEN %s = %d" % (t1.text(), t1.text(), t1.text(), m1))
+        lines.append("IF %s >= 88 AND %s <= 384 THEN %s = %d" % (t2.text(), t2.text(), t2.text(), m2))
+
+        def eff(st):
+            t1.store(st, m1)
+            t2.store(st, m2)
+        return Custom(self.pin_forms(lines), eff, one_line=False)
+
+    # INKEY and the devices on RB0-RB3 are not drawn into one program: once a library routine has
+    # written PORTB (a read-modify-write sets the latch of RB4 from its pin), gpsim's PIC18F2520
+    # reads RB4 low under INKEY's scan for good (one BSF LATB,4 does it too), so INKEY gives key 0
+    # where the chip, whose weak pull-ups do not depend on the latch, gives 16. Whichever comes
+    # first in a program keeps its place; a forced INKEY comes first.
+    def portb_devices(self):
+        if getattr(self, "inkey_drawn", False) or "INKEY" in getattr(self, "forced", ()):
+            return False
+        self.devices_drawn = True
+        return True
+
+    _fn_assign_plain = fn_assign
+
+    def fn_assign(self, ctx, which=None):
+        for _ in range(100):
+            s = self._fn_assign_plain(ctx, which)
+            if "INKEY" not in words_of(s.lines()):
+                return s
+            if not getattr(self, "devices_drawn", False):
+                self.inkey_drawn = True
+                return s
+            if which:
+                break
+        return self.simple(ctx)
+
+    def pin_forms(self, lines):
+        """A device statement names its RB pin as a port bit, by its latch (the same pin), by its
+        number (0-7 are RB0-RB7) or by a variable holding the number."""
+        r = self.r
+        out = []
+        for l in lines:
+            pins = list(re.finditer(r"\bPORTB\.([0-3])(?=,)", l))
+            if pins and "BTW" not in l and r.random() < 0.15:
+                # the pin's number in a variable (BTW, the program's spare BYTE), set on the line
+                m = r.choice(pins)
+                l = "BTW = %s : %s" % (m.group(1), l[:m.start()] + "BTW" + l[m.end():])
+            out.append(re.sub(r"\bPORTB\.([0-3])(?=,)",
+                              lambda m: r.choice(["PORTB.%s", "PORTB.%s", "LATB.%s", "%s"]) % m.group(1), l))
+        return out
+
+    def word_expr(self, ctx):
+        """An expression of 16 bits as a one-byte item (OWRITE: its low byte) or a shifted value."""
+        e = self.expr(ctx, dword_ok=False, max_operands=3, variable=True)
+
+        class Item:
+            def text(self):
+                return e.text()
+
+            def value(self, st):
+                return e.value(st, 16)
+        return Item()
 
 
     # -- infrared and two-wire receivers (RA4, RC5): the frames and the model from the guide
@@ -3460,6 +3797,56 @@ def draw_bus(gen, ctx, which=None):
         if carry_read is not None:
             carry_read.store(st, 0)
     return Custom(lines, eff, one_line=False)
+class SleepWord(Stmt):
+    """SLEEP, SLEEP n, NAP or SNOOZE at the top level, with the watchdog on: the chip sleeps whole
+    watchdog periods of 512 ms, one Sleep instruction each (SLEEP alone one, SLEEP n the nearest
+    whole number of periods to n seconds, NAP 0-4 one, 5 two, 6 or more four), and goes on with
+    the next statement. The runner counts the Sleep instructions that come after the program's
+    last gpsim stop at a label (`EXPECT SLEEPS`; the earlier ones pass before its breakpoints are
+    set); the first of these statements writes that line and the DECLARE after the program's end."""
+    def __init__(self, gen, text, arg):
+        self.gen, self.text, self.arg, self.periods = gen, text, arg, 0
+
+    def lines(self):
+        return [self.text]
+
+    def run(self, st):
+        if self.arg is None:
+            self.periods = 1
+        elif self.text.startswith("SLEEP"):
+            self.periods = int(self.arg.value(st) / 0.512 + 0.5)
+        else:
+            n = self.arg.value(st)
+            self.periods = 1 if n <= 4 else 2 if n == 5 else 4
+
+    def tail(self):
+        body = self.gen.body
+        words = [s for s in body if isinstance(s, SleepWord)]
+        if not words or words[0] is not self:
+            return []
+        order = list(walk(body))
+        last = max([n for n, s in enumerate(order) if s.stimulus()] or [-1])
+        counted = sum(s.periods for s in words if order.index(s) > last)
+        return ["DECLARE WATCHDOG ON", "' EXPECT SLEEPS = %d" % counted]
+
+
+# ---------------------------------------------------------------- devices on RB0-RB3 and RA5
+# The one-wire thermometer: gpsim's DS18B20 on RB0 with a pull-up. The shift register: gpsim's
+# TTL165 as a plain shift register (its parallel load PL held high, its clock enable CE low), its
+# serial input Ds on RB1 and its clock CP on RB3 (SHOUT drives both), its last stage Q7 on RB2
+# (SHIN reads it). The analogue input: a voltage source (gpsim's pull-up module) on RA5 (AN4),
+# set by each ADIN at its label.
+DEVICE_SETUP = ["module library libgpsim_extras", "module load pullup owpu", "module load DS18B20 ow18",
+                "node now", "attach now portb0 ow18.pin owpu.pin",
+                "module load TTL165 sr165",
+                "stimulus asynchronous_stimulus", "initial_state 1", "start_cycle 0", "period 0", "{ 1, 1 }",
+                "name srpl", "end", "node nsrpl", "attach nsrpl srpl sr165.PL",
+                "stimulus asynchronous_stimulus", "initial_state 0", "start_cycle 0", "period 0", "{ 1, 0 }",
+                "name srce", "end", "node nsrce", "attach nsrce srce sr165.CE",
+                "node nsrds", "attach nsrds portb1 sr165.Ds", "node nsrcp", "attach nsrcp portb3 sr165.CP",
+                "node nsrq", "attach nsrq portb2 sr165.Q7",
+                "module load pullup va5", "va5.voltage = 0", "node nva5", "attach nva5 porta5 va5.pin"]
+GPSIM_SETUP += DEVICE_SETUP
 
 
 # ---------------------------------------------------------------- running
