@@ -2861,17 +2861,16 @@ class Generator:
             self.int_pools.append(IntPool(self, "IL"))
 
     def int_serial(self, ctx):
-        """An input statement: with timer interrupts, mostly one the hardware port times, and the
-        interrupts held off around one the program times itself."""
-        r = self.r
-        which = None
-        if self.int_mode and self.int_mode != "polled" and r.random() < 0.7:
-            which = r.choice(["HSERIN", "HSERIN", "HRSIN", "HRSINF", "BUTTON", "HSERIN-TIMEOUT"])
-        s = self.serial(ctx, which)
-        if self.int_mode and self.int_mode != "polled" and any(
-                l.split(" ")[0] in TIMED_INPUT or re.search(r"= (RSIN|COUNTER|COUNT|PULSIN)\b", l)
-                for l in s.text_lines):
-            s.text_lines = ["INTCON.7 = 0"] + s.text_lines + ["INTCON.7 = 1"]
+        """An input statement fed by gpsim, with the handler held off while its characters come:
+        gpsim's receive FIFO gives the first of two waiting characters twice (an HRSIN of two bytes
+        after a DELAYMS 5 reads the first twice, without any interrupt), and a handler that holds
+        the main program for longer than a character time lets two pile up; an interrupt also
+        stretches the bit times of the inputs the program times itself. The timer forms clear
+        GIE around the statement, the polled form puts it between DISABLE and ENABLE."""
+        s = self.serial(ctx)
+        if self.int_mode and s.stim:
+            s.text_lines = (["DISABLE"] + s.text_lines + ["ENABLE"]) if self.int_mode == "polled" else \
+                (["INTCON.7 = 0"] + s.text_lines + ["INTCON.7 = 1"])
         return s
 
     def int_handler_statement(self, pool, ctx):
@@ -2924,7 +2923,7 @@ class Generator:
             asked = [o for o in options if o.split(" ")[0] in want]
             return asked[0] if asked else r.choice(options)
         setup, tails = [], []
-        prescale = r.choice([2, 3, 4])             # TMR0 8 bits, 1:8 to 1:32: every 2048 to 8192 cycles
+        prescale = r.choice([2, 3, 4, 5])          # TMR0 8 bits, 1:8 to 1:64: every 2048 to 16384 cycles
         # (stopped and cleared first: gpsim's TMR0 otherwise counts the time since reset in the
         # new mode and prints "TMR0: bug TMR0 is larger than 255" into the usart's text)
         t0con = "T0CON = 0 : TMR0L = 0 : T0CON = %%11000%s" % format(prescale, "03b")
@@ -3036,9 +3035,6 @@ INT_COMBOS = ["ON_INTERRUPT HIGH_INT_SUB_START INT_SUB_END CONTEXT",
               "ON_SOFTWARE_INTERRUPT DISABLE ENABLE RESUME",
               "ON_HARD_INTERRUPT",
               "ON_SOFT_INTERRUPT"]
-# the input statements timed by the program itself: an interrupt stretches their bit times, so a
-# program with timer interrupts holds them off around these
-TIMED_INPUT = ("RSIN", "RSINF", "DEBUGIN", "SERIN", "SERIN2", "COUNTER", "COUNTERF", "COUNT", "PULSIN", "PULSINF")
 
 
 def int_spread(words, n, programs):
