@@ -17,6 +17,8 @@ input statements fed by gpsim (HSERIN with bytes, DECn, a STRING line and WAIT, 
 DEBUGIN, SERIN, SERIN2, COUNTER, COUNT, PULSIN, BUTTON) into banked variables, user macros with
 statements in their bodies used twice or more (#LOCAL), SYMBOL names and a VAR declaration, WREG
 kept through one statement (its ELSEIF, a SELECT's value, a string item with text after it).
+Interrupts: a handler (high, low, both priorities, the plain CONTEXT form, the polled form) on
+variables of its own, fired by TMR0/TMR1 at any instruction of the program's statements.
 Operands: constants, variables, elements at a constant, variable, loop counter and WREG index,
 variables in a bank of their own, variables and arrays placed with AT across bank boundaries.
 
