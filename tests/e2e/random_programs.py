@@ -2918,7 +2918,10 @@ class Generator:
             return
         ctx = {"counters": [], "loop": False}
         for pool in self.int_pools:
-            pool.body = [self.int_handler_statement(pool, ctx) for _ in range(r.randint(1, 4))]
+            # the plain form copies each work variable its statements use into another one of the
+            # 96 bytes of access RAM (the guide's "Too many Compiler System variables"): fewer there
+            n = r.randint(1, 2 if mode == "plain" else 4)
+            pool.body = [self.int_handler_statement(pool, ctx) for _ in range(n)]
 
         def pick(options):
             """The spelling a forced word asks for, or any."""
