@@ -2889,7 +2889,10 @@ class Generator:
             self.index_vars, self.arrays, self.strings = pool.index_vars, pool.arrays, pool.strings
             self.floats, self.banked_scalars = pool.floats, list(pool.scalars)
             self.mid_start, self.symbols = pool.mid_start, pool.symbols
-            k = r.choice(["simple"] * 4 + ["fn", "fn", "bitword", "table", "strarr", "case", "div32", "ifline"])
+            k = r.choice(["simple"] * 4 + ["fn", "fn", "bitword", "table", "strarr", "case", "div32", "ifline"] +
+                         (["eread"] if self.int_eread else []))
+            if k == "eread":
+                return self.eeprom(ctx, "EREAD")
             if k == "simple":
                 return self.simple(ctx)
             if k == "fn":
@@ -2917,6 +2920,11 @@ class Generator:
         if not mode:
             return
         ctx = {"counters": [], "loop": False}
+        # a handler reads the data EEPROM only when nothing of the program writes it (what it
+        # reads must not depend on when it runs)
+        texts = [l for s in walk(self.body) for l in s.lines() + s.tail()] + \
+            [l for m in self.macros for l in m.definition()] + [l for g in self.subs for l in g.body()]
+        self.int_eread = not any("EWRITE" in l for l in texts)
         for pool in self.int_pools:
             # the plain form copies each work variable its statements use into another one of the
             # 96 bytes of access RAM (the guide's "Too many Compiler System variables"): fewer there
