@@ -2926,10 +2926,23 @@ class Generator:
             [l for m in self.macros for l in m.definition()] + [l for g in self.subs for l in g.body()]
         self.int_eread = not any("EWRITE" in l for l in texts)
         for pool in self.int_pools:
-            # the plain form copies each work variable its statements use into another one of the
-            # 96 bytes of access RAM (the guide's "Too many Compiler System variables"): fewer there
-            n = r.randint(1, 2 if mode == "plain" else 4)
-            pool.body = [self.int_handler_statement(pool, ctx) for _ in range(n)]
+            pool.body = [self.int_handler_statement(pool, ctx) for _ in range(r.randint(1, 4))]
+            if mode == "plain":
+                # the plain form keeps its copies (17 bytes, and one for each byte of a work
+                # variable its statements use) among the 96 bytes of the compiler's system
+                # variables: beside a program that uses most of them it does not compile ("Too
+                # many Compiler System variables"), so its handler holds one assignment of a
+                # BYTE or WORD
+                saved = self.by_kind, self.int_scalars, self.index_vars, self.arrays, self.banked_scalars, \
+                    self.symbols
+                self.by_kind = {"BYTE": [v for v in pool.scalars if v.kind == "BYTE"],
+                                "WORD": [v for v in pool.scalars if v.kind == "WORD"], "DWORD": []}
+                self.index_vars, self.arrays, self.symbols = pool.index_vars, pool.arrays, pool.symbols
+                self.int_scalars = self.banked_scalars = [v for v in pool.scalars if v.kind != "DWORD"]
+                pool.body = [Assign(Scalar(r.choice(self.int_scalars)), self.expr(ctx, dword_ok=False,
+                                                                                   max_operands=2))]
+                self.by_kind, self.int_scalars, self.index_vars, self.arrays, self.banked_scalars, \
+                    self.symbols = saved
 
         def pick(options):
             """The spelling a forced word asks for, or any."""
