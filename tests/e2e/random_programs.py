@@ -3065,7 +3065,8 @@ INT_COMBOS = ["ON_INTERRUPT HIGH_INT_SUB_START INT_SUB_END CONTEXT",
 
 def int_spread(words, n, programs):
     """forced_words' share of program n, the interrupt words given out by INT_COMBOS so that no
-    program is asked for two forms that exclude each other."""
+    program is asked for two forms that exclude each other (with fewer than five programs two sets
+    share one, and a word of the one the program does not take is reported as not drawn)."""
     if not 0 <= n < programs:
         return ()
     out = [w for w in words[n::programs] if w not in INT_WORDS]
