@@ -2890,9 +2890,21 @@ class Generator:
             self.floats, self.banked_scalars = pool.floats, list(pool.scalars)
             self.mid_start, self.symbols = pool.mid_start, pool.symbols
             k = r.choice(["simple"] * 4 + ["fn", "fn", "bitword", "table", "strarr", "case", "div32", "ifline"] +
-                         (["eread"] if self.int_eread else []))
+                         (["eread"] if self.int_eread else []) + ["random"])
             if k == "eread":
                 return self.eeprom(ctx, "EREAD")
+            if k == "random":
+                # the random programs' SEED/RANDOM check on the handler's own WORDs: the
+                # interrupted program's SEED and RANDOM pair keeps its sequence
+                a, b = pool.scalars[2], pool.scalars[3]
+                q, n = r.randint(3, 200), r.randint(1, 65535)
+                flag = pool.scalars[0]
+
+                def eff(st, a=a, b=b, q=q, flag=flag):
+                    st.vals[flag.name], st.vals[a.name], st.vals[b.name] = q, 0, 0
+                return Custom("SEED %d : %s = RANDOM : SEED %d : RANDOM %s : IF %s = %s THEN %s = %d : %s = 0 : %s = 0"
+                              % (n, a.name, n, b.name, a.name, b.name, flag.name, q, a.name, b.name), eff,
+                              one_line=False)
             if k == "simple":
                 return self.simple(ctx)
             if k == "fn":
