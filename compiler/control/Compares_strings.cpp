@@ -85,8 +85,11 @@ void CompareRamRam(Group g, const std::string& first, const std::string& second,
 }
 
 // A RAM string against the code-memory string at `code`.
+// The text's address is loaded whole: a CREAD beyond $FFFF (or a handler of the polled form, run
+// between statements) may have left TBLPTRU set.
 void CompareRamCodeAt(Group g, const std::string& ram, const std::string& code, const std::string& label) {
     StoreLabelAddressWord(code, "TBLPTRL");
+    EmitClrf("TBLPTRU");
     EmitLfsr("0", ram);
     Call(kRamCode[static_cast<int>(g)]);
     if (g == Group::BranchEqual || g == Group::BranchNotEqual) JumpOnZero(g, label);
@@ -109,6 +112,7 @@ void CompareLabelConstant(Group g, const std::string& codeLabel, const std::stri
     const Routine& r = kCodeCode[static_cast<int>(g)];
     Require(r);
     StoreLabelAddressWord(codeLabel, "TBLPTRL");
+    EmitClrf("TBLPTRU");
     EmitMovlw("high (" + table + ")");
     EmitMovwf("FSR1H");
     EmitMovlw("low (" + table + ")");

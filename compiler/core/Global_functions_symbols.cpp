@@ -835,7 +835,11 @@ std::string PushTempString(uint16_t size) {
     int32_t savedSize = CurrentSymbol.Size;
     std::string value = CurrentSymbol.Value, word = LineScanState.WordBuffer;
     ++TempStringCounter;
-    std::string name = "_ST_STRE_" + Dec(TempStringCounter);
+    // A hardware handler's statements build their strings in temporaries of their own: the
+    // interrupted statement may be halfway through one of the program's (the context keeps the
+    // work registers, not these buffers).
+    const char* owner = InHighIntSection == 1 ? "H" : InLowIntSection == 1 ? "L" : InPlainContext == 1 ? "P" : "";
+    std::string name = "_ST_STRE_" + std::string(owner) + Dec(TempStringCounter);
     std::string n = name;
     if (FindVariable(0, n)) {
         SymbolEntry& e = SymbolTable.Entries[static_cast<size_t>(CurrentSymbol.Index)];

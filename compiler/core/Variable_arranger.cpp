@@ -274,8 +274,10 @@ bool ArrangeVariables() {
     // Group 9: temporary strings after the allocated variables, one after the other.
     int32_t previousAddress = 0, previousSize = 0;
     int32_t variablesEnd = NextVariableAddress;
+    bool firstTemp = true;
     each({StorageClass::TempString}, [&](const SymbolEntry& e) {
-        int32_t a = e.Value == "_ST_STRE_1" ? NextVariableAddress : previousAddress + previousSize;
+        int32_t a = firstTemp ? NextVariableAddress : previousAddress + previousSize;
+        firstTemp = false;
         const int32_t placed = atRanges.Place(a, e.Size);
         skipped = skipped || placed != a;
         a = placed;

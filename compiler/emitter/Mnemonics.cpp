@@ -709,6 +709,16 @@ void CompileJumpLabel() {
 // ---------------------------------------------------------------------------------------------
 
 void EmitLibraryCall(const std::string& routine) {
+    // The data EEPROM's routines leave EEADR and EEDATA changed: a handler that calls one keeps
+    // them in its context, for the interrupted program may be between its own EEADR load and the
+    // read (or the EEDATA load and the write). Noted in every pass: the context is laid out from
+    // the list before the handler's statements are emitted.
+    std::string r = routine;
+    std::transform(r.begin(), r.end(), r.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (r.rfind("ee@", 0) == 0 || r.rfind("e@str", 0) == 0) {
+        NoteUsedSystemVariable("EEADR");
+        NoteUsedSystemVariable("EEDATA");
+    }
     if (!Pass4()) return;
     EmitFarCall(routine);
 }

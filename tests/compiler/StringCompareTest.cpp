@@ -59,8 +59,10 @@ protected:
 const Lines kRamRamLoop = {"\tMovf POSTINC1,W,0", "\tSubwf INDF0,W,0", "\tBnz $ + 6", "\tTstfsz POSTINC0,0",
                            "\tBra $ - 8"};
 Lines JumpIfZ(bool set) { return {set ? "\tBtfsc STATUS,2,0" : "\tBtfss STATUS,2,0", "\tGo@to TARGET"}; }
+// The text's whole address: TBLPTRU is cleared too (a CREAD beyond $FFFF may have left it set).
 Lines Tblptr(const std::string& label) {
-    return {"\tMovlw high (" + label + ")", "\tMovwf TBLPTRLH,0", "\tMovlw low (" + label + ")", "\tMovwf TBLPTRL,0"};
+    return {"\tMovlw high (" + label + ")", "\tMovwf TBLPTRLH,0", "\tMovlw low (" + label + ")", "\tMovwf TBLPTRL,0",
+            "\tClrf TBLPTRU,0"};
 }
 Lines Call(const std::string& routine) { return {"\tF@Call " + routine}; }
 
@@ -181,7 +183,8 @@ TEST_F(StringCompare, EachConstantWritesItsOwnTableUnderTheNextLabel) {
     EXPECT_EQ(code[0], "\tMovlw high (str@lb1)");
     const auto second = std::find(code.begin(), code.end(), "\tMovlw high (str@lb2)");
     ASSERT_NE(second, code.end());
-    EXPECT_EQ(*(second + 4), "\tLfsr 0,S2");
+    EXPECT_EQ(*(second + 4), "\tClrf TBLPTRU,0");
+    EXPECT_EQ(*(second + 5), "\tLfsr 0,S2");
 }
 
 TEST_F(StringCompare, EarlierPassesWriteTablesAndFlagsButNoCode) {

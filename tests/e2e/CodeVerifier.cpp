@@ -1357,9 +1357,24 @@ std::vector<VerifierFinding> Verifier::Run() {
             s.reached = true;
             s.bank = kUnknown;
             Summary vs;
+            const std::set<uint32_t> before = reachedAnywhere_;
             Follow(vector, s, vs, false);
-            changed |= vs.writes;
-            if (vs.writesAnywhere) changed.set();
+            std::bitset<kTracked> writes = vs.writes;
+            if (vs.writesAnywhere) writes.set();
+            // A byte the handler's context copies out (MOVFF byte, slot) and back (MOVFF slot,
+            // byte) through the same RAM slot is as the interrupted code left it:
+            // CONTEXT RESTORE, the handler's one way out, gives back every byte CONTEXT SAVE kept.
+            std::set<std::pair<uint32_t, uint32_t>> saved, restored;  // (byte, slot)
+            for (uint32_t a : reachedAnywhere_) {
+                if (before.count(a)) continue;
+                const Insn& i = p_.At(a);
+                if (i.op != Op::Movff) continue;
+                if (i.f < kTracked && i.g != i.f && i.g < 0xF00) saved.insert({i.f, i.g});
+                if (i.g < kTracked && i.f != i.g && i.f < 0xF00) restored.insert({i.g, i.f});
+            }
+            for (const auto& copy : saved)
+                if (restored.count(copy)) writes.reset(copy.first);
+            changed |= writes;
         }
         summaries_.clear();
         reachedAnywhere_.clear();

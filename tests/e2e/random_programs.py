@@ -21,6 +21,8 @@ kept through one statement (its ELSEIF, a SELECT's value, a string item with tex
 The I2C buses against gpsim's 24C02 models (BUSOUT/BUSIN, I2COUT/I2CIN, HBUSOUT/HBUSIN, the pieces), XIN, ALL_DIGITAL ON.
 The one-wire thermometer, the shift register, ADIN, RCIN and RCTIME on RB0-RB3 and RA5 (gpsim's DS18B20,
 TTL165, a voltage source); SLEEP, NAP and SNOOZE with the watchdog on (EXPECT SLEEPS).
+Interrupts: a handler (high, low, both priorities, the plain CONTEXT form, the polled form) on
+variables of its own, fired by TMR0/TMR1 at any instruction of the program's statements.
 Operands: constants, variables, elements at a constant, variable, loop counter and WREG index,
 variables in a bank of their own, variables and arrays placed with AT across bank boundaries.
 
@@ -1126,7 +1128,10 @@ for _kind, _words in {
                  "FLOAT_FLOAT",
         "string": "LEFT$ MID$ RIGHT$ STR$",
         "bus": "BSTART BSTOP BUSACK BUSNACK BUSIN BUSOUT HBSTART HBSTOP HBRESTART HBUSACK HBUSNACK HBUSIN HBUSOUT "
-               "I2CIN I2COUT I2CWRITE XIN ALL_DIGITAL"}.items():
+               "I2CIN I2COUT I2CWRITE XIN ALL_DIGITAL",
+        "interrupt": "ON_INTERRUPT ON_HARDWARE_INTERRUPT ON_HARD_INTERRUPT ON_LOW_INTERRUPT ON_SOFTWARE_INTERRUPT "
+                     "ON_SOFT_INTERRUPT HIGH_INT_SUB_START HIGH_INT_SUB_END INT_SUB_START INT_SUB_END "
+                     "LOW_INT_SUB_START LOW_INT_SUB_END CONTEXT DISABLE ENABLE RESUME"}.items():
     for _w in _words.split():
         WORD_KINDS[_w] = _kind
 
@@ -1167,10 +1172,6 @@ _LEFT_OUT = {
         "its RAM dump cut short)": "CERASE CWRITE",
     "refused by the compiler (the guide says so)": "CHR$ HRSIN2 HRSOUT2 HSERIN2 HSEROUT2 SET_OSCCAL I2READ WRITE",
     "the guide gives no time for one count of POT (RCIN and RCTIME are drawn, counts of 10 cycles)": "POT",
-    "interrupts: not drawn yet (no source timed against the program's statements)": "ON_INTERRUPT "
-        "ON_HARDWARE_INTERRUPT ON_HARD_INTERRUPT ON_LOW_INTERRUPT ON_SOFTWARE_INTERRUPT ON_SOFT_INTERRUPT "
-        "HIGH_INT_SUB_START HIGH_INT_SUB_END INT_SUB_START INT_SUB_END LOW_INT_SUB_START LOW_INT_SUB_END "
-        "CONTEXT DISABLE ENABLE RESUME",
     "a preprocessor directive, worked out before compiling": "$DATE $DEFEVAL $DEFINE $ELIF $ELSE $ELSEIF $ENDIF "
         "$ERROR $EVAL $EXEC $FILE $IF $IFDEF $IFEQ $IFNDEF $IFNEQ $INCLUDE $LINE $MODE $UNDEF $WARNING",
     "a compile-time directive with no run-time value": "DEFINE INCLUDE CONFIG CONFIG1 CONFIG2 CONFIG_START "
@@ -2583,7 +2584,7 @@ class Generator:
         if k == "serial":
             if depth or ctx["loop"]:
                 return self.simple(ctx)
-            return self.serial(ctx)
+            return self.int_serial(ctx)
         if k == "break":
             if not ctx.get("breakable"):
                 if depth >= 2:
@@ -2748,13 +2749,14 @@ class Generator:
         `force` (a statement that holds that word), in random places."""
         r = self.r
         st = State()
+        self.int_plan(force)
         self.guard_lines = self.guards(st)
         st.eeprom = dict(enumerate(self.edata))
         st.pins = {n: [0, 0] for n in range(4)}       # each pin made a low output first
         self.start = st.copy()
         ctx = {"counters": [], "loop": False}
         self.body = []
-        plan = [None] * statements + [w for w in force if w != "STOP"]
+        plan = [None] * statements + [w for w in force if w != "STOP" and w not in INT_WORDS]
         self.port_writes = "TOGGLE" in force or ("MOUSE_IN" not in force and r.random() < 0.4)
         self.forced = set(force)
         r.shuffle(plan)
@@ -2775,6 +2777,7 @@ class Generator:
                 s = MacroUse(m)
                 s.run(st)
                 self.body.append(s)
+        self.int_close(st)
         return self.render(self.body)
 
     def draw_word(self, ctx, word):
@@ -3262,6 +3265,195 @@ class Generator:
             return ReceiverIf(label, which, self.banked_target(ctx, ("BYTE",)), whole, plus, rel, k, a, b,
                               [line, data], extended)
         return Receiver(label, which, t, value, [line, data], extended)
+    # -- interrupts: a handler fired by TMR0/TMR1 (or raised by the program for the polled form)
+    # that works on variables of its own while the main program's values stay exact
+    INT_SHARE = 0.2
+
+    def int_plan(self, force):
+        """Before the guards: picks the program's interrupt form (one the forced words need, or
+        now and then one of its own) and declares the handlers' variables."""
+        r = self.r
+        self.int_mode, self.int_pools = None, []
+        want = self.int_want = set(force) & INT_WORDS
+        if not want and ("interrupts" in self.avoid or r.random() >= self.INT_SHARE):
+            return
+        if want & POLLED_WORDS:
+            mode = "polled"
+        elif want & LOW_WORDS:
+            mode = "both" if want - LOW_WORDS - {"CONTEXT"} else r.choice(["low", "both"])
+        elif want & {"HIGH_INT_SUB_START", "HIGH_INT_SUB_END", "INT_SUB_START", "INT_SUB_END"}:
+            mode = r.choice(["high", "high", "both"])
+        elif want:
+            mode = r.choice(["high", "plain", "both", "low" if want == {"CONTEXT"} else "plain"])
+        else:
+            mode = r.choice(["high", "low", "both", "plain", "polled"])
+        self.int_mode = mode
+        if mode in ("high", "plain", "polled", "both"):
+            self.int_pools.append(IntPool(self, "IH"))
+        if mode in ("low", "both"):
+            self.int_pools.append(IntPool(self, "IL"))
+
+    def int_serial(self, ctx):
+        """An input statement fed by gpsim, with the handler held off while its characters come:
+        gpsim's receive FIFO gives the first of two waiting characters twice (an HRSIN of two bytes
+        after a DELAYMS 5 reads the first twice, without any interrupt), and a handler that holds
+        the main program for longer than a character time lets two pile up; an interrupt also
+        stretches the bit times of the inputs the program times itself. The timer forms clear
+        GIE around the statement, the polled form puts it between DISABLE and ENABLE."""
+        s = self.serial(ctx)
+        if self.int_mode and s.stim:
+            s.text_lines = (["DISABLE"] + s.text_lines + ["ENABLE"]) if self.int_mode == "polled" else \
+                (["INTCON.7 = 0"] + s.text_lines + ["INTCON.7 = 1"])
+        return s
+
+    def int_handler_statement(self, pool, ctx):
+        """One statement of a handler, drawn with the generator's pools swapped for the handler's."""
+        r = self.r
+        names = ("by_kind", "int_scalars", "index_vars", "arrays", "strings", "floats", "banked_scalars",
+                 "mid_start", "symbols")
+        saved = {n: getattr(self, n) for n in names}
+        try:
+            self.by_kind = {"BYTE": [v for v in pool.scalars if v.kind == "BYTE"],
+                            "WORD": [v for v in pool.scalars if v.kind == "WORD"],
+                            "DWORD": [v for v in pool.scalars if v.kind == "DWORD"]}
+            self.int_scalars = list(pool.scalars)
+            self.index_vars, self.arrays, self.strings = pool.index_vars, pool.arrays, pool.strings
+            self.floats, self.banked_scalars = pool.floats, list(pool.scalars)
+            self.mid_start, self.symbols = pool.mid_start, pool.symbols
+            k = r.choice(["simple"] * 4 + ["fn", "fn", "bitword", "table", "strarr", "case", "div32", "ifline"] +
+                         (["eread"] if self.int_eread else []) + ["random"])
+            if k == "eread":
+                return self.eeprom(ctx, "EREAD")
+            if k == "random":
+                # the random programs' SEED/RANDOM check on the handler's own WORDs: the
+                # interrupted program's SEED and RANDOM pair keeps its sequence
+                a, b = pool.scalars[2], pool.scalars[3]
+                q, n = r.randint(3, 200), r.randint(1, 65535)
+                flag = pool.scalars[0]
+
+                def eff(st, a=a, b=b, q=q, flag=flag):
+                    st.vals[flag.name], st.vals[a.name], st.vals[b.name] = q, 0, 0
+                return Custom("SEED %d : %s = RANDOM : SEED %d : RANDOM %s : IF %s = %s THEN %s = %d : %s = 0 : %s = 0"
+                              % (n, a.name, n, b.name, a.name, b.name, flag.name, q, a.name, b.name), eff,
+                              one_line=False)
+            if k == "simple":
+                return self.simple(ctx)
+            if k == "fn":
+                return self.fn_assign(ctx, r.choice(["ABS", "MAX", "MIN", "DIG", "DIGF", "REV", "NCD", "DCD",
+                                                     "ISQR", "LEN", "STRCMP", "SIZEOF", "VARPTR"]))
+            if k == "bitword":
+                return self.bit_word(ctx)
+            if k == "table":
+                return self.table_read(ctx)
+            if k == "strarr":
+                return self.str_array(ctx)
+            if k == "case":
+                return self.case_conv(ctx)
+            if k == "div32":
+                return self.div32(ctx)
+            return IfLine(self.cond(ctx), [self.simple(ctx)], [self.simple(ctx)] if r.random() < 0.4 else [])
+        finally:
+            for n, v in saved.items():
+                setattr(self, n, v)
+
+    def int_close(self, st):
+        """After the body: the set-up first, the handlers after END, raises of the polled form in
+        the body, and the end that stops the interrupts and folds the tick counts."""
+        r, mode, want = self.r, self.int_mode, self.int_want
+        if not mode:
+            return
+        ctx = {"counters": [], "loop": False}
+        # a handler reads the data EEPROM only when nothing of the program writes it (what it
+        # reads must not depend on when it runs)
+        texts = [l for s in walk(self.body) for l in s.lines() + s.tail()] + \
+            [l for m in self.macros for l in m.definition()] + [l for g in self.subs for l in g.body()]
+        self.int_eread = not any("EWRITE" in l for l in texts)
+        for pool in self.int_pools:
+            pool.body = [self.int_handler_statement(pool, ctx) for _ in range(r.randint(1, 4))]
+            if mode == "plain":
+                # the plain form keeps its copies (17 bytes, and one for each byte of a work
+                # variable its statements use) among the 96 bytes of the compiler's system
+                # variables: beside a program that uses most of them it does not compile ("Too
+                # many Compiler System variables"), so its handler holds one assignment of a
+                # BYTE or WORD
+                saved = self.by_kind, self.int_scalars, self.index_vars, self.arrays, self.banked_scalars, \
+                    self.symbols
+                self.by_kind = {"BYTE": [v for v in pool.scalars if v.kind == "BYTE"],
+                                "WORD": [v for v in pool.scalars if v.kind == "WORD"], "DWORD": []}
+                self.index_vars, self.arrays, self.symbols = pool.index_vars, pool.arrays, pool.symbols
+                self.int_scalars = self.banked_scalars = [v for v in pool.scalars if v.kind != "DWORD"]
+                pool.body = [Assign(Scalar(r.choice(self.int_scalars)), self.expr(ctx, dword_ok=False,
+                                                                                   max_operands=2))]
+                self.by_kind, self.int_scalars, self.index_vars, self.arrays, self.banked_scalars, \
+                    self.symbols = saved
+
+        def pick(options):
+            """The spelling a forced word asks for, or any."""
+            asked = [o for o in options if o.split(" ")[0] in want]
+            return asked[0] if asked else r.choice(options)
+        setup, tails = [], []
+        prescale = r.choice([2, 3, 4, 5])          # TMR0 8 bits, 1:8 to 1:64: every 2048 to 16384 cycles
+        # (stopped and cleared first: gpsim's TMR0 otherwise counts the time since reset in the
+        # new mode and prints "TMR0: bug TMR0 is larger than 255" into the usart's text)
+        t0con = "T0CON = 0 : TMR0L = 0 : T0CON = %%11000%s" % format(prescale, "03b")
+        h = self.int_pools[0]
+        for pool in self.int_pools:
+            setup.append("%s = 0" % pool.tick.name)
+            setup += ["SYMBOL %s = %s" % (n, v.name) for n, v in pool.symbols.items()]
+
+        def body_of(pool):
+            return pool.reset_lines() + [l for s in pool.body for l in s.lines()] + \
+                ["%s = %s + 1" % (pool.tick.name, pool.tick.name)]
+        if mode == "polled":
+            word = pick(["ON INTERRUPT", "ON_SOFTWARE_INTERRUPT", "ON_SOFT_INTERRUPT"])
+            setup += ["INTCON = %10000000", "%s %s%s" % (word, "GOTO " if r.random() < 0.7 else "", h.label),
+                      "INTCON.7 = 0"]
+            tails += ["DISABLE", "%s:" % h.label] + body_of(h) + ["INTCON.7 = 1", "RESUME", "ENABLE"]
+            # the program raises the interrupt now and then: the check before the next statement
+            # runs the handler
+            for _ in range(r.randint(1, 3)):
+                self.body.insert(r.randint(0, len(self.body)), Custom("INTCON.7 = 0", lambda st: None))
+            end = ["DISABLE"]
+        else:
+            if mode in ("high", "plain", "both"):
+                word = pick(["ON_INTERRUPT", "ON_HARDWARE_INTERRUPT", "ON_HARD_INTERRUPT"])
+                setup.append("%s %s%s" % (word, "GOTO " if r.random() < 0.7 else "", h.label))
+            if mode in ("low", "both"):
+                low = self.int_pools[-1]
+                setup.append("ON_LOW_INTERRUPT %s%s" % ("GOTO " if r.random() < 0.7 else "", low.label))
+            if mode == "low":
+                # TMR0 of low priority
+                setup += ["RCON.7 = 1", "INTCON2.2 = 0", t0con, "INTCON = %11100000"]
+            elif mode == "both":
+                # TMR0 of high priority, TMR1 of low priority, reloaded by its handler
+                setup += ["RCON.7 = 1", "INTCON2.2 = 1", "IPR1.0 = 0", "PIR1.0 = 0", "PIE1.0 = 1",
+                          "T1CON = %00000001", t0con, "INTCON = %11100000"]
+            else:
+                setup += [t0con, "INTCON = %10100000"]
+            if mode == "plain":
+                tails += ["%s:" % h.label, "CONTEXT SAVE"] + body_of(h) + ["INTCON.2 = 0", "CONTEXT RESTORE"]
+            elif mode in ("high", "both"):
+                start = pick(["HIGH_INT_SUB_START", "INT_SUB_START"])
+                stop = pick(["HIGH_INT_SUB_END", "INT_SUB_END"])
+                tails += [start, "%s:" % h.label, "CONTEXT SAVE"] + body_of(h) + \
+                    ["INTCON.2 = 0", "CONTEXT RESTORE", stop]
+            if mode in ("low", "both"):
+                clear = ["INTCON.2 = 0"] if mode == "low" else \
+                    ["PIR1.0 = 0", "TMR1H = %d" % r.randint(0xC0, 0xF0)]
+                tails += ["LOW_INT_SUB_START", "%s:" % low.label, "CONTEXT SAVE"] + body_of(low) + clear + \
+                    ["CONTEXT RESTORE", "LOW_INT_SUB_END"]
+            # every handler has run once at least before the interrupts stop
+            end = ["WHILE %s = 0 : WEND" % p.tick.name for p in self.int_pools] + ["INTCON = 0"]
+        end += ["IF %s > 0 THEN %s = 1" % (p.tick.name, p.tick.name) for p in self.int_pools]
+        self.body.insert(0, Custom(setup, lambda st: None, one_line=False, tail=tails))
+
+        def finish(st):
+            for pool in self.int_pools:
+                pool.run(st)
+        last = Custom(end, finish, one_line=False)
+        last.run(st)
+        self.body.append(last)
+
 
 def bodies(s):
     """The statement lists inside a statement, for walking and for reducing."""
@@ -3847,6 +4039,101 @@ DEVICE_SETUP = ["module library libgpsim_extras", "module load pullup owpu", "mo
                 "node nsrq", "attach nsrq portb2 sr165.Q7",
                 "module load pullup va5", "va5.voltage = 0", "node nva5", "attach nva5 porta5 va5.pin"]
 GPSIM_SETUP += DEVICE_SETUP
+# ---------------------------------------------------------------- interrupts
+# A program that draws an interrupt word gets a handler (high priority, low priority, both, the
+# plain form outside the sections, or the polled form) with variables of its own: the handler
+# first sets them all to fixed values, then runs drawn statements on them, so what they hold after
+# the last run does not depend on how often it ran; its tick count is folded to 1 once the main
+# program has stopped the interrupts. TMR0 and TMR1 fire it (no statement of the library uses
+# them); every main value must stay exact. gpsim neither clears GIE on an interrupt's entry nor
+# sets it again on the polled vector's return, so the polled form is raised by the program itself
+# clearing GIE, the mark the vector leaves on the chip (as tests/e2e/int_polled.bas does).
+
+INT_WORDS = set("ON_INTERRUPT ON_HARDWARE_INTERRUPT ON_HARD_INTERRUPT ON_LOW_INTERRUPT ON_SOFTWARE_INTERRUPT "
+                "ON_SOFT_INTERRUPT HIGH_INT_SUB_START HIGH_INT_SUB_END INT_SUB_START INT_SUB_END LOW_INT_SUB_START "
+                "LOW_INT_SUB_END CONTEXT DISABLE ENABLE RESUME".split())
+POLLED_WORDS = set("ON_SOFTWARE_INTERRUPT ON_SOFT_INTERRUPT DISABLE ENABLE RESUME".split())
+LOW_WORDS = set("ON_LOW_INTERRUPT LOW_INT_SUB_START LOW_INT_SUB_END".split())
+# The CI run's interrupt words, in sets one program can hold (one spelling of each form a program)
+INT_COMBOS = ["ON_INTERRUPT HIGH_INT_SUB_START INT_SUB_END CONTEXT",
+              "ON_HARDWARE_INTERRUPT ON_LOW_INTERRUPT INT_SUB_START HIGH_INT_SUB_END LOW_INT_SUB_START "
+              "LOW_INT_SUB_END",
+              "ON_SOFTWARE_INTERRUPT DISABLE ENABLE RESUME",
+              "ON_HARD_INTERRUPT",
+              "ON_SOFT_INTERRUPT"]
+
+
+def int_spread(words, n, programs):
+    """forced_words' share of program n, the interrupt words given out by INT_COMBOS so that no
+    program is asked for two forms that exclude each other (with fewer than five programs two sets
+    share one, and a word of the one the program does not take is reported as not drawn)."""
+    if not 0 <= n < programs:
+        return ()
+    out = [w for w in words[n::programs] if w not in INT_WORDS]
+    for k, combo in enumerate(INT_COMBOS):
+        if (k * programs) // len(INT_COMBOS) == n:
+            out += [w for w in combo.split() if w in words]
+    return out
+
+
+class IntPool:
+    """The variables one handler works on, with the values it sets them to on every run."""
+    def __init__(self, gen, prefix):
+        r = gen.r
+        self.prefix = prefix
+        self.label = prefix + "R"
+        self.tick = Var(prefix + "T", "WORD")
+        v = lambda name, kind, **kw: Var(prefix + name, kind, **kw)
+        self.scalars = [v("B0", "BYTE"), v("B1", "BYTE"), v("W0", "WORD"), v("W1", "WORD"), v("D0", "DWORD")]
+        self.floats = [v("F0", "FLOAT"), v("F1", "FLOAT")]
+        self.arrays = [v("AB", "BYTE", count=r.randint(7, 9)), v("AW", "WORD", count=r.randint(7, 8))]
+        self.strings = [v("S0", "STRING", size=8), v("S1", "STRING", size=6)]
+        self.index_vars = [v("X0", "BYTE"), v("X1", "BYTE")]
+        self.mid_start = v("M", "BYTE")
+        self.symbols = {prefix + "Y": self.scalars[1]}
+        self.all = self.scalars + self.floats + self.arrays + self.strings + self.index_vars + [self.mid_start]
+        # declared after the program's own variables: a bank of their own, guards beside arrays
+        for x in self.all + [self.tick]:
+            if x.count or x.kind == "STRING":
+                gen.vars += [gen.guard(), x, gen.guard()]
+            else:
+                gen.vars.append(x)
+        self.reset = {}
+        for x in self.all:
+            if x.kind == "STRING":
+                self.reset[x.name] = "".join(r.choice(LETTERS) for _ in range(r.randint(0, x.size - 1)))
+            elif x.kind == "FLOAT":
+                self.reset[x.name] = float(r.randint(1, 999))
+            elif x.count:
+                self.reset[x.name] = [r.randint(0, MASK[WIDTH[x.kind]]) for _ in range(x.count)]
+            elif x in self.index_vars:
+                self.reset[x.name] = r.randrange(INDEX_LIMIT)
+            elif x is self.mid_start:
+                self.reset[x.name] = r.randint(1, 4)
+            else:
+                self.reset[x.name] = r.randint(0, min(MASK[WIDTH[x.kind]], 0x7FFFFFFF))
+        self.body = []
+
+    def reset_lines(self):
+        out = []
+        for x in self.all:
+            val = self.reset[x.name]
+            if x.kind == "STRING":
+                out.append('%s = "%s"' % (x.name, val))
+            elif x.kind == "FLOAT":
+                out.append("%s = %d" % (x.name, int(val)))
+            elif x.count:
+                out += ["%s[%d] = %d" % (x.name, i, e) for i, e in enumerate(val)]
+            else:
+                out.append("%s = %d" % (x.name, val))
+        return out
+
+    def run(self, st):
+        """What the handler's variables hold after its last run."""
+        for name, val in self.reset.items():
+            st.vals[name] = list(val) if isinstance(val, list) else val
+        run_all(self.body, st)
+        st.vals[self.tick.name] = 1
 
 
 # ---------------------------------------------------------------- running
@@ -3860,7 +4147,7 @@ def forced_words(args, index):
         return ()
     words = runnable_words()
     n = index - args.first
-    return words[n::args.programs] if 0 <= n < args.programs else ()
+    return int_spread(words, n, args.programs)
 
 
 def run_one(args, index, folder):
