@@ -2570,13 +2570,13 @@ class Generator:
                 return self.simple(ctx)
             return self.macro_use(ctx)
         if k == "ir":
-            return self.simple(ctx) if depth or ctx["loop"] else self.receiver(ctx)
+            return self.simple(ctx) if depth or ctx["loop"] else self.int_held_off(self.receiver(ctx))
         if k == "bus":
             return self.simple(ctx) if depth or ctx["loop"] else draw_bus(self, ctx)
         if k == "rcin":
-            return self.rcin(ctx)
+            return self.int_held_off(self.rcin(ctx))
         if k in ("onewire", "shift"):
-            return self.onewire(ctx) if k == "onewire" else self.shift(ctx)
+            return self.int_held_off(self.onewire(ctx)) if k == "onewire" else self.shift(ctx)
         if k == "sleep":
             return self.sleep_word(ctx) if not (depth or ctx["loop"]) else self.simple(ctx)
         if k == "adin":
@@ -3293,6 +3293,20 @@ class Generator:
         if mode in ("low", "both"):
             self.int_pools.append(IntPool(self, "IL"))
 
+    def int_held_off(self, s):
+        """A statement whose device times its signal against the program (a frame started at the
+        statement's label, a one-wire slot, an RC time, X-10's zero crossings) runs with the
+        handler held off, as the serial inputs do: a handler that ran inside it would stretch the
+        times the statement measures, on the chip as in gpsim. The clocked ones (the shift
+        register, the I2C buses, ADIN) keep the handler on, so that it lands inside their routines."""
+        if self.int_mode:
+            inner = s.lines
+            pre, post = (["DISABLE"], ["ENABLE"]) if self.int_mode == "polled" else (["INTCON.7 = 0"], ["INTCON.7 = 1"])
+            s.lines = lambda: pre + inner() + post
+            if hasattr(s, "one_line"):
+                s.one_line = False
+        return s
+
     def int_serial(self, ctx):
         """An input statement fed by gpsim, with the handler held off while its characters come:
         gpsim's receive FIFO gives the first of two waiting characters twice (an HRSIN of two bytes
@@ -3392,7 +3406,10 @@ class Generator:
             asked = [o for o in options if o.split(" ")[0] in want]
             return asked[0] if asked else r.choice(options)
         setup, tails = [], []
-        prescale = r.choice([2, 3, 4, 5])          # TMR0 8 bits, 1:8 to 1:64: every 2048 to 16384 cycles
+        # TMR0 8 bits, 1:32 to 1:128: every 8192 to 32768 cycles. A handler of four statements runs
+        # for a few thousand cycles at level 0 (a STR$ of BIN digits, a FLOAT sum), so a period of
+        # 2048 left the program a sliver of the time: one ran 224 million cycles to its end.
+        prescale = r.choice([4, 5, 6])
         # (stopped and cleared first: gpsim's TMR0 otherwise counts the time since reset in the
         # new mode and prints "TMR0: bug TMR0 is larger than 255" into the usart's text)
         t0con = "T0CON = 0 : TMR0L = 0 : T0CON = %%11000%s" % format(prescale, "03b")
@@ -3439,7 +3456,7 @@ class Generator:
                     ["INTCON.2 = 0", "CONTEXT RESTORE", stop]
             if mode in ("low", "both"):
                 clear = ["INTCON.2 = 0"] if mode == "low" else \
-                    ["PIR1.0 = 0", "TMR1H = %d" % r.randint(0xC0, 0xF0)]
+                    ["PIR1.0 = 0", "TMR1H = %d" % r.randint(0x80, 0xE0)]      # 8192 to 32768 cycles
                 tails += ["LOW_INT_SUB_START", "%s:" % low.label, "CONTEXT SAVE"] + body_of(low) + clear + \
                     ["CONTEXT RESTORE", "LOW_INT_SUB_END"]
             # every handler has run once at least before the interrupts stop
@@ -3868,7 +3885,7 @@ def draw_bus(gen, ctx, which=None):
     which = which or r.choice(["BUSOUT", "I2COUT", "I2CWRITE", "BSTART", "HBUSOUT", "HBUSOUT", "HBSTART",
                                "NACK", "XIN", "ALL_DIGITAL"])
     if which == "XIN":
-        return draw_x10(gen, ctx)
+        return gen.int_held_off(draw_x10(gen, ctx))
     if which == "HNACK":
         # Not drawn: gpsim's MSSP never sets ACKSTAT by itself, and with it set where the routine
         # reads it (as a slave's NACK would, i2c_mssp_nack.bas) and cleared after the statement,
