@@ -3,7 +3,8 @@
 ' sets the page on both controllers and the column (6 pixels a character) on one, PRINT draws the
 ' six FONT bytes of a character (6 x 65 = 390 on), each after the text position's page and
 ' column, and moves to the right controller after column 63, INVERSE and XOR change the bytes,
-' LCDWRITE writes a constant's bytes low first, LCDREAD and PIXEL read 0 (nothing drives the bus). Coordinates outside 128 x 64 change nothing and read 0.
+' LCDWRITE writes a constant's bytes low first, LCDREAD and PIXEL read 0 (nothing drives the bus).
+' Coordinates outside 128 x 64 change nothing and read 0.
 DECLARE LCD_TYPE GRAPHIC
 DECLARE LCD_DTPORT PORTB
 DECLARE LCD_RSPIN PORTC.3
