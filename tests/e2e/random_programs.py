@@ -1142,7 +1142,7 @@ _LEFT_OUT = {
     "not drawn yet: SET_BANK in a macro is an open fault (issue 98 item 5)": "SET_BANK RESET_BANK",
     "needs an analogue voltage on a pin; the generator's gpsim set-up drives none": "ADIN ADCIN",
     "inline assembler: its effect is the assembler's, outside the guide's BASIC model": "ASM ASM- ENDASM S_ASM",
-    "drives an LCD: gpsim has no model of one (the LCD tests decode the pin log)": "BOX CIRCLE CLS CURSOR LCDOUT "
+    "drawn by random_displays.py (a program with a display set-up of its own)": "BOX CIRCLE CLS CURSOR LCDOUT "
         "PRINT PLOT UNPLOT PIXEL LINE LINETO LCDREAD LCDWRITE TOSHIBA_COMMAND TOSHIBA_UDG",
     "needs an I2C device on the bus (the bus tests attach gpsim's EEPROM model)": "BSTART BSTOP BRESTART BUSACK "
         "BUSNACK BUSIN BUSOUT HBSTART HBSTOP HBRESTART HBUSACK HBUSNACK HBUSIN HBUSOUT I2CIN I2COUT I2CWRITE "
