@@ -398,7 +398,7 @@ class DisplayGen:
             out.append(DStmt([head + ", ".join(i.text() for i in items)], effect))
 
     # -- the KS0108
-    def ks_stmt(self, st, out, word):
+    def ks_stmt(self, st, out, word, inside=False):
         r, d = self.r, self.d
         W, H = d.W, d.H
         if word == "CLS":
@@ -434,10 +434,13 @@ class DisplayGen:
             out.append(DStmt(["%s = LCDREAD %s, %s" % (t.text(), po.text(), xo.text())], effect))
         elif word in ("LINE", "LINETO"):
             if word == "LINETO" and d.last is None:
-                word = "LINE"
+                # a LINE on the display first: LINETO's start is where it ended
+                self.ks_stmt(st, out, "LINE", inside=True)
+                out[-1].run(st)
+                out[-1].done = True
             s = r.choice([1, 1, 0])
-            x2, y2 = self.coord(W), self.coord(H)
-            ends = [] if word == "LINETO" else [self.coord(W), self.coord(H)]
+            x2, y2 = self.coord(W, not inside), self.coord(H, not inside)
+            ends = [] if word == "LINETO" else [self.coord(W, not inside), self.coord(H, not inside)]
             so, *ops = self.operands(st, out, [s] + ends + [x2, y2])
 
             def effect(st, word=word, ends=ends, x2=x2, y2=y2, s=s):
@@ -563,7 +566,7 @@ class DisplayGen:
             n = len(body)
             draw(st, body, word)
             for s in body[n:]:
-                if isinstance(s, DStmt):
+                if isinstance(s, DStmt) and not getattr(s, "done", False):
                     s.run(st)
             if self.kind == "text" and word in ("PRINT", "LCDOUT"):
                 self.note(word)
