@@ -80,6 +80,17 @@ class TextLcd:
 
     def __init__(self):
         self.sent = []      # ("I" or "D", byte)
+        self.prefix = False  # a character 254 sent: the next byte is an instruction
+
+    def chars(self, codes):
+        for c in codes:
+            if self.prefix:
+                self.sent.append(("I", c))
+                self.prefix = False
+            elif c == 254:
+                self.prefix = True
+            else:
+                self.sent.append(("D", c))
 
     def expects(self):
         if not self.sent:
@@ -386,6 +397,11 @@ class DisplayGen:
             if r.random() < 0.3:
                 at = (r.randint(1, 2), r.randint(1, 16))
             items, _ = self.print_items(st, 40)
+            if r.random() < 0.25:
+                # 254 and an instruction: a cursor address on line 1 or 2, or clear
+                k = r.choice([1, 0x80 + r.randrange(40), 0xC0 + r.randrange(40)])
+                pos = r.randrange(len(items) + 1)
+                items[pos:pos] = [Item("254", lambda st: [254]), Item(str(k), lambda st, k=k: [k])]
             head = word + " "
             if at:
                 head += "AT %d, %d, " % at
@@ -394,7 +410,7 @@ class DisplayGen:
                 if at:
                     d.sent.append(("I", 0x80 | ((0x00 if at[0] == 1 else 0x40) + at[1] - 1)))
                 for it in items:
-                    d.sent += [("D", c) for c in it.codes(st)]
+                    d.chars(it.codes(st))
             out.append(DStmt([head + ", ".join(i.text() for i in items)], effect))
 
     # -- the KS0108
