@@ -18,7 +18,8 @@ and beyond them, between ordinary assignments and string assignments of random_p
   (`EXPECT GLCD L p = ...`) and the values read back into variables;
 - a T6963 (data PORTB, C/D RA0, CE RC0, WR RC1, RD RC2, status bits pulled up): TOSHIBA_COMMAND,
   TOSHIBA_UDG, CURSOR, PRINT, PLOT, UNPLOT and LCDWRITE, checked as the commands and data bytes the
-  controller received after its initialisation (`EXPECT T6963 = ...`).
+  controller received after its initialisation (`EXPECT T6963 = ...`); the first statement sets
+  the display up (a CURSOR 0, 0 before a PRINT, PLOT, UNPLOT or LCDWRITE).
 
 The model is written from the guide and the displays' data sheets, never from the compiler's output;
 the operands, expressions and the model of the other statements are random_programs.py's, imported.
@@ -635,7 +636,7 @@ class T6963:
     """A T6963 of 240 x 64 with the 8-wide font, one text and one graphic page, laid out as the guide
     gives it: a text line of 31 bytes from 0, the graphic area from 248 with 31 bytes a row, the
     character generator from 4096. The model is the commands (C) and data bytes (D) the controller
-    receives from the first statement on, a CURSOR 0, 0 that sets the display up."""
+    receives from the first statement on (the first one sets the display up)."""
     TEXT_AREA, GRAPHIC_HOME, GRAPHIC_AREA, CG_HOME = 31, 248, 31, 4096
     W, H, COLUMNS, LINES = 240, 64, 30, 8
 
@@ -654,8 +655,11 @@ class T6963:
     def statement(self, gen, st, out, word):
         r, d = gen.r, self
         if not self.started:
+            # the first statement sets the display up: CURSOR 0, 0 unless the word drawn is one
+            # the guide says does it too
             self.started = True
-            out.append(DStmt(["CURSOR 0, 0"], lambda st: d.pointer(0)))
+            if word not in ("TOSHIBA_COMMAND", "TOSHIBA_UDG", "CURSOR"):
+                out.append(DStmt(["CURSOR 0, 0"], lambda st: d.pointer(0)))
         if word == "CURSOR":
             y, x = r.randrange(self.LINES), r.randrange(self.COLUMNS)
             yo, xo = gen.operands(st, out, [y, x])
