@@ -17,6 +17,7 @@
 #include "compiler/emitter/Mnemonics.h"
 #include "compiler/expressions/Variable_counter.h"
 #include "compiler/expressions/Wreg_keeper.h"
+#include "compiler/library/Library_18.h"
 
 namespace compiler {
 
@@ -935,7 +936,12 @@ void UseSystemVariableOfType(const std::string& name, uint8_t typeCode) {
     CurrentSymbol.Size = size;
 }
 
-void UseSystemVariable(const std::string& name) { UseSystemVariableOfType(name, 0); }
+void UseSystemVariable(const std::string& name) {
+    UseSystemVariableOfType(name, 0);
+    // The KS0108's text position is a column and a page in RAM: every byte PRINT draws goes to
+    // that page, whatever page a PLOT, LCDWRITE or LCDREAD left the controller on.
+    if (name == "_GLCD_XPOS" && LibrarySettings.LcdType == 1) UseSystemVariableOfType("_GLCD_YPOS", 0);
+}
 
 void UseSystemVariableBytes(const std::string& name, uint8_t typeCode) {
     UseSystemVariable(name);

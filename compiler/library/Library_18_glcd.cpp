@@ -113,6 +113,7 @@ void WriteSetup(LibraryWriter& w) {
     Clear(w, Rw());
     Clear(w, Rs());
     if (VariableDeclared("_GLCD_XPOS")) w.Clrf(R("_GLCD_XPOS"));
+    if (!ExternalPrint() && VariableDeclared("_GLCD_YPOS")) w.Clrf(R("_GLCD_YPOS"));
     for (int instruction : {184, 64, 192, 63}) Send(w, instruction);
     w.Movf(pp5h, 0);
     w.Line("skp@gcsin");
@@ -186,6 +187,7 @@ void WriteReadByte(LibraryWriter& w) {
     const bool samePort = Rs().Latch == Rw().Latch;
     if (RoutineRequired(kModifiers)) {
         w.Line("readByte@Xpos");
+        if (VariableDeclared("_GLCD_YPOS") && !ExternalPrint()) w.CallText("pos@xpos");
         w.Movf(R("_GLCD_XPOS"), 0);
     }
     w.Line("read@Byte");
@@ -383,6 +385,7 @@ void WriteCursor(LibraryWriter& w) {
         w.Return();
         return;
     }
+    if (VariableDeclared("_GLCD_YPOS")) w.Movff(gen, R("_GLCD_YPOS"));
     SelectBoth(w, XtalMHz > 4);
     w.Bsf(R("BPF"), 1);
     w.Movlw(63);
@@ -526,10 +529,18 @@ void WriteModifiers(LibraryWriter& w, bool codeFont) {
 }
 
 void WriteLcdwrite(LibraryWriter& w) {
-    const std::string xpos = R("_GLCD_XPOS");
+    const std::string xpos = R("_GLCD_XPOS"), pp2 = R("PP2");
+    const bool page = VariableDeclared("_GLCD_YPOS") && !ExternalPrint();
     w.Line("lcdwrite");
-    w.Movf(R("PP2"), 0);
+    w.Movf(pp2, 0);
     w.Line("lcdwrite@Type_Wreg");
+    if (page) {
+        // The byte goes to the text position's page and column, wherever a PLOT, LCDWRITE,
+        // LCDREAD or PIXEL left the controllers (PP2 is the print routine's own here).
+        w.Movwf(pp2);
+        w.Rcall("pos@xpos");
+        w.Movf(pp2, 0);
+    }
     Clear(w, Rs());
     w.Rcall("read@status");
     Set(w, Rs());
@@ -547,6 +558,18 @@ void WriteLcdwrite(LibraryWriter& w) {
     w.Iorlw(64);
     w.Rcall("read@status");
     w.Bra("tg@l");
+    if (!page) return;
+    // The controller of the text position's column, its page and its column.
+    w.Line("pos@xpos");
+    w.Movf(xpos, 0);
+    w.Rcall("check@page");
+    Clear(w, Rs());
+    SendOr(w, 184, R("_GLCD_YPOS"));
+    w.Movlw(63);
+    w.Andwf(xpos, 0);
+    w.Iorlw(64);
+    SendW(w);
+    w.Return();
 }
 
 void WritePrintRoutine(LibraryWriter& w) {

@@ -21,7 +21,7 @@ namespace compiler {
 namespace {
 
 constexpr int kStatus = 4056;
-constexpr int kProdl = 4083, kTablat = 4085, kTblptrl = 4086, kTblptrh = 4087, kPostinc0 = 4078;
+constexpr int kProdl = 4083, kTablat = 4085, kTblptrl = 4086, kTblptrh = 4087, kTblptru = 4088, kPostinc0 = 4078;
 constexpr int kIndf0 = 4079, kFsr0l = 4073;
 
 constexpr int kPrintSlot = 320, kClsSlot = 296, kCrsSlot = 297, kCurSlot = 298, kMstrSlot = 220;
@@ -244,12 +244,15 @@ void WriteCodeStringPrint(LibraryWriter& w) {
         w.Bra("prt@mtl1");
     } else {
         // The graphic print routines use the table pointer for their fonts: the string's address
-        // lives in GEN4:GEN4H, and at most 256 characters are printed.
+        // lives in GEN4:GEN4H, and at most 256 characters are printed. The whole pointer is
+        // loaded for every character (its upper byte too): a character's print loads it for the
+        // font, and the routine reads nothing of its caller's table pointer.
         w.Line("prt@mtl2");
         w.Clrf(R("CSTR#CT"));
         w.Line("prt@mtl3");
         w.Movff(R("GEN4"), kTblptrl);
         w.Movff(R("GEN4H"), kTblptrh);
+        w.Clrf(kTblptru);
         w.Tblrd("*+");
         w.Movf(kTablat, 0);
         w.Bz("prt@mtext");

@@ -133,8 +133,9 @@ Needs ComputeNeeds() {
     n.graphicBit = Req(F::Plot) || Req(F::Pixel);
     n.actualGraphic = n.graphicBit || Req(F::PutByte) || Req(F::GetByte);
     n.calc = Req(F::CalcUdg);
+    // TOSHIBA_COMMAND sets the display up first as well (the slot of its command-only sender).
     n.init = PrintIsToshiba() || n.read || n.actualGraphic || Req(F::Cls) || Req(F::Cursor) || Req(F::ClsText) ||
-             Req(F::ClsGraphic) || Req(F::CodeUdg) || n.calc;
+             Req(F::ClsGraphic) || Req(F::CodeUdg) || n.calc || Req(F::Command);
     n.textRam = n.init || Req(F::ClsText) || Req(F::ClsGraphic);
     n.params = Req(F::Params) || n.actualGraphic || n.init || n.calc || n.textRam || Req(F::Cursor);
     n.single = Req(F::SingleParam) || n.params || PrintIsToshiba() || Req(F::PutByte) || Req(F::CodeUdg) ||

@@ -695,6 +695,19 @@ bool EmitRepOutput(bool timeoutWanted, const std::string& timeoutLabel) {
 // A plain character
 // ---------------------------------------------------------------------------------------------
 
+bool SkipEmptyQuotedItem() {
+    const int32_t at = S().Pos;
+    if (SkipBlanks() != '"' || S().Pos + 1 >= S().Length || S().OriginalLine[static_cast<size_t>(S().Pos + 1)] != '"') {
+        S().Pos = at;
+        return false;
+    }
+    S().Pos += 2;
+    const char next = SkipBlanks();
+    if (next == ',' || next == ']' || next == '\0' || IsStatementEnd(next) || S().Pos >= S().Length) return true;
+    S().Pos = at;
+    return false;
+}
+
 bool EmitCharacterOutput(bool timeoutWanted, const std::string& timeoutLabel, const std::string& destination,
                          const std::string& routine) {
     Use({"PP2", "PP2H", "BPFH"});

@@ -76,6 +76,10 @@ bool EmitSubstringOutput(const std::string& routine);
 bool EmitSubstringTemp(std::string& temp, int& size);
 // REP character "\" count.
 bool EmitRepOutput(bool timeoutWanted, const std::string& timeoutLabel);
+// An empty quoted text as an item ("" followed by a comma, a bracket or the statement's end):
+// it sends nothing, and the scan moves past it. A quoted text of one character or none is read
+// elsewhere as a character's code, and "" used to go out as the character 0.
+bool SkipEmptyQuotedItem();
 // A plain value as one character through `routine` (W = the character).
 bool EmitCharacterOutput(bool timeoutWanted, const std::string& timeoutLabel, const std::string& destination,
                          const std::string& routine);

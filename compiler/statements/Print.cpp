@@ -195,6 +195,7 @@ bool IsWord(const std::string& w, std::initializer_list<const char*> words) {
 }
 
 bool CompilePrintItem(bool graphic) {
+    if (SkipEmptyQuotedItem()) return true;
     const char first = SkipBlanks();
     PeekWord();
     const std::string word = S().WordBuffer;

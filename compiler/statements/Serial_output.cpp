@@ -265,6 +265,7 @@ void CompileItemList(bool bracketed, const std::function<bool()>& item) {
 }
 
 bool CompileOutputItem(const std::string& destinationText, uint8_t destination, const std::string& routine) {
+    if (SkipEmptyQuotedItem()) return true;
     const char first = SkipBlanks();
     PeekWord();
     const std::string word = S().WordBuffer;

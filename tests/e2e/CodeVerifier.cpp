@@ -621,6 +621,10 @@ struct Summary {
     std::bitset<kTracked> tests, writes;
     bool writesAnywhere = false;
     uint8_t unsafeWrites = 0;
+    // The bits of the tracked bytes it returns with known on every path, and their values (a
+    // routine that selects an output channel, lcd@crs putting 128 in BPFH, leaves it known).
+    bool returned = false;
+    std::array<uint8_t, kTracked> outVal{}, outMask{};
 };
 
 class Verifier {
@@ -1148,6 +1152,12 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
             }
             for (uint32_t r = 0; r < kTracked; ++r)
                 if (callee.writes[r]) s.Forget(r);
+            // What it leaves known on every return is known here.
+            for (uint32_t r = 0; r < kTracked && callee.returned; ++r) {
+                const uint8_t m = callee.outMask[r];
+                s.kval[r] = static_cast<uint8_t>((s.kval[r] & ~m) | (callee.outVal[r] & m));
+                s.kmask[r] |= m;
+            }
             sum.writes |= callee.writes;
             // Its writes through the pointers the caller gave it are the caller's writes through them.
             for (int n = 0; n < 3; ++n)
@@ -1316,6 +1326,14 @@ void Verifier::Follow(uint32_t entry, const State& start, Summary& sum, bool che
         }
         Step(a, i, s, sum, check);
         if (i.op == Op::Return || i.op == Op::Retlw || i.op == Op::Retfie) {
+            if (!sum.returned) {
+                sum.returned = true;
+                sum.outVal = s.kval;
+                sum.outMask = s.kmask;
+            } else {
+                for (uint32_t r = 0; r < kTracked; ++r)
+                    sum.outMask[r] &= static_cast<uint8_t>(s.kmask[r] & ~(sum.outVal[r] ^ s.kval[r]));
+            }
             for (int n = 0; n < kPointers; ++n) {
                 const int32_t r = s.ptr[n].loadedBytes != 0 ? s.ptr[n].source : -1;
                 sum.reloads[n] = sum.reloads[n] == -2 ? r : sum.reloads[n] == r ? r : -1;

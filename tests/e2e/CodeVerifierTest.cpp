@@ -193,10 +193,18 @@ TEST(CodeVerifier, RulesOnSmallPrograms) {
          "\tLFSR 0,0x110\n\tMOVLW 2\n\tMOVWF FLAG,0\n\tMOVFF FSR0L,0x011\n\tMOVFF 0xFEA,0x012\n\tLFSR 0,0x005\n"
          "\tMOVF 0xFEB,W,0\n\tCLRF 0x012,0\n\tMOVFF 0x011,FSR0L\n\tMOVFF 0x012,0xFEA\n" + kChannel,
          "pointer", "(RCALL out) moves it in between"},
+        // A routine's writes of a tested byte: what it leaves known on every return is known after
+        // the call (flip sets the port bit: out takes its port branch, which loads FSR0 anew).
         {"a channel byte changed by a routine on the way",
          "\tLFSR 0,X0\n\tMOVLW 2\n\tMOVWF FLAG,0\n\tRCALL flip\n" + kChannel + "\nflip\n\tBSF FLAG,5,0\n\tRETURN",
-         "pointer",
-         "(RCALL out) moves it in between"},
+         "pointer pointer",
+         "out (line 23) moves FSR0, and the load at line 15 (LFSR 0,X0) was never used"},
+        {"a channel byte a routine selects, as lcd@crs does",
+         "\tLFSR 0,X0\n\tRCALL select\n" + kChannel + "\nselect\n\tMOVLW 2\n\tMOVWF FLAG,0\n\tRETURN", "", ""},
+        {"a channel byte a routine leaves known on one path only",
+         "\tLFSR 0,X0\n\tRCALL select\n" + kChannel +
+             "\nselect\n\tBTFSC 0x005,0,0\n\tRETURN\n\tMOVLW 2\n\tMOVWF FLAG,0\n\tRETURN",
+         "pointer", "(RCALL out) moves it in between"},
     };
     for (const Case& c : cases) {
         const Assembled a = Assemble(Program(c.body));

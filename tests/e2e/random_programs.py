@@ -1154,7 +1154,7 @@ _LEFT_OUT = {
     "not drawn yet: macro parameters (EXITM works on a #IF of a parameter)": "MACRO_PARAMS EXITM",
     "not drawn yet: SET_BANK in a macro is an open fault (issue 98 item 5)": "SET_BANK RESET_BANK",
     "inline assembler: its effect is the assembler's, outside the guide's BASIC model": "ASM ASM- ENDASM S_ASM",
-    "drives an LCD: gpsim has no model of one (the LCD tests decode the pin log)": "BOX CIRCLE CLS CURSOR LCDOUT "
+    "drawn by random_displays.py (a program with a display set-up of its own)": "BOX CIRCLE CLS CURSOR LCDOUT "
         "PRINT PLOT UNPLOT PIXEL LINE LINETO LCDREAD LCDWRITE TOSHIBA_COMMAND TOSHIBA_UDG",
     "gpsim's 24C02 model does not take the software master's repeated start (a read after BRESTART gives "
         "255, BUSIN with an address 8; the MSSP's HBRESTART works): reads set the address with a write, a "
