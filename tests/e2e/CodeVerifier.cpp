@@ -750,8 +750,52 @@ private:
         constexpr uint32_t kIntcon = 0xFF2;
         const bool banked15 = i.banked && (i.f & 0xFF) == (kIntcon & 0xFF) && !(IsBank(s.bank) && s.bank != 15);
         if (i.op == Op::Retfie || (i.op == Op::File && i.toFile && (banked15 || (!i.banked && AccessAddress(i.f) == kIntcon))) ||
-            (i.op == Op::Movff && i.g == kIntcon) || (i.op == Op::Lfsr && (p_.Word(a) & 0xFu) == 0xF))
-            interruptsMayRun_ = true;
+            (i.op == Op::Movff && i.g == kIntcon) || (i.op == Op::Lfsr && (p_.Word(a) & 0xFu) == 0xF)) {
+            // A bit cleared, INTCON cleared or a bit set other than GIE/GIEH and PEIE/GIEL sets no
+            // enable (the EEPROM write's lock clears GIE first).
+            const bool setsNoEnable = i.op == Op::File && (i.name == "BCF" || i.name == "CLRF" ||
+                                                           (i.name == "BSF" && i.k != 7 && i.k != 6));
+            if (!setsNoEnable && !RestoresGie(i, a)) interruptsMayRun_ = true;
+        }
+    }
+    // GIE as a known bit where a routine gives it back: "Bcf STATUS,C / Btfsc INTCON,GIE / Bsf
+    // STATUS,C" copies GIE into the carry, and "Btfsc STATUS,C / Bsf INTCON,GIE" later sets GIE
+    // again only when it was set (the EEPROM write's interrupt lock, ee@wr). Such a Bsf enables
+    // nothing that was not enabled before it: no interrupt comes from it when GIE was clear, so
+    // it is no write that lets interrupts run. Sound only when nothing between the copy and the
+    // Bsf can change the carry or GIE: every instruction in between is a move, a literal load, a
+    // bit set or clear of another register than STATUS, a bit test or a relative jump; a jump
+    // back over the copy (the wait for the write's end) stays inside.
+    bool RestoresGie(const Insn& i, uint32_t a) {
+        constexpr uint32_t kIntcon = 0xFF2, kStatus = 0xFD8;
+        auto is = [&](uint32_t at, const char* name, uint32_t reg, int bit) {
+            if (!p_.Has(at)) return false;
+            const Insn& x = p_.At(at);
+            return x.op == Op::File && x.name == name && !x.banked && AccessAddress(x.f) == reg && x.k == bit;
+        };
+        if (!(i.op == Op::File && i.name == "BSF" && !i.banked && AccessAddress(i.f) == kIntcon && i.k == 7)) return false;
+        if (a < 2 || !is(a - 2, "BTFSC", kStatus, 0)) return false;
+        for (uint32_t back = 8; back <= 128 && back <= a; back += 2) {
+            const uint32_t start = a - back;
+            if (!is(start, "BCF", kStatus, 0) || !is(start + 2, "BTFSC", kIntcon, 7) || !is(start + 4, "BSF", kStatus, 0))
+                continue;
+            // Every instruction from the copy to the restoring Bsf keeps the carry and GIE.
+            for (uint32_t at = start + 6; at < a - 2;) {
+                if (!p_.Has(at)) return false;
+                const Insn& x = p_.At(at);
+                const bool fileOk = x.op == Op::File && (x.name == "MOVWF" || x.name == "BTFSC" || x.name == "BTFSS" ||
+                                                        ((x.name == "BSF" || x.name == "BCF") &&
+                                                         !(AccessAddress(x.f) == kStatus && !x.banked) &&
+                                                         !(AccessAddress(x.f) == kIntcon && !x.banked && x.k == 7 &&
+                                                           x.name == "BSF")));
+                const bool other = x.name == "MOVLW" || x.name == "BRA" || x.name == "NOP" || x.name == "CLRWDT";
+                if (!fileOk && !other) return false;
+                if (x.name == "BRA" && (x.target < start || x.target > a)) return false;
+                at += x.size;
+            }
+            return true;
+        }
+        return false;
     }
     // The context of a call of `entry` from state `s` (see SummaryOf): "" when none matters.
     std::string ContextOf(const State& s, const Summary& plain) const {

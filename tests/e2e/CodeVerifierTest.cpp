@@ -178,6 +178,21 @@ TEST(CodeVerifier, RulesOnSmallPrograms) {
          "\tMOVLW 2\n\tMOVWF FLAG,0\n" +
              kChannel,
          "", ""},
+        // GIE as a known bit: clearing it, or giving it back through the carry it was copied
+        // into (the EEPROM write's lock), enables nothing; the same Bsf after an instruction
+        // that may change the carry, or a Bsf of GIE alone, does.
+        {"a channel byte written at a vector while GIE is only cleared and given back",
+         "\tBRA start\n\tORG 8\n\tMOVLW 32\n\tMOVWF FLAG,0\n\tRETFIE\nstart\n\tRCALL lock\n\tLFSR 0,X0\n"
+         "\tMOVLW 2\n\tMOVWF FLAG,0\n" + kChannel +
+             "\nlock\n\tBCF STATUS,0,0\n\tBTFSC 0xFF2,7,0\n\tBSF STATUS,0,0\n\tBCF 0xFF2,7,0\n\tBTFSC 0xFF2,7,0\n"
+             "\tBRA $ - 4\n\tMOVLW 85\n\tMOVWF 0xFA7,0\n\tBTFSC STATUS,0,0\n\tBSF 0xFF2,7,0\n\tRETURN",
+         "", ""},
+        {"a channel byte an interrupt writes, GIE given back after the carry may change",
+         "\tBRA start\n\tORG 8\n\tMOVLW 32\n\tMOVWF FLAG,0\n\tRETFIE\nstart\n\tRCALL lock\n\tLFSR 0,X0\n"
+         "\tMOVLW 2\n\tMOVWF FLAG,0\n" + kChannel +
+             "\nlock\n\tBCF STATUS,0,0\n\tBTFSC 0xFF2,7,0\n\tBSF STATUS,0,0\n\tBCF 0xFF2,7,0\n\tADDLW 85\n"
+             "\tBTFSC STATUS,0,0\n\tBSF 0xFF2,7,0\n\tRETURN",
+         "pointer", "(RCALL out) moves it in between"},
         // The caller's pointer kept in RAM over a read of another table and given back: both
         // bytes given back make it the buffer's pointer again; the low byte alone leaves the
         // other table's high byte, so it points at the channel byte itself.
