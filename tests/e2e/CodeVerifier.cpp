@@ -566,6 +566,10 @@ struct State {
     int16_t w = -1;
     uint8_t safe = 0;
     uint8_t high = 0;  // pointers whose high byte is known not to be 0 (they point above the tracked bytes)
+    // TBLPTRU known to be 0 (cleared, or written with a W known 0, on every path): every table and
+    // string of a program lies below 64 KB on this device, so a read there needs nothing else of
+    // it, and a post-increment from there never carries into it.
+    bool upperZero = false;
 
     void Forget(uint32_t reg) {
         if (reg < kTracked) kval[reg] = kmask[reg] = 0;
@@ -577,7 +581,7 @@ struct State {
 
     bool operator==(const State& o) const {
         if (reached != o.reached || bank != o.bank || wSymbol != o.wSymbol || bankCopy != o.bankCopy ||
-            bankCopyValue != o.bankCopyValue || bankWhy != o.bankWhy || w != o.w || safe != o.safe || high != o.high ||
+            bankCopyValue != o.bankCopyValue || bankWhy != o.bankWhy || w != o.w || safe != o.safe || high != o.high || upperZero != o.upperZero ||
             kmask != o.kmask || kval != o.kval)
             return false;
         for (int k = 0; k < kCopies; ++k)
@@ -621,6 +625,8 @@ struct Summary {
     std::bitset<kTracked> tests, writes;
     bool writesAnywhere = false;
     uint8_t unsafeWrites = 0;
+    uint8_t tblEntryBytes = 0;  // bytes of TBLPTR (bit 0 L, 1 H, 2 U) whose value at its entry it reads
+    bool upperSet = false;      // it (or what it calls) may leave TBLPTRU other than 0
 };
 
 class Verifier {
@@ -725,6 +731,7 @@ private:
         if (s.w != b.w) s.w = -1;
         s.safe &= b.safe;
         s.high &= b.high;
+        s.upperZero = s.upperZero && b.upperZero;
         for (int k = 0; k < State::kCopies; ++k)
             if (!(s.copies[k] == b.copies[k])) s.copies[k] = State::Copy();
         if (s.bankCopy != b.bankCopy || s.bankCopyValue != b.bankCopyValue) {
@@ -944,6 +951,7 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
         PointerState& ps = s.ptr[n];
         const uint8_t all = n == kTbl ? 7 : 3;
         if ((bytes & all & ~ps.loadedBytes) != 0) sum.usesEntry |= kPointerBit[n];
+        if (n == kTbl) sum.tblEntryBytes |= static_cast<uint8_t>(bytes & all & ~ps.loadedBytes);
         ps.unused = -1;
         ps.unusedBytes = 0;
         if (check && ps.moved >= 0)
@@ -954,6 +962,11 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
     };
     // A register written (other than through a pointer operand).
     auto written = [&](uint32_t reg, bool movfff) {
+        if (reg == kTblptrU) {
+            const bool zero = !movfff && i.op == Op::File && (i.name == "CLRF" || (i.name == "MOVWF" && s.w == 0));
+            s.upperZero = zero;
+            if (!zero) sum.upperSet = true;
+        }
         if (reg == kBsr) {
             if (movfff && s.bankCopy != 0 && i.f == s.bankCopy && s.bankCopyValue != kBottom) {
                 s.bank = s.bankCopyValue;
@@ -1153,7 +1166,10 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
                 CheckTable(a, read, name);
             }
             for (int n = 0; n < kPointers; ++n) {
-                if (callee.usesEntry & kPointerBit[n]) use(n);
+                // A routine that reads only TBLPTRU of the caller's TBLPTR (a string's address
+                // loaded into the low bytes) reads 0 where it is known 0, whatever moved it.
+                const bool upperOnly = n == kTbl && (callee.tblEntryBytes & 3) == 0 && s.upperZero;
+                if ((callee.usesEntry & kPointerBit[n]) && !upperOnly) use(n);
                 // A routine that loads the pointer again from the RAM byte the caller loaded it
                 // from leaves it as it was.
                 if ((callee.repoints & kPointerBit[n]) && !(callee.reloads[n] >= kFromRam &&
@@ -1186,6 +1202,10 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
             }
             s.wSymbol = -1;
             s.w = -1;
+            if (callee.upperSet) {
+                s.upperZero = false;
+                sum.upperSet = true;
+            }
             if (callee.writesAnywhere) {
                 s.ForgetAll();
                 sum.writesAnywhere = true;
@@ -1287,6 +1307,7 @@ const Summary& Verifier::SummaryOf(uint32_t entry, const std::string& context) {
             u.usesEntry = u.repoints;
             u.writesAnywhere = true;
             u.unsafeWrites = 7;
+            u.upperSet = true;
             return u;
         }();
         return unknown;

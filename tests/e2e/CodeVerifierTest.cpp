@@ -143,6 +143,21 @@ TEST(CodeVerifier, RulesOnSmallPrograms) {
          "\tMOVLW LOW t1\n\tMOVWF TBLPTRL\n\tMOVLW HIGH t1\n\tMOVWF TBLPTRH\n\tCLRF TBLPTRU\n\tTBLRD*+\n\tBRA done\n"
          "t1\n\tDB 1,2\nt2\n\tDB 3,4",
          "", ""},
+        // A routine that loads TBLPTRL and TBLPTRH for its text and reads TBLPTRU as the caller
+        // left it: 0 wherever TBLPTRU is known 0, whatever another routine did with the low
+        // bytes; a routine that may leave TBLPTRU other than 0 moves it under the next read.
+        {"TBLPTRU known 0 across a routine that reads another table",
+         "\tCLRF TBLPTRU\n\tRCALL rd\n\tRCALL tab\n\tRCALL rd\n\tBRA done\n"
+         "rd\n\tMOVLW LOW t1\n\tMOVWF TBLPTRL\n\tMOVLW HIGH t1\n\tMOVWF TBLPTRH\n\tTBLRD*+\n\tRETURN\n"
+         "tab\n\tMOVLW LOW t2\n\tMOVWF TBLPTRL\n\tMOVLW HIGH t2\n\tMOVWF TBLPTRH\n\tCLRF TBLPTRU\n\tTBLRD*+\n"
+         "\tRETURN\nt1\n\tDB 1,2\nt2\n\tDB 3,4",
+         "", ""},
+        {"TBLPTRU set by a routine before another reads it as the caller left it",
+         "\tCLRF TBLPTRU\n\tRCALL rd\n\tRCALL tab\n\tRCALL rd\n\tBRA done\n"
+         "rd\n\tMOVLW LOW t1\n\tMOVWF TBLPTRL\n\tMOVLW HIGH t1\n\tMOVWF TBLPTRH\n\tTBLRD*+\n\tRETURN\n"
+         "tab\n\tMOVLW LOW t2\n\tMOVWF TBLPTRL\n\tMOVLW HIGH t2\n\tMOVWF TBLPTRH\n\tMOVLW 0x30\n\tMOVWF TBLPTRU\n"
+         "\tTBLRD*+\n\tRETURN\nt1\n\tDB 1,2\nt2\n\tDB 3,4",
+         "pointer", "line 18 (RCALL rd): pointer: TBLPTR is used here as line 15 (CLRF TBLPTRU) loaded it"},
         {"a table's high byte left by another table, read in a routine",
          "\tMOVLW HIGH t2\n\tMOVWF TBLPTRH\n\tMOVLW LOW t2\n\tMOVWF TBLPTRL\n\tTBLRD*\n"
          "\tMOVLW HIGH t1\n\tMOVLW LOW t1\n\tMOVWF TBLPTRL\n\tRCALL rd\n\tBRA done\nrd\n\tTBLRD*+\n\tRETURN\n"

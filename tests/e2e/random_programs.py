@@ -2514,6 +2514,7 @@ class Generator:
         if depth == 0:
             kinds += ["serial", "serial"]
         k = kind or r.choice(kinds)
+        k = "gosub" if kind is None and depth and ctx.get("sub_level", 0) < 2 and r.random() < 0.06 else k
         if k == "simple":
             return self.simple(ctx)
         if k == "string":
@@ -2585,6 +2586,9 @@ class Generator:
             items = self.push_items(ctx)
             return PushPop(items, self.pop_targets(ctx, sum(i.width() for i in items)))
         if k == "gosub":
+            other = self.gosub_form(ctx, depth)
+            if other is not None:
+                return other
             items = self.push_items(ctx)
             # the subroutine runs with no enclosing counter and no WREG of its caller
             sub_ctx = {"counters": [], "loop": False}
@@ -2595,7 +2599,7 @@ class Generator:
                 kind = {1: "BYTE", 2: "WORD", 4: "DWORD"}[result.width()]
                 ret = Scalar(r.choice(self.by_kind[kind]))
             self.labels += 1
-            g = Gosub("SUB%d" % self.labels, items, pops, ret, result)
+            g = self.sub_with_body(Gosub("SUB%d" % self.labels, items, pops, ret, result), ctx, depth)
             self.subs.append(g)
             return g
         if k == "ifline":
@@ -2831,6 +2835,112 @@ class Generator:
         lines += ["' EXPECT " + e for e in expects]
         return "\n".join(lines) + "\n", len(expects)
 
+    # -- subroutines with drawn bodies (issue 98, gosub98): a GOSUB's subroutine runs statements
+    # drawn on the program's variables (expressions, string items, functions, IF, SELECT and FOR
+    # blocks) between its POP and its RETURN, and it is called from inside SELECT branches, loop
+    # bodies and IF parts, which hold their own values across the call (a SELECT's selector, a
+    # FOR's end). Plain subroutines (GOSUB label, no arguments) are called again, by GOSUB or CALL.
+    def sub_context(self, ctx, plain):
+        """The context of a subroutine's statements: no WREG of the caller's, no BREAK out of it;
+        a plain one, called from anywhere, reads no loop counter and starts no loop."""
+        level = ctx.get("sub_level", 0) + 1
+        if plain:
+            return {"counters": [], "loop": True, "sub_level": level}
+        sub = {k: v for k, v in ctx.items() if k not in ("breakable", "in_select", "force_break")}
+        sub.update(wreg=None, sub_level=level)
+        return sub
+
+    def sub_statements(self, ctx, depth, plain):
+        """The drawn statements of a subroutine: blocks in it when the call stands no deeper than
+        one block (a loop in the subroutine multiplies the caller's passes)."""
+        r = self.r
+        sctx = self.sub_context(ctx, plain)
+        body_depth = 2 if plain or depth >= 2 or (ctx.get("loop") and r.random() < 0.5) else 1
+        out = [self.statement(sctx, body_depth) for _ in range(r.randint(1, 3))]
+        if r.random() < 0.5:
+            # an element worked out from an expression: its value goes through a statement temporary
+            while True:
+                e = self.expr(sctx, max_operands=3)
+                if not e.single():
+                    break
+            out.insert(r.randint(0, len(out)), Assign(self.elem(sctx), e))
+        return out
+
+    def sub_with_body(self, g, ctx, depth):
+        """The GOSUB `g` (arguments, result) with statements in its subroutine."""
+        return SubGosub(g, self.sub_statements(ctx, depth, False))
+
+    def gosub_form(self, ctx, depth):
+        """The GOSUB drawn: None for one with arguments (statement() draws it), a plain one, or a
+        SELECT whose branches call; nothing more inside a subroutine's subroutine."""
+        r = self.r
+        if ctx.get("sub_level", 0) >= 2:
+            return self.simple(ctx)
+        k = r.random()
+        if k < 0.25 and depth < 2:
+            return self.sub_select(ctx, depth)
+        if k < 0.55:
+            return self.plain_gosub(ctx, depth)
+        return None
+
+    def sub_select(self, ctx, depth):
+        """SELECT on an expression (held in a temporary) whose branches call subroutines, with
+        TCASE lines tested after them: the selector must come through the calls."""
+        r = self.r
+        sel = self.expr(ctx, max_operands=2)
+        if sel.single():
+            sel = Expr(sel.operands + [Const(r.randint(1, 50))], [r.choice(["+", "-", "^"])])
+            if not valid_expr(sel):
+                sel = Expr([Scalar(r.choice(self.by_kind["BYTE"])), Const(r.randint(1, 50))], ["+"])
+        lo = -100 if sel.is_dword() else 0
+        bctx = dict(ctx, breakable=True, in_select=True)
+        cases = []
+        for n in range(r.randint(2, 4)):
+            kind = r.choice(["<", ">", "<=", ">=", "<>", "TO"])
+            a = r.randint(lo, 300)
+            items = [("TO", a, a + r.randint(0, 200))] if kind == "TO" else [(kind, a, None)]
+            if n == 0 and r.random() < 0.5:
+                items = [(">=", lo, None)]       # the first branch runs (and calls) more often than not
+            body = [self.plain_gosub(bctx, depth + 1) if r.random() < 0.5 else
+                    self.sub_with_body(self.args_gosub(bctx), bctx, depth + 1)]
+            if r.random() < 0.4:
+                body.append(self.statement(bctx, depth + 1))
+            cases.append((items, body))
+        tcase = [n for n in range(1, len(cases)) if r.random() < 0.7]
+        other = [self.simple(ctx)] if r.random() < 0.4 and not tcase else None
+        return Select(sel, cases, other, tcase=tcase)
+
+    def args_gosub(self, ctx):
+        """A GOSUB with arguments and maybe a result, as statement() draws it."""
+        r = self.r
+        items = self.push_items(ctx)
+        pops = self.pop_targets({"counters": [], "loop": False}, sum(i.width() for i in items))
+        result = self.int_target(ctx) if r.random() < 0.6 else None
+        ret = Scalar(r.choice(self.by_kind[{1: "BYTE", 2: "WORD", 4: "DWORD"}[result.width()]])) if result else None
+        self.labels += 1
+        g = Gosub("SUB%d" % self.labels, items, pops, ret, result)
+        self.subs.append(g)
+        return g
+
+    def plain_gosub(self, ctx, depth):
+        """GOSUB or CALL of a plain subroutine: a new one, or one drawn before (called again)."""
+        r = self.r
+        plains = getattr(self, "plain_subs", None)
+        if plains is None:
+            plains = self.plain_subs = []
+        word = "GOSUB" if r.random() < 0.75 else "CALL"
+        # called again: one whose first call (which writes it after END) is in the program already
+        # (draw_word's discarded tries leave subroutines no statement calls)
+        written = set(id(s) for s in walk(getattr(self, "body", [])) if isinstance(s, SubCall) and s.first)
+        kept = [p for p in plains if id(p.first_call) in written]
+        if kept and r.random() < 0.5:
+            return SubCall(r.choice(kept), word, False)
+        self.labels += 1
+        sub = PlainSub("PSUB%d" % self.labels, self.sub_statements(ctx, depth, True))
+        plains.append(sub)
+        sub.first_call = SubCall(sub, word, True)
+        return sub.first_call
+
 
 def bodies(s):
     """The statement lists inside a statement, for walking and for reducing."""
@@ -2844,6 +2954,8 @@ def bodies(s):
         return [b for _, b in s.cases] + ([s.other] if s.other is not None else [])
     if isinstance(s, (For, While)):
         return [s.body]
+    if isinstance(s, (SubGosub, SubCall)):
+        return [s.stmts] if isinstance(s, SubGosub) else [s.sub.stmts] if s.first else []
     return []
 
 
@@ -2857,6 +2969,56 @@ def walk(body):
 def make_program(seed, index, statements, wreg=True, avoid=(), force=()):
     rng = random.Random("%d/%d" % (seed, index))
     return Generator(rng, wreg, avoid).program(statements, force)
+
+
+# ---------------------------------------------------------------- subroutines with drawn bodies
+# (issue 98, gosub98). GOSUB runs the subroutine's lines up to RETURN and goes on with the
+# statement after the call; the arguments are POPped first, and RETURN's value is worked out
+# where RETURN stands, after the statements. The model runs the statements at every call.
+
+class SubGosub(Gosub):
+    """GOSUB label [arguments][, result] whose subroutine holds drawn statements after its POP."""
+    def __init__(self, g, stmts):
+        Gosub.__init__(self, g.label, g.items, g.pops, g.ret, g.result)
+        self.stmts = stmts
+
+    def body(self):
+        out = Gosub.body(self)
+        return out[:2] + indent(self.stmts) + out[2:]
+
+    def run(self, st):
+        for i in self.items:
+            st.push(i.value(st), i.width())
+        for t in self.pops:
+            t.store(st, st.pop(t.width()))
+        run_all(self.stmts, st)
+        if self.result:
+            st.push(self.ret.value(st), self.result.width())
+            self.result.store(st, st.pop(self.result.width()))
+
+
+class PlainSub:
+    """A subroutine without arguments: a label, statements, RETURN."""
+    def __init__(self, label, stmts):
+        self.label, self.stmts = label, stmts
+
+
+class SubCall(Stmt):
+    """GOSUB label or CALL label of a plain subroutine; the first call writes the subroutine
+    after END (and holds its statements for walking and reducing)."""
+    def __init__(self, sub, word, first):
+        self.sub, self.word, self.first = sub, word, first
+
+    def lines(self):
+        return ["%s %s" % (self.word, self.sub.label)]
+
+    def run(self, st):
+        run_all(self.sub.stmts, st)
+
+    def tail(self):
+        if not self.first:
+            return []
+        return ["%s:" % self.sub.label] + indent(self.sub.stmts) + ["  RETURN"]
 
 
 # ---------------------------------------------------------------- running
