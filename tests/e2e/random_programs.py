@@ -1098,6 +1098,7 @@ for _kind, _words in {
         "send": "HRSOUT HSEROUT RSOUT DEBUG SEROUT SEROUT2 REP",
         "jump": "BRANCH BRANCHL ON GOTO CALL",
         "macro": "MACRO ENDM LOCAL",
+        "bankparams": "SET_BANK RESET_BANK MACRO_PARAMS EXITM",
         "break": "BREAK SBREAK",
         "serial": "HSERIN HRSIN RSIN DEBUGIN SERIN SERIN2 COUNTER COUNT PULSIN BUTTON WAIT",
         "select": "SELECT CASE TCASE ENDSELECT",
@@ -1138,8 +1139,6 @@ _LEFT_OUT = {
     "a code address, which the guide does not give": "LABEL_WORD",
     "the guide does not say how the higher bytes come back (the compiler's work registers)": "RETURN_BIT "
         "RETURN_DWORD RETURN_FLOAT RETURN_WORD RETURN_WREG",
-    "not drawn yet: macro parameters (EXITM works on a #IF of a parameter)": "MACRO_PARAMS EXITM",
-    "not drawn yet: SET_BANK in a macro is an open fault (issue 98 item 5)": "SET_BANK RESET_BANK",
     "needs an analogue voltage on a pin; the generator's gpsim set-up drives none": "ADIN ADCIN",
     "inline assembler: its effect is the assembler's, outside the guide's BASIC model": "ASM ASM- ENDASM S_ASM",
     "drives an LCD: gpsim has no model of one (the LCD tests decode the pin log)": "BOX CIRCLE CLS CURSOR LCDOUT "
@@ -2502,7 +2501,7 @@ class Generator:
 
     KINDS = ["simple"] * 8 + ["push", "gosub", "ifline", "setix", "fn", "fn", "fn", "bitword", "bitword",
                               "table", "eeprom", "strarr", "case", "div32", "pins", "delay", "send", "jump",
-                              "macro", "elseif", "break", "typed", "bitvar", "fixed", "floatfn", "random"]
+                              "macro", "elseif", "break", "typed", "bitvar", "fixed", "floatfn", "random", "bankparams"]
 
     def statement(self, ctx, depth, kind=None):
         r = self.r
@@ -2551,6 +2550,8 @@ class Generator:
             return self.send(ctx)
         if k == "jump":
             return self.jump(ctx, depth)
+        if k == "bankparams":
+            return self.bank_and_params(ctx, depth)
         if k == "macro":
             if ctx.get("in_select") and "macro-select" in self.avoid:
                 return self.simple(ctx)
@@ -2941,6 +2942,46 @@ class Generator:
         sub.first_call = SubCall(sub, word, True)
         return sub.first_call
 
+    # -- SET_BANK and RESET_BANK around "@" lines, alone or from a macro body; macros with
+    # parameters for the assembler alone (MACRO_PARAMS OFF), EXITM in a #IF of a parameter
+    # (gosub98). Each statement defines the macro it uses, so it stands at the top level only.
+    def bank_and_params(self, ctx, depth):
+        r = self.r
+        form = r.choice(["set_bank", "set_bank_macro", "exitm", "params_off"]) if depth == 0 else "set_bank"
+        self.labels += 1
+        n = self.labels
+        if form in ("set_bank", "set_bank_macro"):
+            v = r.choice([v for v in self.banked_scalars if v.kind == "BYTE" and plain_asm_name(v.name)])
+            k = r.randint(0, 255)
+            lines = ["SET_BANK %s" % v.name]
+            if form == "set_bank_macro":
+                lines = ["SBK%d MACRO" % n, "  SET_BANK %s" % v.name, "ENDM", "SBK%d" % n]
+            lines += ["@ movlw %d" % k, "@ movwf %s" % v.name, "RESET_BANK"]
+
+            def eff(st):
+                st.vals[v.name] = k
+            return Custom(lines, eff, one_line=False)
+        pool = [v for v in self.int_scalars if v.kind == "BYTE" and v.at is None and v not in self.banked and
+                plain_asm_name(v.name)]
+        uses = [(r.choice(pool), r.randint(0, 255)) for _ in range(2)]
+        if form == "exitm":
+            limit = r.randint(1, 254)
+            lines = ["PKX%d MACRO T, K" % n, "  @ movlw K", "  @ movwf T", "  #IF K > %d" % limit, "    EXITM",
+                     "  #ENDIF", "  @ incf T, F", "ENDM"] + ["PKX%d %s, %d" % (n, v.name, k) for v, k in uses]
+
+            def eff(st):
+                for v, k in uses:
+                    st.vals[v.name] = k if k > limit else (k + 1) & 0xFF
+            return Custom(lines, eff, one_line=False)
+        lines = ["ADK%d MACRO T, K" % n, "  @ movlw K", "  @ addwf T, F", "ENDM", "MACRO_PARAMS OFF",
+                 "ADK%d %s, %d" % (n, uses[0][0].name, uses[0][1]), "MACRO_PARAMS ON",
+                 "ADK%d %s, %d" % (n, uses[1][0].name, uses[1][1])]
+
+        def eff(st):
+            for v, k in uses:
+                st.vals[v.name] = (st.vals[v.name] + k) & 0xFF
+        return Custom(lines, eff, one_line=False)
+
 
 def bodies(s):
     """The statement lists inside a statement, for walking and for reducing."""
@@ -2975,6 +3016,13 @@ def make_program(seed, index, statements, wreg=True, avoid=(), force=()):
 # (issue 98, gosub98). GOSUB runs the subroutine's lines up to RETURN and goes on with the
 # statement after the call; the arguments are POPped first, and RETURN's value is worked out
 # where RETURN stands, after the statements. The model runs the statements at every call.
+
+def plain_asm_name(name):
+    """A variable name the assembler knows as written (no '_' put in front: two letters or more
+    and not a register bit's name the device gives)."""
+    return len(name) >= 2 and name[1] != "#" and name.upper() not in ("RD", "WR", "OV", "DC", "TO", "PD", "GO",
+                                                                      "CS", "C1", "C2", "DA", "UA", "BF")
+
 
 class SubGosub(Gosub):
     """GOSUB label [arguments][, result] whose subroutine holds drawn statements after its POP."""
