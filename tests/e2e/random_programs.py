@@ -1099,6 +1099,7 @@ for _kind, _words in {
         "jump": "BRANCH BRANCHL ON GOTO CALL",
         "macro": "MACRO ENDM LOCAL",
         "bankparams": "SET_BANK RESET_BANK MACRO_PARAMS EXITM",
+        "bitmoves": "BYTE_BIT WORD_BIT DWORD_BIT WREG_BIT BIT_WREG",
         "break": "BREAK SBREAK",
         "serial": "HSERIN HRSIN RSIN DEBUGIN SERIN SERIN2 COUNTER COUNT PULSIN BUTTON WAIT",
         "select": "SELECT CASE TCASE ENDSELECT",
@@ -1131,8 +1132,8 @@ _LEFT_OUT = {
         "with the ordinary operators)": "FIX16_8ADD FIX16_8DIV FIX16_8GREATER FIX16_8GREATEREQUAL FIX16_8LESS "
         "FIX16_8LESSEQUAL FIX16_8MUL FIX16_8SUB FIX16_8TOFLOAT FIX16_8TOINT FLOATTOFIX16_8 INTTOFIX16_8 FIX8_8ADD "
         "FIX8_8SUB FIX8_8GREATER FIX8_8GREATEREQUAL FIX8_8LESS FIX8_8LESSEQUAL",
-    "a typed move into a bit, or of a bit into W: the guide does not say whether the low bit or any bit "
-        "set counts": "BYTE_BIT WORD_BIT DWORD_BIT FLOAT_BIT WREG_BIT BIT_WREG",
+    "a FLOAT into a bit: the guide does not say how the fraction goes before the lowest bit is taken (0.5 "
+        "gives 1)": "FLOAT_BIT",
     "a DWORD beyond 24 bits loses low bits in a FLOAT, a rounding the guide does not state": "DWORD_FLOAT",
     "loads a pointer register or a register the compiler's own code holds": "NUM_FSR NUM_FSR0 NUM_FSR1 "
         "NUM_FSR2 NUM_SFR",
@@ -2501,7 +2502,7 @@ class Generator:
 
     KINDS = ["simple"] * 8 + ["push", "gosub", "ifline", "setix", "fn", "fn", "fn", "bitword", "bitword",
                               "table", "eeprom", "strarr", "case", "div32", "pins", "delay", "send", "jump",
-                              "macro", "elseif", "break", "typed", "bitvar", "fixed", "floatfn", "random", "bankparams"]
+                              "macro", "elseif", "break", "typed", "bitvar", "fixed", "floatfn", "random", "bankparams", "bitmoves"]
 
     def statement(self, ctx, depth, kind=None):
         r = self.r
@@ -2552,6 +2553,8 @@ class Generator:
             return self.jump(ctx, depth)
         if k == "bankparams":
             return self.bank_and_params(ctx, depth)
+        if k == "bitmoves":
+            return self.bit_moves(ctx)
         if k == "macro":
             if ctx.get("in_select") and "macro-select" in self.avoid:
                 return self.simple(ctx)
@@ -2941,6 +2944,37 @@ class Generator:
         plains.append(sub)
         sub.first_call = SubCall(sub, word, True)
         return sub.first_call
+
+    # -- typed moves into a bit and of a bit into W (gosub98): a value moved into a bit gives it
+    # its lowest bit; BIT_WREG puts 0 or 1 into W, read back with WREG_BYTE
+    def bit_moves(self, ctx):
+        r = self.r
+
+        def scalar(kind):
+            return Scalar(r.choice([v for v in self.int_scalars if v.kind == kind]))
+        t, n = scalar("BYTE"), r.randrange(8)
+
+        def put(st, value):
+            old = st.vals[t.var.name]
+            st.vals[t.var.name] = (old & ~(1 << n) & 0xFF) | ((value & 1) << n)
+        which = r.choice(["BYTE", "WORD", "DWORD", "WREG", "BIT_WREG"])
+        if which == "WREG":
+            k = r.randint(0, 255)
+
+            def eff(st):
+                st.wreg = k
+                put(st, k)
+            return Custom("WREG = %d : WREG_BIT %s, %d" % (k, t.text(), n), eff)
+        if which == "BIT_WREG":
+            g = scalar("BYTE")
+
+            def eff(st):
+                st.wreg = (st.vals[t.var.name] >> n) & 1
+                g.store(st, st.wreg)
+            return Custom("BIT_WREG %s, %d : WREG_BYTE %s" % (t.text(), n, g.text()), eff)
+        src = scalar(which)
+        return Custom("%s_BIT %s, %s, %d" % (which, src.text(), t.text(), n),
+                      lambda st: put(st, st.vals[src.var.name]))
 
     # -- SET_BANK and RESET_BANK around "@" lines, alone or from a macro body; macros with
     # parameters for the assembler alone (MACRO_PARAMS OFF), EXITM in a #IF of a parameter
