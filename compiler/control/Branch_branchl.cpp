@@ -5,6 +5,7 @@
 
 #include "compiler/control/On_gosub.h"
 #include "compiler/core/Global_functions.h"
+#include "compiler/expressions/Wreg_keeper.h"
 #include "compiler/emitter/Mnemonics.h"
 #include "compiler/statements/Statements.h"
 
@@ -184,7 +185,13 @@ void CompileOnGotoGosub() {
     if (index.kind != 0) {
         ReadWord();
         const std::string mode = S().WordBuffer;
-        if (mode == "GOSUB") NoteSubroutineCall();
+        // The index (and the statement's own copy of W) is read before the jump: only what the
+        // statements around it hold is held across the call.
+        if (mode == "GOSUB") {
+            const int32_t keeper = StatementKeeperDepth();
+            NoteSubroutineCall(false);
+            NoteTemporariesHeldAcrossCall(keeper >= 0 && keeper < temps ? keeper : temps, TempStringCounter);
+        }
         if (mode != "GOTO" && mode != "GOTOL" && mode != "GOSUB")
             ReportError(17, "Goto, Gosub text");
         else

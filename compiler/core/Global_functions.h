@@ -640,7 +640,20 @@ std::string PushLoopTempVariable(uint8_t typeCode, bool kept);
 // may run a loop in the middle of any other: then no loop shares its temporaries.
 extern int32_t SubroutineCallsCompiled;
 extern uint8_t HandlerCallsSubroutine;
-void NoteSubroutineCall();
+// `reachesSubroutine` false: a macro's use, whose body is code in place (its own calls are noted
+// in the body, and the use notes what it holds when the body calls).
+void NoteSubroutineCall(bool reachesSubroutine = true);
+// The temporaries a call is compiled under (the first `temps` "KVP#VAR" depths and `strings`
+// temporary strings): from the next pass on, each place that took one of them takes one of its
+// own (NoteSubroutineCall notes the counters as they stand). Counted in
+// SubroutineReachesCompiled: a macro body whose compile moved it calls out.
+void NoteTemporariesHeldAcrossCall(int32_t temps, int32_t strings);
+extern int32_t SubroutineReachesCompiled;
+// The depths taken so far are no place of the code compiled next (a macro body starts above its
+// uses' temporaries, which its own calls do not hold).
+void ForgetTemporaryPlaces();
+// A new pass: the first forgets the record, every pass its own temporaries.
+void StartTemporariesPass();
 // Bytes of the compiler system variables' area (access RAM) the symbols declared so far take.
 int32_t SystemAreaBytesDeclared();
 void PopTempVariable();

@@ -8,6 +8,7 @@
 #include <array>
 #include <cctype>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "compiler/core/Global_functions.h"
@@ -38,9 +39,12 @@ int32_t KeptLoopTempCounter = 0;
 int32_t SubroutineCallsCompiled = 0;
 uint8_t HandlerCallsSubroutine = 0;
 
-void NoteSubroutineCall() {
+int32_t SubroutineReachesCompiled = 0;
+
+void NoteSubroutineCall(bool reachesSubroutine) {
     ++SubroutineCallsCompiled;
     if (CompilePass <= 2 && (InHighIntSection || InLowIntSection || InPlainContext)) HandlerCallsSubroutine = 1;
+    if (reachesSubroutine) NoteTemporariesHeldAcrossCall(TempVariableCounter, TempStringCounter);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -830,17 +834,116 @@ bool CheckDuplicateVariable(const std::string& name) {
     return false;
 }
 
+// ---------------------------------------------------------------------------------------------
+// Temporaries held across a call
+// ---------------------------------------------------------------------------------------------
+//
+// Temporaries are taken by depth: the next statement, and the code a subroutine runs, take
+// "KVP#VAR0" (or "_ST_STRE_1") again. A statement that holds one across code it compiles inside
+// itself (a SELECT's selector across its CASE bodies, a statement's value across the use of a
+// macro, a macro's computed parameters until its body reads them) loses it when that code calls a
+// subroutine: the subroutine's statements take the same depths, wherever its code stands and
+// however it is reached (GOSUB, ON GOSUB, CALL, RCALL, a GOTO from one subroutine into another).
+// So every call notes the places where the temporaries it is compiled under were taken, and from
+// the next pass on the temporary taken at such a place is one of its own for the whole pass
+// ("KVK#VAR", "_ST_STRK_"): nothing else names it, so no code the call runs can write it. The
+// first two passes record; the third and the last decide from their record alone, so that the
+// temporaries they take are the ones RAM was arranged for, and the third reports a call under a
+// shared temporary that the record missed (an internal error at its line, never a value lost in
+// silence).
+
+namespace {
+
+struct HeldAcrossCallRecord {
+    // The place each live temporary was taken at, by its depth (-1: not a place of this
+    // statement's, below a macro body's base).
+    std::vector<int64_t> tempPlaces, stringPlaces;
+    // Places whose temporary a call was compiled under, in the first two passes.
+    std::unordered_set<int64_t> heldTemps, heldStrings;
+    // This pass's own temporaries, by place.
+    std::unordered_map<int64_t, int32_t> keptTemps, keptStrings;
+    bool limitReported = false;
+};
+HeldAcrossCallRecord gHeldAcrossCall;
+
+// The place a temporary is taken at: the source line, the column the statement's reading has
+// reached and the depth. The same place taken twice in a statement is at the same depth, so the
+// first was given back before the second was taken.
+int64_t TemporaryPlace(int32_t depth) {
+    return (static_cast<int64_t>(SourceLineIndex) << 32) | (static_cast<int64_t>(LineScanState.Pos & 0xFFFFFF) << 8) |
+           static_cast<int64_t>(depth & 0xFF);
+}
+
+void SetPlace(std::vector<int64_t>& places, int32_t depth, int64_t place) {
+    if (depth < 0) return;
+    if (places.size() <= static_cast<size_t>(depth)) places.resize(static_cast<size_t>(depth) + 1, -1);
+    places[static_cast<size_t>(depth)] = place;
+}
+
+// The number of this pass's own temporary for `place`, or -1 when the place's temporary is the
+// shared one of its depth.
+int32_t KeptNumber(std::unordered_map<int64_t, int32_t>& kept, const std::unordered_set<int64_t>& held,
+                   int64_t place) {
+    if (CompilePass < 2 || held.count(place) == 0) return -1;
+    const auto it = kept.find(place);
+    if (it != kept.end()) return it->second;
+    const int32_t n = static_cast<int32_t>(kept.size());
+    kept.emplace(place, n);
+    return n;
+}
+
+void MarkHeld(const std::vector<int64_t>& places, std::unordered_set<int64_t>& held,
+              const std::unordered_map<int64_t, int32_t>& kept, int32_t depth, const char* what) {
+    for (int32_t k = 0; k < depth && static_cast<size_t>(k) < places.size(); ++k) {
+        const int64_t place = places[static_cast<size_t>(k)];
+        if (place < 0) continue;
+        if (CompilePass <= 2) {
+            held.insert(place);
+        } else if (CompilePass == 3 && kept.count(place) == 0) {
+            ReportError(1, std::string("Internal error: a call is compiled while a ") + what +
+                               " of the statement around it is held in a shared temporary. Please report the "
+                               "program that caused it");
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+void NoteTemporariesHeldAcrossCall(int32_t temps, int32_t strings) {
+    ++SubroutineReachesCompiled;
+    MarkHeld(gHeldAcrossCall.tempPlaces, gHeldAcrossCall.heldTemps, gHeldAcrossCall.keptTemps, temps, "value");
+    MarkHeld(gHeldAcrossCall.stringPlaces, gHeldAcrossCall.heldStrings, gHeldAcrossCall.keptStrings, strings,
+             "string");
+}
+
+void ForgetTemporaryPlaces() {
+    gHeldAcrossCall.tempPlaces.clear();
+    gHeldAcrossCall.stringPlaces.clear();
+}
+
+void StartTemporariesPass() {
+    if (CompilePass <= 1) gHeldAcrossCall = HeldAcrossCallRecord();
+    ForgetTemporaryPlaces();
+    gHeldAcrossCall.keptTemps.clear();
+    gHeldAcrossCall.keptStrings.clear();
+    gHeldAcrossCall.limitReported = false;
+}
+
 std::string PushTempString(uint16_t size) {
     int32_t savedNext = NextVariableAddress;
     uint8_t type = CurrentSymbol.Type;
     int32_t savedSize = CurrentSymbol.Size;
     std::string value = CurrentSymbol.Value, word = LineScanState.WordBuffer;
+    const int64_t place = TemporaryPlace(TempStringCounter);
+    SetPlace(gHeldAcrossCall.stringPlaces, TempStringCounter, place);
+    const int32_t kept = KeptNumber(gHeldAcrossCall.keptStrings, gHeldAcrossCall.heldStrings, place);
     ++TempStringCounter;
     // A hardware handler's statements build their strings in temporaries of their own: the
     // interrupted statement may be halfway through one of the program's (the context keeps the
-    // work registers, not these buffers).
+    // work registers, not these buffers). A kept one is its statement's alone already.
     const char* owner = InHighIntSection == 1 ? "H" : InLowIntSection == 1 ? "L" : InPlainContext == 1 ? "P" : "";
-    std::string name = "_ST_STRE_" + std::string(owner) + Dec(TempStringCounter);
+    std::string name = kept >= 0 ? "_ST_STRK_" + Dec(kept + 1) : "_ST_STRE_" + std::string(owner) + Dec(TempStringCounter);
     std::string n = name;
     if (FindVariable(0, n)) {
         SymbolEntry& e = SymbolTable.Entries[static_cast<size_t>(CurrentSymbol.Index)];
@@ -1008,7 +1111,26 @@ std::string PushTemporary(const char* prefix, int32_t& counter, uint8_t typeCode
 }  // namespace
 
 std::string PushTempVariable(uint8_t typeCode) {
-    const std::string name = PushTemporary("KVP#VAR", TempVariableCounter, typeCode);
+    const int64_t place = TemporaryPlace(TempVariableCounter);
+    SetPlace(gHeldAcrossCall.tempPlaces, TempVariableCounter, place);
+    int32_t kept = KeptNumber(gHeldAcrossCall.keptTemps, gHeldAcrossCall.heldTemps, place);
+    std::string name;
+    if (kept < 0) {
+        name = PushTemporary("KVP#VAR", TempVariableCounter, typeCode);
+    } else {
+        const int32_t before = SystemAreaBytesDeclared();
+        name = PushTemporary("KVK#VAR", kept, typeCode);
+        ++TempVariableCounter;
+        // One that made the compiler system variables outgrow their area is named at its line: the
+        // compile would otherwise stop with no line to look at.
+        const int32_t available = AccessRamEnd - RamStart + 1, used = SystemAreaBytesDeclared();
+        if (CompilePass == 3 && used > before && used > available && !gHeldAcrossCall.limitReported) {
+            gHeldAcrossCall.limitReported = true;
+            ReportError(1, "Too many Compiler System variables. " + Dec(available) + " available. " + Dec(used) +
+                               " used. A value held across a subroutine call (a SELECT's selector, a value around a "
+                               "macro) keeps a temporary to itself: work the value out into a variable first");
+        }
+    }
     NoteTemporaryTaken(name, typeCode);
     return name;
 }

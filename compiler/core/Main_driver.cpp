@@ -369,6 +369,7 @@ void ResetPassState() {
     LoopTempVariableCounter = 0;
     KeptLoopTempCounter = 0;
     if (CompilePass == 1) ForgetLoopBodyCalls();
+    StartTemporariesPass();
     StartMacroPass();
     ReadDataState = 0;
 

@@ -129,6 +129,8 @@ bool BlockNamesWreg(bool select, int32_t from) {
 
 }  // namespace
 
+int32_t StatementKeeperDepth() { return gInnermost != nullptr && !gInnermost->keeper_.empty() ? gInnermost->depth_ : -1; }
+
 bool StatementNamesWreg(int32_t from, int32_t to) { return TextNamesWreg(LineScanState.UpperLine, from, to); }
 
 WregKeeperScope::WregKeeperScope(int32_t from, int32_t to, BlockConditions later) : outer_(gInnermost) {
@@ -138,6 +140,7 @@ WregKeeperScope::WregKeeperScope(int32_t from, int32_t to, BlockConditions later
     if (!StatementNamesWreg(from, to) &&
         (later == BlockConditions::None || !BlockNamesWreg(later == BlockConditions::Case, from)))
         return;
+    depth_ = TempVariableCounter;
     const std::string keeper = PushTempVariable(TypeCode::Byte);
     // The copy belongs to the statement's line: its marker goes first (the debug call, when there
     // is one, still comes where the statement asks for the marker).

@@ -38,6 +38,8 @@ private:
     std::string keeper_;
     bool written_ = false;
     bool active_ = false;
+    int32_t depth_ = -1;  // the keeper's place among the temporaries
+    friend int32_t StatementKeeperDepth();
     friend void NoteWregKeeperLine(const std::string& line);
     friend bool RedirectWreg(std::string& value);
     friend void GiveKeptWregBack();
@@ -47,6 +49,10 @@ private:
 
 // True when the text from `from` to `to` names WREG or a variable at its address.
 bool StatementNamesWreg(int32_t from, int32_t to);
+// The depth of the temporary that keeps W for the statement being compiled (the innermost), or -1
+// when it keeps none: what a call the statement makes holds lies below it (ON WREG GOSUB reads
+// its keeper before the call, and needs it no more).
+int32_t StatementKeeperDepth();
 // A symbol value that is WREG becomes the open keeper's name; false when it stays as it is.
 bool RedirectWreg(std::string& value);
 // W given back from the open statement's keeper, where a part of the statement begins that reads

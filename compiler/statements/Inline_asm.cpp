@@ -86,6 +86,12 @@ void CompileInlineAsmLine() {
         return;
     }
     copy = WithIncludeResolved(copy);
+    // A call written here runs a subroutine as GOSUB does.
+    {
+        const std::string trimmed = TrimmedLeft(upper);
+        const std::string mnemonic = trimmed.substr(0, trimmed.find_first_of(" \t"));
+        if (mnemonic == "CALL" || mnemonic == "RCALL") NoteSubroutineCall();
+    }
     EmitListDirective();
     EmitLine(kAsmStart);
     EmitLine(copy);

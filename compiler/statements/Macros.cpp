@@ -15,6 +15,7 @@
 #include <cctype>
 #include <map>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -95,6 +96,9 @@ std::map<std::string, TemporaryDepths> gBodyBases;
 // The body being compiled ("" outside any) and its base.
 std::string gBodyMacro;
 TemporaryDepths gBodyBase;
+// The macros whose bodies call a subroutine (or use a macro whose body does), as far as any pass
+// has compiled them: a use of one holds its temporaries across that call.
+std::unordered_set<std::string> gBodiesCalling;
 
 // The bases from the uses recorded so far. A chain of bodies using one another is solved in as
 // many rounds as it is long; a macro that uses itself never settles, and is stopped after a bound
@@ -128,6 +132,7 @@ TemporaryDepths BodyBase(const std::string& macro) {
 
 // A use of `macro` while `temps` "KVP#VAR" temporaries and `strings` temporary strings are held.
 void NoteMacroUse(const std::string& macro, int32_t temps, int32_t strings) {
+    if (gBodiesCalling.count(macro) != 0) NoteTemporariesHeldAcrossCall(temps, strings);
     TemporaryDepths& held = gMacroUses[{macro, gBodyMacro}];
     held.temps = std::max(held.temps, temps - gBodyBase.temps);
     held.strings = std::max(held.strings, strings - gBodyBase.strings);
@@ -414,9 +419,13 @@ void CompileMacroDefinition(const std::string& macroName, int32_t lineNumberPlus
     gBodyBase = BodyBase(gBodyMacro);
     TempVariableCounter = gBodyBase.temps;
     TempStringCounter = gBodyBase.strings;
+    // What the uses hold below the base is theirs: a call in the body holds only the body's own.
+    ForgetTemporaryPlaces();
+    const int32_t reachesBefore = SubroutineReachesCompiled;
     ++SourceLineIndex;
     CommandWord.clear();
     CompileLinesUntilTerminator("");
+    if (SubroutineReachesCompiled != reachesBefore) gBodiesCalling.insert(gBodyMacro);
     TempVariableCounter = savedTemps;
     TempStringCounter = savedStrings;
     gBodyMacro = savedMacro;
@@ -458,6 +467,7 @@ bool InMacroBody() { return gBodyStyle >= 0; }
 
 void StartMacroPass() {
     if (CompilePass <= 1) gMacroUses.clear();
+    if (CompilePass <= 1) gBodiesCalling.clear();
     if (CompilePass <= 3) SolveBodyBases();
     gBodyMacro.clear();
     gBodyBase = TemporaryDepths{};
@@ -512,8 +522,9 @@ void CompileLocalDirective() {
 
 void ExpandMacroCall(int mode, const std::string& macroName, uint8_t typeCode,
                      const std::string& targetName, uint8_t bitNumber) {
-    // The body was compiled where it was defined, its loops' temporaries with it.
-    NoteSubroutineCall();
+    // The body was compiled where it was defined, its loops' temporaries with it; what the use
+    // holds across a call in the body is noted with the use (NoteMacroUse).
+    NoteSubroutineCall(false);
     EmitNolistDirective();
     EmitListDirective();
     EmitSourceLineMarker();

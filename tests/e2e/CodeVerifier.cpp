@@ -566,6 +566,10 @@ struct State {
     int16_t w = -1;
     uint8_t safe = 0;
     uint8_t high = 0;  // pointers whose high byte is known not to be 0 (they point above the tracked bytes)
+    // TBLPTRU known to be 0 (cleared, or written with a W known 0, on every path): every table and
+    // string of a program lies below 64 KB on this device, so a read there needs nothing else of
+    // it, and a post-increment from there never carries into it.
+    bool upperZero = false;
 
     void Forget(uint32_t reg) {
         if (reg < kTracked) kval[reg] = kmask[reg] = 0;
@@ -577,7 +581,7 @@ struct State {
 
     bool operator==(const State& o) const {
         if (reached != o.reached || bank != o.bank || wSymbol != o.wSymbol || bankCopy != o.bankCopy ||
-            bankCopyValue != o.bankCopyValue || bankWhy != o.bankWhy || w != o.w || safe != o.safe || high != o.high ||
+            bankCopyValue != o.bankCopyValue || bankWhy != o.bankWhy || w != o.w || safe != o.safe || high != o.high || upperZero != o.upperZero ||
             kmask != o.kmask || kval != o.kval)
             return false;
         for (int k = 0; k < kCopies; ++k)
@@ -625,6 +629,8 @@ struct Summary {
     // routine that selects an output channel, lcd@crs putting 128 in BPFH, leaves it known).
     bool returned = false;
     std::array<uint8_t, kTracked> outVal{}, outMask{};
+    uint8_t tblEntryBytes = 0;  // bytes of TBLPTR (bit 0 L, 1 H, 2 U) whose value at its entry it reads
+    bool upperSet = false;      // it (or what it calls) may leave TBLPTRU other than 0
 };
 
 class Verifier {
@@ -729,6 +735,7 @@ private:
         if (s.w != b.w) s.w = -1;
         s.safe &= b.safe;
         s.high &= b.high;
+        s.upperZero = s.upperZero && b.upperZero;
         for (int k = 0; k < State::kCopies; ++k)
             if (!(s.copies[k] == b.copies[k])) s.copies[k] = State::Copy();
         if (s.bankCopy != b.bankCopy || s.bankCopyValue != b.bankCopyValue) {
@@ -754,8 +761,52 @@ private:
         constexpr uint32_t kIntcon = 0xFF2;
         const bool banked15 = i.banked && (i.f & 0xFF) == (kIntcon & 0xFF) && !(IsBank(s.bank) && s.bank != 15);
         if (i.op == Op::Retfie || (i.op == Op::File && i.toFile && (banked15 || (!i.banked && AccessAddress(i.f) == kIntcon))) ||
-            (i.op == Op::Movff && i.g == kIntcon) || (i.op == Op::Lfsr && (p_.Word(a) & 0xFu) == 0xF))
-            interruptsMayRun_ = true;
+            (i.op == Op::Movff && i.g == kIntcon) || (i.op == Op::Lfsr && (p_.Word(a) & 0xFu) == 0xF)) {
+            // A bit cleared, INTCON cleared or a bit set other than GIE/GIEH and PEIE/GIEL sets no
+            // enable (the EEPROM write's lock clears GIE first).
+            const bool setsNoEnable = i.op == Op::File && (i.name == "BCF" || i.name == "CLRF" ||
+                                                           (i.name == "BSF" && i.k != 7 && i.k != 6));
+            if (!setsNoEnable && !RestoresGie(i, a)) interruptsMayRun_ = true;
+        }
+    }
+    // GIE as a known bit where a routine gives it back: "Bcf STATUS,C / Btfsc INTCON,GIE / Bsf
+    // STATUS,C" copies GIE into the carry, and "Btfsc STATUS,C / Bsf INTCON,GIE" later sets GIE
+    // again only when it was set (the EEPROM write's interrupt lock, ee@wr). Such a Bsf enables
+    // nothing that was not enabled before it: no interrupt comes from it when GIE was clear, so
+    // it is no write that lets interrupts run. Sound only when nothing between the copy and the
+    // Bsf can change the carry or GIE: every instruction in between is a move, a literal load, a
+    // bit set or clear of another register than STATUS, a bit test or a relative jump; a jump
+    // back over the copy (the wait for the write's end) stays inside.
+    bool RestoresGie(const Insn& i, uint32_t a) {
+        constexpr uint32_t kIntcon = 0xFF2, kStatus = 0xFD8;
+        auto is = [&](uint32_t at, const char* name, uint32_t reg, int bit) {
+            if (!p_.Has(at)) return false;
+            const Insn& x = p_.At(at);
+            return x.op == Op::File && x.name == name && !x.banked && AccessAddress(x.f) == reg && x.k == bit;
+        };
+        if (!(i.op == Op::File && i.name == "BSF" && !i.banked && AccessAddress(i.f) == kIntcon && i.k == 7)) return false;
+        if (a < 2 || !is(a - 2, "BTFSC", kStatus, 0)) return false;
+        for (uint32_t back = 8; back <= 128 && back <= a; back += 2) {
+            const uint32_t start = a - back;
+            if (!is(start, "BCF", kStatus, 0) || !is(start + 2, "BTFSC", kIntcon, 7) || !is(start + 4, "BSF", kStatus, 0))
+                continue;
+            // Every instruction from the copy to the restoring Bsf keeps the carry and GIE.
+            for (uint32_t at = start + 6; at < a - 2;) {
+                if (!p_.Has(at)) return false;
+                const Insn& x = p_.At(at);
+                const bool fileOk = x.op == Op::File && (x.name == "MOVWF" || x.name == "BTFSC" || x.name == "BTFSS" ||
+                                                        ((x.name == "BSF" || x.name == "BCF") &&
+                                                         !(AccessAddress(x.f) == kStatus && !x.banked) &&
+                                                         !(AccessAddress(x.f) == kIntcon && !x.banked && x.k == 7 &&
+                                                           x.name == "BSF")));
+                const bool other = x.name == "MOVLW" || x.name == "BRA" || x.name == "NOP" || x.name == "CLRWDT";
+                if (!fileOk && !other) return false;
+                if (x.name == "BRA" && (x.target < start || x.target > a)) return false;
+                at += x.size;
+            }
+            return true;
+        }
+        return false;
     }
     // The context of a call of `entry` from state `s` (see SummaryOf): "" when none matters.
     std::string ContextOf(const State& s, const Summary& plain) const {
@@ -904,6 +955,7 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
         PointerState& ps = s.ptr[n];
         const uint8_t all = n == kTbl ? 7 : 3;
         if ((bytes & all & ~ps.loadedBytes) != 0) sum.usesEntry |= kPointerBit[n];
+        if (n == kTbl) sum.tblEntryBytes |= static_cast<uint8_t>(bytes & all & ~ps.loadedBytes);
         ps.unused = -1;
         ps.unusedBytes = 0;
         if (check && ps.moved >= 0)
@@ -914,6 +966,11 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
     };
     // A register written (other than through a pointer operand).
     auto written = [&](uint32_t reg, bool movfff) {
+        if (reg == kTblptrU) {
+            const bool zero = !movfff && i.op == Op::File && (i.name == "CLRF" || (i.name == "MOVWF" && s.w == 0));
+            s.upperZero = zero;
+            if (!zero) sum.upperSet = true;
+        }
         if (reg == kBsr) {
             if (movfff && s.bankCopy != 0 && i.f == s.bankCopy && s.bankCopyValue != kBottom) {
                 s.bank = s.bankCopyValue;
@@ -1113,7 +1170,10 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
                 CheckTable(a, read, name);
             }
             for (int n = 0; n < kPointers; ++n) {
-                if (callee.usesEntry & kPointerBit[n]) use(n);
+                // A routine that reads only TBLPTRU of the caller's TBLPTR (a string's address
+                // loaded into the low bytes) reads 0 where it is known 0, whatever moved it.
+                const bool upperOnly = n == kTbl && (callee.tblEntryBytes & 3) == 0 && s.upperZero;
+                if ((callee.usesEntry & kPointerBit[n]) && !upperOnly) use(n);
                 // A routine that loads the pointer again from the RAM byte the caller loaded it
                 // from leaves it as it was.
                 if ((callee.repoints & kPointerBit[n]) && !(callee.reloads[n] >= kFromRam &&
@@ -1146,6 +1206,10 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
             }
             s.wSymbol = -1;
             s.w = -1;
+            if (callee.upperSet) {
+                s.upperZero = false;
+                sum.upperSet = true;
+            }
             if (callee.writesAnywhere) {
                 s.ForgetAll();
                 sum.writesAnywhere = true;
@@ -1253,6 +1317,7 @@ const Summary& Verifier::SummaryOf(uint32_t entry, const std::string& context) {
             u.usesEntry = u.repoints;
             u.writesAnywhere = true;
             u.unsafeWrites = 7;
+            u.upperSet = true;
             return u;
         }();
         return unknown;

@@ -143,6 +143,21 @@ TEST(CodeVerifier, RulesOnSmallPrograms) {
          "\tMOVLW LOW t1\n\tMOVWF TBLPTRL\n\tMOVLW HIGH t1\n\tMOVWF TBLPTRH\n\tCLRF TBLPTRU\n\tTBLRD*+\n\tBRA done\n"
          "t1\n\tDB 1,2\nt2\n\tDB 3,4",
          "", ""},
+        // A routine that loads TBLPTRL and TBLPTRH for its text and reads TBLPTRU as the caller
+        // left it: 0 wherever TBLPTRU is known 0, whatever another routine did with the low
+        // bytes; a routine that may leave TBLPTRU other than 0 moves it under the next read.
+        {"TBLPTRU known 0 across a routine that reads another table",
+         "\tCLRF TBLPTRU\n\tRCALL rd\n\tRCALL tab\n\tRCALL rd\n\tBRA done\n"
+         "rd\n\tMOVLW LOW t1\n\tMOVWF TBLPTRL\n\tMOVLW HIGH t1\n\tMOVWF TBLPTRH\n\tTBLRD*+\n\tRETURN\n"
+         "tab\n\tMOVLW LOW t2\n\tMOVWF TBLPTRL\n\tMOVLW HIGH t2\n\tMOVWF TBLPTRH\n\tCLRF TBLPTRU\n\tTBLRD*+\n"
+         "\tRETURN\nt1\n\tDB 1,2\nt2\n\tDB 3,4",
+         "", ""},
+        {"TBLPTRU set by a routine before another reads it as the caller left it",
+         "\tCLRF TBLPTRU\n\tRCALL rd\n\tRCALL tab\n\tRCALL rd\n\tBRA done\n"
+         "rd\n\tMOVLW LOW t1\n\tMOVWF TBLPTRL\n\tMOVLW HIGH t1\n\tMOVWF TBLPTRH\n\tTBLRD*+\n\tRETURN\n"
+         "tab\n\tMOVLW LOW t2\n\tMOVWF TBLPTRL\n\tMOVLW HIGH t2\n\tMOVWF TBLPTRH\n\tMOVLW 0x30\n\tMOVWF TBLPTRU\n"
+         "\tTBLRD*+\n\tRETURN\nt1\n\tDB 1,2\nt2\n\tDB 3,4",
+         "pointer", "line 18 (RCALL rd): pointer: TBLPTR is used here as line 15 (CLRF TBLPTRU) loaded it"},
         {"a table's high byte left by another table, read in a routine",
          "\tMOVLW HIGH t2\n\tMOVWF TBLPTRH\n\tMOVLW LOW t2\n\tMOVWF TBLPTRL\n\tTBLRD*\n"
          "\tMOVLW HIGH t1\n\tMOVLW LOW t1\n\tMOVWF TBLPTRL\n\tRCALL rd\n\tBRA done\nrd\n\tTBLRD*+\n\tRETURN\n"
@@ -178,6 +193,21 @@ TEST(CodeVerifier, RulesOnSmallPrograms) {
          "\tMOVLW 2\n\tMOVWF FLAG,0\n" +
              kChannel,
          "", ""},
+        // GIE as a known bit: clearing it, or giving it back through the carry it was copied
+        // into (the EEPROM write's lock), enables nothing; the same Bsf after an instruction
+        // that may change the carry, or a Bsf of GIE alone, does.
+        {"a channel byte written at a vector while GIE is only cleared and given back",
+         "\tBRA start\n\tORG 8\n\tMOVLW 32\n\tMOVWF FLAG,0\n\tRETFIE\nstart\n\tRCALL lock\n\tLFSR 0,X0\n"
+         "\tMOVLW 2\n\tMOVWF FLAG,0\n" + kChannel +
+             "\nlock\n\tBCF STATUS,0,0\n\tBTFSC 0xFF2,7,0\n\tBSF STATUS,0,0\n\tBCF 0xFF2,7,0\n\tBTFSC 0xFF2,7,0\n"
+             "\tBRA $ - 4\n\tMOVLW 85\n\tMOVWF 0xFA7,0\n\tBTFSC STATUS,0,0\n\tBSF 0xFF2,7,0\n\tRETURN",
+         "", ""},
+        {"a channel byte an interrupt writes, GIE given back after the carry may change",
+         "\tBRA start\n\tORG 8\n\tMOVLW 32\n\tMOVWF FLAG,0\n\tRETFIE\nstart\n\tRCALL lock\n\tLFSR 0,X0\n"
+         "\tMOVLW 2\n\tMOVWF FLAG,0\n" + kChannel +
+             "\nlock\n\tBCF STATUS,0,0\n\tBTFSC 0xFF2,7,0\n\tBSF STATUS,0,0\n\tBCF 0xFF2,7,0\n\tADDLW 85\n"
+             "\tBTFSC STATUS,0,0\n\tBSF 0xFF2,7,0\n\tRETURN",
+         "pointer", "(RCALL out) moves it in between"},
         // The caller's pointer kept in RAM over a read of another table and given back: both
         // bytes given back make it the buffer's pointer again; the low byte alone leaves the
         // other table's high byte, so it points at the channel byte itself.

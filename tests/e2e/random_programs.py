@@ -1103,6 +1103,8 @@ for _kind, _words in {
         "send": "HRSOUT HSEROUT RSOUT DEBUG SEROUT SEROUT2 REP",
         "jump": "BRANCH BRANCHL ON GOTO CALL",
         "macro": "MACRO ENDM LOCAL",
+        "bankparams": "SET_BANK RESET_BANK MACRO_PARAMS EXITM",
+        "bitmoves": "BYTE_BIT WORD_BIT DWORD_BIT WREG_BIT BIT_WREG",
         "break": "BREAK SBREAK",
         "serial": "HSERIN HRSIN RSIN DEBUGIN SERIN SERIN2 COUNTER COUNT PULSIN BUTTON WAIT",
         "ir": "IRIN RC5IN SONYIN KEYBOARD_IN MOUSE_IN",
@@ -1143,16 +1145,14 @@ _LEFT_OUT = {
         "with the ordinary operators)": "FIX16_8ADD FIX16_8DIV FIX16_8GREATER FIX16_8GREATEREQUAL FIX16_8LESS "
         "FIX16_8LESSEQUAL FIX16_8MUL FIX16_8SUB FIX16_8TOFLOAT FIX16_8TOINT FLOATTOFIX16_8 INTTOFIX16_8 FIX8_8ADD "
         "FIX8_8SUB FIX8_8GREATER FIX8_8GREATEREQUAL FIX8_8LESS FIX8_8LESSEQUAL",
-    "a typed move into a bit, or of a bit into W: the guide does not say whether the low bit or any bit "
-        "set counts": "BYTE_BIT WORD_BIT DWORD_BIT FLOAT_BIT WREG_BIT BIT_WREG",
+    "a FLOAT into a bit: the guide does not say how the fraction goes before the lowest bit is taken (0.5 "
+        "gives 1)": "FLOAT_BIT",
     "a DWORD beyond 24 bits loses low bits in a FLOAT, a rounding the guide does not state": "DWORD_FLOAT",
     "loads a pointer register or a register the compiler's own code holds": "NUM_FSR NUM_FSR0 NUM_FSR1 "
         "NUM_FSR2 NUM_SFR",
     "a code address, which the guide does not give": "LABEL_WORD",
     "the guide does not say how the higher bytes come back (the compiler's work registers)": "RETURN_BIT "
         "RETURN_DWORD RETURN_FLOAT RETURN_WORD RETURN_WREG",
-    "not drawn yet: macro parameters (EXITM works on a #IF of a parameter)": "MACRO_PARAMS EXITM",
-    "not drawn yet: SET_BANK in a macro is an open fault (issue 98 item 5)": "SET_BANK RESET_BANK",
     "inline assembler: its effect is the assembler's, outside the guide's BASIC model": "ASM ASM- ENDASM S_ASM",
     "drawn by random_displays.py (a program with a display set-up of its own)": "BOX CIRCLE CLS CURSOR LCDOUT "
         "PRINT PLOT UNPLOT PIXEL LINE LINETO LCDREAD LCDWRITE TOSHIBA_COMMAND TOSHIBA_UDG",
@@ -2513,7 +2513,7 @@ class Generator:
 
     KINDS = ["simple"] * 8 + ["push", "gosub", "ifline", "setix", "fn", "fn", "fn", "bitword", "bitword",
                               "table", "eeprom", "strarr", "case", "div32", "pins", "delay", "send", "jump",
-                              "macro", "elseif", "break", "typed", "bitvar", "fixed", "floatfn", "random"]
+                              "macro", "elseif", "break", "typed", "bitvar", "fixed", "floatfn", "random", "bankparams", "bitmoves"]
     KINDS += ["onewire", "shift", "rcin"]
 
     def statement(self, ctx, depth, kind=None):
@@ -2529,6 +2529,7 @@ class Generator:
             kinds += ["bus", "bus"]
             kinds += ["adin", "sleep"]
         k = kind or r.choice(kinds)
+        k = "gosub" if kind is None and depth and ctx.get("sub_level", 0) < 2 and r.random() < 0.06 else k
         if k == "simple":
             return self.simple(ctx)
         if k == "string":
@@ -2565,6 +2566,10 @@ class Generator:
             return self.send(ctx)
         if k == "jump":
             return self.jump(ctx, depth)
+        if k == "bankparams":
+            return self.bank_and_params(ctx, depth)
+        if k == "bitmoves":
+            return self.bit_moves(ctx)
         if k == "macro":
             if ctx.get("in_select") and "macro-select" in self.avoid:
                 return self.simple(ctx)
@@ -2612,6 +2617,9 @@ class Generator:
             items = self.push_items(ctx)
             return PushPop(items, self.pop_targets(ctx, sum(i.width() for i in items)))
         if k == "gosub":
+            other = self.gosub_form(ctx, depth)
+            if other is not None:
+                return other
             items = self.push_items(ctx)
             # the subroutine runs with no enclosing counter and no WREG of its caller
             sub_ctx = {"counters": [], "loop": False}
@@ -2622,7 +2630,7 @@ class Generator:
                 kind = {1: "BYTE", 2: "WORD", 4: "DWORD"}[result.width()]
                 ret = Scalar(r.choice(self.by_kind[kind]))
             self.labels += 1
-            g = Gosub("SUB%d" % self.labels, items, pops, ret, result)
+            g = self.sub_with_body(Gosub("SUB%d" % self.labels, items, pops, ret, result), ctx, depth)
             self.subs.append(g)
             return g
         if k == "ifline":
@@ -3470,6 +3478,182 @@ class Generator:
         last = Custom(end, finish, one_line=False)
         last.run(st)
         self.body.append(last)
+    # -- subroutines with drawn bodies (issue 98, gosub98): a GOSUB's subroutine runs statements
+    # drawn on the program's variables (expressions, string items, functions, IF, SELECT and FOR
+    # blocks) between its POP and its RETURN, and it is called from inside SELECT branches, loop
+    # bodies and IF parts, which hold their own values across the call (a SELECT's selector, a
+    # FOR's end). Plain subroutines (GOSUB label, no arguments) are called again, by GOSUB or CALL.
+    def sub_context(self, ctx, plain):
+        """The context of a subroutine's statements: no WREG of the caller's, no BREAK out of it;
+        a plain one, called from anywhere, reads no loop counter and starts no loop."""
+        level = ctx.get("sub_level", 0) + 1
+        if plain:
+            return {"counters": [], "loop": True, "sub_level": level}
+        sub = {k: v for k, v in ctx.items() if k not in ("breakable", "in_select", "force_break")}
+        sub.update(wreg=None, sub_level=level)
+        return sub
+
+    def sub_statements(self, ctx, depth, plain):
+        """The drawn statements of a subroutine: blocks in it when the call stands no deeper than
+        one block (a loop in the subroutine multiplies the caller's passes)."""
+        r = self.r
+        sctx = self.sub_context(ctx, plain)
+        body_depth = 2 if plain or depth >= 2 or (ctx.get("loop") and r.random() < 0.5) else 1
+        out = [self.statement(sctx, body_depth) for _ in range(r.randint(1, 3))]
+        if r.random() < 0.5:
+            # an element worked out from an expression: its value goes through a statement temporary
+            while True:
+                e = self.expr(sctx, max_operands=3)
+                if not e.single():
+                    break
+            out.insert(r.randint(0, len(out)), Assign(self.elem(sctx), e))
+        return out
+
+    def sub_with_body(self, g, ctx, depth):
+        """The GOSUB `g` (arguments, result) with statements in its subroutine."""
+        return SubGosub(g, self.sub_statements(ctx, depth, False))
+
+    def gosub_form(self, ctx, depth):
+        """The GOSUB drawn: None for one with arguments (statement() draws it), a plain one, or a
+        SELECT whose branches call; nothing more inside a subroutine's subroutine."""
+        r = self.r
+        if ctx.get("sub_level", 0) >= 2:
+            return self.simple(ctx)
+        k = r.random()
+        if k < 0.25 and depth < 2:
+            return self.sub_select(ctx, depth)
+        if k < 0.55:
+            return self.plain_gosub(ctx, depth)
+        return None
+
+    def sub_select(self, ctx, depth):
+        """SELECT on an expression (held in a temporary) whose branches call subroutines, with
+        TCASE lines tested after them: the selector must come through the calls."""
+        r = self.r
+        sel = self.expr(ctx, max_operands=2)
+        if sel.single():
+            sel = Expr(sel.operands + [Const(r.randint(1, 50))], [r.choice(["+", "-", "^"])])
+            if not valid_expr(sel):
+                sel = Expr([Scalar(r.choice(self.by_kind["BYTE"])), Const(r.randint(1, 50))], ["+"])
+        lo = -100 if sel.is_dword() else 0
+        bctx = dict(ctx, breakable=True, in_select=True)
+        cases = []
+        for n in range(r.randint(2, 4)):
+            kind = r.choice(["<", ">", "<=", ">=", "<>", "TO"])
+            a = r.randint(lo, 300)
+            items = [("TO", a, a + r.randint(0, 200))] if kind == "TO" else [(kind, a, None)]
+            if n == 0 and r.random() < 0.5:
+                items = [(">=", lo, None)]       # the first branch runs (and calls) more often than not
+            body = [self.plain_gosub(bctx, depth + 1) if r.random() < 0.5 else
+                    self.sub_with_body(self.args_gosub(bctx), bctx, depth + 1)]
+            if r.random() < 0.4:
+                body.append(self.statement(bctx, depth + 1))
+            cases.append((items, body))
+        tcase = [n for n in range(1, len(cases)) if r.random() < 0.7]
+        other = [self.simple(ctx)] if r.random() < 0.4 and not tcase else None
+        return Select(sel, cases, other, tcase=tcase)
+
+    def args_gosub(self, ctx):
+        """A GOSUB with arguments and maybe a result, as statement() draws it."""
+        r = self.r
+        items = self.push_items(ctx)
+        pops = self.pop_targets({"counters": [], "loop": False}, sum(i.width() for i in items))
+        result = self.int_target(ctx) if r.random() < 0.6 else None
+        ret = Scalar(r.choice(self.by_kind[{1: "BYTE", 2: "WORD", 4: "DWORD"}[result.width()]])) if result else None
+        self.labels += 1
+        g = Gosub("SUB%d" % self.labels, items, pops, ret, result)
+        self.subs.append(g)
+        return g
+
+    def plain_gosub(self, ctx, depth):
+        """GOSUB or CALL of a plain subroutine: a new one, or one drawn before (called again)."""
+        r = self.r
+        plains = getattr(self, "plain_subs", None)
+        if plains is None:
+            plains = self.plain_subs = []
+        word = "GOSUB" if r.random() < 0.75 else "CALL"
+        # called again: one whose first call (which writes it after END) is in the program already
+        # (draw_word's discarded tries leave subroutines no statement calls)
+        written = set(id(s) for s in walk(getattr(self, "body", [])) if isinstance(s, SubCall) and s.first)
+        kept = [p for p in plains if id(p.first_call) in written]
+        if kept and r.random() < 0.5:
+            return SubCall(r.choice(kept), word, False)
+        self.labels += 1
+        sub = PlainSub("PSUB%d" % self.labels, self.sub_statements(ctx, depth, True))
+        plains.append(sub)
+        sub.first_call = SubCall(sub, word, True)
+        return sub.first_call
+
+    # -- typed moves into a bit and of a bit into W (gosub98): a value moved into a bit gives it
+    # its lowest bit; BIT_WREG puts 0 or 1 into W, read back with WREG_BYTE
+    def bit_moves(self, ctx):
+        r = self.r
+
+        def scalar(kind):
+            return Scalar(r.choice([v for v in self.int_scalars if v.kind == kind]))
+        t, n = scalar("BYTE"), r.randrange(8)
+
+        def put(st, value):
+            old = st.vals[t.var.name]
+            st.vals[t.var.name] = (old & ~(1 << n) & 0xFF) | ((value & 1) << n)
+        which = r.choice(["BYTE", "WORD", "DWORD", "WREG", "BIT_WREG"])
+        if which == "WREG":
+            k = r.randint(0, 255)
+
+            def eff(st):
+                st.wreg = k
+                put(st, k)
+            return Custom("WREG = %d : WREG_BIT %s, %d" % (k, t.text(), n), eff)
+        if which == "BIT_WREG":
+            g = scalar("BYTE")
+
+            def eff(st):
+                st.wreg = (st.vals[t.var.name] >> n) & 1
+                g.store(st, st.wreg)
+            return Custom("BIT_WREG %s, %d : WREG_BYTE %s" % (t.text(), n, g.text()), eff)
+        src = scalar(which)
+        return Custom("%s_BIT %s, %s, %d" % (which, src.text(), t.text(), n),
+                      lambda st: put(st, st.vals[src.var.name]))
+
+    # -- SET_BANK and RESET_BANK around "@" lines, alone or from a macro body; macros with
+    # parameters for the assembler alone (MACRO_PARAMS OFF), EXITM in a #IF of a parameter
+    # (gosub98). Each statement defines the macro it uses, so it stands at the top level only.
+    def bank_and_params(self, ctx, depth):
+        r = self.r
+        form = r.choice(["set_bank", "set_bank_macro", "exitm", "params_off"]) if depth == 0 else "set_bank"
+        self.labels += 1
+        n = self.labels
+        if form in ("set_bank", "set_bank_macro"):
+            v = r.choice([v for v in self.banked_scalars if v.kind == "BYTE" and plain_asm_name(v.name)])
+            k = r.randint(0, 255)
+            lines = ["SET_BANK %s" % v.name]
+            if form == "set_bank_macro":
+                lines = ["SBK%d MACRO" % n, "  SET_BANK %s" % v.name, "ENDM", "SBK%d" % n]
+            lines += ["@ movlw %d" % k, "@ movwf %s" % v.name, "RESET_BANK"]
+
+            def eff(st):
+                st.vals[v.name] = k
+            return Custom(lines, eff, one_line=False)
+        pool = [v for v in self.int_scalars if v.kind == "BYTE" and v.at is None and v not in self.banked and
+                plain_asm_name(v.name)]
+        uses = [(r.choice(pool), r.randint(0, 255)) for _ in range(2)]
+        if form == "exitm":
+            limit = r.randint(1, 254)
+            lines = ["PKX%d MACRO T, K" % n, "  @ movlw K", "  @ movwf T", "  #IF K > %d" % limit, "    EXITM",
+                     "  #ENDIF", "  @ incf T, F", "ENDM"] + ["PKX%d %s, %d" % (n, v.name, k) for v, k in uses]
+
+            def eff(st):
+                for v, k in uses:
+                    st.vals[v.name] = k if k > limit else (k + 1) & 0xFF
+            return Custom(lines, eff, one_line=False)
+        lines = ["ADK%d MACRO T, K" % n, "  @ movlw K", "  @ addwf T, F", "ENDM", "MACRO_PARAMS OFF",
+                 "ADK%d %s, %d" % (n, uses[0][0].name, uses[0][1]), "MACRO_PARAMS ON",
+                 "ADK%d %s, %d" % (n, uses[1][0].name, uses[1][1])]
+
+        def eff(st):
+            for v, k in uses:
+                st.vals[v.name] = (st.vals[v.name] + k) & 0xFF
+        return Custom(lines, eff, one_line=False)
 
 
 def bodies(s):
@@ -3484,6 +3668,8 @@ def bodies(s):
         return [b for _, b in s.cases] + ([s.other] if s.other is not None else [])
     if isinstance(s, (For, While)):
         return [s.body]
+    if isinstance(s, (SubGosub, SubCall)):
+        return [s.stmts] if isinstance(s, SubGosub) else [s.sub.stmts] if s.first else []
     return []
 
 
@@ -4151,6 +4337,61 @@ class IntPool:
             st.vals[name] = list(val) if isinstance(val, list) else val
         run_all(self.body, st)
         st.vals[self.tick.name] = 1
+# ---------------------------------------------------------------- subroutines with drawn bodies
+# (issue 98, gosub98). GOSUB runs the subroutine's lines up to RETURN and goes on with the
+# statement after the call; the arguments are POPped first, and RETURN's value is worked out
+# where RETURN stands, after the statements. The model runs the statements at every call.
+
+def plain_asm_name(name):
+    """A variable name the assembler knows as written (no '_' put in front: two letters or more
+    and not a register bit's name the device gives)."""
+    return len(name) >= 2 and name[1] != "#" and name.upper() not in ("RD", "WR", "OV", "DC", "TO", "PD", "GO",
+                                                                      "CS", "C1", "C2", "DA", "UA", "BF")
+
+
+class SubGosub(Gosub):
+    """GOSUB label [arguments][, result] whose subroutine holds drawn statements after its POP."""
+    def __init__(self, g, stmts):
+        Gosub.__init__(self, g.label, g.items, g.pops, g.ret, g.result)
+        self.stmts = stmts
+
+    def body(self):
+        out = Gosub.body(self)
+        return out[:2] + indent(self.stmts) + out[2:]
+
+    def run(self, st):
+        for i in self.items:
+            st.push(i.value(st), i.width())
+        for t in self.pops:
+            t.store(st, st.pop(t.width()))
+        run_all(self.stmts, st)
+        if self.result:
+            st.push(self.ret.value(st), self.result.width())
+            self.result.store(st, st.pop(self.result.width()))
+
+
+class PlainSub:
+    """A subroutine without arguments: a label, statements, RETURN."""
+    def __init__(self, label, stmts):
+        self.label, self.stmts = label, stmts
+
+
+class SubCall(Stmt):
+    """GOSUB label or CALL label of a plain subroutine; the first call writes the subroutine
+    after END (and holds its statements for walking and reducing)."""
+    def __init__(self, sub, word, first):
+        self.sub, self.word, self.first = sub, word, first
+
+    def lines(self):
+        return ["%s %s" % (self.word, self.sub.label)]
+
+    def run(self, st):
+        run_all(self.sub.stmts, st)
+
+    def tail(self):
+        if not self.first:
+            return []
+        return ["%s:" % self.sub.label] + indent(self.sub.stmts) + ["  RETURN"]
 
 
 # ---------------------------------------------------------------- running
