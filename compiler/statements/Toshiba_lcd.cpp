@@ -323,8 +323,9 @@ void CompileToshibaCommand() {
     if (!OnToshiba()) return;
     // The display is set up first, as by PRINT, CLS or CURSOR: before it, the lines are not
     // outputs and the command would reach nothing. The set-up keeps its done flag in BPF and uses
-    // GEN2, PP3H and PP5H; nothing of the statement is loaded yet.
-    UseSystemVariables({"PP4H", "PP3H", "GEN", "GEN2", "BPF", "PP5H"});
+    // GEN2 and PP3H, and its pointing at the text area PP5 and PP5H; nothing of the statement is
+    // loaded yet.
+    UseSystemVariables({"PP4H", "PP3H", "GEN", "GEN2", "BPF", "PP5", "PP5H"});
     Require(kCommand);
     EmitLibraryCall("init@tosh@lcd");
     if (!LoadCommandArgument(TypeCode::Byte, "GEN", 0)) return;
