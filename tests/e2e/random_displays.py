@@ -31,10 +31,8 @@ string, as in random_programs.py.
   random_displays.py --seed S --first I --print                     one program, to stdout
 """
 import argparse
-import concurrent.futures
 import os
 import random
-import shutil
 import subprocess
 import sys
 import tempfile
@@ -806,53 +804,32 @@ def main():
     if not args.runner or not args.dist:
         ap.error("--runner and --dist are needed to run programs")
     folder = args.keep or tempfile.mkdtemp(prefix="tarvel_displays_")
-    os.makedirs(folder, exist_ok=True)
     checked = mismatched = programs = broken = 0
     failures, counts, kinds = [], {}, {}
-    try:
-        with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
-            next_index, pending = args.first, set()
 
-            def enough():
-                if args.values:
-                    return checked >= args.values
-                return next_index >= args.first + args.programs
+    def take(result):
+        nonlocal checked, mismatched, programs, broken
+        index, path, text, count, ok, failed, out, drawn, kind = result
+        programs += 1
+        kinds[kind] = kinds.get(kind, 0) + 1
+        for w, n in drawn.items():
+            counts[w] = counts.get(w, 0) + n
+        if failed is None:
+            broken += 1
+            failures.append((index, path, text, out))
+            print("program %d did not run: %s" % (index, " / ".join(out.splitlines()[-3:])), flush=True)
+            return 0
+        checked += count
+        mismatched += failed
+        if not ok:
+            failures.append((index, path, text, out))
+            print("program %d: %s" % (index, "; ".join(
+                l[5:200] for l in out.splitlines() if l.startswith("FAIL "))), flush=True)
+        if args.values and programs % 10 == 0:
+            print("%d programs, %d values checked, %d mismatched" % (programs, checked, mismatched), flush=True)
+        return count
 
-            while True:
-                while not enough() and len(pending) < args.jobs * 2:
-                    pending.add(pool.submit(run_one, args, next_index, folder))
-                    next_index += 1
-                if not pending:
-                    break
-                done, pending = concurrent.futures.wait(pending, return_when=concurrent.futures.FIRST_COMPLETED)
-                for fut in done:
-                    index, path, text, count, ok, failed, out, drawn, kind = fut.result()
-                    programs += 1
-                    kinds[kind] = kinds.get(kind, 0) + 1
-                    for w, n in drawn.items():
-                        counts[w] = counts.get(w, 0) + n
-                    if failed is None:
-                        broken += 1
-                        failures.append((index, path, text, out))
-                        print("program %d did not run: %s" % (index, " / ".join(out.splitlines()[-3:])), flush=True)
-                        continue
-                    checked += count
-                    mismatched += failed
-                    if not ok:
-                        failures.append((index, path, text, out))
-                        print("program %d: %s" % (index, "; ".join(
-                            l[5:200] for l in out.splitlines() if l.startswith("FAIL "))), flush=True)
-                    if args.values and programs % 10 == 0:
-                        print("%d programs, %d values checked, %d mismatched" % (programs, checked, mismatched),
-                              flush=True)
-    finally:
-        if not args.keep:
-            if failures:
-                fail_dir = folder + "_failed"
-                os.makedirs(fail_dir, exist_ok=True)
-                for f in failures:
-                    shutil.copy(f[1], fail_dir)
-            shutil.rmtree(folder, ignore_errors=True)
+    rp.run_pool(args, run_one, folder, take, failures)
     for index, path, text, out in sorted(failures)[:3]:
         print("=" * 70)
         print("FAILED: seed %d, program %d (random_displays.py --seed %d --first %d%s --print)"

@@ -4408,6 +4408,37 @@ def forced_words(args, index):
     return int_spread(words, n, args.programs)
 
 
+def run_pool(args, run_one, folder, take, failures):
+    """Runs programs from args.first on in `folder`, args.jobs at a time, until args.values values
+    were checked (or args.programs programs ran, without --values). `take` gets each program's
+    result from run_one(args, index, folder) as it comes and returns the values it checked. On the
+    way out (an interrupted run too) the programs of `failures` (index, path, ...) are copied to
+    <folder>_failed and the folder is removed, unless it is --keep's."""
+    os.makedirs(folder, exist_ok=True)
+    checked = 0
+    try:
+        with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
+            next_index, pending = args.first, set()
+            while True:
+                while len(pending) < args.jobs * 2 and (checked < args.values if args.values
+                                                        else next_index < args.first + args.programs):
+                    pending.add(pool.submit(run_one, args, next_index, folder))
+                    next_index += 1
+                if not pending:
+                    break
+                done, pending = concurrent.futures.wait(pending, return_when=concurrent.futures.FIRST_COMPLETED)
+                for fut in done:
+                    checked += take(fut.result())
+    finally:
+        if not args.keep:
+            if failures:
+                fail_dir = folder + "_failed"
+                os.makedirs(fail_dir, exist_ok=True)
+                for f in failures:
+                    shutil.copy(f[1], fail_dir)
+            shutil.rmtree(folder, ignore_errors=True)
+
+
 def run_one(args, index, folder):
     text, count = make_program(args.seed, index, args.statements, not args.no_wreg, args.avoid,
                                forced_words(args, index))
@@ -4556,58 +4587,34 @@ def main():
     if args.reduce:
         return reduce_program(args)
     folder = args.keep or tempfile.mkdtemp(prefix="tarvel_random_")
-    os.makedirs(folder, exist_ok=True)
     checked = mismatched = programs = broken = 0
     failures = []
     counts = {}
-    try:
-        with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
-            next_index = args.first
-            pending = set()
 
-            def enough():
-                if args.values:
-                    return checked >= args.values
-                return next_index >= args.first + args.programs
+    def take(result):
+        nonlocal checked, mismatched, programs, broken
+        index, path, text, count, ok, failed, out, words = result
+        for w in words:
+            counts[w] = counts.get(w, 0) + 1
+        programs += 1
+        if failed is None:
+            broken += 1
+            failures.append((index, path, text, out))
+            if args.values:
+                print("program %d did not run: %s" % (index, " / ".join(out.splitlines()[-3:])), flush=True)
+            return 0
+        checked += count
+        mismatched += len(failed)
+        if not ok:
+            failures.append((index, path, text, out))
+            if args.values:
+                print("program %d: %s" % (index, "; ".join(
+                    l[5:] for l in out.splitlines() if l.startswith("FAIL "))), flush=True)
+        if args.values and programs % 20 == 0:
+            print("%d programs, %d values checked, %d mismatched" % (programs, checked, mismatched), flush=True)
+        return count
 
-            while True:
-                while not enough() and len(pending) < args.jobs * 2:
-                    pending.add(pool.submit(run_one, args, next_index, folder))
-                    next_index += 1
-                if not pending:
-                    break
-                done, pending = concurrent.futures.wait(pending, return_when=concurrent.futures.FIRST_COMPLETED)
-                for fut in done:
-                    index, path, text, count, ok, failed, out, words = fut.result()
-                    for w in words:
-                        counts[w] = counts.get(w, 0) + 1
-                    programs += 1
-                    if failed is None:
-                        broken += 1
-                        failures.append((index, path, text, out))
-                        if args.values:
-                            print("program %d did not run: %s" % (index, " / ".join(out.splitlines()[-3:])),
-                                  flush=True)
-                        continue
-                    checked += count
-                    mismatched += len(failed)
-                    if not ok:
-                        failures.append((index, path, text, out))
-                        if args.values:
-                            print("program %d: %s" % (index, "; ".join(
-                                l[5:] for l in out.splitlines() if l.startswith("FAIL "))), flush=True)
-                    if args.values and programs % 20 == 0:
-                        print("%d programs, %d values checked, %d mismatched" % (programs, checked, mismatched),
-                              flush=True)
-    finally:
-        if not args.keep:
-            keep = [f[1] for f in failures]
-            if keep:
-                fail_dir = folder + "_failed"
-                os.makedirs(fail_dir, exist_ok=True)
-                for p in keep:
-                    shutil.copy(p, fail_dir)
-            shutil.rmtree(folder, ignore_errors=True)
+    run_pool(args, run_one, folder, take, failures)
     for index, path, text, out in sorted(failures)[:5]:
         print("=" * 70)
         print("FAILED: seed %d, program %d (random_programs.py --seed %d --first %d --print)"
