@@ -201,6 +201,7 @@ void ResetCompilerState() {
 
     LowInterruptLabel.clear();
     SoftInterruptRoutine.clear();
+    AsmLinesBank = -1;
     OnDebugDeclared = DebugEnabled = 0;
     OnDebugLabel.clear();
     TempLabelBuffer.clear();

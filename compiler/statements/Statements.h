@@ -21,6 +21,8 @@ void ResetDeclareSettings();
 
 void CompileDeclare(uint8_t withDeclareWord);
 void MakeUniqueLabel();
+// The bank the `@` lines since the last BASIC statement run in, -1 none (kept across a check).
+extern int32_t AsmLinesBank;
 void EmitSoftwareInterruptCheck();
 // ON_INTERRUPT has been compiled (kept to the end of the compilation); ON_LOW_INTERRUPT has
 // been compiled in this pass. CONTEXT needs one of them.

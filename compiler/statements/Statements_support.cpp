@@ -27,12 +27,27 @@ void MakeUniqueLabel() {
     EmitLabel(TempLabelBuffer);
 }
 
+// The bank the `@` lines since the last BASIC statement run in (SET_BANK's, or the one a macro
+// whose body set it left), -1 none: a check between two of them selects it again.
+int32_t AsmLinesBank = -1;
+
 // The handler may run inside the call and returns with bank 0 selected (RESUME): bank 0 is
-// selected before the call, and W is unknown after it.
+// selected before the call, and W is unknown after it. The bank the code was in is selected
+// again after it, and before an `@` line the bank its lines run in: the tracker does not know the
+// bank after an `@` line, but SET_BANK's holds for the lines that follow it, with a check before
+// each of them.
 void EmitSoftwareInterruptCheck() {
     if ((CompilePass == 3 || CompilePass == 4) && SoftInterruptEnabled == 1) {
+        const bool asmLine = CommandWord == "S_ASM";
+        int32_t bank = CurrentRamBank != 255 ? CurrentRamBank : asmLine ? AsmLinesBank : -1;
+        if (bank == 0) bank = -1;
+        AsmLinesBank = asmLine ? bank : -1;
         ResetRamBank();
         EmitLibraryCall(SoftInterruptRoutine);
+        if (bank > 0) {
+            EmitMovlb(Dec(bank));
+            CurrentRamBank = bank;
+        }
         if (CompilePass == 4) WValueUnknown = 1;
     }
 }
