@@ -213,9 +213,10 @@ TEST(InterruptTest, SoftwareInterruptCheckSelectsBankZeroAndResumeReturnsPlainly
     EXPECT_EQ(From(code, "\tBsf INTCON,7", 9),
               (Lines{"\tBsf INTCON,7", "\tBra INT@LBL2", "INT@LBL1", "\tBtfsc INTCON,7", "\tReturn 0",
                      "\tMovlb 0", "ram_bank = 0", "\tF@Jump HANDLER", "INT@LBL2"}));
-    // The check call, then X in bank 1 selected afresh; RESUME returns with bank 0.
+    // The check call, then the bank the tracker knew before it (1 here) selected again, which X's
+    // store in bank 1 uses; RESUME returns with bank 0.
     EXPECT_EQ(From(code, "\tF@Call INT@LBL1", 4),
-              (Lines{"\tF@Call INT@LBL1", "\tMovlw 1", "\tMovlb 1", "ram_bank = 1"}));
+              (Lines{"\tF@Call INT@LBL1", "\tMovlb 1", "\tMovlw 1", "\tMovwf _X"}));
     EXPECT_EQ(code.back(), "\tRetfie");
     CompilePasses({"ON INTERRUPT HANDLER", "DISABLE", "HANDLER:", "X = 1", "RESUME", "ENABLE"}, 0, "",
                   [] { AddByteVariable("_X", 0x100); });
