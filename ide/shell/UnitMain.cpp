@@ -980,8 +980,16 @@ void TMainForm::changeEvent(QEvent* event) {
 }
 
 void TMainForm::AppActivate() {
-    // Coming back while the question of an earlier return is still open asks nothing more.
-    if (checkingChanges_ || items_.empty() || compiling_) return;
+    // Coming back while the question of an earlier return is still open asks nothing more, but
+    // brings that question to the front: it may have come up while another program had the focus.
+    if (checkingChanges_) {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            box->raise();
+            box->activateWindow();
+        }
+        return;
+    }
+    if (items_.empty() || compiling_) return;
     checkingChanges_ = true;
     TTabItem* current = CurrentFileItem();
     if (ReloadIfChanged(current)) RestoreEditorState();

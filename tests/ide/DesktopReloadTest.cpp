@@ -74,9 +74,13 @@ TEST(DesktopReload, NoIsAskedOncePerChangeOnDiskAndKeepsTheEdits) {
         desk.Type(kKeyEscape);  // the box's No
         ASSERT_TRUE(WaitFor([&] { return desk.BoxesOf(pid).empty(); }));
     };
+    // The new text and its time stamp reach the file in one step (written beside it, then renamed
+    // over it): an activation the IDE still had to handle could otherwise see the text with the
+    // write's own time, ask about that, and ask again for the stamp set after it.
     const auto changeOnDisk = [&](const std::string& text, int seconds) {
-        testsupport::WriteFile(source, text);
-        fs::last_write_time(source, fs::last_write_time(source) + std::chrono::seconds(seconds));
+        const fs::path next = testsupport::WriteFile(tmp.path() / "prog.next", text);
+        fs::last_write_time(next, fs::last_write_time(source) + std::chrono::seconds(seconds));
+        fs::rename(next, source);
     };
     for (int change = 1; change <= 2; ++change) {
         SCOPED_TRACE("change " + std::to_string(change));
