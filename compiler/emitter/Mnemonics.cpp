@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "compiler/statements/Statements.h"
+#include "platform/Files.h"
 
 namespace compiler {
 
@@ -713,9 +714,8 @@ void EmitLibraryCall(const std::string& routine) {
     // them in its context, for the interrupted program may be between its own EEADR load and the
     // read (or the EEDATA load and the write). Noted in every pass: the context is laid out from
     // the list before the handler's statements are emitted.
-    std::string r = routine;
-    std::transform(r.begin(), r.end(), r.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (r.rfind("ee@", 0) == 0 || r.rfind("e@str", 0) == 0) {
+    const std::string_view r = routine;
+    if (platform::EqualsCaseBlind(r.substr(0, 3), "ee@") || platform::EqualsCaseBlind(r.substr(0, 5), "e@str")) {
         NoteUsedSystemVariable("EEADR");
         NoteUsedSystemVariable("EEDATA");
     }

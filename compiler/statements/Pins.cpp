@@ -5,7 +5,6 @@
 // statements that take one, or a pin number 0 to 15 (0-7: port B bits 0-7, 8-15: port A bits 0-7).
 // A number known when compiling becomes a bit instruction; one known only at run time is passed in
 // W to the library's pin routines, which decode it the same way.
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -20,6 +19,7 @@
 #include "compiler/statements/Count_operand.h"
 #include "compiler/statements/Declare.h"
 #include "compiler/statements/Device_io.h"
+#include "platform/Files.h"
 
 namespace compiler {
 
@@ -264,9 +264,8 @@ void EmitToggleBit(const std::string& byteName, uint8_t bit) {
 // routine cleared while the pin stayed an input. Written through the port, the chip's latch gets
 // the bit all the same, and a pin the routine reads is read at the pin, not at its latch.
 static std::string PinPortOf(const std::string& byteName) {
-    std::string upper = byteName;
-    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (upper == "LATA" || upper == "LATB" || upper == "LATC") return "PORT" + upper.substr(3);
+    for (const char* latch : {"LATA", "LATB", "LATC"})
+        if (platform::EqualsCaseBlind(byteName, latch)) return std::string("PORT") + latch[3];
     return byteName;
 }
 
