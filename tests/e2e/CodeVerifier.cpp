@@ -22,7 +22,7 @@ namespace {
 namespace L = compiler::Leaves;
 
 // Special function registers the rules look at.
-constexpr uint32_t kBsr = 0xFE0, kWreg = 0xFE8, kPcl = 0xFF9, kStkptr = 0xFFC;
+constexpr uint32_t kBsr = 0xFE0, kWreg = 0xFE8, kPcl = 0xFF9, kStkptr = 0xFFC, kIntcon = 0xFF2, kStatus = 0xFD8;
 constexpr uint32_t kTosl = 0xFFD, kTosh = 0xFFE, kTosu = 0xFFF;
 constexpr uint32_t kTblptrL = 0xFF6, kTblptrH = 0xFF7, kTblptrU = 0xFF8;
 constexpr uint32_t kProdL = 0xFF3, kProdH = 0xFF4;
@@ -758,7 +758,6 @@ private:
     // nothing behind the program's back.
     bool interruptsMayRun_ = false;
     void NoteInterruptEnable(const Insn& i, uint32_t a, const State& s) {
-        constexpr uint32_t kIntcon = 0xFF2;
         const bool banked15 = i.banked && (i.f & 0xFF) == (kIntcon & 0xFF) && !(IsBank(s.bank) && s.bank != 15);
         if (i.op == Op::Retfie || (i.op == Op::File && i.toFile && (banked15 || (!i.banked && AccessAddress(i.f) == kIntcon))) ||
             (i.op == Op::Movff && i.g == kIntcon) || (i.op == Op::Lfsr && (p_.Word(a) & 0xFu) == 0xF)) {
@@ -778,7 +777,6 @@ private:
     // bit set or clear of another register than STATUS, a bit test or a relative jump; a jump
     // back over the copy (the wait for the write's end) stays inside.
     bool RestoresGie(const Insn& i, uint32_t a) {
-        constexpr uint32_t kIntcon = 0xFF2, kStatus = 0xFD8;
         auto is = [&](uint32_t at, const char* name, uint32_t reg, int bit) {
             if (!p_.Has(at)) return false;
             const Insn& x = p_.At(at);
