@@ -930,6 +930,14 @@ def run_all(body, st):
         s.run(st)
 
 
+def at_label(label, commands):
+    """gpsim lines that stop the run at `label` (a statement's own), give gpsim `commands` there
+    (bytes for a usart module, a voltage, a pin's edges counted from that cycle) and take the stop
+    away. gpsim numbers breakpoints from 0: the runner's nine pin-log points (the programs expect
+    LATA bits), the cycle budget, then this one, 10."""
+    return ["break e {%s}" % label, "run"] + list(commands) + ["clear 10"]
+
+
 class Custom(Stmt):
     """A statement given by its text and its effect on the model (most of the guide's words are
     one line and one effect). `one_line` ones may stand in a one-line IF."""
@@ -2322,11 +2330,7 @@ class Generator:
             flag = self.banked_target(ctx, ("BYTE",))
             fv = r.randint(0, 255)
             lines += ["%s = %d" % (flag.text(), fv), "%s:" % skip]
-        # gpsim numbers breakpoints from 0: the runner's nine pin-log points (the programs expect
-        # LATA bits), the cycle budget, then this one
-        stim = ["break e {%s}" % label, "run"] + ["%s.tx = %d" % (module, b) for b in sent] + ["clear 10"]
-        if not sent:
-            stim = []
+        stim = at_label(label, ["%s.tx = %d" % (module, b) for b in sent]) if sent else []
 
         def eff(st):
             for t, v in stores:
@@ -3080,7 +3084,7 @@ class Generator:
         else:
             text = "%s = %s 4" % (t.text(), word)
         lines = ["%s:" % label, "ADCON1 = $0A", text, "ADCON1 = $0F"]
-        stim = ["break e {%s}" % label, "run", "va5.voltage = %.5f" % ((k + 0.2) * 5.0 / 1023), "clear 10"]
+        stim = at_label(label, ["va5.voltage = %.5f" % ((k + 0.2) * 5.0 / 1023)])
 
         def eff(st):
             if isinstance(t, Scalar) and t.var.kind == "FLOAT":
@@ -3826,7 +3830,7 @@ class Receiver(Stmt):
 
     def stimulus(self):
         edges = [l for w in self.waves for l in w.lines()]
-        return ["break e {%s}" % self.label, "run"] + edges + ["clear 10"] if edges else []
+        return at_label(self.label, edges) if edges else []
 
 
 class ReceiverIf(Receiver):
@@ -4043,8 +4047,7 @@ def draw_x10(gen, ctx):
             break
     offset = r.choice(offsets)
     data = x10_bytes(house, key, offset)
-    stim = ["break e {%s}" % label, "run"] + ["U3.tx = 85"] * (len(data) + 1) + \
-        ["U4.tx = %d" % b for b in data] + ["clear 10"]
+    stim = at_label(label, ["U3.tx = 85"] * (len(data) + 1) + ["U4.tx = %d" % b for b in data])
     # XIN is done once it has read the frame's last half-cycle; the zero crossings go on to the
     # end of U3's bytes. INKEY scans PORTB (RB4/RB5 among its pins): the program waits them out.
     rest = (len(data) + 1) * 10 - (offset + len(x10_frame(house, key)) - 1)
@@ -4083,8 +4086,8 @@ def draw_bus(gen, ctx, which=None):
         carry = gen.banked_target(ctx, ("BYTE",)) if r.random() < 0.5 else gen.int_target_kind(ctx, ("BYTE",))
         lines = ["%s:" % label, "HBUSOUT $B0, %d, [%s]" % (r.randint(0, 255), ", ".join(t for t, _ in items)),
                  "%s = STATUS & 1" % carry.text(), "%s_E:" % label]
-        stim = ["break e {%s}" % label, "run", "clear 10", "break e {hbus@ackst}", "run", "sspcon2 = 0x40",
-                "clear 10", "break e {%s_E}" % label, "run", "sspcon2 = 0", "clear 10"]
+        stim = at_label(label, []) + at_label("hbus@ackst", ["sspcon2 = 0x40"]) + \
+            at_label(label + "_E", ["sspcon2 = 0"])
         return Custom(lines, lambda st: carry.store(st, 1), one_line=False, stim=stim)
     if which == "ALL_DIGITAL":
         # The guide: ON does less than the start-up (RA0-RA3 are digital already), so no variable
