@@ -204,11 +204,13 @@ void CompileGosub() {
     if (!returnLabel.empty()) EmitInnerLabel(returnLabel);
 
     // The result the subroutine left on the software stack: only after a bracketed list.
-    if (hasList && NextNonBlank() == ',') {
+    const bool takesResult = hasList && NextNonBlank() == ',';
+    if (takesResult) {
         ++LineScanState.Pos;
         if (!SoftwareStackAvailable() || !PopIntoOperand(true, label)) return;
     }
     CheckStatementEnd();
+    if (!takesResult) WarnOfUntakenResult(label);
 }
 
 // The rest of the line is the remark, unless a ':' follows the word at once ("REM : GOTO X").

@@ -498,8 +498,17 @@ void NoteReturnValues() {
     if (CompilePass >= 2 && ListShape.Items > 0) PassEvents.push_back({ResultEvent::Return, "", ListShape});
 }
 
+void WarnOfUntakenResult(const std::string& label) {
+    if (SubroutineResults.count(label) == 0) return;
+    ReportWarning(1, "RETURN in " + label + " gives a value that this GOSUB leaves on the software stack: take it "
+                     "into a variable (GOSUB " + label + " [arguments], result)");
+}
+
 bool SoftwareStackAvailable() {
-    if (StackDeclared == 1 || StackMessageGiven == 1) return true;
+    // Pass 2 skips DECLARE STACK_SIZE, yet its record of what each RETURN pushes is what pass 3
+    // checks every GOSUB result against (and warns of a result left on the stack by): the lists
+    // are read there as in the passes after it, reporting and emitting nothing.
+    if (StackDeclared == 1 || StackMessageGiven == 1 || CompilePass == 2) return true;
     ReportError(1, "No STACK size has been declared. Use DECLARE STACK_SIZE = n");
     StackMessageGiven = 1;
     return false;

@@ -71,6 +71,9 @@ void NoteLabelForResults(const std::string& name);
 void NoteGosubTarget(const std::string& label);
 // The values of the RETURN just compiled (the list CompilePush has just read).
 void NoteReturnValues();
+// A warning at a GOSUB that takes no result when a RETURN of `label` pushes values: they would
+// stay on the software stack at every call, until it runs past the top of RAM.
+void WarnOfUntakenResult(const std::string& label);
 void CompilePop();
 void CompileSetOsccal();
 void CompileOrg();
