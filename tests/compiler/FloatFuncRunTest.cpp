@@ -3,6 +3,7 @@
 // same steps through the models of the arithmetic routines (FloatModel.h): bit-exact in A and in
 // _FP_FLAGS, with the rounding code left out, present but off, and on. The model itself is held
 // to the C library's value within the accuracy the approximations promise.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -549,6 +550,60 @@ TEST_F(FloatFunctions, ModelStaysWithinTheApproximationsAccuracy) {
         }
         RecordProperty("FPPOW@32 to e^" + std::to_string(static_cast<int>(lnLimit)), std::to_string(worst));
     }
+}
+
+// POW with an exponent that is not whole: e^(y ln x), whose error grows with |ln r| of the result
+// r. The bound the guide gives, 3e-7 x (1 + |ln r|), over random arguments as programs run them
+// (FLOAT_ROUNDING's default sets the rounding bit at start-up) for results from 1e-17 to 1e17:
+// bases from e^-12 to e^12, from e^-40 to e^40 and near 1 (e^-0.1 to e^0.1), each exponent drawn
+// for a result's logarithm from -39.2 to 39.2. The worst arguments found, and others with large
+// results, then run in gpsim, which must give the model's bytes: the bound is the chip's.
+TEST_F(FloatFunctions, PowWithAFractionStaysWithinTheGuidesBound) {
+    constexpr double kPerUnit = 3e-7;
+    std::mt19937 random(11);
+    auto uniform = [&](double lo, double hi) { return lo + (hi - lo) * (random() / 4294967296.0); };
+    struct Found {
+        double ratio;
+        uint32_t x, y;
+    };
+    std::vector<Found> found;
+    double worst = 0, worstNearOne = 0, worstLarge = 0;
+    int counted = 0;
+    for (int k = 0; k < 300000; ++k) {
+        const double lnBase = k % 3 == 0 ? uniform(-12, 12) : k % 3 == 1 ? uniform(-40, 40) : uniform(-0.1, 0.1);
+        const float x = static_cast<float>(std::exp(lnBase));
+        const float y = static_cast<float>(uniform(-39.2, 39.2) / std::log(static_cast<double>(x)));
+        if (x == 1.0f || !std::isfinite(y) || y == std::floor(y)) continue;
+        const double exact = std::pow(static_cast<double>(x), static_cast<double>(y));
+        const double lnResult = std::fabs(std::log(exact));
+        if (lnResult > 39.2) continue;
+        const Outcome o = Model("FPPOW@32", Pattern(x), Pattern(y), Rounding::On, flt::kRoundingOn);
+        const double got = static_cast<double>(ValueOf(o.pattern));
+        const double relative = std::fabs(got - exact) / exact;
+        const double ratio = relative / (kPerUnit * (1 + lnResult));
+        ++counted;
+        worst = std::max(worst, ratio);
+        if (lnResult < 1) worstNearOne = std::max(worstNearOne, relative);
+        if (lnResult > 37) worstLarge = std::max(worstLarge, relative);
+        ASSERT_LE(ratio, 1.0) << "POW(" << x << ", " << y << ") = " << got << ", not " << exact;
+        if (ratio > 0.7 || (k % 5000 == 0 && lnResult > 30)) found.push_back({ratio, Pattern(x), Pattern(y)});
+    }
+    EXPECT_GT(counted, 250000);
+    EXPECT_GT(worst, 0.75);  // the bound is nearly reached: it is the bound, not a guess
+    EXPECT_LT(worstNearOne, 3e-7);
+    EXPECT_GT(worstLarge, 7e-6);
+    EXPECT_LT(worstLarge, 1.2e-5);
+    RecordProperty("worst share of the bound", std::to_string(worst));
+    RecordProperty("worst near 1", std::to_string(worstNearOne));
+    RecordProperty("worst from e^37", std::to_string(worstLarge));
+    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.ratio > b.ratio; });
+    if (found.size() > 40) found.resize(40);
+    std::vector<Check> checks;
+    for (const Found& f : found) {
+        const auto more = ChecksOf("FPPOW@32", {f.x}, f.y);
+        checks.insert(checks.end(), more.begin(), more.end());
+    }
+    RunChecks(checks);
 }
 
 TEST_F(FloatFunctions, EdgeCasesRunAsModelled) {

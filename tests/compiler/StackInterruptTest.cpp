@@ -132,6 +132,9 @@ TEST(StackTest, Messages) {
          "The RETURN values of SUB1 differ in size: GOSUB cannot take its result"},
         {{"DECLARE STACK_SIZE = 8", "GOSUB SUB1 [X], Y", "SUB1:", "RETURN X, Y"}, 2,
          "RETURN in SUB1 gives 2 values: GOSUB takes one result"},
+        // The subroutine before its GOSUB: the first pass that reads the program knows its RETURN too.
+        {{"DECLARE STACK_SIZE = 8", "GOTO MAIN", "SUB1:", "RETURN 2.5", "MAIN:", "GOSUB SUB1 [X], Y"}, 6,
+         "RETURN in SUB1 gives a FLOAT, which Y cannot take"},
         {{"DECLARE RESERVE_RAM = 2000"}, 1, "Tarvel18 does not contain enough RAM to reserve 2000 bytes"},
         {{"SET_OSCCAL"}, 1, "Device does not contain the OSCCAL register"},
         {{"CONTEXT"}, 1, "Save or Restore Missing"},
@@ -160,6 +163,26 @@ TEST(StackTest, TheInstructionsWithNothingAfterThem) {
     CompilePasses({"PUSH ' the return stack", "POP : PUSH", "POP;"}, 0);
     ASSERT_EQ(DiagnosticState.ErrorCount, 0) << MessageText();
     EXPECT_EQ(CodeLines(), (Lines{"\tPush", "\tPop", "\tPush", "\tPop"}));
+}
+
+// A GOSUB that takes no result from a subroutine whose RETURN pushes one is warned of at its own
+// line, once; one that takes it, and one to a subroutine with a plain RETURN, are not.
+TEST(StackTest, AResultLeftOnTheStackIsWarnedOfAtItsGosub) {
+    CompilePasses({"DECLARE STACK_SIZE = 8", "GOSUB SUB1 [], Y", "GOSUB SUB1", "GOSUB SUB1 [X]", "GOSUB SUB2", "SUB1:",
+                   "RETURN 5", "SUB2:", "RETURN"},
+                  0, "", [] {
+                      AddByteVariable("X", 0x10);
+                      AddByteVariable("Y", 0x11);
+                      AddByteVariable("_X", 0x10);
+                      AddByteVariable("_Y", 0x11);
+                  });
+    EXPECT_EQ(DiagnosticState.ErrorCount, 0) << MessageText();
+    Lines warnings;
+    for (const std::string& line : MessageList.lines)
+        if (line.rfind("Warning! Line [", 0) == 0) warnings.push_back(line);
+    const std::string text = "]\tIn file [T.BAS]\t*** RETURN in SUB1 gives a value that this GOSUB leaves on the "
+                             "software stack: take it into a variable (GOSUB SUB1 [arguments], result)! ***";
+    EXPECT_EQ(warnings, (Lines{"Warning! Line [3" + text, "Warning! Line [4" + text}));
 }
 
 TEST(StackTest, TheStackMessageComesOncePerPass) {
