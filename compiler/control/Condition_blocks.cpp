@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "compiler/core/Block_stack.h"
 #include "compiler/core/Global_functions.h"
 #include "compiler/core/Main.h"
 #include "compiler/emitter/Mnemonics.h"
@@ -97,6 +98,7 @@ void CompileIf(int32_t lineNumberPlus1, const std::string& fileName, const std::
     std::string closing = pending;
     bool elseIfSeen = false;
     if (!ConditionPresent()) return;
+    OpenBlock block(BlockKind::If);
     const int32_t conditionLine = SourceLineIndex;
     const int32_t conditionPos = LineScanState.Pos;
     CompileConditionJump(closing);
@@ -176,6 +178,7 @@ void CompileIf(int32_t lineNumberPlus1, const std::string& fileName, const std::
                 if (CommandWord == "ELSEIF") {
                     if (!elseIfCondition("Then directive missing from single line ElseIf command")) break;
                 } else if (CommandWord == "ELSE") {
+                    block.NoteElse();
                     closing = MakeConditionLabel();
                     EmitConditionJump(closing);
                     EmitConditionLabel(pending);
@@ -185,7 +188,7 @@ void CompileIf(int32_t lineNumberPlus1, const std::string& fileName, const std::
                     CompileLine(blockLabel);
                 }
                 last = SkipBlanks();
-                if (CommandWord == "ENDIF" || AtLineEnd()) break;
+                if (CommandWord == "ENDIF" || AtLineEnd() || WordLeavesBlockOpen(CommandWord, BlockKind::If)) break;
             }
             if (last == ':')
                 ReportError(1, "EndIf terminated the Line. No commands are allowed to follow it on the same line");
@@ -193,7 +196,8 @@ void CompileIf(int32_t lineNumberPlus1, const std::string& fileName, const std::
         EmitSourceLineMarkerNoDebug();
         EmitConditionLabel(closing);
         if (elseIfSeen) EmitConditionLabel(endLabel);
-        CommandWord.clear();
+        // The end of a macro body on the line ends the body too.
+        if (!WordLeavesBlockOpen(CommandWord, BlockKind::If)) CommandWord.clear();
         return;
     }
 
@@ -218,6 +222,7 @@ void CompileIf(int32_t lineNumberPlus1, const std::string& fileName, const std::
             if (CommandWord == "ELSEIF" || CommandWord == "ELSE" || CommandWord == "ENDIF") token = CommandWord;
         }
         if (token == "ELSE") {
+            block.NoteElse();
             closing = MakeConditionLabel();
             EmitConditionJump(closing);
             EmitConditionLabel(pending);
@@ -236,9 +241,10 @@ void CompileIf(int32_t lineNumberPlus1, const std::string& fileName, const std::
             }
             token = CommandWord;
         }
-    } while (token != "ENDIF" && SourceLineIndex < SourceLineCount);
-    if (SourceLineIndex >= SourceLineCount) {
-        CommandWord.clear();
+    } while (token != "ENDIF" && !WordLeavesBlockOpen(token, BlockKind::If) && SourceLineIndex < SourceLineCount);
+    if (token != "ENDIF") {
+        // The end of the source, or of the macro body around the IF (ENDM stays for the macro).
+        if (!WordLeavesBlockOpen(token, BlockKind::If)) CommandWord.clear();
         ReportConditionError("If without corresponding EndIf", fileName, lineNumberPlus1);
         return;
     }
@@ -255,6 +261,7 @@ void CompileWhile(int32_t lineNumberPlus1, const std::string& fileName) {
     std::string loop = MakeConditionLabel();
     std::string exit = MakeConditionLabel();
     if (!ConditionPresent()) return;
+    OpenBlock block(BlockKind::While);
     EmitConditionLabel(loop);
     const int32_t conditionLine = SourceLineIndex;
     const int32_t conditionPos = LineScanState.Pos;
@@ -273,7 +280,8 @@ void CompileWhile(int32_t lineNumberPlus1, const std::string& fileName) {
         EmitSourceLineMarker();
         EmitConditionJump(loop);
         EmitConditionLabel(exit);
-        CommandWord.clear();
+        // ENDM ended the macro body around an open loop: it stays for the macro.
+        if (!WordLeavesBlockOpen(CommandWord, BlockKind::While)) CommandWord.clear();
         return;
     }
     if (token != ":") {
@@ -285,7 +293,7 @@ void CompileWhile(int32_t lineNumberPlus1, const std::string& fileName) {
         CompileLinesUntilTerminator(exit);
         if (CommandWord != "WEND")
             ReportConditionError("WHILE without corresponding WEND", fileName, lineNumberPlus1);
-        CommandWord.clear();
+        if (!WordLeavesBlockOpen(CommandWord, BlockKind::While)) CommandWord.clear();
         return;
     }
     SkipBlanks();
@@ -295,7 +303,7 @@ void CompileWhile(int32_t lineNumberPlus1, const std::string& fileName) {
     if (!closed) ReportConditionError("WHILE without corresponding WEND", fileName, lineNumberPlus1);
     EmitConditionJump(loop);
     EmitConditionLabel(exit);
-    CommandWord.clear();
+    if (!WordLeavesBlockOpen(CommandWord, BlockKind::While)) CommandWord.clear();
     if (closed && SkipBlanks() == ':')
         ReportError(1, "WEND terminated the line. No commands are allowed after it on the same line");
 }
@@ -307,6 +315,7 @@ void CompileRepeat(int32_t lineNumberPlus1, const std::string& fileName, const s
     std::string exit = MakeConditionLabel();
     EmitConditionLabel(loop);
     CommandWord.clear();
+    OpenBlock block(BlockKind::Repeat);
     if (!AtLineEnd()) {
         if (UpperAt(LineScanState.Pos) == ':') ++LineScanState.Pos;
         SkipBlanks();
@@ -319,10 +328,11 @@ void CompileRepeat(int32_t lineNumberPlus1, const std::string& fileName, const s
     if (CommandWord != "UNTIL") {
         ReportConditionError("REPEAT without corresponding UNTIL", fileName, lineNumberPlus1);
         EmitConditionLabel(exit);
-        CommandWord.clear();
+        if (!WordLeavesBlockOpen(CommandWord, BlockKind::Repeat)) CommandWord.clear();
         return;
     }
     CommandWord.clear();
+    block.Close();
     StartCondition(lineNumberPlus1, fileName);
     if (!ConditionPresent()) return;
     CompileConditionJump(loop);

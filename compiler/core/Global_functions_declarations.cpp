@@ -750,6 +750,31 @@ struct RefusedNamesGuard {
     }
 };
 
+// Text after a DIM item's name (and its size) that is neither AS nor the end of the item:
+// "DIM A JUNK[300] AS BYTE". The item was declared a BYTE with the warning that AS was missing,
+// though it was there, and every later use of A[...] was one more error.
+bool StrayTextAfterName() {
+    const char c = SkipBlanks();
+    return S().Pos < S().Length && c != ',' && !IsStatementEnd(c);
+}
+
+// The place after the ',' that starts the next item of a DIM list at or after `from`, outside
+// brackets and quotes; -1 when the statement ends first.
+int32_t NextListItem(int32_t from) {
+    int depth = 0;
+    bool quoted = false;
+    for (int32_t i = from; i < S().Length; ++i) {
+        const char c = UpperAt(i);
+        if (c == '"') quoted = !quoted;
+        if (quoted) continue;
+        if (c == '[' || c == '(') ++depth;
+        if ((c == ']' || c == ')') && depth > 0) --depth;
+        if (depth == 0 && c == ',') return i + 1;
+        if (depth == 0 && IsStatementEnd(c)) return -1;
+    }
+    return -1;
+}
+
 }  // namespace
 
 void CompileDim() {
@@ -815,6 +840,15 @@ void CompileDim() {
         }
         if (SkipBlanks() == '=') ReportError(1, "DIM statement requires an AS directive");
         PeekWord();
+        if (S().WordBuffer != "AS" && StrayTextAfterName()) {
+            // The item declares nothing (its uses are then passed over, RefusedNamesGuard); the
+            // items after it are declared all the same, so that their uses are no errors either.
+            const int32_t next = NextListItem(S().Pos);
+            CheckStatementEnd();
+            if (next < 0) break;
+            S().Pos = next;
+            continue;
+        }
         if (S().WordBuffer != "AS") {
             if (!warnedMissingAs) {
                 ReportWarning(1, "Missing AS Type_Keyword. Defaulting to Byte size");
