@@ -750,29 +750,27 @@ struct RefusedNamesGuard {
     }
 };
 
-// Text after a DIM item's name (and its size) that is neither AS nor the end of the item:
-// "DIM A JUNK[300] AS BYTE". The item was declared a BYTE with the warning that AS was missing,
-// though it was there, and every later use of A[...] was one more error.
-bool StrayTextAfterName() {
-    const char c = SkipBlanks();
-    return S().Pos < S().Length && c != ',' && !IsStatementEnd(c);
-}
-
-// The place after the ',' that starts the next item of a DIM list at or after `from`, outside
-// brackets and quotes; -1 when the statement ends first.
-int32_t NextListItem(int32_t from) {
-    int depth = 0;
-    bool quoted = false;
-    for (int32_t i = from; i < S().Length; ++i) {
-        const char c = UpperAt(i);
-        if (c == '"') quoted = !quoted;
-        if (quoted) continue;
-        if (c == '[' || c == '(') ++depth;
-        if ((c == ']' || c == ')') && depth > 0) --depth;
-        if (depth == 0 && c == ',') return i + 1;
-        if (depth == 0 && IsStatementEnd(c)) return -1;
+// Words after a DIM item's name, or after its size, that are neither its size, AS nor the end
+// of the item ("DIM A JUNK[300] AS BYTE", "DIM B, Q JUNK, R AS BYTE"): reported once, as the
+// statement's end check names them, and passed over, so that the item is declared as the rest of
+// it says (an error keeps the compile from writing code). A was declared a BYTE with the warning
+// that AS was missing, though it was there, and every later use of A[...] was one more error; in
+// the list the declaration ended at the word, and every use of R was an error.
+void SkipStrayWords(bool& reported) {
+    for (int guard = 0; guard < kMaxStatementLength; ++guard) {
+        const char c = SkipBlanks();
+        if (S().Pos >= S().Length || c == ',' || c == '[' || c == '=' || IsStatementEnd(c)) return;
+        PeekWord();
+        if (S().WordBuffer == "AS") return;
+        if (!reported) {
+            const int32_t at = S().Pos;
+            CheckStatementEnd();
+            S().Pos = at;
+            reported = true;
+        }
+        ReadWord();
+        if (S().WordBuffer.empty()) ++S().Pos;
     }
-    return -1;
 }
 
 }  // namespace
@@ -787,6 +785,7 @@ void CompileDim() {
     CurrentSymbol.Name.clear();
     RefusedNamesGuard refused;
     bool warnedMissingAs = false;
+    bool strayReported = false;
     PeekWord();
     std::string first = S().WordBuffer;
     refused.names.push_back(first);
@@ -805,6 +804,7 @@ void CompileDim() {
         LastDeclared.value = name;
         if (IsProtectedKeyword(name)) return ReportError(14, name);
         int32_t count = 0;
+        SkipStrayWords(strayReported);
         if (SkipBlanks() == '[' && S().Pos < S().Length) {
             ++S().Pos;
             int32_t at = S().Pos;
@@ -837,20 +837,12 @@ void CompileDim() {
                 break;
             }
             ++S().Pos;
+            SkipStrayWords(strayReported);
         }
         if (SkipBlanks() == '=') ReportError(1, "DIM statement requires an AS directive");
         PeekWord();
-        if (S().WordBuffer != "AS" && StrayTextAfterName()) {
-            // The item declares nothing (its uses are then passed over, RefusedNamesGuard); the
-            // items after it are declared all the same, so that their uses are no errors either.
-            const int32_t next = NextListItem(S().Pos);
-            CheckStatementEnd();
-            if (next < 0) break;
-            S().Pos = next;
-            continue;
-        }
         if (S().WordBuffer != "AS") {
-            if (!warnedMissingAs) {
+            if (!warnedMissingAs && !strayReported) {
                 ReportWarning(1, "Missing AS Type_Keyword. Defaulting to Byte size");
                 warnedMissingAs = true;
             }

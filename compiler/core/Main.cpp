@@ -193,6 +193,7 @@ void ResetCompilerState() {
     Xtal = 64.0;
     StopSeen = HardwareInterruptUsed = ReplayingDims = 0;
     CodeSize = 0;
+    BlockError = 0;
     BlockNesting = BlockNestingRecord();
     HighIntContextSize = LowIntContextSize = HighIntContextStart = LowIntContextStart = 0;
     InHighIntSection = InLowIntSection = StringDeclared = 0;

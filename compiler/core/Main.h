@@ -55,6 +55,7 @@ bool InsertLibraryCode();
 // Line loop and block nesting
 // ---------------------------------------------------------------------------------------------
 
+extern uint8_t BlockError;
 // Blocks (FOR, IF, WHILE, REPEAT) nest through the recursion of the line loop; more than this many
 // open at once is an error, far beyond what a program needs and far within the process's stack.
 inline constexpr int32_t kMaxBlockNesting = 200;
@@ -66,9 +67,7 @@ extern BlockNestingRecord BlockNesting;
 // Called by a block statement before it opens its block: true (and the error reported, the rest of
 // the source skipped) when that block would be one too many.
 bool BlockNestingTooDeep();
-// Compiles lines from SourceLineIndex on, up to the source's end or a word that closes the
-// innermost open block (left in CommandWord, the scan on its line); see Block_stack.h.
-void CompileLinesUntilTerminator(const std::string& blockLabel);
+bool CompileLinesUntilTerminator(const std::string& blockLabel);
 void CompileLine(const std::string& blockLabel);
 
 // ---------------------------------------------------------------------------------------------

@@ -28,6 +28,7 @@
 
 namespace compiler {
 
+uint8_t BlockError = 0;
 BlockNestingRecord BlockNesting;
 
 namespace {
@@ -166,7 +167,7 @@ void BlankMisplacedMark(int32_t at) {
 
 }  // namespace
 
-void CompileLinesUntilTerminator(const std::string& blockLabel) {
+bool CompileLinesUntilTerminator(const std::string& blockLabel) {
     SetGaugeMaximum(SourceLineCount);
     // The line of a misplaced continuation mark, whose next line is the rest of its statement.
     int32_t markLine = -1;
@@ -197,6 +198,9 @@ void CompileLinesUntilTerminator(const std::string& blockLabel) {
         SetGaugePosition(SourceLineIndex);
         ProcessMessages();
     } while (SourceLineIndex < SourceLineCount);
+    // A closing word reaches this loop only when an open block waits for it (Block_stack.h):
+    // BlockError stays 0.
+    return SourceLineIndex < SourceLineCount;
 }
 
 namespace {

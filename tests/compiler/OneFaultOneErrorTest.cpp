@@ -148,7 +148,7 @@ TEST(OneFaultOneError, BlockWords) {
         {"stray NEXT in a REPEAT", {kDims, "REPEAT", "  NEXT", "UNTIL B = 1"}, 3, "'NEXT'"},
         {"stray WEND in a FOR", {kDims, "FOR B = 1 TO 3", "  WEND", "NEXT"}, 3, "'WEND'"},
         {"stray ENDSELECT in a FOR", {kDims, "FOR B = 1 TO 3", "  ENDSELECT", "NEXT"}, 3, "'ENDSELECT'"},
-        {"stray NEXT after a one-line IF", {kDims, "FOR I = 1 TO 3", "  IF B = 1 THEN B = 2 : WEND", "NEXT"}, 3,
+        {"stray WEND in a one-line IF in a FOR", {kDims, "FOR I = 1 TO 3", "  IF B = 1 THEN B = 2 : WEND", "NEXT"}, 3,
          "'WEND'"},
         {"a second ELSE", {kDims, "IF B = 1 THEN", "ELSE", "ELSE", "ENDIF"}, 4, "'ELSE'"},
         {"ELSEIF after ELSE", {kDims, "IF B = 1 THEN", "ELSE", "ELSEIF B = 2 THEN", "ENDIF"}, 4, "'ELSEIF'"},
