@@ -8,6 +8,7 @@
 
 #include "compiler/core/Block_stack.h"
 #include "compiler/core/Global_functions.h"
+#include "compiler/core/Line_faults.h"
 #include "compiler/core/Main.h"
 #include "compiler/emitter/Mnemonics.h"
 #include "compiler/expressions/Wreg_keeper.h"
@@ -160,7 +161,16 @@ void CompileIf(int32_t lineNumberPlus1, const std::string& fileName, const std::
             if (!colon) return;
         }
     }
+    // A block IF with a stray word after THEN ("IF B = 0 THEN JUNK", "... THEN 5"): one word or
+    // number that is refused as the THEN part. Its lines are then read up to ENDIF, so that its
+    // ENDIF is no stray word as well.
+    const std::string thenPart = LineCode(LineScanState.Pos);
+    const bool oneWord = !thenPart.empty() && std::all_of(thenPart.begin(), thenPart.end(), [](char c) {
+        return IsIdentifierChar(c) || c == '$' || c == '%';
+    });
+    bool readAsBlock = false;
     if (!AtLineEnd()) {
+        block.MarkOneLine();
         PeekWord();
         std::string word = LineScanState.WordBuffer;
         std::string asVariable = word;
@@ -192,13 +202,17 @@ void CompileIf(int32_t lineNumberPlus1, const std::string& fileName, const std::
             }
             if (last == ':')
                 ReportError(1, "EndIf terminated the Line. No commands are allowed to follow it on the same line");
+            readAsBlock = oneWord && LineFaulted;
         }
-        EmitSourceLineMarkerNoDebug();
-        EmitConditionLabel(closing);
-        if (elseIfSeen) EmitConditionLabel(endLabel);
-        // The end of a macro body on the line ends the body too.
-        if (!WordLeavesBlockOpen(CommandWord, BlockKind::If)) CommandWord.clear();
-        return;
+        if (!readAsBlock) {
+            EmitSourceLineMarkerNoDebug();
+            EmitConditionLabel(closing);
+            if (elseIfSeen) EmitConditionLabel(endLabel);
+            // The end of a macro body on the line ends the body too.
+            if (!WordLeavesBlockOpen(CommandWord, BlockKind::If)) CommandWord.clear();
+            return;
+        }
+        block.MarkOneLine(false);
     }
 
     // Multi-line IF: its part reads W as the program left it.
@@ -219,7 +233,9 @@ void CompileIf(int32_t lineNumberPlus1, const std::string& fileName, const std::
             CommandWord.clear();
             if (AtLineEnd()) break;
             CompileLine(blockLabel);
-            if (CommandWord == "ELSEIF" || CommandWord == "ELSE" || CommandWord == "ENDIF") token = CommandWord;
+            if (CommandWord == "ELSEIF" || CommandWord == "ELSE" || CommandWord == "ENDIF" ||
+                WordLeavesBlockOpen(CommandWord, BlockKind::If))
+                token = CommandWord;
         }
         if (token == "ELSE") {
             block.NoteElse();
@@ -234,7 +250,7 @@ void CompileIf(int32_t lineNumberPlus1, const std::string& fileName, const std::
                 SkipBlanks();
                 CompileLine(blockLabel);
             }
-            if (CommandWord != "ENDIF") {
+            if (CommandWord != "ENDIF" && !WordLeavesBlockOpen(CommandWord, BlockKind::If)) {
                 ++SourceLineIndex;
                 CommandWord.clear();
                 CompileLinesUntilTerminator(blockLabel);
@@ -298,6 +314,7 @@ void CompileWhile(int32_t lineNumberPlus1, const std::string& fileName) {
     }
     SkipBlanks();
     CommandWord.clear();
+    block.MarkOneLine();
     CompileLine(exit);
     bool closed = CommandWord == "WEND";
     if (!closed) ReportConditionError("WHILE without corresponding WEND", fileName, lineNumberPlus1);
@@ -319,7 +336,17 @@ void CompileRepeat(int32_t lineNumberPlus1, const std::string& fileName, const s
     if (!AtLineEnd()) {
         if (UpperAt(LineScanState.Pos) == ':') ++LineScanState.Pos;
         SkipBlanks();
+        block.MarkOneLine();
         CompileLine(exit);
+        // A refused line without its UNTIL ("REPEAT JUNK") stands for a block REPEAT: its lines
+        // are read up to UNTIL, which is then no stray word (the error keeps the code from being
+        // written).
+        if (CommandWord != "UNTIL" && LineFaulted && !WordLeavesBlockOpen(CommandWord, BlockKind::Repeat)) {
+            block.MarkOneLine(false);
+            ++SourceLineIndex;
+            CommandWord.clear();
+            CompileLinesUntilTerminator(exit);
+        }
     } else {
         ++SourceLineIndex;
         CompileLinesUntilTerminator(exit);

@@ -134,7 +134,8 @@ void CompileCaseElse(SelectBlock& b, bool tcase) {
     if (!tcase) GiveKeptWregBack();
     CommandWord.clear();
     CompileRestOfLine(b);
-    if (CommandWord != "ENDSELECT" && SourceLineIndex < SourceLineCount) {
+    if (CommandWord != "ENDSELECT" && !WordLeavesBlockOpen(CommandWord, BlockKind::Select) &&
+        SourceLineIndex < SourceLineCount) {
         ++SourceLineIndex;
         CommandWord.clear();
         CompileLinesUntilTerminator(b.end);
@@ -313,7 +314,8 @@ void CompileSelectCase(int32_t lineNumberPlus1, const std::string& fileName, con
     } else {
         CommandWord.clear();
     }
-    bool pending = CommandWord == "CASE" || CommandWord == "TCASE" || CommandWord == "ENDSELECT";
+    bool pending = CommandWord == "CASE" || CommandWord == "TCASE" || CommandWord == "ENDSELECT" ||
+                   WordLeavesBlockOpen(CommandWord, BlockKind::Select);
     if (selected) {
         b.selector = Slot(1);
         b.selectorKind = CS().LeftKind;

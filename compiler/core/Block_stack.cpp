@@ -5,6 +5,7 @@
 #include "compiler/core/Block_stack.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "compiler/core/Global_functions.h"
@@ -17,6 +18,7 @@ namespace {
 struct Entry {
     BlockKind kind;
     bool elseSeen = false;
+    bool oneLine = false;
 };
 
 std::vector<Entry> gOpen;
@@ -37,6 +39,17 @@ bool Owns(const Entry& e, const std::string& word) {
 
 bool MacroOpen() {
     return std::any_of(gOpen.begin(), gOpen.end(), [](const Entry& e) { return e.kind == BlockKind::Macro; });
+}
+
+// The block kind an end word ends, or none for a middle word.
+std::optional<BlockKind> EndedKind(const std::string& word) {
+    if (word == "ENDIF") return BlockKind::If;
+    if (word == "WEND") return BlockKind::While;
+    if (word == "UNTIL") return BlockKind::Repeat;
+    if (word == "NEXT") return BlockKind::For;
+    if (word == "ENDSELECT") return BlockKind::Select;
+    if (word == "ENDM") return BlockKind::Macro;
+    return std::nullopt;
 }
 
 // The block word a closing word belongs to, for the message.
@@ -60,6 +73,10 @@ void OpenBlock::Close() {
     open_ = false;
 }
 
+void OpenBlock::MarkOneLine(bool oneLine) {
+    if (open_ && !gOpen.empty()) gOpen.back().oneLine = oneLine;
+}
+
 void OpenBlock::NoteElse() {
     if (!gOpen.empty() && gOpen.back().kind == BlockKind::If) gOpen.back().elseSeen = true;
 }
@@ -68,7 +85,14 @@ bool WordClosesOpenBlock(const std::string& word) {
     if (gOpen.empty()) return false;
     // The end of a macro body ends the blocks left open inside it too.
     if (word == "ENDM") return MacroOpen();
-    return Owns(gOpen.back(), word);
+    if (Owns(gOpen.back(), word)) return true;
+    // An end word of a block further out, up to a macro body or a one-line block.
+    if (!EndedKind(word)) return false;
+    for (auto e = gOpen.rbegin(); e != gOpen.rend(); ++e) {
+        if (e->kind == BlockKind::Macro || e->oneLine) return false;
+        if (Owns(*e, word)) return true;
+    }
+    return false;
 }
 
 bool TakeStrayClosingWord() {
@@ -82,7 +106,8 @@ bool TakeStrayClosingWord() {
 }
 
 bool WordLeavesBlockOpen(const std::string& word, BlockKind kind) {
-    return kind != BlockKind::Macro && word == "ENDM";
+    const std::optional<BlockKind> ended = EndedKind(word);
+    return ended && *ended != kind;
 }
 
 void ForgetOpenBlocks() { gOpen.clear(); }

@@ -3,6 +3,13 @@
 // (IF, WHILE, REPEAT, FOR, SELECT, a MACRO definition) holds an OpenBlock for the time it reads
 // its lines; the line loop asks WordClosesOpenBlock about each closing word it meets and takes a
 // word that no open block waits for itself, as one error at the word's own line.
+//
+// A middle word (ELSE, ELSEIF, CASE, TCASE) belongs to the innermost block alone. An end word
+// (ENDIF, WEND, NEXT, UNTIL, ENDSELECT) of a block further out ends the blocks inside it as well:
+// each of those is reported as left open, at its own line, by its compiler (a WHILE without its
+// WEND inside an IF, closed by the IF's ENDIF, is that one fault). A macro body and the statements
+// of a one-line IF, WHILE or REPEAT are closed to the words of blocks outside them; ENDM ends every
+// block opened inside its body.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +31,9 @@ public:
     // The block has met its closing word before its compiler returns (the statements after an
     // UNTIL's condition belong to the blocks around the loop).
     void Close();
+    // The block is one line long: the words of the blocks around it are stray within it (a NEXT
+    // in the THEN part of a one-line IF cannot close the loop around the IF).
+    void MarkOneLine(bool oneLine = true);
 
 private:
     bool open_ = true;
@@ -41,9 +51,10 @@ bool WordClosesOpenBlock(const std::string& word);
 // before. True when the word was stray.
 bool TakeStrayClosingWord();
 
-// A closing word that reaches a block compiler is its own, or ENDM ending the macro body around
-// it (or the end of the source): true for the latter, when the block is left open and the word
-// must stay for the blocks around it.
+// A closing word that reaches a block compiler is its own, the end word of a block around it, or
+// ENDM ending the macro body around it (or CommandWord is empty: the end of the source). True for
+// an end word not its own: the block is left open (reported at its line) and the word stays for
+// the blocks around it.
 bool WordLeavesBlockOpen(const std::string& word, BlockKind kind);
 
 // Every pass starts with no block open.

@@ -156,6 +156,16 @@ TEST(OneFaultOneError, BlockWords) {
          5},
         {"stray NEXT in a macro body, a later fault found",
          {kDims, "M1 MACRO", "  NEXT", "ENDM", "M1", "B = QQ2"}, 3, "'NEXT'", 6},
+        // A missing end word: the end word of the block around it ends it, and it is the one
+        // error, at its own line.
+        {"WEND missing in an IF", {kDims, "IF B = 0 THEN", "  WHILE B < 3", "    INC B", "ENDIF", "B = 1"}, 3,
+         "WHILE without corresponding WEND"},
+        {"ENDIF missing in a FOR", {kDims, "FOR I = 1 TO 3", "  IF I = 1 THEN", "    INC B", "NEXT", "B = 1"}, 3,
+         "If without corresponding EndIf"},
+        {"NEXT missing in a SELECT", {kDims, "SELECT B", "  CASE 1", "  FOR I = 1 TO 3", "ENDSELECT", "B = 1"}, 4,
+         "FOR without NEXT"},
+        {"an ENDIF in a macro body ends no IF outside it",
+         {kDims, "IF B = 1 THEN", "M1 MACRO", "  ENDIF", "ENDM", "ENDIF"}, 4, "'ENDIF'"},
         // A block left open in a macro body is one error at its line; ENDM still ends the body.
         {"WHILE left open in a macro body", {kDims, "M1 MACRO", "  WHILE B = 1", "  B = 2", "ENDM", "M1"}, 3,
          "WHILE without corresponding WEND"},

@@ -4,8 +4,8 @@
 Each draw takes a program of tests/e2e that compiles without an error and puts one fault into it:
 
   stray   a closing or middle word (ENDIF, ELSE, ELSEIF, WEND, NEXT, ENDSELECT, UNTIL, CASE) on a
-          line of its own where no open block waits for it (the blocks open there are worked out
-          from the program's block words);
+          line of its own where no block of its kind is open (the blocks open there are worked out
+          from the program's block words; a macro body hides the blocks around it);
   mark    a line continuation mark with text after it, put between two words of a block's own
           line (IF ... THEN, ELSEIF, WHILE, FOR, UNTIL, SELECT);
   dim     a stray word after the name of a DIM line's first item.
@@ -132,8 +132,14 @@ def stray_fault(rng, lines, before, insertable):
     if not places:
         return None
     at = rng.choice(places)
-    inner = before[at][-1] if before[at] else None
-    words = [w for w, kind in STRAY_WORDS.items() if inner is None or kind != inner[0]]
+    # The blocks a word could close there: those open inside the innermost macro body (an end
+    # word of a block further out closes the blocks inside it, each reported as left open).
+    visible = set()
+    for kind, _ in reversed(before[at]):
+        if kind == "MACRO":
+            break
+        visible.add(kind)
+    words = [w for w, kind in STRAY_WORDS.items() if kind not in visible]
     word = rng.choice(sorted(words))
     return lines[:at] + [word] + lines[at:], at + 1, "stray " + word.split()[0]
 
