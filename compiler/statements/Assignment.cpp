@@ -225,13 +225,18 @@ bool TypedMacroReturn(const std::string& macro, uint8_t& type) {
 
 void MacroValueInto(const std::string& macro, const ValueRef& target) {
     uint8_t type = 0;
-    if (target.Type == TypeCode::Bit || !TypedMacroReturn(macro, type) ||
-        (type == target.Type && InAccessBank(target.Name))) {
+    if (target.Type == TypeCode::Bit || !TypedMacroReturn(macro, type)) {
         ExpandMacroCall(1, macro, target.Type, target.Name, target.Bit);
         return;
     }
+    // The temporary is taken whether or not it is used: where a variable lies is known only in
+    // the last pass, and the body's temporaries are placed above those its uses hold in every pass.
     TempGuard g;
     const std::string& t = g.Take(type);
+    if (type == target.Type && InAccessBank(target.Name)) {
+        ExpandMacroCall(1, macro, target.Type, target.Name, target.Bit);
+        return;
+    }
     ExpandMacroCall(1, macro, type, t, 0);
     MoveValue(ValueRef{type, t, 0}, target);
 }
