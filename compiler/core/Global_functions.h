@@ -548,6 +548,7 @@ struct MacroEntry {
     uint8_t Style = 1;      // 1 MACRO, 0 MACRO-
     uint8_t Used = 0;
     uint8_t ReturnType = 0;
+    uint8_t Typed = 0;      // the header names the return type after its `\`
 };
 extern std::vector<MacroEntry> MacroTable;  // kMacroTableSize entries
 extern uint8_t CurrentMacroReturnType;
@@ -595,6 +596,10 @@ uint32_t AddressOf(const std::string& name);
 uint32_t AddressOfVariable(const std::string& name, int32_t at);
 bool InSameBank(const std::string& a, const std::string& b);
 bool CheckDuplicateVariable(const std::string& name);
+// True (with the message at this line) when a declaration would take a name an earlier
+// variable, constant or label holds; a label that stands at or before this line.
+bool DeclaredNameTaken(const std::string& name);
+bool LabelStandsBefore(const std::string& name);
 bool FindLabel(uint8_t report, const std::string& name);
 std::string PushTempString(uint16_t size);
 void PopTempString();

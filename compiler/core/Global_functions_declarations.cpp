@@ -29,6 +29,7 @@ LineScanStateRecord& S() { return LineScanState; }
 // (which then moves on unless `advance` is false); fixed ones take `address`.
 void Entry(const std::string& name, uint8_t type, int32_t size, const std::string& value,
            uint8_t storageClass, uint8_t listed, bool allocate, bool advance = true, int32_t address = 0) {
+    if (DeclaredNameTaken(name)) return;
     CurrentSymbol.Type = type;
     CurrentSymbol.Size = size;
     CurrentSymbol.Value = value;
@@ -129,7 +130,8 @@ void ConsumeWord() { ReadWord(); }
 
 bool DuplicateOrLabel(const std::string& name) {
     if (CheckDuplicateVariable(name)) return true;
-    return IsLabel(name);
+    // A label later in the program is refused at its own line when the name is declared here.
+    return IsLabel(name) && DeclaredNameTaken(name);
 }
 
 // Scalars declared AT an address.
@@ -414,7 +416,7 @@ void CreateBitAlias(const std::string& name, const std::string& target, const st
 }
 
 void CreatePartAlias(const std::string& name, const std::string& target, const std::string& partWord) {
-    if (CheckDuplicateVariable(name) || IsLabel(name)) return;
+    if (CheckDuplicateVariable(name) || (IsLabel(name) && DeclaredNameTaken(name))) return;
     std::string t = target;
     if (!FindVariable(1, t)) return;
     uint8_t type = CurrentSymbol.Type;
@@ -484,7 +486,7 @@ void CreateAlias(const std::string& name, const std::string& target) {
     } else if (CheckDuplicateVariable(name)) {
         return;
     }
-    if (IsLabel(name)) return;
+    if (IsLabel(name) && DeclaredNameTaken(name)) return;
     if (FindLabel(0, target)) {
         Entry(name, TypeCode::Label, 0, target, StorageClass::RegisterAlias, 0, false);
         return;
@@ -535,7 +537,7 @@ void CreateAlias(const std::string& name, const std::string& target) {
 }
 
 void CreateConstant(const std::string& name, const std::string& valueText) {
-    if (CheckDuplicateVariable(name) || IsLabel(name)) return;
+    if (CheckDuplicateVariable(name) || (IsLabel(name) && DeclaredNameTaken(name))) return;
     if (S().Pos > 0) --S().Pos;
     std::string next;
     PeekNext(next);

@@ -88,9 +88,14 @@ std::unordered_set<std::string> gLabelSet;
 size_t gLabelSetSize = static_cast<size_t>(-1);
 uint64_t gLabelGeneration = 0;  // changes with every change of gLabelSet
 
+// The source line of each label's first definition, noted in the first pass: a declaration of
+// the same name tells from it which of the two comes later (the later one is refused).
+std::unordered_map<std::string, int32_t> gLabelLines;
+
 void SyncLabelSet() {
     if (gLabelSetSize == LabelList.size()) return;
     gLabelSet.clear();
+    gLabelLines.clear();
     for (const std::string& l : LabelList.lines) gLabelSet.insert(l);
     gLabelSetSize = LabelList.size();
     ++gLabelGeneration;
@@ -244,6 +249,7 @@ void DefineLabel(const std::string& name) {
             ++DuplicateLabelCount;
         } else {
             AddLabelName(name);
+            gLabelLines.emplace(name, SourceLineIndex);
         }
         return;
     }
@@ -256,6 +262,31 @@ void DefineLabel(const std::string& name) {
 }
 
 bool IsLabel(const std::string& name) { return LabelKnown(name); }
+
+bool LabelStandsBefore(const std::string& name) {
+    if (CompilePass == 1 || !LabelKnown(name)) return false;
+    const auto it = gLabelLines.find(name);
+    return it != gLabelLines.end() && it->second <= SourceLineIndex;
+}
+
+// A name a declaration is about to take (a variable, one of the bytes XH, XHH, XHHH that a WORD,
+// DWORD or FLOAT named X takes with it, a constant's) must be free: an earlier variable or
+// constant of that name, or an earlier label, makes this the later of the two, refused here with
+// one message at its line. A label that comes later is refused at its own line (DefineLabel
+// finds the name taken). Names of array elements ("A#0") are the compiler's own.
+bool DeclaredNameTaken(const std::string& name) {
+    if (CompilePass == 4 || name.find('#') != std::string::npos) return false;
+    std::string n = name;
+    if (FindVariable(0, n)) {
+        if (!DiagnosticState.LineHasError) ReportError(1, "Duplicate Variable '" + AsDeclared(name) + "' ");
+        return true;
+    }
+    if (LabelStandsBefore(name)) {
+        if (!DiagnosticState.LineHasError) ReportError(1, "Duplicate LABEL and VARIABLE name found '" + name + "' ");
+        return true;
+    }
+    return false;
+}
 
 bool FindLabel(uint8_t report, const std::string& name) {
     if (name.empty() || CompilePass == 1) return false;

@@ -3,9 +3,10 @@
 // The standard form splits the value into a 32-bit integer part, printed by "out@dec32", and a
 // 32-bit binary fraction, multiplied by ten once per place. Values of 2^23 and above have no
 // fraction bits left: their mantissa is shifted left into the integer instead, and values of 2^32
-// and above, which no dword holds, go to the scaling form.
+// and above, which no dword holds, are turned into decimal digits exactly (in BCD) and printed
+// from there.
 //
-// The scaling form (FLOAT_DISPLAY_TYPE LARGE or FAST, and the standard form's huge values) keeps
+// The scaling form (FLOAT_DISPLAY_TYPE LARGE or FAST) keeps
 // the value as a fixed-point number M with one binary integer byte, divides or multiplies it by
 // ten until one decimal digit is left before the point, and then peels the digits off one by one.
 //
@@ -363,6 +364,75 @@ void WriteNudgeLimit(LibraryWriter& w, const std::string& places, const std::str
     w.Movf(limit, 0);
 }
 
+// -- the whole numbers of 2^32 and more ------------------------------------------------------
+// The value is the 24-bit mantissa times 2^(exponent - 150), at most 2^128: its exact digits, 39
+// at most, are built as packed BCD in 20 bytes by doubling the BCD number once per bit of the
+// value (the mantissa's 24 bits, then the zeros below them), DAW making each doubled byte
+// decimal again. The digits are then taken from the top, four bits at a time. The BCD bytes and
+// the counters are work registers no sending routine writes (the characters go out while they
+// hold the number); the fraction bytes among them are cleared again, so that the places that
+// follow are zeros.
+const char* const kHugeDigits[] = {"PPZ",        "PPZH",       "PPZHH",      "PPZHHH",    "PP_AARG",
+                                   "PP_AARGH",   "PP_AARGHH",  "PP_AARGHHH", "PP_BARG",   "PP_BARGH",
+                                   "PP_BARGHH",  "PP_BARGHHH", "PP_CARG",    "PP_CARGH",  "PP_CARGHH",
+                                   "PP_CARGHHH", "PP0HH",      "PP0HHH",     "PP1HH",     "PP1HHH"};
+
+// `shifts` holds exponent - 150 on entry; the mantissa is in PP7H..PP7HHH, the place of its top
+// bit (the sign's, cleared) still to be set.
+void WriteHugeWhole(LibraryWriter& w, const std::string& shifts) {
+    const std::string p7 = R("PP7"), digit = R("_FP_TEMP"), started = R("_SIGN");
+    w.Bsf(R("PP7H"), 7);
+    for (const char* b : kHugeDigits) w.Clrf(R(b));
+    w.Movlw(24);
+    w.Addwf(shifts, 0);
+    w.Movwf(p7);
+    w.Line("fl@bcd");
+    w.ClearCarry();
+    for (const char* b : {"PP7HHH", "PP7HH", "PP7H"}) w.Rlcf(R(b), 1);
+    for (const char* b : kHugeDigits) {
+        w.Movf(R(b), 0);
+        w.Addwfc(R(b), 0);
+        w.Line("\tDaw");
+        // A byte of 80 or more carries out of the binary sum already: the carry is set again
+        // for it (DAW keeps it on the chip; gpsim's DAW sets the carry from its own sum alone).
+        w.Btfsc(R(b), 7);
+        w.SetCarry();
+        w.Movwf(R(b));
+    }
+    w.Decfsz(p7, 1);
+    w.Bra("fl@bcd");
+    // 40 places of four bits, the leading zeros left out.
+    w.Bcf(started, 0);
+    w.Movlw(40);
+    w.Movwf(shifts);
+    w.Line("fl@hdig");
+    w.Clrf(digit);
+    for (int i = 0; i < 4; ++i) w.Rcall("fl@hrot");
+    w.Movf(digit, 1);
+    w.Bnz("fl@hshow");
+    w.Btfss(started, 0);
+    w.Bra("fl@hnext");
+    w.Line("fl@hshow");
+    w.Bsf(started, 0);
+    w.Movf(digit, 0);
+    w.Addlw(48);
+    Send(w);
+    w.Line("fl@hnext");
+    w.Decfsz(shifts, 1);
+    w.Bra("fl@hdig");
+    for (const char* b : {"PP_AARG", "PP_AARGH", "PP_AARGHH", "PP_AARGHHH"}) w.Clrf(R(b));
+}
+
+// The BCD number one bit left, its top bit into the digit (the caller's fall-through never
+// reaches it: the routine stands after a branch).
+void WriteHugeRotate(LibraryWriter& w) {
+    w.Line("fl@hrot");
+    w.ClearCarry();
+    for (const char* b : kHugeDigits) w.Rlcf(R(b), 1);
+    w.Rlcf(R("_FP_TEMP"), 1);
+    w.Return();
+}
+
 void WriteStandardForm(LibraryWriter& w) {
     const std::string places = R("_AEXP"), scratch = R("_BEXP");
     const std::string p7 = R("PP7"), p7h = R("PP7H"), p7hh = R("PP7HH"), p7hhh = R("PP7HHH");
@@ -441,6 +511,7 @@ void WriteStandardForm(LibraryWriter& w) {
     w.Clrf(R("GEN4H"));
     w.Rcall("out@dec32");
     WriteCarryTest(w);
+    w.Line("fl@frac");
     w.Movf(places, 1);
     w.Bz("fl@end");
     w.Movlw(46);
@@ -482,9 +553,10 @@ void WriteStandardForm(LibraryWriter& w) {
     w.Line("fl@end");
     EndOfNumber(w);
     w.Line("fl@huge");
-    // A magnitude of 2^32 or more (its sign sent already): the scaling form prints it.
-    for (int k = 0; k < 4; ++k) w.Movff(Sys("PP7" + std::string(static_cast<size_t>(k), 'H')), R(fraction[k]));
-    w.Movf(places, 0);
+    // A magnitude of 2^32 or more (its sign sent already): a whole number of up to 39 digits.
+    WriteHugeWhole(w, scratch);
+    w.Bra("fl@frac");
+    WriteHugeRotate(w);
 }
 
 }  // namespace
@@ -495,7 +567,6 @@ void WriteFloatOutput(LibraryWriter& w) {
         return;
     }
     WriteStandardForm(w);
-    WriteScalingForm(w, "fl@scale");
 }
 
 }  // namespace compiler

@@ -209,6 +209,38 @@ private:
     std::string name_;
 };
 
+// A value macro's body writes RETURN_VAR as the type its header names (`\ BYTE`), and its `@`
+// lines reach it in the bank the body runs in, bank 0. A target of another type, or one outside
+// the access bank, would keep bytes the body never writes (a BYTE result into a WORD left its high
+// byte as it was) or be written at the wrong address: it is handed a temporary of the macro's type
+// in the access bank instead, and then given the value as an assignment of that type gives it (a
+// BYTE result widens with zeros). A macro without a type, and a BIT target, are handed the target
+// as they always were.
+bool TypedMacroReturn(const std::string& macro, uint8_t& type) {
+    const int32_t at = MacroIndex(macro);
+    if (at < 0 || MacroTable[static_cast<size_t>(at)].Typed == 0) return false;
+    type = MacroTable[static_cast<size_t>(at)].ReturnType;
+    return type == TypeCode::Byte || type == TypeCode::Word || type == TypeCode::Dword || type == TypeCode::Float;
+}
+
+void MacroValueInto(const std::string& macro, const ValueRef& target) {
+    uint8_t type = 0;
+    if (target.Type == TypeCode::Bit || !TypedMacroReturn(macro, type)) {
+        ExpandMacroCall(1, macro, target.Type, target.Name, target.Bit);
+        return;
+    }
+    // The temporary is taken whether or not it is used: where a variable lies is known only in
+    // the last pass, and the body's temporaries are placed above those its uses hold in every pass.
+    TempGuard g;
+    const std::string& t = g.Take(type);
+    if (type == target.Type && InAccessBank(target.Name)) {
+        ExpandMacroCall(1, macro, target.Type, target.Name, target.Bit);
+        return;
+    }
+    ExpandMacroCall(1, macro, type, t, 0);
+    MoveValue(ValueRef{type, t, 0}, target);
+}
+
 struct ElementTarget {
     bool word = false;            // a WORD array
     std::string array;            // its assembler name
@@ -412,7 +444,7 @@ void ArrayElementAssignment(bool wordArray, const std::string& array) {
         ReadWord();
         TempGuard g2;
         const std::string& t2 = g2.Take(elementType);
-        ExpandMacroCall(1, word, elementType, t2, 0);
+        MacroValueInto(word, ValueRef{elementType, t2, 0});
         ApplySignInPlace(sign, ValueRef{elementType, t2, 0});
         StoreFormed(t, t2);
         SkipBlanks();
@@ -493,7 +525,7 @@ void CompileLet() {
     }
     if (!word.empty() && CompilePass >= 2 && FindMacro(0, word)) {
         ReadWord();
-        ExpandMacroCall(1, word, target.Type, target.Name, target.Bit);
+        MacroValueInto(word, target);
         SignTarget(sign, target);
         SkipBlanks();
         return;

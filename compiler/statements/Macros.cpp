@@ -184,7 +184,10 @@ void ReadReturnType(const std::string& name) {
         ReportWarning(1, "Unrecognised Macro return type. Byte, Word, Dword, Float or String only. "
                          "Defaulting to a Byte return");
     const int32_t at = MacroIndex(name);
-    if (at >= 0) MacroTable[static_cast<size_t>(at)].ReturnType = type;
+    if (at >= 0) {
+        MacroTable[static_cast<size_t>(at)].ReturnType = type;
+        MacroTable[static_cast<size_t>(at)].Typed = 1;
+    }
 }
 
 // The part of a call's header that tells the body where its result goes.

@@ -156,7 +156,8 @@ void UseDwordWork() {
 }
 
 void UseFloatOutputWork() {
-    for (const char* base : {"PP7", "PPZ", "PP_AARG", "PP_BARG", "PP0", "PP1", "PP2"}) UseParts(base);
+    // PP_CARG: the digits of a FLOAT of 2^32 and more (the standard display form).
+    for (const char* base : {"PP7", "PPZ", "PP_AARG", "PP_BARG", "PP_CARG", "PP0", "PP1", "PP2"}) UseParts(base);
     Use({"_AEXP", "_BEXP", "_SIGN", "_FP_TEMP", "_FP_FLAGS", "PP3", "PP3H", "PP6", "GEN4", "GEN4H", "BPF"});
 }
 

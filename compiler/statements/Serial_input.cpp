@@ -10,6 +10,7 @@
 // of its FIFO.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "compiler/core/Global_functions.h"
 #include "compiler/emitter/Float_registers.h"
@@ -134,10 +135,62 @@ bool CompileSkipItem(const Receiver& r) {
     return true;
 }
 
-// WAIT (items): the bytes must arrive in this order; any other byte starts the wait again.
+// WAIT (items): bytes are dropped until the items have arrived in a row. One item of the list.
+struct WaitItem {
+    uint8_t Type = 0;      // TypeCode::IntConstant, a variable's type or TypeCode::Bit
+    int64_t Value = 0;     // a constant's byte
+    std::string Name;      // a variable
+    uint8_t BitNumber = 0;
+};
+
+// Z set when the byte in W equals the item (W is lost).
+void EmitWaitCompare(const WaitItem& item) {
+    switch (item.Type) {
+        case TypeCode::IntConstant:
+            EmitSublw(Dec(item.Value));
+            return;
+        case TypeCode::Bit:
+            EmitBtfsc(item.Name, item.BitNumber);
+            EmitSublw("1");
+            EmitIorlw("0");
+            return;
+        default:
+            EmitSubwf(item.Name, false);
+            return;
+    }
+}
+
+// Where a byte that breaks a match of `matched` items is tested next: the longest start of the
+// list that still ends with the bytes received (the byte itself tested there again), -1 for none
+// (the next byte starts from the list's first item). Computed from the items' values, so it needs
+// every item to be a constant: with a variable among them the byte is tested again as the first
+// item only.
+std::vector<int> WaitFallbacks(const std::vector<WaitItem>& items) {
+    const size_t n = items.size();
+    std::vector<int> fallback(n, -1);
+    bool constant = true;
+    for (const WaitItem& item : items) constant = constant && item.Type == TypeCode::IntConstant;
+    if (!constant) {
+        for (size_t j = 1; j < n; ++j) fallback[j] = 0;
+        return fallback;
+    }
+    // prefix[j]: the length of the longest proper start of items[0..j] that also ends it.
+    std::vector<size_t> prefix(n, 0);
+    for (size_t j = 1, k = 0; j < n; ++j) {
+        while (k > 0 && items[j].Value != items[k].Value) k = prefix[k - 1];
+        if (items[j].Value == items[k].Value) ++k;
+        prefix[j] = k;
+    }
+    for (size_t j = 1; j < n; ++j) {
+        // Skip the starts whose next item is the one that just failed: it would fail again.
+        int k = static_cast<int>(prefix[j - 1]);
+        while (k > 0 && items[static_cast<size_t>(k)].Value == items[j].Value) k = static_cast<int>(prefix[static_cast<size_t>(k) - 1]);
+        fallback[j] = items[static_cast<size_t>(k)].Value == items[j].Value ? -1 : k;
+    }
+    return fallback;
+}
+
 bool CompileWaitItem(const Receiver& r) {
-    MakeUniqueLabel();
-    const std::string again = TempLabelBuffer;
     ReadWord();  // WAIT
     if (SkipBlanks() != '(') {
         ReportErrorCode(18);
@@ -146,42 +199,41 @@ bool CompileWaitItem(const Receiver& r) {
     ++S().Pos;
     const uint16_t guard = S().ItemCount;
     S().ItemCount = 0;
+    std::vector<WaitItem> items;
     for (;;) {
         const int32_t start = S().Pos;
         std::string word;
         if (!ReadClassifiedOperand(word)) return false;
         if (DiagnosticState.LineHasError) return false;
+        WaitItem item;
+        item.Type = CurrentSymbol.Type;
         switch (CurrentSymbol.Type) {
             case TypeCode::QuotedString: {
                 const std::string written = S().OriginalLine.substr(static_cast<size_t>(start), S().Pos - start);
                 const size_t open = written.find('"'), close = written.rfind('"');
+                item.Type = TypeCode::IntConstant;
                 for (size_t i = open + 1; i < close; ++i) {
-                    Receive(r);
-                    EmitSublw(Dec(static_cast<unsigned char>(written[i])));
-                    EmitBnz(again);
+                    item.Value = static_cast<unsigned char>(written[i]);
+                    items.push_back(item);
                 }
                 break;
             }
             case TypeCode::IntConstant:
                 WarnConstantOverflow(TypeCode::Byte, ParseNumber(CurrentSymbol.Value));
-                Receive(r);
-                EmitSublw(Dec(ParseNumber(CurrentSymbol.Value) & 255));
-                EmitBnz(again);
+                item.Value = ParseNumber(CurrentSymbol.Value) & 255;
+                items.push_back(item);
                 break;
             case TypeCode::Byte:
             case TypeCode::Word:
             case TypeCode::Dword:
             case TypeCode::Float:
-                Receive(r);
-                EmitSubwf(CurrentSymbol.Value, false);
-                EmitBnz(again);
+                item.Name = CurrentSymbol.Value;
+                items.push_back(item);
                 break;
             case TypeCode::Bit:
-                Receive(r);
-                EmitBtfsc(CurrentSymbol.Value, static_cast<uint8_t>(CurrentSymbol.Size));
-                EmitSublw("1");
-                EmitIorlw("0");
-                EmitBnz(again);
+                item.Name = CurrentSymbol.Value;
+                item.BitNumber = static_cast<uint8_t>(CurrentSymbol.Size);
+                items.push_back(item);
                 break;
             case TypeCode::ByteArray:
             case TypeCode::WordArray:
@@ -201,6 +253,37 @@ bool CompileWaitItem(const Receiver& r) {
         return false;
     }
     ++S().Pos;
+    if (items.empty()) return true;
+    // One state per item: "receive" takes the next byte, "test" compares the byte with the item.
+    // A byte that breaks the match is tested again at the state its fallback names, so a byte
+    // that also starts the list (or a longer part of it) is not lost.
+    const std::vector<int> fallback = WaitFallbacks(items);
+    const size_t n = items.size();
+    std::vector<std::string> receive(n + 1), test(n);
+    MakeUniqueLabel();
+    receive[0] = TempLabelBuffer;
+    for (size_t j = 1; j <= n; ++j) {
+        ++LabelCounter;
+        receive[j] = "wt@lb" + Dec(LabelCounter);
+    }
+    for (size_t j = 0; j < n; ++j) {
+        ++LabelCounter;
+        test[j] = "wt@lb" + Dec(LabelCounter);
+    }
+    for (size_t j = 0; j < n; ++j) {
+        if (j > 0) EmitInnerLabel(receive[j]);
+        Receive(r);
+        EmitInnerLabel(test[j]);
+        EmitWaitCompare(items[j]);
+        EmitBz(receive[j + 1]);
+        if (fallback[j] < 0) {
+            EmitBra(receive[0]);
+        } else {
+            EmitMovf(r.ByteRegister, false);
+            EmitBra(test[static_cast<size_t>(fallback[j])]);
+        }
+    }
+    EmitInnerLabel(receive[n]);
     return true;
 }
 

@@ -8,7 +8,8 @@ constant), STR$'s DEC and SDEC items, PUSH and POP, EWRITE and EREAD, a macro pa
 them: a "-" or "~" before an array element or a function's value in IF, WHILE, UNTIL and CASE; a
 sign before a bracketed MAX or MIN; ABS of a wide constant over a variable; a division by a
 variable that holds 0; expressions of four and five operands with constant parts; FLOAT functions
-as STR$ items and as a macro's FLOAT argument; POW of a whole base and a whole exponent.
+as STR$ items and as a macro's FLOAT argument; POW of a whole base and a whole exponent; FLOATs
+of 2^32 and more (up to the largest) as STR$ DEC items.
 
 The expected values come from the model below, written from the guide (docs/guide/language.md,
 "Operators and precedence", and strings-floats.md, "Floating point"); never from what the
@@ -65,6 +66,8 @@ from concurrent.futures import ThreadPoolExecutor
 #   WORD.
 # - A FLOAT function (SQR, SIN ...) as a DEC item prints its FLOAT value with three decimals
 #   (DECn: n), cut, not rounded; as a macro's FLOAT argument it is that FLOAT.
+# - A FLOAT as a DEC item prints its whole part in full and then the places asked for, the digits
+#   of the value the FLOAT holds: 1.0E12 (held as 999999995904) gives "999999995904.000".
 # - POW of a whole base and a whole exponent from -24 to 24 is the FLOAT nearest the power, where
 #   the guide says so, else within the bound it states.
 # - FLOAT: + - * / with any mix of FLOAT, integer and constant operands (a FLOAT operand or a
@@ -785,6 +788,37 @@ def float_function_case(p):
     return True
 
 
+def huge_float_text(x):
+    """A FLOAT constant of nine significant digits (the nearest FLOAT to it is x's FLOAT)."""
+    m, e = ("%.8E" % x).split("E")
+    return "%sE%d" % (m, int(e))
+
+
+def huge_float_case(p):
+    """A FLOAT of 2^32 or more (or its negation) as a STR$ DEC item: the whole part in full, the
+    digits of the value the FLOAT holds, then the places asked for (zeros: a FLOAT that large has
+    no fraction bits)."""
+    rng = p.rng
+    if rng.random() < 0.5:
+        x = f32(rng.choice([4294967296.0, 1.0e10, 1.0e12, 1.0e11, 5.0e9, 1.0e20, 3.0e38, 1.0e38,
+                            2.0 ** 32 + 512, 2.0 ** 33, 123456789012.0]))
+    else:
+        x = f32(rng.randrange(2 ** 23, 2 ** 24) * 2.0 ** rng.randint(9, 103))
+    if rng.random() < 0.4:
+        x = -x
+    text = huge_float_text(x)
+    count = rng.choice([None, 1, 2, 3])
+    b = p.body.append
+    b("' %s" % text)
+    r = p.new("HF", "FLOAT")
+    b("%s = %s" % (r, text))
+    digits = "%d." % int(x) + "0" * (3 if count is None else count)
+    t = p.new("T", "STRING * 48")
+    b("%s = STR$(DEC%s %s)" % (t, "" if count is None else count, r))
+    p.expect(t, '"%s"' % digits, (text, "STR$ DEC item of a FLOAT of 2^32 or more"))
+    return True
+
+
 def pow_case(p):
     """POW of a whole base and a whole exponent in a variable: the nearest FLOAT, or within the
     bound the guide gives."""
@@ -902,6 +936,8 @@ def draw_cases(seed, count):
             ok = float_function_case(p)
         elif r < 0.52:
             ok = pow_case(p)
+        elif r < 0.55:
+            ok = huge_float_case(p)
         else:
             ok = integer_case(p, random_integer_expression(rng))
         if ok:

@@ -1026,6 +1026,38 @@ class Macro:
                 run_all(skipped, st)
 
 
+class ValueMacro:
+    """A value macro as the guide writes one: `\\ BYTE` (twice its argument: LOADPARAMETER into
+    RETURN_VAR, then `@ movff RETURN_VAR, WREG` and `@ addwf RETURN_VAR, F`) or `\\ WORD` (its
+    argument plus one, the carry into RETURN_VAR + 1)."""
+    def __init__(self, name, kind):
+        self.name, self.kind = name, kind
+
+    def definition(self):
+        if self.kind == "BYTE":
+            return ["%s MACRO VMX \\ BYTE" % self.name, "  LOADPARAMETER PRM_1, BYTE, VMX, RETURN_VAR",
+                    "  @ movff RETURN_VAR, WREG", "  @ addwf RETURN_VAR, F", "ENDM"]
+        return ["%s MACRO VMX \\ WORD" % self.name, "  LOADPARAMETER PRM_1, WORD, VMX, RETURN_VAR",
+                "  @ infsnz RETURN_VAR, F", "  @ incf RETURN_VAR + 1, F", "ENDM"]
+
+    def value(self, v):
+        return (2 * v) & 0xFF if self.kind == "BYTE" else (v + 1) & 0xFFFF
+
+
+def wait_text_and_noise(r):
+    """A WAIT text that repeats its own characters ("AAB", "ABA", "xAxAB") and the bytes before it:
+    starts of the text broken by a byte that itself starts the text (or a longer part of it), the
+    guide's "the text ... has arrived in a row" meaning the first place where the whole text has
+    come. The noise never holds the whole text, so the wait ends just after the text sent."""
+    while True:
+        w = "".join(r.choice("AB") if r.random() < 0.7 else r.choice("xAB") for _ in range(r.randint(2, 4)))
+        noise = ""
+        for _ in range(r.randint(1, 3)):
+            noise += w[:r.randint(1, len(w) - 1)] + (r.choice([w[0], "x", "1"]) if r.random() < 0.5 else "")
+        if len(noise) <= 12 and (noise + w).find(w) == len(noise):
+            return w, noise
+
+
 def val_text(s, base):
     """VAL: characters before the first digit are passed over, a `-` among them makes the number
     negative; reading stops at the first character after it that is no digit."""
@@ -2023,6 +2055,20 @@ class Generator:
         self.macro_uses[m.name] = self.macro_uses.get(m.name, 0) + 1
         return MacroUse(m)
 
+    def value_macro_use(self, ctx):
+        """`target = MACRO argument` of a value macro into a target of its type or a wider one, in
+        the access bank or outside it (a banked variable, an element of a placed array): the
+        result of the macro's type, widened with zeros as any BYTE or WORD value is."""
+        r = self.r
+        kind = r.choice(["BYTE", "WORD"])
+        vms = self.__dict__.setdefault("value_macros", {})
+        m = vms.setdefault(kind, ValueMacro("VMAC" + kind[0], kind))
+        src = Scalar(r.choice(self.by_kind[kind]))
+        kinds = ("BYTE", "WORD", "DWORD") if kind == "BYTE" else ("WORD", "DWORD")
+        t = self.banked_target(ctx, kinds) if r.random() < 0.5 else self.int_target_kind(ctx, kinds)
+        return Custom("%s = %s %s" % (t.text(), m.name, src.text()),
+                      lambda st: t.store(st, m.value(src.value(st))))
+
     def plain_simple(self, ctx):
         """A statement whose code has no label of its own: an assignment of + - * & | ^, INC, DEC."""
         r = self.r
@@ -2260,6 +2306,8 @@ class Generator:
                 else:
                     w = "".join(r.choice("ABCxyz") for _ in range(2))
                     noise = "".join(r.choice("0123456789") for _ in range(r.randint(0, 3)))
+                    if r.random() < 0.5:
+                        w, noise = wait_text_and_noise(r)
                     items.append('WAIT("%s")' % w)
                     sent += [ord(c) for c in noise + w]
             listed = ", ".join(items)
@@ -2577,6 +2625,8 @@ class Generator:
         if k == "macro":
             if ctx.get("in_select") and "macro-select" in self.avoid:
                 return self.simple(ctx)
+            if r.random() < 0.3:
+                return self.value_macro_use(ctx)
             return self.macro_use(ctx)
         if k == "ir":
             return self.simple(ctx) if depth or ctx["loop"] else self.int_held_off(self.receiver(ctx))
@@ -2835,6 +2885,8 @@ class Generator:
         for m in self.macros:
             if m.name in used:
                 lines += m.definition()
+        for m in getattr(self, "value_macros", {}).values():
+            lines += m.definition()
         lines += self.guard_lines
         lines += ["LOW PORTA.%d" % n for n in range(4)]
         for s in body:
@@ -3526,9 +3578,19 @@ class Generator:
         k = r.random()
         if k < 0.25 and depth < 2:
             return self.sub_select(ctx, depth)
-        if k < 0.55:
+        if k < 0.45:
             return self.plain_gosub(ctx, depth)
+        if k < 0.55:
+            return self.lone_gosub(ctx, depth)
         return None
+
+    def lone_gosub(self, ctx, depth):
+        """GOSUB or CALL of a subroutine that no other statement calls: it has one call site only,
+        and is never drawn again (plain_gosub does not know it)."""
+        r = self.r
+        self.labels += 1
+        sub = PlainSub("LSUB%d" % self.labels, self.sub_statements(ctx, depth, True))
+        return SubCall(sub, "GOSUB" if r.random() < 0.75 else "CALL", True)
 
     def sub_select(self, ctx, depth):
         """SELECT on an expression (held in a temporary) whose branches call subroutines, with

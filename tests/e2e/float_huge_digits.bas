@@ -1,0 +1,47 @@
+' A FLOAT of 2^32 and more prints the digits of the value it holds, whole part in full, through
+' STR$ and HRSOUT DEC: 4294967296.0, 1.0E12 (held as 999999995904), -1.0E11 (-99999997952), the
+' largest FLOAT (2^104 times 2^24 - 1, 39 digits) and 1.0E20 with two places. They used to go to
+' the scaling display routine, whose digits past about seven are approximate: 4294967296.0 printed
+' "4294967293.739" and 1.0E12 "999999928474.426". Values just below 2^32 keep the dword path.
+' E2E-GPSIM frequency 64000000
+' E2E-GPSIM module library libgpsim_modules
+' E2E-GPSIM module load usart U1
+' E2E-GPSIM U1.rxbaud = 9600
+' E2E-GPSIM U1.txbaud = 9600
+' E2E-GPSIM node ntx
+' E2E-GPSIM attach ntx portc6 U1.RXPIN
+' E2E-GPSIM U1.console = true
+DECLARE HSERIAL_SPBRG 415
+DECLARE HSERIAL_TXSTA 32
+DIM F AS FLOAT
+DIM S1 AS STRING * 20
+DIM S2 AS STRING * 20
+DIM S3 AS STRING * 20
+DIM S4 AS STRING * 44
+DIM S5 AS STRING * 28
+DIM S6 AS STRING * 20
+DIM DONE AS BYTE
+F = 4294967296.0
+S1 = STR$(DEC F)
+HRSOUT DEC F, ","
+F = 1.0E12
+S2 = STR$(DEC F)
+HRSOUT DEC1 F, ","
+F = -1.0E11
+S3 = STR$(DEC F)
+HRSOUT DEC F, ","
+F = 3.4028234E38
+S4 = STR$(DEC F)
+F = 1.0E20
+S5 = STR$(DEC2 F)
+F = 4294967040.0
+S6 = STR$(DEC F)
+DONE = 1
+' EXPECT S1 = "4294967296.000"
+' EXPECT S2 = "999999995904.000"
+' EXPECT S3 = "-99999997952.000"
+' EXPECT S4 = "340282346638528859811704183484516925440.000"
+' EXPECT S5 = "100000002004087734272.00"
+' EXPECT S6 = "4294967040.000"
+' EXPECT DONE = 1
+' EXPECT USART = 4294967296.000,999999995904.0,-99999997952.000,
