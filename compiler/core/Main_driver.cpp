@@ -303,7 +303,9 @@ void CompileLine(const std::string& blockLabel) {
         ReadStatementHead(s.Pos);
         if (s.LabelOnly == 0) {
             const bool opensBlock = OpensBlock(CommandWord);
+            const std::string head = CommandWord;  // a block's body leaves its own last word there
             DispatchStatement(blockLabel);
+            NoteStatementForResults(head, BlockNesting.Depth == 1);
             // A block's closing word ends this call: the block takes up the rest of its line.
             if (IsClosingWord(CommandWord)) return;
             // A block that has closed leaves the scan after its closing word, on that word's line:

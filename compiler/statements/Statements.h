@@ -71,6 +71,9 @@ void NoteLabelForResults(const std::string& name);
 void NoteGosubTarget(const std::string& label);
 // The values of the RETURN just compiled (the list CompilePush has just read).
 void NoteReturnValues();
+// A statement compiled, named by its first word; `mainLine` when it stands outside every block
+// (a RETURN, GOTO or END there ends the flow into the next label).
+void NoteStatementForResults(const std::string& word, bool mainLine);
 void CompilePop();
 void CompileSetOsccal();
 void CompileOrg();
