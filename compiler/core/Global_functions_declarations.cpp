@@ -951,6 +951,12 @@ void CheckConstantIndex(const std::string& arrayWord, const std::string& arrayVa
     if (i < 0 && !arrayValue.empty()) i = SymbolTable.Find(arrayValue);
     if (i < 0) return;
     const SymbolEntry& e = SymbolTable.Entries[static_cast<size_t>(i)];
+    // A string's bytes are its characters and the zero after them.
+    if (e.Type == TypeCode::String && index >= e.Size) {
+        ReportError(1, "String index " + Dec(index) + " is beyond the string's end (" + Dec(e.Size) +
+                           " bytes, index 0 to " + Dec(e.Size - 1) + ")");
+        return;
+    }
     if (e.Type != TypeCode::ByteArray && e.Type != TypeCode::WordArray) return;
     if (index >= e.Size)
         ReportError(1, "Array index " + Dec(index) + " is beyond the array's last element (" + Dec(e.Size) +
