@@ -683,7 +683,7 @@ bool CompileProgram() {
             LineScanState.Pos = LineScanState.Length;
             SourceLineCount = SourceLineIndex;
             RemoveBlankLines(CodeList);
-            CodeList.SaveToFile(TempAsmFile);
+            if (!CodeCannotFit(CodeList)) CodeList.SaveToFile(TempAsmFile);
         }
         CodeList.Clear();
     }
