@@ -408,7 +408,6 @@ void CompileLateMnemonic() {
         NoteSetBankInMacroBody();
         PeekWord();
         std::string name = word;
-        const std::string asWritten = name;
         CurrentSymbol.Type = TypeCode::None;
         ClassifyOperand(0, name);
         if (CurrentSymbol.Type == TypeCode::Bit) {
@@ -429,11 +428,6 @@ void CompileLateMnemonic() {
         } else if (name.empty()) {
             // With no operand, BANKSEL alone reached the assembler.
             ReportErrorCode(15);
-        } else if (!InMacroBody() && !FindLabel(0, name)) {
-            // Outside a macro body (whose parameters the compiler does not know) a name nothing
-            // declares reached only the assembler, which named no line of the program.
-            std::string unknown = asWritten;
-            FindVariable(1, unknown);
         } else {
             ReadRestOfStatement();
             EmitLine("\tBANKSEL " + word);

@@ -140,7 +140,6 @@ TEST(FaultAtItsLine, FaultsOnlyTheAssemblerNamed) {
         {{"L1:", "BNDC L1 Z"}, kFirst + 1, stray},
         {{"BDC NOWHERE"}, kFirst, "Label 'NOWHERE' not found"},
         {{"JUMP NOWHERE"}, kFirst, "Label 'NOWHERE' not found"},
-        {{"SET_BANK QQ"}, kFirst, " Variable ' QQ ' not found"},
         {{"B = S[9]"}, kFirst, "String index 9 is beyond the string's end (5 bytes, index 0 to 4)"},
         {{"S[5] = B"}, kFirst, "String index 5 is beyond the string's end (5 bytes, index 0 to 4)"},
         {{"DIM F1_000008 AS BYTE"}, kFirst,
@@ -149,7 +148,7 @@ TEST(FaultAtItsLine, FaultsOnlyTheAssemblerNamed) {
          "'F1_SOF' is a Protected Keyword used by the compiler, preprocessor, or assembler, and cannot be used at this position"},
         {{"F1_EOF:"}, kFirst,
          "'F1_EOF' is a Protected Keyword used by the compiler, preprocessor, or assembler, and cannot be used at this position"},
-        {{"L1:", "JUMP L1", "SET_BANK W", "B = S[4]", "S[0] = B", "DIM F1_X AS BYTE", "DIM F12 AS BYTE"}, 0, ""},
+        {{"L1:", "JUMP L1", "B = S[4]", "S[0] = B", "DIM F1_X AS BYTE", "DIM F12 AS BYTE"}, 0, ""},
     });
 }
 
