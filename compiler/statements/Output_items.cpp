@@ -4,9 +4,11 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <optional>
 
 #include "compiler/core/Global_functions.h"
 #include "compiler/emitter/Float_registers.h"
+#include "compiler/emitter/Held_resources.h"
 #include "compiler/emitter/Mnemonics.h"
 #include "compiler/emitter/Mnemonics_args.h"
 #include "compiler/emitter/Moves.h"
@@ -15,6 +17,7 @@
 #include "compiler/expressions/String_functions.h"
 #include "compiler/expressions/Variable_counter.h"
 #include "compiler/library/Library_18.h"
+#include "compiler/library/Library_18_effects.h"
 #include "compiler/statements/Declare.h"
 #include "compiler/statements/Statements.h"
 
@@ -629,7 +632,16 @@ void EmitStringVariableOutput(const std::string& name, int size, const std::stri
     label(loop);
     EmitMovfToW("POSTINC0");
     EmitBz(done);
-    EmitLibraryCall(routine);
+    {
+        // FSR0 is the place of the string's next character across the call: a routine whose row
+        // says it moves FSR0 (the one-wire and bit-banged senders point it at their pin's port)
+        // gets it kept, or the loop went on reading wherever the routine left it.
+        ResourceHold reading(Resource::Fsr0, "the place of the string's next character");
+        const Changes* changes = DeclaredChanges(routine.data(), routine.size());
+        std::optional<ResourceKeep> keep;
+        if (changes == nullptr || (changes->Bits & Leaves::Fsr0) != 0) keep.emplace(Resource::Fsr0);
+        EmitLibraryCall(routine);
+    }
     if (!timeoutLabel.empty()) EmitJumpOnBit(0, "STATUS", 0, timeoutLabel);
     EmitDecfsz(counter, true);
     EmitBra(loop);
