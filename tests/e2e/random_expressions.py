@@ -785,30 +785,13 @@ def signed_selector_case(p):
     for bits in rng.sample([8, 16, 32], 2):
         near = in_bits(bits, exact) + rng.choice([-1, 0, 0, 1])
         kind = rng.choice("CV")
-        if bits == 8:
-            near %= 256
-            if kind == "V":
-                q = p.new("Q", "BYTE")
-                b("%s = %d" % (q, near))
-                written.append((q, near, 8))
-            else:
-                written.append((str(near), near, 8))
-        elif bits == 16:
-            near %= 65536
-            if kind == "V":
-                q = p.new("Q", "WORD")
-                b("%s = %d" % (q, near))
-                written.append((q, near, 16))
-            else:
-                written.append((str(near), near, 16 if near > 255 else 8))
+        near = signed(32, near) if bits == 32 else near % (1 << bits)
+        if kind == "V" or near < 0:
+            q = p.new("Q", {8: "BYTE", 16: "WORD", 32: "DWORD"}[bits])
+            b("%s = %d" % (q, near))
+            written.append((q, near, bits))
         else:
-            near = signed(32, near)
-            if kind == "V" or near < 0:
-                q = p.new("Q", "DWORD")
-                b("%s = %d" % (q, near))
-                written.append((q, near, 32))
-            else:
-                written.append((str(near), near, 32 if near > 65535 else 16 if near > 255 else 8))
+            written.append((str(near), near, 32 if near > 65535 else 16 if near > 255 else 8))
     width = max([own] + [w for _, _, w in written])
     selector = in_bits(width, exact)
     r = p.new("SS", "BYTE")
