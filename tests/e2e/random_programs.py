@@ -20,7 +20,7 @@ DEBUGIN, SERIN, SERIN2, COUNTER, COUNT, PULSIN, BUTTON) into banked variables, t
 statements in their bodies used twice or more (#LOCAL), SYMBOL names and a VAR declaration, WREG
 kept through one statement (its ELSEIF, a SELECT's value, a string item with text after it).
 The I2C buses against gpsim's 24C02 models (BUSOUT/BUSIN, I2COUT/I2CIN, HBUSOUT/HBUSIN, the pieces), XIN, ALL_DIGITAL ON.
-The one-wire thermometer, the shift register, ADIN, RCIN and RCTIME on RB0-RB3 and RA5 (gpsim's DS18B20,
+The one-wire thermometer (a STRING's characters among the bytes OWRITE sends), the shift register, ADIN, RCIN and RCTIME on RB0-RB3 and RA5 (gpsim's DS18B20,
 TTL165, a voltage source); SLEEP, NAP and SNOOZE with the watchdog on (EXPECT SLEEPS).
 Interrupts: a handler (high, low, both priorities, the plain CONTEXT form, the polled form) on
 variables of its own, fired by TMR0/TMR1 at any instruction of the program's statements.
@@ -3004,6 +3004,17 @@ class Generator:
                 srcs = [r.choice([self.value_operand(ctx), Const(r.randint(0, 255)), self.word_expr(ctx)])
                         for _ in range(3)]
                 written = [s.text() for s in srcs]
+        # Now and then the three bytes are a STRING's characters, set right before (a generator of
+        # its own keeps the rest of the program as the seed gave it): the string's loop reads it
+        # through FSR0, which the bit routine moves.
+        string_sent = None
+        aux = random.Random("ow-string/" + repr(r.getstate()[1][:8]))
+        sizes = [sv for sv in self.strings if sv.size >= 3]
+        if not want_string and sizes and aux.random() < 0.3:
+            string_sent = (aux.choice(sizes), "".join(aux.choice(LETTERS) for _ in range(3)))
+            lines.append('%s = "%s"' % (string_sent[0].name, string_sent[1]))
+            srcs = [Const(ord(c)) for c in string_sent[1]]
+            written = [string_sent[0].name]
         if r.random() < 0.3:
             # Skip ROM and Write Scratchpad one bit at a time, low bit first
             bits = [str((c >> i) & 1) for c in (0xCC, 0x4E) for i in range(8)]
@@ -3045,6 +3056,8 @@ class Generator:
         lines += ["%s = %d" % (flag.text(), fv), "%s:" % label]
 
         def eff(st):
+            if string_sent:
+                st.vals[string_sent[0].name] = string_sent[1]
             vals = [s.value(st) & 0xFF for s in srcs]
             pad = [vals[0], vals[1], (vals[2] & 0x60) | 0x1F, 0xFF]
             pos = 0
