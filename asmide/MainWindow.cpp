@@ -518,9 +518,9 @@ void MainWindow::BuildToolbars() {
     toolbarHistory_->addAction(actBack_);
     toolbarHistory_->addAction(actForward_);
 
-    tabs_ = ide::AddTabStrip(*this, toolbarTab_, kUntitled);
     tabImages_[0] = TabImage(kCurrentTabImage);
     tabImages_[1] = TabImage(kOtherTabImage);
+    tabs_ = ide::AddTabStrip(*this, toolbarTab_, kUntitled, tabImages_[0]);
     connect(tabs_, &QTabBar::tabBarClicked, this, [this](int index) {
         if (index >= 0 && index != current_ && Current()) navigation_.Push(Current()->fileName.toStdString());
     });

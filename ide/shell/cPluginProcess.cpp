@@ -39,8 +39,11 @@ DocumentOpener& Opener() {
         // (never a shell line).
         const fs::path tool = FindOnPath("xdg-open", true);
         if (tool.empty()) return "no program to open it was found (xdg-open is not on the PATH)";
+        // Let go once started: the record's end used to end the opener before it had opened anything.
         TProcess p;
-        return StartProcess(tool.string(), {target}, p) ? std::string() : tool.string() + " does not start";
+        if (!StartProcess(tool.string(), {target}, p, {}, true)) return tool.string() + " does not start";
+        ReleaseProcess(p);
+        return {};
     };
     return opener;
 }

@@ -76,6 +76,11 @@ struct SideBySide {
             return "no windows";
         desk.Place(ideMain, 0, 0, 508, 700);
         desk.Place(asmMain, 516, 0, 508, 700);
+        // QBAssembler has opened the program's assembly (and taken what focus it takes then):
+        // keys typed into the IDE from now on stay the IDE's.
+        const std::string assembly = fs::path(program).replace_extension(".asm").filename().string();
+        if (!WaitFor([&] { return desk.Title(asmMain) == "Assembler - " + assembly; }))
+            return "QBAssembler shows " + desk.Title(asmMain);
         return {};
     }
     bool Activate(WindowId w) { return ActivateWindow(desk, w); }
@@ -135,7 +140,11 @@ TEST(DesktopPlugin, TheIdesExitLetsQBAssemblerSaveItsEditAndF9ReachesIt) {
     const fs::path result = work / "prog.kve";
     auto resultTime = fs::last_write_time(result);
     asmWasActive = false;
+    // The line typed and saved (the keys shown to reach the IDE), then F9.
     desk.TypeText("dim b as byte\n");
+    desk.Type(kKeyS, true);
+    ASSERT_TRUE(WaitFor([&] { return testsupport::ReadFile(source).rfind("dim b as byte\n", 0) == 0; }))
+        << testsupport::ReadFile(source);
     desk.Type(kKeyF9);
     // A new result that tells of success or of an error ends the wait: an error fails at once.
     const auto compiled = [&] {
