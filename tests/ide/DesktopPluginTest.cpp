@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <fstream>
@@ -143,8 +145,12 @@ TEST(DesktopPlugin, TheIdesExitLetsQBAssemblerSaveItsEditAndF9ReachesIt) {
     // The line typed and saved (the keys shown to reach the IDE), then F9.
     desk.TypeText("dim b as byte\n");
     desk.Type(kKeyS, true);
-    ASSERT_TRUE(WaitFor([&] { return testsupport::ReadFile(source).rfind("dim b as byte\n", 0) == 0; }))
-        << testsupport::ReadFile(source);
+    // (The save writes the keywords in the case the editor shows them.)
+    ASSERT_TRUE(WaitFor([&] {
+        std::string text = testsupport::ReadFile(source);
+        std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        return text.rfind("dim b as byte\n", 0) == 0;
+    })) << testsupport::ReadFile(source);
     desk.Type(kKeyF9);
     // A new result that tells of success or of an error ends the wait: an error fails at once.
     const auto compiled = [&] {
