@@ -10,6 +10,7 @@
 #include "compiler/core/Main.h"
 #include "compiler/emitter/Mnemonics.h"
 #include "compiler/expressions/Wreg_keeper.h"
+#include "compiler/statements/Statements.h"
 
 namespace compiler {
 
@@ -256,6 +257,9 @@ void CompileWhile(int32_t lineNumberPlus1, const std::string& fileName) {
     std::string exit = MakeConditionLabel();
     if (!ConditionPresent()) return;
     EmitConditionLabel(loop);
+    // The loop's test is a statement boundary too: a loop that waits for the polled handler
+    // (WHILE N < 2 : WEND) must let it run.
+    EmitSoftwareInterruptCheck();
     const int32_t conditionLine = SourceLineIndex;
     const int32_t conditionPos = LineScanState.Pos;
     CompileConditionJump(exit);

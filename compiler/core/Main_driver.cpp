@@ -357,6 +357,7 @@ void ResetPassState() {
     StackMessageGiven = 0;
     StartSubroutineResultPass();
     InPlainContext = 0;
+    StartHandlerContextPass();
     LowInterruptOn = 0;
 
     LabelCounter = 1;
@@ -515,6 +516,7 @@ bool CompileProgram() {
     HighIntContextSize = LowIntContextSize = 0;
     HighIntContextStart = LowIntContextStart = ReservationTop;
     HighIntSystemVars.Clear();
+    StartHandlerContexts();
     HighInterruptOn = 0;
     LowIntSystemVars.Clear();
     PlainIntSystemVars.Clear();
@@ -637,6 +639,7 @@ bool CompileProgram() {
             // The contexts and the debugger's bytes exist only now, and a reservation placed
             // after the DIMs moved the limit after they were checked: the layout as it stands.
             if (!CheckFinalRamLayout()) CodeList.Clear();
+            if (!CheckHandlerContexts()) CodeList.Clear();
         }
     }
 
