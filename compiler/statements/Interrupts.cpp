@@ -115,8 +115,10 @@ void PlainContext(bool save) {
         {"TABLAT", "TABLATSAVE", true},
         {"FSR0L", "FSR0SAVE", fsr},
         {"FSR0H", "FSR0SAVEH", fsr},
-        {"FSR1L", "FSR1SAVE", fsr && StringDeclared == 1},
-        {"FSR1H", "FSR1SAVEH", fsr && StringDeclared == 1},
+        // The strings' copies and the stack's pops of two and four bytes ("pop@2": a GOSUB's
+        // result, a POP of a WORD) write through FSR1.
+        {"FSR1L", "FSR1SAVE", fsr && (StringDeclared == 1 || StackDeclared == 1)},
+        {"FSR1H", "FSR1SAVEH", fsr && (StringDeclared == 1 || StackDeclared == 1)},
         {"FSR2L", "FSR2SAVE", fsr && StackDeclared == 1},
         {"FSR2H", "FSR2SAVEH", fsr && StackDeclared == 1},
     };
