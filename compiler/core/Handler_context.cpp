@@ -152,6 +152,13 @@ const std::vector<std::string>& HandlerContextList(HandlerKind kind) {
     FixedList& l = gContext.lists[static_cast<int>(kind)];
     if (l.fixed) return l.names;
     l.names = Reached(kind);
+    // The regions gather over the passes, and a pass names its temporaries as its own statements
+    // take them (a FOR's limit in KVL#GVAR1 in one pass, in another name later): the last pass
+    // writes only the names its program has.
+    if (CompilePass == 4)
+        l.names.erase(std::remove_if(l.names.begin(), l.names.end(),
+                                     [](const std::string& n) { return SymbolTable.Find(n) < 0; }),
+                      l.names.end());
     // In the last pass the list stands from its first use on: the save, every restore and the
     // area's size are written from the same names.
     if (CompilePass == 4) {
@@ -170,6 +177,9 @@ bool CheckHandlerContexts() {
         const std::vector<std::string> now = Reached(static_cast<HandlerKind>(k));
         std::vector<std::string> missing;
         std::set_difference(now.begin(), now.end(), l.names.begin(), l.names.end(), std::back_inserter(missing));
+        missing.erase(std::remove_if(missing.begin(), missing.end(),
+                                     [](const std::string& n) { return SymbolTable.Find(n) < 0; }),
+                      missing.end());
         if (missing.empty()) continue;
         // A work register first met after the context was laid out: the handler would overwrite
         // it unsaved, so no program is delivered.

@@ -3466,7 +3466,10 @@ class Generator:
             word = pick(["ON INTERRUPT", "ON_SOFTWARE_INTERRUPT", "ON_SOFT_INTERRUPT"])
             setup += ["INTCON = %10000000", "%s %s%s" % (word, "GOTO " if r.random() < 0.7 else "", h.label),
                       "INTCON.7 = 0"]
-            tails += ["DISABLE", "%s:" % h.label] + body_of(h) + ["INTCON.7 = 1", "RESUME", "ENABLE"]
+            # the subroutines the handler calls stand with it between DISABLE and ENABLE: a check
+            # call in them would start the handler again inside itself
+            tails += ["DISABLE", "%s:" % h.label] + body_of(h) + ["INTCON.7 = 1", "RESUME"] + reached + ["ENABLE"]
+            reached = []
             # the program raises the interrupt now and then: the check before the next statement
             # runs the handler
             for _ in range(r.randint(1, 3)):
