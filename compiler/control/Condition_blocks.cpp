@@ -12,6 +12,7 @@
 #include "compiler/core/Main.h"
 #include "compiler/emitter/Mnemonics.h"
 #include "compiler/expressions/Wreg_keeper.h"
+#include "compiler/statements/Statements.h"
 
 namespace compiler {
 
@@ -279,6 +280,9 @@ void CompileWhile(int32_t lineNumberPlus1, const std::string& fileName) {
     if (!ConditionPresent()) return;
     OpenBlock block(BlockKind::While);
     EmitConditionLabel(loop);
+    // The loop's test is a statement boundary too: a loop that waits for the polled handler
+    // (WHILE N < 2 : WEND) must let it run.
+    EmitSoftwareInterruptCheck();
     const int32_t conditionLine = SourceLineIndex;
     const int32_t conditionPos = LineScanState.Pos;
     CompileConditionJump(exit);

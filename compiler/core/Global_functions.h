@@ -623,6 +623,39 @@ std::string ScanArrayIndex();
 
 bool IsSystemVariable(const std::string& name);
 void NoteUsedSystemVariable(const std::string& name);
+
+// What an interrupt handler's code reaches (Handler_context.cpp): regions from label to label,
+// the system variables each uses and the labels it names or falls into.
+enum class HandlerKind { High = 0, Low = 1, Plain = 2, Polled = 3 };
+constexpr int kHandlerKinds = 4;
+void StartHandlerContexts();
+void StartHandlerContextPass();
+void EnterLabelRegion(const std::string& label);
+void NoteRegionEdge(const std::string& label);
+void NoteRegionUse(const std::string& name);
+// A CONTEXT SAVE starts a region of its own, where the handler of that kind starts.
+void EnterHandlerRegion(HandlerKind kind);
+// The polled handler starts at its label.
+void NoteHandlerLabel(HandlerKind kind, const std::string& label);
+// The statement just compiled leaves no way on to the next line (GOTO, RETURN, RESUME, the
+// return from an interrupt), or it may.
+void NoteStatementFlow(bool endsFlow);
+// The system variables the handler's code reaches, sorted; fixed at its first use in the last
+// pass, so a save and its restores are written from one list.
+const std::vector<std::string>& HandlerContextList(HandlerKind kind);
+// After the last pass: false (and an error at the handler's line) when its code used a work
+// register its fixed list did not hold.
+bool CheckHandlerContexts();
+// "H", "L", "P" or "S" when a handler's code reaches the statement being compiled (by the passes
+// before this one), else empty: its temporary strings are then the handler's own.
+std::string HandlerStringOwner();
+// While it lives, the system variables used are no region's (the context copies themselves).
+struct HandlerContextQuiet {
+    HandlerContextQuiet();
+    ~HandlerContextQuiet();
+    HandlerContextQuiet(const HandlerContextQuiet&) = delete;
+    HandlerContextQuiet& operator=(const HandlerContextQuiet&) = delete;
+};
 void UseSystemVariableOfType(const std::string& name, uint8_t typeCode);
 void UseSystemVariable(const std::string& name);
 // The name and the bytes a value of the type needs ("H" for a WORD, "H" to "HHH" for a DWORD or

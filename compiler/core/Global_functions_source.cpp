@@ -347,6 +347,7 @@ void ReadStatementHead(int32_t position) {
                 ResetRamBank();
         }
         s.LabelPrefix = 1;
+        EnterLabelRegion(CommandWord);
         DefineLabel(CommandWord);
         NoteLabelForResults(CommandWord);
     }

@@ -290,7 +290,11 @@ bool DeclaredNameTaken(const std::string& name) {
 
 bool FindLabel(uint8_t report, const std::string& name) {
     if (name.empty() || CompilePass == 1) return false;
-    if (LabelKnown(name)) return true;
+    if (LabelKnown(name)) {
+        // A label named by a statement is a way on from its region (a handler's reach).
+        NoteRegionEdge(name);
+        return true;
+    }
     if (report == 1) ReportError(1, "Label '" + name + "' not found");
     return false;
 }
@@ -973,8 +977,12 @@ std::string PushTempString(uint16_t size) {
     // A hardware handler's statements build their strings in temporaries of their own: the
     // interrupted statement may be halfway through one of the program's (the context keeps the
     // work registers, not these buffers). A kept one is its statement's alone already.
-    const char* owner = InHighIntSection == 1 ? "H" : InLowIntSection == 1 ? "L" : InPlainContext == 1 ? "P" : "";
-    std::string name = kept >= 0 ? "_ST_STRK_" + Dec(kept + 1) : "_ST_STRE_" + std::string(owner) + Dec(TempStringCounter);
+    // A subroutine the handler calls, wherever it stands, is the handler's code too.
+    const std::string owner = InHighIntSection == 1 ? "H"
+                              : InLowIntSection == 1 ? "L"
+                              : InPlainContext == 1  ? "P"
+                                                     : HandlerStringOwner();
+    std::string name = kept >= 0 ? "_ST_STRK_" + Dec(kept + 1) : "_ST_STRE_" + owner + Dec(TempStringCounter);
     std::string n = name;
     if (FindVariable(0, n)) {
         SymbolEntry& e = SymbolTable.Entries[static_cast<size_t>(CurrentSymbol.Index)];
@@ -1037,6 +1045,7 @@ bool IsSystemVariable(const std::string& name) {
 }
 
 void NoteUsedSystemVariable(const std::string& name) {
+    NoteRegionUse(name);
     platform::TextList* list = InHighIntSection == 1 ? &HighIntSystemVars
                                : InLowIntSection == 1 ? &LowIntSystemVars
                                : InPlainContext == 1  ? &PlainIntSystemVars
@@ -1123,7 +1132,6 @@ std::string PushTemporary(const char* prefix, int32_t& counter, uint8_t typeCode
             else
                 UseSystemVariableOfType(partName, p.type);  // moves NextVariableAddress on
         } else {
-            NoteUsedSystemVariable(partName);
             // The temporary is of the type asked for now, whatever an earlier statement took it
             // as: a reader of its type (INTTOFIX8_8 wants a WORD target) saw a BYTE
             // KVP#VAR0 of an earlier line and refused it.
@@ -1132,6 +1140,9 @@ std::string PushTemporary(const char* prefix, int32_t& counter, uint8_t typeCode
                 if (at >= 0) SymbolTable.Entries[static_cast<size_t>(at)].Type = typeCode;
             }
         }
+        // Noted also when the pass takes it first: a handler that takes a temporary before any other
+        // statement of the pass left it out of its context's save in that pass.
+        NoteUsedSystemVariable(partName);
     }
     ++counter;
     CurrentSymbol.Type = type;

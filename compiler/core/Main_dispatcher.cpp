@@ -405,14 +405,7 @@ bool DispatchControlWord(const std::string& blockLabel) {
             ControlWordEnableDisable(false);
             return true;
         case Token::Resume:
-            if (SoftInterruptDeclared == 1) {
-                // Back to the check call with bank 0, which the call site expects; a fast
-                // return would restore the W, STATUS and BSR of the moment the hardware
-                // interrupt arrived, which mean nothing there.
-                EmitSourceLineMarkerNoDebug();
-                ResetRamBank();
-                EmitRetfie();
-            }
+            CompileResume();
             return true;
         case Token::Elseif:
         case Token::Endif:
@@ -475,7 +468,37 @@ void KeepWregOfStatement(std::optional<WregKeeperScope>& keep) {
 
 }  // namespace
 
+namespace {
+
+// The words after which no way leads on to the next line: a label after them starts code that
+// only the jumps naming it reach. A word that writes no code (a comment, a declaration, the
+// interrupt-section lines, ENABLE and DISABLE) leaves the last one's answer standing.
+void NoteFlowOfStatement(const std::string& word) {
+    static const std::unordered_set<std::string> kEnds = {"GOTO", "RETURN", "RESUME"};
+    static const std::unordered_set<std::string> kNoCode = {
+        "", "REM", "DIM", "SYMBOL", "DECLARE", "ENABLE", "DISABLE", "_TP_FRF"};
+    if (kEnds.count(word)) return NoteStatementFlow(true);
+    if (word == "CONTEXT") return;  // CONTEXT says itself whether it returned
+    if (kNoCode.count(word) || SettingWords().count(word)) return;
+    NoteStatementFlow(false);
+}
+
+// Only the statements of the line's own level end its flow: the RETURN of `IF A THEN RETURN`
+// does not.
+struct StatementFlowScope {
+    static int32_t depth;
+    std::string word;
+    explicit StatementFlowScope(std::string w) : word(std::move(w)) { ++depth; }
+    ~StatementFlowScope() {
+        if (--depth == 0) NoteFlowOfStatement(word);
+    }
+};
+int32_t StatementFlowScope::depth = 0;
+
+}  // namespace
+
 void DispatchStatement(const std::string& blockLabel) {
+    const StatementFlowScope flow(CommandWord);
     // 1. A statement without a command word.
     if (CommandWord.empty()) {
         ReadRestOfStatement();

@@ -364,6 +364,7 @@ void ResetPassState() {
     StackMessageGiven = 0;
     StartSubroutineResultPass();
     InPlainContext = 0;
+    StartHandlerContextPass();
     LowInterruptOn = 0;
 
     LabelCounter = 1;
@@ -522,6 +523,7 @@ bool CompileProgram() {
     HighIntContextSize = LowIntContextSize = 0;
     HighIntContextStart = LowIntContextStart = ReservationTop;
     HighIntSystemVars.Clear();
+    StartHandlerContexts();
     HighInterruptOn = 0;
     LowIntSystemVars.Clear();
     PlainIntSystemVars.Clear();
@@ -643,6 +645,7 @@ bool CompileProgram() {
         // The contexts and the debugger's bytes exist only now, and a reservation placed
         // after the DIMs moved the limit after they were checked: the layout as it stands.
         if (!CheckFinalRamLayout()) CodeList.Clear();
+        if (!CheckHandlerContexts()) CodeList.Clear();
     }
 
     if (!fromPassThreeErrors) {

@@ -125,7 +125,7 @@ void CompileHighIntSubStart() {
     if (DeclareRepeated("HIGH_INT_SUB_START")) return;
     if (CompilePass == 4)
         PlaceContext(HighIntContextSize, HighIntContextStart, kHighContextRegisters, LowIntContextSize,
-                     HighIntSystemVars.size(), "High");
+                     HandlerContextList(HandlerKind::High).size(), "High");
     CheckStatementEnd();
     RequiredRoutineFlags[LibrarySlot::HighIntSubStart] = 1;
     SetDeclareMark("HIGH_INT_SUB_START");
@@ -136,7 +136,7 @@ void CompileLowIntSubStart() {
     InLowIntSection = 1;
     if (CompilePass == 4)
         PlaceContext(LowIntContextSize, LowIntContextStart, kLowContextRegisters, HighIntContextSize,
-                     LowIntSystemVars.size(), "Low");
+                     HandlerContextList(HandlerKind::Low).size(), "Low");
     CheckStatementEnd();
     RequiredRoutineFlags[LibrarySlot::LowIntSubStart] = 1;
     SetDeclareMark("LOW_INT_SUB_START");

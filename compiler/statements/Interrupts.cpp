@@ -47,11 +47,12 @@ const std::vector<std::string>& SharedContextRegisters() {
 }
 
 // The save area's places in order: `first` registers, the shared registers, then the system
-// variables the handler uses.
-std::vector<std::string> ContextPlaces(const std::vector<std::string>& first, const platform::TextList& used) {
+// variables the handler's code reaches.
+std::vector<std::string> ContextPlaces(const std::vector<std::string>& first, HandlerKind kind) {
     std::vector<std::string> places = first;
     places.insert(places.end(), SharedContextRegisters().begin(), SharedContextRegisters().end());
-    places.insert(places.end(), used.lines.begin(), used.lines.end());
+    const std::vector<std::string>& used = HandlerContextList(kind);
+    places.insert(places.end(), used.begin(), used.end());
     return places;
 }
 
@@ -64,7 +65,7 @@ void CopyContext(const std::vector<std::string>& places, int32_t start, bool sav
 
 // The high-priority handler: the hardware keeps STATUS, WREG and BSR for the fast return.
 void HighContext(bool save) {
-    CopyContext(ContextPlaces({}, HighIntSystemVars), HighIntContextStart, save);
+    CopyContext(ContextPlaces({}, HandlerKind::High), HighIntContextStart, save);
     if (save)
         ForceResetRamBank();
     else
@@ -75,7 +76,7 @@ void HighContext(bool save) {
 // held off while it copies.
 void LowContext(bool save) {
     EmitBcf("INTCON", 7);
-    CopyContext(ContextPlaces({"STATUS", "WREG", "BSR"}, LowIntSystemVars), LowIntContextStart, save);
+    CopyContext(ContextPlaces({"STATUS", "WREG", "BSR"}, HandlerKind::Low), LowIntContextStart, save);
     EmitBsf("INTCON", 7);
     if (save)
         ForceResetRamBank();
@@ -84,14 +85,14 @@ void LowContext(bool save) {
 }
 
 // Where a handler outside the sections keeps the interrupted code's value of a system variable
-// it uses itself.
+// its code uses.
 std::string PlainSavePlace(const std::string& used) { return "CS#" + used; }
 
 // A handler outside the sections saves into compiler system variables. Only Movff: no bank is
 // selected before BSR is saved or after it is restored. Like the sections' context areas it also
 // keeps the system variables (expression temporaries, library work registers) that the handler's
-// own statements use, which the passes before this one have listed: the interrupted code may be
-// in the middle of an expression in the same temporaries.
+// code uses, wherever it stands: the interrupted code may be in the middle of an expression in
+// the same temporaries.
 void PlainContext(bool save) {
     struct Pair {
         const char* reg;
@@ -114,15 +115,17 @@ void PlainContext(bool save) {
         {"TABLAT", "TABLATSAVE", true},
         {"FSR0L", "FSR0SAVE", fsr},
         {"FSR0H", "FSR0SAVEH", fsr},
-        {"FSR1L", "FSR1SAVE", fsr && StringDeclared == 1},
-        {"FSR1H", "FSR1SAVEH", fsr && StringDeclared == 1},
+        // The strings' copies and the stack's pops of two and four bytes ("pop@2": a GOSUB's
+        // result, a POP of a WORD) write through FSR1.
+        {"FSR1L", "FSR1SAVE", fsr && (StringDeclared == 1 || StackDeclared == 1)},
+        {"FSR1H", "FSR1SAVEH", fsr && (StringDeclared == 1 || StackDeclared == 1)},
         {"FSR2L", "FSR2SAVE", fsr && StackDeclared == 1},
         {"FSR2H", "FSR2SAVEH", fsr && StackDeclared == 1},
     };
     for (const Pair& p : pairs)
         if (p.wanted) UseSystemVariable(p.place);
     if (!save) InPlainContext = 0;
-    const std::vector<std::string> used = PlainIntSystemVars.lines;
+    const std::vector<std::string>& used = HandlerContextList(HandlerKind::Plain);
     for (const std::string& name : used) UseSystemVariable(PlainSavePlace(name));
     if (save) {
         for (const Pair& p : pairs)
@@ -136,6 +139,36 @@ void PlainContext(bool save) {
     for (auto it = pairs.rbegin(); it != pairs.rend(); ++it)
         if (it->wanted) EmitMovff(it->place, it->reg);
     EmitRetfie();
+}
+
+// The polled handler runs from a check call between two statements, where one statement may
+// still hold a work register for the next (a product for DIV32, a SELECT's selector for TCASE,
+// a loop's limit). The check routine keeps what the handler's code uses, with the product
+// register, before it jumps to the handler; RESUME puts them back. No statement leaves a pointer
+// (FSR0-2, TBLPTR) for the next: each loads its own.
+const std::vector<std::string>& PolledRegisters() {
+    static const std::vector<std::string> registers = {"PRODL", "PRODH"};
+    return registers;
+}
+
+std::vector<std::string> PolledPlaces() {
+    std::vector<std::string> places = PolledRegisters();
+    const std::vector<std::string>& used = HandlerContextList(HandlerKind::Polled);
+    places.insert(places.end(), used.begin(), used.end());
+    return places;
+}
+
+std::string PolledSavePlace(const std::string& name) { return "PS#" + name; }
+
+void CopyPolledContext(bool save) {
+    const HandlerContextQuiet quiet;
+    const std::vector<std::string> places = PolledPlaces();
+    for (const std::string& name : places) UseSystemVariable(PolledSavePlace(name));
+    if (save) {
+        for (const std::string& name : places) EmitMovff(name, PolledSavePlace(name));
+        return;
+    }
+    for (auto it = places.rbegin(); it != places.rend(); ++it) EmitMovff(PolledSavePlace(*it), *it);
 }
 
 }  // namespace
@@ -187,6 +220,8 @@ void CompileOnSoftwareInterrupt() {
     EmitLine(kSoftCheckLabel);
     EmitBtfsc("INTCON", 7);
     EmitLine("\tReturn 0");
+    NoteHandlerLabel(HandlerKind::Polled, label);
+    CopyPolledContext(true);
     EmitJumpToLabel(label);
     EmitInnerLabel(kSoftSkipLabel);
     SoftInterruptRoutine = kSoftCheckLabel;
@@ -206,13 +241,36 @@ void CompileContext() {
         return;
     }
     const bool save = word == "SAVE";
-    if (InHighIntSection == 1)
-        HighContext(save);
-    else if (InLowIntSection == 1)
-        LowContext(save);
+    const HandlerKind kind = InHighIntSection == 1  ? HandlerKind::High
+                             : InLowIntSection == 1 ? HandlerKind::Low
+                                                    : HandlerKind::Plain;
+    {
+        // The copies are the context's own work, no part of what the handler uses.
+        const HandlerContextQuiet quiet;
+        if (kind == HandlerKind::High)
+            HighContext(save);
+        else if (kind == HandlerKind::Low)
+            LowContext(save);
+        else
+            PlainContext(save);
+    }
+    // The handler's code starts here; after the restore it has returned.
+    if (save)
+        EnterHandlerRegion(kind);
     else
-        PlainContext(save);
+        NoteStatementFlow(true);
     CheckStatementEnd();
+}
+
+void CompileResume() {
+    if (SoftInterruptDeclared != 1) return;
+    // Back to the check call with bank 0, which the call site expects; a fast return would
+    // restore the W, STATUS and BSR of the moment the hardware interrupt arrived, which mean
+    // nothing there. The check routine's copies come back first.
+    EmitSourceLineMarkerNoDebug();
+    CopyPolledContext(false);
+    ResetRamBank();
+    EmitRetfie();
 }
 
 void CompileSetOsccal() { ReportError(1, "Device does not contain the OSCCAL register"); }

@@ -535,6 +535,7 @@ void NoteLabelForResults(const std::string& name) {
 }
 
 void NoteGosubTarget(const std::string& label) {
+    NoteRegionEdge(label);
     if (CompilePass >= 2) PassEvents.push_back({ResultEvent::GosubTarget, label, {}});
 }
 

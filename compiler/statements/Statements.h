@@ -24,6 +24,8 @@ void MakeUniqueLabel();
 // The bank the `@` lines since the last BASIC statement run in, -1 none (kept across a check).
 extern int32_t AsmLinesBank;
 void EmitSoftwareInterruptCheck();
+// RESUME: the polled handler's return to its check call.
+void CompileResume();
 // ON_INTERRUPT has been compiled (kept to the end of the compilation); ON_LOW_INTERRUPT has
 // been compiled in this pass. CONTEXT needs one of them.
 extern uint8_t HighInterruptOn;

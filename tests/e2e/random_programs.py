@@ -1264,6 +1264,26 @@ def words_of(lines):
     return out
 
 
+def handler_forms(text):
+    """The interrupt forms a program holds (its handler's form and what the handler's code
+    reaches), from the comments the generator writes beside them."""
+    out = []
+    for l in text.splitlines():
+        l = l.strip()
+        if l.startswith("' handler form: "):
+            out.append("handler " + l[16:])
+        elif l.startswith("' handler reaches: "):
+            out.append("reach " + l[19:])
+    return out
+
+
+def handler_forms_table(counts):
+    """Prints the interrupt forms drawn, with the programs that held each."""
+    forms = sorted((k, v) for k, v in counts.items() if k.startswith(("handler ", "reach ")))
+    print("interrupt forms drawn (form, programs that held it): " +
+          (", ".join("%s %d" % kv for kv in forms) if forms else "none"))
+
+
 def coverage_table(counts):
     """Prints the index's words drawn (with the programs that held each) and those left out with
     the reason; returns the runnable words no program drew."""
@@ -2878,6 +2898,7 @@ class Generator:
         ctx = {"counters": [], "loop": False}
         self.body = []
         plan = [None] * statements + [w for w in force if w != "STOP" and w not in INT_WORDS]
+        plan += self.int_main_plan()
         self.port_writes = "TOGGLE" in force or ("MOUSE_IN" not in force and r.random() < 0.4)
         self.forced = set(force)
         r.shuffle(plan)
@@ -2889,7 +2910,8 @@ class Generator:
             first.run(st)
             self.body.append(first)
         for word in plan:
-            s = self.statement(ctx, 0) if word is None else self.draw_word(ctx, word)
+            s = self.statement(ctx, 0) if word is None else \
+                self.int_main_statement(ctx, word) if word.startswith("#") else self.draw_word(ctx, word)
             s.run(st)
             self.body.append(s)
         # every macro the program uses is used twice or more (draw_word's discarded tries leave
@@ -3477,7 +3499,9 @@ class Generator:
             self.floats, self.banked_scalars = pool.floats, list(pool.scalars)
             self.mid_start, self.symbols = pool.mid_start, pool.symbols
             k = r.choice(["simple"] * 4 + ["fn", "fn", "bitword", "table", "strarr", "case", "div32", "ifline"] +
-                         (["eread"] if self.int_eread else []) + ["random"])
+                         (["eread"] if self.int_eread else []) + ["random"] + ["reach"] * 3)
+            if k == "reach":
+                return self.int_reach(pool, False)
             if k == "eread":
                 return self.eeprom(ctx, "EREAD")
             if k == "random":
@@ -3540,6 +3564,8 @@ class Generator:
                 self.int_scalars = self.banked_scalars = [v for v in pool.scalars if v.kind != "DWORD"]
                 pool.body = [Assign(Scalar(r.choice(self.int_scalars)), self.expr(ctx, dword_ok=False,
                                                                                    max_operands=2))]
+                if r.random() < 0.5:
+                    pool.body.append(self.int_reach(pool, True))
                 self.by_kind, self.int_scalars, self.index_vars, self.arrays, self.banked_scalars, \
                     self.symbols = saved
 
@@ -3563,11 +3589,17 @@ class Generator:
         def body_of(pool):
             return pool.reset_lines() + [l for s in pool.body for l in s.lines()] + \
                 ["%s = %s + 1" % (pool.tick.name, pool.tick.name)]
+        # the subroutines the handlers call stand after all of them, outside their sections
+        reached = [l for pool in self.int_pools for s in pool.body for l in s.tail()]
+        setup.append("' handler form: %s" % mode)
         if mode == "polled":
             word = pick(["ON INTERRUPT", "ON_SOFTWARE_INTERRUPT", "ON_SOFT_INTERRUPT"])
             setup += ["INTCON = %10000000", "%s %s%s" % (word, "GOTO " if r.random() < 0.7 else "", h.label),
                       "INTCON.7 = 0"]
-            tails += ["DISABLE", "%s:" % h.label] + body_of(h) + ["INTCON.7 = 1", "RESUME", "ENABLE"]
+            # the subroutines the handler calls stand with it between DISABLE and ENABLE: a check
+            # call in them would start the handler again inside itself
+            tails += ["DISABLE", "%s:" % h.label] + body_of(h) + ["INTCON.7 = 1", "RESUME"] + reached + ["ENABLE"]
+            reached = []
             # the program raises the interrupt now and then: the check before the next statement
             # runs the handler
             for _ in range(r.randint(1, 3)):
@@ -3604,7 +3636,7 @@ class Generator:
             # every handler has run once at least before the interrupts stop
             end = ["WHILE %s = 0 : WEND" % p.tick.name for p in self.int_pools] + ["INTCON = 0"]
         end += ["IF %s > 0 THEN %s = 1" % (p.tick.name, p.tick.name) for p in self.int_pools]
-        self.body.insert(0, Custom(setup, lambda st: None, one_line=False, tail=tails))
+        self.body.insert(0, Custom(setup, lambda st: None, one_line=False, tail=tails + reached))
 
         def finish(st):
             for pool in self.int_pools:
@@ -3612,6 +3644,77 @@ class Generator:
         last = Custom(end, finish, one_line=False)
         last.run(st)
         self.body.append(last)
+    # -- what a handler's code reaches: subroutines placed after the handler, outside its section
+    # (GOSUB with an argument and a result, CALL of one that multiplies, divides and joins
+    # strings), a FOR whose limit is an expression, a SELECT on an expression that calls a
+    # subroutine in a CASE. The context keeps the work registers all of them use; the main
+    # program meanwhile does DIV32 after its multiplication, SELECT with TCASE, GOSUB with results,
+    # string and DWORD work (int_main_plan).
+    INT_REACH_FORMS = ["for-limit", "gosub-result", "call-sub", "select-call"]
+
+    def int_reach(self, pool, plain):
+        """One statement of the handler `pool` that reaches code outside it; `plain` (the plain
+        CONTEXT form, whose copies share the compiler's 96 bytes of system variables) draws the
+        smaller ones."""
+        r = self.r
+        b0, b1, w0, w1, d0 = pool.scalars
+        s0, s1 = pool.strings
+        x0 = pool.index_vars[0]
+        form = r.choice(self.INT_REACH_FORMS[:2] if plain else self.INT_REACH_FORMS)
+        pool.reached = getattr(pool, "reached", 0) + 1
+        label = "%sG%d" % (pool.prefix, pool.reached)
+        note = "' handler reaches: %s" % form
+
+        def gosub_sub(st):
+            st.vals[b1.name] = st.vals[b0.name]
+            st.vals[w1.name] = (st.vals[b1.name] * 7 // 3) & 0xFFFF
+        gosub_lines = ["%s:" % label, "  POP %s" % b1.name, "  RETURN %s * 7 / 3" % b1.name]
+
+        def call_sub(st):
+            st.vals[d0.name] = st.vals[b0.name] * 100003 // 77
+            st.vals[w0.name] = st.vals[b1.name] * 200 // 7
+            st.vals[s0.name] = st.vals[s1.name] + "Q"
+        call_lines = ["%s:" % label, "  %s = %s * 100003" % (d0.name, b0.name), "  %s = %s / 77" % (d0.name, d0.name),
+                      "  %s = %s * 200 / 7" % (w0.name, b1.name), '  %s = %s + "Q"' % (s0.name, s1.name), "  RETURN"]
+        if form == "for-limit":
+            def eff(st):
+                lim = (st.vals[b0.name] & 3) + 1
+                for x in range(1, lim + 1):
+                    st.vals[w0.name] = (st.vals[w0.name] + x) & 0xFFFF
+                st.vals[x0.name] = 0
+            return Custom([note, "FOR %s = 1 TO (%s & 3) + 1" % (x0.name, b0.name),
+                           "  %s = %s + %s" % (w0.name, w0.name, x0.name), "NEXT", "%s = 0" % x0.name],
+                          eff, one_line=False)
+        if form == "gosub-result":
+            return Custom([note, "GOSUB %s [%s], %s" % (label, b0.name, w1.name)], gosub_sub, one_line=False,
+                          tail=gosub_lines)
+        if form == "call-sub":
+            return Custom([note, "CALL %s" % label], call_sub, one_line=False, tail=call_lines)
+
+        def eff(st):
+            sel = (st.vals[b1.name] & 3) + 3
+            if sel in (3, 4):
+                gosub_sub(st)
+            elif sel == 5:
+                st.vals[w0.name] = st.vals[b0.name] * 3 // 5
+            else:
+                st.vals[w0.name] = (st.vals[w0.name] + 1) & 0xFFFF
+        return Custom([note, "SELECT (%s & 3) + 3" % b1.name, "CASE 3, 4", "  GOSUB %s [%s], %s" % (label, b0.name, w1.name),
+                       "CASE 5", "  %s = %s * 3 / 5" % (w0.name, b0.name), "CASE ELSE",
+                       "  %s = %s + 1" % (w0.name, w0.name), "END SELECT"], eff, one_line=False, tail=gosub_lines)
+
+    def int_main_plan(self):
+        """The main program's statements drawn for the handlers to interrupt: DIV32 after its
+        multiplication, a SELECT (with TCASE when drawn), a GOSUB with a result, string work."""
+        if not self.int_mode:
+            return []
+        return ["#" + k for k in self.r.sample(["div32", "select", "gosub", "string"], self.r.randint(2, 4))]
+
+    def int_main_statement(self, ctx, word):
+        if word == "#div32":
+            return self.div32(ctx)
+        return self.statement(ctx, 0, kind=word[1:])
+
     # -- subroutines with drawn bodies (issue 98, gosub98): a GOSUB's subroutine runs statements
     # drawn on the program's variables (expressions, string items, functions, IF, SELECT and FOR
     # blocks) between its POP and its RETURN, and it is called from inside SELECT branches, loop
@@ -4604,7 +4707,7 @@ def run_one(args, index, folder):
     ok = rc == 0
     if not ok and not failed:
         failed = None     # the program did not compile or run: no value can be counted as checked
-    return index, path, text, count, ok, failed, out, words_of(text.splitlines())
+    return index, path, text, count, ok, failed, out, list(words_of(text.splitlines())) + sorted(set(handler_forms(text)))
 
 
 def run_text(args, text, folder, name):
@@ -4723,12 +4826,13 @@ def main():
         counts = {}
         for i in range(args.first, args.first + args.programs):
             text = make_program(args.seed, i, args.statements, not args.no_wreg, args.avoid, forced_words(args, i))[0]
-            for w in words_of(text.splitlines()):
+            for w in list(words_of(text.splitlines())) + sorted(set(handler_forms(text))):
                 counts[w] = counts.get(w, 0) + 1
             for f in forms_of(text):
                 forms[f] = forms.get(f, 0) + 1
         missing = coverage_table(counts)
         forms_table(forms)
+        handler_forms_table(counts)
         return 1 if missing else 0
     if not args.runner or not args.dist:
         ap.error("--runner and --dist are needed to run programs")
@@ -4774,6 +4878,7 @@ def main():
         print(out)
     missing = coverage_table(counts)
     forms_table(forms)
+    handler_forms_table(counts)
     print("%d programs (seed %d), %d values checked, %d mismatched, %d programs that did not run"
           % (programs, args.seed, checked, mismatched, broken))
     if failures and not args.keep:
