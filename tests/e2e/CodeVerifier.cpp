@@ -1841,10 +1841,22 @@ void Verifier::CheckInterrupts() {
                  ", which the interrupted code may hold");
     };
     // The hardware's handlers: from each vector that no path from reset reaches.
+    // Interrupts go to the low vector only once RCON's IPEN is set: a write of RCON on the paths
+    // from reset other than a clear of a bit (BSF RCON,7, a MOVWF, a MOVFF).
+    constexpr uint32_t kRcon = 0xFD0;
+    bool priorities = false;
+    for (uint32_t a : fromReset_) {
+        const Insn& i = p_.At(a);
+        if (i.op == Op::File && i.toFile && !i.banked && AccessAddress(i.f) == kRcon)
+            priorities = priorities || !(i.name == "BCF" || i.name == "CLRF" || (i.name == "BSF" && i.k != 7));
+        if (i.op == Op::File && i.toFile && i.banked && i.f == (kRcon & 0xFF)) priorities = true;
+        if (i.op == Op::Movff && i.g == kRcon) priorities = true;
+    }
     bool highHandler = false;
     std::set<uint32_t> highCode;
     for (uint32_t vector : {0x08u, 0x18u}) {
         if (!p_.Has(vector) || p_.Word(vector) == 0xFFFF || fromReset_.count(vector) || highCode.count(vector)) continue;
+        if (vector == 0x18 && !priorities) continue;
         highHandler = highHandler || vector == 0x08;
         ContextState start;
         start.reached = true;
