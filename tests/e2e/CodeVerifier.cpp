@@ -661,6 +661,10 @@ struct State {
     // The pointer (0-2) whose low byte pointer n was loaded with the address of (LFSR 1,FSR0L):
     // a write through n loads that pointer anew (the stack's pop of a string's address). -1 none.
     int8_t fsrAt[3] = {-1, -1, -1};
+    // Where TBLPTRU may have been left other than 0 on some path (a write of a value not known 0
+    // and of no table, or a call of a routine that may leave it so); -1 nowhere. A read of a table
+    // whose low bytes are loaded for it goes elsewhere from there.
+    int32_t upperSetAt = -1;
 
     void Forget(uint32_t reg) {
         if (reg < kTracked) kval[reg] = kmask[reg] = 0;
@@ -673,7 +677,8 @@ struct State {
     bool operator==(const State& o) const {
         if (reached != o.reached || bank != o.bank || wSymbol != o.wSymbol || bankCopy != o.bankCopy ||
             bankCopyValue != o.bankCopyValue || bankWhy != o.bankWhy || w != o.w || safe != o.safe || high != o.high || upperZero != o.upperZero ||
-            fsrAt[0] != o.fsrAt[0] || fsrAt[1] != o.fsrAt[1] || fsrAt[2] != o.fsrAt[2] ||
+            fsrAt[0] != o.fsrAt[0] || fsrAt[1] != o.fsrAt[1] || fsrAt[2] != o.fsrAt[2] || upperSetAt != o.upperSetAt ||
+
             kmask != o.kmask || kval != o.kval)
             return false;
         for (int k = 0; k < kCopies; ++k)
@@ -830,6 +835,7 @@ private:
         s.upperZero = s.upperZero && b.upperZero;
         for (int n = 0; n < 3; ++n)
             if (s.fsrAt[n] != b.fsrAt[n]) s.fsrAt[n] = -1;
+        if (s.upperSetAt < 0 || (b.upperSetAt >= 0 && b.upperSetAt < s.upperSetAt)) s.upperSetAt = b.upperSetAt;
         for (int k = 0; k < State::kCopies; ++k)
             if (!(s.copies[k] == b.copies[k])) s.copies[k] = State::Copy();
         if (s.bankCopy != b.bankCopy || s.bankCopyValue != b.bankCopyValue) {
@@ -964,6 +970,7 @@ private:
     struct ContextSummary {
         bool done = false, busy = false, returns = false, retfie = false;
         ContextState out;  // joined over its returns, relative to its entry
+        std::set<uint32_t> exposed;  // locations it reads as its caller left them
     };
     std::map<uint32_t, ContextSummary> contextSummaries_;
     std::set<uint32_t> mainTouches_;  // the compiler's RAM bytes the program's own code names
@@ -993,6 +1000,8 @@ private:
         return -1;
     }
     void ContextStep(uint32_t a, const Insn& i, ContextState& s);
+    // The locations an instruction reads and those it writes whole (a call: its routine's).
+    void ContextAccess(uint32_t a, const Insn& i, std::vector<uint32_t>& reads, std::vector<uint32_t>& writes);
     const ContextSummary& ContextSummaryOf(uint32_t entry);
     // Follows code from `entry` with `start`; the final states of its instructions in `in`.
     void ContextFollow(uint32_t entry, const ContextState& start, std::map<uint32_t, ContextState>& in);
@@ -1128,7 +1137,11 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
             const bool zero = !movfff && i.op == Op::File && (i.name == "CLRF" || (i.name == "MOVWF" && s.w == 0));
             s.upperZero = zero;
             if (!zero) sum.upperSet = true;
+            // A table's upper byte (MOVLW UPPER t) is judged with the others by CheckTable.
+            const bool table = !movfff && i.op == Op::File && i.name == "MOVWF" && s.wSymbol >= 0;
+            s.upperSetAt = zero || table ? -1 : static_cast<int32_t>(a);
         }
+
         if (reg == kBsr) {
             if (movfff && s.bankCopy != 0 && i.f == s.bankCopy && s.bankCopyValue != kBottom) {
                 s.bank = s.bankCopyValue;
@@ -1306,6 +1319,10 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
                     sum.needs.push_back({r.bank >= 0 ? r.bank : known, r.access, via});
                 }
             }
+            // Judged after the other pointer findings of this call (one finding per instruction).
+            const int32_t upperSetBefore = s.upperSetAt;
+            const bool upperRead = (callee.tblEntryBytes & 4) &&
+                                   ((callee.tblOwn & 3) == 3 || s.tbl[0].Only() >= 0 || s.tbl[1].Only() >= 0);
             const int8_t after = BankAfterCall(s.bank, callee.bankOut);
             if (after == kUnknown && s.bank != kUnknown) {
                 s.bankWhy = callee.bankOut == kUnknown
@@ -1385,9 +1402,14 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
             }
             s.wSymbol = -1;
             s.w = -1;
+            if (check && upperSetBefore >= 0 && upperRead)
+                Find("pointer", a,
+                     p_.Where(a) + ": pointer: " + name + " reads a table through TBLPTRU as its caller left it, and " +
+                         p_.Where(static_cast<uint32_t>(upperSetBefore)) + " may leave TBLPTRU other than 0");
             if (callee.upperSet) {
                 s.upperZero = false;
                 sum.upperSet = true;
+                s.upperSetAt = static_cast<int32_t>(a);
             }
             if (callee.writesAnywhere) {
                 s.ForgetAll();
@@ -1760,9 +1782,13 @@ const Verifier::ContextSummary& Verifier::ContextSummaryOf(uint32_t entry) {
     std::map<uint32_t, ContextState> in;
     ContextFollow(entry, start, in);
     ContextSummary out;
+    std::vector<uint32_t> reads, writes;
     for (const auto& [a, st] : in) {
         if (!st.reached || !p_.Has(a)) continue;
         const Insn& i = p_.At(a);
+        ContextAccess(a, i, reads, writes);
+        for (uint32_t l : reads)
+            if (st.Get(l).from == static_cast<int32_t>(l)) out.exposed.insert(l);
         if (i.op != Op::Return && i.op != Op::Retlw && i.op != Op::Retfie) continue;
         ContextState after = st;
         ContextStep(a, i, after);
@@ -1775,6 +1801,47 @@ const Verifier::ContextSummary& Verifier::ContextSummaryOf(uint32_t entry) {
     ContextSummary& again = contextSummaries_[entry];
     again = out;
     return again;
+}
+
+void Verifier::ContextAccess(uint32_t a, const Insn& i, std::vector<uint32_t>& reads, std::vector<uint32_t>& writes) {
+    reads.clear();
+    writes.clear();
+    auto pointer = [&](uint32_t e) {
+        const int n = IndirectPointer(e);
+        if (n < 0) return false;
+        reads.push_back(kFsrLow[n]);
+        reads.push_back(kFsrLow[n] + 1);
+        return true;
+    };
+    switch (i.op) {
+        case Op::File: {
+            if (i.banked) return;  // the compiler's bytes and the SFRs are reached through the access bank
+            const uint32_t e = AccessAddress(i.f);
+            if (pointer(e)) return;
+            const bool whole = i.name == "MOVWF" || i.name == "CLRF" || i.name == "SETF";
+            if (!whole) reads.push_back(e);
+            if (i.toFile && i.name != "BSF" && i.name != "BCF" && i.name != "BTG") writes.push_back(e);
+            return;
+        }
+        case Op::Movff:
+            if (!pointer(i.f)) reads.push_back(i.f);
+            if (!pointer(i.g)) writes.push_back(i.g);
+            return;
+        case Op::Lfsr: writes.push_back(kFsrLow[i.k]); writes.push_back(kFsrLow[i.k] + 1); return;
+        case Op::Tblrd: case Op::Tblwt:
+            for (uint32_t r = kTblptrL; r <= kTblptrU; ++r) reads.push_back(r);
+            if (i.op == Op::Tblrd) writes.push_back(kTablat);
+            else reads.push_back(kTablat);
+            return;
+        case Op::Call: case Op::Rcall: {
+            const ContextSummary& sum = ContextSummaryOf(i.target);
+            if (sum.busy) return;
+            reads.assign(sum.exposed.begin(), sum.exposed.end());
+            for (const auto& [l, h] : sum.out.held) writes.push_back(l);
+            return;
+        }
+        default: (void)a; return;
+    }
 }
 
 std::string Verifier::LocationName(uint32_t l) const {
@@ -1882,9 +1949,12 @@ void Verifier::CheckInterrupts() {
     }
     // A polled handler: a routine that returns with RETFIE (the check call found GIE cleared by
     // the interrupt, and the handler gives it back). It runs between statements.
+    // It runs between statements, so what it changes matters where the code after a check call
+    // reads it before writing it (a product DIV32 divides, a selector a TCASE tests).
     std::set<uint32_t> entries;
     for (const auto& [key, sum] : summaries_)
         if (key.second.empty()) entries.insert(key.first);
+    std::vector<uint32_t> reads, writes;
     for (uint32_t entry : entries) {
         if (!ContextSummaryOf(entry).retfie) continue;
         ContextState start;
@@ -1892,9 +1962,52 @@ void Verifier::CheckInterrupts() {
         start.bank = -2;
         std::map<uint32_t, ContextState> in;
         ContextFollow(entry, start, in);
-        for (const auto& [r, st] : in)
-            if (st.reached && p_.Has(r) && p_.At(r).op == Op::Retfie)
-                report("the polled handler called at " + p_.Named(entry), r, st, true);
+        for (const auto& [r, st] : in) {
+            if (!st.reached || !p_.Has(r) || p_.At(r).op != Op::Retfie) continue;
+            std::set<uint32_t> changed;
+            for (uint32_t l : ContextLocations())
+                if (l != kWreg && l != kStatus && l != kBsr && st.Get(l).from != static_cast<int32_t>(l)) changed.insert(l);
+            if (changed.empty()) continue;
+            // From each check call on to the next: the changed locations read before any write.
+            std::map<uint32_t, std::set<uint32_t>> unwritten;
+            std::vector<uint32_t> work;
+            for (uint32_t c : fromReset_) {
+                const Insn& i = p_.At(c);
+                if ((i.op != Op::Call && i.op != Op::Rcall) || i.target != entry) continue;
+                unwritten[c + i.size].insert(changed.begin(), changed.end());
+                work.push_back(c + i.size);
+            }
+            std::map<uint32_t, std::pair<uint32_t, uint32_t>> live;  // location -> (the read, the check before)
+            while (!work.empty()) {
+                const uint32_t a = work.back();
+                work.pop_back();
+                if (!p_.Has(a)) continue;
+                const Insn& i = p_.At(a);
+                if ((i.op == Op::Call || i.op == Op::Rcall) && i.target == entry) continue;
+                std::set<uint32_t> now = unwritten[a];
+                ContextAccess(a, i, reads, writes);
+                for (uint32_t l : reads)
+                    if (now.count(l) && !live.count(l)) live[l] = {a, a};
+                for (uint32_t l : writes) now.erase(l);
+                for (uint32_t t : Successors(a, i)) {
+                    std::set<uint32_t>& into = unwritten[t];
+                    const size_t before = into.size();
+                    into.insert(now.begin(), now.end());
+                    if (into.size() != before) work.push_back(t);
+                }
+            }
+            if (live.empty()) continue;
+            ContextState shown = st;
+            for (uint32_t l : changed)
+                if (!live.count(l)) shown.held.erase(l);
+            std::string reads;
+            for (const auto& [l, at] : live)
+                reads += (reads.empty() ? "" : ", ") + LocationName(l) + " at " + p_.Where(at.first);
+            report("the polled handler called at " + p_.Named(entry), r, shown, true);
+            auto f = findings_.find({r, "interrupt"});
+            if (f != findings_.end())
+                f->second.message += "; the code after a check reads them first: " + reads;
+        }
     }
 }
 

@@ -252,6 +252,17 @@ TEST(CodeVerifier, RulesOnSmallPrograms) {
          "\tLFSR 0,X0\n\tMOVWF INDF0\n\tRCALL sub\n\tLFSR 1,X2\n\tRCALL popw\n\tMOVF INDF0,W\n\tBRA done\n"
          "sub\n\tLFSR 0,X1\n\tCLRF INDF0\n\tRETURN\npopw\n\tMOVLW 1\n\tMOVWF 0xFE6,0\n\tMOVWF 0xFE6,0\n\tRETURN",
          "pointer", "but the call at line 17 (RCALL sub) moves it in between"},
+        // TBLPTRU left at 1 by a read beyond $FFFF, then a text read through a routine that reads
+        // TBLPTRU as its caller left it (the compiler's code with its CLRF TBLPTRU taken out).
+        {"TBLPTRU left other than 0 under a text read",
+         "\tMOVLW 1\n\tMOVWF TBLPTRU\n\tTBLRD*\n\tMOVLW HIGH t1\n\tMOVWF TBLPTRH\n\tMOVLW LOW t1\n\tMOVWF TBLPTRL\n"
+         "\tRCALL rd\n\tBRA done\nrd\n\tTBLRD*+\n\tRETURN\nt1\n\tDB 1,2",
+         "pointer", "line 22 (RCALL rd): pointer: rd (line 25) reads a table through TBLPTRU as its caller left it, and "
+                    "line 16 (MOVWF TBLPTRU) may leave TBLPTRU other than 0"},
+        {"TBLPTRU cleared before a text read",
+         "\tMOVLW 1\n\tMOVWF TBLPTRU\n\tTBLRD*\n\tMOVLW HIGH t1\n\tMOVWF TBLPTRH\n\tMOVLW LOW t1\n\tMOVWF TBLPTRL\n"
+         "\tCLRF TBLPTRU\n\tRCALL rd\n\tBRA done\nrd\n\tTBLRD*+\n\tRETURN\nt1\n\tDB 1,2",
+         "", ""},
         {"a channel byte a routine leaves known on one path only",
          "\tLFSR 0,X0\n\tRCALL select\n" + kChannel +
              "\nselect\n\tBTFSC 0x005,0,0\n\tRETURN\n\tMOVLW 2\n\tMOVWF FLAG,0\n\tRETURN",
@@ -329,9 +340,17 @@ TEST(CodeVerifier, InterruptHandlersGiveBackWhatTheyChange) {
         // The polled form: the check routine finds GIE cleared by the interrupt and goes to the
         // handler, which ends with RETFIE between two statements.
         {"a polled handler that changes a compiler's byte",
-         InterruptProgram("\tRETURN", "\tRCALL chk\n\tBRA done\nchk\n\tBTFSC INTCON,7,0\n\tRETURN 0\n\tBRA hnd\n"
-                                       "hnd\n\tMOVLW 7\n\tMOVWF TMP1,0\n\tRETFIE 0"),
-         "interrupt", "the polled handler called at chk (line 25) returns with TMP1 changed at line 30 (MOVWF TMP1,0)"},
+         InterruptProgram("\tRETURN", "\tRCALL chk\n\tMOVF TMP1,W,0\n\tBRA done\nchk\n\tBTFSC INTCON,7,0\n\tRETURN 0\n"
+                                       "\tBRA hnd\nhnd\n\tMOVLW 7\n\tMOVWF TMP1,0\n\tRETFIE 0"),
+         "interrupt",
+         "the polled handler called at chk (line 26) returns with TMP1 changed at line 31 (MOVWF TMP1,0), which the "
+         "interrupted code may hold; the code after a check reads them first: TMP1 at line 23 (MOVF TMP1,W,0)"},
+        // It runs between statements: a byte the code after the check writes before reading it is
+        // no statement's.
+        {"a polled handler that changes a byte the next statement writes first",
+         InterruptProgram("\tRETURN", "\tRCALL chk\n\tCLRF TMP1,0\n\tMOVF TMP1,W,0\n\tBRA done\nchk\n\tBTFSC INTCON,7,0\n"
+                                       "\tRETURN 0\n\tBRA hnd\nhnd\n\tMOVLW 7\n\tMOVWF TMP1,0\n\tRETFIE 0"),
+         "", ""},
         {"a polled handler that keeps the compiler's bytes",
          InterruptProgram("\tRETURN", "\tRCALL chk\n\tBRA done\nchk\n\tBTFSC INTCON,7,0\n\tRETURN 0\n\tBRA hnd\n"
                                        "hnd\n\tMOVLW 7\n\tMOVWF CNT,0\n\tRETFIE 0"),
