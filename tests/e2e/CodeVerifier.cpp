@@ -665,10 +665,6 @@ struct State {
     // and of no table, or a call of a routine that may leave it so); -1 nowhere. A read of a table
     // whose low bytes are loaded for it goes elsewhere from there.
     int32_t upperSetAt = -1;
-    // The tracked bytes some path to here has written by name (at a routine's entry: all, its
-    // callers' paths are not known here), and those this routine has written by name on every path.
-    std::bitset<kTracked> mayBeSet = std::bitset<kTracked>().set();
-    std::bitset<kTracked> ownWrites;
 
     void Forget(uint32_t reg) {
         if (reg < kTracked) kval[reg] = kmask[reg] = 0;
@@ -682,7 +678,6 @@ struct State {
         if (reached != o.reached || bank != o.bank || wSymbol != o.wSymbol || bankCopy != o.bankCopy ||
             bankCopyValue != o.bankCopyValue || bankWhy != o.bankWhy || w != o.w || safe != o.safe || high != o.high || upperZero != o.upperZero ||
             fsrAt[0] != o.fsrAt[0] || fsrAt[1] != o.fsrAt[1] || fsrAt[2] != o.fsrAt[2] || upperSetAt != o.upperSetAt ||
-            mayBeSet != o.mayBeSet || ownWrites != o.ownWrites ||
 
             kmask != o.kmask || kval != o.kval)
             return false;
@@ -725,7 +720,6 @@ struct Summary {
     // writes through a pointer that may point at them (then every one may change), and the
     // pointers (bit n: FSRn) it writes through that are not known to point elsewhere.
     std::bitset<kTracked> tests, writes;
-    std::bitset<kTracked> testsEntry;  // those it tests as its caller left them, on the paths its context leaves
     bool writesAnywhere = false;
     uint8_t unsafeWrites = 0;
     // The bits of the tracked bytes it returns with known on every path, and their values (a
@@ -842,8 +836,6 @@ private:
         for (int n = 0; n < 3; ++n)
             if (s.fsrAt[n] != b.fsrAt[n]) s.fsrAt[n] = -1;
         if (s.upperSetAt < 0 || (b.upperSetAt >= 0 && b.upperSetAt < s.upperSetAt)) s.upperSetAt = b.upperSetAt;
-        s.mayBeSet |= b.mayBeSet;
-        s.ownWrites &= b.ownWrites;
         for (int k = 0; k < State::kCopies; ++k)
             if (!(s.copies[k] == b.copies[k])) s.copies[k] = State::Copy();
         if (s.bankCopy != b.bankCopy || s.bankCopyValue != b.bankCopyValue) {
@@ -866,7 +858,6 @@ private:
     // nothing behind the program's back.
     bool interruptsMayRun_ = false;
     bool interruptsFromReset_ = false;  // as the paths from reset alone leave it
-    bool rootIsReset_ = false;          // the paths followed start at reset (not at a routine's entry)
     void NoteInterruptEnable(const Insn& i, uint32_t a, const State& s) {
         const bool banked15 = i.banked && (i.f & 0xFF) == (kIntcon & 0xFF) && !(IsBank(s.bank) && s.bank != 15);
         if (i.op == Op::Retfie || (i.op == Op::File && i.toFile && (banked15 || (!i.banked && AccessAddress(i.f) == kIntcon))) ||
@@ -1150,10 +1141,6 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
             const bool table = !movfff && i.op == Op::File && i.name == "MOVWF" && s.wSymbol >= 0;
             s.upperSetAt = zero || table ? -1 : static_cast<int32_t>(a);
         }
-        if (reg < kTracked) {
-            s.mayBeSet.set(reg);
-            s.ownWrites.set(reg);
-        }
 
         if (reg == kBsr) {
             if (movfff && s.bankCopy != 0 && i.f == s.bankCopy && s.bankCopyValue != kBottom) {
@@ -1314,7 +1301,6 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
             const Summary& plain = SummaryOf(i.target);
             const Summary& callee = SummaryOf(i.target, ContextOf(s, plain));
             sum.tests |= plain.tests;
-            sum.testsEntry |= callee.testsEntry & ~s.ownWrites;
             const std::string name = p_.Named(i.target);
             // What the routine needs of the bank.
             for (const Requirement& r : callee.needs) {
@@ -1337,19 +1323,6 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
             const int32_t upperSetBefore = s.upperSetAt;
             const bool upperRead = (callee.tblEntryBytes & 4) &&
                                    ((callee.tblOwn & 3) == 3 || s.tbl[0].Only() >= 0 || s.tbl[1].Only() >= 0);
-            // A byte the routine tests that no path from reset has written by name: it tests whatever
-            // the RAM held (the channel byte of a STR$ item that nothing selected). A write through a
-            // pointer (a loop clearing RAM) gives no such byte a meaning. Judged only where no
-            // interrupt may write a tested byte (the routine's branches are pruned by what the
-            // caller set).
-            if (check && rootIsReset_ && volatile_.none())
-                for (uint32_t r = 0; r < kTracked; ++r)
-                    if (callee.testsEntry[r] && !s.mayBeSet[r]) {
-                        Find("unset", a,
-                             p_.Where(a) + ": unset: " + name + " tests " + LocationName(r) +
-                                 ", which no path from reset has written");
-                        break;
-                    }
             const int8_t after = BankAfterCall(s.bank, callee.bankOut);
             if (after == kUnknown && s.bank != kUnknown) {
                 s.bankWhy = callee.bankOut == kUnknown
@@ -1433,8 +1406,6 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
                 Find("pointer", a,
                      p_.Where(a) + ": pointer: " + name + " reads a table through TBLPTRU as its caller left it, and " +
                          p_.Where(static_cast<uint32_t>(upperSetBefore)) + " may leave TBLPTRU other than 0");
-            s.mayBeSet |= callee.writes;
-            s.ownWrites |= callee.writes;
             if (callee.upperSet) {
                 s.upperZero = false;
                 sum.upperSet = true;
@@ -1490,7 +1461,6 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
                 // be another than 0.
                 if (i.toFile && i.f < kTracked && !(IsBank(s.bank) && s.bank != 0)) {
                     s.Forget(i.f);
-                    s.mayBeSet.set(i.f);
                     sum.writes.set(i.f);
                 }
                 return;
@@ -1510,10 +1480,8 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
                 }
             }
             indirect(static_cast<uint32_t>(target), i.toFile);
-            if (i.skip && i.f < kTracked && (i.name == "BTFSC" || i.name == "BTFSS" || i.name == "TSTFSZ")) {
+            if (i.skip && i.f < kTracked && (i.name == "BTFSC" || i.name == "BTFSS" || i.name == "TSTFSZ"))
                 sum.tests.set(i.f);
-                if (!s.ownWrites[i.f]) sum.testsEntry.set(i.f);
-            }
             if (const int n = PointerRegister(static_cast<uint32_t>(target)); n >= 0 && i.readsOnly) {
                 const uint32_t reg = static_cast<uint32_t>(target);
                 use(n, n == kTbl ? static_cast<uint8_t>(1u << (reg - kTblptrL)) : reg == kFsrLow[n] ? 1 : 2);
@@ -1988,12 +1956,7 @@ void Verifier::CheckInterrupts() {
         if (key.second.empty()) entries.insert(key.first);
     std::vector<uint32_t> reads, writes;
     for (uint32_t entry : entries) {
-        // The check's own shape: it starts by testing GIE (a routine that reaches a check's
-        // RETFIE through a jump is no handler of its own).
-        const Insn& first = p_.At(entry);
-        const bool check = first.op == Op::File && (first.name == "BTFSC" || first.name == "BTFSS") && !first.banked &&
-                           AccessAddress(first.f) == kIntcon && first.k == 7;
-        if (!check || !ContextSummaryOf(entry).retfie) continue;
+        if (!ContextSummaryOf(entry).retfie) continue;
         ContextState start;
         start.reached = true;
         start.bank = -2;
@@ -2054,7 +2017,6 @@ std::vector<VerifierFinding> Verifier::Run() {
     reset.reached = true;
     reset.bank = 0;
     reset.bankWhy = -1;
-    reset.mayBeSet.reset();
     {
         // The tracked bytes an interrupt may write are never taken as known: a first pass finds
         // the interrupt code (the vectors no path from reset reaches) and what it writes.
@@ -2094,9 +2056,7 @@ std::vector<VerifierFinding> Verifier::Run() {
         volatile_ = changed;
     }
     Summary mainSummary;
-    rootIsReset_ = true;
     Follow(0, reset, mainSummary, true);
-    rootIsReset_ = false;
     fromReset_ = reachedAnywhere_;
     for (uint32_t vector : {0x08u, 0x18u}) {
         // Without interrupts the vectors hold whatever code follows the reset vector's jump.

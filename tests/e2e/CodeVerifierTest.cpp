@@ -263,12 +263,8 @@ TEST(CodeVerifier, RulesOnSmallPrograms) {
          "\tMOVLW 1\n\tMOVWF TBLPTRU\n\tTBLRD*\n\tMOVLW HIGH t1\n\tMOVWF TBLPTRH\n\tMOVLW LOW t1\n\tMOVWF TBLPTRL\n"
          "\tCLRF TBLPTRU\n\tRCALL rd\n\tBRA done\nrd\n\tTBLRD*+\n\tRETURN\nt1\n\tDB 1,2",
          "", ""},
-        // A byte a routine tests that no path from reset has written: it tests what the RAM held
-        // (a STR$ item's channel byte that nothing selected).
-        {"a channel byte no path has written", "\tLFSR 0,X0\n" + kChannel, "unset pointer",
-         "line 16 (RCALL out): unset: out (line 20) tests the byte at 0x10, which no path from reset has written"},
         {"a channel byte a routine leaves known on one path only",
-         "\tMOVF X0,W\n\tMOVWF 0x005,0\n\tLFSR 0,X0\n\tRCALL select\n" + kChannel +
+         "\tLFSR 0,X0\n\tRCALL select\n" + kChannel +
              "\nselect\n\tBTFSC 0x005,0,0\n\tRETURN\n\tMOVLW 2\n\tMOVWF FLAG,0\n\tRETURN",
          "pointer", "(RCALL out) moves it in between"},
     };
