@@ -1956,7 +1956,12 @@ void Verifier::CheckInterrupts() {
         if (key.second.empty()) entries.insert(key.first);
     std::vector<uint32_t> reads, writes;
     for (uint32_t entry : entries) {
-        if (!ContextSummaryOf(entry).retfie) continue;
+        // The check's own shape: it starts by testing GIE (a routine that reaches a check's
+        // RETFIE through a jump is no handler of its own).
+        const Insn& first = p_.At(entry);
+        const bool check = first.op == Op::File && (first.name == "BTFSC" || first.name == "BTFSS") && !first.banked &&
+                           AccessAddress(first.f) == kIntcon && first.k == 7;
+        if (!check || !ContextSummaryOf(entry).retfie) continue;
         ContextState start;
         start.reached = true;
         start.bank = -2;
