@@ -6,6 +6,7 @@
 #include <bitset>
 #include <cctype>
 #include <functional>
+#include <iomanip>
 #include <optional>
 #include <regex>
 #include <set>
@@ -25,7 +26,8 @@ namespace L = compiler::Leaves;
 constexpr uint32_t kBsr = 0xFE0, kWreg = 0xFE8, kPcl = 0xFF9, kStkptr = 0xFFC, kIntcon = 0xFF2, kStatus = 0xFD8;
 constexpr uint32_t kTosl = 0xFFD, kTosh = 0xFFE, kTosu = 0xFFF;
 constexpr uint32_t kTblptrL = 0xFF6, kTblptrH = 0xFF7, kTblptrU = 0xFF8;
-constexpr uint32_t kProdL = 0xFF3, kProdH = 0xFF4;
+constexpr uint32_t kProdL = 0xFF3, kProdH = 0xFF4, kTablat = 0xFF5;
+constexpr uint32_t kEecon1 = 0xFA6, kEedata = 0xFA8, kEeadr = 0xFA9;
 // FSR0..2: the low byte of the pointer, its high byte, and the five indirect operands (INDF,
 // POSTINC, POSTDEC, PREINC, PLUSW from the top down).
 constexpr uint32_t kFsrLow[3] = {0xFE9, 0xFE1, 0xFD9};
@@ -250,6 +252,11 @@ struct SourceLine {
     std::string text;   // as written
 };
 
+std::string FirstOperand(const std::string& text);
+constexpr int64_t kUnknownValue = INT64_MIN;
+std::optional<int64_t> Evaluate(const std::string& text, const std::unordered_map<std::string, int64_t>& symbols,
+                                const std::unordered_map<std::string, int64_t>* local);
+
 struct Program {
     std::map<uint32_t, uint8_t> image;
     std::unordered_map<uint32_t, SourceLine> source;  // address -> its first listing line with code
@@ -257,6 +264,22 @@ struct Program {
     std::multimap<uint32_t, std::string> labels;      // code address -> label (as listed)
     std::unordered_map<uint32_t, Insn> decoded;
     std::set<uint32_t> data;  // addresses of data lines (DB, DW, DATA ...): never run
+    // The compiler's own RAM bytes (its library registers and work registers): the first
+    // `systemBytes` addresses, as the program's header counts them. An interrupt handler gives
+    // them back; the program's variables are its own to share with the handler.
+    uint32_t systemBytes = 0;
+    std::map<uint32_t, std::string> variables;  // RAM address -> the name declared there
+    // The values that assembler variables (VARIABLE, SET: given anew before each use, as a value
+    // macro's RETURN_VAR is) had where an instruction names them; the symbol table keeps only
+    // their last.
+    std::unordered_map<uint32_t, std::unordered_map<std::string, int64_t>> localValues;
+    // The value of an instruction's first operand at `a`.
+    std::optional<int64_t> OperandValue(uint32_t a) const {
+        auto it = source.find(a);
+        if (it == source.end()) return std::nullopt;
+        auto l = localValues.find(a);
+        return Evaluate(FirstOperand(it->second.text), symbols, l == localValues.end() ? nullptr : &l->second);
+    }
 
     bool Has(uint32_t a) const { return image.count(a) && image.count(a + 1); }
     uint16_t Word(uint32_t a) const {
@@ -322,7 +345,8 @@ bool NameChar(char c) {
 
 // The value of a simple assembler expression (names, numbers, + and -); nullopt when any part of
 // it is not known.
-std::optional<int64_t> Evaluate(const std::string& text, const std::unordered_map<std::string, int64_t>& symbols) {
+std::optional<int64_t> Evaluate(const std::string& text, const std::unordered_map<std::string, int64_t>& symbols,
+                                const std::unordered_map<std::string, int64_t>* local = nullptr) {
     int64_t total = 0;
     int sign = 1;
     size_t i = 0;
@@ -357,6 +381,9 @@ std::optional<int64_t> Evaluate(const std::string& text, const std::unordered_ma
             }
         } else if (u[0] == '$' ) {
             return std::nullopt;
+        } else if (auto l = local ? local->find(u) : symbols.end(); local && l != local->end()) {
+            if (l->second == kUnknownValue) return std::nullopt;
+            v = l->second;
         } else {
             auto it = symbols.find(u);
             if (it == symbols.end()) return std::nullopt;
@@ -412,8 +439,18 @@ void ReadListing(const std::string& listingText, const std::vector<int>& origin,
     int lastNumbered = 0;
     static const std::regex symbol(R"(^(\S+)\s+([0-9A-F]{8})\s*$)");
     static const std::regex labelLine(R"(^([0-9A-F]{6})\s{10,}\d{5} (.*)$)");
+    static const std::regex declaration(R"(^  ([0-9A-F]{8})\s+\d{5} ([A-Za-z_#@?][^\s=;]*) = (\d+)\s*$)");
+    static const std::regex systemCount(R"(^\s+\d{5} #define _SYSTEM_VARIABLE_COUNT (\d+)\s*$)");
     std::vector<std::pair<uint32_t, std::string>> candidates;
     bool inSymbols = false;
+    // Assembler variables given values, and the operands of the instructions after the first of
+    // them, in the listing's order: their values are worked out once the symbol table is read.
+    struct Event {
+        bool assigns;
+        uint32_t address;
+        std::string name, text;
+    };
+    std::vector<Event> events;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (inSymbols) {
@@ -429,6 +466,39 @@ void ReadListing(const std::string& listingText, const std::vector<int>& origin,
         }
         if (line.size() > 26 && line[21] == ' ' && std::isdigit(static_cast<unsigned char>(line[22])))
             lastNumbered = std::atoi(line.substr(22, 5).c_str());
+        if (std::smatch d; line.find(" = ") != std::string::npos && std::regex_match(line, d, declaration)) {
+            const uint32_t address = static_cast<uint32_t>(std::stoul(d[3].str()));
+            if (address < 0x1000) p.variables[address] = d[2].str();
+            continue;
+        }
+        if (std::smatch d; line.find("_SYSTEM_VARIABLE_COUNT") != std::string::npos && std::regex_match(line, d, systemCount)) {
+            p.systemBytes = static_cast<uint32_t>(std::stoul(d[1].str()));
+            continue;
+        }
+        if (line.size() > 28 && line[21] == ' ' && (std::isdigit(static_cast<unsigned char>(line[22])) || line[22] == 'M')) {
+            // An assembler variable given a value: "VARIABLE A=1,B=X" or "A SET 1".
+            std::istringstream words(line.substr(28, line.find(';') == std::string::npos ? std::string::npos : line.find(';') - 28));
+            std::string first, second;
+            words >> first >> second;
+            std::string assignments;
+            if (Upper(first) == "VARIABLE") {
+                std::getline(words, assignments);
+                assignments = second + assignments;
+            } else if (Upper(second) == "SET") {
+                std::string rest;
+                std::getline(words, rest);
+                assignments = first + "=" + rest;
+            }
+            for (size_t k = 0; k < assignments.size();) {
+                size_t e = assignments.find(',', k);
+                if (e == std::string::npos) e = assignments.size();
+                const std::string one = assignments.substr(k, e - k);
+                k = e + 1;
+                const size_t eq = one.find('=');
+                if (eq == std::string::npos) continue;
+                events.push_back({true, 0, Upper(Trim(one.substr(0, eq))), one.substr(eq + 1)});
+            }
+        }
         if (line.size() < 30 || !std::isxdigit(static_cast<unsigned char>(line[0]))) continue;
         std::smatch m;
         if (std::regex_match(line, m, labelLine)) {
@@ -443,10 +513,28 @@ void ReadListing(const std::string& listingText, const std::vector<int>& origin,
         const int listed = m[3].str() == "M" ? lastNumbered : std::stoi(m[3].str());
         const int asmLine = listed > 0 && static_cast<size_t>(listed) < origin.size() ? origin[listed] : listed;
         const std::string text = m[4].str();
+        if (!events.empty() && !p.source.count(address)) events.push_back({false, address, "", Upper(FirstOperand(text))});
         if (!p.source.count(address)) p.source[address] = {asmLine, text};
         if (IsDataLine(text)) p.data.insert(address);
         if (!text.empty() && text[0] != ' ' && text[0] != '\t')
             candidates.emplace_back(address, text.substr(0, text.find_first_of(" \t:")));
+    }
+    std::unordered_map<std::string, int64_t> assembled;
+    for (const Event& e : events) {
+        if (e.assigns) {
+            // One whose value cannot be worked out here is unknown at its uses.
+            assembled[e.name] = Evaluate(e.text, p.symbols, &assembled).value_or(kUnknownValue);
+            continue;
+        }
+        // The assembler variables this instruction names, with their values here.
+        for (size_t k = 0; k < e.text.size();) {
+            if (!NameChar(e.text[k])) { ++k; continue; }
+            size_t end = k;
+            while (end < e.text.size() && NameChar(e.text[end])) ++end;
+            if (auto v = assembled.find(e.text.substr(k, end - k)); v != assembled.end())
+                p.localValues[e.address][v->first] = v->second;
+            k = end;
+        }
     }
     // Labels: a name in the first column of a listed line whose symbol is that line's address.
     for (const auto& [address, name] : candidates) {
@@ -570,6 +658,13 @@ struct State {
     // string of a program lies below 64 KB on this device, so a read there needs nothing else of
     // it, and a post-increment from there never carries into it.
     bool upperZero = false;
+    // The pointer (0-2) whose low byte pointer n was loaded with the address of (LFSR 1,FSR0L):
+    // a write through n loads that pointer anew (the stack's pop of a string's address). -1 none.
+    int8_t fsrAt[3] = {-1, -1, -1};
+    // Where TBLPTRU may have been left other than 0 on some path (a write of a value not known 0
+    // and of no table, or a call of a routine that may leave it so); -1 nowhere. A read of a table
+    // whose low bytes are loaded for it goes elsewhere from there.
+    int32_t upperSetAt = -1;
 
     void Forget(uint32_t reg) {
         if (reg < kTracked) kval[reg] = kmask[reg] = 0;
@@ -582,6 +677,8 @@ struct State {
     bool operator==(const State& o) const {
         if (reached != o.reached || bank != o.bank || wSymbol != o.wSymbol || bankCopy != o.bankCopy ||
             bankCopyValue != o.bankCopyValue || bankWhy != o.bankWhy || w != o.w || safe != o.safe || high != o.high || upperZero != o.upperZero ||
+            fsrAt[0] != o.fsrAt[0] || fsrAt[1] != o.fsrAt[1] || fsrAt[2] != o.fsrAt[2] || upperSetAt != o.upperSetAt ||
+
             kmask != o.kmask || kval != o.kval)
             return false;
         for (int k = 0; k < kCopies; ++k)
@@ -736,6 +833,9 @@ private:
         s.safe &= b.safe;
         s.high &= b.high;
         s.upperZero = s.upperZero && b.upperZero;
+        for (int n = 0; n < 3; ++n)
+            if (s.fsrAt[n] != b.fsrAt[n]) s.fsrAt[n] = -1;
+        if (s.upperSetAt < 0 || (b.upperSetAt >= 0 && b.upperSetAt < s.upperSetAt)) s.upperSetAt = b.upperSetAt;
         for (int k = 0; k < State::kCopies; ++k)
             if (!(s.copies[k] == b.copies[k])) s.copies[k] = State::Copy();
         if (s.bankCopy != b.bankCopy || s.bankCopyValue != b.bankCopyValue) {
@@ -757,6 +857,7 @@ private:
     // one, the code at the vectors is no handler (the library may start there) and writes
     // nothing behind the program's back.
     bool interruptsMayRun_ = false;
+    bool interruptsFromReset_ = false;  // as the paths from reset alone leave it
     void NoteInterruptEnable(const Insn& i, uint32_t a, const State& s) {
         const bool banked15 = i.banked && (i.f & 0xFF) == (kIntcon & 0xFF) && !(IsBank(s.bank) && s.bank != 15);
         if (i.op == Op::Retfie || (i.op == Op::File && i.toFile && (banked15 || (!i.banked && AccessAddress(i.f) == kIntcon))) ||
@@ -843,6 +944,73 @@ private:
     // The instruction right behind a skip: it runs on one of two paths (a default loaded first
     // and replaced on a condition is no lost load).
     bool Guarded(uint32_t a) { return a >= 2 && p_.source.count(a - 2) && p_.At(a - 2).skip; }
+    // ---- The interrupt rule -------------------------------------------------------------------
+    // What a byte holds on the paths from a handler's entry: the entry value of a location (its
+    // own, or another's it was copied from; kSwap: with its nibbles swapped), or something else.
+    static constexpr int32_t kChanged = -1, kSwap = 0x10000;
+    struct Held {
+        int32_t from = kChanged;
+        uint32_t at = 0;  // the instruction that put it there
+        bool operator==(const Held& o) const { return from == o.from && at == o.at; }
+    };
+    struct ContextState {
+        bool reached = false;
+        int8_t bank = -1;  // -1 unknown, -2 the caller's (in a routine), 0-15
+        std::map<uint32_t, Held> held;  // a location left out holds its own entry value
+        bool operator==(const ContextState& o) const { return reached == o.reached && bank == o.bank && held == o.held; }
+        Held Get(uint32_t l) const {
+            auto it = held.find(l);
+            return it == held.end() ? Held{static_cast<int32_t>(l), 0} : it->second;
+        }
+        void Set(uint32_t l, Held h) {
+            if (h.from == static_cast<int32_t>(l)) held.erase(l);
+            else held[l] = h;
+        }
+    };
+    struct ContextSummary {
+        bool done = false, busy = false, returns = false, retfie = false;
+        ContextState out;  // joined over its returns, relative to its entry
+        std::set<uint32_t> exposed;  // locations it reads as its caller left them
+    };
+    std::map<uint32_t, ContextSummary> contextSummaries_;
+    std::set<uint32_t> mainTouches_;  // the compiler's RAM bytes the program's own code names
+
+    static Held JoinHeld(const Held& a, const Held& b, uint32_t at) {
+        if (a.from == b.from) return a;
+        if (a.from == kChanged) return a;
+        if (b.from == kChanged) return b;
+        return {kChanged, at};
+    }
+    static ContextState JoinContext(const ContextState& a, const ContextState& b, uint32_t at) {
+        if (!a.reached) return b;
+        if (!b.reached) return a;
+        ContextState s;
+        s.reached = true;
+        s.bank = a.bank == b.bank ? a.bank : -1;
+        std::set<uint32_t> keys;
+        for (const auto& [l, h] : a.held) keys.insert(l);
+        for (const auto& [l, h] : b.held) keys.insert(l);
+        for (uint32_t l : keys) s.Set(l, JoinHeld(a.Get(l), b.Get(l), at));
+        return s;
+    }
+    // The address an instruction's file operand names, or -1 when it goes through an unknown bank.
+    static int64_t ContextAddress(const Insn& i, const ContextState& s) {
+        if (!i.banked) return AccessAddress(i.f);
+        if (s.bank >= 0) return (static_cast<uint32_t>(s.bank) << 8) | i.f;
+        return -1;
+    }
+    void ContextStep(uint32_t a, const Insn& i, ContextState& s);
+    // The locations an instruction reads and those it writes whole (a call: its routine's).
+    void ContextAccess(uint32_t a, const Insn& i, std::vector<uint32_t>& reads, std::vector<uint32_t>& writes);
+    const ContextSummary& ContextSummaryOf(uint32_t entry);
+    // Follows code from `entry` with `start`; the final states of its instructions in `in`.
+    void ContextFollow(uint32_t entry, const ContextState& start, std::map<uint32_t, ContextState>& in);
+    std::set<uint32_t> fromReset_;  // the code reached from reset
+    std::string LocationName(uint32_t l) const;
+    void CheckInterrupts();
+    // The locations a handler gives back at its return: W, STATUS, BSR and the other registers the
+    // compiler's code holds values in, and the compiler's own RAM bytes the program names.
+    std::vector<uint32_t> ContextLocations() const;
     // The three bytes of TBLPTR at a table read (at `a`, or in the routine `through` calls).
     void CheckTable(uint32_t a, const State& s, const std::string& through) {
         // A byte loaded for one table on every path, and another byte that holds another table's
@@ -941,6 +1109,7 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
         ps.load = id;
         ps.source = source;
         if (n < kTbl && bytes != 0) s.safe &= static_cast<uint8_t>(~(1u << n));
+        if (n < kTbl) s.fsrAt[n] = -1;
         ps.moved = -1;
         ps.movedLoad = -1;
         ps.loadedBytes |= bytes;
@@ -968,7 +1137,11 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
             const bool zero = !movfff && i.op == Op::File && (i.name == "CLRF" || (i.name == "MOVWF" && s.w == 0));
             s.upperZero = zero;
             if (!zero) sum.upperSet = true;
+            // A table's upper byte (MOVLW UPPER t) is judged with the others by CheckTable.
+            const bool table = !movfff && i.op == Op::File && i.name == "MOVWF" && s.wSymbol >= 0;
+            s.upperSetAt = zero || table ? -1 : static_cast<int32_t>(a);
         }
+
         if (reg == kBsr) {
             if (movfff && s.bankCopy != 0 && i.f == s.bankCopy && s.bankCopyValue != kBottom) {
                 s.bank = s.bankCopyValue;
@@ -1071,6 +1244,8 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
             if (value >= kTracked) s.safe |= static_cast<uint8_t>(1u << i.k);
             if (value >= 0x100) s.high |= static_cast<uint8_t>(1u << i.k);
             else s.high &= static_cast<uint8_t>(~(1u << i.k));
+            for (int m = 0; m < 3; ++m)
+                if (value == kFsrLow[m] && m != i.k) s.fsrAt[i.k] = static_cast<int8_t>(m);
             return;
         }
         case Op::Movff: {
@@ -1144,6 +1319,10 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
                     sum.needs.push_back({r.bank >= 0 ? r.bank : known, r.access, via});
                 }
             }
+            // Judged after the other pointer findings of this call (one finding per instruction).
+            const int32_t upperSetBefore = s.upperSetAt;
+            const bool upperRead = (callee.tblEntryBytes & 4) &&
+                                   ((callee.tblOwn & 3) == 3 || s.tbl[0].Only() >= 0 || s.tbl[1].Only() >= 0);
             const int8_t after = BankAfterCall(s.bank, callee.bankOut);
             if (after == kUnknown && s.bank != kUnknown) {
                 s.bankWhy = callee.bankOut == kUnknown
@@ -1196,6 +1375,25 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
                     sum.repoints |= kPointerBit[n];
                 }
             }
+            // A routine that writes through a pointer the caller aimed at another pointer's bytes
+            // loads that pointer anew (pop@2 gives a string's address to FSR0 through FSR1).
+            for (int n = 0; n < 3; ++n) {
+                const int m = s.fsrAt[n];
+                if (m < 0 || !(plain.unsafeWrites & (1u << n))) continue;
+                PointerState& pm = s.ptr[m];
+                pm.load = static_cast<int32_t>(a);
+                pm.source = -1;
+                pm.moved = pm.movedLoad = -1;
+                pm.unused = pm.unusedId = -1;
+                pm.unusedBytes = 0;
+                pm.loadedBytes = 3;
+                s.safe &= static_cast<uint8_t>(~(1u << m));
+                s.high &= static_cast<uint8_t>(~(1u << m));
+                sum.repoints |= kPointerBit[m];
+                change(kPointerBit[m]);
+            }
+            for (int n = 0; n < 3; ++n)
+                if (s.fsrAt[n] >= 0 && (callee.repoints & kPointerBit[n])) s.fsrAt[n] = -1;
             if (callee.repoints & L::Tblptr)
                 for (TableByte& b : s.tbl) b = TableByte(-1, static_cast<int32_t>(a));
             for (const auto& [bit, at] : callee.changeAt) {
@@ -1204,9 +1402,14 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
             }
             s.wSymbol = -1;
             s.w = -1;
+            if (check && upperSetBefore >= 0 && upperRead)
+                Find("pointer", a,
+                     p_.Where(a) + ": pointer: " + name + " reads a table through TBLPTRU as its caller left it, and " +
+                         p_.Where(static_cast<uint32_t>(upperSetBefore)) + " may leave TBLPTRU other than 0");
             if (callee.upperSet) {
                 s.upperZero = false;
                 sum.upperSet = true;
+                s.upperSetAt = static_cast<int32_t>(a);
             }
             if (callee.writesAnywhere) {
                 s.ForgetAll();
@@ -1233,7 +1436,7 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
             const int64_t target = AccessTarget(i);
             if (i.banked) {
                 // The variable the text names, when its address can be worked out.
-                std::optional<int64_t> named = Evaluate(FirstOperand(p_.source.count(a) ? p_.source.at(a).text : ""), p_.symbols);
+                std::optional<int64_t> named = p_.OperandValue(a);
                 if (named && (static_cast<uint32_t>(*named) & 0xFF) != i.f) named.reset();
                 const int8_t needed = named ? static_cast<int8_t>((*named >> 8) & 0xF) : -1;
                 const std::string what = named ? Upper(FirstOperand(p_.source.at(a).text)) : "the register it names";
@@ -1261,6 +1464,20 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
                     sum.writes.set(i.f);
                 }
                 return;
+            }
+            if (check) {
+                // The access bit set on a variable outside the access bank: the access goes to the
+                // access bank's byte of that low address (an SFR for a low byte of 0x60 and up).
+                const std::string operand = FirstOperand(p_.source.count(a) ? p_.source.at(a).text : "");
+                const std::optional<int64_t> named = p_.OperandValue(a);
+                if (named && *named >= 0 && *named < 0x1000 && (static_cast<uint32_t>(*named) & 0xFF) == i.f &&
+                    static_cast<uint32_t>(*named) != static_cast<uint32_t>(target)) {
+                    std::ostringstream where;
+                    where << std::hex << std::uppercase << "0x" << *named << ", in bank " << std::dec << (*named >> 8)
+                          << ", and the access bit sends it to 0x" << std::hex << target;
+                    Find("bank", a, p_.Where(a) + ": bank: " + Upper(operand) + " is at " + where.str() +
+                                        (target >= 0xF60 ? " (" + LocationName(static_cast<uint32_t>(target)) + ")" : ""));
+                }
             }
             indirect(static_cast<uint32_t>(target), i.toFile);
             if (i.skip && i.f < kTracked && (i.name == "BTFSC" || i.name == "BTFSS" || i.name == "TSTFSZ"))
@@ -1418,6 +1635,387 @@ void Verifier::Follow(uint32_t entry, const State& start, Summary& sum, bool che
     }
 }
 
+// ---------------------------------------------------------------------------------------------
+// The interrupt rule
+// ---------------------------------------------------------------------------------------------
+void Verifier::ContextStep(uint32_t a, const Insn& i, ContextState& s) {
+    const Held changed{kChanged, a};
+    auto swapped = [&](Held h) { return h.from == kChanged ? h : Held{h.from ^ kSwap, a}; };
+    // An indirect operand: its pointer steps on (POSTINC, POSTDEC, PREINC); what it reads or
+    // writes is no location the rule follows.
+    auto indirect = [&](int64_t e) {
+        bool moves = false;
+        const int n = e < 0 ? -1 : IndirectPointer(static_cast<uint32_t>(e), &moves);
+        if (n >= 0 && moves) {
+            s.Set(kFsrLow[n], changed);
+            s.Set(kFsrLow[n] + 1, changed);
+        }
+        return n >= 0;
+    };
+    // A value read to be copied: where it was copied is the copy's place.
+    auto read = [&](int64_t e) {
+        if (e < 0 || indirect(e)) return changed;
+        Held h = s.Get(static_cast<uint32_t>(e));
+        h.at = a;
+        return h;
+    };
+    auto write = [&](int64_t e, Held h) {
+        if (e < 0 || indirect(e)) return;
+        s.Set(static_cast<uint32_t>(e), h);
+        if (e == kBsr) s.bank = -1;
+    };
+    static const std::set<std::string> kFlags = {"ADDWF", "ADDWFC", "ANDWF", "CLRF",  "COMF",   "DECF",
+                                                 "INCF",  "IORWF",  "MOVF",  "NEGF",  "RLCF",   "RLNCF",
+                                                 "RRCF",  "RRNCF",  "SUBFWB", "SUBWF", "SUBWFB", "XORWF"};
+    switch (i.op) {
+        case Op::Movlb:
+            s.Set(kBsr, changed);
+            s.bank = static_cast<int8_t>(i.k);
+            return;
+        case Op::Movlw: case Op::Retlw: s.Set(kWreg, changed); return;
+        case Op::Literal:
+            s.Set(kWreg, changed);
+            s.Set(kStatus, changed);
+            return;
+        case Op::Mul:
+            s.Set(kProdL, changed);
+            s.Set(kProdH, changed);
+            return;
+        case Op::Lfsr:
+            s.Set(kFsrLow[i.k], changed);
+            s.Set(kFsrLow[i.k] + 1, changed);
+            return;
+        case Op::Movff: {
+            const Held v = read(i.f);
+            write(i.g, v);
+            return;
+        }
+        case Op::Tblrd: case Op::Tblwt:
+            if (i.op == Op::Tblrd) s.Set(kTablat, changed);
+            if (i.advance)
+                for (uint32_t r = kTblptrL; r <= kTblptrU; ++r) s.Set(r, changed);
+            return;
+        case Op::Call: case Op::Rcall: {
+            const ContextSummary& sum = ContextSummaryOf(i.target);
+            if (sum.busy) {
+                // A routine that calls itself: nothing is known of what it gives back.
+                for (uint32_t l : ContextLocations()) s.Set(l, changed);
+                s.bank = -1;
+                return;
+            }
+            const ContextState before = s;
+            for (const auto& [l, h] : sum.out.held) {
+                if (h.from == kChanged) {
+                    s.Set(l, h);
+                    continue;
+                }
+                const Held base = before.Get(static_cast<uint32_t>(h.from & (kSwap - 1)));
+                s.Set(l, base.from == kChanged ? base : Held{base.from ^ (h.from & kSwap), a});
+            }
+            if (sum.out.bank != -2) s.bank = sum.out.bank;
+            return;
+        }
+        case Op::File: {
+            const int64_t e = ContextAddress(i, s);
+            if (kFlags.count(i.name)) s.Set(kStatus, changed);
+            if (i.name == "MULWF") {
+                s.Set(kProdL, changed);
+                s.Set(kProdH, changed);
+            }
+            if (i.writesW) {
+                if (i.name == "MOVF") s.Set(kWreg, read(e));
+                else if (i.name == "SWAPF") s.Set(kWreg, swapped(read(e)));
+                else s.Set(kWreg, changed);
+            } else if (!i.toFile) {
+                indirect(e);
+            }
+            if (i.toFile) {
+                if (i.name == "MOVWF") {
+                    Held w = s.Get(kWreg);
+                    w.at = a;
+                    write(e, w);
+                }
+                else if (i.name == "SWAPF") write(e, swapped(read(e)));
+                else write(e, changed);
+            }
+            return;
+        }
+        default:
+            if (i.name == "DAW") {
+                s.Set(kWreg, changed);
+                s.Set(kStatus, changed);
+            }
+            return;
+    }
+}
+
+void Verifier::ContextFollow(uint32_t entry, const ContextState& start, std::map<uint32_t, ContextState>& in) {
+    std::vector<uint32_t> work{entry};
+    std::set<uint32_t> queued{entry};
+    in[entry] = start;
+    size_t steps = 0;
+    while (!work.empty() && ++steps < 4000000) {
+        const uint32_t a = work.back();
+        work.pop_back();
+        queued.erase(a);
+        if (!p_.Has(a)) continue;
+        const Insn& i = p_.At(a);
+        ContextState s = in[a];
+        ContextStep(a, i, s);
+        for (uint32_t t : Successors(a, i)) {
+            ContextState& into = in[t];
+            const ContextState joined = JoinContext(into, s, t);
+            if (joined == into) continue;
+            into = joined;
+            if (queued.insert(t).second) work.push_back(t);
+        }
+    }
+}
+
+const Verifier::ContextSummary& Verifier::ContextSummaryOf(uint32_t entry) {
+    ContextSummary& c = contextSummaries_[entry];
+    if (c.done || c.busy) return c;
+    c.busy = true;
+    ContextState start;
+    start.reached = true;
+    start.bank = -2;
+    std::map<uint32_t, ContextState> in;
+    ContextFollow(entry, start, in);
+    ContextSummary out;
+    std::vector<uint32_t> reads, writes;
+    for (const auto& [a, st] : in) {
+        if (!st.reached || !p_.Has(a)) continue;
+        const Insn& i = p_.At(a);
+        ContextAccess(a, i, reads, writes);
+        for (uint32_t l : reads)
+            if (st.Get(l).from == static_cast<int32_t>(l)) out.exposed.insert(l);
+        if (i.op != Op::Return && i.op != Op::Retlw && i.op != Op::Retfie) continue;
+        ContextState after = st;
+        ContextStep(a, i, after);
+        out.out = JoinContext(out.out, after, a);
+        out.returns = true;
+        out.retfie = out.retfie || i.op == Op::Retfie;
+    }
+    if (!out.returns) out.out.bank = -2;
+    out.done = true;
+    ContextSummary& again = contextSummaries_[entry];
+    again = out;
+    return again;
+}
+
+void Verifier::ContextAccess(uint32_t a, const Insn& i, std::vector<uint32_t>& reads, std::vector<uint32_t>& writes) {
+    reads.clear();
+    writes.clear();
+    auto pointer = [&](uint32_t e) {
+        const int n = IndirectPointer(e);
+        if (n < 0) return false;
+        reads.push_back(kFsrLow[n]);
+        reads.push_back(kFsrLow[n] + 1);
+        return true;
+    };
+    switch (i.op) {
+        case Op::File: {
+            if (i.banked) return;  // the compiler's bytes and the SFRs are reached through the access bank
+            const uint32_t e = AccessAddress(i.f);
+            if (pointer(e)) return;
+            const bool whole = i.name == "MOVWF" || i.name == "CLRF" || i.name == "SETF";
+            if (!whole) reads.push_back(e);
+            if (i.toFile && i.name != "BSF" && i.name != "BCF" && i.name != "BTG") writes.push_back(e);
+            return;
+        }
+        case Op::Movff:
+            if (!pointer(i.f)) reads.push_back(i.f);
+            if (!pointer(i.g)) writes.push_back(i.g);
+            return;
+        case Op::Lfsr: writes.push_back(kFsrLow[i.k]); writes.push_back(kFsrLow[i.k] + 1); return;
+        case Op::Tblrd: case Op::Tblwt:
+            for (uint32_t r = kTblptrL; r <= kTblptrU; ++r) reads.push_back(r);
+            if (i.op == Op::Tblrd) writes.push_back(kTablat);
+            else reads.push_back(kTablat);
+            return;
+        case Op::Call: case Op::Rcall: {
+            const ContextSummary& sum = ContextSummaryOf(i.target);
+            if (sum.busy) return;
+            reads.assign(sum.exposed.begin(), sum.exposed.end());
+            for (const auto& [l, h] : sum.out.held) writes.push_back(l);
+            return;
+        }
+        default: (void)a; return;
+    }
+}
+
+std::string Verifier::LocationName(uint32_t l) const {
+    static const std::map<uint32_t, const char*> kNames = {
+        {kWreg, "W"},         {kStatus, "STATUS"},    {kBsr, "BSR"},         {0xFE9, "FSR0L"},   {0xFEA, "FSR0H"},
+        {0xFE1, "FSR1L"},     {0xFE2, "FSR1H"},       {0xFD9, "FSR2L"},      {0xFDA, "FSR2H"},   {kTblptrL, "TBLPTRL"},
+        {kTblptrH, "TBLPTRH"}, {kTblptrU, "TBLPTRU"}, {kTablat, "TABLAT"},   {kProdL, "PRODL"},  {kProdH, "PRODH"},
+        {0xFFA, "PCLATH"},    {0xFFB, "PCLATU"},      {kEecon1, "EECON1"},   {kEedata, "EEDATA"}, {kEeadr, "EEADR"}};
+    if (auto it = kNames.find(l); it != kNames.end()) return it->second;
+    if (auto it = p_.variables.find(l); it != p_.variables.end()) return it->second;
+    if (l >= 0xF60) {
+        // A register of the device file: its name there (the first in order, should two agree).
+        std::string best;
+        for (const auto& [name, value] : p_.symbols)
+            if (value == static_cast<int64_t>(l) && (best.empty() || name < best)) best = name;
+        if (!best.empty()) return best;
+    }
+    std::ostringstream s;
+    s << "the byte at 0x" << std::hex << std::uppercase << l;
+    return s.str();
+}
+
+std::vector<uint32_t> Verifier::ContextLocations() const {
+    std::vector<uint32_t> out = {kWreg,    kStatus, kBsr,   0xFE9,  0xFEA,  0xFE1,    0xFE2,   0xFD9,  0xFDA, kTblptrL,
+                                 kTblptrH, kTblptrU, kTablat, kProdL, kProdH, 0xFFA, 0xFFB, kEecon1, kEedata, kEeadr};
+    for (uint32_t r : mainTouches_) out.push_back(r);
+    return out;
+}
+
+void Verifier::CheckInterrupts() {
+    if (!interruptsFromReset_) return;
+    // The compiler's RAM bytes that the code reached from reset names.
+    for (uint32_t a : fromReset_) {
+        const Insn& i = p_.At(a);
+        if (i.op == Op::File && !i.banked && i.f < p_.systemBytes) mainTouches_.insert(i.f);
+        if (i.op == Op::Movff) {
+            if (i.f < p_.systemBytes) mainTouches_.insert(i.f);
+            if (i.g < p_.systemBytes) mainTouches_.insert(i.g);
+        }
+    }
+    auto report = [&](const std::string& handler, uint32_t r, const ContextState& at, bool polled) {
+        std::string list;
+        int shown = 0, more = 0;
+        for (uint32_t l : ContextLocations()) {
+            // A polled handler runs from a check between statements: W, STATUS and BSR pass
+            // nothing from one statement to the next (the bank after the check is the bank rule's).
+            if (polled && (l == kWreg || l == kStatus || l == kBsr)) continue;
+            const Held h = at.Get(l);
+            if (h.from == static_cast<int32_t>(l)) continue;
+            if (++shown > 4) {
+                ++more;
+                continue;
+            }
+            list += (list.empty() ? "" : ", ") + LocationName(l) +
+                    (h.from == kChanged ? " changed at " + p_.Where(h.at)
+                                        : std::string(" given the value ") +
+                                              LocationName(static_cast<uint32_t>(h.from & (kSwap - 1))) + " had" +
+                                              ((h.from & kSwap) ? ", its nibbles swapped," : "") + " at " + p_.Where(h.at));
+        }
+        if (list.empty()) return;
+        if (more > 0) list += " and " + std::to_string(more) + " more";
+        Find("interrupt", r,
+             p_.Where(r) + ": interrupt: " + handler + " returns with " + list +
+                 ", which the interrupted code may hold");
+    };
+    // The hardware's handlers: from each vector that no path from reset reaches.
+    // Interrupts go to the low vector only once RCON's IPEN is set: a write of RCON on the paths
+    // from reset other than a clear of a bit (BSF RCON,7, a MOVWF, a MOVFF).
+    constexpr uint32_t kRcon = 0xFD0;
+    bool priorities = false;
+    for (uint32_t a : fromReset_) {
+        const Insn& i = p_.At(a);
+        if (i.op == Op::File && i.toFile && !i.banked && AccessAddress(i.f) == kRcon)
+            priorities = priorities || !(i.name == "BCF" || i.name == "CLRF" || (i.name == "BSF" && i.k != 7));
+        if (i.op == Op::File && i.toFile && i.banked && i.f == (kRcon & 0xFF)) priorities = true;
+        if (i.op == Op::Movff && i.g == kRcon) priorities = true;
+    }
+    bool highHandler = false;
+    std::set<uint32_t> highCode;
+    for (uint32_t vector : {0x08u, 0x18u}) {
+        if (!p_.Has(vector) || p_.Word(vector) == 0xFFFF || fromReset_.count(vector) || highCode.count(vector)) continue;
+        if (vector == 0x18 && !priorities) continue;
+        highHandler = highHandler || vector == 0x08;
+        ContextState start;
+        start.reached = true;
+        std::map<uint32_t, ContextState> in;
+        ContextFollow(vector, start, in);
+        // The high-priority handler's own code may run on past the low vector.
+        for (const auto& [at, st] : in)
+            if (st.reached) highCode.insert(at);
+        for (const auto& [r, st] : in) {
+            if (!st.reached || !p_.Has(r)) continue;
+            const Insn& i = p_.At(r);
+            if (i.op != Op::Retfie && i.op != Op::Return) continue;
+            ContextState after = st;
+            // RETFIE 1 gives W, STATUS and BSR back from the shadow registers the interrupt filled,
+            // unless a high-priority interrupt may come in between and fill them again.
+            if (i.op == Op::Retfie && i.k == 1 && (vector == 0x08 || !highHandler))
+                for (uint32_t l : {kWreg, kStatus, kBsr}) after.held.erase(l);
+            std::ostringstream handler;
+            handler << "the handler at vector 0x" << std::hex << std::setw(2) << std::setfill('0') << vector << " ("
+                    << p_.Where(vector) << ")";
+            report(handler.str(), r, after, false);
+        }
+    }
+    // A polled handler: a routine that returns with RETFIE (the check call found GIE cleared by
+    // the interrupt, and the handler gives it back). It runs between statements.
+    // It runs between statements, so what it changes matters where the code after a check call
+    // reads it before writing it (a product DIV32 divides, a selector a TCASE tests).
+    std::set<uint32_t> entries;
+    for (const auto& [key, sum] : summaries_)
+        if (key.second.empty()) entries.insert(key.first);
+    std::vector<uint32_t> reads, writes;
+    for (uint32_t entry : entries) {
+        // The check's own shape: it starts by testing GIE (a routine that reaches a check's
+        // RETFIE through a jump is no handler of its own).
+        const Insn& first = p_.At(entry);
+        const bool check = first.op == Op::File && (first.name == "BTFSC" || first.name == "BTFSS") && !first.banked &&
+                           AccessAddress(first.f) == kIntcon && first.k == 7;
+        if (!check || !ContextSummaryOf(entry).retfie) continue;
+        ContextState start;
+        start.reached = true;
+        start.bank = -2;
+        std::map<uint32_t, ContextState> in;
+        ContextFollow(entry, start, in);
+        for (const auto& [r, st] : in) {
+            if (!st.reached || !p_.Has(r) || p_.At(r).op != Op::Retfie) continue;
+            std::set<uint32_t> changed;
+            for (uint32_t l : ContextLocations())
+                if (l != kWreg && l != kStatus && l != kBsr && st.Get(l).from != static_cast<int32_t>(l)) changed.insert(l);
+            if (changed.empty()) continue;
+            // From each check call on to the next: the changed locations read before any write.
+            std::map<uint32_t, std::set<uint32_t>> unwritten;
+            std::vector<uint32_t> work;
+            for (uint32_t c : fromReset_) {
+                const Insn& i = p_.At(c);
+                if ((i.op != Op::Call && i.op != Op::Rcall) || i.target != entry) continue;
+                unwritten[c + i.size].insert(changed.begin(), changed.end());
+                work.push_back(c + i.size);
+            }
+            std::map<uint32_t, std::pair<uint32_t, uint32_t>> live;  // location -> (the read, the check before)
+            while (!work.empty()) {
+                const uint32_t a = work.back();
+                work.pop_back();
+                if (!p_.Has(a)) continue;
+                const Insn& i = p_.At(a);
+                if ((i.op == Op::Call || i.op == Op::Rcall) && i.target == entry) continue;
+                std::set<uint32_t> now = unwritten[a];
+                ContextAccess(a, i, reads, writes);
+                for (uint32_t l : reads)
+                    if (now.count(l) && !live.count(l)) live[l] = {a, a};
+                for (uint32_t l : writes) now.erase(l);
+                for (uint32_t t : Successors(a, i)) {
+                    std::set<uint32_t>& into = unwritten[t];
+                    const size_t before = into.size();
+                    into.insert(now.begin(), now.end());
+                    if (into.size() != before) work.push_back(t);
+                }
+            }
+            if (live.empty()) continue;
+            ContextState shown = st;
+            for (uint32_t l : changed)
+                if (!live.count(l)) shown.held.erase(l);
+            std::string reads;
+            for (const auto& [l, at] : live)
+                reads += (reads.empty() ? "" : ", ") + LocationName(l) + " at " + p_.Where(at.first);
+            report("the polled handler called at " + p_.Named(entry), r, shown, true);
+            auto f = findings_.find({r, "interrupt"});
+            if (f != findings_.end())
+                f->second.message += "; the code after a check reads them first: " + reads;
+        }
+    }
+}
+
 std::vector<VerifierFinding> Verifier::Run() {
     // The roots: the reset vector (BSR is 0 after a reset) and the interrupt vectors (any bank).
     State reset;
@@ -1431,6 +2029,7 @@ std::vector<VerifierFinding> Verifier::Run() {
         Follow(0, reset, first, false);
         std::bitset<kTracked> changed;
         const bool interrupts = interruptsMayRun_;
+        interruptsFromReset_ = interrupts;
         for (uint32_t vector : {0x08u, 0x18u}) {
             if (!interrupts) break;
             if (!p_.Has(vector) || p_.Word(vector) == 0xFFFF || reachedAnywhere_.count(vector)) continue;
@@ -1463,6 +2062,7 @@ std::vector<VerifierFinding> Verifier::Run() {
     }
     Summary mainSummary;
     Follow(0, reset, mainSummary, true);
+    fromReset_ = reachedAnywhere_;
     for (uint32_t vector : {0x08u, 0x18u}) {
         // Without interrupts the vectors hold whatever code follows the reset vector's jump.
         if (!p_.Has(vector) || p_.Word(vector) == 0xFFFF || reachedAnywhere_.count(vector)) continue;
@@ -1557,6 +2157,7 @@ std::vector<VerifierFinding> Verifier::Run() {
                  p_.Named(address) + ": declared: the library routine " + declaration.first + " leaves " + undeclared +
                      " changed, and its declaration does not say so");
     }
+    CheckInterrupts();
     std::vector<VerifierFinding> out;
     for (auto& [key, f] : findings_) out.push_back(f);
     return out;

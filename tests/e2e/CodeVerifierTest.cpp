@@ -95,7 +95,7 @@ TEST(CodeVerifier, RulesOnSmallPrograms) {
         {"a routine that selects another bank",
          "\tMOVLB 2\n\tRCALL sub\n\tMOVWF X2\n\tBRA done\nsub\n\tMOVLB 0\n\tRETURN", "bank",
          "the bank here is 0"},
-        {"a routine that keeps the bank", "\tMOVLB 2\n\tRCALL sub\n\tMOVWF X2\n\tBRA done\nsub\n\tMOVWF X0,0\n\tRETURN",
+        {"a routine that keeps the bank", "\tMOVLB 2\n\tRCALL sub\n\tMOVWF X2\n\tBRA done\nsub\n\tMOVWF FLAG,0\n\tRETURN",
          "", ""},
         {"a routine that needs its caller's bank",
          "\tMOVLB 1\n\tRCALL sub\n\tBRA done\nsub\n\tMOVWF X2\n\tRETURN", "bank",
@@ -179,12 +179,12 @@ TEST(CodeVerifier, RulesOnSmallPrograms) {
         // Code at a vector is an interrupt's only where the program can enable interrupts (GIE
         // set in INTCON, or a RETFIE run); else it is whatever lies there (the library may).
         {"a channel byte an interrupt writes",
-         "\tBRA start\n\tORG 8\n\tMOVLW 32\n\tMOVWF FLAG,0\n\tRETFIE\nstart\n\tBSF 0xFF2,7,0\n\tLFSR 0,X0\n"
+         "\tBRA start\n\tORG 8\n\tMOVLW 32\n\tMOVWF FLAG,0\n\tRETFIE 1\nstart\n\tBSF 0xFF2,7,0\n\tLFSR 0,X0\n"
          "\tMOVLW 2\n\tMOVWF FLAG,0\n" +
              kChannel,
          "pointer", "(RCALL out) moves it in between"},
         {"a channel byte an interrupt writes, enabled by MOVFF",
-         "\tBRA start\n\tORG 8\n\tMOVLW 32\n\tMOVWF FLAG,0\n\tRETFIE\nstart\n\tMOVFF X0,0xFF2\n\tLFSR 0,X0\n"
+         "\tBRA start\n\tORG 8\n\tMOVLW 32\n\tMOVWF FLAG,0\n\tRETFIE 1\nstart\n\tMOVFF X0,0xFF2\n\tLFSR 0,X0\n"
          "\tMOVLW 2\n\tMOVWF FLAG,0\n" +
              kChannel,
          "pointer", "(RCALL out) moves it in between"},
@@ -197,13 +197,13 @@ TEST(CodeVerifier, RulesOnSmallPrograms) {
         // into (the EEPROM write's lock), enables nothing; the same Bsf after an instruction
         // that may change the carry, or a Bsf of GIE alone, does.
         {"a channel byte written at a vector while GIE is only cleared and given back",
-         "\tBRA start\n\tORG 8\n\tMOVLW 32\n\tMOVWF FLAG,0\n\tRETFIE\nstart\n\tRCALL lock\n\tLFSR 0,X0\n"
+         "\tBRA start\n\tORG 8\n\tMOVLW 32\n\tMOVWF FLAG,0\n\tRETFIE 1\nstart\n\tRCALL lock\n\tLFSR 0,X0\n"
          "\tMOVLW 2\n\tMOVWF FLAG,0\n" + kChannel +
              "\nlock\n\tBCF STATUS,0,0\n\tBTFSC 0xFF2,7,0\n\tBSF STATUS,0,0\n\tBCF 0xFF2,7,0\n\tBTFSC 0xFF2,7,0\n"
              "\tBRA $ - 4\n\tMOVLW 85\n\tMOVWF 0xFA7,0\n\tBTFSC STATUS,0,0\n\tBSF 0xFF2,7,0\n\tRETURN",
          "", ""},
         {"a channel byte an interrupt writes, GIE given back after the carry may change",
-         "\tBRA start\n\tORG 8\n\tMOVLW 32\n\tMOVWF FLAG,0\n\tRETFIE\nstart\n\tRCALL lock\n\tLFSR 0,X0\n"
+         "\tBRA start\n\tORG 8\n\tMOVLW 32\n\tMOVWF FLAG,0\n\tRETFIE 1\nstart\n\tRCALL lock\n\tLFSR 0,X0\n"
          "\tMOVLW 2\n\tMOVWF FLAG,0\n" + kChannel +
              "\nlock\n\tBCF STATUS,0,0\n\tBTFSC 0xFF2,7,0\n\tBSF STATUS,0,0\n\tBCF 0xFF2,7,0\n\tADDLW 85\n"
              "\tBTFSC STATUS,0,0\n\tBSF 0xFF2,7,0\n\tRETURN",
@@ -231,6 +231,38 @@ TEST(CodeVerifier, RulesOnSmallPrograms) {
          "out (line 23) moves FSR0, and the load at line 15 (LFSR 0,X0) was never used"},
         {"a channel byte a routine selects, as lcd@crs does",
          "\tLFSR 0,X0\n\tRCALL select\n" + kChannel + "\nselect\n\tMOVLW 2\n\tMOVWF FLAG,0\n\tRETURN", "", ""},
+        // The access bit set on a variable outside the access bank: the access goes to an SFR.
+        {"the access bit on a banked variable", "\tMOVLB 1\n\tMOVWF X1,0\n\tBRA done", "bank",
+         "line 16 (MOVWF X1,0): bank: X1 is at 0x160, in bank 1, and the access bit sends it to 0xF60"},
+        {"the access bit on an access-bank byte and an SFR", "\tMOVWF FLAG,0\n\tMOVWF 0xFE7,0\n\tBRA done", "", ""},
+        // An assembler variable given anew before each use (a value macro's RETURN_VAR): each use
+        // names the variable it held there, not the last one.
+        {"an assembler variable named in two banks",
+         "\tVARIABLE RV=X2\n\tMOVLB 2\n\tMOVWF RV\n\tVARIABLE RV=X0\n\tMOVLB 0\n\tMOVWF RV\n\tBRA done", "", ""},
+        {"an assembler variable in another bank than the one selected",
+         "\tVARIABLE RV=X2\n\tMOVLB 1\n\tMOVWF RV\n\tVARIABLE RV=X0\n\tMOVLB 0\n\tMOVWF RV\n\tBRA done", "bank",
+         "RV is in bank 2, and the bank here is 1"},
+        // A routine that writes through a pointer aimed at FSR0's bytes loads FSR0 (the stack's
+        // pop of a string's address): a use after it is of that load, not of one moved before.
+        {"a pointer loaded through another pointer by a routine",
+         "\tLFSR 0,X0\n\tMOVWF INDF0\n\tRCALL sub\n\tLFSR 1,FSR0L\n\tRCALL popw\n\tMOVF INDF0,W\n\tBRA done\n"
+         "sub\n\tLFSR 0,X1\n\tCLRF INDF0\n\tRETURN\npopw\n\tMOVLW 1\n\tMOVWF 0xFE6,0\n\tMOVWF 0xFE6,0\n\tRETURN",
+         "", ""},
+        {"a pointer used after a routine moved it, another pointer aimed elsewhere",
+         "\tLFSR 0,X0\n\tMOVWF INDF0\n\tRCALL sub\n\tLFSR 1,X2\n\tRCALL popw\n\tMOVF INDF0,W\n\tBRA done\n"
+         "sub\n\tLFSR 0,X1\n\tCLRF INDF0\n\tRETURN\npopw\n\tMOVLW 1\n\tMOVWF 0xFE6,0\n\tMOVWF 0xFE6,0\n\tRETURN",
+         "pointer", "but the call at line 17 (RCALL sub) moves it in between"},
+        // TBLPTRU left at 1 by a read beyond $FFFF, then a text read through a routine that reads
+        // TBLPTRU as its caller left it (the compiler's code with its CLRF TBLPTRU taken out).
+        {"TBLPTRU left other than 0 under a text read",
+         "\tMOVLW 1\n\tMOVWF TBLPTRU\n\tTBLRD*\n\tMOVLW HIGH t1\n\tMOVWF TBLPTRH\n\tMOVLW LOW t1\n\tMOVWF TBLPTRL\n"
+         "\tRCALL rd\n\tBRA done\nrd\n\tTBLRD*+\n\tRETURN\nt1\n\tDB 1,2",
+         "pointer", "line 22 (RCALL rd): pointer: rd (line 25) reads a table through TBLPTRU as its caller left it, and "
+                    "line 16 (MOVWF TBLPTRU) may leave TBLPTRU other than 0"},
+        {"TBLPTRU cleared before a text read",
+         "\tMOVLW 1\n\tMOVWF TBLPTRU\n\tTBLRD*\n\tMOVLW HIGH t1\n\tMOVWF TBLPTRH\n\tMOVLW LOW t1\n\tMOVWF TBLPTRL\n"
+         "\tCLRF TBLPTRU\n\tRCALL rd\n\tBRA done\nrd\n\tTBLRD*+\n\tRETURN\nt1\n\tDB 1,2",
+         "", ""},
         {"a channel byte a routine leaves known on one path only",
          "\tLFSR 0,X0\n\tRCALL select\n" + kChannel +
              "\nselect\n\tBTFSC 0x005,0,0\n\tRETURN\n\tMOVLW 2\n\tMOVWF FLAG,0\n\tRETURN",
@@ -241,10 +273,105 @@ TEST(CodeVerifier, RulesOnSmallPrograms) {
         ASSERT_TRUE(a.ok) << c.name << "\n" << a.error;
         const auto findings = e2e::VerifyCode(a.input);
         EXPECT_EQ(Rules(findings), c.rules) << c.name << "\n" << e2e::DescribeFindings(findings);
-        if (!findings.empty() && *c.message)
+        if (!findings.empty() && *c.message) {
             EXPECT_NE(findings[0].message.find(c.message), std::string::npos)
                 << c.name << "\n" << findings[0].message;
+        }
     }
+}
+
+// A program with interrupt handlers: two of the compiler's RAM bytes that the main program uses
+// (TMP0, TMP1), one only the handler uses (TMP2), a variable of the program (CNT), the context
+// slots in bank 5, and the main program that enables interrupts.
+std::string InterruptProgram(const std::string& handler, const std::string& main = "") {
+    return "\tLIST P=18F25K20\n#define _SYSTEM_VARIABLE_COUNT 3\n"
+           "TMP0 = 0\nTMP1 = 1\nTMP2 = 2\nCNT = 3\n"
+           "FSR0L EQU 0xFE9\nFSR0H EQU 0xFEA\nINDF0 EQU 0xFEF\nSTATUS EQU 0xFD8\nWREG EQU 0xFE8\nBSR EQU 0xFE0\n"
+           "INTCON EQU 0xFF2\n"
+           "\tORG 0\n\tBRA start\n\tORG 8\n" +
+           handler + "\nstart\n\tBSF INTCON,7,0\n\tMOVWF TMP0,0\n\tMOVWF TMP1,0\n" + main +
+           "\ndone\n\tBRA done\n\tEND\n";
+}
+
+// The interrupt rule: every path from a handler's entry to its return gives back W, STATUS, BSR,
+// the pointers and the compiler's own RAM bytes the main program uses.
+TEST(CodeVerifier, InterruptHandlersGiveBackWhatTheyChange) {
+    const std::string saveFsr0 = "\tMOVFF FSR0L,0x5F0\n\tMOVFF FSR0H,0x5F1\n";
+    const std::string useFsr0 = "\tLFSR 0,0x200\n\tCLRF INDF0\n\tINCF CNT,F,0\n";
+    const std::string restoreFsr0 = "\tMOVFF 0x5F0,FSR0L\n\tMOVFF 0x5F1,FSR0H\n";
+    struct InterruptCase {
+        const char* name;
+        std::string program;
+        const char* rules;
+        const char* message;
+    };
+    const std::vector<InterruptCase> cases = {
+        {"FSR0 saved and given back", InterruptProgram(saveFsr0 + useFsr0 + restoreFsr0 + "\tRETFIE 1"), "", ""},
+        {"the restore of FSR0 removed", InterruptProgram(saveFsr0 + useFsr0 + "\tRETFIE 1"), "interrupt",
+         "interrupt: the handler at vector 0x08 (line 17 (MOVFF FSR0L,0x5F0)) returns with FSR0L changed at line 19 "
+         "(LFSR 0,0x200), FSR0H changed at line 19 (LFSR 0,0x200), which the interrupted code may hold"},
+        {"RETFIE 0 without W, STATUS and BSR given back",
+         InterruptProgram("\tMOVLB 1\n\tMOVLW 3\n\tADDWF CNT,F,0\n\tRETFIE 0"), "interrupt",
+         "returns with W changed at line 18 (MOVLW 3), STATUS changed at line 19 (ADDWF CNT,F,0), BSR changed at line 17 "
+         "(MOVLB 1)"},
+        {"W, STATUS and BSR kept by hand",
+         InterruptProgram("\tMOVFF WREG,0x5F2\n\tMOVFF STATUS,0x5F3\n\tMOVFF BSR,0x5F4\n\tMOVLB 1\n\tINCF CNT,F,0\n"
+                          "\tMOVFF 0x5F4,BSR\n\tMOVFF 0x5F2,WREG\n\tMOVFF 0x5F3,STATUS\n\tRETFIE 0"),
+         "", ""},
+        {"W and STATUS kept through swapped copies",
+         InterruptProgram("\tMOVWF 0x5E,0\n\tSWAPF STATUS,W,0\n\tMOVWF 0x5D,0\n\tINCF CNT,F,0\n\tSWAPF 0x5D,W,0\n"
+                          "\tMOVWF STATUS,0\n\tSWAPF 0x5E,F,0\n\tSWAPF 0x5E,W,0\n\tRETFIE 0"),
+         "", ""},
+        {"a compiler's byte a called routine changes",
+         InterruptProgram("\tRCALL sub\n\tRETFIE 1\nsub\n\tCLRF TMP0,0\n\tRETURN"), "interrupt",
+         "returns with TMP0 changed at line 20 (CLRF TMP0,0)"},
+        {"a compiler's byte a called routine changes, saved around it",
+         InterruptProgram("\tMOVFF TMP0,0x5F5\n\tRCALL sub\n\tMOVFF 0x5F5,TMP0\n\tRETFIE 1\nsub\n\tCLRF TMP0,0\n\tRETURN"),
+         "", ""},
+        {"a byte given back from a slot its save never wrote",
+         InterruptProgram("\tMOVFF TMP0,0x5F5\n\tCLRF TMP0,0\n\tCLRF TMP1,0\n\tMOVFF 0x5F5,TMP0\n\tMOVFF 0x5F6,TMP1\n"
+                          "\tRETFIE 1"),
+         "interrupt", "returns with TMP1 given the value the byte at 0x5F6 had at line 21 (MOVFF 0x5F6,TMP1)"},
+        {"a compiler's byte only the handler uses", InterruptProgram("\tCLRF TMP2,0\n\tRETFIE 1"), "", ""},
+        {"a changed byte on one path of two",
+         InterruptProgram("\tMOVFF TMP0,0x5F5\n\tBTFSC CNT,0,0\n\tBRA out\n\tCLRF TMP0,0\n\tMOVFF 0x5F5,TMP0\n\tRETFIE 1\n"
+                          "out\n\tCLRF TMP0,0\n\tRETFIE 1"),
+         "interrupt", "line 25 (RETFIE 1): interrupt: the handler at vector 0x08"},
+        // The polled form: the check routine finds GIE cleared by the interrupt and goes to the
+        // handler, which ends with RETFIE between two statements.
+        {"a polled handler that changes a compiler's byte",
+         InterruptProgram("\tRETURN", "\tRCALL chk\n\tMOVF TMP1,W,0\n\tBRA done\nchk\n\tBTFSC INTCON,7,0\n\tRETURN 0\n"
+                                       "\tBRA hnd\nhnd\n\tMOVLW 7\n\tMOVWF TMP1,0\n\tRETFIE 0"),
+         "interrupt",
+         "the polled handler called at chk (line 26) returns with TMP1 changed at line 31 (MOVWF TMP1,0), which the "
+         "interrupted code may hold; the code after a check reads them first: TMP1 at line 23 (MOVF TMP1,W,0)"},
+        // It runs between statements: a byte the code after the check writes before reading it is
+        // no statement's.
+        {"a polled handler that changes a byte the next statement writes first",
+         InterruptProgram("\tRETURN", "\tRCALL chk\n\tCLRF TMP1,0\n\tMOVF TMP1,W,0\n\tBRA done\nchk\n\tBTFSC INTCON,7,0\n"
+                                       "\tRETURN 0\n\tBRA hnd\nhnd\n\tMOVLW 7\n\tMOVWF TMP1,0\n\tRETFIE 0"),
+         "", ""},
+        {"a polled handler that keeps the compiler's bytes",
+         InterruptProgram("\tRETURN", "\tRCALL chk\n\tBRA done\nchk\n\tBTFSC INTCON,7,0\n\tRETURN 0\n\tBRA hnd\n"
+                                       "hnd\n\tMOVLW 7\n\tMOVWF CNT,0\n\tRETFIE 0"),
+         "", ""},
+    };
+    for (const InterruptCase& c : cases) {
+        const Assembled a = Assemble(c.program);
+        ASSERT_TRUE(a.ok) << c.name << "\n" << a.error;
+        const auto findings = e2e::VerifyCode(a.input);
+        EXPECT_EQ(Rules(findings), c.rules) << c.name << "\n" << e2e::DescribeFindings(findings);
+        if (!findings.empty() && *c.message) {
+            EXPECT_NE(findings[0].message.find(c.message), std::string::npos) << c.name << "\n" << findings[0].message;
+        }
+    }
+    // Without any write of INTCON or RETFIE on the paths from reset, the code at the vector is no
+    // handler: nothing is checked there.
+    std::string off = InterruptProgram("\tCLRF TMP0,0\n\tRETFIE 1");
+    off.replace(off.find("\tBSF INTCON,7,0\n"), 16, "");
+    const Assembled a = Assemble(off);
+    ASSERT_TRUE(a.ok) << a.error;
+    EXPECT_EQ(Rules(e2e::VerifyCode(a.input)), "");
 }
 
 // A library routine's declaration against its body: one that loads FSR0 and declares nothing is

@@ -1,0 +1,9 @@
+' OWRITE of a STRING: the item's loop reads the string through FSR0, and ow@out, which sends each
+' byte, loads FSR0 with the pin's port: only the first character goes out right (gpsim's
+' DS18B20 reads TL 255, not 66).
+' VERIFIER FINDS pointer AT LEVELS 0 1 2 3: OW@OUT) moves it in between
+DIM S AS STRING * 4
+S = "BA"
+OWRITE PORTB.0, 0, [S]
+END
+' EXPECT END
