@@ -6,7 +6,9 @@
 
 #include <algorithm>
 
+#include "compiler/core/Block_stack.h"
 #include "compiler/core/Global_functions.h"
+#include "compiler/core/Line_faults.h"
 #include "compiler/core/Main.h"
 #include "compiler/emitter/Mnemonics.h"
 #include "compiler/expressions/Wreg_keeper.h"
@@ -97,6 +99,7 @@ void CompileIf(int32_t lineNumberPlus1, const std::string& fileName, const std::
     std::string closing = pending;
     bool elseIfSeen = false;
     if (!ConditionPresent()) return;
+    OpenBlock block(BlockKind::If);
     const int32_t conditionLine = SourceLineIndex;
     const int32_t conditionPos = LineScanState.Pos;
     CompileConditionJump(closing);
@@ -158,7 +161,16 @@ void CompileIf(int32_t lineNumberPlus1, const std::string& fileName, const std::
             if (!colon) return;
         }
     }
+    // A block IF with a stray word after THEN ("IF B = 0 THEN JUNK", "... THEN 5"): one word or
+    // number that is refused as the THEN part. Its lines are then read up to ENDIF, so that its
+    // ENDIF is no stray word as well.
+    const std::string thenPart = LineCode(LineScanState.Pos);
+    const bool oneWord = !thenPart.empty() && std::all_of(thenPart.begin(), thenPart.end(), [](char c) {
+        return IsIdentifierChar(c) || c == '$' || c == '%';
+    });
+    bool readAsBlock = false;
     if (!AtLineEnd()) {
+        block.MarkOneLine();
         PeekWord();
         std::string word = LineScanState.WordBuffer;
         std::string asVariable = word;
@@ -176,6 +188,7 @@ void CompileIf(int32_t lineNumberPlus1, const std::string& fileName, const std::
                 if (CommandWord == "ELSEIF") {
                     if (!elseIfCondition("Then directive missing from single line ElseIf command")) break;
                 } else if (CommandWord == "ELSE") {
+                    block.NoteElse();
                     closing = MakeConditionLabel();
                     EmitConditionJump(closing);
                     EmitConditionLabel(pending);
@@ -185,16 +198,21 @@ void CompileIf(int32_t lineNumberPlus1, const std::string& fileName, const std::
                     CompileLine(blockLabel);
                 }
                 last = SkipBlanks();
-                if (CommandWord == "ENDIF" || AtLineEnd()) break;
+                if (CommandWord == "ENDIF" || AtLineEnd() || WordLeavesBlockOpen(CommandWord, BlockKind::If)) break;
             }
             if (last == ':')
                 ReportError(1, "EndIf terminated the Line. No commands are allowed to follow it on the same line");
+            readAsBlock = oneWord && LineFaulted;
         }
-        EmitSourceLineMarkerNoDebug();
-        EmitConditionLabel(closing);
-        if (elseIfSeen) EmitConditionLabel(endLabel);
-        CommandWord.clear();
-        return;
+        if (!readAsBlock) {
+            EmitSourceLineMarkerNoDebug();
+            EmitConditionLabel(closing);
+            if (elseIfSeen) EmitConditionLabel(endLabel);
+            // The end of a macro body on the line ends the body too.
+            if (!WordLeavesBlockOpen(CommandWord, BlockKind::If)) CommandWord.clear();
+            return;
+        }
+        block.MarkOneLine(false);
     }
 
     // Multi-line IF: its part reads W as the program left it.
@@ -215,9 +233,12 @@ void CompileIf(int32_t lineNumberPlus1, const std::string& fileName, const std::
             CommandWord.clear();
             if (AtLineEnd()) break;
             CompileLine(blockLabel);
-            if (CommandWord == "ELSEIF" || CommandWord == "ELSE" || CommandWord == "ENDIF") token = CommandWord;
+            if (CommandWord == "ELSEIF" || CommandWord == "ELSE" || CommandWord == "ENDIF" ||
+                WordLeavesBlockOpen(CommandWord, BlockKind::If))
+                token = CommandWord;
         }
         if (token == "ELSE") {
+            block.NoteElse();
             closing = MakeConditionLabel();
             EmitConditionJump(closing);
             EmitConditionLabel(pending);
@@ -229,16 +250,17 @@ void CompileIf(int32_t lineNumberPlus1, const std::string& fileName, const std::
                 SkipBlanks();
                 CompileLine(blockLabel);
             }
-            if (CommandWord != "ENDIF") {
+            if (CommandWord != "ENDIF" && !WordLeavesBlockOpen(CommandWord, BlockKind::If)) {
                 ++SourceLineIndex;
                 CommandWord.clear();
                 CompileLinesUntilTerminator(blockLabel);
             }
             token = CommandWord;
         }
-    } while (token != "ENDIF" && SourceLineIndex < SourceLineCount);
-    if (SourceLineIndex >= SourceLineCount) {
-        CommandWord.clear();
+    } while (token != "ENDIF" && !WordLeavesBlockOpen(token, BlockKind::If) && SourceLineIndex < SourceLineCount);
+    if (token != "ENDIF") {
+        // The end of the source, or of the macro body around the IF (ENDM stays for the macro).
+        if (!WordLeavesBlockOpen(token, BlockKind::If)) CommandWord.clear();
         ReportConditionError("If without corresponding EndIf", fileName, lineNumberPlus1);
         return;
     }
@@ -255,6 +277,7 @@ void CompileWhile(int32_t lineNumberPlus1, const std::string& fileName) {
     std::string loop = MakeConditionLabel();
     std::string exit = MakeConditionLabel();
     if (!ConditionPresent()) return;
+    OpenBlock block(BlockKind::While);
     EmitConditionLabel(loop);
     const int32_t conditionLine = SourceLineIndex;
     const int32_t conditionPos = LineScanState.Pos;
@@ -273,7 +296,8 @@ void CompileWhile(int32_t lineNumberPlus1, const std::string& fileName) {
         EmitSourceLineMarker();
         EmitConditionJump(loop);
         EmitConditionLabel(exit);
-        CommandWord.clear();
+        // ENDM ended the macro body around an open loop: it stays for the macro.
+        if (!WordLeavesBlockOpen(CommandWord, BlockKind::While)) CommandWord.clear();
         return;
     }
     if (token != ":") {
@@ -285,17 +309,18 @@ void CompileWhile(int32_t lineNumberPlus1, const std::string& fileName) {
         CompileLinesUntilTerminator(exit);
         if (CommandWord != "WEND")
             ReportConditionError("WHILE without corresponding WEND", fileName, lineNumberPlus1);
-        CommandWord.clear();
+        if (!WordLeavesBlockOpen(CommandWord, BlockKind::While)) CommandWord.clear();
         return;
     }
     SkipBlanks();
     CommandWord.clear();
+    block.MarkOneLine();
     CompileLine(exit);
     bool closed = CommandWord == "WEND";
     if (!closed) ReportConditionError("WHILE without corresponding WEND", fileName, lineNumberPlus1);
     EmitConditionJump(loop);
     EmitConditionLabel(exit);
-    CommandWord.clear();
+    if (!WordLeavesBlockOpen(CommandWord, BlockKind::While)) CommandWord.clear();
     if (closed && SkipBlanks() == ':')
         ReportError(1, "WEND terminated the line. No commands are allowed after it on the same line");
 }
@@ -307,10 +332,21 @@ void CompileRepeat(int32_t lineNumberPlus1, const std::string& fileName, const s
     std::string exit = MakeConditionLabel();
     EmitConditionLabel(loop);
     CommandWord.clear();
+    OpenBlock block(BlockKind::Repeat);
     if (!AtLineEnd()) {
         if (UpperAt(LineScanState.Pos) == ':') ++LineScanState.Pos;
         SkipBlanks();
+        block.MarkOneLine();
         CompileLine(exit);
+        // A refused line without its UNTIL ("REPEAT JUNK") stands for a block REPEAT: its lines
+        // are read up to UNTIL, which is then no stray word (the error keeps the code from being
+        // written).
+        if (CommandWord != "UNTIL" && LineFaulted && !WordLeavesBlockOpen(CommandWord, BlockKind::Repeat)) {
+            block.MarkOneLine(false);
+            ++SourceLineIndex;
+            CommandWord.clear();
+            CompileLinesUntilTerminator(exit);
+        }
     } else {
         ++SourceLineIndex;
         CompileLinesUntilTerminator(exit);
@@ -319,10 +355,11 @@ void CompileRepeat(int32_t lineNumberPlus1, const std::string& fileName, const s
     if (CommandWord != "UNTIL") {
         ReportConditionError("REPEAT without corresponding UNTIL", fileName, lineNumberPlus1);
         EmitConditionLabel(exit);
-        CommandWord.clear();
+        if (!WordLeavesBlockOpen(CommandWord, BlockKind::Repeat)) CommandWord.clear();
         return;
     }
     CommandWord.clear();
+    block.Close();
     StartCondition(lineNumberPlus1, fileName);
     if (!ConditionPresent()) return;
     CompileConditionJump(loop);

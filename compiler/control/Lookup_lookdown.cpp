@@ -170,8 +170,14 @@ bool ListSeparator(bool& more) {
     return true;
 }
 
-// Nothing may follow a single operand or a quoted string within its entry.
+// Nothing may follow a single operand or a quoted string within its entry. A list goes on over a
+// line after the comma between two entries: a continuation mark inside an entry ("[1 _" / ", 5]")
+// is this line's fault, reported before the scanner follows it (the error named the next line).
 bool EntryEnds() {
+    if (ContinuationMarkIndex() >= S().Pos) {
+        ReportErrorCode(3);
+        return false;
+    }
     if (SkipBlanks() != 0 && S().Pos < S().Length) {
         ReportErrorCode(3);
         return false;

@@ -7,12 +7,14 @@
 // next case when it does not. The body label stands after all of the line's tests, so a value
 // that matches skips the rest of them and runs every statement of the case, those written after
 // ":" on the CASE line included. TCASE lets the previous body run on into its tests.
+#include <algorithm>
 #include <cctype>
 #include <string>
 #include <vector>
 
 #include "compiler/control/Compares.h"
 #include "compiler/control/Condition_parser.h"
+#include "compiler/core/Block_stack.h"
 #include "compiler/core/Global_functions.h"
 #include "compiler/core/Main.h"
 #include "compiler/emitter/Mnemonics.h"
@@ -132,7 +134,8 @@ void CompileCaseElse(SelectBlock& b, bool tcase) {
     if (!tcase) GiveKeptWregBack();
     CommandWord.clear();
     CompileRestOfLine(b);
-    if (CommandWord != "ENDSELECT" && SourceLineIndex < SourceLineCount) {
+    if (CommandWord != "ENDSELECT" && !WordLeavesBlockOpen(CommandWord, BlockKind::Select) &&
+        SourceLineIndex < SourceLineCount) {
         ++SourceLineIndex;
         CommandWord.clear();
         CompileLinesUntilTerminator(b.end);
@@ -250,6 +253,23 @@ bool CompileCaseLine(SelectBlock& b, bool tcase) {
     return true;
 }
 
+// A refused selector's line may hold the whole block ("SELECT QQ : CASE 1 : Z = 1 : ENDSELECT"):
+// true when a statement after `from` on the line ends it. Its CASE lines are passed over as those
+// of any refused selector; read on, the block took the lines after it up to the next ENDSELECT,
+// the end of an enclosing macro body or block, or the end of the source.
+bool SelectEndsOnItsLine(int32_t from) {
+    const std::vector<std::string> words = LineCodeWords(S().UpperLine.substr(static_cast<size_t>(from)));
+    int depth = 0;
+    for (size_t k = 0; k + 1 < words.size(); ++k) {
+        if (words[k] != ":") continue;
+        const std::string& head = words[k + 1];
+        if (head == "SELECT") ++depth;
+        const bool closes = head == "ENDSELECT" || (head == "END" && k + 2 < words.size() && words[k + 2] == "SELECT");
+        if (closes && depth-- == 0) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 void CompileSelectCase(int32_t lineNumberPlus1, const std::string& fileName, const std::string&) {
@@ -275,7 +295,15 @@ void CompileSelectCase(int32_t lineNumberPlus1, const std::string& fileName, con
     b.dword = SelectorWidthIsDword(CaseValuesNeedDword());
     // A refused selector still opens the block: its CASE lines are passed over and its bodies
     // read up to ENDSELECT, so that they are not reported again as misplaced words.
+    const int32_t selectorAt = std::min(S().Pos, S().Length);
     const bool selected = CompileCaseOperand(1) && !CheckStatementEnd();
+    if (!selected && SelectEndsOnItsLine(selectorAt)) {
+        TempVariableCounter = temps;
+        CommandWord.clear();
+        S().Pos = S().Length;
+        return;
+    }
+    OpenBlock block(BlockKind::Select);
     // Statements after ':' on the SELECT line come before the first CASE, as on the lines
     // between them; one of them may be the first CASE itself, or the ENDSELECT.
     if (selected && SkipBlanks() == ':' && S().Pos < S().Length) {
@@ -286,7 +314,8 @@ void CompileSelectCase(int32_t lineNumberPlus1, const std::string& fileName, con
     } else {
         CommandWord.clear();
     }
-    bool pending = CommandWord == "CASE" || CommandWord == "TCASE" || CommandWord == "ENDSELECT";
+    bool pending = CommandWord == "CASE" || CommandWord == "TCASE" || CommandWord == "ENDSELECT" ||
+                   WordLeavesBlockOpen(CommandWord, BlockKind::Select);
     if (selected) {
         b.selector = Slot(1);
         b.selectorKind = CS().LeftKind;
@@ -321,9 +350,11 @@ void CompileSelectCase(int32_t lineNumberPlus1, const std::string& fileName, con
             }
         }
         ended = CommandWord == "ENDSELECT";
+        // The end of the macro body around the block: it stays for the macro.
+        if (WordLeavesBlockOpen(CommandWord, BlockKind::Select)) break;
     }
     if (!ended) {
-        CommandWord.clear();
+        if (!WordLeavesBlockOpen(CommandWord, BlockKind::Select)) CommandWord.clear();
         ReportConditionError("Select without corresponding EnsSelect", fileName, lineNumberPlus1);
         TempVariableCounter = temps;
         return;

@@ -750,6 +750,29 @@ struct RefusedNamesGuard {
     }
 };
 
+// Words after a DIM item's name, or after its size, that are neither its size, AS nor the end
+// of the item ("DIM A JUNK[300] AS BYTE", "DIM B, Q JUNK, R AS BYTE"): reported once, as the
+// statement's end check names them, and passed over, so that the item is declared as the rest of
+// it says (an error keeps the compile from writing code). A was declared a BYTE with the warning
+// that AS was missing, though it was there, and every later use of A[...] was one more error; in
+// the list the declaration ended at the word, and every use of R was an error.
+void SkipStrayWords(bool& reported) {
+    for (int guard = 0; guard < kMaxStatementLength; ++guard) {
+        const char c = SkipBlanks();
+        if (S().Pos >= S().Length || c == ',' || c == '[' || c == '=' || IsStatementEnd(c)) return;
+        PeekWord();
+        if (S().WordBuffer == "AS") return;
+        if (!reported) {
+            const int32_t at = S().Pos;
+            CheckStatementEnd();
+            S().Pos = at;
+            reported = true;
+        }
+        ReadWord();
+        if (S().WordBuffer.empty()) ++S().Pos;
+    }
+}
+
 }  // namespace
 
 void CompileDim() {
@@ -762,6 +785,7 @@ void CompileDim() {
     CurrentSymbol.Name.clear();
     RefusedNamesGuard refused;
     bool warnedMissingAs = false;
+    bool strayReported = false;
     PeekWord();
     std::string first = S().WordBuffer;
     refused.names.push_back(first);
@@ -780,6 +804,7 @@ void CompileDim() {
         LastDeclared.value = name;
         if (IsProtectedKeyword(name)) return ReportError(14, name);
         int32_t count = 0;
+        SkipStrayWords(strayReported);
         if (SkipBlanks() == '[' && S().Pos < S().Length) {
             ++S().Pos;
             int32_t at = S().Pos;
@@ -812,11 +837,12 @@ void CompileDim() {
                 break;
             }
             ++S().Pos;
+            SkipStrayWords(strayReported);
         }
         if (SkipBlanks() == '=') ReportError(1, "DIM statement requires an AS directive");
         PeekWord();
         if (S().WordBuffer != "AS") {
-            if (!warnedMissingAs) {
+            if (!warnedMissingAs && !strayReported) {
                 ReportWarning(1, "Missing AS Type_Keyword. Defaulting to Byte size");
                 warnedMissingAs = true;
             }

@@ -252,8 +252,10 @@ void ReadStatementHead(int32_t position) {
         // compiled as main-line code: refused like any keyword, and the definition recorded so
         // that its body is passed over as a macro body.
         if (const int style = MacroKeywordAfter(s.Pos); style >= 0 && CommandWord != "REM") {
+            const int32_t pos = s.Pos;
             ReportProtectedMacroName();
             DefineMacro(CommandWord, static_cast<uint8_t>(style));
+            s.Pos = pos;
         }
         return;
     }
@@ -261,16 +263,22 @@ void ReadStatementHead(int32_t position) {
     PeekWord();
     const std::string next = s.WordBuffer;
     bool dataName = false;
-    if (next == "MACRO-" || next == "MACRO") {
-        if (IsProtectedKeyword(CommandWord)) {
+    // "DIM MACRO AS WORD" declares a variable named MACRO, which its own compiler refuses (error
+    // 14, once). Read as a macro named DIM, it made every later DIM line a call of that macro and
+    // the rest of the program its body.
+    const bool declaresName = CommandWord == "DIM" || CommandWord == "SYMBOL";
+    if ((next == "MACRO-" || next == "MACRO") && !declaresName) {
+        // The definition still stands, so that its body is read as a body: the scan stays before
+        // the word MACRO whatever is reported here. (A setting word that names a value, XTAL, met
+        // "Duplicate Macro and Variable Name" as well, which moved the scan to the line's end: the
+        // header was read as a call, its body as main-line code, and its ENDM was misplaced.)
+        const int32_t pos = s.Pos;
+        if (IsProtectedKeyword(CommandWord))
             ReportProtectedMacroName();
-        } else {
-            // The definition still stands, so that its body is read as a body.
-            const int32_t pos = s.Pos;
+        else
             ReportDeviceConfigName(CommandWord);
-            s.Pos = pos;
-        }
         DefineMacro(CommandWord, next == "MACRO" ? 1 : 0);
+        s.Pos = pos;
         return;
     }
     if (next == "EDATA") {

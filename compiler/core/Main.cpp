@@ -8,6 +8,7 @@
 #include <memory>
 #include <thread>
 
+#include "compiler/core/Block_stack.h"
 #include "compiler/core/Global_functions.h"
 #include "compiler/core/Variable_arranger.h"
 #include "compiler/emitter/Held_resources.h"
@@ -195,6 +196,7 @@ void ResetCompilerState() {
     CodeSize = 0;
     BlockError = 0;
     BlockNesting = BlockNestingRecord();
+    ForgetOpenBlocks();
     HighIntContextSize = LowIntContextSize = HighIntContextStart = LowIntContextStart = 0;
     InHighIntSection = InLowIntSection = StringDeclared = 0;
     HighInterruptOn = LowInterruptOn = StackMessageGiven = 0;

@@ -8,6 +8,7 @@
 #include "compiler/arithmetic/Integer_maths.h"
 #include "compiler/control/Compares.h"
 #include "compiler/control/Condition_parser.h"
+#include "compiler/core/Block_stack.h"
 #include "compiler/core/Global_functions.h"
 #include "compiler/core/Line_faults.h"
 #include "compiler/core/Main.h"
@@ -63,15 +64,6 @@ std::string StatementText(const std::string& text) {
     std::string s = cut == std::string::npos ? text : text.substr(0, cut);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
     return s;
-}
-
-const char* OpeningWord(const std::string& w) {
-    if (w == "ELSE" || w == "ENDIF" || w == "ELSEIF") return "IF";
-    if (w == "WEND") return "WHILE";
-    if (w == "UNTIL") return "REPEAT";
-    if (w == "NEXT") return "FOR";
-    if (w == "ENDSELECT") return "SELECT";
-    return "";
 }
 
 void LoadFailure(const std::string& message, bool clearLists) {
@@ -142,48 +134,59 @@ bool FindClosingWordAfter(int32_t from) {
 }
 
 // A line continuation mark '_' that has text after it on its line, outside quotes and before any
-// comment ("LOOKUP I, [1, _ : Z = 5"). It marks no continuation, and the statement read on into
-// the next line, where its error landed. A remark's and an assembler line's text is their own.
-bool MisplacedContinuationMark() {
+// comment ("LOOKUP I, [1, _ : Z = 5"): its place, or -1. It marks no continuation, and the
+// statement read on into the next line, where its error landed. A remark's and an assembler
+// line's text is their own.
+int32_t MisplacedContinuationMark() {
     const std::string& line = LineScanState.UpperLine;
-    if (line.empty() || line[0] == '@' || line.compare(0, 4, "REM ") == 0 || line == "REM") return false;
+    if (line.empty() || line[0] == '@' || line.compare(0, 4, "REM ") == 0 || line == "REM") return -1;
     bool quoted = false;
     for (size_t i = 0; i < line.size(); ++i) {
         const char c = line[i];
         if (c == '"') quoted = !quoted;
         if (quoted) continue;
-        if (c == '\'' || c == ';') return false;
+        if (c == '\'' || c == ';') return -1;
         if (c != '_' || (i > 0 && IsIdentifierChar(line[i - 1]))) continue;
         if (i + 1 < line.size() && IsIdentifierChar(line[i + 1])) continue;  // a name such as _X
         size_t next = i + 1;
         while (next < line.size() && IsBlank(line[next])) ++next;
-        if (next < line.size() && line[next] != '\'' && line[next] != ';') return true;
+        if (next < line.size() && line[next] != '\'' && line[next] != ';') return static_cast<int32_t>(i);
     }
-    return false;
+    return -1;
+}
+
+// The line of a misplaced mark is still compiled, as if the mark were a blank, with the mark's
+// error standing for every fault of the line (QuietLine): a block it opens or closes is opened or
+// closed as written. Passed over, its block's closing word was reported again, and so were the
+// blocks around it (an IF's ENDIF, then the FOR and the macro around the IF), and the line loop
+// stopped at the first stray word, so a fault later in the program went unreported.
+void BlankMisplacedMark(int32_t at) {
+    LineScanState.UpperLine[static_cast<size_t>(at)] = ' ';
+    LineScanState.OriginalLine[static_cast<size_t>(at)] = ' ';
 }
 
 }  // namespace
 
 bool CompileLinesUntilTerminator(const std::string& blockLabel) {
-    BlockError = 0;
     SetGaugeMaximum(SourceLineCount);
-    bool afterMisplacedMark = false;
+    // The line of a misplaced continuation mark, whose next line is the rest of its statement.
+    int32_t markLine = -1;
     do {
         // Each source line may have its own error, also one that the reader itself reports.
         DiagnosticState.LineHasError = 0;
         LineFaulted = 0;
-        QuietLine = afterMisplacedMark ? 1 : 0;
-        afterMisplacedMark = false;
+        QuietLine = markLine >= 0 && SourceLineIndex == markLine + 1 ? 1 : 0;
         if (ReadSourceLine() && LineScanState.Length > 0) {
             LineScanState.MarkerPending = 1;
             LineScanState.Pos = 0;
             CommandWord.clear();
-            if (MisplacedContinuationMark()) {
+            const int32_t mark = MisplacedContinuationMark();
+            if (mark >= 0) {
                 ReportError(1, "Line continuation '_' must end its line: text follows it");
-                afterMisplacedMark = true;
-                ++SourceLineIndex;
-                SetGaugePosition(SourceLineIndex);
-                continue;
+                markLine = SourceLineIndex;
+                BlankMisplacedMark(mark);
+                QuietLine = 1;
+                LineScanState.Pos = 0;
             }
             CompileLine(blockLabel);
             // A statement stopped by an error has not joined the lines it goes on over: they
@@ -195,14 +198,9 @@ bool CompileLinesUntilTerminator(const std::string& blockLabel) {
         SetGaugePosition(SourceLineIndex);
         ProcessMessages();
     } while (SourceLineIndex < SourceLineCount);
-    if (CompilePass == 3 && SourceLineIndex < SourceLineCount &&
-        (CommandWord == "NEXT" || CommandWord == "ELSE" || CommandWord == "ELSEIF" ||
-         CommandWord == "ENDIF" || CommandWord == "WEND" || CommandWord == "ENDSELECT" ||
-         CommandWord == "UNTIL")) {
-        BlockError = 1;
-        return false;
-    }
-    return true;
+    // A closing word reaches this loop only when an open block waits for it (Block_stack.h):
+    // BlockError stays 0.
+    return SourceLineIndex < SourceLineCount;
 }
 
 namespace {
@@ -304,8 +302,12 @@ void CompileLine(const std::string& blockLabel) {
         if (s.LabelOnly == 0) {
             const bool opensBlock = OpensBlock(CommandWord);
             DispatchStatement(blockLabel);
-            // A block's closing word ends this call: the block takes up the rest of its line.
-            if (IsClosingWord(CommandWord)) return;
+            // A block's closing word ends this call: the block takes up the rest of its line. A
+            // word that closes no open block has been reported, and the line ends with it.
+            if (IsClosingWord(CommandWord)) {
+                TakeStrayClosingWord();
+                return;
+            }
             // A block that has closed leaves the scan after its closing word, on that word's line:
             // the statements after it are compiled here, inside the blocks around it. After an
             // error the rest of the line goes with it, except a closing word there: dropped, it
@@ -313,8 +315,10 @@ void CompileLine(const std::string& blockLabel) {
             if (DiagnosticState.LineHasError || LineFaulted) {
                 // Only a fault of this statement on its own line: a block that ended on a later
                 // line has taken up the rest of that line itself.
-                if (SourceLineIndex == line && !opensBlock && FindClosingWordAfter(start))
+                if (SourceLineIndex == line && !opensBlock && FindClosingWordAfter(start)) {
                     DispatchStatement(blockLabel);
+                    if (IsClosingWord(CommandWord)) TakeStrayClosingWord();
+                }
                 return;
             }
         }
@@ -334,6 +338,7 @@ void ResetPassState() {
     LastClassified = LastClassifiedRecord();
     LastDeclared = LastClassifiedRecord();
     BlockNesting = BlockNestingRecord();
+    ForgetOpenBlocks();
     CodeList.Clear();
     StringDataLines.Clear();
     StringDataPresent = 0;
@@ -576,80 +581,69 @@ bool CompileProgram() {
     const size_t replayFrom = MessageList.lines.size();
     ReplayDimLines();
     const size_t replayTo = MessageList.lines.size();
-    bool blocksOk = CompileLinesUntilTerminator("");
+    CompileLinesUntilTerminator("");
     DropRepeatedReplayMessages(replayFrom, replayTo);
     bool fromPassThreeErrors = false;
-    if (blocksOk) {
-        if (DiagnosticState.ErrorCount > 0) {
-            fromPassThreeErrors = true;
-        } else if (DiagnosticState.CancelRequested) {
-            return AssembleAndClose();
-        } else {
-            // Pass 4: "Creating Mnemonics".
-            CompilePass = 4;
-            ResetPassState();
-            SetPhaseText("Creating Mnemonics");
-            const bool arranged = ArrangeVariables();
-            if (!arranged && VariablesPastRamLimit) {
-                LoadFailure("\t*** Too Many Variables used for the Tarvel18 Hardware ***", true);
-                return CloseCompilation();
-            }
-            if (!arranged) {
-                LoadFailure("\t'Too many Compiler System variables. " +
-                                Dec(AccessRamEnd - RamStart + 1) + " available. " +
-                                Dec(SystemAreaRequest) + " used.'",
-                            true);
-                return CloseCompilation();
-            }
-            CompileLinesUntilTerminator("");
-            if (DiagnosticState.CancelRequested) return AssembleAndClose();
-
-            // The end of the program.
-            if (StopSeen == 0) {
-                MakeUniqueLabel();
-                const std::string label = TempLabelBuffer;
-                EmitSoftwareInterruptCheck();
-                if (WatchdogEnabled) EmitClrwdt();
-                EmitBra(label);
-            } else {
-                EmitSoftwareInterruptCheck();
-            }
-            EmitLine("LIST");
-            EmitLine("__EOF");
-            SetGaugeMaximum(10);
-            SetGaugePosition(10);
-            if (EdataPresent == 1) {
-                if (OptimiserLevel > 0) EmitLine(";[S@I@ASM]");
-                EmitLine("\tOrg 0xF00000");
-                std::string line = "\tDB ";
-                int inLine = 0;
-                for (size_t i = 0; i < EdataTable.size(); ++i) {
-                    line += EdataTable[i] + ",";
-                    if (++inLine == 10 || i + 1 == EdataTable.size()) {
-                        line.pop_back();
-                        EmitLine(line);
-                        line = "\tDB ";
-                        inLine = 0;
-                    }
-                }
-                if (OptimiserLevel > 0) EmitLine(";[E@I@ASM]");
-            }
-            // The contexts and the debugger's bytes exist only now, and a reservation placed
-            // after the DIMs moved the limit after they were checked: the layout as it stands.
-            if (!CheckFinalRamLayout()) CodeList.Clear();
+    if (DiagnosticState.ErrorCount > 0) {
+        fromPassThreeErrors = true;
+    } else if (DiagnosticState.CancelRequested) {
+        return AssembleAndClose();
+    } else {
+        // Pass 4: "Creating Mnemonics".
+        CompilePass = 4;
+        ResetPassState();
+        SetPhaseText("Creating Mnemonics");
+        const bool arranged = ArrangeVariables();
+        if (!arranged && VariablesPastRamLimit) {
+            LoadFailure("\t*** Too Many Variables used for the Tarvel18 Hardware ***", true);
+            return CloseCompilation();
         }
+        if (!arranged) {
+            LoadFailure("\t'Too many Compiler System variables. " +
+                            Dec(AccessRamEnd - RamStart + 1) + " available. " +
+                            Dec(SystemAreaRequest) + " used.'",
+                        true);
+            return CloseCompilation();
+        }
+        CompileLinesUntilTerminator("");
+        if (DiagnosticState.CancelRequested) return AssembleAndClose();
+
+        // The end of the program.
+        if (StopSeen == 0) {
+            MakeUniqueLabel();
+            const std::string label = TempLabelBuffer;
+            EmitSoftwareInterruptCheck();
+            if (WatchdogEnabled) EmitClrwdt();
+            EmitBra(label);
+        } else {
+            EmitSoftwareInterruptCheck();
+        }
+        EmitLine("LIST");
+        EmitLine("__EOF");
+        SetGaugeMaximum(10);
+        SetGaugePosition(10);
+        if (EdataPresent == 1) {
+            if (OptimiserLevel > 0) EmitLine(";[S@I@ASM]");
+            EmitLine("\tOrg 0xF00000");
+            std::string line = "\tDB ";
+            int inLine = 0;
+            for (size_t i = 0; i < EdataTable.size(); ++i) {
+                line += EdataTable[i] + ",";
+                if (++inLine == 10 || i + 1 == EdataTable.size()) {
+                    line.pop_back();
+                    EmitLine(line);
+                    line = "\tDB ";
+                    inLine = 0;
+                }
+            }
+            if (OptimiserLevel > 0) EmitLine(";[E@I@ASM]");
+        }
+        // The contexts and the debugger's bytes exist only now, and a reservation placed
+        // after the DIMs moved the limit after they were checked: the layout as it stands.
+        if (!CheckFinalRamLayout()) CodeList.Clear();
     }
 
     if (!fromPassThreeErrors) {
-        if (BlockError == 1) {
-            CodeList.Clear();
-            MessageList.Add("Error at Line [" + Dec(static_cast<int64_t>(CurrentLineNumber) + 1) +
-                            "]\tIn file [" + CurrentFileName + "]\t*** Misplaced or Incorrect '" +
-                            CommandWord + "'. Also check its corresponding " +
-                            OpeningWord(CommandWord) + " Command! ***");
-            DiagnosticState.WarningIssued = 0;
-            ++DiagnosticState.ErrorCount;
-        }
         if (DuplicateLabelCount > 0) {
             CodeList.Clear();
             ++DiagnosticState.ErrorCount;

@@ -13,6 +13,7 @@
 
 #include "compiler/control/Compares.h"
 #include "compiler/control/Nexts.h"
+#include "compiler/core/Block_stack.h"
 #include "compiler/core/Global_functions.h"
 #include "compiler/core/Line_faults.h"
 #include "compiler/core/Main.h"
@@ -576,6 +577,7 @@ void CompileForNext() {
     };
 
     if (ReportContinuationWithoutLine()) return endOfLoop();
+    OpenBlock block(BlockKind::For);
     // Body.
     if (!(SkipBlanks() == 0 || LineScanState.Pos >= LineScanState.Length || UpperAt(LineScanState.Pos) == '\'' ||
           UpperAt(LineScanState.Pos) == ';')) {
@@ -586,24 +588,21 @@ void CompileForNext() {
         CommandWord.clear();
         CompileLine(exitLabel);
         if (CommandWord == "NEXT") return closeAtNext();
-        // Another block's closing word on the FOR's own line. (The line's last statement leaves
-        // its own word here: "FOR I = 1 TO 3 : B = 1" goes on with the next lines up to NEXT.)
-        static const char* const kClosingWords[] = {"ELSE", "ELSEIF", "ENDIF", "WEND", "CASE", "TCASE",
-                                                    "UNTIL", "ENDSELECT"};
-        for (const char* word : kClosingWords) {
-            if (CommandWord == word) {
-                endOfLoop();
-                ReportAtLine(forLine, "FOR without NEXT");
-                return;
-            }
+        // The end of the macro body around the loop, on the FOR's own line. (The line's last
+        // statement leaves its own word here: "FOR I = 1 TO 3 : B = 1" goes on with the next
+        // lines up to NEXT.)
+        if (WordLeavesBlockOpen(CommandWord, BlockKind::For)) {
+            endOfLoop();
+            ReportAtLine(forLine, "FOR without NEXT");
+            return;
         }
     }
     ++SourceLineIndex;
     CommandWord.clear();
     CompileLinesUntilTerminator(exitLabel);
     if (CommandWord == "NEXT") return closeAtNext();
-    // Closed by another block's word, or by the end of the source: the same error in every pass;
-    // the word stays for the enclosing block.
+    // Closed by the end of the macro body around it, or of the source: the same error in every
+    // pass; ENDM stays for the macro.
     endOfLoop();
     ReportAtLine(forLine, "FOR without NEXT");
     if (LineScanState.Pos > LineScanState.Length) LineScanState.Pos = LineScanState.Length;

@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "compiler/core/Block_stack.h"
 #include "compiler/core/Global_functions.h"
 #include "compiler/core/Main.h"
 #include "compiler/emitter/Mnemonics.h"
@@ -424,7 +425,10 @@ void CompileMacroDefinition(const std::string& macroName, int32_t lineNumberPlus
     const int32_t reachesBefore = SubroutineReachesCompiled;
     ++SourceLineIndex;
     CommandWord.clear();
-    CompileLinesUntilTerminator("");
+    {
+        OpenBlock block(BlockKind::Macro);
+        CompileLinesUntilTerminator("");
+    }
     if (SubroutineReachesCompiled != reachesBefore) gBodiesCalling.insert(gBodyMacro);
     TempVariableCounter = savedTemps;
     TempStringCounter = savedStrings;

@@ -1,3 +1,4 @@
+#include "compiler/core/Block_stack.h"
 #include "compiler/core/Keyword_list.h"
 #include "tests/compiler/CompilerFixture.h"
 
@@ -78,10 +79,16 @@ TEST_F(StatementDispatcher, EndAndStopCompileTheirStopLoops) {
     Statement("STOP", 4);
     EXPECT_EQ(Code(), (std::vector<std::string>{"Kv@lb2", "\tSleep", "\tBra Kv@lb2", "Kv@lb3", "\tBra Kv@lb3"}));
     EXPECT_EQ(StopSeen, 1);
+    // The end words reach the line loop's caller with the block that waits for them open.
+    OpenBlock select(BlockKind::Select);
+    OpenBlock ifBlock(BlockKind::If);
     Statement("END IF", 3);
     EXPECT_EQ(CommandWord, "ENDIF");
+    ifBlock.Close();
     Statement("END SELECT", 3);
     EXPECT_EQ(CommandWord, "ENDSELECT");
+    select.Close();
+    OpenBlock elseBlock(BlockKind::If);
     // ELSE IF as two words is ELSEIF, its condition next; ELSE before anything else stays ELSE.
     Statement("ELSE IF X = 1 THEN", 3);
     EXPECT_EQ(CommandWord, "ELSEIF");
@@ -91,6 +98,18 @@ TEST_F(StatementDispatcher, EndAndStopCompileTheirStopLoops) {
     EXPECT_EQ(CommandWord, "ELSE");
     Statement("ELSE : IF X = 1 THEN INC X", 3);
     EXPECT_EQ(CommandWord, "ELSE");
+    EXPECT_TRUE(Messages().empty());
+}
+
+// An end word that no open block waits for is one error at its line, and is taken: the line loop
+// around it goes on.
+TEST_F(StatementDispatcher, AnEndWordWithoutItsBlockIsMisplaced) {
+    OpenBlock loop(BlockKind::For);
+    Statement("END IF", 3);
+    EXPECT_EQ(CommandWord, "");
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_NE(Messages()[0].find("Misplaced or Incorrect 'ENDIF'. Also check its corresponding IF Command"),
+              std::string::npos);
 }
 
 TEST_F(StatementDispatcher, BlockWordsNeedTheirBlock) {

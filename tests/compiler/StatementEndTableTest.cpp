@@ -486,8 +486,10 @@ const RefusedForm kRefusedForms[] = {
     // A continuation mark with text after it: the next line is the rest of its statement.
     {"LOOKUP I, [1, _ : ZQ = 5\n2], B", 9, "Line continuation '_' must end its line"},
     {"IF I = 1 AND _ : ZQ = 5\n B = 0 THEN ZQ = 5", 9, "Line continuation '_' must end its line"},
-    // A refused DIM or SYMBOL: its name's uses are no further errors.
-    {"DIM A JUNK[300] AS BYTE\nA = 1\nB = A + 1\nIF A = 1 THEN ZQ = 1\nHRSOUT A", 9, "characters found"},
+    // A refused DIM or SYMBOL: its name's uses are no further errors. A stray word in a DIM item
+    // is passed over, and the item declared as the rest of it says (A is an array of 300 bytes).
+    {"DIM A JUNK[300] AS BYTE\nA[1] = 1\nB = A[2] + 1\nIF A[B] = 1 THEN ZQ = 1\nHRSOUT A[3]", 9, "characters found"},
+    {"DIM B2, Q JUNK, R AS BYTE\nR = 1\nQ = R\nB2 = Q", 9, "characters found"},
     {"DIM A[2] JUNK AS WORD\nA[1] = 1\nB = A[0]", 9, "characters found"},
     {"SYMBOL SQ = 3 JUNK\nB = SQ\nZ2 = SQ + 1", 9, "characters found"},
     {"DIM PRINTX AS BYTE JUNK\nPRINTX = 1", 9, "characters found"},
@@ -525,7 +527,7 @@ TEST_F(StatementEndTable, FaultsAfterARefusedOpeningLineAreStillReported) {
         {"ADDFIVE MACRO TV JUNK\nB = Q\nENDM\nZ2 = R", {9, 10, 12}},
         {"IF B > 30 THEN : ZQ = 5\nZ2 = Q\nELSEIF B = 1 THEN\nZ2 = 2\nENDIF\nZ2 = R", {9, 10, 14}},
         {"LOOKUP I, [1, _ : ZQ = 5\n2], B\nZ2 = Q", {9, 11}},
-        {"DIM A JUNK[300] AS BYTE\nA = 1\nZ2 = Q", {9, 11}},
+        {"DIM A JUNK[300] AS BYTE\nA[1] = 1\nZ2 = Q", {9, 11}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

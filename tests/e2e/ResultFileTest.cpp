@@ -297,8 +297,6 @@ TEST_F(ResultFileTest, NamesTheAssemblerKeepsAreTheCompilersError) {
                 // A word of the language followed by ':' is its statement, and a '#' word the
                 // compiler's directive: neither becomes a label.
                 if (kind == "label" && (compiler::LookupKeyword(names[i]) >= 0 || names[i][0] == '#')) continue;
-                // "DIM MACRO" opens a macro named DIM (below): every later DIM would call it.
-                if (names[i] == "MACRO" && kind != "label") continue;
                 tried.push_back(names[i]);
                 lines.push_back(kind == "var"     ? "DIM " + names[i] + " AS WORD"
                                 : kind == "alias" ? "SYMBOL " + names[i] + " = A"
@@ -310,13 +308,13 @@ TEST_F(ResultFileTest, NamesTheAssemblerKeepsAreTheCompilersError) {
             });
         }
     }
-    // MACRO after the statement word defines a macro of that word's name, which is refused.
+    // MACRO after DIM or SYMBOL is the name declared, which is refused: no macro named DIM or
+    // SYMBOL is defined, so the declarations after it stand (every later DIM called that macro).
     for (const std::string line : {"DIM MACRO AS WORD", "SYMBOL MACRO = A"}) {
-        const Compiled r = Compile("macro", line + "\nEND\n");
-        const std::string word = line.substr(0, line.find(' '));
+        const Compiled r = Compile("macro", "DIM A AS BYTE\n" + line + "\nDIM B AS BYTE\nB = A\nEND\n");
         ASSERT_EQ(r.result.size(), 2u) << r.result.Text();
-        EXPECT_EQ(r.result[1].rfind("Error at Line [1]\tIn file [", 0), 0u) << r.result[1];
-        EXPECT_NE(r.result[1].find("'" + word + "' is a Protected Keyword"), std::string::npos) << r.result[1];
+        EXPECT_EQ(r.result[1].rfind("Error at Line [2]\tIn file [", 0), 0u) << r.result[1];
+        EXPECT_NE(r.result[1].find("'MACRO' is a Protected Keyword"), std::string::npos) << r.result[1];
     }
 }
 

@@ -1,0 +1,222 @@
+// One fault, one error at its own line: a table of small programs with one fault each (a stray or
+// missing block word, a refused block line, a faulty declaration, a misplaced continuation mark),
+// compiled by the installed driver at optimiser levels 0 and 3 as a user compiles them. Each must
+// give exactly one error, at the line the case names, whatever blocks and macro bodies are open
+// around the fault, and a fault later in the program must still be found (the cases' last lines).
+#include "platform/Process.h"
+#include "platform/TempFolder.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Case {
+    const char* what;
+    std::vector<std::string> lines;
+    int line;                 // the one error's line (from 1); 0: the program compiles
+    const char* message = "";  // a part of that error's text
+    int later = 0;            // the line of a second, real fault further on, which must be found too
+};
+
+struct Run {
+    const Case* c;
+    int level;
+    std::vector<std::pair<int, std::string>> errors;  // line, text
+};
+
+// The program as the user writes it, with its optimiser level in the preamble beside it (the IDE's
+// project file, which the driver merges in front of the program as a file of its own).
+std::string Compile(const Case& c, int level, int index) {
+    platform::TempFolder folder("tarvel-one-fault");
+    if (!folder.ok()) return {};
+    const fs::path program = folder.path() / ("fault" + std::to_string(index) + ".bas");
+    std::string text;
+    for (const std::string& l : c.lines) text += l + "\n";
+    testsupport::WriteFile(program, text);
+    testsupport::WriteFile(folder.path() / ("fault" + std::to_string(index) + ".kvr"),
+                           "DECLARE OPTIMISER_LEVEL = " + std::to_string(level) + "\n");
+    std::string output;
+    platform::RunProcess(testsupport::DistFolder() / "tarvel", {program.string()}, platform::ChildOutput::Pipe,
+                         &output);
+    return output;
+}
+
+std::vector<std::pair<int, std::string>> Errors(const std::string& output) {
+    std::vector<std::pair<int, std::string>> found;
+    std::istringstream in(output);
+    const std::string lead = "Error at Line [";
+    for (std::string line; std::getline(in, line);)
+        if (line.compare(0, lead.size(), lead) == 0)
+            found.emplace_back(std::atoi(line.c_str() + lead.size()), line);
+        else if (line.find("rror") != std::string::npos && line.find("***") != std::string::npos)
+            found.emplace_back(-1, line);  // an error that names no line counts too
+    return found;
+}
+
+void CheckTable(const std::vector<Case>& cases) {
+    std::vector<Run> runs;
+    for (const Case& c : cases)
+        for (int level : {0, 3}) runs.push_back({&c, level, {}});
+    std::atomic<size_t> next{0};
+    const unsigned workers = std::max(2u, std::min(4u, std::thread::hardware_concurrency() / 2));
+    std::vector<std::thread> pool;
+    for (unsigned w = 0; w < workers; ++w)
+        pool.emplace_back([&] {
+            for (size_t i = next++; i < runs.size(); i = next++)
+                runs[i].errors = Errors(Compile(*runs[i].c, runs[i].level, static_cast<int>(i)));
+        });
+    for (auto& t : pool) t.join();
+
+    for (const Run& r : runs) {
+        const Case& c = *r.c;
+        std::string program, given;
+        for (size_t i = 0; i < c.lines.size(); ++i) program += "\n  " + std::to_string(i + 1) + ": " + c.lines[i];
+        for (const auto& e : r.errors) given += "\n  " + e.second;
+        const std::string where = std::string(c.what) + " (level " + std::to_string(r.level) + ")";
+        if (c.line == 0) {
+            EXPECT_TRUE(r.errors.empty()) << where << ": a valid program gave" << given << "\nprogram:" << program;
+            continue;
+        }
+        std::vector<int> expected = {c.line};
+        if (c.later > 0) expected.push_back(c.later);
+        std::vector<int> lines;
+        for (const auto& e : r.errors) lines.push_back(e.first);
+        std::sort(lines.begin(), lines.end());
+        EXPECT_EQ(lines, expected) << where << ": expected one error at line " << c.line
+                                   << (c.later > 0 ? " and one at line " + std::to_string(c.later) : std::string())
+                                   << ", the driver gave" << (given.empty() ? std::string(" none") : given)
+                                   << "\nprogram:" << program;
+        const bool named = std::any_of(r.errors.begin(), r.errors.end(), [&](const auto& e) {
+            return e.first == c.line && e.second.find(c.message) != std::string::npos;
+        });
+        EXPECT_TRUE(named) << where << ": expected \"" << c.message << "\" at line " << c.line << given;
+    }
+}
+
+const std::string kDims = "DIM B AS BYTE : DIM I AS BYTE : DIM Z AS BYTE";
+const char* const kStray = "Misplaced or Incorrect '";
+const char* const kMark = "Line continuation '_' must end its line: text follows it";
+
+// Block words: every opening and closing word against the one stack of open blocks.
+TEST(OneFaultOneError, BlockWords) {
+    CheckTable({
+        // A misplaced continuation mark on a block's own line: the block is still opened (or
+        // closed) as written, and the line after the block is compiled (line 6 of each is sound).
+        {"mark on an IF line", {kDims, "IF B = 1 _ AND I = 2 THEN", "  B = 2", "ENDIF", "B = 3"}, 2, kMark},
+        {"mark on a WHILE line", {kDims, "WHILE B = 1 _ AND I = 2", "  B = 2", "WEND", "B = 3"}, 2, kMark},
+        {"mark on a FOR line", {kDims, "FOR I = 1 _ TO 3", "  B = 2", "NEXT", "B = 3"}, 2, kMark},
+        {"mark on a FOR ... STEP line", {kDims, "FOR I = 1 TO 3 _ STEP 1", "  B = 2", "NEXT", "B = 3"}, 2, kMark},
+        {"mark on an UNTIL line", {kDims, "REPEAT", "  B = 2", "UNTIL B = 1 _ AND I = 2", "B = 3"}, 4, kMark},
+        {"mark on an IF line in a FOR in a macro body",
+         {kDims, "M1 MACRO", "  FOR I = 1 TO 3", "    IF B = 1 _ AND I = 2 THEN", "      B = 2", "    ENDIF",
+          "  NEXT", "ENDM", "M1"},
+         4, kMark},
+        // A fault further on is still found: the block words after the mark's line are no faults.
+        {"mark, then a later fault",
+         {kDims, "IF B = 1 _ AND I = 2 THEN", "  B = 2", "ENDIF", "B = 3", "B = 4", "B = QQ2"}, 2, kMark, 7},
+        // A one-line SELECT whose selector is refused holds its own block.
+        {"refused one-line SELECT in a macro body",
+         {kDims, "M1 MACRO", "  SELECT QQ : CASE 1 : Z = 1 : ENDSELECT", "ENDM", "M1", "B = 3"}, 3, "QQ"},
+        {"refused one-line SELECT in an IF in a FOR",
+         {kDims, "FOR B = 1 TO 3", "  IF Z = 1 THEN", "    SELECT QQ : CASE 1 : Z = 1 : ENDSELECT", "  ENDIF", "NEXT"},
+         4, "QQ"},
+        // A stray word is one error at its own line; the blocks around it stay as they were.
+        {"stray ENDIF in a macro body", {kDims, "M1 MACRO", "  B = 1", "  ENDIF", "  B = 2", "ENDM", "M1"}, 4, kStray},
+        {"stray ELSE in a macro body", {kDims, "M1 MACRO", "  ELSE", "ENDM", "M1"}, 3, kStray},
+        {"stray WEND in a macro body", {kDims, "M1 MACRO", "  WEND", "ENDM", "M1"}, 3, kStray},
+        {"stray NEXT in a macro body", {kDims, "M1 MACRO", "  NEXT", "ENDM", "M1"}, 3, kStray},
+        {"stray ENDSELECT in a macro body", {kDims, "M1 MACRO", "  ENDSELECT", "ENDM", "M1"}, 3, kStray},
+        {"stray UNTIL in a macro body", {kDims, "M1 MACRO", "  UNTIL B = 1", "ENDM", "M1"}, 3, kStray},
+        {"stray ELSEIF in a macro body", {kDims, "M1 MACRO", "  ELSEIF B = 1 THEN", "ENDM", "M1"}, 3, kStray},
+        {"stray NEXT in an IF", {kDims, "IF B = 1 THEN", "  B = 2", "  NEXT", "  B = 3", "ENDIF"}, 4, "'NEXT'"},
+        {"stray ENDIF in a SELECT", {kDims, "SELECT B", "  CASE 1", "  ENDIF", "  B = 3", "ENDSELECT"}, 4, "'ENDIF'"},
+        {"stray NEXT in a SELECT", {kDims, "SELECT B", "  CASE 1", "  NEXT", "ENDSELECT"}, 4, "'NEXT'"},
+        {"stray CASE in an IF in a SELECT",
+         {kDims, "SELECT B", "  CASE 1", "    IF B = 1 THEN", "  CASE 2", "    ENDIF", "ENDSELECT"}, 5, "'CASE'"},
+        {"stray ENDIF in a WHILE", {kDims, "WHILE B = 1", "  ENDIF", "  B = 3", "WEND"}, 3, "'ENDIF'"},
+        {"stray NEXT in a REPEAT", {kDims, "REPEAT", "  NEXT", "UNTIL B = 1"}, 3, "'NEXT'"},
+        {"stray WEND in a FOR", {kDims, "FOR B = 1 TO 3", "  WEND", "NEXT"}, 3, "'WEND'"},
+        {"stray ENDSELECT in a FOR", {kDims, "FOR B = 1 TO 3", "  ENDSELECT", "NEXT"}, 3, "'ENDSELECT'"},
+        {"stray WEND in a one-line IF in a FOR", {kDims, "FOR I = 1 TO 3", "  IF B = 1 THEN B = 2 : WEND", "NEXT"}, 3,
+         "'WEND'"},
+        {"a second ELSE", {kDims, "IF B = 1 THEN", "ELSE", "ELSE", "ENDIF"}, 4, "'ELSE'"},
+        {"ELSEIF after ELSE", {kDims, "IF B = 1 THEN", "ELSE", "ELSEIF B = 2 THEN", "ENDIF"}, 4, "'ELSEIF'"},
+        {"stray ENDIF at the top, a later fault found", {kDims, "B = 1", "ENDIF", "B = 2", "B = QQ2"}, 3, "'ENDIF'",
+         5},
+        {"stray NEXT in a macro body, a later fault found",
+         {kDims, "M1 MACRO", "  NEXT", "ENDM", "M1", "B = QQ2"}, 3, "'NEXT'", 6},
+        // A missing end word: the end word of the block around it ends it, and it is the one
+        // error, at its own line.
+        {"WEND missing in an IF", {kDims, "IF B = 0 THEN", "  WHILE B < 3", "    INC B", "ENDIF", "B = 1"}, 3,
+         "WHILE without corresponding WEND"},
+        {"ENDIF missing in a FOR", {kDims, "FOR I = 1 TO 3", "  IF I = 1 THEN", "    INC B", "NEXT", "B = 1"}, 3,
+         "If without corresponding EndIf"},
+        {"NEXT missing in a SELECT", {kDims, "SELECT B", "  CASE 1", "  FOR I = 1 TO 3", "ENDSELECT", "B = 1"}, 4,
+         "FOR without NEXT"},
+        {"an ENDIF in a macro body ends no IF outside it",
+         {kDims, "IF B = 1 THEN", "M1 MACRO", "  ENDIF", "ENDM", "ENDIF"}, 4, "'ENDIF'"},
+        // A block left open in a macro body is one error at its line; ENDM still ends the body.
+        {"WHILE left open in a macro body", {kDims, "M1 MACRO", "  WHILE B = 1", "  B = 2", "ENDM", "M1"}, 3,
+         "WHILE without corresponding WEND"},
+        {"REPEAT left open in a macro body", {kDims, "M1 MACRO", "  REPEAT", "  B = 2", "ENDM", "M1"}, 3,
+         "REPEAT without corresponding UNTIL"},
+        {"IF left open in a macro body", {kDims, "M1 MACRO", "  IF B = 1 THEN", "  B = 2", "ENDM", "M1"}, 3,
+         "If without corresponding EndIf"},
+        {"FOR left open in a macro body", {kDims, "M1 MACRO", "  FOR I = 1 TO 2", "  B = 2", "ENDM", "M1"}, 3,
+         "FOR without NEXT"},
+        {"SELECT left open in a macro body", {kDims, "M1 MACRO", "  SELECT B", "  CASE 1", "ENDM", "M1"}, 3,
+         "Select without corresponding"},
+    });
+}
+
+// A faulty declaration is one error: its name is declared where the name is sound, or its uses are
+// passed over, and the declarations after it stand.
+TEST(OneFaultOneError, Declarations) {
+    CheckTable({
+        {"a word between a name and its size",
+         {"DIM I AS BYTE", "DIM A JUNK[300] AS BYTE", "I = A[1]", "A[2] = I", "I = A[3]"}, 2, "JUNK[300] AS BYTE"},
+        {"a word after an item of a list", {"DIM Z AS BYTE", "DIM B, Q JUNK, R AS BYTE", "R = 1", "Z = R"}, 2, "JUNK"},
+        {"a variable named MACRO after a sound DIM",
+         {"DIM B AS BYTE", "DIM MACRO AS WORD", "B = 1", "DIM Z AS BYTE", "Z = B"}, 2, "'MACRO'"},
+        {"a setting word named as a macro", {"XTAL MACRO", " NOP", "ENDM", "DIM Z AS BYTE", "Z = 2"}, 1, "'XTAL'"},
+    });
+}
+
+// A misplaced continuation mark in a list is reported at its own line.
+TEST(OneFaultOneError, ContinuationMarks) {
+    CheckTable({
+        {"a mark after an item, not a comma", {kDims, "LOOKUP I, [1 _", ", 5], Z", "Z = 1"}, 2, ""},
+    });
+}
+
+// The valid forms around these faults compile without a message.
+TEST(OneFaultOneError, ValidBlocksStillCompile) {
+    CheckTable({
+        {"blocks nested in a macro body",
+         {kDims, "M1 MACRO", "  FOR I = 1 TO 3", "    IF B = 1 THEN", "      B = 2", "    ELSEIF B = 3 THEN",
+          "      B = 4", "    ELSE", "      WHILE B < 3 : INC B : WEND", "    ENDIF",
+          "    SELECT B : CASE 1 : B = 2 : ENDSELECT", "  NEXT", "ENDM", "M1", "REPEAT : INC B : UNTIL B > 5", "END"},
+         0},
+        {"closing words after a closing word",
+         {kDims, "FOR I = 1 TO 3", "  IF B = 1 THEN", "    REPEAT : INC B : UNTIL B > 3 : ENDIF", "NEXT",
+          "WHILE B < 9", "  FOR I = 1 TO 2 : INC B : NEXT : WEND", "IF B = 1 THEN B = 2 : ELSE B = 3", "END"},
+         0},
+        {"a SELECT with CASE ELSE in a WHILE",
+         {kDims, "WHILE I < 3", "  SELECT I", "  CASE 0", "    B = 1", "  CASE ELSE", "    B = 2", "  END SELECT",
+          "  INC I", "WEND", "END"},
+         0},
+    });
+}
+
+}  // namespace

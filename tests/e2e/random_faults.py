@@ -1,0 +1,285 @@
+#!/usr/bin/env python3
+"""One fault, one error: valid programs of the e2e folder with one fault put in at a random line.
+
+Each draw takes a program of tests/e2e that compiles without an error and puts one fault into it:
+
+  stray   a closing or middle word (ENDIF, ELSE, ELSEIF, WEND, NEXT, ENDSELECT, UNTIL, CASE) on a
+          line of its own where no block of its kind is open (the blocks open there are worked out
+          from the program's block words; a macro body hides the blocks around it);
+  mark    a line continuation mark with text after it, put between two words of a block's own
+          line (IF ... THEN, ELSEIF, WHILE, FOR, UNTIL, SELECT);
+  dim     a stray word after the name of a DIM line's first item.
+
+The driver compiles the program at optimiser levels 0 and 3, and it must give exactly one error,
+at the fault's line. Each draw is printed (program, line, fault); a failure prints the messages.
+
+  random_faults.py --dist D --seed S --faults N [--jobs J]
+"""
+import argparse
+import concurrent.futures
+import os
+import random
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+STRAY_WORDS = {
+    "ENDIF": "IF", "ELSE": "IF", "ELSEIF 1 = 1 THEN": "IF", "WEND": "WHILE", "NEXT": "FOR",
+    "ENDSELECT": "SELECT", "CASE 1": "SELECT", "UNTIL 1 = 1": "REPEAT",
+}
+MARK_WORDS = ("IF", "ELSEIF", "WHILE", "FOR", "UNTIL", "SELECT")
+
+
+def code_of(line):
+    """The line's code: up to a comment outside quotes, blanks trimmed."""
+    quoted = False
+    for i, c in enumerate(line):
+        if c == '"':
+            quoted = not quoted
+        elif not quoted and c in "';":
+            return line[:i].rstrip()
+    return line.rstrip()
+
+
+def statements(code):
+    """The statements of a line's code, split at ':' outside quotes."""
+    parts, quoted, start = [], False, 0
+    for i, c in enumerate(code):
+        if c == '"':
+            quoted = not quoted
+        elif c == ':' and not quoted:
+            parts.append(code[start:i].strip())
+            start = i + 1
+    parts.append(code[start:].strip())
+    return [p for p in parts if p]
+
+
+def head(statement):
+    words = statement.upper().split()
+    if not words:
+        return "", []
+    return words[0], words
+
+
+class Untracked(Exception):
+    """A program whose blocks this light reader cannot follow: it is not drawn from."""
+
+
+def open_blocks(lines):
+    """For each line index, the blocks open before it (innermost last), and the lines where a
+    line of its own may be put: not inside an ASM block, not after a continued line."""
+    stack, before, insertable = [], [], []
+    in_asm = continued = False
+    for line in lines:
+        before.append(list(stack))
+        insertable.append(not in_asm and not continued)
+        code = code_of(line)
+        upper = code.upper().strip()
+        continued = upper.endswith("_")
+        if in_asm:
+            if upper.split()[:1] in (["ENDASM"], ["ENDASM-"]):
+                in_asm = False
+            continue
+        if upper.startswith("@") or upper.startswith("REM") or upper.startswith("#") or upper.startswith("$"):
+            continue
+        parts = statements(code)
+        for k, st in enumerate(parts):
+            word, words = head(st)
+            rest = parts[k + 1:]
+            rest_heads = [head(r)[0] for r in rest]
+            if word in ("ASM", "ASM-"):
+                in_asm = True
+                break
+            if len(words) > 1 and words[1] in ("MACRO", "MACRO-"):
+                stack.append(["MACRO", False])
+            elif word == "ENDM":
+                if not stack or stack[-1][0] != "MACRO":
+                    raise Untracked()
+                stack.pop()
+            elif word == "IF":
+                if words[-1] == "THEN" and k == len(parts) - 1:
+                    stack.append(["IF", False])
+                break  # a one-line IF: the rest of the line is its own
+            elif word in ("ELSEIF", "ELSE"):
+                if not stack or stack[-1][0] != "IF":
+                    raise Untracked()
+                if word == "ELSE":
+                    stack[-1][1] = True
+            elif word == "ENDIF" or (word == "END" and words[1:2] == ["IF"]):
+                if not stack or stack[-1][0] != "IF":
+                    raise Untracked()
+                stack.pop()
+            elif word in ("WHILE", "FOR", "SELECT", "REPEAT"):
+                closing = {"WHILE": "WEND", "FOR": "NEXT", "SELECT": "ENDSELECT", "REPEAT": "UNTIL"}[word]
+                if closing in rest_heads or (word == "SELECT" and "END" in rest_heads):
+                    break  # a one-line block
+                stack.append([word, False])
+            elif word in ("WEND", "NEXT", "ENDSELECT", "UNTIL") or (word == "END" and words[1:2] == ["SELECT"]):
+                kind = {"WEND": "WHILE", "NEXT": "FOR", "ENDSELECT": "SELECT", "UNTIL": "REPEAT", "END": "SELECT"}[word]
+                if not stack or stack[-1][0] != kind:
+                    raise Untracked()
+                stack.pop()
+    if stack or in_asm:
+        raise Untracked()
+    return before, insertable
+
+
+def stray_fault(rng, lines, before, insertable):
+    places = [i for i in range(1, len(lines) + 1) if i < len(lines) and insertable[i]]
+    if not places:
+        return None
+    at = rng.choice(places)
+    # The blocks a word could close there: those open inside the innermost macro body (an end
+    # word of a block further out closes the blocks inside it, each reported as left open).
+    visible = set()
+    for kind, _ in reversed(before[at]):
+        if kind == "MACRO":
+            break
+        visible.add(kind)
+    words = [w for w, kind in STRAY_WORDS.items() if kind not in visible]
+    word = rng.choice(sorted(words))
+    return lines[:at] + [word] + lines[at:], at + 1, "stray " + word.split()[0]
+
+
+def mark_fault(rng, lines, before, insertable):
+    places = []
+    for i, line in enumerate(lines):
+        code = code_of(line)
+        if not insertable[i] or code.rstrip().endswith("_") or len(statements(code)) != 1:
+            continue
+        word, words = head(code.strip())
+        if word in MARK_WORDS and len(words) >= 3 and '"' not in code:
+            places.append(i)
+    if not places:
+        return None
+    i = rng.choice(places)
+    code = lines[i]
+    blanks = [m.start() for m in re.finditer(r"(?<=\S) (?=\S)", code_of(code).strip())]
+    lead = len(code) - len(code.lstrip())
+    blanks = [b + lead for b in blanks[1:]]  # after the statement's first word
+    if not blanks:
+        return None
+    b = rng.choice(blanks)
+    changed = code[:b] + " _ " + code[b + 1:]
+    return lines[:i] + [changed] + lines[i + 1:], i + 1, "mark in " + head(code.strip())[0]
+
+
+def dim_fault(rng, lines, before, insertable):
+    places = []
+    for i, line in enumerate(lines):
+        code = code_of(line)
+        if not insertable[i] or len(statements(code)) != 1:
+            continue
+        m = re.match(r"(\s*DIM\s+)([A-Za-z_][A-Za-z0-9_]*)(?=[\s\[,]|$)", code, re.IGNORECASE)
+        if m and "SYSTEM" not in code.upper():
+            places.append((i, m.end()))
+    if not places:
+        return None
+    i, end = rng.choice(places)
+    changed = lines[i][:end] + " JUNK" + lines[i][end:]
+    return lines[:i] + [changed] + lines[i + 1:], i + 1, "dim"
+
+
+FAULTS = (stray_fault, mark_fault, dim_fault)
+
+
+def compile_errors(dist, text, level, folder):
+    program = os.path.join(folder, "fault.bas")
+    with open(program, "w", encoding="latin-1") as f:
+        f.write(text)
+    with open(os.path.join(folder, "fault.kvr"), "w") as f:
+        f.write("DECLARE OPTIMISER_LEVEL = %d\n" % level)
+    out = subprocess.run([os.path.join(dist, "tarvel"), program], capture_output=True, text=True,
+                         encoding="latin-1").stdout
+    errors = []
+    for line in out.splitlines():
+        m = re.match(r"Error at Line \[(\d+)\]", line)
+        if m:
+            errors.append((int(m.group(1)), line))
+        elif "rror" in line and "***" in line:
+            errors.append((-1, line))
+    return errors
+
+
+def read_program(path):
+    with open(path, encoding="latin-1") as f:
+        return f.read().split("\n")
+
+
+def sound_programs():
+    """The e2e programs whose blocks the reader follows (each is compiled as it stands before its
+    first fault: one that gives an error is passed over)."""
+    candidates = []
+    for name in sorted(os.listdir(HERE)):
+        if not name.endswith(".bas"):
+            continue
+        lines = read_program(os.path.join(HERE, name))
+        text = "\n".join(lines)
+        # Programs that INCLUDE files of the folder are left out: the copy is compiled elsewhere.
+        if re.search(r"^\s*INCLUDE\b", text, re.IGNORECASE | re.MULTILINE):
+            continue
+        try:
+            blocks = open_blocks(lines)
+        except Untracked:
+            continue
+        candidates.append((name, lines, blocks))
+    return candidates
+
+
+def run(args):
+    rng = random.Random(args.seed)
+    candidates = sound_programs()
+    draws = []
+    tries = 0
+    while len(draws) < args.faults and tries < args.faults * 20:
+        tries += 1
+        name, lines, (before, insertable) = rng.choice(candidates)
+        fault = rng.choice(FAULTS)(rng, lines, before, insertable)
+        if fault:
+            draws.append((name, lines) + fault)
+    clean = {}
+
+    def check(draw):
+        name, original, lines, line, what = draw
+        folder = tempfile.mkdtemp(prefix="tarvel-faults-")
+        try:
+            if name not in clean:
+                clean[name] = not compile_errors(args.dist, "\n".join(original), 0, folder)
+            if not clean[name]:
+                return "skip %s (it does not compile as it stands)" % name, True
+            report = []
+            for level in (0, 3):
+                errors = compile_errors(args.dist, "\n".join(lines), level, folder)
+                if [e[0] for e in errors] != [line]:
+                    report.append("  level %d: %s" % (level, "; ".join(e[1] for e in errors) or "no error"))
+            verdict = "%-28s line %4d  %s" % (name, line, what)
+            if report:
+                context = "\n".join("    %4d: %s" % (k + 1, lines[k]) for k in range(max(0, line - 3), min(len(lines), line + 2)))
+                return "FAIL " + verdict + "\n" + "\n".join(report) + "\n" + context, False
+            return "ok   " + verdict, True
+        finally:
+            shutil.rmtree(folder, ignore_errors=True)
+
+    failures = 0
+    with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
+        for text, ok in pool.map(check, draws):
+            print(text)
+            failures += 0 if ok else 1
+    print("%d faults drawn (seed %d) from %d programs, %d failed" % (len(draws), args.seed, len(candidates), failures))
+    return 1 if failures else 0
+
+
+def main():
+    p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    p.add_argument("--dist", required=True, help="the installed tree (build/dist)")
+    p.add_argument("--seed", type=int, default=1)
+    p.add_argument("--faults", type=int, default=40)
+    p.add_argument("--jobs", type=int, default=2)
+    sys.exit(run(p.parse_args()))
+
+
+if __name__ == "__main__":
+    main()
