@@ -1,5 +1,6 @@
 // Declarations: DIM with its creators of variables, arrays, strings, aliases and constants, the
 // SYMBOL statement, and the array index operands.
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <vector>
@@ -120,6 +121,27 @@ AtCase ClassifyAt(const AtAddress& at) {
     return AtCase::Below;
 }
 
+// A variable AT a number lies in the chip's RAM or on its registers (a register named by its
+// address is meant), and outside the software stack: `name`'s `bytes` from the address. Beyond
+// the RAM the write reached no memory (or an SFR), and in the stack the variable was overwritten
+// by the next PUSH or GOSUB. True after the report.
+bool RefusedAtPlace(const std::string& name, const AtAddress& at, int32_t bytes) {
+    if (at.overlay || !at.ok) return false;
+    const int32_t first = at.address, last = at.address + std::max<int32_t>(bytes, 1) - 1;
+    const int32_t registersStart = 0xF00 + AccessRamEnd + 1;  // $F60, the access bank's upper part
+    if (last > RamTop && (first < registersStart || last > 0xFFF)) {
+        ReportError(1, AsDeclared(name) + " AT " + Dec(first) + " reaches beyond the RAM of the Tarvel18 (0 to " +
+                           Dec(RamTop) + ")");
+        return true;
+    }
+    if (StackDeclared && StackSize > 0 && first < StackStart + StackSize && last >= StackStart) {
+        ReportError(1, AsDeclared(name) + " AT " + Dec(first) + " reaches into the STACK (" + Dec(StackStart) +
+                           " to " + Dec(StackStart + StackSize - 1) + ")");
+        return true;
+    }
+    return false;
+}
+
 void PeekNext(std::string& next) {
     PeekWord();
     next = S().WordBuffer;
@@ -138,6 +160,8 @@ void ScalarAt(const std::string& name, uint8_t type) {
     ConsumeWord();  // AT
     AtAddress at = ReadAtAddress();
     if (!at.ok) return;
+    const int32_t bytes = type == TypeCode::Word ? 2 : (type == TypeCode::Dword || type == TypeCode::Float) ? 4 : 1;
+    if (RefusedAtPlace(name, at, bytes)) return;
     AtCase c = ClassifyAt(at);
     uint8_t cls = (c == AtCase::Below && at.overlay) ? StorageClass::AtVariable : StorageClass::AtConstant;
     int32_t a = at.address;
@@ -198,6 +222,7 @@ void ArrayAt(const std::string& name, uint8_t headType, int32_t size, int32_t el
     ConsumeWord();  // AT
     AtAddress at = ReadAtAddress();
     if (!at.ok) return;
+    if (RefusedAtPlace(name, at, word ? 2 * elements : elements)) return;
     AtCase c = ClassifyAt(at);
     bool overlay = c == AtCase::Below && at.overlay;
     if (c == AtCase::Above) {
@@ -952,6 +977,12 @@ void CheckConstantIndex(const std::string& arrayWord, const std::string& arrayVa
     if (i < 0 && !arrayValue.empty()) i = SymbolTable.Find(arrayValue);
     if (i < 0) return;
     const SymbolEntry& e = SymbolTable.Entries[static_cast<size_t>(i)];
+    // A string's bytes are its characters and the zero after them.
+    if (e.Type == TypeCode::String && index >= e.Size) {
+        ReportError(1, "String index " + Dec(index) + " is beyond the string's end (" + Dec(e.Size) +
+                           " bytes, index 0 to " + Dec(e.Size - 1) + ")");
+        return;
+    }
     if (e.Type != TypeCode::ByteArray && e.Type != TypeCode::WordArray) return;
     if (index >= e.Size)
         ReportError(1, "Array index " + Dec(index) + " is beyond the array's last element (" + Dec(e.Size) +
@@ -1036,6 +1067,8 @@ std::string ReadArrayIndex(int mode) {
                 d.BitNumber = static_cast<uint8_t>(CurrentSymbol.Size);
                 d.Name = CurrentSymbol.Value;
                 break;
+            // A FLOAT constant names no element (it read the byte at the array + PP0).
+            case TypeCode::FloatConstant: ReportError(21, item); break;
             case TypeCode::Label:
             case TypeCode::QuotedString: ReportError(21, CurrentSymbol.Value); break;
             case TypeCode::String: ReportErrorCode(47); break;

@@ -6,6 +6,7 @@
 #include "compiler/core/Library_equates.h"
 #include "compiler/core/Main.h"
 
+#include <algorithm>
 #include <cctype>
 #include <string>
 #include <unordered_map>
@@ -335,9 +336,33 @@ bool IsStatementOrSettingWord(std::string_view word) {
     return found;
 }
 
+namespace {
+
+// The labels the compiler writes into the assembler text for every source line and file:
+// F<file>_<line> (F1_000008) and F<file>_SOF, F<file>_EOF, in any case. A variable or label of
+// such a name was defined twice there, or took the address of a line.
+bool IsLineMarkerName(std::string_view word) {
+    const auto upper = [](char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); };
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    if (word.size() < 3 || upper(word[0]) != 'F') return false;
+    size_t i = 1;
+    while (i < word.size() && digit(word[i])) ++i;
+    if (i == 1 || i >= word.size() || word[i] != '_') return false;
+    const std::string_view rest = word.substr(i + 1);
+    if (rest.size() == 3) {
+        const std::string r{upper(rest[0]), upper(rest[1]), upper(rest[2])};
+        if (r == "SOF" || r == "EOF") return true;
+    }
+    return !rest.empty() && std::all_of(rest.begin(), rest.end(), digit);
+}
+
+}  // namespace
+
 bool IsProtectedKeyword(std::string_view word) {
     int32_t token = LookupKeyword(word);
-    if (IsLibraryDefineName(word) || IsAssemblerReservedName(word) || IsLibraryIncludeEquate(word)) return true;
+    if (IsLibraryDefineName(word) || IsAssemblerReservedName(word) || IsLibraryIncludeEquate(word) ||
+        IsLineMarkerName(word))
+        return true;
     // MAX, MIN and REV are operator words although they sit among the functions.
     if (token == 115 || token == 116 || token == 240) return true;
     if (KeywordClass == 0 || KeywordClass == 3 || KeywordClass == 6) return true;

@@ -226,6 +226,10 @@ void ReadStatementHead(int32_t position) {
     s.WordBuffer.clear();
     MnemonicOperandText.clear();
     s.LabelPrefix = 0;
+    // A quoted text read by an earlier statement and never taken as an operand is no operand of
+    // this one: left pending, the next name the expression scan classified was taken for that
+    // text ("IF (ABS AR[1]) < 9" after S = "zz" read AR as the text and was a syntax error).
+    QuotedStringRead = 0;
 
     if (UpperAt(s.Pos) == '@') {
         CommandWord = "S_ASM";

@@ -101,6 +101,9 @@ bool CloseCompilation();
 void RunAssemblingStage();
 
 bool RunAssembler();
+// True, with the message that the program does not fit, when the assembler text `code` holds
+// more instructions than the code memory takes (counted before the assembler runs).
+bool CodeCannotFit(const platform::TextList& code);
 int CountAssemblerErrors();
 // The code size from the "__EOF" label's line of the listing beside TempAsmFile (or of a listing
 // already read).

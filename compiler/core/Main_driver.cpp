@@ -301,7 +301,9 @@ void CompileLine(const std::string& blockLabel) {
         ReadStatementHead(s.Pos);
         if (s.LabelOnly == 0) {
             const bool opensBlock = OpensBlock(CommandWord);
+            const std::string head = CommandWord;  // a block's body leaves its own last word there
             DispatchStatement(blockLabel);
+            NoteStatementForResults(head, BlockNesting.Depth == 1);
             // A block's closing word ends this call: the block takes up the rest of its line. A
             // word that closes no open block has been reported, and the line ends with it.
             if (IsClosingWord(CommandWord)) {
@@ -675,7 +677,7 @@ bool CompileProgram() {
             LineScanState.Pos = LineScanState.Length;
             SourceLineCount = SourceLineIndex;
             RemoveBlankLines(CodeList);
-            CodeList.SaveToFile(TempAsmFile);
+            if (!CodeCannotFit(CodeList)) CodeList.SaveToFile(TempAsmFile);
         }
         CodeList.Clear();
     }

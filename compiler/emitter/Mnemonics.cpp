@@ -693,7 +693,16 @@ void EmitJumpOnBit(uint8_t sense, const std::string& name, uint8_t bit, const st
 
 void CompileJumpLabel() {
     if (CompilePass != 3 && CompilePass != 4) return;
-    SkipBlanks();
+    // A label is one word, and one the program defines: a word after it ("JUMP L1 Z") or an
+    // unknown label reached only the assembler, which named no line of the program. Any other
+    // target ("$ + 4") goes to the assembler as written.
+    if (IsIdentifierStart(SkipBlanks())) {
+        ReadWord();
+        const std::string label = LineScanState.WordBuffer;
+        if (!FindLabel(1, label) || CheckStatementEnd()) return;
+        GotoLabel(label);
+        return;
+    }
     std::string& word = LineScanState.WordBuffer;
     word.clear();
     while (LineScanState.Pos < LineScanState.Length && !IsStatementEnd(UpperAt(LineScanState.Pos)))

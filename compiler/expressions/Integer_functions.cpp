@@ -149,6 +149,8 @@ bool ReadFunctionArgument(FunctionArgument& a, bool takePrefix,
     if (!window.Open()) return false;
     int32_t signAt = -1;
     if (takePrefix) {
+        // A signed value alone in brackets is that signed value: SQR((-B)) is SQR(-B).
+        TakeOffLoneSignedBrackets();
         const char c = SkipBlanks();
         if (c == '-' || c == '~') {
             a.Prefix = c;

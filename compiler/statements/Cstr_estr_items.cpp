@@ -105,7 +105,7 @@ bool LoadCodeAddress(bool toString, bool& wordEntry, WritePointerGuard& guard) {
         return DiagnosticState.LineHasError == 0;
     }
     std::string text;
-    const OperandForm form = ReadOperandForm(text, !toString);
+    const OperandForm form = ReadOperandForm(text, !toString || SkipBlanks() == '(');
     if (form == OperandForm::Failed) return false;
     if (form == OperandForm::Expression) {
         guard.Save();
@@ -163,8 +163,9 @@ bool LoadCodeAddress(bool toString, bool& wordEntry, WritePointerGuard& guard) {
     }
 }
 
-// The EEPROM address into W. False after an error. Into a string the operand is never taken as an
-// expression: a "+" there joins the next item.
+// The EEPROM address into W. False after an error. Into a string a "+" joins the next item, so an
+// expression there is one in brackets (ESTR (MSG + 6)); the assignment cuts the line at the item's
+// end while it is read.
 bool LoadEepromAddress(bool toString, WritePointerGuard& guard) {
     PeekWord();
     const std::string word = QuotedStringRead ? std::string() : S().WordBuffer;
@@ -177,7 +178,7 @@ bool LoadEepromAddress(bool toString, WritePointerGuard& guard) {
     if (!word.empty() && LookupKeyword(word) >= 0 && CompileFunctionCall(word, TypeCode::Wreg, "WREG", 0, toString))
         return DiagnosticState.LineHasError == 0;
     std::string text;
-    const OperandForm form = ReadOperandForm(text, !toString);
+    const OperandForm form = ReadOperandForm(text, !toString || SkipBlanks() == '(');
     if (form == OperandForm::Failed) return false;
     if (form == OperandForm::Expression) {
         guard.Save();

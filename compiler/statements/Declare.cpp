@@ -283,6 +283,8 @@ void CompileDeadCodeRemove() {
     ReadWord();
     // An explicit off switches the removal off; any other word leaves it on.
     const std::string& w = S().WordBuffer;
+    // A value left out is refused as every other switch's is (it was taken as on in silence).
+    if (w.empty()) return ReportErrorCode(15);
     DeadCodeRemove = (w == "NO" || w == "OFF" || w == "FALSE" || w == "0") ? 0 : 1;
     SetDeclareMark("DEAD_CODE_REMOVE");
     CheckStatementEnd();
@@ -338,12 +340,15 @@ void CompileBootloader() {
 void CompileMaxMacroParams() {
     if (AlreadyDeclared("MAX_MACRO_PARAMS")) return;
     const uint32_t value = ReadConstantValue();
-    MaxMacroParams = static_cast<uint8_t>(value & 0xFF);
+    if (DiagnosticState.LineHasError) return;
     CheckStatementEnd();
-    if (MaxMacroParams == 0)
+    // A refused count is not applied: the count stays as it was (0 was still taken).
+    if (value == 0)
         ReportError(1, "Minimum permitted amount of Macro parameters is 1");
-    else if (MaxMacroParams > 30)
+    else if (value > 30)
         ReportError(1, "Maximum permitted amount of Macro parameters is 30");
+    else
+        MaxMacroParams = static_cast<uint8_t>(value);
     if (InPublishingPass()) PublishDeclareConstant("__MAX_MACRO_PARAMS", MaxMacroParams);
     SetDeclareMark("MAX_MACRO_PARAMS");
 }

@@ -127,7 +127,14 @@ void CheckMnemonicOperand(int mode) {
     ReadWord();
     const std::string bitWord = S().WordBuffer;
     std::string bit = bitWord;
+    // The instruction has three bits for the bit number: 12 was assembled as bit 4.
+    const auto beyondByte = [](const std::string& number) {
+        if (ParseNumber(number) <= 7) return false;
+        ReportErrorCode(72);
+        return true;
+    };
     if (!bitWord.empty() && IsNumberStart(bitWord[0])) {
+        if (beyondByte(bitWord)) return;
         bit = Dec(ParseNumber(bitWord) & 0xFF);
     } else if (bitWord == "C" || bitWord == "Z" || bitWord == "DC" || bitWord == "OV") {
         bit = bitWord;
@@ -135,6 +142,7 @@ void CheckMnemonicOperand(int mode) {
         std::string name = bitWord;
         if (!bitWord.empty() && FindVariable(0, name)) {
             if (CurrentSymbol.Type == TypeCode::IntConstant) {
+                if (beyondByte(CurrentSymbol.Value)) return;
                 bit = CurrentSymbol.Value;
             } else if (!IsDeviceBitName(bitWord)) {
                 ReportError(1, "Cannot assign a variable as a BIT");

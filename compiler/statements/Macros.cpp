@@ -349,12 +349,15 @@ void CompileMacroDefinition(const std::string& macroName, int32_t lineNumberPlus
 
     std::vector<std::string> names;
     bool emptyParameter = false;
+    std::string notAName;  // the first parameter written as no name ("7"): the assembler refused it
     for (;;) {
         ReadWord();
-        if (!LineScanState.WordBuffer.empty()) names.push_back(LineScanState.WordBuffer);
+        const std::string& word = LineScanState.WordBuffer;
+        if (!word.empty()) names.push_back(word);
+        if (!word.empty() && notAName.empty() && !IsIdentifierStart(word[0])) notAName = word;
         char c = SkipBlanks();
-        // "X,, Y": a comma with no name before it (the names after it moved up one place).
-        if (LineScanState.WordBuffer.empty() && c == ',' && !names.empty()) emptyParameter = true;
+        // "X,, Y" or ", X": a comma with no name before it (the names after it moved up one place).
+        if (word.empty() && c == ',') emptyParameter = true;
         if (c == '\\' && LineScanState.Pos < LineScanState.Length) {
             ++LineScanState.Pos;
             ReadReturnType(macroName);
@@ -379,7 +382,9 @@ void CompileMacroDefinition(const std::string& macroName, int32_t lineNumberPlus
     // The body starts on the next line: a statement after ':' on the header's was passed over.
     // The definition itself stands, so that its body is still read as a body (a stray word after
     // the parameters too: left to the line loop, its ENDM was a second, false error).
-    if (emptyParameter)
+    if (!notAName.empty())
+        ReportError(1, "Macro parameter '" + notAName + "' is not a name");
+    else if (emptyParameter)
         ReportErrorCode(78);
     else if (SkipBlanks() == ':')
         ReportError(1, "No commands are allowed after a MACRO header on the same line");

@@ -6,6 +6,7 @@
 // address (the source must still hold the data when POP runs), never more bytes than the
 // destination holds.
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <map>
 #include <set>
@@ -52,7 +53,7 @@ struct SubroutineResult {
     bool Consistent = true;
 };
 struct ResultEvent {
-    enum Kind { Label, GosubTarget, Return } What;
+    enum Kind { Label, GosubTarget, Return, Statement, FlowEnd } What;
     std::string Name;
     StackValueShape Shape;
 };
@@ -471,14 +472,57 @@ bool NoOperand() {
 
 }  // namespace
 
+namespace {
+
+// The names among `names` that the merged source writes more than once (the label's own
+// definition is one): a GOTO, a BRANCH list, an address in a table or an assembler line may
+// reach them. A mention in a comment or a text counts too, which only keeps the old answer.
+std::set<std::string> NamesWrittenElsewhere(const std::set<std::string>& names) {
+    std::map<std::string, int> seen;
+    std::string word;
+    for (const std::string& line : SourceLines.lines) {
+        for (size_t i = 0; i <= line.size(); ++i) {
+            const char c = i < line.size() ? line[i] : ' ';
+            if (std::isalnum(static_cast<unsigned char>(c)) || c == '_') {
+                word += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+                continue;
+            }
+            if (!word.empty() && names.count(word)) ++seen[word];
+            word.clear();
+        }
+    }
+    std::set<std::string> written;
+    for (const auto& [name, count] : seen)
+        if (count > 1) written.insert(name);
+    return written;
+}
+
+}  // namespace
+
 void StartSubroutineResultPass() {
     std::set<std::string> targets;
     for (const ResultEvent& e : PassEvents)
         if (e.What == ResultEvent::GosubTarget) targets.insert(e.Name);
+    // A label right after a statement that never goes on to the next (a RETURN, GOTO or END of
+    // the main line) is reached only by a jump to it; when nothing names it, its code belongs
+    // to no subroutine, and its RETURNs take no part in the result of the one above it (an
+    // uncalled subroutine's RETURN of a WORD made a GOSUB of the DWORD subroutine before it fail).
+    std::set<std::string> unnamed;
+    bool flowEnded = false;
+    for (const ResultEvent& e : PassEvents) {
+        if (e.What == ResultEvent::Statement || e.What == ResultEvent::FlowEnd) flowEnded = e.What == ResultEvent::FlowEnd;
+        if (e.What == ResultEvent::Label && flowEnded && !targets.count(e.Name)) unnamed.insert(e.Name);
+    }
+    const std::set<std::string> written = unnamed.empty() ? unnamed : NamesWrittenElsewhere(unnamed);
     SubroutineResults.clear();
     std::string current;
+    flowEnded = false;
     for (const ResultEvent& e : PassEvents) {
-        if (e.What == ResultEvent::Label && targets.count(e.Name)) current = e.Name;
+        if (e.What == ResultEvent::Statement || e.What == ResultEvent::FlowEnd) flowEnded = e.What == ResultEvent::FlowEnd;
+        if (e.What == ResultEvent::Label) {
+            if (targets.count(e.Name)) current = e.Name;
+            else if (flowEnded && !written.count(e.Name)) current.clear();
+        }
         if (e.What != ResultEvent::Return || current.empty()) continue;
         auto [it, fresh] = SubroutineResults.try_emplace(current, SubroutineResult{e.Shape, true});
         if (!fresh && !(it->second.Shape == e.Shape)) it->second.Consistent = false;
@@ -492,6 +536,12 @@ void NoteLabelForResults(const std::string& name) {
 
 void NoteGosubTarget(const std::string& label) {
     if (CompilePass >= 2) PassEvents.push_back({ResultEvent::GosubTarget, label, {}});
+}
+
+void NoteStatementForResults(const std::string& word, bool mainLine) {
+    if (CompilePass < 2) return;
+    const bool ends = mainLine && (word == "RETURN" || word == "GOTO" || word == "END");
+    PassEvents.push_back({ends ? ResultEvent::FlowEnd : ResultEvent::Statement, "", {}});
 }
 
 void NoteReturnValues() {

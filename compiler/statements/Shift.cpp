@@ -57,6 +57,8 @@ bool ShiftHead(bool input) {
             return false;
         }
         mode = ParseNumber(CurrentSymbol.Value);
+        // The mode is one byte, as the other buses' modes are: 300 was taken as 44 in silence.
+        WarnConstantOverflow(TypeCode::Byte, mode);
     }
     StoreConstantToByte(Dec(mode & 255), "GPR");
     return true;

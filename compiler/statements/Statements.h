@@ -74,6 +74,9 @@ void NoteReturnValues();
 // A warning at a GOSUB that takes no result when a RETURN of `label` pushes values: they would
 // stay on the software stack at every call, until it runs past the top of RAM.
 void WarnOfUntakenResult(const std::string& label);
+// A statement compiled, named by its first word; `mainLine` when it stands outside every block
+// (a RETURN, GOTO or END there ends the flow into the next label).
+void NoteStatementForResults(const std::string& word, bool mainLine);
 void CompilePop();
 void CompileSetOsccal();
 void CompileOrg();

@@ -22,6 +22,7 @@
 #include "compiler/expressions/Array_functions.h"
 #include "compiler/expressions/Function_compilers.h"
 #include "compiler/expressions/String_functions.h"
+#include "compiler/expressions/Variable_counter.h"
 #include "compiler/statements/Count_operand.h"
 #include "compiler/statements/Cstr_estr_items.h"
 #include "compiler/statements/Output_items.h"
@@ -160,20 +161,9 @@ bool QuotedItem(Target& t, int32_t start) {
     return true;
 }
 
-// CSTR address or ESTR address: the zero-ended string in code memory or in the data EEPROM,
-// up to the room left.
-bool StoredStringItem(Target& t, bool eeprom) {
-    SizeReminder();
-    const bool ok = eeprom ? EmitEstrOutput(false, "", true, t.end) : EmitCstrOutput(false, "", true, true, t.end);
-    Unknown(t);
-    return ok;
-}
-
-// A macro whose result, a word, is the address of a zero-ended string in RAM. Its body and the
-// code of its parameters may move FSR0, which is kept in a word temporary meanwhile.
-// The parameters end at the first "+" outside quotes and brackets: it joins the next item (a
-// parameter that adds is written in brackets).
-int32_t MacroItemEnd() {
+// The end of the item at the scan position: the first "+" outside quotes and brackets joins the
+// next item (a part of an item that adds is written in brackets).
+int32_t ItemEnd() {
     int depth = 0;
     const std::string& line = S().UpperLine;
     for (int32_t p = S().Pos; p < S().Length; ++p) {
@@ -190,20 +180,57 @@ int32_t MacroItemEnd() {
     return S().Length;
 }
 
+// The line cut at the end of the item at the scan position while the item is read, and given
+// its rest back afterwards: a reader that scans an expression or a macro's parameters to the end
+// of the line stops where the item does. What the reader changed in the item's own text in place
+// (brackets taken off a lone value) stays.
+class ItemLineCut {
+public:
+    ItemLineCut() : upper_(S().UpperLine), original_(S().OriginalLine), length_(S().Length), end_(ItemEnd()) {
+        S().UpperLine.resize(static_cast<size_t>(end_));
+        if (S().OriginalLine.size() > static_cast<size_t>(end_)) S().OriginalLine.resize(static_cast<size_t>(end_));
+        S().Length = end_;
+    }
+    ~ItemLineCut() {
+        const auto giveBack = [this](std::string& line, const std::string& whole) {
+            if (line.size() == static_cast<size_t>(end_) && whole.size() >= line.size())
+                line += whole.substr(line.size());
+            else
+                line = whole;
+        };
+        giveBack(S().UpperLine, upper_);
+        giveBack(S().OriginalLine, original_);
+        S().Length = length_;
+    }
+    ItemLineCut(const ItemLineCut&) = delete;
+    ItemLineCut& operator=(const ItemLineCut&) = delete;
+
+private:
+    std::string upper_, original_;
+    int32_t length_, end_;
+};
+
+// CSTR address or ESTR address: the zero-ended string in code memory or in the data EEPROM,
+// up to the room left.
+bool StoredStringItem(Target& t, bool eeprom) {
+    SizeReminder();
+    // An address in brackets may be an expression: ESTR (MSG + 6).
+    ItemLineCut cut;
+    const bool ok = eeprom ? EmitEstrOutput(false, "", true, t.end) : EmitCstrOutput(false, "", true, true, t.end);
+    Unknown(t);
+    return ok;
+}
+
+// A macro whose result, a word, is the address of a zero-ended string in RAM. Its body and the
+// code of its parameters may move FSR0, which is kept in a word temporary meanwhile.
 bool MacroItem(Target& t, const std::string& name) {
     ReadWord();
     SizeReminder();
     std::optional<ResourceKeep> keep(std::in_place, Resource::Fsr0);
-    // The line is cut there while the call is read, and given back whole afterwards.
-    const int32_t end = MacroItemEnd(), length = S().Length;
-    const std::string upper = S().UpperLine, original = S().OriginalLine;
-    S().UpperLine.resize(static_cast<size_t>(end));
-    if (S().OriginalLine.size() > static_cast<size_t>(end)) S().OriginalLine.resize(static_cast<size_t>(end));
-    S().Length = end;
-    ExpandMacroCall(1, name, TypeCode::Word, "FSR1L", 0);
-    S().UpperLine = upper;
-    S().OriginalLine = original;
-    S().Length = length;
+    {
+        ItemLineCut cut;
+        ExpandMacroCall(1, name, TypeCode::Word, "FSR1L", 0);
+    }
     keep.reset();
     CopyRamString(t, 255);
     return DiagnosticState.LineHasError == 0;
@@ -284,6 +311,15 @@ bool StrCopyItem(Target& t) {
 }
 
 bool OperandItem(Target& t, bool first) {
+    // A single value in brackets is the value itself ("y" + (B) is "y" + B): the pre-scan of the
+    // item alone takes the brackets off.
+    if (SkipBlanks() == '(') {
+        ItemLineCut cut;
+        const int32_t at = S().Pos;
+        CountOperands();
+        S().Pos = at;
+        if (DiagnosticState.LineHasError) return false;
+    }
     std::string word;
     if (!ReadClassifiedOperand(word)) return false;
     const uint8_t type = CurrentSymbol.Type;

@@ -267,6 +267,37 @@ bool ReadTypedMoveOperands(std::vector<std::string>& items, std::string& written
     return true;
 }
 
+// A BIT's bit number given as a constant above 7: the macro's instruction keeps three bits of it
+// (NUM_BIT 1, Q, 9 set bit 1). `operands` are the assembler's, a BIT as its byte and bit number.
+bool BitNumberBeyondByte(const std::string& word, const std::string& operands) {
+    std::vector<std::string> parts;
+    for (size_t start = 0;;) {
+        const size_t comma = operands.find(',', start);
+        std::string part = operands.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        const size_t b = part.find_first_not_of(" \t"), e = part.find_last_not_of(" \t");
+        parts.push_back(b == std::string::npos ? std::string() : part.substr(b, e - b + 1));
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    const auto beyond = [](std::string bit) {
+        if (bit.empty() || bit[0] == '"') return false;
+        for (char& c : bit) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (IsIdentifierStart(bit[0])) {
+            PrefixShortName(bit);
+            CurrentSymbol.Type = TypeCode::None;
+            ClassifyOperand(0, bit);
+            if (CurrentSymbol.Type != TypeCode::IntConstant) return false;
+            bit = CurrentSymbol.Value;
+        } else if (!IsNumberStart(bit[0])) {
+            return false;
+        }
+        return ParseNumber(bit) > 7;
+    };
+    const bool sourceBit = word.rfind("BIT_", 0) == 0;
+    const bool destinationBit = word.size() > 4 && word.compare(word.size() - 4, 4, "_BIT") == 0;
+    return (sourceBit && parts.size() >= 2 && beyond(parts[1])) || (destinationBit && beyond(parts.back()));
+}
+
 }  // namespace
 
 bool IsTypedMoveWord(const std::string& word) { return FindTypedMove(word) || FsrNumber(word) >= 0; }
@@ -307,6 +338,7 @@ void CompileTypedMove() {
             return ReportError(1, word + " takes " + Dec(static_cast<uint32_t>(wanted)) + " operand" +
                                       (wanted == 1 ? "" : "s") + " (a BIT as its byte and bit number): " +
                                       Dec(static_cast<uint32_t>(given)) + " given");
+        if (BitNumberBeyondByte(word, operands)) return ReportErrorCode(72);
     } else if (items.empty()) {
         return ReportErrorCode(15);
     }

@@ -20,7 +20,7 @@ using statementtests::MessageText;
 
 const std::vector<std::string> kDeclarations = {
     "DECLARE STACK_SIZE = 20", "DIM I AS BYTE",         "DIM B AS BYTE",    "DIM B2 AS BYTE",
-    "DIM BK AS BYTE AT $5F0",  "DIM W AS WORD",         "DIM W2 AS WORD",   "DIM AB[4] AS BYTE",
+    "DIM BK AS BYTE AT $5E0",  "DIM W AS WORD",         "DIM W2 AS WORD",   "DIM AB[4] AS BYTE",
     "DIM AW[4] AS WORD",       "DIM T AS STRING * 12",  "WCOPY MACRO X \\ WORD",
     "LOADPARAMETER PRM_1, WORD, X, RETURN_VAR",         "ENDM",             "LBL:"};
 

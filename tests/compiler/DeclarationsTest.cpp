@@ -85,7 +85,7 @@ TEST_F(CoreDeclarations, EveryKindGivesItsEntries) {
         {"DIM HALF AS 1.5",
          {{"HALF", 13, 5, 0, 0, "1.5"}, {"HALFH", 11, 5, 0, 0, "64"}, {"HALFHH", 11, 5, 0, 0, "0"},
           {"HALFHHH", 11, 5, 0, 0, "0"}}},
-        {"DIM HIGHVAR AS BYTE AT 0x700", {{"HIGHVAR", 0, 19, 1, 0, "HIGHVAR"}}},
+        {"DIM HIGHVAR AS BYTE AT 0xF80", {{"HIGHVAR", 0, 19, 1, 0, "HIGHVAR"}}},
         {"DIM OVER AS WORD AT CNT", {{"OVER", 1, 100, 1, 0, "OVER"}, {"OVERH", 0, 100, 0, 0, "OVERH"}}},
         {"DIM SYSV AS BYTE SYSTEM", {}},  // only the replay before the pass declares it
         {"DIM SHW AS WORD SHARED", {{"SHW", 1, 2, 1, 0, "SHW"}, {"SHWH", 0, 2, 0, 0, "SHWH"}}},
@@ -109,7 +109,7 @@ TEST_F(CoreDeclarations, EveryKindGivesItsEntries) {
         warnings += m.find("Missing AS Type_Keyword. Defaulting to Byte size") != std::string::npos;
     }
     EXPECT_EQ(warnings, 1);
-    EXPECT_EQ(Get("HIGHVAR").Address, 0x700);
+    EXPECT_EQ(Get("HIGHVAR").Address, 0xF80);
     EXPECT_EQ(Get("OVER").Address, Get("CNT").Address);
 }
 

@@ -120,7 +120,7 @@ TEST_F(DeclareTest, CompilerControl) {
          {Error(1, "Cannot move the start address beyond the amount of code contained in the Tarvel18 Hardware")}, {}},
         {{"MAX_MACRO_PARAMS 30"}, {}, [] { EXPECT_EQ(MaxMacroParams, 30); }},
         {{"MAX_MACRO_PARAMS 0"}, {Error(1, "Minimum permitted amount of Macro parameters is 1")}, {}},
-        {{"MAX_MACRO_PARAMS 256"}, {Error(1, "Minimum permitted amount of Macro parameters is 1")}, {}},
+        {{"MAX_MACRO_PARAMS 256"}, {Error(1, "Maximum permitted amount of Macro parameters is 30")}, {}},
         {{"MAX_MACRO_PARAMS 31"}, {Error(1, "Maximum permitted amount of Macro parameters is 30")}, {}},
         {{"BOOTLOADER LOW"}, {}, [] { EXPECT_EQ(BootloaderOn * 10 + BootloaderLow, 11); }},
         {{"BOOTLOADER OFF"}, {}, [] { EXPECT_EQ(BootloaderOn, 0); }},

@@ -21,7 +21,7 @@ using statementtests::Fill;
 using statementtests::MessageText;
 
 const std::vector<std::string> kDeclarations = {
-    "DECLARE STACK_SIZE = 20", "DIM B1 AS BYTE",     "DIM B2 AS BYTE",       "DIM BK AS BYTE AT $5F0",
+    "DECLARE STACK_SIZE = 20", "DIM B1 AS BYTE",     "DIM B2 AS BYTE",       "DIM BK AS BYTE AT $5E0",
     "DIM W1 AS WORD",          "DIM W2 AS WORD",     "DIM D1 AS DWORD",      "DIM DK AS DWORD",
     "DIM AB[4] AS BYTE",       "DIM AW[4] AS WORD",  "DIM RB AS BYTE",       "DIM RW AS WORD",
     "DIM RD AS DWORD",         "DIM RF AS FLOAT",    "DIM RC AS DWORD",      "DIM N AS BYTE",

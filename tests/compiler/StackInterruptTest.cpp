@@ -128,7 +128,9 @@ TEST(StackTest, Messages) {
         // A result the RETURNs of its subroutine cannot give.
         {{"DECLARE STACK_SIZE = 8", "GOSUB SUB1 [X], Y", "SUB1:", "RETURN 2.5"}, 2,
          "RETURN in SUB1 gives a FLOAT, which Y cannot take"},
-        {{"DECLARE STACK_SIZE = 8", "GOSUB SUB1 [X], Y", "SUB1:", "RETURN X", "INNER:", "RETURN X + 1"}, 2,
+        {{"DECLARE STACK_SIZE = 8", "GOSUB SUB1 [X], Y", "SUB1:", "IF X = 0 THEN GOTO INNER", "RETURN X", "INNER:",
+          "RETURN X + 1"},
+         2,
          "The RETURN values of SUB1 differ in size: GOSUB cannot take its result"},
         {{"DECLARE STACK_SIZE = 8", "GOSUB SUB1 [X], Y", "SUB1:", "RETURN X, Y"}, 2,
          "RETURN in SUB1 gives 2 values: GOSUB takes one result"},

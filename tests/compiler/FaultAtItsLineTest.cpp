@@ -1,0 +1,155 @@
+// Faults the compiler took in silence, or left to the assembler (whose messages name no line of
+// the program): each is one error at its own line (or the one warning where the value is cut), at
+// optimiser levels 0 and 3, and the right forms beside it still compile without a word.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/compiler/StatementPasses.h"
+
+namespace {
+
+using statementtests::AddByteVariable;
+using statementtests::CompilePasses;
+using statementtests::MessageText;
+
+// The registers the cases name (the passes run without the device file).
+void Registers() {
+    AddByteVariable("PORTB", 0xF81);
+    AddByteVariable("STATUS", 0xFD8);
+}
+
+const std::vector<std::string> kDeclarations = {"DIM B AS BYTE", "DIM Y AS BYTE", "DIM Q AS BYTE",
+                                                "DIM W AS WORD", "DIM AR[4] AS BYTE", "DIM S AS STRING * 4"};
+const int kFirst = static_cast<int>(kDeclarations.size()) + 1;  // the first line after them
+
+struct Case {
+    std::vector<std::string> lines;  // after the declarations
+    int line = 0;                    // the line of the message, counted with the declarations
+    std::string message;             // empty: compiles without an error or a warning
+    bool warning = false;            // the message is a warning, and no error comes
+};
+
+// The lines of the run's messages that hold `kind` ("Error at Line [" or "Warning! Line [").
+std::vector<std::string> Lines(const std::string& all, const std::string& kind) {
+    std::vector<std::string> found;
+    for (size_t at = 0; at < all.size();) {
+        size_t end = all.find('\n', at);
+        if (end == std::string::npos) end = all.size();
+        const std::string line = all.substr(at, end - at);
+        if (line.find(kind) != std::string::npos) found.push_back(line);
+        at = end + 1;
+    }
+    return found;
+}
+
+void Check(const std::vector<Case>& cases) {
+    for (const uint32_t level : {0u, 3u}) {
+        for (const Case& c : cases) {
+            std::vector<std::string> program = kDeclarations;
+            program.insert(program.end(), c.lines.begin(), c.lines.end());
+            SCOPED_TRACE(c.lines.front() + " at level " + std::to_string(level));
+            CompilePasses(program, level, "", Registers);
+            const std::string all = MessageText();
+            const std::vector<std::string> errors = Lines(all, "Error at Line ["),
+                                           warnings = Lines(all, "Warning! Line [");
+            if (c.message.empty()) {
+                EXPECT_TRUE(errors.empty() && warnings.empty()) << all;
+                continue;
+            }
+            const std::string where = "Line [" + std::to_string(c.line) + "]\tIn file [T.BAS]\t*** " + c.message + "! ***";
+            if (c.warning) {
+                EXPECT_TRUE(errors.empty()) << all;
+                ASSERT_EQ(warnings.size(), 1u) << all;
+                EXPECT_EQ(warnings[0], "Warning! " + where) << all;
+            } else {
+                ASSERT_EQ(errors.size(), 1u) << all;
+                EXPECT_EQ(errors[0], "Error at " + where) << all;
+            }
+        }
+    }
+}
+
+TEST(FaultAtItsLine, AFloatConstantIndex) {
+    const std::string floatIndex = "1.5 is an unsupported variable type/value at this position";
+    Check({
+        {{"AR[1.5] = 3"}, kFirst, floatIndex},
+        {{"B = AR[1.5]"}, kFirst, floatIndex},
+        {{"B = 1", "INC AR[1.5]"}, kFirst + 1, floatIndex},
+        {{"IF AR[1.5] = 3 THEN B = 1"}, kFirst, floatIndex},
+        {{"AR[1] = 3", "B = AR[3]"}, 0, ""},
+    });
+}
+
+TEST(FaultAtItsLine, BitNumbersAboveSevenInBitInstructionsAndTypedMoves) {
+    const std::string range = "Bit number out of range for this type of variable";
+    Check({
+        {{"BSF Y, 12"}, kFirst, range},
+        {{"BCF W, 9"}, kFirst, range},
+        {{"BTFSC Y, 8", "NOP"}, kFirst, range},
+        {{"SYMBOL NB = 9", "BTG Y, NB"}, kFirst + 1, range},
+        {{"NUM_BIT 1, Q, 9"}, kFirst, range},
+        {{"BIT_BYTE Q, 8, Y"}, kFirst, range},
+        {{"BIT_BIT Q, 1, Y, 8"}, kFirst, range},
+        {{"BSF Y, 7", "BCF W, 0", "NUM_BIT 1, Q, 7", "BIT_BIT Q, 0, Y, 7"}, 0, ""},
+    });
+}
+
+TEST(FaultAtItsLine, AShiftModeAboveAByteWarns) {
+    const std::string overflow = "Value will overflow a BYTE size variable";
+    Check({
+        {{"SHOUT PORTB.0, PORTB.1, 300, [B]"}, kFirst, overflow, true},
+        {{"SHIN PORTB.0, PORTB.1, 300, [B]"}, kFirst, overflow, true},
+        {{"B = SHIN PORTB.0, PORTB.1, 300, 8"}, kFirst, overflow, true},
+        {{"SHOUT PORTB.0, PORTB.1, MSBFIRST, [B]", "SHIN PORTB.0, PORTB.1, 2, [B]"}, 0, ""},
+    });
+}
+
+TEST(FaultAtItsLine, ADimAtBeyondTheRamOrInTheStack) {
+    Check({
+        {{"DIM X AS BYTE AT $600"}, kFirst, "X AT 1536 reaches beyond the RAM of the Tarvel18 (0 to 1535)"},
+        {{"DIM X AS BYTE AT 5000"}, kFirst, "X AT 5000 reaches beyond the RAM of the Tarvel18 (0 to 1535)"},
+        {{"DIM XW AS WORD AT $5FF"}, kFirst, "XW AT 1535 reaches beyond the RAM of the Tarvel18 (0 to 1535)"},
+        {{"DIM XA[4] AS BYTE AT $5FE"}, kFirst, "XA AT 1534 reaches beyond the RAM of the Tarvel18 (0 to 1535)"},
+        {{"DECLARE STACK_SIZE = 10", "DIM X AS BYTE AT $5FE"}, kFirst + 1, "X AT 1534 reaches into the STACK (1526 to 1535)"},
+        {{"DECLARE STACK_SIZE = 10", "DIM XD AS DWORD AT $5F3"}, kFirst + 1, "XD AT 1523 reaches into the STACK (1526 to 1535)"},
+        {{"DIM X AS BYTE AT $5FF", "DIM L AS BYTE AT $F8A", "DIM XW AS WORD AT $5FE"}, 0, ""},
+        {{"DECLARE STACK_SIZE = 10", "DIM X AS BYTE AT $5F5", "DIM XW AS WORD AT $5F4"}, 0, ""},
+    });
+}
+
+TEST(FaultAtItsLine, ASwitchWithoutItsValueAndMacroHeaders) {
+    Check({
+        {{"DECLARE DEAD_CODE_REMOVE ="}, kFirst, "Variable or Value is Missing"},
+        {{"COUNT3 MACRO 7", "@ nop", "ENDM"}, kFirst, "Macro parameter '7' is not a name"},
+        {{"COUNT3 MACRO ,", "@ nop", "ENDM"}, kFirst, "Extra Comma found"},
+        {{"COUNT3 MACRO , N", "@ nop", "ENDM"}, kFirst, "Extra Comma found"},
+        // The refused count is not applied: a macro of two parameters still fits the default.
+        {{"DECLARE MAX_MACRO_PARAMS 0", "TWO MACRO X1, X2", "@ nop", "ENDM", "TWO 1, 2"}, kFirst,
+         "Minimum permitted amount of Macro parameters is 1"},
+        {{"DECLARE DEAD_CODE_REMOVE = OFF", "COUNT3 MACRO N", "@ nop", "ENDM", "COUNT3 1"}, 0, ""},
+    });
+}
+
+TEST(FaultAtItsLine, FaultsOnlyTheAssemblerNamed) {
+    const std::string stray = "Unrecognised, Illegal or Unresolvable character found ' Z '";
+    Check({
+        {{"L1:", "JUMP L1 Z"}, kFirst + 1, stray},
+        {{"L1:", "BDC L1 Z"}, kFirst + 1, stray},
+        {{"L1:", "BNDC L1 Z"}, kFirst + 1, stray},
+        {{"BDC NOWHERE"}, kFirst, "Label 'NOWHERE' not found"},
+        {{"JUMP NOWHERE"}, kFirst, "Label 'NOWHERE' not found"},
+        {{"B = S[9]"}, kFirst, "String index 9 is beyond the string's end (5 bytes, index 0 to 4)"},
+        {{"S[5] = B"}, kFirst, "String index 5 is beyond the string's end (5 bytes, index 0 to 4)"},
+        {{"DIM F1_000008 AS BYTE"}, kFirst,
+         "'F1_000008' is a Protected Keyword used by the compiler, preprocessor, or assembler, and cannot be used at this position"},
+        {{"DIM F1_SOF AS BYTE"}, kFirst,
+         "'F1_SOF' is a Protected Keyword used by the compiler, preprocessor, or assembler, and cannot be used at this position"},
+        {{"F1_EOF:"}, kFirst,
+         "'F1_EOF' is a Protected Keyword used by the compiler, preprocessor, or assembler, and cannot be used at this position"},
+        {{"L1:", "JUMP L1", "B = S[4]", "S[0] = B", "DIM F1_X AS BYTE", "DIM F12 AS BYTE"}, 0, ""},
+    });
+}
+
+}  // namespace
