@@ -9,6 +9,7 @@
 #include "compiler/control/Condition_parser.h"
 
 #include <array>
+#include <cstring>
 
 #include "compiler/arithmetic/Integer_maths.h"
 #include "compiler/control/Compares.h"
@@ -588,41 +589,78 @@ void CompileOperand(uint8_t slot) {
 // A FLOAT on either side keeps each side's own reading. Nothing is compiled; the scan position
 // and the pre-scan's record are put back. A relation continued on the next line is not looked
 // ahead across the mark.
+// What one side of a comparison asks of the width both sides are worked in.
+struct SideWidth {
+    bool dword = false;     // a DWORD, or a constant (or constant expression) a WORD cannot hold
+    bool word = false;      // a WORD, an expression or a constant above 255
+    bool floating = false;  // a FLOAT
+};
+
+// Weighs the operand at the scan position (up to its end, not across the continuation mark
+// `mark`) into `w`, and leaves the scan at its end. False when no operand stands there.
+bool WeighSide(int32_t mark, SideWidth& w) {
+    int32_t i = S().Pos;
+    while (i < S().Length && IsBlank(UpperAt(i))) ++i;
+    if (i >= S().Length || (mark >= 0 && i >= mark)) return false;
+    const int32_t end = OperandEnd();
+    if (end <= i) return false;
+    int32_t stray = 0;
+    if (CheckBrackets(i, end, stray) != Brackets::Fine) return false;
+    const LineScanStateRecord whole = S();
+    SetCurrentLine(whole.OriginalLine.substr(0, static_cast<size_t>(end)));
+    S().Pos = i;
+    const int32_t operands = CountOperands();
+    w.dword = w.dword || NeedsDwordWidth(ExpressionScanFlags);
+    w.word = w.word || operands > 1;
+    for (const ScannedOperand& o : ScannedOperands)
+        w.word = w.word || o.TypeCode == TypeCode::Word || o.TypeCode == TypeCode::WordArray ||
+                 (o.TypeCode == TypeCode::IntConstant &&
+                  ParseNumber(!o.Name.empty() && o.Name[0] == '-' ? o.Name.substr(1) : o.Name) > 255);
+    w.floating = w.floating || ExpressionScanFlags.HasFloat;
+    S() = whole;
+    S().Pos = end;
+    return true;
+}
+
+// The scan state and the pre-scan's record, put back at the end of a look-ahead that compiles
+// nothing and reports nothing (the compile that follows reports what is wrong).
+class LookAhead {
+public:
+    LookAhead()
+        : scan_(S()), flags_(ExpressionScanFlags), operands_(ScannedOperands), end_(ExpressionScanEnd),
+          last_(ExpressionScanLast), symbol_(CurrentSymbol), hadError_(DiagnosticState.LineHasError) {
+        DiagnosticState.LineHasError = 1;
+    }
+    ~LookAhead() {
+        S() = scan_;
+        ExpressionScanFlags = flags_;
+        ScannedOperands = operands_;
+        ExpressionScanEnd = end_;
+        ExpressionScanLast = last_;
+        CurrentSymbol = symbol_;
+        DiagnosticState.LineHasError = hadError_;
+    }
+    LookAhead(const LookAhead&) = delete;
+    LookAhead& operator=(const LookAhead&) = delete;
+
+private:
+    const LineScanStateRecord scan_;
+    const ExpressionScanFlagsRecord flags_;
+    const std::vector<ScannedOperand> operands_;
+    const int32_t end_, last_;
+    const SymbolRecord symbol_;
+    const uint8_t hadError_;
+};
+
+// The selector's side of a SELECT: a CASE value that a comparison of its own would work in 16
+// bits (IF -B = W, IF -B = 65531) makes the selector's sign applied in 16 bits too.
+bool gSelectorWord = false;
+
 bool RelationNeedsDword() {
-    const LineScanStateRecord saved = S();
-    const ExpressionScanFlagsRecord savedFlags = ExpressionScanFlags;
-    const std::vector<ScannedOperand> savedOperands = ScannedOperands;
-    const int32_t savedEnd = ExpressionScanEnd, savedLast = ExpressionScanLast;
-    const SymbolRecord savedSymbol = CurrentSymbol;
+    const LookAhead keep;
     const int32_t mark = ContinuationMarkIndex();
-    // The compile that follows reports what is wrong with either side; the look-ahead says nothing.
-    const uint8_t hadError = DiagnosticState.LineHasError;
-    DiagnosticState.LineHasError = 1;
-    bool dword = false, floating = false, word = false;
-    auto side = [&]() {
-        int32_t i = S().Pos;
-        while (i < S().Length && IsBlank(UpperAt(i))) ++i;
-        if (i >= S().Length || (mark >= 0 && i >= mark)) return false;
-        const int32_t end = OperandEnd();
-        if (end <= i) return false;
-        int32_t stray = 0;
-        if (CheckBrackets(i, end, stray) != Brackets::Fine) return false;
-        const LineScanStateRecord whole = S();
-        SetCurrentLine(whole.OriginalLine.substr(0, static_cast<size_t>(end)));
-        S().Pos = i;
-        const int32_t operands = CountOperands();
-        dword = dword || NeedsDwordWidth(ExpressionScanFlags);
-        word = word || operands > 1;
-        for (const ScannedOperand& o : ScannedOperands)
-            word = word || o.TypeCode == TypeCode::Word || o.TypeCode == TypeCode::WordArray ||
-                   (o.TypeCode == TypeCode::IntConstant &&
-                    ParseNumber(!o.Name.empty() && o.Name[0] == '-' ? o.Name.substr(1) : o.Name) > 255);
-        floating = floating || ExpressionScanFlags.HasFloat;
-        S() = whole;
-        S().Pos = end;
-        return true;
-    };
-    if (side()) {
+    SideWidth w;
+    if (WeighSide(mark, w)) {
         int32_t i = S().Pos;
         while (i < S().Length && IsBlank(UpperAt(i))) ++i;
         if (i < S().Length && (mark < 0 || i < mark)) {
@@ -637,20 +675,54 @@ bool RelationNeedsDword() {
                 const std::string cast = WordAt(j);
                 if (cast == "BYTE" || cast == "WORD" || cast == "DWORD" || cast == "FLOAT")
                     S().Pos = j + static_cast<int32_t>(cast.size());
-                side();
+                WeighSide(mark, w);
             }
         }
     }
-    S() = saved;
-    ExpressionScanFlags = savedFlags;
-    ScannedOperands = savedOperands;
-    ExpressionScanEnd = savedEnd;
-    ExpressionScanLast = savedLast;
-    CurrentSymbol = savedSymbol;
-    DiagnosticState.LineHasError = hadError;
-    gRelationWord = word && !floating;
-    return dword && !floating;
+    gRelationWord = w.word && !w.floating;
+    return w.dword && !w.floating;
 }
+
+}  // namespace
+
+bool CaseLineNeedsWord(const std::string& line) {
+    const LookAhead keep;
+    const bool stopAtTo = gStopAtTo;
+    gStopAtTo = true;
+    SetCurrentLine(line);
+    // The values start after the line's CASE or TCASE word.
+    bool found = false;
+    for (int32_t i = 0; i < S().Length && !found; ++i) {
+        if (!IsIdentifierStart(UpperAt(i)) || (i > 0 && IsWordChar(UpperAt(i - 1)))) continue;
+        const std::string w = WordAt(i);
+        if (w == "CASE" || w == "TCASE") {
+            S().Pos = i + static_cast<int32_t>(w.size());
+            found = true;
+        }
+        i += static_cast<int32_t>(w.size());
+    }
+    // Each value is weighed on its own, as the comparison of the selector with it would be.
+    bool word = false;
+    while (found) {
+        while (S().Pos < S().Length && (IsBlank(UpperAt(S().Pos)) || std::strchr("=<>!", UpperAt(S().Pos))))
+            ++S().Pos;
+        if (S().Pos >= S().Length || WordAt(S().Pos) == "ELSE") break;
+        SideWidth w;
+        if (!WeighSide(-1, w)) break;
+        word = word || (w.word && !w.floating);
+        while (S().Pos < S().Length && IsBlank(UpperAt(S().Pos))) ++S().Pos;
+        if (UpperAt(S().Pos) == ',')
+            ++S().Pos;
+        else if (WordAt(S().Pos) == "TO")
+            S().Pos += 2;
+        else
+            break;
+    }
+    gStopAtTo = stopAtTo;
+    return word;
+}
+
+namespace {
 
 bool NextIsLogicalContinuation() {
     std::string t = PeekToken();
@@ -796,8 +868,9 @@ void EmitConditionJump(const std::string& label) { EmitJumpToLabel(label); }
 void JumpIfConditionZero(const std::string& label) { EmitJumpOnBit(1, "STATUS", 2, label); }
 void JumpIfConditionNotZero(const std::string& label) { EmitJumpOnBit(0, "STATUS", 2, label); }
 
-bool SelectorWidthIsDword(bool caseValuesNeedDword) {
+bool SelectorWidthIsDword(bool caseValuesNeedDword, bool caseValuesNeedWord) {
     gRelationDword = caseValuesNeedDword || RelationNeedsDword();
+    gSelectorWord = caseValuesNeedWord;
     return gRelationDword;
 }
 
@@ -806,7 +879,10 @@ void SetCaseWidth(bool dword) { gRelationDword = dword; }
 bool CompileCaseOperand(uint8_t slot) {
     CS().Failed = 0;
     CS().CastType = 255;
-    gRelationWord = false;
+    // A sign on the selector is applied in the width of its comparisons with the CASE values, as
+    // a sign on a CASE value is in the selector's (SELECT -B against CASE W or CASE 65531 kept
+    // -B in 8 bits and took CASE ELSE).
+    gRelationWord = slot == 1 && gSelectorWord;
     gStopAtTo = true;
     CompileOperand(slot);
     gStopAtTo = false;

@@ -73,7 +73,11 @@ bool CompileCaseOperand(uint8_t slot);
 // operands (read from the scan position on) and `caseValuesNeedDword`, the block's CASE values;
 // never what the relation compiled before left. `SetCaseWidth` puts it back for each CASE line
 // (a body's IF may have compiled a relation of its own in between).
-bool SelectorWidthIsDword(bool caseValuesNeedDword);
+bool SelectorWidthIsDword(bool caseValuesNeedDword, bool caseValuesNeedWord);
+// True when a CASE value on the CASE or TCASE line `line` is one that a comparison of its own
+// works in at least 16 bits (a WORD, an expression, a constant above 255, as RelationNeedsDword
+// weighs a side): a sign on the selector is then applied in 16 bits.
+bool CaseLineNeedsWord(const std::string& line);
 void SetCaseWidth(bool dword);
 
 // An error at the statement's line (not the line being scanned), under the rules of ReportError.

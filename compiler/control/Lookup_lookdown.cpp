@@ -213,11 +213,15 @@ bool ReadEntry(const TableStatement& st, Constant constant, Variable variable) {
         ok = ok && EntryEnds();
     } else if (operands > 1) {
         if (ExpressionScanFlags.AllIntegerConstants) {
-            ok = constant(EvaluateConstantExpression());
+            ok = constant(EvaluateSignedConstantExpression());
         } else {
             ReportError(1, std::string("Only Constant expressions allowed in ") + st.table + " table");
         }
     } else {
+        // A sign is applied to a constant (-1 is the constant -1, ~5 is -6) and refused before
+        // anything else: it was dropped (-1 was taken as 1).
+        char sign = SkipSignPrefix();
+        if (sign != '-' && sign != '~') sign = 0;
         ReadDottedWord();
         const std::string word = S().WordBuffer;
         if (word.empty()) {
@@ -225,10 +229,17 @@ bool ReadEntry(const TableStatement& st, Constant constant, Variable variable) {
         } else {
             ClassifyOperand(1, word);
             if (DiagnosticState.LineHasError == 0) {
-                if (CurrentSymbol.Type == TypeCode::IntConstant)
-                    ok = constant(ParseNumber(CurrentSymbol.Value));
-                else
+                if (CurrentSymbol.Type == TypeCode::IntConstant) {
+                    const std::string& text = CurrentSymbol.Value;
+                    const int64_t v = !text.empty() && text[0] == '-'
+                                          ? -static_cast<int64_t>(ParseNumber(text.substr(1)))
+                                          : static_cast<int64_t>(ParseNumber(text));
+                    ok = constant(sign == '-' ? -v : sign == '~' ? -v - 1 : v);
+                } else if (sign != 0) {
+                    ReportError(21, std::string(1, sign) + word);
+                } else {
                     ok = variable(word);
+                }
             }
         }
         ok = ok && EntryEnds();
@@ -252,14 +263,16 @@ bool CheckedCount(size_t size, const TableStatement& st) {
 }
 
 // LOOKUP and LOOKDOWN: byte constants.
+// A negative constant is stored as a BYTE assigned it holds it: -1 is the byte 255, which LOOKUP
+// gives and LOOKDOWN finds.
 bool ReadByteList(const TableStatement& st, std::vector<uint32_t>& values) {
-    auto constant = [&](uint32_t v) {
-        if (v > 255) {
+    auto constant = [&](int64_t v) {
+        if (v > 255 || v < -255) {
             ReportError(1, std::string("Constant value too large for ") + st.command + " command. Use " +
                                st.command + "L instead");
             return false;
         }
-        if (values.size() <= kMaxTableEntries) values.push_back(v);
+        if (values.size() <= kMaxTableEntries) values.push_back(static_cast<uint32_t>(v & 0xFF));
         return true;
     };
     auto variable = [&](const std::string&) {
@@ -278,12 +291,19 @@ bool ReadLongList(const TableStatement& st, std::vector<LongTableEntry>& entries
         if (entries.size() <= kMaxTableEntries) entries.push_back(std::move(e));
         return true;
     };
-    auto constant = [&](uint32_t v) {
-        if (v > 65535 && !wideConstants) {
+    // LOOKUPL stores a negative constant as a WORD assigned it holds it (-1 is 65535).
+    // LOOKDOWNL compares its value with each entry by the numbers, under a relation too: a
+    // negative entry would stand above every positive one, so it is refused.
+    auto constant = [&](int64_t v) {
+        if (v < 0 && wideConstants) {
+            ReportError(1, std::string("Negative constants are not allowed in a ") + st.table + " table");
+            return false;
+        }
+        if ((v > 65535 && !wideConstants) || v < -65535) {
             ReportError(1, std::string("Value out of range for ") + st.command);
             return false;
         }
-        return add({Dec(v), 0});
+        return add({Dec(v < 0 ? (v & 0xFFFF) : v), 0});
     };
     auto variable = [&](const std::string& word) {
         const std::string& v = CurrentSymbol.Value;

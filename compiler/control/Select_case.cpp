@@ -145,7 +145,9 @@ void CompileCaseElse(SelectBlock& b, bool tcase) {
 // One CASE or TCASE line; false when an error ended the whole SELECT.
 // True when a CASE value of the block opened on the current line needs 32 bits: a number beyond
 // a WORD (its magnitude, in any base) or a DWORD variable. Nested SELECT blocks are their own.
-bool CaseValuesNeedDword() {
+// `word`: a CASE value needs at least 16 bits (CaseLineNeedsWord), found up to the answer.
+bool CaseValuesNeedDword(bool& word) {
+    word = false;
     int depth = 0;
     for (int32_t i = SourceLineIndex + 1; i < SourceLineCount && static_cast<size_t>(i) < SourceLines.size(); ++i) {
         const std::vector<std::string> words = LineCodeWords(SourceLineText(i));
@@ -154,6 +156,7 @@ bool CaseValuesNeedDword() {
         const bool closes = words[0] == "ENDSELECT" || (words[0] == "END" && words.size() > 1 && words[1] == "SELECT");
         if (closes && depth-- == 0) return false;
         if (depth != 0 || (words[0] != "CASE" && words[0] != "TCASE")) continue;
+        word = word || CaseLineNeedsWord(SourceLineText(i));
         for (size_t k = 1; k < words.size(); ++k) {
             const std::string& w = words[k];
             int base = 10;
@@ -292,7 +295,11 @@ void CompileSelectCase(int32_t lineNumberPlus1, const std::string& fileName, con
     CS().LeftKind = TypeCode::Word;
     // The selector's width is its own and its CASE values': a 32-bit comparison compiled anywhere
     // before (an IF on a DWORD, through the passes) made SELECT B2 - 53833 a 32-bit selector.
-    b.dword = SelectorWidthIsDword(CaseValuesNeedDword());
+    // A sign on the selector is applied in 16 bits against a CASE value that needs them, as in
+    // IF -B = W: the mirror of CASE -B against a WORD selector.
+    bool caseValuesNeedWord = false;
+    const bool caseValuesNeedDword = CaseValuesNeedDword(caseValuesNeedWord);
+    b.dword = SelectorWidthIsDword(caseValuesNeedDword, caseValuesNeedWord);
     // A refused selector still opens the block: its CASE lines are passed over and its bodies
     // read up to ENDSELECT, so that they are not reported again as misplaced words.
     const int32_t selectorAt = std::min(S().Pos, S().Length);

@@ -71,6 +71,20 @@ int MacroKeywordAfter(int32_t pos) {
 // Error 14 for a keyword named as a macro. The scan stays before the word MACRO, which an error
 // would otherwise move to the end of the line: the definition is still compiled as one and its
 // body passed over up to its ENDM, instead of running as main-line code with a stray ENDM.
+// True when the line of a label with nothing after it is followed (past blank and comment lines)
+// by a data table, CDATA or LDATA alone or behind a label of its own: the label names the table's
+// first byte, so no code may stand between them (a bank select there was read as the table's
+// first bytes).
+bool LabelNamesNextLineData() {
+    for (int32_t i = SourceLineIndex + 1; i < SourceLineCount && static_cast<size_t>(i) < SourceLines.size(); ++i) {
+        const std::vector<std::string> words = LineCodeWords(SourceLineText(i));
+        if (words.empty()) continue;
+        const size_t at = words.size() > 2 && words[1] == ":" ? 2 : 0;
+        return words[at] == "CDATA" || words[at] == "LDATA";
+    }
+    return false;
+}
+
 void ReportProtectedMacroName() {
     const int32_t pos = LineScanState.Pos;
     ReportError(14, CommandWord);
@@ -312,6 +326,12 @@ void ReadStatementHead(int32_t position) {
             if (suffix == '-') dataLabel = true;
             if (suffix == '+') forceReset = true;
             s.Pos = colon + 1;
+        }
+        if (!dataLabel && !forceReset) {
+            int32_t after = colon + 1;
+            while (after < s.Length && IsBlank(UpperAt(after))) ++after;
+            const char c = UpperAt(after);
+            if ((after >= s.Length || c == 0 || c == '\'' || c == ';') && LabelNamesNextLineData()) dataLabel = true;
         }
         if (CommandWord == HighInterruptLabel || CommandWord == LowInterruptLabel || dataLabel) {
             EmitLine(CommandWord);

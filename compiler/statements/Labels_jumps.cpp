@@ -108,6 +108,9 @@ void CompileGoto() {
         if (UpperAt(LineScanState.Pos) == ')') ++LineScanState.Pos;
         // "GOTO ()" named no target: a GOTO with no operand reached the assembler.
         if (TrimBlanks(target).empty()) return ReportError(1, "LABEL name missing from GOTO");
+        // The code at the target is entered in bank 0, as every label is: the bank is selected
+        // here as a plain GOTO selects it (the target's code wrote the bank left selected).
+        ResetRamBank();
         EmitGoto(target);
         return;
     }
@@ -160,6 +163,8 @@ void CompileCall(int kind) {
         if (CurrentSymbol.Type == TypeCode::IntConstant) name = CurrentSymbol.Value;
         EmitSubroutineCall(name);
     } else {
+        // CALL (name) and SCALL (name) enter their target in bank 0, as CALL name does.
+        ResetRamBank();
         EmitCall(name);
     }
     CheckStatementEnd();

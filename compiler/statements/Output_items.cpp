@@ -4,9 +4,11 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <optional>
 
 #include "compiler/core/Global_functions.h"
 #include "compiler/emitter/Float_registers.h"
+#include "compiler/emitter/Held_resources.h"
 #include "compiler/emitter/Mnemonics.h"
 #include "compiler/emitter/Mnemonics_args.h"
 #include "compiler/emitter/Moves.h"
@@ -15,6 +17,7 @@
 #include "compiler/expressions/String_functions.h"
 #include "compiler/expressions/Variable_counter.h"
 #include "compiler/library/Library_18.h"
+#include "compiler/library/Library_18_effects.h"
 #include "compiler/statements/Declare.h"
 #include "compiler/statements/Statements.h"
 
@@ -62,7 +65,15 @@ void TimeoutJump(bool timeoutWanted, const std::string& timeoutLabel) {
     if (timeoutWanted) EmitJumpOnBit(0, "STATUS", 0, timeoutLabel);
 }
 
+// The set-up of the caller (NumberCallSetUp) written for the item on its way to its routine.
+bool gItemSetUpWritten = false;
+void WriteItemSetUp();
+
 void CallEntry(const std::string& entry, bool timeoutWanted, const std::string& timeoutLabel) {
+    // Every number item reaches its routine here: one whose path wrote no set-up of its caller
+    // (the STR$ string's channel and end) gets it now, W kept, rather than sending its digits to
+    // wherever the statement before left BPFH and RPFH.
+    WriteItemSetUp();
     RequireFlag(EntryFlag(entry));
     const size_t n = entry.size();
     if (n > 1 && (entry[n - 1] == 'b' || entry[n - 1] == 'c') && entry.compare(0, 4, "out@") == 0)
@@ -84,6 +95,17 @@ struct CallSetUp {
     bool written = false;
 };
 CallSetUp gCallSetUp;
+
+// The caller's set-up, once an item, W kept: the item's value may be in W already.
+void WriteItemSetUp() {
+    if (!gCallSetUp.setUp || gItemSetUpWritten) return;
+    const std::string saved = PushTempVariable(TypeCode::Byte);
+    EmitMovwf(saved);
+    gCallSetUp.setUp(gCallSetUp.argument);
+    EmitMovfToW(saved);
+    PopTempVariable();
+    gItemSetUpWritten = true;
+}
 
 void CountStep(uint8_t count) {
     UseSystemVariable("GEN4H");
@@ -203,7 +225,10 @@ bool MacroNumberOperand(const std::string& base, bool timeoutWanted, const std::
         return false;
     if (!destination.empty()) StoreConstantToByte(destination, "BPFH");
     // The caller's set-up too (the STR$ string's end), after the macro's code as the channel is.
-    if (gCallSetUp.setUp) gCallSetUp.setUp(gCallSetUp.argument);
+    if (gCallSetUp.setUp) {
+        gCallSetUp.setUp(gCallSetUp.argument);
+        gItemSetUpWritten = true;
+    }
     switch (type) {
         case TypeCode::Float:
             StoreConstantToWreg(Dec(count == 255 ? 3 : count));
@@ -241,6 +266,7 @@ void EarlySetUp(uint8_t count, bool withCount) {
     if (gLateSetUp) return;
     if (withCount) CountStep(count);
     if (gCallSetUp.setUp && !gCallSetUp.written) gCallSetUp.setUp(gCallSetUp.argument);
+    gItemSetUpWritten = true;
     gSetUpDone = true;
 }
 
@@ -254,6 +280,7 @@ void LateSetUp(uint8_t count, bool withCount, bool inW) {
     }
     if (withCount) CountStep(count);
     if (gCallSetUp.setUp) gCallSetUp.setUp(gCallSetUp.argument);
+    gItemSetUpWritten = true;
     if (inW) {
         EmitMovfToW(saved);
         PopTempVariable();
@@ -263,10 +290,13 @@ void LateSetUp(uint8_t count, bool withCount, bool inW) {
 
 bool NumberOperand(const std::string& base, bool isSigned, bool timeoutWanted, const std::string& timeoutLabel,
                    const std::string& destination, uint8_t count) {
-    const bool outerLate = gLateSetUp, outerDone = gSetUpDone;
+    const bool outerLate = gLateSetUp, outerDone = gSetUpDone, outerWritten = gItemSetUpWritten;
+    // A set-up written before the item (the prefix character's channel) counts as the item's.
+    gItemSetUpWritten = gCallSetUp.written;
     const bool ok = NumberOperandLoaded(base, isSigned, timeoutWanted, timeoutLabel, destination, count);
     gLateSetUp = outerLate;
     gSetUpDone = outerDone;
+    gItemSetUpWritten = outerWritten;
     return ok;
 }
 
@@ -344,7 +374,7 @@ bool NumberOperandLoaded(const std::string& base, bool isSigned, bool timeoutWan
         S().Pos = start;
     }
 
-    gLateSetUp = size == Size::Function || ExpressionScanFlags.UnfoldableFunction != 0;
+    gLateSetUp = size == Size::Function || size == Size::ByteFunction || ExpressionScanFlags.UnfoldableFunction != 0;
     switch (size) {
         case Size::Function: {
             EarlySetUp(count, true);
@@ -359,13 +389,17 @@ bool NumberOperandLoaded(const std::string& base, bool isSigned, bool timeoutWan
             return true;
         }
         case Size::ByteFunction: {
-            if (count != 255) CountStep(count);
+            // EREAD and CREAD: the digit count and the caller's set-up (the STR$ string's channel
+            // and end) after the read, as for any function (they were never written: the digits
+            // went where the statement before had left BPFH and RPFH).
+            EarlySetUp(count, count != 255);
             Use({"PP2", "PP2H"});
             ReadWord();
             if (!CompileFunctionCall(peeked, TypeCode::Byte, "PP2", 0)) {
                 ReportError(1, "Incorrect use of command " + peeked);
                 return false;
             }
+            LateSetUp(count, count != 255, false);
             MoveByteToWreg("PP2");
             CallEntry(base + (count == 255 ? "b" : "c"), timeoutWanted, timeoutLabel);
             return true;
@@ -598,7 +632,16 @@ void EmitStringVariableOutput(const std::string& name, int size, const std::stri
     label(loop);
     EmitMovfToW("POSTINC0");
     EmitBz(done);
-    EmitLibraryCall(routine);
+    {
+        // FSR0 is the place of the string's next character across the call: a routine whose row
+        // says it moves FSR0 (the one-wire and bit-banged senders point it at their pin's port)
+        // gets it kept, or the loop went on reading wherever the routine left it.
+        ResourceHold reading(Resource::Fsr0, "the place of the string's next character");
+        const Changes* changes = DeclaredChanges(routine.data(), routine.size());
+        std::optional<ResourceKeep> keep;
+        if (changes == nullptr || (changes->Bits & Leaves::Fsr0) != 0) keep.emplace(Resource::Fsr0);
+        EmitLibraryCall(routine);
+    }
     if (!timeoutLabel.empty()) EmitJumpOnBit(0, "STATUS", 0, timeoutLabel);
     EmitDecfsz(counter, true);
     EmitBra(loop);

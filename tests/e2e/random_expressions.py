@@ -5,7 +5,9 @@ FLOAT variables (one BYTE banked, array elements among them) and constants aroun
 every place that takes an expression: assignments to a BYTE, WORD, DWORD and FLOAT, IF, WHILE and
 UNTIL with the expression on either side, SELECT and CASE, a FOR's start and end (a STEP is a
 constant), STR$'s DEC and SDEC items, PUSH and POP, EWRITE and EREAD, a macro parameter. Beside
-them: a "-" or "~" before an array element or a function's value in IF, WHILE, UNTIL and CASE; a
+them: a "-" or "~" before an array element or a function's value in IF, WHILE, UNTIL and CASE, and
+before a SELECT's selector against CASE values of wider kinds; negative constants in LOOKUP,
+LOOKDOWN and LOOKUPL lists; a
 sign before a bracketed MAX or MIN; ABS of a wide constant over a variable; a division by a
 variable that holds 0; expressions of four and five operands with constant parts; FLOAT functions
 as STR$ items and as a macro's FLOAT argument; POW of a whole base and a whole exponent.
@@ -67,6 +69,11 @@ from concurrent.futures import ThreadPoolExecutor
 #   (DECn: n), cut, not rounded; as a macro's FLOAT argument it is that FLOAT.
 # - POW of a whole base and a whole exponent from -24 to 24 is the FLOAT nearest the power, where
 #   the guide says so, else within the bound it states.
+# - A "-" or "~" before a SELECT's selector is applied in the width of its comparisons with the
+#   block's CASE values (32 bits beside a DWORD or a constant beyond a WORD, 16 beside a WORD or a
+#   constant above 255, else the selector's own width).
+# - A negative constant in a LOOKUP or LOOKDOWN list is the byte, in a LOOKUPL list the word, that
+#   assigning it to a BYTE or a WORD stores.
 # - FLOAT: + - * / with any mix of FLOAT, integer and constant operands (a FLOAT operand or a
 #   constant with a point makes the expression FLOAT); a FLOAT stored into an integer is rounded
 #   to the nearest whole number. A FLOAT holds 24 significant bits. Integer operands into a FLOAT
@@ -747,6 +754,103 @@ def signed_operand_case(p):
     return True
 
 
+# How many times each of the forms below was drawn, printed at the end of a run.
+FORMS_DRAWN = {}
+
+
+def drawn(form):
+    FORMS_DRAWN[form] = FORMS_DRAWN.get(form, 0) + 1
+
+
+def signed_selector_case(p):
+    """A "-" or "~" before a SELECT's selector (a BYTE, a banked BYTE, an element, a bracketed
+    BYTE, a WORD) against CASE values of every kind: the sign is applied in the width of the
+    block's comparisons, 32 bits when a value is a DWORD or a constant beyond a WORD, 16 when one
+    is a WORD or a constant above 255, else the selector's own (a BYTE's 8 bits: -B beside byte
+    values is the byte 251), the mirror of CASE -B after SELECT W."""
+    rng, values = p.rng, p.values
+    text, x, own = rng.choice([("B1", values["B1"], 8), ("BK", values["BK"], 8), ("AB[1]", values["AB[1]"], 8),
+                               ("(B2)", values["B2"], 8), ("W1", values["W1"], 16), ("AW[2]", values["AW[2]"], 16)])
+    sign = rng.choice("-~")
+    exact = -x if sign == "-" else ~x
+
+    def in_bits(bits, v):
+        return signed(32, v) if bits == 32 else v % (1 << bits)
+
+    b = p.body.append
+    e = sign + text
+    b("' SELECT %s against wider CASE values" % e)
+    # The CASE values: one near the selector's value in a wider width, one near its own width's.
+    written = []
+    for bits in rng.sample([8, 16, 32], 2):
+        near = in_bits(bits, exact) + rng.choice([-1, 0, 0, 1])
+        kind = rng.choice("CV")
+        near = signed(32, near) if bits == 32 else near % (1 << bits)
+        if kind == "V" or near < 0:
+            q = p.new("Q", {8: "BYTE", 16: "WORD", 32: "DWORD"}[bits])
+            b("%s = %d" % (q, near))
+            written.append((q, near, bits))
+        else:
+            written.append((str(near), near, 32 if near > 65535 else 16 if near > 255 else 8))
+    width = max([own] + [w for _, _, w in written])
+    selector = in_bits(width, exact)
+    r = p.new("SS", "BYTE")
+    b("SELECT %s" % e)
+    expected = 3
+    for k, (value_text, value, _) in enumerate(written):
+        b("  CASE %s : %s = %d" % (value_text, r, k + 1))
+        if expected == 3 and value == selector:
+            expected = k + 1
+    b("  CASE ELSE : %s = 3" % r)
+    b("ENDSELECT")
+    p.expect(r, expected, (e, "SELECT against CASE %s" % ", ".join(t for t, _, _ in written)))
+    drawn("a signed SELECT selector against wider CASE values")
+    return True
+
+
+def lookup_negative_case(p):
+    """Negative constants (-k, ~k and a constant expression) in LOOKUP, LOOKDOWN and LOOKUPL
+    lists: each is stored as a BYTE (LOOKUP, LOOKDOWN) or a WORD (LOOKUPL) assigned it holds it; an
+    index beyond the list or a value not found leaves the target as it was."""
+    rng = p.rng
+    which = rng.choice(["LOOKUP", "LOOKDOWN", "LOOKUPL"])
+    bits = 16 if which == "LOOKUPL" else 8
+    top = (1 << bits) - 1
+    entries = []
+    for _ in range(rng.randint(2, 5)):
+        k = rng.choice([1, 2, 5, 127, 128, 200, top]) if rng.random() < 0.7 else rng.randint(1, top)
+        form = rng.choice(["-", "-", "~", "0 -", "+"])
+        if form == "~":
+            k = min(k, top - 1)
+            entries.append(("~%d" % k, (~k) & top))
+        elif form == "0 -":
+            entries.append(("0 - %d" % k, (-k) & top))
+        elif form == "-":
+            entries.append(("-%d" % k, (-k) & top))
+        else:
+            entries.append(("%d" % k, k))
+    listed = "[%s]" % ", ".join(t for t, _ in entries)
+    b = p.body.append
+    b("' %s with negative constants" % which)
+    if which == "LOOKDOWN":
+        v = rng.choice([val for _, val in entries] + [rng.randint(0, 255)])
+        q = p.new("Q", "BYTE")
+        b("%s = %d" % (q, v))
+        r = p.new("LK", "BYTE")
+        b("%s = 99" % r)
+        b("LOOKDOWN %s, %s, %s" % (q, listed, r))
+        found = [i for i, (_, val) in enumerate(entries) if val == v]
+        p.expect(r, found[0] if found else 99, ("LOOKDOWN %s" % listed, "its position"))
+    else:
+        i = rng.randrange(len(entries) + 1)
+        r = p.new("LK", rng.choice(["BYTE", "WORD", "DWORD"]) if bits == 8 else rng.choice(["WORD", "DWORD"]))
+        b("%s = 77" % r)
+        b("%s %d, %s, %s" % (which, i, listed, r))
+        p.expect(r, entries[i][1] if i < len(entries) else 77, ("%s %s" % (which, listed), "entry %d" % i))
+    drawn("negative constants in a %s list" % which)
+    return True
+
+
 def float_digits(v, count, bound):
     """v printed with `count` decimals, the further digits cut off; None near a cut."""
     if v < 0 or v >= 1e7:
@@ -902,6 +1006,10 @@ def draw_cases(seed, count):
             ok = float_function_case(p)
         elif r < 0.52:
             ok = pow_case(p)
+        elif r < 0.57:
+            ok = signed_selector_case(p)
+        elif r < 0.61:
+            ok = lookup_negative_case(p)
         else:
             ok = integer_case(p, random_integer_expression(rng))
         if ok:
@@ -1043,6 +1151,7 @@ def main():
     finally:
         if not args.keep:
             shutil.rmtree(folder, ignore_errors=True)
+    print("forms drawn: " + ", ".join("%s %d" % (f, n) for f, n in sorted(FORMS_DRAWN.items())))
     print("%d values checked (each at optimiser levels %s), %d mismatches, %d expressions refused, "
           "%d programs not run" % (checked, args.levels or "0 to 3", len(failed), len(refusals), len(broken_programs)))
     return 1 if failed or refusals or broken_programs else 0

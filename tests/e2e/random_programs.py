@@ -8,7 +8,8 @@ SBREAK, GOTO, BRANCH/BRANCHL, ON GOTO/GOTOL/GOSUB, CALL, GOSUB with arguments an
 value, PUSH/POP with width words, LOOKUP/LOOKUPL/LOOKDOWN/LOOKDOWNL, the integer functions and
 operators (ABS, MAX, MIN, DIG, REV, NCD, DCD, ISQR, GETBIT, DIV32, SIZEOF, VARPTR, INKEY), the bit
 and variable statements (SETBIT, CLEARBIT, LOADBIT, ROL, ROR, SWAP, SET, CLEAR), the strings (STR$
-with every number item, LEFT$, RIGHT$, MID$ with a variable start, LEN, VAL, STRCMP, TOUPPER,
+with every number item, an EREAD or CREAD item as the program's first STR$ now and then, LEFT$,
+RIGHT$, MID$ with a variable start, LEN, VAL, STRCMP, TOUPPER,
 TOLOWER, STR/STRN), the FLOAT functions (SIN ... POW, within 1e-4), SEED and RANDOM, 8.8 fixed point,
 BIT variables, the typed moves of macro writing, code-memory tables (CDATA, LDATA, LREAD, LREAD8/16/32, CREAD), the EEPROM
 (EDATA, EREAD, EWRITE), pins (HIGH, LOW, TOGGLE, INPUT, OUTPUT), delays, the serial senders
@@ -19,7 +20,7 @@ DEBUGIN, SERIN, SERIN2, COUNTER, COUNT, PULSIN, BUTTON) into banked variables, t
 statements in their bodies used twice or more (#LOCAL), SYMBOL names and a VAR declaration, WREG
 kept through one statement (its ELSEIF, a SELECT's value, a string item with text after it).
 The I2C buses against gpsim's 24C02 models (BUSOUT/BUSIN, I2COUT/I2CIN, HBUSOUT/HBUSIN, the pieces), XIN, ALL_DIGITAL ON.
-The one-wire thermometer, the shift register, ADIN, RCIN and RCTIME on RB0-RB3 and RA5 (gpsim's DS18B20,
+The one-wire thermometer (a STRING's characters among the bytes OWRITE sends), the shift register, ADIN, RCIN and RCTIME on RB0-RB3 and RA5 (gpsim's DS18B20,
 TTL165, a voltage source); SLEEP, NAP and SNOOZE with the watchdog on (EXPECT SLEEPS).
 Interrupts: a handler (high, low, both priorities, the plain CONTEXT form, the polled form) on
 variables of its own, fired by TMR0/TMR1 at any instruction of the program's statements.
@@ -586,6 +587,24 @@ def number_text(fmt, v, wide=True):
             n = min(n, {10: 5, 16: 4, 2: 16}[base])
         digits = digits[-n:].rjust(n, "0")
     return prefix + digits
+
+
+class TableByte:
+    """EREAD address or CREAD label + offset as a number item: the one byte it reads."""
+    def __init__(self, text, read):
+        self._text, self.read = text, read
+
+    def text(self):
+        return self._text
+
+    def width(self):
+        return 1
+
+    def is_dword(self):
+        return False
+
+    def value(self, st):
+        return self.read(st)
 
 
 class Part(StrItem):
@@ -1238,6 +1257,25 @@ def coverage_table(counts):
     if missing:
         print("NOT DRAWN (runnable words of the index that no program held): " + " ".join(missing))
     return missing
+
+
+def forms_of(text):
+    """The forms beside the index's words that the coverage table counts: a STR$ item of EREAD or
+    CREAD as the program's first STR$ (nothing before it set where the digits go)."""
+    found = set()
+    for line in text.splitlines():
+        code = re.sub(r'"[^"]*"', '""', line).split("'")[0]
+        m = re.search(r"STR\$\(\w+ (EREAD|CREAD)\b|STR\$\(", code)
+        if m:
+            if m.group(1):
+                found.add("a STR$ item of EREAD or CREAD as the program's first STR$")
+            break
+    return found
+
+
+def forms_table(forms):
+    print("forms drawn (programs that held each): " +
+          (", ".join("%s %d" % (f, n) for f, n in sorted(forms.items())) or "none"))
 
 
 def runnable_words():
@@ -2442,6 +2480,27 @@ class Generator:
             return StrFn(fmt, e, bracket=True)
         return StrFn(fmt, self.value_operand(ctx))
 
+    def first_str_item(self):
+        """Now and then a STR$ of an EREAD or CREAD item as the program's first STR$ (DEC, HEX,
+        BIN, a digit count, IHEX, IBIN): no statement before it has said where digits go or where
+        a string ends. Drawn from a generator of its own, so the rest of the program is the one
+        the seed gave before. Left out of the CI form: there, with the string in bank 0 and FSR0
+        given back from its copy after the read, the code verifier took OUT@HEXB's writes through
+        FSR0 for a new load before the terminator's CLRF INDF0 (seed 1, program 5 of 24), though the
+        same statement verifies in a program of its own."""
+        aux = random.Random("first-str/" + repr(self.r.getstate()[1][:8]))
+        if aux.random() >= 0.3:
+            return None
+        fmt = aux.choice(["DEC", "HEX", "BIN", "IHEX", "IBIN"] +
+                         [f for f in self.FORMATS if f[0] in "DHB"])
+        if aux.random() < 0.5:
+            k = aux.randrange(EEPROM_BYTES)
+            item = TableByte("EREAD %d" % k, lambda st: st.eeprom[k])
+        else:
+            k = aux.randrange(len(self.cdata))
+            item = TableByte("CREAD TBC + %d" % k, lambda st: self.cdata[k])
+        return StrAssign(aux.choice(self.strings), [StrFn(fmt, item)])
+
     def string_assign(self, ctx):
         r = self.r
         items = [self.string_item(ctx, True)]
@@ -2773,6 +2832,12 @@ class Generator:
         self.forced = set(force)
         r.shuffle(plan)
         self.stop = "STOP" in force or r.random() < 0.1
+        # Not in the CI form (forced words): the code verifier charges seed 1's program 5 with a
+        # pointer fault that its code does not have (see first_str_item).
+        first = None if force else self.first_str_item()
+        if first:
+            first.run(st)
+            self.body.append(first)
         for word in plan:
             s = self.statement(ctx, 0) if word is None else self.draw_word(ctx, word)
             s.run(st)
@@ -2944,6 +3009,17 @@ class Generator:
                 srcs = [r.choice([self.value_operand(ctx), Const(r.randint(0, 255)), self.word_expr(ctx)])
                         for _ in range(3)]
                 written = [s.text() for s in srcs]
+        # Now and then the three bytes are a STRING's characters, set right before (a generator of
+        # its own keeps the rest of the program as the seed gave it): the string's loop reads it
+        # through FSR0, which the bit routine moves.
+        string_sent = None
+        aux = random.Random("ow-string/" + repr(r.getstate()[1][:8]))
+        sizes = [sv for sv in self.strings if sv.size >= 3]
+        if not want_string and sizes and aux.random() < 0.3:
+            string_sent = (aux.choice(sizes), "".join(aux.choice(LETTERS) for _ in range(3)))
+            lines.append('%s = "%s"' % (string_sent[0].name, string_sent[1]))
+            srcs = [Const(ord(c)) for c in string_sent[1]]
+            written = [string_sent[0].name]
         if r.random() < 0.3:
             # Skip ROM and Write Scratchpad one bit at a time, low bit first
             bits = [str((c >> i) & 1) for c in (0xCC, 0x4E) for i in range(8)]
@@ -2985,6 +3061,8 @@ class Generator:
         lines += ["%s = %d" % (flag.text(), fv), "%s:" % label]
 
         def eff(st):
+            if string_sent:
+                st.vals[string_sent[0].name] = string_sent[1]
             vals = [s.value(st) & 0xFF for s in srcs]
             pad = [vals[0], vals[1], (vals[2] & 0x60) | 0x1F, 0xFF]
             pos = 0
@@ -4578,13 +4656,18 @@ def main():
         sys.stdout.write(make_program(args.seed, args.first, args.statements, not args.no_wreg, args.avoid,
                                       forced_words(args, args.first))[0])
         return 0
+    forms = {}
     if args.coverage:
         counts = {}
         for i in range(args.first, args.first + args.programs):
             text = make_program(args.seed, i, args.statements, not args.no_wreg, args.avoid, forced_words(args, i))[0]
             for w in words_of(text.splitlines()):
                 counts[w] = counts.get(w, 0) + 1
-        return 1 if coverage_table(counts) else 0
+            for f in forms_of(text):
+                forms[f] = forms.get(f, 0) + 1
+        missing = coverage_table(counts)
+        forms_table(forms)
+        return 1 if missing else 0
     if not args.runner or not args.dist:
         ap.error("--runner and --dist are needed to run programs")
     if args.reduce:
@@ -4599,6 +4682,8 @@ def main():
         index, path, text, count, ok, failed, out, words = result
         for w in words:
             counts[w] = counts.get(w, 0) + 1
+        for f in forms_of(text):
+            forms[f] = forms.get(f, 0) + 1
         programs += 1
         if failed is None:
             broken += 1
@@ -4626,6 +4711,7 @@ def main():
         print("-" * 70)
         print(out)
     missing = coverage_table(counts)
+    forms_table(forms)
     print("%d programs (seed %d), %d values checked, %d mismatched, %d programs that did not run"
           % (programs, args.seed, checked, mismatched, broken))
     if failures and not args.keep:
