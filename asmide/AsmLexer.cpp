@@ -19,15 +19,16 @@ QColor ToQColor(std::int64_t bgr) {
     return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF), static_cast<int>((bgr >> 16) & 0xFF));
 }
 
-bool IsRecasedKind(TokenKind k) {
-    return k == TokenKind::Key || k == TokenKind::KeyASM || k == TokenKind::User || k == TokenKind::Device ||
-           k == TokenKind::Declare || k == TokenKind::InternalVar;
-}
+// "asm" in a kind that keeps its case (an identifier) is drawn with a twin of that kind's style
+// whose case follows the format: styles 40 and up (Scintilla's own are 32 to 39).
+constexpr int kRecasedTwin = 40;
 }  // namespace
 
 AsmLexer::AsmLexer(const SymDatabase* db, QObject* parent) : QsciLexerCustom(parent), db_(db) {}
 
 QString AsmLexer::description(int style) const {
+    if (style >= kRecasedTwin && style < kRecasedTwin + kTokenKindCount)
+        return QString::fromLatin1(kNames[style - kRecasedTwin]) + " (asm)";
     if (style < 0 || style >= kTokenKindCount) return {};
     return QString::fromLatin1(kNames[style]);
 }
@@ -43,9 +44,11 @@ void AsmLexer::ApplyStyle(const HighlighterStyle& style, const QFont& font) {
         f.setBold(a.bold);
         f.setItalic(a.italic);
         f.setUnderline(a.underline);
-        setFont(f, i);
-        setColor(a.foreground == kNoColour ? QColor(Qt::black) : ToQColor(a.foreground), i);
-        setPaper(Qt::white, i);
+        for (int s : {i, kRecasedTwin + i}) {
+            setFont(f, s);
+            setColor(a.foreground == kNoColour ? QColor(Qt::black) : ToQColor(a.foreground), s);
+            setPaper(Qt::white, s);
+        }
     }
     ApplyKeywordCase();
 }
@@ -57,9 +60,11 @@ void AsmLexer::ApplyKeywordCase() {
     long mode = 0;  // SC_CASE_MIXED
     if (db_ && db_->symbolFormat == 2) mode = 2;  // SC_CASE_LOWER
     if (db_ && db_->symbolFormat == 3) mode = 1;  // SC_CASE_UPPER
-    for (int i = 0; i < kTokenKindCount; ++i)
+    for (int i = 0; i < kTokenKindCount; ++i) {
         if (IsRecasedKind(static_cast<TokenKind>(i)))
             ed->SendScintilla(QsciScintillaBase::SCI_STYLESETCASE, static_cast<unsigned long>(i), mode);
+        ed->SendScintilla(QsciScintillaBase::SCI_STYLESETCASE, static_cast<unsigned long>(kRecasedTwin + i), mode);
+    }
 }
 
 void AsmLexer::styleText(int start, int end) {
@@ -78,7 +83,9 @@ void AsmLexer::styleText(int start, int end) {
         std::size_t styled = 0;
         for (const Token& t : TokenizeLine(std::string_view(bytes.constData(), bytes.size()), db_)) {
             if (t.kind == TokenKind::Null) break;
-            setStyling(static_cast<int>(t.length), static_cast<int>(t.kind));
+            const std::string_view text(bytes.constData() + t.start, t.length);
+            const bool twin = !IsRecasedKind(t.kind) && IsRecasedToken(text, t.kind);
+            setStyling(static_cast<int>(t.length), static_cast<int>(t.kind) + (twin ? kRecasedTwin : 0));
             styled += t.length;
         }
         // A NUL inside the line ends the scan; the rest keeps the plain style.

@@ -132,11 +132,15 @@ bool IsInLineComment(std::string_view text) {
     return rem != std::string::npos && (rem == 0 || lower[rem - 1] == ' ');
 }
 
+bool IsRecasedKind(TokenKind k) {
+    return k == TokenKind::Key || k == TokenKind::KeyASM || k == TokenKind::User || k == TokenKind::Device ||
+           k == TokenKind::Declare || k == TokenKind::InternalVar;
+}
+
+bool IsRecasedToken(std::string_view text, TokenKind kind) { return IsRecasedKind(kind) || EqualsNoCase(text, "asm"); }
+
 std::string PresentToken(std::string_view text, TokenKind kind, const SymDatabase* db) {
-    if (!db || db->symbolFormat == 0) return std::string(text);
-    bool keyword = kind == TokenKind::Key || kind == TokenKind::KeyASM || kind == TokenKind::User ||
-                   kind == TokenKind::Device || kind == TokenKind::Declare || kind == TokenKind::InternalVar;
-    if (!keyword && !EqualsNoCase(text, "asm")) return std::string(text);
+    if (!db || db->symbolFormat == 0 || !IsRecasedToken(text, kind)) return std::string(text);
     switch (db->symbolFormat) {
     case 1: {
         std::string spelled = db->GetKeywordSpelling(std::string(text));

@@ -29,6 +29,11 @@ std::vector<Token> TokenizeLine(std::string_view line, const SymDatabase* db);
 // "rem " that starts the text or follows a blank.
 bool IsInLineComment(std::string_view textBeforeCaret);
 
+// True for the tokens the symbol format re-cases: the keyword kinds (IsRecasedKind), and "asm" in
+// any letter case whatever its kind.
+bool IsRecasedKind(TokenKind kind);
+bool IsRecasedToken(std::string_view text, TokenKind kind);
+
 // The text a token is shown with: keywords re-cased by the database's symbol format. The length
 // never changes.
 std::string PresentToken(std::string_view text, TokenKind kind, const SymDatabase* db);

@@ -97,6 +97,12 @@ QIcon StatusIcon(int image) {
     }
 }
 
+// The tabs' images: 2 on the current tab, 3 (the same page, faded) on every other.
+QIcon TabImage(int image) {
+    const QIcon page = QApplication::style()->standardIcon(QStyle::SP_FileIcon);
+    return image == MainWindow::kCurrentTabImage ? page : QIcon(page.pixmap(16, 16, QIcon::Disabled));
+}
+
 QIcon ResultIcon(const ResultItem& item) {
     QStyle* s = QApplication::style();
     switch (item.ImageIndex()) {
@@ -512,7 +518,9 @@ void MainWindow::BuildToolbars() {
     toolbarHistory_->addAction(actBack_);
     toolbarHistory_->addAction(actForward_);
 
-    tabs_ = ide::AddTabStrip(*this, toolbarTab_, kUntitled);
+    tabImages_[0] = TabImage(kCurrentTabImage);
+    tabImages_[1] = TabImage(kOtherTabImage);
+    tabs_ = ide::AddTabStrip(*this, toolbarTab_, kUntitled, tabImages_[0]);
     connect(tabs_, &QTabBar::tabBarClicked, this, [this](int index) {
         if (index >= 0 && index != current_ && Current()) navigation_.Push(Current()->fileName.toStdString());
     });
@@ -730,6 +738,28 @@ MainWindow::FileItem* MainWindow::ItemAt(int index) const {
 MainWindow::FileItem* MainWindow::Current() const { return ItemAt(current_); }
 QString MainWindow::CurrentFileName() const { return Current() ? Current()->fileName : QString(); }
 QString MainWindow::TabCaption(int index) const { return tabs_->tabText(index); }
+int MainWindow::TabImageIndex(int index) const { return tabs_->tabData(index).toInt(); }
+
+void MainWindow::RefreshTabImages() {
+    for (int i = 0; i < tabs_->count(); ++i) {
+        const int image = i == current_ ? kCurrentTabImage : kOtherTabImage;
+        if (tabs_->tabData(i).toInt() == image) continue;
+        tabs_->setTabData(i, image);
+        tabs_->setTabIcon(i, tabImages_[image == kCurrentTabImage ? 0 : 1]);
+    }
+}
+
+void MainWindow::ShowTabMark(FileItem& item) {
+    if (const int index = TabOf(item); index >= 0) tabs_->setTabText(index, ide::TabText(item.Caption(), item.modified));
+    UpdateSaveAll();
+}
+
+void MainWindow::UpdateSaveAll() {
+    bool any = false;
+    for (int i = 0; i < TabCount(); ++i)
+        if (i == current_ ? editor_->isModified() : items_[i]->modified) any = true;
+    actSaveAll_->setEnabled(any);
+}
 
 int MainWindow::IndexOf(const QString& path) const {
     if (path.isEmpty()) return -1;
@@ -871,6 +901,7 @@ void MainWindow::RestoreEditorState() {
         if (!item->resultsVisible && ResultsVisible()) HideResults();
         UpdateCaption();
     }
+    RefreshTabImages();
     UpdateEditCommands();
     UpdateHistoryButtons();
 }
@@ -905,6 +936,8 @@ bool MainWindow::ReloadIfChanged(FileItem& changed) {
         editor_->setCursorPosition(line, col);
         switching_ = false;
         SetModified(false);
+    } else {
+        ShowTabMark(*item);  // the tab is not shown: its " *" goes now, not when it is next clicked
     }
     return true;
 }
@@ -963,7 +996,7 @@ bool MainWindow::WriteItem(FileItem& item, const QString& path) {
         backstage_->setDocument(item.document);
         backstage_->setModified(false);
         backstage_->setDocument(QsciDocument());
-        tabs_->setTabText(TabOf(item), ide::TabText(item.Caption(), false));
+        ShowTabMark(item);
     }
     return true;
 }
@@ -1012,13 +1045,25 @@ bool MainWindow::SaveItemAs(FileItem& item) {
 
 bool MainWindow::DoFileSaveAll() {
     StoreEditorState();
-    for (auto& item : items_) {
-        const bool modified = item.get() == Current() ? editor_->isModified() : item->modified;
-        if (item->IsUntitled() || !modified) continue;
-        if (!WriteItem(*item, item->fileName)) return false;
+    // Each tab by its file, the list looked at anew after each: Save As asks a question. A new
+    // file, and one whose file is gone or read-only, goes through Save As, as Ctrl+S sends it;
+    // a tab without edits has nothing to save.
+    std::vector<const FileItem*> order;
+    for (const auto& item : items_) order.push_back(item.get());
+    bool ok = true;
+    for (const FileItem* wanted : order) {
+        const int index = TabOf(*wanted);
+        if (index < 0) continue;
+        FileItem& item = *items_[index];
+        const bool modified = &item == Current() ? editor_->isModified() : item.modified;
+        if (!modified) continue;
+        const QFileInfo info(item.fileName);
+        ok = item.IsUntitled() || !info.exists() || !info.isWritable() ? SaveItemAs(item) : WriteItem(item, item.fileName);
+        if (!ok) break;
+        if (!item.IsUntitled()) AddToFileHistory(item.fileName);
     }
-    actSaveAll_->setEnabled(false);
-    return true;
+    UpdateSaveAll();
+    return ok;
 }
 
 bool MainWindow::CloseCurrentFile() {
@@ -1049,6 +1094,7 @@ void MainWindow::RemoveTab(int index) {
         editor_->setDocument(QsciDocument());
     }
     switching_ = false;
+    RefreshTabImages();
 }
 
 bool MainWindow::CloseAllTabs() {

@@ -14,6 +14,7 @@
 #include "platform/Registry.h"
 
 #include <QDesktopServices>
+#include <QIcon>
 #include <QMainWindow>
 #include <QUrl>
 #include <QMessageBox>
@@ -71,6 +72,9 @@ public:
     int CurrentTab() const;
     QString CurrentFileName() const;  // full path, or "Untitled.asm"
     QString TabCaption(int index) const;
+    // The image a tab shows: kCurrentTabImage on the current tab, kOtherTabImage on the others.
+    int TabImageIndex(int index) const;
+    static constexpr int kCurrentTabImage = 2, kOtherTabImage = 3;
     void NewTab(const QString& path);  // path: a file to load, or "Untitled.asm"
     bool ActivateFile(const QString& path);
     bool IsFileOpen(const QString& path) const;
@@ -258,6 +262,13 @@ private:
     QsciScintilla* backstage_ = nullptr;
     AsmLexer* lexer_ = nullptr;
     QTabBar* tabs_ = nullptr;
+    QIcon tabImages_[2];  // the current tab's image, the other tabs'
+    // Each tab's image as current_ has it.
+    void RefreshTabImages();
+    // A tab not shown, written or reloaded: its " *" as its item has it, and Save All enabled
+    // while any tab holds an edit.
+    void ShowTabMark(FileItem& item);
+    void UpdateSaveAll();
     QWidget* resultsPane_ = nullptr;
     QListWidget* resultsList_ = nullptr;
     QLabel* programLabel_ = nullptr;

@@ -66,10 +66,16 @@ bool ReplaceFile(const fs::path& path, std::string_view content, std::string* er
         p += n;
         left -= static_cast<size_t>(n);
     }
-    // Keep the usual permissions of a user's file rather than mkstemp's 0600.
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
+    // A file rewritten keeps its own permissions (a private file stays private); a new one gets
+    // the usual permissions of a user's file rather than mkstemp's 0600.
+    struct stat old {};
+    if (::lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+        ::fchmod(fd, old.st_mode & 07777);
+    } else {
+        mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(fd, 0666 & ~mask);
+    }
     if (::close(fd) != 0 && cause == 0) cause = errno;
     // The caller may want the cause in its own words: errno holds it again after the clean-up.
     if (cause != 0) {

@@ -1,5 +1,6 @@
 #include "ide/shell/PluginIcons.h"
 
+#include "ide/shell/cUtilities.h"
 #include "ide/source-model/OSFolders.h"
 
 #include <QFileIconProvider>
@@ -45,19 +46,7 @@ fs::path FindAssociatedFile(const std::string& path) {
     if (fs::is_regular_file(path, ec)) return path;
     if (!fs::path(path).is_relative()) return {};
     // Where programs are started from here: the PATH folders, in their order.
-    const char* env = std::getenv("PATH");
-    const std::string_view folders = env ? env : "";
-    for (std::size_t start = 0; start <= folders.size();) {
-        std::size_t end = folders.find(':', start);
-        if (end == std::string_view::npos) end = folders.size();
-        const std::string_view folder = folders.substr(start, end - start);
-        if (!folder.empty()) {
-            const fs::path candidate = fs::path(folder) / path;
-            if (fs::is_regular_file(candidate, ec)) return candidate;
-        }
-        start = end + 1;
-    }
-    return {};
+    return FindOnPath(path, false);
 }
 
 Image32 LoadAssociatedIcon(const std::string& path) {

@@ -256,6 +256,9 @@ TMainForm::TMainForm(const TMainEnvironment& env, QWidget* parent)
     pluginMgr_->OnSetRequest = [this](std::uint32_t code, TPluginProcess* p) { PluginCommand(code, p); };
     // A description added, changed or removed while the IDE runs: the list is read again.
     pluginMgr_->OnPluginsChanged = [this](TPluginMgr&) { PluginListChanged(); };
+    pluginMgr_->OnStartFailed = [this](const TPlugin& p, const std::string& why) {
+        ShowStatus("Unable to open " + Q(p.Executable) + ": " + Q(why), msiFailure);
+    };
     pluginIcons_ = BuildIcons(*pluginMgr_, pluginMgr_->PluginFolder);
 
     parser_ = std::make_unique<TParseScheduler>(db_, this);
@@ -943,6 +946,11 @@ void TMainForm::SaveToRegistry() {
 
 void TMainForm::closeEvent(QCloseEvent* event) {
     if (closing_) {
+        // The questions of the accepted close covered every edit; one made since asks again.
+        if (AnyTabModified() && !CloseAllTabs()) {
+            event->ignore();
+            return;
+        }
         event->accept();
         return;
     }
@@ -950,11 +958,22 @@ void TMainForm::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    closeAsking_ = true;
     while (parser_ && parser_->Running()) QApplication::processEvents(QEventLoop::AllEvents, 50);
     SaveAllSideFiles();
     if (auto* item = CurrentFileItem()) lastFile_ = Q(item->FileName);
-    if (!CloseAllTabs()) {
+    const bool closed = CloseAllTabs();
+    closeAsking_ = false;
+    if (!closed) {
         event->ignore();
+        return;
+    }
+    // A file handed over by a later start while the questions were up: the user wants it open,
+    // so the window stays whole (its parse, plug-ins and settings untouched) and opens it.
+    if (instance_ && instance_->HandOverWaiting()) {
+        event->ignore();
+        HandleHandOver();
+        if (items_.empty()) NewUntitled();
         return;
     }
     pluginToolbar_->SaveToRegistry(registry_);
@@ -962,6 +981,13 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     SaveToRegistry();
     closing_ = true;
     event->accept();
+}
+
+bool TMainForm::AnyTabModified() {
+    StoreEditorState();
+    for (const auto& item : items_)
+        if (item->Modified) return true;
+    return false;
 }
 
 void TMainForm::showEvent(QShowEvent* event) {
@@ -1115,7 +1141,9 @@ void TMainForm::AttachInstance(TApplicationInstance* instance) {
 }
 
 void TMainForm::HandleHandOver() {
-    if (!instance_) return;
+    // While the close asks its questions the hand-over waits for their outcome (closeEvent takes
+    // it); once the close is accepted it stays in the block for the next start to open.
+    if (!instance_ || closeAsking_ || closing_) return;
     auto name = instance_->TakeHandOver();
     if (!name) return;
     const QString path = Q(*name);

@@ -107,6 +107,7 @@ public:
     // The single-instance hand-over: listens on `instance` and opens what later starts send.
     void AttachInstance(TApplicationInstance* instance);
     void HandleHandOver();
+    bool AnyTabModified();  // the current tab's state is stored first
 
     // --- files and tabs
     int TabCount() const;
@@ -479,7 +480,8 @@ private:
 
     int current_ = -1;
     bool switching_ = false;
-    bool closing_ = false;
+    bool closing_ = false;       // the close was accepted: the window is going
+    bool closeAsking_ = false;   // closeEvent runs its questions (a hand-over waits for its outcome)
     bool compiling_ = false;
     bool checkingChanges_ = false;  // AppActivate's check runs (its question may be open)
     bool firstUse_ = true;

@@ -482,6 +482,12 @@ TFormEditorOptions::TFormEditorOptions(QWidget* parent, const TEditorOptions& op
     pages_ = pages;
 }
 
+void TFormEditorOptions::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // Each showing starts on OK, whatever page is up: Space or Return closes with OK at once.
+    if (ok_) ok_->setFocus();
+}
+
 void TFormEditorOptions::ShowExampleStyle() {
     if (!example_) return;
     // Drawn as the highlighter draws a comment: its colour and style, as the Highlighter page

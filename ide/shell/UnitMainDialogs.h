@@ -131,6 +131,7 @@ public:
     bool SymbolAutoHighlightMacro() const;
     void done(int result) override;
     QCheckBox* check(const char* name) const;
+    QPushButton* okButton() const { return ok_; }
     QLineEdit* author() const { return author_; }
     QComboBox* itemList() const { return items_; }
     QComboBox* colourList() const { return colours_; }
@@ -146,6 +147,9 @@ public:
     QTabWidget* pageControl() const { return pages_; }
 
     QPlainTextEdit* example() const { return example_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     void ShowItem();

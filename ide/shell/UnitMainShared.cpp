@@ -422,7 +422,7 @@ QAction* AddOptionToggle(QMenu& menu, const QString& text, bool checked, std::fu
     return a;
 }
 
-QTabBar* AddTabStrip(QMainWindow& window, QToolBar*& toolbar, const QString& sampleCaption) {
+QTabBar* AddTabStrip(QMainWindow& window, QToolBar*& toolbar, const QString& sampleCaption, const QIcon& sampleIcon) {
     window.addToolBarBreak();
     toolbar = window.addToolBar("Tabs");
     toolbar->setObjectName("ToolbarTab");
@@ -433,7 +433,7 @@ QTabBar* AddTabStrip(QMainWindow& window, QToolBar*& toolbar, const QString& sam
     tabs->setDrawBase(false);
     // An empty tab bar asks for almost no height, and the toolbar keeps the height it was laid
     // out with; the strip takes a tab's height from the start.
-    tabs->addTab(sampleCaption);
+    tabs->addTab(sampleIcon, sampleCaption);
     tabs->setMinimumHeight(tabs->sizeHint().height());
     tabs->removeTab(0);
     // The strip fills its row. Tabs added before the window shows do not tell the toolbar that

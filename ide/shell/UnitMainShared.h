@@ -216,7 +216,8 @@ void AddToolbarToggles(QMenu& menu, std::initializer_list<QToolBar*> toolbars,
 QAction* AddOptionToggle(QMenu& menu, const QString& text, bool checked, std::function<void(bool)> changed);
 // The tab strip on its own unmovable toolbar ("Tabs", ToolbarTab) on a new toolbar row; the strip
 // fills the row.
-QTabBar* AddTabStrip(QMainWindow& window, QToolBar*& toolbar, const QString& sampleCaption);
+// `sampleIcon`: the image the tabs carry, if any (the strip is as high as a tab with it).
+QTabBar* AddTabStrip(QMainWindow& window, QToolBar*& toolbar, const QString& sampleCaption, const QIcon& sampleIcon = {});
 
 // Recent files: the menu is refilled with the files of `history` that still exist.
 void FillRecentMenu(QMenu& menu, QObject& context, const std::vector<std::string>& history,

@@ -133,4 +133,11 @@ std::optional<std::string> TApplicationInstance::TakeHandOver() {
     return out;
 }
 
+bool TApplicationInstance::HandOverWaiting() {
+    if (!OpenBlock() || !mutex_.Lock(500)) return false;
+    const bool waiting = block_.data()[0] != 0;
+    mutex_.Unlock();
+    return waiting;
+}
+
 }  // namespace ide

@@ -44,6 +44,8 @@ public:
     // Takes a waiting hand-over: the file name (empty when the later start had none), or nothing
     // when none was waiting. Clears the waiting byte.
     std::optional<std::string> TakeHandOver();
+    // True while a hand-over waits to be taken (it stays waiting).
+    bool HandOverWaiting();
 
     const std::filesystem::path& LockFile() const { return lockFile_; }
     const std::string& error() const { return error_; }

@@ -124,7 +124,10 @@ TPluginProcess* TPluginMgr::Execute(const TPlugin& description, bool redirect) {
             return running;
         }
     }
-    if (!process->Start()) return nullptr;
+    if (!process->Start()) {
+        if (OnStartFailed) OnStartFailed(description, process->StartError);
+        return nullptr;
+    }
     if (process->ProcessInfo.Empty()) return nullptr;  // a document: opened, nothing to keep
     Processes.push_back(std::move(process));
     WriteGlobalBlock();

@@ -33,6 +33,9 @@ public:
     int SendNotifyTimeoutMs = 2000;
 
     std::function<void(TPluginMgr&)> OnPluginsChanged;
+    // A plug-in, or the document or web address it names, that could not be started or opened:
+    // its description and why.
+    std::function<void(const TPlugin&, const std::string&)> OnStartFailed;
     std::function<void(TPluginProcess&)> OnPrepareProcess, OnGetSourceText, OnGetSourceRTF, OnGetSelection;
     std::function<void(std::uint32_t, TPluginProcess&)> OnGetRequest;
     std::function<void(std::uint32_t, TPluginProcess*)> OnSetRequest;

@@ -34,14 +34,16 @@ std::uint32_t NewPluginID() {
 }
 
 DocumentOpener& Opener() {
-    static DocumentOpener opener = [](const std::string& target) {
-        // The desktop's opener, given the target as one argument (never a shell line).
-        for (const char* tool : {"/usr/bin/xdg-open", "/usr/local/bin/xdg-open"})
-            if (::access(tool, X_OK) == 0) {
-                TProcess p;
-                return StartProcess(tool, {target}, p);
-            }
-        return false;
+    static DocumentOpener opener = [](const std::string& target) -> std::string {
+        // The desktop's opener, found as a shell finds it and given the target as one argument
+        // (never a shell line).
+        const fs::path tool = FindOnPath("xdg-open", true);
+        if (tool.empty()) return "no program to open it was found (xdg-open is not on the PATH)";
+        // Let go once started: the record's end used to end the opener before it had opened anything.
+        TProcess p;
+        if (!StartProcess(tool.string(), {target}, p, {}, true)) return tool.string() + " does not start";
+        ReleaseProcess(p);
+        return {};
     };
     return opener;
 }
@@ -94,7 +96,7 @@ private:
 }  // namespace
 
 void SetDocumentOpener(DocumentOpener opener) { Opener() = std::move(opener); }
-bool OpenDocument(const std::string& target) { return Opener()(target); }
+std::string OpenDocument(const std::string& target) { return Opener()(target); }
 
 std::string TPluginProcess::MakeHandoverFile(const fs::path& folder, const std::string& name, const std::string& kind) {
     // The base is the name's last part less its extension; a name without a dot is the base whole.
@@ -175,12 +177,17 @@ std::vector<std::string> TPluginProcess::CommandArgs() const {
 
 bool TPluginProcess::Start() {
     if (!HasPlugin) return false;
-    if (Plugin.IsDocument()) return OpenDocument(Plugin.Executable);
+    StartError.clear();
+    if (Plugin.IsDocument()) {
+        StartError = OpenDocument(Plugin.Executable);
+        return StartError.empty();
+    }
     WriteTextFile(DataFile, "");
     WriteTextFile(SelectionFile, "");
     if (Plugin.Parameters.find("$PLUGIN") != std::string::npos) WriteIniFile();
     // A session of its own: the IDE's end (or a hang-up of its terminal) never takes it down.
     if (!StartProcess(Plugin.Executable, CommandArgs(), ProcessInfo, {}, true)) {
+        StartError = Plugin.Executable + " does not start";
         DeleteHandoverFiles();
         return false;
     }

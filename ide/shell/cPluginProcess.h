@@ -22,10 +22,11 @@ inline constexpr const char* kPluginActivateMessage = "WM_USER+10";
 inline constexpr const char* kPluginEditorLoadedMessage = "WM_USER+11";
 inline constexpr const char* kPluginCompiledMessage = "WM_USER+12";
 inline constexpr const char* kPluginCloseMessage = "WM_CLOSE";
-// How a document or web address is opened (the desktop's opener); tests replace it.
-using DocumentOpener = std::function<bool(const std::string&)>;
+// How a document or web address is opened (the desktop's opener, `xdg-open` found on PATH); tests
+// replace it. Empty when it was handed over, else why not.
+using DocumentOpener = std::function<std::string(const std::string&)>;
 void SetDocumentOpener(DocumentOpener opener);
-bool OpenDocument(const std::string& target);
+std::string OpenDocument(const std::string& target);
 
 class TPluginProcess {
 public:
@@ -44,6 +45,8 @@ public:
     std::uint64_t PluginWindow = 0;
     bool Modal = false;
     std::string IniFile, DataFile, DataText, SelectionFile, SelectionText;
+    // Why the last Start failed (the opener's reason for a document); empty after a start.
+    std::string StartError;
     // The last ReceiveData found and read the data file (an unreadable file leaves it false).
     bool DataRead = false;
     std::string PathPlugin, FileQBI, FileSource, FileASM, FileHEX, Device;

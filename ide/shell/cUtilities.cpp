@@ -3,6 +3,8 @@
 #include "platform/VersionBlock.h"
 
 #include <charconv>
+#include <cstdlib>
+#include <unistd.h>
 #include <fstream>
 #include <vector>
 
@@ -29,6 +31,27 @@ int ToIntDef0(std::string_view text) {
     auto [p, ec] = std::from_chars(b, e, v);
     if (ec != std::errc() || p != e) return 0;
     return v;
+}
+
+fs::path FindOnPath(const std::string& name, bool executable) {
+    std::error_code ec;
+    const auto fits = [&](const fs::path& p) {
+        return fs::is_regular_file(p, ec) && (!executable || ::access(p.c_str(), X_OK) == 0);
+    };
+    if (name.empty()) return {};
+    if (name.find('/') != std::string::npos) return fits(name) ? fs::path(name) : fs::path();
+    const char* env = std::getenv("PATH");
+    const std::string_view folders = env ? env : "";
+    for (std::size_t start = 0; start <= folders.size();) {
+        std::size_t end = folders.find(':', start);
+        if (end == std::string_view::npos) end = folders.size();
+        // An empty entry is the current folder, as the shell takes it.
+        const std::string_view folder = folders.substr(start, end - start);
+        const fs::path candidate = (folder.empty() ? fs::path(".") : fs::path(folder)) / name;
+        if (fits(candidate)) return candidate;
+        start = end + 1;
+    }
+    return {};
 }
 
 std::string RemoveTrailingBackslash(std::string path) {

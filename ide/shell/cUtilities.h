@@ -22,6 +22,9 @@ bool ReplaceFirstOf(std::string& text, const std::string& macro, const std::stri
 
 // One trailing separator removed, if any.
 std::string RemoveTrailingBackslash(std::string path);
+// `name` as a shell finds a command: the name itself when it has a folder part, else in the first
+// folder of PATH that holds it; only an executable file when `executable`. Empty when none does.
+fs::path FindOnPath(const std::string& name, bool executable);
 // Every trailing separator removed.
 std::string StripTrailingBackslashes(std::string path);
 // Short (8.3) names do not exist here: the path is its own short form.

@@ -1,6 +1,7 @@
 // The assembler IDE's windows, driven off-screen with the real MPASMWIN and loader of this build.
 // Screenshots land in the build folder.
 #include "asmide/AboutDialog.h"
+#include "asmide/Highlight.h"
 #include "asmide/MainWindow.h"
 #include "asmide/OptionsDialog.h"
 #include "ide/shell/WinConsole.h"
@@ -1062,7 +1063,9 @@ TEST_F(GuiTest, AfterChangeTheFocusIsBackOnOk) {
         QTimer::singleShot(0, &dlg, answer);
         QTest::keyClick(change, Qt::Key_Space);
         ASSERT_EQ(answered, 1);
-        if (choose) EXPECT_EQ(dlg.folderLabel->text().toStdString(), picked.string());
+        if (choose) {
+            EXPECT_EQ(dlg.folderLabel->text().toStdString(), picked.string());
+        }
         EXPECT_EQ(dlg.focusWidget(), ok);
         QTest::keyClick(dlg.focusWidget() ? dlg.focusWidget() : &dlg, Qt::Key_Return);
         EXPECT_FALSE(dlg.isVisible());
@@ -1325,6 +1328,154 @@ TEST_F(GuiTest, SavingAllClearsEveryTabsMark) {
         EXPECT_EQ(testsupport::ReadFile(a).rfind("; x\n", 0), 0u) << s.what;
     }
     EXPECT_EQ(w->StatusText(), "Program assembled");
+}
+
+// Save All sends an edited tab that has no file to write through Save As, as Ctrl+S does: a new
+// (Untitled) tab, and a tab whose file was deleted on disk. Cancel there stops Save All and keeps
+// the tab's mark, and Save All enabled, while the edit is unsaved; a name chosen writes it there.
+// Before, Save All passed the Untitled tab over and greyed itself, and wrote the deleted file
+// again without asking.
+TEST_F(GuiTest, SaveAllSendsATabWithoutAFileThroughSaveAs) {
+    const struct {
+        const char* what;
+        int tab;              // the edited tab with no file to write (tab 0 is the first start's Untitled)
+        bool deleteOnDisk;
+    } cases[] = {{"an edited Untitled tab", 0, false}, {"a tab whose file was deleted", 1, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path a = Write("all/a.asm", "; a\n"), b = Write("all/b.asm", "; b\n");
+        PluginClient plugin;
+        auto w = OpenOn({a, b}, plugin);
+        ASSERT_EQ(w->TabCount(), 3);
+        QsciScintilla* ed = w->Editor();
+        // The tab without a file and b.asm are edited; b.asm is shown.
+        for (int tab : {c.tab, 2}) {
+            w->SelectTab(tab);
+            ed->setCursorPosition(0, 0);
+            QTest::keyClicks(ed, "; x");
+            QTest::keyClick(ed, Qt::Key_Return);
+        }
+        if (c.deleteOnDisk) fs::remove(a);
+        QAction* saveAll = MenuItem(*w, "Sa&ve All");
+        proposed_.clear();
+        chosen_.clear();  // Save As cancelled
+        chosenFilter_ = 1;
+        saveAll->trigger();
+        ASSERT_EQ(proposed_.size(), 1) << "Save As was not offered";
+        EXPECT_TRUE(w->TabCaption(c.tab).endsWith(" *")) << w->TabCaption(c.tab).toStdString();
+        EXPECT_TRUE(saveAll->isEnabled()) << "Save All greyed while an edit is unsaved";
+        EXPECT_EQ(fs::exists(a), !c.deleteOnDisk) << "the deleted file was written again without asking";
+        // A name chosen: the tab's text is written there; every tab is saved and Save All greys.
+        const fs::path chosen = tmp_.path() / "all" / "chosen.asm";
+        chosen_ = QString::fromStdString(chosen.string());
+        saveAll->trigger();
+        EXPECT_EQ(testsupport::ReadFile(chosen).rfind("; x\n", 0), 0u) << testsupport::ReadFile(chosen);
+        EXPECT_EQ(w->TabCaption(c.tab), "chosen");
+        EXPECT_EQ(testsupport::ReadFile(b), "; x\n; b\n");
+        for (int tab = 0; tab < w->TabCount(); ++tab) EXPECT_FALSE(w->TabCaption(tab).endsWith(" *")) << tab;
+        EXPECT_FALSE(saveAll->isEnabled());
+        EXPECT_TRUE(questions_.isEmpty()) << questions_.join(" | ").toStdString();
+    }
+}
+
+// Yes to reload a tab that is not shown (the walk of every tab after the notice of a compile, and
+// the save before assembling) takes its " *" away at once, and Save All greys when no other tab
+// holds an edit. Before, both stayed until the tab was clicked.
+TEST_F(GuiTest, ReloadingATabNotShownTakesItsMarkAway) {
+    const fs::path a = Write("rl/a.asm", kGood), b = Write("rl/b.asm", kGood);
+    const struct {
+        const char* what;
+        std::function<void(MainWindow&)> walk;
+    } ways[] = {
+        {"the tabs walked", [](MainWindow& w) { w.ReloadChangedFiles(); }},
+        {"F9", [](MainWindow& w) { QTest::keyClick(w.Editor(), Qt::Key_F9); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.what);
+        testsupport::WriteFile(a, kGood);
+        PluginClient plugin;
+        auto w = OpenOn({a, b}, plugin);
+        QsciScintilla* ed = w->Editor();
+        w->SelectTab(1);
+        ed->setCursorPosition(0, 0);
+        QTest::keyClicks(ed, "; x");
+        w->SelectTab(2);  // b.asm shown, unedited
+        ASSERT_TRUE(w->TabCaption(1).endsWith(" *"));
+        QAction* saveAll = MenuItem(*w, "Sa&ve All");
+        ASSERT_TRUE(saveAll->isEnabled());
+        const auto before = fs::last_write_time(a);
+        testsupport::WriteFile(a, std::string(kGood) + "; changed\n");
+        fs::last_write_time(a, before + std::chrono::seconds(10));
+        questions_.clear();
+        answer_ = QMessageBox::Yes;
+        way.walk(*w);
+        ASSERT_EQ(questions_.size(), 1) << questions_.join(" | ").toStdString();
+        EXPECT_EQ(w->TabCaption(1), "a");
+        EXPECT_FALSE(saveAll->isEnabled());
+        EXPECT_EQ(w->CurrentTab(), 2);
+        w->SelectTab(1);
+        EXPECT_EQ(ed->text().toStdString(), std::string(kGood) + "; changed\n");
+    }
+}
+
+// The tabs carry images: image 2 on the current tab, image 3 (faded) on every other, whichever
+// way the current tab changes (a new tab, a click, Ctrl+Tab, Close Page).
+TEST_F(GuiTest, TheCurrentTabShowsImageTwoAndTheOthersImageThree) {
+    const fs::path a = Write("img/a.asm", "; a\n"), b = Write("img/b.asm", "; b\n");
+    PluginClient plugin;
+    auto w = OpenOn({a, b}, plugin);
+    QTabBar* tabs = w->TabBar();
+    const auto imagesFollow = [&](const char* step) {
+        SCOPED_TRACE(step);
+        for (int tab = 0; tab < w->TabCount(); ++tab) {
+            EXPECT_EQ(w->TabImageIndex(tab), tab == w->CurrentTab() ? MainWindow::kCurrentTabImage : MainWindow::kOtherTabImage) << tab;
+            EXPECT_FALSE(tabs->tabIcon(tab).isNull()) << tab;
+        }
+    };
+    imagesFollow("opened");
+    const QImage current = tabs->tabIcon(2).pixmap(16, 16).toImage(), other = tabs->tabIcon(0).pixmap(16, 16).toImage();
+    EXPECT_NE(current, other) << "the two images look the same";
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    ASSERT_EQ(w->CurrentTab(), 1);
+    imagesFollow("a click");
+    QTest::keyClick(w->Editor(), Qt::Key_Tab, Qt::ControlModifier);
+    ASSERT_EQ(w->CurrentTab(), 2);
+    imagesFollow("Ctrl+Tab");
+    MenuItem(*w, "C&lose Page")->trigger();
+    ASSERT_EQ(w->TabCount(), 2);
+    imagesFollow("Close Page");
+}
+
+// With upper-case keywords chosen, "asm" in any letter case is shown in upper case in the editor,
+// as the exporter writes it, though the keyword file does not make it a keyword; other words that
+// are no keywords keep their case. The text itself is not changed.
+TEST_F(GuiTest, UpperCaseKeywordsShowAsmInUpperCase) {
+    const fs::path a = Write("case/a.asm", "\tasm\n\tAsm\n\tmovlw 5\n\tcount\n");
+    {
+        platform::Registry reg("CorvidIDE", Env().registryFile);
+        // Upper case, as the options store it (the three values go together).
+        reg.WriteBool("SymDatabase", "SymAutoChange", true);
+        reg.WriteDword("SymDatabase", "SymFormat", 4);
+        reg.WriteBool("SymDatabase", "SymbolAutoHighlightMacro", true);
+        ASSERT_TRUE(reg.Save());
+    }
+    PluginClient plugin;
+    auto w = OpenOn(a, plugin);
+    ASSERT_EQ(w->Database().symbolFormat, 3);
+    QsciScintilla* ed = w->Editor();
+    ed->recolor();
+    const auto caseAt = [&](int line) {
+        const long pos = ed->positionFromLineIndex(line, 1);
+        const long style = ed->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, static_cast<unsigned long>(pos));
+        return ed->SendScintilla(QsciScintillaBase::SCI_STYLEGETCASE, static_cast<unsigned long>(style));
+    };
+    constexpr long kUpper = 1, kMixed = 0;
+    EXPECT_EQ(caseAt(0), kUpper) << "asm";
+    EXPECT_EQ(caseAt(1), kUpper) << "Asm";
+    EXPECT_EQ(caseAt(2), kUpper) << "movlw";
+    EXPECT_EQ(caseAt(3), kMixed) << "count";
+    EXPECT_EQ(ed->text().toStdString(), "\tasm\n\tAsm\n\tmovlw 5\n\tcount\n");
+    EXPECT_EQ(PresentToken("asm", TokenKind::Identifier, &w->Database()), "ASM");
 }
 
 // Ctrl+S writes a file back in the form it was read in, as TarvelIDE does: a Windows-1252 file

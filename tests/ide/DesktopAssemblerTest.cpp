@@ -36,8 +36,7 @@ struct Assembler {
         if (!process.Start(testsupport::DistFolder() / "QBAssembler", {}, platform::ChildOutput::Null))
             return ::testing::AssertionFailure() << "QBAssembler does not start";
         if (!Shows(files.back().filename().string())) return ::testing::AssertionFailure() << "title " << desk().Title(main);
-        desk().Activate(main);
-        if (!WaitFor([&] { return desk().Active() == main; })) return ::testing::AssertionFailure() << "never active";
+        if (!ActivateWindow(desk(), main)) return ::testing::AssertionFailure() << "never active";
         return ::testing::AssertionSuccess();
     }
     // The window's title names `file` (the current tab's).
@@ -122,12 +121,8 @@ TEST(DesktopAssembler, AFileChangedOnDiskIsReloadedIntoItsOwnTab) {
     ChangeOnDisk(u1, "; one\n; added 3\n");
     as.desk().Type(kKeyTab, true);
     WindowId question = kNoWindow;
-    ASSERT_TRUE(WaitFor([&] {
-        const auto boxes = as.desk().BoxesOf(as.pid());
-        question = boxes.size() == 1 ? boxes.front() : kNoWindow;
-        return question != kNoWindow && as.desk().Active() == question;
-    })) << "no question about u1's edit";
-    as.desk().Type(kKeyReturn);  // Yes
+    ASSERT_NE(question = WaitForBox(as.desk(), as.pid()), kNoWindow) << "no question about u1's edit";
+    ASSERT_TRUE(AnswerBox(as.desk(), as.pid(), question, kKeyReturn));  // Yes
     ASSERT_TRUE(WaitFor([&] { return !as.AnyBox(); }));
     ASSERT_TRUE(as.Shows("u1.asm"));
     ASSERT_TRUE(WaitFor([&] { return as.desk().Active() == as.main; }));

@@ -36,8 +36,7 @@ struct Ide {
             return ::testing::AssertionFailure() << "TarvelIDE does not start";
         if (!WaitFor([&] { return (main = desk().MainWindowOf(pid())) != kNoWindow && desk().Title(main) == "Tarvel IDE - prog.bas"; }))
             return ::testing::AssertionFailure() << "no main window; title " << desk().Title(main);
-        desk().Activate(main);
-        if (!WaitFor([&] { return desk().Active() == main; })) return ::testing::AssertionFailure() << "never active";
+        if (!ActivateWindow(desk(), main)) return ::testing::AssertionFailure() << "never active";
         return ::testing::AssertionSuccess();
     }
     // The one box of the IDE titled `title`, once it is there and active.
@@ -60,6 +59,13 @@ struct Ide {
             return ::testing::AssertionFailure() << "View > Editor Options... showed no Options dialog";
         return ::testing::AssertionSuccess();
     }
+    // Options opens with the focus on OK; Tab walks on through Cancel and Help to the page tabs,
+    // and from there `steps` more through the page's controls (20 reach the General page's
+    // "Change...").
+    void TabFromOk(int steps) {
+        for (int i = 0; i < kTabsFromOkToPageTabs + steps; ++i) desk().Type(kKeyTab);
+    }
+    static constexpr int kTabsFromOkToPageTabs = 3;
     bool Gone(WindowId w) {
         return WaitFor([&] {
             const auto boxes = desk().BoxesOf(pid());
@@ -97,9 +103,9 @@ TEST(DesktopOptions, AFolderChosenWithChangeStandsAfterCancelAndIsSavedAtExit) {
     WindowId options = kNoWindow;
     ASSERT_TRUE(ide.StartWithOptions(tmp.path() / "work", options));
     Desktop& desk = run.desk();
-    // The focus starts on the page tabs; Tab walks the General page's check boxes and number
-    // fields down to "Change...".
-    for (int i = 0; i < 20; ++i) desk.Type(kKeyTab);
+    // Tab walks from OK over the page tabs and the General page's check boxes and number fields
+    // down to "Change...".
+    ide.TabFromOk(20);
     desk.Type(kKeySpace);
     const WindowId folders = ide.Box("Default Source Folder");
     ASSERT_NE(folders, kNoWindow) << "Change... was not reached with Tab";
@@ -147,7 +153,7 @@ TEST(DesktopOptions, AfterChangeReturnPressesOk) {
         desk.Type(kKeyE);
         const WindowId options = ide.Box("Options");
         ASSERT_NE(options, kNoWindow) << "View > Editor Options... showed no Options dialog";
-        for (int i = 0; i < 20; ++i) desk.Type(kKeyTab);
+        ide.TabFromOk(20);
         desk.Type(kKeySpace);
         const WindowId folders = ide.Box("Default Source Folder");
         ASSERT_NE(folders, kNoWindow) << "Change... was not reached with Tab";
@@ -170,6 +176,27 @@ TEST(DesktopOptions, AfterChangeReturnPressesOk) {
         ASSERT_FALSE(open()) << "Return did not close Options";
         ASSERT_TRUE(WaitFor([&] { return desk.Active() == ide.main; }));
     }
+    ide.process.Terminate();
+    ide.process.Wait();
+}
+
+// Editor Options opens with the focus on OK, on whatever page it opens: Space presses OK (the
+// options are accepted and written to the settings). Before, the focus was on the "General" page
+// tab, where Space did nothing.
+TEST(DesktopOptions, EditorOptionsOpensOnOkAndSpacePressesIt) {
+    if (!DesktopRun::Available()) GTEST_SKIP() << "Xvfb and openbox are needed (make deps)";
+    platform::TempFolder tmp("desktop-options-space-");
+    DesktopRun run;
+    ASSERT_EQ(run.Start(tmp.path()), "");
+    Ide ide{run, {}, kNoWindow};
+    WindowId options = kNoWindow;
+    ASSERT_TRUE(ide.StartWithOptions(tmp.path() / "work", options));
+    // OK writes the options into the settings at once: the file is made anew by it.
+    const fs::path settings = run.home() / ".config" / "VernadelUK" / "TarvelIDE.ini";
+    fs::remove(settings);
+    ASSERT_TRUE(ide.TypeUntilGone(kKeySpace, options)) << "Space did not close Options";
+    EXPECT_TRUE(WaitFor([&] { return testsupport::ReadFile(settings).find("[Options]") != std::string::npos; }))
+        << "Space closed Options without OK";
     ide.process.Terminate();
     ide.process.Wait();
 }
@@ -219,7 +246,8 @@ TEST(DesktopOptions, TheProgramHeaderExampleIsDrawnInTheCommentColour) {
     // The General page drawn (its pixels are readable), with nothing of that hue on it.
     ASSERT_TRUE(WaitFor([&] { return !desk.Grab(options).pixels.empty(); }));
     EXPECT_EQ(navyPixels(), 0);
-    // Ctrl+Tab twice: Highlighter, then Program Header.
+    // To the page tabs, then Ctrl+Tab twice: Highlighter, then Program Header.
+    ide.TabFromOk(0);
     desk.Type(kKeyTab, true);
     desk.Type(kKeyTab, true);
     EXPECT_TRUE(WaitFor([&] { return navyPixels() > 20; })) << "no text of the comment colour; found " << navyPixels();
@@ -426,8 +454,8 @@ TEST(DesktopExplorer, TheIdesQuestionsStandAboveTheRegisterView) {
     const WindowId options = ide.Box("Options");
     ASSERT_NE(options, kNoWindow) << "View > Editor Options... showed no Options dialog";
     EXPECT_TRUE(topmost(options)) << "Options at " << StackPlace(desk, options) << ", the view at " << StackPlace(desk, view);
-    // Its Change... (Tab walks the General page down to it).
-    for (int i = 0; i < 20; ++i) desk.Type(kKeyTab);
+    // Its Change... (Tab walks from OK down the General page to it).
+    ide.TabFromOk(20);
     desk.Type(kKeySpace);
     const WindowId folders = ide.Box("Default Source Folder");
     ASSERT_NE(folders, kNoWindow) << "Change... was not reached with Tab";

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <fstream>
@@ -76,12 +78,14 @@ struct SideBySide {
             return "no windows";
         desk.Place(ideMain, 0, 0, 508, 700);
         desk.Place(asmMain, 516, 0, 508, 700);
+        // QBAssembler has opened the program's assembly (and taken what focus it takes then):
+        // keys typed into the IDE from now on stay the IDE's.
+        const std::string assembly = fs::path(program).replace_extension(".asm").filename().string();
+        if (!WaitFor([&] { return desk.Title(asmMain) == "Assembler - " + assembly; }))
+            return "QBAssembler shows " + desk.Title(asmMain);
         return {};
     }
-    bool Activate(WindowId w) {
-        desk.Activate(w);
-        return WaitFor([&] { return desk.Active() == w; });
-    }
+    bool Activate(WindowId w) { return ActivateWindow(desk, w); }
 };
 
 // QBAssembler described as a plug-in that starts with the IDE, re-started anew (mode 0).
@@ -138,7 +142,15 @@ TEST(DesktopPlugin, TheIdesExitLetsQBAssemblerSaveItsEditAndF9ReachesIt) {
     const fs::path result = work / "prog.kve";
     auto resultTime = fs::last_write_time(result);
     asmWasActive = false;
+    // The line typed and saved (the keys shown to reach the IDE), then F9.
     desk.TypeText("dim b as byte\n");
+    desk.Type(kKeyS, true);
+    // (The save writes the keywords in the case the editor shows them.)
+    ASSERT_TRUE(WaitFor([&] {
+        std::string text = testsupport::ReadFile(source);
+        std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        return text.rfind("dim b as byte\n", 0) == 0;
+    })) << testsupport::ReadFile(source);
     desk.Type(kKeyF9);
     // A new result that tells of success or of an error ends the wait: an error fails at once.
     const auto compiled = [&] {
@@ -178,8 +190,7 @@ TEST(DesktopPlugin, TheIdesExitLetsQBAssemblerSaveItsEditAndF9ReachesIt) {
     EXPECT_NE(testsupport::ReadFile(assembly), secondAsm);
     EXPECT_FALSE(asmWasActive) << "QBAssembler's window was made active before it asked";
     // No: the edit stays.
-    ASSERT_TRUE(activate(reloadQuestion)) << "the question went; running: " << Alive(asmPid);
-    desk.Type(kKeyEscape);
+    ASSERT_TRUE(AnswerBox(desk, asmPid, reloadQuestion, kKeyEscape)) << "running: " << Alive(asmPid);
     ASSERT_TRUE(WaitFor([&] { return desk.BoxesOf(asmPid).empty(); }));
 
     // File > Exit of the IDE: QBAssembler asks about its edit.
@@ -198,8 +209,7 @@ TEST(DesktopPlugin, TheIdesExitLetsQBAssemblerSaveItsEditAndF9ReachesIt) {
     ASSERT_TRUE(Alive(asmPid)) << "QBAssembler ended with the IDE";
     EXPECT_EQ(desk.BoxesOf(asmPid), std::vector<WindowId>{question});
     // Cancel: QBAssembler stays open, on its own.
-    ASSERT_TRUE(activate(question));
-    desk.Type(kKeyEscape);
+    ASSERT_TRUE(AnswerBox(desk, asmPid, question, kKeyEscape));
     ASSERT_TRUE(WaitFor([&] { return desk.BoxesOf(asmPid).empty(); }));
     ASSERT_TRUE(Alive(asmPid)) << "QBAssembler was ended although its user kept it open";
     // Its own File > Exit asks again; Yes saves and ends it.
@@ -211,8 +221,7 @@ TEST(DesktopPlugin, TheIdesExitLetsQBAssemblerSaveItsEditAndF9ReachesIt) {
         question = boxes.size() == 1 ? boxes.front() : kNoWindow;
         return question != kNoWindow;
     })) << "QBAssembler's own exit asked nothing";
-    ASSERT_TRUE(activate(question));
-    desk.Type(kKeyReturn);  // Yes
+    ASSERT_TRUE(AnswerBox(desk, asmPid, question, kKeyReturn));  // Yes
     EXPECT_TRUE(WaitFor([&] { return !Alive(asmPid); })) << "QBAssembler did not end";
     // The edit was saved over the text of the first F9 (the second was not reloaded).
     EXPECT_EQ(testsupport::ReadFile(assembly), "x" + secondAsm);
@@ -255,8 +264,7 @@ TEST(DesktopPlugin, ASecondStartOpensTheFileOfItsOwnFolder) {
         EXPECT_TRUE(second.status().Succeeded()) << second.status().Describe();
     };
     const auto typeAndSave = [&](std::initializer_list<unsigned long> keys) {
-        desk.Activate(main);
-        EXPECT_TRUE(WaitFor([&] { return desk.Active() == main; }));
+        EXPECT_TRUE(ActivateWindow(desk, main));
         for (unsigned long key : keys) desk.Type(key);
         desk.Type(kKeyS, true);
     };
@@ -394,8 +402,7 @@ TEST(DesktopPlugin, AQuestionHoldsTheIdesNoticesAndAStoppedPluginKeepsItsEdit) {
     EXPECT_EQ(desk.Title(asmMain), "Assembler - two.asm");
     // No: the edit stays; then the waiting messages are handled: the notice asks the IDE for its
     // current program and third.asm opens; the WM_NULL is answered.
-    ASSERT_TRUE(activate(firstQuestion));
-    desk.Type(kKeyEscape);
+    ASSERT_TRUE(AnswerBox(desk, asmPid, firstQuestion, kKeyEscape));
     const auto answer = bus.NextReply(testsupport::kEventWaitMs);
     ASSERT_TRUE(answer.has_value()) << "the waiting messages were never handled";
     EXPECT_EQ(answer->sequence, *ping);
@@ -428,8 +435,7 @@ TEST(DesktopPlugin, AQuestionHoldsTheIdesNoticesAndAStoppedPluginKeepsItsEdit) {
     WindowId asked = secondQuestion;
     while (questions < 2) {
         ASSERT_EQ(desk.BoxesOf(asmPid), std::vector<WindowId>{asked}) << "question " << questions + 1;
-        ASSERT_TRUE(activate(asked));
-        desk.Type(answers[questions++]);
+        ASSERT_TRUE(AnswerBox(desk, asmPid, asked, answers[questions++])) << "question " << questions;
         if (questions == 2) break;
         ASSERT_TRUE(WaitFor([&] {
             const auto boxes = desk.BoxesOf(asmPid);

@@ -71,7 +71,9 @@ TEST(DesktopReload, NoIsAskedOncePerChangeOnDiskAndKeepsTheEdits) {
     };
     const auto awayUntilAsked = [&] { return desktoptest::AwayUntil(desk, boxActive, look); };
     const auto answerNo = [&] {
-        desk.Type(kKeyEscape);  // the box's No
+        const auto boxes = desk.BoxesOf(pid);
+        ASSERT_EQ(boxes.size(), 1u);
+        ASSERT_TRUE(desktoptest::AnswerBox(desk, pid, boxes.front(), kKeyEscape));  // the box's No
         ASSERT_TRUE(WaitFor([&] { return desk.BoxesOf(pid).empty(); }));
     };
     // The new text and its time stamp reach the file in one step (written beside it, then renamed

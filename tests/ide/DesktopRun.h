@@ -6,6 +6,7 @@
 #include "tests/ide/DesktopSession.h"
 #include "tests/support/TestSupport.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -27,6 +28,55 @@ inline bool WaitFor(const std::function<bool()>& done, int ms = testsupport::kEv
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (!done() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     return done();
+}
+
+// Does `act` until `done` holds or `ms` have passed: an act that a busy machine lost (a key typed
+// before the focus it needed had arrived, an activation the window manager dropped) is done again,
+// after a longer wait each time (2 s, then doubled up to 30 s). Only for acts that do nothing more
+// once they have had their effect (activating a window, answering a box that then goes, where
+// `act` types only while that box is active).
+inline bool RepeatUntil(const std::function<void()>& act, const std::function<bool()>& done, int ms = testsupport::kEventWaitMs) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    for (int wait = 2000;; wait = std::min(wait * 2, 30000)) {
+        if (done()) return true;
+        act();
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return done();
+        if (WaitFor(done, std::min<int>(wait, static_cast<int>(left.count())))) return true;
+    }
+}
+
+// Makes `w` the active window, asking the window manager again while it is not.
+inline bool ActivateWindow(Desktop& desk, WindowId w, int ms = testsupport::kEventWaitMs) {
+    return RepeatUntil([&] { desk.Activate(w); }, [&] { return desk.Active() == w; }, ms);
+}
+
+// The only box of process `pid`, once there is exactly one that is not `besides`; kNoWindow
+// when none came within `ms`.
+inline WindowId WaitForBox(Desktop& desk, long pid, WindowId besides = kNoWindow, int ms = testsupport::kEventWaitMs) {
+    WindowId box = kNoWindow;
+    WaitFor([&] {
+        const auto boxes = desk.BoxesOf(pid);
+        box = boxes.size() == 1 && boxes.front() != besides ? boxes.front() : kNoWindow;
+        return box != kNoWindow;
+    }, ms);
+    return box;
+}
+
+// Answers box `box` of process `pid` with a key (Control, Alt, Shift held as asked): the box made
+// active first, the key typed while it is, both again while the box stays. True once it has gone.
+inline bool AnswerBox(Desktop& desk, long pid, WindowId box, unsigned long keysym, bool ctrl = false, bool alt = false,
+                      int ms = testsupport::kEventWaitMs) {
+    const auto gone = [&] {
+        const auto boxes = desk.BoxesOf(pid);
+        return std::find(boxes.begin(), boxes.end(), box) == boxes.end();
+    };
+    return RepeatUntil(
+        [&] {
+            if (desk.Active() != box) desk.Activate(box);
+            if (WaitFor([&] { return desk.Active() == box || gone(); }, 2000) && !gone()) desk.Type(keysym, ctrl, alt);
+        },
+        gone, ms);
 }
 
 // Another program takes the focus (a window of the test, mapped), keeps it for `holdMs` and gives

@@ -443,10 +443,19 @@ TEST(MainInstance, TheHandOverBlockBelongsToTheLocksFolder) {
         ASSERT_TRUE(elsewhere.Listen());
         EXPECT_TRUE(second.HandOver("/w/b.bas", 0));
         EXPECT_EQ(elsewhere.TakeHandOver(), std::nullopt);
+        // Looking leaves the hand-over waiting; taking it ends the wait.
+        EXPECT_FALSE(elsewhere.HandOverWaiting());
+        EXPECT_TRUE(first.HandOverWaiting());
+        EXPECT_TRUE(first.HandOverWaiting());
         EXPECT_EQ(first.TakeHandOver(), std::optional<std::string>("/w/b.bas"));
-        if (fs::is_directory("/dev/shm")) EXPECT_TRUE(fs::exists(object));
+        EXPECT_FALSE(first.HandOverWaiting());
+        if (fs::is_directory("/dev/shm")) {
+            EXPECT_TRUE(fs::exists(object));
+        }
     }
-    if (fs::is_directory("/dev/shm")) EXPECT_FALSE(fs::exists(object)) << object;
+    if (fs::is_directory("/dev/shm")) {
+        EXPECT_FALSE(fs::exists(object)) << object;
+    }
 }
 
 TEST(MainPluginToolbar, MoveUpGoesTowardsTheStartAndTheOrderIsKept) {

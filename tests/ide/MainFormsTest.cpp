@@ -729,6 +729,34 @@ TEST_F(MainFormsTest, APluginsStartUpFileNamesTheUsersPluginFolder) {
     EXPECT_EQ(ini.find("PluginQBPFile"), std::string::npos) << ini;
 }
 
+// A plug-in whose target is a web address or a document is handed to the desktop's opener,
+// `xdg-open`, looked up on PATH as a shell looks a command up (it was looked for in /usr/bin and
+// /usr/local/bin only). Where PATH has none, the status line says so (nothing was said before).
+TEST_F(MainFormsTest, ADocumentPluginFindsItsOpenerOnThePathOrSaysThereIsNone) {
+    auto w = Open();
+    TPluginMgr* mgr = w->PluginManager();
+    const std::string address = "https://example.org/tarvel/guide";
+    Plugin(*mgr, "Guide", false, false, {}, address);
+    const char* oldPath = std::getenv("PATH");
+    const std::string keptPath = oldPath ? oldPath : "";
+    struct PutBack {
+        std::string path;
+        ~PutBack() { setenv("PATH", path.c_str(), 1); }
+    } putBack{keptPath};
+    const fs::path empty = tmp_.path() / "no-opener", bin = tmp_.path() / "opener";
+    fs::create_directories(empty);
+    const fs::path opened = tmp_.path() / "opened.txt";
+    const fs::path opener = testsupport::WriteFile(bin / "xdg-open", "#!/bin/sh\necho \"$1\" >> '" + opened.string() + "'\n");
+    fs::permissions(opener, fs::perms::owner_all);
+    setenv("PATH", empty.string().c_str(), 1);
+    StartFromPluginMenu(*w, "Guide");
+    EXPECT_EQ(w->StatusText().toStdString(),
+              "Unable to open " + address + ": no program to open it was found (xdg-open is not on the PATH)");
+    setenv("PATH", (empty.string() + ":" + bin.string()).c_str(), 1);
+    StartFromPluginMenu(*w, "Guide");
+    ASSERT_TRUE(PumpUntil([&] { return testsupport::ReadFile(opened) == address + "\n"; })) << testsupport::ReadFile(opened);
+}
+
 // QBAssembler installed as a plug-in whose name has no dot ("QB Assembler"), started from the
 // Plugin menu, takes its start-up file as such and opens the assembly file of the IDE's source.
 // Once both programs have ended, nothing of the run is left among the shared objects.

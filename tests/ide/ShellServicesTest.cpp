@@ -22,6 +22,7 @@
 #include <csignal>
 #include <random>
 #include <thread>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -217,6 +218,30 @@ TEST(PluginProcess, HandoverFilesExclusive) {
         EXPECT_EQ(p.extension(), ".ini") << odd;
         EXPECT_EQ(p.filename().string().front(), 'p') << odd;
     }
+}
+
+// The hand-over files are the plug-in's and the IDE's alone: made 0600, and still 0600 after the
+// IDE has written them again (they took the umask's mode, 0644, at the first rewrite).
+TEST(PluginProcess, HandoverFilesStayPrivateWhenWritten) {
+    platform::TempFolder tmp;
+    const mode_t mask = ::umask(022);
+    TPlugin d;
+    d.Name = "Probe";
+    d.Target = d.Executable = "/bin/true";
+    {
+        TPluginProcess p(&d, tmp.path());
+        p.SetDataText("data");
+        p.SetSelectionText("selection");
+        p.WriteIniFile();
+        p.SendData();
+        p.SendSelection();
+        for (const std::string* f : {&p.IniFile, &p.DataFile, &p.SelectionFile}) {
+            ASSERT_FALSE(f->empty());
+            EXPECT_EQ(fs::status(*f).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write) << *f;
+        }
+        EXPECT_EQ(testsupport::ReadFile(p.DataFile), "data");
+    }
+    ::umask(mask);
 }
 
 // ---------- the plug-in host with a real plug-in ----------
