@@ -241,9 +241,10 @@ TEST(CodeVerifier, RulesOnSmallPrograms) {
         ASSERT_TRUE(a.ok) << c.name << "\n" << a.error;
         const auto findings = e2e::VerifyCode(a.input);
         EXPECT_EQ(Rules(findings), c.rules) << c.name << "\n" << e2e::DescribeFindings(findings);
-        if (!findings.empty() && *c.message)
+        if (!findings.empty() && *c.message) {
             EXPECT_NE(findings[0].message.find(c.message), std::string::npos)
                 << c.name << "\n" << findings[0].message;
+        }
     }
 }
 
