@@ -194,7 +194,6 @@ void ResetCompilerState() {
     Xtal = 64.0;
     StopSeen = HardwareInterruptUsed = ReplayingDims = 0;
     CodeSize = 0;
-    BlockError = 0;
     BlockNesting = BlockNestingRecord();
     ForgetOpenBlocks();
     HighIntContextSize = LowIntContextSize = HighIntContextStart = LowIntContextStart = 0;

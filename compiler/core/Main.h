@@ -55,7 +55,6 @@ bool InsertLibraryCode();
 // Line loop and block nesting
 // ---------------------------------------------------------------------------------------------
 
-extern uint8_t BlockError;
 // Blocks (FOR, IF, WHILE, REPEAT) nest through the recursion of the line loop; more than this many
 // open at once is an error, far beyond what a program needs and far within the process's stack.
 inline constexpr int32_t kMaxBlockNesting = 200;

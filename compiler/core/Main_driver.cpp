@@ -28,7 +28,6 @@
 
 namespace compiler {
 
-uint8_t BlockError = 0;
 BlockNestingRecord BlockNesting;
 
 namespace {
@@ -198,8 +197,7 @@ bool CompileLinesUntilTerminator(const std::string& blockLabel) {
         SetGaugePosition(SourceLineIndex);
         ProcessMessages();
     } while (SourceLineIndex < SourceLineCount);
-    // A closing word reaches this loop only when an open block waits for it (Block_stack.h):
-    // BlockError stays 0.
+    // A closing word reaches this loop only when an open block waits for it (Block_stack.h).
     return SourceLineIndex < SourceLineCount;
 }
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <random>
 #include <sstream>
 #include <string>
@@ -482,7 +483,7 @@ TEST_F(FloatFunctions, WholePowersStayWithinTheGuidesBound) {
             if (std::fabs(exact) < 0x1p-126L || std::fabs(exact) >= 0x1p127L) continue;
             const float closest = static_cast<float>(exact);
             const long double step =
-                static_cast<long double>(std::nextafter(std::fabs(closest), 1e39f)) - std::fabs(closest);
+                static_cast<long double>(std::nextafter(std::fabs(closest), std::numeric_limits<float>::infinity())) - std::fabs(closest);
             const long double steps = std::fabs(pow(static_cast<float>(base), n) - closest) / step;
             ++all;
             if (steps == 0) ++nearest;

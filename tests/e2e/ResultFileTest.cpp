@@ -412,8 +412,9 @@ TEST_F(ResultFileTest, ANameHoldingAnOperatorIsTheCompilersError) {
 // before the brackets is the bare operand's sign, so a statement that refuses -B refuses -(B) and
 // ~(B) with the same words.
 TEST_F(ResultFileTest, SignsAroundABracketedValueAreRefusedAtTheirLine) {
-    // A signed value alone in brackets is the value itself; inside a function's own brackets the
-    // sign is still refused, naming the operand.
+    // A signed value alone in brackets is the value itself, inside a function's own brackets too
+    // (SQR((-B)) is SQR(-B)); a sign before a bracketed operand where no sign may stand is refused,
+    // naming the operand.
     ExpectErrorsAtTheirLines("signs", {
         {"DIM B AS BYTE", ""},
         {"DIM BB AS BYTE", ""},
@@ -423,7 +424,7 @@ TEST_F(ResultFileTest, SignsAroundABracketedValueAreRefusedAtTheirLine) {
         {"W1 = (-B)", ""},
         {"W1 = -(-B)", ""},
         {"BB = (-B)", ""},
-        {"M = SQR((-B))", "-B is an unsupported variable type/value at this position"},
+        {"M = SQR((-B))", ""},
         {"W1 = ~(~B)", ""},
         {"HRSOUT (-B)", ""},
         {"ROL -(B)", "-B is an unsupported variable type/value at this position"},
