@@ -11,6 +11,7 @@
 
 #include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <algorithm>
@@ -21,6 +22,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <latch>
 #include <mutex>
@@ -51,11 +53,40 @@ struct TimedStatus {
     bool timedOut = false;
 };
 
+// The processor time a child has used so far, in seconds (user and system, all its threads), read
+// from /proc; a negative value when the process is gone or its entry cannot be read.
+double ChildCpuSeconds(int pid) {
+    std::FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+    if (!f) return -1;
+    char buf[1024];
+    size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+    std::fclose(f);
+    buf[n] = 0;
+    // The command name in brackets may hold spaces: the fields are counted from its closing one.
+    const char* p = std::strrchr(buf, ')');
+    if (!p) return -1;
+    unsigned long long utime = 0, stime = 0;
+    long long cutime = 0, cstime = 0;
+    // After ") ": state ppid pgrp session tty_nr tpgid flags minflt cminflt majflt cmajflt utime stime
+    // cutime cstime (the last two: its children that have ended, as the driver's compiler and assembler).
+    if (std::sscanf(p + 1, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu %lld %lld", &utime, &stime,
+                    &cutime, &cstime) != 4)
+        return -1;
+    static const long ticks = ::sysconf(_SC_CLK_TCK);
+    return static_cast<double>(utime + stime + static_cast<unsigned long long>(cutime + cstime)) /
+           static_cast<double>(ticks > 0 ? ticks : 100);
+}
+
 // Runs a program and kills it when it outlives the time limit, so a hanging tool fails the test
-// instead of blocking ctest.
+// instead of blocking ctest. The limit counts the processor time the program has used, not the
+// time on the wall: on a machine busy with other work a simulation that needs 40 s of processor
+// time may take ten times that to get it, and it is no less right for that. A program that waits
+// without working (a tool blocked on input) uses no processor time, so the wall clock still ends
+// it, at a multiple of the limit.
 TimedStatus RunWithTimeout(const fs::path& program, const std::vector<std::string>& args,
                            platform::ChildOutput output, std::string* captured, const fs::path& folder,
                            int seconds) {
+    constexpr int kWallMultiple = 8;
     TimedStatus r;
     platform::Process p;
     if (!p.Start(program, args, output, folder)) {
@@ -67,10 +98,15 @@ TimedStatus RunWithTimeout(const fs::path& program, const std::vector<std::strin
     bool done = false;
     const int pid = p.pid();
     std::thread watchdog([&] {
+        const auto wallEnd = std::chrono::steady_clock::now() + std::chrono::seconds(seconds) * kWallMultiple;
         std::unique_lock<std::mutex> lock(m);
-        if (!cv.wait_for(lock, std::chrono::seconds(seconds), [&] { return done; })) {
-            r.timedOut = true;
-            ::kill(pid, SIGKILL);  // still ours: it is reaped only after `done` is set
+        while (!done) {
+            if (cv.wait_for(lock, std::chrono::milliseconds(250), [&] { return done; })) break;
+            if (ChildCpuSeconds(pid) > seconds || std::chrono::steady_clock::now() > wallEnd) {
+                r.timedOut = true;
+                ::kill(pid, SIGKILL);  // still ours: it is reaped only after `done` is set
+                break;
+            }
         }
     });
     std::string sink;
@@ -1499,7 +1535,7 @@ LevelRun RunOnce(const RunOptions& o, const std::string& name, const std::string
         files.DoneAndWait();
         TimedStatus st = RunWithTimeout(driver, {source.string()}, platform::ChildOutput::Null, nullptr,
                                         work.path(), o.timeoutSeconds);
-        if (st.timedOut) return fail("the driver did not finish within " + std::to_string(o.timeoutSeconds) + " s");
+        if (st.timedOut) return fail("the driver did not finish within " + std::to_string(o.timeoutSeconds) + " s of processor time");
         if (!st.status.started) return fail("cannot run the driver: " + st.status.error);
         platform::TextList result;
         if (!result.LoadFromFile(platform::WithExtension(source, ".kve")))
@@ -1667,7 +1703,7 @@ LevelRun RunOnce(const RunOptions& o, const std::string& name, const std::string
     std::string simOut;
     TimedStatus sim = RunWithTimeout(kGpsim, {"-i", "-c", (work.path() / "run.stc").string()},
                                      platform::ChildOutput::Pipe, &simOut, work.path(), o.timeoutSeconds);
-    if (sim.timedOut) return fail("gpsim did not finish within " + std::to_string(o.timeoutSeconds) + " s");
+    if (sim.timedOut) return fail("gpsim did not finish within " + std::to_string(o.timeoutSeconds) + " s of processor time");
     if (!sim.status.started) return fail("cannot run gpsim: " + sim.status.error);
     const bool budgetSpent = simOut.find("cycle break") != std::string::npos;
     if (ex.runsForEver && !budgetSpent)

@@ -307,7 +307,7 @@ struct RunOptions {
     std::filesystem::path program;   // .bas or .asm
     std::filesystem::path dist;      // installed tree with tarvel and Includes/
     bool keep = false;               // keep the work folder
-    int timeoutSeconds = 120;        // for each outside program
+    int timeoutSeconds = 120;        // for each outside program, in processor time (a wall-clock backstop at 8 times)
     std::vector<int> levels;         // the optimiser levels to run; empty: every one (kOptimiserLevels)
     bool verifyOnly = false;         // compile and verify the code at each level, run nothing (a
                                      // program that needs hardware, or has no EXPECT lines)
