@@ -1,8 +1,8 @@
 ' A FLOAT through every output path, the digits those of the value it holds: STR$, HRSOUT DEC and
-' PRINT on an HD44780, with digit counts from none to eight (the most), negative values, the neighbours of 2^32
-' (4294967295.0 is held as 2^32, 4294967808.0 is the next FLOAT above it), 1.0E10, 1.0E38, the
-' largest negative FLOAT and values far below the last place. The standard form's huge path once
-' printed 1.0E10 with one place as "10000000000000000.0" where its BCD bytes were not all reserved.
+' PRINT on an HD44780, with digit counts from none to eight (the most), negative values, the
+' neighbours of 2^32 (4294967295.0 is held as 2^32, 4294967808.0 is the next FLOAT above it),
+' 1.0E10, 1.0E38, the largest negative FLOAT (also cut to a STRING * 5, the WORD after it kept) and
+' values far below the last place.
 ' E2E-GPSIM frequency 64000000
 ' E2E-GPSIM module library libgpsim_modules
 ' E2E-GPSIM module load usart U1
@@ -25,6 +25,7 @@ DIM S8 AS STRING * 20
 DIM S9 AS STRING * 20
 DIM S10 AS STRING * 24
 DIM S11 AS STRING * 20
+DIM S12 AS STRING * 5
 DIM GUARD AS WORD
 DIM DONE AS BYTE
 GUARD = 4660
@@ -56,6 +57,8 @@ PRINT DEC2 F
 F = 4294967296.0
 S11 = STR$(DEC8 F)
 HRSOUT DEC8 F, ","
+F = -3.4028234E38
+S12 = STR$(DEC2 F)
 REPEAT : UNTIL TXSTA.1 = 1
 DELAYUS 200
 DONE = 1
@@ -70,6 +73,7 @@ DONE = 1
 ' EXPECT S9 = "2147483648.000"
 ' EXPECT S10 = "-4294967296.00"
 ' EXPECT S11 = "4294967296.00000000"
+' EXPECT S12 = "-3402"
 ' EXPECT GUARD = 4660
 ' EXPECT DONE = 1
 ' EXPECT USART = 10000000000.0,-340282346638528859811704183484516925440.000,0.000,4294967296.00000000,
