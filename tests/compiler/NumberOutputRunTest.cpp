@@ -221,7 +221,7 @@ std::vector<std::string> Run(const std::vector<Case>& cases, bool large) {
         WriteCharacterDispatchersBlock(w);
         WriteIntegerMulDivBlock(w);
     } catch (const LibraryStop&) {
-        ADD_FAILURE() << "the library named a work register the test does not reserve";
+        ADD_FAILURE() << "the library named a work register the test does not reserve: " << MessageList.Text();
     }
     LibraryRegistersChecked = false;
 
