@@ -27,12 +27,13 @@ namespace {
 
 using namespace compiler;
 
-// The work registers, in the access bank.
+// The work registers, in the access bank: every one the routines name (the library is written
+// strictly below, so a register missing here stops the run instead of landing at address 0).
 const std::vector<std::pair<std::string, uint32_t>>& Registers() {
     static const std::vector<std::pair<std::string, uint32_t>> regs = [] {
         std::vector<std::pair<std::string, uint32_t>> out;
         uint32_t at = 0x008;
-        for (const char* base : {"PP0", "PP1", "PP2", "PPZ", "PP_AARG", "PP_BARG", "PP7"})
+        for (const char* base : {"PP0", "PP1", "PP2", "PPZ", "PP_AARG", "PP_BARG", "PP_CARG", "PP7"})
             for (const char* part : {"", "H", "HH", "HHH"}) out.push_back({std::string(base) + part, at++});
         for (const char* n : {"PP3", "PP3H", "PP5", "GEN", "GEN4", "GEN4H", "BPF", "BPFH", "RPFH", "_AEXP",
                               "_BEXP", "_SIGN", "_FP_TEMP", "_FP_FLAGS"})
@@ -214,9 +215,15 @@ std::vector<std::string> Run(const std::vector<Case>& cases, bool large) {
     LookUpSystemAddresses();
     std::ostringstream library;
     LibraryWriter w(library);
-    WriteNumberOutputBlock(w);
-    WriteCharacterDispatchersBlock(w);
-    WriteIntegerMulDivBlock(w);
+    LibraryRegistersChecked = true;
+    try {
+        WriteNumberOutputBlock(w);
+        WriteCharacterDispatchersBlock(w);
+        WriteIntegerMulDivBlock(w);
+    } catch (const LibraryStop&) {
+        ADD_FAILURE() << "the library named a work register the test does not reserve: " << MessageList.Text();
+    }
+    LibraryRegistersChecked = false;
 
     std::vector<std::string> p = {"\tLIST P=18F25K20, R=DEC", "\tORG 0", "\tGOTO TST@MAIN"};
     std::istringstream lines(library.str());

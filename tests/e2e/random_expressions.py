@@ -920,6 +920,7 @@ def huge_float_case(p):
     t = p.new("T", "STRING * 48")
     b("%s = STR$(DEC%s %s)" % (t, "" if count is None else count, r))
     p.expect(t, '"%s"' % digits, (text, "STR$ DEC item of a FLOAT of 2^32 or more"))
+    drawn("a FLOAT of 2^32 or more as a STR$ DEC item")
     return True
 
 
