@@ -3,6 +3,7 @@
 #include "platform/DesktopKeys.h"
 #include "platform/Process.h"
 #include "platform/TempFolder.h"
+#include "tests/ide/DesktopRun.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -45,19 +45,11 @@ TEST(DesktopKeys, WithoutADisplayNothingIsSentAndTheReasonIsGiven) {
 }
 
 TEST(DesktopKeys, TheListIsTypedIntoTheProgramsWindow) {
-    const fs::path xvfb = "/usr/bin/Xvfb";
-    if (!fs::exists(xvfb)) GTEST_SKIP() << "Xvfb is not installed";
+    if (!desktoptest::DesktopRun::DisplayAvailable()) GTEST_SKIP() << "Xvfb is not installed";
     platform::TempFolder tmp("keys-");
-    const std::string display = ":" + std::to_string(40 + ::getpid() % 200);
-    platform::Process server;
-    ASSERT_TRUE(server.Start(xvfb, {display, "-screen", "0", "640x480x24", "-nolisten", "tcp"}, platform::ChildOutput::Null));
-    ASSERT_TRUE(WaitFor([&] { return fs::exists("/tmp/.X11-unix/X" + display.substr(1)); }));
-    const char* oldDisplay = std::getenv("DISPLAY");
-    const std::string savedDisplay = oldDisplay ? oldDisplay : "";
-    const char* oldPlatform = std::getenv("QT_QPA_PLATFORM");
-    const std::string savedPlatform = oldPlatform ? oldPlatform : "";
-    setenv("DISPLAY", display.c_str(), 1);
-    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    // A display of its own, with no window manager: the keys' own focus is what is tested.
+    desktoptest::DesktopRun run;
+    ASSERT_EQ(run.Start(tmp.path(), false), "");
     const fs::path report = tmp.path() / "keys.txt";
     platform::Process sink;
     ASSERT_TRUE(sink.Start(KEY_SINK_PATH, {report.string()}, platform::ChildOutput::Null));
@@ -68,15 +60,9 @@ TEST(DesktopKeys, TheListIsTypedIntoTheProgramsWindow) {
     const std::string expected = "ready\nkey 0x50 ctrl\nkey 0x46 alt\nkey 0x58\nkey 0x1000030\n";
     EXPECT_TRUE(WaitFor([&] { return testsupport::ReadFile(report) == expected; })) << testsupport::ReadFile(report);
     // A process without a window: nothing to type into.
-    EXPECT_EQ(platform::SendDesktopKeys(server.pid() + 100000, {{'X'}}, 300), DesktopKeysResult::NoWindow);
+    EXPECT_EQ(platform::SendDesktopKeys(sink.pid() + 100000, {{'X'}}, 300), DesktopKeysResult::NoWindow);
     sink.Terminate();
     sink.Wait();
-    server.Terminate();
-    server.Wait();
-    if (savedDisplay.empty()) unsetenv("DISPLAY");
-    else setenv("DISPLAY", savedDisplay.c_str(), 1);
-    if (savedPlatform.empty()) unsetenv("QT_QPA_PLATFORM");
-    else setenv("QT_QPA_PLATFORM", savedPlatform.c_str(), 1);
 }
 
 }  // namespace
@@ -85,8 +71,7 @@ TEST(DesktopKeys, TheListIsTypedIntoTheProgramsWindow) {
 // types them. The first F1 shows the word's hint, the second opens its section of the built
 // guide with the desktop's opener (here a stand-in xdg-open that writes down what it was given).
 TEST(DesktopKeys, F1InTheRunningQBAssemblerOpensTheWordsSection) {
-    const fs::path xvfb = "/usr/bin/Xvfb";
-    if (!fs::exists(xvfb)) GTEST_SKIP() << "Xvfb is not installed";
+    if (!desktoptest::DesktopRun::DisplayAvailable()) GTEST_SKIP() << "Xvfb is not installed";
     platform::TempFolder tmp("asmf1-");
     const fs::path home = tmp.path() / "home";
     testsupport::WriteFile(home / ".local/share/Tarvel/KVX/Database/user.qbd",
@@ -95,23 +80,11 @@ TEST(DesktopKeys, F1InTheRunningQBAssemblerOpensTheWordsSection) {
     const fs::path opened = tmp.path() / "opened.txt";
     const fs::path opener = testsupport::WriteFile(tmp.path() / "bin" / "xdg-open", "#!/bin/sh\necho \"$1\" >> " + opened.string() + "\n");
     fs::permissions(opener, fs::perms::owner_all);
-    const std::string display = ":" + std::to_string(40 + (::getpid() + 97) % 200);
-    platform::Process server;
-    ASSERT_TRUE(server.Start(xvfb, {display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, platform::ChildOutput::Null));
-    ASSERT_TRUE(WaitFor([&] { return fs::exists("/tmp/.X11-unix/X" + display.substr(1)); }));
-    std::vector<std::pair<std::string, std::string>> saved;
-    const auto set = [&](const char* name, const std::string& value) {
-        const char* old = std::getenv(name);
-        saved.emplace_back(name, old ? old : std::string("\x01"));
-        setenv(name, value.c_str(), 1);
-    };
-    set("DISPLAY", display);
-    set("QT_QPA_PLATFORM", "xcb");
-    set("HOME", home.string());
-    set("XDG_CONFIG_HOME", (home / ".config").string());
-    set("XDG_DATA_HOME", (home / ".local/share").string());
-    set("XDG_CURRENT_DESKTOP", "");
-    set("PATH", (tmp.path() / "bin").string() + ":" + std::string(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin"));
+    // A display of its own (the home is `tmp`/home), with no window manager.
+    desktoptest::DesktopRun run;
+    ASSERT_EQ(run.Start(tmp.path(), false), "");
+    desktoptest::Environment env;
+    env.Set("PATH", (tmp.path() / "bin").string() + ":" + std::string(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin"));
     platform::Process program;
     ASSERT_TRUE(program.Start(testsupport::DistFolder() / "QBAssembler", {}, platform::ChildOutput::Null));
     // 'D' ... 'S' are the letter keys (typed in lower case); 0x70 is F1, 0x0D Enter.
@@ -121,7 +94,9 @@ TEST(DesktopKeys, F1InTheRunningQBAssemblerOpensTheWordsSection) {
     EXPECT_EQ(r, DesktopKeysResult::Sent) << platform::DescribeDesktopKeysResult(r);
     r = platform::SendDesktopKeys(program.pid(), {{0x70}}, testsupport::kEventWaitMs);
     EXPECT_EQ(r, DesktopKeysResult::Sent);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // The first F1 shows the hint (a window no window manager would handle), and opens nothing.
+    EXPECT_TRUE(WaitFor([&] { return run.desk().ShowsUnmanagedWindow(program.pid()) || fs::exists(opened); }))
+        << "the first F1 showed no hint";
     EXPECT_FALSE(fs::exists(opened)) << "the first F1 shows the hint: " << testsupport::ReadFile(opened);
     r = platform::SendDesktopKeys(program.pid(), {{0x70}}, testsupport::kEventWaitMs);
     const std::string expected = "file://" + (testsupport::DistFolder() / "Docs" / "devices.html").string() + "#delayms-pause\n";
@@ -129,10 +104,4 @@ TEST(DesktopKeys, F1InTheRunningQBAssemblerOpensTheWordsSection) {
         << (fs::exists(opened) ? testsupport::ReadFile(opened) : std::string("nothing opened"));
     program.Terminate();
     program.Wait();
-    server.Terminate();
-    server.Wait();
-    for (auto it = saved.rbegin(); it != saved.rend(); ++it) {
-        if (it->second == "\x01") unsetenv(it->first.c_str());
-        else setenv(it->first.c_str(), it->second.c_str(), 1);
-    }
 }

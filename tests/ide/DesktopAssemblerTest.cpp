@@ -49,7 +49,7 @@ struct Assembler {
     bool AnyBox() { return !desk().BoxesOf(pid()).empty(); }
     // Ctrl+Tab, and the next tab's file named in the title; a box that comes instead fails at once.
     ::testing::AssertionResult NextTab(const std::string& file) {
-        desk().Type(kKeyTab, true);
+        if (auto typed = Press(desk(), main, kKeyTab, true); !typed) return typed;
         WaitFor([&] { return desk().Title(main) == "Assembler - " + file || AnyBox(); });
         if (AnyBox()) return ::testing::AssertionFailure() << "Ctrl+Tab to " << file << " brought a box";
         if (!Shows(file)) return ::testing::AssertionFailure() << "Ctrl+Tab did not reach " << file << "; title " << desk().Title(main);
@@ -57,14 +57,17 @@ struct Assembler {
     }
     // `c` typed at the start of the current tab's text, and Ctrl+S: true when the save wrote `text`
     // into `file`, false when it wrote anything else, or a box came up instead.
-    bool TypeAndSave(char c, const fs::path& file, const std::string& text) {
+    ::testing::AssertionResult TypeAndSave(char c, const fs::path& file, const std::string& text) {
         const std::string before = testsupport::ReadFile(file);
-        desk().Type(kKeyHome, true);
-        desk().Type(static_cast<unsigned char>(c));
-        desk().Type(kKeyS, true);
+        if (auto typed = Press(desk(), main, kKeyHome, true); !typed) return typed;
+        if (auto typed = Type(c); !typed) return typed;
+        if (auto typed = Press(desk(), main, kKeyS, true); !typed) return typed;
         WaitFor([&] { return testsupport::ReadFile(file) != before || AnyBox(); });
-        return testsupport::ReadFile(file) == text && !AnyBox();
+        if (testsupport::ReadFile(file) == text && !AnyBox()) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << testing::PrintToString(testsupport::ReadFile(file)) << "; " << desk().Describe();
     }
+    // A letter typed into the main window.
+    ::testing::AssertionResult Type(char c) { return Press(desk(), main, static_cast<unsigned char>(c)); }
 };
 
 // A file changed on disk by another program, written with a later time than it had.
@@ -104,7 +107,7 @@ TEST(DesktopAssembler, AFileChangedOnDiskIsReloadedIntoItsOwnTab) {
     ASSERT_FALSE(as.AnyBox());
 
     // The tab left (u3) edited, the chosen one (u1) not: no question either, and u3's edit stays.
-    as.desk().Type('z');
+    ASSERT_TRUE(as.Type('z'));
     ChangeOnDisk(u1, "; one\n; added 2\n");
     ASSERT_TRUE(as.NextTab("u1.asm"));
     EXPECT_TRUE(as.TypeAndSave('w', u1, "w; one\n; added 2\n")) << testing::PrintToString(testsupport::ReadFile(u1));
@@ -115,11 +118,11 @@ TEST(DesktopAssembler, AFileChangedOnDiskIsReloadedIntoItsOwnTab) {
     // Both edited, u1 changed on disk, then u1 chosen: the question; Yes takes the file's text
     // into u1, and u3's edit stays.
     ASSERT_TRUE(as.NextTab("u1.asm"));
-    as.desk().Type('a');
+    ASSERT_TRUE(as.Type('a'));
     ASSERT_TRUE(as.NextTab("u3.asm"));
-    as.desk().Type('b');
+    ASSERT_TRUE(as.Type('b'));
     ChangeOnDisk(u1, "; one\n; added 3\n");
-    as.desk().Type(kKeyTab, true);
+    ASSERT_TRUE(Press(as.desk(), as.main, kKeyTab, true));
     WindowId question = kNoWindow;
     ASSERT_NE(question = WaitForBox(as.desk(), as.pid()), kNoWindow) << "no question about u1's edit";
     ASSERT_TRUE(AnswerBox(as.desk(), as.pid(), question, kKeyReturn));  // Yes
@@ -178,8 +181,8 @@ TEST(DesktopAssembler, TheErrorLineDoesNotOutliveATabSwitch) {
     ASSERT_FALSE(ErrorImageShown(image));
     // F9: the error line, the error images of the status bar and the results, drawn together.
     const auto assembleMarks = [&] {
-        desk.Type(kKeyF9);
-        return WaitFor([&] { return grab() && ErrorLineShown(image) && ErrorImageShown(image); });
+        if (auto typed = Press(desk, as.main, kKeyF9); !typed) return typed;
+        return ::testing::AssertionResult(WaitFor([&] { return grab() && ErrorLineShown(image) && ErrorImageShown(image); }));
     };
     ASSERT_TRUE(assembleMarks()) << "F9 marked no error line";
     // g.asm has no results: its tab shows neither the error images nor an error line.

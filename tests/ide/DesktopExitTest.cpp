@@ -46,19 +46,19 @@ TEST(DesktopExit, AFileHandedOverDuringExitsQuestionsKeepsTheWindowAndItsQuestio
         ASSERT_TRUE(WaitFor([&] { return desk.Title(main) == "Tarvel IDE - one.bas"; })) << desk.Title(main);
         ASSERT_TRUE(ActivateWindow(desk, main));
         // "z" saved shows that the keys reach the editor; "z" more is the edit Exit asks about.
-        desk.Type(kKeyZ);
-        desk.Type(kKeyS, true);
+        ASSERT_TRUE(Press(desk, main, kKeyZ));
+        ASSERT_TRUE(Press(desk, main, kKeyS, true));
         ASSERT_TRUE(WaitFor([&] { return testsupport::ReadFile(one) == "za = 1\n"; })) << testsupport::ReadFile(one);
-        desk.Type(kKeyZ);
+        ASSERT_TRUE(Press(desk, main, kKeyZ));
         if (c.changedOnDisk) {
             const fs::path next = testsupport::WriteFile(work / "one.next", "a = 3\n");
             fs::last_write_time(next, fs::last_write_time(one) + std::chrono::seconds(10));
             fs::rename(next, one);
         }
-        desk.Type(kKeyF, false, true);
-        desk.Type(kKeyX);
+        ASSERT_TRUE(Press(desk, main, kKeyF, false, true));
+        ASSERT_TRUE(Press(desk, main, kKeyX));
         WindowId box = WaitForBox(desk, pid);
-        ASSERT_NE(box, kNoWindow) << "Exit asked nothing";
+        ASSERT_NE(box, kNoWindow) << "Exit asked nothing; " << desk.Describe();
         // The hand-over, under the first question.
         platform::Process second;
         ASSERT_TRUE(second.Start(testsupport::DistFolder() / "TarvelIDE", {"two.bas"}, platform::ChildOutput::Null, work));
@@ -78,12 +78,12 @@ TEST(DesktopExit, AFileHandedOverDuringExitsQuestionsKeepsTheWindowAndItsQuestio
         EXPECT_EQ(testsupport::ReadFile(one), c.changedOnDisk ? "a = 3\n" : "za = 1\n") << "No wrote one.bas";
         // An edit of two.bas (keys shown to arrive by a save first), then Exit: it is asked about.
         ASSERT_TRUE(ActivateWindow(desk, main));
-        desk.Type(kKeyX);
-        desk.Type(kKeyS, true);
+        ASSERT_TRUE(Press(desk, main, kKeyX));
+        ASSERT_TRUE(Press(desk, main, kKeyS, true));
         ASSERT_TRUE(WaitFor([&] { return testsupport::ReadFile(two) == "xb = 2\n"; })) << testsupport::ReadFile(two);
-        desk.Type(kKeyY);
-        desk.Type(kKeyF, false, true);
-        desk.Type(kKeyX);
+        ASSERT_TRUE(Press(desk, main, kKeyY));
+        ASSERT_TRUE(Press(desk, main, kKeyF, false, true));
+        ASSERT_TRUE(Press(desk, main, kKeyX));
         bool ended = false;
         ASSERT_TRUE(WaitFor([&] {
             box = WaitForBox(desk, pid, kNoWindow, 0);

@@ -50,11 +50,15 @@ struct Ide {
         });
         return box;
     }
+    // View > Editor Options..., with keys typed into the main window.
+    ::testing::AssertionResult OpenOptions() {
+        if (auto typed = Press(desk(), main, kKeyV, false, true); !typed) return typed;
+        return Press(desk(), main, kKeyE);
+    }
     // Started on `work`, then View > Editor Options..., with keys: the Options dialog in `options`.
     ::testing::AssertionResult StartWithOptions(const fs::path& work, WindowId& options) {
         if (auto started = Start(work); !started) return started;
-        desk().Type(kKeyV, false, true);
-        desk().Type(kKeyE);
+        if (auto menu = OpenOptions(); !menu) return menu;
         if ((options = Box("Options")) == kNoWindow)
             return ::testing::AssertionFailure() << "View > Editor Options... showed no Options dialog";
         return ::testing::AssertionSuccess();
@@ -62,8 +66,10 @@ struct Ide {
     // Options opens with the focus on OK; Tab walks on through Cancel and Help to the page tabs,
     // and from there `steps` more through the page's controls (20 reach the General page's
     // "Change...").
-    void TabFromOk(int steps) {
-        for (int i = 0; i < kTabsFromOkToPageTabs + steps; ++i) desk().Type(kKeyTab);
+    ::testing::AssertionResult TabFromOk(WindowId options, int steps) {
+        for (int i = 0; i < kTabsFromOkToPageTabs + steps; ++i)
+            if (auto typed = Press(desk(), options, kKeyTab); !typed) return typed;
+        return ::testing::AssertionSuccess();
     }
     static constexpr int kTabsFromOkToPageTabs = 3;
     bool Gone(WindowId w) {
@@ -82,7 +88,10 @@ struct Ide {
             return std::find(boxes.begin(), boxes.end(), w) != boxes.end();
         };
         while (there() && std::chrono::steady_clock::now() < until) {
-            if (desk().Active() == w) desk().Type(key);
+            if (!desk().TypeInto(w, key)) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                continue;
+            }
             WaitFor([&] { return !there(); }, 3000);
         }
         return !there();
@@ -105,19 +114,19 @@ TEST(DesktopOptions, AFolderChosenWithChangeStandsAfterCancelAndIsSavedAtExit) {
     Desktop& desk = run.desk();
     // Tab walks from OK over the page tabs and the General page's check boxes and number fields
     // down to "Change...".
-    ide.TabFromOk(20);
-    desk.Type(kKeySpace);
+    ASSERT_TRUE(ide.TabFromOk(options, 20));
+    ASSERT_TRUE(Press(desk, options, kKeySpace));
     const WindowId folders = ide.Box("Default Source Folder");
-    ASSERT_NE(folders, kNoWindow) << "Change... was not reached with Tab";
-    desk.TypeText(chosen.string() + "\n");
+    ASSERT_NE(folders, kNoWindow) << "Change... was not reached with Tab; " << desk.Describe();
+    ASSERT_TRUE(Write(desk, folders, chosen.string() + "\n"));
     ASSERT_TRUE(ide.Gone(folders)) << "the folder dialog did not take the typed folder";
     // The window manager hands the activation back to Options once the folder dialog is gone, not
     // necessarily before the test sees it go.
     ASSERT_TRUE(WaitFor([&] { return desk.Active() == options; })) << "Options did not come back";
     ASSERT_TRUE(ide.TypeUntilGone(kKeyEscape, options)) << "Escape did not cancel the options";
     ASSERT_TRUE(WaitFor([&] { return desk.Active() == ide.main; }));
-    desk.Type(kKeyF, false, true);
-    desk.Type(kKeyX);
+    ASSERT_TRUE(Press(desk, ide.main, kKeyF, false, true));
+    ASSERT_TRUE(Press(desk, ide.main, kKeyX));
     ASSERT_TRUE(ide.process.WaitFor(testsupport::kEventWaitMs)) << "File > Exit did not end the IDE";
     EXPECT_TRUE(ide.process.status().Succeeded()) << ide.process.status().Describe();
     platform::Registry reg("TarvelIDE", run.home() / ".config" / "VernadelUK" / "TarvelIDE.ini");
@@ -149,16 +158,15 @@ TEST(DesktopOptions, AfterChangeReturnPressesOk) {
     } cases[] = {{"a folder chosen", true}, {"the folder dialog cancelled", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        desk.Type(kKeyV, false, true);
-        desk.Type(kKeyE);
+        ASSERT_TRUE(ide.OpenOptions());
         const WindowId options = ide.Box("Options");
-        ASSERT_NE(options, kNoWindow) << "View > Editor Options... showed no Options dialog";
-        ide.TabFromOk(20);
-        desk.Type(kKeySpace);
+        ASSERT_NE(options, kNoWindow) << "View > Editor Options... showed no Options dialog; " << desk.Describe();
+        ASSERT_TRUE(ide.TabFromOk(options, 20));
+        ASSERT_TRUE(Press(desk, options, kKeySpace));
         const WindowId folders = ide.Box("Default Source Folder");
-        ASSERT_NE(folders, kNoWindow) << "Change... was not reached with Tab";
-        if (c.choose) desk.TypeText(chosen.string() + "\n");
-        else desk.Type(kKeyEscape);
+        ASSERT_NE(folders, kNoWindow) << "Change... was not reached with Tab; " << desk.Describe();
+        if (c.choose) ASSERT_TRUE(Write(desk, folders, chosen.string() + "\n"));
+        else ASSERT_TRUE(Press(desk, folders, kKeyEscape));
         ASSERT_TRUE(ide.Gone(folders));
         ASSERT_TRUE(WaitFor([&] { return desk.Active() == options; })) << "Options did not come back";
         // Return, again each few seconds while Options stays and no folder dialog came (a key
@@ -169,7 +177,10 @@ TEST(DesktopOptions, AfterChangeReturnPressesOk) {
             return std::find(boxes.begin(), boxes.end(), options) != boxes.end();
         };
         while (open() && folderDialog() == kNoWindow && std::chrono::steady_clock::now() < until) {
-            if (desk.Active() == options) desk.Type(kKeyReturn);
+            if (!desk.TypeInto(options, kKeyReturn)) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                continue;
+            }
             WaitFor([&] { return !open() || folderDialog() != kNoWindow; }, 3000);
         }
         ASSERT_EQ(folderDialog(), kNoWindow) << "Return opened the folder dialog again";
@@ -212,9 +223,9 @@ TEST(DesktopEditor, CtrlShiftF5LowercasesTheSelection) {
     Ide ide{run, {}, kNoWindow};
     ASSERT_TRUE(ide.Start(work, "ABC = 1\nXYZ = 2\n"));
     Desktop& desk = run.desk();
-    desk.Type(kKeyA, true);                      // Select All
-    desk.Type(kKeyF5, true, false, true);       // Ctrl+Shift+F5
-    desk.Type(kKeyS, true);
+    ASSERT_TRUE(Press(desk, ide.main, kKeyA, true));               // Select All
+    ASSERT_TRUE(Press(desk, ide.main, kKeyF5, true, false, true));  // Ctrl+Shift+F5
+    ASSERT_TRUE(Press(desk, ide.main, kKeyS, true));
     const fs::path source = work / "prog.bas";
     EXPECT_TRUE(WaitFor([&] { return testsupport::ReadFile(source) != "ABC = 1\nXYZ = 2\n"; }));
     EXPECT_EQ(testsupport::ReadFile(source), "abc = 1\nxyz = 2\n");
@@ -247,12 +258,11 @@ TEST(DesktopOptions, TheProgramHeaderExampleIsDrawnInTheCommentColour) {
     ASSERT_TRUE(WaitFor([&] { return !desk.Grab(options).pixels.empty(); }));
     EXPECT_EQ(navyPixels(), 0);
     // To the page tabs, then Ctrl+Tab twice: Highlighter, then Program Header.
-    ide.TabFromOk(0);
-    desk.Type(kKeyTab, true);
-    desk.Type(kKeyTab, true);
+    ASSERT_TRUE(ide.TabFromOk(options, 0));
+    ASSERT_TRUE(Press(desk, options, kKeyTab, true));
+    ASSERT_TRUE(Press(desk, options, kKeyTab, true));
     EXPECT_TRUE(WaitFor([&] { return navyPixels() > 20; })) << "no text of the comment colour; found " << navyPixels();
-    desk.Type(kKeyEscape);
-    ASSERT_TRUE(ide.Gone(options));
+    ASSERT_TRUE(ide.TypeUntilGone(kKeyEscape, options));
     ide.process.Terminate();
     ide.process.Wait();
 }
@@ -272,7 +282,7 @@ TEST(DesktopEditor, AFileDroppedOnTheEditorPutsTheShownFileOnTheHistory) {
     Desktop& desk = run.desk();
     ASSERT_EQ(desk.DropFiles(ide.main, 0.5, 0.5, {dropped.string()}, testsupport::kEventWaitMs), "");
     ASSERT_TRUE(WaitFor([&] { return desk.Title(ide.main) == "Tarvel IDE - dropped.bas"; })) << desk.Title(ide.main);
-    desk.Type(kKeyBack);
+    ASSERT_TRUE(Press(desk, ide.main, kKeyBack));
     EXPECT_TRUE(WaitFor([&] { return desk.Title(ide.main) == "Tarvel IDE - prog.bas"; })) << desk.Title(ide.main);
     EXPECT_TRUE(desk.BoxesOf(ide.pid()).empty());
     ide.process.Terminate();
@@ -372,7 +382,7 @@ int RegisterPlace(const std::string& name) {
     while (!registersShown() && std::chrono::steady_clock::now() < until) {
         if (!WaitFor(groupShown, 3000)) continue;
         click(group);
-        desk.Type(kKeyRight);
+        if (auto typed = Press(desk, ide.main, kKeyRight); !typed) return typed;
         WaitFor(registersShown, 3000);
     }
     if (static_cast<int>(registers.size()) <= place)
@@ -405,10 +415,13 @@ TEST(DesktopExplorer, AClickOnARegisterShowsItsViewAndTheEditorKeepsTheKeys) {
     ASSERT_TRUE(ShowRegisterView(ide, "PORTB", view));
     // Whatever the window manager does on mapping the view (the focus it would give) is done.
     ASSERT_TRUE(desk.SyncWithWindowManager(testsupport::kEventWaitMs));
+    // The keys go to the main window, unless the view has taken the focus (the fault looked for).
+    ASSERT_TRUE(WaitFor([&] { return desk.Focus() == ide.main || desk.Active() == view; })) << desk.Describe();
+    ASSERT_NE(desk.Active(), view) << "the register view was made active";
     // Ctrl+Home first: a Right that reached the editor before the tree had the click moved the caret.
-    desk.Type(kKeyHome, true);
-    desk.Type(kKeyX);
-    desk.Type(kKeyS, true);
+    ASSERT_TRUE(Press(desk, ide.main, kKeyHome, true));
+    ASSERT_TRUE(Press(desk, ide.main, kKeyX));
+    ASSERT_TRUE(Press(desk, ide.main, kKeyS, true));
     const fs::path source = work / "prog.bas";
     const auto saved = [&] { return testsupport::ReadFile(source) == "xPORTB = 1\n"; };
     WaitFor([&] { return saved() || desk.Active() == view; });
@@ -449,16 +462,15 @@ TEST(DesktopExplorer, TheIdesQuestionsStandAboveTheRegisterView) {
         return !order.empty() && order.back() == box;
     };
     // Editor Options, from the menu with keys.
-    desk.Type(kKeyV, false, true);
-    desk.Type(kKeyE);
+    ASSERT_TRUE(ide.OpenOptions());
     const WindowId options = ide.Box("Options");
-    ASSERT_NE(options, kNoWindow) << "View > Editor Options... showed no Options dialog";
+    ASSERT_NE(options, kNoWindow) << "View > Editor Options... showed no Options dialog; " << desk.Describe();
     EXPECT_TRUE(topmost(options)) << "Options at " << StackPlace(desk, options) << ", the view at " << StackPlace(desk, view);
     // Its Change... (Tab walks from OK down the General page to it).
-    ide.TabFromOk(20);
-    desk.Type(kKeySpace);
+    ASSERT_TRUE(ide.TabFromOk(options, 20));
+    ASSERT_TRUE(Press(desk, options, kKeySpace));
     const WindowId folders = ide.Box("Default Source Folder");
-    ASSERT_NE(folders, kNoWindow) << "Change... was not reached with Tab";
+    ASSERT_NE(folders, kNoWindow) << "Change... was not reached with Tab; " << desk.Describe();
     EXPECT_TRUE(topmost(folders)) << "the folder dialog at " << StackPlace(desk, folders) << ", the view at "
                                   << StackPlace(desk, view);
     ASSERT_TRUE(ide.TypeUntilGone(kKeyEscape, folders));
@@ -478,7 +490,7 @@ TEST(DesktopExplorer, TheIdesQuestionsStandAboveTheRegisterView) {
     };
     // An edit, and the file changed on disk meanwhile: the user goes to another program and comes
     // back, and is asked whether to reload. No keeps the edit.
-    desk.Type(kKeyX);
+    ASSERT_TRUE(Press(desk, ide.main, kKeyX));
     const fs::path source = work / "prog.bas";
     const auto before = fs::last_write_time(source);
     testsupport::WriteFile(source, "PORTB = 2\n");
@@ -489,8 +501,8 @@ TEST(DesktopExplorer, TheIdesQuestionsStandAboveTheRegisterView) {
     ASSERT_TRUE(ide.TypeUntilGone(kKeyEscape, question));  // No
     ASSERT_TRUE(WaitFor([&] { return desk.Active() == ide.main; }));
     // File > Exit: the save question.
-    desk.Type(kKeyF, false, true);
-    desk.Type(kKeyX);
+    ASSERT_TRUE(Press(desk, ide.main, kKeyF, false, true));
+    ASSERT_TRUE(Press(desk, ide.main, kKeyX));
     ASSERT_TRUE(WaitFor(asked)) << "File > Exit asked nothing";
     EXPECT_TRUE(topmost(question)) << "the save question at " << StackPlace(desk, question) << ", the view at "
                                    << StackPlace(desk, view);

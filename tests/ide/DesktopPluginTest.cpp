@@ -56,6 +56,19 @@ bool Alive(long pid) {
     return close != std::string::npos && line.size() > close + 2 && line[close + 2] != 'Z';
 }
 
+// The build number of the program's side file. The IDE writes it last in each compile that
+// succeeds, after its window, disabled while it compiles (the keys typed then are lost), has been
+// enabled again; -1 while there is none.
+long BuildNumber(const fs::path& sideFile) {
+    std::istringstream in(testsupport::ReadFile(sideFile));
+    bool version = false;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line[0] == '[') version = line == "[Version]";
+        else if (version && line.rfind("Build=", 0) == 0) return std::stol(line.substr(6));
+    }
+    return -1;
+}
+
 // TarvelIDE started on a program with QBAssembler as its plug-in, the two windows side by side.
 struct SideBySide {
     explicit SideBySide(Desktop& d) : desk(d) {}
@@ -85,7 +98,7 @@ struct SideBySide {
             return "QBAssembler shows " + desk.Title(asmMain);
         return {};
     }
-    bool Activate(WindowId w) { return ActivateWindow(desk, w); }
+    ::testing::AssertionResult Activate(WindowId w) { return ActivateWindow(desk, w); }
 };
 
 // QBAssembler described as a plug-in that starts with the IDE, re-started anew (mode 0).
@@ -139,19 +152,20 @@ TEST(DesktopPlugin, TheIdesExitLetsQBAssemblerSaveItsEditAndF9ReachesIt) {
     // F9 with QBAssembler beside, not active: the new assembly text comes in without a question.
     // The compile is over when its result file is new and tells of success; its time is read
     // before the key, as an idle machine may finish the compile before the next line runs.
-    const fs::path result = work / "prog.kve";
+    const fs::path result = work / "prog.kve", sideFile = work / "prog.qbi";
     auto resultTime = fs::last_write_time(result);
     asmWasActive = false;
     // The line typed and saved (the keys shown to reach the IDE), then F9.
-    desk.TypeText("dim b as byte\n");
-    desk.Type(kKeyS, true);
+    ASSERT_TRUE(Write(desk, ideMain, "dim b as byte\n"));
+    ASSERT_TRUE(Press(desk, ideMain, kKeyS, true));
     // (The save writes the keywords in the case the editor shows them.)
     ASSERT_TRUE(WaitFor([&] {
         std::string text = testsupport::ReadFile(source);
         std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
         return text.rfind("dim b as byte\n", 0) == 0;
-    })) << testsupport::ReadFile(source);
-    desk.Type(kKeyF9);
+    })) << testsupport::ReadFile(source) << "; " << desk.Describe();
+    const long build = BuildNumber(sideFile);
+    ASSERT_TRUE(Press(desk, ideMain, kKeyF9));
     // A new result that tells of success or of an error ends the wait: an error fails at once.
     const auto compiled = [&] {
         std::error_code ec;
@@ -166,6 +180,12 @@ TEST(DesktopPlugin, TheIdesExitLetsQBAssemblerSaveItsEditAndF9ReachesIt) {
     })) << "F9 compiled nothing: " << testsupport::ReadFile(result);
     ASSERT_NE(testsupport::ReadFile(result).find(','), std::string::npos)
         << "F9's compile failed: " << testsupport::ReadFile(result) << testsupport::ReadFile(work / "prog.bas");
+    // The result is written while the IDE still compiles: the keys typed into it next wait for the
+    // end of its compile.
+    ASSERT_TRUE(WaitFor([&] {
+        look();
+        return BuildNumber(sideFile) != build;
+    })) << "the IDE's compile never ended; build " << BuildNumber(sideFile) << "; " << desk.Describe();
     resultTime = fs::last_write_time(result);
     const std::string secondAsm = testsupport::ReadFile(assembly);
     ASSERT_NE(secondAsm, firstAsm);
@@ -175,18 +195,20 @@ TEST(DesktopPlugin, TheIdesExitLetsQBAssemblerSaveItsEditAndF9ReachesIt) {
     // An edit in QBAssembler ("x" at the start of its file), then the next F9 in the IDE: the
     // question whether to reload over the edit comes while QBAssembler is still not active.
     ASSERT_TRUE(activate(asmMain));
-    desk.Type(kKeyX);
+    ASSERT_TRUE(Press(desk, asmMain, kKeyX));
     ASSERT_TRUE(activate(ideMain));
     asmWasActive = false;
-    desk.TypeText("dim c as byte\n");
-    desk.Type(kKeyF9);
+    ASSERT_TRUE(Write(desk, ideMain, "dim c as byte\n"));
+    ASSERT_TRUE(Press(desk, ideMain, kKeyF9));
     WindowId reloadQuestion = kNoWindow;
     ASSERT_TRUE(WaitFor([&] {
         look();
         const auto boxes = desk.BoxesOf(asmPid);
         reloadQuestion = boxes.size() == 1 ? boxes.front() : kNoWindow;
         return reloadQuestion != kNoWindow;
-    })) << "QBAssembler was not told of the compile";
+    })) << "QBAssembler was not told of the compile; " << desk.Describe() << "; compiled again: "
+                << (fs::last_write_time(result) != resultTime) << "; the assembly new: " << (testsupport::ReadFile(assembly) != secondAsm)
+                << "; QBAssembler running: " << Alive(asmPid);
     EXPECT_NE(testsupport::ReadFile(assembly), secondAsm);
     EXPECT_FALSE(asmWasActive) << "QBAssembler's window was made active before it asked";
     // No: the edit stays.
@@ -195,8 +217,8 @@ TEST(DesktopPlugin, TheIdesExitLetsQBAssemblerSaveItsEditAndF9ReachesIt) {
 
     // File > Exit of the IDE: QBAssembler asks about its edit.
     ASSERT_TRUE(activate(ideMain));
-    desk.Type(kKeyF, false, true);
-    desk.Type(kKeyX);
+    ASSERT_TRUE(Press(desk, ideMain, kKeyF, false, true));
+    ASSERT_TRUE(Press(desk, ideMain, kKeyX));
     WindowId question = kNoWindow;
     ASSERT_TRUE(WaitFor([&] {
         const auto boxes = desk.BoxesOf(asmPid);
@@ -214,8 +236,8 @@ TEST(DesktopPlugin, TheIdesExitLetsQBAssemblerSaveItsEditAndF9ReachesIt) {
     ASSERT_TRUE(Alive(asmPid)) << "QBAssembler was ended although its user kept it open";
     // Its own File > Exit asks again; Yes saves and ends it.
     ASSERT_TRUE(activate(asmMain));
-    desk.Type(kKeyF, false, true);
-    desk.Type(kKeyX);
+    ASSERT_TRUE(Press(desk, asmMain, kKeyF, false, true));
+    ASSERT_TRUE(Press(desk, asmMain, kKeyX));
     ASSERT_TRUE(WaitFor([&] {
         const auto boxes = desk.BoxesOf(asmPid);
         question = boxes.size() == 1 ? boxes.front() : kNoWindow;
@@ -265,8 +287,8 @@ TEST(DesktopPlugin, ASecondStartOpensTheFileOfItsOwnFolder) {
     };
     const auto typeAndSave = [&](std::initializer_list<unsigned long> keys) {
         EXPECT_TRUE(ActivateWindow(desk, main));
-        for (unsigned long key : keys) desk.Type(key);
-        desk.Type(kKeyS, true);
+        for (unsigned long key : keys) EXPECT_TRUE(Press(desk, main, key));
+        EXPECT_TRUE(Press(desk, main, kKeyS, true));
     };
     secondStart("two.bas");
     ASSERT_TRUE(WaitFor([&] { return desk.Title(main) == "Tarvel IDE - two.bas"; })) << desk.Title(main);
@@ -357,11 +379,11 @@ TEST(DesktopPlugin, AQuestionHoldsTheIdesNoticesAndAStoppedPluginKeepsItsEdit) {
     // The edit: "x" at the start of prog.asm. Then the IDE goes to two.bas, and QBAssembler, told
     // of it, to two.asm.
     ASSERT_TRUE(activate(asmMain));
-    desk.Type(kKeyX);
+    ASSERT_TRUE(Press(desk, asmMain, kKeyX));
     // The IDE tells its plug-ins of a parse after an edit.
     const auto typeInIde = [&](const std::string& line) {
         EXPECT_TRUE(activate(ideMain));
-        desk.TypeText(line);
+        EXPECT_TRUE(Write(desk, ideMain, line));
     };
     secondStart("two.bas");
     typeInIde("dim w as byte\n");
@@ -372,12 +394,12 @@ TEST(DesktopPlugin, AQuestionHoldsTheIdesNoticesAndAStoppedPluginKeepsItsEdit) {
     const auto compileInIde = [&] {
         WindowId question = kNoWindow;
         typeInIde("dim u" + std::to_string(change) + " as byte\n");
-        desk.Type(kKeyF9);
+        EXPECT_TRUE(Press(desk, ideMain, kKeyF9));
         EXPECT_TRUE(WaitFor([&] {
             const auto boxes = desk.BoxesOf(asmPid);
             question = boxes.size() == 1 ? boxes.front() : kNoWindow;
             return question != kNoWindow;
-        })) << "QBAssembler did not ask";
+        })) << "QBAssembler did not ask; " << desk.Describe();
         return question;
     };
     changeOnDisk();
@@ -422,8 +444,8 @@ TEST(DesktopPlugin, AQuestionHoldsTheIdesNoticesAndAStoppedPluginKeepsItsEdit) {
     })) << "QBAssembler did not ask";
     ASSERT_EQ(::kill(static_cast<pid_t>(asmPid), SIGSTOP), 0);
     ASSERT_TRUE(activate(ideMain));
-    desk.Type(kKeyF, false, true);
-    desk.Type(kKeyX);
+    ASSERT_TRUE(Press(desk, ideMain, kKeyF, false, true));
+    ASSERT_TRUE(Press(desk, ideMain, kKeyX));
     EXPECT_TRUE(ide.WaitFor(testsupport::kEventWaitMs)) << "the IDE waited for a stopped plug-in";
     EXPECT_TRUE(ide.status().Succeeded()) << ide.status().Describe();
     ASSERT_TRUE(Alive(asmPid)) << "the stopped plug-in was ended";

@@ -52,13 +52,14 @@ TEST(DesktopReload, NoIsAskedOncePerChangeOnDiskAndKeepsTheEdits) {
     };
     ASSERT_TRUE(WaitFor(mainActive)) << "the IDE's window never had the focus";
     ASSERT_TRUE(boxesSeen.empty()) << "a box at start-up";
+    const WindowId main = desk.MainWindowOf(pid);
     // "zz" typed at the caret (the start of the file) and saved with Ctrl+S shows that the keys
     // reach the editor. Then "z" more: the edit that is not saved.
-    desk.Type(kKeyZ);
-    desk.Type(kKeyZ);
-    desk.Type(kKeyS, true);
+    ASSERT_TRUE(desktoptest::Press(desk, main, kKeyZ));
+    ASSERT_TRUE(desktoptest::Press(desk, main, kKeyZ));
+    ASSERT_TRUE(desktoptest::Press(desk, main, kKeyS, true));
     ASSERT_TRUE(WaitFor([&] { return testsupport::ReadFile(source) == "zza = 1\n"; })) << testsupport::ReadFile(source);
-    desk.Type(kKeyZ);
+    ASSERT_TRUE(desktoptest::Press(desk, main, kKeyZ));
     // Another program takes the focus, keeps it for `holdMs` (the toolkit takes a short absence
     // for none) and gives it back. Boxes are looked for all the while.
     const auto goAndReturn = [&](int holdMs) {
@@ -98,7 +99,7 @@ TEST(DesktopReload, NoIsAskedOncePerChangeOnDiskAndKeepsTheEdits) {
         EXPECT_EQ(boxesSeen.size(), static_cast<size_t>(change)) << "the question came back";
     }
     // The edits are still there: Ctrl+S writes them over the changed file.
-    desk.Type(kKeyS, true);
+    ASSERT_TRUE(desktoptest::Press(desk, main, kKeyS, true));
     EXPECT_TRUE(WaitFor([&] {
         look();
         return testsupport::ReadFile(source) == "zzza = 1\n";

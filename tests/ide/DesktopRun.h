@@ -6,6 +6,8 @@
 #include "tests/ide/DesktopSession.h"
 #include "tests/support/TestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -46,9 +48,37 @@ inline bool RepeatUntil(const std::function<void()>& act, const std::function<bo
     }
 }
 
-// Makes `w` the active window, asking the window manager again while it is not.
-inline bool ActivateWindow(Desktop& desk, WindowId w, int ms = testsupport::kEventWaitMs) {
-    return RepeatUntil([&] { desk.Activate(w); }, [&] { return desk.Active() == w; }, ms);
+// Makes `w` the active window, asking the window manager again while it is not; done once the
+// window manager says so and the keyboard focus is there too.
+inline ::testing::AssertionResult ActivateWindow(Desktop& desk, WindowId w, int ms = testsupport::kEventWaitMs) {
+    if (RepeatUntil([&] { desk.Activate(w); }, [&] { return desk.Active() == w && desk.Focus() == w; }, ms))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "never active: " << desk.Describe();
+}
+
+// Types a key into `w` once the keyboard focus is there (it may still be on its way, as the window
+// manager hands it over after a box or a window of another program goes): never into another
+// window. The activation is not asked for here; a window that another has taken the focus from
+// is a fault of its own, shown with the desktop's state.
+inline ::testing::AssertionResult Press(Desktop& desk, WindowId w, unsigned long keysym, bool ctrl = false, bool alt = false,
+                                        bool shift = false, int ms = testsupport::kEventWaitMs) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!desk.TypeInto(w, keysym, ctrl, alt, shift)) {
+        if (std::chrono::steady_clock::now() >= until)
+            return ::testing::AssertionFailure() << "the focus never came to the window for key 0x" << std::hex << keysym
+                                                 << std::dec << ": " << desk.Describe();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Plain text typed into `w` key by key, each as Press types it.
+inline ::testing::AssertionResult Write(Desktop& desk, WindowId w, const std::string& text) {
+    for (const char c : text) {
+        const Desktop::Key key = Desktop::KeyOf(c);
+        if (auto typed = Press(desk, w, key.keysym, false, false, key.shift); !typed) return typed << " (text \"" << text << "\")";
+    }
+    return ::testing::AssertionSuccess();
 }
 
 // The only box of process `pid`, once there is exactly one that is not `besides`; kNoWindow
@@ -64,7 +94,9 @@ inline WindowId WaitForBox(Desktop& desk, long pid, WindowId besides = kNoWindow
 }
 
 // Answers box `box` of process `pid` with a key (Control, Alt, Shift held as asked): the box made
-// active first, the key typed while it is, both again while the box stays. True once it has gone.
+// active first, the key typed into it once it has the focus, both again while the box stays (a
+// key that reaches the toolkit before it has moved its own focus to the box is lost). True once it
+// has gone.
 inline bool AnswerBox(Desktop& desk, long pid, WindowId box, unsigned long keysym, bool ctrl = false, bool alt = false,
                       int ms = testsupport::kEventWaitMs) {
     const auto gone = [&] {
@@ -73,8 +105,11 @@ inline bool AnswerBox(Desktop& desk, long pid, WindowId box, unsigned long keysy
     };
     return RepeatUntil(
         [&] {
-            if (desk.Active() != box) desk.Activate(box);
-            if (WaitFor([&] { return desk.Active() == box || gone(); }, 2000) && !gone()) desk.Type(keysym, ctrl, alt);
+            if (desk.Active() != box || desk.Focus() != box) desk.Activate(box);
+            // Once: a key typed is not typed again until the wait of RepeatUntil is over.
+            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(2000);
+            while (!gone() && !desk.TypeInto(box, keysym, ctrl, alt) && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
         },
         gone, ms);
 }
@@ -132,10 +167,12 @@ private:
 class DesktopRun {
 public:
     static bool Available() { return fs::exists("/usr/bin/Xvfb") && fs::exists("/usr/bin/openbox"); }
+    static bool DisplayAvailable() { return fs::exists("/usr/bin/Xvfb"); }
 
-    // Starts the display and its window manager; the programs started afterwards find their home
-    // in `folder`/home and their run-time folder in `folder`/run. Empty on success, else why not.
-    std::string Start(const fs::path& folder) {
+    // Starts the display and its window manager (none when `windowManager` is false); the programs
+    // started afterwards find their home in `folder`/home and their run-time folder in
+    // `folder`/run. Empty on success, else why not.
+    std::string Start(const fs::path& folder, bool windowManager = true) {
         home_ = folder / "home";
         runtime_ = folder / "run";
         fs::create_directories(home_);
@@ -168,6 +205,7 @@ public:
         env_.Set("XDG_CURRENT_DESKTOP", "");
         desk_ = std::make_unique<Desktop>(display_);
         if (!WaitFor([&] { return desk_->Open(); })) return "the display does not open";
+        if (!windowManager) return {};
         if (!manager_.Start("/usr/bin/openbox", {"--sm-disable"}, platform::ChildOutput::Null)) return "openbox does not start";
         if (!WaitFor([&] { return desk_->WindowManagerRuns(); })) return "openbox never managed the display";
         return {};

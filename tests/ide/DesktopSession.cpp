@@ -7,6 +7,7 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <chrono>
 #include <thread>
@@ -73,6 +74,37 @@ WindowId Desktop::Active() {
     return w.empty() ? kNoWindow : w.front();
 }
 
+WindowId Desktop::Focus() {
+    Display* d = s_->d;
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(d, &focus, &revert);
+    const auto clients = s_->Windows(s_->root, s_->clientList, XA_WINDOW);
+    // The focus may stand on a window inside a managed one: the managed window that holds it.
+    for (Window w = focus; w != None && w != PointerRoot && w != s_->root;) {
+        if (std::find(clients.begin(), clients.end(), w) != clients.end()) return w;
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(d, w, &root, &parent, &children, &count)) break;
+        if (children) XFree(children);
+        w = parent;
+    }
+    return kNoWindow;
+}
+
+std::string Desktop::Describe() {
+    const auto name = [&](Window w) {
+        char id[32];
+        std::snprintf(id, sizeof id, "0x%lx", static_cast<unsigned long>(w));
+        return w == kNoWindow ? std::string("none") : std::string(id);
+    };
+    std::string out = "active " + name(Active()) + ", focus " + name(Focus()) + "; windows bottom to top:";
+    for (Window w : Stacking())
+        out += " [" + name(w) + " pid " + std::to_string(s_->PidOf(w)) + (s_->IsTransient(w) ? " box" : "") + " \"" +
+               Title(w) + "\"]";
+    return out;
+}
+
 std::string Desktop::Title(WindowId w) {
     std::string out;
     XTextProperty p{};
@@ -130,6 +162,20 @@ std::vector<WindowId> Desktop::Stacking() {
     return out;
 }
 
+bool Desktop::ShowsUnmanagedWindow(long pid) {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(s_->d, s_->root, &root, &parent, &children, &count)) return false;
+    bool shown = false;
+    for (unsigned i = 0; i < count && !shown; ++i) {
+        XWindowAttributes a{};
+        shown = XGetWindowAttributes(s_->d, children[i], &a) && a.override_redirect && a.map_state == IsViewable &&
+                s_->PidOf(children[i]) == pid;
+    }
+    if (children) XFree(children);
+    return shown;
+}
+
 WindowId Desktop::MapOtherWindow() {
     Window w = XCreateSimpleWindow(s_->d, s_->root, 40, 40, 200, 100, 0, 0, 0xFFFFFF);
     XStoreName(s_->d, w, "Another program");
@@ -156,35 +202,36 @@ void Desktop::Click(WindowId w, double x, double y) {
     XSync(d, False);
 }
 
-void Desktop::Type(unsigned long keysym, bool ctrl, bool alt, bool shift) {
+bool Desktop::TypeInto(WindowId w, unsigned long keysym, bool ctrl, bool alt, bool shift) {
     Display* d = s_->d;
     const KeyCode control = XKeysymToKeycode(d, XK_Control_L), altKey = XKeysymToKeycode(d, XK_Alt_L),
                   shiftKey = XKeysymToKeycode(d, XK_Shift_L), key = XKeysymToKeycode(d, keysym);
-    if (ctrl) XTestFakeKeyEvent(d, control, True, CurrentTime);
-    if (alt) XTestFakeKeyEvent(d, altKey, True, CurrentTime);
-    if (shift) XTestFakeKeyEvent(d, shiftKey, True, CurrentTime);
-    XTestFakeKeyEvent(d, key, True, CurrentTime);
-    XTestFakeKeyEvent(d, key, False, CurrentTime);
-    if (shift) XTestFakeKeyEvent(d, shiftKey, False, CurrentTime);
-    if (alt) XTestFakeKeyEvent(d, altKey, False, CurrentTime);
-    if (ctrl) XTestFakeKeyEvent(d, control, False, CurrentTime);
+    // While the server is held no other client runs: the window manager cannot move the focus
+    // between the look and the key, and the key is delivered (to the focus) before the release.
+    XGrabServer(d);
+    const bool there = w != kNoWindow && Focus() == w;
+    if (there) {
+        if (ctrl) XTestFakeKeyEvent(d, control, True, CurrentTime);
+        if (alt) XTestFakeKeyEvent(d, altKey, True, CurrentTime);
+        if (shift) XTestFakeKeyEvent(d, shiftKey, True, CurrentTime);
+        XTestFakeKeyEvent(d, key, True, CurrentTime);
+        XTestFakeKeyEvent(d, key, False, CurrentTime);
+        if (shift) XTestFakeKeyEvent(d, shiftKey, False, CurrentTime);
+        if (alt) XTestFakeKeyEvent(d, altKey, False, CurrentTime);
+        if (ctrl) XTestFakeKeyEvent(d, control, False, CurrentTime);
+        XSync(d, False);
+    }
+    XUngrabServer(d);
     XSync(d, False);
+    return there;
 }
 
-void Desktop::TypeText(const std::string& text) {
-    for (const char c : text) {
-        if (c == '\n') Type(XK_Return);
-        else if (c == ' ') Type(XK_space);
-        else if (c == '=') Type(XK_equal);
-        else if (c >= 'A' && c <= 'Z') {
-            Display* d = s_->d;
-            const KeyCode shift = XKeysymToKeycode(d, XK_Shift_L);
-            XTestFakeKeyEvent(d, shift, True, CurrentTime);
-            Type(static_cast<unsigned char>(c - 'A' + 'a'));
-            XTestFakeKeyEvent(d, shift, False, CurrentTime);
-            XSync(d, False);
-        } else Type(static_cast<unsigned char>(c));  // the Latin-1 key symbols are the characters
-    }
+Desktop::Key Desktop::KeyOf(char c) {
+    if (c == '\n') return {XK_Return, false};
+    if (c == ' ') return {XK_space, false};
+    if (c == '_') return {XK_underscore, true};
+    if (c >= 'A' && c <= 'Z') return {static_cast<unsigned long>(c - 'A' + 'a'), true};
+    return {static_cast<unsigned char>(c), false};  // the Latin-1 key symbols are the characters
 }
 
 Desktop::Image Desktop::Grab(WindowId w) {

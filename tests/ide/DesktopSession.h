@@ -18,6 +18,13 @@ public:
     bool Open() const;
     bool WindowManagerRuns();
     WindowId Active();
+    // The managed window that holds the X keyboard focus (the window the keys typed now go to),
+    // kNoWindow when none does. The window manager tells the active window after it has given the
+    // focus: for a moment the two differ.
+    WindowId Focus();
+    // What the desktop shows, for a failure's message: the active and the focused window, and
+    // every managed window (process, title, boxes marked) bottom to top.
+    std::string Describe();
     // The window's title as the window manager shows it.
     std::string Title(WindowId w);
     // The managed top-level windows of process `pid`: its main window, and the boxes and dialogs
@@ -27,16 +34,24 @@ public:
     // The managed top-level windows of every client, bottom to top, as the X server stacks the
     // window manager's frames around them (XQueryTree of the root window).
     std::vector<WindowId> Stacking();
+    // Whether process `pid` shows a window that no window manager handles (a hint, a tool tip).
+    bool ShowsUnmanagedWindow(long pid);
     // A plain window of this client, mapped: the window manager gives it the focus.
     WindowId MapOtherWindow();
     void Destroy(WindowId w);
     // A click of the first mouse button at a point of window `w`, given as fractions of its size.
     void Click(WindowId w, double x, double y);
-    // One key typed (an X key symbol), with Control, Alt or Shift held when asked.
-    void Type(unsigned long keysym, bool ctrl = false, bool alt = false, bool shift = false);
-    // Plain text typed key by key: letters (Shift held for a capital), digits, blanks, line ends
-    // and the marks of a file name ("/", "-", ".", "=").
-    void TypeText(const std::string& text);
+    // One key typed (an X key symbol), with Control, Alt or Shift held when asked, into window `w`
+    // only: the server is held while the focus is read and the key typed, so nothing moves the
+    // focus between. False, with nothing typed, when the focus is elsewhere.
+    bool TypeInto(WindowId w, unsigned long keysym, bool ctrl = false, bool alt = false, bool shift = false);
+    // The key of a character of plain text: letters (Shift held for a capital), digits, blanks,
+    // line ends and the marks of a file name ("/", "-", ".", "=", "_").
+    struct Key {
+        unsigned long keysym = 0;
+        bool shift = false;
+    };
+    static Key KeyOf(char c);
     // The pixels of window `w` as the X server holds them, 0xRRGGBB row by row; empty when the
     // window cannot be read.
     struct Image {
