@@ -851,6 +851,22 @@ private:
     static int64_t AccessTarget(const Insn& i) { return i.banked ? -1 : static_cast<int64_t>(AccessAddress(i.f)); }
 
     const Summary& SummaryOf(uint32_t entry, const std::string& context = "");
+    // A routine's state at its entry under a context of SummaryOf.
+    static State EntryState(const std::string& context) {
+        State start;
+        start.reached = true;
+        start.bank = kEntry;
+        start.wSymbol = kEntryW;
+        if (!context.empty()) {
+            start.safe = static_cast<uint8_t>(context[0] - '0');
+            for (size_t k = 1; k + 2 < context.size(); k += 3) {
+                const uint8_t r = static_cast<uint8_t>(context[k]);
+                start.kval[r] = static_cast<uint8_t>(context[k + 1]);
+                start.kmask[r] = static_cast<uint8_t>(context[k + 2]);
+            }
+        }
+        return start;
+    }
     // Whether an interrupt can ever come: a reset clears GIE, and only a write of INTCON (in the
     // access bank, banked in a bank that may be 15, by MOVFF, or through a pointer loaded into
     // the SFR page) or a RETFIE sets it again. Set by the steps on the paths from reset; without
@@ -972,7 +988,9 @@ private:
         ContextState out;  // joined over its returns, relative to its entry
         std::set<uint32_t> exposed;  // locations it reads as its caller left them
     };
-    std::map<uint32_t, ContextSummary> contextSummaries_;
+    // Keyed as the pointer rule's summaries are: the routine's entry and what its caller knows of
+    // the bytes it tests ("" nothing), so a branch a known byte rules out is not followed.
+    std::map<std::pair<uint32_t, std::string>, ContextSummary> contextSummaries_;
     std::set<uint32_t> mainTouches_;  // the compiler's RAM bytes the program's own code names
 
     static Held JoinHeld(const Held& a, const Held& b, uint32_t at) {
@@ -999,12 +1017,22 @@ private:
         if (s.bank >= 0) return (static_cast<uint32_t>(s.bank) << 8) | i.f;
         return -1;
     }
-    void ContextStep(uint32_t a, const Insn& i, ContextState& s);
-    // The locations an instruction reads and those it writes whole (a call: its routine's).
-    void ContextAccess(uint32_t a, const Insn& i, std::vector<uint32_t>& reads, std::vector<uint32_t>& writes);
-    const ContextSummary& ContextSummaryOf(uint32_t entry);
-    // Follows code from `entry` with `start`; the final states of its instructions in `in`.
-    void ContextFollow(uint32_t entry, const ContextState& start, std::map<uint32_t, ContextState>& in);
+    // `path` is the pointer rule's state before the instruction (the known bytes a call passes on).
+    void ContextStep(uint32_t a, const Insn& i, ContextState& s, const State* path = nullptr);
+    // The locations an instruction reads and those it writes whole (a call: its routine's, under
+    // what `path` knows).
+    void ContextAccess(uint32_t a, const Insn& i, std::vector<uint32_t>& reads, std::vector<uint32_t>& writes,
+                       const State* path = nullptr);
+    const ContextSummary& ContextSummaryOf(uint32_t entry, const std::string& context = "");
+    // The context a call from `path` gives its routine (SummaryOf's key); "" with no path.
+    std::string CallContext(const Insn& i, const State* path) {
+        return path == nullptr ? std::string() : ContextOf(*path, SummaryOf(i.target));
+    }
+    // Follows code from `entry` with `start`; the final states of its instructions in `in`, and
+    // beside them the pointer rule's states from `path` (its known bytes take a skip's one branch,
+    // as that rule does: a branch that a byte the code itself set rules out is not followed).
+    void ContextFollow(uint32_t entry, const ContextState& start, const State& path,
+                       std::map<uint32_t, ContextState>& in, std::map<uint32_t, State>& paths);
     std::set<uint32_t> fromReset_;  // the code reached from reset
     std::string LocationName(uint32_t l) const;
     void CheckInterrupts();
@@ -1538,18 +1566,7 @@ const Summary& Verifier::SummaryOf(uint32_t entry, const std::string& context) {
         return unknown;
     }
     s.busy = true;
-    State start;
-    start.reached = true;
-    start.bank = kEntry;
-    start.wSymbol = kEntryW;
-    if (!context.empty()) {
-        start.safe = static_cast<uint8_t>(context[0] - '0');
-        for (size_t k = 1; k + 2 < context.size(); k += 3) {
-            const uint8_t r = static_cast<uint8_t>(context[k]);
-            start.kval[r] = static_cast<uint8_t>(context[k + 1]);
-            start.kmask[r] = static_cast<uint8_t>(context[k + 2]);
-        }
-    }
+    const State start = EntryState(context);
     Summary work;
     Follow(entry, start, work, false);
     Summary& again = summaries_[{entry, context}];
@@ -1638,7 +1655,7 @@ void Verifier::Follow(uint32_t entry, const State& start, Summary& sum, bool che
 // ---------------------------------------------------------------------------------------------
 // The interrupt rule
 // ---------------------------------------------------------------------------------------------
-void Verifier::ContextStep(uint32_t a, const Insn& i, ContextState& s) {
+void Verifier::ContextStep(uint32_t a, const Insn& i, ContextState& s, const State* path) {
     const Held changed{kChanged, a};
     auto swapped = [&](Held h) { return h.from == kChanged ? h : Held{h.from ^ kSwap, a}; };
     // An indirect operand: its pointer steps on (POSTINC, POSTDEC, PREINC); what it reads or
@@ -1696,7 +1713,7 @@ void Verifier::ContextStep(uint32_t a, const Insn& i, ContextState& s) {
                 for (uint32_t r = kTblptrL; r <= kTblptrU; ++r) s.Set(r, changed);
             return;
         case Op::Call: case Op::Rcall: {
-            const ContextSummary& sum = ContextSummaryOf(i.target);
+            const ContextSummary& sum = ContextSummaryOf(i.target, CallContext(i, path));
             if (sum.busy) {
                 // A routine that calls itself: nothing is known of what it gives back.
                 for (uint32_t l : ContextLocations()) s.Set(l, changed);
@@ -1749,10 +1766,12 @@ void Verifier::ContextStep(uint32_t a, const Insn& i, ContextState& s) {
     }
 }
 
-void Verifier::ContextFollow(uint32_t entry, const ContextState& start, std::map<uint32_t, ContextState>& in) {
+void Verifier::ContextFollow(uint32_t entry, const ContextState& start, const State& path,
+                             std::map<uint32_t, ContextState>& in, std::map<uint32_t, State>& paths) {
     std::vector<uint32_t> work{entry};
     std::set<uint32_t> queued{entry};
     in[entry] = start;
+    paths[entry] = path;
     size_t steps = 0;
     while (!work.empty() && ++steps < 4000000) {
         const uint32_t a = work.back();
@@ -1761,49 +1780,59 @@ void Verifier::ContextFollow(uint32_t entry, const ContextState& start, std::map
         if (!p_.Has(a)) continue;
         const Insn& i = p_.At(a);
         ContextState s = in[a];
-        ContextStep(a, i, s);
-        for (uint32_t t : Successors(a, i)) {
+        State p = paths[a];
+        ContextStep(a, i, s, &p);
+        Summary scratch;
+        Step(a, i, p, scratch, false);
+        std::vector<uint32_t> next = Successors(a, i);
+        Prune(i, p, next);
+        for (uint32_t t : next) {
             ContextState& into = in[t];
+            State& pinto = paths[t];
             const ContextState joined = JoinContext(into, s, t);
-            if (joined == into) continue;
+            const State pjoined = Join(pinto, p, t);
+            if (joined == into && pjoined == pinto) continue;
             into = joined;
+            pinto = pjoined;
             if (queued.insert(t).second) work.push_back(t);
         }
     }
 }
 
-const Verifier::ContextSummary& Verifier::ContextSummaryOf(uint32_t entry) {
-    ContextSummary& c = contextSummaries_[entry];
+const Verifier::ContextSummary& Verifier::ContextSummaryOf(uint32_t entry, const std::string& context) {
+    ContextSummary& c = contextSummaries_[{entry, context}];
     if (c.done || c.busy) return c;
     c.busy = true;
     ContextState start;
     start.reached = true;
     start.bank = -2;
     std::map<uint32_t, ContextState> in;
-    ContextFollow(entry, start, in);
+    std::map<uint32_t, State> paths;
+    ContextFollow(entry, start, EntryState(context), in, paths);
     ContextSummary out;
     std::vector<uint32_t> reads, writes;
     for (const auto& [a, st] : in) {
         if (!st.reached || !p_.Has(a)) continue;
         const Insn& i = p_.At(a);
-        ContextAccess(a, i, reads, writes);
+        ContextAccess(a, i, reads, writes, &paths[a]);
         for (uint32_t l : reads)
             if (st.Get(l).from == static_cast<int32_t>(l)) out.exposed.insert(l);
         if (i.op != Op::Return && i.op != Op::Retlw && i.op != Op::Retfie) continue;
         ContextState after = st;
-        ContextStep(a, i, after);
+        ContextStep(a, i, after, &paths[a]);
         out.out = JoinContext(out.out, after, a);
         out.returns = true;
         out.retfie = out.retfie || i.op == Op::Retfie;
     }
     if (!out.returns) out.out.bank = -2;
     out.done = true;
-    ContextSummary& again = contextSummaries_[entry];
+    ContextSummary& again = contextSummaries_[{entry, context}];
     again = out;
     return again;
 }
 
-void Verifier::ContextAccess(uint32_t a, const Insn& i, std::vector<uint32_t>& reads, std::vector<uint32_t>& writes) {
+void Verifier::ContextAccess(uint32_t a, const Insn& i, std::vector<uint32_t>& reads, std::vector<uint32_t>& writes,
+                             const State* path) {
     reads.clear();
     writes.clear();
     auto pointer = [&](uint32_t e) {
@@ -1834,7 +1863,7 @@ void Verifier::ContextAccess(uint32_t a, const Insn& i, std::vector<uint32_t>& r
             else reads.push_back(kTablat);
             return;
         case Op::Call: case Op::Rcall: {
-            const ContextSummary& sum = ContextSummaryOf(i.target);
+            const ContextSummary& sum = ContextSummaryOf(i.target, CallContext(i, path));
             if (sum.busy) return;
             reads.assign(sum.exposed.begin(), sum.exposed.end());
             for (const auto& [l, h] : sum.out.held) writes.push_back(l);
@@ -1927,8 +1956,13 @@ void Verifier::CheckInterrupts() {
         highHandler = highHandler || vector == 0x08;
         ContextState start;
         start.reached = true;
+        // An interrupt comes with nothing known: any bank, no byte's value.
+        State path;
+        path.reached = true;
+        path.bank = kUnknown;
         std::map<uint32_t, ContextState> in;
-        ContextFollow(vector, start, in);
+        std::map<uint32_t, State> paths;
+        ContextFollow(vector, start, path, in, paths);
         // The high-priority handler's own code may run on past the low vector.
         for (const auto& [at, st] : in)
             if (st.reached) highCode.insert(at);
@@ -1966,7 +2000,8 @@ void Verifier::CheckInterrupts() {
         start.reached = true;
         start.bank = -2;
         std::map<uint32_t, ContextState> in;
-        ContextFollow(entry, start, in);
+        std::map<uint32_t, State> paths;
+        ContextFollow(entry, start, EntryState(""), in, paths);
         for (const auto& [r, st] : in) {
             if (!st.reached || !p_.Has(r) || p_.At(r).op != Op::Retfie) continue;
             std::set<uint32_t> changed;

@@ -337,6 +337,20 @@ TEST(CodeVerifier, InterruptHandlersGiveBackWhatTheyChange) {
          InterruptProgram("\tMOVFF TMP0,0x5F5\n\tBTFSC CNT,0,0\n\tBRA out\n\tCLRF TMP0,0\n\tMOVFF 0x5F5,TMP0\n\tRETFIE 1\n"
                           "out\n\tCLRF TMP0,0\n\tRETFIE 1"),
          "interrupt", "line 25 (RETFIE 1): interrupt: the handler at vector 0x08"},
+        // A routine whose branch on a byte's bit changes TMP0: the handler sets that byte (kept
+        // and given back around it) before the call, so the branch is taken only as the byte says
+        // (a STR$ item's channel in BPFH keeps ch@snd off its SEROUT branch).
+        {"a routine's branch that the byte the handler set rules out",
+         InterruptProgram("\tMOVFF TMP2,0x5F7\n\tMOVLW 2\n\tMOVWF TMP2,0\n\tRCALL chan\n\tMOVFF 0x5F7,TMP2\n\tRETFIE 1\n"
+                          "chan\n\tBTFSC TMP2,5,0\n\tCLRF TMP0,0\n\tRETURN"),
+         "", ""},
+        {"a routine's branch that the byte the handler set takes",
+         InterruptProgram("\tMOVFF TMP2,0x5F7\n\tMOVLW 0x22\n\tMOVWF TMP2,0\n\tRCALL chan\n\tMOVFF 0x5F7,TMP2\n\tRETFIE 1\n"
+                          "chan\n\tBTFSC TMP2,5,0\n\tCLRF TMP0,0\n\tRETURN"),
+         "interrupt", "returns with TMP0 changed at line 25 (CLRF TMP0,0)"},
+        {"a routine's branch on a byte the handler never set",
+         InterruptProgram("\tRCALL chan\n\tRETFIE 1\nchan\n\tBTFSC TMP2,5,0\n\tCLRF TMP0,0\n\tRETURN"), "interrupt",
+         "returns with TMP0 changed at line 21 (CLRF TMP0,0)"},
         // The polled form: the check routine finds GIE cleared by the interrupt and goes to the
         // handler, which ends with RETFIE between two statements.
         {"a polled handler that changes a compiler's byte",
