@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <algorithm>
+#include <regex>
 #include <sstream>
 
 #include "platform/Files.h"
@@ -422,9 +423,18 @@ TEST(CodeVerifier, EveryLibraryRoutineDeclares) {
 
 namespace {
 
+// A hand change of a compiled .asm: every line (without its blanks around) that the pattern
+// matches is left out.
+struct HandChange {
+    std::string pattern;
+    std::regex lines;
+};
+
 // The findings of the verifier over a program of tests/e2e/verifier compiled by the installed
-// driver at one optimiser level, assembled as the runner assembles it.
-std::vector<e2e::VerifierFinding> CompiledFindings(const fs::path& program, int level, std::string& error) {
+// driver at one optimiser level, assembled as the runner assembles it; with `change`, over its .asm
+// changed by hand (`deleted` counts the lines it left out).
+std::vector<e2e::VerifierFinding> CompiledFindings(const fs::path& program, int level, std::string& error,
+                                                   const HandChange* change = nullptr, int* deleted = nullptr) {
     platform::TempFolder work("tarvel-verify-");
     const fs::path source = work.path() / program.filename();
     std::string text;
@@ -439,6 +449,23 @@ std::vector<e2e::VerifierFinding> CompiledFindings(const fs::path& program, int 
         error = "the program did not compile: " + result;
         return {};
     }
+    if (change != nullptr) {
+        std::istringstream in(asmText);
+        std::string changed;
+        int left = 0;
+        for (std::string line; std::getline(in, line);) {
+            const size_t first = line.find_first_not_of(" \t\r");
+            const size_t last = line.find_last_not_of(" \t\r");
+            const std::string bare = first == std::string::npos ? "" : line.substr(first, last - first + 1);
+            if (std::regex_search(bare, change->lines)) {
+                ++left;
+                continue;
+            }
+            changed += line + "\n";
+        }
+        asmText = changed;
+        if (deleted != nullptr) *deleted = left;
+    }
     const Assembled a = Assemble(asmText, dist / "Includes" / "sources");
     if (!a.ok) {
         error = a.error.substr(0, 2000);
@@ -449,19 +476,54 @@ std::vector<e2e::VerifierFinding> CompiledFindings(const fs::path& program, int 
     return e2e::VerifyCode(input);
 }
 
+// What a line of a program says the verifier finds: "<rule> AT LEVELS <levels>: <part of the
+// message>", or "NOTHING".
+struct Expected {
+    std::string rule, fragment;
+    std::vector<int> levels = {0, 1, 2, 3};
+};
+Expected ReadExpected(const std::string& line) {
+    Expected e;
+    if (line.rfind("NOTHING", 0) == 0) return e;
+    std::istringstream words(line.substr(0, line.find(':')));
+    std::string word;
+    words >> e.rule >> word >> word;  // "<rule> AT LEVELS"
+    e.levels.clear();
+    for (int level; words >> level;) e.levels.push_back(level);
+    e.fragment = line.substr(line.find(':') + 2);
+    return e;
+}
+
+// The findings at one level against what was expected.
+void CheckFindings(const std::vector<e2e::VerifierFinding>& findings, const Expected& e, int level,
+                   const std::string& what) {
+    const bool expected = std::find(e.levels.begin(), e.levels.end(), level) != e.levels.end() && !e.rule.empty();
+    bool found = false;
+    for (const auto& f : findings) found = found || (f.rule == e.rule && f.message.find(e.fragment) != std::string::npos);
+    if (expected)
+        EXPECT_TRUE(found) << what << " level " << level << ": no " << e.rule << " finding with \"" << e.fragment
+                           << "\"\n" << e2e::DescribeFindings(findings);
+    else
+        EXPECT_TRUE(findings.empty()) << what << " level " << level << "\n" << e2e::DescribeFindings(findings);
+}
+
 }  // namespace
 
-// The reproducers of faults the verifier exists to find, as today's compiler writes them. Each
-// program says on a line "' VERIFIER FINDS <rule> AT LEVELS <levels>: <part of the message>"; once
-// its fault is mended the line becomes "' VERIFIER FINDS NOTHING" and the program guards the mend.
+// The reproducers of faults the verifier exists to find. Each program says on a line
+// "' VERIFIER FINDS <rule> AT LEVELS <levels>: <part of the message>" of the code today's compiler
+// writes; once its fault is mended that line becomes "' VERIFIER FINDS NOTHING", the program guards
+// the mend, and lines "' HAND CHANGE DELETES /<pattern>/ FINDS <rule> AT LEVELS <levels>: <part of
+// the message>" bring the fault back by hand: the compiled .asm without the lines the pattern
+// matches (a restore, a save of the context) gives that finding.
 TEST(CodeVerifier, FindsTheFaultsOfItsPrograms) {
     const fs::path folder = testsupport::SourceFolder() / "tests" / "e2e" / "verifier";
-    int programs = 0;
+    int programs = 0, handChanges = 0;
     for (const auto& entry : fs::directory_iterator(folder)) {
         if (entry.path().extension() != ".bas") continue;
         ++programs;
         std::string text;
         platform::ReadWholeFile(entry.path(), text);
+        const std::string name = entry.path().filename().string();
         // A program the compiler refuses: its message in the result file, at every level.
         const std::string refuses = "' COMPILER REFUSES: ";
         if (const size_t r = text.find(refuses); r != std::string::npos) {
@@ -469,39 +531,38 @@ TEST(CodeVerifier, FindsTheFaultsOfItsPrograms) {
             for (int level = 0; level <= 3; ++level) {
                 std::string error;
                 const auto findings = CompiledFindings(entry.path(), level, error);
-                EXPECT_NE(error.find(message), std::string::npos) << entry.path().filename() << " level " << level << "\n"
-                                                                  << error;
+                EXPECT_NE(error.find(message), std::string::npos) << name << " level " << level << "\n" << error;
             }
             continue;
         }
         const std::string marker = "' VERIFIER FINDS ";
         const size_t at = text.find(marker);
         ASSERT_NE(at, std::string::npos) << entry.path() << " says nothing of what the verifier finds";
-        const std::string line = text.substr(at + marker.size(), text.find('\n', at) - at - marker.size());
-        std::string rule = "", fragment;
-        std::vector<int> levels = {0, 1, 2, 3};
-        if (line.rfind("NOTHING", 0) != 0) {
-            std::istringstream words(line.substr(0, line.find(':')));
-            std::string word;
-            words >> rule >> word >> word;  // "<rule> AT LEVELS"
-            levels.clear();
-            for (int level; words >> level;) levels.push_back(level);
-            fragment = line.substr(line.find(':') + 2);
-        }
+        const Expected plain = ReadExpected(text.substr(at + marker.size(), text.find('\n', at) - at - marker.size()));
         for (int level = 0; level <= 3; ++level) {
             std::string error;
             const auto findings = CompiledFindings(entry.path(), level, error);
             ASSERT_EQ(error, "") << entry.path() << " level " << level;
-            const bool expected = std::find(levels.begin(), levels.end(), level) != levels.end() && !rule.empty();
-            bool found = false;
-            for (const auto& f : findings) found = found || (f.rule == rule && f.message.find(fragment) != std::string::npos);
-            if (expected)
-                EXPECT_TRUE(found) << entry.path().filename() << " level " << level << ": no " << rule << " finding with \""
-                                   << fragment << "\"\n" << e2e::DescribeFindings(findings);
-            else
-                EXPECT_TRUE(findings.empty()) << entry.path().filename() << " level " << level << "\n"
-                                              << e2e::DescribeFindings(findings);
+            CheckFindings(findings, plain, level, name);
+        }
+        const std::string hand = "' HAND CHANGE DELETES /";
+        for (size_t h = text.find(hand); h != std::string::npos; h = text.find(hand, h + 1)) {
+            const std::string line = text.substr(h + hand.size(), text.find('\n', h) - h - hand.size());
+            const size_t close = line.find("/ FINDS ");
+            ASSERT_NE(close, std::string::npos) << name << ": " << line;
+            ++handChanges;
+            const HandChange change{line.substr(0, close), std::regex(line.substr(0, close))};
+            const Expected e = ReadExpected(line.substr(close + 8));
+            for (int level = 0; level <= 3; ++level) {
+                std::string error;
+                int deleted = 0;
+                const auto findings = CompiledFindings(entry.path(), level, error, &change, &deleted);
+                ASSERT_EQ(error, "") << name << " /" << change.pattern << "/ level " << level;
+                EXPECT_GT(deleted, 0) << name << ": /" << change.pattern << "/ matches no line at level " << level;
+                CheckFindings(findings, e, level, name + " without /" + change.pattern + "/");
+            }
         }
     }
     EXPECT_GE(programs, 4);
+    EXPECT_GE(handChanges, 4);
 }
