@@ -882,9 +882,22 @@ private:
             // enable (the EEPROM write's lock clears GIE first).
             const bool setsNoEnable = i.op == Op::File && (i.name == "BCF" || i.name == "CLRF" ||
                                                            (i.name == "BSF" && i.k != 7 && i.k != 6));
-            if (!setsNoEnable && !RestoresGie(i, a)) interruptsMayRun_ = true;
+            if (!setsNoEnable && !RestoresGie(i, a)) {
+                interruptsMayRun_ = true;
+                // A handler's RETFIE gives back the enable the interrupted code had.
+                if (lastPass_ && i.op != Op::Retfie) unsafeAtEnable_ |= static_cast<uint8_t>(~s.safe & 7);
+            }
         }
     }
+    // The pointers (bit n: FSRn) not known to point above the tracked bytes at some instruction
+    // that may enable interrupts, as the final states of the paths there have them.
+    uint8_t unsafeAtEnable_ = 0;
+    bool lastPass_ = false;  // Follow is in its last pass (every state at its fixed point)
+    // The pointers that point above the tracked bytes whenever an interrupt can come (bit n:
+    // FSRn): the software stack's FSR2, loaded once with the stack's address and stepped on by
+    // the pushes and pops. An interrupt comes with each of them as SafePointers finds it.
+    uint8_t bufferPointers_ = 0;
+    uint8_t SafePointers();
     // GIE as a known bit where a routine gives it back: "Bcf STATUS,C / Btfsc INTCON,GIE / Bsf
     // STATUS,C" copies GIE into the carry, and "Btfsc STATUS,C / Bsf INTCON,GIE" later sets GIE
     // again only when it was set (the EEPROM write's interrupt lock, ee@wr). Such a Bsf enables
@@ -1584,6 +1597,8 @@ void Verifier::Follow(uint32_t entry, const State& start, Summary& sum, bool che
     work.push_back(entry);
     queued.insert(entry);
     // The fixed point: states only rise (a bank becomes unknown, a pointer moved), so this ends.
+    const bool passBefore = lastPass_;
+    lastPass_ = false;
     size_t steps = 0;
     while (!work.empty()) {
         const uint32_t a = work.back();
@@ -1610,6 +1625,8 @@ void Verifier::Follow(uint32_t entry, const State& start, Summary& sum, bool che
         }
     }
     // The last pass: every instruction once with its final state.
+    const bool outerPass = passBefore;
+    lastPass_ = true;
     for (auto& [a, state] : in) {
         if (!p_.Has(a) || !state.reached) continue;
         reachedAnywhere_.insert(a);
@@ -1650,6 +1667,7 @@ void Verifier::Follow(uint32_t entry, const State& start, Summary& sum, bool che
             }
         }
     }
+    lastPass_ = outerPass;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1960,6 +1978,7 @@ void Verifier::CheckInterrupts() {
         State path;
         path.reached = true;
         path.bank = kUnknown;
+        path.safe = bufferPointers_;
         std::map<uint32_t, ContextState> in;
         std::map<uint32_t, State> paths;
         ContextFollow(vector, start, path, in, paths);
@@ -2051,6 +2070,55 @@ void Verifier::CheckInterrupts() {
     }
 }
 
+uint8_t Verifier::SafePointers() {
+    // Every write of the pointer's bytes anywhere in the code, run or not: an LFSR of an address
+    // above the tracked bytes, or a byte given back from a RAM slot that only ever receives that
+    // same byte of it (a context's save and restore). Stepping through its operands keeps it in
+    // its buffer, as everywhere in this verifier. And at every instruction that may enable
+    // interrupts it is known to point above them (loaded so on every path from reset).
+    uint8_t out = static_cast<uint8_t>(~unsafeAtEnable_ & 7);
+    std::map<uint32_t, std::set<uint32_t>> slotSources;  // RAM slot -> the registers MOVFF copies into it
+    std::set<uint32_t> slotsWrittenOtherwise;
+    std::vector<uint32_t> code;
+    for (const auto& [a, line] : p_.source)
+        if (!p_.data.count(a) && p_.Has(a)) code.push_back(a);
+    auto fsrByte = [](uint32_t r, int& n) {
+        for (n = 0; n < 3; ++n)
+            if (r == kFsrLow[n] || r == kFsrLow[n] + 1) return true;
+        return false;
+    };
+    for (uint32_t a : code) {
+        const Insn& i = p_.At(a);
+        if (i.op == Op::Movff && i.g < 0xF60) slotSources[i.g].insert(i.f);
+        if (i.op == Op::File && i.toFile && i.banked) {
+            const std::optional<int64_t> named = p_.OperandValue(a);
+            if (named && *named >= 0 && *named < 0xF60) slotsWrittenOtherwise.insert(static_cast<uint32_t>(*named));
+        }
+    }
+    for (uint32_t a : code) {
+        const Insn& i = p_.At(a);
+        int n = -1;
+        if (i.op == Op::Lfsr && i.k < 3) {
+            const uint32_t value = ((p_.Word(a) & 0xFu) << 8) | (p_.Word(a + 2) & 0xFFu);
+            if (value < kTracked) out &= static_cast<uint8_t>(~(1u << i.k));
+        } else if (i.op == Op::Movff && fsrByte(i.g, n)) {
+            auto it = slotSources.find(i.f);
+            const bool ownCopy = i.f < 0xF60 && !slotsWrittenOtherwise.count(i.f) && it != slotSources.end() &&
+                                 it->second.size() == 1 && *it->second.begin() == i.g;
+            if (!ownCopy) out &= static_cast<uint8_t>(~(1u << n));
+        } else if (i.op == Op::File && i.toFile) {
+            if (!i.banked && fsrByte(AccessAddress(i.f), n)) {
+                out &= static_cast<uint8_t>(~(1u << n));
+            } else if (i.banked && fsrByte(0xF00 | i.f, n)) {
+                // A banked write there names the SFR unless its operand is a RAM variable.
+                const std::optional<int64_t> named = p_.OperandValue(a);
+                if (!(named && *named >= 0 && *named < 0xF00)) out &= static_cast<uint8_t>(~(1u << n));
+            }
+        }
+    }
+    return out;
+}
+
 std::vector<VerifierFinding> Verifier::Run() {
     // The roots: the reset vector (BSR is 0 after a reset) and the interrupt vectors (any bank).
     State reset;
@@ -2065,12 +2133,14 @@ std::vector<VerifierFinding> Verifier::Run() {
         std::bitset<kTracked> changed;
         const bool interrupts = interruptsMayRun_;
         interruptsFromReset_ = interrupts;
+        bufferPointers_ = SafePointers();
         for (uint32_t vector : {0x08u, 0x18u}) {
             if (!interrupts) break;
             if (!p_.Has(vector) || p_.Word(vector) == 0xFFFF || reachedAnywhere_.count(vector)) continue;
             State s;
             s.reached = true;
             s.bank = kUnknown;
+            s.safe = bufferPointers_;
             Summary vs;
             const std::set<uint32_t> before = reachedAnywhere_;
             Follow(vector, s, vs, false);
@@ -2104,6 +2174,7 @@ std::vector<VerifierFinding> Verifier::Run() {
         State s;
         s.reached = true;
         s.bank = kUnknown;
+        s.safe = bufferPointers_;
         s.bankWhy = Reason("an interrupt comes with any bank selected");
         Summary vs;
         Follow(vector, s, vs, true);

@@ -389,6 +389,41 @@ TEST(CodeVerifier, InterruptHandlersGiveBackWhatTheyChange) {
     EXPECT_EQ(Rules(e2e::VerifyCode(a.input)), "");
 }
 
+// A handler that pushes and pops through FSR2 (the software stack) writes nothing of the tracked
+// bytes when FSR2 points above them whenever an interrupt can come: the main program's channel
+// byte stays known, and chan's port branch (a load of FSR0) is not taken under its STR$-like
+// caller. FSR2 loaded low, or loaded only after interrupts are on, may write over it.
+TEST(CodeVerifier, AStackPointerAboveTheTrackedBytesKeepsThemKnownInAHandler) {
+    auto program = [](const std::string& before, const std::string& after) {
+        return "\tLIST P=18F25K20\nFLAG EQU 0x010\nX1 EQU 0x160\n"
+               "FSR2L EQU 0xFD9\nFSR2H EQU 0xFDA\nINDF0 EQU 0xFEF\nPOSTINC0 EQU 0xFEE\nPOSTINC2 EQU 0xFDE\n"
+               "POSTDEC2 EQU 0xFDD\nINTCON EQU 0xFF2\n"
+               "\tORG 0\n\tBRA start\n\tORG 8\n"
+               "\tMOVFF FSR2L,0x5F0\n\tMOVFF FSR2H,0x5F1\n\tMOVWF POSTINC2,0\n\tMOVF POSTDEC2,F,0\n"
+               "\tMOVFF 0x5F0,FSR2L\n\tMOVFF 0x5F1,FSR2H\n\tRETFIE 1\n"
+               "start\n" + before + "\tBSF INTCON,7,0\n" + after +
+               "\tMOVLW 2\n\tMOVWF FLAG,0\n\tLFSR 0,X1\n\tRCALL chan\n\tCLRF INDF0\n"
+               "done\n\tBRA done\n"
+               "chan\n\tBTFSC FLAG,5,0\n\tBRA port\n\tMOVWF POSTINC0\n\tRETURN\n"
+               "port\n\tLFSR 0,0x260\n\tCLRF INDF0\n\tRETURN\n\tEND\n";
+    };
+    const struct {
+        const char* name;
+        std::string program;
+        const char* rules;
+    } cases[] = {
+        {"FSR2 loaded with the stack's address before interrupts are on", program("\tLFSR 2,0x5E0\n", ""), ""},
+        {"FSR2 loaded into the tracked bytes", program("\tLFSR 2,0x020\n", ""), "pointer"},
+        {"FSR2 loaded after interrupts are on", program("", "\tLFSR 2,0x5E0\n"), "pointer"},
+    };
+    for (const auto& c : cases) {
+        const Assembled a = Assemble(c.program);
+        ASSERT_TRUE(a.ok) << c.name << "\n" << a.error;
+        const auto findings = e2e::VerifyCode(a.input);
+        EXPECT_EQ(Rules(findings), c.rules) << c.name << "\n" << e2e::DescribeFindings(findings);
+    }
+}
+
 // A library routine's declaration against its body: one that loads FSR0 and declares nothing is
 // a finding; declared, it is clean.
 TEST(CodeVerifier, DeclarationsAgainstTheirBodies) {
