@@ -5,6 +5,8 @@
 #include <array>
 #include <bitset>
 #include <cctype>
+#include <climits>
+#include <cstdlib>
 #include <functional>
 #include <iomanip>
 #include <optional>
@@ -986,7 +988,25 @@ private:
         bool reached = false;
         int8_t bank = -1;  // -1 unknown, -2 the caller's (in a routine), 0-15
         std::map<uint32_t, Held> held;  // a location left out holds its own entry value
-        bool operator==(const ContextState& o) const { return reached == o.reached && bank == o.bank && held == o.held; }
+        // How far each of FSR0-2 was stepped on from its entry value through its operands
+        // (POSTINC, POSTDEC, PREINC) while both its bytes hold their own entry values: a push
+        // and its pop give the stack's pointer back. kStepUnknown: stepped by different counts
+        // on the paths here. stepAt: the last instruction that stepped it.
+        static constexpr int32_t kStepUnknown = INT32_MIN;
+        int32_t step[3] = {0, 0, 0};
+        uint32_t stepAt[3] = {0, 0, 0};
+        bool operator==(const ContextState& o) const {
+            return reached == o.reached && bank == o.bank && held == o.held && std::equal(step, step + 3, o.step);
+        }
+        // The pointers stepped on (or by counts the paths disagree on) as their bytes changed.
+        void Settle() {
+            for (int n = 0; n < 3; ++n) {
+                if (step[n] == 0) continue;
+                for (uint32_t l : {kFsrLow[n], kFsrLow[n] + 1})
+                    if (Get(l).from == static_cast<int32_t>(l)) Set(l, Held{kChanged, stepAt[n]});
+                step[n] = 0;
+            }
+        }
         Held Get(uint32_t l) const {
             auto it = held.find(l);
             return it == held.end() ? Held{static_cast<int32_t>(l), 0} : it->second;
@@ -1022,6 +1042,10 @@ private:
         for (const auto& [l, h] : a.held) keys.insert(l);
         for (const auto& [l, h] : b.held) keys.insert(l);
         for (uint32_t l : keys) s.Set(l, JoinHeld(a.Get(l), b.Get(l), at));
+        for (int n = 0; n < 3; ++n) {
+            s.step[n] = a.step[n] == b.step[n] ? a.step[n] : ContextState::kStepUnknown;
+            s.stepAt[n] = a.step[n] != 0 ? a.stepAt[n] : b.stepAt[n];
+        }
         return s;
     }
     // The address an instruction's file operand names, or -1 when it goes through an unknown bank.
@@ -1682,10 +1706,33 @@ void Verifier::ContextStep(uint32_t a, const Insn& i, ContextState& s, const Sta
         bool moves = false;
         const int n = e < 0 ? -1 : IndirectPointer(static_cast<uint32_t>(e), &moves);
         if (n >= 0 && moves) {
-            s.Set(kFsrLow[n], changed);
-            s.Set(kFsrLow[n] + 1, changed);
+            // POSTDEC steps down, POSTINC and PREINC up.
+            const int32_t by = static_cast<uint32_t>(e) == kIndf[n] - 2 ? -1 : 1;
+            const bool own = s.Get(kFsrLow[n]).from == static_cast<int32_t>(kFsrLow[n]) &&
+                             s.Get(kFsrLow[n] + 1).from == static_cast<int32_t>(kFsrLow[n] + 1);
+            if (own) {
+                const int32_t was = s.step[n];
+                s.step[n] = was == ContextState::kStepUnknown || std::abs(was) > 4096 ? ContextState::kStepUnknown
+                                                                                      : was + by;
+                s.stepAt[n] = a;
+            } else {
+                s.Set(kFsrLow[n], changed);
+                s.Set(kFsrLow[n] + 1, changed);
+                s.step[n] = 0;
+            }
         }
         return n >= 0;
+    };
+    // A byte of a stepped pointer written: the other one holds its entry value stepped on.
+    auto rebase = [&](uint32_t l) {
+        for (int n = 0; n < 3; ++n) {
+            if (l != kFsrLow[n] && l != kFsrLow[n] + 1) continue;
+            if (s.step[n] != 0) {
+                const uint32_t other = l == kFsrLow[n] ? kFsrLow[n] + 1 : kFsrLow[n];
+                if (s.Get(other).from == static_cast<int32_t>(other)) s.Set(other, Held{kChanged, s.stepAt[n]});
+            }
+            s.step[n] = 0;
+        }
     };
     // A value read to be copied: where it was copied is the copy's place.
     auto read = [&](int64_t e) {
@@ -1696,6 +1743,7 @@ void Verifier::ContextStep(uint32_t a, const Insn& i, ContextState& s, const Sta
     };
     auto write = [&](int64_t e, Held h) {
         if (e < 0 || indirect(e)) return;
+        rebase(static_cast<uint32_t>(e));
         s.Set(static_cast<uint32_t>(e), h);
         if (e == kBsr) s.bank = -1;
     };
@@ -1719,6 +1767,7 @@ void Verifier::ContextStep(uint32_t a, const Insn& i, ContextState& s, const Sta
         case Op::Lfsr:
             s.Set(kFsrLow[i.k], changed);
             s.Set(kFsrLow[i.k] + 1, changed);
+            s.step[i.k] = 0;
             return;
         case Op::Movff: {
             const Held v = read(i.f);
@@ -1735,17 +1784,35 @@ void Verifier::ContextStep(uint32_t a, const Insn& i, ContextState& s, const Sta
             if (sum.busy) {
                 // A routine that calls itself: nothing is known of what it gives back.
                 for (uint32_t l : ContextLocations()) s.Set(l, changed);
+                for (int32_t& by : s.step) by = 0;
                 s.bank = -1;
                 return;
             }
             const ContextState before = s;
             for (const auto& [l, h] : sum.out.held) {
+                rebase(l);
                 if (h.from == kChanged) {
                     s.Set(l, h);
                     continue;
                 }
                 const Held base = before.Get(static_cast<uint32_t>(h.from & (kSwap - 1)));
                 s.Set(l, base.from == kChanged ? base : Held{base.from ^ (h.from & kSwap), a});
+            }
+            // A pointer the routine steps on and leaves so (a pop): the caller's stepped by as much.
+            for (int n = 0; n < 3; ++n) {
+                const int32_t by = sum.out.step[n];
+                if (by == 0 || sum.out.held.count(kFsrLow[n]) || sum.out.held.count(kFsrLow[n] + 1)) continue;
+                const bool own = s.Get(kFsrLow[n]).from == static_cast<int32_t>(kFsrLow[n]) &&
+                                 s.Get(kFsrLow[n] + 1).from == static_cast<int32_t>(kFsrLow[n] + 1);
+                if (own && s.step[n] != ContextState::kStepUnknown && by != ContextState::kStepUnknown &&
+                    std::abs(s.step[n]) <= 4096) {
+                    s.step[n] += by;
+                    s.stepAt[n] = a;
+                } else {
+                    s.Set(kFsrLow[n], Held{kChanged, a});
+                    s.Set(kFsrLow[n] + 1, Held{kChanged, a});
+                    s.step[n] = 0;
+                }
             }
             if (sum.out.bank != -2) s.bank = sum.out.bank;
             return;
@@ -1990,6 +2057,7 @@ void Verifier::CheckInterrupts() {
             const Insn& i = p_.At(r);
             if (i.op != Op::Retfie && i.op != Op::Return) continue;
             ContextState after = st;
+            after.Settle();
             // RETFIE 1 gives W, STATUS and BSR back from the shadow registers the interrupt filled,
             // unless a high-priority interrupt may come in between and fill them again.
             if (i.op == Op::Retfie && i.k == 1 && (vector == 0x08 || !highHandler))
@@ -2023,9 +2091,12 @@ void Verifier::CheckInterrupts() {
         ContextFollow(entry, start, EntryState(""), in, paths);
         for (const auto& [r, st] : in) {
             if (!st.reached || !p_.Has(r) || p_.At(r).op != Op::Retfie) continue;
+            ContextState settled = st;
+            settled.Settle();
             std::set<uint32_t> changed;
             for (uint32_t l : ContextLocations())
-                if (l != kWreg && l != kStatus && l != kBsr && st.Get(l).from != static_cast<int32_t>(l)) changed.insert(l);
+                if (l != kWreg && l != kStatus && l != kBsr && settled.Get(l).from != static_cast<int32_t>(l))
+                    changed.insert(l);
             if (changed.empty()) continue;
             // From each check call on to the next: the changed locations read before any write.
             std::map<uint32_t, std::set<uint32_t>> unwritten;
@@ -2056,7 +2127,7 @@ void Verifier::CheckInterrupts() {
                 }
             }
             if (live.empty()) continue;
-            ContextState shown = st;
+            ContextState shown = settled;
             for (uint32_t l : changed)
                 if (!live.count(l)) shown.held.erase(l);
             std::string reads;

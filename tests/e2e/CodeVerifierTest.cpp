@@ -352,6 +352,19 @@ TEST(CodeVerifier, InterruptHandlersGiveBackWhatTheyChange) {
         {"a routine's branch on a byte the handler never set",
          InterruptProgram("\tRCALL chan\n\tRETFIE 1\nchan\n\tBTFSC TMP2,5,0\n\tCLRF TMP0,0\n\tRETURN"), "interrupt",
          "returns with TMP0 changed at line 21 (CLRF TMP0,0)"},
+        // The software stack's pointer stepped on by a push and back by its pop (in a routine, as
+        // pop@2 does) is given back; a push without its pop is not.
+        {"a push and its pop through FSR2",
+         InterruptProgram("POSTINC2 EQU 0xFDE\nPOSTDEC2 EQU 0xFDD\n\tMOVWF POSTINC2,0\n\tMOVWF POSTINC2,0\n\tRCALL unpush\n"
+                          "\tMOVF POSTDEC2,F,0\n\tRETFIE 1\nunpush\n\tMOVF POSTDEC2,F,0\n\tRETURN"),
+         "", ""},
+        {"a push without its pop",
+         InterruptProgram("POSTINC2 EQU 0xFDE\nPOSTDEC2 EQU 0xFDD\n\tMOVWF POSTINC2,0\n\tMOVWF POSTINC2,0\n\tRCALL unpush\n"
+                          "\tRETFIE 1\nunpush\n\tMOVF POSTDEC2,F,0\n\tRETURN"),
+         "interrupt", "returns with FSR2L changed at line 21 (RCALL unpush), FSR2H changed at line 21 (RCALL unpush)"},
+        {"a push on one path of two",
+         InterruptProgram("POSTINC2 EQU 0xFDE\n\tBTFSC CNT,0,0\n\tMOVWF POSTINC2,0\n\tRETFIE 1"), "interrupt",
+         "returns with FSR2L changed at line 19 (MOVWF POSTINC2,0)"},
         // The polled form: the check routine finds GIE cleared by the interrupt and goes to the
         // handler, which ends with RETFIE between two statements.
         {"a polled handler that changes a compiler's byte",
