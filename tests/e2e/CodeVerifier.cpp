@@ -1494,7 +1494,14 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
                 if ((callee.unsafeWrites & (1u << n)) && !(s.safe & (1u << n)))
                     sum.unsafeWrites |= static_cast<uint8_t>(1u << n);
             s.bankCopy = 0;
-            for (State::Copy& c : s.copies) c = State::Copy();
+            // A pointer's byte kept in a tracked RAM byte that the routine never writes (by name,
+            // through the bank or through a pointer that may point there), nor an interrupt, is
+            // kept across it: the EEPROM read between a STR$ item's keeping of FSR0 and its giving
+            // back.
+            for (State::Copy& c : s.copies)
+                if (!(c.ram < kTracked && !volatile_[c.ram] && !callee.writes.test(c.ram) && !callee.writesAnywhere &&
+                      !callee.opaque))
+                    c = State::Copy();
             return;
         }
         case Op::File: {

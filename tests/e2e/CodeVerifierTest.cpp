@@ -82,6 +82,19 @@ const std::string kChannel =
 
 TEST(CodeVerifier, RulesOnSmallPrograms) {
     const std::vector<Case> cases = {
+        // FSR0 kept in two tracked bytes around a call and given back from them: still the buffer
+        // it was loaded for when the routine leaves those bytes alone (an EEPROM read inside a
+        // STR$ item), so the channel byte stays known across "out"'s writes through it.
+        {"a pointer kept across a call that leaves its copy alone",
+         "FSR0H EQU 0xFEA\n\tLFSR 0,X1\n\tMOVFF FSR0L,0x20\n\tMOVFF FSR0H,0x21\n\tRCALL other\n"
+         "\tMOVFF 0x20,FSR0L\n\tMOVFF 0x21,FSR0H\n\tMOVLW 2\n\tMOVWF FLAG,0\n" + kChannel +
+             "\nother\n\tCLRF 0x22,0\n\tRETURN",
+         "", ""},
+        {"a pointer kept across a call that writes its copy",
+         "FSR0H EQU 0xFEA\n\tLFSR 0,X1\n\tMOVFF FSR0L,0x20\n\tMOVFF FSR0H,0x21\n\tRCALL other\n"
+         "\tMOVFF 0x20,FSR0L\n\tMOVFF 0x21,FSR0H\n\tMOVLW 2\n\tMOVWF FLAG,0\n" + kChannel +
+             "\nother\n\tCLRF 0x21,0\n\tRETURN",
+         "pointer", "(RCALL out) moves it in between"},
         {"bank proven", "\tMOVLB 2\n\tMOVWF X2\n\tBRA done", "", ""},
         {"the wrong bank", "\tMOVLB 1\n\tMOVWF X2\n\tBRA done", "bank", "X2 is in bank 2, and the bank here is 1"},
         {"no bank select: reset leaves bank 0", "\tMOVWF X0\n\tMOVWF X2\n\tBRA done", "bank",
