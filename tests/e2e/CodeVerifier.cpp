@@ -667,6 +667,9 @@ struct State {
     // and of no table, or a call of a routine that may leave it so); -1 nowhere. A read of a table
     // whose low bytes are loaded for it goes elsewhere from there.
     int32_t upperSetAt = -1;
+    // Followed from reset or from a vector (not a routine from its entry): a pointer it has not
+    // loaded holds no caller's value.
+    bool root = false;
 
     void Forget(uint32_t reg) {
         if (reg < kTracked) kval[reg] = kmask[reg] = 0;
@@ -730,6 +733,9 @@ struct Summary {
     std::array<uint8_t, kTracked> outVal{}, outMask{};
     uint8_t tblEntryBytes = 0;  // bytes of TBLPTR (bit 0 L, 1 H, 2 U) whose value at its entry it reads
     bool upperSet = false;      // it (or what it calls) may leave TBLPTRU other than 0
+    // The pointers (bit n: FSRn) that hold their value at its entry where it (or what it calls)
+    // may enable interrupts: whether they point above the tracked bytes there is its caller's.
+    uint8_t enablesWith = 0;
 };
 
 class Verifier {
@@ -876,7 +882,7 @@ private:
     // nothing behind the program's back.
     bool interruptsMayRun_ = false;
     bool interruptsFromReset_ = false;  // as the paths from reset alone leave it
-    void NoteInterruptEnable(const Insn& i, uint32_t a, const State& s) {
+    void NoteInterruptEnable(const Insn& i, uint32_t a, const State& s, Summary& sum) {
         const bool banked15 = i.banked && (i.f & 0xFF) == (kIntcon & 0xFF) && !(IsBank(s.bank) && s.bank != 15);
         if (i.op == Op::Retfie || (i.op == Op::File && i.toFile && (banked15 || (!i.banked && AccessAddress(i.f) == kIntcon))) ||
             (i.op == Op::Movff && i.g == kIntcon) || (i.op == Op::Lfsr && (p_.Word(a) & 0xFu) == 0xF)) {
@@ -886,14 +892,23 @@ private:
                                                            (i.name == "BSF" && i.k != 7 && i.k != 6));
             if (!setsNoEnable && !RestoresGie(i, a)) {
                 interruptsMayRun_ = true;
-                // A handler's RETFIE gives back the enable the interrupted code had.
-                if (lastPass_ && i.op != Op::Retfie) unsafeAtEnable_ |= static_cast<uint8_t>(~s.safe & 7);
+                // A handler's RETFIE gives back the enable the interrupted code had. A pointer a
+                // routine has not loaded on every path is its caller's to judge, at the call.
+                if (lastPass_ && i.op != Op::Retfie) EnableWith(s, sum);
             }
         }
     }
     // The pointers (bit n: FSRn) not known to point above the tracked bytes at some instruction
     // that may enable interrupts, as the final states of the paths there have them.
     uint8_t unsafeAtEnable_ = 0;
+    void EnableWith(const State& s, Summary& sum) {
+        for (int n = 0; n < 3; ++n) {
+            const uint8_t bit = static_cast<uint8_t>(1u << n);
+            if (s.safe & bit) continue;
+            if (s.root || s.ptr[n].loadedBytes == 3) unsafeAtEnable_ |= bit;
+            else sum.enablesWith |= bit;
+        }
+    }
     bool lastPass_ = false;  // Follow is in its last pass (every state at its fixed point)
     // The pointers that point above the tracked bytes whenever an interrupt can come (bit n:
     // FSRn): the software stack's FSR2, loaded once with the stack's address and stepped on by
@@ -1136,7 +1151,7 @@ std::vector<uint32_t> Verifier::Successors(uint32_t a, const Insn& i) {
 }
 
 void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool check) {
-    NoteInterruptEnable(i, a, s);
+    NoteInterruptEnable(i, a, s, sum);
     auto change = [&](uint32_t bit) {
         sum.changes |= bit;
         if (!sum.changeAt.count(bit)) sum.changeAt[bit] = a;
@@ -1366,6 +1381,12 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
             const Summary& plain = SummaryOf(i.target);
             const Summary& callee = SummaryOf(i.target, ContextOf(s, plain));
             sum.tests |= plain.tests;
+            // The routine may enable interrupts with the caller's pointers in place.
+            if (lastPass_ && (callee.enablesWith & ~s.safe & 7)) {
+                State with = s;
+                with.safe = static_cast<uint8_t>(s.safe | (~callee.enablesWith & 7));
+                EnableWith(with, sum);
+            }
             const std::string name = p_.Named(i.target);
             // What the routine needs of the bank.
             for (const Requirement& r : callee.needs) {
@@ -2201,6 +2222,7 @@ std::vector<VerifierFinding> Verifier::Run() {
     // The roots: the reset vector (BSR is 0 after a reset) and the interrupt vectors (any bank).
     State reset;
     reset.reached = true;
+    reset.root = true;
     reset.bank = 0;
     reset.bankWhy = -1;
     {
@@ -2218,6 +2240,7 @@ std::vector<VerifierFinding> Verifier::Run() {
             State s;
             s.reached = true;
             s.bank = kUnknown;
+            s.root = true;
             s.safe = bufferPointers_;
             Summary vs;
             const std::set<uint32_t> before = reachedAnywhere_;
@@ -2252,6 +2275,7 @@ std::vector<VerifierFinding> Verifier::Run() {
         State s;
         s.reached = true;
         s.bank = kUnknown;
+        s.root = true;
         s.safe = bufferPointers_;
         s.bankWhy = Reason("an interrupt comes with any bank selected");
         Summary vs;
@@ -2301,6 +2325,7 @@ std::vector<VerifierFinding> Verifier::Run() {
             State s;
             s.reached = true;
             s.bank = kUnknown;
+            s.root = true;
             s.bankWhy = Reason(p_.Named(seed) + " is reached by a computed jump");
             Summary scratch;
             Follow(seed, s, scratch, true);
