@@ -5,6 +5,8 @@
 #include <array>
 #include <bitset>
 #include <cctype>
+#include <climits>
+#include <cstdlib>
 #include <functional>
 #include <iomanip>
 #include <optional>
@@ -665,6 +667,9 @@ struct State {
     // and of no table, or a call of a routine that may leave it so); -1 nowhere. A read of a table
     // whose low bytes are loaded for it goes elsewhere from there.
     int32_t upperSetAt = -1;
+    // Followed from reset or from a vector (not a routine from its entry): a pointer it has not
+    // loaded holds no caller's value.
+    bool root = false;
 
     void Forget(uint32_t reg) {
         if (reg < kTracked) kval[reg] = kmask[reg] = 0;
@@ -728,6 +733,9 @@ struct Summary {
     std::array<uint8_t, kTracked> outVal{}, outMask{};
     uint8_t tblEntryBytes = 0;  // bytes of TBLPTR (bit 0 L, 1 H, 2 U) whose value at its entry it reads
     bool upperSet = false;      // it (or what it calls) may leave TBLPTRU other than 0
+    // The pointers (bit n: FSRn) that hold their value at its entry where it (or what it calls)
+    // may enable interrupts: whether they point above the tracked bytes there is its caller's.
+    uint8_t enablesWith = 0;
 };
 
 class Verifier {
@@ -851,6 +859,22 @@ private:
     static int64_t AccessTarget(const Insn& i) { return i.banked ? -1 : static_cast<int64_t>(AccessAddress(i.f)); }
 
     const Summary& SummaryOf(uint32_t entry, const std::string& context = "");
+    // A routine's state at its entry under a context of SummaryOf.
+    static State EntryState(const std::string& context) {
+        State start;
+        start.reached = true;
+        start.bank = kEntry;
+        start.wSymbol = kEntryW;
+        if (!context.empty()) {
+            start.safe = static_cast<uint8_t>(context[0] - '0');
+            for (size_t k = 1; k + 2 < context.size(); k += 3) {
+                const uint8_t r = static_cast<uint8_t>(context[k]);
+                start.kval[r] = static_cast<uint8_t>(context[k + 1]);
+                start.kmask[r] = static_cast<uint8_t>(context[k + 2]);
+            }
+        }
+        return start;
+    }
     // Whether an interrupt can ever come: a reset clears GIE, and only a write of INTCON (in the
     // access bank, banked in a bank that may be 15, by MOVFF, or through a pointer loaded into
     // the SFR page) or a RETFIE sets it again. Set by the steps on the paths from reset; without
@@ -858,7 +882,7 @@ private:
     // nothing behind the program's back.
     bool interruptsMayRun_ = false;
     bool interruptsFromReset_ = false;  // as the paths from reset alone leave it
-    void NoteInterruptEnable(const Insn& i, uint32_t a, const State& s) {
+    void NoteInterruptEnable(const Insn& i, uint32_t a, const State& s, Summary& sum) {
         const bool banked15 = i.banked && (i.f & 0xFF) == (kIntcon & 0xFF) && !(IsBank(s.bank) && s.bank != 15);
         if (i.op == Op::Retfie || (i.op == Op::File && i.toFile && (banked15 || (!i.banked && AccessAddress(i.f) == kIntcon))) ||
             (i.op == Op::Movff && i.g == kIntcon) || (i.op == Op::Lfsr && (p_.Word(a) & 0xFu) == 0xF)) {
@@ -866,9 +890,31 @@ private:
             // enable (the EEPROM write's lock clears GIE first).
             const bool setsNoEnable = i.op == Op::File && (i.name == "BCF" || i.name == "CLRF" ||
                                                            (i.name == "BSF" && i.k != 7 && i.k != 6));
-            if (!setsNoEnable && !RestoresGie(i, a)) interruptsMayRun_ = true;
+            if (!setsNoEnable && !RestoresGie(i, a)) {
+                interruptsMayRun_ = true;
+                // A handler's RETFIE gives back the enable the interrupted code had. A pointer a
+                // routine has not loaded on every path is its caller's to judge, at the call.
+                if (lastPass_ && i.op != Op::Retfie) EnableWith(s, sum);
+            }
         }
     }
+    // The pointers (bit n: FSRn) not known to point above the tracked bytes at some instruction
+    // that may enable interrupts, as the final states of the paths there have them.
+    uint8_t unsafeAtEnable_ = 0;
+    void EnableWith(const State& s, Summary& sum) {
+        for (int n = 0; n < 3; ++n) {
+            const uint8_t bit = static_cast<uint8_t>(1u << n);
+            if (s.safe & bit) continue;
+            if (s.root || s.ptr[n].loadedBytes == 3) unsafeAtEnable_ |= bit;
+            else sum.enablesWith |= bit;
+        }
+    }
+    bool lastPass_ = false;  // Follow is in its last pass (every state at its fixed point)
+    // The pointers that point above the tracked bytes whenever an interrupt can come (bit n:
+    // FSRn): the software stack's FSR2, loaded once with the stack's address and stepped on by
+    // the pushes and pops. An interrupt comes with each of them as SafePointers finds it.
+    uint8_t bufferPointers_ = 0;
+    uint8_t SafePointers();
     // GIE as a known bit where a routine gives it back: "Bcf STATUS,C / Btfsc INTCON,GIE / Bsf
     // STATUS,C" copies GIE into the carry, and "Btfsc STATUS,C / Bsf INTCON,GIE" later sets GIE
     // again only when it was set (the EEPROM write's interrupt lock, ee@wr). Such a Bsf enables
@@ -957,7 +1003,25 @@ private:
         bool reached = false;
         int8_t bank = -1;  // -1 unknown, -2 the caller's (in a routine), 0-15
         std::map<uint32_t, Held> held;  // a location left out holds its own entry value
-        bool operator==(const ContextState& o) const { return reached == o.reached && bank == o.bank && held == o.held; }
+        // How far each of FSR0-2 was stepped on from its entry value through its operands
+        // (POSTINC, POSTDEC, PREINC) while both its bytes hold their own entry values: a push
+        // and its pop give the stack's pointer back. kStepUnknown: stepped by different counts
+        // on the paths here. stepAt: the last instruction that stepped it.
+        static constexpr int32_t kStepUnknown = INT32_MIN;
+        int32_t step[3] = {0, 0, 0};
+        uint32_t stepAt[3] = {0, 0, 0};
+        bool operator==(const ContextState& o) const {
+            return reached == o.reached && bank == o.bank && held == o.held && std::equal(step, step + 3, o.step);
+        }
+        // The pointers stepped on (or by counts the paths disagree on) as their bytes changed.
+        void Settle() {
+            for (int n = 0; n < 3; ++n) {
+                if (step[n] == 0) continue;
+                for (uint32_t l : {kFsrLow[n], kFsrLow[n] + 1})
+                    if (Get(l).from == static_cast<int32_t>(l)) Set(l, Held{kChanged, stepAt[n]});
+                step[n] = 0;
+            }
+        }
         Held Get(uint32_t l) const {
             auto it = held.find(l);
             return it == held.end() ? Held{static_cast<int32_t>(l), 0} : it->second;
@@ -972,7 +1036,9 @@ private:
         ContextState out;  // joined over its returns, relative to its entry
         std::set<uint32_t> exposed;  // locations it reads as its caller left them
     };
-    std::map<uint32_t, ContextSummary> contextSummaries_;
+    // Keyed as the pointer rule's summaries are: the routine's entry and what its caller knows of
+    // the bytes it tests ("" nothing), so a branch a known byte rules out is not followed.
+    std::map<std::pair<uint32_t, std::string>, ContextSummary> contextSummaries_;
     std::set<uint32_t> mainTouches_;  // the compiler's RAM bytes the program's own code names
 
     static Held JoinHeld(const Held& a, const Held& b, uint32_t at) {
@@ -991,6 +1057,10 @@ private:
         for (const auto& [l, h] : a.held) keys.insert(l);
         for (const auto& [l, h] : b.held) keys.insert(l);
         for (uint32_t l : keys) s.Set(l, JoinHeld(a.Get(l), b.Get(l), at));
+        for (int n = 0; n < 3; ++n) {
+            s.step[n] = a.step[n] == b.step[n] ? a.step[n] : ContextState::kStepUnknown;
+            s.stepAt[n] = a.step[n] != 0 ? a.stepAt[n] : b.stepAt[n];
+        }
         return s;
     }
     // The address an instruction's file operand names, or -1 when it goes through an unknown bank.
@@ -999,12 +1069,22 @@ private:
         if (s.bank >= 0) return (static_cast<uint32_t>(s.bank) << 8) | i.f;
         return -1;
     }
-    void ContextStep(uint32_t a, const Insn& i, ContextState& s);
-    // The locations an instruction reads and those it writes whole (a call: its routine's).
-    void ContextAccess(uint32_t a, const Insn& i, std::vector<uint32_t>& reads, std::vector<uint32_t>& writes);
-    const ContextSummary& ContextSummaryOf(uint32_t entry);
-    // Follows code from `entry` with `start`; the final states of its instructions in `in`.
-    void ContextFollow(uint32_t entry, const ContextState& start, std::map<uint32_t, ContextState>& in);
+    // `path` is the pointer rule's state before the instruction (the known bytes a call passes on).
+    void ContextStep(uint32_t a, const Insn& i, ContextState& s, const State* path = nullptr);
+    // The locations an instruction reads and those it writes whole (a call: its routine's, under
+    // what `path` knows).
+    void ContextAccess(uint32_t a, const Insn& i, std::vector<uint32_t>& reads, std::vector<uint32_t>& writes,
+                       const State* path = nullptr);
+    const ContextSummary& ContextSummaryOf(uint32_t entry, const std::string& context = "");
+    // The context a call from `path` gives its routine (SummaryOf's key); "" with no path.
+    std::string CallContext(const Insn& i, const State* path) {
+        return path == nullptr ? std::string() : ContextOf(*path, SummaryOf(i.target));
+    }
+    // Follows code from `entry` with `start`; the final states of its instructions in `in`, and
+    // beside them the pointer rule's states from `path` (its known bytes take a skip's one branch,
+    // as that rule does: a branch that a byte the code itself set rules out is not followed).
+    void ContextFollow(uint32_t entry, const ContextState& start, const State& path,
+                       std::map<uint32_t, ContextState>& in, std::map<uint32_t, State>& paths);
     std::set<uint32_t> fromReset_;  // the code reached from reset
     std::string LocationName(uint32_t l) const;
     void CheckInterrupts();
@@ -1071,7 +1151,7 @@ std::vector<uint32_t> Verifier::Successors(uint32_t a, const Insn& i) {
 }
 
 void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool check) {
-    NoteInterruptEnable(i, a, s);
+    NoteInterruptEnable(i, a, s, sum);
     auto change = [&](uint32_t bit) {
         sum.changes |= bit;
         if (!sum.changeAt.count(bit)) sum.changeAt[bit] = a;
@@ -1301,6 +1381,12 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
             const Summary& plain = SummaryOf(i.target);
             const Summary& callee = SummaryOf(i.target, ContextOf(s, plain));
             sum.tests |= plain.tests;
+            // The routine may enable interrupts with the caller's pointers in place.
+            if (lastPass_ && (callee.enablesWith & ~s.safe & 7)) {
+                State with = s;
+                with.safe = static_cast<uint8_t>(s.safe | (~callee.enablesWith & 7));
+                EnableWith(with, sum);
+            }
             const std::string name = p_.Named(i.target);
             // What the routine needs of the bank.
             for (const Requirement& r : callee.needs) {
@@ -1429,7 +1515,14 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
                 if ((callee.unsafeWrites & (1u << n)) && !(s.safe & (1u << n)))
                     sum.unsafeWrites |= static_cast<uint8_t>(1u << n);
             s.bankCopy = 0;
-            for (State::Copy& c : s.copies) c = State::Copy();
+            // A pointer's byte kept in a tracked RAM byte that the routine never writes (by name,
+            // through the bank or through a pointer that may point there), nor an interrupt, is
+            // kept across it: the EEPROM read between a STR$ item's keeping of FSR0 and its giving
+            // back.
+            for (State::Copy& c : s.copies)
+                if (!(c.ram < kTracked && !volatile_[c.ram] && !callee.writes.test(c.ram) && !callee.writesAnywhere &&
+                      !callee.opaque))
+                    c = State::Copy();
             return;
         }
         case Op::File: {
@@ -1538,18 +1631,7 @@ const Summary& Verifier::SummaryOf(uint32_t entry, const std::string& context) {
         return unknown;
     }
     s.busy = true;
-    State start;
-    start.reached = true;
-    start.bank = kEntry;
-    start.wSymbol = kEntryW;
-    if (!context.empty()) {
-        start.safe = static_cast<uint8_t>(context[0] - '0');
-        for (size_t k = 1; k + 2 < context.size(); k += 3) {
-            const uint8_t r = static_cast<uint8_t>(context[k]);
-            start.kval[r] = static_cast<uint8_t>(context[k + 1]);
-            start.kmask[r] = static_cast<uint8_t>(context[k + 2]);
-        }
-    }
+    const State start = EntryState(context);
     Summary work;
     Follow(entry, start, work, false);
     Summary& again = summaries_[{entry, context}];
@@ -1567,6 +1649,8 @@ void Verifier::Follow(uint32_t entry, const State& start, Summary& sum, bool che
     work.push_back(entry);
     queued.insert(entry);
     // The fixed point: states only rise (a bank becomes unknown, a pointer moved), so this ends.
+    const bool passBefore = lastPass_;
+    lastPass_ = false;
     size_t steps = 0;
     while (!work.empty()) {
         const uint32_t a = work.back();
@@ -1593,6 +1677,8 @@ void Verifier::Follow(uint32_t entry, const State& start, Summary& sum, bool che
         }
     }
     // The last pass: every instruction once with its final state.
+    const bool outerPass = passBefore;
+    lastPass_ = true;
     for (auto& [a, state] : in) {
         if (!p_.Has(a) || !state.reached) continue;
         reachedAnywhere_.insert(a);
@@ -1633,12 +1719,13 @@ void Verifier::Follow(uint32_t entry, const State& start, Summary& sum, bool che
             }
         }
     }
+    lastPass_ = outerPass;
 }
 
 // ---------------------------------------------------------------------------------------------
 // The interrupt rule
 // ---------------------------------------------------------------------------------------------
-void Verifier::ContextStep(uint32_t a, const Insn& i, ContextState& s) {
+void Verifier::ContextStep(uint32_t a, const Insn& i, ContextState& s, const State* path) {
     const Held changed{kChanged, a};
     auto swapped = [&](Held h) { return h.from == kChanged ? h : Held{h.from ^ kSwap, a}; };
     // An indirect operand: its pointer steps on (POSTINC, POSTDEC, PREINC); what it reads or
@@ -1647,10 +1734,33 @@ void Verifier::ContextStep(uint32_t a, const Insn& i, ContextState& s) {
         bool moves = false;
         const int n = e < 0 ? -1 : IndirectPointer(static_cast<uint32_t>(e), &moves);
         if (n >= 0 && moves) {
-            s.Set(kFsrLow[n], changed);
-            s.Set(kFsrLow[n] + 1, changed);
+            // POSTDEC steps down, POSTINC and PREINC up.
+            const int32_t by = static_cast<uint32_t>(e) == kIndf[n] - 2 ? -1 : 1;
+            const bool own = s.Get(kFsrLow[n]).from == static_cast<int32_t>(kFsrLow[n]) &&
+                             s.Get(kFsrLow[n] + 1).from == static_cast<int32_t>(kFsrLow[n] + 1);
+            if (own) {
+                const int32_t was = s.step[n];
+                s.step[n] = was == ContextState::kStepUnknown || std::abs(was) > 4096 ? ContextState::kStepUnknown
+                                                                                      : was + by;
+                s.stepAt[n] = a;
+            } else {
+                s.Set(kFsrLow[n], changed);
+                s.Set(kFsrLow[n] + 1, changed);
+                s.step[n] = 0;
+            }
         }
         return n >= 0;
+    };
+    // A byte of a stepped pointer written: the other one holds its entry value stepped on.
+    auto rebase = [&](uint32_t l) {
+        for (int n = 0; n < 3; ++n) {
+            if (l != kFsrLow[n] && l != kFsrLow[n] + 1) continue;
+            if (s.step[n] != 0) {
+                const uint32_t other = l == kFsrLow[n] ? kFsrLow[n] + 1 : kFsrLow[n];
+                if (s.Get(other).from == static_cast<int32_t>(other)) s.Set(other, Held{kChanged, s.stepAt[n]});
+            }
+            s.step[n] = 0;
+        }
     };
     // A value read to be copied: where it was copied is the copy's place.
     auto read = [&](int64_t e) {
@@ -1661,6 +1771,7 @@ void Verifier::ContextStep(uint32_t a, const Insn& i, ContextState& s) {
     };
     auto write = [&](int64_t e, Held h) {
         if (e < 0 || indirect(e)) return;
+        rebase(static_cast<uint32_t>(e));
         s.Set(static_cast<uint32_t>(e), h);
         if (e == kBsr) s.bank = -1;
     };
@@ -1684,6 +1795,7 @@ void Verifier::ContextStep(uint32_t a, const Insn& i, ContextState& s) {
         case Op::Lfsr:
             s.Set(kFsrLow[i.k], changed);
             s.Set(kFsrLow[i.k] + 1, changed);
+            s.step[i.k] = 0;
             return;
         case Op::Movff: {
             const Held v = read(i.f);
@@ -1696,21 +1808,39 @@ void Verifier::ContextStep(uint32_t a, const Insn& i, ContextState& s) {
                 for (uint32_t r = kTblptrL; r <= kTblptrU; ++r) s.Set(r, changed);
             return;
         case Op::Call: case Op::Rcall: {
-            const ContextSummary& sum = ContextSummaryOf(i.target);
+            const ContextSummary& sum = ContextSummaryOf(i.target, CallContext(i, path));
             if (sum.busy) {
                 // A routine that calls itself: nothing is known of what it gives back.
                 for (uint32_t l : ContextLocations()) s.Set(l, changed);
+                for (int32_t& by : s.step) by = 0;
                 s.bank = -1;
                 return;
             }
             const ContextState before = s;
             for (const auto& [l, h] : sum.out.held) {
+                rebase(l);
                 if (h.from == kChanged) {
                     s.Set(l, h);
                     continue;
                 }
                 const Held base = before.Get(static_cast<uint32_t>(h.from & (kSwap - 1)));
                 s.Set(l, base.from == kChanged ? base : Held{base.from ^ (h.from & kSwap), a});
+            }
+            // A pointer the routine steps on and leaves so (a pop): the caller's stepped by as much.
+            for (int n = 0; n < 3; ++n) {
+                const int32_t by = sum.out.step[n];
+                if (by == 0 || sum.out.held.count(kFsrLow[n]) || sum.out.held.count(kFsrLow[n] + 1)) continue;
+                const bool own = s.Get(kFsrLow[n]).from == static_cast<int32_t>(kFsrLow[n]) &&
+                                 s.Get(kFsrLow[n] + 1).from == static_cast<int32_t>(kFsrLow[n] + 1);
+                if (own && s.step[n] != ContextState::kStepUnknown && by != ContextState::kStepUnknown &&
+                    std::abs(s.step[n]) <= 4096) {
+                    s.step[n] += by;
+                    s.stepAt[n] = a;
+                } else {
+                    s.Set(kFsrLow[n], Held{kChanged, a});
+                    s.Set(kFsrLow[n] + 1, Held{kChanged, a});
+                    s.step[n] = 0;
+                }
             }
             if (sum.out.bank != -2) s.bank = sum.out.bank;
             return;
@@ -1749,10 +1879,12 @@ void Verifier::ContextStep(uint32_t a, const Insn& i, ContextState& s) {
     }
 }
 
-void Verifier::ContextFollow(uint32_t entry, const ContextState& start, std::map<uint32_t, ContextState>& in) {
+void Verifier::ContextFollow(uint32_t entry, const ContextState& start, const State& path,
+                             std::map<uint32_t, ContextState>& in, std::map<uint32_t, State>& paths) {
     std::vector<uint32_t> work{entry};
     std::set<uint32_t> queued{entry};
     in[entry] = start;
+    paths[entry] = path;
     size_t steps = 0;
     while (!work.empty() && ++steps < 4000000) {
         const uint32_t a = work.back();
@@ -1761,49 +1893,59 @@ void Verifier::ContextFollow(uint32_t entry, const ContextState& start, std::map
         if (!p_.Has(a)) continue;
         const Insn& i = p_.At(a);
         ContextState s = in[a];
-        ContextStep(a, i, s);
-        for (uint32_t t : Successors(a, i)) {
+        State p = paths[a];
+        ContextStep(a, i, s, &p);
+        Summary scratch;
+        Step(a, i, p, scratch, false);
+        std::vector<uint32_t> next = Successors(a, i);
+        Prune(i, p, next);
+        for (uint32_t t : next) {
             ContextState& into = in[t];
+            State& pinto = paths[t];
             const ContextState joined = JoinContext(into, s, t);
-            if (joined == into) continue;
+            const State pjoined = Join(pinto, p, t);
+            if (joined == into && pjoined == pinto) continue;
             into = joined;
+            pinto = pjoined;
             if (queued.insert(t).second) work.push_back(t);
         }
     }
 }
 
-const Verifier::ContextSummary& Verifier::ContextSummaryOf(uint32_t entry) {
-    ContextSummary& c = contextSummaries_[entry];
+const Verifier::ContextSummary& Verifier::ContextSummaryOf(uint32_t entry, const std::string& context) {
+    ContextSummary& c = contextSummaries_[{entry, context}];
     if (c.done || c.busy) return c;
     c.busy = true;
     ContextState start;
     start.reached = true;
     start.bank = -2;
     std::map<uint32_t, ContextState> in;
-    ContextFollow(entry, start, in);
+    std::map<uint32_t, State> paths;
+    ContextFollow(entry, start, EntryState(context), in, paths);
     ContextSummary out;
     std::vector<uint32_t> reads, writes;
     for (const auto& [a, st] : in) {
         if (!st.reached || !p_.Has(a)) continue;
         const Insn& i = p_.At(a);
-        ContextAccess(a, i, reads, writes);
+        ContextAccess(a, i, reads, writes, &paths[a]);
         for (uint32_t l : reads)
             if (st.Get(l).from == static_cast<int32_t>(l)) out.exposed.insert(l);
         if (i.op != Op::Return && i.op != Op::Retlw && i.op != Op::Retfie) continue;
         ContextState after = st;
-        ContextStep(a, i, after);
+        ContextStep(a, i, after, &paths[a]);
         out.out = JoinContext(out.out, after, a);
         out.returns = true;
         out.retfie = out.retfie || i.op == Op::Retfie;
     }
     if (!out.returns) out.out.bank = -2;
     out.done = true;
-    ContextSummary& again = contextSummaries_[entry];
+    ContextSummary& again = contextSummaries_[{entry, context}];
     again = out;
     return again;
 }
 
-void Verifier::ContextAccess(uint32_t a, const Insn& i, std::vector<uint32_t>& reads, std::vector<uint32_t>& writes) {
+void Verifier::ContextAccess(uint32_t a, const Insn& i, std::vector<uint32_t>& reads, std::vector<uint32_t>& writes,
+                             const State* path) {
     reads.clear();
     writes.clear();
     auto pointer = [&](uint32_t e) {
@@ -1834,7 +1976,7 @@ void Verifier::ContextAccess(uint32_t a, const Insn& i, std::vector<uint32_t>& r
             else reads.push_back(kTablat);
             return;
         case Op::Call: case Op::Rcall: {
-            const ContextSummary& sum = ContextSummaryOf(i.target);
+            const ContextSummary& sum = ContextSummaryOf(i.target, CallContext(i, path));
             if (sum.busy) return;
             reads.assign(sum.exposed.begin(), sum.exposed.end());
             for (const auto& [l, h] : sum.out.held) writes.push_back(l);
@@ -1927,8 +2069,14 @@ void Verifier::CheckInterrupts() {
         highHandler = highHandler || vector == 0x08;
         ContextState start;
         start.reached = true;
+        // An interrupt comes with nothing known: any bank, no byte's value.
+        State path;
+        path.reached = true;
+        path.bank = kUnknown;
+        path.safe = bufferPointers_;
         std::map<uint32_t, ContextState> in;
-        ContextFollow(vector, start, in);
+        std::map<uint32_t, State> paths;
+        ContextFollow(vector, start, path, in, paths);
         // The high-priority handler's own code may run on past the low vector.
         for (const auto& [at, st] : in)
             if (st.reached) highCode.insert(at);
@@ -1937,6 +2085,7 @@ void Verifier::CheckInterrupts() {
             const Insn& i = p_.At(r);
             if (i.op != Op::Retfie && i.op != Op::Return) continue;
             ContextState after = st;
+            after.Settle();
             // RETFIE 1 gives W, STATUS and BSR back from the shadow registers the interrupt filled,
             // unless a high-priority interrupt may come in between and fill them again.
             if (i.op == Op::Retfie && i.k == 1 && (vector == 0x08 || !highHandler))
@@ -1966,12 +2115,16 @@ void Verifier::CheckInterrupts() {
         start.reached = true;
         start.bank = -2;
         std::map<uint32_t, ContextState> in;
-        ContextFollow(entry, start, in);
+        std::map<uint32_t, State> paths;
+        ContextFollow(entry, start, EntryState(""), in, paths);
         for (const auto& [r, st] : in) {
             if (!st.reached || !p_.Has(r) || p_.At(r).op != Op::Retfie) continue;
+            ContextState settled = st;
+            settled.Settle();
             std::set<uint32_t> changed;
             for (uint32_t l : ContextLocations())
-                if (l != kWreg && l != kStatus && l != kBsr && st.Get(l).from != static_cast<int32_t>(l)) changed.insert(l);
+                if (l != kWreg && l != kStatus && l != kBsr && settled.Get(l).from != static_cast<int32_t>(l))
+                    changed.insert(l);
             if (changed.empty()) continue;
             // From each check call on to the next: the changed locations read before any write.
             std::map<uint32_t, std::set<uint32_t>> unwritten;
@@ -2002,7 +2155,7 @@ void Verifier::CheckInterrupts() {
                 }
             }
             if (live.empty()) continue;
-            ContextState shown = st;
+            ContextState shown = settled;
             for (uint32_t l : changed)
                 if (!live.count(l)) shown.held.erase(l);
             std::string reads;
@@ -2016,10 +2169,60 @@ void Verifier::CheckInterrupts() {
     }
 }
 
+uint8_t Verifier::SafePointers() {
+    // Every write of the pointer's bytes anywhere in the code, run or not: an LFSR of an address
+    // above the tracked bytes, or a byte given back from a RAM slot that only ever receives that
+    // same byte of it (a context's save and restore). Stepping through its operands keeps it in
+    // its buffer, as everywhere in this verifier. And at every instruction that may enable
+    // interrupts it is known to point above them (loaded so on every path from reset).
+    uint8_t out = static_cast<uint8_t>(~unsafeAtEnable_ & 7);
+    std::map<uint32_t, std::set<uint32_t>> slotSources;  // RAM slot -> the registers MOVFF copies into it
+    std::set<uint32_t> slotsWrittenOtherwise;
+    std::vector<uint32_t> code;
+    for (const auto& [a, line] : p_.source)
+        if (!p_.data.count(a) && p_.Has(a)) code.push_back(a);
+    auto fsrByte = [](uint32_t r, int& n) {
+        for (n = 0; n < 3; ++n)
+            if (r == kFsrLow[n] || r == kFsrLow[n] + 1) return true;
+        return false;
+    };
+    for (uint32_t a : code) {
+        const Insn& i = p_.At(a);
+        if (i.op == Op::Movff && i.g < 0xF60) slotSources[i.g].insert(i.f);
+        if (i.op == Op::File && i.toFile && i.banked) {
+            const std::optional<int64_t> named = p_.OperandValue(a);
+            if (named && *named >= 0 && *named < 0xF60) slotsWrittenOtherwise.insert(static_cast<uint32_t>(*named));
+        }
+    }
+    for (uint32_t a : code) {
+        const Insn& i = p_.At(a);
+        int n = -1;
+        if (i.op == Op::Lfsr && i.k < 3) {
+            const uint32_t value = ((p_.Word(a) & 0xFu) << 8) | (p_.Word(a + 2) & 0xFFu);
+            if (value < kTracked) out &= static_cast<uint8_t>(~(1u << i.k));
+        } else if (i.op == Op::Movff && fsrByte(i.g, n)) {
+            auto it = slotSources.find(i.f);
+            const bool ownCopy = i.f < 0xF60 && !slotsWrittenOtherwise.count(i.f) && it != slotSources.end() &&
+                                 it->second.size() == 1 && *it->second.begin() == i.g;
+            if (!ownCopy) out &= static_cast<uint8_t>(~(1u << n));
+        } else if (i.op == Op::File && i.toFile) {
+            if (!i.banked && fsrByte(AccessAddress(i.f), n)) {
+                out &= static_cast<uint8_t>(~(1u << n));
+            } else if (i.banked && fsrByte(0xF00 | i.f, n)) {
+                // A banked write there names the SFR unless its operand is a RAM variable.
+                const std::optional<int64_t> named = p_.OperandValue(a);
+                if (!(named && *named >= 0 && *named < 0xF00)) out &= static_cast<uint8_t>(~(1u << n));
+            }
+        }
+    }
+    return out;
+}
+
 std::vector<VerifierFinding> Verifier::Run() {
     // The roots: the reset vector (BSR is 0 after a reset) and the interrupt vectors (any bank).
     State reset;
     reset.reached = true;
+    reset.root = true;
     reset.bank = 0;
     reset.bankWhy = -1;
     {
@@ -2030,12 +2233,15 @@ std::vector<VerifierFinding> Verifier::Run() {
         std::bitset<kTracked> changed;
         const bool interrupts = interruptsMayRun_;
         interruptsFromReset_ = interrupts;
+        bufferPointers_ = SafePointers();
         for (uint32_t vector : {0x08u, 0x18u}) {
             if (!interrupts) break;
             if (!p_.Has(vector) || p_.Word(vector) == 0xFFFF || reachedAnywhere_.count(vector)) continue;
             State s;
             s.reached = true;
             s.bank = kUnknown;
+            s.root = true;
+            s.safe = bufferPointers_;
             Summary vs;
             const std::set<uint32_t> before = reachedAnywhere_;
             Follow(vector, s, vs, false);
@@ -2069,6 +2275,8 @@ std::vector<VerifierFinding> Verifier::Run() {
         State s;
         s.reached = true;
         s.bank = kUnknown;
+        s.root = true;
+        s.safe = bufferPointers_;
         s.bankWhy = Reason("an interrupt comes with any bank selected");
         Summary vs;
         Follow(vector, s, vs, true);
@@ -2117,6 +2325,7 @@ std::vector<VerifierFinding> Verifier::Run() {
             State s;
             s.reached = true;
             s.bank = kUnknown;
+            s.root = true;
             s.bankWhy = Reason(p_.Named(seed) + " is reached by a computed jump");
             Summary scratch;
             Follow(seed, s, scratch, true);

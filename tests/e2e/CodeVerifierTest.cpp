@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <algorithm>
+#include <regex>
 #include <sstream>
 
 #include "platform/Files.h"
@@ -81,6 +82,19 @@ const std::string kChannel =
 
 TEST(CodeVerifier, RulesOnSmallPrograms) {
     const std::vector<Case> cases = {
+        // FSR0 kept in two tracked bytes around a call and given back from them: still the buffer
+        // it was loaded for when the routine leaves those bytes alone (an EEPROM read inside a
+        // STR$ item), so the channel byte stays known across "out"'s writes through it.
+        {"a pointer kept across a call that leaves its copy alone",
+         "FSR0H EQU 0xFEA\n\tLFSR 0,X1\n\tMOVFF FSR0L,0x20\n\tMOVFF FSR0H,0x21\n\tRCALL other\n"
+         "\tMOVFF 0x20,FSR0L\n\tMOVFF 0x21,FSR0H\n\tMOVLW 2\n\tMOVWF FLAG,0\n" + kChannel +
+             "\nother\n\tCLRF 0x22,0\n\tRETURN",
+         "", ""},
+        {"a pointer kept across a call that writes its copy",
+         "FSR0H EQU 0xFEA\n\tLFSR 0,X1\n\tMOVFF FSR0L,0x20\n\tMOVFF FSR0H,0x21\n\tRCALL other\n"
+         "\tMOVFF 0x20,FSR0L\n\tMOVFF 0x21,FSR0H\n\tMOVLW 2\n\tMOVWF FLAG,0\n" + kChannel +
+             "\nother\n\tCLRF 0x21,0\n\tRETURN",
+         "pointer", "(RCALL out) moves it in between"},
         {"bank proven", "\tMOVLB 2\n\tMOVWF X2\n\tBRA done", "", ""},
         {"the wrong bank", "\tMOVLB 1\n\tMOVWF X2\n\tBRA done", "bank", "X2 is in bank 2, and the bank here is 1"},
         {"no bank select: reset leaves bank 0", "\tMOVWF X0\n\tMOVWF X2\n\tBRA done", "bank",
@@ -337,6 +351,33 @@ TEST(CodeVerifier, InterruptHandlersGiveBackWhatTheyChange) {
          InterruptProgram("\tMOVFF TMP0,0x5F5\n\tBTFSC CNT,0,0\n\tBRA out\n\tCLRF TMP0,0\n\tMOVFF 0x5F5,TMP0\n\tRETFIE 1\n"
                           "out\n\tCLRF TMP0,0\n\tRETFIE 1"),
          "interrupt", "line 25 (RETFIE 1): interrupt: the handler at vector 0x08"},
+        // A routine whose branch on a byte's bit changes TMP0: the handler sets that byte (kept
+        // and given back around it) before the call, so the branch is taken only as the byte says
+        // (a STR$ item's channel in BPFH keeps ch@snd off its SEROUT branch).
+        {"a routine's branch that the byte the handler set rules out",
+         InterruptProgram("\tMOVFF TMP2,0x5F7\n\tMOVLW 2\n\tMOVWF TMP2,0\n\tRCALL chan\n\tMOVFF 0x5F7,TMP2\n\tRETFIE 1\n"
+                          "chan\n\tBTFSC TMP2,5,0\n\tCLRF TMP0,0\n\tRETURN"),
+         "", ""},
+        {"a routine's branch that the byte the handler set takes",
+         InterruptProgram("\tMOVFF TMP2,0x5F7\n\tMOVLW 0x22\n\tMOVWF TMP2,0\n\tRCALL chan\n\tMOVFF 0x5F7,TMP2\n\tRETFIE 1\n"
+                          "chan\n\tBTFSC TMP2,5,0\n\tCLRF TMP0,0\n\tRETURN"),
+         "interrupt", "returns with TMP0 changed at line 25 (CLRF TMP0,0)"},
+        {"a routine's branch on a byte the handler never set",
+         InterruptProgram("\tRCALL chan\n\tRETFIE 1\nchan\n\tBTFSC TMP2,5,0\n\tCLRF TMP0,0\n\tRETURN"), "interrupt",
+         "returns with TMP0 changed at line 21 (CLRF TMP0,0)"},
+        // The software stack's pointer stepped on by a push and back by its pop (in a routine, as
+        // pop@2 does) is given back; a push without its pop is not.
+        {"a push and its pop through FSR2",
+         InterruptProgram("POSTINC2 EQU 0xFDE\nPOSTDEC2 EQU 0xFDD\n\tMOVWF POSTINC2,0\n\tMOVWF POSTINC2,0\n\tRCALL unpush\n"
+                          "\tMOVF POSTDEC2,F,0\n\tRETFIE 1\nunpush\n\tMOVF POSTDEC2,F,0\n\tRETURN"),
+         "", ""},
+        {"a push without its pop",
+         InterruptProgram("POSTINC2 EQU 0xFDE\nPOSTDEC2 EQU 0xFDD\n\tMOVWF POSTINC2,0\n\tMOVWF POSTINC2,0\n\tRCALL unpush\n"
+                          "\tRETFIE 1\nunpush\n\tMOVF POSTDEC2,F,0\n\tRETURN"),
+         "interrupt", "returns with FSR2L changed at line 21 (RCALL unpush), FSR2H changed at line 21 (RCALL unpush)"},
+        {"a push on one path of two",
+         InterruptProgram("POSTINC2 EQU 0xFDE\n\tBTFSC CNT,0,0\n\tMOVWF POSTINC2,0\n\tRETFIE 1"), "interrupt",
+         "returns with FSR2L changed at line 19 (MOVWF POSTINC2,0)"},
         // The polled form: the check routine finds GIE cleared by the interrupt and goes to the
         // handler, which ends with RETFIE between two statements.
         {"a polled handler that changes a compiler's byte",
@@ -374,6 +415,41 @@ TEST(CodeVerifier, InterruptHandlersGiveBackWhatTheyChange) {
     EXPECT_EQ(Rules(e2e::VerifyCode(a.input)), "");
 }
 
+// A handler that pushes and pops through FSR2 (the software stack) writes nothing of the tracked
+// bytes when FSR2 points above them whenever an interrupt can come: the main program's channel
+// byte stays known, and chan's port branch (a load of FSR0) is not taken under its STR$-like
+// caller. FSR2 loaded low, or loaded only after interrupts are on, may write over it.
+TEST(CodeVerifier, AStackPointerAboveTheTrackedBytesKeepsThemKnownInAHandler) {
+    auto program = [](const std::string& before, const std::string& after) {
+        return "\tLIST P=18F25K20\nFLAG EQU 0x010\nX1 EQU 0x160\n"
+               "FSR2L EQU 0xFD9\nFSR2H EQU 0xFDA\nINDF0 EQU 0xFEF\nPOSTINC0 EQU 0xFEE\nPOSTINC2 EQU 0xFDE\n"
+               "POSTDEC2 EQU 0xFDD\nINTCON EQU 0xFF2\n"
+               "\tORG 0\n\tBRA start\n\tORG 8\n"
+               "\tMOVFF FSR2L,0x5F0\n\tMOVFF FSR2H,0x5F1\n\tMOVWF POSTINC2,0\n\tMOVF POSTDEC2,F,0\n"
+               "\tMOVFF 0x5F0,FSR2L\n\tMOVFF 0x5F1,FSR2H\n\tRETFIE 1\n"
+               "start\n" + before + "\tBSF INTCON,7,0\n" + after +
+               "\tMOVLW 2\n\tMOVWF FLAG,0\n\tLFSR 0,X1\n\tRCALL chan\n\tCLRF INDF0\n"
+               "done\n\tBRA done\n"
+               "chan\n\tBTFSC FLAG,5,0\n\tBRA port\n\tMOVWF POSTINC0\n\tRETURN\n"
+               "port\n\tLFSR 0,0x260\n\tCLRF INDF0\n\tRETURN\n\tEND\n";
+    };
+    const struct {
+        const char* name;
+        std::string program;
+        const char* rules;
+    } cases[] = {
+        {"FSR2 loaded with the stack's address before interrupts are on", program("\tLFSR 2,0x5E0\n", ""), ""},
+        {"FSR2 loaded into the tracked bytes", program("\tLFSR 2,0x020\n", ""), "pointer"},
+        {"FSR2 loaded after interrupts are on", program("", "\tLFSR 2,0x5E0\n"), "pointer"},
+    };
+    for (const auto& c : cases) {
+        const Assembled a = Assemble(c.program);
+        ASSERT_TRUE(a.ok) << c.name << "\n" << a.error;
+        const auto findings = e2e::VerifyCode(a.input);
+        EXPECT_EQ(Rules(findings), c.rules) << c.name << "\n" << e2e::DescribeFindings(findings);
+    }
+}
+
 // A library routine's declaration against its body: one that loads FSR0 and declares nothing is
 // a finding; declared, it is clean.
 TEST(CodeVerifier, DeclarationsAgainstTheirBodies) {
@@ -408,9 +484,18 @@ TEST(CodeVerifier, EveryLibraryRoutineDeclares) {
 
 namespace {
 
+// A hand change of a compiled .asm: every line (without its blanks around) that the pattern
+// matches is left out.
+struct HandChange {
+    std::string pattern;
+    std::regex lines;
+};
+
 // The findings of the verifier over a program of tests/e2e/verifier compiled by the installed
-// driver at one optimiser level, assembled as the runner assembles it.
-std::vector<e2e::VerifierFinding> CompiledFindings(const fs::path& program, int level, std::string& error) {
+// driver at one optimiser level, assembled as the runner assembles it; with `change`, over its .asm
+// changed by hand (`deleted` counts the lines it left out).
+std::vector<e2e::VerifierFinding> CompiledFindings(const fs::path& program, int level, std::string& error,
+                                                   const HandChange* change = nullptr, int* deleted = nullptr) {
     platform::TempFolder work("tarvel-verify-");
     const fs::path source = work.path() / program.filename();
     std::string text;
@@ -425,6 +510,23 @@ std::vector<e2e::VerifierFinding> CompiledFindings(const fs::path& program, int 
         error = "the program did not compile: " + result;
         return {};
     }
+    if (change != nullptr) {
+        std::istringstream in(asmText);
+        std::string changed;
+        int left = 0;
+        for (std::string line; std::getline(in, line);) {
+            const size_t first = line.find_first_not_of(" \t\r");
+            const size_t last = line.find_last_not_of(" \t\r");
+            const std::string bare = first == std::string::npos ? "" : line.substr(first, last - first + 1);
+            if (std::regex_search(bare, change->lines)) {
+                ++left;
+                continue;
+            }
+            changed += line + "\n";
+        }
+        asmText = changed;
+        if (deleted != nullptr) *deleted = left;
+    }
     const Assembled a = Assemble(asmText, dist / "Includes" / "sources");
     if (!a.ok) {
         error = a.error.substr(0, 2000);
@@ -435,19 +537,54 @@ std::vector<e2e::VerifierFinding> CompiledFindings(const fs::path& program, int 
     return e2e::VerifyCode(input);
 }
 
+// What a line of a program says the verifier finds: "<rule> AT LEVELS <levels>: <part of the
+// message>", or "NOTHING".
+struct Expected {
+    std::string rule, fragment;
+    std::vector<int> levels = {0, 1, 2, 3};
+};
+Expected ReadExpected(const std::string& line) {
+    Expected e;
+    if (line.rfind("NOTHING", 0) == 0) return e;
+    std::istringstream words(line.substr(0, line.find(':')));
+    std::string word;
+    words >> e.rule >> word >> word;  // "<rule> AT LEVELS"
+    e.levels.clear();
+    for (int level; words >> level;) e.levels.push_back(level);
+    e.fragment = line.substr(line.find(':') + 2);
+    return e;
+}
+
+// The findings at one level against what was expected.
+void CheckFindings(const std::vector<e2e::VerifierFinding>& findings, const Expected& e, int level,
+                   const std::string& what) {
+    const bool expected = std::find(e.levels.begin(), e.levels.end(), level) != e.levels.end() && !e.rule.empty();
+    bool found = false;
+    for (const auto& f : findings) found = found || (f.rule == e.rule && f.message.find(e.fragment) != std::string::npos);
+    if (expected)
+        EXPECT_TRUE(found) << what << " level " << level << ": no " << e.rule << " finding with \"" << e.fragment
+                           << "\"\n" << e2e::DescribeFindings(findings);
+    else
+        EXPECT_TRUE(findings.empty()) << what << " level " << level << "\n" << e2e::DescribeFindings(findings);
+}
+
 }  // namespace
 
-// The reproducers of faults the verifier exists to find, as today's compiler writes them. Each
-// program says on a line "' VERIFIER FINDS <rule> AT LEVELS <levels>: <part of the message>"; once
-// its fault is mended the line becomes "' VERIFIER FINDS NOTHING" and the program guards the mend.
+// The reproducers of faults the verifier exists to find. Each program says on a line
+// "' VERIFIER FINDS <rule> AT LEVELS <levels>: <part of the message>" of the code today's compiler
+// writes; once its fault is mended that line becomes "' VERIFIER FINDS NOTHING", the program guards
+// the mend, and lines "' HAND CHANGE DELETES /<pattern>/ FINDS <rule> AT LEVELS <levels>: <part of
+// the message>" bring the fault back by hand: the compiled .asm without the lines the pattern
+// matches (a restore, a save of the context) gives that finding.
 TEST(CodeVerifier, FindsTheFaultsOfItsPrograms) {
     const fs::path folder = testsupport::SourceFolder() / "tests" / "e2e" / "verifier";
-    int programs = 0;
+    int programs = 0, handChanges = 0;
     for (const auto& entry : fs::directory_iterator(folder)) {
         if (entry.path().extension() != ".bas") continue;
         ++programs;
         std::string text;
         platform::ReadWholeFile(entry.path(), text);
+        const std::string name = entry.path().filename().string();
         // A program the compiler refuses: its message in the result file, at every level.
         const std::string refuses = "' COMPILER REFUSES: ";
         if (const size_t r = text.find(refuses); r != std::string::npos) {
@@ -455,39 +592,38 @@ TEST(CodeVerifier, FindsTheFaultsOfItsPrograms) {
             for (int level = 0; level <= 3; ++level) {
                 std::string error;
                 const auto findings = CompiledFindings(entry.path(), level, error);
-                EXPECT_NE(error.find(message), std::string::npos) << entry.path().filename() << " level " << level << "\n"
-                                                                  << error;
+                EXPECT_NE(error.find(message), std::string::npos) << name << " level " << level << "\n" << error;
             }
             continue;
         }
         const std::string marker = "' VERIFIER FINDS ";
         const size_t at = text.find(marker);
         ASSERT_NE(at, std::string::npos) << entry.path() << " says nothing of what the verifier finds";
-        const std::string line = text.substr(at + marker.size(), text.find('\n', at) - at - marker.size());
-        std::string rule = "", fragment;
-        std::vector<int> levels = {0, 1, 2, 3};
-        if (line.rfind("NOTHING", 0) != 0) {
-            std::istringstream words(line.substr(0, line.find(':')));
-            std::string word;
-            words >> rule >> word >> word;  // "<rule> AT LEVELS"
-            levels.clear();
-            for (int level; words >> level;) levels.push_back(level);
-            fragment = line.substr(line.find(':') + 2);
-        }
+        const Expected plain = ReadExpected(text.substr(at + marker.size(), text.find('\n', at) - at - marker.size()));
         for (int level = 0; level <= 3; ++level) {
             std::string error;
             const auto findings = CompiledFindings(entry.path(), level, error);
             ASSERT_EQ(error, "") << entry.path() << " level " << level;
-            const bool expected = std::find(levels.begin(), levels.end(), level) != levels.end() && !rule.empty();
-            bool found = false;
-            for (const auto& f : findings) found = found || (f.rule == rule && f.message.find(fragment) != std::string::npos);
-            if (expected)
-                EXPECT_TRUE(found) << entry.path().filename() << " level " << level << ": no " << rule << " finding with \""
-                                   << fragment << "\"\n" << e2e::DescribeFindings(findings);
-            else
-                EXPECT_TRUE(findings.empty()) << entry.path().filename() << " level " << level << "\n"
-                                              << e2e::DescribeFindings(findings);
+            CheckFindings(findings, plain, level, name);
+        }
+        const std::string hand = "' HAND CHANGE DELETES /";
+        for (size_t h = text.find(hand); h != std::string::npos; h = text.find(hand, h + 1)) {
+            const std::string line = text.substr(h + hand.size(), text.find('\n', h) - h - hand.size());
+            const size_t close = line.find("/ FINDS ");
+            ASSERT_NE(close, std::string::npos) << name << ": " << line;
+            ++handChanges;
+            const HandChange change{line.substr(0, close), std::regex(line.substr(0, close))};
+            const Expected e = ReadExpected(line.substr(close + 8));
+            for (int level = 0; level <= 3; ++level) {
+                std::string error;
+                int deleted = 0;
+                const auto findings = CompiledFindings(entry.path(), level, error, &change, &deleted);
+                ASSERT_EQ(error, "") << name << " /" << change.pattern << "/ level " << level;
+                EXPECT_GT(deleted, 0) << name << ": /" << change.pattern << "/ matches no line at level " << level;
+                CheckFindings(findings, e, level, name + " without /" + change.pattern + "/");
+            }
         }
     }
     EXPECT_GE(programs, 4);
+    EXPECT_GE(handChanges, 4);
 }

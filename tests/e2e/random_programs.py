@@ -2552,10 +2552,7 @@ class Generator:
         """Now and then a STR$ of an EREAD or CREAD item as the program's first STR$ (DEC, HEX,
         BIN, a digit count, IHEX, IBIN): no statement before it has said where digits go or where
         a string ends. Drawn from a generator of its own, so the rest of the program is the one
-        the seed gave before. Left out of the CI form: there, with the string in bank 0 and FSR0
-        given back from its copy after the read, the code verifier took OUT@HEXB's writes through
-        FSR0 for a new load before the terminator's CLRF INDF0 (seed 1, program 5 of 24), though the
-        same statement verifies in a program of its own."""
+        the seed gave before."""
         aux = random.Random("first-str/" + repr(self.r.getstate()[1][:8]))
         if aux.random() >= 0.3:
             return None
@@ -2903,9 +2900,7 @@ class Generator:
         self.forced = set(force)
         r.shuffle(plan)
         self.stop = "STOP" in force or r.random() < 0.1
-        # Not in the CI form (forced words): the code verifier charges seed 1's program 5 with a
-        # pointer fault that its code does not have (see first_str_item).
-        first = None if force else self.first_str_item()
+        first = self.first_str_item()
         if first:
             first.run(st)
             self.body.append(first)

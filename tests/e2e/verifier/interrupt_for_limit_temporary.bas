@@ -1,8 +1,11 @@
-' A FOR with an expression limit in a handler: its limit's temporary joins the handler's list
-' after CONTEXT SAVE was written from the shorter one, while CONTEXT RESTORE is written from the
-' longer one, so each later work register comes back from its neighbour's slot (KVP#VAR0, which
-' the main loop's SELECT holds, from KVP#VAR0H's) and the last from beyond the context area.
-' VERIFIER FINDS interrupt AT LEVELS 0 1 2 3: interrupt: the handler at vector 0x08
+' A FOR with an expression limit in a handler: its limit's temporary joined the handler's list
+' after CONTEXT SAVE was written from the shorter one, while CONTEXT RESTORE was written from the
+' longer one, so each later work register came back from its neighbour's slot (KVP#VAR0, which
+' the main loop's SELECT holds, from KVP#VAR0H's) and the last from beyond the context area. The
+' save and the restore are now written from one list; the hand change takes the save of KVP#VAR0
+' out, so its restore reads a slot nothing wrote.
+' VERIFIER FINDS NOTHING
+' HAND CHANGE DELETES /^MOVFF KVP#VAR0,\d+$/ FINDS interrupt AT LEVELS 0 1 2 3: returns with KVP#VAR0 given the value the byte at
 DIM HB AS BYTE
 DIM HK AS BYTE
 DIM HC AS BYTE

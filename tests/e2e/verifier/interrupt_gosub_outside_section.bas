@@ -1,8 +1,11 @@
-' A hardware handler that GOSUBs a subroutine placed after HIGH_INT_SUB_END: only the statements
-' between the section lines are counted for CONTEXT SAVE, so the multiplication's and the
-' division's work registers (PP0..) come back changed while the main loop multiplies and divides
-' with them. In gpsim BAD counts every pass of 1500 as wrong.
-' VERIFIER FINDS interrupt AT LEVELS 0 1 2 3: interrupt: the handler at vector 0x08
+' A hardware handler that GOSUBs a subroutine placed after HIGH_INT_SUB_END. When only the
+' statements between the section lines were counted for CONTEXT SAVE, the multiplication's and the
+' division's work registers (PP0..) came back changed while the main loop multiplies and divides
+' with them: in gpsim BAD counted every pass of 1500 as wrong. The context now holds what the
+' handler's code reaches; the hand change takes PP2, which the subroutine's division writes, out
+' of the save and the restore.
+' VERIFIER FINDS NOTHING
+' HAND CHANGE DELETES /^MOVFF (PP2,\d+|\d+,PP2)$/ FINDS interrupt AT LEVELS 0 1 2 3: returns with PP2 changed at
 DIM TICKS AS WORD
 DIM HD AS DWORD
 DIM D AS DWORD

@@ -1,6 +1,8 @@
 ' The polled form's check runs between a multiplication and DIV32, and the handler multiplies and
-' divides too: DIV32 then divides the handler's product (K = 176, not 42857).
-' VERIFIER FINDS interrupt AT LEVELS 0 1 2 3: interrupt: the polled handler called at INT@LBL1
+' divides too: DIV32 divided the handler's product (K = 176, not 42857). The check now keeps the
+' work registers its handler writes; the hand change takes that keeping out.
+' VERIFIER FINDS NOTHING
+' HAND CHANGE DELETES /^MOVFF (PP\w+,PS#\w+|PS#\w+,PP\w+)$/ FINDS interrupt AT LEVELS 0 1 2 3: the code after a check reads them first
 DIM A AS WORD
 DIM K AS WORD
 DIM H AS WORD

@@ -1,0 +1,28 @@
+' A hardware handler whose STR$ loads FSR0 with its own string while the main loop's STR$ items
+' write theirs through FSR0: CONTEXT SAVE and CONTEXT RESTORE keep FSR0, and the hand change takes
+' its restore out.
+' VERIFIER FINDS NOTHING
+' HAND CHANGE DELETES /^MOVFF \d+,FSR0[LH]$/ FINDS interrupt AT LEVELS 0 1 2 3: returns with FSR0L changed at
+DIM HS AS STRING * 8
+DIM S AS STRING * 8
+DIM TICKS AS WORD
+DIM I AS BYTE
+ON_INTERRUPT GOTO HANDLER
+GOTO MAIN
+HIGH_INT_SUB_START
+HANDLER:
+CONTEXT SAVE
+HS = STR$(DEC TICKS)
+TICKS = TICKS + 1
+INTCON.2 = 0
+CONTEXT RESTORE
+HIGH_INT_SUB_END
+MAIN:
+T0CON = %11000000
+INTCON = %10100000
+FOR I = 1 TO 100
+  S = STR$(DEC I) + "x"
+NEXT
+INTCON.7 = 0
+END
+' EXPECT S = "100x"
