@@ -175,58 +175,12 @@ bool IsMacroExpansionLine(std::string_view line) {
     return true;
 }
 
-static const std::unordered_set<std::string_view>& Pic18Instructions() {
-    static const std::unordered_set<std::string_view> set{
-        "ADDWF",   "ADDWFC",  "ANDWF",   "CLRF",   "COMF",   "CPFSEQ",  "CPFSGT",  "CPFSLT",  "DECF",
-        "DECFSZ",  "DCFSNZ",  "INCF",    "INCFSZ", "INFSNZ", "IORWF",   "MOVF",    "MOVFF",   "MOVWF",
-        "MULWF",   "NEGF",    "RLCF",    "RLNCF",  "RRCF",   "RRNCF",   "SETF",    "SUBFWB",  "SUBWF",
-        "SUBWFB",  "SWAPF",   "TSTFSZ",  "XORWF",  "BCF",    "BSF",     "BTFSC",   "BTFSS",   "BTG",
-        "BC",      "BN",      "BNC",     "BNN",    "BNOV",   "BNZ",     "BOV",     "BRA",     "BZ",
-        "CALL",    "CLRWDT",  "DAW",     "GOTO",   "NOP",    "POP",     "PUSH",    "RCALL",   "RESET",
-        "RETFIE",  "RETURN",  "SLEEP",   "ADDLW",  "ANDLW",  "IORLW",   "LFSR",    "MOVLB",   "MOVLW",
-        "MULLW",   "RETLW",   "SUBLW",   "XORLW",  "TBLRD*", "TBLRD*+", "TBLRD*-", "TBLRD+*", "TBLWT*",
-        "TBLWT*+", "TBLWT*-", "TBLWT+*", "DB",     "DW",     "DATA",    "DE",      "FILL",    "ORG"};
-    return set;
-}
-
 bool IsSkipInstruction(std::string_view word) {
     static constexpr std::array<std::string_view, 10> kSkips{
         "BTFSC", "BTFSS", "CPFSEQ", "CPFSGT", "CPFSLT", "DECFSZ", "DCFSNZ", "INCFSZ", "INFSNZ", "TSTFSZ"};
     for (auto s : kSkips)
         if (s == word) return true;
     return false;
-}
-
-bool OccupiesProgramMemory(std::string_view word) { return Pic18Instructions().count(word) > 0; }
-
-// A word upper-cased; plain ASCII (nearly every word) without the full upper-casing's passes.
-static std::string UpperWord(std::string_view word) {
-    std::string upper(word);
-    for (char& c : upper) {
-        if (static_cast<unsigned char>(c) >= 0x80) return platform::AnsiUpperCase(word);
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-    }
-    return upper;
-}
-
-std::string InstructionWord(std::string_view sourceLine) {
-    std::string_view code = sourceLine.substr(0, sourceLine.find(';'));
-    // Only the first two words can be the instruction (a label may stand before it).
-    std::string_view words[2];
-    size_t count = 0, i = 0;
-    while (i < code.size() && count < 2) {
-        while (i < code.size() && (code[i] == ' ' || code[i] == '\t')) ++i;
-        size_t start = i;
-        while (i < code.size() && code[i] != ' ' && code[i] != '\t') ++i;
-        if (i > start) words[count++] = code.substr(start, i - start);
-    }
-    if (count == 0) return {};
-    bool labelColumn = !sourceLine.empty() && sourceLine[0] != ' ' && sourceLine[0] != '\t';
-    std::string first = UpperWord(words[0]);
-    if (!labelColumn) return first;
-    if (!first.empty() && first.back() == ':') first.pop_back();
-    if (Pic18Instructions().count(first)) return first;  // a mnemonic written in column 1
-    return count > 1 ? UpperWord(words[1]) : std::string();
 }
 
 void SkipTracker::See(std::string_view sourceLine) {

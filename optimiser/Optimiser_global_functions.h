@@ -8,6 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/Pic18Instructions.h"
+
 namespace optimiser {
 
 // The kept code lines of the listing, in file order. Unlike the original tool we keep the letter
@@ -71,14 +73,12 @@ bool IsMacroExpansionLine(std::string_view line);
 // The source text of a (normalised) listing line: column 29 on, empty for shorter lines.
 std::string_view SourceFieldOf(std::string_view line);
 
-// Instruction view of one source line (label field skipped, comment dropped), upper-cased; empty
-// when the line holds no instruction or directive word.
-std::string InstructionWord(std::string_view sourceLine);
+// Instruction view of one source line (platform/Pic18Instructions.h).
+using platform::InstructionWord;
 // BTFSC, BTFSS, CPFSEQ and the other instructions that may skip the next one.
 bool IsSkipInstruction(std::string_view word);
-// True for PIC18 instructions and the data directives, i.e. words after which the instruction
-// that follows is no longer the one a skip would jump over.
-bool OccupiesProgramMemory(std::string_view word);
+// True for PIC18 instructions and the data directives (platform/Pic18Instructions.h).
+using platform::OccupiesProgramMemory;
 
 // Tracks, over lines appended in order, whether the last instruction seen may skip the next one.
 // Lines that hold no code (labels, comments, EQU markers, directives, macro lines) leave it alone,

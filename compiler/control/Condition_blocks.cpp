@@ -214,6 +214,7 @@ void CompileIf(int32_t lineNumberPlus1, const std::string& fileName, const std::
             return;
         }
         block.MarkOneLine(false);
+        block.MarkGuessed();
     }
 
     // Multi-line IF: its part reads W as the program left it.
@@ -262,9 +263,11 @@ void CompileIf(int32_t lineNumberPlus1, const std::string& fileName, const std::
     if (token != "ENDIF") {
         // The end of the source, or of the macro body around the IF (ENDM stays for the macro).
         if (!WordLeavesBlockOpen(token, BlockKind::If)) CommandWord.clear();
-        ReportConditionError("If without corresponding EndIf", fileName, lineNumberPlus1);
+        if (!block.MissingEndExcused())
+            ReportConditionError("If without corresponding EndIf", fileName, lineNumberPlus1);
         return;
     }
+    block.NoteEnded();
     EmitSourceLineMarkerNoDebug();
     EmitConditionLabel(closing);
     if (elseIfSeen) EmitConditionLabel(endLabel);

@@ -19,6 +19,8 @@ struct Entry {
     BlockKind kind;
     bool elseSeen = false;
     bool oneLine = false;
+    bool guessed = false;
+    bool endMayBeTaken = false;  // a guessed block inside it took an end word, perhaps its own
 };
 
 std::vector<Entry> gOpen;
@@ -75,6 +77,28 @@ void OpenBlock::Close() {
 
 void OpenBlock::MarkOneLine(bool oneLine) {
     if (open_ && !gOpen.empty()) gOpen.back().oneLine = oneLine;
+}
+
+void OpenBlock::MarkGuessed() {
+    if (open_ && !gOpen.empty()) gOpen.back().guessed = true;
+}
+
+void OpenBlock::NoteEnded() {
+    if (!open_ || gOpen.empty()) return;
+    const Entry& self = gOpen.back();
+    if (!self.guessed && !self.endMayBeTaken) return;
+    // The nearest block of its kind around it, within the same macro body.
+    for (auto e = gOpen.rbegin() + 1; e != gOpen.rend(); ++e) {
+        if (e->kind == self.kind) {
+            e->endMayBeTaken = true;
+            return;
+        }
+        if (e->kind == BlockKind::Macro) return;
+    }
+}
+
+bool OpenBlock::MissingEndExcused() const {
+    return open_ && !gOpen.empty() && (gOpen.back().guessed || gOpen.back().endMayBeTaken);
 }
 
 void OpenBlock::NoteElse() {

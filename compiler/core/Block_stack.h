@@ -34,6 +34,17 @@ public:
     // The block is one line long: the words of the blocks around it are stray within it (a NEXT
     // in the THEN part of a one-line IF cannot close the loop around the IF).
     void MarkOneLine(bool oneLine = true);
+    // The block is read as one only by a guess at its refused line: an IF whose THEN part is one
+    // refused word is a block IF with a stray word after THEN, or a one-line IF with a mistyped
+    // label ("IF B = 2 THEN LABELTYPO" inside a block IF). The end word it takes may then be the
+    // end word of the block around it.
+    void MarkGuessed();
+    // The block met its end word. A guessed block, or one inside which a guessed block took an end
+    // word, may hold the end word of the block of its kind around it: that block is told so.
+    void NoteEnded();
+    // The block ran out without its end word, where that may be the guess's doing: the one fault
+    // is the guessed line's, reported there already.
+    bool MissingEndExcused() const;
 
 private:
     bool open_ = true;

@@ -11,6 +11,7 @@
 #include "compiler/expressions/Interpreter.h"
 #include "compiler/expressions/Parser.h"
 #include "compiler/expressions/Variable_counter.h"
+#include "compiler/statements/Declare_ram.h"
 
 namespace compiler {
 
@@ -125,22 +126,21 @@ AtCase ClassifyAt(const AtAddress& at) {
 // A variable AT a number lies in the chip's RAM or on its registers (a register named by its
 // address is meant), and outside the software stack: `name`'s `bytes` from the address. Beyond
 // the RAM the write reached no memory (or an SFR), and in the stack the variable was overwritten
-// by the next PUSH or GOSUB. True after the report.
-bool RefusedAtPlace(const std::string& name, const AtAddress& at, int32_t bytes) {
-    if (at.overlay || !at.ok) return false;
+// by the next PUSH or GOSUB. The variable is declared all the same, so that its uses are no
+// further faults.
+void ReportAtPlace(const std::string& name, const AtAddress& at, int32_t bytes) {
+    if (at.overlay || !at.ok) return;
     const int32_t first = at.address, last = at.address + std::max<int32_t>(bytes, 1) - 1;
     const int32_t registersStart = 0xF00 + AccessRamEnd + 1;  // $F60, the access bank's upper part
     if (last > RamTop && (first < registersStart || last > 0xFFF)) {
         ReportError(1, AsDeclared(name) + " AT " + Dec(first) + " reaches beyond the RAM of the Tarvel18 (0 to " +
                            Dec(RamTop) + ")");
-        return true;
+        return;
     }
-    if (StackDeclared && StackSize > 0 && first < StackStart + StackSize && last >= StackStart) {
-        ReportError(1, AsDeclared(name) + " AT " + Dec(first) + " reaches into the STACK (" + Dec(StackStart) +
-                           " to " + Dec(StackStart + StackSize - 1) + ")");
-        return true;
-    }
-    return false;
+    if (StackDeclared && StackSize > 0 && first < StackStart + StackSize && last >= StackStart)
+        ReportError(1, StackOverlapMessage(AsDeclared(name), first));
+    // A STACK_SIZE line further on checks the variable when it places the stack.
+    if (!StackDeclared) NoteAtVariableBeforeStack(AsDeclared(name), first, last);
 }
 
 void PeekNext(std::string& next) {
@@ -163,7 +163,7 @@ void ScalarAt(const std::string& name, uint8_t type) {
     AtAddress at = ReadAtAddress();
     if (!at.ok) return;
     const int32_t bytes = type == TypeCode::Word ? 2 : (type == TypeCode::Dword || type == TypeCode::Float) ? 4 : 1;
-    if (RefusedAtPlace(name, at, bytes)) return;
+    ReportAtPlace(name, at, bytes);
     AtCase c = ClassifyAt(at);
     uint8_t cls = (c == AtCase::Below && at.overlay) ? StorageClass::AtVariable : StorageClass::AtConstant;
     int32_t a = at.address;
@@ -224,7 +224,7 @@ void ArrayAt(const std::string& name, uint8_t headType, int32_t size, int32_t el
     ConsumeWord();  // AT
     AtAddress at = ReadAtAddress();
     if (!at.ok) return;
-    if (RefusedAtPlace(name, at, word ? 2 * elements : elements)) return;
+    ReportAtPlace(name, at, word ? 2 * elements : elements);
     AtCase c = ClassifyAt(at);
     bool overlay = c == AtCase::Below && at.overlay;
     if (c == AtCase::Above) {

@@ -194,6 +194,16 @@ void ForgetReportedErrorLines() {
 void NoteRefusedDeclaration(const std::string& name) { gRefusedDeclarations.insert(name); }
 bool IsRefusedDeclaration(const std::string& name) { return gRefusedDeclarations.count(name) != 0; }
 
+bool QuietUseOfRefusedDeclaration(const std::string& name) {
+    if (!IsRefusedDeclaration(name) || (CompilePass == 3 && D().ErrorCount == 0)) return false;
+    EndStatementQuietly();
+    return true;
+}
+
+void ReportProtectedUse(const std::string& word) {
+    if (!QuietUseOfRefusedDeclaration(word)) ReportError(14, word);
+}
+
 void EndStatementQuietly() {
     EndScan();
     LineFaulted = 1;

@@ -5,6 +5,7 @@
 #include "compiler/core/Keyword_list.h"
 #include "compiler/core/Library_equates.h"
 #include "compiler/core/Main.h"
+#include "platform/Pic18Instructions.h"
 
 #include <algorithm>
 #include <cctype>
@@ -271,33 +272,32 @@ bool IsLibraryDefineName(std::string_view word) {
 // label of one of these names compiles but stops the assembler ("Symbol not previously defined:
 // TITLE", "Parser error"), so the compiler refuses them as it does its own keywords.
 const std::vector<std::string>& AssemblerReservedNames() {
-    static const std::vector<std::string> names = {
-        // Directives.
-        "#DEFINE", "#ELSE", "#ENDIF", "#IF", "#IFDEF", "#IFNDEF", "#INCLUDE", "#UNDEFINE", "ACCESS_OVR",
-        "BANKISEL", "BANKSEL", "BCDIRECT", "CBLOCK", "CODE", "CODE_PACK", "CONFIG", "CONSTANT", "DA", "DATA",
-        "DB", "DE", "DT", "DTM", "DW", "ELSE", "END", "ENDC", "ENDIF", "ENDM", "ENDW", "EQU", "ERROR",
-        "ERRORLEVEL", "EXITM", "EXPAND", "EXTERN", "FILL", "GLOBAL", "IDATA", "IDATA_ACS", "IDLOCS", "IF",
-        "IFDEF", "IFNDEF", "INCLUDE", "LIST", "LOCAL", "MACRO", "MESSG", "NOEXPAND", "NOLIST", "ORG", "PAGE",
-        "PAGESEL", "PAGESELW", "PROCESSOR", "RADIX", "RES", "SET", "SPACE", "SUBTITLE", "TITLE", "UDATA",
-        "UDATA_ACS", "UDATA_OVR", "UDATA_SHR", "VARIABLE", "WHILE", "__BADRAM", "__BADROM", "__CONFIG",
-        "__FUSES", "__IDLOCS", "__MAXRAM", "__MAXROM",
-        // Operators of its expressions.
-        "HIGH", "LOW", "UPPER",
-        // Its built-in instruction macros.
-        "CLRC", "CLRDC", "CLRN", "CLROV", "CLRZ", "SETC", "SETDC", "SETN", "SETOV", "SETZ", "SKPC", "SKPDC",
-        "SKPN", "SKPNC", "SKPNDC", "SKPNN", "SKPNOV", "SKPNZ", "SKPOV", "SKPZ", "TGC", "TGDC", "TGN", "TGOV",
-        "TGZ",
-        // Instructions: the PIC18's, and three it knows for every core.
-        "ADDLW", "ADDWF", "ADDWFC", "ANDLW", "ANDWF", "BC", "BCF", "BN", "BNC", "BNN", "BNOV", "BNZ", "BOV",
-        "BRA", "BSF", "BTFSC", "BTFSS", "BTG", "BZ", "CALL", "CLRF", "CLRW", "CLRWDT", "COMF", "CPFSEQ",
-        "CPFSGT", "CPFSLT", "DAW", "DCFSNZ", "DECF", "DECFSZ", "GOTO", "INCF", "INCFSZ", "INFSNZ", "IORLW",
-        "IORWF", "LFSR", "MOVF", "MOVFF", "MOVLB", "MOVLW", "MOVWF", "MULLW", "MULWF", "NEGF", "NOP", "POP",
-        "PUSH", "RCALL", "RESET", "RETFIE", "RETLW", "RETURN", "RLCF", "RLNCF", "RRCF", "RRNCF", "SETF",
-        "SLEEP", "SUBFWB", "SUBLW", "SUBWF", "SUBWFB", "SWAPF", "TBLRD", "TBLWT", "TSTFSZ", "XORLW", "XORWF",
-        "HALT", "TRAP", "TRET",
-        // Symbols it defines for the chip.
-        "__18F25K20", "__ACC_RAM_LOW_END", "__CODE_END", "__CODE_START", "__EEPROM_END", "__EEPROM_START",
-        "__VECTOR_INT_HIGH", "__VECTOR_INT_LOW", "__VECTOR_RESET"};
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> all = {
+            // Directives.
+            "#DEFINE", "#ELSE", "#ENDIF", "#IF", "#IFDEF", "#IFNDEF", "#INCLUDE", "#UNDEFINE", "ACCESS_OVR",
+            "BANKISEL", "BANKSEL", "BCDIRECT", "CBLOCK", "CODE", "CODE_PACK", "CONFIG", "CONSTANT", "DA", "DATA",
+            "DB", "DE", "DT", "DTM", "DW", "ELSE", "END", "ENDC", "ENDIF", "ENDM", "ENDW", "EQU", "ERROR",
+            "ERRORLEVEL", "EXITM", "EXPAND", "EXTERN", "FILL", "GLOBAL", "IDATA", "IDATA_ACS", "IDLOCS", "IF",
+            "IFDEF", "IFNDEF", "INCLUDE", "LIST", "LOCAL", "MACRO", "MESSG", "NOEXPAND", "NOLIST", "ORG", "PAGE",
+            "PAGESEL", "PAGESELW", "PROCESSOR", "RADIX", "RES", "SET", "SPACE", "SUBTITLE", "TITLE", "UDATA",
+            "UDATA_ACS", "UDATA_OVR", "UDATA_SHR", "VARIABLE", "WHILE", "__BADRAM", "__BADROM", "__CONFIG",
+            "__FUSES", "__IDLOCS", "__MAXRAM", "__MAXROM",
+            // Operators of its expressions.
+            "HIGH", "LOW", "UPPER",
+            // Its built-in instruction macros.
+            "CLRC", "CLRDC", "CLRN", "CLROV", "CLRZ", "SETC", "SETDC", "SETN", "SETOV", "SETZ", "SKPC", "SKPDC",
+            "SKPN", "SKPNC", "SKPNDC", "SKPNN", "SKPNOV", "SKPNZ", "SKPOV", "SKPZ", "TGC", "TGDC", "TGN", "TGOV",
+            "TGZ",
+            // Instructions it knows besides the PIC18's (below): CLRW, and three it knows for every core.
+            "CLRW", "HALT", "TRAP", "TRET",
+            // Symbols it defines for the chip.
+            "__18F25K20", "__ACC_RAM_LOW_END", "__CODE_END", "__CODE_START", "__EEPROM_END", "__EEPROM_START",
+            "__VECTOR_INT_HIGH", "__VECTOR_INT_LOW", "__VECTOR_RESET"};
+        // The PIC18's instructions, from the one list the listing readers use too.
+        all.insert(all.end(), platform::Pic18InstructionNames().begin(), platform::Pic18InstructionNames().end());
+        return all;
+    }();
     return names;
 }
 

@@ -409,9 +409,7 @@ bool FindVariable(uint8_t report, std::string& name) {
         const std::string written = name.substr(prefixed ? 1 : 0);
         if (CompilePass != 1 && MacroIndex(written) >= 0)
             ReportError(34, written);
-        else if (IsRefusedDeclaration(written) && (CompilePass != 3 || DiagnosticState.ErrorCount > 0))
-            EndStatementQuietly();
-        else
+        else if (!QuietUseOfRefusedDeclaration(written))
             ReportError(1, " Variable ' " + written + " ' not found");
     }
     return found;

@@ -7,10 +7,12 @@
 #include "compiler/arithmetic/Integer_addition.h"
 #include "compiler/arithmetic/Integer_subtraction.h"
 #include "compiler/core/Global_functions.h"
+#include "compiler/core/Library_equates.h"
 #include "compiler/core/Main.h"
 #include "compiler/emitter/Mnemonics.h"
 #include "compiler/emitter/Moves.h"
 #include "compiler/statements/Macros.h"
+#include "compiler/statements/Assembler_text.h"
 #include "compiler/statements/Statements.h"
 
 namespace compiler {
@@ -389,6 +391,16 @@ void CompileCountingJump(const CountingJump& j) {
     EmitJumpOnBit(j.sense, "STATUS", j.bit, label);
 }
 
+// A name that SET_BANK's BANKSEL may hand to the assembler: one the assembler knows, which the
+// compiler does not classify as a variable or constant. That is a label, a bit name of the
+// device's registers, a name of the assembler or the library, or a name the program's own
+// assembler text may declare. Any other name stopped the assembler ("Symbol not previously
+// defined"), with no line of the program named.
+bool AssemblerMayKnow(const std::string& name) {
+    return IsLabel(name) || IsDeviceBitName(name) || IsAssemblerReservedName(name) ||
+           IsLibraryDefineName(name) || IsLibraryIncludeEquate(name) || AssemblerTextMayDeclare(name);
+}
+
 }  // namespace
 
 void CompileLateMnemonic() {
@@ -428,6 +440,11 @@ void CompileLateMnemonic() {
         } else if (name.empty()) {
             // With no operand, BANKSEL alone reached the assembler.
             ReportErrorCode(15);
+        } else if (CompilePass > 1 && !AssemblerMayKnow(name)) {
+            ReadRestOfStatement();
+            ReportError(1, "'" + name +
+                               "' is not declared: SET_BANK takes a variable, an address, a label or a name "
+                               "the program's assembler text declares");
         } else {
             ReadRestOfStatement();
             EmitLine("\tBANKSEL " + word);

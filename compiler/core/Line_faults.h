@@ -30,5 +30,12 @@ void NoteRefusedDeclaration(const std::string& name);
 bool IsRefusedDeclaration(const std::string& name);
 // The statement stops as after an error, but nothing is reported: an error stands for it already.
 void EndStatementQuietly();
+// A use of a name noted above, once the error of its declaration's line has been reported (in
+// pass 3, where errors are reported, only after that error): true after the statement was ended
+// quietly.
+bool QuietUseOfRefusedDeclaration(const std::string& name);
+// A protected word used where a name is read: error 14 at the line, or nothing more when the word
+// is the name of a refused declaration (DIM F1_SOF AS BYTE, then F1_SOF = 1).
+void ReportProtectedUse(const std::string& word);
 
 }  // namespace compiler

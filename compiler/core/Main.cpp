@@ -234,6 +234,7 @@ void ResetCompilerState() {
     SymbolTableOverflowReported = 0;
     MacroTable.assign(kMacroTableSize, MacroEntry());
     ForgetMacroEndBanks();
+    ForgetAssemblerIncludeFolders();
     CurrentMacroReturnType = 1;
     ResetSymbolIndexes();
     ForgetDeviceBitNames();

@@ -20,6 +20,7 @@
 #include "platform/AssemblerRunner.h"
 #include "platform/Files.h"
 #include "platform/ListingWords.h"
+#include "platform/Pic18Instructions.h"
 #include "platform/Process.h"
 #include "platform/Progress.h"
 #include "platform/TextList.h"
@@ -86,31 +87,6 @@ void CheckCodeSize() {
     DiagnosticState.WarningIssued = 0;
 }
 
-// The first word of an assembler line, upper case: "" for a label or comment line (no blank first).
-std::string FirstWordUpper(std::string_view line) {
-    size_t b = 0;
-    while (b < line.size() && (line[b] == ' ' || line[b] == '\t')) ++b;
-    if (b == 0) return {};
-    size_t e = b;
-    while (e < line.size() && !std::isspace(static_cast<unsigned char>(line[e])) && line[e] != ';') ++e;
-    std::string w(line.substr(b, e - b));
-    for (char& c : w) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return w;
-}
-
-// The PIC18 instructions: each takes two bytes of code memory at least.
-bool IsPic18Instruction(const std::string& word) {
-    static const std::unordered_set<std::string> kInstructions = {
-        "ADDWF", "ADDWFC", "ANDWF", "CLRF", "COMF", "CPFSEQ", "CPFSGT", "CPFSLT", "DECF", "DECFSZ", "DCFSNZ",
-        "INCF", "INCFSZ", "INFSNZ", "IORWF", "MOVF", "MOVFF", "MOVWF", "MULWF", "NEGF", "RLCF", "RLNCF",
-        "RRCF", "RRNCF", "SETF", "SUBFWB", "SUBWF", "SUBWFB", "SWAPF", "TSTFSZ", "XORWF", "BCF", "BSF",
-        "BTFSC", "BTFSS", "BTG", "BC", "BN", "BNC", "BNN", "BNOV", "BNZ", "BOV", "BRA", "BZ", "CALL",
-        "CLRWDT", "DAW", "GOTO", "NOP", "POP", "PUSH", "RCALL", "RESET", "RETFIE", "RETURN", "SLEEP",
-        "ADDLW", "ANDLW", "IORLW", "LFSR", "MOVLB", "MOVLW", "MULLW", "RETLW", "SUBLW", "XORLW",
-        "TBLRD*", "TBLRD*+", "TBLRD*-", "TBLRD+*", "TBLWT*", "TBLWT*+", "TBLWT*-", "TBLWT+*"};
-    return kInstructions.count(word) > 0;
-}
-
 }  // namespace
 
 bool CodeCannotFit(const platform::TextList& code) {
@@ -121,19 +97,15 @@ bool CodeCannotFit(const platform::TextList& code) {
     int64_t bytes = 0;
     int depth = 0;
     for (const std::string& line : code.lines) {
-        std::string word = FirstWordUpper(line);
-        if (word.empty()) {
-            // A macro definition starts with its name in the first column: "NAME\tMacro ...".
-            const std::string second = FirstWordUpper(line.substr(std::min(line.find_first_of(" \t"), line.size())));
-            if (second == "MACRO") ++depth;
-            continue;
-        }
+        // A macro definition starts with its name in the first column: "NAME\tMacro ...", whose
+        // instruction word is MACRO.
+        const std::string word = platform::InstructionWord(line);
         if (word == "MACRO" || word == "IF" || word == "IFDEF" || word == "IFNDEF" || word == "#IF" ||
             word == "#IFDEF" || word == "#IFNDEF" || word == "WHILE") {
             ++depth;
         } else if (word == "ENDM" || word == "ENDIF" || word == "#ENDIF" || word == "ENDW") {
             if (depth > 0) --depth;
-        } else if (depth == 0 && IsPic18Instruction(word)) {
+        } else if (depth == 0 && platform::IsPic18Instruction(word)) {
             bytes += 2;
         }
     }

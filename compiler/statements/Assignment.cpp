@@ -6,6 +6,7 @@
 #include "compiler/statements/String_assignment.h"
 
 #include "compiler/arithmetic/Integer_maths.h"
+#include "compiler/core/Line_faults.h"
 #include "compiler/emitter/Float_registers.h"
 #include "compiler/emitter/Mnemonics_args.h"
 #include "compiler/emitter/Moves.h"
@@ -396,7 +397,7 @@ bool ReadValueStart(char& sign, std::string& word) {
         return false;
     }
     if (!word.empty() && IsProtectedKeyword(word)) {
-        ReportError(14, word);
+        ReportProtectedUse(word);
         return false;
     }
     return true;
@@ -470,7 +471,7 @@ void ArrayElementAssignment(bool wordArray, const std::string& array) {
 void CompileLet() {
     EmitSourceLineMarker();
     const std::string statement = CommandWord;
-    if (IsProtectedKeyword(statement)) return ReportError(14, statement);
+    if (IsProtectedKeyword(statement)) return ReportProtectedUse(statement);
     PeekWord();
     if (LineScanState.WordBuffer == "VAR" || LineScanState.WordBuffer == "CON") {
         CompileVarConDeclaration(statement, LineScanState.WordBuffer);

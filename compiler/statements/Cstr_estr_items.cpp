@@ -10,6 +10,7 @@
 #include "compiler/statements/Cstr_estr_items.h"
 
 #include "compiler/core/Global_functions.h"
+#include "compiler/core/Line_faults.h"
 #include "compiler/emitter/Float_registers.h"
 #include "compiler/emitter/Mnemonics.h"
 #include "compiler/emitter/Moves.h"
@@ -38,7 +39,7 @@ bool CheckAddressWord(const std::string& word) {
         return false;
     }
     if (IsProtectedKeyword(word)) {
-        ReportError(14, word);
+        ReportProtectedUse(word);
         return false;
     }
     return true;

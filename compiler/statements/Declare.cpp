@@ -21,6 +21,7 @@
 #include "compiler/expressions/Variable_counter.h"
 #include "compiler/library/Library_18.h"
 #include "compiler/statements/Declare_lcd.h"
+#include "compiler/statements/Declare_ram.h"
 #include "compiler/statements/Statements.h"
 #include "compiler/statements/Usart_baud.h"
 
@@ -486,6 +487,7 @@ void ResetDeclareSettings() {
     StampCompatibleSin = StampCompatibleCos = StampCompatibleSqr = 0;
     HighLowTrisReverse = 0;
     ResetLibrarySettings();
+    ForgetAtVariablesBeforeStack();
     if (CompilePass <= 1) {
         // The settings that carry over between passes start again with each compilation.
         IcdRequested = 0;

@@ -12,10 +12,12 @@
 #include <vector>
 
 #include "compiler/core/Global_functions.h"
+#include "compiler/core/Line_faults.h"
 #include "compiler/emitter/Mnemonics.h"
 #include "compiler/expressions/Interpreter.h"
 #include "compiler/library/Library_18.h"
 #include "compiler/statements/Declare.h"
+#include "compiler/statements/Declare_ram.h"
 #include "compiler/statements/Statements.h"
 
 namespace compiler {
@@ -66,6 +68,24 @@ bool PlaceTopArea(TopArea a) {
     return true;
 }
 
+// The variables declared AT an address before the STACK_SIZE line, in this pass.
+struct AtVariable {
+    std::string name, file;
+    int32_t first, last, line;
+};
+std::vector<AtVariable> gAtVariablesBeforeStack;
+
+// Each of them whose bytes the stack now placed takes is reported at its own line: the next PUSH
+// or GOSUB would overwrite it.
+void CheckAtVariablesBeforeStack() {
+    for (const AtVariable& v : gAtVariablesBeforeStack) {
+        if (v.first >= StackStart + StackSize || v.last < StackStart) continue;
+        if (DiagnosticState.ErrorCount > kErrorLineLimit || ErrorReportedAtLine(v.file, v.line + 1)) continue;
+        ReportErrorAtLine(v.file, v.line, StackOverlapMessage(v.name, v.first));
+    }
+    gAtVariablesBeforeStack.clear();
+}
+
 bool SkippedInPassTwo(const char* mark) {
     if (CompilePass == 2) {
         LineScanState.Pos = LineScanState.Length;
@@ -75,6 +95,18 @@ bool SkippedInPassTwo(const char* mark) {
 }
 
 }  // namespace
+
+std::string StackOverlapMessage(const std::string& name, int32_t first) {
+    return name + " AT " + Dec(first) + " reaches into the STACK (" + Dec(StackStart) + " to " +
+           Dec(StackStart + StackSize - 1) + ")";
+}
+
+void NoteAtVariableBeforeStack(const std::string& name, int32_t first, int32_t last) {
+    if (CompilePass == 3 && !StackDeclared)
+        gAtVariablesBeforeStack.push_back({name, CurrentFileName, first, last, CurrentLineNumber});
+}
+
+void ForgetAtVariablesBeforeStack() { gAtVariablesBeforeStack.clear(); }
 
 void CompileStackSize() {
     if (SkippedInPassTwo("STACK_SIZE")) return;
@@ -90,6 +122,7 @@ void CompileStackSize() {
     if (!PlaceTopArea({"STACK_SIZE", StackSize, StackStart, ReservedRamSize, StackDeclared, " for a STACK",
                        "__START_OF_STACK", "__STACK_SIZE"}))
         return;
+    CheckAtVariablesBeforeStack();
     EmitLfsr("2", Dec(StackStart));
     CheckStatementEnd();
 }

@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <filesystem>
 #include <optional>
+#include <string_view>
 #include <system_error>
+#include <unordered_set>
 #include <vector>
 
 #include "compiler/core/Global_functions.h"
 #include "compiler/emitter/Mnemonics.h"
 #include "compiler/library/Library_18.h"
+#include "compiler/statements/Assembler_text.h"
 #include "compiler/statements/Statements.h"
 #include "platform/AnsiText.h"
 #include "platform/Files.h"
@@ -23,6 +26,14 @@ namespace fs = std::filesystem;
 // files themselves.
 std::vector<fs::path> gAssemblerIncludeFolders;
 std::vector<fs::path> gAssemblerIncludeFiles;
+
+// The words of the program's assembler text, upper case, and whether that text includes a file.
+std::unordered_set<std::string> gAssemblerTextWords;
+bool gAssemblerTextIncludes = false;
+
+bool AssemblerNameChar(char c) {
+    return IsIdentifierChar(c) || c == '@' || c == '#' || c == '?' || c == '.' || c == '$';
+}
 
 // The folder as the assembler must be given it: absolute (it runs in a folder of its own).
 fs::path AbsoluteFolder(const fs::path& folder) {
@@ -67,6 +78,25 @@ size_t StatementColonIn(const std::string& text) {
 
 }  // namespace
 
+void NoteAssemblerText(std::string_view line) {
+    line = line.substr(0, line.find(';'));
+    for (size_t i = 0; i < line.size();) {
+        if (!AssemblerNameChar(line[i])) {
+            ++i;
+            continue;
+        }
+        const size_t start = i;
+        while (i < line.size() && AssemblerNameChar(line[i])) ++i;
+        const std::string word = platform::AnsiUpperCase(line.substr(start, i - start));
+        if (word == "INCLUDE" || word == "#INCLUDE") gAssemblerTextIncludes = true;
+        gAssemblerTextWords.insert(word);
+    }
+}
+
+bool AssemblerTextMayDeclare(const std::string& name) {
+    return gAssemblerTextIncludes || gAssemblerTextWords.count(platform::AnsiUpperCase(name)) != 0;
+}
+
 void CompileInlineAsmLine() {
     WValueUnknown = 1;
     LineScanStateRecord& s = LineScanState;
@@ -75,6 +105,7 @@ void CompileInlineAsmLine() {
     int32_t at = s.Pos > 0 ? s.Pos - 1 : 0;
     std::string copy = " " + (at + 1 < static_cast<int32_t>(s.OriginalLine.size()) ? s.OriginalLine.substr(at + 1) : "");
     s.Pos = s.Length;
+    NoteAssemblerText(copy);
     // "@ NOP : Z = 5" reached the assembler as one line, which it could not read.
     if (StatementColonIn(copy) != std::string::npos)
         return ReportError(1, "An assembler line ('@') runs to the end of its line: write the statement after ':' on a line of its own");
@@ -157,6 +188,7 @@ void CompileAsmBlock(int32_t lineNumber) {
             } else if (first != "INCLUDE") {
                 // (An INCLUDE line's file follows it, merged in by the driver: the line itself is
                 // no assembler text. The assembler's own "#include" is.)
+                NoteAssemblerText(RawLine);
                 EmitLine(WithIncludeResolved(RawLine));
             }
         }
@@ -220,6 +252,8 @@ std::vector<fs::path> AssemblerIncludeFolders() {
 void ForgetAssemblerIncludeFolders() {
     gAssemblerIncludeFolders.clear();
     gAssemblerIncludeFiles.clear();
+    gAssemblerTextWords.clear();
+    gAssemblerTextIncludes = false;
     ForgetScannedAssemblerIncludes();
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "compiler/core/Global_functions.h"
+#include "compiler/core/Line_faults.h"
 #include "compiler/emitter/Float_registers.h"
 #include "compiler/emitter/Held_resources.h"
 #include "compiler/emitter/Mnemonics.h"
@@ -313,7 +314,7 @@ bool NumberOperandLoaded(const std::string& base, bool isSigned, bool timeoutWan
     bool floatVariable = false;
     if (!peeked.empty() && !std::isdigit(static_cast<unsigned char>(peeked[0])) && peeked[0] != '"' &&
         peeked[0] != '$' && peeked[0] != '%' && IsProtectedKeyword(peeked)) {
-        ReportError(14, peeked);
+        ReportProtectedUse(peeked);
         return false;
     }
     // A bracketed call followed by an operator (ABS(W) + 1) is printed as the expression it is.

@@ -116,6 +116,14 @@ TEST(FaultAtItsLine, ADimAtBeyondTheRamOrInTheStack) {
         {{"DECLARE STACK_SIZE = 10", "DIM XD AS DWORD AT $5F3"}, kFirst + 1, "XD AT 1523 reaches into the STACK (1526 to 1535)"},
         {{"DIM X AS BYTE AT $5FF", "DIM L AS BYTE AT $F8A", "DIM XW AS WORD AT $5FE"}, 0, ""},
         {{"DECLARE STACK_SIZE = 10", "DIM X AS BYTE AT $5F5", "DIM XW AS WORD AT $5F4"}, 0, ""},
+        // The stack of a STACK_SIZE line further on is the same stack; the variable's uses are no
+        // further faults.
+        {{"DIM X AS BYTE AT $5FE", "DECLARE STACK_SIZE = 10"}, kFirst, "X AT 1534 reaches into the STACK (1526 to 1535)"},
+        {{"DIM XW AS WORD AT $5F5", "B = 1", "DECLARE STACK_SIZE = 10", "XW = 1", "B = XW"}, kFirst,
+         "XW AT 1525 reaches into the STACK (1526 to 1535)"},
+        {{"DIM X AS BYTE AT $5FF", "X = 1", "DECLARE STACK_SIZE = 10", "B = X"}, kFirst,
+         "X AT 1535 reaches into the STACK (1526 to 1535)"},
+        {{"DIM X AS BYTE AT $5F5", "DIM XW AS WORD AT $5F4", "DECLARE STACK_SIZE = 10", "X = 1"}, 0, ""},
     });
 }
 
@@ -148,7 +156,47 @@ TEST(FaultAtItsLine, FaultsOnlyTheAssemblerNamed) {
          "'F1_SOF' is a Protected Keyword used by the compiler, preprocessor, or assembler, and cannot be used at this position"},
         {{"F1_EOF:"}, kFirst,
          "'F1_EOF' is a Protected Keyword used by the compiler, preprocessor, or assembler, and cannot be used at this position"},
+        // A refused protected name stands for its uses: they are no further faults.
+        {{"DIM F1_SOF AS BYTE", "F1_SOF = 2", "B = F1_SOF", "INC F1_SOF"}, kFirst,
+         "'F1_SOF' is a Protected Keyword used by the compiler, preprocessor, or assembler, and cannot be used at this position"},
+        {{"DIM F2_000010 AS WORD", "B = 1", "F2_000010 = B + 1"}, kFirst,
+         "'F2_000010' is a Protected Keyword used by the compiler, preprocessor, or assembler, and cannot be used at this position"},
         {{"L1:", "JUMP L1", "B = S[4]", "S[0] = B", "DIM F1_X AS BYTE", "DIM F12 AS BYTE"}, 0, ""},
+    });
+}
+
+// SET_BANK hands a name the compiler does not know to the assembler's BANKSEL only when the
+// assembler may know it: a label, or a name of the program's own assembler text. A name nothing
+// declares stopped the assembler, whose message named no line of the program.
+TEST(FaultAtItsLine, SetBankOnANameNothingDeclares) {
+    const std::string undeclared =
+        "'QQ' is not declared: SET_BANK takes a variable, an address, a label or a name the program's assembler text "
+        "declares";
+    Check({
+        {{"SET_BANK QQ"}, kFirst, undeclared},
+        {{"B = 1", "SET_BANK QQ", "B = 2"}, kFirst + 1, undeclared},
+        {{"IF B = 1 THEN", "  SET_BANK QQ", "ENDIF"}, kFirst + 1, undeclared},
+        {{"M1 MACRO", "  SET_BANK QQ", "ENDM", "M1"}, kFirst + 1, undeclared},
+        // Names the assembler knows from the program: its labels, its assembler text (before or
+        // after the SET_BANK line), or whatever a file its assembler text includes declares.
+        {{"SET_BANK B", "SET_BANK $200", "L1:", "SET_BANK L1", "SET_BANK L2", "L2:"}, 0, ""},
+        {{"@ MYREG EQU 0x100", "SET_BANK MYREG"}, 0, ""},
+        {{"SET_BANK LATER", "ASM", "LATER EQU 0x300", "ENDASM"}, 0, ""},
+        {{"ASM", "#include \"defs.inc\"", "ENDASM", "SET_BANK FROM_DEFS"}, 0, ""},
+    });
+}
+
+// A one-line IF whose THEN part is one refused word is read as a block IF with a stray word after
+// THEN; inside a block IF, its ENDIF may be the outer IF's. Either way the word is the one fault.
+TEST(FaultAtItsLine, AOneLineIfWithAnUnknownLabelInABlock) {
+    const std::string unknown = " Variable ' LABELTYPO ' not found";
+    Check({
+        {{"IF B = 1 THEN", "  IF B = 2 THEN LABELTYPO", "  B = 3", "ENDIF"}, kFirst + 1, unknown},
+        {{"IF B = 1 THEN", "  IF Y = 1 THEN", "    IF B = 2 THEN LABELTYPO", "  ENDIF", "ENDIF"}, kFirst + 2, unknown},
+        {{"WHILE B = 1", "  IF B = 2 THEN LABELTYPO", "  B = 3", "WEND"}, kFirst + 1, unknown},
+        {{"FOR Q = 1 TO 3", "  IF B = 2 THEN LABELTYPO", "NEXT"}, kFirst + 1, unknown},
+        {{"IF B = 2 THEN LABELTYPO", "  B = 3", "ENDIF"}, kFirst, unknown},
+        {{"L1:", "IF B = 1 THEN", "  IF B = 2 THEN L1", "ENDIF"}, 0, ""},
     });
 }
 

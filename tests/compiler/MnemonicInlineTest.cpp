@@ -95,7 +95,7 @@ TEST(InlineMnemonics, WriteTheirLinesWithOperandsResolved) {
         {"RESET_BANK", {"RESET_BANK"}, {"\tMovlb 0", "ram_bank = 0"}},
         {"SET_BANK on an address", {"SET_BANK $200"}, {"\tMovlb 2", "ram_bank = 2"}},
         {"SET_BANK on a variable", {"SET_BANK FAR"}, {"\tMovlb 1", "ram_bank = 1"}},
-        {"SET_BANK on an unknown name is BANKSEL", {"SET_BANK Other"}, {"\tBANKSEL Other"}},
+        {"SET_BANK on a label is BANKSEL", {"Other:", "SET_BANK Other"}, {"OTHER", "\tBANKSEL Other"}},
         {"DJNZ on an access counter", {"lp:", "DJNZ LOW1, lp"}, {"LP", "\tDecfsz LOW1,F,0", "\tF@Jump LP"}},
         {"DJNZ on a banked counter resets the bank before jumping", {"lp:", "DJNZ FAR, lp"},
          {"LP", "\tMovlb 1", "ram_bank = 1", "\tDecf FAR,F", "\tMovlb 0", "ram_bank = 0", "\tBtfss STATUS,2,0", "\tGo@to LP"}},
@@ -163,7 +163,7 @@ TEST(InlineMnemonics, SkipBeforeAnAlreadySelectedBankIsFine) {
 }
 
 TEST(InlineMnemonics, RemindersOfTwoPartAndMultiInstructionWords) {
-    CompilePasses({"lp:", "BDC lp", "DJNZ LOW1, lp", "SET_BANK Other"}, 0, "", Declare);
+    CompilePasses({"lp:", "BDC lp", "DJNZ LOW1, lp", "SET_BANK lp"}, 0, "", Declare);
     const Lines expected = {
         "Reminder! Line [2]\tIn file [T.BAS]\t*** BDC is a two part mnemonic! ***",
         "Reminder! Line [3]\tIn file [T.BAS]\t*** DJNZ is a multi instruction macro! ***",

@@ -177,6 +177,15 @@ TEST(OneFaultOneError, BlockWords) {
          "FOR without NEXT"},
         {"SELECT left open in a macro body", {kDims, "M1 MACRO", "  SELECT B", "  CASE 1", "ENDM", "M1"}, 3,
          "Select without corresponding"},
+        // A one-line IF with a mistyped label inside a block IF: its ENDIF is the outer IF's.
+        {"a one-line IF with an unknown label in a block IF",
+         {kDims, "IF B = 1 THEN", "  IF I = 2 THEN LABELTYPO", "  B = 3", "ENDIF", "B = QQ2"}, 3, "LABELTYPO", 6},
+        {"a one-line IF with an unknown label in a WHILE in a macro body",
+         {kDims, "M1 MACRO", "  WHILE B = 1", "    IF I = 2 THEN LABELTYPO", "  WEND", "ENDM", "M1", "B = QQ2"}, 4,
+         "LABELTYPO", 8},
+        // The guess excuses only the blocks around it: an IF left open after it is still found.
+        {"a block IF with a stray word, then an IF left open",
+         {kDims, "IF B = 1 THEN JUNK", "  B = 3", "ENDIF", "IF I = 1 THEN", "  B = 4"}, 2, "JUNK", 5},
     });
 }
 

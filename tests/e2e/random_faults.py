@@ -8,7 +8,14 @@ Each draw takes a program of tests/e2e that compiles without an error and puts o
           from the program's block words; a macro body hides the blocks around it);
   mark    a line continuation mark with text after it, put between two words of a block's own
           line (IF ... THEN, ELSEIF, WHILE, FOR, UNTIL, SELECT);
-  dim     a stray word after the name of a DIM line's first item.
+  dim     a stray word after the name of a DIM line's first item;
+  setbank a SET_BANK line of its own on a name that nothing in the program declares (programs
+          whose assembler text includes a file, which may declare any name, are passed over);
+  protect a DIM of a name the compiler's own line labels use (F1_SOF, F1_EOF, F1_000123) where no
+          block is open, and a use of it further on, outside every macro body: the DIM is the
+          one error;
+  labelif a one-line IF whose THEN part is an unknown label, on a line of its own inside a block
+          IF (the innermost block open there).
 
 The driver compiles the program at optimiser levels 0 and 3, and it must give exactly one error,
 at the fault's line. Each draw is printed (program, line, fault); a failure prints the messages.
@@ -183,7 +190,47 @@ def dim_fault(rng, lines, before, insertable):
     return lines[:i] + [changed] + lines[i + 1:], i + 1, "dim"
 
 
-FAULTS = (stray_fault, mark_fault, dim_fault)
+def setbank_fault(rng, lines, before, insertable):
+    text = "\n".join(lines).upper()
+    if "INCLUDE" in text:
+        return None
+    # Not between a SELECT and its first CASE, where no statement stands.
+    places = [i for i in range(1, len(lines)) if insertable[i] and not (before[i] and before[i][-1][0] == "SELECT")]
+    if not places:
+        return None
+    name = "QQ_NOWHERE%d" % rng.randrange(100)
+    if name in text:
+        return None
+    at = rng.choice(places)
+    return lines[:at] + ["SET_BANK " + name] + lines[at:], at + 1, "setbank"
+
+
+def protect_fault(rng, lines, before, insertable):
+    name = rng.choice(("F1_SOF", "F1_EOF", "F1_000123"))
+    if name in "\n".join(lines).upper():
+        return None
+    tops = [i for i in range(1, len(lines)) if insertable[i] and not before[i]]
+    if not tops:
+        return None
+    at = rng.choice(tops)
+    uses = [i for i in range(at + 1, len(lines)) if insertable[i] and all(k != "MACRO" for k, _ in before[i])
+            and not (before[i] and before[i][-1][0] == "SELECT")]
+    if not uses:
+        return None
+    use = rng.choice(uses)
+    changed = lines[:at] + ["DIM %s AS BYTE" % name] + lines[at:use] + ["%s = 1" % name] + lines[use:]
+    return changed, at + 1, "protect " + name
+
+
+def labelif_fault(rng, lines, before, insertable):
+    places = [i for i in range(1, len(lines)) if insertable[i] and before[i] and before[i][-1][0] == "IF"]
+    if not places:
+        return None
+    at = rng.choice(places)
+    return lines[:at] + ["IF 1 = 1 THEN LABELTYPO"] + lines[at:], at + 1, "labelif"
+
+
+FAULTS = (stray_fault, mark_fault, dim_fault, setbank_fault, protect_fault, labelif_fault)
 
 
 def compile_errors(dist, text, level, folder):

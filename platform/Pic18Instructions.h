@@ -1,0 +1,24 @@
+#pragma once
+// The PIC18 instruction set as gpasm reads it in a line of assembler source, shared by the
+// compiler (its reserved names, its bound of a program's code size) and the optimiser (its
+// listing readers).
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// The PIC18 instruction mnemonics, upper case (the table reads and writes as TBLRD and TBLWT).
+const std::vector<std::string>& Pic18InstructionNames();
+// True for an upper-case word that is a PIC18 instruction as it stands in a source line: one of
+// the mnemonics, or a table read or write with its pointer mode written onto it (TBLRD*+).
+bool IsPic18Instruction(std::string_view upperWord);
+// True for PIC18 instructions and the data directives (DB, DW, DATA, DE, FILL, ORG), i.e. words
+// after which the instruction that follows is no longer the one a skip would jump over.
+bool OccupiesProgramMemory(std::string_view upperWord);
+// Instruction view of one source line (label field skipped, comment dropped), upper-cased; empty
+// when the line holds no instruction or directive word. A line that starts in the first column
+// starts with a label, unless its first word is an instruction or data directive.
+std::string InstructionWord(std::string_view sourceLine);
+
+}  // namespace platform
