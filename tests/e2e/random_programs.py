@@ -2988,6 +2988,7 @@ class Generator:
                 s.run(st)
                 self.body.append(s)
         self.int_close(st)
+        short_breaks(self.body)
         return self.render(self.body)
 
     def draw_word(self, ctx, word):
@@ -4054,6 +4055,28 @@ def bodies(s):
     if isinstance(s, (SubGosub, SubCall)):
         return [s.stmts] if isinstance(s, SubGosub) else [s.sub.stmts] if s.first else []
     return []
+
+
+SBREAK_LINES = 12    # a block longer than this (its own lines) leaves with BREAK
+
+
+def short_breaks(body):
+    """SBREAK branches to its block's end with BRA, and the guide gives it a loop of no more than
+    about 1,000 instructions (past that the assembler stops: "Argument out of range"). A block of
+    more lines than SBREAK_LINES has its own SBREAKs written as BREAK (those of a block inside it
+    are that block's)."""
+    def own(stmts):
+        for s in stmts:
+            if isinstance(s, (For, While, Select)):
+                continue
+            yield s
+            for b in bodies(s):
+                yield from own(b)
+    for s in walk(body):
+        if isinstance(s, (For, While, Select)) and len(s.lines()) > SBREAK_LINES:
+            for x in own([y for b in bodies(s) for y in b]):
+                if isinstance(x, Custom) and x.text_lines == ["SBREAK"]:
+                    x.text_lines = ["BREAK"]
 
 
 def walk(body):
