@@ -3729,15 +3729,14 @@ class Generator:
         b0, b1, w0, w1, d0 = pool.scalars
         s0, s1 = pool.strings
         x0 = pool.index_vars[0]
-        # the plain form leaves out the SELECT that calls: its selector, held across the call, keeps
-        # a temporary of its own, and with the copies of the plain form a drawn program of this
-        # size goes beyond the 96 system variables ("Too many Compiler System variables. 96
-        # available. 98 used. A value held across a subroutine call ..."); int_reach_plain.bas
-        # holds that SELECT in a program of its own
-        # (in the CI form's programs, larger with their forced words, the CALL's DWORD product and
-        # quotient does the same in the plain and the polled form: "96 available. 100 used.")
-        left = ["select-call", "call-sub"] if self.forced and plain else \
-            ["select-call"] if plain and self.int_mode == "plain" else []
+        # the plain form leaves out the SELECT that calls (its selector, held across the call, keeps
+        # a temporary of its own) and the CALL of the DWORD product and quotient: with the copies
+        # of the plain form a drawn program of this size goes beyond the 96 system variables ("Too
+        # many Compiler System variables. 96 available. 98 used."); int_reach_plain.bas holds both
+        # in a program of its own. The polled form, whose check keeps the handler's work
+        # registers there too, leaves them out in the CI form's programs (larger with their forced
+        # words: "96 available. 101 used.")
+        left = ["select-call", "call-sub"] if plain and (self.forced or self.int_mode == "plain") else []
         forms = [f for f in self.INT_REACH_FORMS if f not in left]
         if getattr(pool, "forms_left", None):
             forms = [f for f in forms if f in pool.forms_left] or forms
