@@ -3612,11 +3612,10 @@ class Generator:
         self.int_eread = not any("EWRITE" in l for l in texts)
         for pool in self.int_pools:
             pool.body = [self.int_handler_statement(pool, ctx) for _ in range(r.randint(1, 4))]
-            if True:
-                # a form of reaching code outside the handler in every handler, each other than the
-                # last (two in the CI form's larger programs go beyond the 96 system variables)
-                while sum(1 for x in pool.body if "' handler reaches: " in x.lines()[0]) < 1:
-                    pool.body.insert(r.randint(0, len(pool.body)), self.int_reach(pool, self.int_mode == "polled"))
+            # a form of reaching code outside the handler in every handler, each other than the last
+            # (two in the CI form's larger programs go beyond the 96 system variables)
+            if not any("' handler reaches: " in x.lines()[0] for x in pool.body):
+                pool.body.insert(r.randint(0, len(pool.body)), self.int_reach(pool, self.int_mode == "polled"))
             if mode == "plain":
                 # the plain form keeps its copies (17 bytes, and one for each byte of a work
                 # variable its statements use) among the 96 bytes of the compiler's system
@@ -3631,8 +3630,7 @@ class Generator:
                 self.int_scalars = self.banked_scalars = [v for v in pool.scalars if v.kind != "DWORD"]
                 pool.body = [Assign(Scalar(r.choice(self.int_scalars)), self.expr(ctx, dword_ok=False,
                                                                                    max_operands=2))]
-                if r.random() < 0.5 or self.forced:
-                    pool.body.append(self.int_reach(pool, True))
+                pool.body.append(self.int_reach(pool, True))
                 self.by_kind, self.int_scalars, self.index_vars, self.arrays, self.banked_scalars, \
                     self.symbols = saved
 
