@@ -23,7 +23,11 @@ The I2C buses against gpsim's 24C02 models (BUSOUT/BUSIN, I2COUT/I2CIN, HBUSOUT/
 The one-wire thermometer (a STRING's characters among the bytes OWRITE sends), the shift register, ADIN, RCIN and RCTIME on RB0-RB3 and RA5 (gpsim's DS18B20,
 TTL165, a voltage source); SLEEP, NAP and SNOOZE with the watchdog on (EXPECT SLEEPS).
 Interrupts: a handler (high, low, both priorities, the plain CONTEXT form, the polled form) on
-variables of its own, fired by TMR0/TMR1 at any instruction of the program's statements.
+variables of its own, fired by TMR0/TMR1 at any instruction of the program's statements; it
+reaches subroutines outside its section (GOSUB with arguments and a result, CALL of one that
+multiplies, divides and joins strings), FORs with an expression limit and SELECTs that call,
+while the main program does DIV32 after a product, SELECT with TCASE, GOSUB with results, string
+and DWORD work. A CREAD beyond $FFFF before quoted text, a value macro with SET_BANK RETURN_VAR.
 Operands: constants, variables, elements at a constant, variable, loop counter and WREG index,
 variables in a bank of their own, variables and arrays placed with AT across bank boundaries.
 
@@ -1053,6 +1057,11 @@ class ValueMacro:
         self.name, self.kind = name, kind
 
     def definition(self):
+        if self.kind == "BANK":
+            # SET_BANK RETURN_VAR: the bank of whatever RETURN_VAR names at each use (the target, or
+            # the macro's temporary for a target in another bank); movf and addwf reach it banked
+            return ["%s MACRO VMX \\ BYTE" % self.name, "  LOADPARAMETER PRM_1, BYTE, VMX, RETURN_VAR", "  SET_BANK RETURN_VAR",
+                    "  @ movf RETURN_VAR, W", "  @ addwf RETURN_VAR, F", "ENDM"]
         if self.kind == "BYTE":
             return ["%s MACRO VMX \\ BYTE" % self.name, "  LOADPARAMETER PRM_1, BYTE, VMX, RETURN_VAR",
                     "  @ movff RETURN_VAR, WREG", "  @ addwf RETURN_VAR, F", "ENDM"]
@@ -1060,7 +1069,7 @@ class ValueMacro:
                 "  @ infsnz RETURN_VAR, F", "  @ incf RETURN_VAR + 1, F", "ENDM"]
 
     def value(self, v):
-        return (2 * v) & 0xFF if self.kind == "BYTE" else (v + 1) & 0xFFFF
+        return (2 * v) & 0xFF if self.kind in ("BYTE", "BANK") else (v + 1) & 0xFFFF
 
 
 def wait_text_and_noise(r):
@@ -1274,12 +1283,14 @@ def handler_forms(text):
             out.append("handler " + l[16:])
         elif l.startswith("' handler reaches: "):
             out.append("reach " + l[19:])
+        elif l.startswith("' main program under the handler: "):
+            out.append("main " + l[34:])
     return out
 
 
 def handler_forms_table(counts):
     """Prints the interrupt forms drawn, with the programs that held each."""
-    forms = sorted((k, v) for k, v in counts.items() if k.startswith(("handler ", "reach ")))
+    forms = sorted((k, v) for k, v in counts.items() if k.startswith(("handler ", "reach ", "main ")))
     print("interrupt forms drawn (form, programs that held it): " +
           (", ".join("%s %d" % kv for kv in forms) if forms else "none"))
 
@@ -1313,15 +1324,28 @@ def coverage_table(counts):
 
 def forms_of(text):
     """The forms beside the index's words that the coverage table counts: a STR$ item of EREAD or
-    CREAD as the program's first STR$ (nothing before it set where the digits go)."""
+    CREAD as the program's first STR$ (nothing before it set where the digits go), a CREAD beyond
+    $FFFF right before a string with quoted text (TBLPTRU left at $20 or $30 under the text's
+    read), a value macro that selects RETURN_VAR's bank, OWRITE of a STRING (the string's loop
+    reads through FSR0, which the bit routine moves)."""
     found = set()
-    for line in text.splitlines():
-        code = re.sub(r'"[^"]*"', '""', line).split("'")[0]
+    codes = [re.sub(r'"[^"]*"', '""', line).split("'")[0] for line in text.splitlines()]
+    strings = set(re.findall(r"^DIM (\w+) AS STRING", text, re.M))
+    for code in codes:
         m = re.search(r"STR\$\(\w+ (EREAD|CREAD)\b|STR\$\(", code)
         if m:
             if m.group(1):
                 found.add("a STR$ item of EREAD or CREAD as the program's first STR$")
             break
+    for n, code in enumerate(codes):
+        if re.search(r"= CREAD (\$[23][0-9A-F]{5}|[23]\d{6})\s*$", code) and n + 1 < len(codes) and \
+                '""' in codes[n + 1]:
+            found.add("CREAD beyond $FFFF before a quoted text")
+        if "SET_BANK RETURN_VAR" in code:
+            found.add("a value macro with SET_BANK RETURN_VAR")
+        m = re.match(r"\s*(OWRITE|OWOUT) .*\[(\w+)\]", code)
+        if m and m.group(2) in strings:
+            found.add("OWRITE of a STRING")
     return found
 
 
@@ -1854,8 +1878,37 @@ class Generator:
             return Custom("%s = %s %s[%s]" % (t.text(), which, table, i.text()), eff)
         k = r.randrange(len(data) - t.width() + 1)
         w = t.width()
+        if which == "CREAD" and r.random() < 0.3 and "WREG" not in t.text():
+            return self.cread_high(t, table, k, data)
         return Custom("%s = %s %s + %d" % (t.text(), which, table, k),
                       lambda st: t.store(st, int.from_bytes(bytes(data[k:k + w]), "little")))
+
+    # the ID and configuration bytes (a DWORD address, the guide's CREAD entry): what they hold is
+    # the chip's, not the guide's, so the target is read again from the table before it is checked
+    CREAD_HIGH = [0x200000, 0x200003, 0x200007, 0x300001, 0x300005, 0x30000D, 0x3FFFFE]
+
+    def cread_high(self, t, table, k, data):
+        """CREAD of an address beyond $FFFF, then a string joined with a quoted text (read from
+        code memory by its own table pointer, whose upper byte the CREAD left at $20 or $30), then
+        the target read from the table: the text must be whole."""
+        r = self.r
+        w = t.width()
+        hi = r.choice(self.CREAD_HIGH)
+        target = r.choice(self.strings)
+        text = "".join(r.choice(LETTERS) for _ in range(r.randint(1, min(3, target.size))))
+        others = [v for v in self.strings if v is not target]
+        items = ([StrVar(r.choice(others))] if others else []) + [Quoted(text)]
+        if r.random() < 0.3:
+            items.reverse()
+        join = StrAssign(target, items)
+        addr = ("$%X" % hi) if r.random() < 0.6 else str(hi)
+        lines = ["%s = CREAD %s" % (t.text(), addr)] + \
+            join.lines() + ["%s = CREAD %s + %d" % (t.text(), table, k)]
+
+        def eff(st):
+            join.run(st)
+            t.store(st, int.from_bytes(bytes(data[k:k + w]), "little"))
+        return Custom(lines, eff, one_line=False)
 
     def eeprom(self, ctx, which=None):
         r = self.r
@@ -2113,19 +2166,22 @@ class Generator:
         self.macro_uses[m.name] = self.macro_uses.get(m.name, 0) + 1
         return MacroUse(m)
 
-    def value_macro_use(self, ctx):
+    def value_macro_use(self, ctx, kind=None):
         """`target = MACRO argument` of a value macro into a target of its type or a wider one, in
         the access bank or outside it (a banked variable, an element of a placed array): the
-        result of the macro's type, widened with zeros as any BYTE or WORD value is."""
+        result of the macro's type, widened with zeros as any BYTE or WORD value is. Each value
+        macro is used twice or more (program())."""
         r = self.r
-        kind = r.choice(["BYTE", "WORD"])
+        kind = kind or r.choice(["BYTE", "WORD", "BANK"])
         vms = self.__dict__.setdefault("value_macros", {})
-        m = vms.setdefault(kind, ValueMacro("VMAC" + kind[0], kind))
-        src = Scalar(r.choice(self.by_kind[kind]))
-        kinds = ("BYTE", "WORD", "DWORD") if kind == "BYTE" else ("WORD", "DWORD")
+        m = vms.setdefault(kind, ValueMacro({"BYTE": "VMACB", "WORD": "VMACW", "BANK": "VMACK"}[kind], kind))
+        src = Scalar(r.choice(self.by_kind["WORD" if kind == "WORD" else "BYTE"]))
+        kinds = ("WORD", "DWORD") if kind == "WORD" else ("BYTE", "WORD", "DWORD")
         t = self.banked_target(ctx, kinds) if r.random() < 0.5 else self.int_target_kind(ctx, kinds)
-        return Custom("%s = %s %s" % (t.text(), m.name, src.text()),
-                      lambda st: t.store(st, m.value(src.value(st))))
+        use = Custom("%s = %s %s" % (t.text(), m.name, src.text()),
+                     lambda st: t.store(st, m.value(src.value(st))))
+        use.vmacro = m
+        return use
 
     def plain_simple(self, ctx):
         """A statement whose code has no label of its own: an assignment of + - * & | ^, INC, DEC."""
@@ -2921,7 +2977,13 @@ class Generator:
                 s = MacroUse(m)
                 s.run(st)
                 self.body.append(s)
+        for kind, m in getattr(self, "value_macros", {}).items():
+            if sum(1 for s in walk(self.body) if getattr(s, "vmacro", None) is m) == 1:
+                s = self.value_macro_use(ctx, kind)
+                s.run(st)
+                self.body.append(s)
         self.int_close(st)
+        short_breaks(self.body)
         return self.render(self.body)
 
     def draw_word(self, ctx, word):
@@ -3426,7 +3488,7 @@ class Generator:
         return Receiver(label, which, t, value, [line, data], extended)
     # -- interrupts: a handler fired by TMR0/TMR1 (or raised by the program for the polled form)
     # that works on variables of its own while the main program's values stay exact
-    INT_SHARE = 0.2
+    INT_SHARE = 0.2         # the share of programs with handlers (--int-share)
 
     def int_plan(self, force):
         """Before the guards: picks the program's interrupt form (one the forced words need, or
@@ -3496,7 +3558,7 @@ class Generator:
             k = r.choice(["simple"] * 4 + ["fn", "fn", "bitword", "table", "strarr", "case", "div32", "ifline"] +
                          (["eread"] if self.int_eread else []) + ["random"] + ["reach"] * 3)
             if k == "reach":
-                return self.int_reach(pool, False)
+                return self.int_reach(pool, self.int_mode == "polled")
             if k == "eread":
                 return self.eeprom(ctx, "EREAD")
             if k == "random":
@@ -3545,6 +3607,10 @@ class Generator:
         self.int_eread = not any("EWRITE" in l for l in texts)
         for pool in self.int_pools:
             pool.body = [self.int_handler_statement(pool, ctx) for _ in range(r.randint(1, 4))]
+            # a form of reaching code outside the handler in every handler, each other than the last
+            # (two in the CI form's larger programs go beyond the 96 system variables)
+            if not any("' handler reaches: " in x.lines()[0] for x in pool.body):
+                pool.body.insert(r.randint(0, len(pool.body)), self.int_reach(pool, self.int_mode == "polled"))
             if mode == "plain":
                 # the plain form keeps its copies (17 bytes, and one for each byte of a work
                 # variable its statements use) among the 96 bytes of the compiler's system
@@ -3559,8 +3625,7 @@ class Generator:
                 self.int_scalars = self.banked_scalars = [v for v in pool.scalars if v.kind != "DWORD"]
                 pool.body = [Assign(Scalar(r.choice(self.int_scalars)), self.expr(ctx, dword_ok=False,
                                                                                    max_operands=2))]
-                if r.random() < 0.5:
-                    pool.body.append(self.int_reach(pool, True))
+                pool.body.append(self.int_reach(pool, True))
                 self.by_kind, self.int_scalars, self.index_vars, self.arrays, self.banked_scalars, \
                     self.symbols = saved
 
@@ -3587,6 +3652,7 @@ class Generator:
         # the subroutines the handlers call stand after all of them, outside their sections
         reached = [l for pool in self.int_pools for s in pool.body for l in s.tail()]
         setup.append("' handler form: %s" % mode)
+        setup += ["' main program under the handler: %s" % k for k in sorted(set(self.int_main_drawn))]
         if mode == "polled":
             word = pick(["ON INTERRUPT", "ON_SOFTWARE_INTERRUPT", "ON_SOFT_INTERRUPT"])
             setup += ["INTCON = %10000000", "%s %s%s" % (word, "GOTO " if r.random() < 0.7 else "", h.label),
@@ -3649,13 +3715,26 @@ class Generator:
 
     def int_reach(self, pool, plain):
         """One statement of the handler `pool` that reaches code outside it; `plain` (the plain
-        CONTEXT form, whose copies share the compiler's 96 bytes of system variables) draws the
+        CONTEXT form, whose copies share the compiler's 96 bytes of system variables, and the
+        polled form, whose check keeps the handler's work registers there too) draws the
         smaller ones."""
         r = self.r
         b0, b1, w0, w1, d0 = pool.scalars
         s0, s1 = pool.strings
         x0 = pool.index_vars[0]
-        form = r.choice(self.INT_REACH_FORMS[:2] if plain else self.INT_REACH_FORMS)
+        # the plain form leaves out the SELECT that calls (its selector, held across the call, keeps
+        # a temporary of its own) and the CALL of the DWORD product and quotient: with the copies
+        # of the plain form a drawn program of this size goes beyond the 96 system variables ("Too
+        # many Compiler System variables. 96 available. 98 used."); int_reach_plain.bas holds both
+        # in a program of its own. The polled form, whose check keeps the handler's work
+        # registers there too, leaves them out in the CI form's programs (larger with their forced
+        # words: "96 available. 101 used.")
+        left = ["select-call", "call-sub"] if plain and (self.forced or self.int_mode == "plain") else []
+        forms = [f for f in self.INT_REACH_FORMS if f not in left]
+        if getattr(pool, "forms_left", None):
+            forms = [f for f in forms if f in pool.forms_left] or forms
+        form = r.choice(forms)
+        pool.forms_left = [f for f in getattr(pool, "forms_left", None) or self.INT_REACH_FORMS if f != form]
         pool.reached = getattr(pool, "reached", 0) + 1
         label = "%sG%d" % (pool.prefix, pool.reached)
         note = "' handler reaches: %s" % form
@@ -3698,17 +3777,72 @@ class Generator:
                        "CASE 5", "  %s = %s * 3 / 5" % (w0.name, b0.name), "CASE ELSE",
                        "  %s = %s + 1" % (w0.name, w0.name), "END SELECT"], eff, one_line=False, tail=gosub_lines)
 
+    INT_MAIN_FORMS = ["div32", "select", "gosub", "string", "dword"]
+
     def int_main_plan(self):
         """The main program's statements drawn for the handlers to interrupt: DIV32 after its
-        multiplication, a SELECT (with TCASE when drawn), a GOSUB with a result, string work."""
+        multiplication (on its line or the next), a SELECT on an expression with TCASE (its
+        branches calling subroutines now and then), a GOSUB with arguments and a result, string
+        work, DWORD products and quotients. The coverage table counts them ("main ...")."""
+        self.int_main_drawn = []
         if not self.int_mode:
             return []
-        return ["#" + k for k in self.r.sample(["div32", "select", "gosub", "string"], self.r.randint(2, 4))]
+        return ["#" + k for k in self.r.sample(self.INT_MAIN_FORMS, self.r.randint(2, 5))]
 
     def int_main_statement(self, ctx, word):
-        if word == "#div32":
-            return self.div32(ctx)
-        return self.statement(ctx, 0, kind=word[1:])
+        """One of int_main_plan's statements. In the polled form the program raises the interrupt
+        inside it (as the guide's DIV32 example does), so that the check between its parts runs
+        the handler: between the product and DIV32, at the head of a CASE branch that a TCASE
+        follows, in the subroutine of a GOSUB with a result."""
+        r = self.r
+        k = word[1:]
+        polled = self.int_mode == "polled"
+        raise_line = "INTCON.7 = 0"
+        if k == "div32":
+            s = self.div32(ctx)
+            if polled or r.random() < 0.5:
+                # the product and DIV32 on lines of their own: a statement boundary between them
+                s.text_lines = s.text_lines[0].split(" : ")
+                if polled:
+                    s.text_lines.insert(1, raise_line)
+                k = "div32-next-line"
+        elif k == "select":
+            if r.random() < 0.5:
+                s, k = self.sub_select(ctx, 0), "select-calls"
+            else:
+                sel = self.expr(ctx, max_operands=2)
+                if sel.single():
+                    sel = Expr([Scalar(r.choice(self.by_kind["BYTE"])), Const(r.randint(1, 50))], ["+"])
+                s = self.select(ctx, 0, sel)
+                if len(s.cases) > 1 and not s.tcase:
+                    s.tcase, s.other = {r.randrange(1, len(s.cases))}, None
+            if s.tcase:
+                k += "-tcase"
+                if polled:
+                    n = min(s.tcase) - 1
+                    s.cases[n][1].insert(0, Custom(raise_line, lambda st: None))
+        elif k == "gosub":
+            s = self.sub_with_body(self.args_gosub(ctx), ctx, 0)
+            k = "gosub-result" if s.result else "gosub-arguments"
+            if polled:
+                s.stmts.insert(0, Custom(raise_line, lambda st: None))
+        elif k == "dword":
+            s = self.dword_work(ctx)
+        else:
+            s = self.string_assign(ctx)
+        self.int_main_drawn.append(k)
+        return s
+
+    def dword_work(self, ctx):
+        """A DWORD product or quotient of DWORD operands into a DWORD (32-bit work registers)."""
+        r = self.r
+        t = Scalar(r.choice(self.by_kind["DWORD"]))
+        for _ in range(50):
+            e = self.expr(ctx, max_operands=3)
+            if e.is_dword() and any(op in ("*", "/", "//") for op in e.ops) and valid_expr(e):
+                return Assign(t, e)
+        d = Scalar(r.choice(self.by_kind["DWORD"]))
+        return Assign(t, Expr([d, Const(r.randint(2, 1000))], [r.choice(["*", "/"])]))
 
     # -- subroutines with drawn bodies (issue 98, gosub98): a GOSUB's subroutine runs statements
     # drawn on the program's variables (expressions, string items, functions, IF, SELECT and FOR
@@ -3913,6 +4047,28 @@ def bodies(s):
     if isinstance(s, (SubGosub, SubCall)):
         return [s.stmts] if isinstance(s, SubGosub) else [s.sub.stmts] if s.first else []
     return []
+
+
+SBREAK_LINES = 12    # a block longer than this (its own lines) leaves with BREAK
+
+
+def short_breaks(body):
+    """SBREAK branches to its block's end with BRA, and the guide gives it a loop of no more than
+    about 1,000 instructions (past that the assembler stops: "Argument out of range"). A block of
+    more lines than SBREAK_LINES has its own SBREAKs written as BREAK (those of a block inside it
+    are that block's)."""
+    def own(stmts):
+        for s in stmts:
+            if isinstance(s, (For, While, Select)):
+                continue
+            yield s
+            for b in bodies(s):
+                yield from own(b)
+    for s in walk(body):
+        if isinstance(s, (For, While, Select)) and len(s.lines()) > SBREAK_LINES:
+            for x in own([y for b in bodies(s) for y in b]):
+                if isinstance(x, Custom) and x.text_lines == ["SBREAK"]:
+                    x.text_lines = ["BREAK"]
 
 
 def walk(body):
@@ -4638,6 +4794,7 @@ class SubCall(Stmt):
 # ---------------------------------------------------------------- running
 
 FAIL_LINE = re.compile(r"^FAIL (\S+?):(\d+): (.*)$")
+VERIFIER_RULE = re.compile(r"^\s+line \d+ \(.*?\): (\w+):")
 
 
 def forced_words(args, index):
@@ -4714,17 +4871,25 @@ def run_text(args, text, folder, name):
     p = subprocess.run([args.runner, "--dist", args.dist, path], stdout=subprocess.PIPE,
                        stderr=subprocess.STDOUT, text=True)
     names = set()
+    finding = False
     for l in p.stdout.splitlines():
         m = FAIL_LINE.match(l)
         if m:
             names.add(m.group(3).split(" expected")[0])
+        elif finding:
+            # a code verifier's finding: its rule, so that a reduction keeps the same kind
+            f = VERIFIER_RULE.match(l)
+            if f:
+                names.add("verifier %s" % f.group(1))
+        finding = finding or "the code verifier finds" in l
     if p.returncode != 0 and not names:
         return None, p.stdout
     return names, p.stdout
 
 
 def reduce_program(args):
-    """Removes statements while the program still shows one of the first mismatches."""
+    """Removes statements while the program still shows one of the first mismatches (a variable
+    that differs, or a code verifier finding of the same rule)."""
     rng = random.Random("%d/%d" % (args.seed, args.first))
     g = Generator(rng, not args.no_wreg, args.avoid)
     g.program(args.statements, forced_words(args, args.first))
@@ -4775,7 +4940,7 @@ def reduce_program(args):
     print("\n".join(l for l in text.splitlines() if not l.startswith("' EXPECT") or
                     any(l[9:].startswith(n + " ") for n in names)))
     print("-" * 70)
-    print("\n".join(l for l in out.splitlines() if l.startswith(("FAIL", "    level"))))
+    print("\n".join(l for l in out.splitlines() if l.startswith(("FAIL", "    level", "    line"))))
     return 0
 
 
@@ -4800,6 +4965,9 @@ def main():
                     "and other code with labels in macro bodies), macro-select (a macro used in a SELECT's branch: "
                     "its body's temporaries overwrote the selector a TCASE after it tests; mended), serial-string (a STRING "
                     "item in HSERIN, RSIN and SERIN lists: the line's end leaves another bank selected)")
+    ap.add_argument("--int-share", type=float, default=Generator.INT_SHARE,
+                    help="the share of programs that hold interrupt handlers (%.1f); a long run of the "
+                    "handlers' forms takes more" % Generator.INT_SHARE)
     ap.add_argument("--print", action="store_true", help="print program --first and stop")
     ap.add_argument("--coverage", action="store_true",
                     help="write the --programs programs without running them and print the coverage table")
@@ -4810,6 +4978,7 @@ def main():
                     help="remove statements of program --first while it still fails, and print it")
     args = ap.parse_args()
     args.avoid = [a for a in args.avoid.split(",") if a]
+    Generator.INT_SHARE = args.int_share
     if args.long and not args.values:
         args.values = 50000
     if args.print:
