@@ -585,6 +585,12 @@ struct PointerState {
     int32_t unused = -1;    // a load not yet used on every path (address), -1 none
     int32_t unusedId = -1;  // what that load put in it (the load it copied back, or itself)
     uint8_t unusedBytes = 0;  // the bytes that load wrote (1 low, 2 high, 3 both)
+    // The stepped rule (see StepAcrossCall): a call of a routine that stepped the program's load
+    // on without being declared to leave it so (address), the load, and where the routine stepped
+    // it; and where this routine stepped its caller's pointer on (its value at the entry), -1 none.
+    int32_t stepped = -1, steppedLoad = -1, steppedAt = -1;
+    int32_t entryStep = -1;
+    bool operator==(const PointerState&) const = default;
 };
 
 // What one byte of TBLPTR may hold on the paths to a point: the tables it was loaded for (a symbol
@@ -684,11 +690,7 @@ struct State {
         for (int k = 0; k < kCopies; ++k)
             if (!(copies[k] == o.copies[k])) return false;
         for (int n = 0; n < kPointers; ++n)
-            if (ptr[n].load != o.ptr[n].load || ptr[n].moved != o.ptr[n].moved || ptr[n].movedLoad != o.ptr[n].movedLoad ||
-                ptr[n].loadedBytes != o.ptr[n].loadedBytes || ptr[n].unused != o.ptr[n].unused ||
-                ptr[n].unusedId != o.ptr[n].unusedId || ptr[n].source != o.ptr[n].source ||
-                ptr[n].unusedBytes != o.ptr[n].unusedBytes)
-                return false;
+            if (!(ptr[n] == o.ptr[n])) return false;
         for (int n = 0; n < 3; ++n)
             if (!(tbl[n] == o.tbl[n])) return false;
         return true;
@@ -728,6 +730,9 @@ struct Summary {
     std::array<uint8_t, kTracked> outVal{}, outMask{};
     uint8_t tblEntryBytes = 0;  // bytes of TBLPTR (bit 0 L, 1 H, 2 U) whose value at its entry it reads
     bool upperSet = false;      // it (or what it calls) may leave TBLPTRU other than 0
+    // Where it (or what it calls) steps its caller's pointer on before a return (the first such
+    // instruction), -1 nowhere: the stepped rule.
+    int32_t steps[kPointers] = {-1, -1, -1, -1};
 };
 
 class Verifier {
@@ -814,6 +819,7 @@ private:
                 s.ptr[n].movedLoad = b.ptr[n].movedLoad;
             }
             s.ptr[n].loadedBytes &= b.ptr[n].loadedBytes;
+            JoinSteps(s.ptr[n], b.ptr[n]);
             if (s.ptr[n].source != b.ptr[n].source) s.ptr[n].source = -1;
             // A load unused on every path only.
             if (s.ptr[n].unused != b.ptr[n].unused || s.ptr[n].unusedBytes != b.ptr[n].unusedBytes ||
@@ -944,6 +950,13 @@ private:
     // The instruction right behind a skip: it runs on one of two paths (a default loaded first
     // and replaced on a condition is no lost load).
     bool Guarded(uint32_t a) { return a >= 2 && p_.source.count(a - 2) && p_.At(a - 2).skip; }
+    // ---- The stepped rule (its body below, after the walker) -----------------------------------
+    static void JoinSteps(PointerState& into, const PointerState& b);
+    static void StepOn(State& s, int n, uint32_t a);
+    static void Reloaded(PointerState& ps, int n, uint8_t bytes);
+    void StepAcrossCall(uint32_t a, const Insn& i, State& s, const Summary& callee);
+    void UseStepped(uint32_t a, int n, const PointerState& ps, bool check);
+    static void NoteReturnSteps(const State& s, Summary& sum);
     // ---- The interrupt rule -------------------------------------------------------------------
     // What a byte holds on the paths from a handler's entry: the entry value of a location (its
     // own, or another's it was copied from; kSwap: with its nibbles swapped), or something else.
@@ -1106,6 +1119,7 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
             ps.unusedId = id;
             ps.unusedBytes = bytes;
         }
+        Reloaded(ps, n, bytes);
         ps.load = id;
         ps.source = source;
         if (n < kTbl && bytes != 0) s.safe &= static_cast<uint8_t>(~(1u << n));
@@ -1130,6 +1144,7 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
                  p_.Where(a) + ": pointer: " + kPointerName[n] + " is used here as " +
                      p_.Where(static_cast<uint32_t>(ps.movedLoad)) + " loaded it, but the call at " +
                      p_.Where(static_cast<uint32_t>(ps.moved)) + " moves it in between");
+        UseStepped(a, n, ps, check);
     };
     // A register written (other than through a pointer operand).
     auto written = [&](uint32_t reg, bool movfff) {
@@ -1164,6 +1179,7 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
             const bool wasSafe = n < kTbl && (s.safe & (1u << n));
             load(n, whole ? byte : 0, id,
                  movfff && id < 0 && i.f < 0xF60 ? kFromRam + static_cast<int32_t>(i.f) : -1);
+            if (!whole) StepOn(s, n, a);
             if (n < kTbl && whole) {
                 const uint8_t bit = static_cast<uint8_t>(1u << n);
                 // A high byte written with a value other than 0 puts the pointer above the tracked
@@ -1210,7 +1226,10 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
         const int n = IndirectPointer(reg, &moves);
         if (n < 0) return;
         use(n);
-        if (moves) change(kPointerBit[n]);
+        if (moves) {
+            change(kPointerBit[n]);
+            StepOn(s, n, a);
+        }
         if (writes && !(s.safe & (1u << n))) {
             s.ForgetAll();
             // It may have written over a kept copy of a pointer: what it told of the pointer is gone.
@@ -1293,7 +1312,10 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
             } else if (i.op == Op::Tblwt) {
                 use(kTbl);
             }
-            if (i.advance) change(L::Tblptr);
+            if (i.advance) {
+                change(L::Tblptr);
+                StepOn(s, kTbl, a);
+            }
             return;
         }
         case Op::StackOp: sum.opaque = true; return;
@@ -1392,6 +1414,7 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
                 sum.repoints |= kPointerBit[m];
                 change(kPointerBit[m]);
             }
+            StepAcrossCall(a, i, s, callee);
             for (int n = 0; n < 3; ++n)
                 if (s.fsrAt[n] >= 0 && (callee.repoints & kPointerBit[n])) s.fsrAt[n] = -1;
             if (callee.repoints & L::Tblptr)
@@ -1614,6 +1637,7 @@ void Verifier::Follow(uint32_t entry, const State& start, Summary& sum, bool che
                 for (uint32_t r = 0; r < kTracked; ++r)
                     sum.outMask[r] &= static_cast<uint8_t>(s.kmask[r] & ~(sum.outVal[r] ^ s.kval[r]));
             }
+            NoteReturnSteps(s, sum);
             for (int n = 0; n < kPointers; ++n) {
                 const int32_t r = s.ptr[n].loadedBytes != 0 ? s.ptr[n].source : -1;
                 sum.reloads[n] = sum.reloads[n] == -2 ? r : sum.reloads[n] == r ? r : -1;
@@ -1633,6 +1657,80 @@ void Verifier::Follow(uint32_t entry, const State& start, Summary& sum, bool che
             }
         }
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The stepped rule
+// ---------------------------------------------------------------------------------------------
+// A library routine that steps its caller's pointer on (POSTINC0, TBLRD*+, arithmetic on FSR0L)
+// instead of loading one of its own leaves the pointer elsewhere than where its caller loaded it.
+// Where the caller still holds the pointer for a later use (an INDF0 after the call, another
+// routine reading it as the caller left it), that use reads the wrong byte, unless the routine's
+// declaration says that it leaves the pointer moved on for its caller (the digits a number item
+// writes into its string: the next item goes on after them). The existing `pointer` rule judges a
+// routine that loads the pointer anew; this one the routine that moves it along.
+
+// Where a pointer's steps come from on the paths into a point: the first call (or step) wins.
+void Verifier::JoinSteps(PointerState& into, const PointerState& b) {
+    if (into.stepped < 0 && b.stepped >= 0) {
+        into.stepped = b.stepped;
+        into.steppedLoad = b.steppedLoad;
+        into.steppedAt = b.steppedAt;
+    }
+    if (into.entryStep < 0 || (b.entryStep >= 0 && b.entryStep < into.entryStep)) into.entryStep = b.entryStep;
+}
+
+// Pointer n moved on at `a`: while the routine has not loaded it whole on every path, the value it
+// moves is (in part) its caller's.
+void Verifier::StepOn(State& s, int n, uint32_t a) {
+    PointerState& ps = s.ptr[n];
+    const uint8_t all = n == kTbl ? 7 : 3;
+    if ((ps.loadedBytes & all) != all && ps.entryStep < 0) ps.entryStep = static_cast<int32_t>(a);
+}
+
+// A load of `bytes` of pointer n: what a routine stepped before is gone, and a whole pointer
+// loaded here is no longer the caller's.
+void Verifier::Reloaded(PointerState& ps, int n, uint8_t bytes) {
+    if (bytes == 0) return;
+    ps.stepped = ps.steppedLoad = ps.steppedAt = -1;
+    const uint8_t all = n == kTbl ? 7 : 3;
+    if (((ps.loadedBytes | bytes) & all) == all) ps.entryStep = -1;
+}
+
+void Verifier::NoteReturnSteps(const State& s, Summary& sum) {
+    for (int n = 0; n < kPointers; ++n)
+        if (s.ptr[n].entryStep >= 0 && sum.steps[n] < 0) sum.steps[n] = s.ptr[n].entryStep;
+}
+
+// A call of a routine that steps pointer n on. A pointer the caller did not load is its own
+// caller's, stepped on in turn; one the caller loaded is held stepped when the routine is a
+// library routine that does not declare leaving it moved on (a routine of the program, or a
+// label of no declaration, is not judged: nothing says what it should do).
+void Verifier::StepAcrossCall(uint32_t a, const Insn& i, State& s, const Summary& callee) {
+    static constexpr uint32_t kMovedOn[kPointers] = {L::Fsr0MovedOn, L::Fsr1MovedOn, L::Fsr2MovedOn, L::TblptrMovedOn};
+    const auto declared = declared_.find(i.target);
+    for (int n = 0; n < kPointers; ++n) {
+        if (callee.steps[n] < 0 || (callee.repoints & kPointerBit[n])) continue;
+        PointerState& ps = s.ptr[n];
+        StepOn(s, n, a);
+        if (ps.load < 0 || ps.stepped >= 0 || declared == declared_.end() || (declared->second.second & kMovedOn[n]))
+            continue;
+        ps.stepped = static_cast<int32_t>(a);
+        ps.steppedLoad = ps.load;
+        ps.steppedAt = callee.steps[n];
+    }
+}
+
+void Verifier::UseStepped(uint32_t a, int n, const PointerState& ps, bool check) {
+    if (!check || ps.stepped < 0) return;
+    const uint32_t call = static_cast<uint32_t>(ps.stepped);
+    const std::string routine = declared_.count(p_.At(call).target) ? declared_.at(p_.At(call).target).first
+                                                                     : p_.Named(p_.At(call).target);
+    Find("stepped", a,
+         p_.Where(a) + ": stepped: " + kPointerName[n] + " is used here as " +
+             p_.Where(static_cast<uint32_t>(ps.steppedLoad)) + " loaded it, but " + routine + " (called at " +
+             p_.Where(call) + ") steps it on at " + p_.Where(static_cast<uint32_t>(ps.steppedAt)) +
+             ", and its declaration does not say that it leaves " + kPointerName[n] + " moved on");
 }
 
 // ---------------------------------------------------------------------------------------------

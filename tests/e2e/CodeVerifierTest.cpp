@@ -402,6 +402,72 @@ TEST(CodeVerifier, EveryLibraryRoutineDeclares) {
         EXPECT_TRUE(added || it->second == d.changes) << d.label;
     }
     EXPECT_GT(seen.size(), 200u);
+    // A pointer left moved on is a pointer the routine changes.
+    for (const auto& [label, changes] : seen)
+        for (uint32_t n = 0; n < 4; ++n)
+            EXPECT_FALSE((changes & (64u << n)) && !(changes & (1u << (n == 3 ? 3 : n))))
+                << label << " leaves pointer " << n << " moved on without declaring it changed";
+}
+
+// The stepped rule: a library routine that steps its caller's pointer on (POSTINC0, TBLRD*+) is
+// a finding where the caller uses that pointer again without loading it, unless its declaration
+// says that it leaves the pointer moved on. A routine of the program is not judged.
+TEST(CodeVerifier, SteppedPointers) {
+    struct SteppedCase {
+        const char* name;
+        std::string body;
+        uint32_t changes;  // the declaration of lib@x
+        const char* rules;
+        const char* message;
+    };
+    constexpr uint32_t kFsr0 = 1, kTblptr = 8, kFsr0MovedOn = 64, kTblptrMovedOn = 512;
+    const std::string text = "\nt1\n\tDB 1,2,3,4";
+    const std::vector<SteppedCase> cases = {
+        {"a routine that steps FSR0, and its caller's use after it",
+         "\tLFSR 0,X0\n\tRCALL lib@x\n\tCLRF INDF0\n\tBRA done\nlib@x\n\tMOVWF POSTINC0\n\tRETURN", kFsr0, "stepped",
+         "line 17 (CLRF INDF0): stepped: FSR0 is used here as line 15 (LFSR 0,X0) loaded it, but lib@x (called at line 16 "
+         "(RCALL lib@x)) steps it on at line 20 (MOVWF POSTINC0), and its declaration does not say that it leaves FSR0 "
+         "moved on"},
+        {"declared to leave FSR0 moved on",
+         "\tLFSR 0,X0\n\tRCALL lib@x\n\tCLRF INDF0\n\tBRA done\nlib@x\n\tMOVWF POSTINC0\n\tRETURN",
+         kFsr0 | kFsr0MovedOn, "", ""},
+        {"the caller loads FSR0 again after it",
+         "\tLFSR 0,X0\n\tRCALL lib@x\n\tLFSR 0,X0\n\tCLRF INDF0\n\tBRA done\nlib@x\n\tMOVWF POSTINC0\n\tRETURN",
+         kFsr0, "", ""},
+        {"the caller never uses FSR0 again",
+         "\tLFSR 0,X0\n\tRCALL lib@x\n\tBRA done\nlib@x\n\tMOVWF POSTINC0\n\tRETURN", kFsr0, "", ""},
+        {"a routine that steps FSR0 by arithmetic, through a routine of its own",
+         "\tLFSR 0,X0\n\tRCALL lib@x\n\tMOVF INDF0,W\n\tBRA done\nlib@x\n\tRCALL in@x\n\tRETURN\nin@x\n\tINCF FSR0L,F\n"
+         "\tRETURN",
+         kFsr0, "stepped", "steps it on at line 20 (RCALL in@x)"},
+        {"a routine that loads its own FSR0 (the pointer rule's)",
+         "\tLFSR 0,X0\n\tMOVWF INDF0\n\tRCALL lib@x\n\tCLRF INDF0\n\tBRA done\nlib@x\n\tLFSR 0,X1\n\tMOVWF POSTINC0\n"
+         "\tRETURN",
+         kFsr0, "pointer", "moves it in between"},
+        {"the table read steps TBLPTR, and the caller reads on",
+         "\tMOVLW LOW t1\n\tMOVWF TBLPTRL\n\tMOVLW HIGH t1\n\tMOVWF TBLPTRH\n\tCLRF TBLPTRU\n\tRCALL lib@x\n\tTBLRD*\n"
+         "\tBRA done\nlib@x\n\tTBLRD*+\n\tRETURN" + text,
+         kTblptr, "stepped", "TBLPTR is used here"},
+        {"the table read declared to leave TBLPTR moved on",
+         "\tMOVLW LOW t1\n\tMOVWF TBLPTRL\n\tMOVLW HIGH t1\n\tMOVWF TBLPTRH\n\tCLRF TBLPTRU\n\tRCALL lib@x\n\tTBLRD*\n"
+         "\tBRA done\nlib@x\n\tTBLRD*+\n\tRETURN" + text,
+         kTblptr | kTblptrMovedOn, "", ""},
+    };
+    for (const SteppedCase& c : cases) {
+        const Assembled a = Assemble(Program(c.body));
+        ASSERT_TRUE(a.ok) << c.name << "\n" << a.error;
+        e2e::VerifierInput input = a.input;
+        input.declarations = {{"lib@x", c.changes}};
+        const auto findings = e2e::VerifyCode(input);
+        EXPECT_EQ(Rules(findings), c.rules) << c.name << "\n" << e2e::DescribeFindings(findings);
+        if (!findings.empty() && *c.message) {
+            EXPECT_NE(findings[0].message.find(c.message), std::string::npos) << c.name << "\n" << findings[0].message;
+        }
+    }
+    // The same routine of the program's own (no declaration) is not judged.
+    const Assembled a = Assemble(Program("\tLFSR 0,X0\n\tRCALL sub\n\tCLRF INDF0\n\tBRA done\nsub\n\tMOVWF POSTINC0\n\tRETURN"));
+    ASSERT_TRUE(a.ok) << a.error;
+    EXPECT_EQ(Rules(e2e::VerifyCode(a.input)), "");
 }
 
 }  // namespace
