@@ -671,6 +671,14 @@ struct State {
     // and of no table, or a call of a routine that may leave it so); -1 nowhere. A read of a table
     // whose low bytes are loaded for it goes elsewhere from there.
     int32_t upperSetAt = -1;
+    // The unset rule (see CheckUnset): the tracked bytes some path to here has written by name
+    // (all at a routine's entry: its callers' paths are not known there), and those this routine
+    // has written by name on every path to here.
+    std::bitset<kTracked> mayBeSet = std::bitset<kTracked>().set();
+    std::bitset<kTracked> ownWrites;
+    // Reached only through a skip on a tracked byte whose value is not known here (a flag that
+    // goes with another byte: busout tests GPR only once its own flag says GPR holds an address).
+    bool guarded = false;
 
     void Forget(uint32_t reg) {
         if (reg < kTracked) kval[reg] = kmask[reg] = 0;
@@ -684,6 +692,7 @@ struct State {
         if (reached != o.reached || bank != o.bank || wSymbol != o.wSymbol || bankCopy != o.bankCopy ||
             bankCopyValue != o.bankCopyValue || bankWhy != o.bankWhy || w != o.w || safe != o.safe || high != o.high || upperZero != o.upperZero ||
             fsrAt[0] != o.fsrAt[0] || fsrAt[1] != o.fsrAt[1] || fsrAt[2] != o.fsrAt[2] || upperSetAt != o.upperSetAt ||
+            mayBeSet != o.mayBeSet || ownWrites != o.ownWrites || guarded != o.guarded ||
 
             kmask != o.kmask || kval != o.kval)
             return false;
@@ -733,6 +742,10 @@ struct Summary {
     // Where it (or what it calls) steps its caller's pointer on before a return (the first such
     // instruction), -1 nowhere: the stepped rule.
     int32_t steps[kPointers] = {-1, -1, -1, -1};
+    // The tracked bytes it tests with a skip as its caller left them (before it writes them by
+    // name on that path), under its context, and those of them a library routine it calls tests:
+    // the unset rule.
+    std::bitset<kTracked> testsEntry, libraryTestsEntry;
 };
 
 class Verifier {
@@ -842,6 +855,9 @@ private:
         for (int n = 0; n < 3; ++n)
             if (s.fsrAt[n] != b.fsrAt[n]) s.fsrAt[n] = -1;
         if (s.upperSetAt < 0 || (b.upperSetAt >= 0 && b.upperSetAt < s.upperSetAt)) s.upperSetAt = b.upperSetAt;
+        s.mayBeSet |= b.mayBeSet;
+        s.ownWrites &= b.ownWrites;
+        s.guarded = s.guarded && b.guarded;
         for (int k = 0; k < State::kCopies; ++k)
             if (!(s.copies[k] == b.copies[k])) s.copies[k] = State::Copy();
         if (s.bankCopy != b.bankCopy || s.bankCopyValue != b.bankCopyValue) {
@@ -950,13 +966,18 @@ private:
     // The instruction right behind a skip: it runs on one of two paths (a default loaded first
     // and replaced on a condition is no lost load).
     bool Guarded(uint32_t a) { return a >= 2 && p_.source.count(a - 2) && p_.At(a - 2).skip; }
-    // ---- The stepped rule (its body below, after the walker) -----------------------------------
+    // ---- The stepped and unset rules (their bodies below, after the walker) ----------------------
     static void JoinSteps(PointerState& into, const PointerState& b);
     static void StepOn(State& s, int n, uint32_t a);
     static void Reloaded(PointerState& ps, int n, uint8_t bytes);
     void StepAcrossCall(uint32_t a, const Insn& i, State& s, const Summary& callee);
     void UseStepped(uint32_t a, int n, const PointerState& ps, bool check);
     static void NoteReturnSteps(const State& s, Summary& sum);
+    bool rootIsReset_ = false;  // the walk under way starts at reset (not at a routine's entry)
+    static void NoteWrite(State& s, uint32_t reg, bool byName);
+    static void NoteTest(const Insn& i, const State& s, Summary& sum);
+    static void NoteGuard(const Insn& i, const std::vector<uint32_t>& next, State& s);
+    void UnsetAcrossCall(uint32_t a, const std::string& name, State& s, const Summary& callee, Summary& sum, bool check);
     // ---- The interrupt rule -------------------------------------------------------------------
     // What a byte holds on the paths from a handler's entry: the entry value of a location (its
     // own, or another's it was copied from; kSwap: with its nibbles swapped), or something else.
@@ -1215,6 +1236,7 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
         if (reg < kTracked) {
             s.Forget(reg);
             sum.writes.set(reg);
+            NoteWrite(s, reg, true);
         }
         if (s.bankCopy != 0 && reg == s.bankCopy) s.bankCopy = 0;
         for (State::Copy& c : s.copies)
@@ -1342,6 +1364,7 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
                 }
             }
             // Judged after the other pointer findings of this call (one finding per instruction).
+            UnsetAcrossCall(a, name, s, callee, sum, check);
             const int32_t upperSetBefore = s.upperSetAt;
             const bool upperRead = (callee.tblEntryBytes & 4) &&
                                    ((callee.tblOwn & 3) == 3 || s.tbl[0].Only() >= 0 || s.tbl[1].Only() >= 0);
@@ -1485,6 +1508,7 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
                 if (i.toFile && i.f < kTracked && !(IsBank(s.bank) && s.bank != 0)) {
                     s.Forget(i.f);
                     sum.writes.set(i.f);
+                    NoteWrite(s, i.f, false);
                 }
                 return;
             }
@@ -1503,8 +1527,10 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
                 }
             }
             indirect(static_cast<uint32_t>(target), i.toFile);
-            if (i.skip && i.f < kTracked && (i.name == "BTFSC" || i.name == "BTFSS" || i.name == "TSTFSZ"))
+            if (i.skip && i.f < kTracked && (i.name == "BTFSC" || i.name == "BTFSS" || i.name == "TSTFSZ")) {
                 sum.tests.set(i.f);
+                NoteTest(i, s, sum);
+            }
             if (const int n = PointerRegister(static_cast<uint32_t>(target)); n >= 0 && i.readsOnly) {
                 const uint32_t reg = static_cast<uint32_t>(target);
                 use(n, n == kTbl ? static_cast<uint8_t>(1u << (reg - kTblptrL)) : reg == kFsrLow[n] ? 1 : 2);
@@ -1603,6 +1629,7 @@ void Verifier::Follow(uint32_t entry, const State& start, Summary& sum, bool che
         Step(a, i, s, scratch, false);
         std::vector<uint32_t> next = Successors(a, i);
         Prune(i, s, next);
+        NoteGuard(i, next, s);
         for (uint32_t t : next) {
             State& into = in[t];
             State joined = Join(into, s, t);
@@ -1731,6 +1758,53 @@ void Verifier::UseStepped(uint32_t a, int n, const PointerState& ps, bool check)
              p_.Where(static_cast<uint32_t>(ps.steppedLoad)) + " loaded it, but " + routine + " (called at " +
              p_.Where(call) + ") steps it on at " + p_.Where(static_cast<uint32_t>(ps.steppedAt)) +
              ", and its declaration does not say that it leaves " + kPointerName[n] + " moved on");
+}
+
+// ---------------------------------------------------------------------------------------------
+// The unset rule
+// ---------------------------------------------------------------------------------------------
+// A library routine (one of the routine table, or what it calls) that tests a byte of the access bank as its caller left it (a channel or mode
+// byte: ch@snd's BPFH) takes a branch by whatever the RAM holds when no path from reset has
+// written that byte by name: a STR$ item that never selected its string sent its digits out of
+// the serial port. A write through a pointer (a loop clearing RAM) gives the byte no meaning of
+// its own and does not count. Judged on the paths from reset only, and only where no interrupt
+// may write a byte the routines test.
+
+// A tracked byte written: by its name (an access-bank write, MOVFF) or through the bank.
+void Verifier::NoteWrite(State& s, uint32_t reg, bool byName) {
+    s.mayBeSet.set(reg);
+    if (byName) s.ownWrites.set(reg);
+}
+
+// A skip that tests a tracked byte this routine has not written on every path to it, on a path
+// that no flag of unknown value decides.
+void Verifier::NoteTest(const Insn& i, const State& s, Summary& sum) {
+    if (!s.ownWrites[i.f] && !s.guarded) sum.testsEntry.set(i.f);
+}
+
+// A skip on a tracked byte that takes both ways: what follows it is guarded by that byte.
+void Verifier::NoteGuard(const Insn& i, const std::vector<uint32_t>& next, State& s) {
+    if (next.size() == 2 && i.skip && i.op == Op::File && !i.banked && i.f < kTracked) s.guarded = true;
+}
+
+void Verifier::UnsetAcrossCall(uint32_t a, const std::string& name, State& s, const Summary& callee, Summary& sum,
+                               bool check) {
+    const uint32_t target = p_.At(a).target;
+    const std::bitset<kTracked> library = declared_.count(target) ? callee.testsEntry : callee.libraryTestsEntry;
+    if (!s.guarded) {
+        sum.testsEntry |= callee.testsEntry & ~s.ownWrites;
+        sum.libraryTestsEntry |= library & ~s.ownWrites;
+    }
+    if (check && rootIsReset_ && volatile_.none() && !s.guarded)
+        for (uint32_t r = 0; r < kTracked; ++r)
+            if (library[r] && !s.mayBeSet[r]) {
+                Find("unset", a,
+                     p_.Where(a) + ": unset: " + name + " tests " + LocationName(r) +
+                         " as its caller left it, and no path from reset has written it");
+                break;
+            }
+    s.mayBeSet |= callee.writes;
+    s.ownWrites |= callee.writes;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -2159,7 +2233,11 @@ std::vector<VerifierFinding> Verifier::Run() {
         volatile_ = changed;
     }
     Summary mainSummary;
-    Follow(0, reset, mainSummary, true);
+    State fromReset = reset;
+    fromReset.mayBeSet.reset();
+    rootIsReset_ = true;
+    Follow(0, fromReset, mainSummary, true);
+    rootIsReset_ = false;
     fromReset_ = reachedAnywhere_;
     for (uint32_t vector : {0x08u, 0x18u}) {
         // Without interrupts the vectors hold whatever code follows the reset vector's jump.

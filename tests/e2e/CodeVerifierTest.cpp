@@ -374,6 +374,50 @@ TEST(CodeVerifier, InterruptHandlersGiveBackWhatTheyChange) {
     EXPECT_EQ(Rules(e2e::VerifyCode(a.input)), "");
 }
 
+// The unset rule: a library routine's test of an access-bank byte as its caller left it, where no
+// path from reset has written that byte by name, tests whatever the RAM holds. Here lib@x tests
+// FLAG's bit 1 (the channel, as ch@snd tests BPFH); lib@y tests 0x005 only once its own flag in
+// FLAG says that it wrote 0x005 (busout's address flag and GPR).
+TEST(CodeVerifier, BytesTestedBeforeAnyPathSetsThem) {
+    const std::string routines =
+        "\nlib@x\n\tBTFSC FLAG,1,0\n\tCLRF 0x011,0\n\tRETURN\n"
+        "lib@y\n\tBTFSS FLAG,6,0\n\tBRA first\n\tBTFSC 0x005,0,0\n\tRETURN\n\tRETURN\n"
+        "first\n\tMOVWF 0x005,0\n\tBSF FLAG,6,0\n\tRETURN";
+    struct UnsetCase {
+        const char* name;
+        std::string body;
+        const char* rules;
+        const char* message;
+    };
+    const std::vector<UnsetCase> cases = {
+        {"a channel byte no path sets", "\tRCALL lib@x\n\tBRA done",
+         "unset", "line 15 (RCALL lib@x): unset: lib@x (line 18) tests the byte at 0x10 as its caller left it, and no "
+                  "path from reset has written it"},
+        {"a channel byte set first", "\tMOVLW 2\n\tMOVWF FLAG,0\n\tRCALL lib@x\n\tBRA done", "", ""},
+        {"a channel byte set on one path of two",
+         "\tBTFSC STATUS,0,0\n\tCLRF FLAG,0\n\tRCALL lib@x\n\tBRA done", "", ""},
+        {"a channel byte set by another routine", "\tRCALL set@x\n\tRCALL lib@x\n\tBRA done\nset@x\n\tBSF FLAG,1,0\n"
+                                                  "\tRETURN", "", ""},
+        {"a channel byte written only through a pointer",
+         "\tLFSR 0,FLAG\n\tCLRF INDF0\n\tRCALL lib@x\n\tBRA done", "unset", "tests the byte at 0x10"},
+        {"a byte tested only once a flag of unknown value says it was written",
+         "\tMOVF X0,W\n\tMOVWF FLAG,0\n\tRCALL lib@y\n\tBRA done", "", ""},
+        {"the same routine of the program's own", "\tRCALL own\n\tBRA done\nown\n\tBTFSC 0x006,1,0\n\tCLRF X0\n\tRETURN",
+         "", ""},
+    };
+    for (const UnsetCase& c : cases) {
+        const Assembled a = Assemble(Program(c.body + routines));
+        ASSERT_TRUE(a.ok) << c.name << "\n" << a.error;
+        e2e::VerifierInput input = a.input;
+        input.declarations = {{"lib@x", 0}, {"lib@y", 0}, {"set@x", 0}};
+        const auto findings = e2e::VerifyCode(input);
+        EXPECT_EQ(Rules(findings), c.rules) << c.name << "\n" << e2e::DescribeFindings(findings);
+        if (!findings.empty() && *c.message) {
+            EXPECT_NE(findings[0].message.find(c.message), std::string::npos) << c.name << "\n" << findings[0].message;
+        }
+    }
+}
+
 // A library routine's declaration against its body: one that loads FSR0 and declares nothing is
 // a finding; declared, it is clean.
 TEST(CodeVerifier, DeclarationsAgainstTheirBodies) {
