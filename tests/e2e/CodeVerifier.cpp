@@ -672,12 +672,14 @@ struct State {
     // whose low bytes are loaded for it goes elsewhere from there.
     int32_t upperSetAt = -1;
     // The unset rule (see CheckUnset): the tracked bytes some path to here has written by name
-    // (all at a routine's entry: its callers' paths are not known there), and those this routine
-    // has written by name on every path to here.
+    // (all at a routine's entry: its callers' paths are not known there), and the bits of each that
+    // this routine (or its callers, as its context tells) has written by name on every path since
+    // the last write through a pointer that may reach them.
     std::bitset<kTracked> mayBeSet = std::bitset<kTracked>().set();
-    std::bitset<kTracked> ownWrites;
-    // Reached only through a skip on a tracked byte whose value is not known here (a flag that
-    // goes with another byte: busout tests GPR only once its own flag says GPR holds an address).
+    std::array<uint8_t, kTracked> own{};
+    // Reached only through a skip on a bit of a tracked byte that nobody on the way here wrote
+    // (a flag that goes with another byte: busout tests GPR only once its own flag in byte 0 says
+    // GPR holds an address, and byte 0 may have been written through a pointer).
     bool guarded = false;
 
     void Forget(uint32_t reg) {
@@ -686,13 +688,14 @@ struct State {
     void ForgetAll() {
         kval.fill(0);
         kmask.fill(0);
+        own.fill(0);
     }
 
     bool operator==(const State& o) const {
         if (reached != o.reached || bank != o.bank || wSymbol != o.wSymbol || bankCopy != o.bankCopy ||
             bankCopyValue != o.bankCopyValue || bankWhy != o.bankWhy || w != o.w || safe != o.safe || high != o.high || upperZero != o.upperZero ||
             fsrAt[0] != o.fsrAt[0] || fsrAt[1] != o.fsrAt[1] || fsrAt[2] != o.fsrAt[2] || upperSetAt != o.upperSetAt ||
-            mayBeSet != o.mayBeSet || ownWrites != o.ownWrites || guarded != o.guarded ||
+            mayBeSet != o.mayBeSet || own != o.own || guarded != o.guarded ||
 
             kmask != o.kmask || kval != o.kval)
             return false;
@@ -856,7 +859,7 @@ private:
             if (s.fsrAt[n] != b.fsrAt[n]) s.fsrAt[n] = -1;
         if (s.upperSetAt < 0 || (b.upperSetAt >= 0 && b.upperSetAt < s.upperSetAt)) s.upperSetAt = b.upperSetAt;
         s.mayBeSet |= b.mayBeSet;
-        s.ownWrites &= b.ownWrites;
+        for (uint32_t r = 0; r < kTracked; ++r) s.own[r] &= b.own[r];
         s.guarded = s.guarded && b.guarded;
         for (int k = 0; k < State::kCopies; ++k)
             if (!(s.copies[k] == b.copies[k])) s.copies[k] = State::Copy();
@@ -938,6 +941,7 @@ private:
                 c += static_cast<char>(s.kval[r]);
                 c += static_cast<char>(s.kmask[r]);
             }
+        c += OwnContext(s, plain);
         const uint8_t safe = s.safe & plain.unsafeWrites;
         if (c.empty() && safe == 0) return "";
         return static_cast<char>('0' + safe) + c;
@@ -974,7 +978,9 @@ private:
     void UseStepped(uint32_t a, int n, const PointerState& ps, bool check);
     static void NoteReturnSteps(const State& s, Summary& sum);
     bool rootIsReset_ = false;  // the walk under way starts at reset (not at a routine's entry)
-    static void NoteWrite(State& s, uint32_t reg, bool byName);
+    static void NoteWrite(State& s, uint32_t reg, uint8_t bits);
+    static uint8_t WrittenBits(const Insn& i);
+    static std::string OwnContext(const State& s, const Summary& plain);
     static void NoteTest(const Insn& i, const State& s, Summary& sum);
     static void NoteGuard(const Insn& i, const std::vector<uint32_t>& next, State& s);
     void UnsetAcrossCall(uint32_t a, const std::string& name, State& s, const Summary& callee, Summary& sum, bool check);
@@ -1236,7 +1242,7 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
         if (reg < kTracked) {
             s.Forget(reg);
             sum.writes.set(reg);
-            NoteWrite(s, reg, true);
+            NoteWrite(s, reg, WrittenBits(i));
         }
         if (s.bankCopy != 0 && reg == s.bankCopy) s.bankCopy = 0;
         for (State::Copy& c : s.copies)
@@ -1508,7 +1514,7 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
                 if (i.toFile && i.f < kTracked && !(IsBank(s.bank) && s.bank != 0)) {
                     s.Forget(i.f);
                     sum.writes.set(i.f);
-                    NoteWrite(s, i.f, false);
+                    NoteWrite(s, i.f, 0);
                 }
                 return;
             }
@@ -1595,6 +1601,10 @@ const Summary& Verifier::SummaryOf(uint32_t entry, const std::string& context) {
         start.safe = static_cast<uint8_t>(context[0] - '0');
         for (size_t k = 1; k + 2 < context.size(); k += 3) {
             const uint8_t r = static_cast<uint8_t>(context[k]);
+            if (r & 0x80) {
+                start.own[r & 0x7F] = static_cast<uint8_t>(context[k + 1]);
+                continue;
+            }
             start.kval[r] = static_cast<uint8_t>(context[k + 1]);
             start.kmask[r] = static_cast<uint8_t>(context[k + 2]);
         }
@@ -1770,30 +1780,59 @@ void Verifier::UseStepped(uint32_t a, int n, const PointerState& ps, bool check)
 // its own and does not count. Judged on the paths from reset only, and only where no interrupt
 // may write a byte the routines test.
 
-// A tracked byte written: by its name (an access-bank write, MOVFF) or through the bank.
-void Verifier::NoteWrite(State& s, uint32_t reg, bool byName) {
+// A tracked byte written: `bits` of it by its name (an access-bank write, MOVFF), none when it
+// goes through the bank.
+void Verifier::NoteWrite(State& s, uint32_t reg, uint8_t bits) {
     s.mayBeSet.set(reg);
-    if (byName) s.ownWrites.set(reg);
+    s.own[reg] |= bits;
 }
 
-// A skip that tests a tracked byte this routine has not written on every path to it, on a path
-// that no flag of unknown value decides.
+uint8_t Verifier::WrittenBits(const Insn& i) {
+    return i.op == Op::File && (i.name == "BSF" || i.name == "BCF" || i.name == "BTG") ? static_cast<uint8_t>(1u << i.k)
+                                                                                       : uint8_t{0xFF};
+}
+
+// The bits of the bytes a routine tests that its caller has written (a flag the caller worked out
+// from its data, as out@dec sets the leading-zero flag send@it tests): part of the context a
+// routine is summarised under, so that its test of them is no test of what the caller's caller left.
+std::string Verifier::OwnContext(const State& s, const Summary& plain) {
+    std::string c;
+    for (uint32_t r = 0; r < kTracked; ++r)
+        if (plain.tests[r] && s.own[r]) {
+            c += static_cast<char>(r | 0x80);
+            c += static_cast<char>(s.own[r]);
+            c += '\0';
+        }
+    return c;
+}
+
+// The bits a skip tests (a bit test, TSTFSZ all eight) that nobody on the way here wrote.
+static uint8_t CallersBits(const Insn& i, const std::array<uint8_t, kTracked>& own) {
+    const uint8_t tested = i.name == "BTFSC" || i.name == "BTFSS" ? static_cast<uint8_t>(1u << i.k) : uint8_t{0xFF};
+    return static_cast<uint8_t>(tested & ~own[i.f]);
+}
+
+// A skip that tests bits of a tracked byte as the caller's caller left them, on a path that no
+// such bit of unknown value decides.
 void Verifier::NoteTest(const Insn& i, const State& s, Summary& sum) {
-    if (!s.ownWrites[i.f] && !s.guarded) sum.testsEntry.set(i.f);
+    if (CallersBits(i, s.own) && !s.guarded) sum.testsEntry.set(i.f);
 }
 
-// A skip on a tracked byte that takes both ways: what follows it is guarded by that byte.
+// A skip on such bits that takes both ways: what follows it is guarded by them.
 void Verifier::NoteGuard(const Insn& i, const std::vector<uint32_t>& next, State& s) {
-    if (next.size() == 2 && i.skip && i.op == Op::File && !i.banked && i.f < kTracked) s.guarded = true;
+    if (next.size() == 2 && i.skip && i.op == Op::File && !i.banked && i.f < kTracked && CallersBits(i, s.own))
+        s.guarded = true;
 }
 
 void Verifier::UnsetAcrossCall(uint32_t a, const std::string& name, State& s, const Summary& callee, Summary& sum,
                                bool check) {
     const uint32_t target = p_.At(a).target;
     const std::bitset<kTracked> library = declared_.count(target) ? callee.testsEntry : callee.libraryTestsEntry;
+    std::bitset<kTracked> whole;
+    for (uint32_t r = 0; r < kTracked; ++r) whole[r] = s.own[r] == 0xFF;
     if (!s.guarded) {
-        sum.testsEntry |= callee.testsEntry & ~s.ownWrites;
-        sum.libraryTestsEntry |= library & ~s.ownWrites;
+        sum.testsEntry |= callee.testsEntry & ~whole;
+        sum.libraryTestsEntry |= library & ~whole;
     }
     if (check && rootIsReset_ && volatile_.none() && !s.guarded)
         for (uint32_t r = 0; r < kTracked; ++r)
@@ -1804,7 +1843,8 @@ void Verifier::UnsetAcrossCall(uint32_t a, const std::string& name, State& s, co
                 break;
             }
     s.mayBeSet |= callee.writes;
-    s.ownWrites |= callee.writes;
+    for (uint32_t r = 0; r < kTracked; ++r)
+        if (callee.writes[r]) s.own[r] = 0xFF;
 }
 
 // ---------------------------------------------------------------------------------------------
