@@ -672,11 +672,11 @@ struct State {
     // whose low bytes are loaded for it goes elsewhere from there.
     int32_t upperSetAt = -1;
     // The unset rule (see CheckUnset): the tracked bytes some path to here has written by name
-    // (all at a routine's entry: its callers' paths are not known there), and the bits of each that
-    // this routine (or its callers, as its context tells) has written by name on every path since
-    // the last write through a pointer that may reach them.
+    // (all at a routine's entry: its callers' paths are not known there), the bits of each that
+    // this routine (or its callers, as its context tells) has written by name on every path, and
+    // those of them written since the last write through a pointer that may reach them.
     std::bitset<kTracked> mayBeSet = std::bitset<kTracked>().set();
-    std::array<uint8_t, kTracked> own{};
+    std::array<uint8_t, kTracked> own{}, fresh{};
     // Reached only through a skip on a bit of a tracked byte that nobody on the way here wrote
     // (a flag that goes with another byte: busout tests GPR only once its own flag in byte 0 says
     // GPR holds an address, and byte 0 may have been written through a pointer).
@@ -688,14 +688,14 @@ struct State {
     void ForgetAll() {
         kval.fill(0);
         kmask.fill(0);
-        own.fill(0);
+        fresh.fill(0);
     }
 
     bool operator==(const State& o) const {
         if (reached != o.reached || bank != o.bank || wSymbol != o.wSymbol || bankCopy != o.bankCopy ||
             bankCopyValue != o.bankCopyValue || bankWhy != o.bankWhy || w != o.w || safe != o.safe || high != o.high || upperZero != o.upperZero ||
             fsrAt[0] != o.fsrAt[0] || fsrAt[1] != o.fsrAt[1] || fsrAt[2] != o.fsrAt[2] || upperSetAt != o.upperSetAt ||
-            mayBeSet != o.mayBeSet || own != o.own || guarded != o.guarded ||
+            mayBeSet != o.mayBeSet || own != o.own || fresh != o.fresh || guarded != o.guarded ||
 
             kmask != o.kmask || kval != o.kval)
             return false;
@@ -859,7 +859,10 @@ private:
             if (s.fsrAt[n] != b.fsrAt[n]) s.fsrAt[n] = -1;
         if (s.upperSetAt < 0 || (b.upperSetAt >= 0 && b.upperSetAt < s.upperSetAt)) s.upperSetAt = b.upperSetAt;
         s.mayBeSet |= b.mayBeSet;
-        for (uint32_t r = 0; r < kTracked; ++r) s.own[r] &= b.own[r];
+        for (uint32_t r = 0; r < kTracked; ++r) {
+            s.own[r] &= b.own[r];
+            s.fresh[r] &= b.fresh[r];
+        }
         s.guarded = s.guarded && b.guarded;
         for (int k = 0; k < State::kCopies; ++k)
             if (!(s.copies[k] == b.copies[k])) s.copies[k] = State::Copy();
@@ -1603,6 +1606,7 @@ const Summary& Verifier::SummaryOf(uint32_t entry, const std::string& context) {
             const uint8_t r = static_cast<uint8_t>(context[k]);
             if (r & 0x80) {
                 start.own[r & 0x7F] = static_cast<uint8_t>(context[k + 1]);
+                start.fresh[r & 0x7F] = static_cast<uint8_t>(context[k + 2]);
                 continue;
             }
             start.kval[r] = static_cast<uint8_t>(context[k + 1]);
@@ -1785,6 +1789,7 @@ void Verifier::UseStepped(uint32_t a, int n, const PointerState& ps, bool check)
 void Verifier::NoteWrite(State& s, uint32_t reg, uint8_t bits) {
     s.mayBeSet.set(reg);
     s.own[reg] |= bits;
+    s.fresh[reg] |= bits;
 }
 
 uint8_t Verifier::WrittenBits(const Insn& i) {
@@ -1798,18 +1803,18 @@ uint8_t Verifier::WrittenBits(const Insn& i) {
 std::string Verifier::OwnContext(const State& s, const Summary& plain) {
     std::string c;
     for (uint32_t r = 0; r < kTracked; ++r)
-        if (plain.tests[r] && s.own[r]) {
+        if (plain.tests[r] && (s.own[r] || s.fresh[r])) {
             c += static_cast<char>(r | 0x80);
             c += static_cast<char>(s.own[r]);
-            c += '\0';
+            c += static_cast<char>(s.fresh[r]);
         }
     return c;
 }
 
-// The bits a skip tests (a bit test, TSTFSZ all eight) that nobody on the way here wrote.
-static uint8_t CallersBits(const Insn& i, const std::array<uint8_t, kTracked>& own) {
+// The bits a skip tests (a bit test, TSTFSZ all eight) that are not among `written`.
+static uint8_t CallersBits(const Insn& i, const std::array<uint8_t, kTracked>& written) {
     const uint8_t tested = i.name == "BTFSC" || i.name == "BTFSS" ? static_cast<uint8_t>(1u << i.k) : uint8_t{0xFF};
-    return static_cast<uint8_t>(tested & ~own[i.f]);
+    return static_cast<uint8_t>(tested & ~written[i.f]);
 }
 
 // A skip that tests bits of a tracked byte as the caller's caller left them, on a path that no
@@ -1818,9 +1823,10 @@ void Verifier::NoteTest(const Insn& i, const State& s, Summary& sum) {
     if (CallersBits(i, s.own) && !s.guarded) sum.testsEntry.set(i.f);
 }
 
-// A skip on such bits that takes both ways: what follows it is guarded by them.
+// A skip that takes both ways on bits nobody on the way wrote by name since the last write
+// through a pointer that may reach them (a flag whose meaning is lost): what follows it is guarded.
 void Verifier::NoteGuard(const Insn& i, const std::vector<uint32_t>& next, State& s) {
-    if (next.size() == 2 && i.skip && i.op == Op::File && !i.banked && i.f < kTracked && CallersBits(i, s.own))
+    if (next.size() == 2 && i.skip && i.op == Op::File && !i.banked && i.f < kTracked && CallersBits(i, s.fresh))
         s.guarded = true;
 }
 
@@ -1844,7 +1850,7 @@ void Verifier::UnsetAcrossCall(uint32_t a, const std::string& name, State& s, co
             }
     s.mayBeSet |= callee.writes;
     for (uint32_t r = 0; r < kTracked; ++r)
-        if (callee.writes[r]) s.own[r] = 0xFF;
+        if (callee.writes[r]) s.own[r] = s.fresh[r] = 0xFF;
 }
 
 // ---------------------------------------------------------------------------------------------
