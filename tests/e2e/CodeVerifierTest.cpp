@@ -375,6 +375,21 @@ TEST(CodeVerifier, InterruptHandlersGiveBackWhatTheyChange) {
     EXPECT_EQ(Rules(e2e::VerifyCode(a.input)), "");
 }
 
+// The findings of a case with the library declarations `declarations`: their rules, and a part of
+// the first one's message.
+void ExpectFindings(const std::string& name, const std::string& program,
+                    const std::vector<e2e::RoutineDeclaration>& declarations, const char* rules, const char* message) {
+    const Assembled a = Assemble(Program(program));
+    ASSERT_TRUE(a.ok) << name << "\n" << a.error;
+    e2e::VerifierInput input = a.input;
+    input.declarations = declarations;
+    const auto findings = e2e::VerifyCode(input);
+    EXPECT_EQ(Rules(findings), rules) << name << "\n" << e2e::DescribeFindings(findings);
+    if (!findings.empty() && *message) {
+        EXPECT_NE(findings[0].message.find(message), std::string::npos) << name << "\n" << findings[0].message;
+    }
+}
+
 // The unset rule: a library routine's test of an access-bank byte as its caller left it, where no
 // path from reset has written that byte by name, tests whatever the RAM holds. Here lib@x tests
 // FLAG's bit 1 (the channel, as ch@snd tests BPFH); lib@y tests 0x005 only once its own flag in
@@ -408,17 +423,8 @@ TEST(CodeVerifier, BytesTestedBeforeAnyPathSetsThem) {
         {"the same routine of the program's own", "\tRCALL own\n\tBRA done\nown\n\tBTFSC 0x006,1,0\n\tCLRF X0\n\tRETURN",
          "", ""},
     };
-    for (const UnsetCase& c : cases) {
-        const Assembled a = Assemble(Program(c.body + routines));
-        ASSERT_TRUE(a.ok) << c.name << "\n" << a.error;
-        e2e::VerifierInput input = a.input;
-        input.declarations = {{"lib@x", 0}, {"lib@y", 0}, {"set@x", 0}};
-        const auto findings = e2e::VerifyCode(input);
-        EXPECT_EQ(Rules(findings), c.rules) << c.name << "\n" << e2e::DescribeFindings(findings);
-        if (!findings.empty() && *c.message) {
-            EXPECT_NE(findings[0].message.find(c.message), std::string::npos) << c.name << "\n" << findings[0].message;
-        }
-    }
+    for (const UnsetCase& c : cases)
+        ExpectFindings(c.name, c.body + routines, {{"lib@x", 0}, {"lib@y", 0}, {"set@x", 0}}, c.rules, c.message);
 }
 
 // A library routine's declaration against its body: one that loads FSR0 and declares nothing is
@@ -500,17 +506,7 @@ TEST(CodeVerifier, SteppedPointers) {
          "\tBRA done\nlib@x\n\tTBLRD*+\n\tRETURN" + text,
          kTblptr | kTblptrMovedOn, "", ""},
     };
-    for (const SteppedCase& c : cases) {
-        const Assembled a = Assemble(Program(c.body));
-        ASSERT_TRUE(a.ok) << c.name << "\n" << a.error;
-        e2e::VerifierInput input = a.input;
-        input.declarations = {{"lib@x", c.changes}};
-        const auto findings = e2e::VerifyCode(input);
-        EXPECT_EQ(Rules(findings), c.rules) << c.name << "\n" << e2e::DescribeFindings(findings);
-        if (!findings.empty() && *c.message) {
-            EXPECT_NE(findings[0].message.find(c.message), std::string::npos) << c.name << "\n" << findings[0].message;
-        }
-    }
+    for (const SteppedCase& c : cases) ExpectFindings(c.name, c.body, {{"lib@x", c.changes}}, c.rules, c.message);
     // The same routine of the program's own (no declaration) is not judged.
     const Assembled a = Assemble(Program("\tLFSR 0,X0\n\tRCALL sub\n\tCLRF INDF0\n\tBRA done\nsub\n\tMOVWF POSTINC0\n\tRETURN"));
     ASSERT_TRUE(a.ok) << a.error;
