@@ -986,6 +986,7 @@ private:
     static std::string OwnContext(const State& s, const Summary& plain);
     static void NoteTest(const Insn& i, const State& s, Summary& sum);
     static void NoteGuard(const Insn& i, const std::vector<uint32_t>& next, State& s);
+    void PruneCompare(uint32_t a, const Insn& i, const State& s, std::vector<uint32_t>& next);
     void UnsetAcrossCall(uint32_t a, const std::string& name, State& s, const Summary& callee, Summary& sum, bool check);
     // ---- The interrupt rule -------------------------------------------------------------------
     // What a byte holds on the paths from a handler's entry: the entry value of a location (its
@@ -1643,6 +1644,7 @@ void Verifier::Follow(uint32_t entry, const State& start, Summary& sum, bool che
         Step(a, i, s, scratch, false);
         std::vector<uint32_t> next = Successors(a, i);
         Prune(i, s, next);
+        PruneCompare(a, i, s, next);
         NoteGuard(i, next, s);
         for (uint32_t t : next) {
             State& into = in[t];
@@ -1828,6 +1830,24 @@ void Verifier::NoteTest(const Insn& i, const State& s, Summary& sum) {
 void Verifier::NoteGuard(const Insn& i, const std::vector<uint32_t>& next, State& s) {
     if (next.size() == 2 && i.skip && i.op == Op::File && !i.banked && i.f < kTracked && CallersBits(i, s.fresh))
         s.guarded = true;
+}
+
+// A dispatcher's compare of a known byte with a constant ("Movf 61,W / Xorlw 3 / Btfsc STATUS,Z"
+// in ch@rcv, which picks SERIN's routine by the input channel): with the byte known on every path,
+// the skip goes one way (a channel's other branches are no paths of the call; srin@t's test of
+// PP5H was charged to VAL's call). Only where nothing jumps into the three instructions.
+void Verifier::PruneCompare(uint32_t a, const Insn& i, const State& s, std::vector<uint32_t>& next) {
+    if (next.size() != 2 || a < 4 || i.op != Op::File || i.banked || AccessAddress(i.f) != kStatus || i.k != 2 ||
+        (i.name != "BTFSC" && i.name != "BTFSS"))
+        return;
+    const Insn& x = p_.At(a - 2);
+    const Insn& m = p_.At(a - 4);
+    if (x.name != "XORLW" || m.name != "MOVF" || m.banked || !m.writesW || m.f >= kTracked || volatile_[m.f] ||
+        s.kmask[m.f] != 0xFF || !p_.Label(a).empty() || !p_.Label(a - 2).empty())
+        return;
+    const bool zero = (s.kval[m.f] ^ static_cast<uint8_t>(x.k)) == 0;
+    const bool skips = i.name == "BTFSC" ? !zero : zero;
+    next = {next[skips ? 1 : 0]};
 }
 
 void Verifier::UnsetAcrossCall(uint32_t a, const std::string& name, State& s, const Summary& callee, Summary& sum,
