@@ -20,6 +20,15 @@ inline constexpr uint32_t Fsr2 = 4;
 inline constexpr uint32_t Tblptr = 8;
 inline constexpr uint32_t Prod = 16;
 inline constexpr uint32_t Bank = 32;
+// A pointer the routine leaves moved on for its caller's use (the digits written through POSTINC0
+// into the caller's string: its next item goes on after them). Set beside the pointer's own bit.
+// A routine without the mark that steps its caller's pointer on (POSTINC0, TBLRD*+) instead of
+// loading its own leaves the caller's later use of that pointer reading the wrong byte: the code
+// verifier reports such a use.
+inline constexpr uint32_t Fsr0MovedOn = 64;
+inline constexpr uint32_t Fsr1MovedOn = 128;
+inline constexpr uint32_t Fsr2MovedOn = 256;
+inline constexpr uint32_t TblptrMovedOn = 512;
 }  // namespace Leaves
 
 struct Changes {

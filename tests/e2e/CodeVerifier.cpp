@@ -587,6 +587,12 @@ struct PointerState {
     int32_t unused = -1;    // a load not yet used on every path (address), -1 none
     int32_t unusedId = -1;  // what that load put in it (the load it copied back, or itself)
     uint8_t unusedBytes = 0;  // the bytes that load wrote (1 low, 2 high, 3 both)
+    // The stepped rule (see StepAcrossCall): a call of a routine that stepped the program's load
+    // on without being declared to leave it so (address), the load, and where the routine stepped
+    // it; and where this routine stepped its caller's pointer on (its value at the entry), -1 none.
+    int32_t stepped = -1, steppedLoad = -1, steppedAt = -1;
+    int32_t entryStep = -1;
+    bool operator==(const PointerState&) const = default;
 };
 
 // What one byte of TBLPTR may hold on the paths to a point: the tables it was loaded for (a symbol
@@ -670,6 +676,16 @@ struct State {
     // Followed from reset or from a vector (not a routine from its entry): a pointer it has not
     // loaded holds no caller's value.
     bool root = false;
+    // The unset rule (see CheckUnset): the tracked bytes some path to here has written by name
+    // (all at a routine's entry: its callers' paths are not known there), the bits of each that
+    // this routine (or its callers, as its context tells) has written by name on every path, and
+    // those of them written since the last write through a pointer that may reach them.
+    std::bitset<kTracked> mayBeSet = std::bitset<kTracked>().set();
+    std::array<uint8_t, kTracked> own{}, fresh{};
+    // Reached only through a skip on a bit of a tracked byte that nobody on the way here wrote
+    // (a flag that goes with another byte: busout tests GPR only once its own flag in byte 0 says
+    // GPR holds an address, and byte 0 may have been written through a pointer).
+    bool guarded = false;
 
     void Forget(uint32_t reg) {
         if (reg < kTracked) kval[reg] = kmask[reg] = 0;
@@ -677,23 +693,21 @@ struct State {
     void ForgetAll() {
         kval.fill(0);
         kmask.fill(0);
+        fresh.fill(0);
     }
 
     bool operator==(const State& o) const {
         if (reached != o.reached || bank != o.bank || wSymbol != o.wSymbol || bankCopy != o.bankCopy ||
             bankCopyValue != o.bankCopyValue || bankWhy != o.bankWhy || w != o.w || safe != o.safe || high != o.high || upperZero != o.upperZero ||
             fsrAt[0] != o.fsrAt[0] || fsrAt[1] != o.fsrAt[1] || fsrAt[2] != o.fsrAt[2] || upperSetAt != o.upperSetAt ||
+            mayBeSet != o.mayBeSet || own != o.own || fresh != o.fresh || guarded != o.guarded ||
 
             kmask != o.kmask || kval != o.kval)
             return false;
         for (int k = 0; k < kCopies; ++k)
             if (!(copies[k] == o.copies[k])) return false;
         for (int n = 0; n < kPointers; ++n)
-            if (ptr[n].load != o.ptr[n].load || ptr[n].moved != o.ptr[n].moved || ptr[n].movedLoad != o.ptr[n].movedLoad ||
-                ptr[n].loadedBytes != o.ptr[n].loadedBytes || ptr[n].unused != o.ptr[n].unused ||
-                ptr[n].unusedId != o.ptr[n].unusedId || ptr[n].source != o.ptr[n].source ||
-                ptr[n].unusedBytes != o.ptr[n].unusedBytes)
-                return false;
+            if (!(ptr[n] == o.ptr[n])) return false;
         for (int n = 0; n < 3; ++n)
             if (!(tbl[n] == o.tbl[n])) return false;
         return true;
@@ -736,6 +750,13 @@ struct Summary {
     // The pointers (bit n: FSRn) that hold their value at its entry where it (or what it calls)
     // may enable interrupts: whether they point above the tracked bytes there is its caller's.
     uint8_t enablesWith = 0;
+    // Where it (or what it calls) steps its caller's pointer on before a return (the first such
+    // instruction), -1 nowhere: the stepped rule.
+    int32_t steps[kPointers] = {-1, -1, -1, -1};
+    // The tracked bytes it tests with a skip as its caller left them (before it writes them by
+    // name on that path), under its context, and those of them a library routine it calls tests:
+    // the unset rule.
+    std::bitset<kTracked> testsEntry, libraryTestsEntry;
 };
 
 class Verifier {
@@ -822,6 +843,7 @@ private:
                 s.ptr[n].movedLoad = b.ptr[n].movedLoad;
             }
             s.ptr[n].loadedBytes &= b.ptr[n].loadedBytes;
+            JoinSteps(s.ptr[n], b.ptr[n]);
             if (s.ptr[n].source != b.ptr[n].source) s.ptr[n].source = -1;
             // A load unused on every path only.
             if (s.ptr[n].unused != b.ptr[n].unused || s.ptr[n].unusedBytes != b.ptr[n].unusedBytes ||
@@ -844,6 +866,12 @@ private:
         for (int n = 0; n < 3; ++n)
             if (s.fsrAt[n] != b.fsrAt[n]) s.fsrAt[n] = -1;
         if (s.upperSetAt < 0 || (b.upperSetAt >= 0 && b.upperSetAt < s.upperSetAt)) s.upperSetAt = b.upperSetAt;
+        s.mayBeSet |= b.mayBeSet;
+        for (uint32_t r = 0; r < kTracked; ++r) {
+            s.own[r] &= b.own[r];
+            s.fresh[r] &= b.fresh[r];
+        }
+        s.guarded = s.guarded && b.guarded;
         for (int k = 0; k < State::kCopies; ++k)
             if (!(s.copies[k] == b.copies[k])) s.copies[k] = State::Copy();
         if (s.bankCopy != b.bankCopy || s.bankCopyValue != b.bankCopyValue) {
@@ -869,6 +897,11 @@ private:
             start.safe = static_cast<uint8_t>(context[0] - '0');
             for (size_t k = 1; k + 2 < context.size(); k += 3) {
                 const uint8_t r = static_cast<uint8_t>(context[k]);
+                if (r & 0x80) {
+                    start.own[r & 0x7F] = static_cast<uint8_t>(context[k + 1]);
+                    start.fresh[r & 0x7F] = static_cast<uint8_t>(context[k + 2]);
+                    continue;
+                }
                 start.kval[r] = static_cast<uint8_t>(context[k + 1]);
                 start.kmask[r] = static_cast<uint8_t>(context[k + 2]);
             }
@@ -962,6 +995,7 @@ private:
                 c += static_cast<char>(s.kval[r]);
                 c += static_cast<char>(s.kmask[r]);
             }
+        c += OwnContext(s, plain);
         const uint8_t safe = s.safe & plain.unsafeWrites;
         if (c.empty() && safe == 0) return "";
         return static_cast<char>('0' + safe) + c;
@@ -990,6 +1024,21 @@ private:
     // The instruction right behind a skip: it runs on one of two paths (a default loaded first
     // and replaced on a condition is no lost load).
     bool Guarded(uint32_t a) { return a >= 2 && p_.source.count(a - 2) && p_.At(a - 2).skip; }
+    // ---- The stepped and unset rules (their bodies below, after the walker) ----------------------
+    static void JoinSteps(PointerState& into, const PointerState& b);
+    static void StepOn(State& s, int n, uint32_t a);
+    static void Reloaded(PointerState& ps, int n, uint8_t bytes);
+    void StepAcrossCall(uint32_t a, const Insn& i, State& s, const Summary& callee);
+    void UseStepped(uint32_t a, int n, const PointerState& ps, bool check);
+    static void NoteReturnSteps(const State& s, Summary& sum);
+    bool rootIsReset_ = false;  // the walk under way starts at reset (not at a routine's entry)
+    static void NoteWrite(State& s, uint32_t reg, uint8_t bits);
+    static uint8_t WrittenBits(const Insn& i);
+    static std::string OwnContext(const State& s, const Summary& plain);
+    static void NoteTest(const Insn& i, const State& s, Summary& sum);
+    static void NoteGuard(const Insn& i, const std::vector<uint32_t>& next, State& s);
+    void PruneCompare(uint32_t a, const Insn& i, const State& s, std::vector<uint32_t>& next);
+    void UnsetAcrossCall(uint32_t a, const std::string& name, State& s, const Summary& callee, Summary& sum, bool check);
     // ---- The interrupt rule -------------------------------------------------------------------
     // What a byte holds on the paths from a handler's entry: the entry value of a location (its
     // own, or another's it was copied from; kSwap: with its nibbles swapped), or something else.
@@ -1186,6 +1235,7 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
             ps.unusedId = id;
             ps.unusedBytes = bytes;
         }
+        Reloaded(ps, n, bytes);
         ps.load = id;
         ps.source = source;
         if (n < kTbl && bytes != 0) s.safe &= static_cast<uint8_t>(~(1u << n));
@@ -1210,6 +1260,7 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
                  p_.Where(a) + ": pointer: " + kPointerName[n] + " is used here as " +
                      p_.Where(static_cast<uint32_t>(ps.movedLoad)) + " loaded it, but the call at " +
                      p_.Where(static_cast<uint32_t>(ps.moved)) + " moves it in between");
+        UseStepped(a, n, ps, check);
     };
     // A register written (other than through a pointer operand).
     auto written = [&](uint32_t reg, bool movfff) {
@@ -1244,6 +1295,7 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
             const bool wasSafe = n < kTbl && (s.safe & (1u << n));
             load(n, whole ? byte : 0, id,
                  movfff && id < 0 && i.f < 0xF60 ? kFromRam + static_cast<int32_t>(i.f) : -1);
+            if (!whole) StepOn(s, n, a);
             if (n < kTbl && whole) {
                 const uint8_t bit = static_cast<uint8_t>(1u << n);
                 // A high byte written with a value other than 0 puts the pointer above the tracked
@@ -1279,6 +1331,7 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
         if (reg < kTracked) {
             s.Forget(reg);
             sum.writes.set(reg);
+            NoteWrite(s, reg, WrittenBits(i));
         }
         if (s.bankCopy != 0 && reg == s.bankCopy) s.bankCopy = 0;
         for (State::Copy& c : s.copies)
@@ -1290,7 +1343,10 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
         const int n = IndirectPointer(reg, &moves);
         if (n < 0) return;
         use(n);
-        if (moves) change(kPointerBit[n]);
+        if (moves) {
+            change(kPointerBit[n]);
+            StepOn(s, n, a);
+        }
         if (writes && !(s.safe & (1u << n))) {
             s.ForgetAll();
             // It may have written over a kept copy of a pointer: what it told of the pointer is gone.
@@ -1373,7 +1429,10 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
             } else if (i.op == Op::Tblwt) {
                 use(kTbl);
             }
-            if (i.advance) change(L::Tblptr);
+            if (i.advance) {
+                change(L::Tblptr);
+                StepOn(s, kTbl, a);
+            }
             return;
         }
         case Op::StackOp: sum.opaque = true; return;
@@ -1406,6 +1465,7 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
                 }
             }
             // Judged after the other pointer findings of this call (one finding per instruction).
+            UnsetAcrossCall(a, name, s, callee, sum, check);
             const int32_t upperSetBefore = s.upperSetAt;
             const bool upperRead = (callee.tblEntryBytes & 4) &&
                                    ((callee.tblOwn & 3) == 3 || s.tbl[0].Only() >= 0 || s.tbl[1].Only() >= 0);
@@ -1478,6 +1538,7 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
                 sum.repoints |= kPointerBit[m];
                 change(kPointerBit[m]);
             }
+            StepAcrossCall(a, i, s, callee);
             for (int n = 0; n < 3; ++n)
                 if (s.fsrAt[n] >= 0 && (callee.repoints & kPointerBit[n])) s.fsrAt[n] = -1;
             if (callee.repoints & L::Tblptr)
@@ -1555,6 +1616,7 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
                 if (i.toFile && i.f < kTracked && !(IsBank(s.bank) && s.bank != 0)) {
                     s.Forget(i.f);
                     sum.writes.set(i.f);
+                    NoteWrite(s, i.f, 0);
                 }
                 return;
             }
@@ -1573,8 +1635,10 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
                 }
             }
             indirect(static_cast<uint32_t>(target), i.toFile);
-            if (i.skip && i.f < kTracked && (i.name == "BTFSC" || i.name == "BTFSS" || i.name == "TSTFSZ"))
+            if (i.skip && i.f < kTracked && (i.name == "BTFSC" || i.name == "BTFSS" || i.name == "TSTFSZ")) {
                 sum.tests.set(i.f);
+                NoteTest(i, s, sum);
+            }
             if (const int n = PointerRegister(static_cast<uint32_t>(target)); n >= 0 && i.readsOnly) {
                 const uint32_t reg = static_cast<uint32_t>(target);
                 use(n, n == kTbl ? static_cast<uint8_t>(1u << (reg - kTblptrL)) : reg == kFsrLow[n] ? 1 : 2);
@@ -1664,6 +1728,8 @@ void Verifier::Follow(uint32_t entry, const State& start, Summary& sum, bool che
         Step(a, i, s, scratch, false);
         std::vector<uint32_t> next = Successors(a, i);
         Prune(i, s, next);
+        PruneCompare(a, i, s, next);
+        NoteGuard(i, next, s);
         for (uint32_t t : next) {
             State& into = in[t];
             State joined = Join(into, s, t);
@@ -1700,6 +1766,7 @@ void Verifier::Follow(uint32_t entry, const State& start, Summary& sum, bool che
                 for (uint32_t r = 0; r < kTracked; ++r)
                     sum.outMask[r] &= static_cast<uint8_t>(s.kmask[r] & ~(sum.outVal[r] ^ s.kval[r]));
             }
+            NoteReturnSteps(s, sum);
             for (int n = 0; n < kPointers; ++n) {
                 const int32_t r = s.ptr[n].loadedBytes != 0 ? s.ptr[n].source : -1;
                 sum.reloads[n] = sum.reloads[n] == -2 ? r : sum.reloads[n] == r ? r : -1;
@@ -1720,6 +1787,177 @@ void Verifier::Follow(uint32_t entry, const State& start, Summary& sum, bool che
         }
     }
     lastPass_ = outerPass;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The stepped rule
+// ---------------------------------------------------------------------------------------------
+// A library routine that steps its caller's pointer on (POSTINC0, TBLRD*+, arithmetic on FSR0L)
+// instead of loading one of its own leaves the pointer elsewhere than where its caller loaded it.
+// Where the caller still holds the pointer for a later use (an INDF0 after the call, another
+// routine reading it as the caller left it), that use reads the wrong byte, unless the routine's
+// declaration says that it leaves the pointer moved on for its caller (the digits a number item
+// writes into its string: the next item goes on after them). The existing `pointer` rule judges a
+// routine that loads the pointer anew; this one the routine that moves it along.
+
+// Where a pointer's steps come from on the paths into a point: the first call (or step) wins.
+void Verifier::JoinSteps(PointerState& into, const PointerState& b) {
+    if (into.stepped < 0 && b.stepped >= 0) {
+        into.stepped = b.stepped;
+        into.steppedLoad = b.steppedLoad;
+        into.steppedAt = b.steppedAt;
+    }
+    if (into.entryStep < 0 || (b.entryStep >= 0 && b.entryStep < into.entryStep)) into.entryStep = b.entryStep;
+}
+
+// Pointer n moved on at `a`: while the routine has not loaded it whole on every path, the value it
+// moves is (in part) its caller's.
+void Verifier::StepOn(State& s, int n, uint32_t a) {
+    PointerState& ps = s.ptr[n];
+    const uint8_t all = n == kTbl ? 7 : 3;
+    if ((ps.loadedBytes & all) != all && ps.entryStep < 0) ps.entryStep = static_cast<int32_t>(a);
+}
+
+// A load of `bytes` of pointer n: what a routine stepped before is gone, and a whole pointer
+// loaded here is no longer the caller's.
+void Verifier::Reloaded(PointerState& ps, int n, uint8_t bytes) {
+    if (bytes == 0) return;
+    ps.stepped = ps.steppedLoad = ps.steppedAt = -1;
+    const uint8_t all = n == kTbl ? 7 : 3;
+    if (((ps.loadedBytes | bytes) & all) == all) ps.entryStep = -1;
+}
+
+void Verifier::NoteReturnSteps(const State& s, Summary& sum) {
+    for (int n = 0; n < kPointers; ++n)
+        if (s.ptr[n].entryStep >= 0 && sum.steps[n] < 0) sum.steps[n] = s.ptr[n].entryStep;
+}
+
+// A call of a routine that steps pointer n on. A pointer the caller did not load is its own
+// caller's, stepped on in turn; one the caller loaded is held stepped when the routine is a
+// library routine that does not declare leaving it moved on (a routine of the program, or a
+// label of no declaration, is not judged: nothing says what it should do).
+void Verifier::StepAcrossCall(uint32_t a, const Insn& i, State& s, const Summary& callee) {
+    static constexpr uint32_t kMovedOn[kPointers] = {L::Fsr0MovedOn, L::Fsr1MovedOn, L::Fsr2MovedOn, L::TblptrMovedOn};
+    const auto declared = declared_.find(i.target);
+    for (int n = 0; n < kPointers; ++n) {
+        if (callee.steps[n] < 0 || (callee.repoints & kPointerBit[n])) continue;
+        PointerState& ps = s.ptr[n];
+        StepOn(s, n, a);
+        if (ps.load < 0 || ps.stepped >= 0 || declared == declared_.end() || (declared->second.second & kMovedOn[n]))
+            continue;
+        ps.stepped = static_cast<int32_t>(a);
+        ps.steppedLoad = ps.load;
+        ps.steppedAt = callee.steps[n];
+    }
+}
+
+void Verifier::UseStepped(uint32_t a, int n, const PointerState& ps, bool check) {
+    if (!check || ps.stepped < 0) return;
+    const uint32_t call = static_cast<uint32_t>(ps.stepped);
+    const std::string routine = declared_.count(p_.At(call).target) ? declared_.at(p_.At(call).target).first
+                                                                     : p_.Named(p_.At(call).target);
+    Find("stepped", a,
+         p_.Where(a) + ": stepped: " + kPointerName[n] + " is used here as " +
+             p_.Where(static_cast<uint32_t>(ps.steppedLoad)) + " loaded it, but " + routine + " (called at " +
+             p_.Where(call) + ") steps it on at " + p_.Where(static_cast<uint32_t>(ps.steppedAt)) +
+             ", and its declaration does not say that it leaves " + kPointerName[n] + " moved on");
+}
+
+// ---------------------------------------------------------------------------------------------
+// The unset rule
+// ---------------------------------------------------------------------------------------------
+// A library routine (one of the routine table, or what it calls) that tests a byte of the access bank as its caller left it (a channel or mode
+// byte: ch@snd's BPFH) takes a branch by whatever the RAM holds when no path from reset has
+// written that byte by name: a STR$ item that never selected its string sent its digits out of
+// the serial port. A write through a pointer (a loop clearing RAM) gives the byte no meaning of
+// its own and does not count. Judged on the paths from reset only, and only where no interrupt
+// may write a byte the routines test.
+
+// A tracked byte written: `bits` of it by its name (an access-bank write, MOVFF), none when it
+// goes through the bank.
+void Verifier::NoteWrite(State& s, uint32_t reg, uint8_t bits) {
+    s.mayBeSet.set(reg);
+    s.own[reg] |= bits;
+    s.fresh[reg] |= bits;
+}
+
+uint8_t Verifier::WrittenBits(const Insn& i) {
+    return i.op == Op::File && (i.name == "BSF" || i.name == "BCF" || i.name == "BTG") ? static_cast<uint8_t>(1u << i.k)
+                                                                                       : uint8_t{0xFF};
+}
+
+// The bits of the bytes a routine tests that its caller has written (a flag the caller worked out
+// from its data, as out@dec sets the leading-zero flag send@it tests): part of the context a
+// routine is summarised under, so that its test of them is no test of what the caller's caller left.
+std::string Verifier::OwnContext(const State& s, const Summary& plain) {
+    std::string c;
+    for (uint32_t r = 0; r < kTracked; ++r)
+        if (plain.tests[r] && (s.own[r] || s.fresh[r])) {
+            c += static_cast<char>(r | 0x80);
+            c += static_cast<char>(s.own[r]);
+            c += static_cast<char>(s.fresh[r]);
+        }
+    return c;
+}
+
+// The bits a skip tests (a bit test, TSTFSZ all eight) that are not among `written`.
+static uint8_t CallersBits(const Insn& i, const std::array<uint8_t, kTracked>& written) {
+    const uint8_t tested = i.name == "BTFSC" || i.name == "BTFSS" ? static_cast<uint8_t>(1u << i.k) : uint8_t{0xFF};
+    return static_cast<uint8_t>(tested & ~written[i.f]);
+}
+
+// A skip that tests bits of a tracked byte as the caller's caller left them, on a path that no
+// such bit of unknown value decides.
+void Verifier::NoteTest(const Insn& i, const State& s, Summary& sum) {
+    if (CallersBits(i, s.own) && !s.guarded) sum.testsEntry.set(i.f);
+}
+
+// A skip that takes both ways on bits nobody on the way wrote by name since the last write
+// through a pointer that may reach them (a flag whose meaning is lost): what follows it is guarded.
+void Verifier::NoteGuard(const Insn& i, const std::vector<uint32_t>& next, State& s) {
+    if (next.size() == 2 && i.skip && i.op == Op::File && !i.banked && i.f < kTracked && CallersBits(i, s.fresh))
+        s.guarded = true;
+}
+
+// A dispatcher's compare of a known byte with a constant ("Movf 61,W / Xorlw 3 / Btfsc STATUS,Z"
+// in ch@rcv, which picks SERIN's routine by the input channel): with the byte known on every path,
+// the skip goes one way (a channel's other branches are no paths of the call; srin@t's test of
+// PP5H was charged to VAL's call). Only where nothing jumps into the three instructions.
+void Verifier::PruneCompare(uint32_t a, const Insn& i, const State& s, std::vector<uint32_t>& next) {
+    if (next.size() != 2 || a < 4 || i.op != Op::File || i.banked || AccessAddress(i.f) != kStatus || i.k != 2 ||
+        (i.name != "BTFSC" && i.name != "BTFSS"))
+        return;
+    const Insn& x = p_.At(a - 2);
+    const Insn& m = p_.At(a - 4);
+    if (x.name != "XORLW" || m.name != "MOVF" || m.banked || !m.writesW || m.f >= kTracked || volatile_[m.f] ||
+        s.kmask[m.f] != 0xFF || !p_.Label(a).empty() || !p_.Label(a - 2).empty())
+        return;
+    const bool zero = (s.kval[m.f] ^ static_cast<uint8_t>(x.k)) == 0;
+    const bool skips = i.name == "BTFSC" ? !zero : zero;
+    next = {next[skips ? 1 : 0]};
+}
+
+void Verifier::UnsetAcrossCall(uint32_t a, const std::string& name, State& s, const Summary& callee, Summary& sum,
+                               bool check) {
+    const uint32_t target = p_.At(a).target;
+    const std::bitset<kTracked> library = declared_.count(target) ? callee.testsEntry : callee.libraryTestsEntry;
+    std::bitset<kTracked> whole;
+    for (uint32_t r = 0; r < kTracked; ++r) whole[r] = s.own[r] == 0xFF;
+    if (!s.guarded) {
+        sum.testsEntry |= callee.testsEntry & ~whole;
+        sum.libraryTestsEntry |= library & ~whole;
+    }
+    if (check && rootIsReset_ && volatile_.none() && !s.guarded)
+        for (uint32_t r = 0; r < kTracked; ++r)
+            if (library[r] && !s.mayBeSet[r]) {
+                Find("unset", a,
+                     p_.Where(a) + ": unset: " + name + " tests " + LocationName(r) +
+                         " as its caller left it, and no path from reset has written it");
+                break;
+            }
+    s.mayBeSet |= callee.writes;
+    for (uint32_t r = 0; r < kTracked; ++r)
+        if (callee.writes[r]) s.own[r] = s.fresh[r] = 0xFF;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -2267,7 +2505,11 @@ std::vector<VerifierFinding> Verifier::Run() {
         volatile_ = changed;
     }
     Summary mainSummary;
-    Follow(0, reset, mainSummary, true);
+    State fromReset = reset;
+    fromReset.mayBeSet.reset();
+    rootIsReset_ = true;
+    Follow(0, fromReset, mainSummary, true);
+    rootIsReset_ = false;
     fromReset_ = reachedAnywhere_;
     for (uint32_t vector : {0x08u, 0x18u}) {
         // Without interrupts the vectors hold whatever code follows the reset vector's jump.

@@ -450,6 +450,58 @@ TEST(CodeVerifier, AStackPointerAboveTheTrackedBytesKeepsThemKnownInAHandler) {
     }
 }
 
+// The findings of a case with the library declarations `declarations`: their rules, and a part of
+// the first one's message.
+void ExpectFindings(const std::string& name, const std::string& program,
+                    const std::vector<e2e::RoutineDeclaration>& declarations, const char* rules, const char* message) {
+    const Assembled a = Assemble(Program(program));
+    ASSERT_TRUE(a.ok) << name << "\n" << a.error;
+    e2e::VerifierInput input = a.input;
+    input.declarations = declarations;
+    const auto findings = e2e::VerifyCode(input);
+    EXPECT_EQ(Rules(findings), rules) << name << "\n" << e2e::DescribeFindings(findings);
+    if (!findings.empty() && *message) {
+        EXPECT_NE(findings[0].message.find(message), std::string::npos) << name << "\n" << findings[0].message;
+    }
+}
+
+// The unset rule: a library routine's test of an access-bank byte as its caller left it, where no
+// path from reset has written that byte by name, tests whatever the RAM holds. Here lib@x tests
+// FLAG's bit 1 (the channel, as ch@snd tests BPFH); lib@y tests 0x005 only once its own flag in
+// FLAG says that it wrote 0x005 (busout's address flag and GPR).
+TEST(CodeVerifier, BytesTestedBeforeAnyPathSetsThem) {
+    const std::string routines =
+        "\nlib@x\n\tBTFSC FLAG,1,0\n\tCLRF 0x011,0\n\tRETURN\n"
+        "lib@y\n\tBTFSS FLAG,6,0\n\tBRA first\n\tBTFSC 0x005,0,0\n\tRETURN\n\tRETURN\n"
+        "first\n\tMOVWF 0x005,0\n\tBSF FLAG,6,0\n\tRETURN";
+    struct UnsetCase {
+        const char* name;
+        std::string body;
+        const char* rules;
+        const char* message;
+    };
+    const std::vector<UnsetCase> cases = {
+        {"a channel byte no path sets", "\tRCALL lib@x\n\tBRA done",
+         "unset", "line 15 (RCALL lib@x): unset: lib@x (line 18) tests the byte at 0x10 as its caller left it, and no "
+                  "path from reset has written it"},
+        {"a channel byte set first", "\tMOVLW 2\n\tMOVWF FLAG,0\n\tRCALL lib@x\n\tBRA done", "", ""},
+        {"a channel byte set on one path of two",
+         "\tBTFSC STATUS,0,0\n\tCLRF FLAG,0\n\tRCALL lib@x\n\tBRA done", "", ""},
+        {"a channel byte set by another routine", "\tRCALL set@x\n\tRCALL lib@x\n\tBRA done\nset@x\n\tBSF FLAG,1,0\n"
+                                                  "\tRETURN", "", ""},
+        {"a channel byte written only through a pointer",
+         "\tLFSR 0,FLAG\n\tCLRF INDF0\n\tRCALL lib@x\n\tBRA done", "unset", "tests the byte at 0x10"},
+        {"a byte tested only once a flag says it was written, the flag unknown after a write through a pointer",
+         "\tCLRF FLAG,0\n\tMOVFF X0,0xFE1\n\tCLRF 0xFE7,0\n\tRCALL lib@y\n\tBRA done", "", ""},
+        {"the same flag worked out from data by the caller",
+         "\tMOVF X0,W\n\tMOVWF FLAG,0\n\tRCALL lib@y\n\tBRA done", "unset", "lib@y (line 24) tests the byte at 0x5"},
+        {"the same routine of the program's own", "\tRCALL own\n\tBRA done\nown\n\tBTFSC 0x006,1,0\n\tCLRF X0\n\tRETURN",
+         "", ""},
+    };
+    for (const UnsetCase& c : cases)
+        ExpectFindings(c.name, c.body + routines, {{"lib@x", 0}, {"lib@y", 0}, {"set@x", 0}}, c.rules, c.message);
+}
+
 // A library routine's declaration against its body: one that loads FSR0 and declares nothing is
 // a finding; declared, it is clean.
 TEST(CodeVerifier, DeclarationsAgainstTheirBodies) {
@@ -478,6 +530,62 @@ TEST(CodeVerifier, EveryLibraryRoutineDeclares) {
         EXPECT_TRUE(added || it->second == d.changes) << d.label;
     }
     EXPECT_GT(seen.size(), 200u);
+    // A pointer left moved on is a pointer the routine changes.
+    for (const auto& [label, changes] : seen)
+        for (uint32_t n = 0; n < 4; ++n)
+            EXPECT_FALSE((changes & (64u << n)) && !(changes & (1u << (n == 3 ? 3 : n))))
+                << label << " leaves pointer " << n << " moved on without declaring it changed";
+}
+
+// The stepped rule: a library routine that steps its caller's pointer on (POSTINC0, TBLRD*+) is
+// a finding where the caller uses that pointer again without loading it, unless its declaration
+// says that it leaves the pointer moved on. A routine of the program is not judged.
+TEST(CodeVerifier, SteppedPointers) {
+    struct SteppedCase {
+        const char* name;
+        std::string body;
+        uint32_t changes;  // the declaration of lib@x
+        const char* rules;
+        const char* message;
+    };
+    constexpr uint32_t kFsr0 = 1, kTblptr = 8, kFsr0MovedOn = 64, kTblptrMovedOn = 512;
+    const std::string text = "\nt1\n\tDB 1,2,3,4";
+    const std::vector<SteppedCase> cases = {
+        {"a routine that steps FSR0, and its caller's use after it",
+         "\tLFSR 0,X0\n\tRCALL lib@x\n\tCLRF INDF0\n\tBRA done\nlib@x\n\tMOVWF POSTINC0\n\tRETURN", kFsr0, "stepped",
+         "line 17 (CLRF INDF0): stepped: FSR0 is used here as line 15 (LFSR 0,X0) loaded it, but lib@x (called at line 16 "
+         "(RCALL lib@x)) steps it on at line 20 (MOVWF POSTINC0), and its declaration does not say that it leaves FSR0 "
+         "moved on"},
+        {"declared to leave FSR0 moved on",
+         "\tLFSR 0,X0\n\tRCALL lib@x\n\tCLRF INDF0\n\tBRA done\nlib@x\n\tMOVWF POSTINC0\n\tRETURN",
+         kFsr0 | kFsr0MovedOn, "", ""},
+        {"the caller loads FSR0 again after it",
+         "\tLFSR 0,X0\n\tRCALL lib@x\n\tLFSR 0,X0\n\tCLRF INDF0\n\tBRA done\nlib@x\n\tMOVWF POSTINC0\n\tRETURN",
+         kFsr0, "", ""},
+        {"the caller never uses FSR0 again",
+         "\tLFSR 0,X0\n\tRCALL lib@x\n\tBRA done\nlib@x\n\tMOVWF POSTINC0\n\tRETURN", kFsr0, "", ""},
+        {"a routine that steps FSR0 by arithmetic, through a routine of its own",
+         "\tLFSR 0,X0\n\tRCALL lib@x\n\tMOVF INDF0,W\n\tBRA done\nlib@x\n\tRCALL in@x\n\tRETURN\nin@x\n\tINCF FSR0L,F\n"
+         "\tRETURN",
+         kFsr0, "stepped", "steps it on at line 20 (RCALL in@x)"},
+        {"a routine that loads its own FSR0 (the pointer rule's)",
+         "\tLFSR 0,X0\n\tMOVWF INDF0\n\tRCALL lib@x\n\tCLRF INDF0\n\tBRA done\nlib@x\n\tLFSR 0,X1\n\tMOVWF POSTINC0\n"
+         "\tRETURN",
+         kFsr0, "pointer", "moves it in between"},
+        {"the table read steps TBLPTR, and the caller reads on",
+         "\tMOVLW LOW t1\n\tMOVWF TBLPTRL\n\tMOVLW HIGH t1\n\tMOVWF TBLPTRH\n\tCLRF TBLPTRU\n\tRCALL lib@x\n\tTBLRD*\n"
+         "\tBRA done\nlib@x\n\tTBLRD*+\n\tRETURN" + text,
+         kTblptr, "stepped", "TBLPTR is used here"},
+        {"the table read declared to leave TBLPTR moved on",
+         "\tMOVLW LOW t1\n\tMOVWF TBLPTRL\n\tMOVLW HIGH t1\n\tMOVWF TBLPTRH\n\tCLRF TBLPTRU\n\tRCALL lib@x\n\tTBLRD*\n"
+         "\tBRA done\nlib@x\n\tTBLRD*+\n\tRETURN" + text,
+         kTblptr | kTblptrMovedOn, "", ""},
+    };
+    for (const SteppedCase& c : cases) ExpectFindings(c.name, c.body, {{"lib@x", c.changes}}, c.rules, c.message);
+    // The same routine of the program's own (no declaration) is not judged.
+    const Assembled a = Assemble(Program("\tLFSR 0,X0\n\tRCALL sub\n\tCLRF INDF0\n\tBRA done\nsub\n\tMOVWF POSTINC0\n\tRETURN"));
+    ASSERT_TRUE(a.ok) << a.error;
+    EXPECT_EQ(Rules(e2e::VerifyCode(a.input)), "");
 }
 
 }  // namespace
@@ -626,4 +734,123 @@ TEST(CodeVerifier, FindsTheFaultsOfItsPrograms) {
     }
     EXPECT_GE(programs, 4);
     EXPECT_GE(handChanges, 4);
+}
+
+namespace {
+
+// One line change of a compiled .asm: in the code of the statement whose marker line holds
+// `statement` ("" anywhere, the library too), every line (blanks around it left out) that
+// `line` matches becomes `replacement` ("" leaves it out).
+struct LineChange {
+    std::string statement;
+    std::string line;
+    std::string replacement;
+};
+
+// `asmText` with the changes made; `made` counts the lines changed.
+std::string ChangedByHand(const std::string& asmText, const std::vector<LineChange>& changes, int& made) {
+    std::istringstream in(asmText);
+    std::string out, marker;
+    made = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (line.find("; IN [") != std::string::npos) marker = line;
+        const size_t first = line.find_first_not_of(" \t\r");
+        const size_t last = line.find_last_not_of(" \t\r");
+        const std::string bare = first == std::string::npos ? "" : line.substr(first, last - first + 1);
+        bool changed = false;
+        for (const LineChange& c : changes) {
+            if (changed || (!c.statement.empty() && marker.find(c.statement) == std::string::npos)) continue;
+            if (!std::regex_match(bare, std::regex(c.line))) continue;
+            if (!c.replacement.empty()) out += c.replacement + "\n";
+            changed = true;
+            ++made;
+        }
+        if (!changed) out += line + "\n";
+    }
+    return out;
+}
+
+}  // namespace
+
+// Faults the verifier exists to find, brought back by hand into the code today's compiler writes
+// (the compiler writes them right now): the changed .asm gives the finding, and gpsim shows the
+// wrong value it gives; the .asm as compiled verifies clean and gives the right value.
+TEST(CodeVerifier, FindsFaultsChangedIntoCompiledCode) {
+    struct HandChanged {
+        const char* name;
+        std::string program;
+        int level;
+        std::vector<LineChange> changes;
+        const char* rule;
+        const char* fragment;
+        std::string right, wrong;  // "; EXPECT" and "; E2E-GPSIM" lines of each run
+    };
+    const std::string usart =
+        "; E2E-GPSIM frequency 64000000\n; E2E-GPSIM module library libgpsim_modules\n"
+        "; E2E-GPSIM module load usart U1\n; E2E-GPSIM U1.rxbaud = 9600\n; E2E-GPSIM U1.txbaud = 9600\n"
+        "; E2E-GPSIM node ntx\n; E2E-GPSIM attach ntx portc6 U1.RXPIN\n; E2E-GPSIM U1.console = true\n";
+    const std::vector<HandChanged> cases = {
+        // The STR$ item's choice of its string (BPFH) and its end (RPFH) taken out: ch@snd tests
+        // BPFH as the RAM holds it and sends the digits out of the serial port.
+        {"a STR$ item that never selects its string",
+         "DIM S AS STRING * 8\nEDATA 20, 30\nS = STR$(DEC EREAD 1)\nHRSOUT \"x\"\nEND\n", 0,
+         {{"S = STR$(DEC EREAD 1)", "MOVWF (BPFH|RPFH),0", ""}},
+         "unset", "tests BPFH as its caller left it, and no path from reset has written it",
+         "; EXPECT S = \"30\"\n", "; EXPECT S = \"\"\n"},
+        // hrsout steps the string loop's FSR0 on after each character it sends.
+        {"a routine that steps its caller's pointer on",
+         "DIM S AS STRING * 8\nS = \"abc\"\nHRSOUT S, \"!\"\nDELAYMS 5\nEND\n", 0,
+         {{"", "Movwf 4013", "\tMovwf 4013\n\tMovf 4078,F"}},
+         "stepped", "but hrsout (called at",
+         usart + "; EXPECT USART = abc!\n", usart + "; EXPECT USART = ac!\n"},
+        // The access bit set on a bank-1 variable: the write goes to PRODH (0xFF4).
+        {"the access bit on a banked variable",
+         "DIM G AS BYTE AT $1F3\nDIM X AS BYTE AT $1F4\nDIM Y AS BYTE AT $1F5\nG = 1 : X = 2 : Y = 3\nX = 5\nEND\n", 1,
+         {{"X = 5", "MOVWF _X", "\tMOVWF _X,0"}},
+         "bank", "_X is at 0x1F4, in bank 1, and the access bit sends it to 0xFF4 (PRODH)",
+         "; EXPECT X = 5\n; EXPECT G = 1\n; EXPECT Y = 3\n", "; EXPECT X = 2\n; EXPECT G = 1\n; EXPECT Y = 3\n"},
+        // A CREAD beyond $FFFF leaves TBLPTRU at 1, and the text "DE" is read from $1xxxx.
+        {"TBLPTRU left other than 0 under a text read",
+         "DIM S1 AS STRING * 8\nDIM S2 AS STRING * 8\nDIM B AS BYTE\nDIM C AS BYTE\nS1 = \"abc\"\n"
+         "B = CREAD $10000\nS2 = S1 + \"DE\"\nC = S2[3]\nEND\n", 0,
+         {{"S2 = S1 + \"DE\"", "CLRF TBLPTRU,0", ""}},
+         "pointer", "may leave TBLPTRU other than 0",
+         "; EXPECT C = 68\n; EXPECT S2 = \"abcDE\"\n", "; EXPECT C = 255\n"},
+    };
+    for (const HandChanged& c : cases) {
+        platform::TempFolder work("tarvel-hand-");
+        const fs::path source = work.path() / "prog.bas";
+        platform::ReplaceFile(source, c.program);
+        platform::ReplaceFile(work.path() / "prog.kvr", e2e::OptimiserLevelPreamble(c.level));
+        const fs::path dist = testsupport::DistFolder();
+        platform::RunProcess(dist / "tarvel", {source.string()}, platform::ChildOutput::Null, nullptr, work.path());
+        std::string asmText, result;
+        platform::ReadWholeFile(work.path() / "prog.kve", result);
+        ASSERT_TRUE(result.rfind("18F25K20,", 0) == 0 && platform::ReadWholeFile(work.path() / "prog.asm", asmText))
+            << c.name << ": the program did not compile: " << result;
+        int made = 0;
+        const std::string changed = ChangedByHand(asmText, c.changes, made);
+        EXPECT_GT(made, 0) << c.name << ": the hand change no longer meets a line of the compiled code";
+        for (const bool hand : {false, true}) {
+            const Assembled a = Assemble(hand ? changed : asmText, dist / "Includes" / "sources");
+            ASSERT_TRUE(a.ok) << c.name << "\n" << a.error;
+            e2e::VerifierInput input = a.input;
+            input.declarations = e2e::LibraryDeclarations();
+            const auto findings = e2e::VerifyCode(input);
+            bool found = false;
+            for (const auto& f : findings) found = found || (f.rule == c.rule && f.message.find(c.fragment) != std::string::npos);
+            if (hand)
+                EXPECT_TRUE(found) << c.name << ": no " << c.rule << " finding with \"" << c.fragment << "\"\n"
+                                   << e2e::DescribeFindings(findings);
+            else
+                EXPECT_TRUE(findings.empty()) << c.name << " as compiled\n" << e2e::DescribeFindings(findings);
+            // The run in gpsim: the values each code gives.
+            const fs::path run = work.path() / (hand ? "changed.asm" : "compiled.asm");
+            platform::ReplaceFile(run, (hand ? changed : asmText) + (hand ? c.wrong : c.right));
+            e2e::RunOptions options;
+            options.program = run;
+            options.dist = dist;
+            EXPECT_EQ(e2e::RunProgram(options), 0) << c.name << (hand ? " changed by hand" : " as compiled");
+        }
+    }
 }
