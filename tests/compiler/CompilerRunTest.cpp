@@ -178,6 +178,26 @@ TEST_F(CompilerRun, NinetySevenSystemBytesDoNotFitTheAccessRam) {
     for (const std::string& line : r) EXPECT_EQ(line.find("Too many Compiler System variables"), std::string::npos);
 }
 
+// The system bytes are placed around the bytes a program declares AT an address in the access
+// RAM; when that leaves them too little room the error stands at the AT declaration's line.
+TEST_F(CompilerRun, SystemBytesPushedOutOfTheAccessRamByAnAtByteAreReportedAtItsLine) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < 24; ++i) lines.push_back("DIM SYS" + std::to_string(i) + " AS DWORD SYSTEM");
+    lines.push_back("DIM G AS BYTE AT $05");
+    Compile(MergedSource("SYSAT", lines));
+    EXPECT_EQ(Result("SYSAT"),
+              (std::vector<std::string>{
+                  "ERROR", "Error at Line [25]\tIn file [" + (dir_ / "SYSAT.BAS").string() +
+                               "]\t*** G AT 5 takes access RAM the compiler's system variables need (96 bytes, 96 in "
+                               "the access RAM). Declare it above 95! ***"}));
+
+    lines.back() = "DIM G AS BYTE AT $60";  // above the access RAM the system bytes fit
+    Compile(MergedSource("SYSAT60", lines));
+    std::vector<std::string> r = Result("SYSAT60");
+    ASSERT_FALSE(r.empty());
+    for (const std::string& line : r) EXPECT_EQ(line.find("system variables"), std::string::npos) << line;
+}
+
 TEST_F(CompilerRun, DuplicateLabelsAreReportedAtTheEnd) {
     Compile(MergedSource("DUP", {"LOOP1:", "' between", "LOOP1:"}));
     std::vector<std::string> r = Result("DUP");
