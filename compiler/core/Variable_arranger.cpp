@@ -107,6 +107,14 @@ int32_t BytesOf(uint8_t storageClass) {
     }
 }
 
+// Whether `e` is a high byte of the variable `first` ("XH", "XHH", "XHHH" after X; "PP0H" after the
+// system variable PP0): a variable's bytes are moved past an AT range together.
+bool HighByteOf(const SymbolEntry& first, const SymbolEntry& e) {
+    const std::string& n = e.Name;
+    if (n.size() <= first.Name.size() || n.compare(0, first.Name.size(), first.Name) != 0) return false;
+    return n.size() - first.Name.size() <= 3 && n.find_first_not_of('H', first.Name.size()) == std::string::npos;
+}
+
 // Whether an allocated entry continues the variable that `first` begins (its byte parts or
 // its elements): a variable is moved past an AT range whole, never split by it.
 bool ContinuesVariable(const SymbolEntry& first, const SymbolEntry& e) {
@@ -118,25 +126,11 @@ bool ContinuesVariable(const SymbolEntry& first, const SymbolEntry& e) {
             return first.StorageClass == StorageClass::ByteArrayHead;
         case StorageClass::StringElement:
             return first.StorageClass == StorageClass::StringHead;
-        case StorageClass::RamVariable: {
-            if (first.StorageClass != StorageClass::RamVariable) return false;
-            const std::string& n = e.Name;
-            if (n.size() <= first.Name.size() || n.compare(0, first.Name.size(), first.Name) != 0)
-                return false;
-            const size_t highs = n.size() - first.Name.size();
-            return highs <= 3 && n.find_first_not_of('H', first.Name.size()) == std::string::npos;
-        }
+        case StorageClass::RamVariable:
+            return first.StorageClass == StorageClass::RamVariable && HighByteOf(first, e);
         default:
             return false;
     }
-}
-
-// Whether `e` is a high byte of the system variable `first` ("PP0H", "PP0HH" after "PP0", "XH"
-// after a WORD X declared SYSTEM): its bytes are moved past an AT range together.
-bool HighByteOf(const SymbolEntry& first, const SymbolEntry& e) {
-    const std::string& n = e.Name;
-    if (n.size() <= first.Name.size() || n.compare(0, first.Name.size(), first.Name) != 0) return false;
-    return n.size() - first.Name.size() <= 3 && n.find_first_not_of('H', first.Name.size()) == std::string::npos;
 }
 
 // The declaration AT a constant address in the access RAM with the lowest address.
