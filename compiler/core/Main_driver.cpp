@@ -592,6 +592,7 @@ bool CompileProgram() {
         return AssembleAndClose();
     } else {
         // Pass 4: "Creating Mnemonics".
+        DeclareContextSavePlaces();
         CompilePass = 4;
         ResetPassState();
         SetPhaseText("Creating Mnemonics");
