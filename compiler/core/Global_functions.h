@@ -643,6 +643,12 @@ void NoteStatementFlow(bool endsFlow);
 // The system variables the handler's code reaches, sorted; fixed at its first use in the last
 // pass, so a save and its restores are written from one list.
 const std::vector<std::string>& HandlerContextList(HandlerKind kind);
+// The system variables the handler's code reached in the passes so far (what the last pass's
+// list will hold), without fixing the list.
+std::vector<std::string> HandlerContextReach(HandlerKind kind);
+// Before the last pass: the save places of the plain and polled forms (system variables of their
+// own) for every work register their lists will hold, so that the RAM arrangement places them.
+void DeclareContextSavePlaces();
 // After the last pass: false (and an error at the handler's line) when its code used a work
 // register its fixed list did not hold.
 bool CheckHandlerContexts();

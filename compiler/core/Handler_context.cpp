@@ -169,6 +169,13 @@ const std::vector<std::string>& HandlerContextList(HandlerKind kind) {
     return l.names;
 }
 
+std::vector<std::string> HandlerContextReach(HandlerKind kind) {
+    std::vector<std::string> names = Reached(kind);
+    names.erase(std::remove_if(names.begin(), names.end(), [](const std::string& n) { return SymbolTable.Find(n) < 0; }),
+                names.end());
+    return names;
+}
+
 bool CheckHandlerContexts() {
     bool ok = true;
     for (int k = 0; k < kHandlerKinds; ++k) {

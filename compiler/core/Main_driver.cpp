@@ -592,12 +592,23 @@ bool CompileProgram() {
         return AssembleAndClose();
     } else {
         // Pass 4: "Creating Mnemonics".
+        DeclareContextSavePlaces();
         CompilePass = 4;
         ResetPassState();
         SetPhaseText("Creating Mnemonics");
         const bool arranged = ArrangeVariables();
         if (!arranged && VariablesPastRamLimit) {
             LoadFailure("\t*** Too Many Variables used for the Tarvel18 Hardware ***", true);
+            return CloseCompilation();
+        }
+        if (!arranged && SystemAreaBlocker) {
+            const SystemAreaBlock& b = *SystemAreaBlocker;
+            LoadFailure("Error at Line [" + Dec(static_cast<int64_t>(b.line) + 1) + "]\tIn file [" + b.file +
+                            "]\t*** " + b.name + " AT " + Dec(b.address) +
+                            " takes access RAM the compiler's system variables need (" +
+                            Dec(SystemAreaRequest) + " bytes, " + Dec(AccessRamEnd - RamStart + 1) +
+                            " in the access RAM). Declare it above " + Dec(AccessRamEnd) + "! ***",
+                        true);
             return CloseCompilation();
         }
         if (!arranged) {

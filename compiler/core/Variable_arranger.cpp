@@ -10,6 +10,7 @@
 #include <climits>
 #include <initializer_list>
 #include <iterator>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -83,6 +84,8 @@ public:
         }
         return address;
     }
+    // Back to the first range, for a walk that starts at a lower address again.
+    void Rewind() { next_ = 0; }
 
 private:
     std::vector<int32_t> bytes_;
@@ -104,6 +107,14 @@ int32_t BytesOf(uint8_t storageClass) {
     }
 }
 
+// Whether `e` is a high byte of the variable `first` ("XH", "XHH", "XHHH" after X; "PP0H" after the
+// system variable PP0): a variable's bytes are moved past an AT range together.
+bool HighByteOf(const SymbolEntry& first, const SymbolEntry& e) {
+    const std::string& n = e.Name;
+    if (n.size() <= first.Name.size() || n.compare(0, first.Name.size(), first.Name) != 0) return false;
+    return n.size() - first.Name.size() <= 3 && n.find_first_not_of('H', first.Name.size()) == std::string::npos;
+}
+
 // Whether an allocated entry continues the variable that `first` begins (its byte parts or
 // its elements): a variable is moved past an AT range whole, never split by it.
 bool ContinuesVariable(const SymbolEntry& first, const SymbolEntry& e) {
@@ -115,22 +126,29 @@ bool ContinuesVariable(const SymbolEntry& first, const SymbolEntry& e) {
             return first.StorageClass == StorageClass::ByteArrayHead;
         case StorageClass::StringElement:
             return first.StorageClass == StorageClass::StringHead;
-        case StorageClass::RamVariable: {
-            if (first.StorageClass != StorageClass::RamVariable) return false;
-            const std::string& n = e.Name;
-            if (n.size() <= first.Name.size() || n.compare(0, first.Name.size(), first.Name) != 0)
-                return false;
-            const size_t highs = n.size() - first.Name.size();
-            return highs <= 3 && n.find_first_not_of('H', first.Name.size()) == std::string::npos;
-        }
+        case StorageClass::RamVariable:
+            return first.StorageClass == StorageClass::RamVariable && HighByteOf(first, e);
         default:
             return false;
     }
 }
 
+// The declaration AT a constant address in the access RAM with the lowest address.
+const SymbolEntry* LowestAtDeclaration(const std::vector<SymbolEntry>& table, size_t used,
+                                       std::initializer_list<uint8_t> atClasses) {
+    const SymbolEntry* lowest = nullptr;
+    for (size_t i = 0; i < used; ++i) {
+        const SymbolEntry& e = table[i];
+        if (!InClasses(e.StorageClass, atClasses) || e.Written.empty() || e.Address > AccessRamEnd) continue;
+        if (lowest == nullptr || e.Address < lowest->Address) lowest = &e;
+    }
+    return lowest;
+}
+
 }  // namespace
 
 uint8_t VariablesPastRamLimit = 0;
+std::optional<SystemAreaBlock> SystemAreaBlocker;
 
 bool ArrangeVariables() {
     VariablesPastRamLimit = 0;
@@ -140,7 +158,6 @@ bool ArrangeVariables() {
     NextVariableAddress = RamStart;
     ArrangedRamBytes = 0;
     SystemVariableCount = 0;
-    const int32_t accessSize = AccessRamEnd - RamStart + 1;
 
     const std::vector<SymbolEntry>& table = SymbolTable.Entries;
     size_t used = 0;
@@ -162,7 +179,18 @@ bool ArrangeVariables() {
     // Group 1: registers and predefined constants, unchanged.
     each({StorageClass::DeviceRegister}, [&](const SymbolEntry& e) { out.push_back({e, e.Address}); });
 
-    // Group 2: compiler system variables in name order (byte order), from address 0.
+    // The bytes of the variables declared AT a constant address (group 4), known first: the
+    // system bytes of groups 2 and 3 are placed around them as the allocated variables are.
+    const std::initializer_list<uint8_t> atClasses = {19, 21, 22, 63, 30, 23, 29, 64};
+    AtRanges atRanges;
+    each(atClasses, [&](const SymbolEntry& e) { atRanges.Add(e.Address); });
+    atRanges.Seal();
+
+    // Group 2: compiler system variables in name order (byte order), in the access RAM from
+    // address 0; group 3: SYSTEM variables and words declared NO_LIST, after them. A variable
+    // whose bytes would touch an AT range is placed whole after it: a byte the program declared
+    // AT an address is never also a work register of the compiler's. `skippedSystem` counts the
+    // bytes left to AT ranges, for the overlays' numbering and the size check.
     std::vector<const SymbolEntry*> system;
     for (size_t i = 0; i < used; ++i)
         if (table[i].StorageClass == StorageClass::SystemVariable) system.push_back(&table[i]);
@@ -171,35 +199,48 @@ bool ArrangeVariables() {
             a->Name.begin(), a->Name.end(), b->Name.begin(), b->Name.end(),
             [](char x, char y) { return static_cast<unsigned char>(x) < static_cast<unsigned char>(y); });
     });
-    for (const SymbolEntry* e : system) {
-        ++SystemVariableCount;
-        placeHere(*e);
-    }
     const int32_t systemCount = static_cast<int32_t>(system.size());
-
-    // Group 3: SYSTEM variables and words declared NO_LIST, after them.
-    each({StorageClass::DeclaredSystem}, [&](const SymbolEntry& e) {
-        out.push_back({e, NextVariableAddress});
-        ++ArrangedRamBytes;
-        ++NextVariableAddress;
+    for (size_t i = 0; i < used; ++i)
+        if (table[i].StorageClass == StorageClass::DeclaredSystem) system.push_back(&table[i]);
+    int32_t skippedSystem = 0;
+    size_t systemEnd = 0;  // index in `system` after the current variable's last byte
+    for (size_t s = 0; s < system.size(); ++s) {
+        if (s >= systemEnd) {
+            systemEnd = s + 1;
+            while (systemEnd < system.size() && HighByteOf(*system[s], *system[systemEnd])) ++systemEnd;
+            const int32_t placed = atRanges.Place(NextVariableAddress, static_cast<int32_t>(systemEnd - s));
+            skippedSystem += placed - NextVariableAddress;
+            NextVariableAddress = placed;
+        }
         ++SystemVariableCount;
-    });
-    if (ArrangedRamBytes > accessSize) {
+        if (system[s]->StorageClass == StorageClass::SystemVariable) {
+            placeHere(*system[s]);
+        } else {
+            out.push_back({*system[s], NextVariableAddress});
+            ++ArrangedRamBytes;
+            ++NextVariableAddress;
+        }
+    }
+    atRanges.Rewind();
+    SystemAreaBlocker.reset();
+    if (NextVariableAddress > AccessRamEnd + 1) {
         result = false;
         SystemAreaRequest = ArrangedRamBytes;
+        // Bytes AT an address took the access RAM the system variables needed: the lowest such
+        // declaration is the one to move.
+        if (skippedSystem > 0)
+            if (const SymbolEntry* at = LowestAtDeclaration(table, used, atClasses))
+                SystemAreaBlocker = SystemAreaBlock{at->Written, at->Address, at->Line, at->File};
     }
 
     // Group 4: declared AT a constant address, unchanged.
-    AtRanges atRanges;
-    each({19, 21, 22, 63, 30, 23, 29, 64}, [&](const SymbolEntry& e) {
+    each(atClasses, [&](const SymbolEntry& e) {
         if (e.Address > 255) VariablesInBankZero = 0;
         out.push_back({e, e.Address});
         // Placed by hand across a bank's end it is as slow and as easily wrong as one the
         // allocator placed there: the same warning.
         if (e.StorageClass == StorageClass::AtConstant) BankCrossingWarnings(e, e.Address);
-        atRanges.Add(e.Address);
     });
-    atRanges.Seal();
 
     // Group 5: the allocated variables, arrays and strings, byte after byte; a variable that
     // would touch an AT range starts after it. `moves` records where the addresses begin to
@@ -208,7 +249,9 @@ bool ArrangeVariables() {
     for (size_t i = 0; i < used; ++i)
         if (InClasses(table[i].StorageClass, {2, 8, 61, 9, 10, 17, 62, 16})) group5.push_back(i);
     std::vector<std::pair<int32_t, int32_t>> moves;  // (gapless address, shift from there on)
-    int32_t shift = 0;
+    // The system bytes' skips move every allocated variable on from its gapless address.
+    int32_t shift = skippedSystem;
+    if (shift > 0) moves.push_back({NextVariableAddress - shift, shift});
     size_t variableEnd = 0;  // index in group5 after the current variable's last entry
     for (size_t g = 0; g < group5.size(); ++g) {
         const SymbolEntry& e = table[group5[g]];

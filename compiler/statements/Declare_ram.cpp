@@ -139,17 +139,32 @@ void CompileReserveRam() {
 namespace {
 
 // The save area of one handler, placed under the stack and reserve areas and the other
-// handler's area (sizes only known in pass 4, from the system variables the handler used in
-// the passes before).
+// handler's area. Its size is the handler's whole context, fixed here, at the section's line, for
+// the save, every restore and the area alike. When the variables (placed at the start of the
+// pass) leave less room than that, the error stands at this line, and the layout check after the
+// pass does not name the overlap again (`shortArea`).
+int32_t VariablesEnd();  // below, with the layout check
+
 void PlaceContext(int32_t& size, int32_t& start, int32_t registers, int32_t otherSize,
-                  size_t usedSystemVariables, const char* which) {
+                  size_t usedSystemVariables, const char* which, bool& shortArea) {
     size = static_cast<int32_t>(usedSystemVariables) + registers;
     start = RamTop - size - otherSize - ReservedRamSize - StackSize + 1;
     RamLimit = start - 1;
     // Areas reserved after this line go below the context, never into it.
     ReservationTop = start - 1;
     ReportReminder(0, "Reserving " + Dec(size) + " bytes at the top of RAM for " + which + " Interrupt Context");
+    const int32_t variablesEnd = VariablesEnd();
+    shortArea = start < variablesEnd;
+    if (shortArea)
+        ReportEmissionError(0, std::string("The ") + which + " Interrupt Context needs " + Dec(size) + " bytes (" +
+                           Dec(registers) + " registers and " + Dec(static_cast<int64_t>(usedSystemVariables)) +
+                           " work registers its handler's code reaches), but only " +
+                           Dec(std::max<int32_t>(start + size - variablesEnd, 0)) +
+                           " are free above the variables (" + Dec(RamStart) + " to " + Dec(variablesEnd - 1) + ")");
 }
+
+bool gHighContextShort = false;
+bool gLowContextShort = false;
 
 }  // namespace
 
@@ -158,7 +173,7 @@ void CompileHighIntSubStart() {
     if (DeclareRepeated("HIGH_INT_SUB_START")) return;
     if (CompilePass == 4)
         PlaceContext(HighIntContextSize, HighIntContextStart, kHighContextRegisters, LowIntContextSize,
-                     HandlerContextList(HandlerKind::High).size(), "High");
+                     HandlerContextList(HandlerKind::High).size(), "High", gHighContextShort);
     CheckStatementEnd();
     RequiredRoutineFlags[LibrarySlot::HighIntSubStart] = 1;
     SetDeclareMark("HIGH_INT_SUB_START");
@@ -169,7 +184,7 @@ void CompileLowIntSubStart() {
     InLowIntSection = 1;
     if (CompilePass == 4)
         PlaceContext(LowIntContextSize, LowIntContextStart, kLowContextRegisters, HighIntContextSize,
-                     HandlerContextList(HandlerKind::Low).size(), "Low");
+                     HandlerContextList(HandlerKind::Low).size(), "Low", gLowContextShort);
     CheckStatementEnd();
     RequiredRoutineFlags[LibrarySlot::LowIntSubStart] = 1;
     SetDeclareMark("LOW_INT_SUB_START");
@@ -223,6 +238,7 @@ struct RamArea {
     int32_t first;
     int32_t size;
     int32_t last() const { return first + size - 1; }
+    bool reportedAtItsLine = false;  // its overlap with the variables has its error already
 };
 
 // The bytes a placed entry occupies from its address: the allocated variables take one byte per
@@ -279,9 +295,9 @@ bool CheckFinalRamLayout() {
     if (ReserveRamDeclared && ReservedRamSize > 0)
         areas.push_back({"the RESERVE_RAM block", ReservedRamStart, ReservedRamSize});
     if (HighIntContextSize > 0)
-        areas.push_back({"the High Interrupt Context", HighIntContextStart, HighIntContextSize});
+        areas.push_back({"the High Interrupt Context", HighIntContextStart, HighIntContextSize, gHighContextShort});
     if (LowIntContextSize > 0)
-        areas.push_back({"the Low Interrupt Context", LowIntContextStart, LowIntContextSize});
+        areas.push_back({"the Low Interrupt Context", LowIntContextStart, LowIntContextSize, gLowContextShort});
     if (IcdRequested && RamTop < 0x5FF) areas.push_back({"the ICD area", RamTop + 1, 0x5FF - RamTop});
 
     bool ok = true;
@@ -294,7 +310,7 @@ bool CheckFinalRamLayout() {
     for (size_t i = 0; i < areas.size(); ++i) {
         for (size_t j = i + 1; j < areas.size(); ++j) {
             const RamArea &a = areas[i], &b = areas[j];
-            if (a.first <= b.last() && b.first <= a.last()) {
+            if (a.first <= b.last() && b.first <= a.last() && !(i == 0 && variablesEnd > RamStart && b.reportedAtItsLine)) {
                 AddLayoutError("RAM layout: " + Describe(a) + " overlaps " + Describe(b) +
                                ". Not enough RAM for the variables and the reserved areas");
                 ok = false;

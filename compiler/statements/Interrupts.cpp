@@ -173,6 +173,18 @@ void CopyPolledContext(bool save) {
 
 }  // namespace
 
+// A work register the handler's code first takes in the pass before the last, after its CONTEXT
+// SAVE or check routine was written there (a subroutine placed after the handler), joins the list
+// only in the last pass; its save place, made then, came after the RAM arrangement and the
+// assembler found no such symbol ("CS#PP3"). Every place the last pass will write is made here.
+void DeclareContextSavePlaces() {
+    const HandlerContextQuiet quiet;
+    for (const std::string& name : HandlerContextReach(HandlerKind::Plain)) UseSystemVariable(PlainSavePlace(name));
+    if (SoftInterruptDeclared != 1) return;
+    for (const std::string& name : PolledRegisters()) UseSystemVariable(PolledSavePlace(name));
+    for (const std::string& name : HandlerContextReach(HandlerKind::Polled)) UseSystemVariable(PolledSavePlace(name));
+}
+
 void CompileOnHardwareInterrupt() {
     const std::string label = ReadHandlerLabel();
     if (label.empty()) return;

@@ -178,6 +178,64 @@ TEST_F(CompilerRun, NinetySevenSystemBytesDoNotFitTheAccessRam) {
     for (const std::string& line : r) EXPECT_EQ(line.find("Too many Compiler System variables"), std::string::npos);
 }
 
+// The system bytes are placed around the bytes a program declares AT an address in the access
+// RAM; when that leaves them too little room the error stands at the AT declaration's line.
+TEST_F(CompilerRun, SystemBytesPushedOutOfTheAccessRamByAnAtByteAreReportedAtItsLine) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < 24; ++i) lines.push_back("DIM SYS" + std::to_string(i) + " AS DWORD SYSTEM");
+    lines.push_back("DIM G AS BYTE AT $05");
+    Compile(MergedSource("SYSAT", lines));
+    EXPECT_EQ(Result("SYSAT"),
+              (std::vector<std::string>{
+                  "ERROR", "Error at Line [25]\tIn file [" + (dir_ / "SYSAT.BAS").string() +
+                               "]\t*** G AT 5 takes access RAM the compiler's system variables need (96 bytes, 96 in "
+                               "the access RAM). Declare it above 95! ***"}));
+
+    lines.back() = "DIM G AS BYTE AT $60";  // above the access RAM the system bytes fit
+    Compile(MergedSource("SYSAT60", lines));
+    std::vector<std::string> r = Result("SYSAT60");
+    ASSERT_FALSE(r.empty());
+    for (const std::string& line : r) EXPECT_EQ(line.find("system variables"), std::string::npos) << line;
+}
+
+// An interrupt section's save area is sized for the whole context its handler's code reaches
+// (the registers and every work register); when the variables leave less room than that, the
+// error stands at the section's line, once, and one byte more room compiles.
+TEST_F(CompilerRun, AContextAreaTheVariablesLeaveNoRoomForIsReportedAtItsSectionLine) {
+    struct Case {
+        const char* kind;  // HIGH or LOW
+        int arrayBytes;
+        std::string error;  // empty: compiles
+    };
+    const std::vector<Case> cases = {
+        {"HIGH", 804, "The High Interrupt Context needs 23 bytes (15 registers and 8 work registers its handler's "
+                      "code reaches), but only 22 are free above the variables (0 to 1513)"},
+        {"HIGH", 803, ""},
+        {"LOW", 801, "The Low Interrupt Context needs 26 bytes (18 registers and 8 work registers its handler's "
+                     "code reaches), but only 25 are free above the variables (0 to 1510)"},
+        {"LOW", 800, ""},
+    };
+    for (const Case& c : cases) {
+        const std::string kind = c.kind, name = "CTX" + kind + std::to_string(c.arrayBytes);
+        SCOPED_TRACE(name);
+        Compile(MergedSource(name, {"DIM BIG[700] AS BYTE", "DIM BIG2[" + std::to_string(c.arrayBytes) + "] AS BYTE",
+                                    "DIM T AS WORD", kind == "HIGH" ? "ON_INTERRUPT GOTO ISR" : "ON_LOW_INTERRUPT GOTO ISR",
+                                    "GOTO MAIN", kind + "_INT_SUB_START", "ISR:", "CONTEXT SAVE", "T = T * 7 / 3",
+                                    "INTCON.2 = 0", "CONTEXT RESTORE", kind + "_INT_SUB_END", "MAIN:", "END"}));
+        const std::vector<std::string> r = Result(name);
+        ASSERT_FALSE(r.empty());
+        std::vector<std::string> errors;
+        for (const std::string& line : r)
+            if (line.find("Error") != std::string::npos || line.find("RAM layout") != std::string::npos) errors.push_back(line);
+        if (c.error.empty()) {
+            EXPECT_TRUE(errors.empty()) << errors.front();
+            continue;
+        }
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0], "Error at Line [6]\tIn file [" + (dir_ / (name + ".BAS")).string() + "]\t*** " + c.error + "! ***");
+    }
+}
+
 TEST_F(CompilerRun, DuplicateLabelsAreReportedAtTheEnd) {
     Compile(MergedSource("DUP", {"LOOP1:", "' between", "LOOP1:"}));
     std::vector<std::string> r = Result("DUP");

@@ -468,12 +468,15 @@ TEST_F(ResultFileTest, AreasThatOverlapTheVariablesAreAnError) {
     struct Case {
         const char* stem;
         std::string program;
-        const char* message;
+        std::string message;
     };
     const Case cases[] = {
-        // The context area exists only in pass 4, after the variables were checked.
+        // The context area exists only in pass 4, after the variables were checked: its section's
+        // line names the bytes it lacks.
         {"context", FillRam(1525) + handler,
-         "RAM layout: the variables (0 to 1524) overlaps the High Interrupt Context (1521 to 1535)"},
+         "Error at Line [10]\tIn file [" + (tmp_.path() / "context.bas").string() +
+             "]\t*** The High Interrupt Context needs 15 bytes (15 registers and 0 work registers its handler's code "
+             "reaches), but only 11 are free above the variables (0 to 1524)! ***"},
         // A stack declared after the variables is caught when the variables are checked.
         {"late_stack", FillRam(1480) + "DECLARE STACK_SIZE = 60\nEND\n", "Not enough user RAM for all the variables."},
     };
