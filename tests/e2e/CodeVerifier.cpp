@@ -2342,6 +2342,35 @@ void Verifier::CheckInterrupts() {
     for (const auto& [key, sum] : summaries_)
         if (key.second.empty()) entries.insert(key.first);
     std::vector<uint32_t> reads, writes;
+    // The pointer rule's state at each instruction of every routine, followed from its own entry
+    // (joined where two routines share code): a call after a check is judged under the bytes its
+    // caller set, as everywhere else (a number routine sending through the serial port, its
+    // channel byte set just before, reads no string pointer). Made once, when some polled
+    // handler changes something.
+    std::map<uint32_t, State> stateAt;
+    bool statesMade = false;
+    auto makeStates = [&] {
+        if (statesMade) return;
+        statesMade = true;
+        std::set<uint32_t> roots = entries;
+        roots.insert(0);
+        for (uint32_t root : roots) {
+            ContextState start;
+            start.reached = true;
+            start.bank = -2;
+            std::map<uint32_t, ContextState> in;
+            std::map<uint32_t, State> paths;
+            ContextFollow(root, start, EntryState(""), in, paths);
+            for (const auto& [a, st] : paths) {
+                if (!st.reached) continue;
+                auto it = stateAt.find(a);
+                if (it == stateAt.end())
+                    stateAt.emplace(a, st);
+                else
+                    it->second = Join(it->second, st, a);
+            }
+        }
+    };
     for (uint32_t entry : entries) {
         // The check's own shape: it starts by testing GIE (a routine that reaches a check's
         // RETFIE through a jump is no handler of its own).
@@ -2364,6 +2393,7 @@ void Verifier::CheckInterrupts() {
                 if (l != kWreg && l != kStatus && l != kBsr && settled.Get(l).from != static_cast<int32_t>(l))
                     changed.insert(l);
             if (changed.empty()) continue;
+            makeStates();
             // From each check call on to the next: the changed locations read before any write.
             std::map<uint32_t, std::set<uint32_t>> unwritten;
             std::vector<uint32_t> work;
@@ -2381,7 +2411,8 @@ void Verifier::CheckInterrupts() {
                 const Insn& i = p_.At(a);
                 if ((i.op == Op::Call || i.op == Op::Rcall) && i.target == entry) continue;
                 std::set<uint32_t> now = unwritten[a];
-                ContextAccess(a, i, reads, writes);
+                const auto known = stateAt.find(a);
+                ContextAccess(a, i, reads, writes, known == stateAt.end() ? nullptr : &known->second);
                 for (uint32_t l : reads)
                     if (now.count(l) && !live.count(l)) live[l] = {a, a};
                 for (uint32_t l : writes) now.erase(l);
