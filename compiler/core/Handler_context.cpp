@@ -68,17 +68,9 @@ std::set<std::string> ReachedRegions(HandlerKind kind) {
 
 std::vector<std::string> Reached(HandlerKind kind) {
     std::set<std::string> used;
-    std::set<std::string> seen;
-    std::deque<std::string> todo;
-    for (const std::string& root : gContext.roots[static_cast<int>(kind)])
-        if (seen.insert(root).second) todo.push_back(root);
-    while (!todo.empty()) {
-        const auto it = gContext.regions.find(todo.front());
-        todo.pop_front();
-        if (it == gContext.regions.end()) continue;
-        used.insert(it->second.used.begin(), it->second.used.end());
-        for (const std::string& n : it->second.next)
-            if (seen.insert(n).second) todo.push_back(n);
+    for (const std::string& name : ReachedRegions(kind)) {
+        const auto it = gContext.regions.find(name);
+        if (it != gContext.regions.end()) used.insert(it->second.used.begin(), it->second.used.end());
     }
     return std::vector<std::string>(used.begin(), used.end());
 }
