@@ -301,11 +301,23 @@ bool FindLabel(uint8_t report, const std::string& name) {
 
 void DefineMacro(const std::string& name, uint8_t style) {
     if (CompilePass != 1) {
+        // A second body of the same name would reach the assembler as two definitions of one
+        // macro, which it names only by the parameters it then finds undefined: the later
+        // definition is the fault, at its own line.
+        static uint8_t definedPass = 0;
+        static std::unordered_set<std::string> definedThisPass;
+        if (definedPass != CompilePass) {
+            definedPass = CompilePass;
+            definedThisPass.clear();
+        }
+        const bool again = !definedThisPass.insert(name).second;
         std::string n = name;
         if (FindVariable(0, n)) {
             ReportError(1, "Duplicate Macro and Variable Name found '" + name + "'");
         } else if (gMacroOverflow.count(name)) {
             ReportError(1, "Too many macros. At most " + Dec(kMacroTableSize) + " are allowed");
+        } else if (again) {
+            ReportError(1, "Duplicate Macro Name found '" + name + "'");
         }
         return;
     }

@@ -137,6 +137,11 @@ TEST(FaultAtItsLine, ASwitchWithoutItsValueAndMacroHeaders) {
         {{"DECLARE MAX_MACRO_PARAMS 0", "TWO MACRO X1, X2", "@ nop", "ENDM", "TWO 1, 2"}, kFirst,
          "Minimum permitted amount of Macro parameters is 1"},
         {{"DECLARE DEAD_CODE_REMOVE = OFF", "COUNT3 MACRO N", "@ nop", "ENDM", "COUNT3 1"}, 0, ""},
+        // A second body of one name (the assembler named it only by the parameters it found
+        // undefined): the later definition, at its line.
+        {{"TWO MACRO X1", "@ nop", "ENDM", "TWO MACRO X1, X2", "@ nop", "ENDM", "TWO 1"}, kFirst + 3,
+         "Duplicate Macro Name found 'TWO'"},
+        {{"TWO MACRO X1", "@ nop", "ENDM", "TWO 1", "TWO 2"}, 0, ""},
     });
 }
 
