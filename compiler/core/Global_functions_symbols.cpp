@@ -119,6 +119,10 @@ void AddLabelName(const std::string& name) {
 std::unordered_map<std::string, int32_t> gMacroIndex;
 std::unordered_set<std::string> gMacroOverflow;
 size_t gMacroUsed = 0;
+// The macros defined so far in the pass gMacroDefinedPass (from pass 2 on): a second body of one
+// name is refused at its line.
+uint8_t gMacroDefinedPass = 0;
+std::unordered_set<std::string> gMacroDefinedThisPass;
 
 }  // namespace
 
@@ -151,6 +155,8 @@ void ResetSymbolIndexes() {
     gMacroIndex.clear();
     gMacroOverflow.clear();
     gMacroUsed = 0;
+    gMacroDefinedPass = 0;
+    gMacroDefinedThisPass.clear();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -304,13 +310,11 @@ void DefineMacro(const std::string& name, uint8_t style) {
         // A second body of the same name would reach the assembler as two definitions of one
         // macro, which it names only by the parameters it then finds undefined: the later
         // definition is the fault, at its own line.
-        static uint8_t definedPass = 0;
-        static std::unordered_set<std::string> definedThisPass;
-        if (definedPass != CompilePass) {
-            definedPass = CompilePass;
-            definedThisPass.clear();
+        if (gMacroDefinedPass != CompilePass) {
+            gMacroDefinedPass = CompilePass;
+            gMacroDefinedThisPass.clear();
         }
-        const bool again = !definedThisPass.insert(name).second;
+        const bool again = !gMacroDefinedThisPass.insert(name).second;
         std::string n = name;
         if (FindVariable(0, n)) {
             ReportError(1, "Duplicate Macro and Variable Name found '" + name + "'");
