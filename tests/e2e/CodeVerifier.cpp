@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <bitset>
 #include <cctype>
 #include <climits>
@@ -39,6 +40,15 @@ constexpr uint32_t kIndf[3] = {0xFEF, 0xFE7, 0xFDF};
 // and working bytes): a routine's test of such a byte with a value the caller put there takes one
 // branch only.
 constexpr uint32_t kTracked = 0x60;
+
+// A pointer's reach (State::reachLo/Hi): the top of the 12-bit data address space, and the widest
+// interval followed; a wider one is taken as unknown, so a loop that steps a pointer on without a
+// bound reaches its fixed point after at most that many rounds.
+constexpr uint16_t kReachTop = 0xFFF;
+constexpr int kReachWidest = 0x100;
+// The registers whose write may let an interrupt come or send it elsewhere: INTCON3, INTCON2,
+// INTCON (GIE/GIEH, PEIE/GIEL), RCON (IPEN), PIE1, IPR1, PIE2, IPR2.
+constexpr uint32_t kInterruptControl[] = {0xFF0, 0xFF1, 0xFF2, 0xFD0, 0xF9D, 0xF9F, 0xFA0, 0xFA2};
 
 // The pointers of the pointer rule: FSR0, FSR1, FSR2, TBLPTR.
 constexpr int kPointers = 4, kTbl = 3;
@@ -686,6 +696,13 @@ struct State {
     // (a flag that goes with another byte: busout tests GPR only once its own flag in byte 0 says
     // GPR holds an address, and byte 0 may have been written through a pointer).
     bool guarded = false;
+    // The reach of FSR0-2: the addresses each may hold on every path here, as an interval of the
+    // 12-bit address ([0, 0xFFF] when nothing is known). A write through a pointer reaches only
+    // the bytes inside its interval. `sfr`: pointers whose interval was lost (stepped or widened
+    // out of what is followed) while it reached into the SFR page: they may still point there.
+    uint16_t reachLo[3] = {0, 0, 0}, reachHi[3] = {kReachTop, kReachTop, kReachTop};
+    uint8_t sfr = 0;
+    bool Known(int n) const { return !(reachLo[n] == 0 && reachHi[n] == kReachTop); }
 
     void Forget(uint32_t reg) {
         if (reg < kTracked) kval[reg] = kmask[reg] = 0;
@@ -700,7 +717,9 @@ struct State {
         if (reached != o.reached || bank != o.bank || wSymbol != o.wSymbol || bankCopy != o.bankCopy ||
             bankCopyValue != o.bankCopyValue || bankWhy != o.bankWhy || w != o.w || safe != o.safe || high != o.high || upperZero != o.upperZero ||
             fsrAt[0] != o.fsrAt[0] || fsrAt[1] != o.fsrAt[1] || fsrAt[2] != o.fsrAt[2] || upperSetAt != o.upperSetAt ||
-            mayBeSet != o.mayBeSet || own != o.own || fresh != o.fresh || guarded != o.guarded ||
+            mayBeSet != o.mayBeSet || own != o.own || fresh != o.fresh || guarded != o.guarded || sfr != o.sfr ||
+            reachLo[0] != o.reachLo[0] || reachLo[1] != o.reachLo[1] || reachLo[2] != o.reachLo[2] ||
+            reachHi[0] != o.reachHi[0] || reachHi[1] != o.reachHi[1] || reachHi[2] != o.reachHi[2] ||
 
             kmask != o.kmask || kval != o.kval)
             return false;
@@ -750,6 +769,21 @@ struct Summary {
     // The pointers (bit n: FSRn) that hold their value at its entry where it (or what it calls)
     // may enable interrupts: whether they point above the tracked bytes there is its caller's.
     uint8_t enablesWith = 0;
+    // The reach of FSR0-2 on its returns (joined over them), and the pointers among them that may
+    // point into the SFR page with no known reach (State::sfr).
+    uint16_t outLo[3] = {0, 0, 0}, outHi[3] = {kReachTop, kReachTop, kReachTop};
+    uint8_t outSfr = 0;
+    // The tracked bytes it (or what it calls) may write through a pointer whose reach is known;
+    // the tracked bytes whose value it puts into a pointer's byte or compares with one (a bound
+    // such as ch@snd's RPFH): a caller that knows them gives them in the context.
+    std::bitset<kTracked> ptrWrites, ptrReads;
+    // It (or what it calls) writes through a pointer that may reach an interrupt control register,
+    // as its context tells: whether interrupts may run is judged from reset by the summary of the
+    // walk from there (a routine followed with nothing known of its entry knows too little).
+    bool pointerEnables = false;
+    // The pointers (bit n: FSRn) it writes through with their value at its entry and no known
+    // reach: whether the write may reach INTCON (and enable interrupts) is its caller's to judge.
+    uint8_t enablesVia = 0;
     // Where it (or what it calls) steps its caller's pointer on before a return (the first such
     // instruction), -1 nowhere: the stepped rule.
     int32_t steps[kPointers] = {-1, -1, -1, -1};
@@ -812,6 +846,70 @@ private:
         return "an unknown bank";
     }
 
+    // Pointer n's reach set to [lo, hi]: one that runs out of the address space or grows wider
+    // than followed is unknown (and may point into the SFR page when its last interval did).
+    static void SetReach(State& s, int n, int lo, int hi) {
+        const uint8_t bit = static_cast<uint8_t>(1u << n);
+        if (lo < 0 || hi > kReachTop || hi - lo > kReachWidest) {
+            if (s.Known(n) && s.reachHi[n] >= 0xF00) s.sfr |= bit;
+            s.reachLo[n] = 0;
+            s.reachHi[n] = kReachTop;
+            return;
+        }
+        s.reachLo[n] = static_cast<uint16_t>(lo);
+        s.reachHi[n] = static_cast<uint16_t>(hi);
+    }
+    // Pointer n loaded anew with a value in [lo, hi].
+    static void LoadReach(State& s, int n, int lo, int hi) {
+        s.reachLo[n] = 0;
+        s.reachHi[n] = kReachTop;
+        s.sfr &= static_cast<uint8_t>(~(1u << n));
+        SetReach(s, n, lo, hi);
+        if (s.Known(n) && lo >= static_cast<int>(kTracked)) s.safe |= static_cast<uint8_t>(1u << n);
+    }
+    // The high bytes [h1, h2] and the low bytes [l1, l2] pointer n may hold (the low bytes all of
+    // 0-255 when the high byte is not one).
+    static void ReachBytes(const State& s, int n, int& h1, int& h2, int& l1, int& l2) {
+        h1 = s.reachLo[n] >> 8;
+        h2 = s.reachHi[n] >> 8;
+        l1 = h1 == h2 ? (s.reachLo[n] & 0xFF) : 0;
+        l2 = h1 == h2 ? (s.reachHi[n] & 0xFF) : 0xFF;
+    }
+    // The values an 8-bit operation can leave in a byte in [l1, l2] with a known W (-1 unknown):
+    // [lo, hi], or false when any byte.
+    static bool ByteOp(const std::string& name, int bit, int16_t w, int l1, int l2, int& lo, int& hi) {
+        const int m = 1 << bit;
+        if (l1 == l2) {
+            // One value: the result is one value too.
+            int v = -1;
+            if (name == "INCF" || name == "INCFSZ" || name == "INFSNZ") v = (l1 + 1) & 0xFF;
+            else if (name == "DECF" || name == "DECFSZ" || name == "DCFSNZ") v = (l1 - 1) & 0xFF;
+            else if (name == "BSF") v = l1 | m;
+            else if (name == "BCF") v = l1 & ~m;
+            else if (name == "BTG") v = l1 ^ m;
+            else if (name == "ADDWF" && w >= 0) v = (l1 + w) & 0xFF;
+            else if (name == "IORWF" && w >= 0) v = l1 | w;
+            else if (name == "ANDWF" && w >= 0) v = l1 & w;
+            else if (name == "XORWF" && w >= 0) v = l1 ^ w;
+            else if (name == "SWAPF") v = ((l1 << 4) | (l1 >> 4)) & 0xFF;
+            else if (name == "COMF") v = ~l1 & 0xFF;
+            if (v < 0) return false;
+            lo = hi = v;
+            return true;
+        }
+        // x | m lies in [max(x, m), x + m], x & ~m in [x - m, x]; a sum that may carry out of the
+        // byte, or any other operation, may leave any byte.
+        if (name == "INCF" || name == "INCFSZ" || name == "INFSNZ") lo = l1 + 1, hi = l2 + 1;
+        else if (name == "DECF" || name == "DECFSZ" || name == "DCFSNZ") lo = l1 - 1, hi = l2 - 1;
+        else if (name == "BSF") lo = std::max(l1, m), hi = std::min(0xFF, l2 + m);
+        else if (name == "BCF") lo = std::max(0, l1 - m), hi = l2;
+        else if (name == "ADDWF" && w >= 0) lo = l1 + w, hi = l2 + w;
+        else if (name == "IORWF" && w >= 0) lo = std::max(l1, static_cast<int>(w)), hi = std::min(0xFF, l2 + w);
+        else if (name == "ANDWF" && w >= 0) lo = 0, hi = std::min(l2, static_cast<int>(w));
+        else return false;
+        return lo >= 0 && hi <= 0xFF;
+    }
+
     State Join(const State& a, const State& b, uint32_t into) {
         if (!a.reached) return b;
         if (!b.reached) return a;
@@ -862,6 +960,9 @@ private:
         if (s.w != b.w) s.w = -1;
         s.safe &= b.safe;
         s.high &= b.high;
+        s.sfr |= b.sfr;
+        for (int n = 0; n < 3; ++n)
+            SetReach(s, n, std::min(a.reachLo[n], b.reachLo[n]), std::max(a.reachHi[n], b.reachHi[n]));
         s.upperZero = s.upperZero && b.upperZero;
         for (int n = 0; n < 3; ++n)
             if (s.fsrAt[n] != b.fsrAt[n]) s.fsrAt[n] = -1;
@@ -902,6 +1003,13 @@ private:
                     start.fresh[r & 0x7F] = static_cast<uint8_t>(context[k + 2]);
                     continue;
                 }
+                if (r >= 0x70 && r < 0x78) {
+                    // A pointer's reach as the caller knows it.
+                    const uint16_t v = static_cast<uint16_t>(static_cast<uint8_t>(context[k + 1]) |
+                                                             (static_cast<uint8_t>(context[k + 2]) << 8));
+                    (r < 0x74 ? start.reachLo : start.reachHi)[r & 3] = v;
+                    continue;
+                }
                 start.kval[r] = static_cast<uint8_t>(context[k + 1]);
                 start.kmask[r] = static_cast<uint8_t>(context[k + 2]);
             }
@@ -918,7 +1026,7 @@ private:
     void NoteInterruptEnable(const Insn& i, uint32_t a, const State& s, Summary& sum) {
         const bool banked15 = i.banked && (i.f & 0xFF) == (kIntcon & 0xFF) && !(IsBank(s.bank) && s.bank != 15);
         if (i.op == Op::Retfie || (i.op == Op::File && i.toFile && (banked15 || (!i.banked && AccessAddress(i.f) == kIntcon))) ||
-            (i.op == Op::Movff && i.g == kIntcon) || (i.op == Op::Lfsr && (p_.Word(a) & 0xFu) == 0xF)) {
+            (i.op == Op::Movff && i.g == kIntcon)) {
             // A bit cleared, INTCON cleared or a bit set other than GIE/GIEH and PEIE/GIEL sets no
             // enable (the EEPROM write's lock clears GIE first).
             const bool setsNoEnable = i.op == Op::File && (i.name == "BCF" || i.name == "CLRF" ||
@@ -930,6 +1038,25 @@ private:
                 if (lastPass_ && i.op != Op::Retfie) EnableWith(s, sum);
             }
         }
+    }
+    // A write through pointer n that reaches [lo, hi] (`known`) or anywhere: it may enable
+    // interrupts when its reach holds one of the interrupt control registers. A pointer of no
+    // known reach is taken to stay in the buffer it was loaded for (as everywhere in this
+    // verifier): it may reach them when its last known reach was in the SFR page, and when it
+    // holds its caller's value, the caller judges it with its own reach at the call.
+    void NotePointerWrite(int n, int lo, int hi, bool known, const State& s, Summary& sum) {
+        const uint8_t bit = static_cast<uint8_t>(1u << n);
+        bool enables = false;
+        if (known) {
+            for (uint32_t r : kInterruptControl) enables = enables || (static_cast<int>(r) >= lo && static_cast<int>(r) <= hi);
+        } else if (s.sfr & bit) {
+            enables = true;
+        } else if (!s.root && s.ptr[n].loadedBytes == 0) {
+            sum.enablesVia |= bit;
+        }
+        if (!enables) return;
+        sum.pointerEnables = true;
+        if (lastPass_) EnableWith(s, sum);
     }
     // The pointers (bit n: FSRn) not known to point above the tracked bytes at some instruction
     // that may enable interrupts, as the final states of the paths there have them.
@@ -990,12 +1117,22 @@ private:
     std::string ContextOf(const State& s, const Summary& plain) const {
         std::string c;
         for (uint32_t r = 0; r < kTracked; ++r)
-            if (plain.tests[r] && s.kmask[r] && !volatile_[r]) {
+            if ((plain.tests[r] || plain.ptrReads[r]) && s.kmask[r] && !volatile_[r]) {
                 c += static_cast<char>(r);
                 c += static_cast<char>(s.kval[r]);
                 c += static_cast<char>(s.kmask[r]);
             }
         c += OwnContext(s, plain);
+        // The reach of the pointers it writes through with their value at its entry.
+        for (int n = 0; n < 3; ++n)
+            if (((plain.unsafeWrites | plain.enablesVia) & (1u << n)) && s.Known(n)) {
+                c += static_cast<char>(0x70 + n);
+                c += static_cast<char>(s.reachLo[n] & 0xFF);
+                c += static_cast<char>(s.reachLo[n] >> 8);
+                c += static_cast<char>(0x74 + n);
+                c += static_cast<char>(s.reachHi[n] & 0xFF);
+                c += static_cast<char>(s.reachHi[n] >> 8);
+            }
         const uint8_t safe = s.safe & plain.unsafeWrites;
         if (c.empty() && safe == 0) return "";
         return static_cast<char>('0' + safe) + c;
@@ -1014,6 +1151,63 @@ private:
         }
         if (skips < 0) return;
         next = {next[static_cast<size_t>(skips)]};
+    }
+    // The tracked byte W was read from right before `a` (MOVF r,W, then only literal arithmetic
+    // and writes of W on the straight line to it; sro@x's port byte put into FSR0L and, plus 18,
+    // FSR1L), or -1. It names the bytes a routine's pointers are made of, for its context: a
+    // byte named in vain only makes the context longer.
+    int WSource(uint32_t a) {
+        for (uint32_t back = 2; back <= 8 && back <= a; back += 2) {
+            if (!p_.Has(a - back)) return -1;
+            const Insn& x = p_.At(a - back);
+            if (x.op == Op::File && x.name == "MOVF" && x.writesW && !x.banked) return x.f < kTracked ? static_cast<int>(x.f) : -1;
+            const bool keeps = (x.op == Op::Literal && x.name != "MULLW") || (x.op == Op::File && x.name == "MOVWF");
+            if (!keeps) return -1;
+        }
+        return -1;
+    }
+    // The bytes [first, last] of the program's variable (not a system byte) that holds `address`:
+    // from its address to the next one declared. False for a system byte, an address above the
+    // variables or below none.
+    bool VariableExtent(int address, int& first, int& last) const {
+        if (address < static_cast<int>(p_.systemBytes) || address >= 0xF00) return false;
+        auto next = p_.variables.upper_bound(static_cast<uint32_t>(address));
+        if (next == p_.variables.end() || next == p_.variables.begin() || next->first >= 0xF00) return false;
+        auto at = std::prev(next);
+        if (static_cast<int>(at->first) < static_cast<int>(p_.systemBytes)) return false;
+        first = static_cast<int>(at->first);
+        last = static_cast<int>(next->first) - 1;
+        return true;
+    }
+    // A compare of a pointer's low byte with a known W (CPFSEQ FSR0L: ch@snd stops at a string's
+    // end) on the way to `t`: the pointer's reach on that way. False when no value of its reach
+    // takes that way. Only a reach inside one page is narrowed (its low byte is then the address).
+    bool RefineCompare(uint32_t a, const Insn& i, State& s, uint32_t t) {
+        const int n = PointerRegister(AccessAddress(i.f));
+        if (n < 0 || n >= kTbl || AccessAddress(i.f) != kFsrLow[n] || s.w < 0 || !s.Known(n)) return true;
+        int h1, h2, l1, l2;
+        ReachBytes(s, n, h1, h2, l1, l2);
+        if (h1 != h2) return true;
+        const bool skipped = t != a + i.size;
+        const int w = s.w;
+        int lo = l1, hi = l2;
+        if (i.name == "CPFSEQ") {
+            if (skipped) lo = std::max(lo, w), hi = std::min(hi, w);
+            else {
+                if (lo == w) ++lo;
+                if (hi == w) --hi;
+            }
+        } else if (i.name == "CPFSGT") {
+            if (skipped) lo = std::max(lo, w + 1);
+            else hi = std::min(hi, w);
+        } else if (i.name == "CPFSLT") {
+            if (skipped) hi = std::min(hi, w - 1);
+            else lo = std::max(lo, w);
+        }
+        if (lo > hi) return false;
+        s.reachLo[n] = static_cast<uint16_t>(h1 * 256 + lo);
+        s.reachHi[n] = static_cast<uint16_t>(h1 * 256 + hi);
+        return true;
     }
     // Follows a routine (or a root) from `entry` with `start`; `check` reports the findings of the
     // rules (the last pass, with every state at its fixed point).
@@ -1286,6 +1480,40 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
             const bool whole = movfff || i.name == "MOVWF" || i.name == "CLRF" || i.name == "SETF";
             const uint8_t byte = n == kTbl ? static_cast<uint8_t>(1u << (reg - kTblptrL)) : reg == kFsrLow[n] ? 1 : 2;
             if (!whole) use(n, byte);
+            if (n < kTbl) {
+                // The reach: the byte's new values with the other byte's.
+                int h1, h2, l1, l2;
+                ReachBytes(s, n, h1, h2, l1, l2);
+                int b1 = 0, b2 = 0xFF;
+                if (movfff && i.f < kTracked && !volatile_[i.f]) {
+                    b1 = s.kval[i.f] & s.kmask[i.f];
+                    b2 = (s.kval[i.f] | ~s.kmask[i.f]) & 0xFF;
+                } else if (movfff) {
+                    if (const int m = PointerRegister(i.f); m >= 0 && m < kTbl && s.Known(m)) {
+                        int g1, g2, k1, k2;
+                        ReachBytes(s, m, g1, g2, k1, k2);
+                        if (i.f == kFsrLow[m]) b1 = k1, b2 = k2;
+                        else b1 = g1, b2 = g2;
+                    }
+                } else if (i.name == "CLRF") {
+                    b1 = b2 = 0;
+                } else if (i.name == "SETF") {
+                    b1 = b2 = 0xFF;
+                } else if (i.name == "MOVWF") {
+                    if (s.w >= 0) b1 = b2 = s.w;
+                } else if (!ByteOp(i.name, i.k, s.w, byte == 1 ? l1 : h1, byte == 1 ? l2 : h2, b1, b2)) {
+                    b1 = 0, b2 = 0xFF;
+                }
+                if (byte == 2) {
+                    // FSRnH holds four bits.
+                    if ((b1 >> 4) != (b2 >> 4)) b1 = 0, b2 = 15;
+                    b1 &= 15, b2 &= 15;
+                }
+                const int lo = byte == 1 ? h1 * 256 + b1 : b1 * 256 + l1, hi = byte == 1 ? h2 * 256 + b2 : b2 * 256 + l2;
+                // A high byte loaded anew moves the pointer to another page.
+                if (whole && byte == 2) s.sfr &= static_cast<uint8_t>(~(1u << n));
+                SetReach(s, n, lo, hi);
+            }
             // A byte given back from where the part kept it: the load it was kept from.
             int32_t id = -1;
             bool copySafe = false, copyHigh = false;
@@ -1309,6 +1537,7 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
             }
             // A byte given back from a copy of the same safe pointer keeps it safe.
             if (wasSafe && copySafe && id >= 0) s.safe |= static_cast<uint8_t>(1u << n);
+            if (n < kTbl && s.Known(n) && s.reachLo[n] >= kTracked) s.safe |= static_cast<uint8_t>(1u << n);
             if (n == kTbl) {
                 TableByte& b = s.tbl[reg - kTblptrL];
                 if (i.op == Op::File && i.name == "MOVWF") {
@@ -1343,11 +1572,47 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
         const int n = IndirectPointer(reg, &moves);
         if (n < 0) return;
         use(n);
+        // The addresses the access reaches: INDF, POSTINC and POSTDEC the pointer's own, PREINC
+        // the next, PLUSW the pointer plus W (signed).
+        const uint32_t form = kIndf[n] - reg;  // 0 INDF, 1 POSTINC, 2 POSTDEC, 3 PREINC, 4 PLUSW
+        bool known = s.Known(n);
+        int lo = s.reachLo[n], hi = s.reachHi[n];
+        if (form == 3) ++lo, ++hi;
+        if (form == 4) {
+            const int w = s.w < 0 ? -1 : s.w > 127 ? s.w - 256 : s.w;
+            lo += s.w < 0 ? -128 : w;
+            hi += s.w < 0 ? 127 : w;
+        }
+        known = known && lo >= 0 && hi <= kReachTop;
         if (moves) {
             change(kPointerBit[n]);
             StepOn(s, n, a);
+            if (s.Known(n)) {
+                // A pointer stepped on from inside a variable of the program stays inside it (a
+                // string's writes stop at its end: ch@snd's at RPFH, a copy's at the room the
+                // caller counted), as one above the tracked bytes stays in its buffer.
+                const int d = form == 2 ? -1 : 1;
+                int nlo = s.reachLo[n] + d, nhi = s.reachHi[n] + d, first = 0, last = 0;
+                if (VariableExtent(s.reachLo[n], first, last) && s.reachHi[n] <= last) {
+                    nlo = std::clamp(nlo, first, last);
+                    nhi = std::clamp(nhi, first, last);
+                }
+                SetReach(s, n, nlo, nhi);
+            }
         }
-        if (writes && !(s.safe & (1u << n))) {
+        if (writes && known) {
+            // Only the tracked bytes inside its reach may change.
+            for (int r = std::max(lo, 0); r <= hi && r < static_cast<int>(kTracked); ++r) {
+                s.Forget(static_cast<uint32_t>(r));
+                s.fresh[static_cast<size_t>(r)] = 0;
+                sum.ptrWrites.set(static_cast<size_t>(r));
+                for (State::Copy& c : s.copies)
+                    if (c.ram == static_cast<uint32_t>(r)) c.safe = c.high = false;
+            }
+            // A pointer whose bytes it may write no longer has a known reach.
+            for (int m = 0; m < 3; ++m)
+                if (static_cast<int>(kFsrLow[m]) + 1 >= lo && static_cast<int>(kFsrLow[m]) <= hi) SetReach(s, m, -1, 0);
+        } else if (writes && !(s.safe & (1u << n))) {
             s.ForgetAll();
             // It may have written over a kept copy of a pointer: what it told of the pointer is gone.
             for (State::Copy& c : s.copies)
@@ -1355,6 +1620,7 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
             sum.writesAnywhere = true;
             sum.unsafeWrites |= static_cast<uint8_t>(1u << n);
         }
+        if (writes) NotePointerWrite(n, lo, hi, known, s, sum);
     };
 
     switch (i.op) {
@@ -1370,13 +1636,23 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
             return;
         }
         case Op::Literal:
-            // Arithmetic on W keeps the table whose byte it started from.
-            if (i.writesW) s.w = -1;
+            // Arithmetic on W keeps the table whose byte it started from; a known W stays known.
+            if (i.writesW) {
+                const int w = s.w;
+                if (w < 0) return;
+                if (i.name == "ADDLW") s.w = static_cast<int16_t>((w + i.k) & 0xFF);
+                else if (i.name == "SUBLW") s.w = static_cast<int16_t>((i.k - w) & 0xFF);
+                else if (i.name == "IORLW") s.w = static_cast<int16_t>(w | i.k);
+                else if (i.name == "ANDLW") s.w = static_cast<int16_t>(w & i.k);
+                else if (i.name == "XORLW") s.w = static_cast<int16_t>(w ^ i.k);
+                else s.w = -1;
+            }
             return;
         case Op::Mul: change(L::Prod); return;
         case Op::Lfsr: {
             load(i.k, 3);
             const uint32_t value = ((p_.Word(a) & 0xFu) << 8) | (p_.Word(a + 2) & 0xFFu);
+            if (i.k < 3) LoadReach(s, i.k, static_cast<int>(value), static_cast<int>(value));
             if (value >= kTracked) s.safe |= static_cast<uint8_t>(1u << i.k);
             if (value >= 0x100) s.high |= static_cast<uint8_t>(1u << i.k);
             else s.high &= static_cast<uint8_t>(~(1u << i.k));
@@ -1396,7 +1672,25 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
             const uint8_t fromByte =
                 from < 0 ? 0 : from == kTbl ? static_cast<uint8_t>(1u << (i.f - kTblptrL)) : i.f == kFsrLow[from] ? 1 : 2;
             if (from >= 0) use(from, fromByte);
+            // The bits of the byte it copies that are known: a tracked byte's, or a pointer
+            // byte's as its reach tells (p@gen keeps the port c@pin loaded in FSR0L).
+            uint8_t copyMask = 0, copyVal = 0;
+            if (i.f < kTracked && !volatile_[i.f]) {
+                copyMask = s.kmask[i.f];
+                copyVal = s.kval[i.f];
+            } else if (from >= 0 && from < kTbl && s.Known(from)) {
+                int h1, h2, l1, l2;
+                ReachBytes(s, from, h1, h2, l1, l2);
+                const int b1 = fromByte == 1 ? l1 : h1, b2 = fromByte == 1 ? l2 : h2;
+                copyMask = static_cast<uint8_t>(b1 == b2 ? 0xFF : ~((1u << std::bit_width(static_cast<unsigned>(b1 ^ b2))) - 1));
+                copyVal = static_cast<uint8_t>(b1 & copyMask);
+            }
+            if (i.f < kTracked && PointerRegister(i.g) >= 0 && PointerRegister(i.g) < kTbl) sum.ptrReads.set(i.f);
             written(i.g, true);
+            if (i.g < kTracked) {
+                s.kmask[i.g] = copyMask;
+                s.kval[i.g] = static_cast<uint8_t>(copyVal & copyMask);
+            }
             if (from >= 0 && PointerRegister(i.g) < 0 && i.g < 0xF60) {
                 // Kept for later: the byte as the load left it.
                 State::Copy* slot = &s.copies[0];
@@ -1440,6 +1734,11 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
             const Summary& plain = SummaryOf(i.target);
             const Summary& callee = SummaryOf(i.target, ContextOf(s, plain));
             sum.tests |= plain.tests;
+            sum.ptrReads |= plain.ptrReads;
+            if (callee.pointerEnables) sum.pointerEnables = true;
+            // Its writes through the caller's pointers of no known reach there: judged here.
+            for (int n = 0; n < 3; ++n)
+                if (callee.enablesVia & (1u << n)) NotePointerWrite(n, s.reachLo[n], s.reachHi[n], s.Known(n), s, sum);
             // The routine may enable interrupts with the caller's pointers in place.
             if (lastPass_ && (callee.enablesWith & ~s.safe & 7)) {
                 State with = s;
@@ -1533,6 +1832,7 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
                 pm.unused = pm.unusedId = -1;
                 pm.unusedBytes = 0;
                 pm.loadedBytes = 3;
+                LoadReach(s, m, -1, 0);
                 s.safe &= static_cast<uint8_t>(~(1u << m));
                 s.high &= static_cast<uint8_t>(~(1u << m));
                 sum.repoints |= kPointerBit[m];
@@ -1564,6 +1864,22 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
             }
             for (uint32_t r = 0; r < kTracked; ++r)
                 if (callee.writes[r]) s.Forget(r);
+            // Its writes through pointers of known reach.
+            for (uint32_t r = 0; r < kTracked; ++r)
+                if (callee.ptrWrites[r]) {
+                    s.Forget(r);
+                    s.fresh[r] = 0;
+                    for (State::Copy& c : s.copies)
+                        if (c.ram == r) c.safe = c.high = false;
+                }
+            sum.ptrWrites |= callee.ptrWrites;
+            // The reach of a pointer it changes is what it leaves.
+            for (int n = 0; n < 3; ++n)
+                if (((callee.changes | callee.repoints) & kPointerBit[n]) || callee.steps[n] >= 0) {
+                    s.reachLo[n] = callee.returned ? callee.outLo[n] : 0;
+                    s.reachHi[n] = callee.returned ? callee.outHi[n] : kReachTop;
+                    s.sfr = static_cast<uint8_t>((s.sfr & ~(1u << n)) | (callee.outSfr & (1u << n)));
+                }
             // What it leaves known on every return is known here.
             for (uint32_t r = 0; r < kTracked && callee.returned; ++r) {
                 const uint8_t m = callee.outMask[r];
@@ -1581,7 +1897,7 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
             // kept across it: the EEPROM read between a STR$ item's keeping of FSR0 and its giving
             // back.
             for (State::Copy& c : s.copies)
-                if (!(c.ram < kTracked && !volatile_[c.ram] && !callee.writes.test(c.ram) && !callee.writesAnywhere &&
+                if (!(c.ram < kTracked && !volatile_[c.ram] && !callee.writes.test(c.ram) && !callee.ptrWrites.test(c.ram) && !callee.writesAnywhere &&
                       !callee.opaque))
                     c = State::Copy();
             return;
@@ -1663,6 +1979,15 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
                 }
             }
             if (i.writesW) s.w = -1;
+            if (i.name == "MOVF" && i.writesW && target < kTracked) {
+                // A tracked byte known whole gives W its value; one compared with a pointer's low
+                // byte right after (ch@snd's end of a string in RPFH) bounds the pointer.
+                const uint32_t r = static_cast<uint32_t>(target);
+                if (s.kmask[r] == 0xFF && !volatile_[r]) s.w = s.kval[r];
+            }
+            if (const int m = PointerRegister(static_cast<uint32_t>(target));
+                m >= 0 && m < kTbl && (i.name == "MOVWF" || (i.name.starts_with("CPFS") && target == kFsrLow[m])))
+                if (const int r = WSource(a); r >= 0) sum.ptrReads.set(static_cast<size_t>(r));
             // W after arithmetic with W keeps the table whose byte it held (a table's address plus
             // an index); any other value in W is none.
             const bool withW = i.name == "ADDWF" || i.name == "ADDWFC" || i.name == "IORWF" || i.name == "SUBWF" ||
@@ -1731,8 +2056,15 @@ void Verifier::Follow(uint32_t entry, const State& start, Summary& sum, bool che
         PruneCompare(a, i, s, next);
         NoteGuard(i, next, s);
         for (uint32_t t : next) {
+            State refined;
+            const State* from = &s;
+            if (i.skip && i.op == Op::File && !i.banked && i.name.starts_with("CPFS")) {
+                refined = s;
+                if (!RefineCompare(a, i, refined, t)) continue;
+                from = &refined;
+            }
             State& into = in[t];
-            State joined = Join(into, s, t);
+            State joined = Join(into, *from, t);
             if (!(joined == into)) {
                 into = joined;
                 if (!queued.count(t)) {
@@ -1758,6 +2090,7 @@ void Verifier::Follow(uint32_t entry, const State& start, Summary& sum, bool che
         }
         Step(a, i, s, sum, check);
         if (i.op == Op::Return || i.op == Op::Retlw || i.op == Op::Retfie) {
+            const bool first = !sum.returned;
             if (!sum.returned) {
                 sum.returned = true;
                 sum.outVal = s.kval;
@@ -1765,6 +2098,22 @@ void Verifier::Follow(uint32_t entry, const State& start, Summary& sum, bool che
             } else {
                 for (uint32_t r = 0; r < kTracked; ++r)
                     sum.outMask[r] &= static_cast<uint8_t>(s.kmask[r] & ~(sum.outVal[r] ^ s.kval[r]));
+            }
+            for (int n = 0; n < 3; ++n) {
+                const uint8_t bit = static_cast<uint8_t>(1u << n);
+                if (first) {
+                    sum.outLo[n] = s.reachLo[n];
+                    sum.outHi[n] = s.reachHi[n];
+                    sum.outSfr = static_cast<uint8_t>((sum.outSfr & ~bit) | (s.sfr & bit));
+                    continue;
+                }
+                State joined;
+                joined.reachLo[n] = sum.outLo[n];
+                joined.reachHi[n] = sum.outHi[n];
+                SetReach(joined, n, std::min(sum.outLo[n], s.reachLo[n]), std::max(sum.outHi[n], s.reachHi[n]));
+                sum.outLo[n] = joined.reachLo[n];
+                sum.outHi[n] = joined.reachHi[n];
+                sum.outSfr |= static_cast<uint8_t>((s.sfr | joined.sfr) & bit);
             }
             NoteReturnSteps(s, sum);
             for (int n = 0; n < kPointers; ++n) {
@@ -2499,6 +2848,7 @@ std::vector<VerifierFinding> Verifier::Run() {
         // the interrupt code (the vectors no path from reset reaches) and what it writes.
         Summary first;
         Follow(0, reset, first, false);
+        if (first.pointerEnables) interruptsMayRun_ = true;
         std::bitset<kTracked> changed;
         const bool interrupts = interruptsMayRun_;
         interruptsFromReset_ = interrupts;
@@ -2515,6 +2865,7 @@ std::vector<VerifierFinding> Verifier::Run() {
             const std::set<uint32_t> before = reachedAnywhere_;
             Follow(vector, s, vs, false);
             std::bitset<kTracked> writes = vs.writes;
+            writes |= vs.ptrWrites;
             if (vs.writesAnywhere) writes.set();
             // A byte the handler's context copies out (MOVFF byte, slot) and back (MOVFF slot,
             // byte) through the same RAM slot is as the interrupted code left it:

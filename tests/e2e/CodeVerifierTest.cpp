@@ -80,6 +80,14 @@ const std::string kChannel =
     "chan\n\tBTFSC FLAG,5,0\n\tBRA port\n\tMOVWF POSTINC0\n\tRETURN\n"
     "port\n\tLFSR 0,X1\n\tCLRF INDF0\n\tRETURN";
 
+// "chan" as ch@snd writes into a string: the character at FSR0, then FSR0 on unless it has met the
+// end byte at 0x20; "out" sends 40 characters.
+const std::string kBoundedChannel =
+    "\tRCALL out\n\tCLRF INDF0\n\tBRA done\n"
+    "out\n\tMOVLW 40\n\tMOVWF 0x21,0\noutlp\n\tRCALL chan\n\tDECFSZ 0x21,F,0\n\tBRA outlp\n\tRETURN\n"
+    "chan\n\tBTFSC FLAG,5,0\n\tBRA port\n\tMOVWF INDF0\n\tMOVF 0x20,W,0\n\tCPFSEQ FSR0L,0\n\tMOVF POSTINC0,F,0\n"
+    "\tRETURN\nport\n\tLFSR 0,X1\n\tCLRF INDF0\n\tRETURN";
+
 TEST(CodeVerifier, RulesOnSmallPrograms) {
     const std::vector<Case> cases = {
         // FSR0 kept in two tracked bytes around a call and given back from them: still the buffer
@@ -93,8 +101,43 @@ TEST(CodeVerifier, RulesOnSmallPrograms) {
         {"a pointer kept across a call that writes its copy",
          "FSR0H EQU 0xFEA\n\tLFSR 0,X1\n\tMOVFF FSR0L,0x20\n\tMOVFF FSR0H,0x21\n\tRCALL other\n"
          "\tMOVFF 0x20,FSR0L\n\tMOVFF 0x21,FSR0H\n\tMOVLW 2\n\tMOVWF FLAG,0\n" + kChannel +
-             "\nother\n\tCLRF 0x21,0\n\tRETURN",
+             "\nother\n\tMOVWF 0x21,0\n\tRETURN",
          "pointer", "(RCALL out) moves it in between"},
+        // The same with a copy the call clears: FSR0 given back is 0x060 (the low byte as the
+        // LFSR left it, the high byte 0), above the tracked bytes, so "out"'s writes through it
+        // leave the channel byte known and its port branch (which moves FSR0) is never taken.
+        {"a pointer given back from copies of known value",
+         "FSR0H EQU 0xFEA\n\tLFSR 0,X1\n\tMOVFF FSR0L,0x20\n\tMOVFF FSR0H,0x21\n\tRCALL other\n"
+         "\tMOVFF 0x20,FSR0L\n\tMOVFF 0x21,FSR0H\n\tMOVLW 2\n\tMOVWF FLAG,0\n" + kChannel +
+             "\nother\n\tCLRF 0x21,0\n\tRETURN",
+         "", ""},
+        // A pointer's reach: "chan" writes through the caller's FSR0 and steps it on, so what it
+        // may write is what FSR0 may hold. Loaded below FLAG and stepped twice, it never reaches
+        // FLAG (0x0E and 0x0F); stepped three times from 0x0F it writes FLAG, whose channel bit
+        // is then unknown, and the port branch moves FSR0.
+        {"a pointer whose reach stops short of a tracked byte",
+         "\tLFSR 0,0x0E\n\tMOVLW 2\n\tMOVWF FLAG,0\n" + kChannel, "", ""},
+        {"a pointer stepped onto a tracked byte",
+         "\tLFSR 0,0x0F\n\tMOVLW 2\n\tMOVWF FLAG,0\n\tRCALL chan\n" + kChannel, "pointer",
+         "(RCALL out) moves it in between"},
+        // A loop that stops where FSR0L meets the end byte (ch@snd's string branch, RPFH): the
+        // end known below FLAG keeps FLAG known however often it runs; an end beyond FLAG does not.
+        {"a pointer loop bounded by a known end byte",
+         "\tLFSR 0,0x08\n\tMOVLW 0x0F\n\tMOVWF 0x20,0\n\tMOVLW 2\n\tMOVWF FLAG,0\n" + kBoundedChannel, "", ""},
+        {"a pointer loop whose end byte lies past a tracked byte",
+         "\tLFSR 0,0x08\n\tMOVLW 0x11\n\tMOVWF 0x20,0\n\tMOVLW 2\n\tMOVWF FLAG,0\n" + kBoundedChannel, "pointer",
+         "(RCALL out) moves it in between"},
+        // The SFR page: a pointer loaded with a port's address and moved onto its TRIS register
+        // (c@pin, sh@in) reaches no interrupt control register, so the code at 0x08 is no
+        // handler; the same pointer moved onto INTCON may set GIE, and the code there is one.
+        {"a write through a pointer into the ports",
+         "\tBRA start\n\tORG 8\n\tMOVLW 3\n\tRETURN\nstart\n"
+         "\tLFSR 0,0xF81\n\tBSF FSR0L,4,0\n\tINCF FSR0L,F,0\n\tMOVLW 1\n\tIORWF 0xFEC,F,0\n\tBRA done",
+         "", ""},
+        {"a write through a pointer onto INTCON",
+         "\tBRA start\n\tORG 8\n\tMOVLW 3\n\tRETURN\nstart\n"
+         "\tLFSR 0,0xF81\n\tMOVLW 0x71\n\tADDWF FSR0L,F,0\n\tMOVLW 0x80\n\tIORWF INDF0,F,0\n\tBRA done",
+         "interrupt", "the handler at vector 0x08"},
         {"bank proven", "\tMOVLB 2\n\tMOVWF X2\n\tBRA done", "", ""},
         {"the wrong bank", "\tMOVLB 1\n\tMOVWF X2\n\tBRA done", "bank", "X2 is in bank 2, and the bank here is 1"},
         {"no bank select: reset leaves bank 0", "\tMOVWF X0\n\tMOVWF X2\n\tBRA done", "bank",
@@ -809,6 +852,15 @@ TEST(CodeVerifier, FindsFaultsChangedIntoCompiledCode) {
          {{"X = 5", "MOVWF _X", "\tMOVWF _X,0"}},
          "bank", "_X is at 0x1F4, in bank 1, and the access bit sends it to 0xFF4 (PRODH)",
          "; EXPECT X = 5\n; EXPECT G = 1\n; EXPECT Y = 3\n", "; EXPECT X = 2\n; EXPECT G = 1\n; EXPECT Y = 3\n"},
+        // The STR$'s pointer aimed at the channel byte BPFH instead of its string: the first
+        // digit written through FSR0 changes the channel, ch@snd takes its SEROUT branch, which
+        // loads FSR0 anew, and the string is never written.
+        {"a pointer whose writes reach the channel byte",
+         "DIM S1 AS STRING * 12\nDIM BKD AS DWORD\nBKD = 77\nSEROUT PORTC.1, 84, [\"y\", S1, \"38zm\"]\n"
+         "S1 = STR$(BIN24 (BKD & 2147483647))\nEND\n", 0,
+         {{"S1 = STR$(BIN24", "LFSR 0,S1", "\tLFSR 0,BPFH"}},
+         "pointer", "(LFSR 0,BPFH) loaded it, but the call at",
+         "; EXPECT S1 = \"000000000000\"\n", "; EXPECT S1 = \"\"\n"},
         // A CREAD beyond $FFFF leaves TBLPTRU at 1, and the text "DE" is read from $1xxxx.
         {"TBLPTRU left other than 0 under a text read",
          "DIM S1 AS STRING * 8\nDIM S2 AS STRING * 8\nDIM B AS BYTE\nDIM C AS BYTE\nS1 = \"abc\"\n"

@@ -1,0 +1,12 @@
+' A pin given by number: c@pin loads FSR0 with its port (PORTA or PORTB) and sh@in moves it onto
+' the port's TRIS register (BSF FSR0L,4 / INCF FSR0L) before it writes there. The program never
+' enables interrupts, and no write through FSR0 reaches INTCON, so the library code at 0x08 is no
+' handler. The hand change takes c@pin's loads out: FSR0 keeps whatever low byte it had, and
+' sh@in's writes through it (in page 0xF) may then reach INTCON.
+' VERIFIER FINDS NOTHING
+' HAND CHANGE DELETES /^Lfsr 0,PORT[AB]$/ FINDS interrupt AT LEVELS 0 1 2 3: the handler at vector 0x08
+DIM PLW AS WORD
+PLW = 5
+SHIFTIN 2, 3, LSBPRE, [PLW\11]
+END
+' EXPECT END
