@@ -28,6 +28,7 @@ namespace L = compiler::Leaves;
 // Special function registers the rules look at.
 constexpr uint32_t kBsr = 0xFE0, kWreg = 0xFE8, kPcl = 0xFF9, kStkptr = 0xFFC, kIntcon = 0xFF2, kStatus = 0xFD8;
 constexpr uint32_t kTosl = 0xFFD, kTosh = 0xFFE, kTosu = 0xFFF;
+constexpr uint32_t kRcon = 0xFD0;
 constexpr uint32_t kTblptrL = 0xFF6, kTblptrH = 0xFF7, kTblptrU = 0xFF8;
 constexpr uint32_t kProdL = 0xFF3, kProdH = 0xFF4, kTablat = 0xFF5;
 constexpr uint32_t kEecon1 = 0xFA6, kEedata = 0xFA8, kEeadr = 0xFA9;
@@ -781,6 +782,7 @@ struct Summary {
     // as its context tells: whether interrupts may run is judged from reset by the summary of the
     // walk from there (a routine followed with nothing known of its entry knows too little).
     bool pointerEnables = false;
+    bool pointerIpen = false;  // the same for RCON (IPEN sends interrupts to the low vector)
     // The pointers (bit n: FSRn) it writes through with their value at its entry and no known
     // reach: whether the write may reach INTCON (and enable interrupts) is its caller's to judge.
     uint8_t enablesVia = 0;
@@ -858,6 +860,13 @@ private:
         }
         s.reachLo[n] = static_cast<uint16_t>(lo);
         s.reachHi[n] = static_cast<uint16_t>(hi);
+    }
+    // Pointer n's reach on the paths of `a` and of `b`: the interval over both (unknown when it
+    // grows too wide, and then in the SFR page when either was).
+    static void JoinReach(State& s, int n, const State& a, const State& b) {
+        SetReach(s, n, std::min(a.reachLo[n], b.reachLo[n]), std::max(a.reachHi[n], b.reachHi[n]));
+        const bool sfrBefore = (a.Known(n) && a.reachHi[n] >= 0xF00) || (b.Known(n) && b.reachHi[n] >= 0xF00);
+        if (!s.Known(n) && sfrBefore) s.sfr |= static_cast<uint8_t>(1u << n);
     }
     // Pointer n loaded anew with a value in [lo, hi].
     static void LoadReach(State& s, int n, int lo, int hi) {
@@ -961,8 +970,7 @@ private:
         s.safe &= b.safe;
         s.high &= b.high;
         s.sfr |= b.sfr;
-        for (int n = 0; n < 3; ++n)
-            SetReach(s, n, std::min(a.reachLo[n], b.reachLo[n]), std::max(a.reachHi[n], b.reachHi[n]));
+        for (int n = 0; n < 3; ++n) JoinReach(s, n, a, b);
         s.upperZero = s.upperZero && b.upperZero;
         for (int n = 0; n < 3; ++n)
             if (s.fsrAt[n] != b.fsrAt[n]) s.fsrAt[n] = -1;
@@ -973,8 +981,12 @@ private:
             s.fresh[r] &= b.fresh[r];
         }
         s.guarded = s.guarded && b.guarded;
-        for (int k = 0; k < State::kCopies; ++k)
-            if (!(s.copies[k] == b.copies[k])) s.copies[k] = State::Copy();
+        // A copy kept on both ways, in whichever slot each way keeps it.
+        for (int k = 0; k < State::kCopies; ++k) {
+            bool both = false;
+            for (const State::Copy& c : b.copies) both = both || c == s.copies[k];
+            if (!both) s.copies[k] = State::Copy();
+        }
         if (s.bankCopy != b.bankCopy || s.bankCopyValue != b.bankCopyValue) {
             s.bankCopy = 0;
             s.bankCopyValue = kBottom;
@@ -1022,6 +1034,7 @@ private:
     // one, the code at the vectors is no handler (the library may start there) and writes
     // nothing behind the program's back.
     bool interruptsMayRun_ = false;
+    bool ipenByPointer_ = false;  // a path from reset may write RCON through a pointer
     bool interruptsFromReset_ = false;  // as the paths from reset alone leave it
     void NoteInterruptEnable(const Insn& i, uint32_t a, const State& s, Summary& sum) {
         const bool banked15 = i.banked && (i.f & 0xFF) == (kIntcon & 0xFF) && !(IsBank(s.bank) && s.bank != 15);
@@ -1054,6 +1067,8 @@ private:
         } else if (!s.root && s.ptr[n].loadedBytes == 0) {
             sum.enablesVia |= bit;
         }
+        if (known && static_cast<int>(kRcon) >= lo && static_cast<int>(kRcon) <= hi) sum.pointerIpen = true;
+        if (!known && (s.sfr & bit)) sum.pointerIpen = true;
         if (!enables) return;
         sum.pointerEnables = true;
         if (lastPass_) EnableWith(s, sum);
@@ -1736,6 +1751,7 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
             sum.tests |= plain.tests;
             sum.ptrReads |= plain.ptrReads;
             if (callee.pointerEnables) sum.pointerEnables = true;
+            if (callee.pointerIpen) sum.pointerIpen = true;
             // Its writes through the caller's pointers of no known reach there: judged here.
             for (int n = 0; n < 3; ++n)
                 if (callee.enablesVia & (1u << n)) NotePointerWrite(n, s.reachLo[n], s.reachHi[n], s.Known(n), s, sum);
@@ -1873,11 +1889,13 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
                         if (c.ram == r) c.safe = c.high = false;
                 }
             sum.ptrWrites |= callee.ptrWrites;
-            // The reach of a pointer it changes is what it leaves.
+            // The reach of a pointer it changes is what it leaves (nothing known after a routine
+            // that handles its return address by hand).
             for (int n = 0; n < 3; ++n)
-                if (((callee.changes | callee.repoints) & kPointerBit[n]) || callee.steps[n] >= 0) {
-                    s.reachLo[n] = callee.returned ? callee.outLo[n] : 0;
-                    s.reachHi[n] = callee.returned ? callee.outHi[n] : kReachTop;
+                if (((callee.changes | callee.repoints) & kPointerBit[n]) || callee.steps[n] >= 0 || callee.opaque) {
+                    const bool known = callee.returned && !callee.opaque;
+                    s.reachLo[n] = known ? callee.outLo[n] : 0;
+                    s.reachHi[n] = known ? callee.outHi[n] : kReachTop;
                     s.sfr = static_cast<uint8_t>((s.sfr & ~(1u << n)) | (callee.outSfr & (1u << n)));
                 }
             // What it leaves known on every return is known here.
@@ -1927,6 +1945,11 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
                     s.wSymbol = -1;
                     s.w = -1;
                 }
+                // A write through the bank to a pointer's byte (bank 15, or a bank not known to
+                // be another) leaves its reach unknown.
+                if (const int m = PointerRegister(0xF00 | i.f);
+                    i.toFile && m >= 0 && m < kTbl && !(IsBank(s.bank) && s.bank != 15))
+                    SetReach(s, m, -1, 0);
                 // A write through the bank may reach a tracked byte unless the bank is known to
                 // be another than 0.
                 if (i.toFile && i.f < kTracked && !(IsBank(s.bank) && s.bank != 0)) {
@@ -2107,10 +2130,10 @@ void Verifier::Follow(uint32_t entry, const State& start, Summary& sum, bool che
                     sum.outSfr = static_cast<uint8_t>((sum.outSfr & ~bit) | (s.sfr & bit));
                     continue;
                 }
-                State joined;
-                joined.reachLo[n] = sum.outLo[n];
-                joined.reachHi[n] = sum.outHi[n];
-                SetReach(joined, n, std::min(sum.outLo[n], s.reachLo[n]), std::max(sum.outHi[n], s.reachHi[n]));
+                State before, joined;
+                before.reachLo[n] = sum.outLo[n];
+                before.reachHi[n] = sum.outHi[n];
+                JoinReach(joined, n, before, s);
                 sum.outLo[n] = joined.reachLo[n];
                 sum.outHi[n] = joined.reachHi[n];
                 sum.outSfr |= static_cast<uint8_t>((s.sfr | joined.sfr) & bit);
@@ -2638,14 +2661,18 @@ void Verifier::CheckInterrupts() {
     };
     // The hardware's handlers: from each vector that no path from reset reaches.
     // Interrupts go to the low vector only once RCON's IPEN is set: a write of RCON on the paths
-    // from reset other than a clear of a bit (BSF RCON,7, a MOVWF, a MOVFF).
-    constexpr uint32_t kRcon = 0xFD0;
-    bool priorities = false;
+    // from reset other than a clear of a bit (BSF RCON,7, a MOVWF, a MOVFF), or a write through a
+    // pointer whose reach may hold it. A banked write names RCON unless its operand is a variable
+    // of the RAM (MOVWF AW#15H at 0x1D0: the bank rule proves its bank).
+    bool priorities = ipenByPointer_;
     for (uint32_t a : fromReset_) {
         const Insn& i = p_.At(a);
         if (i.op == Op::File && i.toFile && !i.banked && AccessAddress(i.f) == kRcon)
             priorities = priorities || !(i.name == "BCF" || i.name == "CLRF" || (i.name == "BSF" && i.k != 7));
-        if (i.op == Op::File && i.toFile && i.banked && i.f == (kRcon & 0xFF)) priorities = true;
+        if (i.op == Op::File && i.toFile && i.banked && i.f == (kRcon & 0xFF)) {
+            const std::optional<int64_t> named = p_.OperandValue(a);
+            if (!(named && *named >= 0 && *named < 0xF00)) priorities = true;
+        }
         if (i.op == Op::Movff && i.g == kRcon) priorities = true;
     }
     bool highHandler = false;
@@ -2849,6 +2876,7 @@ std::vector<VerifierFinding> Verifier::Run() {
         Summary first;
         Follow(0, reset, first, false);
         if (first.pointerEnables) interruptsMayRun_ = true;
+        ipenByPointer_ = first.pointerIpen;
         std::bitset<kTracked> changed;
         const bool interrupts = interruptsMayRun_;
         interruptsFromReset_ = interrupts;
