@@ -364,6 +364,17 @@ TEST(CodeVerifier, InterruptHandlersGiveBackWhatTheyChange) {
     };
     const std::vector<InterruptCase> cases = {
         {"FSR0 saved and given back", InterruptProgram(saveFsr0 + useFsr0 + restoreFsr0 + "\tRETFIE 1"), "", ""},
+        // The low vector is a handler only where RCON's IPEN may be set: a banked write of a RAM
+        // variable whose address ends in 0xD0 is none, a banked write in bank 15 or a write
+        // through a pointer whose reach holds RCON is.
+        {"a banked variable at 0x1D0, no write of RCON",
+         InterruptProgram("X1D0 EQU 0x1D0\n\tRETFIE 1\n\tORG 0x18\n\tMOVLW 3\n\tRETURN", "\tMOVLB 1\n\tMOVWF X1D0,1\n"), "", ""},
+        {"RCON written through bank 15",
+         InterruptProgram("RCON EQU 0xFD0\n\tRETFIE 1\n\tORG 0x18\n\tMOVLW 3\n\tRETURN", "\tMOVLB 0x0F\n\tBSF RCON,7,1\n"), "interrupt",
+         "the handler at vector 0x18"},
+        {"RCON written through a pointer",
+         InterruptProgram("\tRETFIE 1\n\tORG 0x18\n\tMOVLW 3\n\tRETURN", "\tLFSR 0,0xFD0\n\tBSF INDF0,7,0\n"), "interrupt",
+         "the handler at vector 0x18"},
         {"the restore of FSR0 removed", InterruptProgram(saveFsr0 + useFsr0 + "\tRETFIE 1"), "interrupt",
          "interrupt: the handler at vector 0x08 (line 17 (MOVFF FSR0L,0x5F0)) returns with FSR0L changed at line 19 "
          "(LFSR 0,0x200), FSR0H changed at line 19 (LFSR 0,0x200), which the interrupted code may hold"},
