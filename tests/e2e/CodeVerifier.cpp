@@ -783,6 +783,10 @@ struct Summary {
     // walk from there (a routine followed with nothing known of its entry knows too little).
     bool pointerEnables = false;
     bool pointerIpen = false;  // the same for RCON (IPEN sends interrupts to the low vector)
+    // The pointers (bit n: FSRn) whose bytes it may write through another pointer: their reach
+    // after a call is unknown (a change the `declared` rule does not judge: it follows the reach
+    // with nothing known of the entry).
+    uint8_t reachLost = 0;
     // The pointers (bit n: FSRn) it writes through with their value at its entry and no known
     // reach: whether the write may reach INTCON (and enable interrupts) is its caller's to judge.
     uint8_t enablesVia = 0;
@@ -1189,6 +1193,20 @@ private:
         auto next = p_.variables.upper_bound(static_cast<uint32_t>(address));
         if (next == p_.variables.end() || next == p_.variables.begin() || next->first >= 0xF00) return false;
         auto at = std::prev(next);
+        // A variable's higher bytes are declared apart (W0 = 73, W0H = 74): they are its own.
+        while (at != p_.variables.begin()) {
+            const std::string& name = at->second;
+            const auto before = std::prev(at);
+            if (name.size() < 2 || std::toupper(static_cast<unsigned char>(name.back())) != 'H' ||
+                before->second != name.substr(0, name.size() - 1))
+                break;
+            at = before;
+        }
+        while (next != p_.variables.end() && next->second.size() > at->second.size() &&
+               next->second.starts_with(at->second) &&
+               next->second.find_first_not_of("Hh", at->second.size()) == std::string::npos)
+            ++next;
+        if (next == p_.variables.end() || next->first >= 0xF00) return false;
         if (static_cast<int>(at->first) < static_cast<int>(p_.systemBytes)) return false;
         first = static_cast<int>(at->first);
         last = static_cast<int>(next->first) - 1;
@@ -1626,7 +1644,10 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
             }
             // A pointer whose bytes it may write no longer has a known reach.
             for (int m = 0; m < 3; ++m)
-                if (static_cast<int>(kFsrLow[m]) + 1 >= lo && static_cast<int>(kFsrLow[m]) <= hi) SetReach(s, m, -1, 0);
+                if (static_cast<int>(kFsrLow[m]) + 1 >= lo && static_cast<int>(kFsrLow[m]) <= hi) {
+                    SetReach(s, m, -1, 0);
+                    sum.reachLost |= static_cast<uint8_t>(1u << m);
+                }
         } else if (writes && !(s.safe & (1u << n))) {
             s.ForgetAll();
             // It may have written over a kept copy of a pointer: what it told of the pointer is gone.
@@ -1752,6 +1773,7 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
             sum.ptrReads |= plain.ptrReads;
             if (callee.pointerEnables) sum.pointerEnables = true;
             if (callee.pointerIpen) sum.pointerIpen = true;
+            sum.reachLost |= callee.reachLost;
             // Its writes through the caller's pointers of no known reach there: judged here.
             for (int n = 0; n < 3; ++n)
                 if (callee.enablesVia & (1u << n)) NotePointerWrite(n, s.reachLo[n], s.reachHi[n], s.Known(n), s, sum);
@@ -1892,8 +1914,9 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
             // The reach of a pointer it changes is what it leaves (nothing known after a routine
             // that handles its return address by hand).
             for (int n = 0; n < 3; ++n)
-                if (((callee.changes | callee.repoints) & kPointerBit[n]) || callee.steps[n] >= 0 || callee.opaque) {
-                    const bool known = callee.returned && !callee.opaque;
+                if (((callee.changes | callee.repoints) & kPointerBit[n]) || callee.steps[n] >= 0 || callee.opaque ||
+                    (callee.reachLost & (1u << n))) {
+                    const bool known = callee.returned && !callee.opaque && !(callee.reachLost & (1u << n));
                     s.reachLo[n] = known ? callee.outLo[n] : 0;
                     s.reachHi[n] = known ? callee.outHi[n] : kReachTop;
                     s.sfr = static_cast<uint8_t>((s.sfr & ~(1u << n)) | (callee.outSfr & (1u << n)));
