@@ -21,6 +21,11 @@
 //   skip      no skip instruction is followed by a MOVLB: it would skip the bank select.
 //   declared  a library routine leaves changed only what its declaration says.
 //
+// A pointer's reach (the addresses FSR0-2 may hold, from LFSR, the bytes written into FSRnL/H,
+// the steps through its operands, a compare of FSRnL with a known W, and the routines' reach under
+// their callers' context) bounds what a write through it changes: only the tracked bytes inside
+// it, and interrupts may be enabled only where it holds an interrupt control register.
+//
 // "Unknown" is taken where the code cannot be followed (a computed jump to an address that is not
 // a table of jumps right behind it): such code is followed from the labels the program loads as
 // literals, with nothing known.
