@@ -1038,6 +1038,8 @@ private:
     static void NoteTest(const Insn& i, const State& s, Summary& sum);
     static void NoteGuard(const Insn& i, const std::vector<uint32_t>& next, State& s);
     void PruneCompare(uint32_t a, const Insn& i, const State& s, std::vector<uint32_t>& next);
+    // The tracked byte such a compare's skip at `a` tests, or -1.
+    int ComparedByte(uint32_t a, const Insn& i);
     void UnsetAcrossCall(uint32_t a, const std::string& name, State& s, const Summary& callee, Summary& sum, bool check);
     // ---- The interrupt rule -------------------------------------------------------------------
     // What a byte holds on the paths from a handler's entry: the entry value of a location (its
@@ -1639,6 +1641,10 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
                 sum.tests.set(i.f);
                 NoteTest(i, s, sum);
             }
+            // A byte compared with a constant decides the way as a tested bit does: its caller's
+            // value of it goes into the context the routine is followed under (the input channel
+            // a statement selects right before IN@DEC32 calls ch@rcv, which picks the receiver by it).
+            if (const int r = i.skip ? ComparedByte(a, i) : -1; r >= 0) sum.tests.set(static_cast<size_t>(r));
             if (const int n = PointerRegister(static_cast<uint32_t>(target)); n >= 0 && i.readsOnly) {
                 const uint32_t reg = static_cast<uint32_t>(target);
                 use(n, n == kTbl ? static_cast<uint8_t>(1u << (reg - kTblptrL)) : reg == kFsrLow[n] ? 1 : 2);
@@ -1923,16 +1929,24 @@ void Verifier::NoteGuard(const Insn& i, const std::vector<uint32_t>& next, State
 // in ch@rcv, which picks SERIN's routine by the input channel): with the byte known on every path,
 // the skip goes one way (a channel's other branches are no paths of the call; srin@t's test of
 // PP5H was charged to VAL's call). Only where nothing jumps into the three instructions.
-void Verifier::PruneCompare(uint32_t a, const Insn& i, const State& s, std::vector<uint32_t>& next) {
-    if (next.size() != 2 || a < 4 || i.op != Op::File || i.banked || AccessAddress(i.f) != kStatus || i.k != 2 ||
+int Verifier::ComparedByte(uint32_t a, const Insn& i) {
+    if (a < 4 || i.op != Op::File || i.banked || AccessAddress(i.f) != kStatus || i.k != 2 ||
         (i.name != "BTFSC" && i.name != "BTFSS"))
-        return;
+        return -1;
     const Insn& x = p_.At(a - 2);
     const Insn& m = p_.At(a - 4);
-    if (x.name != "XORLW" || m.name != "MOVF" || m.banked || !m.writesW || m.f >= kTracked || volatile_[m.f] ||
-        s.kmask[m.f] != 0xFF || !p_.Label(a).empty() || !p_.Label(a - 2).empty())
-        return;
-    const bool zero = (s.kval[m.f] ^ static_cast<uint8_t>(x.k)) == 0;
+    if (x.name != "XORLW" || m.name != "MOVF" || m.banked || !m.writesW || m.f >= kTracked ||
+        !p_.Label(a).empty() || !p_.Label(a - 2).empty())
+        return -1;
+    return static_cast<int>(m.f);
+}
+
+void Verifier::PruneCompare(uint32_t a, const Insn& i, const State& s, std::vector<uint32_t>& next) {
+    if (next.size() != 2) return;
+    const int r = ComparedByte(a, i);
+    if (r < 0 || volatile_[static_cast<size_t>(r)] || s.kmask[r] != 0xFF) return;
+    const Insn& x = p_.At(a - 2);
+    const bool zero = (s.kval[r] ^ static_cast<uint8_t>(x.k)) == 0;
     const bool skips = i.name == "BTFSC" ? !zero : zero;
     next = {next[skips ? 1 : 0]};
 }

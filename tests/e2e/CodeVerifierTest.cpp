@@ -473,7 +473,9 @@ TEST(CodeVerifier, BytesTestedBeforeAnyPathSetsThem) {
     const std::string routines =
         "\nlib@x\n\tBTFSC FLAG,1,0\n\tCLRF 0x011,0\n\tRETURN\n"
         "lib@y\n\tBTFSS FLAG,6,0\n\tBRA first\n\tBTFSC 0x005,0,0\n\tRETURN\n\tRETURN\n"
-        "first\n\tMOVWF 0x005,0\n\tBSF FLAG,6,0\n\tRETURN";
+        "first\n\tMOVWF 0x005,0\n\tBSF FLAG,6,0\n\tRETURN\n"
+        "lib@z\n\tMOVF FLAG,W,0\n\tXORLW 3\n\tBTFSC STATUS,2,0\n\tBRA z@3\n\tRETURN\n"
+        "z@3\n\tBTFSC 0x007,0,0\n\tCLRF 0x011,0\n\tRETURN";
     struct UnsetCase {
         const char* name;
         std::string body;
@@ -497,9 +499,17 @@ TEST(CodeVerifier, BytesTestedBeforeAnyPathSetsThem) {
          "\tMOVF X0,W\n\tMOVWF FLAG,0\n\tRCALL lib@y\n\tBRA done", "unset", "lib@y (line 24) tests the byte at 0x5"},
         {"the same routine of the program's own", "\tRCALL own\n\tBRA done\nown\n\tBTFSC 0x006,1,0\n\tCLRF X0\n\tRETURN",
          "", ""},
+        // lib@z picks its way by comparing FLAG with 3 (ch@rcv choosing the receiver by the input
+        // channel): the caller's FLAG is passed in as a tested byte's is.
+        {"a channel byte compared with a constant, set to another channel first",
+         "\tCLRF FLAG,0\n\tRCALL lib@z\n\tBRA done", "", ""},
+        {"the same byte set to the channel whose branch tests a byte no path sets",
+         "\tMOVLW 3\n\tMOVWF FLAG,0\n\tRCALL lib@z\n\tBRA done", "unset", "tests the byte at 0x7 as its caller left it"},
+        {"the same byte never set", "\tRCALL lib@z\n\tBRA done", "unset", "tests the byte at 0x7 as its caller left it"},
     };
     for (const UnsetCase& c : cases)
-        ExpectFindings(c.name, c.body + routines, {{"lib@x", 0}, {"lib@y", 0}, {"set@x", 0}}, c.rules, c.message);
+        ExpectFindings(c.name, c.body + routines, {{"lib@x", 0}, {"lib@y", 0}, {"lib@z", 0}, {"set@x", 0}}, c.rules,
+                       c.message);
 }
 
 // A library routine's declaration against its body: one that loads FSR0 and declares nothing is
