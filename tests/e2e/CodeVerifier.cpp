@@ -686,6 +686,10 @@ struct State {
     // (a flag that goes with another byte: busout tests GPR only once its own flag in byte 0 says
     // GPR holds an address, and byte 0 may have been written through a pointer).
     bool guarded = false;
+    // Bits of tracked bytes that hold a copy of a bit some caller left (a skip over one bit write,
+    // see CopySkip), and the bytes those bits were copied from as the callers left them.
+    std::array<uint8_t, kTracked> copied{};
+    std::bitset<kTracked> copiedFrom;
 
     void Forget(uint32_t reg) {
         if (reg < kTracked) kval[reg] = kmask[reg] = 0;
@@ -701,6 +705,7 @@ struct State {
             bankCopyValue != o.bankCopyValue || bankWhy != o.bankWhy || w != o.w || safe != o.safe || high != o.high || upperZero != o.upperZero ||
             fsrAt[0] != o.fsrAt[0] || fsrAt[1] != o.fsrAt[1] || fsrAt[2] != o.fsrAt[2] || upperSetAt != o.upperSetAt ||
             mayBeSet != o.mayBeSet || own != o.own || fresh != o.fresh || guarded != o.guarded ||
+            copied != o.copied || copiedFrom != o.copiedFrom ||
 
             kmask != o.kmask || kval != o.kval)
             return false;
@@ -757,6 +762,9 @@ struct Summary {
     // name on that path), under its context, and those of them a library routine it calls tests:
     // the unset rule.
     std::bitset<kTracked> testsEntry, libraryTestsEntry;
+    // The bits it may return holding a copy of a bit its caller left, and where they came from.
+    std::array<uint8_t, kTracked> copiedOut{};
+    std::bitset<kTracked> copiedFrom;
 };
 
 class Verifier {
@@ -872,6 +880,8 @@ private:
             s.fresh[r] &= b.fresh[r];
         }
         s.guarded = s.guarded && b.guarded;
+        for (uint32_t r = 0; r < kTracked; ++r) s.copied[r] |= b.copied[r];
+        s.copiedFrom |= b.copiedFrom;
         for (int k = 0; k < State::kCopies; ++k)
             if (!(s.copies[k] == b.copies[k])) s.copies[k] = State::Copy();
         if (s.bankCopy != b.bankCopy || s.bankCopyValue != b.bankCopyValue) {
@@ -1036,6 +1046,8 @@ private:
     static uint8_t WrittenBits(const Insn& i);
     static std::string OwnContext(const State& s, const Summary& plain);
     static void NoteTest(const Insn& i, const State& s, Summary& sum);
+    bool CopySkip(uint32_t a, const Insn& i);
+    void NoteCopy(uint32_t a, const Insn& i, State& s);
     static void NoteGuard(const Insn& i, const std::vector<uint32_t>& next, State& s);
     void PruneCompare(uint32_t a, const Insn& i, const State& s, std::vector<uint32_t>& next);
     // The tracked byte such a compare's skip at `a` tests, or -1.
@@ -1639,7 +1651,7 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
             indirect(static_cast<uint32_t>(target), i.toFile);
             if (i.skip && i.f < kTracked && (i.name == "BTFSC" || i.name == "BTFSS" || i.name == "TSTFSZ")) {
                 sum.tests.set(i.f);
-                NoteTest(i, s, sum);
+                if (!CopySkip(a, i)) NoteTest(i, s, sum);
             }
             // A byte compared with a constant decides the way as a tested bit does: its caller's
             // value of it goes into the context the routine is followed under (the input channel
@@ -1668,6 +1680,7 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
                     s.kval[i.f] = static_cast<uint8_t>(val & mask);
                 }
             }
+            if (i.toFile && target < kTracked) NoteCopy(a, i, s);
             if (i.writesW) s.w = -1;
             // W after arithmetic with W keeps the table whose byte it held (a table's address plus
             // an index); any other value in W is none.
@@ -1773,6 +1786,8 @@ void Verifier::Follow(uint32_t entry, const State& start, Summary& sum, bool che
                     sum.outMask[r] &= static_cast<uint8_t>(s.kmask[r] & ~(sum.outVal[r] ^ s.kval[r]));
             }
             NoteReturnSteps(s, sum);
+            for (uint32_t r = 0; r < kTracked; ++r) sum.copiedOut[r] |= s.copied[r];
+            sum.copiedFrom |= s.copiedFrom;
             for (int n = 0; n < kPointers; ++n) {
                 const int32_t r = s.ptr[n].loadedBytes != 0 ? s.ptr[n].source : -1;
                 sum.reloads[n] = sum.reloads[n] == -2 ? r : sum.reloads[n] == r ? r : -1;
@@ -1885,6 +1900,35 @@ void Verifier::NoteWrite(State& s, uint32_t reg, uint8_t bits) {
     s.mayBeSet.set(reg);
     s.own[reg] |= bits;
     s.fresh[reg] |= bits;
+    s.copied[reg] &= static_cast<uint8_t>(~bits);
+}
+
+// A skip over one bit write of a tracked byte ("Btfsc PP4,0 / Bsf GPR,4": the number routines
+// gather the receivers' parity flag) takes no way of its own: both ways meet right after the
+// write, which copies the tested bit. It is no test of the caller's byte; the bit written carries
+// the caller's value on, and a test of it is one of what the caller left (NoteCopy). Only where
+// nothing jumps to the write.
+bool Verifier::CopySkip(uint32_t a, const Insn& i) {
+    if (i.op != Op::File || i.banked || i.f >= kTracked || (i.name != "BTFSC" && i.name != "BTFSS")) return false;
+    const uint32_t n = a + i.size;
+    if (!p_.Has(n) || !p_.Label(n).empty()) return false;
+    const Insn& w = p_.At(n);
+    return w.op == Op::File && !w.banked && w.f < kTracked && (w.name == "BSF" || w.name == "BCF") &&
+           !(w.f == i.f && w.k == i.k);
+}
+
+// The bit write of a copy (at `a`, after its own NoteWrite): a copy of a bit the caller left (or
+// of such a copy) is no bit this routine worked out.
+void Verifier::NoteCopy(uint32_t a, const Insn& i, State& s) {
+    if ((i.name != "BSF" && i.name != "BCF") || a < 2 || !p_.source.count(a - 2)) return;
+    const Insn& k = p_.At(a - 2);
+    if (!CopySkip(a - 2, k)) return;
+    const uint8_t from = static_cast<uint8_t>(1u << k.k), bit = static_cast<uint8_t>(1u << i.k);
+    if (s.own[k.f] & from) return;
+    if (!(s.copied[k.f] & from)) s.copiedFrom.set(k.f);
+    s.own[i.f] &= static_cast<uint8_t>(~bit);
+    s.fresh[i.f] &= static_cast<uint8_t>(~bit);
+    s.copied[i.f] |= bit;
 }
 
 uint8_t Verifier::WrittenBits(const Insn& i) {
@@ -1969,9 +2013,20 @@ void Verifier::UnsetAcrossCall(uint32_t a, const std::string& name, State& s, co
                          " as its caller left it, and no path from reset has written it");
                 break;
             }
+    // Bits it returns copied from bytes no path from reset has written hold nothing written either.
+    const bool unsetCopies = (callee.copiedFrom & ~s.mayBeSet).any();
     s.mayBeSet |= callee.writes;
     for (uint32_t r = 0; r < kTracked; ++r)
         if (callee.writes[r]) s.own[r] = s.fresh[r] = 0xFF;
+    for (uint32_t r = 0; r < kTracked; ++r) {
+        const uint8_t bits = callee.copiedOut[r];
+        if (!bits) continue;
+        s.own[r] &= static_cast<uint8_t>(~bits);
+        s.fresh[r] &= static_cast<uint8_t>(~bits);
+        s.copied[r] |= bits;
+        if (unsetCopies) s.mayBeSet.reset(r);
+    }
+    s.copiedFrom |= callee.copiedFrom;
 }
 
 // ---------------------------------------------------------------------------------------------

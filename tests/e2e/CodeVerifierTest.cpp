@@ -475,7 +475,9 @@ TEST(CodeVerifier, BytesTestedBeforeAnyPathSetsThem) {
         "lib@y\n\tBTFSS FLAG,6,0\n\tBRA first\n\tBTFSC 0x005,0,0\n\tRETURN\n\tRETURN\n"
         "first\n\tMOVWF 0x005,0\n\tBSF FLAG,6,0\n\tRETURN\n"
         "lib@z\n\tMOVF FLAG,W,0\n\tXORLW 3\n\tBTFSC STATUS,2,0\n\tBRA z@3\n\tRETURN\n"
-        "z@3\n\tBTFSC 0x007,0,0\n\tCLRF 0x011,0\n\tRETURN";
+        "z@3\n\tBTFSC 0x007,0,0\n\tCLRF 0x011,0\n\tRETURN\n"
+        "lib@c\n\tBTFSC 0x008,0,0\n\tBSF 0x009,4,0\n\tRETURN\n"
+        "lib@d\n\tBTFSC 0x009,4,0\n\tCLRF 0x011,0\n\tRETURN";
     struct UnsetCase {
         const char* name;
         std::string body;
@@ -506,9 +508,16 @@ TEST(CodeVerifier, BytesTestedBeforeAnyPathSetsThem) {
         {"the same byte set to the channel whose branch tests a byte no path sets",
          "\tMOVLW 3\n\tMOVWF FLAG,0\n\tRCALL lib@z\n\tBRA done", "unset", "tests the byte at 0x7 as its caller left it"},
         {"the same byte never set", "\tRCALL lib@z\n\tBRA done", "unset", "tests the byte at 0x7 as its caller left it"},
+        // lib@c copies a bit of 0x008 into 0x009 (a skip over one bit write: the number routines
+        // gathering a receiver's parity flag); lib@d decides by that copy.
+        {"a bit the caller left copied, and nothing decides by it", "\tRCALL lib@c\n\tBRA done", "", ""},
+        {"the copy of a bit no path sets decided on by another routine", "\tRCALL lib@c\n\tRCALL lib@d\n\tBRA done",
+         "unset", "lib@d (line 47) tests the byte at 0x9 as its caller left it"},
+        {"the copy of a bit the caller set decided on", "\tBSF 0x008,0,0\n\tRCALL lib@c\n\tRCALL lib@d\n\tBRA done",
+         "", ""},
     };
     for (const UnsetCase& c : cases)
-        ExpectFindings(c.name, c.body + routines, {{"lib@x", 0}, {"lib@y", 0}, {"lib@z", 0}, {"set@x", 0}}, c.rules,
+        ExpectFindings(c.name, c.body + routines, {{"lib@x", 0}, {"lib@y", 0}, {"lib@z", 0}, {"lib@c", 0}, {"lib@d", 0}, {"set@x", 0}}, c.rules,
                        c.message);
 }
 
