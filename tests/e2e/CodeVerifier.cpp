@@ -1048,7 +1048,7 @@ private:
     static void NoteTest(const Insn& i, const State& s, Summary& sum);
     bool CopySkip(uint32_t a, const Insn& i);
     void NoteCopy(uint32_t a, const Insn& i, State& s);
-    static void NoteGuard(const Insn& i, const std::vector<uint32_t>& next, State& s);
+    void NoteGuard(uint32_t a, const Insn& i, const std::vector<uint32_t>& next, State& s);
     void PruneCompare(uint32_t a, const Insn& i, const State& s, std::vector<uint32_t>& next);
     // The tracked byte such a compare's skip at `a` tests, or -1.
     int ComparedByte(uint32_t a, const Insn& i);
@@ -1748,7 +1748,7 @@ void Verifier::Follow(uint32_t entry, const State& start, Summary& sum, bool che
         std::vector<uint32_t> next = Successors(a, i);
         Prune(i, s, next);
         PruneCompare(a, i, s, next);
-        NoteGuard(i, next, s);
+        NoteGuard(a, i, next, s);
         for (uint32_t t : next) {
             State& into = in[t];
             State joined = Join(into, s, t);
@@ -1959,13 +1959,18 @@ static uint8_t CallersBits(const Insn& i, const std::array<uint8_t, kTracked>& w
 // A skip that tests bits of a tracked byte as the caller's caller left them, on a path that no
 // such bit of unknown value decides.
 void Verifier::NoteTest(const Insn& i, const State& s, Summary& sum) {
-    if (CallersBits(i, s.own) && !s.guarded) sum.testsEntry.set(i.f);
+    if (!CallersBits(i, s.own) || s.guarded) return;
+    sum.testsEntry.set(i.f);
+    // A test of a copy tests the bytes the copies came from.
+    if (CallersBits(i, s.own) & s.copied[i.f]) sum.testsEntry |= s.copiedFrom;
 }
 
 // A skip that takes both ways on bits nobody on the way wrote by name since the last write
 // through a pointer that may reach them (a flag whose meaning is lost): what follows it is guarded.
-void Verifier::NoteGuard(const Insn& i, const std::vector<uint32_t>& next, State& s) {
-    if (next.size() == 2 && i.skip && i.op == Op::File && !i.banked && i.f < kTracked && CallersBits(i, s.fresh))
+// A copy (CopySkip) guards nothing: both its ways meet right after it.
+void Verifier::NoteGuard(uint32_t a, const Insn& i, const std::vector<uint32_t>& next, State& s) {
+    if (next.size() == 2 && i.skip && i.op == Op::File && !i.banked && i.f < kTracked && CallersBits(i, s.fresh) &&
+        !CopySkip(a, i))
         s.guarded = true;
 }
 

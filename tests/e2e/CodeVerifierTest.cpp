@@ -477,7 +477,8 @@ TEST(CodeVerifier, BytesTestedBeforeAnyPathSetsThem) {
         "lib@z\n\tMOVF FLAG,W,0\n\tXORLW 3\n\tBTFSC STATUS,2,0\n\tBRA z@3\n\tRETURN\n"
         "z@3\n\tBTFSC 0x007,0,0\n\tCLRF 0x011,0\n\tRETURN\n"
         "lib@c\n\tBTFSC 0x008,0,0\n\tBSF 0x009,4,0\n\tRETURN\n"
-        "lib@d\n\tBTFSC 0x009,4,0\n\tCLRF 0x011,0\n\tRETURN";
+        "lib@d\n\tBTFSC 0x009,4,0\n\tCLRF 0x011,0\n\tRETURN\n"
+        "lib@e\n\tBTFSC 0x00A,0,0\n\tBSF 0x00B,2,0\n\tBTFSC 0x00B,2,0\n\tCLRF 0x011,0\n\tRETURN";
     struct UnsetCase {
         const char* name;
         std::string body;
@@ -515,9 +516,11 @@ TEST(CodeVerifier, BytesTestedBeforeAnyPathSetsThem) {
          "unset", "lib@d (line 47) tests the byte at 0x9 as its caller left it"},
         {"the copy of a bit the caller set decided on", "\tBSF 0x008,0,0\n\tRCALL lib@c\n\tRCALL lib@d\n\tBRA done",
          "", ""},
+        {"a copy decided on by the routine that made it, into a byte the caller set",
+         "\tCLRF 0x00B,0\n\tRCALL lib@e\n\tBRA done", "unset", "tests the byte at 0xA as its caller left it"},
     };
     for (const UnsetCase& c : cases)
-        ExpectFindings(c.name, c.body + routines, {{"lib@x", 0}, {"lib@y", 0}, {"lib@z", 0}, {"lib@c", 0}, {"lib@d", 0}, {"set@x", 0}}, c.rules,
+        ExpectFindings(c.name, c.body + routines, {{"lib@x", 0}, {"lib@y", 0}, {"lib@z", 0}, {"lib@c", 0}, {"lib@d", 0}, {"lib@e", 0}, {"set@x", 0}}, c.rules,
                        c.message);
 }
 
