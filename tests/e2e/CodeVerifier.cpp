@@ -1410,7 +1410,15 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
             const uint8_t fromByte =
                 from < 0 ? 0 : from == kTbl ? static_cast<uint8_t>(1u << (i.f - kTblptrL)) : i.f == kFsrLow[from] ? 1 : 2;
             if (from >= 0) use(from, fromByte);
+            const uint8_t movedMask = i.f < kTracked && !volatile_[i.f] ? s.kmask[i.f] : uint8_t{0};
+            const uint8_t movedVal = i.f < kTracked ? s.kval[i.f] : uint8_t{0};
             written(i.g, true);
+            // A byte copied whole keeps the known bits it had (a context's save and restore of
+            // BPF around a polled handler gives the caller's flags back).
+            if (i.g < kTracked) {
+                s.kmask[i.g] = movedMask;
+                s.kval[i.g] = static_cast<uint8_t>(movedVal & movedMask);
+            }
             if (from >= 0 && PointerRegister(i.g) < 0 && i.g < 0xF60) {
                 // Kept for later: the byte as the load left it.
                 State::Copy* slot = &s.copies[0];

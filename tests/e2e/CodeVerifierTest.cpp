@@ -478,7 +478,8 @@ TEST(CodeVerifier, BytesTestedBeforeAnyPathSetsThem) {
         "z@3\n\tBTFSC 0x007,0,0\n\tCLRF 0x011,0\n\tRETURN\n"
         "lib@c\n\tBTFSC 0x008,0,0\n\tBSF 0x009,4,0\n\tRETURN\n"
         "lib@d\n\tBTFSC 0x009,4,0\n\tCLRF 0x011,0\n\tRETURN\n"
-        "lib@e\n\tBTFSC 0x00A,0,0\n\tBSF 0x00B,2,0\n\tBTFSC 0x00B,2,0\n\tCLRF 0x011,0\n\tRETURN";
+        "lib@e\n\tBTFSC 0x00A,0,0\n\tBSF 0x00B,2,0\n\tBTFSC 0x00B,2,0\n\tCLRF 0x011,0\n\tRETURN\n"
+        "sav@r\n\tMOVFF FLAG,0x012\n\tBSF FLAG,6,0\n\tBTFSC FLAG,6,0\n\tCLRF 0x013,0\n\tMOVFF 0x012,FLAG\n\tRETURN";
     struct UnsetCase {
         const char* name;
         std::string body;
@@ -516,11 +517,17 @@ TEST(CodeVerifier, BytesTestedBeforeAnyPathSetsThem) {
          "unset", "lib@d (line 47) tests the byte at 0x9 as its caller left it"},
         {"the copy of a bit the caller set decided on", "\tBSF 0x008,0,0\n\tRCALL lib@c\n\tRCALL lib@d\n\tBRA done",
          "", ""},
+        // sav@r keeps FLAG in 0x012 while it uses it, and gives it back (a polled handler's
+        // context around its bus statements): lib@y's flag is then the caller's cleared one.
+        {"a flag given back from where a routine kept it", "\tCLRF FLAG,0\n\tRCALL sav@r\n\tRCALL lib@y\n\tBRA done",
+         "", ""},
+        {"the same flag left set by the routine", "\tCLRF FLAG,0\n\tRCALL sav@r\n\tBSF FLAG,6,0\n\tRCALL lib@y\n\tBRA done",
+         "unset", "lib@y (line 25) tests the byte at 0x5 as its caller left it"},
         {"a copy decided on by the routine that made it, into a byte the caller set",
          "\tCLRF 0x00B,0\n\tRCALL lib@e\n\tBRA done", "unset", "tests the byte at 0xA as its caller left it"},
     };
     for (const UnsetCase& c : cases)
-        ExpectFindings(c.name, c.body + routines, {{"lib@x", 0}, {"lib@y", 0}, {"lib@z", 0}, {"lib@c", 0}, {"lib@d", 0}, {"lib@e", 0}, {"set@x", 0}}, c.rules,
+        ExpectFindings(c.name, c.body + routines, {{"lib@x", 0}, {"lib@y", 0}, {"lib@z", 0}, {"lib@c", 0}, {"lib@d", 0}, {"lib@e", 0}, {"sav@r", 0}, {"set@x", 0}}, c.rules,
                        c.message);
 }
 
