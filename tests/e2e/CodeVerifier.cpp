@@ -704,6 +704,10 @@ struct State {
     uint16_t reachLo[3] = {0, 0, 0}, reachHi[3] = {kReachTop, kReachTop, kReachTop};
     uint8_t sfr = 0;
     bool Known(int n) const { return !(reachLo[n] == 0 && reachHi[n] == kReachTop); }
+    // Bits of tracked bytes that hold a copy of a bit some caller left (a skip over one bit write,
+    // see CopySkip), and the bytes those bits were copied from as the callers left them.
+    std::array<uint8_t, kTracked> copied{};
+    std::bitset<kTracked> copiedFrom;
 
     void Forget(uint32_t reg) {
         if (reg < kTracked) kval[reg] = kmask[reg] = 0;
@@ -719,6 +723,7 @@ struct State {
             bankCopyValue != o.bankCopyValue || bankWhy != o.bankWhy || w != o.w || safe != o.safe || high != o.high || upperZero != o.upperZero ||
             fsrAt[0] != o.fsrAt[0] || fsrAt[1] != o.fsrAt[1] || fsrAt[2] != o.fsrAt[2] || upperSetAt != o.upperSetAt ||
             mayBeSet != o.mayBeSet || own != o.own || fresh != o.fresh || guarded != o.guarded || sfr != o.sfr ||
+            copied != o.copied || copiedFrom != o.copiedFrom ||
             reachLo[0] != o.reachLo[0] || reachLo[1] != o.reachLo[1] || reachLo[2] != o.reachLo[2] ||
             reachHi[0] != o.reachHi[0] || reachHi[1] != o.reachHi[1] || reachHi[2] != o.reachHi[2] ||
 
@@ -797,6 +802,9 @@ struct Summary {
     // name on that path), under its context, and those of them a library routine it calls tests:
     // the unset rule.
     std::bitset<kTracked> testsEntry, libraryTestsEntry;
+    // The bits it may return holding a copy of a bit its caller left, and where they came from.
+    std::array<uint8_t, kTracked> copiedOut{};
+    std::bitset<kTracked> copiedFrom;
 };
 
 class Verifier {
@@ -985,6 +993,8 @@ private:
             s.fresh[r] &= b.fresh[r];
         }
         s.guarded = s.guarded && b.guarded;
+        for (uint32_t r = 0; r < kTracked; ++r) s.copied[r] |= b.copied[r];
+        s.copiedFrom |= b.copiedFrom;
         // A copy kept on both ways, in whichever slot each way keeps it.
         for (int k = 0; k < State::kCopies; ++k) {
             bool both = false;
@@ -1263,8 +1273,12 @@ private:
     static uint8_t WrittenBits(const Insn& i);
     static std::string OwnContext(const State& s, const Summary& plain);
     static void NoteTest(const Insn& i, const State& s, Summary& sum);
-    static void NoteGuard(const Insn& i, const std::vector<uint32_t>& next, State& s);
+    bool CopySkip(uint32_t a, const Insn& i);
+    void NoteCopy(uint32_t a, const Insn& i, State& s);
+    void NoteGuard(uint32_t a, const Insn& i, const std::vector<uint32_t>& next, State& s);
     void PruneCompare(uint32_t a, const Insn& i, const State& s, std::vector<uint32_t>& next);
+    // The tracked byte such a compare's skip at `a` tests, or -1.
+    int ComparedByte(uint32_t a, const Insn& i);
     void UnsetAcrossCall(uint32_t a, const std::string& name, State& s, const Summary& callee, Summary& sum, bool check);
     // ---- The interrupt rule -------------------------------------------------------------------
     // What a byte holds on the paths from a handler's entry: the entry value of a location (its
@@ -1708,7 +1722,8 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
             const uint8_t fromByte =
                 from < 0 ? 0 : from == kTbl ? static_cast<uint8_t>(1u << (i.f - kTblptrL)) : i.f == kFsrLow[from] ? 1 : 2;
             if (from >= 0) use(from, fromByte);
-            // The bits of the byte it copies that are known: a tracked byte's, or a pointer
+            // The bits of the byte it copies that are known: a tracked byte's (a context's save and
+            // restore of BPF around a polled handler gives the caller's flags back), or a pointer
             // byte's as its reach tells (p@gen keeps the port c@pin loaded in FSR0L).
             uint8_t copyMask = 0, copyVal = 0;
             if (i.f < kTracked && !volatile_[i.f]) {
@@ -1999,8 +2014,12 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
             indirect(static_cast<uint32_t>(target), i.toFile);
             if (i.skip && i.f < kTracked && (i.name == "BTFSC" || i.name == "BTFSS" || i.name == "TSTFSZ")) {
                 sum.tests.set(i.f);
-                NoteTest(i, s, sum);
+                if (!CopySkip(a, i)) NoteTest(i, s, sum);
             }
+            // A byte compared with a constant decides the way as a tested bit does: its caller's
+            // value of it goes into the context the routine is followed under (the input channel
+            // a statement selects right before IN@DEC32 calls ch@rcv, which picks the receiver by it).
+            if (const int r = i.skip ? ComparedByte(a, i) : -1; r >= 0) sum.tests.set(static_cast<size_t>(r));
             if (const int n = PointerRegister(static_cast<uint32_t>(target)); n >= 0 && i.readsOnly) {
                 const uint32_t reg = static_cast<uint32_t>(target);
                 use(n, n == kTbl ? static_cast<uint8_t>(1u << (reg - kTblptrL)) : reg == kFsrLow[n] ? 1 : 2);
@@ -2024,6 +2043,7 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
                     s.kval[i.f] = static_cast<uint8_t>(val & mask);
                 }
             }
+            if (i.toFile && target < kTracked) NoteCopy(a, i, s);
             if (i.writesW) s.w = -1;
             if (i.name == "MOVF" && i.writesW && target < kTracked) {
                 // A tracked byte known whole gives W its value; one compared with a pointer's low
@@ -2100,7 +2120,7 @@ void Verifier::Follow(uint32_t entry, const State& start, Summary& sum, bool che
         std::vector<uint32_t> next = Successors(a, i);
         Prune(i, s, next);
         PruneCompare(a, i, s, next);
-        NoteGuard(i, next, s);
+        NoteGuard(a, i, next, s);
         for (uint32_t t : next) {
             State refined;
             const State* from = &s;
@@ -2162,6 +2182,8 @@ void Verifier::Follow(uint32_t entry, const State& start, Summary& sum, bool che
                 sum.outSfr |= static_cast<uint8_t>((s.sfr | joined.sfr) & bit);
             }
             NoteReturnSteps(s, sum);
+            for (uint32_t r = 0; r < kTracked; ++r) sum.copiedOut[r] |= s.copied[r];
+            sum.copiedFrom |= s.copiedFrom;
             for (int n = 0; n < kPointers; ++n) {
                 const int32_t r = s.ptr[n].loadedBytes != 0 ? s.ptr[n].source : -1;
                 sum.reloads[n] = sum.reloads[n] == -2 ? r : sum.reloads[n] == r ? r : -1;
@@ -2274,6 +2296,35 @@ void Verifier::NoteWrite(State& s, uint32_t reg, uint8_t bits) {
     s.mayBeSet.set(reg);
     s.own[reg] |= bits;
     s.fresh[reg] |= bits;
+    s.copied[reg] &= static_cast<uint8_t>(~bits);
+}
+
+// A skip over one bit write of a tracked byte ("Btfsc PP4,0 / Bsf GPR,4": the number routines
+// gather the receivers' parity flag) takes no way of its own: both ways meet right after the
+// write, which copies the tested bit. It is no test of the caller's byte; the bit written carries
+// the caller's value on, and a test of it is one of what the caller left (NoteCopy). Only where
+// nothing jumps to the write.
+bool Verifier::CopySkip(uint32_t a, const Insn& i) {
+    if (i.op != Op::File || i.banked || i.f >= kTracked || (i.name != "BTFSC" && i.name != "BTFSS")) return false;
+    const uint32_t n = a + i.size;
+    if (!p_.Has(n) || !p_.Label(n).empty()) return false;
+    const Insn& w = p_.At(n);
+    return w.op == Op::File && !w.banked && w.f < kTracked && (w.name == "BSF" || w.name == "BCF") &&
+           !(w.f == i.f && w.k == i.k);
+}
+
+// The bit write of a copy (at `a`, after its own NoteWrite): a copy of a bit the caller left (or
+// of such a copy) is no bit this routine worked out.
+void Verifier::NoteCopy(uint32_t a, const Insn& i, State& s) {
+    if ((i.name != "BSF" && i.name != "BCF") || a < 2 || !p_.source.count(a - 2)) return;
+    const Insn& k = p_.At(a - 2);
+    if (!CopySkip(a - 2, k)) return;
+    const uint8_t from = static_cast<uint8_t>(1u << k.k), bit = static_cast<uint8_t>(1u << i.k);
+    if (s.own[k.f] & from) return;
+    if (!(s.copied[k.f] & from)) s.copiedFrom.set(k.f);
+    s.own[i.f] &= static_cast<uint8_t>(~bit);
+    s.fresh[i.f] &= static_cast<uint8_t>(~bit);
+    s.copied[i.f] |= bit;
 }
 
 uint8_t Verifier::WrittenBits(const Insn& i) {
@@ -2304,13 +2355,18 @@ static uint8_t CallersBits(const Insn& i, const std::array<uint8_t, kTracked>& w
 // A skip that tests bits of a tracked byte as the caller's caller left them, on a path that no
 // such bit of unknown value decides.
 void Verifier::NoteTest(const Insn& i, const State& s, Summary& sum) {
-    if (CallersBits(i, s.own) && !s.guarded) sum.testsEntry.set(i.f);
+    if (!CallersBits(i, s.own) || s.guarded) return;
+    sum.testsEntry.set(i.f);
+    // A test of a copy tests the bytes the copies came from.
+    if (CallersBits(i, s.own) & s.copied[i.f]) sum.testsEntry |= s.copiedFrom;
 }
 
 // A skip that takes both ways on bits nobody on the way wrote by name since the last write
 // through a pointer that may reach them (a flag whose meaning is lost): what follows it is guarded.
-void Verifier::NoteGuard(const Insn& i, const std::vector<uint32_t>& next, State& s) {
-    if (next.size() == 2 && i.skip && i.op == Op::File && !i.banked && i.f < kTracked && CallersBits(i, s.fresh))
+// A copy (CopySkip) guards nothing: both its ways meet right after it.
+void Verifier::NoteGuard(uint32_t a, const Insn& i, const std::vector<uint32_t>& next, State& s) {
+    if (next.size() == 2 && i.skip && i.op == Op::File && !i.banked && i.f < kTracked && CallersBits(i, s.fresh) &&
+        !CopySkip(a, i))
         s.guarded = true;
 }
 
@@ -2318,16 +2374,24 @@ void Verifier::NoteGuard(const Insn& i, const std::vector<uint32_t>& next, State
 // in ch@rcv, which picks SERIN's routine by the input channel): with the byte known on every path,
 // the skip goes one way (a channel's other branches are no paths of the call; srin@t's test of
 // PP5H was charged to VAL's call). Only where nothing jumps into the three instructions.
-void Verifier::PruneCompare(uint32_t a, const Insn& i, const State& s, std::vector<uint32_t>& next) {
-    if (next.size() != 2 || a < 4 || i.op != Op::File || i.banked || AccessAddress(i.f) != kStatus || i.k != 2 ||
+int Verifier::ComparedByte(uint32_t a, const Insn& i) {
+    if (a < 4 || i.op != Op::File || i.banked || AccessAddress(i.f) != kStatus || i.k != 2 ||
         (i.name != "BTFSC" && i.name != "BTFSS"))
-        return;
+        return -1;
     const Insn& x = p_.At(a - 2);
     const Insn& m = p_.At(a - 4);
-    if (x.name != "XORLW" || m.name != "MOVF" || m.banked || !m.writesW || m.f >= kTracked || volatile_[m.f] ||
-        s.kmask[m.f] != 0xFF || !p_.Label(a).empty() || !p_.Label(a - 2).empty())
-        return;
-    const bool zero = (s.kval[m.f] ^ static_cast<uint8_t>(x.k)) == 0;
+    if (x.name != "XORLW" || m.name != "MOVF" || m.banked || !m.writesW || m.f >= kTracked ||
+        !p_.Label(a).empty() || !p_.Label(a - 2).empty())
+        return -1;
+    return static_cast<int>(m.f);
+}
+
+void Verifier::PruneCompare(uint32_t a, const Insn& i, const State& s, std::vector<uint32_t>& next) {
+    if (next.size() != 2) return;
+    const int r = ComparedByte(a, i);
+    if (r < 0 || volatile_[static_cast<size_t>(r)] || s.kmask[r] != 0xFF) return;
+    const Insn& x = p_.At(a - 2);
+    const bool zero = (s.kval[r] ^ static_cast<uint8_t>(x.k)) == 0;
     const bool skips = i.name == "BTFSC" ? !zero : zero;
     next = {next[skips ? 1 : 0]};
 }
@@ -2350,9 +2414,20 @@ void Verifier::UnsetAcrossCall(uint32_t a, const std::string& name, State& s, co
                          " as its caller left it, and no path from reset has written it");
                 break;
             }
+    // Bits it returns copied from bytes no path from reset has written hold nothing written either.
+    const bool unsetCopies = (callee.copiedFrom & ~s.mayBeSet).any();
     s.mayBeSet |= callee.writes;
     for (uint32_t r = 0; r < kTracked; ++r)
         if (callee.writes[r]) s.own[r] = s.fresh[r] = 0xFF;
+    for (uint32_t r = 0; r < kTracked; ++r) {
+        const uint8_t bits = callee.copiedOut[r];
+        if (!bits) continue;
+        s.own[r] &= static_cast<uint8_t>(~bits);
+        s.fresh[r] &= static_cast<uint8_t>(~bits);
+        s.copied[r] |= bits;
+        if (unsetCopies) s.mayBeSet.reset(r);
+    }
+    s.copiedFrom |= callee.copiedFrom;
 }
 
 // ---------------------------------------------------------------------------------------------

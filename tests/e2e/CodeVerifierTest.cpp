@@ -527,7 +527,13 @@ TEST(CodeVerifier, BytesTestedBeforeAnyPathSetsThem) {
     const std::string routines =
         "\nlib@x\n\tBTFSC FLAG,1,0\n\tCLRF 0x011,0\n\tRETURN\n"
         "lib@y\n\tBTFSS FLAG,6,0\n\tBRA first\n\tBTFSC 0x005,0,0\n\tRETURN\n\tRETURN\n"
-        "first\n\tMOVWF 0x005,0\n\tBSF FLAG,6,0\n\tRETURN";
+        "first\n\tMOVWF 0x005,0\n\tBSF FLAG,6,0\n\tRETURN\n"
+        "lib@z\n\tMOVF FLAG,W,0\n\tXORLW 3\n\tBTFSC STATUS,2,0\n\tBRA z@3\n\tRETURN\n"
+        "z@3\n\tBTFSC 0x007,0,0\n\tCLRF 0x011,0\n\tRETURN\n"
+        "lib@c\n\tBTFSC 0x008,0,0\n\tBSF 0x009,4,0\n\tRETURN\n"
+        "lib@d\n\tBTFSC 0x009,4,0\n\tCLRF 0x011,0\n\tRETURN\n"
+        "lib@e\n\tBTFSC 0x00A,0,0\n\tBSF 0x00B,2,0\n\tBTFSC 0x00B,2,0\n\tCLRF 0x011,0\n\tRETURN\n"
+        "sav@r\n\tMOVFF FLAG,0x012\n\tBSF FLAG,6,0\n\tBTFSC FLAG,6,0\n\tCLRF 0x013,0\n\tMOVFF 0x012,FLAG\n\tRETURN";
     struct UnsetCase {
         const char* name;
         std::string body;
@@ -551,9 +557,32 @@ TEST(CodeVerifier, BytesTestedBeforeAnyPathSetsThem) {
          "\tMOVF X0,W\n\tMOVWF FLAG,0\n\tRCALL lib@y\n\tBRA done", "unset", "lib@y (line 24) tests the byte at 0x5"},
         {"the same routine of the program's own", "\tRCALL own\n\tBRA done\nown\n\tBTFSC 0x006,1,0\n\tCLRF X0\n\tRETURN",
          "", ""},
+        // lib@z picks its way by comparing FLAG with 3 (ch@rcv choosing the receiver by the input
+        // channel): the caller's FLAG is passed in as a tested byte's is.
+        {"a channel byte compared with a constant, set to another channel first",
+         "\tCLRF FLAG,0\n\tRCALL lib@z\n\tBRA done", "", ""},
+        {"the same byte set to the channel whose branch tests a byte no path sets",
+         "\tMOVLW 3\n\tMOVWF FLAG,0\n\tRCALL lib@z\n\tBRA done", "unset", "tests the byte at 0x7 as its caller left it"},
+        {"the same byte never set", "\tRCALL lib@z\n\tBRA done", "unset", "tests the byte at 0x7 as its caller left it"},
+        // lib@c copies a bit of 0x008 into 0x009 (a skip over one bit write: the number routines
+        // gathering a receiver's parity flag); lib@d decides by that copy.
+        {"a bit the caller left copied, and nothing decides by it", "\tRCALL lib@c\n\tBRA done", "", ""},
+        {"the copy of a bit no path sets decided on by another routine", "\tRCALL lib@c\n\tRCALL lib@d\n\tBRA done",
+         "unset", "lib@d (line 47) tests the byte at 0x9 as its caller left it"},
+        {"the copy of a bit the caller set decided on", "\tBSF 0x008,0,0\n\tRCALL lib@c\n\tRCALL lib@d\n\tBRA done",
+         "", ""},
+        // sav@r keeps FLAG in 0x012 while it uses it, and gives it back (a polled handler's
+        // context around its bus statements): lib@y's flag is then the caller's cleared one.
+        {"a flag given back from where a routine kept it", "\tCLRF FLAG,0\n\tRCALL sav@r\n\tRCALL lib@y\n\tBRA done",
+         "", ""},
+        {"the same flag left set by the routine", "\tCLRF FLAG,0\n\tRCALL sav@r\n\tBSF FLAG,6,0\n\tRCALL lib@y\n\tBRA done",
+         "unset", "lib@y (line 25) tests the byte at 0x5 as its caller left it"},
+        {"a copy decided on by the routine that made it, into a byte the caller set",
+         "\tCLRF 0x00B,0\n\tRCALL lib@e\n\tBRA done", "unset", "tests the byte at 0xA as its caller left it"},
     };
     for (const UnsetCase& c : cases)
-        ExpectFindings(c.name, c.body + routines, {{"lib@x", 0}, {"lib@y", 0}, {"set@x", 0}}, c.rules, c.message);
+        ExpectFindings(c.name, c.body + routines, {{"lib@x", 0}, {"lib@y", 0}, {"lib@z", 0}, {"lib@c", 0}, {"lib@d", 0}, {"lib@e", 0}, {"sav@r", 0}, {"set@x", 0}}, c.rules,
+                       c.message);
 }
 
 // A library routine's declaration against its body: one that loads FSR0 and declares nothing is
