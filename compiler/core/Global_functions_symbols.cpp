@@ -1199,7 +1199,9 @@ std::string PushLoopTempVariable(uint8_t typeCode, bool kept) {
 int32_t SystemAreaBytesDeclared() {
     int32_t bytes = 0;
     for (const SymbolEntry& e : SymbolTable.Entries)
-        if (e.StorageClass == StorageClass::SystemVariable || e.StorageClass == StorageClass::DeclaredSystem) ++bytes;
+        if ((e.StorageClass == StorageClass::SystemVariable && !IsHandlerSaveCopy(e.Name)) ||
+            e.StorageClass == StorageClass::DeclaredSystem)
+            ++bytes;
     return bytes;
 }
 
