@@ -713,6 +713,14 @@ void ForgetTemporaryPlaces();
 void StartTemporariesPass();
 // Bytes of the compiler system variables' area (access RAM) the symbols declared so far take.
 int32_t SystemAreaBytesDeclared();
+// In the pass that reports, the statement whose new work variable first makes the system area
+// outgrow the access RAM is where the compile stops: after the pass, "Too many Compiler System
+// variables ..." at its line (ReportSystemAreaCrossing), with the advice the statement gave
+// (ExplainSystemAreaCrossing, at its own line), unless a message of its own named the limit
+// (NoteSystemAreaLimitReported).
+void NoteSystemAreaLimitReported();
+void ExplainSystemAreaCrossing(const std::string& advice);
+void ReportSystemAreaCrossing();
 void PopTempVariable();
 // One-letter names, names with '#' second and the device's register-bit names (OV, GIE ...) are
 // kept in the table, and written for the assembler, with a '_' in front.

@@ -127,6 +127,9 @@ void PlainContext(bool save) {
     };
     for (const Pair& p : pairs)
         if (p.wanted) UseSystemVariable(p.place);
+    ExplainSystemAreaCrossing(
+        "CONTEXT SAVE outside an interrupt section keeps BSR, W, STATUS and the registers it saves there: "
+        "write the handler between HIGH_INT_SUB_START and HIGH_INT_SUB_END, whose context lies at the top of RAM");
     if (!save) InPlainContext = 0;
     const std::vector<std::string>& used = HandlerContextList(HandlerKind::Plain);
     for (const std::string& name : used) UseSystemVariable(PlainSavePlace(name));
