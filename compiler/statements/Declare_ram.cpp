@@ -327,9 +327,13 @@ bool CheckFinalRamLayout() {
     if (IcdRequested && RamTop < 0x5FF) areas.push_back({"the ICD area", RamTop + 1, 0x5FF - RamTop});
 
     bool ok = true;
-    for (const RamArea& a : areas) {
+    // One error for a form's save places: the first area they reach.
+    std::vector<bool> copiesReported(areas.size(), false);
+    for (size_t i = 0; i < areas.size(); ++i) {
+        const RamArea& a = areas[i];
         if (a.form != nullptr && a.last() > 0x5FF) {
             ReportSaveCopiesOutOfRoom(a, "beyond the RAM of the Tarvel18 (0 to 1535)");
+            copiesReported[i] = true;
             ok = false;
         } else if (a.first < RamStart || a.last() > 0x5FF) {
             AddLayoutError("RAM layout: " + Describe(a) + " lies outside the RAM of the Tarvel18 (0 to 1535)");
@@ -342,12 +346,15 @@ bool CheckFinalRamLayout() {
             if (a.first > b.last() || b.first > a.last()) continue;
             if (a.form != nullptr || b.form != nullptr) {
                 // The save places lie above the variables: the area they reach is the other.
-                const RamArea& copies = a.form != nullptr ? a : b;
+                const size_t c = a.form != nullptr ? i : j;
                 const RamArea& other = a.form != nullptr ? b : a;
+                if (other.form != nullptr) continue;  // both forms' places: apart, byte by byte
                 // A context area that the variables and these places left too little room has
                 // its error at its own line already.
-                if (other.form == nullptr && !other.reportedAtItsLine)
-                    ReportSaveCopiesOutOfRoom(copies, "into " + Describe(other));
+                if (!other.reportedAtItsLine && !copiesReported[c]) {
+                    ReportSaveCopiesOutOfRoom(areas[c], "into " + Describe(other));
+                    copiesReported[c] = true;
+                }
                 ok = false;
                 continue;
             }
