@@ -971,7 +971,12 @@ void ForgetTemporaryPlaces() {
     gHeldAcrossCall.stringPlaces.clear();
 }
 
+namespace {
+void StartSystemAreaWatch();  // below, with the watch
+}  // namespace
+
 void StartTemporariesPass() {
+    StartSystemAreaWatch();
     if (CompilePass <= 1) gHeldAcrossCall = HeldAcrossCallRecord();
     ForgetTemporaryPlaces();
     gHeldAcrossCall.keptTemps.clear();
@@ -1086,11 +1091,14 @@ struct SystemAreaWatch {
 };
 SystemAreaWatch gSystemArea;
 
+// Every pass starts it anew (a compile after one stopped in the same process too).
+void StartSystemAreaWatch() {
+    gSystemArea = SystemAreaWatch();
+    gSystemArea.pass = CompilePass;
+}
+
 SystemAreaWatch& SystemArea() {
-    if (gSystemArea.pass != CompilePass) {
-        gSystemArea = SystemAreaWatch();
-        gSystemArea.pass = CompilePass;
-    }
+    if (gSystemArea.pass != CompilePass) StartSystemAreaWatch();
     return gSystemArea;
 }
 
