@@ -649,9 +649,22 @@ std::vector<std::string> HandlerContextReach(HandlerKind kind);
 // Before the last pass: the save places of the plain and polled forms (system variables of their
 // own) for every work register their lists will hold, so that the RAM arrangement places them.
 void DeclareContextSavePlaces();
+// A save place of the plain or the polled form ("CS#PP0", "PS#PRODL"). Only Movff reads and
+// writes one, which reaches every byte of RAM: the arrangement places them after the program's
+// variables, outside the access RAM the other system variables share.
+bool IsHandlerSaveCopy(const std::string& name);
+// The save places of the plain (`polled` false) or the polled form as the last arrangement
+// placed them: the lowest and the highest byte, none when `count` is 0.
+struct HandlerSaveCopies {
+    int32_t first = 0, last = 0, count = 0;
+};
+HandlerSaveCopies PlacedHandlerSaveCopies(bool polled);
 // After the last pass: false (and an error at the handler's line) when its code used a work
 // register its fixed list did not hold.
 bool CheckHandlerContexts();
+// Where the handler's list was fixed in the last pass (the file and the 1-based line), false when
+// it was not.
+bool HandlerContextFixedAt(HandlerKind kind, std::string& file, int32_t& line);
 // "H", "L", "P" or "S" when a handler's code reaches the statement being compiled (by the passes
 // before this one), else empty: its temporary strings are then the handler's own.
 std::string HandlerStringOwner();
@@ -700,6 +713,14 @@ void ForgetTemporaryPlaces();
 void StartTemporariesPass();
 // Bytes of the compiler system variables' area (access RAM) the symbols declared so far take.
 int32_t SystemAreaBytesDeclared();
+// In the pass that reports, the statement whose new work variable first makes the system area
+// outgrow the access RAM is where the compile stops: after the pass, "Too many Compiler System
+// variables ..." at its line (ReportSystemAreaCrossing), with the advice the statement gave
+// (ExplainSystemAreaCrossing, at its own line), unless a message of its own named the limit
+// (NoteSystemAreaLimitReported).
+void NoteSystemAreaLimitReported();
+void ExplainSystemAreaCrossing(const std::string& advice);
+void ReportSystemAreaCrossing();
 void PopTempVariable();
 // One-letter names, names with '#' second and the device's register-bit names (OV, GIE ...) are
 // kept in the table, and written for the assembler, with a '_' in front.

@@ -971,7 +971,12 @@ void ForgetTemporaryPlaces() {
     gHeldAcrossCall.stringPlaces.clear();
 }
 
+namespace {
+void StartSystemAreaWatch();  // below, with the watch
+}  // namespace
+
 void StartTemporariesPass() {
+    StartSystemAreaWatch();
     if (CompilePass <= 1) gHeldAcrossCall = HeldAcrossCallRecord();
     ForgetTemporaryPlaces();
     gHeldAcrossCall.keptTemps.clear();
@@ -1069,6 +1074,78 @@ void NoteUsedSystemVariable(const std::string& name) {
     if (it == list->lines.end() || *it != name) list->lines.insert(it, name);
 }
 
+namespace {
+
+// The access RAM's system area in the pass that reports: the statement whose new work variable
+// first made the area outgrow its bytes. The arrangement at the start of the last pass finds the
+// same bytes (that pass makes none of its own), and stopped the compile with no line.
+struct SystemAreaWatch {
+    int32_t pass = -1;
+    bool counted = false;
+    int32_t used = 0;
+    bool crossed = false;
+    bool reported = false;  // or left to another message
+    std::string file;
+    int32_t line = 0;
+    std::string advice;
+};
+SystemAreaWatch gSystemArea;
+
+// Every pass starts it anew (a compile after one stopped in the same process too).
+void StartSystemAreaWatch() {
+    gSystemArea = SystemAreaWatch();
+    gSystemArea.pass = CompilePass;
+}
+
+SystemAreaWatch& SystemArea() {
+    if (gSystemArea.pass != CompilePass) StartSystemAreaWatch();
+    return gSystemArea;
+}
+
+int32_t SystemAreaAvailable() { return AccessRamEnd - RamStart + 1; }
+
+// A new byte of the area, just added to the table.
+void NoteSystemAreaByte() {
+    if (CompilePass != 3) return;
+    SystemAreaWatch& w = SystemArea();
+    if (!w.counted) {
+        w.counted = true;
+        w.used = SystemAreaBytesDeclared();
+        // Declarations alone (SYSTEM variables) filled it: no statement took the byte.
+        if (w.used - 1 > SystemAreaAvailable()) w.crossed = w.reported = true;
+    } else {
+        ++w.used;
+    }
+    if (w.crossed || w.used <= SystemAreaAvailable()) return;
+    w.crossed = true;
+    w.file = CurrentFileName;
+    w.line = CurrentLineNumber;
+}
+
+}  // namespace
+
+void NoteSystemAreaLimitReported() { SystemArea().reported = true; }
+
+void ExplainSystemAreaCrossing(const std::string& advice) {
+    SystemAreaWatch& w = SystemArea();
+    if (w.crossed && !w.reported && w.advice.empty() && w.file == CurrentFileName && w.line == CurrentLineNumber)
+        w.advice = advice;
+}
+
+void ReportSystemAreaCrossing() {
+    SystemAreaWatch& w = SystemArea();
+    if (!w.crossed || w.reported) return;
+    w.reported = true;
+    if (ErrorReportedAtLine(w.file, w.line + 1)) return;
+    ReportErrorAtLine(w.file, w.line,
+                      "Too many Compiler System variables. " + Dec(SystemAreaAvailable()) + " available. " +
+                          Dec(SystemAreaBytesDeclared()) + " used. " +
+                          (w.advice.empty() ? "This statement took the first of the compiler's work variables that "
+                                              "do not fit in the access RAM: work parts of the program's longest "
+                                              "expressions out into variables of your own"
+                                            : w.advice));
+}
+
 void UseSystemVariableOfType(const std::string& name, uint8_t typeCode) {
     int32_t size = CurrentSymbol.Size, address = CurrentSymbol.Address;
     uint8_t type = CurrentSymbol.Type;
@@ -1082,6 +1159,7 @@ void UseSystemVariableOfType(const std::string& name, uint8_t typeCode) {
         CurrentSymbol.Value = name;
         AddSymbol(1, name, StorageClass::SystemVariable, 0);
         ++NextVariableAddress;
+        if (!IsHandlerSaveCopy(name)) NoteSystemAreaByte();
     }
     // A name that stands already (PP7 as one byte of an expression) gains the higher bytes of this
     // wider use now; a new name's are its caller's to make (with their own types).
@@ -1182,6 +1260,7 @@ std::string PushTempVariable(uint8_t typeCode) {
         const int32_t available = AccessRamEnd - RamStart + 1, used = SystemAreaBytesDeclared();
         if (CompilePass == 3 && used > before && used > available && !gHeldAcrossCall.limitReported) {
             gHeldAcrossCall.limitReported = true;
+            NoteSystemAreaLimitReported();
             ReportError(1, "Too many Compiler System variables. " + Dec(available) + " available. " + Dec(used) +
                                " used. A value held across a subroutine call (a SELECT's selector, a value around a "
                                "macro) keeps a temporary to itself: work the value out into a variable first");
@@ -1199,7 +1278,9 @@ std::string PushLoopTempVariable(uint8_t typeCode, bool kept) {
 int32_t SystemAreaBytesDeclared() {
     int32_t bytes = 0;
     for (const SymbolEntry& e : SymbolTable.Entries)
-        if (e.StorageClass == StorageClass::SystemVariable || e.StorageClass == StorageClass::DeclaredSystem) ++bytes;
+        if ((e.StorageClass == StorageClass::SystemVariable && !IsHandlerSaveCopy(e.Name)) ||
+            e.StorageClass == StorageClass::DeclaredSystem)
+            ++bytes;
     return bytes;
 }
 

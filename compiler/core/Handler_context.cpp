@@ -168,6 +168,14 @@ std::vector<std::string> HandlerContextReach(HandlerKind kind) {
     return names;
 }
 
+bool HandlerContextFixedAt(HandlerKind kind, std::string& file, int32_t& line) {
+    const FixedList& l = gContext.lists[static_cast<int>(kind)];
+    if (!l.fixed) return false;
+    file = l.file;
+    line = l.line;
+    return true;
+}
+
 bool CheckHandlerContexts() {
     bool ok = true;
     for (int k = 0; k < kHandlerKinds; ++k) {

@@ -584,6 +584,7 @@ bool CompileProgram() {
     ReplayDimLines();
     const size_t replayTo = MessageList.lines.size();
     CompileLinesUntilTerminator("");
+    ReportSystemAreaCrossing();
     DropRepeatedReplayMessages(replayFrom, replayTo);
     bool fromPassThreeErrors = false;
     if (DiagnosticState.ErrorCount > 0) {

@@ -191,9 +191,10 @@ bool ArrangeVariables() {
     // whose bytes would touch an AT range is placed whole after it: a byte the program declared
     // AT an address is never also a work register of the compiler's. `skippedSystem` counts the
     // bytes left to AT ranges, for the overlays' numbering and the size check.
-    std::vector<const SymbolEntry*> system;
+    std::vector<const SymbolEntry*> system, saveCopies;
     for (size_t i = 0; i < used; ++i)
-        if (table[i].StorageClass == StorageClass::SystemVariable) system.push_back(&table[i]);
+        if (table[i].StorageClass == StorageClass::SystemVariable)
+            (IsHandlerSaveCopy(table[i].Name) ? saveCopies : system).push_back(&table[i]);
     std::stable_sort(system.begin(), system.end(), [](const SymbolEntry* a, const SymbolEntry* b) {
         return std::lexicographical_compare(
             a->Name.begin(), a->Name.end(), b->Name.begin(), b->Name.end(),
@@ -333,6 +334,20 @@ bool ArrangeVariables() {
         previousSize = e.Size;
         ++NextVariableAddress;
     });
+
+    // Group 10: the plain and polled forms' save places, by name, after everything else (so
+    // no other byte moves for them). Only Movff reaches them, and it reaches all of RAM: in the
+    // access RAM they took what the work registers needed, and a handler that reaches much
+    // code stopped the compile with no line. CheckFinalRamLayout judges their room.
+    std::stable_sort(saveCopies.begin(), saveCopies.end(),
+                     [](const SymbolEntry* a, const SymbolEntry* b) { return a->Name < b->Name; });
+    int32_t copyAddress = variablesEnd;
+    for (const SymbolEntry* e : saveCopies) {
+        copyAddress = atRanges.Place(copyAddress, 1);
+        out.push_back({*e, copyAddress});
+        ++copyAddress;
+        ++ArrangedRamBytes;  // in the count of bytes as they were in the access RAM
+    }
 
     // Back into the table, in the new order.
     SymbolTable.Clear();

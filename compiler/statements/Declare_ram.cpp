@@ -143,7 +143,7 @@ namespace {
 // the save, every restore and the area alike. When the variables (placed at the start of the
 // pass) leave less room than that, the error stands at this line, and the layout check after the
 // pass does not name the overlap again (`shortArea`).
-int32_t VariablesEnd();  // below, with the layout check
+int32_t VariablesEnd(bool withSaveCopies = true);  // below, with the layout check
 
 void PlaceContext(int32_t& size, int32_t& start, int32_t registers, int32_t otherSize,
                   size_t usedSystemVariables, const char* which, bool& shortArea) {
@@ -239,6 +239,11 @@ struct RamArea {
     int32_t size;
     int32_t last() const { return first + size - 1; }
     bool reportedAtItsLine = false;  // its overlap with the variables has its error already
+    // A handler's save places: reported at the line where its list was fixed.
+    const char* form = nullptr;
+    int32_t copies = 0;
+    std::string file = std::string();
+    int32_t line = 0;
 };
 
 // The bytes a placed entry occupies from its address: the allocated variables take one byte per
@@ -265,11 +270,13 @@ int32_t EntryBytes(const SymbolEntry& e) {
     }
 }
 
-// One past the highest byte the allocated variables use.
-int32_t VariablesEnd() {
+// One past the highest byte the allocated variables use; with `withSaveCopies` false, without the
+// plain and polled forms' save places, which lie above them (an area of their own in the check).
+int32_t VariablesEnd(bool withSaveCopies) {
     int32_t end = RamStart;
     for (const SymbolEntry& e : SymbolTable.Entries) {
         if (e.Name.empty()) break;
+        if (!withSaveCopies && e.StorageClass == StorageClass::SystemVariable && IsHandlerSaveCopy(e.Name)) continue;
         const int32_t bytes = EntryBytes(e);
         if (bytes > 0 && e.Address < 0x1000) end = std::max(end, static_cast<int32_t>(e.Address) + bytes);
     }
@@ -285,12 +292,31 @@ void AddLayoutError(const std::string& text) {
     ++DiagnosticState.ErrorCount;
 }
 
+// The save places of a handler that lie outside the RAM or in another area: at the line where
+// its list was fixed, with what to do.
+void ReportSaveCopiesOutOfRoom(const RamArea& copies, const std::string& where) {
+    ReportErrorAtLine(copies.file, copies.line - 1,
+                      std::string("The ") + copies.form + " handler keeps its copies of the " + Dec(copies.copies) +
+                          " bytes of work registers its code reaches after the variables (" + Dec(copies.first) + " to " +
+                          Dec(copies.last()) + "), and they reach " + where +
+                          ": declare fewer variables or a smaller STACK_SIZE, or let the handler reach less code");
+}
+
 }  // namespace
 
 bool CheckFinalRamLayout() {
     std::vector<RamArea> areas;
-    const int32_t variablesEnd = VariablesEnd();
+    const int32_t variablesEnd = VariablesEnd(false);
     if (variablesEnd > RamStart) areas.push_back({"the variables", RamStart, variablesEnd - RamStart});
+    for (const bool polled : {false, true}) {
+        const HandlerSaveCopies c = PlacedHandlerSaveCopies(polled);
+        if (c.count == 0) continue;
+        RamArea a{"the save places", c.first, c.last - c.first + 1};
+        a.form = polled ? "ON INTERRUPT" : "CONTEXT SAVE";
+        a.copies = c.count;
+        if (!HandlerContextFixedAt(polled ? HandlerKind::Polled : HandlerKind::Plain, a.file, a.line)) continue;
+        areas.push_back(a);
+    }
     if (StackDeclared && StackSize > 0) areas.push_back({"the STACK", StackStart, StackSize});
     if (ReserveRamDeclared && ReservedRamSize > 0)
         areas.push_back({"the RESERVE_RAM block", ReservedRamStart, ReservedRamSize});
@@ -301,8 +327,15 @@ bool CheckFinalRamLayout() {
     if (IcdRequested && RamTop < 0x5FF) areas.push_back({"the ICD area", RamTop + 1, 0x5FF - RamTop});
 
     bool ok = true;
-    for (const RamArea& a : areas) {
-        if (a.first < RamStart || a.last() > 0x5FF) {
+    // One error for a form's save places: the first area they reach.
+    std::vector<bool> copiesReported(areas.size(), false);
+    for (size_t i = 0; i < areas.size(); ++i) {
+        const RamArea& a = areas[i];
+        if (a.form != nullptr && a.last() > 0x5FF) {
+            ReportSaveCopiesOutOfRoom(a, "beyond the RAM of the Tarvel18 (0 to 1535)");
+            copiesReported[i] = true;
+            ok = false;
+        } else if (a.first < RamStart || a.last() > 0x5FF) {
             AddLayoutError("RAM layout: " + Describe(a) + " lies outside the RAM of the Tarvel18 (0 to 1535)");
             ok = false;
         }
@@ -310,7 +343,22 @@ bool CheckFinalRamLayout() {
     for (size_t i = 0; i < areas.size(); ++i) {
         for (size_t j = i + 1; j < areas.size(); ++j) {
             const RamArea &a = areas[i], &b = areas[j];
-            if (a.first <= b.last() && b.first <= a.last() && !(i == 0 && variablesEnd > RamStart && b.reportedAtItsLine)) {
+            if (a.first > b.last() || b.first > a.last()) continue;
+            if (a.form != nullptr || b.form != nullptr) {
+                // The save places lie above the variables: the area they reach is the other.
+                const size_t c = a.form != nullptr ? i : j;
+                const RamArea& other = a.form != nullptr ? b : a;
+                if (other.form != nullptr) continue;  // both forms' places: apart, byte by byte
+                // A context area that the variables and these places left too little room has
+                // its error at its own line already.
+                if (!other.reportedAtItsLine && !copiesReported[c]) {
+                    ReportSaveCopiesOutOfRoom(areas[c], "into " + Describe(other));
+                    copiesReported[c] = true;
+                }
+                ok = false;
+                continue;
+            }
+            if (!(i == 0 && variablesEnd > RamStart && b.reportedAtItsLine)) {
                 AddLayoutError("RAM layout: " + Describe(a) + " overlaps " + Describe(b) +
                                ". Not enough RAM for the variables and the reserved areas");
                 ok = false;

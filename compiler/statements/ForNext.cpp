@@ -91,6 +91,7 @@ void CheckSystemArea(bool tookNew) {
     const int32_t used = SystemAreaBytesDeclared();
     if (used <= available) return;
     gLoopCalls.limitReported = true;
+    NoteSystemAreaLimitReported();
     ReportError(1, "Too many Compiler System variables. " + Dec(available) + " available. " + Dec(used) +
                        " used. A FOR-NEXT whose body calls a subroutine keeps its computed end value to itself: "
                        "work the end value out into a variable before the loop");

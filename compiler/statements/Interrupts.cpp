@@ -1,6 +1,7 @@
 // Interrupts and device set-up: the ON forms that name a hardware handler (the library writer
 // builds the vectors from them), a polled software handler or a debug routine; CONTEXT SAVE and
 // RESTORE around a hardware handler; SET_OSCCAL, ORG and the CONFIG block.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -86,7 +87,9 @@ void LowContext(bool save) {
 
 // Where a handler outside the sections keeps the interrupted code's value of a system variable
 // its code uses.
-std::string PlainSavePlace(const std::string& used) { return "CS#" + used; }
+constexpr const char* kPlainSavePrefix = "CS#";
+constexpr const char* kPolledSavePrefix = "PS#";
+std::string PlainSavePlace(const std::string& used) { return kPlainSavePrefix + used; }
 
 // A handler outside the sections saves into compiler system variables. Only Movff: no bank is
 // selected before BSR is saved or after it is restored. Like the sections' context areas it also
@@ -124,6 +127,9 @@ void PlainContext(bool save) {
     };
     for (const Pair& p : pairs)
         if (p.wanted) UseSystemVariable(p.place);
+    ExplainSystemAreaCrossing(
+        "CONTEXT SAVE outside an interrupt section keeps BSR, W, STATUS and the registers it saves there: "
+        "write the handler between HIGH_INT_SUB_START and HIGH_INT_SUB_END, whose context lies at the top of RAM");
     if (!save) InPlainContext = 0;
     const std::vector<std::string>& used = HandlerContextList(HandlerKind::Plain);
     for (const std::string& name : used) UseSystemVariable(PlainSavePlace(name));
@@ -158,7 +164,7 @@ std::vector<std::string> PolledPlaces() {
     return places;
 }
 
-std::string PolledSavePlace(const std::string& name) { return "PS#" + name; }
+std::string PolledSavePlace(const std::string& name) { return kPolledSavePrefix + name; }
 
 void CopyPolledContext(bool save) {
     const HandlerContextQuiet quiet;
@@ -172,6 +178,23 @@ void CopyPolledContext(bool save) {
 }
 
 }  // namespace
+
+bool IsHandlerSaveCopy(const std::string& name) {
+    return name.starts_with(kPlainSavePrefix) || name.starts_with(kPolledSavePrefix);
+}
+
+HandlerSaveCopies PlacedHandlerSaveCopies(bool polled) {
+    HandlerSaveCopies c;
+    const char* prefix = polled ? kPolledSavePrefix : kPlainSavePrefix;
+    for (const SymbolEntry& e : SymbolTable.Entries) {
+        if (e.Name.empty()) break;
+        if (e.StorageClass != StorageClass::SystemVariable || !e.Name.starts_with(prefix)) continue;
+        c.first = c.count == 0 ? e.Address : std::min<int32_t>(c.first, e.Address);
+        c.last = c.count == 0 ? e.Address : std::max<int32_t>(c.last, e.Address);
+        ++c.count;
+    }
+    return c;
+}
 
 // A work register the handler's code first takes in the pass before the last, after its CONTEXT
 // SAVE or check routine was written there (a subroutine placed after the handler), joins the list

@@ -3558,7 +3558,7 @@ class Generator:
             k = r.choice(["simple"] * 4 + ["fn", "fn", "bitword", "table", "strarr", "case", "div32", "ifline"] +
                          (["eread"] if self.int_eread else []) + ["random"] + ["reach"] * 3)
             if k == "reach":
-                return self.int_reach(pool, self.int_mode == "polled")
+                return self.int_reach(pool)
             if k == "eread":
                 return self.eeprom(ctx, "EREAD")
             if k == "random":
@@ -3607,27 +3607,13 @@ class Generator:
         self.int_eread = not any("EWRITE" in l for l in texts)
         for pool in self.int_pools:
             pool.body = [self.int_handler_statement(pool, ctx) for _ in range(r.randint(1, 4))]
-            # a form of reaching code outside the handler in every handler, each other than the last
-            # (two in the CI form's larger programs go beyond the 96 system variables)
+            # a form of reaching code outside the handler in every handler, each other than the last.
+            # The plain and polled forms' handlers are drawn as the others: their copies of the work
+            # registers lie after the program's variables, outside the 96 bytes of the compiler's
+            # system variables (in them, a handler of this size beside a large program stopped the
+            # compile: "Too many Compiler System variables. 96 available. 98 used.")
             if not any("' handler reaches: " in x.lines()[0] for x in pool.body):
-                pool.body.insert(r.randint(0, len(pool.body)), self.int_reach(pool, self.int_mode == "polled"))
-            if mode == "plain":
-                # the plain form keeps its copies (17 bytes, and one for each byte of a work
-                # variable its statements use) among the 96 bytes of the compiler's system
-                # variables: beside a program that uses most of them it does not compile ("Too
-                # many Compiler System variables"), so its handler holds one assignment of a
-                # BYTE or WORD
-                saved = self.by_kind, self.int_scalars, self.index_vars, self.arrays, self.banked_scalars, \
-                    self.symbols
-                self.by_kind = {"BYTE": [v for v in pool.scalars if v.kind == "BYTE"],
-                                "WORD": [v for v in pool.scalars if v.kind == "WORD"], "DWORD": []}
-                self.index_vars, self.arrays, self.symbols = pool.index_vars, pool.arrays, pool.symbols
-                self.int_scalars = self.banked_scalars = [v for v in pool.scalars if v.kind != "DWORD"]
-                pool.body = [Assign(Scalar(r.choice(self.int_scalars)), self.expr(ctx, dword_ok=False,
-                                                                                   max_operands=2))]
-                pool.body.append(self.int_reach(pool, True))
-                self.by_kind, self.int_scalars, self.index_vars, self.arrays, self.banked_scalars, \
-                    self.symbols = saved
+                pool.body.insert(r.randint(0, len(pool.body)), self.int_reach(pool))
 
         def pick(options):
             """The spelling a forced word asks for, or any."""
@@ -3713,24 +3699,13 @@ class Generator:
     # string and DWORD work (int_main_plan).
     INT_REACH_FORMS = ["for-limit", "gosub-result", "call-sub", "select-call"]
 
-    def int_reach(self, pool, plain):
-        """One statement of the handler `pool` that reaches code outside it; `plain` (the plain
-        CONTEXT form, whose copies share the compiler's 96 bytes of system variables, and the
-        polled form, whose check keeps the handler's work registers there too) draws the
-        smaller ones."""
+    def int_reach(self, pool):
+        """One statement of the handler `pool` that reaches code outside it, in every form."""
         r = self.r
         b0, b1, w0, w1, d0 = pool.scalars
         s0, s1 = pool.strings
         x0 = pool.index_vars[0]
-        # the plain form leaves out the SELECT that calls (its selector, held across the call, keeps
-        # a temporary of its own) and the CALL of the DWORD product and quotient: with the copies
-        # of the plain form a drawn program of this size goes beyond the 96 system variables ("Too
-        # many Compiler System variables. 96 available. 98 used."); int_reach_plain.bas holds both
-        # in a program of its own. The polled form, whose check keeps the handler's work
-        # registers there too, leaves them out in the CI form's programs (larger with their forced
-        # words: "96 available. 101 used.")
-        left = ["select-call", "call-sub"] if plain and (self.forced or self.int_mode == "plain") else []
-        forms = [f for f in self.INT_REACH_FORMS if f not in left]
+        forms = list(self.INT_REACH_FORMS)
         if getattr(pool, "forms_left", None):
             forms = [f for f in forms if f in pool.forms_left] or forms
         form = r.choice(forms)
