@@ -663,6 +663,20 @@ struct State {
     };
     static constexpr int kCopies = 6;
     Copy copies[kCopies];
+    // A tracked byte's known bits kept in its save place (a RAM byte outside the tracked ones that
+    // only ever receives that byte, by MOVFF: a polled check's PS#BPF) on this path: given back by
+    // MOVFF, the byte has them again.
+    struct Saved {
+        uint32_t slot = 0;
+        uint8_t mask = 0, val = 0;
+        bool operator==(const Saved& o) const { return slot == o.slot && mask == o.mask && val == o.val; }
+    };
+    static constexpr int kSaved = 8;
+    Saved saved[kSaved];
+    void ForgetSaved(uint32_t lo, uint32_t hi) {
+        for (Saved& v : saved)
+            if (v.slot != 0 && v.slot >= lo && v.slot <= hi) v = Saved();
+    }
     int8_t bankCopyValue = kBottom;
     // The bits of the tracked RAM bytes known on every path (mask) and their values, W's value
     // (-1 unknown), and the pointers (bit n: FSRn) known to point outside the tracked bytes (loaded
@@ -731,6 +745,8 @@ struct State {
             return false;
         for (int k = 0; k < kCopies; ++k)
             if (!(copies[k] == o.copies[k])) return false;
+        for (int k = 0; k < kSaved; ++k)
+            if (!(saved[k] == o.saved[k])) return false;
         for (int n = 0; n < kPointers; ++n)
             if (!(ptr[n] == o.ptr[n])) return false;
         for (int n = 0; n < 3; ++n)
@@ -765,6 +781,7 @@ struct Summary {
     // pointers (bit n: FSRn) it writes through that are not known to point elsewhere.
     std::bitset<kTracked> tests, writes;
     bool writesAnywhere = false;
+    bool saves = false;  // it (or what it calls) writes a save place (saveSlots_): its kept bits are gone
     uint8_t unsafeWrites = 0;
     // The bits of the tracked bytes it returns with known on every path, and their values (a
     // routine that selects an output channel, lcd@crs putting 128 in BPFH, leaves it known).
@@ -1001,6 +1018,11 @@ private:
             for (const State::Copy& c : b.copies) both = both || c == s.copies[k];
             if (!both) s.copies[k] = State::Copy();
         }
+        for (int k = 0; k < State::kSaved; ++k) {
+            bool both = false;
+            for (const State::Saved& v : b.saved) both = both || v == s.saved[k];
+            if (!both) s.saved[k] = State::Saved();
+        }
         if (s.bankCopy != b.bankCopy || s.bankCopyValue != b.bankCopyValue) {
             s.bankCopy = 0;
             s.bankCopyValue = kBottom;
@@ -1104,6 +1126,11 @@ private:
     // the pushes and pops. An interrupt comes with each of them as SafePointers finds it.
     uint8_t bufferPointers_ = 0;
     uint8_t SafePointers();
+    // The RAM bytes outside the tracked ones that MOVFF copies one tracked byte into and nothing
+    // else writes (a context's save places), each with that byte; made once, before any walk.
+    std::map<uint32_t, uint32_t> saveSlots_;
+    void FindSaveSlots();
+    void SlotWrites(std::map<uint32_t, std::set<uint32_t>>& sources, std::set<uint32_t>& otherwise) const;
     // GIE as a known bit where a routine gives it back: "Bcf STATUS,C / Btfsc INTCON,GIE / Bsf
     // STATUS,C" copies GIE into the carry, and "Btfsc STATUS,C / Bsf INTCON,GIE" later sets GIE
     // again only when it was set (the EEPROM write's interrupt lock, ee@wr). Such a Bsf enables
@@ -1648,6 +1675,7 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
             }
         }
         if (writes && known) {
+            s.ForgetSaved(static_cast<uint32_t>(std::max(lo, 0)), static_cast<uint32_t>(std::max(hi, 0)));
             // Only the tracked bytes inside its reach may change.
             for (int r = std::max(lo, 0); r <= hi && r < static_cast<int>(kTracked); ++r) {
                 s.Forget(static_cast<uint32_t>(r));
@@ -1664,6 +1692,7 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
                 }
         } else if (writes && !(s.safe & (1u << n))) {
             s.ForgetAll();
+            s.ForgetSaved(0, 0xFFF);
             // It may have written over a kept copy of a pointer: what it told of the pointer is gone.
             for (State::Copy& c : s.copies)
                 if (c.ram < kTracked) c.safe = c.high = false;
@@ -1735,6 +1764,22 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
                 const int b1 = fromByte == 1 ? l1 : h1, b2 = fromByte == 1 ? l2 : h2;
                 copyMask = static_cast<uint8_t>(b1 == b2 ? 0xFF : ~((1u << std::bit_width(static_cast<unsigned>(b1 ^ b2))) - 1));
                 copyVal = static_cast<uint8_t>(b1 & copyMask);
+            } else if (auto slot = saveSlots_.find(i.f);
+                       slot != saveSlots_.end() && slot->second == i.g && !volatile_[i.g]) {
+                // A tracked byte given back from its own save place: the bits it had when this
+                // path kept it there.
+                for (const State::Saved& v : s.saved)
+                    if (v.slot == i.f) copyMask = v.mask, copyVal = v.val;
+            }
+            if (auto slot = saveSlots_.find(i.g); slot != saveSlots_.end()) {
+                sum.saves = true;
+                s.ForgetSaved(i.g, i.g);
+                if (slot->second == i.f && copyMask != 0)
+                    for (State::Saved& v : s.saved)
+                        if (v.slot == 0) {
+                            v = {i.g, copyMask, static_cast<uint8_t>(copyVal & copyMask)};
+                            break;
+                        }
             }
             if (i.f < kTracked && PointerRegister(i.g) >= 0 && PointerRegister(i.g) < kTbl) sum.ptrReads.set(i.f);
             written(i.g, true);
@@ -1911,6 +1956,10 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
                 sum.upperSet = true;
                 s.upperSetAt = static_cast<int32_t>(a);
             }
+            // A routine that keeps something in a save place (the check itself) or writes anywhere
+            // leaves no kept bits.
+            if (callee.saves || callee.writesAnywhere || callee.opaque) s.ForgetSaved(0, 0xFFF);
+            sum.saves = sum.saves || callee.saves;
             if (callee.writesAnywhere) {
                 s.ForgetAll();
                 sum.writesAnywhere = true;
@@ -2912,6 +2961,32 @@ void Verifier::CheckInterrupts() {
     }
 }
 
+// Every RAM byte MOVFF writes, with the registers it copies there, and the RAM bytes written by name
+// through the bank, anywhere in the code, run or not.
+void Verifier::SlotWrites(std::map<uint32_t, std::set<uint32_t>>& sources, std::set<uint32_t>& otherwise) const {
+    for (const auto& [a, line] : p_.source) {
+        if (p_.data.count(a) || !p_.Has(a)) continue;
+        const Insn& i = p_.At(a);
+        if (i.op == Op::Movff && i.g < 0xF60) sources[i.g].insert(i.f);
+        if (i.op == Op::File && i.toFile && i.banked) {
+            const std::optional<int64_t> named = p_.OperandValue(a);
+            if (named && *named >= 0 && *named < 0xF60) otherwise.insert(static_cast<uint32_t>(*named));
+        }
+    }
+}
+
+// A save place: a RAM byte outside the tracked ones that only MOVFF writes, always from the same
+// tracked byte. What it holds is that byte as the last save left it; a write through a pointer
+// is taken to stay in the buffer the pointer was loaded for, as everywhere in this verifier.
+void Verifier::FindSaveSlots() {
+    std::map<uint32_t, std::set<uint32_t>> sources;
+    std::set<uint32_t> otherwise;
+    SlotWrites(sources, otherwise);
+    for (const auto& [slot, from] : sources)
+        if (slot >= kTracked && from.size() == 1 && *from.begin() < kTracked && !otherwise.count(slot))
+            saveSlots_[slot] = *from.begin();
+}
+
 uint8_t Verifier::SafePointers() {
     // Every write of the pointer's bytes anywhere in the code, run or not: an LFSR of an address
     // above the tracked bytes, or a byte given back from a RAM slot that only ever receives that
@@ -2921,6 +2996,7 @@ uint8_t Verifier::SafePointers() {
     uint8_t out = static_cast<uint8_t>(~unsafeAtEnable_ & 7);
     std::map<uint32_t, std::set<uint32_t>> slotSources;  // RAM slot -> the registers MOVFF copies into it
     std::set<uint32_t> slotsWrittenOtherwise;
+    SlotWrites(slotSources, slotsWrittenOtherwise);
     std::vector<uint32_t> code;
     for (const auto& [a, line] : p_.source)
         if (!p_.data.count(a) && p_.Has(a)) code.push_back(a);
@@ -2929,14 +3005,6 @@ uint8_t Verifier::SafePointers() {
             if (r == kFsrLow[n] || r == kFsrLow[n] + 1) return true;
         return false;
     };
-    for (uint32_t a : code) {
-        const Insn& i = p_.At(a);
-        if (i.op == Op::Movff && i.g < 0xF60) slotSources[i.g].insert(i.f);
-        if (i.op == Op::File && i.toFile && i.banked) {
-            const std::optional<int64_t> named = p_.OperandValue(a);
-            if (named && *named >= 0 && *named < 0xF60) slotsWrittenOtherwise.insert(static_cast<uint32_t>(*named));
-        }
-    }
     for (uint32_t a : code) {
         const Insn& i = p_.At(a);
         int n = -1;
@@ -2963,6 +3031,7 @@ uint8_t Verifier::SafePointers() {
 
 std::vector<VerifierFinding> Verifier::Run() {
     // The roots: the reset vector (BSR is 0 after a reset) and the interrupt vectors (any bank).
+    FindSaveSlots();
     State reset;
     reset.reached = true;
     reset.root = true;

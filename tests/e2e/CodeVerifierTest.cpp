@@ -533,7 +533,8 @@ TEST(CodeVerifier, BytesTestedBeforeAnyPathSetsThem) {
         "lib@c\n\tBTFSC 0x008,0,0\n\tBSF 0x009,4,0\n\tRETURN\n"
         "lib@d\n\tBTFSC 0x009,4,0\n\tCLRF 0x011,0\n\tRETURN\n"
         "lib@e\n\tBTFSC 0x00A,0,0\n\tBSF 0x00B,2,0\n\tBTFSC 0x00B,2,0\n\tCLRF 0x011,0\n\tRETURN\n"
-        "sav@r\n\tMOVFF FLAG,0x012\n\tBSF FLAG,6,0\n\tBTFSC FLAG,6,0\n\tCLRF 0x013,0\n\tMOVFF 0x012,FLAG\n\tRETURN";
+        "sav@r\n\tMOVFF FLAG,0x012\n\tBSF FLAG,6,0\n\tBTFSC FLAG,6,0\n\tCLRF 0x013,0\n\tMOVFF 0x012,FLAG\n\tRETURN\n"
+        "oth@w\n\tMOVFF 0x00C,0x114\n\tRETURN";
     struct UnsetCase {
         const char* name;
         std::string body;
@@ -575,13 +576,24 @@ TEST(CodeVerifier, BytesTestedBeforeAnyPathSetsThem) {
         // context around its bus statements): lib@y's flag is then the caller's cleared one.
         {"a flag given back from where a routine kept it", "\tCLRF FLAG,0\n\tRCALL sav@r\n\tRCALL lib@y\n\tBRA done",
          "", ""},
+        // FLAG kept in a save place outside the tracked bytes (a polled check's PS#BPF after the
+        // variables) around a call, and given back: the bits it had at the save.
+        {"a flag given back from its save place outside the tracked bytes",
+         "\tCLRF FLAG,0\n\tMOVFF FLAG,0x112\n\tBSF FLAG,6,0\n\tRCALL lib@c\n\tMOVFF 0x112,FLAG\n\tRCALL lib@y\n"
+         "\tBRA done", "", ""},
+        {"a flag given back from a place another byte is also copied into",
+         "\tCLRF FLAG,0\n\tMOVFF FLAG,0x114\n\tBSF FLAG,6,0\n\tRCALL oth@w\n\tMOVFF 0x114,FLAG\n\tRCALL lib@y\n"
+         "\tBRA done", "unset", "tests the byte at 0x5 as its caller left it"},
+        {"a flag given back from its save place after a write through a pointer that reaches it",
+         "\tCLRF FLAG,0\n\tMOVFF FLAG,0x116\n\tBSF FLAG,6,0\n\tLFSR 1,0x116\n\tSETF 0xFE7,0\n\tMOVFF 0x116,FLAG\n"
+         "\tRCALL lib@y\n\tBRA done", "unset", "tests the byte at 0x5 as its caller left it"},
         {"the same flag left set by the routine", "\tCLRF FLAG,0\n\tRCALL sav@r\n\tBSF FLAG,6,0\n\tRCALL lib@y\n\tBRA done",
          "unset", "lib@y (line 25) tests the byte at 0x5 as its caller left it"},
         {"a copy decided on by the routine that made it, into a byte the caller set",
          "\tCLRF 0x00B,0\n\tRCALL lib@e\n\tBRA done", "unset", "tests the byte at 0xA as its caller left it"},
     };
     for (const UnsetCase& c : cases)
-        ExpectFindings(c.name, c.body + routines, {{"lib@x", 0}, {"lib@y", 0}, {"lib@z", 0}, {"lib@c", 0}, {"lib@d", 0}, {"lib@e", 0}, {"sav@r", 0}, {"set@x", 0}}, c.rules,
+        ExpectFindings(c.name, c.body + routines, {{"lib@x", 0}, {"lib@y", 0}, {"lib@z", 0}, {"lib@c", 0}, {"lib@d", 0}, {"lib@e", 0}, {"sav@r", 0}, {"oth@w", 0}, {"set@x", 0}}, c.rules,
                        c.message);
 }
 
