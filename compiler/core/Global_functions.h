@@ -646,6 +646,9 @@ const std::vector<std::string>& HandlerContextList(HandlerKind kind);
 // The system variables the handler's code reached in the passes so far (what the last pass's
 // list will hold), without fixing the list.
 std::vector<std::string> HandlerContextReach(HandlerKind kind);
+// The places a section's context area needs beyond the registers every section keeps: the
+// handler's list without those (EECON1, noted by an EEPROM routine, is one of them).
+size_t SectionContextExtra(HandlerKind kind);
 // Before the last pass: the save places of the plain and polled forms (system variables of their
 // own) for every work register their lists will hold, so that the RAM arrangement places them.
 void DeclareContextSavePlaces();

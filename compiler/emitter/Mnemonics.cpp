@@ -719,14 +719,17 @@ void CompileJumpLabel() {
 // ---------------------------------------------------------------------------------------------
 
 void EmitLibraryCall(const std::string& routine) {
-    // The data EEPROM's routines leave EEADR and EEDATA changed: a handler that calls one keeps
-    // them in its context, for the interrupted program may be between its own EEADR load and the
-    // read (or the EEDATA load and the write). Noted in every pass: the context is laid out from
-    // the list before the handler's statements are emitted.
+    // The data EEPROM's routines leave EEADR, EEDATA and EECON1 changed: a handler that calls one
+    // keeps them in its context, for the interrupted program may be between its own EEADR load and
+    // the read (or the EEDATA load and the write, or the write enable and the unlock: a read in
+    // between clears WREN and selects program memory, and the write then never reaches the
+    // EEPROM). Noted in every pass: the context is laid out from the list before the handler's
+    // statements are emitted.
     const std::string_view r = routine;
     if (platform::EqualsCaseBlind(r.substr(0, 3), "ee@") || platform::EqualsCaseBlind(r.substr(0, 5), "e@str")) {
         NoteUsedSystemVariable("EEADR");
         NoteUsedSystemVariable("EEDATA");
+        NoteUsedSystemVariable("EECON1");
     }
     if (!Pass4()) return;
     EmitFarCall(routine);

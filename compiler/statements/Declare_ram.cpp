@@ -173,7 +173,7 @@ void CompileHighIntSubStart() {
     if (DeclareRepeated("HIGH_INT_SUB_START")) return;
     if (CompilePass == 4)
         PlaceContext(HighIntContextSize, HighIntContextStart, kHighContextRegisters, LowIntContextSize,
-                     HandlerContextList(HandlerKind::High).size(), "High", gHighContextShort);
+                     SectionContextExtra(HandlerKind::High), "High", gHighContextShort);
     CheckStatementEnd();
     RequiredRoutineFlags[LibrarySlot::HighIntSubStart] = 1;
     SetDeclareMark("HIGH_INT_SUB_START");
@@ -184,7 +184,7 @@ void CompileLowIntSubStart() {
     InLowIntSection = 1;
     if (CompilePass == 4)
         PlaceContext(LowIntContextSize, LowIntContextStart, kLowContextRegisters, HighIntContextSize,
-                     HandlerContextList(HandlerKind::Low).size(), "Low", gLowContextShort);
+                     SectionContextExtra(HandlerKind::Low), "Low", gLowContextShort);
     CheckStatementEnd();
     RequiredRoutineFlags[LibrarySlot::LowIntSubStart] = 1;
     SetDeclareMark("LOW_INT_SUB_START");

@@ -51,9 +51,12 @@ const std::vector<std::string>& SharedContextRegisters() {
 // variables the handler's code reaches.
 std::vector<std::string> ContextPlaces(const std::vector<std::string>& first, HandlerKind kind) {
     std::vector<std::string> places = first;
-    places.insert(places.end(), SharedContextRegisters().begin(), SharedContextRegisters().end());
-    const std::vector<std::string>& used = HandlerContextList(kind);
-    places.insert(places.end(), used.begin(), used.end());
+    const std::vector<std::string>& shared = SharedContextRegisters();
+    places.insert(places.end(), shared.begin(), shared.end());
+    // A register of the list the shared ones hold already (EECON1, after an EEPROM routine) is
+    // kept once.
+    for (const std::string& name : HandlerContextList(kind))
+        if (std::find(shared.begin(), shared.end(), name) == shared.end()) places.push_back(name);
     return places;
 }
 
@@ -178,6 +181,14 @@ void CopyPolledContext(bool save) {
 }
 
 }  // namespace
+
+size_t SectionContextExtra(HandlerKind kind) {
+    const std::vector<std::string>& shared = SharedContextRegisters();
+    size_t extra = 0;
+    for (const std::string& name : HandlerContextList(kind))
+        if (std::find(shared.begin(), shared.end(), name) == shared.end()) ++extra;
+    return extra;
+}
 
 bool IsHandlerSaveCopy(const std::string& name) {
     return name.starts_with(kPlainSavePrefix) || name.starts_with(kPolledSavePrefix);
