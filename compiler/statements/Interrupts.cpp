@@ -47,16 +47,23 @@ const std::vector<std::string>& SharedContextRegisters() {
     return registers;
 }
 
+// The handler's list without the registers every section keeps: one the shared ones hold
+// already (EECON1, after an EEPROM routine) is kept once.
+std::vector<std::string> ListBeyondShared(HandlerKind kind) {
+    const std::vector<std::string>& shared = SharedContextRegisters();
+    std::vector<std::string> names;
+    for (const std::string& name : HandlerContextList(kind))
+        if (std::find(shared.begin(), shared.end(), name) == shared.end()) names.push_back(name);
+    return names;
+}
+
 // The save area's places in order: `first` registers, the shared registers, then the system
 // variables the handler's code reaches.
 std::vector<std::string> ContextPlaces(const std::vector<std::string>& first, HandlerKind kind) {
     std::vector<std::string> places = first;
-    const std::vector<std::string>& shared = SharedContextRegisters();
-    places.insert(places.end(), shared.begin(), shared.end());
-    // A register of the list the shared ones hold already (EECON1, after an EEPROM routine) is
-    // kept once.
-    for (const std::string& name : HandlerContextList(kind))
-        if (std::find(shared.begin(), shared.end(), name) == shared.end()) places.push_back(name);
+    places.insert(places.end(), SharedContextRegisters().begin(), SharedContextRegisters().end());
+    const std::vector<std::string> beyond = ListBeyondShared(kind);
+    places.insert(places.end(), beyond.begin(), beyond.end());
     return places;
 }
 
@@ -182,13 +189,7 @@ void CopyPolledContext(bool save) {
 
 }  // namespace
 
-size_t SectionContextExtra(HandlerKind kind) {
-    const std::vector<std::string>& shared = SharedContextRegisters();
-    size_t extra = 0;
-    for (const std::string& name : HandlerContextList(kind))
-        if (std::find(shared.begin(), shared.end(), name) == shared.end()) ++extra;
-    return extra;
-}
+size_t SectionContextExtra(HandlerKind kind) { return ListBeyondShared(kind).size(); }
 
 bool IsHandlerSaveCopy(const std::string& name) {
     return name.starts_with(kPlainSavePrefix) || name.starts_with(kPolledSavePrefix);
