@@ -640,6 +640,13 @@ struct TableByte {
     int32_t Only() const { return !many && count == 1 ? loads[0].first : -1; }
 };
 
+// The entries of `mine` that `theirs` also holds, in any slot; the others emptied.
+template <typename T, size_t N>
+void KeepCommon(T (&mine)[N], const T (&theirs)[N]) {
+    for (T& m : mine)
+        if (std::find(std::begin(theirs), std::end(theirs), m) == std::end(theirs)) m = T();
+}
+
 struct State {
     bool reached = false;
     int8_t bank = kBottom;
@@ -1012,17 +1019,9 @@ private:
         s.guarded = s.guarded && b.guarded;
         for (uint32_t r = 0; r < kTracked; ++r) s.copied[r] |= b.copied[r];
         s.copiedFrom |= b.copiedFrom;
-        // A copy kept on both ways, in whichever slot each way keeps it.
-        for (int k = 0; k < State::kCopies; ++k) {
-            bool both = false;
-            for (const State::Copy& c : b.copies) both = both || c == s.copies[k];
-            if (!both) s.copies[k] = State::Copy();
-        }
-        for (int k = 0; k < State::kSaved; ++k) {
-            bool both = false;
-            for (const State::Saved& v : b.saved) both = both || v == s.saved[k];
-            if (!both) s.saved[k] = State::Saved();
-        }
+        // A copy (or a kept byte's bits) held on both ways, in whichever slot each way keeps it.
+        KeepCommon(s.copies, b.copies);
+        KeepCommon(s.saved, b.saved);
         if (s.bankCopy != b.bankCopy || s.bankCopyValue != b.bankCopyValue) {
             s.bankCopy = 0;
             s.bankCopyValue = kBottom;
