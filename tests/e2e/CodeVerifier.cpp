@@ -900,9 +900,22 @@ private:
     // Pointer n's reach on the paths of `a` and of `b`: the interval over both (unknown when it
     // grows too wide, and then in the SFR page when either was).
     static void JoinReach(State& s, int n, const State& a, const State& b) {
-        SetReach(s, n, std::min(a.reachLo[n], b.reachLo[n]), std::max(a.reachHi[n], b.reachHi[n]));
-        const bool sfrBefore = (a.Known(n) && a.reachHi[n] >= 0xF00) || (b.Known(n) && b.reachHi[n] >= 0xF00);
-        if (!s.Known(n) && sfrBefore) s.sfr |= static_cast<uint8_t>(1u << n);
+        if (JoinIntervals(a.reachLo[n], a.reachHi[n], b.reachLo[n], b.reachHi[n], s.reachLo[n], s.reachHi[n]))
+            s.sfr |= static_cast<uint8_t>(1u << n);
+    }
+    // The same on the bare intervals, into [lo, hi]: true when the result is unknown and either
+    // reached into the SFR page.
+    static bool JoinIntervals(uint16_t aLo, uint16_t aHi, uint16_t bLo, uint16_t bHi, uint16_t& lo, uint16_t& hi) {
+        auto inSfr = [](uint16_t l, uint16_t h) { return !(l == 0 && h == kReachTop) && h >= 0xF00; };
+        const uint16_t l = std::min(aLo, bLo), h = std::max(aHi, bHi);
+        if (h - l > kReachWidest) {
+            lo = 0;
+            hi = kReachTop;
+            return inSfr(aLo, aHi) || inSfr(bLo, bHi);
+        }
+        lo = l;
+        hi = h;
+        return false;
     }
     // Pointer n loaded anew with a value in [lo, hi].
     static void LoadReach(State& s, int n, int lo, int hi) {
@@ -2221,13 +2234,9 @@ void Verifier::Follow(uint32_t entry, const State& start, Summary& sum, bool che
                     sum.outSfr = static_cast<uint8_t>((sum.outSfr & ~bit) | (s.sfr & bit));
                     continue;
                 }
-                State before, joined;
-                before.reachLo[n] = sum.outLo[n];
-                before.reachHi[n] = sum.outHi[n];
-                JoinReach(joined, n, before, s);
-                sum.outLo[n] = joined.reachLo[n];
-                sum.outHi[n] = joined.reachHi[n];
-                sum.outSfr |= static_cast<uint8_t>((s.sfr | joined.sfr) & bit);
+                const bool sfr =
+                    JoinIntervals(sum.outLo[n], sum.outHi[n], s.reachLo[n], s.reachHi[n], sum.outLo[n], sum.outHi[n]);
+                sum.outSfr |= static_cast<uint8_t>(((sfr ? bit : 0) | s.sfr) & bit);
             }
             NoteReturnSteps(s, sum);
             for (uint32_t r = 0; r < kTracked; ++r) sum.copiedOut[r] |= s.copied[r];
