@@ -607,6 +607,69 @@ TEST_F(FloatFunctions, PowWithAFractionStaysWithinTheGuidesBound) {
     RunChecks(checks);
 }
 
+// EXP, LOG and LOG10 against the bounds the guide gives, over random arguments as programs run
+// them (FLOAT_ROUNDING's default sets the rounding bit at start-up) and with the rounding code left
+// out: LOG within 1.1e-7 of the true value relative to its size (1.7e-7 without the rounding code),
+// LOG10 within 1.9e-7 (2.6e-7), EXP within 1.5e-7 x (1 + |x|) from -87.33 to 88.72. The worst
+// arguments found then run in gpsim, which must give the model's bytes: the bounds are the chip's.
+TEST_F(FloatFunctions, ExpAndLogarithmsStayWithinTheGuidesBounds) {
+    std::mt19937 random(23);
+    auto uniform = [&](double lo, double hi) { return lo + (hi - lo) * (random() / 4294967296.0); };
+    struct Bound {
+        const char* label;
+        Rounding rounding;
+        double perUnit;
+    };
+    struct Found {
+        double ratio;
+        uint32_t x;
+    };
+    std::vector<Check> checks;
+    for (const Bound& b : std::vector<Bound>{{"FPEXP@32", Rounding::On, 1.5e-7},
+                                             {"FPEXP@32", Rounding::NoCode, 1.5e-7},
+                                             {"FPLOG@32", Rounding::On, 1.1e-7},
+                                             {"FPLOG@32", Rounding::NoCode, 1.7e-7},
+                                             {"FPLOG10@32", Rounding::On, 1.9e-7},
+                                             {"FPLOG10@32", Rounding::NoCode, 2.6e-7}}) {
+        const bool exp = std::string(b.label) == "FPEXP@32";
+        std::vector<Found> found;
+        double worst = 0;
+        for (int k = 0; k < 200000; ++k) {
+            uint32_t x;
+            if (exp) {
+                // Uniform in value, or in the exponent of |x| (down to 2^-27).
+                x = k % 2 ? Pattern(static_cast<float>(uniform(-87.33, 88.72)))
+                          : flt::Make(random() & 1, 100 + static_cast<int>(random() % 34), random());
+                if (ValueOf(x) > 88.72L || ValueOf(x) < -87.33L) continue;
+            } else {
+                // Any positive FLOAT, or one near 1, where the logarithm itself is small.
+                x = k % 4 == 0 ? Pattern(static_cast<float>(uniform(0.5, 2)))
+                               : flt::Make(false, 1 + static_cast<int>(random() % 254), random());
+            }
+            const long double v = ValueOf(x);
+            const long double exact = exp ? std::exp(v) : b.label == std::string("FPLOG@32") ? std::log(v) : std::log10(v);
+            if (exact == 0) continue;
+            const uint8_t flags = b.rounding == Rounding::On ? flt::kRoundingOn : 0;
+            const long double got = ValueOf(Model(b.label, x, 0, b.rounding, flags).pattern);
+            const double relative = static_cast<double>(std::fabs(got - exact) / std::fabs(exact));
+            const double ratio = relative / (b.perUnit * (exp ? 1 + std::fabs(static_cast<double>(v)) : 1.0));
+            worst = std::max(worst, ratio);
+            ASSERT_LE(ratio, 1.0) << b.label << "(" << static_cast<double>(v) << ") = " << static_cast<double>(got)
+                                  << ", not " << static_cast<double>(exact) << " (" << flt::NameOf(b.rounding) << ")";
+            if (ratio > 0.6) found.push_back({ratio, x});
+        }
+        EXPECT_GT(worst, 0.6) << b.label << ": the bound is far from what the routine reaches";
+        RecordProperty(std::string(b.label) + " " + flt::NameOf(b.rounding), std::to_string(worst));
+        std::sort(found.begin(), found.end(), [](const Found& a, const Found& c) { return a.ratio > c.ratio; });
+        if (found.size() > 6) found.resize(6);
+        std::vector<uint32_t> xs;
+        for (const Found& f : found) xs.push_back(f.x);
+        const auto more = ChecksOf(b.label, xs);
+        checks.insert(checks.end(), more.begin(), more.end());
+    }
+    RunChecks(checks);
+}
+
 TEST_F(FloatFunctions, EdgeCasesRunAsModelled) {
     std::vector<Check> checks;
     auto add = [&](const std::string& label, const std::vector<uint32_t>& xs) {
