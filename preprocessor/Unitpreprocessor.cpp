@@ -166,7 +166,9 @@ void Engine::InstallStartupSyntax() {
     AddCommentSpec(s, "ccc", "(*", "*)", 0, 0);
     AddCommentSpec(s, "ccc", ";", "\n", 0, 0);
     AddCommentSpec(s, "ccc", "'", "\n", 0, 0);
-    AddCommentSpec(s, "sss", "\"", "\"", 0, 0);
+    // A backslash in a quoted text takes the next character with it: the compiler reads \\ as one
+    // backslash and refuses \" at its line, so neither ends the text here.
+    AddCommentSpec(s, "sss", "\"", "\"", '\\', 0);
 }
 
 // ---------------------------------------------------------------------------------------------

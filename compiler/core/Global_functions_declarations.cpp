@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "compiler/core/Byte_names.h"
 #include "compiler/core/Global_functions.h"
 #include "compiler/core/Line_faults.h"
 #include "compiler/expressions/Float_interpreter.h"
@@ -62,14 +63,8 @@ void VariableByte(const std::string& name, uint8_t type, uint8_t storageClass, u
 void ScalarEntries(const std::string& name, uint8_t type, uint8_t storageClass,
                    bool testSystemName = true, bool countSystemNamed = false) {
     VariableByte(name, type, storageClass, 1, testSystemName, countSystemNamed);
-    if (type == TypeCode::Word) {
-        VariableByte(name + "H", TypeCode::Byte, storageClass, 0, testSystemName, countSystemNamed);
-    } else if (type == TypeCode::Dword || type == TypeCode::Float) {
-        VariableByte(name + "H", TypeCode::Byte, storageClass, 0, testSystemName, countSystemNamed);
-        VariableByte(name + "HH", type == TypeCode::Dword ? TypeCode::Word : TypeCode::Byte,
-                     storageClass, 0, testSystemName, countSystemNamed);
-        VariableByte(name + "HHH", TypeCode::Byte, storageClass, 0, testSystemName, countSystemNamed);
-    }
+    for (const char* suffix : ByteNameSuffixes(type))
+        VariableByte(name + suffix, TypeCode::Byte, storageClass, 0, testSystemName, countSystemNamed);
 }
 
 // The address of an AT option, read from the scan position after the word AT.
@@ -168,14 +163,9 @@ void ScalarAt(const std::string& name, uint8_t type) {
     uint8_t cls = (c == AtCase::Below && at.overlay) ? StorageClass::AtVariable : StorageClass::AtConstant;
     int32_t a = at.address;
     Entry(name, type, 0, name, cls, 1, false, false, a);
-    if (type == TypeCode::Word) {
-        Entry(name + "H", 0, 0, name + "H", cls, 0, false, false, a + 1);
-    } else if (type == TypeCode::Dword || type == TypeCode::Float) {
-        uint8_t hh = (type == TypeCode::Dword && c == AtCase::Above) ? TypeCode::Word : TypeCode::Byte;
-        Entry(name + "H", 0, 0, name + "H", cls, 0, false, false, a + 1);
-        Entry(name + "HH", hh, 0, name + "HH", cls, 0, false, false, a + 2);
-        Entry(name + "HHH", 0, 0, name + "HHH", cls, 0, false, false, a + 3);
-    }
+    int32_t byte = a;
+    for (const char* suffix : ByteNameSuffixes(type))
+        Entry(name + suffix, TypeCode::Byte, 0, name + suffix, cls, 0, false, false, ++byte);
 }
 
 void CreateScalar(const std::string& name, uint8_t type) {
@@ -462,10 +452,9 @@ void CreatePartAlias(const std::string& name, const std::string& target, const s
         add(name, TypeCode::Word, base, p == "WORD");
         add(name + "H", 0, base + "H", p == "WORD");
     } else if (p == "DWORD" || p == "FLOAT") {
-        add(name, p == "DWORD" ? TypeCode::Dword : TypeCode::Float, base, true);
-        add(name + "H", 0, base + "H", true);
-        add(name + "HH", 0, base + "HH", true);
-        add(name + "HHH", 0, base + "HHH", true);
+        const uint8_t aliasType = p == "DWORD" ? TypeCode::Dword : TypeCode::Float;
+        add(name, aliasType, base, true);
+        for (const char* suffix : ByteNameSuffixes(aliasType)) add(name + suffix, TypeCode::Byte, base + suffix, true);
     } else if (p == "LOWBYTE" || p == "BYTE0") {
         add(name, 0, base, false);
     } else if (p == "HIGHBYTE" || p == "BYTE1") {
@@ -553,12 +542,8 @@ void CreateAlias(const std::string& name, const std::string& target) {
         if (ofAlias && !te.Value.empty()) to = te.Value;
     }
     Entry(name, tsym.Type, tsym.Size, to, cls, 1, false, false, tsym.Address);
-    if (tsym.Type == TypeCode::Word) {
-        Entry(name + "H", 0, 0, to + "H", cls, 0, false, false, address(to + "H"));
-    } else if (tsym.Type == TypeCode::Dword || tsym.Type == TypeCode::Float) {
-        for (const char* part : {"H", "HH", "HHH"})
-            Entry(name + part, 0, 0, to + part, cls, 0, false, false, address(to + part));
-    }
+    for (const char* part : ByteNameSuffixes(tsym.Type))
+        Entry(name + part, TypeCode::Byte, 0, to + part, cls, 0, false, false, address(to + part));
 }
 
 void CreateConstant(const std::string& name, const std::string& valueText) {

@@ -1,7 +1,9 @@
 // Numbers and constants: integer texts in decimal, "$"/"0X" hexadecimal and "%"/"0B" binary, and
 // floating constants encoded into the run-time library's 32-bit float format.
 #include "compiler/core/Global_functions.h"
+#include "compiler/core/Bit_number.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -252,6 +254,47 @@ bool IsCompleteExponent(std::string_view t, size_t mark) {
     for (; i < t.size(); ++i)
         if (t[i] < '0' || t[i] > '9') return false;
     return true;
+}
+
+std::optional<int64_t> ConstantBitNumberText(std::string text) {
+    const size_t b = text.find_first_not_of(" \t"), e = text.find_last_not_of(" \t");
+    if (b == std::string::npos) return std::nullopt;
+    text = text.substr(b, e - b + 1);
+    char sign = 0;
+    if (text[0] == '-' || text[0] == '~') {
+        sign = text[0];
+        const size_t digits = text.find_first_not_of(" \t", 1);
+        text = digits == std::string::npos ? std::string() : text.substr(digits);
+    }
+    if (text.empty() || text[0] == '"') return std::nullopt;
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (IsIdentifierStart(text[0])) {
+        std::string name = text;
+        PrefixShortName(name);
+        const SymbolRecord kept = CurrentSymbol;
+        const bool constant = FindVariable(0, name) && CurrentSymbol.Type == TypeCode::IntConstant;
+        const std::string value = CurrentSymbol.Value;
+        CurrentSymbol = kept;
+        if (!constant) return std::nullopt;
+        text = value;
+        if (!text.empty() && (text[0] == '-' || text[0] == '~')) return std::nullopt;
+    } else if (!IsNumberStart(text[0])) {
+        return std::nullopt;
+    }
+    const int64_t v = static_cast<int64_t>(ParseNumber(text));
+    if (sign == '-') return -v;
+    if (sign == '~') return ~v;
+    return v;
+}
+
+bool BitNumberInRange(int64_t n, int32_t highest, const std::string& variable) {
+    if (n >= 0 && n <= highest) return true;
+    if (variable.empty())
+        ReportErrorCode(72);
+    else
+        ReportError(1, "Bit number " + Dec(n) + " is beyond the variable '" + variable + "' (bits 0 to " +
+                           Dec(static_cast<int64_t>(highest)) + ")");
+    return false;
 }
 
 }  // namespace compiler

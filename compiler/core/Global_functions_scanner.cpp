@@ -2,6 +2,7 @@
 // word readers and the separator and statement-end checks. All of them work on LineScanState and
 // leave their result in LineScanState.WordBuffer.
 #include "compiler/core/Global_functions.h"
+#include "compiler/core/Quoted_text.h"
 #include "compiler/expressions/Variable_counter.h"
 
 namespace compiler {
@@ -176,26 +177,18 @@ char SkipBlanks() {
     return c;
 }
 
-int32_t ReadQuotedString() {
-    QuotedStringLength = 0;
-    QuotedStringRead = 0;
-    if (AtEnd() || UpperAt(S().Pos) != '"') return 0;
-    S().WordBuffer.clear();
-    ++S().Pos;
-    int32_t count = 0;
-    for (;;) {
-        if (AtEnd()) {
-            ReportError(1, "End Quote missing from quoted character string");
-            return 0;
-        }
-        char c = OriginalAt(S().Pos);
+const char* const kEscapedQuoteMessage =
+    "The escape \\\" is not taken in a quoted text: a double quote is the character 34, given as a number item";
+
+QuotedTextRead DecodeQuotedText(std::string_view line, size_t open) {
+    QuotedTextRead r;
+    size_t i = open + 1;
+    while (i < line.size()) {
+        const char c = line[i];
         if (c == '"') break;
-        if (c == '\\' && S().Pos + 1 < S().Length) {
-            // Each escape is read as the two characters it is written with.
-            char e = OriginalAt(S().Pos + 1);
+        if (c == '\\' && i + 1 < line.size()) {
             char mapped = 0;
-            switch (e) {
-                case '"': mapped = '"'; break;
+            switch (line[i + 1]) {
                 case '\\': mapped = '\\'; break;
                 case 'n': mapped = 10; break;
                 case 'r': mapped = 13; break;
@@ -204,20 +197,51 @@ int32_t ReadQuotedString() {
                 case 'f': mapped = 12; break;
                 case 'a': mapped = 7; break;
                 case 'v': mapped = 11; break;
+                case '"': r.escapedQuote = true; break;
                 default: break;
             }
             if (mapped != 0) {
-                S().WordBuffer += mapped;
-                ++count;
-                S().Pos += 2;
+                r.text += mapped;
+                i += 2;
                 continue;
             }
+            if (r.escapedQuote) {
+                r.text += c;
+                ++i;
+                break;
+            }
         }
-        S().WordBuffer += c;
-        ++count;
-        ++S().Pos;
+        r.text += c;
+        ++i;
     }
-    ++S().Pos;  // the closing quote
+    r.close = i;
+    r.closed = i < line.size();
+    return r;
+}
+
+QuotedTextRead ReadQuotedTextAt(int32_t open) {
+    const size_t length = std::min(S().OriginalLine.size(), static_cast<size_t>(std::max(S().Length, 0)));
+    QuotedTextRead r = DecodeQuotedText(std::string_view(S().OriginalLine).substr(0, length),
+                                        static_cast<size_t>(std::max(open, 0)));
+    if (r.escapedQuote) ReportError(1, kEscapedQuoteMessage);
+    return r;
+}
+
+int32_t ReadQuotedString() {
+    QuotedStringLength = 0;
+    QuotedStringRead = 0;
+    if (AtEnd() || UpperAt(S().Pos) != '"') return 0;
+    S().WordBuffer.clear();
+    const QuotedTextRead q = ReadQuotedTextAt(S().Pos);
+    if (q.escapedQuote) return 0;
+    if (!q.closed) {
+        S().Pos = S().Length;
+        ReportError(1, "End Quote missing from quoted character string");
+        return 0;
+    }
+    S().WordBuffer = q.text;
+    const int32_t count = static_cast<int32_t>(q.text.size());
+    S().Pos = static_cast<int32_t>(q.close) + 1;  // behind the closing quote
     int32_t result = count;
     if (count > 300) {
         ReportError(1, "Too many characters in the quoted string. Maximum is 300");

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "compiler/core/Byte_names.h"
 #include "compiler/core/Global_functions.h"
 #include "compiler/core/Line_faults.h"
 #include "compiler/core/System_variables.h"
@@ -1178,13 +1179,15 @@ void UseSystemVariable(const std::string& name) {
     if (name == "_GLCD_XPOS" && LibrarySettings.LcdType == 1) UseSystemVariableOfType("_GLCD_YPOS", 0);
 }
 
+std::vector<const char*> ByteNameSuffixes(uint8_t type) {
+    if (type == TypeCode::Word) return {"H"};
+    if (type == TypeCode::Dword || type == TypeCode::Float) return {"H", "HH", "HHH"};
+    return {};
+}
+
 void UseSystemVariableBytes(const std::string& name, uint8_t typeCode) {
     UseSystemVariable(name);
-    const bool fourBytes = typeCode == TypeCode::Dword || typeCode == TypeCode::Float;
-    if (typeCode == TypeCode::Word || fourBytes) UseSystemVariable(name + "H");
-    if (!fourBytes) return;
-    UseSystemVariable(name + "HH");
-    UseSystemVariable(name + "HHH");
+    for (const char* suffix : ByteNameSuffixes(typeCode)) UseSystemVariable(name + suffix);
 }
 
 void UseSystemVariables(std::initializer_list<const char*> names) {
@@ -1207,13 +1210,7 @@ std::string PushTemporary(const char* prefix, int32_t& counter, uint8_t typeCode
         uint8_t type;
     };
     std::vector<Part> parts = {{"", typeCode}};
-    if (typeCode == TypeCode::Word) {
-        parts.push_back({"H", 0});
-    } else if (typeCode == TypeCode::Dword || typeCode == TypeCode::Float) {
-        parts.push_back({"H", 0});
-        parts.push_back({"HH", 1});
-        parts.push_back({"HHH", 0});
-    }
+    for (const char* suffix : ByteNameSuffixes(typeCode)) parts.push_back({suffix, TypeCode::Byte});
     for (const Part& p : parts) {
         std::string partName = name + p.suffix;
         std::string n = partName;

@@ -33,14 +33,6 @@ bool InClasses(uint8_t c, std::initializer_list<uint8_t> classes) {
     return std::find(classes.begin(), classes.end(), c) != classes.end();
 }
 
-// A DWORD's upper word ("DHH" of D) is an entry of type WORD of its own; the DWORD's warning
-// covers it.
-bool UpperWordOfDword(const SymbolEntry& e) {
-    if (e.Name.size() < 3 || e.Name.compare(e.Name.size() - 2, 2, "HH") != 0) return false;
-    const int32_t whole = SymbolTable.Find(e.Name.substr(0, e.Name.size() - 2));
-    return whole >= 0 && SymbolTable.Entries[static_cast<size_t>(whole)].Type == TypeCode::Dword;
-}
-
 // The boundaries a multi-byte variable must not straddle: the end of the access RAM (bank number
 // 0, which gives no line) and the ends of banks 0 to 5 (bank numbers 1 to 6).
 void BankCrossingWarnings(const SymbolEntry& e, int32_t address) {
@@ -52,7 +44,7 @@ void BankCrossingWarnings(const SymbolEntry& e, int32_t address) {
         int32_t end = ends[b];
         bool crosses = false;
         if (e.Type == TypeCode::Word && e.StorageClass != StorageClass::WordArrayElement)
-            crosses = address == end && !UpperWordOfDword(e);
+            crosses = address == end;
         else if (e.Type == TypeCode::Dword || e.Type == TypeCode::Float)
             crosses = address >= end - 2 && address <= end;
         if (crosses) ReportBankCrossingWarning(e, static_cast<uint8_t>(b));

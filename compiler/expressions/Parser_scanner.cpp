@@ -2,6 +2,7 @@
 // by the expression compiler, the operand pre-scan and both constant evaluators.
 #include <cctype>
 
+#include "compiler/core/Quoted_text.h"
 #include "compiler/expressions/Parser_internal.h"
 
 namespace compiler {
@@ -98,14 +99,14 @@ void ReadExprVariableName() {
 int32_t ReadCharacterConstant() {
     // The character after the quote, from the line as written: its code, 0 to 255 (a Latin-1 letter
     // above 127 is that byte, never a negative number).
+    // An escape is the one character it stands for ("\t" is 9), as in every other quoted text.
     const int32_t at = S().Pos;
-    const char ch = OriginalAt(at);
-    int32_t code = static_cast<unsigned char>(ch);
-    S().Pos = at + 1;
-    if (ch == '"')
-        code = 0;  // "" holds no character
-    else if (OriginalAt(S().Pos) == '"')
-        ++S().Pos;
+    const QuotedTextRead q = ReadQuotedTextAt(at - 1);
+    int32_t code = q.text.empty() ? 0 : static_cast<unsigned char>(q.text[0]);  // "" holds no character
+    if (q.text.size() <= 1)
+        S().Pos = static_cast<int32_t>(q.closed ? q.close + 1 : q.close);
+    else
+        S().Pos = at + 1;
     NextExprChar();
     SkipExprBlanks();
     return code;

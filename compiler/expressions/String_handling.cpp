@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "compiler/core/Quoted_text.h"
 #include "compiler/core/Global_functions.h"
 #include "compiler/emitter/Held_resources.h"
 #include "compiler/emitter/Mnemonics.h"
@@ -47,16 +48,6 @@ void CloseBracket() {
 std::string WrittenName(const std::string& name) {
     if (name.size() >= 2 && name[0] == '_' && NeedsShortNamePrefix(name.substr(1))) return name.substr(1);
     return name;
-}
-
-// The text of a quoted string as written (the scanner's copy is upper-cased), the scan position
-// behind it.
-std::string WrittenQuotedText(int32_t start) {
-    const std::string& line = S().OriginalLine;
-    const size_t open = static_cast<size_t>(start) + 1;
-    size_t close = line.find('"', open);
-    if (close == std::string::npos) close = line.size();
-    return line.substr(open, close - open);
 }
 
 }  // namespace
@@ -114,7 +105,7 @@ bool LoadStringSource(const std::string& fsr, bool saveFsr0, StringSource& out) 
     const std::string value = CurrentSymbol.Value;
     switch (type) {
         case TypeCode::QuotedString: {
-            const std::string text = WrittenQuotedText(start);
+            const std::string text = ReadQuotedTextAt(start).text;
             const std::string label = NextStringLabel();
             EmitStringConstant(text, static_cast<int32_t>(text.size()));
             StoreLabelAddressWord(label, "TBLPTRL");
@@ -397,7 +388,7 @@ void CompileLen(uint8_t type, const std::string& name, uint8_t bit) {
         SkipBlanks();
         const int32_t q = S().Pos;
         ReadWord();
-        const std::string text = WrittenQuotedText(q);
+        const std::string text = ReadQuotedTextAt(q).text;
         EmitMovlw(std::to_string(text.size()));
         CloseBracket();
         StoreStringResult(type, name, bit);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "compiler/core/Quoted_text.h"
 #include "compiler/expressions/Interpreter.h"
 #include "compiler/expressions/Parser_internal.h"
 
@@ -293,10 +294,12 @@ Unit PrescanFactor() {
     }
     if (!IsExprIdentifierStart(ExprChar)) {
         if (ExprChar == '"') {
-            int32_t end = LineScanState.Pos;
-            while (end < LineScanState.Length && OriginalAt(end) != '"') ++end;
-            if (end - LineScanState.Pos >= 2) {
-                LineScanState.Pos = end < LineScanState.Length ? end + 1 : end;
+            const QuotedTextRead q = DecodeQuotedText(
+                std::string_view(LineScanState.OriginalLine)
+                    .substr(0, std::min(LineScanState.OriginalLine.size(), static_cast<size_t>(LineScanState.Length))),
+                static_cast<size_t>(LineScanState.Pos - 1));
+            if (q.text.size() >= 2) {
+                LineScanState.Pos = static_cast<int32_t>(q.closed ? q.close + 1 : q.close);
                 NextExprChar();
                 SkipExprBlanks();
                 Record("", TypeCode::QuotedString, 0);

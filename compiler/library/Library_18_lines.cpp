@@ -96,6 +96,11 @@ char PortLetterOf(std::string_view name) {
 }
 }  // namespace
 
+std::string PortRegisterOf(std::string_view name) {
+    char x = PortLetterOf(name);
+    return x ? std::string("PORT") + x : std::string();
+}
+
 std::string LatchRegisterOf(std::string_view port) {
     char x = PortLetterOf(port);
     return x ? std::string("LAT") + x : std::string();

@@ -6,6 +6,7 @@
 // beyond the width changes nothing and reads 0.
 #include <string>
 
+#include "compiler/core/Bit_number.h"
 #include "compiler/core/Global_functions.h"
 #include "compiler/emitter/Mnemonics.h"
 #include "compiler/emitter/Mnemonics_args.h"
@@ -81,11 +82,7 @@ void BitByNumber(BitOp op, const std::string& v, int bytes) {
 
 // A constant bit number must lie inside the variable (a negative one names no bit either).
 bool ConstantBitInRange(int64_t n, uint8_t type, const std::string& written) {
-    const int bytes = WidthInBytes(type);
-    if (n >= 0 && n < 8 * bytes) return true;
-    ReportError(1, "Bit number " + Dec(n) + " is beyond the variable '" + written + "' (bits 0 to " +
-                       Dec(8 * bytes - 1) + ")");
-    return false;
+    return BitNumberInRange(n, 8 * WidthInBytes(type) - 1, written);
 }
 
 // The first operand of SETBIT, CLEARBIT, LOADBIT and GETBIT: a BYTE, WORD or DWORD variable (or,

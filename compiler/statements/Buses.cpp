@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "compiler/core/Quoted_text.h"
 #include "compiler/core/Global_functions.h"
 #include "compiler/emitter/Mnemonics.h"
 #include "compiler/emitter/Mnemonics_args.h"
@@ -196,7 +197,7 @@ void SendQuoted(const BusRoutines& bus) {
     const int32_t start = S().Pos;
     ReadWord();
     const std::string written =
-        S().OriginalLine.substr(static_cast<size_t>(start) + 1, static_cast<size_t>(S().Pos - start - 2));
+        ReadQuotedTextAt(start).text;
     const bool last = SkipBlanks() == ']';
     for (size_t i = 0; i < written.size(); ++i) {
         EmitMovlw(Dec(static_cast<unsigned char>(written[i])));

@@ -518,6 +518,12 @@ bool ParsePortBit() {
         ReportErrorCode(72);
         return false;
     }
+    // A pin named by its latch or direction register (LATB.3, TRISA.0) is the pin itself: the
+    // settings' routines read it at its port and find its latch and TRIS from the port.
+    if (const std::string port = PortRegisterOf(CurrentSymbol.Value); !port.empty() && port != CurrentSymbol.Value) {
+        CurrentSymbol.Value = port;
+        CurrentSymbol.Address = CurrentSymbol.FixedAddress = static_cast<int32_t>(AddressOf(port));
+    }
     return true;
 }
 

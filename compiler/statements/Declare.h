@@ -11,6 +11,7 @@
 // pass to pass and are set back only when a compilation starts.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace compiler {
 
@@ -54,6 +55,10 @@ bool ParseSwitch(const std::string& word);
 // A PORT.bit operand (or any BIT variable): on success the port (holding byte) is in
 // CurrentSymbol.Value and the bit number in CurrentSymbol.Size.
 bool ParsePortBit();
+// The port register (PORTx) of a pin named by its port, latch or direction register (PORTx, LATx,
+// TRISx): every pin a program names is that one pin of its letter, read at the port and driven
+// through its latch and TRIS. Empty for any other name. (With the library's port helpers.)
+std::string PortRegisterOf(std::string_view name);
 
 // Publishes a setting's value as the integer constant `name` (passes 2 and 3 only).
 void PublishDeclareConstant(const std::string& name, int64_t value);

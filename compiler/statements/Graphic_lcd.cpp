@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "compiler/core/Quoted_text.h"
 #include "compiler/core/Global_functions.h"
 #include "compiler/emitter/Mnemonics.h"
 #include "compiler/emitter/Float_registers.h"
@@ -206,9 +207,7 @@ bool WriteListItem(const std::string& routine) {
             // The text as written (the scanner's copy is upper-cased).
             const size_t open = S().OriginalLine.find('"', static_cast<size_t>(start));
             const std::string written =
-                open == std::string::npos || static_cast<int32_t>(open) + 1 > S().Pos - 1
-                    ? std::string()
-                    : S().OriginalLine.substr(open + 1, static_cast<size_t>(S().Pos - 1) - open - 1);
+                open == std::string::npos ? std::string() : ReadQuotedTextAt(static_cast<int32_t>(open)).text;
             if (written.size() > 5) {
                 const std::string label = NextStringLabel();
                 EmitStringConstant(written, static_cast<int32_t>(written.size()));

@@ -2,6 +2,7 @@
 // register and bit (mode 2). A BASIC operand becomes the text the assembler knows: the variable's
 // name in the generated code, a number, or a register and bit pair. The result is left in
 // LineScanState.WordBuffer.
+#include "compiler/core/Bit_number.h"
 #include "compiler/core/Global_functions.h"
 #include "compiler/emitter/Moves.h"
 #include "compiler/expressions/Interpreter.h"
@@ -127,22 +128,20 @@ void CheckMnemonicOperand(int mode) {
     ReadWord();
     const std::string bitWord = S().WordBuffer;
     std::string bit = bitWord;
-    // The instruction has three bits for the bit number: 12 was assembled as bit 4.
-    const auto beyondByte = [](const std::string& number) {
-        if (ParseNumber(number) <= 7) return false;
-        ReportErrorCode(72);
-        return true;
-    };
+    // The instruction has three bits for the bit number: 12 was assembled as bit 4, -1 and ~0 as
+    // bit 7.
+    const std::optional<int64_t> constantBit = ConstantBitNumberText(bitWord);
+    if (constantBit && !BitNumberInRange(*constantBit, 7, "")) return;
     if (!bitWord.empty() && IsNumberStart(bitWord[0])) {
-        if (beyondByte(bitWord)) return;
         bit = Dec(ParseNumber(bitWord) & 0xFF);
+    } else if (constantBit) {
+        bit = Dec(*constantBit);
     } else if (bitWord == "C" || bitWord == "Z" || bitWord == "DC" || bitWord == "OV") {
         bit = bitWord;
     } else {
         std::string name = bitWord;
         if (!bitWord.empty() && FindVariable(0, name)) {
             if (CurrentSymbol.Type == TypeCode::IntConstant) {
-                if (beyondByte(CurrentSymbol.Value)) return;
                 bit = CurrentSymbol.Value;
             } else if (!IsDeviceBitName(bitWord)) {
                 ReportError(1, "Cannot assign a variable as a BIT");

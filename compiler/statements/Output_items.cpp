@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "compiler/core/Quoted_text.h"
 #include "compiler/core/Global_functions.h"
 #include "compiler/core/Line_faults.h"
 #include "compiler/emitter/Float_registers.h"
@@ -683,12 +684,14 @@ bool EmitRepOutput(bool timeoutWanted, const std::string& timeoutLabel) {
     int quotedCode = -1;
     size_t backslash = std::string::npos;
     if (S().Pos < S().Length && S().UpperLine[static_cast<size_t>(S().Pos)] == '"') {
-        if (S().Pos + 2 >= S().Length || S().UpperLine[static_cast<size_t>(S().Pos + 2)] != '"') {
+        const QuotedTextRead q = ReadQuotedTextAt(S().Pos);
+        if (q.escapedQuote) return false;
+        if (!q.closed || q.text.size() != 1) {
             ReportError(1, "Missing Quote");
             return false;
         }
-        quotedCode = static_cast<unsigned char>(S().OriginalLine[static_cast<size_t>(S().Pos + 1)]);
-        S().Pos += 3;
+        quotedCode = static_cast<unsigned char>(q.text[0]);
+        S().Pos = static_cast<int32_t>(q.close) + 1;
         if (SkipBlanks() == '\\') backslash = static_cast<size_t>(S().Pos);
     } else {
         for (int32_t p = S().Pos; p < S().Length && !IsStatementEnd(S().UpperLine[static_cast<size_t>(p)]); ++p)

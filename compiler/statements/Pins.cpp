@@ -5,6 +5,7 @@
 // statements that take one, or a pin number 0 to 15 (0-7: port B bits 0-7, 8-15: port A bits 0-7).
 // A number known when compiling becomes a bit instruction; one known only at run time is passed in
 // W to the library's pin routines, which decode it the same way.
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -259,14 +260,16 @@ void EmitToggleBit(const std::string& byteName, uint8_t bit) {
 }
 
 // The library's pin routines take the port register and find the pin's direction register 18
-// bytes above it (PORTB, TRISB). A pin named by its latch (LATB.1) is passed as its port: from
+// bytes above it (PORTB, TRISB). A pin named by its latch (LATB.1) or its direction register
+// (TRISB.1) is passed as its port (PortRegisterOf, the one reader of a pin's port): from
 // LATB that step would land on $F9C, and from LATA and LATC on OSCTUNE and PIE1, whose bit the
 // routine cleared while the pin stayed an input. Written through the port, the chip's latch gets
 // the bit all the same, and a pin the routine reads is read at the pin, not at its latch.
 static std::string PinPortOf(const std::string& byteName) {
-    for (const char* latch : {"LATA", "LATB", "LATC"})
-        if (platform::EqualsCaseBlind(byteName, latch)) return std::string("PORT") + latch[3];
-    return byteName;
+    std::string upper = byteName;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::string port = PortRegisterOf(upper);
+    return port.empty() ? byteName : port;
 }
 
 void LoadPinBitToGen(const std::string& pinByte, uint8_t bit) {

@@ -2,6 +2,7 @@
 // The alphanumeric display (an HD44780-type module) is driven by the library's "print"; the
 // graphic displays' routines are called by name and come with the graphic LCD work. The SED type
 // has no routines at all and is refused at its first display statement.
+#include "compiler/core/Quoted_text.h"
 #include "compiler/core/Global_functions.h"
 #include "compiler/emitter/Mnemonics.h"
 #include "compiler/emitter/Mnemonics_args.h"
@@ -302,7 +303,7 @@ bool CompilePrintItem(bool graphic) {
         if (CurrentSymbol.Type == TypeCode::QuotedString) {
             // The text as written (the scanner's copy is upper-cased).
             const std::string written =
-                S().OriginalLine.substr(static_cast<size_t>(start) + 1, static_cast<size_t>(S().Pos - start - 2));
+                ReadQuotedTextAt(start).text;
             if (written.empty()) return true;
             PrintQuoted(written, graphic);
             return true;

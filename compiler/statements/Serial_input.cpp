@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "compiler/core/Quoted_text.h"
 #include "compiler/core/Global_functions.h"
 #include "compiler/emitter/Float_registers.h"
 #include "compiler/emitter/Mnemonics.h"
@@ -209,11 +210,10 @@ bool CompileWaitItem(const Receiver& r) {
         item.Type = CurrentSymbol.Type;
         switch (CurrentSymbol.Type) {
             case TypeCode::QuotedString: {
-                const std::string written = S().OriginalLine.substr(static_cast<size_t>(start), S().Pos - start);
-                const size_t open = written.find('"'), close = written.rfind('"');
+                const size_t open = S().OriginalLine.find('"', static_cast<size_t>(start));
                 item.Type = TypeCode::IntConstant;
-                for (size_t i = open + 1; i < close; ++i) {
-                    item.Value = static_cast<unsigned char>(written[i]);
+                for (unsigned char c : ReadQuotedTextAt(static_cast<int32_t>(open)).text) {
+                    item.Value = c;
                     items.push_back(item);
                 }
                 break;

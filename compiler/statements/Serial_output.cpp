@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "compiler/core/Quoted_text.h"
 #include "compiler/core/Global_functions.h"
 #include "compiler/emitter/Mnemonics.h"
 #include "compiler/emitter/Mnemonics_args.h"
@@ -376,7 +377,7 @@ bool CompileOutputItem(const std::string& destinationText, uint8_t destination, 
         if (CurrentSymbol.Type == TypeCode::QuotedString) {
             // The text as written (the scanner's copy is upper-cased).
             const std::string written =
-                S().OriginalLine.substr(static_cast<size_t>(start) + 1, static_cast<size_t>(S().Pos - start - 2));
+                ReadQuotedTextAt(start).text;
             SendQuoted(written, destination, routine);
             return true;
         }

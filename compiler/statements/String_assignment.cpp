@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "compiler/core/Quoted_text.h"
 #include "compiler/core/Global_functions.h"
 #include "compiler/emitter/Float_registers.h"
 #include "compiler/emitter/Held_resources.h"
@@ -37,16 +38,6 @@ LineScanStateRecord& S() { return LineScanState; }
 constexpr int kLeft = 206, kLoadCode = 213, kRamChannel = 717, kChSnd = 921;
 
 void Require(int slot) { RequiredRoutineFlags[static_cast<size_t>(slot)] = 1; }
-
-// The characters of the quoted string that starts at `start`, as written (the scanner's copy is
-// upper-cased), up to its closing quote.
-std::string QuotedText(int32_t start) {
-    const std::string& line = S().OriginalLine;
-    const size_t open = static_cast<size_t>(start) + 1;
-    size_t close = line.find('"', open);
-    if (close == std::string::npos) close = line.size();
-    return line.substr(open, close - open);
-}
 
 // Reminder 90, once per pass: the length of some items is known only at run time.
 int32_t reminderPass = -1;
@@ -126,7 +117,7 @@ void CopyCodeString(Target& t) {
 
 bool QuotedItem(Target& t, int32_t start) {
     ReadWord();
-    const std::string text = QuotedText(start);
+    const std::string text = ReadQuotedTextAt(start).text;
     const int32_t length = static_cast<int32_t>(text.size());
     if (length > t.chars || (t.offsetKnown && t.offset + length > t.chars)) {
         ReportError(1, "Too many characters for the string size");
@@ -737,7 +728,7 @@ void CompileStr() {
             if (!ConversionAt(At(t, o), end, written, s)) return;
         } else if (quoted) {
             ReadWord();
-            const std::string text = QuotedText(start);
+            const std::string text = ReadQuotedTextAt(start).text;
             if (i + static_cast<int32_t>(text.size()) > s) {
                 ReportError(1, "Too many values for the length of the assignment ARRAY");
                 return;
@@ -800,7 +791,7 @@ void CompileStrn() {
         if (!ConversionAt(t, end, written, s)) return;
     } else if (quoted) {
         ReadWord();
-        const std::string text = QuotedText(start);
+        const std::string text = ReadQuotedTextAt(start).text;
         const int32_t length = static_cast<int32_t>(text.size());
         if (length >= s) {
             ReportError(1, "Too many values for the length of the assignment Array");

@@ -9,6 +9,7 @@
 // character-generator RAM ("calc@toshudg") and sends every byte of the list there.
 #include <string>
 
+#include "compiler/core/Quoted_text.h"
 #include "compiler/core/Global_functions.h"
 #include "compiler/emitter/Mnemonics.h"
 #include "compiler/emitter/Mnemonics_args.h"
@@ -178,7 +179,7 @@ bool SendQuoted(UdgReminders& r) {
     const int32_t start = S().Pos;
     ReadWord();
     const std::string written =
-        S().OriginalLine.substr(static_cast<size_t>(start) + 1, static_cast<size_t>(S().Pos - start - 2));
+        ReadQuotedTextAt(start).text;
     if (written.size() > 5) {
         const std::string label = NextStringLabel();
         EmitStringConstant(written, static_cast<int32_t>(written.size()));

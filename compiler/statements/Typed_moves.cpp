@@ -7,6 +7,7 @@
 #include <cctype>
 #include <vector>
 
+#include "compiler/core/Bit_number.h"
 #include "compiler/core/Global_functions.h"
 #include "compiler/core/Main.h"
 #include "compiler/emitter/Float_registers.h"
@@ -267,8 +268,8 @@ bool ReadTypedMoveOperands(std::vector<std::string>& items, std::string& written
     return true;
 }
 
-// A BIT's bit number given as a constant above 7: the macro's instruction keeps three bits of it
-// (NUM_BIT 1, Q, 9 set bit 1). `operands` are the assembler's, a BIT as its byte and bit number.
+// A BIT's bit number given as a constant below 0 or above 7, reported at the line: the macro's
+// instruction keeps three bits of it (NUM_BIT 1, Q, 9 set bit 1; NUM_BIT 1, Q, -1 bit 7). `operands` are the assembler's, a BIT as its byte and bit number.
 bool BitNumberBeyondByte(const std::string& word, const std::string& operands) {
     std::vector<std::string> parts;
     for (size_t start = 0;;) {
@@ -279,19 +280,9 @@ bool BitNumberBeyondByte(const std::string& word, const std::string& operands) {
         if (comma == std::string::npos) break;
         start = comma + 1;
     }
-    const auto beyond = [](std::string bit) {
-        if (bit.empty() || bit[0] == '"') return false;
-        for (char& c : bit) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        if (IsIdentifierStart(bit[0])) {
-            PrefixShortName(bit);
-            CurrentSymbol.Type = TypeCode::None;
-            ClassifyOperand(0, bit);
-            if (CurrentSymbol.Type != TypeCode::IntConstant) return false;
-            bit = CurrentSymbol.Value;
-        } else if (!IsNumberStart(bit[0])) {
-            return false;
-        }
-        return ParseNumber(bit) > 7;
+    const auto beyond = [](const std::string& bit) {
+        const std::optional<int64_t> n = ConstantBitNumberText(bit);
+        return n && !BitNumberInRange(*n, 7, "");
     };
     const bool sourceBit = word.rfind("BIT_", 0) == 0;
     const bool destinationBit = word.size() > 4 && word.compare(word.size() - 4, 4, "_BIT") == 0;
@@ -338,7 +329,7 @@ void CompileTypedMove() {
             return ReportError(1, word + " takes " + Dec(static_cast<uint32_t>(wanted)) + " operand" +
                                       (wanted == 1 ? "" : "s") + " (a BIT as its byte and bit number): " +
                                       Dec(static_cast<uint32_t>(given)) + " given");
-        if (BitNumberBeyondByte(word, operands)) return ReportErrorCode(72);
+        if (BitNumberBeyondByte(word, operands)) return;
     } else if (items.empty()) {
         return ReportErrorCode(15);
     }

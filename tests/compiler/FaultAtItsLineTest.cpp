@@ -206,3 +206,37 @@ TEST(FaultAtItsLine, AOneLineIfWithAnUnknownLabelInABlock) {
 }
 
 }  // namespace
+
+TEST(FaultAtItsLine, NegativeAndComplementedBitNumbersInEveryStatementThatTakesOne) {
+    const std::string range = "Bit number out of range for this type of variable";
+    Check({
+        {{"NUM_BIT 1, Q, -1"}, kFirst, range},
+        {{"BSF Y, -1"}, kFirst, range},
+        {{"BCF Y, -1"}, kFirst, range},
+        {{"BTG Y, -3"}, kFirst, range},
+        {{"BTFSC Y, -1", "NOP"}, kFirst, range},
+        {{"BTFSS Y, ~0", "NOP"}, kFirst, range},
+        {{"BSF Y, ~0"}, kFirst, range},
+        {{"SYMBOL NB = 2", "BSF Y, -NB"}, kFirst + 1, range},
+        {{"BIT_BYTE Y, -2, B"}, kFirst, range},
+        {{"BYTE_BIT B, Y, -1"}, kFirst, range},
+        {{"BIT_BIT Q, ~0, Y, 1"}, kFirst, range},
+        {{"SETBIT Y, -1"}, kFirst, "Bit number -1 is beyond the variable 'Y' (bits 0 to 7)"},
+        {{"CLEARBIT W, ~0"}, kFirst, "Bit number -1 is beyond the variable 'W' (bits 0 to 15)"},
+        {{"SETBIT W, 16"}, kFirst, "Bit number 16 is beyond the variable 'W' (bits 0 to 15)"},
+        {{"BSF Y, 0", "BTG Y, -0", "NUM_BIT 1, Q, 0", "BIT_BYTE Y, 0, B", "BYTE_BIT B, Y, 7", "SETBIT W, 15",
+          "SETBIT W, B"},
+         0, ""},
+    });
+}
+
+TEST(FaultAtItsLine, AnEscapedQuoteInAQuotedText) {
+    const std::string quote = "The escape \\\" is not taken in a quoted text: a double quote is the character 34, "
+                              "given as a number item";
+    Check({
+        {{"S = \"A\\\"B\""}, kFirst, quote},
+        {{"B = 1", "IF S = \"x\\\"\" THEN B = 2"}, kFirst + 1, quote},
+        {{"B = LEN(\"ab\\\"c\")"}, kFirst, quote},
+        {{"S = \"A\\\\\"", "S = \"\\t\\n\"", "B = \"\\\\\""}, 0, ""},
+    });
+}

@@ -1008,6 +1008,207 @@ HEADER = [
 ]
 
 
+# ---------------------------------------------------------------------------------------------
+# Operand kinds (docs/guide/language.md): the byte names of a variable, quoted texts with escapes
+# and bit numbers, each in the places that take it.
+#
+# - A WORD X also takes the name XH (byte 1), a DWORD or FLOAT the names XH, XHH and XHHH (bytes
+#   1, 2 and 3, low byte first). They are BYTE variables: written, they change that byte of X
+#   alone; read, they are one byte wherever they stand.
+# - In a quoted text \t is 9, \n 10, \r 13, \\ one backslash, \b 8, \f 12, \a 7, \v 11; a
+#   backslash before any other character stands for itself. One text means the same characters
+#   in an assignment, a join, LEN, a condition, a CASE value and a LOOKUP list.
+# - SETBIT, CLEARBIT and GETBIT take a constant bit number inside the variable, or a variable:
+#   a number in a variable beyond the variable changes nothing, and GETBIT gives 0.
+
+BYTE_SUFFIXES = {"WORD": ["H"], "DWORD": ["H", "HH", "HHH"], "FLOAT": ["H", "HH", "HHH"]}
+
+
+def byte_name_case(p):
+    """A byte name of a WORD, DWORD or FLOAT as a target, then as a source in an assignment to a
+    BYTE, a sum into a WORD, a condition and a SELECT, and the whole variable read back."""
+    rng = p.rng
+    typ = rng.choice(["WORD", "DWORD", "DWORD", "FLOAT"])
+    drawn("byte name of a " + typ)
+    x = p.new("BN", typ)
+    b = p.body.append
+    width = 2 if typ == "WORD" else 4
+    if typ == "FLOAT":
+        # The FLOAT's bytes are all written through their names (its encoding is the library's).
+        held = [0] * 4
+        b("%s = 0.0" % x)
+        for k, suffix in enumerate([""] + BYTE_SUFFIXES[typ]):
+            held[k] = rng.choice(BYTE_VALUES)
+            b("%s%s = %d" % (x, suffix, held[k]))
+    else:
+        whole = rng.choice(WORD_VALUES if typ == "WORD" else DWORD_VALUES) & ((1 << 8 * width) - 1)
+        b("%s = %d" % (x, whole if typ == "WORD" or whole < 2 ** 31 else whole - 2 ** 32))
+        held = [(whole >> 8 * k) & 255 for k in range(width)]
+        k = rng.randrange(1, width)
+        source = rng.choice(["constant", "byte", "sum"])
+        if source == "constant":
+            c = rng.choice(BYTE_VALUES)
+            b("%s%s = %d" % (x, BYTE_SUFFIXES[typ][k - 1], c))
+        elif source == "byte":
+            c = p.values["B1"]
+            b("%s%s = B1" % (x, BYTE_SUFFIXES[typ][k - 1]))
+        else:
+            c = (p.values["B2"] + 3) & 255
+            b("%s%s = B2 + 3" % (x, BYTE_SUFFIXES[typ][k - 1]))
+        held[k] = c
+        new_whole = sum(v << 8 * i for i, v in enumerate(held))
+        p.expect(x, "$%X" % new_whole, ("%s%s = ..." % (x, BYTE_SUFFIXES[typ][k - 1]), "byte name as a target"))
+    k = rng.randrange(1, width)
+    name = x + BYTE_SUFFIXES[typ][k - 1]
+    v = held[k]
+    r = p.new("RB", "BYTE")
+    b("%s = %s" % (r, name))
+    p.expect(r, v, (name, "byte name into a BYTE"))
+    add = rng.choice([1, 200, 1000])
+    r = p.new("RW", "WORD")
+    b("%s = %s + %d" % (r, name, add))
+    p.expect(r, (v + add) & 0xFFFF, (name + " + %d" % add, "byte name in a sum into a WORD"))
+    r = p.new("RW", "WORD")
+    b("%s = %s * 257" % (r, name))
+    p.expect(r, (v * 257) & 0xFFFF, (name + " * 257", "byte name in a product into a WORD"))
+    c = rng.choice([v, (v + 1) & 255, 256 + v])
+    r = p.new("RB", "BYTE")
+    b("%s = 0" % r)
+    b("IF %s = %d THEN %s = 1" % (name, c, r))
+    p.expect(r, 1 if c == v else 0, ("%s = %d" % (name, c), "byte name in IF"))
+    r = p.new("RB", "BYTE")
+    b("%s = 9" % r)
+    b("SELECT %s" % name)
+    b("CASE %d" % (v + 256 * rng.choice([1, 255])))
+    b("%s = 2" % r)
+    b("CASE %d" % v)
+    b("%s = 1" % r)
+    b("END SELECT")
+    p.expect(r, 1, (name, "byte name as a SELECT selector"))
+    return True
+
+
+ESCAPES = {"t": 9, "n": 10, "r": 13, "\\": 92, "b": 8, "f": 12, "a": 7, "v": 11}
+
+
+def random_quoted(rng, least):
+    """A quoted text of `least` or more characters, escapes among them: (its written form, its
+    character codes)."""
+    written, codes = [], []
+    while len(codes) < least or (len(codes) < 8 and rng.random() < 0.5):
+        r = rng.random()
+        if r < 0.45:
+            e = rng.choice(list(ESCAPES))
+            written.append("\\" + e)
+            codes.append(ESCAPES[e])
+        elif r < 0.55:
+            # A backslash before a letter that is no escape stands for itself.
+            e = rng.choice("qzQ")
+            written.append("\\" + e)
+            codes += [92, ord(e)]
+        else:
+            c = rng.choice("AZaz09 .-")
+            written.append(c)
+            codes.append(ord(c))
+    return "".join(written), codes
+
+
+def quoted_text_case(p):
+    """One quoted text with escapes in a string assignment, a join, LEN of the string and of the
+    text, a condition, a CASE value, a one-character constant and a LOOKUP list."""
+    rng = p.rng
+    drawn("quoted text with escapes")
+    text, codes = random_quoted(rng, 2)
+    s = p.new("SQ", "STRING * 20")
+    b = p.body.append
+    b('%s = "%s"' % (s, text))
+    r = p.new("RB", "BYTE")
+    b("%s = LEN(%s)" % (r, s))
+    p.expect(r, len(codes), ('"%s"' % text, "LEN of the string assigned"))
+    i = rng.randrange(len(codes))
+    r = p.new("RB", "BYTE")
+    b("%s = %s[%d]" % (r, s, i))
+    p.expect(r, codes[i], ('"%s"' % text, "character %d of the string assigned" % i))
+    r = p.new("RB", "BYTE")
+    b("%s = LEN(\"%s\")" % (r, text))
+    p.expect(r, len(codes), ('"%s"' % text, "LEN of the quoted text"))
+    r = p.new("RB", "BYTE")
+    b("%s = 0" % r)
+    b('IF %s = "%s" THEN %s = 1' % (s, text, r))
+    p.expect(r, 1, ('"%s"' % text, "condition against the same text"))
+    tail, tail_codes = random_quoted(rng, 2)
+    s2 = p.new("SQ", "STRING * 20")
+    b('%s = %s + "%s"' % (s2, s, tail))
+    r = p.new("RB", "BYTE")
+    b("%s = LEN(%s)" % (r, s2))
+    p.expect(r, len(codes) + len(tail_codes), ('"%s" + "%s"' % (text, tail), "LEN of a join"))
+    r = p.new("RB", "BYTE")
+    b("%s = %s[%d]" % (r, s2, len(codes)))
+    p.expect(r, tail_codes[0], ('"%s" + "%s"' % (text, tail), "first joined character"))
+    r = p.new("RB", "BYTE")
+    b("%s = 0" % r)
+    b('IF %s = "%s%s" THEN %s = 1' % (s2, text, tail, r))
+    p.expect(r, 1, ('"%s" + "%s"' % (text, tail), "condition against the joined text"))
+    r = p.new("RB", "BYTE")
+    b("%s = 9" % r)
+    b("SELECT %s" % s)
+    b('CASE "%s"' % tail)
+    b("%s = 2" % r)
+    b('CASE "%s"' % text)
+    b("%s = 1" % r)
+    b("END SELECT")
+    p.expect(r, 2 if tail_codes == codes else 1, ('"%s"' % text, "CASE value"))
+    e = rng.choice(list(ESCAPES))
+    r = p.new("RB", "BYTE")
+    b('%s = "\\%s" + 1' % (r, e))
+    p.expect(r, ESCAPES[e] + 1, ('"\\%s" + 1' % e, "one-character constant in an expression"))
+    j = rng.randrange(len(codes))
+    r = p.new("RB", "BYTE")
+    b("N = %d" % j)
+    b('LOOKUP N, ["%s"], %s' % (text, r))
+    p.expect(r, codes[j], ('"%s"' % text, "LOOKUP entry %d" % j))
+    return True
+
+
+def bit_number_case(p):
+    """SETBIT, CLEARBIT and GETBIT of a BYTE, WORD or DWORD with the bit number a constant, a
+    constant written with a sign that names a bit (-0), a SYMBOL and a variable (in range and
+    beyond the variable)."""
+    rng = p.rng
+    typ = rng.choice(["BYTE", "WORD", "DWORD"])
+    bits = {"BYTE": 8, "WORD": 16, "DWORD": 32}[typ]
+    form = rng.choice(["constant", "signed constant", "SYMBOL", "variable", "variable beyond"])
+    drawn("bit number as a %s of a %s" % (form, typ))
+    x = p.new("BV", typ)
+    start = rng.choice(WORD_VALUES) & ((1 << bits) - 1)
+    b = p.body.append
+    b("%s = %d" % (x, start))
+    if form == "constant":
+        n = rng.randrange(bits)
+        text = "%d" % n
+    elif form == "signed constant":
+        n, text = 0, "-0"
+    elif form == "SYMBOL":
+        n = rng.randrange(bits)
+        p.counter += 1
+        text = "NB%d" % p.counter
+        p.dims.append("SYMBOL %s = %d" % (text, n))
+    else:
+        n = rng.randrange(bits) if form == "variable" else rng.choice([bits, bits + 3, 200])
+        b("N = %d" % n)
+        text = "N"
+    op = rng.choice(["SETBIT", "CLEARBIT"])
+    b("%s %s, %s" % (op, x, text))
+    value = start
+    if n < bits:
+        value = start | (1 << n) if op == "SETBIT" else start & ~(1 << n)
+    p.expect(x, value, ("%s %s, %s" % (op, x, text), "bit number"))
+    r = p.new("RB", "BYTE")
+    b("%s = GETBIT %s, %s" % (r, x, text))
+    p.expect(r, (value >> n) & 1 if n < bits else 0, ("GETBIT %s, %s" % (x, text), "bit number"))
+    return True
+
+
 def float_text(x):
     return repr(float(x))
 
@@ -1047,6 +1248,12 @@ def draw_cases(seed, count):
             ok = signed_selector_case(p)
         elif r < 0.63:
             ok = lookup_negative_case(p)
+        elif r < 0.68:
+            ok = byte_name_case(p)
+        elif r < 0.72:
+            ok = quoted_text_case(p)
+        elif r < 0.75:
+            ok = bit_number_case(p)
         else:
             ok = integer_case(p, random_integer_expression(rng))
         if ok:

@@ -1086,6 +1086,18 @@ def wait_text_and_noise(r):
             return w, noise
 
 
+def escaped_text(r, written, text):
+    """A quoted text's escapes (language.md): \\r 13, \\n 10, \\\\ one backslash, each one character,
+    put between the letters of `written` (whose characters are `text`). Returns both, extended."""
+    for _ in range(r.randint(1, 2)):
+        at = r.randint(0, len(text))
+        e, c = r.choice([("\\r", "\r"), ("\\n", "\n"), ("\\\\", "\\")])
+        # `written` and `text` differ only in the escapes, so the place is found again in `written`.
+        w_at = len(written) - len(text[at:].replace("\\", "\\\\").replace("\r", "\\r").replace("\n", "\\n"))
+        written, text = written[:w_at] + e + written[w_at:], text[:at] + c + text[at:]
+    return written, text
+
+
 def val_text(s, base):
     """VAL: characters before the first digit are passed over, a `-` among them makes the number
     negative; reading stops at the first character after it that is no digit."""
@@ -2007,8 +2019,8 @@ class Generator:
                       one_line=False)
 
     def pins(self, ctx):
-        """HIGH, LOW, TOGGLE, INPUT, OUTPUT on RA0-RA3: by port bit, pin number (8 is RA0) or a
-        variable holding the number."""
+        """HIGH, LOW, TOGGLE, INPUT, OUTPUT on RA0-RA3: by port bit (PORTA.n or its latch LATA.n),
+        pin number (8 is RA0) or a variable holding the number."""
         r = self.r
         # HIGH and LOW of a port bit write LATA; of a pin number, and TOGGLE, write PORTA. gpsim
         # keeps the two registers apart (the chip does not), and a write to one drives the pins
@@ -2023,7 +2035,11 @@ class Generator:
             word = r.choice(["HIGH", "LOW", "INPUT", "OUTPUT"])
             n = r.randrange(4)
             form = "port" if word in ("HIGH", "LOW") else r.choice(["port", "number"])
-        text = "%s %s" % (word, "PORTA.%d" % n if form == "port" else str(8 + n))
+            # A pin named by its latch is the same pin (devices.md); its writes go to LATA as a
+            # port bit's do.
+            if form == "port" and r.random() < 0.4:
+                form = "latch"
+        text = "%s %s" % (word, {"port": "PORTA.%d" % n, "latch": "LATA.%d" % n}.get(form, str(8 + n)))
 
         def eff(st):
             lat, tris = st.pins[n]
@@ -2076,7 +2092,10 @@ class Generator:
             k = r.random()
             if k < 0.3:
                 q = "".join(r.choice(LETTERS) for _ in range(r.randint(1, 4)))
-                items.append(('"%s"' % q, lambda st, q=q: q))
+                written = q
+                if r.random() < 0.3:
+                    written, q = escaped_text(r, written, q)
+                items.append(('"%s"' % written, lambda st, q=q: q))
             elif k < 0.6:
                 v = self.value_operand(ctx)
                 fmt = r.choice(["DEC", "HEX", "BIN", "DEC2", "HEX3", "IHEX"])
@@ -3067,7 +3086,7 @@ class Generator:
         for n in range(4):
             expects += ["LATA.%d = %d" % (n, st.pins[n][0]), "TRISA.%d = %d" % (n, st.pins[n][1])]
         if st.usart:
-            expects.append('USART = "%s"' % st.usart.replace("\\", "\\\\"))    # quoted: leading spaces kept
+            expects.append('USART = "%s"' % st.usart.replace("\\", "\\\\").replace("\r", "\\r").replace("\n", "\\n"))    # quoted: leading spaces kept
         expects += receiver_pin_expects(body)
         lines += ["' EXPECT " + e for e in expects]
         return "\n".join(lines) + "\n", len(expects)

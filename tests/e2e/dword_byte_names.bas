@@ -1,0 +1,98 @@
+' The byte names of a DWORD (XH, XHH, XHHH: its bytes 1, 2 and 3) are BYTE variables wherever
+' they stand: as targets of an assignment, as sources in an assignment, a sum, a condition,
+' STR$ DEC, PUSH and a SELECT, for a DWORD declared plainly, AT an address, as an alias and
+' with a one-letter name (_XHH); beside them a FLOAT's and a WORD's byte names. XHH of a DWORD used to
+' be read and written as a WORD (bytes 2 and 3 together).
+DECLARE STACK_SIZE = 10
+DIM DV AS DWORD
+DIM TGT AS DWORD
+DIM TOT AS DWORD
+DIM DAT AS DWORD AT $140
+DIM DL AS TOT.DWORD
+DIM FV AS FLOAT
+DIM WV AS WORD
+DIM W1 AS WORD
+DIM W2 AS WORD
+DIM W3 AS WORD
+DIM W4 AS WORD
+DIM W5 AS WORD
+DIM B1 AS BYTE
+DIM B2 AS BYTE
+DIM B3 AS BYTE
+DIM P1 AS BYTE
+DIM P2 AS BYTE
+DIM C1 AS BYTE
+DIM C2 AS BYTE
+DIM C3 AS BYTE
+DIM K AS BYTE
+DIM Q AS DWORD
+DIM R AS BYTE
+DIM D2 AS DWORD
+DIM D3 AS DWORD
+DIM S AS STRING * 8
+DV = $12345678
+DVHH = 7
+TGT = -2950
+TGTHH = 0
+TOT = $12345678
+W1 = TOTHH
+W2 = TOTHH + TOTHHH
+W3 = TOTHH * 2
+B1 = TOTHH
+D2 = TOTHH
+C1 = 0
+IF TOTHH = 52 THEN C1 = 1
+C2 = 0
+IF TOTHH > 255 THEN C2 = 1
+S = STR$(DEC TOTHH)
+PUSH $AB, TOTHH
+POP P1, P2
+DAT = $A1B2C3D4
+DATHH = $EE
+W4 = DATHH
+DLHH = $99
+W5 = DLHH + 1
+C3 = 0
+SELECT TOTHH
+    CASE $99
+        C3 = 1
+    CASE $1299
+        C3 = 2
+END SELECT
+FV = 1.0
+FVHH = $40
+K = FVHH
+WV = $ABCD
+WVH = 1
+D3 = $11223344
+D3HH = D3HHH + D3H
+B2 = DVHHH
+B3 = DVH
+Q = $01020304
+_QHH = $77
+R = _QHH + 1
+END
+' EXPECT DV = $12075678
+' EXPECT TGT = $FF00F47A
+' EXPECT TOT = $12995678
+' EXPECT W1 = 52
+' EXPECT W2 = 70
+' EXPECT W3 = 104
+' EXPECT B1 = 52
+' EXPECT D2 = 52
+' EXPECT C1 = 1
+' EXPECT C2 = 0
+' EXPECT S = "52"
+' EXPECT P1 = 52
+' EXPECT P2 = $AB
+' EXPECT DAT = $A1EEC3D4
+' EXPECT W4 = $EE
+' EXPECT W5 = $9A
+' EXPECT C3 = 1
+' EXPECT K = $40
+' EXPECT WV = $01CD
+' EXPECT D3 = $11443344
+' EXPECT B2 = $12
+' EXPECT B3 = $56
+' EXPECT Q = $01770304
+' EXPECT R = $78
