@@ -20,6 +20,7 @@
 #include "compiler/expressions/Variable_counter.h"
 #include "compiler/expressions/Wreg_keeper.h"
 #include "compiler/library/Library_18.h"
+#include "compiler/statements/Macros.h"
 
 namespace compiler {
 
@@ -339,6 +340,10 @@ void DefineMacro(const std::string& name, uint8_t style) {
     MacroTable[gMacroUsed].Style = style;
     gMacroIndex.emplace(name, static_cast<int32_t>(gMacroUsed));
     ++gMacroUsed;
+}
+
+bool MacroDefinedAbove(const std::string& name) {
+    return CompilePass == 1 || (gMacroDefinedPass == CompilePass && gMacroDefinedThisPass.count(name) != 0);
 }
 
 bool FindMacro(uint8_t report, const std::string& name) {
@@ -918,8 +923,11 @@ HeldAcrossCallRecord gHeldAcrossCall;
 
 // The place a temporary is taken at: the source line, the column the statement's reading has
 // reached and the depth. The same place taken twice in a statement is at the same depth, so the
-// first was given back before the second was taken.
-int64_t TemporaryPlace(int32_t depth) {
+// first was given back before the second was taken. In a macro body the depth counts from the
+// body's base, which the passes raise as they learn the uses: a body's SELECT held across a call
+// in its CASE is the same place in every pass.
+int64_t TemporaryPlace(int32_t depth, int32_t base) {
+    depth -= base;
     return (static_cast<int64_t>(SourceLineIndex) << 32) | (static_cast<int64_t>(LineScanState.Pos & 0xFFFFFF) << 8) |
            static_cast<int64_t>(depth & 0xFF);
 }
@@ -990,7 +998,7 @@ std::string PushTempString(uint16_t size) {
     uint8_t type = CurrentSymbol.Type;
     int32_t savedSize = CurrentSymbol.Size;
     std::string value = CurrentSymbol.Value, word = LineScanState.WordBuffer;
-    const int64_t place = TemporaryPlace(TempStringCounter);
+    const int64_t place = TemporaryPlace(TempStringCounter, MacroBodyBase(false));
     SetPlace(gHeldAcrossCall.stringPlaces, TempStringCounter, place);
     const int32_t kept = KeptNumber(gHeldAcrossCall.keptStrings, gHeldAcrossCall.heldStrings, place);
     ++TempStringCounter;
@@ -1242,7 +1250,7 @@ std::string PushTemporary(const char* prefix, int32_t& counter, uint8_t typeCode
 }  // namespace
 
 std::string PushTempVariable(uint8_t typeCode) {
-    const int64_t place = TemporaryPlace(TempVariableCounter);
+    const int64_t place = TemporaryPlace(TempVariableCounter, MacroBodyBase(true));
     SetPlace(gHeldAcrossCall.tempPlaces, TempVariableCounter, place);
     int32_t kept = KeptNumber(gHeldAcrossCall.keptTemps, gHeldAcrossCall.heldTemps, place);
     std::string name;

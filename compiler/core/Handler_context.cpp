@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "compiler/core/Global_functions.h"
+#include "compiler/statements/Macros.h"
 
 namespace compiler {
 
@@ -136,6 +137,24 @@ void NoteHandlerLabel(HandlerKind kind, const std::string& label) {
 }
 
 void NoteStatementFlow(bool endsFlow) { gContext.flowEnds = endsFlow; }
+
+// A macro's body is compiled once, at its definition, and runs wherever the macro is used: it is
+// a region of its own, which no code falls into, and each use names it as a way on, as a GOSUB
+// names its label. The region around the definition goes on after it.
+MacroBodyRegion EnterMacroBodyRegion(const std::string& macro) {
+    MacroBodyRegion saved{gContext.current, gContext.flowEnds};
+    gContext.current = MacroRegionName(macro);
+    if (CompilePass >= 2) gContext.regions[gContext.current];
+    gContext.flowEnds = false;
+    return saved;
+}
+
+void LeaveMacroBodyRegion(const MacroBodyRegion& saved) {
+    gContext.current = saved.current;
+    gContext.flowEnds = saved.flowEnds;
+}
+
+std::string MacroRegionName(const std::string& macro) { return "#MACRO " + macro; }
 
 HandlerContextQuiet::HandlerContextQuiet() { ++gContext.quiet; }
 HandlerContextQuiet::~HandlerContextQuiet() { --gContext.quiet; }

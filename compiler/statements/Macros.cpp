@@ -145,6 +145,24 @@ void NoteMacroUse(const std::string& macro, int32_t temps, int32_t strings) {
                                    "that caused it");
 }
 
+// The polled interrupt's checks in a body. A body is compiled once, but a use may stand where
+// checks are written (after ON INTERRUPT, outside DISABLE ... ENABLE) or where none may stand (in
+// the handler, between DISABLE and ENABLE, above ON INTERRUPT). So in a program with a polled
+// handler every statement of a body gets its check inside an assembler "if" on the macro's
+// "name#CHK" variable, and each use sets that variable to what a statement written at the use
+// would get: 1, 0, or inside another body that body's own variable. gPolledProgram: the pass
+// before this one compiled ON INTERRUPT (checks are written from pass 3 on).
+bool gPolledProgram = false;
+
+std::string CheckVariable(const std::string& macro) { return macro + "#CHK"; }
+
+// Before the invocation of a use: whether the body's checks run there.
+void EmitUseChecks(const std::string& macro) {
+    if (!gPolledProgram || (CompilePass != 3 && CompilePass != 4)) return;
+    const std::string value = SoftInterruptEnabled != 1 ? "0" : InMacroBody() ? CheckVariable(gBodyMacro) : "1";
+    EmitLine("Variable " + CheckVariable(macro) + "=" + value);
+}
+
 // A place no parameter fills. The assembler takes neither "." nor one name twice.
 std::string DummyParameter(int place) { return "_P@" + Dec(place); }
 
@@ -431,12 +449,19 @@ void CompileMacroDefinition(const std::string& macroName, int32_t lineNumberPlus
     // What the uses hold below the base is theirs: a call in the body holds only the body's own.
     ForgetTemporaryPlaces();
     const int32_t reachesBefore = SubroutineReachesCompiled;
+    // The body's code is reached from its uses (a handler's context joins what it uses), and its
+    // checks are decided at each use.
+    const MacroBodyRegion region = EnterMacroBodyRegion(gBodyMacro);
+    const uint8_t savedPolling = SoftInterruptEnabled;
+    if (gPolledProgram) SoftInterruptEnabled = 1;
     ++SourceLineIndex;
     CommandWord.clear();
     {
         OpenBlock block(BlockKind::Macro);
         CompileLinesUntilTerminator("");
     }
+    SoftInterruptEnabled = savedPolling;
+    LeaveMacroBodyRegion(region);
     if (SubroutineReachesCompiled != reachesBefore) gBodiesCalling.insert(gBodyMacro);
     TempVariableCounter = savedTemps;
     TempStringCounter = savedStrings;
@@ -477,7 +502,12 @@ void CompileMacroDefinition(const std::string& macroName, int32_t lineNumberPlus
 
 bool InMacroBody() { return gBodyStyle >= 0; }
 
+int32_t MacroBodyBase(bool temps) { return temps ? gBodyBase.temps : gBodyBase.strings; }
+
+std::string MacroBodyCheckCondition() { return InMacroBody() && gPolledProgram ? CheckVariable(gBodyMacro) : ""; }
+
 void StartMacroPass() {
+    gPolledProgram = CompilePass > 1 && SoftInterruptDeclared == 1;
     if (CompilePass <= 1) gMacroUses.clear();
     if (CompilePass <= 1) gBodiesCalling.clear();
     if (CompilePass <= 3) SolveBodyBases();
@@ -534,9 +564,16 @@ void CompileLocalDirective() {
 
 void ExpandMacroCall(int mode, const std::string& macroName, uint8_t typeCode,
                      const std::string& targetName, uint8_t bitNumber) {
+    // The assembler knows a macro only below its definition.
+    if (!MacroDefinedAbove(UpperName(macroName))) {
+        ReportError(1, "Macro '" + UpperName(macroName) + "' is used above its definition. Define it before its first use");
+        LineScanState.Pos = LineScanState.Length;
+        return;
+    }
     // The body was compiled where it was defined, its loops' temporaries with it; what the use
     // holds across a call in the body is noted with the use (NoteMacroUse).
     NoteSubroutineCall(false);
+    NoteRegionEdge(MacroRegionName(UpperName(macroName)));
     EmitNolistDirective();
     EmitListDirective();
     EmitSourceLineMarker();
@@ -561,6 +598,7 @@ void ExpandMacroCall(int mode, const std::string& macroName, uint8_t typeCode,
         }
         std::string invocation = "\t" + macroName + " 0";
         for (size_t k = 2; k <= limit; ++k) invocation += ",0";
+        EmitUseChecks(UpperName(macroName));
         EmitLine(invocation);
         BankAfterCall(style, macroName);
         CurrentSymbol.Type = savedType;
@@ -620,6 +658,7 @@ void ExpandMacroCall(int mode, const std::string& macroName, uint8_t typeCode,
     EmitListDirective();
     if (MacroParamsState == 1) EmitLine(header);
     EmitNolistDirective();
+    EmitUseChecks(UpperName(macroName));
     EmitLine(invocation);
     EmitListDirective();
     BankAfterCall(style, macroName);

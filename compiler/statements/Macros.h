@@ -37,6 +37,29 @@ void StartMacroPass();
 // True while the lines of a macro body are compiled (its parameter names are the assembler's).
 bool InMacroBody();
 
+// A macro's body is a region of its own for the handlers' contexts (Handler_context.cpp), reached
+// from each use of the macro (NoteRegionEdge of MacroRegionName): entered at the definition, and
+// the region around it given back at its end.
+struct MacroBodyRegion {
+    std::string current;
+    bool flowEnds = false;
+};
+MacroBodyRegion EnterMacroBodyRegion(const std::string& macro);
+void LeaveMacroBodyRegion(const MacroBodyRegion& saved);
+std::string MacroRegionName(const std::string& macro);
+
+// The depth the temporaries ("KVP#VAR" when `temps`, else the temporary strings) of the body
+// being compiled start at; 0 outside a body.
+int32_t MacroBodyBase(bool temps);
+
+// The macro's definition has been met in this pass (always true in pass 1, which records no
+// definitions): the assembler knows a macro only below its definition.
+bool MacroDefinedAbove(const std::string& name);
+
+// In a body of a program with a polled handler: the assembler condition under which a check
+// runs at this use of the body (its "name#CHK" variable, set by each use); empty elsewhere.
+std::string MacroBodyCheckCondition();
+
 // SET_BANK in the body being compiled (nothing outside a body): a body declared with MACRO then
 // ends in the bank it leaves selected instead of bank 0, and its calls know that bank after it.
 void NoteSetBankInMacroBody();

@@ -2,6 +2,7 @@
 // before those units are complete, and their per-pass state.
 #include "compiler/emitter/Mnemonics.h"
 #include "compiler/statements/Device_io.h"
+#include "compiler/statements/Macros.h"
 #include "compiler/statements/Statements.h"
 
 namespace compiler {
@@ -42,11 +43,20 @@ void EmitSoftwareInterruptCheck() {
         int32_t bank = CurrentRamBank != 255 ? CurrentRamBank : asmLine ? AsmLinesBank : -1;
         if (bank == 0) bank = -1;
         AsmLinesBank = asmLine ? bank : -1;
+        // In a macro body the check runs only at the uses that stand where checks are written.
+        const std::string condition = MacroBodyCheckCondition();
+        const bool unknown = CurrentRamBank == 255 && bank < 0;
+        if (!condition.empty()) EmitLine("\tif " + condition);
         ResetRamBank();
         EmitLibraryCall(SoftInterruptRoutine);
         if (bank > 0) {
             EmitMovlb(Dec(bank));
             CurrentRamBank = bank;
+        }
+        if (!condition.empty()) {
+            EmitLine("\tendif");
+            // Where the check did not run, an unknown bank is still unknown.
+            if (unknown) CurrentRamBank = 255;
         }
         if (CompilePass == 4) WValueUnknown = 1;
     }

@@ -1414,6 +1414,13 @@ private:
     // as that rule does: a branch that a byte the code itself set rules out is not followed).
     void ContextFollow(uint32_t entry, const ContextState& start, const State& path,
                        std::map<uint32_t, ContextState>& in, std::map<uint32_t, State>& paths);
+    // A computed GOSUB (ON ... GOSUB): PUSH, the return address written into TOSH and TOSL with
+    // literals, then the write of PCL into a table of jumps. The return address for the write of
+    // PCL, none for any other instruction. Each jump's target runs as a called routine, and its
+    // RETURN comes back there, not to whoever called the code around it.
+    std::optional<uint32_t> ComputedGosubReturn(uint32_t a);
+    std::map<uint32_t, uint32_t> computedGosubs_;
+    bool computedGosubsFound_ = false;
     std::set<uint32_t> fromReset_;  // the code reached from reset
     std::string LocationName(uint32_t l) const;
     void CheckInterrupts();
@@ -2644,6 +2651,44 @@ void Verifier::ContextStep(uint32_t a, const Insn& i, ContextState& s, const Sta
     }
 }
 
+std::optional<uint32_t> Verifier::ComputedGosubReturn(uint32_t a) {
+    if (!computedGosubsFound_) {
+        computedGosubsFound_ = true;
+        for (const auto& [push, line] : p_.source) {
+            if (p_.data.count(push) || !p_.Has(push) || p_.At(push).op != Op::StackOp || p_.At(push).name != "PUSH")
+                continue;
+            // The straight run after the PUSH: literals into TOSH and TOSL, then PCL written.
+            int32_t w = -1, high = -1, low = -1;
+            uint32_t t = push + p_.At(push).size;
+            for (int n = 0; n < 12 && p_.Has(t); ++n) {
+                const Insn& j = p_.At(t);
+                const bool file = j.op == Op::File && !j.banked;
+                if (j.op == Op::Movlw) {
+                    w = j.k;
+                } else if (file && j.name == "MOVWF" && AccessAddress(j.f) == kTosh) {
+                    high = w;
+                } else if (file && j.name == "MOVWF" && AccessAddress(j.f) == kTosl) {
+                    low = w;
+                } else if ((file && j.toFile && AccessAddress(j.f) == kPcl) || (j.op == Op::Movff && j.g == kPcl)) {
+                    if (high >= 0 && low >= 0) computedGosubs_[t] = static_cast<uint32_t>(high << 8 | low);
+                    break;
+                } else if (j.skip || j.op == Op::Bra || j.op == Op::Bcc || j.op == Op::Goto || j.op == Op::Call ||
+                           j.op == Op::Rcall || j.op == Op::Return || j.op == Op::Retfie || j.op == Op::Retlw ||
+                           j.op == Op::StackOp || (file && j.toFile && (AccessAddress(j.f) == kTosh ||
+                                                                       AccessAddress(j.f) == kTosl))) {
+                    break;
+                } else if (j.writesW) {
+                    w = -1;
+                }
+                t += j.size;
+            }
+        }
+    }
+    const auto it = computedGosubs_.find(a);
+    if (it == computedGosubs_.end()) return std::nullopt;
+    return it->second;
+}
+
 void Verifier::ContextFollow(uint32_t entry, const ContextState& start, const State& path,
                              std::map<uint32_t, ContextState>& in, std::map<uint32_t, State>& paths) {
     std::vector<uint32_t> work{entry};
@@ -2664,6 +2709,26 @@ void Verifier::ContextFollow(uint32_t entry, const ContextState& start, const St
         Step(a, i, p, scratch, false);
         std::vector<uint32_t> next = Successors(a, i);
         Prune(i, p, next);
+        if (const std::optional<uint32_t> back = ComputedGosubReturn(a)) {
+            // Each entry of the table is called; all of them come back to the pushed address.
+            const ContextState before = s;
+            const State pbefore = p;
+            bool any = false;
+            for (uint32_t e : next) {
+                const Insn& jump = p_.At(e);
+                if (jump.op != Op::Goto && jump.op != Op::Bra) continue;
+                Insn call = jump;
+                call.op = Op::Call;
+                ContextState c = before;
+                State pc = pbefore;
+                ContextStep(e, call, c, &pc);
+                Step(e, call, pc, scratch, false);
+                s = any ? JoinContext(s, c, *back) : c;
+                p = any ? Join(p, pc, *back) : pc;
+                any = true;
+            }
+            if (any) next = {*back};
+        }
         for (uint32_t t : next) {
             ContextState& into = in[t];
             State& pinto = paths[t];

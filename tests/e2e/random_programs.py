@@ -1027,9 +1027,12 @@ class Macro:
     with a #LOCAL label, a condition may jump over the body's last statement."""
     def __init__(self, name, body, local=None):
         self.name, self.body, self.local = name, body, local    # local: (label, cond, skipped)
+        # the subroutines its statements call, written once (after END) whatever the uses
+        self.tail_lines = [l for b in body for l in b.tail()]
+        self.forms = [b.macro_form for b in body if getattr(b, "macro_form", None)]
 
     def definition(self):
-        out = ["%s MACRO" % self.name]
+        out = ["%s MACRO" % self.name] + ["  ' macro form: %s" % f for f in self.forms]
         if self.local:
             label, cond, skipped = self.local
             out.append("  #LOCAL %s" % label)
@@ -1297,12 +1300,24 @@ def handler_forms(text):
             out.append("reach " + l[19:])
         elif l.startswith("' main program under the handler: "):
             out.append("main " + l[34:])
+        elif l.startswith("' macro form: "):
+            out.append("macro " + l[14:])
+        elif l.startswith("' macro used: "):
+            out.append("macro used " + l[14:])
     return out
+
+
+def handler_runs(text):
+    """The polled handler's runs the model counts for the program (0 without one)."""
+    for l in text.splitlines():
+        if l.startswith("' handler runs: "):
+            return int(l[16:])
+    return 0
 
 
 def handler_forms_table(counts):
     """Prints the interrupt forms drawn, with the programs that held each."""
-    forms = sorted((k, v) for k, v in counts.items() if k.startswith(("handler ", "reach ", "main ")))
+    forms = sorted((k, v) for k, v in counts.items() if k.startswith(("handler ", "reach ", "main ", "macro ")))
     print("interrupt forms drawn (form, programs that held it): " +
           (", ".join("%s %d" % kv for kv in forms) if forms else "none"))
 
@@ -2172,6 +2187,8 @@ class Generator:
             for _ in range(r.randint(1, 3)):
                 if "macro-block" in self.avoid:
                     s = self.plain_simple(mctx)
+                elif r.random() < 0.35:
+                    s = self.macro_block(mctx, "MAC%d" % n, len(body))
                 else:
                     s = self.simple(mctx) if r.random() < 0.7 else \
                         IfLine(self.cond(mctx), [self.simple(mctx)], [self.simple(mctx)] if r.random() < 0.5 else [])
@@ -2184,6 +2201,54 @@ class Generator:
             self.macros.append(m)
         self.macro_uses[m.name] = self.macro_uses.get(m.name, 0) + 1
         return MacroUse(m)
+
+    MACRO_BLOCK_FORMS = ["for", "select-tcase", "gosub-result", "call"]
+
+    def macro_block(self, ctx, name, n):
+        """A block or a call in a macro's body: a FOR whose end is an expression, a SELECT on an
+        expression with a TCASE, a GOSUB with an argument and a result, a CALL. The subroutines
+        stand after END, written once (Macro.tail_lines); each use runs them again."""
+        r = self.r
+        form = r.choice(self.MACRO_BLOCK_FORMS)
+        s = self.macro_block_form(ctx, form, "%sS%d" % (name, n))
+        s.macro_form = form
+        return s
+
+    def macro_block_form(self, ctx, form, label):
+        r = self.r
+        words = self.by_kind["WORD"]
+        x = r.choice(self.index_vars)
+        b = r.choice([v for v in self.by_kind["BYTE"] if v not in self.index_vars] or self.by_kind["BYTE"])
+        w = r.choice(words)
+        if form == "for":
+            def eff(st):
+                for k in range(1, (st.vals[b.name] & 3) + 2):
+                    st.vals[w.name] = (st.vals[w.name] + k) & 0xFFFF
+                st.vals[x.name] = 0
+            return Custom(["FOR %s = 1 TO (%s & 3) + 1" % (x.name, b.name), "  %s = %s + %s" % (w.name, w.name, x.name),
+                           "NEXT", "%s = 0" % x.name], eff, one_line=False)
+        if form == "gosub-result":
+            a = r.choice(words)
+
+            def eff(st):
+                st.vals[w.name] = (st.vals[a.name] // 3 + 1) & 0xFFFF
+            return Custom("GOSUB %s [%s], %s" % (label, a.name, w.name), eff, one_line=False,
+                          tail=["%s:" % label, "  POP %s" % w.name, "  RETURN %s / 3 + 1" % w.name])
+        if form == "call":
+            def eff(st):
+                st.vals[w.name] = (st.vals[w.name] // 3 + 7) & 0xFFFF
+            return Custom("CALL %s" % label, eff, one_line=False,
+                          tail=["%s:" % label, "  %s = %s / 3 + 7" % (w.name, w.name), "  RETURN"])
+        return self.tcase_select(ctx, b)
+
+    def tcase_select(self, ctx, b):
+        """SELECT on an expression of `b` with a TCASE after a CASE, its branches simple statements."""
+        r = self.r
+        sel = Expr([Scalar(b), Const(r.randint(1, 9))], [r.choice(["+", "*"])])
+        cases = [([("<", r.randint(50, 200), None)], [self.simple(ctx)]),
+                 ([("TO", r.randint(0, 100), r.randint(100, 400))], [self.simple(ctx)]),
+                 ([(">=", r.randint(0, 300), None)], [self.simple(ctx)])]
+        return Select(sel, cases, None, tcase=[n for n in (1, 2) if n == 1 or r.random() < 0.5])
 
     def value_macro_use(self, ctx, kind=None):
         """`target = MACRO argument` of a value macro into a target of its type or a wider one, in
@@ -3044,11 +3109,16 @@ class Generator:
         lines.append("DIM ADR[5] AS BYTE AT $7A")     # ALL_DIGITAL's writes in gpsim (see draw_bus)
         for name, v in sorted(self.symbols.items()):
             lines.append("SYMBOL %s = %s" % (name, v.name))
+        # the handlers' symbols before the macros too: a handler's macro body may name them
+        for pool in self.int_pools:
+            lines += ["SYMBOL %s = %s" % (n, v.name) for n, v in pool.symbols.items()]
         used = set(s.macro.name for s in walk(body) if isinstance(s, MacroUse))
         for m in self.macros:
             if m.name in used:
                 lines += m.definition()
         for m in getattr(self, "value_macros", {}).values():
+            lines += m.definition()
+        for m in getattr(self, "int_macros", []):
             lines += m.definition()
         lines += self.guard_lines
         lines += ["LOW PORTA.%d" % n for n in range(4)]
@@ -3065,7 +3135,12 @@ class Generator:
             if isinstance(g, Gosub):
                 lines += g.body()
             lines += g.tail()
+        for m in self.macros:
+            if m.name in used:
+                lines += m.tail_lines
         lines += self.tables()
+        if self.int_mode == "polled":
+            lines.append("' handler runs: %d" % st.vals[self.int_pools[0].tick.name])
         expects = []
         for v in self.vars:
             val = st.vals[v.name]
@@ -3560,9 +3635,8 @@ class Generator:
                 (["INTCON.7 = 0"] + s.text_lines + ["INTCON.7 = 1"])
         return s
 
-    def int_handler_statement(self, pool, ctx):
-        """One statement of a handler, drawn with the generator's pools swapped for the handler's."""
-        r = self.r
+    def with_pool(self, pool, draw):
+        """draw() with the generator's pools swapped for the handler's."""
         names = ("by_kind", "int_scalars", "index_vars", "arrays", "strings", "floats", "banked_scalars",
                  "mid_start", "symbols")
         saved = {n: getattr(self, n) for n in names}
@@ -3574,43 +3648,112 @@ class Generator:
             self.index_vars, self.arrays, self.strings = pool.index_vars, pool.arrays, pool.strings
             self.floats, self.banked_scalars = pool.floats, list(pool.scalars)
             self.mid_start, self.symbols = pool.mid_start, pool.symbols
-            k = r.choice(["simple"] * 4 + ["fn", "fn", "bitword", "table", "strarr", "case", "div32", "ifline"] +
-                         (["eread"] if self.int_eread else []) + ["random"] + ["reach"] * 3)
-            if k == "reach":
-                return self.int_reach(pool)
-            if k == "eread":
-                return self.eeprom(ctx, "EREAD")
-            if k == "random":
-                # the random programs' SEED/RANDOM check on the handler's own WORDs: the
-                # interrupted program's SEED and RANDOM pair keeps its sequence
-                a, b = pool.scalars[2], pool.scalars[3]
-                q, n = r.randint(3, 200), r.randint(1, 65535)
-                flag = pool.scalars[0]
-
-                def eff(st, a=a, b=b, q=q, flag=flag):
-                    st.vals[flag.name], st.vals[a.name], st.vals[b.name] = q, 0, 0
-                return Custom("SEED %d : %s = RANDOM : SEED %d : RANDOM %s : IF %s = %s THEN %s = %d : %s = 0 : %s = 0"
-                              % (n, a.name, n, b.name, a.name, b.name, flag.name, q, a.name, b.name), eff,
-                              one_line=False)
-            if k == "simple":
-                return self.simple(ctx)
-            if k == "fn":
-                return self.fn_assign(ctx, r.choice(["ABS", "MAX", "MIN", "DIG", "DIGF", "REV", "NCD", "DCD",
-                                                     "ISQR", "LEN", "STRCMP", "SIZEOF", "VARPTR"]))
-            if k == "bitword":
-                return self.bit_word(ctx)
-            if k == "table":
-                return self.table_read(ctx)
-            if k == "strarr":
-                return self.str_array(ctx)
-            if k == "case":
-                return self.case_conv(ctx)
-            if k == "div32":
-                return self.div32(ctx)
-            return IfLine(self.cond(ctx), [self.simple(ctx)], [self.simple(ctx)] if r.random() < 0.4 else [])
+            return draw()
         finally:
             for n, v in saved.items():
                 setattr(self, n, v)
+
+    def int_handler_statement(self, pool, ctx):
+        """One statement of a handler, drawn with the generator's pools swapped for the handler's."""
+        return self.with_pool(pool, lambda: self.int_handler_draw(pool, ctx))
+
+    def int_handler_draw(self, pool, ctx):
+        r = self.r
+        k = r.choice(["simple"] * 4 + ["fn", "fn", "bitword", "table", "strarr", "case", "div32", "ifline"] +
+                     (["eread"] if self.int_eread else []) + ["random"] + ["reach"] * 3)
+        if k == "reach":
+            return self.int_reach(pool)
+        if k == "eread":
+            return self.eeprom(ctx, "EREAD")
+        if k == "random":
+            # the random programs' SEED/RANDOM check on the handler's own WORDs: the
+            # interrupted program's SEED and RANDOM pair keeps its sequence
+            a, b = pool.scalars[2], pool.scalars[3]
+            q, n = r.randint(3, 200), r.randint(1, 65535)
+            flag = pool.scalars[0]
+
+            def eff(st, a=a, b=b, q=q, flag=flag):
+                st.vals[flag.name], st.vals[a.name], st.vals[b.name] = q, 0, 0
+            return Custom("SEED %d : %s = RANDOM : SEED %d : RANDOM %s : IF %s = %s THEN %s = %d : %s = 0 : %s = 0"
+                          % (n, a.name, n, b.name, a.name, b.name, flag.name, q, a.name, b.name), eff,
+                          one_line=False)
+        if k == "simple":
+            return self.simple(ctx)
+        if k == "fn":
+            return self.fn_assign(ctx, r.choice(["ABS", "MAX", "MIN", "DIG", "DIGF", "REV", "NCD", "DCD",
+                                                 "ISQR", "LEN", "STRCMP", "SIZEOF", "VARPTR"]))
+        if k == "bitword":
+            return self.bit_word(ctx)
+        if k == "table":
+            return self.table_read(ctx)
+        if k == "strarr":
+            return self.str_array(ctx)
+        if k == "case":
+            return self.case_conv(ctx)
+        if k == "div32":
+            return self.div32(ctx)
+        return IfLine(self.cond(ctx), [self.simple(ctx)], [self.simple(ctx)] if r.random() < 0.4 else [])
+
+    # -- macros in the handlers: a macro whose body holds an IF, a FOR, a SELECT with a TCASE, a
+    # GOSUB with an argument and a result, a CALL, on the handler's variables, used two or three
+    # times in the handler and in a subroutine the handler calls that stands before END. Its
+    # body's work registers are the handler's wherever the macro is defined (above ON INTERRUPT,
+    # above the handlers), and in the polled form its statements get no check in the handler.
+    INT_MACRO_FORMS = ["if", "for-limit", "select-tcase", "gosub-result", "call-sub", "select-call"]
+
+    def int_handler_macro(self, pool, ctx):
+        r = self.r
+        polled = self.int_mode == "polled"
+
+        def draw(form):
+            if form == "if":
+                return IfLine(self.cond(ctx), [self.simple(ctx)], [self.simple(ctx)] if r.random() < 0.5 else [])
+            if form == "select-tcase":
+                return self.tcase_select(ctx, pool.scalars[1])
+            return self.int_reach(pool, form)
+        body = []
+        for _ in range(r.randint(1, 3)):
+            form = r.choice(self.INT_MACRO_FORMS)
+            s = self.with_pool(pool, lambda: draw(form))
+            s.macro_form = "handler " + form
+            body.append(s)
+        m = Macro("%sMAC" % pool.prefix, body)
+        m.forms.append("used in a handler")
+        for _ in range(r.randint(2, 3)):
+            pool.body.insert(r.randint(0, len(pool.body)), MacroUse(m))
+        if r.random() < 0.6:
+            # a subroutine the handler calls, before END (the polled form's between DISABLE and ENABLE)
+            m.forms.append("in a handler's subroutine before END")
+            label, skip = "%sMS" % pool.prefix, "%sMK" % pool.prefix
+            pool.body.insert(r.randint(0, len(pool.body)),
+                             Custom("GOSUB %s" % label, lambda st, m=m: m.run(st), one_line=False))
+            sub = ["GOTO %s" % skip] + (["DISABLE"] if polled else []) + ["%s:" % label, "  " + m.name, "  RETURN"] + \
+                (["ENABLE"] if polled else []) + ["%s:" % skip]
+            self.body.insert(r.randint(0, len(self.body)), Custom(sub, lambda st: None, one_line=False))
+        return m
+
+    def int_raise(self):
+        """The polled form's raise: the program clears GIE, and the check before the next
+        statement runs the handler once, which the model counts (the tick is not folded)."""
+        tick = self.int_pools[0].tick.name
+
+        def eff(st):
+            st.vals[tick] = (st.vals[tick] + 1) & 0xFFFF
+        return Custom("INTCON.7 = 0", eff)
+
+    def int_raise_inside(self):
+        """The polled form: raises inside loops (a run for each pass) and inside macro bodies (a
+        run at each use, from the body's next statement or the statement after the use)."""
+        r = self.r
+        for s in list(walk(self.body)):
+            if isinstance(s, (For, While)) and r.random() < 0.3:
+                s.body.insert(r.randint(0, len(s.body)), self.int_raise())
+                self.int_main_drawn.append("raise in a loop")
+        used = set(s.macro.name for s in walk(self.body) if isinstance(s, MacroUse))
+        for m in self.macros:
+            if m.name in used and r.random() < 0.5:
+                m.body.insert(r.randint(0, len(m.body)), self.int_raise())
+                self.int_main_drawn.append("raise in a macro body")
 
     def int_close(self, st):
         """After the body: the set-up first, the handlers after END, raises of the polled form in
@@ -3633,6 +3776,7 @@ class Generator:
             # compile: "Too many Compiler System variables. 96 available. 98 used.")
             if not any("' handler reaches: " in x.lines()[0] for x in pool.body):
                 pool.body.insert(r.randint(0, len(pool.body)), self.int_reach(pool))
+        self.int_macros = [self.int_handler_macro(pool, ctx) for pool in self.int_pools if r.random() < 0.6]
 
         def pick(options):
             """The spelling a forced word asks for, or any."""
@@ -3649,13 +3793,13 @@ class Generator:
         h = self.int_pools[0]
         for pool in self.int_pools:
             setup.append("%s = 0" % pool.tick.name)
-            setup += ["SYMBOL %s = %s" % (n, v.name) for n, v in pool.symbols.items()]
 
         def body_of(pool):
             return pool.reset_lines() + [l for s in pool.body for l in s.lines()] + \
                 ["%s = %s + 1" % (pool.tick.name, pool.tick.name)]
         # the subroutines the handlers call stand after all of them, outside their sections
-        reached = [l for pool in self.int_pools for s in pool.body for l in s.tail()]
+        reached = [l for pool in self.int_pools for s in pool.body for l in s.tail()] + \
+            [l for m in self.int_macros for l in m.tail_lines]
         setup.append("' handler form: %s" % mode)
         setup += ["' main program under the handler: %s" % k for k in sorted(set(self.int_main_drawn))]
         if mode == "polled":
@@ -3669,8 +3813,13 @@ class Generator:
             # the program raises the interrupt now and then: the check before the next statement
             # runs the handler
             for _ in range(r.randint(1, 3)):
-                self.body.insert(r.randint(0, len(self.body)), Custom("INTCON.7 = 0", lambda st: None))
-            end = ["DISABLE"]
+                self.body.insert(r.randint(0, len(self.body)), self.int_raise())
+            self.int_raise_inside()
+            setup += ["' main program under the handler: %s" % k for k in sorted(set(self.int_main_drawn))
+                      if k.startswith("raise")]
+            h.counted = True
+            # a statement (with its check) after the last raise, then no check more
+            end = ["%s = %s" % (h.tick.name, h.tick.name), "DISABLE"]
         else:
             if mode in ("high", "plain", "both"):
                 word = pick(["ON_INTERRUPT", "ON_HARDWARE_INTERRUPT", "ON_HARD_INTERRUPT"])
@@ -3701,8 +3850,14 @@ class Generator:
                     ["CONTEXT RESTORE", "LOW_INT_SUB_END"]
             # every handler has run once at least before the interrupts stop
             end = ["WHILE %s = 0 : WEND" % p.tick.name for p in self.int_pools] + ["INTCON = 0"]
-        end += ["IF %s > 0 THEN %s = 1" % (p.tick.name, p.tick.name) for p in self.int_pools]
-        self.body.insert(0, Custom(setup, lambda st: None, one_line=False, tail=tails + reached))
+        end += ["IF %s > 0 THEN %s = 1" % (p.tick.name, p.tick.name) for p in self.int_pools
+                if not getattr(p, "counted", False)]
+
+        def started(st):
+            # the polled form's set-up raises once
+            if mode == "polled":
+                st.vals[h.tick.name] = 1
+        self.body.insert(0, Custom(setup, started, one_line=False, tail=tails + reached))
 
         def finish(st):
             for pool in self.int_pools:
@@ -3718,7 +3873,7 @@ class Generator:
     # string and DWORD work (int_main_plan).
     INT_REACH_FORMS = ["for-limit", "gosub-result", "call-sub", "select-call"]
 
-    def int_reach(self, pool):
+    def int_reach(self, pool, form=None):
         """One statement of the handler `pool` that reaches code outside it, in every form."""
         r = self.r
         b0, b1, w0, w1, d0 = pool.scalars
@@ -3727,7 +3882,7 @@ class Generator:
         forms = list(self.INT_REACH_FORMS)
         if getattr(pool, "forms_left", None):
             forms = [f for f in forms if f in pool.forms_left] or forms
-        form = r.choice(forms)
+        form = form or r.choice(forms)
         pool.forms_left = [f for f in getattr(pool, "forms_left", None) or self.INT_REACH_FORMS if f != form]
         pool.reached = getattr(pool, "reached", 0) + 1
         label = "%sG%d" % (pool.prefix, pool.reached)
@@ -3799,6 +3954,8 @@ class Generator:
                 s.text_lines = s.text_lines[0].split(" : ")
                 if polled:
                     s.text_lines.insert(1, raise_line)
+                    counted, effect = self.int_raise(), s.effect
+                    s.effect = lambda st: (effect(st), counted.run(st))
                 k = "div32-next-line"
         elif k == "select":
             if r.random() < 0.5:
@@ -3814,12 +3971,12 @@ class Generator:
                 k += "-tcase"
                 if polled:
                     n = min(s.tcase) - 1
-                    s.cases[n][1].insert(0, Custom(raise_line, lambda st: None))
+                    s.cases[n][1].insert(0, self.int_raise())
         elif k == "gosub":
             s = self.sub_with_body(self.args_gosub(ctx), ctx, 0)
             k = "gosub-result" if s.result else "gosub-arguments"
             if polled:
-                s.stmts.insert(0, Custom(raise_line, lambda st: None))
+                s.stmts.insert(0, self.int_raise())
         elif k == "dword":
             s = self.dword_work(ctx)
         else:
@@ -4727,7 +4884,8 @@ class IntPool:
         for name, val in self.reset.items():
             st.vals[name] = list(val) if isinstance(val, list) else val
         run_all(self.body, st)
-        st.vals[self.tick.name] = 1
+        if not getattr(self, "counted", False):
+            st.vals[self.tick.name] = 1
 # ---------------------------------------------------------------- subroutines with drawn bodies
 # (issue 98, gosub98). GOSUB runs the subroutine's lines up to RETURN and goes on with the
 # statement after the call; the arguments are POPped first, and RETURN's value is worked out
@@ -4997,13 +5155,14 @@ def main():
     if args.reduce:
         return reduce_program(args)
     folder = args.keep or tempfile.mkdtemp(prefix="tarvel_random_")
-    checked = mismatched = programs = broken = 0
+    checked = mismatched = programs = broken = runs = 0
     failures = []
     counts = {}
 
     def take(result):
-        nonlocal checked, mismatched, programs, broken
+        nonlocal checked, mismatched, programs, broken, runs
         index, path, text, count, ok, failed, out, words = result
+        runs += handler_runs(text)
         for w in words:
             counts[w] = counts.get(w, 0) + 1
         for f in forms_of(text):
@@ -5037,6 +5196,7 @@ def main():
     missing = coverage_table(counts)
     forms_table(forms)
     handler_forms_table(counts)
+    print("polled handler runs the models counted (each checked as its tick): %d" % runs)
     print("%d programs (seed %d), %d values checked, %d mismatched, %d programs that did not run"
           % (programs, args.seed, checked, mismatched, broken))
     if failures and not args.keep:
