@@ -783,6 +783,10 @@ struct Summary {
     std::map<uint32_t, uint32_t> changeAt;  // bit -> the first instruction that changes it
     std::vector<Requirement> needs;
     bool opaque = false;     // the return address is handled by hand: nothing is known after a call
+    // A routine that calls itself: its walk met a call of itself (`recursed`), which was taken to use
+    // only `assumedUses` of the pointers as its caller left them (see SummaryOf).
+    bool recursed = false;
+    uint32_t assumedUses = 0;
     // The tracked bytes it (or what it calls) tests with a skip, those it writes, whether it
     // writes through a pointer that may point at them (then every one may change), and the
     // pointers (bit n: FSRn) it writes through that are not known to point elsewhere.
@@ -826,6 +830,12 @@ struct Summary {
     // name on that path), under its context, and those of them a library routine it calls tests:
     // the unset rule.
     std::bitset<kTracked> testsEntry, libraryTestsEntry;
+    // The first write (its address, -1 none) through a pointer holding its caller's value whose
+    // reach, as the caller's context tells, lies from one of the compiler's own bytes on, the
+    // pointer and that byte: judged at the call, where the caller's load is known.
+    int32_t ownByteWrite = -1;
+    int8_t ownBytePointer = -1;
+    uint32_t ownByte = 0;
     // The bits it may return holding a copy of a bit its caller left, and where they came from.
     std::array<uint8_t, kTracked> copiedOut{};
     std::bitset<kTracked> copiedFrom;
@@ -849,6 +859,8 @@ private:
     // Each routine's summary with nothing known of its entry (key "") and under each context of
     // known tested bytes and pointers the callers give it.
     std::map<std::pair<uint32_t, std::string>, Summary> summaries_;
+    std::map<std::pair<uint32_t, std::string>, Summary> recursionGuess_;  // a recursive call's summary
+    std::vector<std::pair<uint32_t, std::string>> made_;  // the summaries in the order their walks began
     std::vector<std::string> reasons_;
     std::unordered_map<std::string, int32_t> reasonIndex_;
     std::vector<std::string> symbolNames_;
@@ -1291,6 +1303,57 @@ private:
         s.reachHi[n] = static_cast<uint16_t>(h1 * 256 + hi);
         return true;
     }
+    // The upper byte of the address of the symbol `id` (SymbolId), -1 when not known.
+    int UpperOf(int32_t id) const {
+        if (id < 0 || static_cast<size_t>(id) >= symbolNames_.size()) return -1;
+        auto it = p_.symbols.find(symbolNames_[static_cast<size_t>(id)]);
+        return it == p_.symbols.end() ? -1 : static_cast<int>((it->second >> 16) & 0xFF);
+    }
+    // A write through pointer n at `a` that reaches [lo, hi] (or, through `callee`, the routine
+    // called there wrote through it): its lowest address one of the compiler's own bytes (a work
+    // register, a selector) is a finding where this code loaded the pointer, and its caller's to
+    // judge where the pointer holds the caller's value. A reach of a whole page (a low byte of no
+    // known value) aims nowhere and is not judged; nor is the SFR page.
+    void NoteOwnByteWrite(uint32_t a, int n, int lo, int hi, const State& s, Summary& sum, bool check,
+                          const Summary* callee = nullptr) {
+        if (n < 0 || n >= kTbl || lo < 0 || lo >= static_cast<int>(p_.systemBytes) || hi - lo >= 0xFF) return;
+        if (s.ptr[n].loadedBytes != 3) {
+            if (!s.root && sum.ownByteWrite < 0) {
+                sum.ownByteWrite = static_cast<int32_t>(callee ? callee->ownByteWrite : a);
+                sum.ownBytePointer = static_cast<int8_t>(n);
+                sum.ownByte = static_cast<uint32_t>(lo);
+            }
+            return;
+        }
+        if (!check) return;
+        const std::string load = s.ptr[n].load >= 0 ? " as " + p_.Where(static_cast<uint32_t>(s.ptr[n].load)) + " loaded it" : "";
+        Find("pointer", a,
+             p_.Where(a) + ": pointer: " + (callee ? "the routine called here writes" : "it writes") + " through " +
+                 kPointerName[n] + load + " onto " + LocationName(static_cast<uint32_t>(lo)) +
+                 ", one of the compiler's own bytes" +
+                 (callee ? " (at " + p_.Where(static_cast<uint32_t>(callee->ownByteWrite)) + ")" : ""));
+    }
+    // The values W may hold at `a` when it was read from a tracked byte with known bits on the
+    // straight line to it (WSource's shape: MOVF r,W, then literal arithmetic and writes of W):
+    // [lo, hi] from those bits, moved by each ADDLW that cannot carry out of the byte (sro@x's
+    // port byte from c@pin plus 18, its TRIS register, put into FSR1L). False when not known.
+    bool WRange(uint32_t a, const State& s, int& lo, int& hi) {
+        const int r = WSource(a);
+        if (r < 0 || volatile_[static_cast<size_t>(r)] || s.kmask[static_cast<size_t>(r)] == 0) return false;
+        lo = s.kval[static_cast<size_t>(r)] & s.kmask[static_cast<size_t>(r)];
+        hi = (s.kval[static_cast<size_t>(r)] | ~s.kmask[static_cast<size_t>(r)]) & 0xFF;
+        // The literal arithmetic from the MOVF on, in the order it runs.
+        uint32_t at = a;
+        while (at >= 2 && !(p_.At(at - 2).op == Op::File && p_.At(at - 2).name == "MOVF")) at -= 2;
+        for (; at < a; at += 2) {
+            const Insn& x = p_.At(at);
+            if (x.op != Op::Literal) continue;
+            if (x.name != "ADDLW" || hi + x.k > 0xFF) return false;
+            lo += x.k;
+            hi += x.k;
+        }
+        return true;
+    }
     // Follows a routine (or a root) from `entry` with `start`; `check` reports the findings of the
     // rules (the last pass, with every state at its fixed point).
     void Follow(uint32_t entry, const State& start, Summary& summary, bool check);
@@ -1555,14 +1618,28 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
             const bool zero = !movfff && i.op == Op::File && (i.name == "CLRF" || (i.name == "MOVWF" && s.w == 0));
             s.upperZero = zero;
             if (!zero) sum.upperSet = true;
-            // A table's upper byte (MOVLW UPPER t) is judged with the others by CheckTable.
-            const bool table = !movfff && i.op == Op::File && i.name == "MOVWF" && s.wSymbol >= 0;
+            // A table's upper byte (MOVLW UPPER t) is judged with the others by CheckTable; a
+            // known W that is not that byte (LOW t, which the table read wants in TBLPTRL) is
+            // no table's.
+            const bool table = !movfff && i.op == Op::File && i.name == "MOVWF" && s.wSymbol >= 0 &&
+                               (s.w < 0 || s.w == UpperOf(s.wSymbol));
             s.upperSetAt = zero || table ? -1 : static_cast<int32_t>(a);
         }
 
         if (reg == kBsr) {
+            // BSR holds four bits: arithmetic on a known bank (INCF BSR) or a known W written
+            // there gives a known bank, as a pointer's byte is followed.
+            int lo = -1, hi = -1;
+            const bool known =
+                !movfff && i.op == Op::File &&
+                (i.name == "CLRF" ? (lo = hi = 0, true)
+                 : i.name == "MOVWF" ? (s.w >= 0 && (lo = hi = s.w, true))
+                                     : IsBank(s.bank) && ByteOp(i.name, i.k, s.w, s.bank, s.bank, lo, hi));
             if (movfff && s.bankCopy != 0 && i.f == s.bankCopy && s.bankCopyValue != kBottom) {
                 s.bank = s.bankCopyValue;
+            } else if (known && lo == hi) {
+                s.bank = static_cast<int8_t>(lo & 0xF);
+                s.bankWhy = static_cast<int32_t>(a);
             } else {
                 s.bank = kUnknown;
                 s.bankWhy = Reason("BSR is written at " + p_.Where(a));
@@ -1594,6 +1671,7 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
                     b1 = b2 = 0xFF;
                 } else if (i.name == "MOVWF") {
                     if (s.w >= 0) b1 = b2 = s.w;
+                    else if (int wl, wh; WRange(a, s, wl, wh)) b1 = wl, b2 = wh;
                 } else if (!ByteOp(i.name, i.k, s.w, byte == 1 ? l1 : h1, byte == 1 ? l2 : h2, b1, b2)) {
                     b1 = 0, b2 = 0xFF;
                 }
@@ -1693,6 +1771,7 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
                 SetReach(s, n, nlo, nhi);
             }
         }
+        if (writes && known) NoteOwnByteWrite(a, n, lo, hi, s, sum, check);
         if (writes && known) {
             s.ForgetSaved(static_cast<uint32_t>(std::max(lo, 0)), static_cast<uint32_t>(std::max(hi, 0)));
             // Only the tracked bytes inside its reach may change.
@@ -1828,6 +1907,10 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
             if (i.op == Op::Tblrd) {
                 use(kTbl);
                 if (check) CheckTable(a, s, "");
+                if (check && s.upperSetAt >= 0 && (s.tbl[0].Only() >= 0 || s.tbl[1].Only() >= 0))
+                    Find("pointer", a,
+                         p_.Where(a) + ": pointer: the table read reads a table through TBLPTRU, and " +
+                             p_.Where(static_cast<uint32_t>(s.upperSetAt)) + " may leave TBLPTRU other than 0");
                 for (int n = 0; n < 3; ++n) {
                     const uint8_t bit = static_cast<uint8_t>(1u << n);
                     bool fromW = false;
@@ -1880,6 +1963,9 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
                     sum.needs.push_back({r.bank >= 0 ? r.bank : known, r.access, via});
                 }
             }
+            if (callee.ownByteWrite >= 0)
+                NoteOwnByteWrite(a, callee.ownBytePointer, static_cast<int>(callee.ownByte),
+                                 static_cast<int>(callee.ownByte), s, sum, check, &callee);
             // Judged after the other pointer findings of this call (one finding per instruction).
             UnsetAcrossCall(a, name, s, callee, sum, check);
             const int32_t upperSetBefore = s.upperSetAt;
@@ -2088,6 +2174,12 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
             // value of it goes into the context the routine is followed under (the input channel
             // a statement selects right before IN@DEC32 calls ch@rcv, which picks the receiver by it).
             if (const int r = i.skip ? ComparedByte(a, i) : -1; r >= 0) sum.tests.set(static_cast<size_t>(r));
+            // A compare with a tracked byte W was read from (ch@snd's CPFSEQ FSR0L against RPFH, the
+            // end of its string) decides the way on the byte's whole value as its caller left it,
+            // unless this routine wrote it whole on every path here: the unset rule's, as a tested bit.
+            if (i.skip && i.name.starts_with("CPFS") && !s.guarded)
+                if (const int r = WSource(a); r >= 0 && s.own[static_cast<size_t>(r)] != 0xFF)
+                    sum.testsEntry.set(static_cast<size_t>(r));
             if (const int n = PointerRegister(static_cast<uint32_t>(target)); n >= 0 && i.readsOnly) {
                 const uint32_t reg = static_cast<uint32_t>(target);
                 use(n, n == kTbl ? static_cast<uint8_t>(1u << (reg - kTblptrL)) : reg == kFsrLow[n] ? 1 : 2);
@@ -2139,24 +2231,38 @@ const Summary& Verifier::SummaryOf(uint32_t entry, const std::string& context) {
     Summary& s = summaries_[{entry, context}];
     if (s.done) return s;
     if (s.busy) {
-        // Recursion: nothing is known of it yet.
-        static Summary unknown = [] {
-            Summary u;
-            u.done = true;
-            u.bankOut = kUnknown;
-            u.repoints = L::Fsr0 | L::Fsr1 | L::Fsr2 | L::Tblptr;
-            u.usesEntry = u.repoints;
-            u.writesAnywhere = true;
-            u.unsafeWrites = 7;
-            u.upperSet = true;
-            return u;
-        }();
-        return unknown;
+        // Recursion: nothing is known of it yet but the pointers it uses as its caller left them,
+        // taken to be those it was assumed to use (none at first): a routine whose walk then uses
+        // none of them (a subroutine that GOSUBs itself and never reads FSR1) uses none, and one
+        // that does is walked again with all of them.
+        s.recursed = true;
+        Summary& u = recursionGuess_[{entry, context}];
+        u = Summary();
+        u.done = true;
+        u.bankOut = kUnknown;
+        u.repoints = L::Fsr0 | L::Fsr1 | L::Fsr2 | L::Tblptr;
+        u.usesEntry = s.assumedUses;
+        u.writesAnywhere = true;
+        u.unsafeWrites = 7;
+        u.upperSet = true;
+        return u;
     }
     s.busy = true;
     const State start = EntryState(context);
     Summary work;
-    Follow(entry, start, work, false);
+    made_.emplace_back(entry, context);
+    for (int round = 0; round < 2; ++round) {
+        // The summaries made in a round rest on its assumption: a second round makes them again.
+        const size_t mark = made_.size();
+        work = Summary();
+        Follow(entry, start, work, false);
+        Summary& self = summaries_[{entry, context}];
+        if (!self.recursed || (work.usesEntry & ~self.assumedUses) == 0 || round == 1) break;
+        for (size_t k = mark; k < made_.size(); ++k) summaries_.erase(made_[k]);
+        made_.resize(mark);
+        self.recursed = false;
+        self.assumedUses = L::Fsr0 | L::Fsr1 | L::Fsr2 | L::Tblptr;
+    }
     Summary& again = summaries_[{entry, context}];
     work.busy = false;
     work.done = true;
@@ -2785,6 +2891,19 @@ void Verifier::ContextAccess(uint32_t a, const Insn& i, std::vector<uint32_t>& r
         reads.push_back(kFsrLow[n] + 1);
         return true;
     };
+    // W: read by the instructions that take it as an operand (a literal's arithmetic, MOVWF, a
+    // file operation with W, a compare, PLUSWn), written whole by a literal load, a literal's
+    // arithmetic and a file operation into W.
+    static const std::set<std::string> kReadsW = {"MOVWF", "ADDWF", "ADDWFC", "ANDWF", "IORWF",  "XORWF", "SUBWF",
+                                                  "SUBWFB", "SUBFWB", "CPFSEQ", "CPFSGT", "CPFSLT", "MULWF"};
+    if ((i.op == Op::File && kReadsW.count(i.name)) || i.op == Op::Literal || i.op == Op::Mul || i.name == "DAW")
+        reads.push_back(kWreg);
+    const auto plusW = [](uint32_t e) { return e == kIndf[0] - 4 || e == kIndf[1] - 4 || e == kIndf[2] - 4; };
+    if ((i.op == Op::File && !i.banked && plusW(AccessAddress(i.f))) ||
+        (i.op == Op::Movff && (plusW(i.f) || plusW(i.g))))
+        reads.push_back(kWreg);
+    if (i.op == Op::Movlw || i.op == Op::Retlw || (i.op == Op::Literal && i.writesW) || (i.op == Op::File && i.writesW))
+        writes.push_back(kWreg);
     switch (i.op) {
         case Op::File: {
             if (i.banked) return;  // the compiler's bytes and the SFRs are reached through the access bank
@@ -2858,9 +2977,9 @@ void Verifier::CheckInterrupts() {
         std::string list;
         int shown = 0, more = 0;
         for (uint32_t l : ContextLocations()) {
-            // A polled handler runs from a check between statements: W, STATUS and BSR pass
-            // nothing from one statement to the next (the bank after the check is the bank rule's).
-            if (polled && (l == kWreg || l == kStatus || l == kBsr)) continue;
+            // A polled handler runs from a check between statements: STATUS and BSR pass nothing
+            // from one statement to the next (the bank after the check is the bank rule's).
+            if (polled && (l == kStatus || l == kBsr)) continue;
             const Held h = at.Get(l);
             if (h.from == static_cast<int32_t>(l)) continue;
             if (++shown > 4) {
@@ -2985,8 +3104,11 @@ void Verifier::CheckInterrupts() {
             ContextState settled = st;
             settled.Settle();
             std::set<uint32_t> changed;
+            // W is followed to the first read or write after each check call (a check placed inside
+            // a statement, between the divisor put in W and DV@32, is a finding); STATUS and BSR
+            // pass nothing from one statement to the next (the bank after the check is the bank rule's).
             for (uint32_t l : ContextLocations())
-                if (l != kWreg && l != kStatus && l != kBsr && settled.Get(l).from != static_cast<int32_t>(l))
+                if (l != kStatus && l != kBsr && settled.Get(l).from != static_cast<int32_t>(l))
                     changed.insert(l);
             if (changed.empty()) continue;
             makeStates();
@@ -3151,6 +3273,7 @@ std::vector<VerifierFinding> Verifier::Run() {
             changed |= writes;
         }
         summaries_.clear();
+        made_.clear();
         reachedAnywhere_.clear();
         volatile_ = changed;
     }

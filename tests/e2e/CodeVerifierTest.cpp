@@ -145,6 +145,15 @@ TEST(CodeVerifier, RulesOnSmallPrograms) {
         {"the paths into a label disagree",
          "\tMOVLB 0\n\tBTFSC FLAG,0\n\tBRA join\n\tMOVLB 2\njoin\n\tMOVWF X2\n\tBRA done", "bank",
          "the paths into join (line 20) disagree: bank 2 (selected at line 18 (MOVLB 2)) on one, bank 0 (selected at line 15 (MOVLB 0))"},
+        // Arithmetic on BSR from a known bank leaves a known bank, as on a pointer's byte.
+        {"INCF BSR from a known bank", "BSR EQU 0xFE0\n\tMOVLB 0\n\tINCF BSR,F,0\n\tMOVWF X1\n\tBRA done", "", ""},
+        {"INCF BSR onto another bank than the variable's",
+         "BSR EQU 0xFE0\n\tMOVLB 0\n\tINCF BSR,F,0\n\tMOVWF X2\n\tBRA done", "bank",
+         "X2 is in bank 2, and the bank here is 1 (selected at line 17 (INCF BSR,F,0))"},
+        {"a known W written to BSR", "BSR EQU 0xFE0\n\tMOVLW 2\n\tMOVWF BSR,0\n\tMOVWF X2\n\tBRA done", "", ""},
+        {"INCF BSR from an unknown bank",
+         "BSR EQU 0xFE0\n\tBTFSC FLAG,0\n\tBRA one\n\tMOVLB 1\none\n\tINCF BSR,F,0\n\tMOVWF X2\n\tBRA done", "bank",
+         "the bank here is not known"},
         {"the paths into a label agree",
          "\tMOVLB 2\n\tBTFSC FLAG,0\n\tBRA join\n\tMOVLB 2\njoin\n\tMOVWF X2\n\tBRA done", "", ""},
         {"a loop keeps its bank",
@@ -214,7 +223,19 @@ TEST(CodeVerifier, RulesOnSmallPrograms) {
          "rd\n\tMOVLW LOW t1\n\tMOVWF TBLPTRL\n\tMOVLW HIGH t1\n\tMOVWF TBLPTRH\n\tTBLRD*+\n\tRETURN\n"
          "tab\n\tMOVLW LOW t2\n\tMOVWF TBLPTRL\n\tMOVLW HIGH t2\n\tMOVWF TBLPTRH\n\tMOVLW 0x30\n\tMOVWF TBLPTRU\n"
          "\tTBLRD*+\n\tRETURN\nt1\n\tDB 1,2\nt2\n\tDB 3,4",
-         "pointer", "line 18 (RCALL rd): pointer: TBLPTR is used here as line 15 (CLRF TBLPTRU) loaded it"},
+         // tab's own read of t2 goes to 0x30xxxx too.
+         "pointer pointer", "line 18 (RCALL rd): pointer: TBLPTR is used here as line 15 (CLRF TBLPTRU) loaded it"},
+        // A known W that is not the table's upper byte (LOW t1, for TBLPTRL) written to TBLPTRU
+        // sends the read of t1 elsewhere; UPPER t1 (0) is the table's own.
+        {"TBLPTRU written with the low byte of the table",
+         "\tMOVLW HIGH t1\n\tMOVWF TBLPTRH\n\tMOVLW LOW t1\n\tMOVWF TBLPTRL\n\tMOVWF TBLPTRU\n\tTBLRD*+\n\tBRA done\n"
+         "\tORG 0x102\nt1\n\tDB 1,2",
+         "pointer", "line 20 (TBLRD*+): pointer: the table read reads a table through TBLPTRU, and line 19 (MOVWF "
+                    "TBLPTRU) may leave TBLPTRU other than 0"},
+        {"TBLPTRU written with the upper byte of the table",
+         "\tMOVLW UPPER t1\n\tMOVWF TBLPTRU\n\tMOVLW HIGH t1\n\tMOVWF TBLPTRH\n\tMOVLW LOW t1\n\tMOVWF TBLPTRL\n"
+         "\tTBLRD*+\n\tBRA done\n\tORG 0x102\nt1\n\tDB 1,2",
+         "", ""},
         {"a table's high byte left by another table, read in a routine",
          "\tMOVLW HIGH t2\n\tMOVWF TBLPTRH\n\tMOVLW LOW t2\n\tMOVWF TBLPTRL\n\tTBLRD*\n"
          "\tMOVLW HIGH t1\n\tMOVLW LOW t1\n\tMOVWF TBLPTRL\n\tRCALL rd\n\tBRA done\nrd\n\tTBLRD*+\n\tRETURN\n"
@@ -446,6 +467,22 @@ TEST(CodeVerifier, InterruptHandlersGiveBackWhatTheyChange) {
          InterruptProgram("\tRETURN", "\tRCALL chk\n\tCLRF TMP1,0\n\tMOVF TMP1,W,0\n\tBRA done\nchk\n\tBTFSC INTCON,7,0\n"
                                        "\tRETURN 0\n\tBRA hnd\nhnd\n\tMOVLW 7\n\tMOVWF TMP1,0\n\tRETFIE 0"),
          "", ""},
+        // W is followed from the check on: a check placed inside a statement, where W holds the
+        // divisor DV@32 takes, is a finding; so is one whose next routine reads W.
+        {"a polled check where W is live",
+         InterruptProgram("\tRETURN", "\tMOVLW 3\n\tRCALL chk\n\tMOVWF CNT,0\n\tBRA done\nchk\n\tBTFSC INTCON,7,0\n"
+                                       "\tRETURN 0\n\tBRA hnd\nhnd\n\tMOVLW 7\n\tMOVWF CNT,0\n\tRETFIE 0"),
+         "interrupt",
+         "returns with W changed at line 31 (MOVLW 7), which the interrupted code may hold; the code after a check "
+         "reads them first: W at line 24 (MOVWF CNT,0)"},
+        {"a polled check before a routine that takes W",
+         InterruptProgram("\tRETURN", "\tMOVLW 3\n\tRCALL chk\n\tRCALL div\n\tBRA done\ndiv\n\tADDWF CNT,F,0\n\tRETURN\n"
+                                       "chk\n\tBTFSC INTCON,7,0\n\tRETURN 0\n\tBRA hnd\nhnd\n\tMOVLW 7\n\tMOVWF CNT,0\n\tRETFIE 0"),
+         "interrupt", "the code after a check reads them first: W at line 24 (RCALL div)"},
+        {"a polled check where the next statement loads W first",
+         InterruptProgram("\tRETURN", "\tMOVLW 3\n\tRCALL chk\n\tMOVLW 4\n\tMOVWF CNT,0\n\tBRA done\nchk\n\tBTFSC INTCON,7,0\n"
+                                       "\tRETURN 0\n\tBRA hnd\nhnd\n\tMOVLW 7\n\tMOVWF CNT,0\n\tRETFIE 0"),
+         "", ""},
         {"a polled handler that keeps the compiler's bytes",
          InterruptProgram("\tRETURN", "\tRCALL chk\n\tBRA done\nchk\n\tBTFSC INTCON,7,0\n\tRETURN 0\n\tBRA hnd\n"
                                        "hnd\n\tMOVLW 7\n\tMOVWF CNT,0\n\tRETFIE 0"),
@@ -534,7 +571,8 @@ TEST(CodeVerifier, BytesTestedBeforeAnyPathSetsThem) {
         "lib@d\n\tBTFSC 0x009,4,0\n\tCLRF 0x011,0\n\tRETURN\n"
         "lib@e\n\tBTFSC 0x00A,0,0\n\tBSF 0x00B,2,0\n\tBTFSC 0x00B,2,0\n\tCLRF 0x011,0\n\tRETURN\n"
         "sav@r\n\tMOVFF FLAG,0x012\n\tBSF FLAG,6,0\n\tBTFSC FLAG,6,0\n\tCLRF 0x013,0\n\tMOVFF 0x012,FLAG\n\tRETURN\n"
-        "oth@w\n\tMOVFF 0x00C,0x114\n\tRETURN";
+        "oth@w\n\tMOVFF 0x00C,0x114\n\tRETURN\n"
+        "lib@f\n\tMOVF 0x00D,W,0\n\tCPFSEQ FSR0L,0\n\tCLRF 0x011,0\n\tRETURN";
     struct UnsetCase {
         const char* name;
         std::string body;
@@ -589,11 +627,17 @@ TEST(CodeVerifier, BytesTestedBeforeAnyPathSetsThem) {
          "\tRCALL lib@y\n\tBRA done", "unset", "tests the byte at 0x5 as its caller left it"},
         {"the same flag left set by the routine", "\tCLRF FLAG,0\n\tRCALL sav@r\n\tBSF FLAG,6,0\n\tRCALL lib@y\n\tBRA done",
          "unset", "lib@y (line 25) tests the byte at 0x5 as its caller left it"},
+        // lib@f compares FSR0L with the end byte 0x00D (ch@snd's RPFH): a compare with a byte no
+        // path sets decides as a test of it does.
+        {"an end byte compared before any path set it", "\tLFSR 0,X0\n\tRCALL lib@f\n\tBRA done", "unset",
+         "lib@f (line 67) tests the byte at 0xD as its caller left it, and no path from reset has written it"},
+        {"an end byte set before the compare", "\tLFSR 0,X0\n\tMOVLW 0x66\n\tMOVWF 0x00D,0\n\tRCALL lib@f\n\tBRA done",
+         "", ""},
         {"a copy decided on by the routine that made it, into a byte the caller set",
          "\tCLRF 0x00B,0\n\tRCALL lib@e\n\tBRA done", "unset", "tests the byte at 0xA as its caller left it"},
     };
     for (const UnsetCase& c : cases)
-        ExpectFindings(c.name, c.body + routines, {{"lib@x", 0}, {"lib@y", 0}, {"lib@z", 0}, {"lib@c", 0}, {"lib@d", 0}, {"lib@e", 0}, {"sav@r", 0}, {"oth@w", 0}, {"set@x", 0}}, c.rules,
+        ExpectFindings(c.name, c.body + routines, {{"lib@x", 0}, {"lib@y", 0}, {"lib@z", 0}, {"lib@c", 0}, {"lib@d", 0}, {"lib@e", 0}, {"sav@r", 0}, {"oth@w", 0}, {"set@x", 0}, {"lib@f", 0}}, c.rules,
                        c.message);
 }
 

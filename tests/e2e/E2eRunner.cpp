@@ -640,6 +640,15 @@ std::optional<VariablePlace> ResolveVariable(const std::string& name, int index,
         if (auto a = number(n)) {
             p.address = *a;
             p.bytes.push_back(*a);
+            // A register of the device is read alone (TMR1L, SPBRG; TMR1LH is the compiler's
+            // name of TMR1H for its WORD TMR1L, and SPBRGH a register of its own). Only the
+            // compiler's WORD name of a pair (TMR1, ADRES, CCPR1: NAME and NAMEL at one address)
+            // reads its high byte too.
+            const bool wordOfPair = number(n + "L") == a;
+            if (*a >= 0xF60 && !wordOfPair) {
+                p.size = 1;
+                return p;
+            }
             for (const char* part : {"H", "HH", "HHH"}) {
                 auto b = number(n + part);
                 if (!b) break;
@@ -1200,6 +1209,8 @@ std::string Shown(const Expectation& e) {
     return e.bit >= 0 ? e.name + "." + std::to_string(e.bit) : e.name;
 }
 
+}  // namespace
+
 // A string's text: the expected characters from the variable's first byte on, then a zero byte.
 // The address comes from the variable listing or, for a compiled program, the symbol table.
 Outcome CheckText(const Expectation& e, const std::map<std::string, VariablePlace>& variables, const Listing& lst,
@@ -1229,10 +1240,12 @@ Outcome CheckText(const Expectation& e, const std::map<std::string, VariablePlac
         o.report = e.name + " holds " + std::to_string(size) + " bytes, too few for the expected text and its zero";
         return o;
     }
+    // The value up to its zero byte, within the variable's bytes (a STRING holds at most 256 when
+    // the listing does not say how many).
     std::string actual;
     bool ended = false;
-    for (size_t k = 0; k <= e.valueText.size() + 8 && *address + k < ram.size(); ++k) {
-        if (size && k >= size) break;
+    const size_t most = size ? size : 256;
+    for (size_t k = 0; k < most && *address + k < ram.size(); ++k) {
         const uint8_t b = ram[*address + k];
         if (b == 0) {
             ended = true;
@@ -1244,6 +1257,8 @@ Outcome CheckText(const Expectation& e, const std::map<std::string, VariablePlac
     o.report = e.name + " = \"" + actual + "\"" + (ended ? "" : " (no zero byte)");
     return o;
 }
+
+namespace {
 
 // A pin's states (or the gaps between them) against the expectation.
 Outcome CheckPin(const Expectation& e, const std::vector<RegisterWrite>& writes) {

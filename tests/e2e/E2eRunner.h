@@ -280,6 +280,10 @@ struct Outcome {
     std::string report;  // what was found ("SUM = 55"), or why it could not be read
 };
 
+// A STRING expectation against the variable's bytes in RAM: its characters up to the zero byte.
+Outcome CheckText(const Expectation& e, const std::map<std::string, VariablePlace>& variables, const Listing& lst,
+                  const std::vector<uint8_t>& ram);
+
 // One compile and run of a program at one optimiser level.
 struct LevelRun {
     bool ran = false;                       // compiled, assembled and reached its end

@@ -409,6 +409,76 @@ TEST(E2eRunner, DeviceExpectations) {
     EXPECT_EQ(ex.expectations[4].value, 20);
 }
 
+// A register of the device reads alone, though the compiler names its high byte NAME + "H" for
+// the WORD form (TMR1LH for TMR1H); the compiler's WORD name of a pair (ADRES at ADRESL's address)
+// and a WORD variable read both bytes.
+TEST(E2eRunner, ARegisterIsReadAlone) {
+    e2e::Listing lst;
+    lst.symbols = {{"TMR1L", "00000FCE"},  {"TMR1LH", "00000FCF"}, {"TMR1H", "00000FCF"}, {"ADRESL", "00000FC3"},
+                   {"ADRESLH", "00000FC4"}, {"ADRES", "00000FC3"},  {"ADRESH", "00000FC4"}, {"CCPR1H", "00000FBF"}, {"PRODL", "00000FF3"}, {"PRODLH", "00000FF4"},
+                   {"FSR0L", "00000FE9"},  {"FSR0LH", "00000FEA"}, {"CCPR1L", "00000FBE"}, {"CCPR1LH", "00000FBF"},
+                   {"CCPR1", "00000FBE"},  {"SPBRG", "00000FAF"},  {"SPBRGH", "00000FB0"}, {"W1", "00000100"},
+                   {"W1H", "00000101"}};
+    const std::map<std::string, e2e::VariablePlace> none;
+    const std::pair<const char*, std::vector<uint32_t>> cases[] = {
+        {"TMR1L", {0xFCE}}, {"ADRESL", {0xFC3}},  {"PRODL", {0xFF3}},         {"FSR0L", {0xFE9}},
+        {"CCPR1L", {0xFBE}}, {"SPBRG", {0xFAF}},  {"TMR1H", {0xFCF}},         {"ADRES", {0xFC3, 0xFC4}},
+        {"CCPR1", {0xFBE, 0xFBF}}, {"W1", {0x100, 0x101}},
+    };
+    std::vector<uint8_t> ram(0x1000, 0);
+    ram[0xFCE] = 5;
+    ram[0xFCF] = 9;
+    for (const auto& [name, bytes] : cases) {
+        std::string error;
+        const auto p = e2e::ResolveVariable(name, -1, none, lst, error);
+        ASSERT_TRUE(p) << name << ": " << error;
+        EXPECT_EQ(p->bytes, bytes) << name;
+    }
+    auto ex = e2e::ParseExpectations("' EXPECT TMR1L = 5\n");
+    ASSERT_EQ(ex.expectations.size(), 1u);
+    std::string error, report;
+    const auto p = e2e::ResolveVariable("TMR1L", -1, none, lst, error);
+    ASSERT_TRUE(p);
+    EXPECT_TRUE(e2e::CheckExpectation(ex.expectations[0], *p, ram, report)) << report;
+}
+
+// A failed STRING expectation shows the value up to its zero byte; "(no zero byte)" only when the
+// variable's bytes (or 256, when the listing does not say) hold none.
+TEST(E2eRunner, AFailedTextShowsTheValueUpToItsZero) {
+    e2e::Listing lst;
+    lst.symbols = {{"S", "00000100"}, {"T", "00000200"}};
+    const auto variables = e2e::ParseVariableListing(";[Variable Listing]\n;U,0300,DT_STRING,4\n;[End Listing]\n");
+    std::vector<uint8_t> ram(0x1000, 'x');
+    const std::string twelve = "ABCDEFabcdef";
+    for (size_t k = 0; k < twelve.size(); ++k) ram[0x100 + k] = static_cast<uint8_t>(twelve[k]);
+    ram[0x100 + twelve.size()] = 0;
+    struct Row {
+        const char* line;
+        bool ok;
+        const char* report;
+    };
+    const Row rows[] = {
+        {"' EXPECT S = \"ABCDEFabcd\"\n", false, "S = \"ABCDEFabcdef\""},
+        {"' EXPECT S = \"ABCDEFabcdef\"\n", true, "S = \"ABCDEFabcdef\""},
+        {"' EXPECT S = \"A\"\n", false, "S = \"ABCDEFabcdef\""},
+        {"' EXPECT T = \"xx\"\n", false, " (no zero byte)"},
+        {"' EXPECT U = \"x\"\n", false, "U = \"xxxx\" (no zero byte)"},
+    };
+    for (const Row& r : rows) {
+        auto ex = e2e::ParseExpectations(r.line);
+        ASSERT_EQ(ex.expectations.size(), 1u) << r.line;
+        const e2e::Outcome o = e2e::CheckText(ex.expectations[0], variables, lst, ram);
+        EXPECT_EQ(o.ok, r.ok) << r.line << o.report;
+        EXPECT_NE(o.report.find(r.report), std::string::npos) << r.line << o.report;
+        if (r.ok || std::string(r.line).find(" S ") != std::string::npos)
+            EXPECT_EQ(o.report.find("no zero byte"), std::string::npos) << o.report;
+    }
+    // 256 bytes and no zero among them: the value is shown whole.
+    auto ex = e2e::ParseExpectations("' EXPECT T = \"xx\"\n");
+    EXPECT_EQ(e2e::CheckText(ex.expectations[0], variables, lst, ram).report,
+              "T = \"" + std::string(256, 'x') + "\" (no zero byte)");
+}
+
 // A configuration byte of the HEX file by its register name; its value is a byte.
 TEST(E2eRunner, ConfigurationByteExpectations) {
     auto ex = e2e::ParseExpectations(
