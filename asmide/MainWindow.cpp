@@ -563,12 +563,7 @@ void MainWindow::Start() {
     setWindowFlag(Qt::WindowStaysOnTopHint, options_.stayOnTop);
     ApplyEditorOptions();
     HideResults();
-    if (items_.empty()) {
-        NewTab(kUntitled);
-        InsertFileHeader(kUntitled);
-        SetModified(false);
-        editor_->setModified(false);
-    }
+    if (items_.empty()) FileNew();
     fs::path appFolder = KeywordFolder(env_.programFolder);
     std::error_code ec;
     if (!plugin_.pluginQBPFile.empty() && fs::is_regular_file(plugin_.pluginQBPFile, ec))
@@ -1027,6 +1022,14 @@ bool MainWindow::SaveItemAs(FileItem& item) {
     if (filter == 2 || filter == 3) return ExportItem(item, chosen, filter == 2);
     const QString confirmed = chosen;
     if (QFileInfo(chosen).suffix().isEmpty()) chosen += ".asm";
+    // One file has at most one tab: a name another tab holds is refused before anything is
+    // asked or written (that tab's text, and its edits, stay as they are).
+    if (const int holder = IndexOf(chosen); holder >= 0 && items_[holder].get() != &item) {
+        Ask(QMessageBox::Warning,
+            Canonical(chosen) + " is open in another page.\nClose that page first, or save this one under another name.",
+            QMessageBox::Ok);
+        return false;
+    }
     if (const QString question = ide::ReplaceQuestion(confirmed, chosen);
         !question.isEmpty() && Ask(QMessageBox::Warning, question, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return false;
@@ -1043,7 +1046,7 @@ bool MainWindow::SaveItemAs(FileItem& item) {
     return true;
 }
 
-bool MainWindow::DoFileSaveAll() {
+bool MainWindow::DoFileSaveAll(bool untitledToo) {
     StoreEditorState();
     // Each tab by its file, the list looked at anew after each: Save As asks a question. A new
     // file, and one whose file is gone or read-only, goes through Save As, as Ctrl+S sends it;
@@ -1056,7 +1059,7 @@ bool MainWindow::DoFileSaveAll() {
         if (index < 0) continue;
         FileItem& item = *items_[index];
         const bool modified = &item == Current() ? editor_->isModified() : item.modified;
-        if (!modified) continue;
+        if (!modified || (item.IsUntitled() && !untitledToo)) continue;
         const QFileInfo info(item.fileName);
         ok = item.IsUntitled() || !info.exists() || !info.isWritable() ? SaveItemAs(item) : WriteItem(item, item.fileName);
         if (!ok) break;
@@ -1109,6 +1112,10 @@ bool MainWindow::CloseAllTabs() {
 void MainWindow::FileNew() {
     NewTab(kUntitled);
     InsertFileHeader(kUntitled);
+    // The header alone is no edit: a new tab is as unedited as the one made at start, so that
+    // Save All, Assemble and a close pass it over until something is typed.
+    editor_->setModified(false);
+    SetModified(false);
 }
 
 void MainWindow::FileClose() {
@@ -1426,7 +1433,10 @@ bool MainWindow::Assemble() {
         Ask(QMessageBox::Information, FromPath(assembler_.ProgramPath()), QMessageBox::Ok);
         return false;
     }
-    if (!DoFileSaveAll()) return false;  // never assemble what is not on disk
+    // Never assemble what is not on disk. An Untitled tab other than this one cannot be part of
+    // the program (nothing can include it): it is not saved, so a Save As cancelled there does
+    // not stop the assembly of a file that is on disk.
+    if (!DoFileSaveAll(false)) return false;
     SetErrorLine(0);
     item = Current();
     if (!item || !Exists(item->fileName)) {

@@ -84,7 +84,8 @@ public:
     void FileNew();
     bool DoFileSave();
     bool DoFileSaveAs();
-    bool DoFileSaveAll();
+    // `untitledToo` false: the Untitled tabs are passed over (Assemble saves only what it may read).
+    bool DoFileSaveAll(bool untitledToo = true);
     void FileClose();
     bool CloseAllTabs();
     void ReloadChangedFiles();

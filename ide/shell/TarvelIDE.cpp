@@ -36,9 +36,23 @@ int main(int argc, char** argv) {
     // starts only add what is missing, never overwriting the user's own copies.
     ide::RunFirstRunSetup(env.folders);
     ide::TApplicationInstance instance;
-    if (!instance.Detect()) {
-        instance.HandOver(file);
-        return 0;
+    // A second start ends once the running IDE has taken its file. When that IDE ends first (its
+    // close was accepted), this start tries again: it may now be the IDE itself, and opens the
+    // file. A file that nothing takes is told on the error output, and the start fails.
+    constexpr int kHandOverWaitMs = 10 * 60 * 1000;
+    while (!instance.Detect()) {
+        const char* what = file.empty() ? "the window" : file.c_str();
+        if (!instance.HandOver(file, kHandOverWaitMs)) {
+            std::fprintf(stderr, "TarvelIDE: %s was not handed to the running IDE: %s\n", what, instance.error().c_str());
+            return 1;
+        }
+        const auto fate = instance.AwaitTaken(kHandOverWaitMs);
+        if (fate == ide::TApplicationInstance::Fate::Taken) return 0;
+        if (fate == ide::TApplicationInstance::Fate::NotTaken) {
+            std::fprintf(stderr, "TarvelIDE: the running IDE did not take %s within %d minutes; nothing was opened\n", what,
+                         kHandOverWaitMs / 60000);
+            return 1;
+        }
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName("Tarvel IDE");

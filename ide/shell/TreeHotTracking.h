@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QPersistentModelIndex>
 #include <QPoint>
+#include <QPointer>
+#include <QWidget>
 #include <functional>
 
 class QTreeWidget;
@@ -17,6 +19,7 @@ class TreeHotTracking : public QObject {
 public:
     // `leads` tells whether an item leads somewhere; the tracker belongs to the tree.
     TreeHotTracking(QTreeWidget* tree, std::function<bool(QTreeWidgetItem*)> leads);
+    ~TreeHotTracking() override;
     // The items changed under a still mouse: the one under it is looked at again.
     void Update();
 
@@ -28,7 +31,12 @@ private:
     void Track(QPoint at);
     void Underline(const QModelIndex& index, bool on);
     void Clear();
-    QTreeWidget* tree_;
+    // The tree while it is whole: null from the moment its own destructor has run (its viewport
+    // is destroyed after that, and still sends events to the filter), when no tree call is valid.
+    QTreeWidget* Tree() const;
+    QPointer<QObject> tree_;
+    // The viewport watched, kept: asking the tree for it is not valid while the tree goes.
+    QPointer<QWidget> viewport_;
     std::function<bool(QTreeWidgetItem*)> leads_;
     // The underlined item; an index, so that an item taken out of the tree is never touched.
     QPersistentModelIndex hot_;

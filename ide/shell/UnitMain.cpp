@@ -1142,13 +1142,17 @@ void TMainForm::AttachInstance(TApplicationInstance* instance) {
 
 void TMainForm::HandleHandOver() {
     // While the close asks its questions the hand-over waits for their outcome (closeEvent takes
-    // it); once the close is accepted it stays in the block for the next start to open.
-    if (!instance_ || closeAsking_ || closing_) return;
-    auto name = instance_->TakeHandOver();
-    if (!name) return;
-    const QString path = Q(*name);
-    if (FileExists(path)) OpenFile(path);
-    BringToFront(*this);
+    // it); once the close is accepted it stays in the block, and the start that wrote it, which
+    // waits for it to be taken, starts again once this IDE has ended. A compile holds its tab
+    // and its outcome until it ends: the hand-over waits for that too (Compile takes it then).
+    if (!instance_ || closeAsking_ || closing_ || compiling_) return;
+    bool any = false;
+    while (auto name = instance_->TakeHandOver()) {
+        any = true;
+        const QString path = Q(*name);
+        if (FileExists(path)) OpenFile(path);
+    }
+    if (any) BringToFront(*this);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -2000,6 +2004,9 @@ bool TMainForm::Compile() {
         setEnabled(true);
         compiling_ = false;
         if (focused) focused->setFocus();
+        // A file handed over during the compile is opened once the compile's outcome has gone to
+        // its own tab, from the event loop (never under the caller, which may program its HEX).
+        if (instance_) QTimer::singleShot(0, this, [this] { HandleHandOver(); });
     };
     setEnabled(false);
     qApp->installEventFilter(this);

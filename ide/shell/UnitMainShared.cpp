@@ -340,9 +340,19 @@ void BuildStatusPanels(QMainWindow& window, int textWidth, const QString& caretT
     info = p.info;
 }
 
+QIcon WithLargeSize(const QIcon& icon) {
+    const int large = ToolbarIconSize(true);
+    if (icon.isNull() || icon.actualSize(QSize(large, large)).width() >= large) return icon;
+    // An icon never draws larger than its largest picture (the style's floppy disk has only 16
+    // pixels): that picture, scaled up, is its large one.
+    QIcon grown = icon;
+    grown.addPixmap(icon.pixmap(QSize(large, large)).scaled(large, large, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    return grown;
+}
+
 QAction* AddWindowAction(QMainWindow& window, const QString& text, const QIcon& icon, const QKeySequence& key,
                          std::function<void()> slot) {
-    auto* a = new QAction(icon, text, &window);
+    auto* a = new QAction(WithLargeSize(icon), text, &window);
     if (!key.isEmpty()) a->setShortcut(key);
     QObject::connect(a, &QAction::triggered, &window, [slot = std::move(slot)] { slot(); });
     window.addAction(a);

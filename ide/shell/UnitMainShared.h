@@ -153,6 +153,9 @@ private:
 };
 // Toolbar icons: 24 pixels when large, else 16.
 int ToolbarIconSize(bool large);
+// `icon` with a picture at the large toolbar size: its largest one scaled up when it has none as
+// large (Large Icons would draw it at its small size).
+QIcon WithLargeSize(const QIcon& icon);
 
 // The four status panels: image, text (at least `textWidth` wide), caret (at least 116 wide, showing
 // `caretText`), information (takes the rest). The text panel reports clicks to `filter`.

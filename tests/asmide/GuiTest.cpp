@@ -1148,6 +1148,40 @@ TEST_F(GuiTest, LargeIconsLeavesTheHistoryToolbarSmall) {
 }
 
 
+// Large Icons draws every picture of the command toolbars at the large size, the drop-down
+// "Assemble and Program" among them: the style gives its floppy disk at 16 pixels only, and an
+// icon never draws larger than its largest picture, so it stayed small.
+TEST_F(GuiTest, LargeIconsDrawsEveryCommandPictureLarge) {
+    PluginClient plugin;
+    auto w = Open(Env(), plugin);
+    QMenu* bars = w->findChild<QMenu*>("PopToolbars");
+    ASSERT_NE(bars, nullptr);
+    emit bars->aboutToShow();
+    MenuItem(*w, "&Large Icons")->trigger();
+    ASSERT_TRUE(w->Options().largeIcons);
+    int seen = 0;
+    QAction* both = nullptr;
+    for (const char* name : {"ToolbarStandard", "ToolbarCompileProgram"}) {
+        auto* bar = w->findChild<QToolBar*>(name);
+        ASSERT_NE(bar, nullptr) << name;
+        for (QAction* a : bar->actions()) {
+            auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(a));
+            if (!button || a->icon().isNull()) continue;
+            ++seen;
+            if (a->text() == "Assemble and Program") {
+                both = a;
+                EXPECT_EQ(button->popupMode(), QToolButton::MenuButtonPopup);
+            }
+            EXPECT_EQ(button->iconSize(), QSize(24, 24)) << a->text().toStdString();
+            EXPECT_EQ(a->icon().pixmap(button->iconSize()).size(), QSize(24, 24)) << a->text().toStdString();
+        }
+    }
+    EXPECT_GE(seen, 4);
+    ASSERT_NE(both, nullptr) << "no Assemble and Program button";
+    EXPECT_EQ(both->icon().pixmap(QSize(24, 24)).size(), QSize(24, 24));
+    EXPECT_EQ(both->icon().pixmap(QSize(16, 16)).size(), QSize(16, 16));
+}
+
 // After a change of tab the status bar shows the caret of the file now shown, also when that
 // caret stands at 1:1, where the editor reports no move.
 TEST_F(GuiTest, TheStatusBarShowsTheCaretOfTheTabSwitchedTo) {

@@ -15,7 +15,8 @@ namespace desktoptest {
 namespace {
 
 // X key symbols of the keys typed.
-constexpr unsigned long kKeyTab = 0xff09, kKeyHome = 0xff50, kKeyS = 0x73, kKeyReturn = 0xff0d, kKeyF9 = 0xffc6;
+constexpr unsigned long kKeyTab = 0xff09, kKeyHome = 0xff50, kKeyS = 0x73, kKeyReturn = 0xff0d, kKeyF9 = 0xffc6,
+                        kKeyN = 0x6e, kKeyA = 0x61, kKeyY = 0x79, kKeyEscape = 0xff1b;
 
 // QBAssembler started with `files` open from its settings (as a run that ended with them open
 // leaves them), the last one current, its window active.
@@ -197,6 +198,112 @@ TEST(DesktopAssembler, TheErrorLineDoesNotOutliveATabSwitch) {
     desk.Click(as.main, 0.5, 0.4);
     EXPECT_TRUE(WaitFor([&] { return grab() && !ErrorLineShown(image); })) << "a click left the error line";
     EXPECT_FALSE(as.AnyBox());
+    as.process.Terminate();
+    as.process.Wait();
+}
+
+// File > New (Ctrl+N): the new tab holds the header, and the window names it.
+::testing::AssertionResult NewTab(Assembler& as) {
+    if (auto typed = Press(as.desk(), as.main, kKeyN, true); !typed) return typed;
+    if (!as.Shows("Untitled.asm")) return ::testing::AssertionFailure() << "Ctrl+N made no new tab; title " << as.desk().Title(as.main);
+    return ::testing::AssertionSuccess();
+}
+
+// Ctrl+S on the Untitled tab: the Save As dialog, `file` typed as its name, Return (and Yes to
+// the dialog's own question when the file exists).
+::testing::AssertionResult SaveUntitledAs(Assembler& as, const fs::path& file) {
+    if (auto typed = Press(as.desk(), as.main, kKeyS, true); !typed) return typed;
+    const WindowId dialog = WaitForBox(as.desk(), as.pid());
+    if (dialog == kNoWindow) return ::testing::AssertionFailure() << "Ctrl+S showed no Save As; " << as.desk().Describe();
+    if (!WaitFor([&] { return as.desk().Title(dialog) == "Save As"; }))
+        return ::testing::AssertionFailure() << "not Save As: " << as.desk().Title(dialog);
+    if (!ActivateWindow(as.desk(), dialog)) return ::testing::AssertionFailure() << "Save As never active";
+    // The name field holds the proposed name: replaced whole.
+    if (auto typed = Press(as.desk(), dialog, kKeyA, true); !typed) return typed;
+    if (auto typed = Write(as.desk(), dialog, file.string() + "\n"); !typed) return typed;
+    // The dialog asks itself whether to replace a file that exists: Yes (Alt+Y) there.
+    const auto dialogGone = [&] {
+        const auto boxes = as.desk().BoxesOf(as.pid());
+        return std::find(boxes.begin(), boxes.end(), dialog) == boxes.end();
+    };
+    WindowId replace = kNoWindow;
+    WaitFor([&] {
+        for (WindowId w : as.desk().BoxesOf(as.pid()))
+            if (w != dialog) replace = w;
+        return dialogGone() || replace != kNoWindow;
+    });
+    if (replace != kNoWindow && !dialogGone() && !AnswerBox(as.desk(), as.pid(), replace, kKeyY, false, true))
+        return ::testing::AssertionFailure() << "the dialog's replace question stayed; " << as.desk().Describe();
+    const bool gone = WaitFor(dialogGone);
+    if (!gone) return ::testing::AssertionFailure() << "Save As did not take the name; " << as.desk().Describe();
+    return ::testing::AssertionSuccess();
+}
+
+// x.asm, edited in its tab and not saved; File > New, a letter typed, Ctrl+S and the name x.asm:
+// the Save As is refused with a box (one file has at most one tab), and x.asm's tab keeps its
+// text and its edit, which Ctrl+S then writes. Before, "already exists, replace?" came, Yes wrote
+// the new tab's text over x.asm, two tabs held one file, and the tab that was saved reloaded in
+// silence when shown: its text was in no tab and no file.
+TEST(DesktopAssembler, SaveAsOntoAFileThatAnotherTabHoldsIsRefused) {
+    if (!DesktopRun::Available()) GTEST_SKIP() << "Xvfb and openbox are needed (make deps)";
+    platform::TempFolder tmp("desktop-asmsaveas-");
+    const fs::path x = testsupport::WriteFile(tmp.path() / "work" / "x.asm", "; x\n");
+    DesktopRun run;
+    ASSERT_EQ(run.Start(tmp.path()), "");
+    Assembler as{run, {}, kNoWindow};
+    ASSERT_TRUE(as.Start({x}));
+    ASSERT_TRUE(as.TypeAndSave('s', x, "s; x\n"));
+    ASSERT_TRUE(as.Type('q'));  // the edit the refusal must keep
+    ASSERT_TRUE(NewTab(as));
+    ASSERT_TRUE(as.Type('n'));
+    ASSERT_TRUE(SaveUntitledAs(as, x));
+    const WindowId refusal = WaitForBox(as.desk(), as.pid());
+    ASSERT_NE(refusal, kNoWindow) << "no box told why the name was refused";
+    ASSERT_TRUE(AnswerBox(as.desk(), as.pid(), refusal, kKeyReturn));
+    // Return on a "replace?" question would have answered Yes: nothing more is asked.
+    EXPECT_FALSE(WaitForBox(as.desk(), as.pid(), kNoWindow, 0) != kNoWindow) << as.desk().Describe();
+    EXPECT_EQ(testsupport::ReadFile(x), "s; x\n") << "the Save As wrote over x.asm";
+    ASSERT_TRUE(as.Shows("Untitled.asm"));
+    ASSERT_TRUE(WaitFor([&] { return as.desk().Active() == as.main; }));
+    ASSERT_TRUE(as.NextTab("x.asm"));
+    EXPECT_TRUE(as.TypeAndSave('v', x, "vsq; x\n")) << testing::PrintToString(testsupport::ReadFile(x));
+    EXPECT_FALSE(as.AnyBox());
+    as.process.Terminate();
+    as.process.Wait();
+}
+
+// File > New's tab holds only the header and is not edited, as the tab made at start: F9 on a
+// saved file beside it asks nothing and writes the HEX. With the new tab edited, F9 still
+// assembles the file on disk without asking to save the Untitled one (nothing can include it).
+// Before, the new tab counted as edited, F9 opened Save As for it, and Escape there stopped the
+// assembly: a.hex was not written.
+TEST(DesktopAssembler, AnUntitledTabDoesNotStopTheAssemblyOfAFileOnDisk) {
+    if (!DesktopRun::Available()) GTEST_SKIP() << "Xvfb and openbox are needed (make deps)";
+    platform::TempFolder tmp("desktop-asmnew-");
+    const fs::path a = testsupport::WriteFile(tmp.path() / "work" / "a.asm",
+                                              "\tlist p=18f25k20\n\torg 0x40\nstart:\n\tbra start\n\tend\n");
+    const fs::path hex = tmp.path() / "work" / "a.hex";
+    DesktopRun run;
+    ASSERT_EQ(run.Start(tmp.path()), "");
+    Assembler as{run, {}, kNoWindow};
+    ASSERT_TRUE(as.Start({a}));
+    for (const bool edited : {false, true}) {
+        SCOPED_TRACE(edited ? "the new tab edited" : "the new tab as made");
+        fs::remove(hex);
+        ASSERT_TRUE(NewTab(as));
+        if (edited) {
+            ASSERT_TRUE(as.Type('e'));
+        }
+        ASSERT_TRUE(as.NextTab("a.asm"));
+        ASSERT_TRUE(Press(as.desk(), as.main, kKeyF9));
+        ASSERT_TRUE(WaitFor([&] { return fs::exists(hex) || as.AnyBox(); })) << "F9 did nothing";
+        if (const WindowId box = WaitForBox(as.desk(), as.pid(), kNoWindow, 0); box != kNoWindow) {
+            ADD_FAILURE() << "F9 asked: " << as.desk().Title(box);
+            AnswerBox(as.desk(), as.pid(), box, kKeyEscape);
+        }
+        EXPECT_TRUE(WaitFor([&] { return fs::exists(hex); })) << "a.hex was not written";
+        ASSERT_TRUE(WaitFor([&] { return as.desk().Active() == as.main; }));
+    }
     as.process.Terminate();
     as.process.Wait();
 }

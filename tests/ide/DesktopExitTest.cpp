@@ -1,6 +1,7 @@
 // File > Exit of the real TarvelIDE on a private Xvfb display with openbox, while a second start
 // hands a file over. The test is another X client: it types through XTest and starts the second
 // `TarvelIDE` as a shell would. Skipped where Xvfb or openbox is not installed.
+#include "ide/shell/cApplicationMutex.h"
 #include "platform/Process.h"
 #include "platform/TempFolder.h"
 #include "tests/ide/DesktopRun.h"
@@ -62,8 +63,10 @@ TEST(DesktopExit, AFileHandedOverDuringExitsQuestionsKeepsTheWindowAndItsQuestio
         // The hand-over, under the first question.
         platform::Process second;
         ASSERT_TRUE(second.Start(testsupport::DistFolder() / "TarvelIDE", {"two.bas"}, platform::ChildOutput::Null, work));
-        ASSERT_TRUE(second.WaitFor(testsupport::kEventWaitMs));
-        EXPECT_TRUE(second.status().Succeeded()) << second.status().Describe();
+        // The second start waits until its file is taken, which is after the questions; its
+        // name is in the block before they are answered.
+        ::ide::TApplicationInstance block;
+        ASSERT_TRUE(WaitFor([&] { return block.HandOverWaiting() || second.WaitFor(0); }));
         for (int q = 1; q <= c.questions; ++q) {
             ASSERT_TRUE(AnswerBox(desk, pid, box, kKeyN)) << "question " << q << " stayed";
             if (q < c.questions) {
@@ -71,6 +74,8 @@ TEST(DesktopExit, AFileHandedOverDuringExitsQuestionsKeepsTheWindowAndItsQuestio
                 ASSERT_NE(box, kNoWindow) << "question " << q + 1 << " never came";
             }
         }
+        ASSERT_TRUE(second.WaitFor(testsupport::kEventWaitMs)) << "the second start never ended";
+        EXPECT_TRUE(second.status().Succeeded()) << second.status().Describe();
         // The window stays, on two.bas, with nothing more to ask.
         ASSERT_TRUE(WaitFor([&] { return desk.Title(main) == "Tarvel IDE - two.bas"; })) << desk.Title(main);
         EXPECT_FALSE(ide.WaitFor(0)) << "the IDE ended; two.bas was handed over to nothing";

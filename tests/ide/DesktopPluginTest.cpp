@@ -56,18 +56,9 @@ bool Alive(long pid) {
     return close != std::string::npos && line.size() > close + 2 && line[close + 2] != 'Z';
 }
 
-// The build number of the program's side file. The IDE writes it last in each compile that
-// succeeds, after its window, disabled while it compiles (the keys typed then are lost), has been
-// enabled again; -1 while there is none.
-long BuildNumber(const fs::path& sideFile) {
-    std::istringstream in(testsupport::ReadFile(sideFile));
-    bool version = false;
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line[0] == '[') version = line == "[Version]";
-        else if (version && line.rfind("Build=", 0) == 0) return std::stol(line.substr(6));
-    }
-    return -1;
-}
+// BuildNumber (DesktopRun.h) reads the program's side file. The IDE writes it last in each
+// compile that succeeds, after its window, disabled while it compiles (the keys typed then are
+// lost), has been enabled again; -1 while there is none.
 
 // TarvelIDE started on a program with QBAssembler as its plug-in, the two windows side by side.
 struct SideBySide {

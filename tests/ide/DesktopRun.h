@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -143,6 +144,17 @@ inline bool AwayUntil(Desktop& desk, const std::function<bool()>& asked, const s
         if (WaitFor(asked, 5 * holdMs)) return true;
     }
     return false;
+}
+
+// The build number a side file (".qbi") holds in its [Version] section, -1 when none.
+inline long BuildNumber(const fs::path& sideFile) {
+    std::istringstream in(testsupport::ReadFile(sideFile));
+    bool version = false;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line[0] == '[') version = line == "[Version]";
+        else if (version && line.rfind("Build=", 0) == 0) return std::stol(line.substr(6));
+    }
+    return -1;
 }
 
 // The environment a started program inherits, put back when the object goes.

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <random>
 #include <sys/stat.h>
 #include <thread>
@@ -414,6 +416,55 @@ TEST(MainInstance, OnlyAHeldLockMakesASecondStart) {
         EXPECT_TRUE(broken.Detect());
     }
     ::chmod((tmp.path() / "no").c_str(), 0700);
+}
+
+// Names handed over wait in the block in their order, none overwritten: each start learns that
+// its own was taken. A name not taken in the time given is withdrawn; when the IDE ends without
+// taking it, it is withdrawn too and the start, trying again, is the first. A name that cannot fit
+// is refused, with nothing written.
+TEST(MainInstance, EveryNameHandedOverIsTakenOrGivenBack) {
+    platform::TempFolder tmp("inst-");
+    const fs::path bus = tmp.path() / "bus";
+    auto first = std::make_unique<TApplicationInstance>(bus);
+    ASSERT_TRUE(first->Detect());
+    ASSERT_TRUE(first->Listen());
+    TApplicationInstance second(bus), third(bus);
+    ASSERT_FALSE(second.Detect());
+    ASSERT_FALSE(third.Detect());
+    ASSERT_TRUE(second.HandOver("/w/two.bas", 0));
+    ASSERT_TRUE(third.HandOver("/w/three.bas", 0));
+    EXPECT_EQ(first->TakeHandOver(), std::optional<std::string>("/w/two.bas"));
+    EXPECT_EQ(second.AwaitTaken(0), TApplicationInstance::Fate::Taken);
+    EXPECT_TRUE(first->HandOverWaiting());
+    EXPECT_EQ(first->TakeHandOver(), std::optional<std::string>("/w/three.bas"));
+    EXPECT_EQ(third.AwaitTaken(0), TApplicationInstance::Fate::Taken);
+    EXPECT_EQ(first->TakeHandOver(), std::nullopt);
+
+    // Not taken in time: withdrawn, the later name stays.
+    ASSERT_TRUE(second.HandOver("/w/late.bas", 0));
+    ASSERT_TRUE(third.HandOver("/w/kept.bas", 0));
+    EXPECT_EQ(second.AwaitTaken(0), TApplicationInstance::Fate::NotTaken);
+    EXPECT_EQ(first->TakeHandOver(), std::optional<std::string>("/w/kept.bas"));
+    EXPECT_FALSE(first->HandOverWaiting());
+
+    // A name too long for the block is refused; a block full of waiting names refuses a new one.
+    EXPECT_FALSE(second.HandOver("/" + std::string(600, 'x'), 0));
+    EXPECT_NE(second.error().find("too long"), std::string::npos) << second.error();
+    const std::string long200 = "/" + std::string(199, 'y');
+    ASSERT_TRUE(second.HandOver(long200, 0));
+    ASSERT_TRUE(third.HandOver(long200, 0));
+    TApplicationInstance fourth(bus);
+    ASSERT_FALSE(fourth.Detect());
+    EXPECT_FALSE(fourth.HandOver(long200, 0));
+    EXPECT_EQ(first->TakeHandOver(), std::optional<std::string>(long200));
+    EXPECT_EQ(first->TakeHandOver(), std::optional<std::string>(long200));
+    EXPECT_EQ(first->TakeHandOver(), std::nullopt);
+
+    // The IDE ends without taking the name: withdrawn, and the start is now the first.
+    ASSERT_TRUE(second.HandOver("/w/after.bas", 0));
+    first.reset();
+    EXPECT_EQ(second.AwaitTaken(5000), TApplicationInstance::Fate::HolderGone);
+    EXPECT_TRUE(second.Detect());
 }
 
 // The hand-over block goes with the lock's folder: one block for every spelling of that folder
