@@ -183,8 +183,8 @@ static std::string AsListed(std::string_view sourceLine) {
 class SourceLineKeeper {
 public:
     // Appends the hidden lines before a listed line to `hidden`; false when the line repeats or
-    // belongs to an included file.
-    bool Admit(std::string_view raw, LineList& hidden) {
+    // belongs to an included file. `upper` is the line upper-cased (a to z), as the listing holds it.
+    bool Admit(std::string_view raw, std::string_view upper, LineList& hidden) {
         uint32_t n = ListedLineNumber(raw);
         if (includedAt_ != 0) {
             // Only the symbol table's heading ends the reading there.
@@ -205,7 +205,7 @@ public:
         }
         for (uint32_t k = last_ + 1; k < n; ++k) hidden.push_back(SourceLine(k));
         last_ = n;
-        if (HoldsNoCase(raw, "INCLUDE") && IsIncludeDirective(SourceFieldOf(NormaliseListingLine(std::string(raw))))) {
+        if (upper.find("INCLUDE") != std::string_view::npos && IsIncludeDirective(SourceFieldOf(NormaliseListingLine(std::string(raw))))) {
             LoadSource();
             if (n > source_.size()) {
                 Fail("the listing includes a file at source line " + std::to_string(n) + ", and " +
@@ -322,7 +322,7 @@ static bool ReadListingFile(const ListingText& listing) {
     for (size_t i = 0; i < listing.size(); ++i) {
         const std::string_view line = RightTrimmed(listing.Line(i));
         hidden.clear();
-        if (!keeper.Admit(line, hidden)) {
+        if (!keeper.Admit(line, listing.Upper(i).substr(0, line.size()), hidden)) {
             if (keeper.failed()) break;
             continue;
         }

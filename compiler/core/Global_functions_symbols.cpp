@@ -1156,23 +1156,36 @@ void ReportSystemAreaCrossing() {
 }
 
 void UseSystemVariableOfType(const std::string& name, uint8_t typeCode) {
+    // Nearly every call names a variable that stands already: no symbol is made, and of what a
+    // look-up leaves in CurrentSymbol only the entry's index, storage class, listing and fixed
+    // address outlast the call (its name, value, type, size and address are put back below).
+    const int32_t at = FindVariableIndex(name);
+    if (at >= 0) {
+        if (IsSystemVariable(name)) NoteUsedSystemVariable(name);
+        const SymbolEntry& e = SymbolTable.Entries[static_cast<size_t>(at)];
+        CurrentSymbol.FixedAddress = e.Address;
+        CurrentSymbol.StorageClass = e.StorageClass;
+        CurrentSymbol.Listed = e.Listed;
+        CurrentSymbol.Index = at;
+        // A name that stands already (PP7 as one byte of an expression) gains the higher bytes of
+        // this wider use now.
+        if (typeCode != 0) UseSystemVariableBytes(name, typeCode);
+        return;
+    }
     int32_t size = CurrentSymbol.Size, address = CurrentSymbol.Address;
     uint8_t type = CurrentSymbol.Type;
     std::string value = CurrentSymbol.Value, symName = CurrentSymbol.Name;
     CurrentSymbol.Value = name;
     if (IsSystemVariable(name)) NoteUsedSystemVariable(name);
     CurrentSymbol.Type = typeCode;
+    // A new name: the look-up finds nothing and leaves the index the new entry takes. Its higher
+    // bytes are its caller's to make (with their own types).
     std::string n = name;
-    const bool existed = FindVariable(0, n);
-    if (!existed) {
-        CurrentSymbol.Value = name;
-        AddSymbol(1, name, StorageClass::SystemVariable, 0);
-        ++NextVariableAddress;
-        if (!IsHandlerSaveCopy(name)) NoteSystemAreaByte();
-    }
-    // A name that stands already (PP7 as one byte of an expression) gains the higher bytes of this
-    // wider use now; a new name's are its caller's to make (with their own types).
-    if (existed && typeCode != 0) UseSystemVariableBytes(name, typeCode);
+    FindVariable(0, n);
+    CurrentSymbol.Value = name;
+    AddSymbol(1, name, StorageClass::SystemVariable, 0);
+    ++NextVariableAddress;
+    if (!IsHandlerSaveCopy(name)) NoteSystemAreaByte();
     CurrentSymbol.Value = value;
     CurrentSymbol.Name = symName;
     CurrentSymbol.Address = address;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string_view>
 #include <unordered_map>
 
 #include "compiler/statements/Statements.h"
@@ -124,7 +125,7 @@ std::string TrimBlanks(const std::string& text) {
 
 namespace {
 
-bool IsSkipMnemonic(const std::string& m) {
+bool IsSkipMnemonic(std::string_view m) {
     return m == "btfss" || m == "btfsc" || m == "cpfseq" || m == "cpfsgt" || m == "cpfslt" || m == "decfsz" ||
            m == "incfsz" || m == "dcfsnz" || m == "infsnz" || m == "tstfsz";
 }
@@ -150,12 +151,20 @@ bool SkipReadsBankedRegister(const std::string& line) {
 // Lines that are no jump target: "ram_bank = " notes, listing switches, EQU lines (the source-line
 // markers), comments and blank lines. Any other line that is no instruction is a label.
 bool IsLabelLine(const std::string& line) {
-    const std::string t = TrimBlanks(line);
-    if (t.empty() || t[0] == ';') return false;
-    std::string upper;
-    for (char c : t) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (upper.rfind("RAM_BANK", 0) == 0 || upper == "LIST" || upper == "NOLIST") return false;
-    return upper.find(" EQU ") == std::string::npos;
+    // Asked of every line written that is no instruction: read in place, no copies.
+    const size_t b = line.find_first_not_of(" \t");
+    if (b == std::string::npos || line[b] == ';') return false;
+    const std::string_view t = std::string_view(line).substr(b, line.find_last_not_of(" \t") - b + 1);
+    const auto sameNoCase = [](std::string_view text, std::string_view upper) {
+        if (text.size() != upper.size()) return false;
+        for (size_t i = 0; i < text.size(); ++i)
+            if (std::toupper(static_cast<unsigned char>(text[i])) != upper[i]) return false;
+        return true;
+    };
+    if (sameNoCase(t.substr(0, 8), "RAM_BANK") || sameNoCase(t, "LIST") || sameNoCase(t, "NOLIST")) return false;
+    for (size_t i = 0; i + 5 <= t.size(); ++i)
+        if (t[i] == ' ' && t[i + 4] == ' ' && sameNoCase(t.substr(i + 1, 3), "EQU")) return false;
+    return true;
 }
 
 // "\tMovlb bank" and, when asked, its "ram_bank = " note. Right after a skip instruction the pair
@@ -231,7 +240,7 @@ void NoteJumpTo(const std::string& label) {
 
 // An instruction after which control never falls through, as the lower-case mnemonic (or the
 // placeholder line).
-bool EndsFallThrough(const std::string& line, const std::string& m) {
+bool EndsFallThrough(const std::string& line, std::string_view m) {
     if (line.rfind("NOP;", 0) == 0)
         return line.rfind("NOP;[BRA@]", 0) == 0 || line.rfind("NOP;[GOTO@]", 0) == 0 ||
                line.rfind("NOP;@USE@_GOTO", 0) == 0;
@@ -264,9 +273,15 @@ void NoteEmittedLine(const std::string& line) {
         }
         return;
     }
-    std::string m;
-    for (size_t i = 1; i < line.size() && line[i] != ' ' && line[i] != '\t'; ++i)
-        m += static_cast<char>(std::tolower(static_cast<unsigned char>(line[i])));
+    // The mnemonic in lower case. Every mnemonic the checks below name has at most six letters:
+    // a longer word is kept to seven, which none of them equals.
+    char lower[7];
+    size_t length = 0;
+    for (size_t i = 1; i < line.size() && line[i] != ' ' && line[i] != '\t'; ++i) {
+        if (length == sizeof lower) break;
+        lower[length++] = static_cast<char>(std::tolower(static_cast<unsigned char>(line[i])));
+    }
+    const std::string_view m(lower, length);
     if (m.empty()) return;  // a line of blanks
     // Data in code memory (a table after its jump) is never run: nothing falls through it.
     const bool data = m == "db" || m == "dw" || m == "de" || m == "dt" || m == "da" || m == "data";
