@@ -38,7 +38,9 @@ int32_t AsmLinesBank = -1;
 // bank after an `@` line, but SET_BANK's holds for the lines that follow it, with a check before
 // each of them.
 void EmitSoftwareInterruptCheck() {
-    if ((CompilePass == 3 || CompilePass == 4) && SoftInterruptEnabled == 1) {
+    // Right after a skip instruction ("@ infsnz X, F" before "@ incf X + 1, F") a check would be
+    // the instruction skipped, or its bank select would: the next check runs the handler instead.
+    if ((CompilePass == 3 || CompilePass == 4) && SoftInterruptEnabled == 1 && LastWasSkip == 0) {
         const bool asmLine = CommandWord == "S_ASM";
         int32_t bank = CurrentRamBank != 255 ? CurrentRamBank : asmLine ? AsmLinesBank : -1;
         if (bank == 0) bank = -1;

@@ -288,6 +288,11 @@ TEST(MacroMessages, AreReportedAtTheirLines) {
         {{"LOADPARAMETER PRM_1, WORD, 1"}, ErrorLine(1, "Comma missing, or command terminated incorrectly")},
         {{"MACRO_PARAMS"}, ErrorLine(1, "Variable or Value is Missing")},
         {{"#LOCAL"}, ErrorLine(1, "Variable or Value is Missing")},
+        // The assembler knows a macro only below its definition.
+        {{"NOP", "Mac", "Mac MACRO", "NOP", "ENDM"},
+         ErrorLine(2, "Macro 'MAC' is used above its definition. Define it before its first use")},
+        {{"TOTAL = Add2 COUNT, 5", "Add2 MACRO x, y \\ BYTE", "NOP", "ENDM"},
+         ErrorLine(1, "Macro 'ADD2' is used above its definition. Define it before its first use")},
     };
     for (const MessageCase& c : cases) {
         Code(c.program);

@@ -17,7 +17,8 @@ BIT variables, the typed moves of macro writing, code-memory tables (CDATA, LDAT
 input statements fed by gpsim (HSERIN with bytes, DECn, a STRING line and WAIT, HRSIN, RSIN,
 DEBUGIN, SERIN, SERIN2, COUNTER, COUNT, PULSIN, BUTTON) into banked variables, the receivers
 (IRIN, RC5IN, SONYIN, KEYBOARD_IN, MOUSE_IN) against frames drawn on RA4 and RC5, user macros with
-statements in their bodies used twice or more (#LOCAL), SYMBOL names and a VAR declaration, WREG
+statements in their bodies used twice or more (#LOCAL; a FOR, a SELECT with a TCASE, a GOSUB with
+an argument and a result, a CALL), SYMBOL names and a VAR declaration, WREG
 kept through one statement (its ELSEIF, a SELECT's value, a string item with text after it).
 The I2C buses against gpsim's 24C02 models (BUSOUT/BUSIN, I2COUT/I2CIN, HBUSOUT/HBUSIN, the pieces), XIN, ALL_DIGITAL ON.
 The one-wire thermometer (a STRING's characters among the bytes OWRITE sends), the shift register, ADIN, RCIN and RCTIME on RB0-RB3 and RA5 (gpsim's DS18B20,
@@ -27,7 +28,9 @@ variables of its own, fired by TMR0/TMR1 at any instruction of the program's sta
 reaches subroutines outside its section (GOSUB with arguments and a result, CALL of one that
 multiplies, divides and joins strings), FORs with an expression limit and SELECTs that call,
 while the main program does DIV32 after a product, SELECT with TCASE, GOSUB with results, string
-and DWORD work. A CREAD beyond $FFFF before quoted text, a value macro with SET_BANK RETURN_VAR.
+and DWORD work. Each handler may use a macro of its own (IF, FOR, SELECT with TCASE, GOSUB, CALL)
+two or three times, and in a subroutine it calls that stands before END. The polled form is
+raised inside loops and macro bodies too, and its handler's runs are counted. A CREAD beyond $FFFF before quoted text, a value macro with SET_BANK RETURN_VAR.
 Operands: constants, variables, elements at a constant, variable, loop counter and WREG index,
 variables in a bank of their own, variables and arrays placed with AT across bank boundaries.
 
