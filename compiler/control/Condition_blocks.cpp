@@ -298,7 +298,8 @@ void CompileWhile(int32_t lineNumberPlus1, const std::string& fileName) {
     if (ConditionRanToLineEnd(token)) {
         ++SourceLineIndex;
         CompileLinesUntilTerminator(exit);
-        if (CommandWord != "WEND")
+        if (CommandWord == "WEND") block.NoteEnded();
+        if (CommandWord != "WEND" && !block.MissingEndExcused())
             ReportConditionError("WHILE without corresponding WEND", fileName, lineNumberPlus1);
         EmitSourceLineMarker();
         EmitConditionJump(loop);
@@ -314,7 +315,8 @@ void CompileWhile(int32_t lineNumberPlus1, const std::string& fileName) {
         if (HoldsColon(ConditionStart(conditionLine, conditionPos))) return;
         ++SourceLineIndex;
         CompileLinesUntilTerminator(exit);
-        if (CommandWord != "WEND")
+        if (CommandWord == "WEND") block.NoteEnded();
+        if (CommandWord != "WEND" && !block.MissingEndExcused())
             ReportConditionError("WHILE without corresponding WEND", fileName, lineNumberPlus1);
         if (!WordLeavesBlockOpen(CommandWord, BlockKind::While)) CommandWord.clear();
         return;
@@ -324,7 +326,8 @@ void CompileWhile(int32_t lineNumberPlus1, const std::string& fileName) {
     block.MarkOneLine();
     CompileLine(exit);
     bool closed = CommandWord == "WEND";
-    if (!closed) ReportConditionError("WHILE without corresponding WEND", fileName, lineNumberPlus1);
+    if (!closed && !block.MissingEndExcused())
+        ReportConditionError("WHILE without corresponding WEND", fileName, lineNumberPlus1);
     EmitConditionJump(loop);
     EmitConditionLabel(exit);
     if (!WordLeavesBlockOpen(CommandWord, BlockKind::While)) CommandWord.clear();
@@ -360,11 +363,13 @@ void CompileRepeat(int32_t lineNumberPlus1, const std::string& fileName, const s
         EmitSourceLineMarker();
     }
     if (CommandWord != "UNTIL") {
-        ReportConditionError("REPEAT without corresponding UNTIL", fileName, lineNumberPlus1);
+        if (!block.MissingEndExcused())
+            ReportConditionError("REPEAT without corresponding UNTIL", fileName, lineNumberPlus1);
         EmitConditionLabel(exit);
         if (!WordLeavesBlockOpen(CommandWord, BlockKind::Repeat)) CommandWord.clear();
         return;
     }
+    block.NoteEnded();
     CommandWord.clear();
     block.Close();
     StartCondition(lineNumberPlus1, fileName);

@@ -197,6 +197,8 @@ bool CompileLinesUntilTerminator(const std::string& blockLabel) {
         SetGaugePosition(SourceLineIndex);
         ProcessMessages();
     } while (SourceLineIndex < SourceLineCount);
+    // The source's end, outside every block: an interrupt section still open has no end line.
+    if (BlockNesting.Depth == 0 && SourceLineIndex >= SourceLineCount) ReportOpenSections();
     // A closing word reaches this loop only when an open block waits for it (Block_stack.h).
     return SourceLineIndex < SourceLineCount;
 }

@@ -385,7 +385,11 @@ void CompileMacroDefinition(const std::string& macroName, int32_t lineNumberPlus
     // The body starts on the next line: a statement after ':' on the header's was passed over.
     // The definition itself stands, so that its body is still read as a body (a stray word after
     // the parameters too: left to the line loop, its ENDM was a second, false error).
-    if (!notAName.empty())
+    // A definition inside another's body: the assembler's "Unmatched ENDM" named no line. Its body
+    // is still read up to its ENDM, which ends it and not the body around it.
+    if (InMacroBody())
+        ReportError(1, "A MACRO cannot be defined inside the body of another MACRO");
+    else if (!notAName.empty())
         ReportError(1, "Macro parameter '" + notAName + "' is not a name");
     else if (emptyParameter)
         ReportErrorCode(78);
@@ -433,9 +437,11 @@ void CompileMacroDefinition(const std::string& macroName, int32_t lineNumberPlus
     const int32_t reachesBefore = SubroutineReachesCompiled;
     ++SourceLineIndex;
     CommandWord.clear();
+    bool endExcused = false;
     {
         OpenBlock block(BlockKind::Macro);
         CompileLinesUntilTerminator("");
+        endExcused = block.MissingEndExcused();
     }
     if (SubroutineReachesCompiled != reachesBefore) gBodiesCalling.insert(gBodyMacro);
     TempVariableCounter = savedTemps;
@@ -464,7 +470,7 @@ void CompileMacroDefinition(const std::string& macroName, int32_t lineNumberPlus
         EmitNolistDirective();
         const int32_t lastLine = CurrentLineNumber;
         CurrentLineNumber = lineNumberPlus1 - 1;
-        if (!headerRefused) ReportError(1, "] Macro without Endm");
+        if (!headerRefused && !endExcused) ReportError(1, "] Macro without Endm");
         CurrentLineNumber = lastLine;
         SourceMarkersOn = 1;
     }
