@@ -206,6 +206,25 @@ TEST(OneFaultOneError, Declarations) {
 TEST(OneFaultOneError, ContinuationMarks) {
     CheckTable({
         {"a mark after an item, not a comma", {kDims, "LOOKUP I, [1 _", ", 5], Z", "Z = 1"}, 2, ""},
+        // The line after a refused line with a misplaced mark goes on its statement, refused or
+        // not: the block it opens is opened, and the line is no statement of its own.
+        {"IF ... AND _ JUNK, THEN on the next line",
+         {kDims, "IF B = 1 AND _ JUNK", "B = B THEN", "  B = 2", "ELSE", "  B = 3", "ENDIF", "B = QQ2"}, 2, kMark, 8},
+        {"IF ... _ JUNK, THEN alone on the next line",
+         {kDims, "IF B = 1 _ JUNK", "THEN", "  B = 2", "ELSEIF B = 2 THEN", "  B = 3", "ENDIF", "B = QQ2"}, 2, kMark,
+         8},
+        {"ELSEIF ... AND _ JUNK",
+         {kDims, "IF B = 1 THEN", "  B = 2", "ELSEIF B = 1 AND _ JUNK", "B = B THEN", "  B = 3", "ELSE", "  B = 4",
+          "ENDIF", "B = QQ2"},
+         4, kMark, 10},
+        {"FOR ... TO _ JUNK", {kDims, "FOR I = 1 TO _ JUNK", "3", "  B = 2", "NEXT", "B = QQ2"}, 2, kMark, 6},
+        {"FOR ... STEP _ JUNK", {kDims, "FOR I = 1 TO 3 STEP _ JUNK", "1", "  B = 2", "NEXT", "B = QQ2"}, 2, kMark, 6},
+        {"UNTIL ... AND _ JUNK", {kDims, "REPEAT", "  B = 2", "UNTIL B > 3 AND _ JUNK", "B > 4", "B = QQ2"}, 4, kMark,
+         6},
+        {"CASE 1, _ JUNK", {kDims, "SELECT B", "CASE 1, _ JUNK", "2", "  B = 2", "ENDSELECT", "B = QQ2"}, 3, kMark, 7},
+        {"WHILE ... AND _ JUNK", {kDims, "WHILE B = 1 AND _ JUNK", "B = 2", "  B = 3", "WEND", "B = QQ2"}, 2, kMark, 6},
+        // A closing word after the mark's line is no continuation: it closes its block.
+        {"FOR ... TO _ JUNK, then NEXT", {kDims, "FOR I = 1 TO _ JUNK", "NEXT", "B = QQ2"}, 2, kMark, 4},
     });
 }
 
