@@ -106,8 +106,10 @@ void CompileIf(int32_t lineNumberPlus1, const std::string& fileName, const std::
     CompileConditionJump(closing);
     if (ConditionState.Failed) {
         CommandWord.clear();
-        // The error moved the scan to the line's end: a block IF goes on as one below.
-        const bool continued = SourceLineIndex == conditionLine && ReadRestOfContinuedCondition();
+        // The error moved the scan to the line's end: a block IF goes on as one below. The line
+        // after a misplaced mark goes on the condition too ("IF B = 1 AND _ JUNK" / "B = B THEN").
+        const bool continued = SourceLineIndex == conditionLine &&
+                               (ReadRestOfContinuedCondition() || TakeLineAfterMisplacedMark());
         if (!EndsWithThen(continued ? 0 : ConditionStart(conditionLine, conditionPos))) return;
         LineScanState.Pos = LineScanState.Length;
     } else if (ConditionState.Token != "THEN") {
@@ -116,8 +118,14 @@ void CompileIf(int32_t lineNumberPlus1, const std::string& fileName, const std::
         // A condition that ran to the line's end, or a line that ends in THEN after a stray word,
         // is a block IF: its lines are read up to ENDIF, so its ELSE and ENDIF are no further
         // faults.
-        if (!ConditionRanToLineEnd(ConditionState.Token) && !EndsWithThen(ConditionStart(conditionLine, conditionPos)))
+        if (SourceLineIndex == conditionLine && TakeLineAfterMisplacedMark()) {
+            // "IF B = 1 _ JUNK" / "THEN": the THEN stands on the mark's next line.
+            if (!EndsWithThen(0)) return;
+            LineScanState.Pos = LineScanState.Length;
+        } else if (!ConditionRanToLineEnd(ConditionState.Token) &&
+                   !EndsWithThen(ConditionStart(conditionLine, conditionPos))) {
             return;
+        }
     }
 
     // False after an error, which has moved the scan to the end of the ELSEIF's line.
@@ -298,7 +306,8 @@ void CompileWhile(int32_t lineNumberPlus1, const std::string& fileName) {
     if (ConditionRanToLineEnd(token)) {
         ++SourceLineIndex;
         CompileLinesUntilTerminator(exit);
-        if (CommandWord != "WEND")
+        if (CommandWord == "WEND") block.NoteEnded();
+        if (CommandWord != "WEND" && !block.MissingEndExcused())
             ReportConditionError("WHILE without corresponding WEND", fileName, lineNumberPlus1);
         EmitSourceLineMarker();
         EmitConditionJump(loop);
@@ -314,7 +323,8 @@ void CompileWhile(int32_t lineNumberPlus1, const std::string& fileName) {
         if (HoldsColon(ConditionStart(conditionLine, conditionPos))) return;
         ++SourceLineIndex;
         CompileLinesUntilTerminator(exit);
-        if (CommandWord != "WEND")
+        if (CommandWord == "WEND") block.NoteEnded();
+        if (CommandWord != "WEND" && !block.MissingEndExcused())
             ReportConditionError("WHILE without corresponding WEND", fileName, lineNumberPlus1);
         if (!WordLeavesBlockOpen(CommandWord, BlockKind::While)) CommandWord.clear();
         return;
@@ -324,7 +334,8 @@ void CompileWhile(int32_t lineNumberPlus1, const std::string& fileName) {
     block.MarkOneLine();
     CompileLine(exit);
     bool closed = CommandWord == "WEND";
-    if (!closed) ReportConditionError("WHILE without corresponding WEND", fileName, lineNumberPlus1);
+    if (!closed && !block.MissingEndExcused())
+        ReportConditionError("WHILE without corresponding WEND", fileName, lineNumberPlus1);
     EmitConditionJump(loop);
     EmitConditionLabel(exit);
     if (!WordLeavesBlockOpen(CommandWord, BlockKind::While)) CommandWord.clear();
@@ -360,11 +371,13 @@ void CompileRepeat(int32_t lineNumberPlus1, const std::string& fileName, const s
         EmitSourceLineMarker();
     }
     if (CommandWord != "UNTIL") {
-        ReportConditionError("REPEAT without corresponding UNTIL", fileName, lineNumberPlus1);
+        if (!block.MissingEndExcused())
+            ReportConditionError("REPEAT without corresponding UNTIL", fileName, lineNumberPlus1);
         EmitConditionLabel(exit);
         if (!WordLeavesBlockOpen(CommandWord, BlockKind::Repeat)) CommandWord.clear();
         return;
     }
+    block.NoteEnded();
     CommandWord.clear();
     block.Close();
     StartCondition(lineNumberPlus1, fileName);

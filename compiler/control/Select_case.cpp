@@ -61,6 +61,7 @@ struct SelectBlock {
     std::string end, next, fail;
     int caseCount = 0;
     bool nonElseSeen = false;
+    bool elseSeen = false;  // CASE ELSE has come: it is the last CASE of the block
     bool dword = false;  // the selector and its CASE values compare in 32 bits
     std::string fileName;
     int32_t line = 0;
@@ -127,6 +128,7 @@ void CompileRestOfLine(const SelectBlock& b) {
 
 // CASE ELSE: the rest of the block up to its terminator is the ELSE body.
 void CompileCaseElse(SelectBlock& b, bool tcase) {
+    b.elseSeen = true;
     b.fail = MakeConditionLabel();
     if (b.caseCount > 1 && !tcase) EmitConditionJump(b.fail);
     EmitConditionLabel(b.next);
@@ -185,6 +187,12 @@ bool CaseValuesNeedDword(bool& word) {
 
 bool CompileCaseLine(SelectBlock& b, bool tcase) {
     EmitSourceLineMarker();
+    // The tests of a CASE after CASE ELSE would be reached by no path (and a second CASE ELSE
+    // gave its label twice, left to the assembler).
+    if (b.elseSeen) {
+        ReportError(1, "CASE ELSE must be the last CASE of its SELECT");
+        return false;
+    }
     SetCaseWidth(b.dword);
     // A CASE's values are tested on the path where the tests before failed: WREG among them is
     // what the program left in W before the SELECT, which its keeper holds. (A TCASE is reached
@@ -362,10 +370,12 @@ void CompileSelectCase(int32_t lineNumberPlus1, const std::string& fileName, con
     }
     if (!ended) {
         if (!WordLeavesBlockOpen(CommandWord, BlockKind::Select)) CommandWord.clear();
-        ReportConditionError("Select without corresponding EnsSelect", fileName, lineNumberPlus1);
+        if (!block.MissingEndExcused())
+            ReportConditionError("Select without corresponding EnsSelect", fileName, lineNumberPlus1);
         TempVariableCounter = temps;
         return;
     }
+    block.NoteEnded();
     EmitSourceLineMarkerNoDebug();
     EmitConditionLabel(b.fail);
     if (b.nonElseSeen) EmitConditionLabel(b.end);

@@ -67,6 +67,10 @@ extern BlockNestingRecord BlockNesting;
 // the source skipped) when that block would be one too many.
 bool BlockNestingTooDeep();
 bool CompileLinesUntilTerminator(const std::string& blockLabel);
+// On the line of a misplaced continuation mark ("IF B = 1 AND _ JUNK"): its next line goes on the
+// statement, so it is read here (the current line then), unless it starts with a closing word.
+// True when it was read.
+bool TakeLineAfterMisplacedMark();
 void CompileLine(const std::string& blockLabel);
 
 // ---------------------------------------------------------------------------------------------

@@ -164,27 +164,58 @@ void BlankMisplacedMark(int32_t at) {
     LineScanState.OriginalLine[static_cast<size_t>(at)] = ' ';
 }
 
+// The line of the last misplaced continuation mark, whose next line is the rest of its
+// statement, in whichever block's line loop that next line is read (a FOR's body, the loop
+// around a REPEAT whose UNTIL held the mark).
+int32_t gMarkLine = -1;
+
+// The first word of the current line is a closing word: a line that goes on no statement.
+bool LineStartsWithClosingWord() {
+    const std::string& line = LineScanState.UpperLine;
+    size_t at = 0;
+    while (at < line.size() && IsBlank(line[at])) ++at;
+    size_t end = at;
+    while (end < line.size() && IsIdentifierChar(line[end])) ++end;
+    const std::string word = line.substr(at, end - at);
+    return IsClosingWord(word) || word == "END";
+}
+
 }  // namespace
+
+bool TakeLineAfterMisplacedMark() {
+    if (gMarkLine < 0 || SourceLineIndex != gMarkLine || LastLineOfFile()) return false;
+    ++SourceLineIndex;
+    if (ReadSourceLine() && !LineStartsWithClosingWord()) return true;
+    --SourceLineIndex;
+    ReadSourceLine();
+    return false;
+}
 
 bool CompileLinesUntilTerminator(const std::string& blockLabel) {
     SetGaugeMaximum(SourceLineCount);
-    // The line of a misplaced continuation mark, whose next line is the rest of its statement.
-    int32_t markLine = -1;
     do {
+        // The line after a refused statement's misplaced mark goes on that statement: it was read
+        // as a statement of its own, a second error (`FOR I = 1 TO _ JUNK` / `3`), unless it is a
+        // closing word, which goes on no statement.
+        const bool continuesRefused = gMarkLine >= 0 && SourceLineIndex == gMarkLine + 1 && LineFaulted;
         // Each source line may have its own error, also one that the reader itself reports.
         DiagnosticState.LineHasError = 0;
         LineFaulted = 0;
-        QuietLine = markLine >= 0 && SourceLineIndex == markLine + 1 ? 1 : 0;
-        if (ReadSourceLine() && LineScanState.Length > 0) {
+        QuietLine = gMarkLine >= 0 && SourceLineIndex == gMarkLine + 1 ? 1 : 0;
+        if (continuesRefused && ReadSourceLine() && !LineStartsWithClosingWord()) {
+            LineFaulted = 1;
+        } else if (ReadSourceLine() && LineScanState.Length > 0) {
             LineScanState.MarkerPending = 1;
             LineScanState.Pos = 0;
             CommandWord.clear();
             const int32_t mark = MisplacedContinuationMark();
             if (mark >= 0) {
                 ReportError(1, "Line continuation '_' must end its line: text follows it");
-                markLine = SourceLineIndex;
+                gMarkLine = SourceLineIndex;
                 BlankMisplacedMark(mark);
                 QuietLine = 1;
+                // From here on LineFaulted tells whether the statement itself was refused.
+                LineFaulted = 0;
                 LineScanState.Pos = 0;
             }
             CompileLine(blockLabel);
@@ -197,6 +228,8 @@ bool CompileLinesUntilTerminator(const std::string& blockLabel) {
         SetGaugePosition(SourceLineIndex);
         ProcessMessages();
     } while (SourceLineIndex < SourceLineCount);
+    // The source's end, outside every block: an interrupt section still open has no end line.
+    if (BlockNesting.Depth == 0 && SourceLineIndex >= SourceLineCount) ReportOpenSections();
     // A closing word reaches this loop only when an open block waits for it (Block_stack.h).
     return SourceLineIndex < SourceLineCount;
 }
@@ -339,6 +372,7 @@ void ResetPassState() {
     LastDeclared = LastClassifiedRecord();
     BlockNesting = BlockNestingRecord();
     ForgetOpenBlocks();
+    gMarkLine = -1;
     CodeList.Clear();
     StringDataLines.Clear();
     StringDataPresent = 0;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "compiler/core/Block_stack.h"
 #include "compiler/core/Global_functions.h"
 #include "compiler/core/Line_faults.h"
 #include "compiler/emitter/Mnemonics.h"
@@ -169,8 +170,12 @@ bool gLowContextShort = false;
 }  // namespace
 
 void CompileHighIntSubStart() {
+    if (DeclareRepeated("HIGH_INT_SUB_START")) {
+        InHighIntSection = 1;
+        return;
+    }
+    if (CompilePass > 1 && !OpenSection(true)) return;
     InHighIntSection = 1;
-    if (DeclareRepeated("HIGH_INT_SUB_START")) return;
     if (CompilePass == 4)
         PlaceContext(HighIntContextSize, HighIntContextStart, kHighContextRegisters, LowIntContextSize,
                      SectionContextExtra(HandlerKind::High), "High", gHighContextShort);
@@ -181,6 +186,7 @@ void CompileHighIntSubStart() {
 
 void CompileLowIntSubStart() {
     if (DeclareRepeated("LOW_INT_SUB_START")) return;
+    if (CompilePass > 1 && !OpenSection(false)) return;
     InLowIntSection = 1;
     if (CompilePass == 4)
         PlaceContext(LowIntContextSize, LowIntContextStart, kLowContextRegisters, HighIntContextSize,
@@ -192,8 +198,13 @@ void CompileLowIntSubStart() {
 
 namespace {
 
-void CompileSectionEnd(const char* mark, uint8_t& inSection, const char* notIssued) {
+void CompileSectionEnd(const char* mark, uint8_t& inSection, const char* notIssued, bool high) {
     if (DeclareRepeated(mark)) return;
+    // A section is a block: a block opened inside it must end before it does.
+    if (CompilePass > 1) {
+        const SectionEnd end = TakeSectionEnd(high);
+        if (end == SectionEnd::Refused || end == SectionEnd::Taken) return;
+    }
     if (inSection == 0) ReportWarning(1, notIssued);
     inSection = 0;
     SetDeclareMark(mark);
@@ -203,12 +214,12 @@ void CompileSectionEnd(const char* mark, uint8_t& inSection, const char* notIssu
 
 void CompileHighIntSubEnd() {
     CompileSectionEnd("HIGH_INT_SUB_END", InHighIntSection,
-                      "HIGH_INT_SUB_START directive has not been issued. Directive Ignored");
+                      "HIGH_INT_SUB_START directive has not been issued. Directive Ignored", true);
 }
 
 void CompileLowIntSubEnd() {
     CompileSectionEnd("LOW_INT_SUB_END", InLowIntSection,
-                      "LOW_INT_SUB_START directive has not been issued. Directive Ignored");
+                      "LOW_INT_SUB_START directive has not been issued. Directive Ignored", false);
 }
 
 void CompileFsrContextSave() {

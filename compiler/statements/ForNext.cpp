@@ -588,24 +588,30 @@ void CompileForNext() {
         }
         CommandWord.clear();
         CompileLine(exitLabel);
-        if (CommandWord == "NEXT") return closeAtNext();
+        if (CommandWord == "NEXT") {
+            block.NoteEnded();
+            return closeAtNext();
+        }
         // The end of the macro body around the loop, on the FOR's own line. (The line's last
         // statement leaves its own word here: "FOR I = 1 TO 3 : B = 1" goes on with the next
         // lines up to NEXT.)
         if (WordLeavesBlockOpen(CommandWord, BlockKind::For)) {
             endOfLoop();
-            ReportAtLine(forLine, "FOR without NEXT");
+            if (!block.MissingEndExcused()) ReportAtLine(forLine, "FOR without NEXT");
             return;
         }
     }
     ++SourceLineIndex;
     CommandWord.clear();
     CompileLinesUntilTerminator(exitLabel);
-    if (CommandWord == "NEXT") return closeAtNext();
+    if (CommandWord == "NEXT") {
+        block.NoteEnded();
+        return closeAtNext();
+    }
     // Closed by the end of the macro body around it, or of the source: the same error in every
     // pass; ENDM stays for the macro.
     endOfLoop();
-    ReportAtLine(forLine, "FOR without NEXT");
+    if (!block.MissingEndExcused()) ReportAtLine(forLine, "FOR without NEXT");
     if (LineScanState.Pos > LineScanState.Length) LineScanState.Pos = LineScanState.Length;
 }
 

@@ -392,8 +392,11 @@ void CompileConfig(int32_t lineNumber) {
     ConfigLines.Clear();
     ConfigLines.Add("");
     std::string text;
+    // The block ends with its file: the lines after the program's last line are the driver's,
+    // and read as fuse lines they named line 1 of another file instead of this block's start.
+    bool fileEnded = LastLineOfFile();
     ++SourceLineIndex;
-    do {
+    while (!fileEnded && SourceLineIndex < SourceLineCount && text != "CONFIG_END") {
         if (ReadSourceLine()) {
             LineScanState.Pos = 0;
             PeekWord();
@@ -422,8 +425,9 @@ void CompileConfig(int32_t lineNumber) {
                     ConfigLines.Add("CONFIG " + text);
             }
         }
+        fileEnded = LastLineOfFile();
         ++SourceLineIndex;
-    } while (SourceLineIndex < SourceLineCount && text != "CONFIG_END");
+    }
     EndBlockScan(text == "CONFIG_END", lineNumber, "CONFIG_START without CONFIG_END");
     supplied = 1;
 }

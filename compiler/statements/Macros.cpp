@@ -403,7 +403,11 @@ void CompileMacroDefinition(const std::string& macroName, int32_t lineNumberPlus
     // The body starts on the next line: a statement after ':' on the header's was passed over.
     // The definition itself stands, so that its body is still read as a body (a stray word after
     // the parameters too: left to the line loop, its ENDM was a second, false error).
-    if (!notAName.empty())
+    // A definition inside another's body: the assembler's "Unmatched ENDM" named no line. Its body
+    // is still read up to its ENDM, which ends it and not the body around it.
+    if (InMacroBody())
+        ReportError(1, "A MACRO cannot be defined inside the body of another MACRO");
+    else if (!notAName.empty())
         ReportError(1, "Macro parameter '" + notAName + "' is not a name");
     else if (emptyParameter)
         ReportErrorCode(78);
@@ -456,9 +460,11 @@ void CompileMacroDefinition(const std::string& macroName, int32_t lineNumberPlus
     if (gPolledProgram) SoftInterruptEnabled = 1;
     ++SourceLineIndex;
     CommandWord.clear();
+    bool endExcused = false;
     {
         OpenBlock block(BlockKind::Macro);
         CompileLinesUntilTerminator("");
+        endExcused = block.MissingEndExcused();
     }
     SoftInterruptEnabled = savedPolling;
     LeaveMacroBodyRegion(region);
@@ -489,7 +495,7 @@ void CompileMacroDefinition(const std::string& macroName, int32_t lineNumberPlus
         EmitNolistDirective();
         const int32_t lastLine = CurrentLineNumber;
         CurrentLineNumber = lineNumberPlus1 - 1;
-        if (!headerRefused) ReportError(1, "] Macro without Endm");
+        if (!headerRefused && !endExcused) ReportError(1, "] Macro without Endm");
         CurrentLineNumber = lastLine;
         SourceMarkersOn = 1;
     }

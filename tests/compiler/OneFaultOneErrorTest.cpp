@@ -156,27 +156,27 @@ TEST(OneFaultOneError, BlockWords) {
          5},
         {"stray NEXT in a macro body, a later fault found",
          {kDims, "M1 MACRO", "  NEXT", "ENDM", "M1", "B = QQ2"}, 3, "'NEXT'", 6},
-        // A missing end word: the end word of the block around it ends it, and it is the one
-        // error, at its own line.
-        {"WEND missing in an IF", {kDims, "IF B = 0 THEN", "  WHILE B < 3", "    INC B", "ENDIF", "B = 1"}, 3,
-         "WHILE without corresponding WEND"},
-        {"ENDIF missing in a FOR", {kDims, "FOR I = 1 TO 3", "  IF I = 1 THEN", "    INC B", "NEXT", "B = 1"}, 3,
-         "If without corresponding EndIf"},
-        {"NEXT missing in a SELECT", {kDims, "SELECT B", "  CASE 1", "  FOR I = 1 TO 3", "ENDSELECT", "B = 1"}, 4,
-         "FOR without NEXT"},
+        // A missing end word: the end word of the block around it does not match the innermost
+        // block, so it is the one error, at its own line, and the blocks stay open (excused).
+        {"WEND missing in an IF", {kDims, "IF B = 0 THEN", "  WHILE B < 3", "    INC B", "ENDIF", "B = 1"}, 5,
+         "'ENDIF'"},
+        {"ENDIF missing in a FOR", {kDims, "FOR I = 1 TO 3", "  IF I = 1 THEN", "    INC B", "NEXT", "B = 1"}, 5,
+         "'NEXT'"},
+        {"NEXT missing in a SELECT", {kDims, "SELECT B", "  CASE 1", "  FOR I = 1 TO 3", "ENDSELECT", "B = 1"}, 5,
+         "'ENDSELECT'"},
         {"an ENDIF in a macro body ends no IF outside it",
          {kDims, "IF B = 1 THEN", "M1 MACRO", "  ENDIF", "ENDM", "ENDIF"}, 4, "'ENDIF'"},
-        // A block left open in a macro body is one error at its line; ENDM still ends the body.
-        {"WHILE left open in a macro body", {kDims, "M1 MACRO", "  WHILE B = 1", "  B = 2", "ENDM", "M1"}, 3,
-         "WHILE without corresponding WEND"},
-        {"REPEAT left open in a macro body", {kDims, "M1 MACRO", "  REPEAT", "  B = 2", "ENDM", "M1"}, 3,
-         "REPEAT without corresponding UNTIL"},
-        {"IF left open in a macro body", {kDims, "M1 MACRO", "  IF B = 1 THEN", "  B = 2", "ENDM", "M1"}, 3,
-         "If without corresponding EndIf"},
-        {"FOR left open in a macro body", {kDims, "M1 MACRO", "  FOR I = 1 TO 2", "  B = 2", "ENDM", "M1"}, 3,
-         "FOR without NEXT"},
-        {"SELECT left open in a macro body", {kDims, "M1 MACRO", "  SELECT B", "  CASE 1", "ENDM", "M1"}, 3,
-         "Select without corresponding"},
+        // A block left open in a macro body: ENDM is the one error, at its line, and still ends the
+        // body.
+        {"WHILE left open in a macro body", {kDims, "M1 MACRO", "  WHILE B = 1", "  B = 2", "ENDM", "M1"}, 5,
+         "'ENDM'"},
+        {"REPEAT left open in a macro body", {kDims, "M1 MACRO", "  REPEAT", "  B = 2", "ENDM", "M1"}, 5, "'ENDM'"},
+        {"IF left open in a macro body", {kDims, "M1 MACRO", "  IF B = 1 THEN", "  B = 2", "ENDM", "M1"}, 5,
+         "'ENDM'"},
+        {"FOR left open in a macro body", {kDims, "M1 MACRO", "  FOR I = 1 TO 2", "  B = 2", "ENDM", "M1"}, 5,
+         "'ENDM'"},
+        {"SELECT left open in a macro body", {kDims, "M1 MACRO", "  SELECT B", "  CASE 1", "ENDM", "M1"}, 5,
+         "'ENDM'"},
         // A one-line IF with a mistyped label inside a block IF: its ENDIF is the outer IF's.
         {"a one-line IF with an unknown label in a block IF",
          {kDims, "IF B = 1 THEN", "  IF I = 2 THEN LABELTYPO", "  B = 3", "ENDIF", "B = QQ2"}, 3, "LABELTYPO", 6},
@@ -206,6 +206,123 @@ TEST(OneFaultOneError, Declarations) {
 TEST(OneFaultOneError, ContinuationMarks) {
     CheckTable({
         {"a mark after an item, not a comma", {kDims, "LOOKUP I, [1 _", ", 5], Z", "Z = 1"}, 2, ""},
+        // The line after a refused line with a misplaced mark goes on its statement, refused or
+        // not: the block it opens is opened, and the line is no statement of its own.
+        {"IF ... AND _ JUNK, THEN on the next line",
+         {kDims, "IF B = 1 AND _ JUNK", "B = B THEN", "  B = 2", "ELSE", "  B = 3", "ENDIF", "B = QQ2"}, 2, kMark, 8},
+        {"IF ... _ JUNK, THEN alone on the next line",
+         {kDims, "IF B = 1 _ JUNK", "THEN", "  B = 2", "ELSEIF B = 2 THEN", "  B = 3", "ENDIF", "B = QQ2"}, 2, kMark,
+         8},
+        {"ELSEIF ... AND _ JUNK",
+         {kDims, "IF B = 1 THEN", "  B = 2", "ELSEIF B = 1 AND _ JUNK", "B = B THEN", "  B = 3", "ELSE", "  B = 4",
+          "ENDIF", "B = QQ2"},
+         4, kMark, 10},
+        {"FOR ... TO _ JUNK", {kDims, "FOR I = 1 TO _ JUNK", "3", "  B = 2", "NEXT", "B = QQ2"}, 2, kMark, 6},
+        {"FOR ... STEP _ JUNK", {kDims, "FOR I = 1 TO 3 STEP _ JUNK", "1", "  B = 2", "NEXT", "B = QQ2"}, 2, kMark, 6},
+        {"UNTIL ... AND _ JUNK", {kDims, "REPEAT", "  B = 2", "UNTIL B > 3 AND _ JUNK", "B > 4", "B = QQ2"}, 4, kMark,
+         6},
+        {"CASE 1, _ JUNK", {kDims, "SELECT B", "CASE 1, _ JUNK", "2", "  B = 2", "ENDSELECT", "B = QQ2"}, 3, kMark, 7},
+        {"WHILE ... AND _ JUNK", {kDims, "WHILE B = 1 AND _ JUNK", "B = 2", "  B = 3", "WEND", "B = QQ2"}, 2, kMark, 6},
+        // A closing word after the mark's line is no continuation: it closes its block.
+        {"FOR ... TO _ JUNK, then NEXT", {kDims, "FOR I = 1 TO _ JUNK", "NEXT", "B = QQ2"}, 2, kMark, 4},
+    });
+}
+
+// A closing word that the innermost block does not wait for is the one error at its line, inside
+// any block of another kind, and the blocks stay as they were: their own end words after it close
+// them, and a fault further on is still found.
+TEST(OneFaultOneError, ClosingWordsInsideInnerBlocks) {
+    CheckTable({
+        {"NEXT in an IF in a FOR", {kDims, "FOR I = 1 TO 3", "  IF B = 1 THEN", "  NEXT", "  ENDIF", "NEXT", "B = QQ2"},
+         4, "'NEXT'", 7},
+        {"WEND in an IF in a WHILE", {kDims, "WHILE B = 1", "  IF B = 1 THEN", "  WEND", "  ENDIF", "WEND"}, 4,
+         "'WEND'"},
+        {"UNTIL in an IF in a REPEAT", {kDims, "REPEAT", "  IF B = 1 THEN", "  UNTIL B = 2", "  ENDIF", "UNTIL B = 3"},
+         4, "'UNTIL'"},
+        {"ENDSELECT in an IF in a SELECT",
+         {kDims, "SELECT B", "  CASE 1", "  IF B = 1 THEN", "  ENDSELECT", "  ENDIF", "ENDSELECT"}, 5, "'ENDSELECT'"},
+        {"NEXT in a WHILE in a FOR", {kDims, "FOR I = 1 TO 3", "  WHILE B = 1", "  NEXT", "  WEND", "NEXT"}, 4,
+         "'NEXT'"},
+        {"NEXT in a SELECT in a FOR",
+         {kDims, "FOR I = 1 TO 3", "  SELECT B", "  CASE 1", "  NEXT", "  ENDSELECT", "NEXT"}, 5, "'NEXT'"},
+        {"NEXT in a REPEAT in a FOR", {kDims, "FOR I = 1 TO 3", "  REPEAT", "  NEXT", "  UNTIL B = 1", "NEXT"}, 4,
+         "'NEXT'"},
+        {"ENDIF in a FOR in an IF in a macro body",
+         {kDims, "M1 MACRO", "  IF B = 1 THEN", "    FOR I = 1 TO 3", "    ENDIF", "    NEXT", "  ENDIF", "ENDM", "M1"}, 5,
+         "'ENDIF'"},
+    });
+}
+
+// Two crossed blocks: the crossing line (the first end word that does not match the innermost
+// block) is the one error, nested or not, and the blocks' own end words after it are no more.
+TEST(OneFaultOneError, CrossedBlocks) {
+    const std::vector<std::pair<std::string, std::string>> kinds = {
+        {"IF B = 1 THEN", "ENDIF"}, {"FOR I = 1 TO 3", "NEXT"}, {"WHILE B = 1", "WEND"},
+        {"REPEAT", "UNTIL B = 1"},  {"SELECT B : CASE 1", "ENDSELECT"}, {"M2 MACRO", "ENDM"}};
+    std::vector<std::string> names;
+    std::vector<Case> cases;
+    names.reserve(kinds.size() * kinds.size() * 3);
+    cases.reserve(kinds.size() * kinds.size() * 3);
+    for (const auto& outer : kinds) {
+        for (const auto& inner : kinds) {
+            const bool macro = outer.second == "ENDM" || inner.second == "ENDM";
+            if (&outer == &inner) continue;
+            // Bare, inside a FOR, inside an IF (a MACRO definition only bare, and used at the end);
+            // the line after the blocks is a real fault further on.
+            for (int wrap = 0; wrap < (macro ? 1 : 3); ++wrap) {
+                std::vector<std::string> lines = {kDims};
+                if (wrap == 1) lines.push_back("FOR Z = 1 TO 2");
+                if (wrap == 2) lines.push_back("IF Z = 1 THEN");
+                const int crossing = static_cast<int>(lines.size()) + 3;
+                lines.insert(lines.end(), {outer.first, "  " + inner.first, outer.second, inner.second});
+                if (wrap == 1) lines.push_back("NEXT");
+                if (wrap == 2) lines.push_back("ENDIF");
+                lines.push_back("B = QQ2");
+                const int later = static_cast<int>(lines.size());
+                if (macro) lines.push_back("M2");
+                names.push_back(outer.first + " crossed with " + inner.first + " (" +
+                                (wrap == 0 ? "bare" : wrap == 1 ? "in a FOR" : "in an IF") + ")");
+                cases.push_back({nullptr, lines, crossing, kStray, later});
+            }
+        }
+    }
+    for (size_t i = 0; i < cases.size(); ++i) cases[i].what = names[i].c_str();
+    CheckTable(cases);
+}
+
+// Faults only the assembler named (with no line of the program), and blocks that ran on to the end
+// of the source in silence: each is one error at its own line.
+TEST(OneFaultOneError, BlocksTheAssemblerOrTheEndNamed) {
+    const char* const kLast = "CASE ELSE must be the last CASE of its SELECT";
+    const char* const kNested = "A MACRO cannot be defined inside the body of another MACRO";
+    CheckTable({
+        {"a doubled CASE ELSE",
+         {kDims, "SELECT B", "CASE 1", "  B = 2", "CASE ELSE", "  B = 3", "CASE ELSE", "  B = 4", "ENDSELECT", "B = QQ2"},
+         7, kLast, 10},
+        {"a CASE after CASE ELSE", {kDims, "SELECT B", "CASE ELSE", "  B = 3", "CASE 2", "  B = 4", "ENDSELECT"}, 5,
+         kLast},
+        {"a MACRO in a MACRO body",
+         {kDims, "M1 MACRO", "  M2 MACRO", "  @ nop", "  ENDM", "ENDM", "M1", "B = QQ2"}, 3, kNested, 8},
+        {"HIGH_INT_SUB_START without its end",
+         {kDims, "GOTO OVER", "HIGH_INT_SUB_START", "  B = 1", "OVER:", "B = 2"}, 3,
+         "HIGH_INT_SUB_START without HIGH_INT_SUB_END"},
+        {"LOW_INT_SUB_START without its end", {kDims, "GOTO OVER", "LOW_INT_SUB_START", "  B = 1", "OVER:"}, 3,
+         "LOW_INT_SUB_START without LOW_INT_SUB_END"},
+        {"a LOW section inside a HIGH one",
+         {kDims, "GOTO OVER", "HIGH_INT_SUB_START", "LOW_INT_SUB_START", "  B = 1", "LOW_INT_SUB_END", "HIGH_INT_SUB_END",
+          "OVER:", "B = QQ2"},
+         4, "LOW_INT_SUB_START stands inside the interrupt section of HIGH_INT_SUB_START", 9},
+        {"an IF in a section closed after the section's end",
+         {kDims, "GOTO OVER", "HIGH_INT_SUB_START", "  IF B = 1 THEN", "    B = 2", "HIGH_INT_SUB_END", "  ENDIF",
+          "OVER:"},
+         6, "'HIGH_INT_SUB_END'"},
+        {"CONFIG_START without CONFIG_END", {kDims, "B = 1", "CONFIG_START", "FOSC = HS"}, 3,
+         "CONFIG_START without CONFIG_END"},
+        {"sections and a CONFIG block that are sound",
+         {kDims, "CONFIG_START", "FOSC = HS", "CONFIG_END", "GOTO OVER", "HIGH_INT_SUB_START", "  IF B = 1 THEN",
+          "    B = 2", "  ENDIF", "HIGH_INT_SUB_END", "LOW_INT_SUB_START", "  B = 3", "LOW_INT_SUB_END", "OVER:",
+          "SELECT B", "CASE 1", "  B = 4", "CASE ELSE", "  B = 5", "ENDSELECT"},
+         0},
     });
 }
 

@@ -15,7 +15,9 @@ Each draw takes a program of tests/e2e that compiles without an error and puts o
           block is open, and a use of it further on, outside every macro body: the DIM is the
           one error;
   labelif a one-line IF whose THEN part is an unknown label, on a line of its own inside a block
-          IF (the innermost block open there).
+          IF (the innermost block open there);
+  crossing two crossed blocks, an outer block's end word inside an inner block, or an IF line with
+          a misplaced mark whose THEN stands on the next line, where no block is open.
 
 The driver compiles the program at optimiser levels 0 and 3, and it must give exactly one error,
 at the fault's line. Each draw is printed (program, line, fault); a failure prints the messages.
@@ -230,7 +232,31 @@ def labelif_fault(rng, lines, before, insertable):
     return lines[:at] + ["IF 1 = 1 THEN LABELTYPO"] + lines[at:], at + 1, "labelif"
 
 
-FAULTS = (stray_fault, mark_fault, dim_fault, setbank_fault, protect_fault, labelif_fault)
+# The blocks crossing draws from: each opens and closes on a line of its own and needs no variable.
+CROSS_BLOCKS = (("IF 1 = 1 THEN", "ENDIF"), ("WHILE 1 = 0", "WEND"), ("REPEAT", "UNTIL 1 = 1"))
+
+
+def crossing_fault(rng, lines, before, insertable):
+    """Blocks put in where no block is open: two crossed blocks (the crossing end word is the
+    fault), an outer block's end word inside an inner block of another kind, or a block line with
+    a misplaced mark whose next line goes on it."""
+    tops = [i for i in range(1, len(lines)) if insertable[i] and not before[i]]
+    if not tops:
+        return None
+    at = rng.choice(tops)
+    outer, inner = rng.sample(CROSS_BLOCKS, 2)
+    form = rng.choice(("crossed", "inner", "continued"))
+    if form == "crossed":
+        added, fault = [outer[0], inner[0], outer[1], inner[1]], 2
+    elif form == "inner":
+        added, fault = [outer[0], inner[0], outer[1], inner[1], outer[1]], 2
+    else:
+        added, fault = ["IF 1 = 1 AND _ JUNK", "1 = 1 THEN", "ENDIF"], 0
+    what = "%s %s / %s" % (form, outer[0].split()[0], inner[0].split()[0])
+    return lines[:at] + added + lines[at:], at + fault + 1, what
+
+
+FAULTS = (stray_fault, mark_fault, dim_fault, setbank_fault, protect_fault, labelif_fault, crossing_fault)
 
 
 def compile_errors(dist, text, level, folder):
