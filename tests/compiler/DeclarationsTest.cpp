@@ -61,7 +61,7 @@ TEST_F(CoreDeclarations, EveryKindGivesItsEntries) {
         {"DIM AB AS BYTE", {{"AB", 0, 2, 1, 0, "AB"}}},
         {"DIM CNT AS WORD", {{"CNT", 1, 2, 1, 0, "CNT"}, {"CNTH", 0, 2, 0, 0, "CNTH"}}},
         {"DIM LONG AS DWORD",
-         {{"LONG", 4, 2, 1, 0, "LONG"}, {"LONGH", 0, 2, 0, 0, "LONGH"}, {"LONGHH", 1, 2, 0, 0, "LONGHH"},
+         {{"LONG", 4, 2, 1, 0, "LONG"}, {"LONGH", 0, 2, 0, 0, "LONGH"}, {"LONGHH", 0, 2, 0, 0, "LONGHH"},
           {"LONGHHH", 0, 2, 0, 0, "LONGHHH"}}},
         {"DIM FV AS FLOAT",
          {{"FV", 22, 2, 1, 0, "FV"}, {"FVH", 0, 2, 0, 0, "FVH"}, {"FVHH", 0, 2, 0, 0, "FVHH"},
@@ -420,7 +420,8 @@ TEST_F(CoreDeclarations, AccessRamHoldsNinetySixSystemBytes) {
 TEST_F(CoreDeclarations, TemporariesAndTemporaryStrings) {
     EXPECT_EQ(PushTempVariable(TypeCode::Dword), "KVP#VAR0");
     for (const char* n : {"KVP#VAR0", "KVP#VAR0H", "KVP#VAR0HH", "KVP#VAR0HHH"}) EXPECT_GE(SymbolTable.Find(n), 0);
-    EXPECT_EQ(Get("KVP#VAR0HH").Type, TypeCode::Word);
+    // Every byte name is a BYTE: a DWORD's HH is its byte 2 alone.
+    for (const char* n : {"KVP#VAR0H", "KVP#VAR0HH", "KVP#VAR0HHH"}) EXPECT_EQ(Get(n).Type, TypeCode::Byte) << n;
     int32_t count = SymbolTable.Count();
     PopTempVariable();
     EXPECT_EQ(PushTempVariable(TypeCode::Byte), "KVP#VAR0");

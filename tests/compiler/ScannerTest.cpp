@@ -1,5 +1,7 @@
 #include "tests/compiler/CompilerFixture.h"
 
+#include "compiler/core/Quoted_text.h"
+
 namespace compilertest {
 namespace {
 
@@ -67,7 +69,6 @@ TEST_F(CoreScanner, QuotedStringsAndCharacterConstants) {
         {"\"AB\"  ", 2, "AB", 2},
         {"\"A\\tB\"", 3, "A\tB", 3},
         {"\"C:\\Q\"", 4, "C:\\Q", 4},
-        {"\"say \\\"hi\\\"\"", 8, "say \"hi\"", 8},
         {"\"\\n\\r\\b\\f\\a\\v\\\\\"", 7, "\n\r\b\f\a\v\\", 7},
         {"\"\xE9\"", 1, "233", 1},  // its code, never a negative number
     };
@@ -82,6 +83,25 @@ TEST_F(CoreScanner, QuotedStringsAndCharacterConstants) {
     Line("\"AB\"  ");
     ReadQuotedString();
     EXPECT_EQ(LineScanState.Pos, 4);  // right after the quote, blanks not skipped
+}
+
+TEST_F(CoreScanner, AnEscapedQuoteIsRefusedAtItsLine) {
+    // The statements find a quoted text's end at its next double quote: \" cannot stand in one.
+    CompilePass = 3;
+    Line("\"say \\\"hi\\\"\"");
+    EXPECT_EQ(ReadQuotedString(), 0);
+    EXPECT_EQ(LineScanState.Pos, LineScanState.Length);
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_NE(Messages()[0].find("The escape \\\" is not taken in a quoted text: a double quote is the character 34, "
+                                 "given as a number item! ***"),
+              std::string::npos)
+        << Messages()[0];
+    const QuotedTextRead q = DecodeQuotedText("\"a\\\\\" + \"b\\qc\"", 0);
+    EXPECT_EQ(q.text, "a\\");
+    EXPECT_EQ(q.close, 4u);
+    EXPECT_TRUE(q.closed);
+    EXPECT_FALSE(q.escapedQuote);
+    EXPECT_EQ(DecodeQuotedText("\"a\\\\\" + \"b\\qc\"", 8).text, "b\\qc");
 }
 
 TEST_F(CoreScanner, MissingEndQuoteIsReportedAndEndsTheScan) {

@@ -17,7 +17,10 @@ Each draw takes a program of tests/e2e that compiles without an error and puts o
   labelif a one-line IF whose THEN part is an unknown label, on a line of its own inside a block
           IF (the innermost block open there);
   crossing two crossed blocks, an outer block's end word inside an inner block, or an IF line with
-          a misplaced mark whose THEN stands on the next line, where no block is open.
+          a misplaced mark whose THEN stands on the next line, where no block is open;
+  bitnum  a negative or complemented constant bit number (-1, ~0) of BSF, BCF, BTG, SETBIT,
+          CLEARBIT or NUM_BIT on a BYTE declared where no block is open;
+  escquote a quoted text holding the escape of a double quote (\\"), refused at its line.
 
 The driver compiles the program at optimiser levels 0 and 3, and it must give exactly one error,
 at the fault's line. Each draw is printed (program, line, fault); a failure prints the messages.
@@ -256,7 +259,40 @@ def crossing_fault(rng, lines, before, insertable):
     return lines[:at] + added + lines[at:], at + fault + 1, what
 
 
-FAULTS = (stray_fault, mark_fault, dim_fault, setbank_fault, protect_fault, labelif_fault, crossing_fault)
+def bitnum_fault(rng, lines, before, insertable):
+    """A negative or complemented constant bit number in a statement that takes one, on a BYTE
+    declared where no block is open."""
+    name = "QQ_BITS%d" % rng.randrange(100)
+    if name in "\n".join(lines).upper():
+        return None
+    tops = [i for i in range(1, len(lines)) if insertable[i] and not before[i]]
+    if not tops:
+        return None
+    at = rng.choice(tops)
+    uses = [i for i in range(at + 1, len(lines)) if insertable[i] and all(k != "MACRO" for k, _ in before[i])
+            and not (before[i] and before[i][-1][0] == "SELECT")]
+    if not uses:
+        return None
+    use = rng.choice(uses)
+    bit = rng.choice(["-1", "-3", "~0"])
+    statement = rng.choice(["BSF %s, %s", "BCF %s, %s", "BTG %s, %s", "SETBIT %s, %s", "CLEARBIT %s, %s",
+                            "NUM_BIT 1, %s, %s"]) % (name, bit)
+    changed = lines[:at] + ["DIM %s AS BYTE" % name] + lines[at:use] + [statement] + lines[use:]
+    return changed, use + 2, "bitnum " + statement.split()[0]
+
+
+def escquote_fault(rng, lines, before, insertable):
+    """A quoted text holding the escape of a double quote, which is refused at its line."""
+    places = [i for i in range(1, len(lines)) if insertable[i] and not (before[i] and before[i][-1][0] == "SELECT")
+              and all(k != "MACRO" for k, _ in before[i])]
+    if not places:
+        return None
+    at = rng.choice(places)
+    return lines[:at] + [rng.choice(['HRSOUT "say \\"hi\\""', 'HRSOUT "A\\"B"'])] + lines[at:], at + 1, "escquote"
+
+
+FAULTS = (stray_fault, mark_fault, dim_fault, setbank_fault, protect_fault, labelif_fault, crossing_fault,
+          bitnum_fault, escquote_fault)
 
 
 def compile_errors(dist, text, level, folder):

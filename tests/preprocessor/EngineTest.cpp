@@ -428,5 +428,14 @@ TEST_F(PreprocessorTest, FileMarkerPathsPassThroughWhateverTheyHold) {
     EXPECT_EQ(r.after, "[1,1]_TP_FRF X 1,/w/a.bas\n[1,2]_TP_FRF S x,\"q\"\n");
 }
 
+TEST_F(PreprocessorTest, ABackslashInAStringTakesTheNextCharacterWithIt) {
+    // "A\"B" is one string (the compiler refuses the escaped quote at its line), and a name in it
+    // is text; "C:\\" ends at its last quote, and the name after it is replaced.
+    RunResult r = Run({"$define LED PORTB.0", "S = \"A\\\"B LED\"", "T = \"C:\\\\\" + LED"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.lines, (Lines{"[1,1]S = \"A\\\"B LED\"", "[1,2]T = \"C:\\\\\" + PORTB.0"}));
+}
+
 }  // namespace
 }  // namespace pretest
