@@ -830,12 +830,6 @@ struct Summary {
     // name on that path), under its context, and those of them a library routine it calls tests:
     // the unset rule.
     std::bitset<kTracked> testsEntry, libraryTestsEntry;
-    // The first write (its address, -1 none) through a pointer holding its caller's value whose
-    // reach, as the caller's context tells, lies from one of the compiler's own bytes on, the
-    // pointer and that byte: judged at the call, where the caller's load is known.
-    int32_t ownByteWrite = -1;
-    int8_t ownBytePointer = -1;
-    uint32_t ownByte = 0;
     // The bits it may return holding a copy of a bit its caller left, and where they came from.
     std::array<uint8_t, kTracked> copiedOut{};
     std::bitset<kTracked> copiedFrom;
@@ -1309,30 +1303,6 @@ private:
         auto it = p_.symbols.find(symbolNames_[static_cast<size_t>(id)]);
         return it == p_.symbols.end() ? -1 : static_cast<int>((it->second >> 16) & 0xFF);
     }
-    // A write through pointer n at `a` that reaches [lo, hi] (or, through `callee`, the routine
-    // called there wrote through it): its lowest address one of the compiler's own bytes (a work
-    // register, a selector) is a finding where this code loaded the pointer, and its caller's to
-    // judge where the pointer holds the caller's value. A reach of a whole page (a low byte of no
-    // known value) aims nowhere and is not judged; nor is the SFR page.
-    void NoteOwnByteWrite(uint32_t a, int n, int lo, int hi, const State& s, Summary& sum, bool check,
-                          const Summary* callee = nullptr) {
-        if (n < 0 || n >= kTbl || lo < 0 || lo >= static_cast<int>(p_.systemBytes) || hi - lo >= 0xFF) return;
-        if (s.ptr[n].loadedBytes != 3) {
-            if (!s.root && sum.ownByteWrite < 0) {
-                sum.ownByteWrite = static_cast<int32_t>(callee ? callee->ownByteWrite : a);
-                sum.ownBytePointer = static_cast<int8_t>(n);
-                sum.ownByte = static_cast<uint32_t>(lo);
-            }
-            return;
-        }
-        if (!check) return;
-        const std::string load = s.ptr[n].load >= 0 ? " as " + p_.Where(static_cast<uint32_t>(s.ptr[n].load)) + " loaded it" : "";
-        Find("pointer", a,
-             p_.Where(a) + ": pointer: " + (callee ? "the routine called here writes" : "it writes") + " through " +
-                 kPointerName[n] + load + " onto " + LocationName(static_cast<uint32_t>(lo)) +
-                 ", one of the compiler's own bytes" +
-                 (callee ? " (at " + p_.Where(static_cast<uint32_t>(callee->ownByteWrite)) + ")" : ""));
-    }
     // The values W may hold at `a` when it was read from a tracked byte with known bits on the
     // straight line to it (WSource's shape: MOVF r,W, then literal arithmetic and writes of W):
     // [lo, hi] from those bits, moved by each ADDLW that cannot carry out of the byte (sro@x's
@@ -1623,7 +1593,10 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
             // no table's.
             const bool table = !movfff && i.op == Op::File && i.name == "MOVWF" && s.wSymbol >= 0 &&
                                (s.w < 0 || s.w == UpperOf(s.wSymbol));
-            s.upperSetAt = zero || table ? -1 : static_cast<int32_t>(a);
+            // A carry into it (INCF, ADDWFC after the low bytes' sum with a table's address) goes
+            // on from what it held.
+            const bool carry = !movfff && i.op == Op::File && (i.name == "INCF" || i.name == "ADDWFC");
+            if (!carry) s.upperSetAt = zero || table ? -1 : static_cast<int32_t>(a);
         }
 
         if (reg == kBsr) {
@@ -1771,7 +1744,6 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
                 SetReach(s, n, nlo, nhi);
             }
         }
-        if (writes && known) NoteOwnByteWrite(a, n, lo, hi, s, sum, check);
         if (writes && known) {
             s.ForgetSaved(static_cast<uint32_t>(std::max(lo, 0)), static_cast<uint32_t>(std::max(hi, 0)));
             // Only the tracked bytes inside its reach may change.
@@ -1963,9 +1935,6 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
                     sum.needs.push_back({r.bank >= 0 ? r.bank : known, r.access, via});
                 }
             }
-            if (callee.ownByteWrite >= 0)
-                NoteOwnByteWrite(a, callee.ownBytePointer, static_cast<int>(callee.ownByte),
-                                 static_cast<int>(callee.ownByte), s, sum, check, &callee);
             // Judged after the other pointer findings of this call (one finding per instruction).
             UnsetAcrossCall(a, name, s, callee, sum, check);
             const int32_t upperSetBefore = s.upperSetAt;

@@ -964,6 +964,19 @@ TEST(CodeVerifier, FindsFaultsChangedIntoCompiledCode) {
          {{"S2 = S1 + \"DE\"", "CLRF TBLPTRU,0", ""}},
          "pointer", "may leave TBLPTRU other than 0",
          "; EXPECT C = 68\n; EXPECT S2 = \"abcDE\"\n", "; EXPECT C = 255\n"},
+        // A text read's CLRF TBLPTRU made a MOVWF of the W that holds LOW of the text's label.
+        {"a known W other than 0 written to TBLPTRU before a text read",
+         "DIM S1 AS STRING * 8\nDIM S2 AS STRING * 8\nDIM C AS BYTE\nS1 = \"123\"\nS2 = S1 + \"xy\"\nC = S2[3]\nEND\n", 0,
+         {{"S2 = S1 + \"XY\"", "CLRF TBLPTRU,0", "\tMOVWF TBLPTRU,0"}},
+         "pointer", "may leave TBLPTRU other than 0",
+         "; EXPECT C = 120\n; EXPECT S2 = \"123xy\"\n", "; EXPECT C = 255\n"},
+        // STR$'s choice of its end (RPFH) alone taken out: ch@snd compares FSR0L with a byte no
+        // path set (right in gpsim only because RPFH powers up as 0 there).
+        {"a STR$ item that never sets the end of its string",
+         "DIM S AS STRING * 8\nEDATA 20, 30\nS = STR$(DEC EREAD 1)\nHRSOUT \"x\"\nEND\n", 0,
+         {{"S = STR$(DEC EREAD 1)", "MOVWF RPFH,0", ""}},
+         "unset", "tests RPFH as its caller left it, and no path from reset has written it",
+         "; EXPECT S = \"30\"\n", "; EXPECT S = \"30\"\n"},
     };
     for (const HandChanged& c : cases) {
         platform::TempFolder work("tarvel-hand-");
