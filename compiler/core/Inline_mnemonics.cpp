@@ -446,8 +446,12 @@ void CompileLateMnemonic() {
                                "' is not declared: SET_BANK takes a variable, an address, a label or a name "
                                "the program's assembler text declares");
         } else {
-            ReadRestOfStatement();
-            EmitLine("\tBANKSEL " + word);
+            // The name alone goes to BANKSEL: anything after it on the line reached the assembler
+            // as BANKSEL's further operands ("Too many arguments", no line of the program named).
+            ReadWord();
+            const std::string target = word;
+            if (CheckStatementEnd()) return;
+            EmitLine("\tBANKSEL " + target);
             ReportReminder(1, "Variable not recognised by compiler, switching to MPASM's BANKSEL directive");
             ReportReminder(1, "This will bypass the compiler's bank settings. Use with caution");
             // BANKSEL selects a bank the compiler does not know.

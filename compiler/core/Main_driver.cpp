@@ -10,6 +10,7 @@
 #include "compiler/control/Condition_parser.h"
 #include "compiler/core/Block_stack.h"
 #include "compiler/core/Global_functions.h"
+#include "compiler/core/Size_limits.h"
 #include "compiler/core/Line_faults.h"
 #include "compiler/core/Main.h"
 #include "compiler/core/Optimiser.h"
@@ -344,6 +345,9 @@ void ResetPassState() {
     StringDataPresent = 0;
     EdataTable.clear();
     EdataPresent = 0;
+    if (CompilePass == 3) EdataProgramBytes = EdataCountedBytes;
+    EdataCountedBytes = 0;
+    EdataOverflowReported = 0;
     CurrentFileName = SourceFile;
     SourceMarkersOn = 1;
     LastMarkedLine = 0;
@@ -571,6 +575,7 @@ bool CompileProgram() {
 
     // Pass 3: "Compiling Pass 2", the pass that reports.
     RamOverflowReported = 0;
+    DimRam = {};
     CompilePass = 3;
     ResetPassState();
     SetPhaseText("Compiling Pass 2");
