@@ -852,10 +852,17 @@ public:
     DimRamCheck(const DimRamCheck&) = delete;
     DimRamCheck& operator=(const DimRamCheck&) = delete;
     ~DimRamCheck() {
+        if (!DimRam.active) return;
         DimRam.active = false;
+        const int32_t needed = RamBytesUsed + ArrangedRamBytes - usedBefore_;
+        if (needed > DimRam.largestBytes) {
+            DimRam.largestBytes = needed;
+            DimRam.largestName = AsDeclared(name_);
+            DimRam.largestFile = CurrentFileName;
+            DimRam.largestLine = CurrentLineNumber;
+        }
         if (DimRam.refusedBytes == 0 || DimRam.reported) return;
         DimRam.reported = true;
-        const int32_t needed = RamBytesUsed + ArrangedRamBytes - usedBefore_;
         const int32_t left = std::max<int32_t>(RamLimit - usedBefore_, 0);
         // The report ends the scan: the list goes on after the item.
         const int32_t at = S().Pos;
@@ -870,6 +877,18 @@ private:
 };
 
 }  // namespace
+
+bool ReportRamTakenByLargestDim() {
+    if (DimRam.largestBytes == 0) return false;
+    if (DimRam.reported) return true;
+    DimRam.reported = true;
+    // What the rest takes, with the byte that found the RAM full.
+    const int32_t left = std::max<int32_t>(RamLimit - (RamBytesUsed + ArrangedRamBytes + 1 - DimRam.largestBytes), 0);
+    ReportErrorAtLine(DimRam.largestFile, DimRam.largestLine,
+                      DimRam.largestName + " does not fit in the RAM: it needs " + Dec(DimRam.largestBytes) +
+                          " bytes, and " + Dec(left) + " are left for variables");
+    return true;
+}
 
 void CompileDim() {
     // The symbols of pass 3 serve the last pass: on to the next statement of the line.

@@ -182,6 +182,8 @@ void AddSymbol(uint8_t allocate, const std::string& name, uint8_t storageClass, 
         // with that one error.
         if (DimRam.active || DimRam.reported) {
             if (DimRam.active && allocate == 1) ++DimRam.refusedBytes;
+        } else if (ReportRamTakenByLargestDim()) {
+            // Named at the largest DIM's line; declared all the same.
         } else {
             if (RamOverflowReported == 0) {
                 MessageList.Clear();

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace compiler {
 
@@ -14,7 +15,14 @@ struct DimRamRecord {
     bool active = false;
     int32_t refusedBytes = 0;
     bool reported = false;  // one DIM named in a compile: every later one finds the RAM full too
+    // The DIM item with the most bytes so far: named when the RAM runs out after the DIMs (the
+    // compiler's work variables of a statement find it full).
+    std::string largestName, largestFile;
+    int32_t largestLine = 0, largestBytes = 0;
 };
+// The RAM ran out outside a DIM: the largest DIM is named at its line (once); false when there is
+// none to name.
+bool ReportRamTakenByLargestDim();
 extern DimRamRecord DimRam;
 
 // The bytes of every EDATA table of the program: counted in pass 2 (EdataCountedBytes), known to
