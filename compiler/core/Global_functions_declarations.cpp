@@ -855,6 +855,13 @@ public:
         if (!DimRam.active) return;
         DimRam.active = false;
         const int32_t needed = RamBytesUsed + ArrangedRamBytes - usedBefore_;
+        // A larger DIM before this one took the RAM: it is the one named.
+        if (DimRam.refusedBytes > 0 && !DimRam.reported && DimRam.largestBytes > needed) {
+            const int32_t at = S().Pos;
+            ReportRamTakenByLargestDim();
+            S().Pos = at;
+            return;
+        }
         if (needed > DimRam.largestBytes) {
             DimRam.largestBytes = needed;
             DimRam.largestName = AsDeclared(name_);

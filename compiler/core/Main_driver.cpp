@@ -603,6 +603,15 @@ bool CompileProgram() {
         ResetPassState();
         SetPhaseText("Creating Mnemonics");
         const bool arranged = ArrangeVariables();
+        if (!arranged && VariablesPastRamLimit && DimRam.largestBytes > 0) {
+            // Placed around the AT variables, the DIMs do not fit: the largest is named at its line.
+            const int32_t left = std::max<int32_t>(RamLimit - (VariablesEnd - DimRam.largestBytes), 0);
+            LoadFailure("Error at Line [" + Dec(static_cast<int64_t>(DimRam.largestLine) + 1) + "]\tIn file [" +
+                            DimRam.largestFile + "]\t*** " + DimRam.largestName + " does not fit in the RAM: it needs " +
+                            Dec(DimRam.largestBytes) + " bytes, and " + Dec(left) + " are left for variables! ***",
+                        true);
+            return CloseCompilation();
+        }
         if (!arranged && VariablesPastRamLimit) {
             LoadFailure("\t*** Too Many Variables used for the Tarvel18 Hardware ***", true);
             return CloseCompilation();
