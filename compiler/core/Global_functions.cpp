@@ -1,5 +1,6 @@
 // The program-wide state of the compiler core and its small text helpers.
 #include "compiler/core/Global_functions.h"
+#include "compiler/core/Size_limits.h"
 
 #include <filesystem>
 #include <system_error>
@@ -48,6 +49,9 @@ uint8_t HardwareInterruptUsed = 0;
 uint8_t ReplayingDims = 0;
 std::vector<std::string> EdataTable;
 uint8_t EdataPresent = 0;
+size_t EdataCountedBytes = 0;
+size_t EdataProgramBytes = 0;
+uint8_t EdataOverflowReported = 0;
 
 uint8_t DeadCodeRemove = 1;
 uint8_t SmallMicroModel = 0;

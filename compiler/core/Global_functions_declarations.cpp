@@ -7,6 +7,7 @@
 
 #include "compiler/core/Byte_names.h"
 #include "compiler/core/Global_functions.h"
+#include "compiler/core/Size_limits.h"
 #include "compiler/core/Line_faults.h"
 #include "compiler/expressions/Float_interpreter.h"
 #include "compiler/expressions/Interpreter.h"
@@ -77,12 +78,24 @@ struct AtAddress {
 
 AtAddress ReadAtAddress() {
     AtAddress at;
+    // A quoted text is no address (AT "A" put the variable at 65 without a word).
+    if (SkipBlanks() == '"') {
+        ReadRestOfStatement();
+        ReportError(1, "AT takes an address: a number, a constant or a variable's name, not a quoted text");
+        return at;
+    }
     int32_t n = CountOperands();
     if (n <= 1) {
         ReadDottedWord();
         std::string word = S().WordBuffer;
         if (word.empty()) {
             ReportErrorCode(15);
+            return at;
+        }
+        // A number with a sign before it (AT -1) is below the RAM; it was taken as a name.
+        if (word.size() > 1 && word[0] == '-' && IsNumberStart(word[1])) {
+            at.address = -static_cast<int32_t>(ParseNumber(word.substr(1)) & 0x7FFFFFFF);
+            at.ok = true;
             return at;
         }
         ClassifyOperand(1, word);
@@ -126,6 +139,12 @@ AtCase ClassifyAt(const AtAddress& at) {
 void ReportAtPlace(const std::string& name, const AtAddress& at, int32_t bytes) {
     if (at.overlay || !at.ok) return;
     const int32_t first = at.address, last = at.address + std::max<int32_t>(bytes, 1) - 1;
+    // A negative address (AT -1) was taken as it came, below every byte of the RAM.
+    if (first < 0) {
+        ReportError(1, AsDeclared(name) + " AT " + std::to_string(first) + " lies below the RAM of the Tarvel18 (0 to " +
+                           Dec(RamTop) + ")");
+        return;
+    }
     const int32_t registersStart = 0xF00 + AccessRamEnd + 1;  // $F60, the access bank's upper part
     if (last > RamTop && (first < registersStart || last > 0xFFF)) {
         ReportError(1, AsDeclared(name) + " AT " + Dec(first) + " reaches beyond the RAM of the Tarvel18 (0 to " +
@@ -501,8 +520,11 @@ void CreateAlias(const std::string& name, const std::string& target) {
         return;
     }
     if (IsLabel(name) && DeclaredNameTaken(name)) return;
+    // A second name of a label was taken here, and every statement that reads a label (GOTO,
+    // GOSUB, CREAD, LREAD8 ...) then refused it as "Label not found": refused here, once.
     if (FindLabel(0, target)) {
-        Entry(name, TypeCode::Label, 0, target, StorageClass::RegisterAlias, 0, false);
+        ReportError(1, "'" + AsDeclared(name) + "' cannot name the label '" + target +
+                           "': a label is reached by its own name only");
         return;
     }
     t = target;
@@ -785,7 +807,80 @@ void SkipStrayWords(bool& reported) {
     }
 }
 
+// A comma between an item's name (or size) and its AS ("DIM CNT , AS WORD"): the comma is the
+// line's one fault, and the item is declared as its AS says. Read as the end of the item, CNT
+// was a BYTE and AS the next name, so every use of CNTH was one more error.
+void StrayCommaBeforeAs() {
+    if (SkipBlanks() != ',' || S().Pos >= S().Length) return;
+    const int32_t comma = S().Pos;
+    ++S().Pos;
+    PeekWord();
+    if (S().WordBuffer == "AS") {
+        // The report ends the scan: the item goes on from AS.
+        const int32_t as = S().Pos;
+        ReportErrorCode(78);
+        S().Pos = as;
+        return;
+    }
+    S().Pos = comma;
+}
+
+// Counts the RAM one DIM item asks for (in the pass that reports): an item the RAM cannot hold
+// is named at its line, once in a compile. The compile used to end with "Not enough user RAM for
+// all the variables." and no line.
+class DimRamCheck {
+public:
+    explicit DimRamCheck(const std::string& name) : name_(name), usedBefore_(RamBytesUsed + ArrangedRamBytes) {
+        DimRam.active = CompilePass == 3;
+        DimRam.refusedBytes = 0;
+    }
+    DimRamCheck(const DimRamCheck&) = delete;
+    DimRamCheck& operator=(const DimRamCheck&) = delete;
+    ~DimRamCheck() {
+        if (!DimRam.active) return;
+        DimRam.active = false;
+        const int32_t needed = RamBytesUsed + ArrangedRamBytes - usedBefore_;
+        // A larger DIM before this one took the RAM: it is the one named.
+        if (DimRam.refusedBytes > 0 && !DimRam.reported && DimRam.largestBytes > needed) {
+            const int32_t at = S().Pos;
+            ReportRamTakenByLargestDim();
+            S().Pos = at;
+            return;
+        }
+        if (needed > DimRam.largestBytes) {
+            DimRam.largestBytes = needed;
+            DimRam.largestName = AsDeclared(name_);
+            DimRam.largestFile = CurrentFileName;
+            DimRam.largestLine = CurrentLineNumber;
+        }
+        if (DimRam.refusedBytes == 0 || DimRam.reported) return;
+        DimRam.reported = true;
+        const int32_t left = std::max<int32_t>(RamLimit - usedBefore_, 0);
+        // The report ends the scan: the list goes on after the item.
+        const int32_t at = S().Pos;
+        ReportError(1, AsDeclared(name_) + " does not fit in the RAM: it needs " + Dec(needed) + " bytes, and " +
+                           Dec(left) + " are left for variables");
+        S().Pos = at;
+    }
+
+private:
+    std::string name_;
+    int32_t usedBefore_;
+};
+
 }  // namespace
+
+bool ReportRamTakenByLargestDim() {
+    if (DimRam.largestBytes == 0) return false;
+    if (DimRam.reported) return true;
+    DimRam.reported = true;
+    // What the rest takes, with the byte that found the RAM full.
+    const int32_t left = std::max<int32_t>(RamLimit - (RamBytesUsed + ArrangedRamBytes + 1 - DimRam.largestBytes), 0);
+    ReportErrorAtLine(DimRam.largestFile, DimRam.largestLine,
+                      DimRam.largestName + " does not fit in the RAM: it needs " + Dec(DimRam.largestBytes) +
+                          " bytes, and " + Dec(left) + " are left for variables");
+    return true;
+}
 
 void CompileDim() {
     // The symbols of pass 3 serve the last pass: on to the next statement of the line.
@@ -816,6 +911,7 @@ void CompileDim() {
         LastDeclared.value = name;
         if (IsProtectedKeyword(name)) return ReportError(14, name);
         int32_t count = 0;
+        const DimRamCheck ram(name);
         SkipStrayWords(strayReported);
         if (SkipBlanks() == '[' && S().Pos < S().Length) {
             ++S().Pos;
@@ -852,6 +948,7 @@ void CompileDim() {
             SkipStrayWords(strayReported);
         }
         if (SkipBlanks() == '=') ReportError(1, "DIM statement requires an AS directive");
+        StrayCommaBeforeAs();
         PeekWord();
         if (S().WordBuffer != "AS") {
             if (!warnedMissingAs && !strayReported) {

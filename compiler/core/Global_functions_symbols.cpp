@@ -13,6 +13,7 @@
 
 #include "compiler/core/Byte_names.h"
 #include "compiler/core/Global_functions.h"
+#include "compiler/core/Size_limits.h"
 #include "compiler/core/Line_faults.h"
 #include "compiler/core/System_variables.h"
 #include "compiler/emitter/Held_resources.h"
@@ -30,6 +31,7 @@ int32_t NextVariableAddress = 0;
 int32_t RamBytesUsed = 0;
 int32_t ArrangedRamBytes = 0;
 uint8_t RamOverflowReported = 0;
+DimRamRecord DimRam;
 int32_t DuplicateLabelCount = 0;
 uint8_t SymbolTableOverflowReported = 0;
 std::vector<MacroEntry> MacroTable(kMacroTableSize);
@@ -177,13 +179,22 @@ void SkipBankGap() {
 void AddSymbol(uint8_t allocate, const std::string& name, uint8_t storageClass, uint8_t listed) {
     if (CompilePass == 4) return;
     if (CompilePass == 3 && RamBytesUsed + ArrangedRamBytes >= RamLimit) {
-        if (RamOverflowReported == 0) {
-            MessageList.Clear();
-            DiagnosticState.ErrorCount = 1;
-            ReportError(0, "Too Many Variables used for the Tarvel18 Hardware");
-            RamOverflowReported = 1;
+        // A DIM's bytes beyond the RAM are counted for its message at its line, and declared all
+        // the same, as every later one's: their uses are no further faults, and the compile ends
+        // with that one error.
+        if (DimRam.active || DimRam.reported) {
+            if (DimRam.active && allocate == 1) ++DimRam.refusedBytes;
+        } else if (ReportRamTakenByLargestDim()) {
+            // Named at the largest DIM's line; declared all the same.
+        } else {
+            if (RamOverflowReported == 0) {
+                MessageList.Clear();
+                DiagnosticState.ErrorCount = 1;
+                ReportError(0, "Too Many Variables used for the Tarvel18 Hardware");
+                RamOverflowReported = 1;
+            }
+            return;
         }
-        return;
     }
     std::string entryName = name;
     std::string value = CurrentSymbol.Value;
@@ -293,6 +304,12 @@ bool DeclaredNameTaken(const std::string& name) {
         if (!DiagnosticState.LineHasError) ReportError(1, "Duplicate LABEL and VARIABLE name found '" + name + "' ");
         return true;
     }
+    // A macro defined before this line: the later of the two is refused, as a MACRO after a
+    // variable of its name is (every use of the name would be the macro's or the variable's).
+    if (gMacroDefinedPass == CompilePass && gMacroDefinedThisPass.count(name)) {
+        if (!DiagnosticState.LineHasError) ReportError(1, "Duplicate Macro and Variable Name found '" + name + "'");
+        return true;
+    }
     return false;
 }
 
@@ -303,7 +320,9 @@ bool FindLabel(uint8_t report, const std::string& name) {
         NoteRegionEdge(name);
         return true;
     }
-    if (report == 1) ReportError(1, "Label '" + name + "' not found");
+    // A name whose declaration was refused at its line (SYMBOL TB2 = TB of a label) is no
+    // further fault where a label is read.
+    if (report == 1 && !QuietUseOfRefusedDeclaration(name)) ReportError(1, "Label '" + name + "' not found");
     return false;
 }
 

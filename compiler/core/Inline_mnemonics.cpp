@@ -6,6 +6,8 @@
 
 #include "compiler/arithmetic/Integer_addition.h"
 #include "compiler/arithmetic/Integer_subtraction.h"
+#include <algorithm>
+
 #include "compiler/core/Global_functions.h"
 #include "compiler/core/Library_equates.h"
 #include "compiler/core/Main.h"
@@ -446,8 +448,18 @@ void CompileLateMnemonic() {
                                "' is not declared: SET_BANK takes a variable, an address, a label or a name "
                                "the program's assembler text declares");
         } else {
+            // The name alone goes to BANKSEL: anything after it on the line reached the assembler
+            // as BANKSEL's further operands ("Too many arguments", no line of the program named).
+            SkipBlanks();
+            const int32_t from = LineScanState.Pos;
+            ReadWord();
+            if (CheckStatementEnd()) return;
+            // The name alone stands there: read once more as written (the assembler's names keep
+            // their case).
+            LineScanState.Pos = from;
             ReadRestOfStatement();
-            EmitLine("\tBANKSEL " + word);
+            const std::string target = word;
+            EmitLine("\tBANKSEL " + target);
             ReportReminder(1, "Variable not recognised by compiler, switching to MPASM's BANKSEL directive");
             ReportReminder(1, "This will bypass the compiler's bank settings. Use with caution");
             // BANKSEL selects a bank the compiler does not know.

@@ -10,6 +10,7 @@
 
 #include "compiler/core/Block_stack.h"
 #include "compiler/core/Global_functions.h"
+#include "compiler/core/Size_limits.h"
 #include "compiler/core/Variable_arranger.h"
 #include "compiler/emitter/Held_resources.h"
 #include "compiler/emitter/Mnemonics.h"
@@ -230,6 +231,7 @@ void ResetCompilerState() {
     CurrentSymbol = SymbolRecord();
     NextVariableAddress = ArrangedRamBytes = 0;
     RamOverflowReported = 0;
+    DimRam = {};
     DuplicateLabelCount = 0;
     SymbolTableOverflowReported = 0;
     MacroTable.assign(kMacroTableSize, MacroEntry());

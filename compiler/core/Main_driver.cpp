@@ -10,6 +10,7 @@
 #include "compiler/control/Condition_parser.h"
 #include "compiler/core/Block_stack.h"
 #include "compiler/core/Global_functions.h"
+#include "compiler/core/Size_limits.h"
 #include "compiler/core/Line_faults.h"
 #include "compiler/core/Main.h"
 #include "compiler/core/Optimiser.h"
@@ -378,6 +379,9 @@ void ResetPassState() {
     StringDataPresent = 0;
     EdataTable.clear();
     EdataPresent = 0;
+    if (CompilePass == 3) EdataProgramBytes = EdataCountedBytes;
+    EdataCountedBytes = 0;
+    EdataOverflowReported = 0;
     CurrentFileName = SourceFile;
     SourceMarkersOn = 1;
     LastMarkedLine = 0;
@@ -605,6 +609,7 @@ bool CompileProgram() {
 
     // Pass 3: "Compiling Pass 2", the pass that reports.
     RamOverflowReported = 0;
+    DimRam = {};
     CompilePass = 3;
     ResetPassState();
     SetPhaseText("Compiling Pass 2");
@@ -632,6 +637,15 @@ bool CompileProgram() {
         ResetPassState();
         SetPhaseText("Creating Mnemonics");
         const bool arranged = ArrangeVariables();
+        if (!arranged && VariablesPastRamLimit && DimRam.largestBytes > 0) {
+            // Placed around the AT variables, the DIMs do not fit: the largest is named at its line.
+            const int32_t left = std::max<int32_t>(RamLimit - (VariablesEnd - DimRam.largestBytes), 0);
+            LoadFailure("Error at Line [" + Dec(static_cast<int64_t>(DimRam.largestLine) + 1) + "]\tIn file [" +
+                            DimRam.largestFile + "]\t*** " + DimRam.largestName + " does not fit in the RAM: it needs " +
+                            Dec(DimRam.largestBytes) + " bytes, and " + Dec(left) + " are left for variables! ***",
+                        true);
+            return CloseCompilation();
+        }
         if (!arranged && VariablesPastRamLimit) {
             LoadFailure("\t*** Too Many Variables used for the Tarvel18 Hardware ***", true);
             return CloseCompilation();

@@ -140,6 +140,7 @@ const SymbolEntry* LowestAtDeclaration(const std::vector<SymbolEntry>& table, si
 }  // namespace
 
 uint8_t VariablesPastRamLimit = 0;
+int32_t VariablesEnd = 0;
 std::optional<SystemAreaBlock> SystemAreaBlocker;
 
 bool ArrangeVariables() {
@@ -392,6 +393,7 @@ bool ArrangeVariables() {
         if (variablesEnd > 256) VariablesInBankZero = 0;
         if (variablesEnd > RamLimit) {
             VariablesPastRamLimit = 1;
+            VariablesEnd = variablesEnd;
             result = false;
         }
     }

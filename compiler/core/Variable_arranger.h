@@ -10,6 +10,7 @@ extern uint16_t SystemVariableCount;  // entries placed in the access RAM by the
 extern uint8_t VariablesInBankZero;     // 1 when no variable lies above address 255
 // 1 when the variables, moved past the bytes of variables AT an address, end beyond RAM
 extern uint8_t VariablesPastRamLimit;
+extern int32_t VariablesEnd;  // where the variables placed around the AT ones end, when past the RAM
 // The declaration AT an address whose bytes left the compiler system variables too little of the
 // access RAM (set with a false result, when moving the system bytes past the AT ranges was what
 // pushed them out): the error stands at its line.

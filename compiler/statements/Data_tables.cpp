@@ -2,11 +2,13 @@
 // one item parser that turns every item into byte texts by its kind and size.
 #include "compiler/statements/Data_tables.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <exception>
 
 #include "compiler/core/Global_functions.h"
+#include "compiler/core/Size_limits.h"
 #include "compiler/emitter/Mnemonics.h"
 #include "compiler/emitter/Moves.h"
 #include "compiler/expressions/Float_interpreter.h"
@@ -330,19 +332,29 @@ void CompileCdata() {
 void CompileLdata() { CompileCdata(); }
 
 void CompileEdata() {
-    if (CompilePass < 3) return;
+    if (CompilePass < 2) return;
+    std::vector<std::string> items;
+    if (CompilePass == 2) {
+        // Counted for pass 3's message, which names the program's whole excess.
+        EdataCountedBytes += ParseDataTable(items);
+        return;
+    }
     EdataPresent = 1;
     RequiredRoutineFlags[kEdataFlagSlot] = 1;
-    std::vector<std::string> items;
     const uint32_t n = ParseDataTable(items);
     if (n == 0) return;
     // The device has 256 bytes of EEPROM: bytes beyond them would be lost when the board is
-    // loaded, so the program's total is an error, not this statement's count alone.
+    // loaded, so the program's total is an error, not this statement's count alone. The line
+    // whose table passes the size is the one fault, and it names every byte too many (each later
+    // table named only its own bytes).
     const size_t total = EdataTable.size() + n;
     if (total > kEepromSize) {
-        const size_t over = total - kEepromSize;
+        if (EdataOverflowReported) return;
+        EdataOverflowReported = 1;
+        const size_t all = std::max(total, EdataProgramBytes), over = all - kEepromSize;
         ReportError(1, "EDATA has exceeded eeprom size capacity on the Tarvel18 Hardware by " + Dec(static_cast<int64_t>(over)) +
-                           (over == 1 ? " Byte" : " Bytes"));
+                           (over == 1 ? " Byte" : " Bytes") + " (the program's EDATA tables hold " +
+                           Dec(static_cast<int64_t>(all)) + " bytes, the EEPROM " + Dec(kEepromSize) + ")");
         return;
     }
     EdataTable.insert(EdataTable.end(), items.begin(), items.end());

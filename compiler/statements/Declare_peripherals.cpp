@@ -116,6 +116,20 @@ void CompileButtonDelay() {
     CheckStatementEnd();
 }
 
+// The converter gives a 10-bit reading, or (left-justified) its top 8 bits: another width
+// (ADIN_RES 12, 9, 0) was taken in silence and ADIN gave one of those two all the same.
+void CompileAdinRes() {
+    if (DeclareRepeated("ADIN_RES")) return;
+    const int32_t before = L().AdinRes;
+    DeclareNumberSetting("ADIN_RES", L().AdinRes, "__ADIN_RES");
+    if (DiagnosticState.LineHasError) return;
+    if (L().AdinRes != 8 && L().AdinRes != 10) {
+        ReportError(1, "ADIN_RES " + Dec(static_cast<uint32_t>(L().AdinRes)) +
+                           " is not a width of the converter: 10 gives its whole reading, 8 the top 8 bits of it");
+        L().AdinRes = before;
+    }
+}
+
 void CompilePulsinMaximum() {
     if (DeclareRepeated("PULSIN_MAXIMUM")) return;
     const int32_t value = static_cast<int32_t>(ReadDeclareConstant());
@@ -193,7 +207,7 @@ const std::unordered_map<std::string, Handler>& Handlers() {
         {"XOUT_TRANSLATE", [] { DeclareSwitchSetting("XOUT_TRANSLATE", L().XoutTranslate, "__XOUT_TRANSLATE_REQ"); }},
         {"ADIN_STIME", [] { DeclareNumberSetting("ADIN_STIME", L().AdinDelay, "__ADIN_DELAY", true); }},
         {"ADIN_DELAY", [] { DeclareNumberSetting("ADIN_STIME", L().AdinDelay, "__ADIN_DELAY", true); }},
-        {"ADIN_RES", [] { DeclareNumberSetting("ADIN_RES", L().AdinRes, "__ADIN_RES"); }},
+        {"ADIN_RES", CompileAdinRes},
         {"ADIN_TAD", CompileAdinTad},
         {"BUTTON_DELAY", CompileButtonDelay},
         {"PULSIN_MAXIMUM", CompilePulsinMaximum},

@@ -78,6 +78,21 @@ void CompileMode(const char* keyword, int32_t& mode, const char* publishedName) 
     CheckStatementEnd();
 }
 
+// SERIAL_BAUD 0 was timed as 1 baud without a word: refused as RSOUT_BAUD 0 is, and the rate
+// stays as it was.
+void CompileSerialBaud() {
+    if (DeclareRepeated("SERIAL_BAUD")) return;
+    const int32_t before = L().SerialBaud;
+    DeclareNumberSetting("SERIAL_BAUD", L().SerialBaud, "__SERIAL_BAUD");
+    if (DiagnosticState.LineHasError) return;
+    if (L().SerialBaud == 0) {
+        L().SerialBaud = before;
+        ReportError(1, "SERIAL BAUD value cannot be less than 1");
+        return;
+    }
+    CheckSoftwareBaud("SERIAL_BAUD", static_cast<uint32_t>(L().SerialBaud));
+}
+
 void CompileRsoutBaud() {
     if (DeclareRepeated("RSOUT_BAUD")) return;
     // A rate beyond a WORD is a rate like any other (115200 baud).
@@ -182,11 +197,7 @@ const std::unordered_map<std::string, Handler>& Handlers() {
     static const std::unordered_map<std::string, Handler> table = {
         {"RSOUT_PIN", [] { CompileSerialPin("RSOUT_PIN", L().RsoutPin, "__RSOUT_PORT", "__RSOUT_PIN"); }},
         {"RSIN_PIN", [] { CompileSerialPin("RSIN_PIN", L().RsinPin, "__RSIN_PORT", "__RSIN_PIN"); }},
-        {"SERIAL_BAUD",
-         [] {
-             DeclareNumberSetting("SERIAL_BAUD", L().SerialBaud, "__SERIAL_BAUD");
-             CheckSoftwareBaud("SERIAL_BAUD", static_cast<uint32_t>(L().SerialBaud));
-         }},
+        {"SERIAL_BAUD", CompileSerialBaud},
         {"RSOUT_BAUD", CompileRsoutBaud},
         {"RSOUT_MODE", [] { CompileMode("RSOUT_MODE", L().RsoutMode, "__RSOUT_MODE"); }},
         {"RSIN_MODE", [] { CompileMode("RSIN_MODE", L().RsinMode, "__RSIN_MODE"); }},

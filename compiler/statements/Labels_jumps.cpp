@@ -193,6 +193,12 @@ void CompileGosub() {
         ++LineScanState.Pos;
         // A comma with no list after it promises one.
         if (CommaEndsStatement()) return;
+        // The list follows the label with no comma between ("GOSUB GIVE , [], R" was taken as
+        // the list and its result).
+        if (NextNonBlank() == '[') {
+            ReportErrorCode(78);
+            return;
+        }
     }
     if (UpperAt(LineScanState.Pos) == '[') {
         ++LineScanState.Pos;

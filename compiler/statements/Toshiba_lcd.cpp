@@ -306,11 +306,11 @@ bool SendUdgItem(UdgReminders& r) {
     }
     if (IsOneOf(letters, {"SDEC", "SBIN", "SHEX", "IBIN", "ISBIN", "IHEX", "ISHEX", "IDEC", "ISDEC", "HEX", "BIN",
                           "DEC", "REP", "RIGHT$", "LEFT$", "MID$"})) {
-        ReportError(62, letters + " modifier is not supported with this command");
+        ReportError(62, letters);
         return false;
     }
     if (first == '#' || first == '@') {
-        ReportError(62, "ASCII modifier is not supported with this command");
+        ReportError(62, "ASCII");
         return false;
     }
     if (word == "CSTR") ReadWord();

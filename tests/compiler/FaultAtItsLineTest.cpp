@@ -205,6 +205,82 @@ TEST(FaultAtItsLine, AOneLineIfWithAnUnknownLabelInABlock) {
     });
 }
 
+// Declarations the compiler took in silence or named with no line: an AT address that is no
+// address, a DIM the RAM cannot hold, a name a macro holds already, a stray comma before AS, a
+// second name of a label. Each is one error at its line, and the declared name's uses are no
+// further faults.
+TEST(FaultAtItsLine, DeclarationsRefusedAtTheirLine) {
+    const std::string quoted = "AT takes an address: a number, a constant or a variable's name, not a quoted text";
+    // The RAM left after the declarations above them (B, Y, Q, W, AR[4], S * 4: 14 bytes).
+    const std::string left = std::to_string(1536 - 14);
+    const std::string macroDim = "Duplicate Macro and Variable Name found 'QV'";
+    Check({
+        {{"DIM X AS BYTE AT -1"}, kFirst, "X AT -1 lies below the RAM of the Tarvel18 (0 to 1535)"},
+        {{"DIM XW AS WORD AT -2", "XW = 1"}, kFirst, "XW AT -2 lies below the RAM of the Tarvel18 (0 to 1535)"},
+        {{"DIM X AS BYTE AT \"A\""}, kFirst, quoted},
+        {{"DIM X AS BYTE AT \"A\"", "X = 1", "B = X"}, kFirst, quoted},
+        {{"DIM XA[3] AS BYTE AT \"AB\""}, kFirst, quoted},
+        {{"DIM AR2[1000] AS WORD"}, kFirst, "AR2 does not fit in the RAM: it needs 2000 bytes, and " + left + " are left for variables"},
+        {{"DIM AR2[1000] AS WORD", "AR2[1] = 5", "B = AR2[0]", "DIM LATE AS BYTE", "LATE = 1"}, kFirst,
+         "AR2 does not fit in the RAM: it needs 2000 bytes, and " + left + " are left for variables"},
+        {{"DIM S2 AS STRING * 2000"}, kFirst, "S2 does not fit in the RAM: it needs 1537 bytes, and " + left + " are left for variables"},
+        {{"DIM AB[1530] AS BYTE", "B = AB[2]"}, kFirst, "AB does not fit in the RAM: it needs 1530 bytes, and " + left + " are left for variables"},
+        {{"QV MACRO", "@ nop", "ENDM", "DIM QV AS BYTE"}, kFirst + 3, macroDim},
+        {{"QV MACRO", "@ nop", "ENDM", "DIM QV AS WORD", "QV"}, kFirst + 3, macroDim},
+        {{"DIM QV AS BYTE", "QV MACRO", "@ nop", "ENDM"}, kFirst + 1, macroDim},
+        {{"DIM CNT , AS WORD", "CNTH = 1", "CNT = 500", "B = CNTH"}, kFirst, "Extra Comma found"},
+        {{"DIM CNT[3] , AS WORD", "CNT[1] = 500"}, kFirst, "Extra Comma found"},
+        {{"TB:", "SYMBOL TB2 = TB", "GOTO TB2"}, kFirst + 1, "'TB2' cannot name the label 'TB': a label is reached by its own name only"},
+        {{"TB:", "DIM TB3 AS TB"}, kFirst + 1, "'TB3' cannot name the label 'TB': a label is reached by its own name only"},
+        {{"DIM X AS BYTE AT 0", "DIM AR2[100] AS WORD", "AR2[99] = 1", "DIM CNT AS WORD, C2 AS WORD", "QV MACRO", "@ nop",
+          "ENDM", "QV", "TB:", "GOTO TB"},
+         0, ""},
+    });
+}
+
+// Settings beyond what they can be, and strays after a label or an assembler name.
+TEST(FaultAtItsLine, SettingsAndStraysAfterNames) {
+    const std::string adin = "ADIN_RES 12 is not a width of the converter: 10 gives its whole reading, 8 the top 8 bits of it";
+    // 100 bytes a line: the fourth table passes the 256 bytes, and the fifth is part of the excess.
+    const std::string edata = "EDATA \"" + std::string(100, 'E') + "\"";
+    Check({
+        {{"DECLARE SERIAL_BAUD = 0"}, kFirst, "SERIAL BAUD value cannot be less than 1"},
+        {{"DECLARE ADIN_RES = 12"}, kFirst, adin},
+        {{"DECLARE ADIN_RES = 0"}, kFirst,
+         "ADIN_RES 0 is not a width of the converter: 10 gives its whole reading, 8 the top 8 bits of it"},
+        {{"DECLARE ADIN_RES = 9"}, kFirst,
+         "ADIN_RES 9 is not a width of the converter: 10 gives its whole reading, 8 the top 8 bits of it"},
+        {{"DECLARE SERIAL_BAUD = 9600", "DECLARE ADIN_RES = 8"}, 0, ""},
+        {{"DECLARE ADIN_RES = 10"}, 0, ""},
+        {{"@ FAR_ALIAS EQU 0x300", "SET_BANK FAR_ALIAS, B"}, kFirst + 1,
+         "Unrecognised, Illegal or Unresolvable characters found ' , B '"},
+        {{"@ FAR_ALIAS EQU 0x300", "SET_BANK FAR_ALIAS, 7"}, kFirst + 1,
+         "Unrecognised, Illegal or Unresolvable characters found ' , 7 '"},
+        {{"@ FAR_ALIAS EQU 0x300", "SET_BANK FAR_ALIAS JUNK"}, kFirst + 1,
+         "Unrecognised, Illegal or Unresolvable characters found ' JUNK '"},
+        {{"@ FAR_ALIAS EQU 0x300", "SET_BANK FAR_ALIAS )"}, kFirst + 1,
+         "Unrecognised, Illegal or Unresolvable character found ' ) '"},
+        {{"@ FAR_ALIAS EQU 0x300", "SET_BANK FAR_ALIAS ("}, kFirst + 1,
+         "Unrecognised, Illegal or Unresolvable character found ' ( '"},
+        {{"@ FAR_ALIAS EQU 0x300", "SET_BANK FAR_ALIAS ,"}, kFirst + 1,
+         "Unrecognised, Illegal or Unresolvable character found ' , '"},
+        {{"@ FAR_ALIAS EQU 0x300", "SET_BANK FAR_ALIAS : B = 1"}, 0, ""},
+        {{"DECLARE STACK_SIZE = 20", "GOSUB GIVE , [], B", "END", "GIVE:", "RETURN 5"}, kFirst + 1, "Extra Comma found"},
+        {{"DECLARE STACK_SIZE = 20", "GOSUB GIVE , [B], Y", "END", "GIVE:", "POP Q", "RETURN 5"}, kFirst + 1,
+         "Extra Comma found"},
+        {{"DECLARE STACK_SIZE = 20", "GOSUB GIVE [], B", "GOSUB GIVE [B], Y", "END", "GIVE:", "RETURN 5"}, 0, ""},
+        {{"DECLARE LCD_TYPE TOSHIBA", "TOSHIBA_UDG 65, [DEC B]"}, kFirst + 1, "DEC modifier is not supported with this command"},
+        {{"DECLARE LCD_TYPE TOSHIBA", "TOSHIBA_UDG 65, [#B]"}, kFirst + 1, "ASCII modifier is not supported with this command"},
+        {{edata, edata, "EDATA 3, 3", edata, edata}, kFirst + 3,
+         "EDATA has exceeded eeprom size capacity on the Tarvel18 Hardware by 146 Bytes (the program's EDATA tables hold 402 "
+         "bytes, the EEPROM 256)"},
+        {{edata, edata, "EDATA 3, 3", edata}, kFirst + 3,
+         "EDATA has exceeded eeprom size capacity on the Tarvel18 Hardware by 46 Bytes (the program's EDATA tables hold 302 "
+         "bytes, the EEPROM 256)"},
+        {{edata, edata, "EDATA 3, 3"}, 0, ""},
+    });
+}
+
 }  // namespace
 
 TEST(FaultAtItsLine, NegativeAndComplementedBitNumbersInEveryStatementThatTakesOne) {

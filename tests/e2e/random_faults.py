@@ -20,7 +20,14 @@ Each draw takes a program of tests/e2e that compiles without an error and puts o
           a misplaced mark whose THEN stands on the next line, where no block is open;
   bitnum  a negative or complemented constant bit number (-1, ~0) of BSF, BCF, BTG, SETBIT,
           CLEARBIT or NUM_BIT on a BYTE declared where no block is open;
-  escquote a quoted text holding the escape of a double quote (\\"), refused at its line.
+  escquote a quoted text holding the escape of a double quote (\\"), refused at its line;
+  dimat   a DIM AT a signed address or a quoted text (-1, -$10, "A"), with a use of it;
+  ramfull a DIM of an array or a string beyond the RAM, with a use of it;
+  macrodim a name declared twice across a MACRO and a DIM, in either order (the later line);
+  setting a setting beyond its range (SERIAL_BAUD 0, ADIN_RES 12, 9, 0, 16) at the first line;
+  strayname a comma between a GOSUB's label and its list (programs with a STACK_SIZE), a stray
+          after SET_BANK's name where the program's assembler text declares it (", B", ", 7",
+          "JUNK", ")", "(", ","), a comma between a DIM's name and its AS, with a use of it.
 
 The driver compiles the program at optimiser levels 0 and 3, and it must give exactly one error,
 at the fault's line. Each draw is printed (program, line, fault); a failure prints the messages.
@@ -291,8 +298,102 @@ def escquote_fault(rng, lines, before, insertable):
     return lines[:at] + [rng.choice(['HRSOUT "say \\"hi\\""', 'HRSOUT "A\\"B"'])] + lines[at:], at + 1, "escquote"
 
 
+def fresh_name(rng, lines, stem):
+    """A name of `stem` and a number that the program does not hold."""
+    text = "\n".join(lines).upper()
+    name = "%s%d" % (stem, rng.randrange(100, 1000))
+    return None if name in text else name
+
+
+def top_places(lines, before, insertable, after=1):
+    """Lines where a line of its own may stand outside every block and macro body."""
+    return [i for i in range(after, len(lines)) if insertable[i] and not before[i]]
+
+
+def dimat_fault(rng, lines, before, insertable):
+    """A DIM AT an address that is none: a sign before it, or a quoted text."""
+    name = fresh_name(rng, lines, "QAT")
+    tops = top_places(lines, before, insertable)
+    if not name or not tops:
+        return None
+    at = rng.choice(tops)
+    address = rng.choice(("-1", "-$10", "-200", '"A"', '"AB"'))
+    kind = rng.choice(("BYTE", "WORD", "DWORD"))
+    dim = "DIM %s AS %s AT %s" % (name, kind, address)
+    return lines[:at] + [dim, "%s = 1" % name] + lines[at:], at + 1, "dim at " + address
+
+
+def ramfull_fault(rng, lines, before, insertable):
+    """A DIM of an array or a string that the RAM cannot hold (a use of it further on)."""
+    name = fresh_name(rng, lines, "QRAM")
+    tops = top_places(lines, before, insertable)
+    if not name or not tops:
+        return None
+    at = rng.choice(tops)
+    dim = rng.choice(("DIM %s[1000] AS WORD", "DIM %s[1536] AS BYTE", "DIM %s AS STRING * 2000")) % name
+    use = "%s[1] = 1" % name
+    return lines[:at] + [dim, use] + lines[at:], at + 1, "dim beyond the RAM"
+
+
+def macrodim_fault(rng, lines, before, insertable):
+    """A name declared twice, across a MACRO and a DIM, in either order."""
+    name = fresh_name(rng, lines, "QMD")
+    tops = top_places(lines, before, insertable)
+    if not name or not tops:
+        return None
+    at = rng.choice(tops)
+    macro = ["%s MACRO" % name, "@ nop", "ENDM"]
+    dim = ["DIM %s AS %s" % (name, rng.choice(("BYTE", "WORD")))]
+    if rng.random() < 0.5:
+        return lines[:at] + macro + dim + lines[at:], at + 4, "dim after macro"
+    return lines[:at] + dim + macro + lines[at:], at + 2, "macro after dim"
+
+
+def setting_fault(rng, lines, before, insertable):
+    """A setting beyond its range, at the program's first line."""
+    text = "\n".join(lines).upper()
+    line = rng.choice(("DECLARE SERIAL_BAUD = 0", "DECLARE ADIN_RES = 12", "DECLARE ADIN_RES = 9",
+                       "DECLARE ADIN_RES = 0", "DECLARE ADIN_RES = 16"))
+    if line.split()[1] in text:
+        return None
+    return [line] + lines, 1, "setting " + line.split(None, 1)[1]
+
+
+def strayname_fault(rng, lines, before, insertable):
+    """A stray after a name: a comma between a GOSUB's label and its list, text after SET_BANK's
+    assembler name, a comma between a DIM's name and its AS."""
+    places = [i for i in range(1, len(lines)) if insertable[i] and not (before[i] and before[i][-1][0] == "SELECT")]
+    if not places:
+        return None
+    at = rng.choice(places)
+    form = rng.choice(("gosub", "setbank", "dimcomma"))
+    if form == "gosub":
+        text = "\n".join(lines).upper()
+        if "STACK_SIZE" not in text:
+            return None
+        labels = [m.group(1) for m in re.finditer(r"^\s*([A-Za-z_][A-Za-z0-9_]*):\s*$", "\n".join(lines), re.MULTILINE)]
+        if not labels:
+            return None
+        return lines[:at] + ["GOSUB %s , []" % rng.choice(labels)] + lines[at:], at + 1, "gosub comma"
+    if form == "setbank":
+        name = fresh_name(rng, lines, "QFAR")
+        if not name or "INCLUDE" in "\n".join(lines).upper():
+            return None
+        stray = rng.choice((", B", ", 7", " JUNK", " )", " (", " ,"))
+        # The name's EQU stands in the program's assembler text, at its first line.
+        changed = ["@ %s EQU 0x300" % name] + lines[:at] + ["SET_BANK %s%s" % (name, stray)] + lines[at:]
+        return changed, at + 2, "setbank stray" + stray
+    name = fresh_name(rng, lines, "QCNT")
+    tops = top_places(lines, before, insertable)
+    if not name or not tops:
+        return None
+    at = rng.choice(tops)
+    dim = "DIM %s , AS %s" % (name, rng.choice(("WORD", "DWORD", "BYTE")))
+    return lines[:at] + [dim, "%s = 1" % name] + lines[at:], at + 1, "dim comma before AS"
+
+
 FAULTS = (stray_fault, mark_fault, dim_fault, setbank_fault, protect_fault, labelif_fault, crossing_fault,
-          bitnum_fault, escquote_fault)
+          bitnum_fault, escquote_fault, dimat_fault, ramfull_fault, macrodim_fault, setting_fault, strayname_fault)
 
 
 def compile_errors(dist, text, level, folder):
