@@ -7,6 +7,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "compiler/statements/Push_pop.h"
 #include "compiler/statements/Statements.h"
 #include "platform/Files.h"
 
@@ -550,12 +551,11 @@ void StoreWToBit(const std::string& destination, uint8_t bit) {
 
 void CompileReturn() {
     EmitSourceLineMarker();
-    PeekWord();
-    const bool wordFollows = !LineScanState.WordBuffer.empty() || SkipBlanks() == '"';
+    const bool valueFollows = !NoOperand();
     // The values are read in every pass like any statement's operands: checked in pass 3, their
     // temporaries reserved in every pass, emitted in pass 4.
     if (FindVariable(0, "DEBUG_STACK")) EmitDecf("DEBUG_STACK", true);
-    if (wordFollows) {
+    if (valueFollows) {
         CompilePush(1);
         NoteReturnValues();
     }

@@ -4,8 +4,11 @@
 // value / 256: the high byte the integer part, the low byte the fraction. Integers converted into
 // it keep their low byte. Every conversion reads its source before it writes its destination, so
 // a word converted in place (W = INTTOFIX8_8(W)) is converted.
+#include "compiler/expressions/Fixed_point.h"
+
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "compiler/core/Global_functions.h"
@@ -26,11 +29,15 @@ namespace {
 
 constexpr size_t kMultiplySlot = 953, kDivideSlot = 954;
 
-// value x 256, rounded to the nearest with halves to the even neighbour, as a 16-bit word.
-uint32_t FixedOfValue(double v) { return static_cast<uint32_t>(static_cast<int64_t>(std::nearbyint(v * 256.0))) & 0xFFFF; }
-
-void StoreValueToFix8(double v, const std::string& destination) {
-    StoreConstantToWord(Dec(FixedOfValue(v)), destination);
+// A constant operand's value as an 8.8 WORD into `destination` (`a` becomes that constant).
+// False after the error of a value beyond the 8.8 range.
+bool StoreConstantToFix8(FunctionArgument& a, double v, const std::string& destination) {
+    uint32_t word = 0;
+    if (!Fix8ConstantWord(v, word)) return false;
+    a.Value = word;
+    a.Type = TypeCode::IntConstant;
+    StoreConstantToWord(Dec(word), destination);
+    return true;
 }
 
 // W as the integer part.
@@ -79,12 +86,8 @@ bool ReadFix8Operand(FunctionArgument& a, const std::string& work, bool integers
             while (p > 0 && LineScanState.UpperLine[static_cast<size_t>(p - 1)] != a.Prefix) --p;
             if (p > 0) LineScanState.Pos = p - 1;
         }
-        if (ExpressionScanFlags.AllIntegerConstants || ExpressionScanFlags.FloatConstantExpression) {
-            a.Value = FixedOfValue(EvaluateFloatConstantExpression());
-            a.Type = TypeCode::IntConstant;
-            StoreConstantToWord(Dec(a.Value), work);
-            return true;
-        }
+        if (ExpressionScanFlags.AllIntegerConstants || ExpressionScanFlags.FloatConstantExpression)
+            return StoreConstantToFix8(a, EvaluateFloatConstantExpression(), work);
         if (!integers) {
             CompileExpressionInto(TypeCode::Word, work, 0);
             return true;
@@ -97,13 +100,7 @@ bool ReadFix8Operand(FunctionArgument& a, const std::string& work, bool integers
     }
     switch (a.Type) {
         case TypeCode::IntConstant:
-        case TypeCode::FloatConstant: {
-            const double v = ConstantOperandValueOf(a);
-            a.Value = FixedOfValue(v);
-            a.Type = TypeCode::IntConstant;
-            StoreValueToFix8(v, work);
-            return true;
-        }
+        case TypeCode::FloatConstant: return StoreConstantToFix8(a, ConstantOperandValueOf(a), work);
         case TypeCode::Byte: case TypeCode::Dword: IntegerToFix8(a.Name, a.Prefix, work); return true;
         case TypeCode::Word:
             if (integers) {
@@ -263,6 +260,19 @@ void CompileFix8Operation(bool divide, uint8_t type, const std::string& name, ui
 }
 
 }  // namespace
+
+bool Fix8ConstantWord(double value, uint32_t& word) {
+    const double scaled = std::nearbyint(value * 256.0);
+    if (!(scaled >= -32768.0 && scaled <= 32767.0)) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.9g", value);
+        ReportError(1, std::string("8.8 constant ") + text + " is beyond the range of an 8.8 value (-128 to 127.996)");
+        word = 0;
+        return false;
+    }
+    word = static_cast<uint32_t>(static_cast<int32_t>(scaled)) & 0xFFFF;
+    return true;
+}
 
 void CompileToFix8Function(const std::string& targetName) {
     const uint8_t savedType = CurrentSymbol.Type;

@@ -24,7 +24,7 @@ namespace compiler {
 
 namespace {
 
-constexpr int kStatus = 4056;
+constexpr int kStatus = 4056, kProdl = 4083, kProdh = 4084;
 
 std::string R(const std::string& name) { return Sys(name); }
 
@@ -122,7 +122,8 @@ void WriteScalingForm(LibraryWriter& w, const std::string& entry) {
     w.Clrf(d);
     w.Movf(e, 1);
     w.Bnz("fp@02");
-    // Zero: no digit before the point but the zero itself.
+    // Zero: no digit before the point but the zero itself, and no sign.
+    w.Bcf(ppz, 6);
     w.Movlw(2);
     w.Movwf(count);
     w.Bra("fp@1C0");
@@ -420,7 +421,7 @@ void WriteHugeWhole(LibraryWriter& w, const std::string& shifts) {
     w.Line("fl@hnext");
     w.Decfsz(shifts, 1);
     w.Bra("fl@hdig");
-    for (const char* b : {"PP_AARG", "PP_AARGH", "PP_AARGHH", "PP_AARGHHH"}) w.Clrf(R(b));
+    for (const char* b : {"PP_BARG", "PP_AARG", "PP_AARGH", "PP_AARGHH", "PP_AARGHHH"}) w.Clrf(R(b));
 }
 
 // The BCD number one bit left, its top bit into the digit (the caller's fall-through never
@@ -436,9 +437,13 @@ void WriteHugeRotate(LibraryWriter& w) {
 void WriteStandardForm(LibraryWriter& w) {
     const std::string places = R("_AEXP"), scratch = R("_BEXP");
     const std::string p7 = R("PP7"), p7h = R("PP7H"), p7hh = R("PP7HH"), p7hhh = R("PP7HHH");
-    const char* const fraction[] = {"PP_AARG", "PP_AARGH", "PP_AARGHH", "PP_AARGHHH"};  // low to high
+    // 40 fraction bits, low to high: a value down to 2^-17 keeps every bit of its mantissa.
+    const char* const fraction[] = {"PP_BARG", "PP_AARG", "PP_AARGH", "PP_AARGHH", "PP_AARGHHH"};
     w.Line("out@float");
     w.Movwf(places);
+    // A zero (exponent 0) prints without a sign, whatever its sign bit says (SIN(0.0), -F of 0).
+    w.Movf(p7, 1);
+    w.Bz("out@floatsk1");
     w.Btfss(p7h, 7);
     w.Bra("out@floatsk1");
     w.Movlw(45);
@@ -446,16 +451,20 @@ void WriteStandardForm(LibraryWriter& w) {
     w.Line("out@floatsk1");
     w.Bcf(p7h, 7);
     // The fraction bytes are free here.
-    WriteNudgeLimit(w, places, R(fraction[0]), R(fraction[1]), R(fraction[2]));
+    WriteNudgeLimit(w, places, R(fraction[1]), R(fraction[2]), R(fraction[3]));
     w.Movwf(scratch);
     for (const char* f : fraction) w.Clrf(R(f));
     // 2^23 and above: no fraction bits, and no nudge (the value is a whole number already).
     w.Movlw(150);
     w.Subwf(p7, 0);
     w.Bc("fl@big");
+    // scratch from here: 1 when the nudge was added, and bit 1 set by the shifts below once a 1
+    // bit falls off the fraction's end.
     w.Movf(scratch, 0);
     w.Subwf(p7, 0);
+    w.Clrf(scratch);  // leaves the carry
     w.Bc("fl@nd");
+    w.Incf(scratch, 1);
     w.Incf(p7hhh, 1);
     w.Btfsc(kStatus, 0);
     w.Incf(p7hh, 1);
@@ -473,14 +482,30 @@ void WriteStandardForm(LibraryWriter& w) {
     w.Movlw(106);
     w.Addwf(p7, 1);
     w.Line("out@floatsk2");
-    // 150 - exponent shifts right: the integer in PP7H..PP7HHH, 32 fraction bits below.
+    // 150 - exponent shifts right: the integer in PP7H..PP7HHH, 40 fraction bits below.
     w.ClearCarry();
     w.Rrcf(p7h, 1);
     w.Rrcf(p7hh, 1);
     w.Rrcf(p7hhh, 1);
-    for (int k = 3; k >= 0; --k) w.Rrcf(R(fraction[k]), 1);
+    for (int k = 4; k >= 0; --k) w.Rrcf(R(fraction[k]), 1);
+    w.Btfsc(kStatus, 0);
+    w.Bsf(scratch, 1);
     w.Incfsz(p7, 1);
     w.Bra("out@floatsk2");
+    // Below 2^-17 the mantissa's last bits fall off the fraction's end, and the cut could take
+    // the value under the one written again (with 32 fraction bits 9.795019E-05 printed
+    // "0.00009794" with eight places). With the nudge added, a fraction that lost a 1 bit is
+    // rounded up to its next unit: the value stays above the one written, and no more than 2^-39
+    // above it, far below a unit of the eighth place (the most printed). The fraction is below 2^-17 there: no carry
+    // leaves it.
+    w.Movlw(3);
+    w.Cpfseq(scratch);
+    w.Bra("fl@int");
+    w.Incf(R(fraction[0]), 1);
+    for (int k = 1; k < 5; ++k) {
+        w.Btfsc(kStatus, 0);
+        w.Incf(R(fraction[k]), 1);
+    }
     w.Bra("fl@int");
     w.Line("fl@big");
     // W = exponent - 150: that many shifts left; 9 or more would not fit a dword.
@@ -517,37 +542,22 @@ void WriteStandardForm(LibraryWriter& w) {
     w.Movlw(46);
     Send(w);
     w.Line("fl@out");
-    // One place: the fraction times ten, the carry out of the top is the digit.
+    // One place: the fraction times ten, byte by byte from the lowest through the multiplier; what
+    // carries out of the top is the digit.
     w.Clrf(scratch);
-    w.Movff(R(fraction[0]), p7hhh);
-    w.Movff(R(fraction[1]), p7hh);
-    w.Movff(R(fraction[2]), p7h);
-    w.Movff(R(fraction[3]), p7);
-    for (int i = 0; i < 2; ++i) {
-        w.ClearCarry();
-        for (const std::string& b : {p7hhh, p7hh, p7h, p7}) w.Rlcf(b, 1);
-        w.Rlcf(scratch, 1);
+    for (const char* f : fraction) {
+        w.Movlw(10);
+        w.Mulwf(R(f));
+        w.Movf(scratch, 0);
+        w.Addwf(kProdl, 0);
+        w.Movwf(R(f));
+        w.Movlw(0);
+        w.Addwfc(kProdh, 0);
+        w.Movwf(scratch);
     }
-    w.Movf(R(fraction[0]), 0);
-    w.Addwf(p7hhh, 1);
-    w.Movf(R(fraction[1]), 0);
-    w.Addwfc(p7hh, 1);
-    w.Movf(R(fraction[2]), 0);
-    w.Addwfc(p7h, 1);
-    w.Movf(R(fraction[3]), 0);
-    w.Addwfc(p7, 1);
-    w.Movlw(0);
-    w.Addwfc(scratch, 1);
-    w.ClearCarry();
-    for (const std::string& b : {p7hhh, p7hh, p7h, p7}) w.Rlcf(b, 1);
-    w.Rlcf(scratch, 1);
     w.Movf(scratch, 0);
     w.Addlw(48);
     Send(w);
-    w.Movff(p7hhh, R(fraction[0]));
-    w.Movff(p7hh, R(fraction[1]));
-    w.Movff(p7h, R(fraction[2]));
-    w.Movff(p7, R(fraction[3]));
     w.Decfsz(places, 1);
     w.Bra("fl@out");
     w.Line("fl@end");

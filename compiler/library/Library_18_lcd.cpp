@@ -18,6 +18,13 @@
 
 namespace compiler {
 
+bool CharacterInputCanTimeOut() {
+    // SERIN with a time-out, and with a flow pin as well; HRSIN with one; RSIN with one.
+    for (int slot : {686, 685, 653, 598})
+        if (RoutineRequired(slot)) return true;
+    return false;
+}
+
 namespace {
 
 constexpr int kStatus = 4056;
@@ -390,7 +397,7 @@ void WriteReceiveDispatcher(LibraryWriter& w) {
         w.Decf(R("GEN4"), 1);
         w.Btfsc(kStatus, 0);
         w.Movf(kPostinc0, 0);
-        if (RoutineRequired(686) || RoutineRequired(653) || RoutineRequired(598)) w.SetCarry();
+        if (CharacterInputCanTimeOut()) w.SetCarry();
         w.Return();
         w.Line("ch@rcv1");
     }

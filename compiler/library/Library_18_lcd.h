@@ -13,6 +13,10 @@ inline constexpr int kSeroutTimeoutSlot = 697;  // "sro@t": characters report su
 // With the SEROUT time-out routine in the library every character output reports success in the
 // carry: the routines give up at once when it is clear, and set it on every normal return.
 bool SeroutTimeoutInLibrary();
+// An input routine that can time out is in the library (SERIN with a time-out, with or without a
+// flow pin, HRSIN and RSIN with one): "ch@rcv" then reports a delivered character in the carry,
+// and the number readers end a number that timed out.
+bool CharacterInputCanTimeOut();
 void WriteCarryTest(LibraryWriter& w);    // "Btfss 4056,0" / "Return " (time-out routine only)
 void WriteCarryReturn(LibraryWriter& w);  // "Bsf" of the carry (time-out routine only), "Return "
 

@@ -24,10 +24,6 @@ namespace {
 constexpr int kStatus = 4056;  // C is bit 0, Z bit 2
 constexpr int kWreg = 4072;
 constexpr int kLongMultiply = 952;  // al@mul
-// Input routines that can time out: SERIN, HRSIN and RSIN with a time-out. With any of them in the
-// program "ch@rcv" reports a delivered character in the carry.
-constexpr int kTimeoutInputs[] = {686, 653, 598};
-
 std::string R(const std::string& name) { return Sys(name); }
 std::string Byte(const char* base, int k) { return Sys(std::string(base) + std::string(static_cast<size_t>(k), 'H')); }
 
@@ -41,12 +37,6 @@ constexpr int kParitySeenBit = 4;
 
 bool ParityCanFail() {
     for (int slot : kParityInputs)
-        if (RoutineRequired(slot)) return true;
-    return false;
-}
-
-bool InputCanTimeOut() {
-    for (int slot : kTimeoutInputs)
         if (RoutineRequired(slot)) return true;
     return false;
 }
@@ -115,14 +105,14 @@ public:
             w_.Bsf(R("PP4"), 0);
         }
         w_.Movf(Byte("PP2", 0), 0);
-        if (InputCanTimeOut()) w_.Bsf(kStatus, 0);
+        if (CharacterInputCanTimeOut()) w_.Bsf(kStatus, 0);
         w_.Return();
     }
 
 private:
     void ReadCharacter() {
         w_.CallText("ch@rcv");
-        if (InputCanTimeOut()) {
+        if (CharacterInputCanTimeOut()) {
             // Timed out: back at once with the carry clear.
             w_.Btfss(kStatus, 0);
             w_.Return();

@@ -36,9 +36,12 @@ std::string R(const std::string& name) { return Sys(name); }
 int DataBits() { return LibrarySettings.SerialDataBits == 0 ? 8 : LibrarySettings.SerialDataBits; }
 bool ParityOdd() { return LibrarySettings.SerialParityOdd != 0; }
 
-// Each routine asks for the routines it calls; they all stand later in this block or in later
-// blocks, so the implications are settled before anything is written.
-void SettleFlags() {
+}  // namespace
+
+// Each routine asks for the routines it calls. They are settled with every other routine's needs
+// before any block is written: the blocks written before this one ask what it holds (the number
+// readers write the time-out protocol when "srin@t" is in, which the flow pin's "srin@ft" calls).
+void SettleSerinSeroutNeeds() {
     if (RoutineRequired(kSerinFlow))
         for (int s : {kPinHigh, kPinLow, kSerin}) RequireRoutine(s);
     if (RoutineRequired(kSerinFlowTimeout))
@@ -53,6 +56,8 @@ void SettleFlags() {
     if (RoutineRequired(kBitDelay)) RequireRoutine(kDelayUs);
     if (RoutineRequired(kBitDelay) && RoutineRequired(kReceiveCore)) RequireRoutine(kShiftRight);
 }
+
+namespace {
 
 // FSR0 at the port register whose low address byte `port` holds.
 void PointAtPort(LibraryWriter& w, const std::string& port) {
@@ -333,7 +338,7 @@ void WriteBitDelay(LibraryWriter& w) {
 }  // namespace
 
 void WriteSerinSeroutBlock(LibraryWriter& w) {
-    SettleFlags();
+    SettleSerinSeroutNeeds();  // settled already in a compile; asks nothing new then
     WriteReceiveRoutines(w);
     WriteSendRoutines(w);
     if (RoutineRequired(kBitDelay)) WriteBitDelay(w);

@@ -7,6 +7,7 @@
 #include "compiler/core/Global_functions.h"
 #include "compiler/emitter/Mnemonics.h"
 #include "compiler/library/Library_18_needs.h"
+#include "compiler/library/Library_18_serin.h"
 #include "compiler/library/Library_18_writer.h"
 #include "compiler/statements/Declare.h"
 
@@ -87,6 +88,7 @@ void WriteVectors(LibraryWriter& w) {
 void ApplyFlagImplications() {
     // What a routine needs whatever the display is comes from the table; the KS0108's low-level
     // routines follow from the display routines here, and what they need from the table again.
+    SettleSerinSeroutNeeds();
     SettleRoutineNeeds();
     const int32_t lcdType = LibrarySettings.LcdType;
     if (RequiredHere(S::GlcdCursor, S::GlcdCursorInc) && lcdType == 1) {

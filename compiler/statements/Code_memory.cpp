@@ -20,6 +20,7 @@
 #include "compiler/emitter/Moves.h"
 #include "compiler/expressions/Array_functions.h"
 #include "compiler/expressions/Function_compilers.h"
+#include "compiler/expressions/Interpreter.h"
 #include "compiler/expressions/Parser.h"
 #include "compiler/expressions/Unary_generators.h"
 #include "compiler/expressions/Variable_counter.h"
@@ -47,7 +48,9 @@ bool IsCodeMemory(Access a) { return a == Access::Cread || a == Access::Cwrite |
 // The code memory of the board's boot loader and the row at 0 that jumps to it.
 bool InBootLoader(uint32_t address) { return address < 0x40 || (address >= 0x7F00 && address <= 0xFFFF); }
 
+// The address is the word TBLPTR gets: a constant's low 16 bits.
 void CheckBootLoaderAddress(Access a, uint32_t address) {
+    address &= 0xFFFF;
     if (!BootloaderOn || a == Access::Cread || !InBootLoader(address)) return;
     char hex[16];
     std::snprintf(hex, sizeof hex, "$%04X", address);
@@ -129,6 +132,19 @@ bool LoadAddress(Access a) {
             const int64_t v = ParseNumber(magnitude);
             if (!EepromAddressInRange(sign == '-' ? -v : ~v)) return false;
         }
+    }
+    if (a == Access::Cwrite || a == Access::Cerase) {
+        // A constant address written with a sign or as a constant expression (CWRITE -1, which
+        // is 65535) is checked as the number TBLPTR gets, like one written plainly.
+        const int32_t at = S().Pos;
+        CountOperands();
+        if (ExpressionScanFlags.AllIntegerConstants) {
+            const int64_t v = WeighConstantExpression();
+            S().Pos = at;
+            CheckBootLoaderAddress(a, static_cast<uint32_t>(v));
+            if (DiagnosticState.LineHasError) return false;
+        }
+        S().Pos = at;
     }
     std::string text;
     const OperandForm form = ReadOperandForm(text);

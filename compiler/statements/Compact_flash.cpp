@@ -157,6 +157,7 @@ bool WriteAddress() {
     // Only the three address lines change.
     if (constant) {
         const uint32_t value = ConstantOperandValue();
+        WarnConstantOverflow(TypeCode::Byte, value);
         if (value >= 1 && value <= 7) {
             for (uint8_t bit = 0; bit < 3; ++bit)
                 StoreConstantToBit(((value >> bit) & 1) ? "1" : "0", port, bit);

@@ -11,6 +11,7 @@
 #include "compiler/core/Size_limits.h"
 #include "compiler/emitter/Mnemonics.h"
 #include "compiler/emitter/Moves.h"
+#include "compiler/expressions/Fixed_point.h"
 #include "compiler/expressions/Float_interpreter.h"
 #include "compiler/expressions/Interpreter.h"
 #include "compiler/expressions/Variable_counter.h"
@@ -65,8 +66,13 @@ public:
         EncodeFloatConstant(text);
         for (int k = 3; k >= 0; --k) items_.push_back(Dec(FloatConstantBytes[k] & 0xFF));
     }
-    // 8.8 fixed point: the value times 256, rounded to the nearest (halves to even).
-    void Fix8Bytes(double value) { Bytes(static_cast<int64_t>(std::nearbyint(value * 256.0)), 2); }
+    // 8.8 fixed point: the value times 256, rounded to the nearest (halves to even); a value
+    // beyond the 8.8 range is refused at its line.
+    void Fix8Bytes(double value) {
+        uint32_t word = 0;
+        Fix8ConstantWord(value, word);
+        Bytes(word, 2);
+    }
     void Text(const std::string& text) { items_.push_back(text); }
 
 private:

@@ -19,6 +19,7 @@
 #include "compiler/expressions/Array_functions.h"
 #include "compiler/expressions/Parser.h"
 #include "compiler/expressions/Variable_counter.h"
+#include "compiler/statements/Push_pop.h"
 #include "compiler/statements/Statements.h"
 
 namespace compiler {
@@ -463,14 +464,14 @@ bool PopKnownResult(const std::string& label, const SubroutineResult& result, co
     }
 }
 
+}  // namespace
+
 // Nothing but the end of the statement after the word: the PIC18 instruction. An item that does
 // not start as a word does ("(B)", "(B) + 1") is still an item.
 bool NoOperand() {
     const char c = SkipBlanks();
     return LineScanState.Pos >= LineScanState.Length || IsStatementEnd(c);
 }
-
-}  // namespace
 
 namespace {
 

@@ -679,11 +679,6 @@ void CompileSerin() {
     Receiver r{"Serin", "PP1", 5, "", ""};
     bool flow = false;
     if (!ReadSerialPinsAndMode(flow)) return;
-    if (flow) {
-        Require(684);
-        r.Routine = "Srin@f";
-        r.ReceiveCode = 4;
-    }
     if (SkipBlanks() != '[') {
         PeekWord();
         if (!S().WordBuffer.empty() && FindLabel(0, S().WordBuffer)) {
@@ -706,6 +701,10 @@ void CompileSerin() {
         const std::string label = ReadLabel(15, nullptr);
         if (label.empty() || !ExpectComma()) return;
         r.TimeoutLabel = label;
+    } else if (flow) {
+        Require(684);
+        r.Routine = "Srin@f";
+        r.ReceiveCode = 4;
     }
     if (!ExpectOpenSquare()) return;
     CompileInputList(r, true);

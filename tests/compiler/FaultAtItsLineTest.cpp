@@ -281,6 +281,51 @@ TEST(FaultAtItsLine, SettingsAndStraysAfterNames) {
     });
 }
 
+// An 8.8 constant beyond -128 to 127.996 wrapped to 16 bits: 200.0 multiplied by -56.0, and a
+// divisor of 256 or 768 was called a division by zero. Every 8.8 function's constant argument and
+// a table's FIX8_8 item are refused at their line, naming the range.
+TEST(FaultAtItsLine, AnEightEightConstantBeyondItsRange) {
+    auto beyond = [](const std::string& v) {
+        return "8.8 constant " + v + " is beyond the range of an 8.8 value (-128 to 127.996)";
+    };
+    Check({
+        {{"W = FIX8_8MUL(200.0, W)"}, kFirst, beyond("200")},
+        {{"W = FIX8_8DIV(W, 300)"}, kFirst, beyond("300")},
+        {{"W = INTTOFIX8_8(1000)"}, kFirst, beyond("1000")},
+        {{"B = 1", "W = FIX8_8DIV(W, 256)"}, kFirst + 1, beyond("256")},
+        {{"W = FIX8_8DIV(W, 768)"}, kFirst, beyond("768")},
+        {{"W = FIX8_8MUL(W, -129)"}, kFirst, beyond("-129")},
+        {{"W = FIX8_8MUL(W, 100 + 100)"}, kFirst, beyond("200")},
+        {{"W = FLOATTOFIX8_8(128.0)"}, kFirst, beyond("128")},
+        {{"W = INTTOFIX8_8(-1000)"}, kFirst, beyond("-1000")},
+        {{"CDATA FIX8_8 1.5, FIX8_8 200"}, kFirst, beyond("200")},
+        {{"W = FIX8_8MUL(127.99, W)", "W = INTTOFIX8_8(-128)", "W = FIX8_8DIV(W, -128)", "W = FIX8_8MUL(W, 127)",
+          "W = FLOATTOFIX8_8(-128.0)", "CDATA FIX8_8 -128, FIX8_8 127.996, 200"},
+         0, ""},
+    });
+}
+
+// CWRITE and CERASE at a constant address in the boot loader are refused however the address is
+// written: -1 is the word 65535, $17F00 the word $7F00. CF_WRITE's address register is a byte: a
+// constant beyond it is cut, with the warning every byte operand gives.
+TEST(FaultAtItsLine, CodeMemoryAndCompactFlashAddresses) {
+    auto loader = [](const std::string& statement, const std::string& address) {
+        return statement + " address " + address +
+               " would overwrite the board's boot loader (the first 64 bytes and $7F00 upwards are protected while "
+               "BOOTLOADER is on)";
+    };
+    Check({
+        {{"CWRITE -1, [1]"}, kFirst, loader("CWRITE", "$FFFF")},
+        {{"CERASE -1"}, kFirst, loader("CERASE", "$FFFF")},
+        {{"B = 1", "CERASE ~0"}, kFirst + 1, loader("CERASE", "$FFFF")},
+        {{"CWRITE $7F00 + 64, [1]"}, kFirst, loader("CWRITE", "$7F40")},
+        {{"CERASE $17F00"}, kFirst, loader("CERASE", "$7F00")},
+        {{"CWRITE 65536, [1]"}, kFirst, loader("CWRITE", "$0000")},
+        {{"CF_WRITE 300, [1]"}, kFirst, "Value will overflow a BYTE size variable", true},
+        {{"CWRITE $4000 + 64, [1]", "CERASE $4000", "CWRITE W, [1]", "CF_WRITE 3, [1]", "CF_WRITE 255, [1]"}, 0, ""},
+    });
+}
+
 }  // namespace
 
 TEST(FaultAtItsLine, NegativeAndComplementedBitNumbersInEveryStatementThatTakesOne) {

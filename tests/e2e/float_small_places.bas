@@ -1,0 +1,83 @@
+' Small FLOATs with many places: a number written with that many places (or more) prints as
+' written, the further digits cut off, through STR$ and HRSOUT. Below 2^-9 the value's last bits
+' lie beyond 32 binary places (9.795019E-05 printed "0.00009794" with DEC8). A zero whose sign bit
+' is set (-F of 0.0, SIN and TAN of 0.0) prints without a sign.
+' E2E-GPSIM frequency 64000000
+' E2E-GPSIM module library libgpsim_modules
+' E2E-GPSIM module load usart U1
+' E2E-GPSIM U1.rxbaud = 9600
+' E2E-GPSIM U1.txbaud = 9600
+' E2E-GPSIM node ntx
+' E2E-GPSIM attach ntx portc6 U1.RXPIN
+' E2E-GPSIM U1.console = true
+DECLARE HSERIAL_SPBRG 415
+DECLARE HSERIAL_TXSTA 32
+DIM F AS FLOAT
+DIM G AS FLOAT
+DIM Z AS FLOAT
+DIM S1 AS STRING * 16
+DIM S2 AS STRING * 16
+DIM S3 AS STRING * 16
+DIM S4 AS STRING * 16
+DIM S5 AS STRING * 16
+DIM S6 AS STRING * 16
+DIM S7 AS STRING * 16
+DIM S8 AS STRING * 16
+DIM S9 AS STRING * 16
+DIM S10 AS STRING * 16
+DIM S11 AS STRING * 16
+DIM S12 AS STRING * 16
+DIM S13 AS STRING * 16
+DIM S14 AS STRING * 16
+F = 9.795019E-05
+S1 = STR$(DEC8 F)
+HRSOUT DEC8 F, ","
+F = 0.0001011101
+S2 = STR$(DEC8 F)
+HRSOUT DEC8 F, ","
+F = -9.795019E-05
+S3 = STR$(DEC8 F)
+HRSOUT DEC8 F, ","
+F = 0.000012
+S4 = STR$(DEC6 F)
+HRSOUT DEC6 F, ","
+F = 0.0000123
+S5 = STR$(DEC7 F)
+HRSOUT DEC7 F, ","
+F = 0.00000001
+S6 = STR$(DEC8 F)
+F = 0.00001234
+S7 = STR$(DEC8 F)
+F = 0.0000000123
+S8 = STR$(DEC8 F)
+F = 0.0001
+S9 = STR$(DEC8 F)
+F = 0.007
+S10 = STR$(DEC8 F)
+Z = 0.0
+G = -Z
+S11 = STR$(DEC2 G)
+HRSOUT DEC2 G, ","
+G = SIN(Z)
+S12 = STR$(DEC2 G)
+HRSOUT DEC2 G, ","
+G = TAN(Z)
+S13 = STR$(DEC2 G)
+HRSOUT DEC2 G, ","
+S14 = STR$(DEC G)
+END
+' EXPECT S1 = "0.00009795"
+' EXPECT S2 = "0.00010111"
+' EXPECT S3 = "-0.00009795"
+' EXPECT S4 = "0.000012"
+' EXPECT S5 = "0.0000123"
+' EXPECT S6 = "0.00000001"
+' EXPECT S7 = "0.00001234"
+' EXPECT S8 = "0.00000001"
+' EXPECT S9 = "0.00010000"
+' EXPECT S10 = "0.00700000"
+' EXPECT S11 = "0.00"
+' EXPECT S12 = "0.00"
+' EXPECT S13 = "0.00"
+' EXPECT S14 = "0.000"
+' EXPECT USART = 0.00009795,0.00010111,-0.00009795,0.000012,0.0000123,0.00,0.00,0.00,

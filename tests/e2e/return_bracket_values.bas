@@ -1,0 +1,51 @@
+' RETURN's value may start with a bracket, as PUSH's and every other value can: a bracketed
+' variable, a bracketed part followed by more of the expression, a sign inside the brackets, and
+' a sign before a variable.
+DECLARE STACK_SIZE = 20
+DIM W2 AS WORD
+DIM B2 AS BYTE
+DIM B1 AS BYTE
+DIM R1 AS WORD
+DIM R2 AS WORD
+DIM R3 AS WORD
+DIM R4 AS BYTE
+DIM R5 AS WORD
+DIM R6 AS WORD
+DIM R7 AS BYTE
+W2 = 1000
+B2 = 7
+B1 = 9
+GOSUB PLAIN [], R1
+GOSUB QUOTIENT_MOD [], R2
+GOSUB PLUS_ONE [], R3
+GOSUB NEGATED [], R4
+GOSUB NEGATED_WORD [], R5
+GOSUB SPACED [B1], R6
+GOSUB NEGATED_PLAIN [], R7
+GOTO FINISH
+
+PLAIN:
+  RETURN (W2)
+QUOTIENT_MOD:
+  RETURN (W2 / B2) // B1
+PLUS_ONE:
+  RETURN (W2) + 1
+NEGATED:
+  RETURN (-B1)
+NEGATED_WORD:
+  RETURN (-W2)
+NEGATED_PLAIN:
+  RETURN -B1
+SPACED:
+  POP B2
+  RETURN   ( B2 * 3 ) - 2    ' the argument, 9
+
+FINISH:
+END
+' EXPECT R1 = 1000
+' EXPECT R2 = 7
+' EXPECT R3 = 1001
+' EXPECT R4 = 247
+' EXPECT R5 = 64536
+' EXPECT R6 = 25
+' EXPECT R7 = 247
