@@ -71,7 +71,7 @@ TEST(DesktopExit, AFileHandedOverDuringExitsQuestionsKeepsTheWindowAndItsQuestio
             ASSERT_TRUE(AnswerBox(desk, pid, box, kKeyN)) << "question " << q << " stayed";
             if (q < c.questions) {
                 box = WaitForBox(desk, pid, box);
-                ASSERT_NE(box, kNoWindow) << "question " << q + 1 << " never came";
+                ASSERT_NE(box, kNoWindow) << "question " << q + 1 << " never came; " << desk.Describe();
             }
         }
         ASSERT_TRUE(second.WaitFor(testsupport::kEventWaitMs)) << "the second start never ended";

@@ -550,8 +550,9 @@ TEST_F(MainWindowTest, AStartInAnotherRuntimeFolderHandsItsFileToTheIdeThere) {
     platform::Process second;
     second.SetEnvironment("XDG_RUNTIME_DIR", otherRun.string());
     ASSERT_TRUE(second.Start(testsupport::DistFolder() / "TarvelIDE", {y.string()}, platform::ChildOutput::Null));
-    const auto status = second.Wait();
-    ASSERT_TRUE(status.Succeeded()) << status.Describe();
+    // The second start waits there until its file is taken.
+    ASSERT_TRUE(PumpUntil([&] { return other.HandOverWaiting() || second.WaitFor(0); }));
+    ASSERT_TRUE(other.HandOverWaiting()) << second.status().Describe();
 
     TApplicationInstance instance;
     ASSERT_TRUE(instance.Detect());
@@ -562,6 +563,8 @@ TEST_F(MainWindowTest, AStartInAnotherRuntimeFolderHandsItsFileToTheIdeThere) {
     EXPECT_EQ(w->GetCurrentFileName(), Q(x));
     ASSERT_TRUE(other.Listen());
     EXPECT_EQ(other.TakeHandOver(), std::optional<std::string>(y.string()));
+    ASSERT_TRUE(second.WaitFor(testsupport::kEventWaitMs)) << "the start did not end once its file was taken";
+    EXPECT_TRUE(second.status().Succeeded()) << second.status().Describe();
 }
 
 // A click on a declaration in the code explorer jumps to it and leaves the tree drawn as before:
@@ -1280,6 +1283,8 @@ TEST_F(MainWindowTest, SingleInstanceHandsTheFileOver) {
     auto run = [&](const fs::path& file) {
         platform::Process p;
         p.Start(testsupport::DistFolder() / "TarvelIDE", {file.string()}, platform::ChildOutput::Null);
+        // The start ends once the window, whose events run here, has taken its file.
+        PumpUntil([&] { return p.WaitFor(0); });
         return p.Wait();
     };
     const auto status = run(y);
