@@ -84,14 +84,17 @@ bool InstructionWordIs(std::string_view sourceLine, std::string_view upperWord) 
         }
         return true;
     };
-    std::string_view code = sourceLine.substr(0, sourceLine.find(';'));
+    // Only the first two words are read: the comment's semicolon ends the code, but the line is
+    // not searched for it beyond them.
     std::string_view words[2];
     size_t count = 0, i = 0;
-    while (i < code.size() && count < 2) {
-        while (i < code.size() && (code[i] == ' ' || code[i] == '\t')) ++i;
+    const size_t size = sourceLine.size();
+    while (i < size && count < 2) {
+        while (i < size && (sourceLine[i] == ' ' || sourceLine[i] == '\t')) ++i;
         size_t start = i;
-        while (i < code.size() && code[i] != ' ' && code[i] != '\t') ++i;
-        if (i > start) words[count++] = code.substr(start, i - start);
+        while (i < size && sourceLine[i] != ' ' && sourceLine[i] != '\t' && sourceLine[i] != ';') ++i;
+        if (i > start) words[count++] = sourceLine.substr(start, i - start);
+        if (i < size && sourceLine[i] == ';') break;
     }
     if (count == 0) return false;
     bool labelColumn = !sourceLine.empty() && sourceLine[0] != ' ' && sourceLine[0] != '\t';

@@ -133,7 +133,8 @@ TEST(OptimiserScanner, InstructionWordIsAgreesWithInstructionWord) {
     const char* lines[] = {"        org 0x100", "ORG 0x200", "org: 0x10", "Lbl ORG 5", "LBL: org", "ORGAN ORG",
                            "\tORG\t0", "  ; ORG 4", "ORG", "org;x", "X EQU ORG", "GOTO ORG", "END ORG",
                            "\xc3\xa9 ORG", "\xe9rg 1", ": ORG", "  ORG: 1", "lbl Org ; c", "",
-                           "F1 EQU $", "equ EQU 3", "Movlb 2", "LBL movlb 1"};
+                           "F1 EQU $", "equ EQU 3", "Movlb 2", "LBL movlb 1", "LBL;x ORG", "LBL ORG;c",
+                           ";ORG", "  org;", "LBL\t;ORG", "x ; y ORG"};
     const char* words[] = {"ORG", "EQU", "MOVLB", "END"};
     for (const char* line : lines)
         for (const char* word : words)
