@@ -575,8 +575,7 @@ bool ClassifyListing(std::vector<Item>& items) {
         item.address = CurrentAddress;
         auto copyLine = [&items, &item](std::string text) {
             item.text = std::move(text);
-            // Only a line that holds the letters can have ORG for its instruction.
-            item.isOrg = HoldsNoCase(item.text, "ORG") && InstructionWord(item.text) == "ORG";
+            item.isOrg = platform::InstructionWordIs(item.text, "ORG");
             items.push_back(std::move(item));
             ++CurrentLineIndex;
         };

@@ -46,13 +46,8 @@ size_t FindWord(std::string_view word, std::string_view line) {
     return 0;
 }
 
-bool FindWordWithin(std::string_view word, std::string_view line, size_t first, size_t last) {
-    // A word asked for at one column can only be found where the line holds it at that column:
-    // most rules ask so, and most lines fail at the first character.
-    if (first == last && first >= 1 && !word.empty() &&
-        (line.size() < first - 1 + word.size() || line[first - 1] != word[0] ||
-         line.compare(first - 1, word.size(), word) != 0))
-        return false;
+// The rest of FindWordWithin (the header holds its one-column test).
+bool FindWordWithinSearched(std::string_view word, std::string_view line, size_t first, size_t last) {
     return platform::WordStartsWithin(word, line, first, last);
 }
 

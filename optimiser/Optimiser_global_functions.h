@@ -38,7 +38,16 @@ void ResetListingState();
 size_t FindWord(std::string_view word, std::string_view line);
 // True when FindWord(word, line) is from `first` to `last`. Only the start of the line up to
 // `last` is searched: most rules ask for a word at one column, and most lines have none there.
-bool FindWordWithin(std::string_view word, std::string_view line, size_t first, size_t last);
+bool FindWordWithinSearched(std::string_view word, std::string_view line, size_t first, size_t last);
+// A word asked for at one column can only be found where the line holds it at that column: most
+// rules ask so, and most lines fail at the first character, here without a call.
+inline bool FindWordWithin(std::string_view word, std::string_view line, size_t first, size_t last) {
+    if (first == last && first >= 1 && !word.empty() &&
+        (line.size() < first - 1 + word.size() || line[first - 1] != word[0] ||
+         line.compare(first - 1, word.size(), word) != 0))
+        return false;
+    return FindWordWithinSearched(word, line, first, last);
+}
 
 // Value of the hexadecimal digits at the start of `text` (0 when there are none).
 uint32_t HexValue(std::string_view text);

@@ -71,4 +71,40 @@ std::string InstructionWord(std::string_view sourceLine) {
     return count > 1 ? UpperWord(words[1]) : std::string();
 }
 
+bool InstructionWordIs(std::string_view sourceLine, std::string_view upperWord) {
+    // The same words as InstructionWord finds. Upper-casing never turns a byte above 0x7F into
+    // ASCII, so a word is the ASCII `upperWord` exactly when it matches it letter for letter in
+    // either case.
+    auto is = [upperWord](std::string_view word) {
+        if (word.size() != upperWord.size()) return false;
+        for (size_t k = 0; k < word.size(); ++k) {
+            char c = word[k];
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+            if (c != upperWord[k]) return false;
+        }
+        return true;
+    };
+    // Only the first two words are read: the comment's semicolon ends the code, but the line is
+    // not searched for it beyond them.
+    std::string_view words[2];
+    size_t count = 0, i = 0;
+    const size_t size = sourceLine.size();
+    while (i < size && count < 2) {
+        while (i < size && (sourceLine[i] == ' ' || sourceLine[i] == '\t')) ++i;
+        size_t start = i;
+        while (i < size && sourceLine[i] != ' ' && sourceLine[i] != '\t' && sourceLine[i] != ';') ++i;
+        if (i > start) words[count++] = sourceLine.substr(start, i - start);
+        if (i < size && sourceLine[i] == ';') break;
+    }
+    if (count == 0) return false;
+    bool labelColumn = !sourceLine.empty() && sourceLine[0] != ' ' && sourceLine[0] != '\t';
+    if (!labelColumn) return is(words[0]);
+    std::string_view first = words[0];
+    if (first.back() == ':') first.remove_suffix(1);
+    // A first word that is an instruction or data directive is the line's instruction word.
+    if (is(first) && OccupiesProgramMemory(upperWord)) return true;
+    if (count < 2 || !is(words[1])) return false;
+    return !OccupiesProgramMemory(UpperWord(first));
+}
+
 }  // namespace platform

@@ -20,5 +20,8 @@ bool OccupiesProgramMemory(std::string_view upperWord);
 // when the line holds no instruction or directive word. A line that starts in the first column
 // starts with a label, unless its first word is an instruction or data directive.
 std::string InstructionWord(std::string_view sourceLine);
+// True when InstructionWord(sourceLine) is `upperWord` (ASCII, upper case), read in place without
+// copying or upper-casing the line's words.
+bool InstructionWordIs(std::string_view sourceLine, std::string_view upperWord);
 
 }  // namespace platform

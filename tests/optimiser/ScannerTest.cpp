@@ -2,6 +2,7 @@
 
 #include "optimiser/Optimiser_global_functions.h"
 #include "platform/ListingWords.h"
+#include "platform/Pic18Instructions.h"
 #include "tests/optimiser/ListingFixtures.h"
 
 using namespace optimiser;
@@ -125,6 +126,20 @@ TEST(OptimiserScanner, InstructionWordSkipsTheLabelField) {
         {"\tmovlb 2 ; bank", "MOVLB"},
     };
     for (const auto& c : cases) EXPECT_EQ(InstructionWord(c.line), c.word) << c.line;
+}
+
+// The in-place test gives the same answer as the upper-cased word, for every line and word.
+TEST(OptimiserScanner, InstructionWordIsAgreesWithInstructionWord) {
+    const char* lines[] = {"        org 0x100", "ORG 0x200", "org: 0x10", "Lbl ORG 5", "LBL: org", "ORGAN ORG",
+                           "\tORG\t0", "  ; ORG 4", "ORG", "org;x", "X EQU ORG", "GOTO ORG", "END ORG",
+                           "\xc3\xa9 ORG", "\xe9rg 1", ": ORG", "  ORG: 1", "lbl Org ; c", "",
+                           "F1 EQU $", "equ EQU 3", "Movlb 2", "LBL movlb 1", "LBL;x ORG", "LBL ORG;c",
+                           ";ORG", "  org;", "LBL\t;ORG", "x ; y ORG"};
+    const char* words[] = {"ORG", "EQU", "MOVLB", "END"};
+    for (const char* line : lines)
+        for (const char* word : words)
+            EXPECT_EQ(platform::InstructionWordIs(line, word), platform::InstructionWord(line) == word)
+                << '"' << line << "\" " << word;
 }
 
 TEST(OptimiserScanner, SkipTrackerLooksThroughLinesWithoutCode) {
