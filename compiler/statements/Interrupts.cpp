@@ -160,10 +160,12 @@ void PlainContext(bool save) {
 // The polled handler runs from a check call between two statements, where one statement may
 // still hold a work register for the next (a product for DIV32, a SELECT's selector for TCASE,
 // a loop's limit). The check routine keeps what the handler's code uses, with the product
-// register, before it jumps to the handler; RESUME puts them back. No statement leaves a pointer
-// (FSR0-2, TBLPTR) for the next: each loads its own.
+// register, before it jumps to the handler; RESUME puts them back. W and STATUS are kept too: the
+// program's own assembler lines pass them from one line to the next (`@ movlw 228` then
+// `@ movwf BK1`), with a check between them. No statement leaves a pointer (FSR0-2, TBLPTR) for
+// the next: each loads its own; the bank is selected again after every check.
 const std::vector<std::string>& PolledRegisters() {
-    static const std::vector<std::string> registers = {"PRODL", "PRODH"};
+    static const std::vector<std::string> registers = {"WREG", "STATUS", "PRODL", "PRODH"};
     return registers;
 }
 
