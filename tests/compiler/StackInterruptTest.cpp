@@ -235,11 +235,12 @@ TEST(InterruptTest, SoftwareInterruptCheckSelectsBankZeroAndResumeReturnsPlainly
     const Lines code = CodeLines();
     // (No device file here: INTCON is written without its access operand and counts as banked, so
     // its bit instructions select its bank, and the jump to the handler bank 0 again.)
-    // When the interrupt is pending the routine keeps the product register (and the work
-    // registers the handler's code uses: none here) before it jumps to the handler.
-    EXPECT_EQ(From(code, "\tBsf INTCON,7", 11),
+    // When the interrupt is pending the routine keeps W, STATUS and the product register (and the
+    // work registers the handler's code uses: none here) before it jumps to the handler.
+    EXPECT_EQ(From(code, "\tBsf INTCON,7", 13),
               (Lines{"\tBsf INTCON,7", "\tBra INT@LBL2", "INT@LBL1", "\tBtfsc INTCON,7", "\tReturn 0",
-                     "\tMovff PRODL,PS#PRODL", "\tMovff PRODH,PS#PRODH", "\tMovlb 0", "ram_bank = 0",
+                     "\tMovff WREG,PS#WREG", "\tMovff STATUS,PS#STATUS", "\tMovff PRODL,PS#PRODL",
+                     "\tMovff PRODH,PS#PRODH", "\tMovlb 0", "ram_bank = 0",
                      "\tF@Jump HANDLER", "INT@LBL2"}));
     // The check call, then the bank the tracker knew before it (1 here) selected again, which X's
     // store in bank 1 uses; RESUME returns with bank 0.
