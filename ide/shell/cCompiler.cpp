@@ -56,20 +56,8 @@ bool TCompiler::LocateInstalled() {
             }
         }
     }
-    // The machine's installation first, then the IDE's own folder: the driver stands beside the
-    // IDE in the shipped tree, whatever folder the settings name. A folder without the driver
-    // changes nothing.
-    for (const fs::path& folder : {fs::path(path), appFolder_}) {
-        if (folder.empty()) continue;
-        const fs::path keptFolder = Folder, keptIncludes = IncludeFolder;
-        const std::string keptExe = ExeName;
-        SetFolder(folder);
-        if (Exists()) return true;
-        Folder = keptFolder;
-        IncludeFolder = keptIncludes;
-        ExeName = keptExe;
-    }
-    return false;
+    SetFolder(path);
+    return Exists();
 }
 
 fs::path TCompiler::DriverFile(const std::string& name) const {

@@ -35,8 +35,6 @@ public:
     void SaveToRegistry(platform::Registry& reg) const;
     void SetOnProgress(std::function<void(TConsole&)> event) { Console.OnProgress = std::move(event); }
     void SetFolder(const fs::path& path);
-    // The driver in the machine-wide installation's folder, else in the IDE's own folder: the
-    // folder where it stands is taken. False, with the folder as it was, when it is in neither.
     bool LocateInstalled();
     bool Exists() const;
     static std::string GetExeName(int kind);

@@ -478,7 +478,8 @@ TEST_F(ResultFileTest, AreasThatOverlapTheVariablesAreAnError) {
              "]\t*** The High Interrupt Context needs 15 bytes (15 registers and 0 work registers its handler's code "
              "reaches), but only 11 are free above the variables (0 to 1524)! ***"},
         // A stack declared after the variables is caught when the variables are checked.
-        {"late_stack", FillRam(1480) + "DECLARE STACK_SIZE = 60\nEND\n", "Not enough user RAM for all the variables."},
+        {"late_stack", FillRam(1480) + "DECLARE STACK_SIZE = 60\nEND\n",
+         "FILL0 does not fit in the RAM: it needs 200 bytes, and 194 are left for variables"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stem);

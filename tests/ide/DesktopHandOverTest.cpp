@@ -167,28 +167,6 @@ TEST(DesktopHandOver, TwoStartsDuringExitsQuestionBothOpenTheirFiles) {
     ide.process.Wait();
 }
 
-// With the settings naming a folder without the driver, F9 finds the driver beside the IDE and
-// compiles: no box, and the HEX is written. Before, the search did not look there, and the user
-// got "Unable to locate compiler".
-TEST(DesktopHandOver, AWrongCompilerFolderFindsTheDriverBesideTheIde) {
-    if (!DesktopRun::Available()) GTEST_SKIP() << "Xvfb and openbox are needed (make deps)";
-    platform::TempFolder tmp("desktop-wrongc-");
-    const fs::path work = tmp.path() / "w";
-    testsupport::WriteFile(work / "one.bas", "dim a as byte\na = 1\n");
-    fs::create_directories(tmp.path() / "wrong");
-    DesktopRun run;
-    ASSERT_EQ(run.Start(tmp.path()), "");
-    Ide ide{run, {}, kNoWindow};
-    ASSERT_TRUE(ide.SetCompilerFolder(tmp.path() / "wrong"));
-    ASSERT_TRUE(ide.Start(work, "one.bas"));
-    ASSERT_TRUE(Press(ide.desk(), ide.main, kKeyF9));
-    ASSERT_TRUE(WaitFor([&] { return fs::exists(work / "one.hex") || ide.AnyBox(); })) << "F9 did nothing";
-    EXPECT_FALSE(ide.AnyBox()) << "F9 asked: " << ide.desk().Describe();
-    EXPECT_TRUE(WaitFor([&] { return fs::exists(work / "one.hex"); }));
-    ide.process.Terminate();
-    ide.process.Wait();
-}
-
 // TarvelIDE (its Code Explorer and results trees among its windows) and QBAssembler each started
 // and ended with File > Exit: neither leaves a report of the undefined-behaviour sanitizer. In a
 // build without it nothing is written either way; CI runs this test in a build with it

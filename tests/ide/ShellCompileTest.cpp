@@ -260,32 +260,6 @@ TEST(Compiler, FolderRegistryAndMachineKey) {
     EXPECT_EQ(e.GetVersionOf(7), "");
 }
 
-// With a settings folder that holds no driver, and no machine key (or one naming a folder
-// without it), the driver beside the IDE is found; with none there either, the folder stays.
-TEST(Compiler, TheDriverBesideTheIdeIsFoundWhenTheSetFolderIsWrong) {
-    platform::TempFolder tmp;
-    fs::create_directories(tmp.path() / "app" / "Includes");
-    MakeScript(tmp.path() / "app" / "tarvel", "exit 0\n");
-    fs::create_directories(tmp.path() / "wrong");
-    for (const bool key : {false, true}) {
-        SCOPED_TRACE(key ? "a machine key naming a folder without the driver" : "no machine key");
-        TCompiler c(tmp.path() / "app");
-        c.MachineKeyFile = key ? WriteFile(tmp.path() / "machine.conf", "path=" + (tmp.path() / "wrong").string() + "\n")
-                               : tmp.path() / "none.conf";
-        c.SetFolder(tmp.path() / "wrong");
-        ASSERT_FALSE(c.Exists());
-        EXPECT_TRUE(c.LocateInstalled());
-        EXPECT_EQ(c.Folder, tmp.path() / "app");
-        EXPECT_EQ(c.IncludeFolder, tmp.path() / "app" / "Includes");
-        EXPECT_TRUE(c.Exists());
-    }
-    TCompiler none(tmp.path() / "empty");
-    none.MachineKeyFile = tmp.path() / "none.conf";
-    none.SetFolder(tmp.path() / "wrong");
-    EXPECT_FALSE(none.LocateInstalled());
-    EXPECT_EQ(none.Folder, tmp.path() / "wrong");
-}
-
 TEST(Compiler, MissingDriverFailsWithReason) {
     platform::TempFolder tmp;
     const fs::path src = WriteFile(tmp.path() / "p.bas", "");
