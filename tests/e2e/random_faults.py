@@ -217,11 +217,16 @@ def setbank_fault(rng, lines, before, insertable):
     return lines[:at] + ["SET_BANK " + name] + lines[at:], at + 1, "setbank"
 
 
+def top_places(lines, before, insertable, after=1):
+    """Lines where a line of its own may stand outside every block and macro body."""
+    return [i for i in range(after, len(lines)) if insertable[i] and not before[i]]
+
+
 def protect_fault(rng, lines, before, insertable):
     name = rng.choice(("F1_SOF", "F1_EOF", "F1_000123"))
     if name in "\n".join(lines).upper():
         return None
-    tops = [i for i in range(1, len(lines)) if insertable[i] and not before[i]]
+    tops = top_places(lines, before, insertable)
     if not tops:
         return None
     at = rng.choice(tops)
@@ -250,7 +255,7 @@ def crossing_fault(rng, lines, before, insertable):
     """Blocks put in where no block is open: two crossed blocks (the crossing end word is the
     fault), an outer block's end word inside an inner block of another kind, or a block line with
     a misplaced mark whose next line goes on it."""
-    tops = [i for i in range(1, len(lines)) if insertable[i] and not before[i]]
+    tops = top_places(lines, before, insertable)
     if not tops:
         return None
     at = rng.choice(tops)
@@ -272,7 +277,7 @@ def bitnum_fault(rng, lines, before, insertable):
     name = "QQ_BITS%d" % rng.randrange(100)
     if name in "\n".join(lines).upper():
         return None
-    tops = [i for i in range(1, len(lines)) if insertable[i] and not before[i]]
+    tops = top_places(lines, before, insertable)
     if not tops:
         return None
     at = rng.choice(tops)
@@ -303,11 +308,6 @@ def fresh_name(rng, lines, stem):
     text = "\n".join(lines).upper()
     name = "%s%d" % (stem, rng.randrange(100, 1000))
     return None if name in text else name
-
-
-def top_places(lines, before, insertable, after=1):
-    """Lines where a line of its own may stand outside every block and macro body."""
-    return [i for i in range(after, len(lines)) if insertable[i] and not before[i]]
 
 
 def dimat_fault(rng, lines, before, insertable):
