@@ -1381,6 +1381,17 @@ bool Engine::ScanMacroCall(size_t p, bool lookup, int modeIndex, MacroScan& out)
                 out.args.clear();
                 return out.hasNoArgsEnd;
             }
+            // A call's argument list closes on its own line. Read on, an unclosed list took every
+            // later line of the source as its text, and their tags with it: each later line was
+            // named by the call's line. The call is left as written, for the compiler to name at
+            // its line.
+            if (lookup && c == '\n') {
+                if (out.index >= 0)
+                    Warning("Macro " + Text({out.nameStart, out.nameEnd}) +
+                            ": its argument list is not closed on its line; the call is left as written");
+                out.args.clear();
+                return false;
+            }
             if (InSet(user.NestOpenChars, c)) ++depth;
             if (depth > 0) {
                 if (InSet(user.NestCloseChars, c)) --depth;

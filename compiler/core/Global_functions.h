@@ -318,7 +318,21 @@ bool IsAngleBracket(char c);
 bool IsBlank(char c);
 bool IsOperatorChar(char c);
 
+// Skips blanks from the scan position and returns the character there (0 at the line's end). A
+// continuation mark '_' that ends the line joins the next source line. A list goes on after a
+// comma and a condition between its comparisons (ConditionLines): a mark anywhere else is an error
+// at its own line, and the statement still reads on over the next line, whose text is no
+// statement of its own.
 char SkipBlanks();
+// While one lives, the scan reads a condition: a continuation mark may stand without a comma
+// before it (between comparisons, around a relation, before THEN).
+class ConditionLines {
+public:
+    ConditionLines();
+    ~ConditionLines();
+    ConditionLines(const ConditionLines&) = delete;
+    ConditionLines& operator=(const ConditionLines&) = delete;
+};
 int32_t ReadQuotedString();
 void ReadWord();
 void ReadDottedWord();

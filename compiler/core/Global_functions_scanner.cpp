@@ -138,6 +138,30 @@ bool IsOperatorChar(char c) {
     }
 }
 
+namespace {
+
+int32_t gConditionDepth = 0;
+
+// The mark at `mark` ends its line: a list goes on there only after a comma, a condition also
+// between its comparisons. Anywhere else (`HRSOUT "a" _` / `, "b"`) the statement read on into
+// the next line, where its error landed: the mark is named at its own line, and the statement
+// still reads the next line (its text is no statement of its own, and a declaration stands).
+void CheckContinuationPlace(int32_t mark) {
+    if (gConditionDepth > 0) return;
+    int32_t before = mark - 1;
+    while (before >= 0 && IsBlank(UpperAt(before))) --before;
+    if (before >= 0 && UpperAt(before) == ',') return;
+    const int32_t pos = S().Pos;
+    ReportError(1, "Line continuation '_' must follow a comma: a list goes on to the next line after a comma, a "
+                   "condition between its comparisons");
+    S().Pos = pos;
+}
+
+}  // namespace
+
+ConditionLines::ConditionLines() { ++gConditionDepth; }
+ConditionLines::~ConditionLines() { --gConditionDepth; }
+
 char SkipBlanks() {
     if (AtEnd()) return 0;
     char c;
@@ -156,6 +180,7 @@ char SkipBlanks() {
                     ReportError(1, "Line continuation '_' without a line after it");
                     return 0;
                 }
+                CheckContinuationPlace(S().Pos - 1);
                 ++SourceLineIndex;
                 if (ReadSourceLine()) {
                     S().ItemCount = 0;

@@ -43,6 +43,12 @@ bool Matches(const StatementRow& r) {
 
 int32_t LineNumberPlus1() { return CurrentLineNumber + 1; }
 
+// The file of a block's opening line, as a copy: a block that runs on past the end of an included
+// file reports itself with its own file's name, not with the file the reader stands in by then
+// (CurrentFileName, which a reference followed: the included file's IF left open was named at a
+// line of the main program).
+std::string OpeningFile() { return CurrentFileName; }
+
 // The bus start/stop words: statement end, flags, marker, library call. The routines keep the
 // transfer's state and their result in system variables, which must exist even in a program
 // that uses only these words.
@@ -136,8 +142,8 @@ const std::vector<StatementRow>& StatementTable() {
         ROW(202, nullptr, false, CompileLdata()),
         ROW(8, nullptr, false, CompileCdata()),
         ROW(22, nullptr, false, CompileEdata()),
-        ROW_W(81, nullptr, true, if (!BlockNestingTooDeep()) CompileWhile(LineNumberPlus1(), CurrentFileName)),
-        ROW_W(85, nullptr, false, if (!BlockNestingTooDeep()) CompileRepeat(LineNumberPlus1(), CurrentFileName, blockLabel)),
+        ROW_W(81, nullptr, true, if (!BlockNestingTooDeep()) CompileWhile(LineNumberPlus1(), OpeningFile())),
+        ROW_W(85, nullptr, false, if (!BlockNestingTooDeep()) CompileRepeat(LineNumberPlus1(), OpeningFile(), blockLabel)),
         ROW(98, nullptr, true, CompileSerin()),
         ROW(99, nullptr, true, CompileSerout()),
         ROW_R(69, true, CompileRsout(), "DEBUG", "Debug is recognised in Tarvel18 but it's more appropriate to use Rsout"),
@@ -152,8 +158,8 @@ const std::vector<StatementRow>& StatementTable() {
         ROW(33, nullptr, true, CompileHigh()),
         ROW(41, nullptr, true, CompileInput()),
         ROW(83, nullptr, true, CompileInc()),
-        ROW_W(35, nullptr, true, if (!BlockNestingTooDeep()) CompileIf(LineNumberPlus1(), CurrentFileName, blockLabel)),
-        ROW(291, nullptr, true, if (!BlockNestingTooDeep()) CompileSelectCase(LineNumberPlus1(), CurrentFileName, blockLabel)),
+        ROW_W(35, nullptr, true, if (!BlockNestingTooDeep()) CompileIf(LineNumberPlus1(), OpeningFile(), blockLabel)),
+        ROW(291, nullptr, true, if (!BlockNestingTooDeep()) CompileSelectCase(LineNumberPlus1(), OpeningFile(), blockLabel)),
         ROW_R(59, true, CompilePrint(), "LCDOUT", "LCDout is recognised in Tarvel18 but it's more appropriate to use Print"),
         ROW(257, nullptr, true, CompileHserout()),
         ROW(351, nullptr, false, CompileHserout2()),

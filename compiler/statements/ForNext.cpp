@@ -313,17 +313,21 @@ void EmitForNextStep(const std::string& step, uint8_t stepType, bool up, const s
     EmitLabel(exitLabel);
 }
 
-// An error at the FOR's own line.
-void ReportAtLine(int32_t lineNumber, const std::string& text) {
+// An error at the FOR's own line, in the FOR's own file (the loop may have run on past the end of
+// an included file).
+void ReportAtLine(const std::string& file, int32_t lineNumber, const std::string& text) {
     if (BlockNesting.Exceeded) return;  // the nesting limit's error stands for the unclosed loop
     // The FOR line's own error left the loop without its NEXT: that error stands for both.
-    if (ErrorReportedAtLine(CurrentFileName, lineNumber + 1)) return;
+    if (ErrorReportedAtLine(file, lineNumber + 1)) return;
     int32_t saved = CurrentLineNumber;
+    const std::string savedFile = CurrentFileName;
     uint8_t savedFlag = DiagnosticState.LineHasError;
     CurrentLineNumber = lineNumber;
+    CurrentFileName = file;
     DiagnosticState.LineHasError = 0;
     ReportError(1, text);
     CurrentLineNumber = saved;
+    CurrentFileName = savedFile;
     DiagnosticState.LineHasError = savedFlag || DiagnosticState.LineHasError;
 }
 
@@ -522,6 +526,7 @@ void NotePolledHandler() {
 void CompileForNext() {
     EmitSourceLineMarker();
     int32_t forLine = CurrentLineNumber;
+    const std::string forFile = CurrentFileName;
     const int32_t headStart = LineScanState.Pos;
     const int64_t key = LoopKey(headStart);
     gKeepTemporaries = KeepsTemporaries(key);
@@ -597,7 +602,7 @@ void CompileForNext() {
         // lines up to NEXT.)
         if (WordLeavesBlockOpen(CommandWord, BlockKind::For)) {
             endOfLoop();
-            if (!block.MissingEndExcused()) ReportAtLine(forLine, "FOR without NEXT");
+            if (!block.MissingEndExcused()) ReportAtLine(forFile, forLine, "FOR without NEXT");
             return;
         }
     }
@@ -611,7 +616,7 @@ void CompileForNext() {
     // Closed by the end of the macro body around it, or of the source: the same error in every
     // pass; ENDM stays for the macro.
     endOfLoop();
-    if (!block.MissingEndExcused()) ReportAtLine(forLine, "FOR without NEXT");
+    if (!block.MissingEndExcused()) ReportAtLine(forFile, forLine, "FOR without NEXT");
     if (LineScanState.Pos > LineScanState.Length) LineScanState.Pos = LineScanState.Length;
 }
 

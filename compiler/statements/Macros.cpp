@@ -357,6 +357,7 @@ void CompileMacroDefinition(const std::string& macroName, int32_t lineNumberPlus
     // The name as the header gave it: the caller's text is the scanner's, which the body's lines
     // overwrite.
     const std::string name = UpperName(macroName);
+    const std::string headerFile = CurrentFileName;
     const uint8_t style = MacroStyle(macroName);
     const int32_t savedBank = CurrentRamBank;
     CurrentRamBank = style == 1 ? 0 : kUnknownBank;
@@ -493,10 +494,15 @@ void CompileMacroDefinition(const std::string& macroName, int32_t lineNumberPlus
         WValueUnknown = 1;
     } else {
         EmitNolistDirective();
+        // At the header's line in the header's file: the body may have run on past the end of
+        // an included file.
         const int32_t lastLine = CurrentLineNumber;
+        const std::string lastFile = CurrentFileName;
         CurrentLineNumber = lineNumberPlus1 - 1;
+        CurrentFileName = headerFile;
         if (!headerRefused && !endExcused) ReportError(1, "] Macro without Endm");
         CurrentLineNumber = lastLine;
+        CurrentFileName = lastFile;
         SourceMarkersOn = 1;
     }
     LineScanState.Pos = std::min(LineScanState.Pos, LineScanState.Length);

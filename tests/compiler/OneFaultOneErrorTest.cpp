@@ -27,6 +27,7 @@ struct Case {
     int line;                 // the one error's line (from 1); 0: the program compiles
     const char* message = "";  // a part of that error's text
     int later = 0;            // the line of a second, real fault further on, which must be found too
+    std::vector<std::string> included = {};  // the lines of "part.inc", beside the program
 };
 
 struct Run {
@@ -44,6 +45,11 @@ std::string Compile(const Case& c, int level, int index) {
     std::string text;
     for (const std::string& l : c.lines) text += l + "\n";
     testsupport::WriteFile(program, text);
+    if (!c.included.empty()) {
+        std::string part;
+        for (const std::string& l : c.included) part += l + "\n";
+        testsupport::WriteFile(folder.path() / "part.inc", part);
+    }
     testsupport::WriteFile(folder.path() / ("fault" + std::to_string(index) + ".kvr"),
                            "DECLARE OPTIMISER_LEVEL = " + std::to_string(level) + "\n");
     std::string output;
@@ -341,6 +347,94 @@ TEST(OneFaultOneError, ValidBlocksStillCompile) {
         {"a SELECT with CASE ELSE in a WHILE",
          {kDims, "WHILE I < 3", "  SELECT I", "  CASE 0", "    B = 1", "  CASE ELSE", "    B = 2", "  END SELECT",
           "  INC I", "WEND", "END"},
+         0},
+    });
+}
+
+}  // namespace
+
+namespace {
+
+const char* const kCommaFirst =
+    "Line continuation '_' must follow a comma: a list goes on to the next line after a comma, a condition between "
+    "its comparisons";
+
+// A continuation mark that ends its line after anything but a comma (outside a condition) is named
+// at its own line, in every statement: the statement read on into the next line, where its error
+// landed. The next line is still the statement's: no error of its own.
+TEST(OneFaultOneError, ContinuationNotAfterAComma) {
+    CheckTable({
+        {"HRSOUT item, mark, comma on the next line", {kDims, "HRSOUT \"a\" _", ", \"b\"", "B = QQ2"}, 2, kCommaFirst,
+         4},
+        {"HRSOUT DEC item, mark, comma on the next line", {kDims, "HRSOUT DEC B _", ", \"b\"", "B = 1"}, 2, kCommaFirst},
+        {"a mark after the statement's word", {kDims, "HRSOUT _", "\"a\"", "B = QQ2"}, 2, kCommaFirst, 4},
+        {"a mark inside an assignment", {kDims, "B = _", "5", "B = QQ2"}, 2, kCommaFirst, 4},
+        {"a mark after FOR's TO", {kDims, "FOR I = 1 TO _", "3", "  B = 2", "NEXT", "B = QQ2"}, 2, kCommaFirst, 6},
+        {"a mark before a CASE list's comma",
+         {kDims, "SELECT B", "CASE 1 _", ", 2", "  B = 2", "ENDSELECT", "B = QQ2"}, 3, kCommaFirst, 7},
+        {"a mark after a SELECT's selector", {kDims, "SELECT B _", "CASE 1", "ENDSELECT", "B = 1"}, 2, kCommaFirst},
+        {"a mark after THEN", {kDims, "IF B = 1 THEN _", "B = 2", "B = QQ2"}, 2, kCommaFirst, 4},
+        {"a mark in a DIM before AS, the name still declared", {kDims, "DIM A2 _", "AS BYTE", "A2 = 1", "B = QQ2"}, 2,
+         kCommaFirst, 5},
+        {"a mark in a macro body", {kDims, "M1 MACRO", "  HRSOUT \"a\" _", "  , \"b\"", "ENDM", "M1", "B = QQ2"}, 3,
+         kCommaFirst, 7},
+        // After a comma a list goes on; a condition goes on between its comparisons and before THEN.
+        {"marks where a list or a condition goes on",
+         {kDims, "HRSOUT \"a\", _", "\"b\"", "LOOKUP B, _", "[1, 2], Z", "IF B = 1 _", "THEN B = 2", "IF B = _",
+          "1 AND _", "I = 2 THEN", "ENDIF", "WHILE B < 3 _", "AND I < 2", "  INC B", "WEND", "REPEAT",
+          "UNTIL B > 3 OR _", "I = 6", "SELECT B", "CASE 1, _", "2", "  B = 3", "ENDSELECT", "M2 MACRO P1, _", "P2",
+          "  @ movlw P1", "ENDM", "M2 1, 2"},
+         0},
+    });
+}
+
+// A block or a macro body left open at the end of an included file is named at its own line of
+// that file, not at a line of the program the file was merged into.
+TEST(OneFaultOneError, BlocksLeftOpenInAnIncludedFile) {
+    const std::vector<std::string> program = {kDims, "B = 1", "INCLUDE \"part.inc\"", "B = 2"};
+    CheckTable({
+        {"IF left open", program, 2, "part.inc]\t*** If without corresponding EndIf", 0, {"I = 1", "IF B = 1 THEN", "  B = 3"}},
+        {"WHILE left open", program, 3, "part.inc]\t*** WHILE without corresponding WEND", 0,
+         {"I = 1", "I = 2", "WHILE B = 1", "  B = 3"}},
+        {"FOR left open", program, 1, "part.inc]\t*** FOR without NEXT", 0, {"FOR I = 1 TO 3", "  B = 3"}},
+        {"REPEAT left open", program, 2, "part.inc]\t*** REPEAT without corresponding UNTIL", 0,
+         {"I = 1", "REPEAT", "  B = 3"}},
+        {"SELECT left open", program, 2, "part.inc]\t*** Select without corresponding", 0,
+         {"I = 1", "SELECT B", "CASE 1", "  B = 3"}},
+        {"MACRO left open", program, 2, "part.inc]\t*** ] Macro without Endm", 0, {"I = 1", "M3 MACRO", "  @ nop"}},
+        {"blocks closed in the included file", program, 0, "", 0,
+         {"IF B = 1 THEN", "  B = 3", "ENDIF", "M3 MACRO", "  @ nop", "ENDM", "M3"}},
+    });
+}
+
+// A MACRO header goes on after a comma like any list, and a refused header still declares the
+// parameters it names: the body that uses them gives no error of its own.
+TEST(OneFaultOneError, MacroHeaders) {
+    CheckTable({
+        {"a header continued after a comma, used",
+         {kDims, "MQ5 MACRO P1, _", "P2", "  @ movlw P1", "  @ movwf P2", "ENDM", "MQ5 1, B", "B = QQ2"}, 8, "QQ2"},
+        {"a header continued after a comma, LOADPARAMETER of the second",
+         {kDims, "MQ5 MACRO P1, _", "  P2", "  LOADPARAMETER PRM_2, BYTE, P2, Z", "ENDM", "MQ5 1, B", "B = QQ2"}, 7,
+         "QQ2"},
+        {"a refused header with a good parameter",
+         {kDims, "COUNT3 MACRO P1, 7", "  @ movf P1, W", "  LOADPARAMETER PRM_1, BYTE, P1, Z", "ENDM", "COUNT3 B",
+          "B = QQ2"},
+         2, "Macro parameter '7' is not a name", 7},
+        {"a refused header with a good parameter, not used",
+         {kDims, "COUNT3 MACRO P1, 7", "  @ movf P1, W", "ENDM", "B = QQ2"}, 2, "Macro parameter '7' is not a name", 5},
+    });
+}
+
+// A macro call of the preprocessor whose argument list does not close on its line is left as
+// written, and the lines after it keep their own line numbers: one error at the call's line, a
+// later fault at its own.
+TEST(OneFaultOneError, AnUnclosedMacroCall) {
+    CheckTable({
+        {"an unclosed $define call", {kDims, "$define ADD(a, b) a + b", "B = ADD(1, 2", "B = 1", "B = QQ2", "B = 3"}, 3,
+         "", 5},
+        {"an unclosed call in a block",
+         {kDims, "$define ADD(a, b) a + b", "IF B = 1 THEN", "  B = ADD(1, (2)", "ENDIF", "I = QQ2"}, 4, "", 6},
+        {"closed calls", {kDims, "$define ADD(a, b) a + b", "B = ADD(1, 2)", "B = ADD((1), 2) + ADD(3, 4)", "B = 1"},
          0},
     });
 }

@@ -27,7 +27,15 @@ Each draw takes a program of tests/e2e that compiles without an error and puts o
   setting a setting beyond its range (SERIAL_BAUD 0, ADIN_RES 12, 9, 0, 16) at the first line;
   strayname a comma between a GOSUB's label and its list (programs with a STACK_SIZE), a stray
           after SET_BANK's name where the program's assembler text declares it (", B", ", 7",
-          "JUNK", ")", "(", ","), a comma between a DIM's name and its AS, with a use of it.
+          "JUNK", ")", "(", ","), a comma between a DIM's name and its AS, with a use of it;
+  nocomma a line continuation mark that ends its line after anything but a comma, outside a
+          condition (HRSOUT "a" _ / , "b", an assignment, FOR's TO, a DIM before AS), named at the
+          mark's own line;
+  incopen an IF, WHILE, FOR, REPEAT, SELECT or MACRO left open at the end of an INCLUDEd file
+          (qq_part.inc, written beside the program), named at its line in that file;
+  macrohead a MACRO header with a number for a parameter, its list continued after a comma or
+          not, with a body that uses the good parameters and a use of the macro;
+  opencall a $define macro called with an argument list that is not closed on its line.
 
 The driver compiles the program at optimiser levels 0 and 3, and it must give exactly one error,
 at the fault's line. Each draw is printed (program, line, fault); a failure prints the messages.
@@ -392,14 +400,79 @@ def strayname_fault(rng, lines, before, insertable):
     return lines[:at] + [dim, "%s = 1" % name] + lines[at:], at + 1, "dim comma before AS"
 
 
+def nocomma_fault(rng, lines, before, insertable):
+    """A continuation mark after something other than a comma, outside a condition."""
+    name = fresh_name(rng, lines, "QNC")
+    tops = top_places(lines, before, insertable)
+    if not name or not tops:
+        return None
+    at = rng.choice(tops)
+    form = rng.choice((['HRSOUT "a" _', ', "b"'], ["HRSOUT DEC %s _" % name, ', "b"'], ["%s = _" % name, "5"],
+                       ["%s = 1 _" % name, "+ 2"], ["FOR %s = 1 TO _" % name, "3", "NEXT"], ["HRSOUT _", '"a"']))
+    added = ["DIM %s AS BYTE" % name] + form
+    return lines[:at] + added + lines[at:], at + 2, "no comma before the mark: " + form[0]
+
+
+# The blocks incopen leaves open at the end of the included file, with the line of the opening in
+# the file (after one line of its own).
+OPEN_IN_INCLUDE = (["IF 1 = 1 THEN", "  @ nop"], ["WHILE 1 = 0", "  @ nop"], ["FOR QQ_I = 1 TO 3", "  @ nop"],
+                   ["REPEAT", "  @ nop"], ["SELECT QQ_I", "CASE 1", "  @ nop"], ["QQ_OPENM MACRO", "  @ nop"])
+
+
+def incopen_fault(rng, lines, before, insertable):
+    """A block left open at the end of an included file: named at its line in that file."""
+    text = "\n".join(lines).upper()
+    if "QQ_I" in text or "QQ_OPENM" in text:
+        return None
+    tops = top_places(lines, before, insertable)
+    if not tops:
+        return None
+    at = rng.choice(tops)
+    block = rng.choice(OPEN_IN_INCLUDE)
+    part = ["DIM QQ_I AS BYTE"] + block
+    changed = lines[:at] + ['INCLUDE "qq_part.inc"'] + lines[at:]
+    return changed, 2, "left open in an included file: " + block[0], {"qq_part.inc": "\n".join(part) + "\n"}
+
+
+def macrohead_fault(rng, lines, before, insertable):
+    """A MACRO header refused for a number where a parameter is named."""
+    name = fresh_name(rng, lines, "QMH")
+    tops = top_places(lines, before, insertable)
+    if not name or not tops:
+        return None
+    at = rng.choice(tops)
+    if rng.random() < 0.5:
+        header = ["%s MACRO P1, 7, _" % name, "P2"]
+    else:
+        header = ["%s MACRO P1, 7, P2" % name]
+    added = header + ["  @ movlw P1", "  @ movlw P2", "ENDM", "%s 1, 2, 3" % name]
+    return lines[:at] + added + lines[at:], at + 1, "macro header " + " / ".join(header)
+
+
+def opencall_fault(rng, lines, before, insertable):
+    """A $define macro call whose argument list does not close on its line."""
+    name = fresh_name(rng, lines, "QOC")
+    tops = top_places(lines, before, insertable)
+    if not name or not tops:
+        return None
+    at = rng.choice(tops)
+    call = rng.choice(("%s = %sA(1, 2", "%s = %sA((1), 2", "%s = %sA(1"))
+    added = ["DIM %s AS BYTE" % name, "$define %sA(a, b) a + b" % name, call % (name, name)]
+    return lines[:at] + added + lines[at:], at + 3, "unclosed call: " + call.split("=")[1].strip()
+
+
 FAULTS = (stray_fault, mark_fault, dim_fault, setbank_fault, protect_fault, labelif_fault, crossing_fault,
-          bitnum_fault, escquote_fault, dimat_fault, ramfull_fault, macrodim_fault, setting_fault, strayname_fault)
+          bitnum_fault, escquote_fault, dimat_fault, ramfull_fault, macrodim_fault, setting_fault, strayname_fault,
+          nocomma_fault, incopen_fault, macrohead_fault, opencall_fault)
 
 
-def compile_errors(dist, text, level, folder):
+def compile_errors(dist, text, level, folder, extra=None):
     program = os.path.join(folder, "fault.bas")
     with open(program, "w", encoding="latin-1") as f:
         f.write(text)
+    for file_name, file_text in (extra or {}).items():
+        with open(os.path.join(folder, file_name), "w", encoding="latin-1") as f:
+            f.write(file_text)
     with open(os.path.join(folder, "fault.kvr"), "w") as f:
         f.write("DECLARE OPTIMISER_LEVEL = %d\n" % level)
     out = subprocess.run([os.path.join(dist, "tarvel"), program], capture_output=True, text=True,
@@ -453,7 +526,9 @@ def run(args):
     clean = {}
 
     def check(draw):
-        name, original, lines, line, what = draw
+        name, original, lines, line, what = draw[:5]
+        # A fault in a file of its own beside the program: the error names that file.
+        extra = draw[5] if len(draw) > 5 else None
         folder = tempfile.mkdtemp(prefix="tarvel-faults-")
         try:
             if name not in clean:
@@ -462,8 +537,9 @@ def run(args):
                 return "skip %s (it does not compile as it stands)" % name, True
             report = []
             for level in (0, 3):
-                errors = compile_errors(args.dist, "\n".join(lines), level, folder)
-                if [e[0] for e in errors] != [line]:
+                errors = compile_errors(args.dist, "\n".join(lines), level, folder, extra)
+                named = not extra or all(any("%s]" % f in e[1] for f in extra) for e in errors)
+                if [e[0] for e in errors] != [line] or not named:
                     report.append("  level %d: %s" % (level, "; ".join(e[1] for e in errors) or "no error"))
             verdict = "%-28s line %4d  %s" % (name, line, what)
             if report:
