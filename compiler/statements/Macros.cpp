@@ -372,11 +372,15 @@ void CompileMacroDefinition(const std::string& macroName, int32_t lineNumberPlus
     std::vector<std::string> names;
     bool emptyParameter = false;
     std::string notAName;  // the first parameter written as no name ("7"): the assembler refused it
+    int32_t notANameLine = 0;  // its line: the list may go on over continued lines after it
     for (;;) {
         ReadWord();
         const std::string& word = LineScanState.WordBuffer;
         if (!word.empty()) names.push_back(word);
-        if (!word.empty() && notAName.empty() && !IsIdentifierStart(word[0])) notAName = word;
+        if (!word.empty() && notAName.empty() && !IsIdentifierStart(word[0])) {
+            notAName = word;
+            notANameLine = CurrentLineNumber;
+        }
         char c = SkipBlanks();
         // "X,, Y" or ", X": a comma with no name before it (the names after it moved up one place).
         if (word.empty() && c == ',') emptyParameter = true;
@@ -408,8 +412,12 @@ void CompileMacroDefinition(const std::string& macroName, int32_t lineNumberPlus
     // is still read up to its ENDM, which ends it and not the body around it.
     if (InMacroBody())
         ReportError(1, "A MACRO cannot be defined inside the body of another MACRO");
-    else if (!notAName.empty())
+    else if (!notAName.empty()) {
+        const int32_t lastLine = CurrentLineNumber;
+        CurrentLineNumber = notANameLine;
         ReportError(1, "Macro parameter '" + notAName + "' is not a name");
+        CurrentLineNumber = lastLine;
+    }
     else if (emptyParameter)
         ReportErrorCode(78);
     else if (SkipBlanks() == ':')

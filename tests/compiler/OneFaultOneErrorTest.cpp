@@ -420,6 +420,9 @@ TEST(OneFaultOneError, MacroHeaders) {
          {kDims, "COUNT3 MACRO P1, 7", "  @ movf P1, W", "  LOADPARAMETER PRM_1, BYTE, P1, Z", "ENDM", "COUNT3 B",
           "B = QQ2"},
          2, "Macro parameter '7' is not a name", 7},
+        {"a refused header continued after a comma: the number's own line",
+         {kDims, "COUNT3 MACRO P1, 7, _", "P2", "  @ movlw P1", "  @ movlw P2", "ENDM", "COUNT3 1, 2, 3", "B = QQ2"},
+         2, "Macro parameter '7' is not a name", 8},
         {"a refused header with a good parameter, not used",
          {kDims, "COUNT3 MACRO P1, 7", "  @ movf P1, W", "ENDM", "B = QQ2"}, 2, "Macro parameter '7' is not a name", 5},
     });

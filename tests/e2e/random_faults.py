@@ -400,13 +400,21 @@ def strayname_fault(rng, lines, before, insertable):
     return lines[:at] + [dim, "%s = 1" % name] + lines[at:], at + 1, "dim comma before AS"
 
 
-def nocomma_fault(rng, lines, before, insertable):
-    """A continuation mark after something other than a comma, outside a condition."""
-    name = fresh_name(rng, lines, "QNC")
+def fresh_top(rng, lines, before, insertable, stem):
+    """A fresh name of `stem` and a line outside every block where it may be declared, or None."""
+    name = fresh_name(rng, lines, stem)
     tops = top_places(lines, before, insertable)
     if not name or not tops:
         return None
-    at = rng.choice(tops)
+    return name, rng.choice(tops)
+
+
+def nocomma_fault(rng, lines, before, insertable):
+    """A continuation mark after something other than a comma, outside a condition."""
+    place = fresh_top(rng, lines, before, insertable, "QNC")
+    if not place:
+        return None
+    name, at = place
     form = rng.choice((['HRSOUT "a" _', ', "b"'], ["HRSOUT DEC %s _" % name, ', "b"'], ["%s = _" % name, "5"],
                        ["%s = 1 _" % name, "+ 2"], ["FOR %s = 1 TO _" % name, "3", "NEXT"], ["HRSOUT _", '"a"']))
     added = ["DIM %s AS BYTE" % name] + form
@@ -436,11 +444,10 @@ def incopen_fault(rng, lines, before, insertable):
 
 def macrohead_fault(rng, lines, before, insertable):
     """A MACRO header refused for a number where a parameter is named."""
-    name = fresh_name(rng, lines, "QMH")
-    tops = top_places(lines, before, insertable)
-    if not name or not tops:
+    place = fresh_top(rng, lines, before, insertable, "QMH")
+    if not place:
         return None
-    at = rng.choice(tops)
+    name, at = place
     if rng.random() < 0.5:
         header = ["%s MACRO P1, 7, _" % name, "P2"]
     else:
@@ -451,13 +458,12 @@ def macrohead_fault(rng, lines, before, insertable):
 
 def opencall_fault(rng, lines, before, insertable):
     """A $define macro call whose argument list does not close on its line."""
-    name = fresh_name(rng, lines, "QOC")
-    tops = top_places(lines, before, insertable)
-    if not name or not tops:
+    place = fresh_top(rng, lines, before, insertable, "QOC")
+    if not place:
         return None
-    at = rng.choice(tops)
-    call = rng.choice(("%s = %sA(1, 2", "%s = %sA((1), 2", "%s = %sA(1"))
-    added = ["DIM %s AS BYTE" % name, "$define %sA(a, b) a + b" % name, call % (name, name)]
+    name, at = place
+    call = rng.choice(("%s = %sA(1, 2", "%s = %sA((1), 2", "%s = %sA(1")) % (name, name)
+    added = ["DIM %s AS BYTE" % name, "$define %sA(a, b) a + b" % name, call]
     return lines[:at] + added + lines[at:], at + 3, "unclosed call: " + call.split("=")[1].strip()
 
 
