@@ -437,5 +437,17 @@ TEST_F(PreprocessorTest, ABackslashInAStringTakesTheNextCharacterWithIt) {
     EXPECT_EQ(r.lines, (Lines{"[1,1]S = \"A\\\"B LED\"", "[1,2]T = \"C:\\\\\" + PORTB.0"}));
 }
 
+// A call's argument list closes on its own line: an unclosed one is left as written, with a
+// warning at its line, and the lines after it keep their own tags (they were taken as argument
+// text, each written with the call's tag) and the end marker its path.
+TEST_F(PreprocessorTest, AnUnclosedCallIsLeftAsWrittenAndTheLaterLinesKeepTheirTags) {
+    RunResult r = RunText("[1,0]_TP_FRF S 1,/W/P.BAS\n[1,0]$define ADD(a, b) a + b\n[1,1]B = ADD(1, (2)\n"
+                          "[1,2]C = ADD(3, 4)\n[1,3]D = 1)\n[1,0]_TP_FRF E 1,/W/P.BAS\n");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, "warning: 1:1, Macro ADD: its argument list is not closed on its line; the call is left as written\n");
+    EXPECT_EQ(r.lines, (Lines{"[1,0]_TP_FRF S 1,/W/P.BAS", "[1,1]B = ADD(1, (2)", "[1,2]C = 3 +  4", "[1,3]D = 1)",
+                              "[1,0]_TP_FRF E 1,/W/P.BAS"}));
+}
+
 }  // namespace
 }  // namespace pretest
