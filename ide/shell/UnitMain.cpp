@@ -1006,12 +1006,25 @@ void TMainForm::changeEvent(QEvent* event) {
 }
 
 void TMainForm::AppActivate() {
-    // Coming back while the question of an earlier return is still open asks nothing more, but
-    // brings that question to the front: it may have come up while another program had the focus.
-    if (checkingChanges_) {
-        if (QWidget* box = QApplication::activeModalWidget()) {
-            box->raise();
-            box->activateWindow();
+    // Coming back while a question or dialog of this window is open (the question of an earlier
+    // return, the close's own questions, which look at every file) asks nothing more, but brings
+    // that window to the front: it may have come up while another program had the focus. A
+    // question asked from here would stand over the open one and about the same file. The check
+    // runs once the dialog has gone (unless the window is closing).
+    QWidget* modal = QApplication::activeModalWidget();
+    if (checkingChanges_ || closeAsking_ || modal) {
+        if (modal) {
+            modal->raise();
+            modal->activateWindow();
+            if (!checkWaitsForDialog_ && !checkingChanges_ && !closeAsking_) {
+                checkWaitsForDialog_ = true;
+                connect(modal, &QObject::destroyed, this, [this] {
+                    checkWaitsForDialog_ = false;
+                    QTimer::singleShot(0, this, [this] {
+                        if (!closing_ && isActiveWindow()) AppActivate();
+                    });
+                });
+            }
         }
         return;
     }

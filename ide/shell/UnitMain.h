@@ -484,6 +484,7 @@ private:
     bool closeAsking_ = false;   // closeEvent runs its questions (a hand-over waits for its outcome)
     bool compiling_ = false;
     bool checkingChanges_ = false;  // AppActivate's check runs (its question may be open)
+    bool checkWaitsForDialog_ = false;  // AppActivate's check runs once the open dialog has gone
     bool firstUse_ = true;
     bool activationNotice_ = false;
     bool sourceChanged_ = false;

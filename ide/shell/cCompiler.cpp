@@ -30,6 +30,7 @@ void TCompiler::SetFolder(const fs::path& path) {
     std::error_code ec;
     if (path.empty() || !fs::is_directory(path, ec)) return;
     Folder = fs::path(StripTrailingBackslashes(path.string()));
+    driverFolder_.clear();
     // The include folder is "Includes" in the installed tree; any letter case will do.
     if (auto inc = platform::FindFileCaseBlind(Folder, "includes"); inc && fs::is_directory(*inc, ec))
         IncludeFolder = *inc;
@@ -56,13 +57,38 @@ bool TCompiler::LocateInstalled() {
             }
         }
     }
-    SetFolder(path);
-    return Exists();
+    // The machine's installation is taken whole when its folder holds the driver; a folder
+    // without it changes nothing.
+    if (!path.empty()) {
+        const fs::path keptFolder = Folder, keptIncludes = IncludeFolder, keptDriverFolder = driverFolder_;
+        const std::string keptExe = ExeName;
+        SetFolder(path);
+        if (Exists()) return true;
+        Folder = keptFolder;
+        IncludeFolder = keptIncludes;
+        driverFolder_ = keptDriverFolder;
+        ExeName = keptExe;
+    }
+    if (Exists()) return true;
+    // The driver beside the IDE (the shipped tree) runs the compiles; the set folder keeps giving
+    // the include folder and its device files, which the Code Explorer reads.
+    std::error_code ec;
+    if (!appFolder_.empty() && fs::is_directory(appFolder_, ec))
+        for (const std::string& name : CandidateNames)
+            if (auto driver = platform::FindRegularFileCaseBlind(appFolder_, name)) {
+                driverFolder_ = appFolder_;
+                ExeName = driver->filename().string();
+                return true;
+            }
+    return false;
 }
 
+fs::path TCompiler::DriverFolder() const { return driverFolder_.empty() ? Folder : driverFolder_; }
+
 fs::path TCompiler::DriverFile(const std::string& name) const {
-    auto found = platform::FindRegularFileCaseBlind(Folder, name);
-    return found ? *found : Folder / name;
+    const fs::path folder = DriverFolder();
+    auto found = platform::FindRegularFileCaseBlind(folder, name);
+    return found ? *found : folder / name;
 }
 
 bool TCompiler::Exists() const {
@@ -112,7 +138,7 @@ bool TCompiler::Compile(const fs::path& sourcePath) {
         platform::RemoveFileQuietly(*other);
 
     const fs::path driver = DriverFile(ExeName);
-    const ConsoleResult run = Console.Run(Folder, driver.filename().string(), sourcePath);
+    const ConsoleResult run = Console.Run(DriverFolder(), driver.filename().string(), sourcePath);
     RestoreLongNames(sourcePath);
     Results->Load(sourcePath);
     if (run.cancelled) {

@@ -35,7 +35,13 @@ public:
     void SaveToRegistry(platform::Registry& reg) const;
     void SetOnProgress(std::function<void(TConsole&)> event) { Console.OnProgress = std::move(event); }
     void SetFolder(const fs::path& path);
+    // The driver in the machine-wide installation's folder (taken with its include folder), else
+    // beside the IDE (taken for the driver only: Folder and IncludeFolder stay). False, with
+    // everything as it was, when it is in neither.
     bool LocateInstalled();
+    // Where the driver runs from: Folder, or the IDE's own folder once LocateInstalled took the
+    // driver there; SetFolder goes back to Folder.
+    fs::path DriverFolder() const;
     bool Exists() const;
     static std::string GetExeName(int kind);
     std::string GetVersion() const;
@@ -55,6 +61,7 @@ private:
     // the name as given when the folder has no such file.
     fs::path DriverFile(const std::string& name) const;
     fs::path appFolder_;
+    fs::path driverFolder_;  // empty: the driver is in Folder
     TCompilerResults ownResults_;
 };
 

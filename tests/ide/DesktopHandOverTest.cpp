@@ -167,6 +167,38 @@ TEST(DesktopHandOver, TwoStartsDuringExitsQuestionBothOpenTheirFiles) {
     ide.process.Wait();
 }
 
+// With the settings naming a folder without the driver, F9 finds the driver beside the IDE and
+// compiles: no box, and the HEX is written. Before, the search did not look there, and the user
+// got "Unable to locate compiler". The settings still name the folder set.
+TEST(DesktopHandOver, AWrongCompilerFolderFindsTheDriverBesideTheIde) {
+    if (!DesktopRun::Available()) GTEST_SKIP() << "Xvfb and openbox are needed (make deps)";
+    platform::TempFolder tmp("desktop-wrongc-");
+    const fs::path work = tmp.path() / "w";
+    testsupport::WriteFile(work / "one.bas", "dim a as byte\na = 1\n");
+    const fs::path wrong = tmp.path() / "wrong";
+    fs::create_directories(wrong);
+    DesktopRun run;
+    ASSERT_EQ(run.Start(tmp.path()), "");
+    Ide ide{run, {}, kNoWindow};
+    ASSERT_TRUE(ide.SetCompilerFolder(wrong));
+    ASSERT_TRUE(ide.Start(work, "one.bas"));
+    const long build = BuildNumber(work / "one.qbi");
+    ASSERT_TRUE(Press(ide.desk(), ide.main, kKeyF9));
+    // The build number advances in the side file once the compile is over and the window takes
+    // keys again (the HEX comes before that, from the driver).
+    const auto compiled = [&] { return BuildNumber(work / "one.qbi") > std::max(build, 0L); };
+    ASSERT_TRUE(WaitFor([&] { return compiled() || ide.AnyBox(); })) << "F9 did nothing";
+    EXPECT_FALSE(ide.AnyBox()) << "F9 asked: " << ide.desk().Describe();
+    ASSERT_TRUE(WaitFor(compiled)) << ide.desk().Describe();
+    EXPECT_TRUE(fs::exists(work / "one.hex"));
+    // File > Exit asks nothing (nothing was edited) and keeps the folder set in the settings.
+    ASSERT_EQ(ide.Exit(), kNoWindow) << ide.desk().Describe();
+    ASSERT_TRUE(ide.process.WaitFor(testsupport::kEventWaitMs)) << ide.desk().Describe();
+    platform::Registry reg("TarvelIDE", run.home() / ".config" / "VernadelUK" / "TarvelIDE.ini");
+    ASSERT_TRUE(reg.Load());
+    EXPECT_EQ(reg.ReadString("Compiler", "Path").value_or(""), wrong.string());
+}
+
 // TarvelIDE (its Code Explorer and results trees among its windows) and QBAssembler each started
 // and ended with File > Exit: neither leaves a report of the undefined-behaviour sanitizer. In a
 // build without it nothing is written either way; CI runs this test in a build with it

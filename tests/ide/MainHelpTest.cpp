@@ -299,10 +299,14 @@ TEST_F(MainHelpTest, AboutShowsTheCompilerAndNoticesWhenItIsMissing) {
 // ---------------------------------------------------------------------------------------------
 // The folder search behind a missing compiler
 
+// The IDE's own folder holds no driver in these tests: the driver beside the IDE would be taken
+// before any search.
 TEST_F(MainHelpTest, AMissingCompilerIsSearchedForAndFound) {
     const fs::path src = testsupport::WriteFile(tmp_.path() / "w" / "first.bas",
                                                 testsupport::ReadFile(testsupport::SourceFolder() / "examples" / "first.bas"));
-    auto w = Open();
+    const fs::path app = tmp_.path() / "app";
+    fs::create_directories(app);
+    auto w = Open(Env(app));
     QStringList captions;
     dialogHook_ = [&](QDialog& d) {
         auto* search = dynamic_cast<TFormFolderSearch*>(&d);
@@ -340,7 +344,9 @@ TEST_F(MainHelpTest, ACompilerFoundInAnyLetterCaseCompiles) {
     // The driver as a file of its own (the search passes links by), its programs beside it.
     fs::copy_file(testsupport::DistFolder() / "tarvel", upper / "TARVEL");
     fs::create_directory_symlink(testsupport::DistFolder() / "Includes", upper / "Includes");
-    auto w = Open();
+    const fs::path app = tmp_.path() / "app";
+    fs::create_directories(app);
+    auto w = Open(Env(app));
     w->OpenFile(QString::fromStdString(src.string()));
     dialogHook_ = [&](QDialog& d) { return dynamic_cast<TFormFolderSearch*>(&d) ? d.exec() : int(QDialog::Rejected); };
     const fs::path empty = tmp_.path() / "nocompiler";
@@ -359,7 +365,7 @@ TEST_F(MainHelpTest, ACompilerFoundInAnyLetterCaseCompiles) {
     ASSERT_TRUE(w->close());
     w.reset();
     questions_.clear();
-    auto again = Open();
+    auto again = Open(Env(app));
     EXPECT_EQ(again->CompilerObject().Folder, upper);
     EXPECT_TRUE(again->CompilerObject().Exists());
 }

@@ -904,6 +904,32 @@ TEST_F(MainWindowTest, CtrlSInAReadOnlyFolderOpensTheSavingHelp) {
     EXPECT_TRUE(ed->isModified());
 }
 
+// A return to the IDE while the close asks whether to reload a file changed on disk asks nothing
+// more: the close's questions look at every file themselves. Before, the return asked the reload
+// question again, over the close's own and about the same file.
+TEST_F(MainWindowTest, AReturnDuringTheClosesQuestionAsksNothingMore) {
+    const fs::path a = Write("w/a.bas", "a = 1\n");
+    auto w = Open(Q(a));
+    w->Editor()->append("edit\n");
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    Write("w/a.bas", "changed elsewhere\n");
+    questions_.clear();
+    w->ask = [this](QMessageBox::Icon, const QString& text, QMessageBox::StandardButtons) {
+        questions_.append(text);
+        if (questions_.size() == 1) {
+            // The user goes away and comes back while the question is up.
+            QEvent away(QEvent::ApplicationDeactivate), back(QEvent::ApplicationActivate);
+            QCoreApplication::sendEvent(qApp, &away);
+            QCoreApplication::sendEvent(qApp, &back);
+        }
+        return QMessageBox::No;
+    };
+    EXPECT_TRUE(w->close());
+    EXPECT_EQ(questions_, (QStringList{"The date or time stamp for " + Q(a) + " has changed. Reload?",
+                                       "Do you want to save the changes made to a.bas?"}));
+    EXPECT_EQ(testsupport::ReadFile(a), "changed elsewhere\n");
+}
+
 TEST_F(MainWindowTest, ReloadOfAModifiedFileAsks) {
     const fs::path a = Write("w/a.bas", "a = 1\n");
     auto w = Open(Q(a));

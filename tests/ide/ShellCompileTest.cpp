@@ -260,6 +260,55 @@ TEST(Compiler, FolderRegistryAndMachineKey) {
     EXPECT_EQ(e.GetVersionOf(7), "");
 }
 
+// With a settings folder that holds no driver, and no machine key (or one naming a folder
+// without it), the driver beside the IDE is taken for the compiles while the folder set keeps
+// giving the include folder; with none there either, everything stays as it was. SetFolder goes
+// back to the folder's own driver.
+TEST(Compiler, TheDriverBesideTheIdeIsFoundWhenTheSetFolderIsWrong) {
+    platform::TempFolder tmp;
+    fs::create_directories(tmp.path() / "app" / "Includes");
+    MakeScript(tmp.path() / "app" / "TarVel", "exit 0\n");
+    fs::create_directories(tmp.path() / "wrong" / "Includes");
+    for (const bool key : {false, true}) {
+        SCOPED_TRACE(key ? "a machine key naming a folder without the driver" : "no machine key");
+        TCompiler c(tmp.path() / "app");
+        c.MachineKeyFile = key ? WriteFile(tmp.path() / "machine.conf", "path=" + (tmp.path() / "app" / "Includes").string() + "\n")
+                               : tmp.path() / "none.conf";
+        c.SetFolder(tmp.path() / "wrong");
+        ASSERT_FALSE(c.Exists());
+        EXPECT_TRUE(c.LocateInstalled());
+        EXPECT_EQ(c.Folder, tmp.path() / "wrong");
+        EXPECT_EQ(c.IncludeFolder, tmp.path() / "wrong" / "Includes");
+        EXPECT_EQ(c.DriverFolder(), tmp.path() / "app");
+        EXPECT_EQ(c.ExeName, "TarVel");
+        EXPECT_TRUE(c.Exists());
+        c.SetFolder(tmp.path() / "wrong");
+        EXPECT_EQ(c.DriverFolder(), tmp.path() / "wrong");
+        EXPECT_FALSE(c.Exists());
+    }
+    TCompiler none(tmp.path() / "empty");
+    none.MachineKeyFile = tmp.path() / "none.conf";
+    none.SetFolder(tmp.path() / "wrong");
+    EXPECT_FALSE(none.LocateInstalled());
+    EXPECT_EQ(none.Folder, tmp.path() / "wrong");
+    EXPECT_EQ(none.DriverFolder(), tmp.path() / "wrong");
+}
+
+// The compile runs the driver beside the IDE in its own folder when LocateInstalled took it there.
+TEST(Compiler, ACompileRunsTheDriverBesideTheIde) {
+    platform::TempFolder tmp;
+    const fs::path src = WriteFile(tmp.path() / "w" / "p.bas", "");
+    MakeScript(tmp.path() / "app" / "tarvel", "printf '%s' \"$PWD\" > '" + (tmp.path() / "ran").string() + "'\nexit 0\n");
+    fs::create_directories(tmp.path() / "wrong");
+    TCompiler c(tmp.path() / "app");
+    c.MachineKeyFile = tmp.path() / "none.conf";
+    c.SetFolder(tmp.path() / "wrong");
+    ASSERT_TRUE(c.LocateInstalled());
+    c.Compile(src);
+    ASSERT_TRUE(fs::exists(tmp.path() / "ran")) << c.LastError;
+    EXPECT_EQ(testsupport::ReadFile(tmp.path() / "ran"), fs::canonical(tmp.path() / "app").string());
+}
+
 TEST(Compiler, MissingDriverFailsWithReason) {
     platform::TempFolder tmp;
     const fs::path src = WriteFile(tmp.path() / "p.bas", "");
