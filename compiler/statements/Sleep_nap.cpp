@@ -35,7 +35,14 @@ void CompileSleep() {
     const std::string peeked = LineScanState.WordBuffer;
     if (!peeked.empty() && FindMacro(0, peeked)) return ReportError(34, peeked);
     const char next = SkipBlanks();
-    if (IsStatementEnd(next) || next == '\0') return EmitSleep();
+    if (IsStatementEnd(next) || next == '\0') {
+        // The chip runs the instruction after a Sleep before it branches to the handler of the
+        // interrupt that woke it. The Nop keeps that instruction in this statement, so the
+        // handler runs before the next one (an INTCON.7 = 0 there holds every later one off).
+        EmitSleep();
+        EmitNop();
+        return;
+    }
     for (const char* name : {"PP0", "PP0H", "PP3", "PP3H"}) UseSystemVariable(name);
     if (!WatchdogEnabled)
         ReportReminder(1, "The WatchDog fuse is disabled, so the TArvel18 will never wake up on its own");
