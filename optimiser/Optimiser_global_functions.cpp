@@ -173,7 +173,10 @@ bool IsMacroExpansionLine(std::string_view line) {
 bool IsSkipInstruction(std::string_view word) {
     static constexpr std::array<std::string_view, 10> kSkips{
         "BTFSC", "BTFSS", "CPFSEQ", "CPFSGT", "CPFSLT", "DECFSZ", "DCFSNZ", "INCFSZ", "INFSNZ", "TSTFSZ"};
-    if (word.size() < 5 || word.size() > 6) return false;  // nearly every word leaves here
+    // Nearly every word leaves at its length or its first letter.
+    if (word.size() < 5 || word.size() > 6) return false;
+    const char lead = word[0];
+    if (lead != 'B' && lead != 'C' && lead != 'D' && lead != 'I' && lead != 'T') return false;
     for (auto s : kSkips)
         if (s == word) return true;
     return false;
