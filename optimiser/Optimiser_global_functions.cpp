@@ -173,13 +173,19 @@ bool IsMacroExpansionLine(std::string_view line) {
 bool IsSkipInstruction(std::string_view word) {
     static constexpr std::array<std::string_view, 10> kSkips{
         "BTFSC", "BTFSS", "CPFSEQ", "CPFSGT", "CPFSLT", "DECFSZ", "DCFSNZ", "INCFSZ", "INFSNZ", "TSTFSZ"};
+    // Nearly every word leaves at its length or its first letter.
+    if (word.size() < 5 || word.size() > 6) return false;
+    const char lead = word[0];
+    if (lead != 'B' && lead != 'C' && lead != 'D' && lead != 'I' && lead != 'T') return false;
     for (auto s : kSkips)
         if (s == word) return true;
     return false;
 }
 
 void SkipTracker::See(std::string_view sourceLine) {
-    std::string word = InstructionWord(sourceLine);
+    // A longer word is no skip and no instruction: it changes nothing, as no word does.
+    const platform::ShortWord shortWord = platform::ShortInstructionWord(sourceLine);
+    const std::string_view word = shortWord.View();
     if (word.empty()) return;
     if (IsSkipInstruction(word))
         afterSkip_ = true;

@@ -2,6 +2,7 @@
 // The PIC18 instruction set as gpasm reads it in a line of assembler source, shared by the
 // compiler (its reserved names, its bound of a program's code size) and the optimiser (its
 // listing readers).
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,16 @@ bool OccupiesProgramMemory(std::string_view upperWord);
 // when the line holds no instruction or directive word. A line that starts in the first column
 // starts with a label, unless its first word is an instruction or data directive.
 std::string InstructionWord(std::string_view sourceLine);
+// An upper-case word of at most seven bytes, in place (every mnemonic and directive is as short).
+struct ShortWord {
+    char text[7] = {};
+    uint8_t size = 0;
+    std::string_view View() const { return {text, size}; }
+};
+// InstructionWord(sourceLine) when it has at most seven bytes, else empty, without a copy of the
+// line's words: for the readers that only ask whether the word is a mnemonic or directive. Only
+// ASCII letters are upper-cased (no byte above 0x7F ever upper-cases to ASCII).
+ShortWord ShortInstructionWord(std::string_view sourceLine);
 // True when InstructionWord(sourceLine) is `upperWord` (ASCII, upper case), read in place without
 // copying or upper-casing the line's words.
 bool InstructionWordIs(std::string_view sourceLine, std::string_view upperWord);

@@ -1294,7 +1294,21 @@ int Engine::FindArgumentName(const std::string& name) const {
     return -1;
 }
 
+bool Engine::MayNameMacro(Range r) const {
+    // Text(r)'s length, as Text finds it; a range that ends in the end-of-input character loses
+    // it (and any other NUL) there, so its length is not told here.
+    const InputContext& c = *current_;
+    const size_t len = c.Length();
+    const size_t a = std::min(r.start, len), b = std::min(r.end, len);
+    const size_t n = b <= a ? 0 : b - a;
+    if (n > 0 && c.buf[c.off + b - 1] == '\0') return true;
+    return ((macroNameLengths_ >> std::min<size_t>(n, 63)) & 1u) != 0;
+}
+
 void Engine::AddMacro(std::shared_ptr<Macro> macro) {
+    // Only ever set during a run (a removed name keeps its bit): the test may say "maybe", never
+    // "no" for a defined name.
+    macroNameLengths_ |= uint64_t{1} << std::min<size_t>(macro->Name.size(), 63);
     macroIndex_[LowerAZ(macro->Name)] = static_cast<int>(macros_.size());
     macros_.push_back(std::move(macro));
 }
@@ -1363,7 +1377,8 @@ bool Engine::ScanMacroCall(size_t p, bool lookup, int modeIndex, MacroScan& out)
     bool opens = MatchSpecifierAt(user.ArgListOpen, a);
     out.index = -1;
     if (lookup) {
-        out.index = LookupMacro(Text({out.nameStart, out.nameEnd}));
+        const Range name{out.nameStart, out.nameEnd};
+        out.index = MayNameMacro(name) ? LookupMacro(Text(name)) : -1;
         if (out.index == -1) opens = false;
     }
     out.hasList = false;
@@ -1420,9 +1435,8 @@ int Engine::ProcessMacroCall() {
     MacroScan scan;
     if (!ScanMacroCall(1, true, 1, scan)) return -1;
     InputContext& c = *current_;
-    const std::string name = Text({scan.nameStart, scan.nameEnd});
     if (scan.hasNoArgsEnd && c.ArgNames) {
-        int i = FindArgumentName(name);
+        int i = FindArgumentName(Text({scan.nameStart, scan.nameEnd}));
         if (i >= 0) {
             if (i < c.ArgCount && c.ArgValues) PutOutputText((*c.ArgValues)[static_cast<size_t>(i)]);
             DiscardInput(scan.noArgsEnd);
@@ -1660,6 +1674,7 @@ std::vector<std::string> Engine::Run(const std::string& text, const std::string&
     InstallStartupSyntax();
     macros_.clear();
     macroIndex_.clear();
+    macroNameLengths_ = 0;
     activeMacros_.clear();
     bodiesRunning_ = 0;
     lineWork_ = 0;

@@ -248,6 +248,9 @@ private:
 
     // Macros.
     int LookupMacro(const std::string& name) const;
+    // False when no macro defined in this run has a name as long as Text(r): most words of a
+    // program are no macro, and need no copy or look-up to tell.
+    bool MayNameMacro(Range r) const;
     int FindArgumentName(const std::string& name) const;
     void AddMacro(std::shared_ptr<Macro> macro);
     void RemoveMacro(int index);
@@ -280,6 +283,7 @@ private:
 
     std::vector<std::shared_ptr<Macro>> macros_;
     std::unordered_map<std::string, int> macroIndex_;  // lower-cased name -> index
+    uint64_t macroNameLengths_ = 0;  // bit n: a macro named with n characters (63: 63 or more) was defined
     std::unordered_map<std::string, int> activeMacros_;  // bodies being expanded
     std::vector<std::filesystem::path> activeFiles_;
     int contextDepth_ = 0;

@@ -99,7 +99,9 @@ bool CodeCannotFit(const platform::TextList& code) {
     for (const std::string& line : code.lines) {
         // A macro definition starts with its name in the first column: "NAME\tMacro ...", whose
         // instruction word is MACRO.
-        const std::string word = platform::InstructionWord(line);
+        // Every word asked about below has at most seven letters: a longer one counts nothing.
+        const platform::ShortWord shortWord = platform::ShortInstructionWord(line);
+        const std::string_view word = shortWord.View();
         if (word == "MACRO" || word == "IF" || word == "IFDEF" || word == "IFNDEF" || word == "#IF" ||
             word == "#IFDEF" || word == "#IFNDEF" || word == "WHILE") {
             ++depth;

@@ -9,7 +9,9 @@
 //   which instruction the skip jumps over;
 // - the two load/store rules leave volatile registers alone (indirect, ports, buffers), and a MOVF
 //   is only dropped when nothing reads the Z and N bits it sets before they are set again.
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "compiler/core/Global_functions.h"
@@ -56,8 +58,8 @@ void ReadLineRest() {
 
 namespace {
 
-constexpr const char* kAsmStart = ";[S@I@ASM]";
-constexpr const char* kAsmEnd = ";[E@I@ASM]";
+constexpr std::string_view kAsmStart = ";[S@I@ASM]";
+constexpr std::string_view kAsmEnd = ";[E@I@ASM]";
 
 // Puts a line into the shared scan buffer, ready for its first word.
 void LoadScanLine(const std::string& line) {
@@ -116,9 +118,9 @@ struct LineFacts {
     CodeLineInfo info;
 };
 
-LineFacts FactsOf(const std::string& upperLine) {
+LineFacts FactsOf(const CodeLineClassifier& classify, const std::string& upperLine) {
     LineFacts f;
-    f.info = ClassifyCodeLine(upperLine);
+    f.info = classify(upperLine);
     f.word = FirstWordOf(upperLine);
     return f;
 }
@@ -144,7 +146,7 @@ public:
             facts_.reserve(lines_.size());
             for (std::string& line : lines_) {
                 UpperCaseCodeInPlace(line);
-                facts_.push_back(FactsOf(line));
+                facts_.push_back(FactsOf(classify_, line));
             }
             // The scan buffer ends as reading each line's first word in turn would leave it.
             if (!lines_.empty()) FirstWord(lines_.back());
@@ -161,7 +163,7 @@ public:
 
     // A new line (a rule's replacement).
     void Write(std::string line) {
-        LineFacts f = FactsOf(line);
+        LineFacts f = FactsOf(classify_, line);
         FirstWord(line);  // the scan buffer holds the line last written, as the passes leave it
         Place(std::move(line), std::move(f));
     }
@@ -223,6 +225,7 @@ private:
         ++written_;
     }
 
+    const CodeLineClassifier classify_;
     std::vector<std::string>& lines_;
     std::vector<LineFacts>& facts_;
     size_t written_ = 0;
@@ -235,7 +238,7 @@ template <typename IsTrigger, typename Rule>
 bool RunPass(IsTrigger isTrigger, Rule rule) {
     Sweep sweep;
     for (size_t i = 0; i < sweep.Size(); ++i) {
-        const std::string& word = sweep.Word(i);
+        const std::string_view word = sweep.Word(i);
         if (word == kAsmStart) {
             i = sweep.CopyAsmBlock(i);
             continue;
@@ -262,8 +265,10 @@ std::vector<uint8_t> FlagsUsedAfter() {
     std::vector<CodeLineInfo> info(n);
     std::vector<bool> underSkip(n, false);
     bool afterSkip = false;
+    std::optional<CodeLineClassifier> classify;
+    if (!known) classify.emplace();
     for (size_t k = 0; k < n; ++k) {
-        info[k] = known ? gFacts.facts[k].info : ClassifyCodeLine(UpperCaseCode(lines[k]));
+        info[k] = known ? gFacts.facts[k].info : (*classify)(UpperCaseCode(lines[k]));
         if (!info[k].code) continue;
         underSkip[k] = afterSkip;
         afterSkip = info[k].skip;
@@ -282,7 +287,7 @@ std::vector<uint8_t> FlagsUsedAfter() {
 }  // namespace
 
 bool ReplaceTailCalls() {
-    auto isTrigger = [](const std::string& w) {
+    auto isTrigger = [](std::string_view w) {
         return w == "NOP;@USE@_CALL" || w == "NOP;[CALL@]" || w == "CALL";
     };
     return RunPass(isTrigger, [](Sweep& sweep, size_t& i, const std::string& line,
@@ -316,7 +321,7 @@ bool ReplaceTailCalls() {
 }
 
 bool DropStoreAfterLoad() {
-    auto isTrigger = [](const std::string& w) { return w == "MOVF"; };
+    auto isTrigger = [](std::string_view w) { return w == "MOVF"; };
     return RunPass(isTrigger, [](Sweep& sweep, size_t& i, const std::string& line,
                                  const std::string&) {
         ReadOperandWord();
@@ -340,7 +345,7 @@ bool DropStoreAfterLoad() {
 
 bool DropLoadAfterStore() {
     const std::vector<uint8_t> flagsUsedAfter = FlagsUsedAfter();
-    auto isTrigger = [](const std::string& w) { return w == "MOVWF"; };
+    auto isTrigger = [](std::string_view w) { return w == "MOVWF"; };
     return RunPass(isTrigger, [&flagsUsedAfter](Sweep& sweep, size_t& i, const std::string& line,
                                                 const std::string&) {
         ReadOperandWord();
@@ -361,7 +366,7 @@ bool DropLoadAfterStore() {
 }
 
 bool MergeAndlwPairs() {
-    auto isTrigger = [](const std::string& w) { return w == "ANDLW"; };
+    auto isTrigger = [](std::string_view w) { return w == "ANDLW"; };
     return RunPass(isTrigger, [](Sweep& sweep, size_t& i, const std::string&, const std::string&) {
         ReadOperandWord();
         std::string literal = LineScanState.WordBuffer;
@@ -381,7 +386,7 @@ bool MergeAndlwPairs() {
 }
 
 bool MergeMovlbPairs() {
-    auto isTrigger = [](const std::string& w) { return w == "MOVLB"; };
+    auto isTrigger = [](std::string_view w) { return w == "MOVLB"; };
     return RunPass(isTrigger, [](Sweep& sweep, size_t& i, const std::string&, const std::string&) {
         size_t index = 0;
         std::string skipped, candidate;

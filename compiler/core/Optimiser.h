@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace compiler {
 bool RemoveDeadCode();
@@ -48,6 +49,18 @@ struct CodeLineInfo {
     uint8_t writes = 0;  // status bits it always sets
 };
 CodeLineInfo ClassifyCodeLine(std::string_view upperLine);
+
+// ClassifyCodeLine for many lines while the symbol table stays as it is: what the table says of
+// the status register's names is read once, when the classifier is made.
+class CodeLineClassifier {
+public:
+    CodeLineClassifier();
+    CodeLineInfo operator()(std::string_view upperLine) const;
+
+private:
+    bool IsStatusName(std::string_view name) const;
+    std::vector<std::string> statusNames_;
+};
 
 // A register whose reads or writes do more than a RAM byte's: the indirect registers, the ports
 // and the SFRs with access side effects (by name, or by the address the symbol table gives).

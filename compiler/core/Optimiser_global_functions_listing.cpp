@@ -95,12 +95,6 @@ bool IsListingHeading(std::string_view line) {
     return line.starts_with("WARNING[") || line.starts_with("MESSAGE[");
 }
 
-// A line the assembler reads as a comment only.
-bool IsCommentLine(std::string_view line) {
-    const size_t first = line.find_first_not_of(" \t");
-    return first != std::string_view::npos && line[first] == ';';
-}
-
 // The markers that no part of the compiler writes, recognised wherever they come from.
 bool HasUnwrittenMarker(std::string_view line) {
     return MayHoldMarker(line) && (FindWordInLine(";[START@IGNORE@BLOCK]", line) != 0 ||
@@ -214,7 +208,8 @@ bool TidyListing() {
     std::string scratch;
     for (std::string_view raw : source.lines) {
         const std::string_view line = UpperView(raw, scratch);
-        if (platform::FirstNonBlank(line) == std::string_view::npos) continue;
+        const size_t first = platform::FirstNonBlank(line);
+        if (first == std::string_view::npos) continue;
         bool cut = inVariableListing;
         if (MayHoldMarker(line)) {
             if (!inVariableListing && FindWordInLine(";[START@OF@DELETE@BLOCKA]", line) != 0) {
@@ -225,13 +220,16 @@ bool TidyListing() {
         }
         // Only lines that give the assembler nothing to build are left out (the listing switches
         // only decide what a listing shows), so the file is the program whatever its listing
-        // showed of it.
-        const bool dropped = platform::IsListingSwitch(line) || platform::IsLoneWord("ASM@END@", line) ||
-                             (IsCommentLine(line) && (cut || HasInlineAsmOrEndMarker(line) ||
-                                                      HasUnwrittenMarker(line)));
+        // showed of it. The first character tells which of the words below a line may be (most
+        // lines are instructions, none of them).
+        const char lead = line[first];
+        const bool dropped =
+            lead == ';' ? (cut || HasInlineAsmOrEndMarker(line) || HasUnwrittenMarker(line))  // a comment
+                        : ((lead == 'L' || lead == 'N') && platform::IsListingSwitch(line)) ||
+                              (lead == 'A' && platform::IsLoneWord("ASM@END@", line));
         if (dropped) continue;
         // A NOLIST in a macro's body outlasts the call: the label the size is read from is listed.
-        if (platform::IsEndOfCodeLabel(line)) AddLine(out, "\tLIST");
+        if (lead == '_' && platform::IsEndOfCodeLabel(line)) AddLine(out, "\tLIST");
         AddLine(out, raw);
         // An included file may switch the listing off and leave it so: the file is listed
         // throughout, as without its own switches, up to the "__EOF" label its size is read from.
@@ -243,8 +241,9 @@ bool TidyListing() {
 // Keeps a line unless it holds a block or inline-assembler marker (emptied) or a LIST directive
 // (dropped); the library's own LIST line always stays.
 static bool CleanListingLine(std::string_view line, std::string_view raw, std::string& out) {
-    if (!IsLibraryListLine(line) && (HasBlockMarker(line) || HasInlineAsmOrEndMarker(line))) return true;
-    const bool keep = IsLibraryListLine(line) || !WordAt("LIST", line, 1, 32);
+    const bool library = IsLibraryListLine(line);
+    if (!library && (HasBlockMarker(line) || HasInlineAsmOrEndMarker(line))) return true;
+    const bool keep = library || !WordAt("LIST", line, 1, 32);
     if (keep) out.append(raw);
     return keep;
 }

@@ -11,10 +11,13 @@
 
 #include "compiler/core/Global_functions.h"
 #include "compiler/core/Optimiser.h"
+#include "platform/AnsiText.h"
 
 namespace compiler {
 
 void UpperCaseCodeInPlace(std::string& line) {
+    // Most generated lines hold no lower-case letter: nothing to fold (read eight bytes a step).
+    if (!platform::MayChangeInUpperCase(line)) return;
     // An include line's file name is no code: letter case counts on this file system.
     // The first word is measured and compared in place (every code line passes here, few are
     // includes): plain loops, no copy of the word.
@@ -142,9 +145,29 @@ int32_t RegisterAddress(std::string_view name) {
     return a >= 0 ? a : NumericAddress(name);
 }
 
-bool IsStatusName(std::string_view name) {
-    return name == "STATUS" || RegisterAddress(name) == 0xFD8;
+constexpr int32_t kStatusAddress = 0xFD8;
+
+}  // namespace
+
+CodeLineClassifier::CodeLineClassifier() {
+    // The names whose first entry (the one Find gives) stands at STATUS's address: few, so one
+    // pass over the table here spares a hashed look-up of every operand of every line.
+    const std::vector<SymbolEntry>& entries = SymbolTable.Entries;
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].Address == kStatusAddress && SymbolTable.Find(entries[i].Name) == static_cast<int32_t>(i))
+            statusNames_.push_back(entries[i].Name);
 }
+
+// STATUS by name, by a name the symbol table gives its address, or by its address written as a
+// number (a number only when the table has no entry of that spelling).
+bool CodeLineClassifier::IsStatusName(std::string_view name) const {
+    if (name == "STATUS") return true;
+    for (const std::string& alias : statusNames_)
+        if (alias == name) return true;
+    return NumericAddress(name) == kStatusAddress && TableAddress(name) < 0;
+}
+
+namespace {
 
 // Splits the code part of a line (before its comment) at blanks and commas; a quoted literal
 // keeps its blanks and commas. The tokens are views of `line`, put into `tokens`.
@@ -170,10 +193,13 @@ void CodeTokens(std::string_view line, std::vector<std::string_view>& tokens) {
 
 }  // namespace
 
-CodeLineInfo ClassifyCodeLine(std::string_view line) {
+CodeLineInfo ClassifyCodeLine(std::string_view upperLine) { return CodeLineClassifier()(upperLine); }
+
+CodeLineInfo CodeLineClassifier::operator()(std::string_view line) const {
     CodeLineInfo info;
-    size_t start = line.find_first_not_of(" \t");
-    if (start == std::string_view::npos || line[start] == ';') return info;
+    size_t start = 0;
+    while (start < line.size() && (line[start] == ' ' || line[start] == '\t')) ++start;
+    if (start == line.size() || line[start] == ';') return info;
     if (line.compare(start, 4, "NOP;") == 0) {
         // A branch, call or jump placeholder: control goes where the listing optimiser puts it.
         info.code = true;
@@ -202,9 +228,12 @@ CodeLineInfo ClassifyCodeLine(std::string_view line) {
         return info;
     }
     const Kind kind = found->second;
-    bool onStatus = false;
-    for (size_t t = first + 1; t < tokens.size(); ++t)
-        if (IsStatusName(tokens[t])) onStatus = true;
+    // Whether an operand names STATUS: asked only of the kinds whose answer depends on it.
+    auto onStatus = [&] {
+        for (size_t t = first + 1; t < tokens.size(); ++t)
+            if (IsStatusName(tokens[t])) return true;
+        return false;
+    };
     switch (kind) {
     case Kind::Directive:
         info.code = false;
@@ -225,7 +254,7 @@ CodeLineInfo ClassifyCodeLine(std::string_view line) {
     case Kind::Neutral:
         break;
     case Kind::BitSetClear:
-        if (onStatus && first + 2 < tokens.size()) {
+        if (first + 2 < tokens.size() && onStatus()) {
             const std::string_view bit = tokens[first + 2];
             if (bit == "Z" || bit == "2") info.writes = kFlagZ;
             if (bit == "N" || bit == "4") info.writes = kFlagN;
@@ -236,7 +265,7 @@ CodeLineInfo ClassifyCodeLine(std::string_view line) {
         info.reads = kFlagsAll;
         return info;
     }
-    if (onStatus) {
+    if (onStatus()) {
         // Reads STATUS as a whole (or writes it as a register): treat every bit as used.
         info.reads = kFlagsAll;
         info.writes = 0;

@@ -61,9 +61,10 @@ void CollectAssemblerWords(std::string_view text, std::unordered_set<std::string
 class NameShapes {
 public:
     explicit NameShapes(const std::unordered_set<std::string>& names);
-    bool MayHold(std::string_view word) const {
-        return !word.empty() &&
-               ((lengths_[static_cast<unsigned char>(word[0])] >> (word.size() < 63 ? word.size() : 63)) & 1u) != 0;
+    bool MayHold(std::string_view word) const { return !word.empty() && MayHold(word[0], word.size()); }
+    // A word of `length` characters whose first is `first` (upper case).
+    bool MayHold(char first, size_t length) const {
+        return ((lengths_[static_cast<unsigned char>(first)] >> (length < 63 ? length : 63)) & 1u) != 0;
     }
 
 private:

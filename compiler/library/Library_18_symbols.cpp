@@ -85,9 +85,21 @@ NameShapes::NameShapes(const std::unordered_set<std::string>& names) {
 
 void CollectAssemblerWords(std::string_view text, std::unordered_set<std::string>& words,
                            const std::unordered_set<std::string>& wanted, const NameShapes& shapes) {
-    ForEachAssemblerWord(text, [&](const std::string& word) {
-        if (shapes.MayHold(word) && wanted.count(word) != 0) words.insert(word);
-    });
+    // The words as ForEachAssemblerWord hands them on, but measured in place first: only a word
+    // whose first letter and length a wanted name has is copied and upper-cased (few are).
+    std::string word;
+    size_t i = 0;
+    const size_t n = text.size();
+    auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+    while (i < n) {
+        while (i < n && !IsAssemblerWordChar(text[i])) ++i;
+        const size_t start = i;
+        while (i < n && IsAssemblerWordChar(text[i])) ++i;
+        if (i == start || !shapes.MayHold(upper(text[start]), i - start)) continue;
+        word.assign(text, start, i - start);
+        for (char& c : word) c = upper(c);
+        if (wanted.count(word) != 0) words.insert(word);
+    }
 }
 
 namespace {

@@ -142,6 +142,22 @@ TEST(OptimiserScanner, InstructionWordIsAgreesWithInstructionWord) {
                 << '"' << line << "\" " << word;
 }
 
+// The short form is the upper-cased word whenever that has at most seven bytes, else empty.
+TEST(OptimiserScanner, ShortInstructionWordAgreesWithInstructionWord) {
+    const char* lines[] = {"        org 0x100", "ORG 0x200", "org: 0x10", "Lbl ORG 5", "LBL: org", "ORGAN ORG",
+                           "\tORG\t0", "  ; ORG 4", "ORG", "org;x", "X EQU ORG", "GOTO ORG", "END ORG",
+                           ": ORG", "  ORG: 1", "lbl Org ; c", "", "F1 EQU $", "Movlb 2", "LBL movlb 1",
+                           "LBL;x ORG", ";ORG", "  org;", "LBL\t;ORG", "x ; y ORG", "\tbtfsc X,1",
+                           "Lbl tblrd*+", "TBLWT+* ; w", "Mine\tMacro a", "\tendm", "#ifndef X", "  #ifndef",
+                           "\tNOTAMNEMONIC 1", "LONGLABEL: Goto x", "decfsz: decfsz c", "Eight678 x",
+                           "Seven67 x", "\tSeven67", "\tEight678", "BRA: x", "DATA 1,2", "lbl fill 0,4"};
+    for (const char* line : lines) {
+        const std::string word = platform::InstructionWord(line);
+        EXPECT_EQ(platform::ShortInstructionWord(line).View(), word.size() <= 7 ? word : "")
+            << '"' << line << '"';
+    }
+}
+
 TEST(OptimiserScanner, SkipTrackerLooksThroughLinesWithoutCode) {
     SkipTracker t;
     t.See("        DECFSZ CNT,F");
