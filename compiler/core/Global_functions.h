@@ -408,9 +408,11 @@ void StoreLabelAddressBit(const std::string& label, const std::string& var, uint
 // Numbers and constants
 // ---------------------------------------------------------------------------------------------
 
-extern std::string LastNumberText;      // signed decimal of the last value
-extern std::string LastNumberHighText;  // value >> 8
-extern std::string LastNumberLowText;   // value & 0xFF
+// The value ParseNumber read last (0 after a malformed text); its texts are written only when asked.
+extern uint32_t LastNumberValue;
+std::string LastNumberText();      // signed decimal of the last value
+std::string LastNumberHighText();  // value >> 8
+std::string LastNumberLowText();   // value & 0xFF
 extern int32_t FloatConstantBytes[4];   // [3] exponent, [2] sign + high mantissa, [1], [0]
 extern std::string FloatConstantTexts[4];
 
