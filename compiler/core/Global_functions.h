@@ -422,9 +422,11 @@ void StoreLabelAddressBit(const std::string& label, const std::string& var, uint
 // Numbers and constants
 // ---------------------------------------------------------------------------------------------
 
-extern std::string LastNumberText;      // signed decimal of the last value
-extern std::string LastNumberHighText;  // value >> 8
-extern std::string LastNumberLowText;   // value & 0xFF
+// The value ParseNumber read last (0 after a malformed text); its texts are written only when asked.
+extern uint32_t LastNumberValue;
+std::string LastNumberText();      // signed decimal of the last value
+std::string LastNumberHighText();  // value >> 8
+std::string LastNumberLowText();   // value & 0xFF
 extern int32_t FloatConstantBytes[4];   // [3] exponent, [2] sign + high mantissa, [1], [0]
 extern std::string FloatConstantTexts[4];
 
@@ -606,8 +608,9 @@ extern LastClassifiedRecord LastDeclared;
 // `name` as the declaration wrote it when it is the name being declared, else `name`.
 std::string AsDeclared(const std::string& name);
 uint32_t AddressOf(const std::string& name);
-// AddressOf when the caller has just asked FindVariableIndex(name) and got `at`: one lookup less.
-uint32_t AddressOfVariable(const std::string& name, int32_t at);
+// AddressOf of a plain name (a variable's name alone, no sign or suffix) into `address`, with one
+// look-up; false, and nothing changed, when the name is not in the symbol table.
+bool PlainVariableAddress(const std::string& name, uint32_t& address);
 bool InSameBank(const std::string& a, const std::string& b);
 bool CheckDuplicateVariable(const std::string& name);
 // True (with the message at this line) when a declaration would take a name an earlier

@@ -12,9 +12,10 @@
 
 namespace compiler {
 
-std::string LastNumberText = "0";
-std::string LastNumberHighText = "0";
-std::string LastNumberLowText = "0";
+uint32_t LastNumberValue = 0;
+std::string LastNumberText() { return Dec(static_cast<int32_t>(LastNumberValue)); }
+std::string LastNumberHighText() { return Dec(LastNumberValue >> 8); }
+std::string LastNumberLowText() { return Dec(LastNumberValue & 0xFF); }
 int32_t FloatConstantBytes[4] = {0, 0, 0, 0};
 std::string FloatConstantTexts[4] = {"0", "0", "0", "0"};
 
@@ -129,7 +130,7 @@ bool WellFormedNumber(std::string_view text) {
 uint32_t ParseNumber(std::string_view text) {
     // Every integer the compiler reads from a line comes here, whatever statement or operand
     // read it: a text that is no whole number is refused here, once for all of them. A "-" in
-    // front is the compiler's own text of a negative value (LastNumberText); an empty text is
+    // front is the compiler's own text of a negative value (LastNumberText()); an empty text is
     // no number at all and gives 0, as it always did.
     // A floating constant handed to an integer reader ("100.5", "1E2": a comparison looking at
     // its whole part) is a number as well, read up to its point as it always was.
@@ -140,7 +141,7 @@ uint32_t ParseNumber(std::string_view text) {
                                                                 WellFormedNumber(digits);
     if (!text.empty() && !floating && !WellFormedWholeNumber(digits)) {
         ReportError(1, "Malformed number '" + std::string(text) + "'");
-        LastNumberText = LastNumberHighText = LastNumberLowText = "0";
+        LastNumberValue = 0;
         return 0;
     }
     // The whole text: it has been found well formed, and leading zeros may make it long (a copy of
@@ -161,9 +162,7 @@ uint32_t ParseNumber(std::string_view text) {
     } else {
         value = ParseDecimal(copy);
     }
-    LastNumberText = Dec(static_cast<int32_t>(value));
-    LastNumberHighText = Dec(value >> 8);
-    LastNumberLowText = Dec(value & 0xFF);
+    LastNumberValue = value;
     return value;
 }
 

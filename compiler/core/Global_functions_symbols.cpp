@@ -830,12 +830,13 @@ void ClassifyText(uint8_t report, const std::string& operand) {
 
 namespace {
 
-// AddressOf of a plain name whose table index is `at` (-1: not in the table). The record keeps
-// what the full classification would put back, and gets what it would leave: the lookup's index,
-// fixed address, storage class and listing flag, and the scan past the blanks after a string's
-// name. A label, or a name not in the table, gives the address the record already holds.
-uint32_t PlainNameAddress(const std::string& name, int32_t at) {
-    if (FactsOfName(name).label) return static_cast<uint32_t>(CurrentSymbol.Address);
+// AddressOf of a plain name, from what FactsOfName says of it. The record keeps what the full
+// classification would put back, and gets what it would leave: the lookup's index, fixed address,
+// storage class and listing flag, and the scan past the blanks after a string's name. A label, or
+// a name not in the table, gives the address the record already holds.
+uint32_t PlainNameAddress(const NameFacts facts) {
+    if (facts.label) return static_cast<uint32_t>(CurrentSymbol.Address);
+    const int32_t at = facts.at;
     if (at < 0) {
         CurrentSymbol.Index = SymbolTable.Count();
         return static_cast<uint32_t>(CurrentSymbol.Address);
@@ -851,17 +852,19 @@ uint32_t PlainNameAddress(const std::string& name, int32_t at) {
 
 }  // namespace
 
-uint32_t AddressOfVariable(const std::string& name, int32_t at) {
-    if (!IsPlainName(name)) return AddressOf(name);
+bool PlainVariableAddress(const std::string& name, uint32_t& address) {
+    const NameFacts facts = FactsOfName(name);
+    if (facts.at < 0) return false;
     if (QuotedStringPending()) QuotedStringRead = 0;
-    return PlainNameAddress(name, at);
+    address = PlainNameAddress(facts);
+    return true;
 }
 
 uint32_t AddressOf(const std::string& name) {
     // A plain name is looked up directly.
     if (IsPlainName(name)) {
         if (QuotedStringPending()) QuotedStringRead = 0;
-        return PlainNameAddress(name, FindVariableIndex(name));
+        return PlainNameAddress(FactsOfName(name));
     }
     uint8_t type = CurrentSymbol.Type;
     int32_t address = CurrentSymbol.Address, size = CurrentSymbol.Size;

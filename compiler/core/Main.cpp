@@ -219,7 +219,7 @@ void ResetCompilerState() {
     CommandWord.clear();
     KeywordToken = KeywordClass = -1;
     DiagnosticState = DiagnosticStateRecord();
-    LastNumberText = LastNumberHighText = LastNumberLowText = "0";
+    LastNumberValue = 0;
     for (int i = 0; i < 4; ++i) {
         FloatConstantBytes[i] = 0;
         FloatConstantTexts[i] = "0";

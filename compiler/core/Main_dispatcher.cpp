@@ -16,6 +16,7 @@
 #include "compiler/emitter/Mnemonics.h"
 #include "compiler/expressions/Function_compilers.h"
 #include "compiler/expressions/Parser.h"
+#include "compiler/expressions/Variable_counter.h"
 #include "compiler/expressions/Wreg_keeper.h"
 #include "compiler/statements/Device_io.h"
 #include "compiler/statements/Macros.h"
@@ -504,6 +505,7 @@ int32_t StatementFlowScope::depth = 0;
 }  // namespace
 
 void DispatchStatement(const std::string& blockLabel) {
+    ++DispatchedStatements;
     const StatementFlowScope flow(CommandWord);
     // 1. A statement without a command word.
     if (CommandWord.empty()) {

@@ -111,10 +111,9 @@ bool ResolvedAddress(const std::string& name, uint32_t& address) {
     const size_t from = !name.empty() && (name[0] == '-' || name[0] == '~') ? 1 : 0;
     if (from >= name.size() || !IsIdentifierStart(name[from])) return false;
     const size_t dot = name.find('.', from);
-    const bool whole = from == 0 && dot == std::string::npos;
-    const int32_t at = FindVariableIndex(whole ? name : name.substr(from, dot - from));
-    if (at < 0) return false;
-    address = whole ? AddressOfVariable(name, at) : AddressOf(name);
+    if (from == 0 && dot == std::string::npos) return PlainVariableAddress(name, address);
+    if (FindVariableIndex(name.substr(from, dot - from)) < 0) return false;
+    address = AddressOf(name);
     return true;
 }
 

@@ -10,16 +10,26 @@ namespace {
 bool Pass4() { return CompilePass == 4; }
 
 // Registers whose bits other code reacts to at once: a Movff into them could be interrupted
-// half-way on some silicon, so they are written from W.
-bool IsInterruptRegister(const std::string& name) {
+// half-way on some silicon, so they are written from W. Their addresses are looked up once for a
+// pass and a state of the symbol table, not for every move.
+bool IsInterruptRegisterAddress(uint32_t a) {
     static const std::array<const char*, 8> kNames = {"RCON", "INTCON", "INTCON2", "INTCON3",
                                                       "PIR1", "PIR2",   "PIE1",    "PIE2"};
-    uint32_t a;
-    if (!ResolvedAddress(name, a)) return false;
-    for (const char* r : kNames) {
-        uint32_t b;
-        if (ResolvedAddress(r, b) && a == b) return true;
+    static std::array<uint32_t, kNames.size()> addresses{};
+    static size_t known = 0;
+    static int32_t pass = -1;
+    static uint64_t table = 0;
+    if (pass != CompilePass || table != SymbolTable.Generation()) {
+        known = 0;
+        for (const char* r : kNames) {
+            uint32_t b;
+            if (ResolvedAddress(r, b)) addresses[known++] = b;
+        }
+        pass = CompilePass;
+        table = SymbolTable.Generation();
     }
+    for (size_t i = 0; i < known; ++i)
+        if (addresses[i] == a) return true;
     return false;
 }
 
@@ -76,12 +86,17 @@ void MoveByteToWreg(const std::string& source) {
 }
 
 void MoveByteToByte(const std::string& source, const std::string& destination) {
-    if (!Pass4() || IsSameAddress(source, destination)) return;
-    if (IsWregByAddress(source)) {
+    if (!Pass4() || source == destination) return;
+    // Each operand is looked up once for all the questions below.
+    uint32_t s = 0, d = 0;
+    const bool sourceKnown = ResolvedAddress(source, s);
+    const bool destinationKnown = ResolvedAddress(destination, d);
+    if (sourceKnown && destinationKnown && s == d) return;
+    if (source == "WREG" || (sourceKnown && s == 0xFE8)) {
         EmitMovwf(destination);
-    } else if (IsWregByAddress(destination)) {
+    } else if (destination == "WREG" || (destinationKnown && d == 0xFE8)) {
         EmitMovf(source, false);
-    } else if (IsInterruptRegister(destination)) {
+    } else if (destinationKnown && IsInterruptRegisterAddress(d)) {
         EmitMovf(source, false);
         EmitMovwf(destination);
     } else {

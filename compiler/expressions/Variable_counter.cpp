@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "compiler/core/Line_faults.h"
 #include "compiler/core/Quoted_text.h"
 #include "compiler/expressions/Interpreter.h"
 #include "compiler/expressions/Parser_internal.h"
+#include "compiler/expressions/Wreg_keeper.h"
 
 namespace compiler {
 
@@ -17,6 +19,7 @@ int32_t ExpressionScanEnd = 0;
 int32_t ExpressionScanLast = 0;
 std::vector<ScannedOperand> ScannedOperands;
 std::vector<ConstantPartRecord> ScannedConstantParts;
+uint64_t DispatchedStatements = 0;
 
 bool NeedsDwordWidth(const ExpressionScanFlagsRecord& f) { return f.HasDword != 0 || f.WideConstant != 0; }
 
@@ -572,7 +575,165 @@ bool RefusedFloatingConstant() {
     return true;
 }
 
+namespace {
+
+int32_t ScanOperands();
+
+// A statement may count the expression it compiles before the expression compiler counts it
+// again (an assignment chooses its form by the count). KeepCountForNext keeps the count just made
+// with all it read and left; the next count takes it back in place of a scan when it starts in
+// the same statement and every part of that state stands as the kept count left it. A scan from
+// the state it left itself finds what it found before (its inputs are what they were, and what it
+// writes it writes again), so the answer is the scan's own.
+struct KeptCount {
+    bool valid = false;
+    // What the count read.
+    uint64_t statement = 0, table = 0;
+    uint8_t pass = 0;
+    uint8_t stamp[3] = {0, 0, 0};
+    bool redirect = false;
+    std::string keeper;
+    LineScanStateRecord scan;
+    char sign = ' ';
+    uint8_t labelPresent = 0;
+    uint8_t quotedRead = 0;
+    uint16_t quotedLength = 0;
+    // What it left, besides the above.
+    SymbolRecord symbol;
+    std::string valueText;
+    std::string operandName;
+    int32_t operandType = 0, operandBit = 0;
+    LastClassifiedRecord classified;
+    uint32_t number = 0;
+    uint8_t macroType = 0;
+    int32_t floatBytes[4] = {0, 0, 0, 0};
+    std::string floatTexts[4];
+    char exprChar = 0;
+    ExpressionScanFlagsRecord flags;
+    int32_t end = 0, last = 0;
+    std::vector<ScannedOperand> operands;
+    std::vector<ConstantPartRecord> parts;
+    int32_t count = 0;
+};
+KeptCount gKept;
+
+// The last count: its answer, and whether it may be kept (it reported nothing and left the
+// pending quoted text as it found it).
+int32_t gLastCount = 0;
+bool gLastCountClean = false;
+
+bool SameSymbol(const SymbolRecord& a, const SymbolRecord& b) {
+    return a.FixedAddress == b.FixedAddress && a.Type == b.Type && a.Address == b.Address && a.Size == b.Size &&
+           a.StorageClass == b.StorageClass && a.Listed == b.Listed && a.Index == b.Index && a.Name == b.Name &&
+           a.Value == b.Value;
+}
+
+bool SameScan(const LineScanStateRecord& a, const LineScanStateRecord& b) {
+    return a.Length == b.Length && a.Pos == b.Pos && a.ItemCount == b.ItemCount && a.LabelOnly == b.LabelOnly &&
+           a.LabelPrefix == b.LabelPrefix && a.MarkerPending == b.MarkerPending && a.WordBuffer == b.WordBuffer &&
+           a.UpperLine == b.UpperLine && a.OriginalLine == b.OriginalLine;
+}
+
+// The keeper of WREG in this statement, or WREG itself.
+std::string WregStandsFor(bool& redirect) {
+    std::string keeper = "WREG";
+    redirect = RedirectWreg(keeper);
+    return keeper;
+}
+
+bool KeptCountStands() {
+    const KeptCount& k = gKept;
+    if (k.statement != DispatchedStatements || k.table != SymbolTable.Generation() || k.pass != CompilePass ||
+        k.stamp[0] != StampCompatibleSin || k.stamp[1] != StampCompatibleCos || k.stamp[2] != StampCompatibleSqr ||
+        k.sign != AccumulatedOperand.Sign || k.labelPresent != ExpressionScanFlags.LabelPresent ||
+        k.quotedRead != QuotedStringRead || k.quotedLength != QuotedStringLength ||
+        k.operandType != AccumulatedOperand.TypeCode || k.operandBit != AccumulatedOperand.Bit ||
+        k.number != LastNumberValue || k.macroType != CurrentMacroReturnType)
+        return false;
+    for (int i = 0; i < 4; ++i)
+        if (k.floatBytes[i] != FloatConstantBytes[i] || k.floatTexts[i] != FloatConstantTexts[i]) return false;
+    bool redirect = false;
+    const std::string keeper = WregStandsFor(redirect);
+    return redirect == k.redirect && keeper == k.keeper && SameScan(k.scan, LineScanState) &&
+           SameSymbol(k.symbol, CurrentSymbol) && k.valueText == ExprValueText &&
+           k.operandName == AccumulatedOperand.Name && k.classified.written == LastClassified.written &&
+           k.classified.value == LastClassified.value;
+}
+
+}  // namespace
+
+void KeepCountForNext() {
+    KeptCount& k = gKept;
+    k.valid = gLastCountClean && gScanDepth == 0;
+    if (!k.valid) return;
+    k.statement = DispatchedStatements;
+    k.table = SymbolTable.Generation();
+    k.pass = CompilePass;
+    k.stamp[0] = StampCompatibleSin;
+    k.stamp[1] = StampCompatibleCos;
+    k.stamp[2] = StampCompatibleSqr;
+    k.keeper = WregStandsFor(k.redirect);
+    k.scan = LineScanState;
+    k.sign = AccumulatedOperand.Sign;
+    k.labelPresent = ExpressionScanFlags.LabelPresent;
+    k.quotedRead = QuotedStringRead;
+    k.quotedLength = QuotedStringLength;
+    k.symbol = CurrentSymbol;
+    k.valueText = ExprValueText;
+    k.operandName = AccumulatedOperand.Name;
+    k.operandType = AccumulatedOperand.TypeCode;
+    k.operandBit = AccumulatedOperand.Bit;
+    k.classified = LastClassified;
+    k.number = LastNumberValue;
+    k.macroType = CurrentMacroReturnType;
+    for (int i = 0; i < 4; ++i) {
+        k.floatBytes[i] = FloatConstantBytes[i];
+        k.floatTexts[i] = FloatConstantTexts[i];
+    }
+    k.exprChar = ExprChar;
+    k.flags = ExpressionScanFlags;
+    k.end = ExpressionScanEnd;
+    k.last = ExpressionScanLast;
+    k.operands = ScannedOperands;
+    k.parts = ScannedConstantParts;
+    k.count = gLastCount;
+}
+
 int32_t CountOperands() {
+    // A count inside a scan (a look-ahead of a word reader) is the scan's own business.
+    if (gScanDepth > 0) return ScanOperands();
+    if (gKept.valid) {
+        gKept.valid = false;
+        if (KeptCountStands()) {
+            // Everything the scan writes first (its record, its flags, where it ended) as it wrote it.
+            ExprChar = gKept.exprChar;
+            ExpressionScanFlags = gKept.flags;
+            ExpressionScanEnd = gKept.end;
+            ExpressionScanLast = gKept.last;
+            ScannedOperands = gKept.operands;
+            ScannedConstantParts = gKept.parts;
+            gLastCount = gKept.count;
+            gLastCountClean = true;
+            return gLastCount;
+        }
+    }
+    const uint8_t faulted = LineFaulted, warned = DiagnosticState.WarningIssued;
+    const uint8_t quotedRead = QuotedStringRead;
+    const uint16_t quotedLength = QuotedStringLength;
+    const size_t messages = MessageList.size();
+    LineFaulted = 0;
+    DiagnosticState.WarningIssued = 2;
+    gLastCount = ScanOperands();
+    gLastCountClean = LineFaulted == 0 && DiagnosticState.WarningIssued == 2 && MessageList.size() == messages &&
+                      QuotedStringRead == quotedRead && QuotedStringLength == quotedLength;
+    if (LineFaulted == 0) LineFaulted = faulted;
+    if (DiagnosticState.WarningIssued == 2) DiagnosticState.WarningIssued = warned;
+    return gLastCount;
+}
+
+namespace {
+
+int32_t ScanOperands() {
     ++gScanDepth;
     struct Leave {
         ~Leave() { --gScanDepth; }
@@ -616,9 +777,11 @@ int32_t CountOperands() {
         const int64_t v = WeighConstantExpression();
         if (v < 0 || v > 65535) ExpressionScanFlags.WideConstant = 1;
     }
-    if (UnwrapLeadingBracket()) return CountOperands();
+    if (UnwrapLeadingBracket()) return ScanOperands();
     return gCount;
 }
+
+}  // namespace
 
 namespace {
 // Runs the operand count from `from` as a look-ahead: everything the scan records (its flags,

@@ -48,9 +48,17 @@ struct ConstantPartRecord {
 };
 extern std::vector<ConstantPartRecord> ScannedConstantParts;
 
+// Statements handed to the dispatcher so far (nested ones included): a count made in one statement
+// is never taken for one of another.
+extern uint64_t DispatchedStatements;
+
 // Number of operands of the expression at the scan position (1 for a single operand); the scan
 // position is put back; ExpressionScanEnd and ExpressionScanFlags are set.
 int32_t CountOperands();
+// Keeps the count just made for the next one: a statement that counted the expression it hands to
+// the expression compiler calls it, and the compiler's own count at the same place takes the kept
+// answer when nothing has changed since (else it scans). A count that reported anything is not kept.
+void KeepCountForNext();
 // After a count of the expression that follows a sign read apart from it (an output item or an
 // EEPROM item takes its "-" or "~" first): a constant expression's value with that sign decides
 // its width, as it does where the scan sees the sign: -255 * 2 is -510 and needs 32 bits, and

@@ -455,6 +455,7 @@ void ArrayElementAssignment(bool wordArray, const std::string& array) {
     if (sign == ' ' && operands == 1 && RefusedBracketedFloatComplement()) return;
     if (operands > 1) {
         if (sign != ' ') --LineScanState.Pos;
+        else KeepCountForNext();
         TempGuard g2;
         const std::string& t2 = g2.Take(elementType);
         CompileExpressionInto(elementType, t2, 0);
@@ -535,6 +536,7 @@ void CompileLet() {
     if (sign == ' ' && operands == 1 && RefusedBracketedFloatComplement()) return;
     if (operands > 1) {
         if (sign != ' ') --LineScanState.Pos;
+        else KeepCountForNext();
         CompileExpressionInto(target.Type, target.Name, target.Bit);
         // Text after the expression is reported rather than ignored.
         CheckStatementEnd();

@@ -309,5 +309,65 @@ TEST_F(ExprEvaluator, PrescanFindsTheEndAndTheStampSetting) {
     EXPECT_NE(LastError().find("Cannot complement a FLOAT type value or variable"), std::string::npos);
 }
 
+// A count kept for the next one gives what a scan of the same place gives; where anything the scan
+// reads has changed since, or where the kept count reported, the next count scans.
+TEST_F(ExprEvaluator, KeptCountIsTheScansOwnAnswer) {
+    for (const char* text : {"COUNT + TOTAL * 2 - LIMIT", "ABS(COUNT + TOTAL) + 1", "START + 1", "-255 * 2 + TOTAL",
+                             "1.5 * 2", "BIG << 2 >> 1", "LIMIT * 2 + \"A\""}) {
+        ResetCompilerState();
+        SetUp();
+        Line(text);
+        const int32_t n = CountOperands();
+        const ExpressionScanFlagsRecord flags = ExpressionScanFlags;
+        const std::vector<ScannedOperand> operands = ScannedOperands;
+        const int32_t end = ExpressionScanEnd, last = ExpressionScanLast;
+        KeepCountForNext();
+        ExpressionScanFlags = ExpressionScanFlagsRecord();
+        ExpressionScanFlags.LabelPresent = flags.LabelPresent;
+        ScannedOperands.clear();
+        ExpressionScanEnd = ExpressionScanLast = -1;
+        EXPECT_EQ(CountOperands(), n) << text;
+        EXPECT_EQ(ExpressionScanFlags.AllIntegerConstants, flags.AllIntegerConstants) << text;
+        EXPECT_EQ(ExpressionScanFlags.FloatConstantExpression, flags.FloatConstantExpression) << text;
+        EXPECT_EQ(ExpressionScanFlags.HasDword, flags.HasDword) << text;
+        EXPECT_EQ(ExpressionScanFlags.HasFloat, flags.HasFloat) << text;
+        EXPECT_EQ(ExpressionScanFlags.UnfoldableFunction, flags.UnfoldableFunction) << text;
+        EXPECT_EQ(ExpressionScanFlags.WideConstant, flags.WideConstant) << text;
+        EXPECT_EQ(ExpressionScanEnd, end) << text;
+        EXPECT_EQ(ExpressionScanLast, last) << text;
+        ASSERT_EQ(ScannedOperands.size(), operands.size()) << text;
+        for (size_t i = 0; i < operands.size(); ++i) {
+            EXPECT_EQ(ScannedOperands[i].Name, operands[i].Name) << text;
+            EXPECT_EQ(ScannedOperands[i].TypeCode, operands[i].TypeCode) << text;
+        }
+        EXPECT_EQ(LineScanState.Pos, 0) << text;
+        EXPECT_EQ(LastError(), "") << text;
+    }
+    // Another place: its own count.
+    Line("COUNT + 1");
+    CountOperands();
+    KeepCountForNext();
+    Line("COUNT + 1 + TOTAL");
+    EXPECT_EQ(CountOperands(), 3);
+    // A name declared since the kept count: the scan sees the DWORD.
+    Line("NEWV + 1");
+    CountOperands();
+    EXPECT_EQ(ExpressionScanFlags.HasDword, 0);
+    KeepCountForNext();
+    Symbol("NEWV", 0x50, TypeCode::Dword);
+    EXPECT_EQ(CountOperands(), 2);
+    EXPECT_EQ(ExpressionScanFlags.HasDword, 1);
+    // A count that reported is not kept: the next one reports again.
+    Line("COUNT + ~1.5");
+    CountOperands();
+    EXPECT_NE(LastError(), "");
+    KeepCountForNext();
+    MessageList.lines.clear();
+    DiagnosticState.LineHasError = 0;
+    Line("COUNT + ~1.5");
+    CountOperands();
+    EXPECT_NE(LastError().find("Cannot complement a FLOAT type value or variable"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace compilertest

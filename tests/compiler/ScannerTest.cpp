@@ -213,12 +213,12 @@ TEST_F(CoreScanner, NumbersInEveryNotation) {
     for (const NumberCase& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(ParseNumber(c.text), c.value);
-        EXPECT_EQ(LastNumberLowText, c.low);
-        EXPECT_EQ(LastNumberHighText, c.high);
+        EXPECT_EQ(LastNumberLowText(), c.low);
+        EXPECT_EQ(LastNumberHighText(), c.high);
     }
     ParseNumber("$FFFFFFFF");
-    EXPECT_EQ(LastNumberText, "-1");
-    EXPECT_EQ(LastNumberHighText, "16777215");
+    EXPECT_EQ(LastNumberText(), "-1");
+    EXPECT_EQ(LastNumberHighText(), "16777215");
 }
 
 TEST_F(CoreScanner, NumbersAsTheScannerDeliversThem) {
