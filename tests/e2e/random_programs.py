@@ -5,12 +5,13 @@ Each program is drawn from the user's guide (docs/guide): assignments with expre
 INC/DEC/INCREMENT/DECREMENT, IF (block and one-line, with ELSEIF and ELSE), SELECT/CASE/TCASE,
 FOR/NEXT (a variable end read before every pass, a STEP variable), WHILE, REPEAT/UNTIL, BREAK and
 SBREAK, GOTO, BRANCH/BRANCHL, ON GOTO/GOTOL/GOSUB, CALL, GOSUB with arguments and RETURN with a
-value, PUSH/POP with width words, LOOKUP/LOOKUPL/LOOKDOWN/LOOKDOWNL, the integer functions and
+value (also in brackets, signed, or a bracketed part with more after it), PUSH/POP with width words, LOOKUP/LOOKUPL/LOOKDOWN/LOOKDOWNL, the integer functions and
 operators (ABS, MAX, MIN, DIG, REV, NCD, DCD, ISQR, GETBIT, DIV32, SIZEOF, VARPTR, INKEY), the bit
 and variable statements (SETBIT, CLEARBIT, LOADBIT, ROL, ROR, SWAP, SET, CLEAR), the strings (STR$
 with every number item, an EREAD or CREAD item as the program's first STR$ now and then, LEFT$,
 RIGHT$, MID$ with a variable start, LEN, VAL, STRCMP, TOUPPER,
-TOLOWER, STR/STRN), the FLOAT functions (SIN ... POW, within 1e-4), SEED and RANDOM, 8.8 fixed point,
+TOLOWER, STR/STRN), the FLOAT functions (SIN ... POW, within 1e-4), SEED and RANDOM, 8.8 fixed point
+(constants at the ends of its range among them),
 BIT variables, the typed moves of macro writing, code-memory tables (CDATA, LDATA, LREAD, LREAD8/16/32, CREAD), the EEPROM
 (EDATA, EREAD, EWRITE), pins (HIGH, LOW, TOGGLE, INPUT, OUTPUT), delays, the serial senders
 (HRSOUT/HSEROUT checked as the usart module's text; RSOUT, DEBUG, SEROUT), the serial and pin
@@ -516,6 +517,46 @@ class Gosub(Stmt):
         if self.result:
             st.push(self.ret.value(st), self.result.width())
             self.result.store(st, st.pop(self.result.width()))
+
+
+class ReturnForm:
+    """RETURN's value written in brackets, with a sign or as a bracketed part with more after it
+    (language.md: any value PUSH takes): `(X)`, `-X`, `(-X)`, `-(X)`, `~X`, `(~X)` of a variable X
+    of the result's type are pushed at X's width, the sign worked in it; `(X) + k`, `(X) - k` and
+    `(X / k) // m` are expressions, pushed as a WORD (four bytes with a DWORD), so they are drawn
+    for WORD and DWORD results only."""
+    def __init__(self, scalar, form, k=0, m=0):
+        self.scalar, self.form, self.k, self.m = scalar, form, k, m
+
+    def text(self):
+        x = self.scalar.text()
+        return {"(X)": "(%s)", "-X": "-%s", "(-X)": "(-%s)", "-(X)": "-(%s)", "~X": "~%s", "(~X)": "(~%s)",
+                "(X) + k": "(%s) + " + str(self.k), "(X) - k": "(%s) - " + str(self.k),
+                "(X / k) // m": "(%%s / %d) // %d" % (self.k, self.m)}[self.form] % x
+
+    def width(self):
+        return self.scalar.width()
+
+    def is_dword(self):
+        return self.scalar.is_dword()
+
+    def value(self, st):
+        x, bits = self.scalar.value(st), 8 * self.scalar.width()
+        mask = (1 << bits) - 1
+        if self.form == "(X)":
+            v = x
+        elif self.form in ("-X", "(-X)", "-(X)"):
+            v = -x
+        elif self.form in ("~X", "(~X)"):
+            v = ~x
+        elif self.form == "(X) + k":
+            v = x + self.k
+        elif self.form == "(X) - k":
+            v = x - self.k
+        else:
+            v = apply("//", apply("/", x & mask, self.k, bits), self.m, bits)
+        v &= mask
+        return signed32(v) if bits == 32 else v
 
 
 # ---- strings
@@ -1373,6 +1414,10 @@ def forms_of(text):
             found.add("CREAD beyond $FFFF before a quoted text")
         if "SET_BANK RETURN_VAR" in code:
             found.add("a value macro with SET_BANK RETURN_VAR")
+        if re.match(r"\s*RETURN [-~(]", code):
+            found.add("RETURN of a value in brackets or with a sign")
+        if re.search(r"FIX8_8\w*\((-?128(\.0)?|-?127\.99\d*|127(\.0)?|-127(\.0)?)\)|FIX8_8\w*\(\w+, -?12[78]", code):
+            found.add("an 8.8 constant at an end of the range")
         m = re.match(r"\s*(OWRITE|OWOUT) .*\[(\w+)\]", code)
         if m and m.group(2) in strings:
             found.add("OWRITE of a STRING")
@@ -2318,16 +2363,20 @@ class Generator:
         """8.8 fixed point in WORDs (the top bit the sign): INTTOFIX8_8 and FLOATTOFIX8_8 of
         constants, FIX8_8TOINT (the high byte with its sign) into any integer target,
         FIX8_8TOFLOAT, FIX8_8MUL by a whole constant and FIX8_8DIV by a power of two, with values
-        that stay inside -128 to 127.996 so that no rounding is left to the compiler."""
+        that stay inside -128 to 127.996 so that no rounding is left to the compiler; the ends of
+        that range now and then."""
         r = self.r
 
         def s16(v):
             return signed_in(v, 2)
         which = r.choice(["INT", "FLOAT", "TOINT", "TOFLOAT", "MUL", "DIV"])
-        k = r.randint(-20, 20)
+        # Now and then a constant at an end of the range: -128, 127.996 (32767/256) and the values
+        # just inside them; multiplied or divided by 1, 0 or -1 alone, which keeps it inside.
+        ends = r.random() < 0.3
+        k = r.choice([-128, -127, 126, 127]) if ends else r.randint(-20, 20)
         lines = ["FXA = INTTOFIX8_8(%d)" % k]
         if which == "FLOAT" or r.random() < 0.3:
-            q = r.randint(-80, 80) / 4.0
+            q = r.choice([-32768, -32767, 32767, 32766]) / 256.0 if ends else r.randint(-80, 80) / 4.0
             lines = ["FXA = FLOATTOFIX8_8(%s)" % repr(q)]
             a = int(q * 256) & 0xFFFF
         else:
@@ -2339,10 +2388,10 @@ class Generator:
         elif which == "TOFLOAT":
             lines.append("FXF = FIX8_8TOFLOAT(FXA)")
         elif which == "MUL":
-            m = r.randint(-5, 5)
+            m = r.choice([0, 1] + ([-1] if a != 0x8000 else [])) if ends else r.randint(-5, 5)
             lines.append("FXB = FIX8_8MUL(FXA, %d)" % m)
         elif which == "DIV":
-            d = r.choice([1, 2, 4, 8])
+            d = r.choice([1] + ([-1] if a != 0x8000 else [])) if ends else r.choice([1, 2, 4, 8])
             lines += ["FXC = INTTOFIX8_8(%d)" % d, "FXB = FIX8_8DIV(FXA, FXC)"]
 
         def eff(st):
@@ -2901,7 +2950,7 @@ class Generator:
             ret = None
             if result:
                 kind = {1: "BYTE", 2: "WORD", 4: "DWORD"}[result.width()]
-                ret = Scalar(r.choice(self.by_kind[kind]))
+                ret = self.return_form(Scalar(r.choice(self.by_kind[kind])))
             self.labels += 1
             g = self.sub_with_body(Gosub("SUB%d" % self.labels, items, pops, ret, result), ctx, depth)
             self.subs.append(g)
@@ -4083,13 +4132,25 @@ class Generator:
         other = [self.simple(ctx)] if r.random() < 0.4 and not tcase else None
         return Select(sel, cases, other, tcase=tcase)
 
+    def return_form(self, scalar):
+        """RETURN's value: the variable alone, or now and then a form of it with brackets or a sign
+        (ReturnForm)."""
+        r = self.r
+        if r.random() < 0.6:
+            return scalar
+        forms = ["(X)", "-X", "(-X)", "-(X)", "~X", "(~X)"]
+        if scalar.width() > 1:
+            forms += ["(X) + k", "(X) - k", "(X / k) // m"]
+        return ReturnForm(scalar, r.choice(forms), r.choice([1, 3, 7, 100]), r.choice([3, 10, 255]))
+
     def args_gosub(self, ctx):
         """A GOSUB with arguments and maybe a result, as statement() draws it."""
         r = self.r
         items = self.push_items(ctx)
         pops = self.pop_targets({"counters": [], "loop": False}, sum(i.width() for i in items))
         result = self.int_target(ctx) if r.random() < 0.6 else None
-        ret = Scalar(r.choice(self.by_kind[{1: "BYTE", 2: "WORD", 4: "DWORD"}[result.width()]])) if result else None
+        ret = self.return_form(Scalar(r.choice(self.by_kind[{1: "BYTE", 2: "WORD", 4: "DWORD"}[result.width()]]))) \
+            if result else None
         self.labels += 1
         g = Gosub("SUB%d" % self.labels, items, pops, ret, result)
         self.subs.append(g)
