@@ -33,6 +33,7 @@ and DWORD work. Each handler may use a macro of its own (IF, FOR, SELECT with TC
 two or three times, and in a subroutine it calls that stands before END. The polled form is
 raised inside loops and macro bodies too, and its handler's runs are counted. A CREAD beyond $FFFF before quoted text, a value macro with SET_BANK RETURN_VAR.
 Operands: constants, variables, elements at a constant, variable, loop counter and WREG index,
+the byte names of WORDs and DWORDs (XH, XHH, XHHH) as operands and as targets of assignments and INC/DEC,
 variables in a bank of their own, variables and arrays placed with AT across bank boundaries.
 
 The model below works every value out from the guide's rules, never from the compiler's output.
@@ -194,6 +195,32 @@ class Elem:
 
     def store(self, st, v):
         st.vals[self.var.name][self.slot(st)] = v & MASK[WIDTH[self.var.kind]]
+
+
+class ByteName:
+    """A byte of a WORD or DWORD by its name (language.md, DIM): XH is byte 1, XHH byte 2, XHHH
+    byte 3, low byte first. A BYTE variable: read, one byte; written, that byte of X alone."""
+    SUFFIXES = ["H", "HH", "HHH"]
+
+    def __init__(self, var, k):
+        self.var_of, self.k = var, k
+
+    def text(self):
+        return self.var_of.name + self.SUFFIXES[self.k - 1]
+
+    def width(self):
+        return 1
+
+    def is_dword(self):
+        return False
+
+    def value(self, st):
+        return (st.vals[self.var_of.name] >> 8 * self.k) & 0xFF
+
+    def store(self, st, v):
+        old = st.vals[self.var_of.name]
+        new = (old & ~(0xFF << 8 * self.k)) | ((v & 0xFF) << 8 * self.k)
+        st.vals[self.var_of.name] = new & MASK[WIDTH[self.var_of.kind]]
 
 
 class Expr:
@@ -1414,6 +1441,8 @@ def forms_of(text):
             found.add("CREAD beyond $FFFF before a quoted text")
         if "SET_BANK RETURN_VAR" in code:
             found.add("a value macro with SET_BANK RETURN_VAR")
+        if re.search(r"\b[A-Za-z]\w*[0-9]H{1,3}\b", code):
+            found.add("a byte name (XH, XHH, XHHH) of a WORD or DWORD")
         if re.match(r"\s*RETURN [-~(]", code):
             found.add("RETURN of a value in brackets or with a sign")
         if re.search(r"FIX8_8\w*\((-?128(\.0)?|-?127\.99\d*|127(\.0)?|-127(\.0)?)\)|FIX8_8\w*\(\w+, -?12[78]", code):
@@ -1648,7 +1677,11 @@ class Generator:
             kinds += ["wreg", "wreg"]
         if ctx["counters"]:
             kinds.append("counter")
+        if self.byte_name_pool(allow_dword):
+            kinds.append("bytename")
         k = r.choice(kinds)
+        if k == "bytename":
+            return self.byte_name(allow_dword)
         if k == "byte":
             return Scalar(r.choice(self.by_kind["BYTE"]))
         if k == "word":
@@ -1707,6 +1740,15 @@ class Generator:
                 operands.pop(-2)
                 ops.pop(-2)
         return Expr(operands, ops)
+
+    def byte_name_pool(self, allow_dword=True):
+        return [v for v in self.by_kind.get("WORD", []) + (self.by_kind.get("DWORD", []) if allow_dword else [])
+                if id(v) not in self.reserved]
+
+    def byte_name(self, allow_dword=True):
+        """XH of a WORD, or XH, XHH or XHHH of a DWORD."""
+        v = self.r.choice(self.byte_name_pool(allow_dword))
+        return ByteName(v, self.r.randint(1, 1 if v.kind == "WORD" else 3))
 
     def int_target(self, ctx):
         r = self.r
@@ -2647,9 +2689,13 @@ class Generator:
         k = r.choice(["assign"] * 6 + ["inc", "bit", "getbit", "lookup", "lookdown", "string", "string", "float"])
         if k == "assign":
             t = self.int_target(ctx)
+            if r.random() < 0.1 and self.byte_name_pool():
+                t = self.byte_name()
             return Assign(t, self.expr(ctx), let=r.random() < 0.05)
         if k == "inc":
             t = self.int_target(ctx) if r.random() < 0.8 else Scalar(r.choice(self.floats))
+            if r.random() < 0.1 and self.byte_name_pool():
+                t = self.byte_name()
             return IncDec(r.choice(["INC", "DEC", "INC", "DEC", "INCREMENT", "DECREMENT"]), t)
         if k == "bit":
             t = Scalar(r.choice(self.int_scalars))
