@@ -594,14 +594,28 @@ class StrItem:
 
 
 class Quoted(StrItem):
+    """A quoted text of the characters `s`. A backslash among them is written as the escape `\\`,
+    or alone before a character that makes no escape (`\\Q` is two characters, language.md)."""
     def __init__(self, s):
         self.s = s
 
     def text(self):
-        return '"%s"' % self.s
+        out = []
+        for i, c in enumerate(self.s):
+            alone = c == "\\" and i + 1 < len(self.s) and self.s[i + 1] in "QZqz09"
+            out.append("\\\\" if c == "\\" and not alone else c)
+        return '"%s"' % "".join(out)
 
     def value(self, st):
         return self.s
+
+
+def with_backslash(r, text):
+    """Now and then a backslash among a quoted text's letters (written with an escape or alone)."""
+    if r.random() < 0.2:
+        at = r.randint(0, len(text))
+        text = text[:at] + "\\" + text[at:]
+    return text
 
 
 class StrVar(StrItem):
@@ -1435,6 +1449,8 @@ def forms_of(text):
             if m.group(1):
                 found.add("a STR$ item of EREAD or CREAD as the program's first STR$")
             break
+    if re.search(r'"[^"\n]*\\\\[^"\n]*"', text):
+        found.add("a quoted text with a backslash (escaped or alone)")
     for n, code in enumerate(codes):
         if re.search(r"= CREAD (\$[23][0-9A-F]{5}|[23]\d{6})\s*$", code) and n + 1 < len(codes) and \
                 '""' in codes[n + 1]:
@@ -2745,7 +2761,7 @@ class Generator:
         if k == "fmt":
             return self.fmt_item(ctx)
         if k == "quoted":
-            return Quoted("".join(r.choice(LETTERS) for _ in range(r.randint(0, 5))))
+            return Quoted(with_backslash(r, "".join(r.choice(LETTERS) for _ in range(r.randint(0, 5)))))
         if k == "var":
             return StrVar(r.choice(self.strings))
         if k == "code":
@@ -2824,7 +2840,8 @@ class Generator:
         r = self.r
         if r.random() < 0.1:
             s = r.choice(self.strings)
-            right = Quoted("".join(r.choice(LETTERS) for _ in range(r.randint(0, 3)))) if r.random() < 0.5 \
+            right = Quoted(with_backslash(r, "".join(r.choice(LETTERS) for _ in range(r.randint(0, 3))))) \
+                if r.random() < 0.5 \
                 else StrVar(r.choice(self.strings))
             return StrCompare(StrVar(s), r.choice(["=", "<>"]), right)
         left = self.expr(ctx, max_operands=2, variable=True)
