@@ -1457,6 +1457,8 @@ def forms_of(text):
             found.add("CREAD beyond $FFFF before a quoted text")
         if "SET_BANK RETURN_VAR" in code:
             found.add("a value macro with SET_BANK RETURN_VAR")
+        if re.match(r"\s*DECLARE \w+_PIN (LAT|TRIS)[A-C]\.\d", code):
+            found.add("a setting's pin named by its latch or direction register")
         if re.search(r"\b[A-Za-z]\w*[0-9]H{1,3}\b", code):
             found.add("a byte name (XH, XHH, XHHH) of a WORD or DWORD")
         if re.match(r"\s*RETURN [-~(]", code):
@@ -1483,6 +1485,7 @@ def runnable_words():
 class Generator:
     def __init__(self, rng, wreg=True, avoid=()):
         self.r = rng
+        self.pin_rng = None     # names the settings' pins by their latch or direction register too
         self.wreg_forms = wreg
         self.avoid = set(avoid)
         self.vars = []
@@ -3216,8 +3219,8 @@ class Generator:
         lines += ["' E2E-GPSIM " + l for l in GPSIM_SETUP + ["break c %d" % self.cycles(body)] + stim]
         lines += ["' E2E-CYCLES %d" % self.cycles(body),
                   "REM declarations, then every variable's first value",
-                  "DECLARE STACK_SIZE = %d" % STACK_SIZE] + ["DECLARE " + d for d in DECLARES]
-        lines += receiver_declares(body)
+                  "DECLARE STACK_SIZE = %d" % STACK_SIZE] + ["DECLARE " + pin_named(d, self.pin_rng) for d in DECLARES]
+        lines += [pin_named(d, self.pin_rng) for d in receiver_declares(body)]
         for v in self.vars:
             lines.append(("%s VAR %s" % (v.name, v.kind)) if v is self.var_declared else v.decl())
         lines.append("DIM BTW AS BYTE")
@@ -4358,7 +4361,19 @@ def walk(body):
 
 def make_program(seed, index, statements, wreg=True, avoid=(), force=()):
     rng = random.Random("%d/%d" % (seed, index))
-    return Generator(rng, wreg, avoid).program(statements, force)
+    g = Generator(rng, wreg, avoid)
+    # A random source of its own, so that the statements drawn stay those of the seed.
+    g.pin_rng = random.Random("%d/%d/pins" % (seed, index))
+    return g.program(statements, force)
+
+
+def pin_named(declare, rng):
+    """A setting's pin (RSIN_PIN PORTC.0) named by its port, its latch (LATC.0) or its direction
+    register (TRISC.0): the same pin (devices.md), read and driven as the port bit."""
+    m = re.search(r"\bPORT([A-C])\.(\d)$", declare)
+    if rng is None or not m:
+        return declare
+    return declare[:m.start()] + rng.choice(["PORT", "PORT", "LAT", "TRIS"]) + "%s.%s" % (m.group(1), m.group(2))
 
 
 # ---------------------------------------------------------------- infrared and two-wire receivers (RA4, RC5)
