@@ -11,7 +11,15 @@ LOOKDOWN and LOOKUPL lists; a
 sign before a bracketed MAX or MIN; ABS of a wide constant over a variable; a division by a
 variable that holds 0; expressions of four and five operands with constant parts; FLOAT functions
 as STR$ items and as a macro's FLOAT argument; POW of a whole base and a whole exponent; FLOATs
-of 2^32 and more (up to the largest) as STR$ DEC items.
+of 2^32 and more (up to the largest) as STR$ DEC items. RETURN's value taken by GOSUB's result:
+every integer expression bare, in brackets and as a bracketed part with more after it
+((W2 / B2) // B1), FLOAT expressions, signed variables (-B1, (-B1), -(B1)), byte names,
+constants, elements and functions' values. The byte names of WORDs, DWORDs and FLOATs as targets
+and sources (STR$, PUSH, RETURN among them); quoted texts with escapes in assignments, joins, LEN,
+conditions, CASE values, HRSOUT (the usart module's text), CDATA and EDATA tables and LOOKUP; bit
+numbers as constants, -0, SYMBOLs and variables; 8.8 constants at the ends of their range (-128,
+127.996 and the values just inside) through FLOATTOFIX8_8, INTTOFIX8_8, FIX8_8MUL, FIX8_8DIV
+(either side) and FIX8_8 table items.
 
 The expected values come from the model below, written from the guide (docs/guide/language.md,
 "Operators and precedence", and strings-floats.md, "Floating point"); never from what the
@@ -500,7 +508,9 @@ class Program:
         self.name, self.rng = name, rng
         self.dims, self.body, self.expects = [], [], []
         self.counter = 0
-        self.eeprom = 0
+        self.eeprom = 128   # EWRITE's addresses; the EDATA tables take the bytes from 0 up
+        self.edata = 0
+        self.tail, self.usart = [], []
         self.for_loops = 0
         self.values = self.initial_values()
 
@@ -526,6 +536,17 @@ class Program:
 
     def expect(self, name, value, what):
         self.expects.append(("' EXPECT %s = %s" % (name, value), what))
+
+    def returned(self, value_text, typ, value, what):
+        """`RETURN value_text` in a subroutine of its own, taken by `GOSUB label [], result` into a
+        new variable of type `typ` (the width the value is pushed at), which must hold `value`."""
+        self.counter += 1
+        label = "RS%d" % self.counter
+        r = self.new("RR", typ)
+        self.body += ["GOTO %s_K" % label, "%s:" % label, "  RETURN %s" % value_text, "%s_K:" % label,
+                      "GOSUB %s [], %s" % (label, r)]
+        self.expect(r, value, what)
+        drawn("RETURN " + what[1])
 
 
 def integer_case(p, tree, long=False):
@@ -679,6 +700,24 @@ def integer_case(p, tree, long=False):
     r = p.new("G", "DWORD")
     b("%s = DCOPY %s" % (r, e))
     p.expect(r, v if w == 16 else v, (e, "macro parameter"))
+    # RETURN's value, pushed as PUSH pushes it: the expression as it is, in brackets, and a
+    # bracketed part with an operator and an operand after it ((W2 / B2) // B1, (W2) + 1).
+    p.returned(e, typ, v, (e, "of an expression"))
+    p.returned("(%s)" % e, typ, v, ("(%s)" % e, "of a bracketed expression"))
+    if len(tree.leaves()) == 2 and all(l.kind != "smm" for l in tree.leaves()):
+        op = rng.choice(["+", "-", "*", "/", "//", "&", "|", "^"])
+        right = random_leaf(rng, allow_sign=False)
+        if op in ("/", "//") and right.kind == "const" and right.value == 0:
+            right = Node("const", 7)
+        outer = Node("op", op, tree, right)
+        text = "(%s) %s %s" % (e, op, right.text())
+        try:
+            if acceptable(outer):
+                ow = natural_width(outer, values)
+                ov = evaluate(outer, values, ow)
+                p.returned(text, "WORD" if ow == 16 else "DWORD", ov, (text, "of a bracketed part and more"))
+        except Refused:
+            pass
     return True
 
 
@@ -696,6 +735,12 @@ def lone_sign_case(p):
         r = p.new(prefix, typ)
         b("%s = %s" % (r, e))
         p.expect(r, signed(32, exact) if width == 32 else exact % (1 << width), (e, "assignment to a " + typ))
+    # RETURN pushes a single signed value in the variable's own width.
+    own = VARIABLES[var]
+    bits = {"BYTE": 8, "WORD": 16, "DWORD": 32}[own]
+    text = rng.choice([e, "(%s)" % e, "%s(%s)" % (sign, var), "(%s)" % var])
+    value = x if text == "(%s)" % var else exact
+    p.returned(text, own, signed(32, value) if bits == 32 else value % (1 << bits), (text, "of a signed variable"))
     return True
 
 
@@ -763,6 +808,32 @@ FORMS_DRAWN = {}
 
 def drawn(form):
     FORMS_DRAWN[form] = FORMS_DRAWN.get(form, 0) + 1
+
+
+def return_value_case(p):
+    """RETURN of a single value other than a variable: a constant (pushed at the bytes its value
+    needs), an array element (its type's width), a function's value (a WORD), each bare, in
+    brackets, signed or with more after it."""
+    rng, values = p.rng, p.values
+    w2, w1, ab, aw = values["W2"], values["W1"], values["AB[1]"], values["AW[2]"]
+    forms = [
+        ("5", "BYTE", 5), ("(5)", "BYTE", 5), ("300", "WORD", 300), ("(300)", "WORD", 300),
+        ("70000", "DWORD", 70000), ("255", "BYTE", 255), ("256", "WORD", 256), ("65535", "WORD", 65535),
+        ("65536", "DWORD", 65536),
+        ("AB[1]", "BYTE", ab), ("(AB[1])", "BYTE", ab), ("-AB[1]", "BYTE", -ab % 256),
+        ("(-AB[1])", "BYTE", -ab % 256), ("~AB[1]", "BYTE", ~ab % 256),
+        ("AW[2]", "WORD", aw), ("-(AW[2])", "WORD", -aw % 65536), ("AW[2] + 1", "WORD", (aw + 1) % 65536),
+        ("(AB[1]) * 3", "WORD", ab * 3),
+        ("ABS(W2)", "WORD", abs(signed(16, w2))), ("(ABS W2) + 1", "WORD", (abs(signed(16, w2)) + 1) % 65536),
+        ("ABS(W2) + 1", "WORD", (abs(signed(16, w2)) + 1) % 65536),
+        ("-ABS(W2) + 1", "WORD", (1 - abs(signed(16, w2))) % 65536),
+        ("ISQR W1", "WORD", math.isqrt(w1)), ("(ISQR W1) * 2", "WORD", math.isqrt(w1) * 2),
+        ("ISQR(W1) - 1", "WORD", (math.isqrt(w1) - 1) % 65536),
+    ]
+    text, typ, value = rng.choice(forms)
+    p.body.append("' RETURN %s" % text)
+    p.returned(text, typ, value, (text, "of a single value"))
+    return True
 
 
 def signed_selector_case(p):
@@ -967,6 +1038,10 @@ def float_case(p, tree):
     r = p.new("RF", "FLOAT")
     b("%s = %s" % (r, e))
     p.expect(r, "%r ~ %g" % (v, bound), (e, "assignment to a FLOAT"))
+    if not tree.constant():
+        # Pushed as four bytes (it holds a FLOAT), taken into a FLOAT.
+        text = rng.choice([e, "(%s)" % e])
+        p.returned(text, "FLOAT", "%r ~ %g" % (v, bound), (text, "of a FLOAT expression"))
     frac = abs(v) - int(abs(v))
     # The model's FLOAT steps and the compiler's own folding may differ by the bound: a value
     # that close to where the integer changes (a half when rounded, a whole when cut) is not drawn.
@@ -1006,6 +1081,29 @@ HEADER = [
     "' E2E-CYCLES 80000000",
     "DECLARE STACK_SIZE = 8",
 ]
+
+# A program with HRSOUT: the usart module U1 on RC6 prints what the port sends.
+USART_HEADER = [
+    "' E2E-GPSIM frequency 64000000",
+    "' E2E-GPSIM module library libgpsim_modules",
+    "' E2E-GPSIM module load usart U1",
+    "' E2E-GPSIM U1.rxbaud = 9600",
+    "' E2E-GPSIM U1.txbaud = 9600",
+    "' E2E-GPSIM node ntx",
+    "' E2E-GPSIM attach ntx portc6 U1.RXPIN",
+    "' E2E-GPSIM U1.console = true",
+    "DECLARE HSERIAL_SPBRG 415",
+    "DECLARE HSERIAL_TXSTA 32",
+]
+
+
+def usart_text(codes):
+    """The characters as an EXPECT USART line writes them: \\r, \\n and \\\\ (tarvel_e2e_run), and
+    the other control characters as gpsim's usart module prints them (<09> for a tab)."""
+    out = []
+    for c in codes:
+        out.append({13: "\\r", 10: "\\n", 92: "\\\\"}.get(c, chr(c) if 32 <= c < 127 else "<%02X>" % c))
+    return "".join(out)
 
 
 # ---------------------------------------------------------------------------------------------
@@ -1085,6 +1183,16 @@ def byte_name_case(p):
     b("%s = 1" % r)
     b("END SELECT")
     p.expect(r, 1, (name, "byte name as a SELECT selector"))
+    # One byte wherever it stands: STR$'s DEC item, PUSH (one byte pushed) and RETURN's value.
+    t = p.new("T", "STRING * 6")
+    b("%s = STR$(DEC %s)" % (t, name))
+    p.expect(t, '"%d"' % v, (name, "byte name as a STR$ DEC item"))
+    r = p.new("RB", "BYTE")
+    r2 = p.new("RB", "BYTE")
+    b("%s = 77 : PUSH %s, %s : POP %s, %s" % (r2, r2, name, r, r2))
+    p.expect(r, v, (name, "byte name pushed"))
+    p.expect(r2, 77, (name, "the byte pushed before a byte name"))
+    p.returned(name, "BYTE", v, (name, "of a byte name"))
     return True
 
 
@@ -1167,6 +1275,122 @@ def quoted_text_case(p):
     b("N = %d" % j)
     b('LOOKUP N, ["%s"], %s' % (text, r))
     p.expect(r, codes[j], ('"%s"' % text, "LOOKUP entry %d" % j))
+    # HRSOUT (the usart module's text, checked once for the program) and the tables.
+    b('HRSOUT "%s"' % text)
+    p.usart += codes
+    drawn("quoted text with escapes in HRSOUT")
+    p.counter += 1
+    label = "TQ%d" % p.counter
+    p.tail.append('%s: CDATA "%s"' % (label, text))
+    i = rng.randrange(len(codes))
+    r = p.new("RB", "BYTE")
+    b("%s = CREAD %s + %d" % (r, label, i))
+    p.expect(r, codes[i], ('CDATA "%s"' % text, "byte %d read with CREAD" % i))
+    if p.edata + len(codes) <= 120:
+        label = "EQ%d" % p.counter
+        # A name of an EDATA table is a constant: declared before the lines that use it.
+        p.dims.append('%s EDATA "%s"' % (label, text))
+        p.edata += len(codes)
+        i = rng.randrange(len(codes))
+        r = p.new("RB", "BYTE")
+        b("%s = EREAD %s + %d" % (r, label, i))
+        p.expect(r, codes[i], ('EDATA "%s"' % text, "byte %d read with EREAD" % i))
+    return True
+
+
+# ---------------------------------------------------------------------------------------------
+# 8.8 fixed point (docs/guide/strings-floats.md): a WORD of 8 whole bits and 8 of fraction,
+# signed, from -128 to 127.996 (255/256; -1.0 is $FF00). FLOATTOFIX8_8 and INTTOFIX8_8 of a
+# constant give its value times 256; FIX8_8TOINT the high byte with its sign (rounded down);
+# FIX8_8TOFLOAT the value; FIX8_8MUL and FIX8_8DIV the product and quotient of two 8.8 values,
+# a constant argument being the number itself (FIX8_8MUL(A, 3) multiplies by 3.0). Only
+# products and quotients that an 8.8 value holds exactly are drawn (the guide gives no rounding).
+
+# The ends of the range in 1/256 steps: the smallest and largest values and the ones just inside.
+FIX_ENDS = [-32768, -32767, -32766, 32767, 32766, 32765]
+FIX_WHOLE_ENDS = [-128, -127, 127, 126]
+FIX_OTHERS = [256, -256, 128, -128, 64, 1, -1, 0, 512, -512, 384, 32512, -32512]
+
+
+def fix_text(k, rng):
+    """The constant k/256 as written in a program: whole values with or without a point."""
+    if k % 256 == 0 and rng.random() < 0.5:
+        return "%d" % (k // 256)
+    return repr(k / 256.0)
+
+
+def fixed_point_case(p):
+    """8.8 constants at the ends of the range through every 8.8 function that takes one."""
+    rng = p.rng
+    b = p.body.append
+    k = rng.choice(FIX_ENDS + [w * 256 for w in FIX_WHOLE_ENDS])
+    form = rng.choice(["FLOATTOFIX8_8", "INTTOFIX8_8", "MUL", "DIV", "MUL first", "DIV first"])
+    if form == "INTTOFIX8_8" and k % 256:
+        form = "FLOATTOFIX8_8"
+    b("' 8.8 constant %s through %s" % (repr(k / 256.0), form))
+    drawn("8.8 constant at an end of the range through " + form)
+    a = p.new("FX", "WORD")
+    if form in ("FLOATTOFIX8_8", "INTTOFIX8_8"):
+        text = repr(k / 256.0) if form == "FLOATTOFIX8_8" else "%d" % (k // 256)
+        b("%s = %s(%s)" % (a, form, text))
+        p.expect(a, k & 0xFFFF, ("%s(%s)" % (form, text), "8.8 constant"))
+        # Read back: the whole part rounded down, into a WORD, a DWORD and a BYTE; the FLOAT.
+        for typ, prefix in (("WORD", "FW"), ("DWORD", "FD"), ("BYTE", "FB")):
+            r = p.new(prefix, typ)
+            b("%s = FIX8_8TOINT(%s)" % (r, a))
+            whole = k >> 8
+            p.expect(r, whole if typ == "DWORD" else whole % (256 if typ == "BYTE" else 65536),
+                     ("FIX8_8TOINT of %s" % text, "8.8 value into a " + typ))
+        r = p.new("FF", "FLOAT")
+        b("%s = FIX8_8TOFLOAT(%s)" % (r, a))
+        p.expect(r, "%r ~ 0" % (k / 256.0), ("FIX8_8TOFLOAT of %s" % text, "8.8 value into a FLOAT"))
+        # The same constant as a FIX8_8 table item, two bytes low first, read into a WORD.
+        p.counter += 1
+        n = p.counter
+        item = "FIX8_8 %s" % fix_text(k, rng)
+        p.tail.append("TF%d: CDATA %s" % (n, item))
+        r = p.new("FT", "WORD")
+        b("%s = CREAD TF%d" % (r, n))
+        p.expect(r, k & 0xFFFF, ("CDATA " + item, "8.8 table item read with CREAD"))
+        if p.edata + 2 <= 120:
+            p.dims.append("EF%d EDATA %s" % (n, item))
+            p.edata += 2
+            r = p.new("FT", "WORD")
+            b("%s = EREAD EF%d" % (r, n))
+            p.expect(r, k & 0xFFFF, ("EDATA " + item, "8.8 table item read with EREAD"))
+        return True
+    # A product or quotient of the end constant and an 8.8 variable that the 8.8 value holds.
+    division = form.startswith("DIV")
+    first = form.endswith("first")
+    choices = []
+    for x in FIX_OTHERS + FIX_ENDS:
+        num, den = (k, x) if first else (x, k)
+        if division:
+            if den == 0 or (num * 256) % den:
+                continue
+            result = num * 256 // den
+        else:
+            if (num * den) % 256:
+                continue
+            result = num * den // 256
+        if -32768 <= result <= 32767:
+            choices.append((x, result))
+    if not choices:
+        return False
+    x, result = rng.choice(choices)
+    b("%s = FLOATTOFIX8_8(%s)" % (a, repr(x / 256.0)))
+    c = fix_text(k, rng)
+    if rng.random() < 0.25:
+        # The end value in a variable of its own.
+        cv = p.new("FX", "WORD")
+        b("%s = FLOATTOFIX8_8(%s)" % (cv, repr(k / 256.0)))
+        c = cv
+    args = (c, a) if first else (a, c)
+    call = "FIX8_8%s(%s, %s)" % ("DIV" if division else "MUL", args[0], args[1])
+    r = p.new("FX", "WORD")
+    b("%s = %s" % (r, call))
+    p.expect(r, result & 0xFFFF, ("%s with %s = %s" % (call, a, repr(x / 256.0)), "8.8 %s" % (
+        "quotient" if division else "product")))
     return True
 
 
@@ -1214,10 +1438,12 @@ def float_text(x):
 
 
 class Case:
-    """One expression's lines, the variables they set and what each expectation checks."""
+    """One expression's lines, the variables they set and what each expectation checks; the lines
+    it puts after END (tables) and the characters it sends through the usart."""
 
-    def __init__(self, expression, body, dims, expects):
+    def __init__(self, expression, body, dims, expects, tail=(), usart=()):
         self.expression, self.body, self.dims, self.expects = expression, body, dims, expects
+        self.tail, self.usart = list(tail), list(usart)
 
 
 def draw_cases(seed, count):
@@ -1229,6 +1455,7 @@ def draw_cases(seed, count):
     while len(cases) < count and tries < count * 20:
         tries += 1
         body, dims, expects = len(p.body), len(p.dims), len(p.expects)
+        tail, usart, edata = len(p.tail), len(p.usart), p.edata
         r = rng.random()
         if r < 0.1:
             ok = lone_sign_case(p)
@@ -1254,18 +1481,27 @@ def draw_cases(seed, count):
             ok = quoted_text_case(p)
         elif r < 0.75:
             ok = bit_number_case(p)
+        elif r < 0.79:
+            ok = fixed_point_case(p)
+        elif r < 0.82:
+            ok = return_value_case(p)
         else:
             ok = integer_case(p, random_integer_expression(rng))
         if ok:
-            cases.append(Case(p.body[body][2:], p.body[body:], p.dims[dims:], p.expects[expects:]))
+            cases.append(Case(p.body[body][2:], p.body[body:], p.dims[dims:], p.expects[expects:],
+                              p.tail[tail:], p.usart[usart:]))
         else:
-            del p.body[body:], p.dims[dims:], p.expects[expects:]
+            del p.body[body:], p.dims[dims:], p.expects[expects:], p.tail[tail:], p.usart[usart:]
+            p.edata = edata
     return p.values, cases
 
 
 def program_text(values, cases):
     """The program's text, the (expression, place) of each EXPECT line, and each line's case."""
     lines = list(HEADER)
+    usart = [c for case in cases for c in case.usart]
+    if usart:
+        lines += USART_HEADER
     for var, typ in VARIABLES.items():
         if "[" in var:
             continue
@@ -1291,13 +1527,22 @@ def program_text(values, cases):
         for line in case.body:
             lines.append(line)
             owner[len(lines)] = i
+    if usart:
+        lines.append("DELAYMS 3   ' the last characters are still in the port when HRSOUT returns")
     lines.append("END")
+    for i, case in enumerate(cases):
+        for line in case.tail:
+            lines.append(line)
+            owner[len(lines)] = i
     whats = {}
     for i, case in enumerate(cases):
         for text, what in case.expects:
             lines.append(text)
             whats[len(lines)] = what
             owner[len(lines)] = i
+    if usart:
+        lines.append("' EXPECT USART = \"%s\"" % usart_text(usart))
+        whats[len(lines)] = ("the HRSOUT texts", "the usart's text")
     return "\n".join(lines) + "\n", whats, owner
 
 

@@ -5,12 +5,13 @@ Each program is drawn from the user's guide (docs/guide): assignments with expre
 INC/DEC/INCREMENT/DECREMENT, IF (block and one-line, with ELSEIF and ELSE), SELECT/CASE/TCASE,
 FOR/NEXT (a variable end read before every pass, a STEP variable), WHILE, REPEAT/UNTIL, BREAK and
 SBREAK, GOTO, BRANCH/BRANCHL, ON GOTO/GOTOL/GOSUB, CALL, GOSUB with arguments and RETURN with a
-value, PUSH/POP with width words, LOOKUP/LOOKUPL/LOOKDOWN/LOOKDOWNL, the integer functions and
+value (also in brackets, signed, or a bracketed part with more after it), PUSH/POP with width words, LOOKUP/LOOKUPL/LOOKDOWN/LOOKDOWNL, the integer functions and
 operators (ABS, MAX, MIN, DIG, REV, NCD, DCD, ISQR, GETBIT, DIV32, SIZEOF, VARPTR, INKEY), the bit
 and variable statements (SETBIT, CLEARBIT, LOADBIT, ROL, ROR, SWAP, SET, CLEAR), the strings (STR$
 with every number item, an EREAD or CREAD item as the program's first STR$ now and then, LEFT$,
 RIGHT$, MID$ with a variable start, LEN, VAL, STRCMP, TOUPPER,
-TOLOWER, STR/STRN), the FLOAT functions (SIN ... POW, within 1e-4), SEED and RANDOM, 8.8 fixed point,
+TOLOWER, STR/STRN), the FLOAT functions (SIN ... POW, within 1e-4), SEED and RANDOM, 8.8 fixed point
+(constants at the ends of its range among them),
 BIT variables, the typed moves of macro writing, code-memory tables (CDATA, LDATA, LREAD, LREAD8/16/32, CREAD), the EEPROM
 (EDATA, EREAD, EWRITE), pins (HIGH, LOW, TOGGLE, INPUT, OUTPUT), delays, the serial senders
 (HRSOUT/HSEROUT checked as the usart module's text; RSOUT, DEBUG, SEROUT), the serial and pin
@@ -32,6 +33,7 @@ and DWORD work. Each handler may use a macro of its own (IF, FOR, SELECT with TC
 two or three times, and in a subroutine it calls that stands before END. The polled form is
 raised inside loops and macro bodies too, and its handler's runs are counted. A CREAD beyond $FFFF before quoted text, a value macro with SET_BANK RETURN_VAR.
 Operands: constants, variables, elements at a constant, variable, loop counter and WREG index,
+the byte names of WORDs and DWORDs (XH, XHH, XHHH) as operands and as targets of assignments and INC/DEC,
 variables in a bank of their own, variables and arrays placed with AT across bank boundaries.
 
 The model below works every value out from the guide's rules, never from the compiler's output.
@@ -193,6 +195,32 @@ class Elem:
 
     def store(self, st, v):
         st.vals[self.var.name][self.slot(st)] = v & MASK[WIDTH[self.var.kind]]
+
+
+class ByteName:
+    """A byte of a WORD or DWORD by its name (language.md, DIM): XH is byte 1, XHH byte 2, XHHH
+    byte 3, low byte first. A BYTE variable: read, one byte; written, that byte of X alone."""
+    SUFFIXES = ["H", "HH", "HHH"]
+
+    def __init__(self, var, k):
+        self.var_of, self.k = var, k
+
+    def text(self):
+        return self.var_of.name + self.SUFFIXES[self.k - 1]
+
+    def width(self):
+        return 1
+
+    def is_dword(self):
+        return False
+
+    def value(self, st):
+        return (st.vals[self.var_of.name] >> 8 * self.k) & 0xFF
+
+    def store(self, st, v):
+        old = st.vals[self.var_of.name]
+        new = (old & ~(0xFF << 8 * self.k)) | ((v & 0xFF) << 8 * self.k)
+        st.vals[self.var_of.name] = new & MASK[WIDTH[self.var_of.kind]]
 
 
 class Expr:
@@ -518,6 +546,46 @@ class Gosub(Stmt):
             self.result.store(st, st.pop(self.result.width()))
 
 
+class ReturnForm:
+    """RETURN's value written in brackets, with a sign or as a bracketed part with more after it
+    (language.md: any value PUSH takes): `(X)`, `-X`, `(-X)`, `-(X)`, `~X`, `(~X)` of a variable X
+    of the result's type are pushed at X's width, the sign worked in it; `(X) + k`, `(X) - k` and
+    `(X / k) // m` are expressions, pushed as a WORD (four bytes with a DWORD), so they are drawn
+    for WORD and DWORD results only."""
+    def __init__(self, scalar, form, k=0, m=0):
+        self.scalar, self.form, self.k, self.m = scalar, form, k, m
+
+    def text(self):
+        x = self.scalar.text()
+        return {"(X)": "(%s)", "-X": "-%s", "(-X)": "(-%s)", "-(X)": "-(%s)", "~X": "~%s", "(~X)": "(~%s)",
+                "(X) + k": "(%s) + " + str(self.k), "(X) - k": "(%s) - " + str(self.k),
+                "(X / k) // m": "(%%s / %d) // %d" % (self.k, self.m)}[self.form] % x
+
+    def width(self):
+        return self.scalar.width()
+
+    def is_dword(self):
+        return self.scalar.is_dword()
+
+    def value(self, st):
+        x, bits = self.scalar.value(st), 8 * self.scalar.width()
+        mask = (1 << bits) - 1
+        if self.form == "(X)":
+            v = x
+        elif self.form in ("-X", "(-X)", "-(X)"):
+            v = -x
+        elif self.form in ("~X", "(~X)"):
+            v = ~x
+        elif self.form == "(X) + k":
+            v = x + self.k
+        elif self.form == "(X) - k":
+            v = x - self.k
+        else:
+            v = apply("//", apply("/", x & mask, self.k, bits), self.m, bits)
+        v &= mask
+        return signed32(v) if bits == 32 else v
+
+
 # ---- strings
 
 class StrItem:
@@ -526,14 +594,28 @@ class StrItem:
 
 
 class Quoted(StrItem):
+    """A quoted text of the characters `s`. A backslash among them is written as the escape `\\`,
+    or alone before a character that makes no escape (`\\Q` is two characters, language.md)."""
     def __init__(self, s):
         self.s = s
 
     def text(self):
-        return '"%s"' % self.s
+        out = []
+        for i, c in enumerate(self.s):
+            alone = c == "\\" and i + 1 < len(self.s) and self.s[i + 1] in "QZqz09"
+            out.append("\\\\" if c == "\\" and not alone else c)
+        return '"%s"' % "".join(out)
 
     def value(self, st):
         return self.s
+
+
+def with_backslash(r, text):
+    """Now and then a backslash among a quoted text's letters (written with an escape or alone)."""
+    if r.random() < 0.2:
+        at = r.randint(0, len(text))
+        text = text[:at] + "\\" + text[at:]
+    return text
 
 
 class StrVar(StrItem):
@@ -1367,12 +1449,22 @@ def forms_of(text):
             if m.group(1):
                 found.add("a STR$ item of EREAD or CREAD as the program's first STR$")
             break
+    if re.search(r'"[^"\n]*\\\\[^"\n]*"', text):
+        found.add("a quoted text with a backslash (escaped or alone)")
     for n, code in enumerate(codes):
         if re.search(r"= CREAD (\$[23][0-9A-F]{5}|[23]\d{6})\s*$", code) and n + 1 < len(codes) and \
                 '""' in codes[n + 1]:
             found.add("CREAD beyond $FFFF before a quoted text")
         if "SET_BANK RETURN_VAR" in code:
             found.add("a value macro with SET_BANK RETURN_VAR")
+        if re.match(r"\s*DECLARE \w+_PIN (LAT|TRIS)[A-C]\.\d", code):
+            found.add("a setting's pin named by its latch or direction register")
+        if re.search(r"\b[A-Za-z]\w*[0-9]H{1,3}\b", code):
+            found.add("a byte name (XH, XHH, XHHH) of a WORD or DWORD")
+        if re.match(r"\s*RETURN [-~(]", code):
+            found.add("RETURN of a value in brackets or with a sign")
+        if re.search(r"FIX8_8\w*\((-?128(\.0)?|-?127\.99\d*|127(\.0)?|-127(\.0)?)\)|FIX8_8\w*\(\w+, -?12[78]", code):
+            found.add("an 8.8 constant at an end of the range")
         m = re.match(r"\s*(OWRITE|OWOUT) .*\[(\w+)\]", code)
         if m and m.group(2) in strings:
             found.add("OWRITE of a STRING")
@@ -1393,6 +1485,7 @@ def runnable_words():
 class Generator:
     def __init__(self, rng, wreg=True, avoid=()):
         self.r = rng
+        self.pin_rng = None     # names the settings' pins by their latch or direction register too
         self.wreg_forms = wreg
         self.avoid = set(avoid)
         self.vars = []
@@ -1603,7 +1696,11 @@ class Generator:
             kinds += ["wreg", "wreg"]
         if ctx["counters"]:
             kinds.append("counter")
+        if self.byte_name_pool(allow_dword):
+            kinds.append("bytename")
         k = r.choice(kinds)
+        if k == "bytename":
+            return self.byte_name(allow_dword)
         if k == "byte":
             return Scalar(r.choice(self.by_kind["BYTE"]))
         if k == "word":
@@ -1662,6 +1759,15 @@ class Generator:
                 operands.pop(-2)
                 ops.pop(-2)
         return Expr(operands, ops)
+
+    def byte_name_pool(self, allow_dword=True):
+        return [v for v in self.by_kind.get("WORD", []) + (self.by_kind.get("DWORD", []) if allow_dword else [])
+                if id(v) not in self.reserved]
+
+    def byte_name(self, allow_dword=True):
+        """XH of a WORD, or XH, XHH or XHHH of a DWORD."""
+        v = self.r.choice(self.byte_name_pool(allow_dword))
+        return ByteName(v, self.r.randint(1, 1 if v.kind == "WORD" else 3))
 
     def int_target(self, ctx):
         r = self.r
@@ -2318,16 +2424,20 @@ class Generator:
         """8.8 fixed point in WORDs (the top bit the sign): INTTOFIX8_8 and FLOATTOFIX8_8 of
         constants, FIX8_8TOINT (the high byte with its sign) into any integer target,
         FIX8_8TOFLOAT, FIX8_8MUL by a whole constant and FIX8_8DIV by a power of two, with values
-        that stay inside -128 to 127.996 so that no rounding is left to the compiler."""
+        that stay inside -128 to 127.996 so that no rounding is left to the compiler; the ends of
+        that range now and then."""
         r = self.r
 
         def s16(v):
             return signed_in(v, 2)
         which = r.choice(["INT", "FLOAT", "TOINT", "TOFLOAT", "MUL", "DIV"])
-        k = r.randint(-20, 20)
+        # Now and then a constant at an end of the range: -128, 127.996 (32767/256) and the values
+        # just inside them; multiplied or divided by 1, 0 or -1 alone, which keeps it inside.
+        ends = r.random() < 0.3
+        k = r.choice([-128, -127, 126, 127]) if ends else r.randint(-20, 20)
         lines = ["FXA = INTTOFIX8_8(%d)" % k]
         if which == "FLOAT" or r.random() < 0.3:
-            q = r.randint(-80, 80) / 4.0
+            q = r.choice([-32768, -32767, 32767, 32766]) / 256.0 if ends else r.randint(-80, 80) / 4.0
             lines = ["FXA = FLOATTOFIX8_8(%s)" % repr(q)]
             a = int(q * 256) & 0xFFFF
         else:
@@ -2339,10 +2449,10 @@ class Generator:
         elif which == "TOFLOAT":
             lines.append("FXF = FIX8_8TOFLOAT(FXA)")
         elif which == "MUL":
-            m = r.randint(-5, 5)
+            m = r.choice([0, 1] + ([-1] if a != 0x8000 else [])) if ends else r.randint(-5, 5)
             lines.append("FXB = FIX8_8MUL(FXA, %d)" % m)
         elif which == "DIV":
-            d = r.choice([1, 2, 4, 8])
+            d = r.choice([1] + ([-1] if a != 0x8000 else [])) if ends else r.choice([1, 2, 4, 8])
             lines += ["FXC = INTTOFIX8_8(%d)" % d, "FXB = FIX8_8DIV(FXA, FXC)"]
 
         def eff(st):
@@ -2598,9 +2708,13 @@ class Generator:
         k = r.choice(["assign"] * 6 + ["inc", "bit", "getbit", "lookup", "lookdown", "string", "string", "float"])
         if k == "assign":
             t = self.int_target(ctx)
+            if r.random() < 0.1 and self.byte_name_pool():
+                t = self.byte_name()
             return Assign(t, self.expr(ctx), let=r.random() < 0.05)
         if k == "inc":
             t = self.int_target(ctx) if r.random() < 0.8 else Scalar(r.choice(self.floats))
+            if r.random() < 0.1 and self.byte_name_pool():
+                t = self.byte_name()
             return IncDec(r.choice(["INC", "DEC", "INC", "DEC", "INCREMENT", "DECREMENT"]), t)
         if k == "bit":
             t = Scalar(r.choice(self.int_scalars))
@@ -2650,7 +2764,7 @@ class Generator:
         if k == "fmt":
             return self.fmt_item(ctx)
         if k == "quoted":
-            return Quoted("".join(r.choice(LETTERS) for _ in range(r.randint(0, 5))))
+            return Quoted(with_backslash(r, "".join(r.choice(LETTERS) for _ in range(r.randint(0, 5)))))
         if k == "var":
             return StrVar(r.choice(self.strings))
         if k == "code":
@@ -2729,7 +2843,8 @@ class Generator:
         r = self.r
         if r.random() < 0.1:
             s = r.choice(self.strings)
-            right = Quoted("".join(r.choice(LETTERS) for _ in range(r.randint(0, 3)))) if r.random() < 0.5 \
+            right = Quoted(with_backslash(r, "".join(r.choice(LETTERS) for _ in range(r.randint(0, 3))))) \
+                if r.random() < 0.5 \
                 else StrVar(r.choice(self.strings))
             return StrCompare(StrVar(s), r.choice(["=", "<>"]), right)
         left = self.expr(ctx, max_operands=2, variable=True)
@@ -2901,7 +3016,7 @@ class Generator:
             ret = None
             if result:
                 kind = {1: "BYTE", 2: "WORD", 4: "DWORD"}[result.width()]
-                ret = Scalar(r.choice(self.by_kind[kind]))
+                ret = self.return_form(Scalar(r.choice(self.by_kind[kind])))
             self.labels += 1
             g = self.sub_with_body(Gosub("SUB%d" % self.labels, items, pops, ret, result), ctx, depth)
             self.subs.append(g)
@@ -3104,8 +3219,8 @@ class Generator:
         lines += ["' E2E-GPSIM " + l for l in GPSIM_SETUP + ["break c %d" % self.cycles(body)] + stim]
         lines += ["' E2E-CYCLES %d" % self.cycles(body),
                   "REM declarations, then every variable's first value",
-                  "DECLARE STACK_SIZE = %d" % STACK_SIZE] + ["DECLARE " + d for d in DECLARES]
-        lines += receiver_declares(body)
+                  "DECLARE STACK_SIZE = %d" % STACK_SIZE] + ["DECLARE " + pin_named(d, self.pin_rng) for d in DECLARES]
+        lines += [pin_named(d, self.pin_rng) for d in receiver_declares(body)]
         for v in self.vars:
             lines.append(("%s VAR %s" % (v.name, v.kind)) if v is self.var_declared else v.decl())
         lines.append("DIM BTW AS BYTE")
@@ -4083,13 +4198,25 @@ class Generator:
         other = [self.simple(ctx)] if r.random() < 0.4 and not tcase else None
         return Select(sel, cases, other, tcase=tcase)
 
+    def return_form(self, scalar):
+        """RETURN's value: the variable alone, or now and then a form of it with brackets or a sign
+        (ReturnForm)."""
+        r = self.r
+        if r.random() < 0.6:
+            return scalar
+        forms = ["(X)", "-X", "(-X)", "-(X)", "~X", "(~X)"]
+        if scalar.width() > 1:
+            forms += ["(X) + k", "(X) - k", "(X / k) // m"]
+        return ReturnForm(scalar, r.choice(forms), r.choice([1, 3, 7, 100]), r.choice([3, 10, 255]))
+
     def args_gosub(self, ctx):
         """A GOSUB with arguments and maybe a result, as statement() draws it."""
         r = self.r
         items = self.push_items(ctx)
         pops = self.pop_targets({"counters": [], "loop": False}, sum(i.width() for i in items))
         result = self.int_target(ctx) if r.random() < 0.6 else None
-        ret = Scalar(r.choice(self.by_kind[{1: "BYTE", 2: "WORD", 4: "DWORD"}[result.width()]])) if result else None
+        ret = self.return_form(Scalar(r.choice(self.by_kind[{1: "BYTE", 2: "WORD", 4: "DWORD"}[result.width()]]))) \
+            if result else None
         self.labels += 1
         g = Gosub("SUB%d" % self.labels, items, pops, ret, result)
         self.subs.append(g)
@@ -4234,7 +4361,19 @@ def walk(body):
 
 def make_program(seed, index, statements, wreg=True, avoid=(), force=()):
     rng = random.Random("%d/%d" % (seed, index))
-    return Generator(rng, wreg, avoid).program(statements, force)
+    g = Generator(rng, wreg, avoid)
+    # A random source of its own, so that the statements drawn stay those of the seed.
+    g.pin_rng = random.Random("%d/%d/pins" % (seed, index))
+    return g.program(statements, force)
+
+
+def pin_named(declare, rng):
+    """A setting's pin (RSIN_PIN PORTC.0) named by its port, its latch (LATC.0) or its direction
+    register (TRISC.0): the same pin (devices.md), read and driven as the port bit."""
+    m = re.search(r"\bPORT([A-C])\.(\d)$", declare)
+    if rng is None or not m:
+        return declare
+    return declare[:m.start()] + rng.choice(["PORT", "PORT", "LAT", "TRIS"]) + "%s.%s" % (m.group(1), m.group(2))
 
 
 # ---------------------------------------------------------------- infrared and two-wire receivers (RA4, RC5)
