@@ -1438,6 +1438,12 @@ private:
     void ContextAccess(uint32_t a, const Insn& i, std::vector<uint32_t>& reads, std::vector<uint32_t>& writes,
                        const State* path = nullptr);
     const ContextSummary& ContextSummaryOf(uint32_t entry, const std::string& context = "");
+    // The flags of STATUS (its bits: C 1, DC 2, Z 4, OV 8, N 16) an instruction reads and those it
+    // writes; a call: those its routine reads before writing them on some path, and those it
+    // writes on every path to its return (FlagSummaryOf, once per routine).
+    void FlagAccess(const Insn& i, uint8_t& reads, uint8_t& writes);
+    std::pair<uint8_t, uint8_t> FlagSummaryOf(uint32_t entry);
+    std::map<uint32_t, std::pair<uint8_t, uint8_t>> flagSummaries_;
     // The context a call from `path` gives its routine (SummaryOf's key); "" with no path.
     std::string CallContext(const Insn& i, const State* path) {
         return path == nullptr ? std::string() : ContextOf(*path, SummaryOf(i.target));
@@ -2904,6 +2910,97 @@ void Verifier::ContextAccess(uint32_t a, const Insn& i, std::vector<uint32_t>& r
     }
 }
 
+void Verifier::FlagAccess(const Insn& i, uint8_t& reads, uint8_t& writes) {
+    constexpr uint8_t kC = 1, kDC = 2, kZ = 4, kOV = 8, kN = 16, kAll = 0x1F;
+    reads = writes = 0;
+    static const std::map<std::string, std::pair<uint8_t, uint8_t>> kFile = {
+        {"ADDWF", {0, kAll}},   {"SUBWF", {0, kAll}},       {"INCF", {0, kAll}},        {"DECF", {0, kAll}},
+        {"NEGF", {0, kAll}},    {"ADDWFC", {kC, kAll}},     {"SUBWFB", {kC, kAll}},     {"SUBFWB", {kC, kAll}},
+        {"ANDWF", {0, kZ | kN}}, {"IORWF", {0, kZ | kN}},   {"XORWF", {0, kZ | kN}},    {"COMF", {0, kZ | kN}},
+        {"MOVF", {0, kZ | kN}}, {"CLRF", {0, kZ}},          {"RLCF", {kC, kC | kZ | kN}}, {"RRCF", {kC, kC | kZ | kN}},
+        {"RLNCF", {0, kZ | kN}}, {"RRNCF", {0, kZ | kN}}};
+    switch (i.op) {
+        case Op::Literal:
+            if (i.name == "ADDLW" || i.name == "SUBLW") writes = kAll;
+            else if (i.writesW) writes = kZ | kN;
+            return;
+        case Op::Bcc: {
+            static const std::map<std::string, uint8_t> kTests = {{"BZ", kZ},   {"BNZ", kZ},   {"BC", kC},  {"BNC", kC},
+                                                                  {"BOV", kOV}, {"BNOV", kOV}, {"BN", kN}, {"BNN", kN}};
+            reads = kTests.at(i.name);
+            return;
+        }
+        case Op::Movff:
+            if (i.f == kStatus) reads = kAll;
+            if (i.g == kStatus) writes = kAll;
+            return;
+        case Op::Call: case Op::Rcall: {
+            const auto [first, always] = FlagSummaryOf(i.target);
+            reads = first;
+            writes = always;
+            return;
+        }
+        case Op::File: {
+            if (auto it = kFile.find(i.name); it != kFile.end()) std::tie(reads, writes) = it->second;
+            if (i.banked || AccessAddress(i.f) != kStatus) return;
+            // STATUS itself the operand: a bit test or write names one flag; the rest read it
+            // whole and, written back, write it whole.
+            const uint8_t bit = i.k < 5 ? static_cast<uint8_t>(1u << i.k) : 0;
+            if (i.name == "BTFSC" || i.name == "BTFSS") reads |= bit;
+            else if (i.name == "BSF" || i.name == "BCF") writes |= bit;
+            else if (i.name == "BTG") reads |= bit, writes |= bit;
+            else if (i.name == "MOVWF" || i.name == "CLRF" || i.name == "SETF") writes = kAll;
+            else {
+                reads = kAll;
+                if (i.toFile) writes = kAll;
+            }
+            return;
+        }
+        default:
+            if (i.name == "DAW") {
+                reads = kC | kDC;
+                writes = kC;
+            }
+            return;
+    }
+}
+
+std::pair<uint8_t, uint8_t> Verifier::FlagSummaryOf(uint32_t entry) {
+    if (auto it = flagSummaries_.find(entry); it != flagSummaries_.end()) return it->second;
+    // While it is followed (a routine that calls itself), its call reads and writes nothing.
+    flagSummaries_[entry] = {0, 0};
+    // The flags not yet written on some path to each instruction.
+    std::map<uint32_t, uint8_t> open{{entry, 0x1F}};
+    std::vector<uint32_t> work{entry};
+    uint8_t first = 0, leftOpen = 0;
+    bool returns = false;
+    while (!work.empty()) {
+        const uint32_t a = work.back();
+        work.pop_back();
+        if (!p_.Has(a)) continue;
+        const Insn& i = p_.At(a);
+        uint8_t reads = 0, writes = 0;
+        FlagAccess(i, reads, writes);
+        const uint8_t now = open[a];
+        first |= reads & now;
+        const uint8_t after = now & static_cast<uint8_t>(~writes);
+        if (i.op == Op::Return || i.op == Op::Retlw || i.op == Op::Retfie) {
+            returns = true;
+            leftOpen |= after;
+        }
+        for (uint32_t t : Successors(a, i)) {
+            const auto [it, added] = open.emplace(t, after);
+            if (!added && (it->second | after) == it->second) continue;
+            it->second |= after;
+            work.push_back(t);
+        }
+    }
+    // A routine that never returns writes them all as far as its caller's code after it goes.
+    const std::pair<uint8_t, uint8_t> out{first, static_cast<uint8_t>(returns ? 0x1F & ~leftOpen : 0x1F)};
+    flagSummaries_[entry] = out;
+    return out;
+}
+
 std::string Verifier::LocationName(uint32_t l) const {
     static const std::map<uint32_t, const char*> kNames = {
         {kWreg, "W"},         {kStatus, "STATUS"},    {kBsr, "BSR"},         {0xFE9, "FSR0L"},   {0xFEA, "FSR0H"},
@@ -2946,9 +3043,8 @@ void Verifier::CheckInterrupts() {
         std::string list;
         int shown = 0, more = 0;
         for (uint32_t l : ContextLocations()) {
-            // A polled handler runs from a check between statements: STATUS and BSR pass nothing
-            // from one statement to the next (the bank after the check is the bank rule's).
-            if (polled && (l == kStatus || l == kBsr)) continue;
+            // A polled handler runs from a check call: the bank after the check is the bank rule's.
+            if (polled && l == kBsr) continue;
             const Held h = at.Get(l);
             if (h.from == static_cast<int32_t>(l)) continue;
             if (++shown > 4) {
@@ -3074,23 +3170,28 @@ void Verifier::CheckInterrupts() {
             settled.Settle();
             std::set<uint32_t> changed;
             // W is followed to the first read or write after each check call (a check placed inside
-            // a statement, between the divisor put in W and DV@32, is a finding); STATUS and BSR
-            // pass nothing from one statement to the next (the bank after the check is the bank rule's).
+            // a statement, between the divisor put in W and DV@32, is a finding), and so is each
+            // flag of STATUS (a check between a compare and its branch, or inside a sum's carry
+            // chain); the bank after the check is the bank rule's.
             for (uint32_t l : ContextLocations())
                 if (l != kStatus && l != kBsr && settled.Get(l).from != static_cast<int32_t>(l))
                     changed.insert(l);
-            if (changed.empty()) continue;
+            const uint8_t flags = settled.Get(kStatus).from != static_cast<int32_t>(kStatus) ? 0x1F : 0;
+            if (changed.empty() && flags == 0) continue;
             makeStates();
             // From each check call on to the next: the changed locations read before any write.
             std::map<uint32_t, std::set<uint32_t>> unwritten;
+            std::map<uint32_t, uint8_t> flagsOpen;  // the changed flags not yet written on some path
             std::vector<uint32_t> work;
             for (uint32_t c : fromReset_) {
                 const Insn& i = p_.At(c);
                 if ((i.op != Op::Call && i.op != Op::Rcall) || i.target != entry) continue;
                 unwritten[c + i.size].insert(changed.begin(), changed.end());
+                flagsOpen[c + i.size] |= flags;
                 work.push_back(c + i.size);
             }
             std::map<uint32_t, std::pair<uint32_t, uint32_t>> live;  // location -> (the read, the check before)
+            uint8_t flagsRead = 0;  // the flags read at live[kStatus]
             while (!work.empty()) {
                 const uint32_t a = work.back();
                 work.pop_back();
@@ -3098,25 +3199,49 @@ void Verifier::CheckInterrupts() {
                 const Insn& i = p_.At(a);
                 if ((i.op == Op::Call || i.op == Op::Rcall) && i.target == entry) continue;
                 std::set<uint32_t> now = unwritten[a];
+                uint8_t open = flagsOpen[a];
                 const auto known = stateAt.find(a);
-                ContextAccess(a, i, reads, writes, known == stateAt.end() ? nullptr : &known->second);
+                if (!now.empty()) ContextAccess(a, i, reads, writes, known == stateAt.end() ? nullptr : &known->second);
+                else reads.clear(), writes.clear();
                 for (uint32_t l : reads)
                     if (now.count(l) && !live.count(l)) live[l] = {a, a};
                 for (uint32_t l : writes) now.erase(l);
+                if (open != 0) {
+                    uint8_t fr = 0, fw = 0;
+                    FlagAccess(i, fr, fw);
+                    if ((fr & open) != 0 && !live.count(kStatus)) {
+                        live[kStatus] = {a, a};
+                        flagsRead = fr & open;
+                    }
+                    open &= static_cast<uint8_t>(~fw);
+                }
                 for (uint32_t t : Successors(a, i)) {
                     std::set<uint32_t>& into = unwritten[t];
                     const size_t before = into.size();
                     into.insert(now.begin(), now.end());
-                    if (into.size() != before) work.push_back(t);
+                    uint8_t& flagsInto = flagsOpen[t];
+                    const uint8_t flagsBefore = flagsInto;
+                    flagsInto |= open;
+                    if (into.size() != before || flagsInto != flagsBefore) work.push_back(t);
                 }
             }
             if (live.empty()) continue;
             ContextState shown = settled;
             for (uint32_t l : changed)
                 if (!live.count(l)) shown.held.erase(l);
+            if (!live.count(kStatus)) shown.held.erase(kStatus);
             std::string reads;
-            for (const auto& [l, at] : live)
-                reads += (reads.empty() ? "" : ", ") + LocationName(l) + " at " + p_.Where(at.first);
+            for (const auto& [l, at] : live) {
+                std::string name = LocationName(l);
+                if (l == kStatus) {
+                    static const char* const kFlag[] = {"C", "DC", "Z", "OV", "N"};
+                    std::string which;
+                    for (int b = 0; b < 5; ++b)
+                        if (flagsRead & (1u << b)) which += (which.empty() ? "" : ", ") + std::string(kFlag[b]);
+                    name += " (" + which + ")";
+                }
+                reads += (reads.empty() ? "" : ", ") + name + " at " + p_.Where(at.first);
+            }
             report("the polled handler called at " + p_.Named(entry), r, shown, true);
             auto f = findings_.find({r, "interrupt"});
             if (f != findings_.end())

@@ -487,6 +487,33 @@ TEST(CodeVerifier, InterruptHandlersGiveBackWhatTheyChange) {
          InterruptProgram("\tRETURN", "\tRCALL chk\n\tBRA done\nchk\n\tBTFSC INTCON,7,0\n\tRETURN 0\n\tBRA hnd\n"
                                        "hnd\n\tMOVLW 7\n\tMOVWF CNT,0\n\tRETFIE 0"),
          "", ""},
+        // STATUS is followed flag by flag, as W is: a check inside a sum's carry chain or between
+        // a compare and its branch is a finding where its handler changes the flags; the flag
+        // the next statement writes first, or a handler that gives STATUS back, is none.
+        {"a polled check inside a carry chain",
+         InterruptProgram("\tRETURN", "\tMOVF TMP0,W,0\n\tADDWF CNT,F,0\n\tRCALL chk\n\tMOVLW 0\n\tADDWFC TMP1,F,0\n"
+                                       "\tBRA done\nchk\n\tBTFSC INTCON,7,0\n\tRETURN 0\n\tBRA hnd\nhnd\n\tINCF CNT,F,0\n\tRETFIE 0"),
+         "interrupt",
+         "returns with STATUS changed at line 33 (INCF CNT,F,0), which the interrupted code may hold; the code after "
+         "a check reads them first: STATUS (C) at line 26 (ADDWFC TMP1,F,0)"},
+        {"a polled check between a compare and its branch",
+         InterruptProgram("\tRETURN", "\tMOVF TMP0,W,0\n\tXORLW 5\n\tRCALL chk\n\tBZ done\n\tCLRF CNT,0\n"
+                                       "\tBRA done\nchk\n\tBTFSC INTCON,7,0\n\tRETURN 0\n\tBRA hnd\nhnd\n\tINCF CNT,F,0\n\tRETFIE 0"),
+         "interrupt", "the code after a check reads them first: STATUS (Z) at line 25 (BZ done)"},
+        {"a polled check before a routine that takes the carry",
+         InterruptProgram("\tRETURN", "\tRCALL chk\n\tRCALL addc\n\tBRA done\naddc\n\tMOVLW 0\n\tADDWFC TMP1,F,0\n\tRETURN\n"
+                                       "chk\n\tBTFSC INTCON,7,0\n\tRETURN 0\n\tBRA hnd\nhnd\n\tINCF CNT,F,0\n\tRETFIE 0"),
+         "interrupt", "the code after a check reads them first: STATUS (C) at line 23 (RCALL addc)"},
+        {"a polled check where the next statement sets the flag it tests",
+         InterruptProgram("\tRETURN", "\tRCALL chk\n\tMOVF TMP0,W,0\n\tBZ done\n\tRCALL addc\n\tBRA done\n"
+                                       "addc\n\tMOVLW 0\n\tADDWF TMP1,F,0\n\tADDWFC TMP1,F,0\n\tRETURN\n"
+                                       "chk\n\tBTFSC INTCON,7,0\n\tRETURN 0\n\tBRA hnd\nhnd\n\tINCF CNT,F,0\n\tRETFIE 0"),
+         "", ""},
+        {"a polled check inside a carry chain, its handler giving STATUS back",
+         InterruptProgram("\tRETURN", "\tMOVF TMP0,W,0\n\tADDWF CNT,F,0\n\tRCALL chk\n\tMOVLW 0\n\tADDWFC TMP1,F,0\n"
+                                       "\tBRA done\nchk\n\tBTFSC INTCON,7,0\n\tRETURN 0\n\tMOVFF STATUS,0x100\n\tBRA hnd\n"
+                                       "hnd\n\tINCF CNT,F,0\n\tMOVFF 0x100,STATUS\n\tRETFIE 0"),
+         "", ""},
     };
     for (const InterruptCase& c : cases) {
         const Assembled a = Assemble(c.program);
@@ -920,7 +947,7 @@ TEST(CodeVerifier, FindsFaultsChangedIntoCompiledCode) {
         std::string program;
         int level;
         std::vector<LineChange> changes;
-        const char* rule;
+        const char* rule;  // "": the change is right code, and the verifier finds nothing
         const char* fragment;
         std::string right, wrong;  // "; EXPECT" and "; E2E-GPSIM" lines of each run
     };
@@ -928,7 +955,7 @@ TEST(CodeVerifier, FindsFaultsChangedIntoCompiledCode) {
         "; E2E-GPSIM frequency 64000000\n; E2E-GPSIM module library libgpsim_modules\n"
         "; E2E-GPSIM module load usart U1\n; E2E-GPSIM U1.rxbaud = 9600\n; E2E-GPSIM U1.txbaud = 9600\n"
         "; E2E-GPSIM node ntx\n; E2E-GPSIM attach ntx portc6 U1.RXPIN\n; E2E-GPSIM U1.console = true\n";
-    const std::vector<HandChanged> cases = {
+    std::vector<HandChanged> cases = {
         // The STR$ item's choice of its string (BPFH) and its end (RPFH) taken out: ch@snd tests
         // BPFH as the RAM holds it and sends the digits out of the serial port.
         {"a STR$ item that never selects its string",
@@ -978,6 +1005,53 @@ TEST(CodeVerifier, FindsFaultsChangedIntoCompiledCode) {
          "unset", "tests RPFH as its caller left it, and no path from reset has written it",
          "; EXPECT S = \"30\"\n", "; EXPECT S = \"30\"\n"},
     };
+    // The polled form: a check call put by hand inside a statement, where W or a flag of STATUS is
+    // live (the program clears GIE itself, so the handler runs at that check). The check keeps W
+    // and STATUS for its handler, so the values are right and the verifier finds nothing; without
+    // that keeping, the divisor, the product's low byte, the carry or the compare's Z is the
+    // handler's.
+    const std::string polled =
+        "DIM A AS WORD\nDIM K AS WORD\nDIM J AS WORD\nDIM S AS WORD\nDIM H AS WORD\nDIM E AS BYTE\n"
+        "ON INTERRUPT GOTO HANDLER\nA = 1000\nS = 65000\nDISABLE\nINTCON.7 = 0\nK = A * 300\nK = DIV32 7\n"
+        "INTCON.7 = 0\nJ = A * 300\nINTCON.7 = 0\nS = S + A\nINTCON.7 = 0\nIF A = 1000 THEN E = 1\nENABLE\n"
+        "GOTO FINISH\nDISABLE\nHANDLER:\n  H = A * 1234\n  H = DIV32 1000\n  RESUME\nENABLE\nFINISH:\nEND\n";
+    const auto expect = [](const std::string& k, const std::string& j, const std::string& s, const std::string& e) {
+        return "; EXPECT K = " + k + "\n; EXPECT J = " + j + "\n; EXPECT S = " + s + "\n; EXPECT E = " + e +
+               "\n; EXPECT H = 1234\n";
+    };
+    const std::string polledRight = expect("42857", "37856", "464", "1");
+    const LineChange checkBeforeDivide{"K = DIV32 7", "MOVLW 7", "\tMOVLW 7\n\tRCALL INT@LBL1"};
+    const LineChange checkAfterProduct{"J = A * 300", "RCALL M@PY", "\tRCALL M@PY\n\tRCALL INT@LBL1"};
+    const LineChange checkInCarryChain{"S = S + A", "ADDWF _S,F,0", "\tADDWF _S,F,0\n\tRCALL INT@LBL1"};
+    const LineChange checkBeforeBranch{"IF A = 1000", "MOVLW 232", "\tMOVLW 232\n\tRCALL INT@LBL1"};
+    const std::vector<LineChange> wNotKept = {{"", "MOVFF WREG,PS#WREG", ""}, {"", "MOVFF PS#WREG,WREG", ""}};
+    const std::vector<LineChange> statusNotKept = {{"", "MOVFF STATUS,PS#STATUS", ""},
+                                                   {"", "MOVFF PS#STATUS,STATUS", ""}};
+    const auto with = [](LineChange first, const std::vector<LineChange>& more) {
+        std::vector<LineChange> all{std::move(first)};
+        all.insert(all.end(), more.begin(), more.end());
+        return all;
+    };
+    const std::vector<HandChanged> polledCases = {
+        {"a polled check between the divisor put in W and DV@32", polled, 1, {checkBeforeDivide}, "", "",
+         polledRight, polledRight},
+        {"a polled check between M@PY and the MOVWF of its product", polled, 1, {checkAfterProduct}, "", "",
+         polledRight, polledRight},
+        {"a polled check inside a sum's carry chain", polled, 1, {checkInCarryChain}, "", "", polledRight, polledRight},
+        {"a polled check between a compare and its branch", polled, 1, {checkBeforeBranch}, "", "", polledRight,
+         polledRight},
+        {"a polled check before DV@32, W not kept", polled, 1, with(checkBeforeDivide, wNotKept), "interrupt",
+         "the code after a check reads them first: W at line", polledRight, expect("1428", "37856", "464", "1")},
+        {"a polled check after M@PY, W not kept", polled, 1, with(checkAfterProduct, wNotKept), "interrupt",
+         "the code after a check reads them first: W at line", polledRight, expect("42857", "37842", "464", "1")},
+        {"a polled check inside a carry chain, STATUS not kept", polled, 1, with(checkInCarryChain, statusNotKept),
+         "interrupt", "the code after a check reads them first: STATUS (C) at line", polledRight,
+         expect("42857", "37856", "208", "1")},
+        {"a polled check before a branch on Z, STATUS not kept", polled, 1, with(checkBeforeBranch, statusNotKept),
+         "interrupt", "the code after a check reads them first: STATUS (Z) at line", polledRight,
+         expect("42857", "37856", "464", "0")},
+    };
+    cases.insert(cases.end(), polledCases.begin(), polledCases.end());
     for (const HandChanged& c : cases) {
         platform::TempFolder work("tarvel-hand-");
         const fs::path source = work.path() / "prog.bas";
@@ -1000,9 +1074,11 @@ TEST(CodeVerifier, FindsFaultsChangedIntoCompiledCode) {
             const auto findings = e2e::VerifyCode(input);
             bool found = false;
             for (const auto& f : findings) found = found || (f.rule == c.rule && f.message.find(c.fragment) != std::string::npos);
-            if (hand)
+            if (hand && *c.rule)
                 EXPECT_TRUE(found) << c.name << ": no " << c.rule << " finding with \"" << c.fragment << "\"\n"
                                    << e2e::DescribeFindings(findings);
+            else if (hand)
+                EXPECT_TRUE(findings.empty()) << c.name << " changed by hand\n" << e2e::DescribeFindings(findings);
             else
                 EXPECT_TRUE(findings.empty()) << c.name << " as compiled\n" << e2e::DescribeFindings(findings);
             // The run in gpsim: the values each code gives.
