@@ -833,6 +833,14 @@ struct Summary {
     // The bits it may return holding a copy of a bit its caller left, and where they came from.
     std::array<uint8_t, kTracked> copiedOut{};
     std::bitset<kTracked> copiedFrom;
+    // The tracked bytes it (or what it calls) names, read or written; and, for each of FSR0-2, the
+    // compiler's own bytes it writes through the pointer as its caller left it, before stepping
+    // it on (its reach as the context tells), and the first such write: a routine that writes its
+    // caller's digits over bytes it works in itself (ch@snd's channel byte, the number routine's
+    // work bytes).
+    std::bitset<kTracked> named;
+    std::bitset<kTracked> entryOwnWrites[3];
+    int32_t entryOwnWriteAt[3] = {-1, -1, -1};
 };
 
 class Verifier {
@@ -967,6 +975,7 @@ private:
         else if (name == "DECF" || name == "DECFSZ" || name == "DCFSNZ") lo = l1 - 1, hi = l2 - 1;
         else if (name == "BSF") lo = std::max(l1, m), hi = std::min(0xFF, l2 + m);
         else if (name == "BCF") lo = std::max(0, l1 - m), hi = l2;
+        else if (name == "ADDWF" && w >= 0 && l1 + w > 0xFF) lo = l1 + w - 0x100, hi = l2 + w - 0x100;  // all wrap
         else if (name == "ADDWF" && w >= 0) lo = l1 + w, hi = l2 + w;
         else if (name == "IORWF" && w >= 0) lo = std::max(l1, static_cast<int>(w)), hi = std::min(0xFF, l2 + w);
         else if (name == "ANDWF" && w >= 0) lo = 0, hi = std::min(l2, static_cast<int>(w));
@@ -1303,6 +1312,53 @@ private:
         auto it = p_.symbols.find(symbolNames_[static_cast<size_t>(id)]);
         return it == p_.symbols.end() ? -1 : static_cast<int>((it->second >> 16) & 0xFF);
     }
+    // The compiler's own bytes `own` written through pointer n as the routine's caller left it, not
+    // yet stepped on, at `at`: into its summary, and into the summary its walk is making while the
+    // walk is still rising to its fixed point (Follow's `sum`): the pointer not stepped on holds
+    // the caller's value in every round. A routine that writes its caller's digits over the bound
+    // it steps them up to (RPFH) has no known reach there at the end; the first round saw where
+    // the writes began.
+    Summary* ownWritesInto_ = nullptr;
+    // The instructions whose arithmetic on a pointer's low byte moves it from above the compiler's
+    // own bytes wholly onto them (on some path).
+    std::set<uint32_t> movedOntoOwn_;
+    void NoteEntryOwnWrites(Summary& sum, int n, const std::bitset<kTracked>& own, int32_t at) {
+        if (own.none()) return;
+        for (Summary* into : {&sum, ownWritesInto_}) {
+            if (into == nullptr) continue;
+            into->entryOwnWrites[n] |= own;
+            if (into->entryOwnWriteAt[n] < 0) into->entryOwnWriteAt[n] = at;
+        }
+    }
+    // A call at `a` of a routine that writes through one of the caller's pointers onto the
+    // compiler's own bytes: a finding where this code loaded the pointer and the routine (or what
+    // it calls) names one of those bytes itself; the caller's to judge where the pointer holds its
+    // caller's value. (A routine that only writes there, pop@2 into PP0 through FSR1, is given
+    // that place to fill.)
+    void NoteOwnByteWrites(uint32_t a, const State& s, const Summary& callee, Summary& sum, bool check) {
+        for (int n = 0; n < 3; ++n) {
+            if (callee.entryOwnWrites[n].none()) continue;
+            if (!s.root && s.ptr[n].loadedBytes == 0) {
+                if (s.ptr[n].entryStep < 0) NoteEntryOwnWrites(sum, n, callee.entryOwnWrites[n], callee.entryOwnWriteAt[n]);
+                continue;
+            }
+            if (!check || (!s.root && s.ptr[n].loadedBytes != 3)) continue;
+            // Moved there from a variable by arithmetic, or loaded with a byte the routine uses.
+            const PointerState& ps = s.ptr[n];
+            const bool moved = ps.load >= 0 && movedOntoOwn_.count(static_cast<uint32_t>(ps.load));
+            const std::bitset<kTracked> both = moved ? callee.entryOwnWrites[n] : callee.entryOwnWrites[n] & callee.named;
+            if (both.none()) continue;
+            uint32_t first = 0;
+            while (!both.test(first)) ++first;
+            const std::string load =
+                ps.load >= 0 ? " as " + p_.Where(static_cast<uint32_t>(ps.load)) + (moved ? " moved" : " loaded") + " it" : "";
+            Find("pointer", a,
+                 p_.Where(a) + ": pointer: " + p_.Named(p_.At(a).target) + " writes through " + kPointerName[n] + load +
+                     " onto " + LocationName(first) + ", one of the compiler's own bytes" +
+                     (moved ? "" : ", which it uses itself") + " (the write at " +
+                     p_.Where(static_cast<uint32_t>(callee.entryOwnWriteAt[n])) + ")");
+        }
+    }
     // The values W may hold at `a` when it was read from a tracked byte with known bits on the
     // straight line to it (WSource's shape: MOVF r,W, then literal arithmetic and writes of W):
     // [lo, hi] from those bits, moved by each ADDLW that cannot carry out of the byte (sro@x's
@@ -1527,6 +1583,11 @@ std::vector<uint32_t> Verifier::Successors(uint32_t a, const Insn& i) {
 
 void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool check) {
     NoteInterruptEnable(i, a, s, sum);
+    if (i.op == Op::File && !i.banked && i.f < kTracked) sum.named.set(i.f);
+    if (i.op == Op::Movff) {
+        if (i.f < kTracked) sum.named.set(i.f);
+        if (i.g < kTracked) sum.named.set(i.g);
+    }
     auto change = [&](uint32_t bit) {
         sum.changes |= bit;
         if (!sum.changeAt.count(bit)) sum.changeAt[bit] = a;
@@ -1662,6 +1723,11 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
                 const int lo = byte == 1 ? h1 * 256 + b1 : b1 * 256 + l1, hi = byte == 1 ? h2 * 256 + b2 : b2 * 256 + l2;
                 // A high byte loaded anew moves the pointer to another page.
                 if (whole && byte == 2) s.sfr &= static_cast<uint8_t>(~(1u << n));
+                // Arithmetic that moves a pointer from above the compiler's own bytes (a string of
+                // the program) wholly onto them.
+                if (!whole && s.Known(n) && s.reachLo[n] >= p_.systemBytes && lo >= 0 &&
+                    hi < static_cast<int>(p_.systemBytes))
+                    movedOntoOwn_.insert(a);
                 SetReach(s, n, lo, hi);
             }
             // A byte given back from where the part kept it: the load it was kept from.
@@ -1734,6 +1800,22 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
             hi += s.w < 0 ? 127 : w;
         }
         known = known && lo >= 0 && hi <= kReachTop;
+        // The caller's pointer as it left it (not yet stepped on here): its reach is the caller's.
+        const bool asLeft = !s.root && s.ptr[n].loadedBytes == 0 && s.ptr[n].entryStep < 0 && form <= 2;
+        if (check && known && hi < static_cast<int>(p_.systemBytes) && (s.root || s.ptr[n].loadedBytes == 3)) {
+            // The code's own pointer, aimed at a variable above the compiler's bytes, reaches them
+            // through PLUSW or after arithmetic moved it there.
+            const PointerState& ps = s.ptr[n];
+            const bool plusW = form == 4 && s.Known(n) && s.reachLo[n] >= p_.systemBytes;
+            const bool moved = ps.load >= 0 && movedOntoOwn_.count(static_cast<uint32_t>(ps.load));
+            if (plusW || moved)
+                Find("pointer", a,
+                     p_.Where(a) + ": pointer: it " + (writes ? "writes" : "reads") + " through " + kPointerName[n] +
+                         (plusW ? " plus W" : "") + " onto " + LocationName(static_cast<uint32_t>(lo)) +
+                         ", one of the compiler's own bytes: " +
+                         (plusW ? "W moves it there from " + LocationName(s.reachLo[n])
+                                : p_.Where(static_cast<uint32_t>(ps.load)) + " moved it there"));
+        }
         if (moves) {
             change(kPointerBit[n]);
             StepOn(s, n, a);
@@ -1749,6 +1831,12 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
                 }
                 SetReach(s, n, nlo, nhi);
             }
+        }
+        if (writes && known && asLeft && hi < static_cast<int>(std::min<uint32_t>(p_.systemBytes, kTracked))) {
+            // Wholly onto them (a reach of a whole page, a low byte of no known value, aims nowhere).
+            std::bitset<kTracked> own;
+            for (int r = lo; r <= hi; ++r) own.set(static_cast<size_t>(r));
+            NoteEntryOwnWrites(sum, n, own, static_cast<int32_t>(a));
         }
         if (writes && known) {
             s.ForgetSaved(static_cast<uint32_t>(std::max(lo, 0)), static_cast<uint32_t>(std::max(hi, 0)));
@@ -1911,6 +1999,8 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
             const Summary& callee = SummaryOf(i.target, ContextOf(s, plain));
             sum.tests |= plain.tests;
             sum.ptrReads |= plain.ptrReads;
+            sum.named |= callee.named;
+            NoteOwnByteWrites(a, s, callee, sum, check);
             if (callee.pointerEnables) sum.pointerEnables = true;
             if (callee.pointerIpen) sum.pointerIpen = true;
             sum.reachLost |= callee.reachLost;
@@ -2253,6 +2343,8 @@ void Verifier::Follow(uint32_t entry, const State& start, Summary& sum, bool che
     work.push_back(entry);
     queued.insert(entry);
     // The fixed point: states only rise (a bank becomes unknown, a pointer moved), so this ends.
+    Summary* const ownWritesBefore = ownWritesInto_;
+    ownWritesInto_ = &sum;
     const bool passBefore = lastPass_;
     lastPass_ = false;
     size_t steps = 0;
@@ -2349,6 +2441,7 @@ void Verifier::Follow(uint32_t entry, const State& start, Summary& sum, bool che
         }
     }
     lastPass_ = outerPass;
+    ownWritesInto_ = ownWritesBefore;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -2772,6 +2865,9 @@ std::optional<uint32_t> Verifier::ComputedGosubReturn(uint32_t a) {
 
 void Verifier::ContextFollow(uint32_t entry, const ContextState& start, const State& path,
                              std::map<uint32_t, ContextState>& in, std::map<uint32_t, State>& paths) {
+    // Its pointer-rule steps make no routine's summary.
+    Summary* const ownWritesBefore = ownWritesInto_;
+    ownWritesInto_ = nullptr;
     std::vector<uint32_t> work{entry};
     std::set<uint32_t> queued{entry};
     in[entry] = start;
@@ -2821,6 +2917,7 @@ void Verifier::ContextFollow(uint32_t entry, const ContextState& start, const St
             if (queued.insert(t).second) work.push_back(t);
         }
     }
+    ownWritesInto_ = ownWritesBefore;
 }
 
 const Verifier::ContextSummary& Verifier::ContextSummaryOf(uint32_t entry, const std::string& context) {
@@ -3532,3 +3629,5 @@ std::string DescribeFindings(const std::vector<VerifierFinding>& findings, size_
 }
 
 }  // namespace e2e
+
+

@@ -88,8 +88,44 @@ const std::string kBoundedChannel =
     "chan\n\tBTFSC FLAG,5,0\n\tBRA port\n\tMOVWF INDF0\n\tMOVF 0x20,W,0\n\tCPFSEQ FSR0L,0\n\tMOVF POSTINC0,F,0\n"
     "\tRETURN\nport\n\tLFSR 0,X1\n\tCLRF INDF0\n\tRETURN";
 
+// The compiler's own bytes are 0x00-0x11 here, a string of the program lies at 0x20. "mine" writes
+// through its caller's FSR0 and works in the byte at 0x05 itself; "give" only writes through it (pop@2
+// filling PP0 through FSR1).
+const std::string kOwnBytes = "#define _SYSTEM_VARIABLE_COUNT 18\nPLUSW0 EQU 0xFEB\n";
+const std::string kMineAndGive =
+    "\ngive\n\tMOVWF POSTINC0\n\tMOVWF INDF0\n\tRETURN\n"
+    "mine\n\tMOVWF 0x05,0\n\tMOVF 0x05,W,0\n\tMOVWF POSTINC0\n\tMOVWF INDF0\n\tRETURN";
+
 TEST(CodeVerifier, RulesOnSmallPrograms) {
     const std::vector<Case> cases = {
+        // A pointer onto the compiler's own bytes: written through by a routine that works in them
+        // itself, or moved there from the string by arithmetic on its low byte or by PLUSW.
+        {"a routine that writes through its caller's pointer onto a byte it works in",
+         kOwnBytes + "\tLFSR 0,0x05\n\tRCALL mine\n\tBRA done" + kMineAndGive, "pointer",
+         "line 18 (RCALL mine): pointer: mine (line 25) writes through FSR0 as line 17 (LFSR 0,0x05) loaded it onto "
+         "the byte at 0x5, one of the compiler's own bytes, which it uses itself (the write at line 27 (MOVWF POSTINC0))"},
+        {"a routine given a compiler's byte to fill", kOwnBytes + "\tLFSR 0,0x04\n\tRCALL give\n\tBRA done" + kMineAndGive,
+         "", ""},
+        {"a compiler's byte written through the code's own pointer",
+         kOwnBytes + "\tLFSR 0,0x04\n\tMOVWF INDF0\n\tMOVF 0x04,W,0\n\tBRA done",
+         "", ""},
+        {"a pointer's low byte wrapped from the string onto a compiler's byte",
+         kOwnBytes + "\tLFSR 0,0x20\n\tMOVLW 0xE4\n\tADDWF FSR0L,F,0\n\tCLRF INDF0\n\tBRA done", "pointer",
+         "line 20 (CLRF INDF0): pointer: it writes through FSR0 onto the byte at 0x4, one of the compiler's own bytes: "
+         "line 19 (ADDWF FSR0L,F,0) moved it there"},
+        {"a pointer's low byte masked from the string onto a compiler's byte",
+         kOwnBytes + "\tLFSR 0,0x21\n\tMOVLW 0x03\n\tANDWF FSR0L,F,0\n\tMOVF INDF0,W\n\tBRA done", "pointer",
+         "it reads through FSR0 onto the byte at 0x1, one of the compiler's own bytes: line 19 (ANDWF FSR0L,F,0) moved it"},
+        {"a pointer moved from the string onto a compiler's byte for a routine",
+         kOwnBytes + "\tLFSR 0,0x20\n\tMOVLW 0xE4\n\tADDWF FSR0L,F,0\n\tRCALL give\n\tBRA done" + kMineAndGive, "pointer",
+         "give (line 23) writes through FSR0 as line 19 (ADDWF FSR0L,F,0) moved it onto the byte at 0x4"},
+        {"a pointer's low byte moved inside the string",
+         kOwnBytes + "\tLFSR 0,0x20\n\tMOVLW 1\n\tADDWF FSR0L,F,0\n\tCLRF INDF0\n\tBRA done", "", ""},
+        {"PLUSW0 from the string onto a compiler's byte",
+         kOwnBytes + "\tLFSR 0,0x20\n\tMOVLW 0xE5\n\tCLRF PLUSW0\n\tBRA done", "pointer",
+         "line 19 (CLRF PLUSW0): pointer: it writes through FSR0 plus W onto the byte at 0x5, one of the compiler's "
+         "own bytes: W moves it there from the byte at 0x20"},
+        {"PLUSW0 inside the string", kOwnBytes + "\tLFSR 0,0x20\n\tMOVLW 2\n\tCLRF PLUSW0\n\tBRA done", "", ""},
         // FSR0 kept in two tracked bytes around a call and given back from them: still the buffer
         // it was loaded for when the routine leaves those bytes alone (an EEPROM read inside a
         // STR$ item), so the channel byte stays known across "out"'s writes through it.
@@ -1052,6 +1088,35 @@ TEST(CodeVerifier, FindsFaultsChangedIntoCompiledCode) {
          expect("42857", "37856", "464", "0")},
     };
     cases.insert(cases.end(), polledCases.begin(), polledCases.end());
+    // The STR$'s pointer moved onto the compiler's own bytes: its string's first digits are written
+    // over the number routine's work bytes (PP0 on) or its channel byte (BPFH), and the string
+    // holds other digits or none.
+    const std::string strItem = "DIM S1 AS STRING * 12\nDIM BKD AS DWORD\nBKD = 77\n"
+                                "S1 = STR$(BIN24 (BKD & 2147483647))\nEND\n";
+    const std::string strRight = "; EXPECT S1 = \"000000000000\"\n";
+    const std::vector<HandChanged> ownByteCases = {
+        {"a STR$ pointer loaded with a work register's address", strItem, 0,
+         {{"S1 = STR$(BIN24", "LFSR 0,S1", "\tLFSR 0,PP0"}}, "pointer",
+         "(LFSR 0,PP0) loaded it onto PP0, one of the compiler's own bytes, which it uses itself", strRight,
+         "; EXPECT S1 = \"011000001100000\"\n"},
+        {"a write through PLUSW0 onto the channel byte", strItem, 0,
+         {{"S1 = STR$(BIN24", "MOVWF BPFH,0", "\tMOVWF BPFH,0\n\tMOVLW LOW (BPFH - S1)\n\tCLRF 0xFEB,0"}}, "pointer",
+         "it writes through FSR0 plus W onto BPFH, one of the compiler's own bytes: W moves it there from S1",
+         strRight, "; EXPECT S1 = \"\"\n"},
+        {"a STR$ pointer's low byte wrapped onto a work register", strItem, 0,
+         {{"S1 = STR$(BIN24", "LFSR 0,S1", "\tLFSR 0,S1\n\tMOVLW LOW (PP0 - S1)\n\tADDWF 0xFE9,F,0"}}, "pointer",
+         "(ADDWF 0xFE9,F,0) moved it onto PP0, one of the compiler's own bytes", strRight,
+         "; EXPECT S1 = \"011000001100000\"\n"},
+        {"a STR$ pointer's low byte wrapped onto the channel byte", strItem, 0,
+         {{"S1 = STR$(BIN24", "LFSR 0,S1", "\tLFSR 0,S1\n\tMOVLW LOW (BPFH - S1)\n\tADDWF 0xFE9,F,0"}}, "pointer",
+         "(ADDWF 0xFE9,F,0) moved it onto BPFH, one of the compiler's own bytes",
+         strRight, "; EXPECT S1 = \"\"\n"},
+        {"a STR$ pointer's low byte masked onto the channel byte", strItem, 0,
+         {{"S1 = STR$(BIN24", "LFSR 0,S1", "\tLFSR 0,S1\n\tMOVLW 3\n\tANDWF 0xFE9,F,0"}}, "pointer",
+         "(ANDWF 0xFE9,F,0) moved it onto BPFH, one of the compiler's own bytes",
+         strRight, "; EXPECT S1 = \"\"\n"},
+    };
+    cases.insert(cases.end(), ownByteCases.begin(), ownByteCases.end());
     for (const HandChanged& c : cases) {
         platform::TempFolder work("tarvel-hand-");
         const fs::path source = work.path() / "prog.bas";
