@@ -833,6 +833,14 @@ struct Summary {
     // The bits it may return holding a copy of a bit its caller left, and where they came from.
     std::array<uint8_t, kTracked> copiedOut{};
     std::bitset<kTracked> copiedFrom;
+    // The tracked bytes it (or what it calls) names, read or written; and, for each of FSR0-2, the
+    // compiler's own bytes it writes through the pointer as its caller left it, before stepping
+    // it on (its reach as the context tells), and the first such write: a routine that writes its
+    // caller's digits over bytes it works in itself (ch@snd's channel byte, the number routine's
+    // work bytes).
+    std::bitset<kTracked> named;
+    std::bitset<kTracked> entryOwnWrites[3];
+    int32_t entryOwnWriteAt[3] = {-1, -1, -1};
 };
 
 class Verifier {
@@ -967,6 +975,7 @@ private:
         else if (name == "DECF" || name == "DECFSZ" || name == "DCFSNZ") lo = l1 - 1, hi = l2 - 1;
         else if (name == "BSF") lo = std::max(l1, m), hi = std::min(0xFF, l2 + m);
         else if (name == "BCF") lo = std::max(0, l1 - m), hi = l2;
+        else if (name == "ADDWF" && w >= 0 && l1 + w > 0xFF) lo = l1 + w - 0x100, hi = l2 + w - 0x100;  // all wrap
         else if (name == "ADDWF" && w >= 0) lo = l1 + w, hi = l2 + w;
         else if (name == "IORWF" && w >= 0) lo = std::max(l1, static_cast<int>(w)), hi = std::min(0xFF, l2 + w);
         else if (name == "ANDWF" && w >= 0) lo = 0, hi = std::min(l2, static_cast<int>(w));
@@ -1303,6 +1312,53 @@ private:
         auto it = p_.symbols.find(symbolNames_[static_cast<size_t>(id)]);
         return it == p_.symbols.end() ? -1 : static_cast<int>((it->second >> 16) & 0xFF);
     }
+    // The compiler's own bytes `own` written through pointer n as the routine's caller left it, not
+    // yet stepped on, at `at`: into its summary, and into the summary its walk is making while the
+    // walk is still rising to its fixed point (Follow's `sum`): the pointer not stepped on holds
+    // the caller's value in every round. A routine that writes its caller's digits over the bound
+    // it steps them up to (RPFH) has no known reach there at the end; the first round saw where
+    // the writes began.
+    Summary* ownWritesInto_ = nullptr;
+    // The instructions whose arithmetic on a pointer's low byte moves it from above the compiler's
+    // own bytes wholly onto them (on some path).
+    std::set<uint32_t> movedOntoOwn_;
+    void NoteEntryOwnWrites(Summary& sum, int n, const std::bitset<kTracked>& own, int32_t at) {
+        if (own.none()) return;
+        for (Summary* into : {&sum, ownWritesInto_}) {
+            if (into == nullptr) continue;
+            into->entryOwnWrites[n] |= own;
+            if (into->entryOwnWriteAt[n] < 0) into->entryOwnWriteAt[n] = at;
+        }
+    }
+    // A call at `a` of a routine that writes through one of the caller's pointers onto the
+    // compiler's own bytes: a finding where this code loaded the pointer and the routine (or what
+    // it calls) names one of those bytes itself; the caller's to judge where the pointer holds its
+    // caller's value. (A routine that only writes there, pop@2 into PP0 through FSR1, is given
+    // that place to fill.)
+    void NoteOwnByteWrites(uint32_t a, const State& s, const Summary& callee, Summary& sum, bool check) {
+        for (int n = 0; n < 3; ++n) {
+            if (callee.entryOwnWrites[n].none()) continue;
+            if (!s.root && s.ptr[n].loadedBytes == 0) {
+                if (s.ptr[n].entryStep < 0) NoteEntryOwnWrites(sum, n, callee.entryOwnWrites[n], callee.entryOwnWriteAt[n]);
+                continue;
+            }
+            if (!check || (!s.root && s.ptr[n].loadedBytes != 3)) continue;
+            // Moved there from a variable by arithmetic, or loaded with a byte the routine uses.
+            const PointerState& ps = s.ptr[n];
+            const bool moved = ps.load >= 0 && movedOntoOwn_.count(static_cast<uint32_t>(ps.load));
+            const std::bitset<kTracked> both = moved ? callee.entryOwnWrites[n] : callee.entryOwnWrites[n] & callee.named;
+            if (both.none()) continue;
+            uint32_t first = 0;
+            while (!both.test(first)) ++first;
+            const std::string load =
+                ps.load >= 0 ? " as " + p_.Where(static_cast<uint32_t>(ps.load)) + (moved ? " moved" : " loaded") + " it" : "";
+            Find("pointer", a,
+                 p_.Where(a) + ": pointer: " + p_.Named(p_.At(a).target) + " writes through " + kPointerName[n] + load +
+                     " onto " + LocationName(first) + ", one of the compiler's own bytes" +
+                     (moved ? "" : ", which it uses itself") + " (the write at " +
+                     p_.Where(static_cast<uint32_t>(callee.entryOwnWriteAt[n])) + ")");
+        }
+    }
     // The values W may hold at `a` when it was read from a tracked byte with known bits on the
     // straight line to it (WSource's shape: MOVF r,W, then literal arithmetic and writes of W):
     // [lo, hi] from those bits, moved by each ADDLW that cannot carry out of the byte (sro@x's
@@ -1438,6 +1494,12 @@ private:
     void ContextAccess(uint32_t a, const Insn& i, std::vector<uint32_t>& reads, std::vector<uint32_t>& writes,
                        const State* path = nullptr);
     const ContextSummary& ContextSummaryOf(uint32_t entry, const std::string& context = "");
+    // The flags of STATUS (its bits: C 1, DC 2, Z 4, OV 8, N 16) an instruction reads and those it
+    // writes; a call: those its routine reads before writing them on some path, and those it
+    // writes on every path to its return (FlagSummaryOf, once per routine).
+    void FlagAccess(const Insn& i, uint8_t& reads, uint8_t& writes);
+    std::pair<uint8_t, uint8_t> FlagSummaryOf(uint32_t entry);
+    std::map<uint32_t, std::pair<uint8_t, uint8_t>> flagSummaries_;
     // The context a call from `path` gives its routine (SummaryOf's key); "" with no path.
     std::string CallContext(const Insn& i, const State* path) {
         return path == nullptr ? std::string() : ContextOf(*path, SummaryOf(i.target));
@@ -1521,6 +1583,11 @@ std::vector<uint32_t> Verifier::Successors(uint32_t a, const Insn& i) {
 
 void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool check) {
     NoteInterruptEnable(i, a, s, sum);
+    if (i.op == Op::File && !i.banked && i.f < kTracked) sum.named.set(i.f);
+    if (i.op == Op::Movff) {
+        if (i.f < kTracked) sum.named.set(i.f);
+        if (i.g < kTracked) sum.named.set(i.g);
+    }
     auto change = [&](uint32_t bit) {
         sum.changes |= bit;
         if (!sum.changeAt.count(bit)) sum.changeAt[bit] = a;
@@ -1656,6 +1723,11 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
                 const int lo = byte == 1 ? h1 * 256 + b1 : b1 * 256 + l1, hi = byte == 1 ? h2 * 256 + b2 : b2 * 256 + l2;
                 // A high byte loaded anew moves the pointer to another page.
                 if (whole && byte == 2) s.sfr &= static_cast<uint8_t>(~(1u << n));
+                // Arithmetic that moves a pointer from above the compiler's own bytes (a string of
+                // the program) wholly onto them.
+                if (!whole && s.Known(n) && s.reachLo[n] >= p_.systemBytes && lo >= 0 &&
+                    hi < static_cast<int>(p_.systemBytes))
+                    movedOntoOwn_.insert(a);
                 SetReach(s, n, lo, hi);
             }
             // A byte given back from where the part kept it: the load it was kept from.
@@ -1728,6 +1800,22 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
             hi += s.w < 0 ? 127 : w;
         }
         known = known && lo >= 0 && hi <= kReachTop;
+        // The caller's pointer as it left it (not yet stepped on here): its reach is the caller's.
+        const bool asLeft = !s.root && s.ptr[n].loadedBytes == 0 && s.ptr[n].entryStep < 0 && form <= 2;
+        if (check && known && hi < static_cast<int>(p_.systemBytes) && (s.root || s.ptr[n].loadedBytes == 3)) {
+            // The code's own pointer, aimed at a variable above the compiler's bytes, reaches them
+            // through PLUSW or after arithmetic moved it there.
+            const PointerState& ps = s.ptr[n];
+            const bool plusW = form == 4 && s.Known(n) && s.reachLo[n] >= p_.systemBytes;
+            const bool moved = ps.load >= 0 && movedOntoOwn_.count(static_cast<uint32_t>(ps.load));
+            if (plusW || moved)
+                Find("pointer", a,
+                     p_.Where(a) + ": pointer: it " + (writes ? "writes" : "reads") + " through " + kPointerName[n] +
+                         (plusW ? " plus W" : "") + " onto " + LocationName(static_cast<uint32_t>(lo)) +
+                         ", one of the compiler's own bytes: " +
+                         (plusW ? "W moves it there from " + LocationName(s.reachLo[n])
+                                : p_.Where(static_cast<uint32_t>(ps.load)) + " moved it there"));
+        }
         if (moves) {
             change(kPointerBit[n]);
             StepOn(s, n, a);
@@ -1743,6 +1831,12 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
                 }
                 SetReach(s, n, nlo, nhi);
             }
+        }
+        if (writes && known && asLeft && hi < static_cast<int>(std::min<uint32_t>(p_.systemBytes, kTracked))) {
+            // Wholly onto them (a reach of a whole page, a low byte of no known value, aims nowhere).
+            std::bitset<kTracked> own;
+            for (int r = lo; r <= hi; ++r) own.set(static_cast<size_t>(r));
+            NoteEntryOwnWrites(sum, n, own, static_cast<int32_t>(a));
         }
         if (writes && known) {
             s.ForgetSaved(static_cast<uint32_t>(std::max(lo, 0)), static_cast<uint32_t>(std::max(hi, 0)));
@@ -1905,6 +1999,8 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
             const Summary& callee = SummaryOf(i.target, ContextOf(s, plain));
             sum.tests |= plain.tests;
             sum.ptrReads |= plain.ptrReads;
+            sum.named |= callee.named;
+            NoteOwnByteWrites(a, s, callee, sum, check);
             if (callee.pointerEnables) sum.pointerEnables = true;
             if (callee.pointerIpen) sum.pointerIpen = true;
             sum.reachLost |= callee.reachLost;
@@ -2247,6 +2343,8 @@ void Verifier::Follow(uint32_t entry, const State& start, Summary& sum, bool che
     work.push_back(entry);
     queued.insert(entry);
     // The fixed point: states only rise (a bank becomes unknown, a pointer moved), so this ends.
+    Summary* const ownWritesBefore = ownWritesInto_;
+    ownWritesInto_ = &sum;
     const bool passBefore = lastPass_;
     lastPass_ = false;
     size_t steps = 0;
@@ -2343,6 +2441,7 @@ void Verifier::Follow(uint32_t entry, const State& start, Summary& sum, bool che
         }
     }
     lastPass_ = outerPass;
+    ownWritesInto_ = ownWritesBefore;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -2766,6 +2865,9 @@ std::optional<uint32_t> Verifier::ComputedGosubReturn(uint32_t a) {
 
 void Verifier::ContextFollow(uint32_t entry, const ContextState& start, const State& path,
                              std::map<uint32_t, ContextState>& in, std::map<uint32_t, State>& paths) {
+    // Its pointer-rule steps make no routine's summary.
+    Summary* const ownWritesBefore = ownWritesInto_;
+    ownWritesInto_ = nullptr;
     std::vector<uint32_t> work{entry};
     std::set<uint32_t> queued{entry};
     in[entry] = start;
@@ -2815,6 +2917,7 @@ void Verifier::ContextFollow(uint32_t entry, const ContextState& start, const St
             if (queued.insert(t).second) work.push_back(t);
         }
     }
+    ownWritesInto_ = ownWritesBefore;
 }
 
 const Verifier::ContextSummary& Verifier::ContextSummaryOf(uint32_t entry, const std::string& context) {
@@ -2904,6 +3007,97 @@ void Verifier::ContextAccess(uint32_t a, const Insn& i, std::vector<uint32_t>& r
     }
 }
 
+void Verifier::FlagAccess(const Insn& i, uint8_t& reads, uint8_t& writes) {
+    constexpr uint8_t kC = 1, kDC = 2, kZ = 4, kOV = 8, kN = 16, kAll = 0x1F;
+    reads = writes = 0;
+    static const std::map<std::string, std::pair<uint8_t, uint8_t>> kFile = {
+        {"ADDWF", {0, kAll}},   {"SUBWF", {0, kAll}},       {"INCF", {0, kAll}},        {"DECF", {0, kAll}},
+        {"NEGF", {0, kAll}},    {"ADDWFC", {kC, kAll}},     {"SUBWFB", {kC, kAll}},     {"SUBFWB", {kC, kAll}},
+        {"ANDWF", {0, kZ | kN}}, {"IORWF", {0, kZ | kN}},   {"XORWF", {0, kZ | kN}},    {"COMF", {0, kZ | kN}},
+        {"MOVF", {0, kZ | kN}}, {"CLRF", {0, kZ}},          {"RLCF", {kC, kC | kZ | kN}}, {"RRCF", {kC, kC | kZ | kN}},
+        {"RLNCF", {0, kZ | kN}}, {"RRNCF", {0, kZ | kN}}};
+    switch (i.op) {
+        case Op::Literal:
+            if (i.name == "ADDLW" || i.name == "SUBLW") writes = kAll;
+            else if (i.writesW) writes = kZ | kN;
+            return;
+        case Op::Bcc: {
+            static const std::map<std::string, uint8_t> kTests = {{"BZ", kZ},   {"BNZ", kZ},   {"BC", kC},  {"BNC", kC},
+                                                                  {"BOV", kOV}, {"BNOV", kOV}, {"BN", kN}, {"BNN", kN}};
+            reads = kTests.at(i.name);
+            return;
+        }
+        case Op::Movff:
+            if (i.f == kStatus) reads = kAll;
+            if (i.g == kStatus) writes = kAll;
+            return;
+        case Op::Call: case Op::Rcall: {
+            const auto [first, always] = FlagSummaryOf(i.target);
+            reads = first;
+            writes = always;
+            return;
+        }
+        case Op::File: {
+            if (auto it = kFile.find(i.name); it != kFile.end()) std::tie(reads, writes) = it->second;
+            if (i.banked || AccessAddress(i.f) != kStatus) return;
+            // STATUS itself the operand: a bit test or write names one flag; the rest read it
+            // whole and, written back, write it whole.
+            const uint8_t bit = i.k < 5 ? static_cast<uint8_t>(1u << i.k) : 0;
+            if (i.name == "BTFSC" || i.name == "BTFSS") reads |= bit;
+            else if (i.name == "BSF" || i.name == "BCF") writes |= bit;
+            else if (i.name == "BTG") reads |= bit, writes |= bit;
+            else if (i.name == "MOVWF" || i.name == "CLRF" || i.name == "SETF") writes = kAll;
+            else {
+                reads = kAll;
+                if (i.toFile) writes = kAll;
+            }
+            return;
+        }
+        default:
+            if (i.name == "DAW") {
+                reads = kC | kDC;
+                writes = kC;
+            }
+            return;
+    }
+}
+
+std::pair<uint8_t, uint8_t> Verifier::FlagSummaryOf(uint32_t entry) {
+    if (auto it = flagSummaries_.find(entry); it != flagSummaries_.end()) return it->second;
+    // While it is followed (a routine that calls itself), its call reads and writes nothing.
+    flagSummaries_[entry] = {0, 0};
+    // The flags not yet written on some path to each instruction.
+    std::map<uint32_t, uint8_t> open{{entry, 0x1F}};
+    std::vector<uint32_t> work{entry};
+    uint8_t first = 0, leftOpen = 0;
+    bool returns = false;
+    while (!work.empty()) {
+        const uint32_t a = work.back();
+        work.pop_back();
+        if (!p_.Has(a)) continue;
+        const Insn& i = p_.At(a);
+        uint8_t reads = 0, writes = 0;
+        FlagAccess(i, reads, writes);
+        const uint8_t now = open[a];
+        first |= reads & now;
+        const uint8_t after = now & static_cast<uint8_t>(~writes);
+        if (i.op == Op::Return || i.op == Op::Retlw || i.op == Op::Retfie) {
+            returns = true;
+            leftOpen |= after;
+        }
+        for (uint32_t t : Successors(a, i)) {
+            const auto [it, added] = open.emplace(t, after);
+            if (!added && (it->second | after) == it->second) continue;
+            it->second |= after;
+            work.push_back(t);
+        }
+    }
+    // A routine that never returns writes them all as far as its caller's code after it goes.
+    const std::pair<uint8_t, uint8_t> out{first, static_cast<uint8_t>(returns ? 0x1F & ~leftOpen : 0x1F)};
+    flagSummaries_[entry] = out;
+    return out;
+}
+
 std::string Verifier::LocationName(uint32_t l) const {
     static const std::map<uint32_t, const char*> kNames = {
         {kWreg, "W"},         {kStatus, "STATUS"},    {kBsr, "BSR"},         {0xFE9, "FSR0L"},   {0xFEA, "FSR0H"},
@@ -2946,9 +3140,8 @@ void Verifier::CheckInterrupts() {
         std::string list;
         int shown = 0, more = 0;
         for (uint32_t l : ContextLocations()) {
-            // A polled handler runs from a check between statements: STATUS and BSR pass nothing
-            // from one statement to the next (the bank after the check is the bank rule's).
-            if (polled && (l == kStatus || l == kBsr)) continue;
+            // A polled handler runs from a check call: the bank after the check is the bank rule's.
+            if (polled && l == kBsr) continue;
             const Held h = at.Get(l);
             if (h.from == static_cast<int32_t>(l)) continue;
             if (++shown > 4) {
@@ -3074,23 +3267,28 @@ void Verifier::CheckInterrupts() {
             settled.Settle();
             std::set<uint32_t> changed;
             // W is followed to the first read or write after each check call (a check placed inside
-            // a statement, between the divisor put in W and DV@32, is a finding); STATUS and BSR
-            // pass nothing from one statement to the next (the bank after the check is the bank rule's).
+            // a statement, between the divisor put in W and DV@32, is a finding), and so is each
+            // flag of STATUS (a check between a compare and its branch, or inside a sum's carry
+            // chain); the bank after the check is the bank rule's.
             for (uint32_t l : ContextLocations())
                 if (l != kStatus && l != kBsr && settled.Get(l).from != static_cast<int32_t>(l))
                     changed.insert(l);
-            if (changed.empty()) continue;
+            const uint8_t flags = settled.Get(kStatus).from != static_cast<int32_t>(kStatus) ? 0x1F : 0;
+            if (changed.empty() && flags == 0) continue;
             makeStates();
             // From each check call on to the next: the changed locations read before any write.
             std::map<uint32_t, std::set<uint32_t>> unwritten;
+            std::map<uint32_t, uint8_t> flagsOpen;  // the changed flags not yet written on some path
             std::vector<uint32_t> work;
             for (uint32_t c : fromReset_) {
                 const Insn& i = p_.At(c);
                 if ((i.op != Op::Call && i.op != Op::Rcall) || i.target != entry) continue;
                 unwritten[c + i.size].insert(changed.begin(), changed.end());
+                flagsOpen[c + i.size] |= flags;
                 work.push_back(c + i.size);
             }
             std::map<uint32_t, std::pair<uint32_t, uint32_t>> live;  // location -> (the read, the check before)
+            uint8_t flagsRead = 0;  // the flags read at live[kStatus]
             while (!work.empty()) {
                 const uint32_t a = work.back();
                 work.pop_back();
@@ -3098,25 +3296,49 @@ void Verifier::CheckInterrupts() {
                 const Insn& i = p_.At(a);
                 if ((i.op == Op::Call || i.op == Op::Rcall) && i.target == entry) continue;
                 std::set<uint32_t> now = unwritten[a];
+                uint8_t open = flagsOpen[a];
                 const auto known = stateAt.find(a);
-                ContextAccess(a, i, reads, writes, known == stateAt.end() ? nullptr : &known->second);
+                if (!now.empty()) ContextAccess(a, i, reads, writes, known == stateAt.end() ? nullptr : &known->second);
+                else reads.clear(), writes.clear();
                 for (uint32_t l : reads)
                     if (now.count(l) && !live.count(l)) live[l] = {a, a};
                 for (uint32_t l : writes) now.erase(l);
+                if (open != 0) {
+                    uint8_t fr = 0, fw = 0;
+                    FlagAccess(i, fr, fw);
+                    if ((fr & open) != 0 && !live.count(kStatus)) {
+                        live[kStatus] = {a, a};
+                        flagsRead = fr & open;
+                    }
+                    open &= static_cast<uint8_t>(~fw);
+                }
                 for (uint32_t t : Successors(a, i)) {
                     std::set<uint32_t>& into = unwritten[t];
                     const size_t before = into.size();
                     into.insert(now.begin(), now.end());
-                    if (into.size() != before) work.push_back(t);
+                    uint8_t& flagsInto = flagsOpen[t];
+                    const uint8_t flagsBefore = flagsInto;
+                    flagsInto |= open;
+                    if (into.size() != before || flagsInto != flagsBefore) work.push_back(t);
                 }
             }
             if (live.empty()) continue;
             ContextState shown = settled;
             for (uint32_t l : changed)
                 if (!live.count(l)) shown.held.erase(l);
+            if (!live.count(kStatus)) shown.held.erase(kStatus);
             std::string reads;
-            for (const auto& [l, at] : live)
-                reads += (reads.empty() ? "" : ", ") + LocationName(l) + " at " + p_.Where(at.first);
+            for (const auto& [l, at] : live) {
+                std::string name = LocationName(l);
+                if (l == kStatus) {
+                    static const char* const kFlag[] = {"C", "DC", "Z", "OV", "N"};
+                    std::string which;
+                    for (int b = 0; b < 5; ++b)
+                        if (flagsRead & (1u << b)) which += (which.empty() ? "" : ", ") + std::string(kFlag[b]);
+                    name += " (" + which + ")";
+                }
+                reads += (reads.empty() ? "" : ", ") + name + " at " + p_.Where(at.first);
+            }
             report("the polled handler called at " + p_.Named(entry), r, shown, true);
             auto f = findings_.find({r, "interrupt"});
             if (f != findings_.end())
@@ -3407,3 +3629,5 @@ std::string DescribeFindings(const std::vector<VerifierFinding>& findings, size_
 }
 
 }  // namespace e2e
+
+

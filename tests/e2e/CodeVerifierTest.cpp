@@ -88,8 +88,44 @@ const std::string kBoundedChannel =
     "chan\n\tBTFSC FLAG,5,0\n\tBRA port\n\tMOVWF INDF0\n\tMOVF 0x20,W,0\n\tCPFSEQ FSR0L,0\n\tMOVF POSTINC0,F,0\n"
     "\tRETURN\nport\n\tLFSR 0,X1\n\tCLRF INDF0\n\tRETURN";
 
+// The compiler's own bytes are 0x00-0x11 here, a string of the program lies at 0x20. "mine" writes
+// through its caller's FSR0 and works in the byte at 0x05 itself; "give" only writes through it (pop@2
+// filling PP0 through FSR1).
+const std::string kOwnBytes = "#define _SYSTEM_VARIABLE_COUNT 18\nPLUSW0 EQU 0xFEB\n";
+const std::string kMineAndGive =
+    "\ngive\n\tMOVWF POSTINC0\n\tMOVWF INDF0\n\tRETURN\n"
+    "mine\n\tMOVWF 0x05,0\n\tMOVF 0x05,W,0\n\tMOVWF POSTINC0\n\tMOVWF INDF0\n\tRETURN";
+
 TEST(CodeVerifier, RulesOnSmallPrograms) {
     const std::vector<Case> cases = {
+        // A pointer onto the compiler's own bytes: written through by a routine that works in them
+        // itself, or moved there from the string by arithmetic on its low byte or by PLUSW.
+        {"a routine that writes through its caller's pointer onto a byte it works in",
+         kOwnBytes + "\tLFSR 0,0x05\n\tRCALL mine\n\tBRA done" + kMineAndGive, "pointer",
+         "line 18 (RCALL mine): pointer: mine (line 25) writes through FSR0 as line 17 (LFSR 0,0x05) loaded it onto "
+         "the byte at 0x5, one of the compiler's own bytes, which it uses itself (the write at line 27 (MOVWF POSTINC0))"},
+        {"a routine given a compiler's byte to fill", kOwnBytes + "\tLFSR 0,0x04\n\tRCALL give\n\tBRA done" + kMineAndGive,
+         "", ""},
+        {"a compiler's byte written through the code's own pointer",
+         kOwnBytes + "\tLFSR 0,0x04\n\tMOVWF INDF0\n\tMOVF 0x04,W,0\n\tBRA done",
+         "", ""},
+        {"a pointer's low byte wrapped from the string onto a compiler's byte",
+         kOwnBytes + "\tLFSR 0,0x20\n\tMOVLW 0xE4\n\tADDWF FSR0L,F,0\n\tCLRF INDF0\n\tBRA done", "pointer",
+         "line 20 (CLRF INDF0): pointer: it writes through FSR0 onto the byte at 0x4, one of the compiler's own bytes: "
+         "line 19 (ADDWF FSR0L,F,0) moved it there"},
+        {"a pointer's low byte masked from the string onto a compiler's byte",
+         kOwnBytes + "\tLFSR 0,0x21\n\tMOVLW 0x03\n\tANDWF FSR0L,F,0\n\tMOVF INDF0,W\n\tBRA done", "pointer",
+         "it reads through FSR0 onto the byte at 0x1, one of the compiler's own bytes: line 19 (ANDWF FSR0L,F,0) moved it"},
+        {"a pointer moved from the string onto a compiler's byte for a routine",
+         kOwnBytes + "\tLFSR 0,0x20\n\tMOVLW 0xE4\n\tADDWF FSR0L,F,0\n\tRCALL give\n\tBRA done" + kMineAndGive, "pointer",
+         "give (line 23) writes through FSR0 as line 19 (ADDWF FSR0L,F,0) moved it onto the byte at 0x4"},
+        {"a pointer's low byte moved inside the string",
+         kOwnBytes + "\tLFSR 0,0x20\n\tMOVLW 1\n\tADDWF FSR0L,F,0\n\tCLRF INDF0\n\tBRA done", "", ""},
+        {"PLUSW0 from the string onto a compiler's byte",
+         kOwnBytes + "\tLFSR 0,0x20\n\tMOVLW 0xE5\n\tCLRF PLUSW0\n\tBRA done", "pointer",
+         "line 19 (CLRF PLUSW0): pointer: it writes through FSR0 plus W onto the byte at 0x5, one of the compiler's "
+         "own bytes: W moves it there from the byte at 0x20"},
+        {"PLUSW0 inside the string", kOwnBytes + "\tLFSR 0,0x20\n\tMOVLW 2\n\tCLRF PLUSW0\n\tBRA done", "", ""},
         // FSR0 kept in two tracked bytes around a call and given back from them: still the buffer
         // it was loaded for when the routine leaves those bytes alone (an EEPROM read inside a
         // STR$ item), so the channel byte stays known across "out"'s writes through it.
@@ -486,6 +522,33 @@ TEST(CodeVerifier, InterruptHandlersGiveBackWhatTheyChange) {
         {"a polled handler that keeps the compiler's bytes",
          InterruptProgram("\tRETURN", "\tRCALL chk\n\tBRA done\nchk\n\tBTFSC INTCON,7,0\n\tRETURN 0\n\tBRA hnd\n"
                                        "hnd\n\tMOVLW 7\n\tMOVWF CNT,0\n\tRETFIE 0"),
+         "", ""},
+        // STATUS is followed flag by flag, as W is: a check inside a sum's carry chain or between
+        // a compare and its branch is a finding where its handler changes the flags; the flag
+        // the next statement writes first, or a handler that gives STATUS back, is none.
+        {"a polled check inside a carry chain",
+         InterruptProgram("\tRETURN", "\tMOVF TMP0,W,0\n\tADDWF CNT,F,0\n\tRCALL chk\n\tMOVLW 0\n\tADDWFC TMP1,F,0\n"
+                                       "\tBRA done\nchk\n\tBTFSC INTCON,7,0\n\tRETURN 0\n\tBRA hnd\nhnd\n\tINCF CNT,F,0\n\tRETFIE 0"),
+         "interrupt",
+         "returns with STATUS changed at line 33 (INCF CNT,F,0), which the interrupted code may hold; the code after "
+         "a check reads them first: STATUS (C) at line 26 (ADDWFC TMP1,F,0)"},
+        {"a polled check between a compare and its branch",
+         InterruptProgram("\tRETURN", "\tMOVF TMP0,W,0\n\tXORLW 5\n\tRCALL chk\n\tBZ done\n\tCLRF CNT,0\n"
+                                       "\tBRA done\nchk\n\tBTFSC INTCON,7,0\n\tRETURN 0\n\tBRA hnd\nhnd\n\tINCF CNT,F,0\n\tRETFIE 0"),
+         "interrupt", "the code after a check reads them first: STATUS (Z) at line 25 (BZ done)"},
+        {"a polled check before a routine that takes the carry",
+         InterruptProgram("\tRETURN", "\tRCALL chk\n\tRCALL addc\n\tBRA done\naddc\n\tMOVLW 0\n\tADDWFC TMP1,F,0\n\tRETURN\n"
+                                       "chk\n\tBTFSC INTCON,7,0\n\tRETURN 0\n\tBRA hnd\nhnd\n\tINCF CNT,F,0\n\tRETFIE 0"),
+         "interrupt", "the code after a check reads them first: STATUS (C) at line 23 (RCALL addc)"},
+        {"a polled check where the next statement sets the flag it tests",
+         InterruptProgram("\tRETURN", "\tRCALL chk\n\tMOVF TMP0,W,0\n\tBZ done\n\tRCALL addc\n\tBRA done\n"
+                                       "addc\n\tMOVLW 0\n\tADDWF TMP1,F,0\n\tADDWFC TMP1,F,0\n\tRETURN\n"
+                                       "chk\n\tBTFSC INTCON,7,0\n\tRETURN 0\n\tBRA hnd\nhnd\n\tINCF CNT,F,0\n\tRETFIE 0"),
+         "", ""},
+        {"a polled check inside a carry chain, its handler giving STATUS back",
+         InterruptProgram("\tRETURN", "\tMOVF TMP0,W,0\n\tADDWF CNT,F,0\n\tRCALL chk\n\tMOVLW 0\n\tADDWFC TMP1,F,0\n"
+                                       "\tBRA done\nchk\n\tBTFSC INTCON,7,0\n\tRETURN 0\n\tMOVFF STATUS,0x100\n\tBRA hnd\n"
+                                       "hnd\n\tINCF CNT,F,0\n\tMOVFF 0x100,STATUS\n\tRETFIE 0"),
          "", ""},
     };
     for (const InterruptCase& c : cases) {
@@ -920,7 +983,7 @@ TEST(CodeVerifier, FindsFaultsChangedIntoCompiledCode) {
         std::string program;
         int level;
         std::vector<LineChange> changes;
-        const char* rule;
+        const char* rule;  // "": the change is right code, and the verifier finds nothing
         const char* fragment;
         std::string right, wrong;  // "; EXPECT" and "; E2E-GPSIM" lines of each run
     };
@@ -928,7 +991,7 @@ TEST(CodeVerifier, FindsFaultsChangedIntoCompiledCode) {
         "; E2E-GPSIM frequency 64000000\n; E2E-GPSIM module library libgpsim_modules\n"
         "; E2E-GPSIM module load usart U1\n; E2E-GPSIM U1.rxbaud = 9600\n; E2E-GPSIM U1.txbaud = 9600\n"
         "; E2E-GPSIM node ntx\n; E2E-GPSIM attach ntx portc6 U1.RXPIN\n; E2E-GPSIM U1.console = true\n";
-    const std::vector<HandChanged> cases = {
+    std::vector<HandChanged> cases = {
         // The STR$ item's choice of its string (BPFH) and its end (RPFH) taken out: ch@snd tests
         // BPFH as the RAM holds it and sends the digits out of the serial port.
         {"a STR$ item that never selects its string",
@@ -978,6 +1041,82 @@ TEST(CodeVerifier, FindsFaultsChangedIntoCompiledCode) {
          "unset", "tests RPFH as its caller left it, and no path from reset has written it",
          "; EXPECT S = \"30\"\n", "; EXPECT S = \"30\"\n"},
     };
+    // The polled form: a check call put by hand inside a statement, where W or a flag of STATUS is
+    // live (the program clears GIE itself, so the handler runs at that check). The check keeps W
+    // and STATUS for its handler, so the values are right and the verifier finds nothing; without
+    // that keeping, the divisor, the product's low byte, the carry or the compare's Z is the
+    // handler's.
+    const std::string polled =
+        "DIM A AS WORD\nDIM K AS WORD\nDIM J AS WORD\nDIM S AS WORD\nDIM H AS WORD\nDIM E AS BYTE\n"
+        "ON INTERRUPT GOTO HANDLER\nA = 1000\nS = 65000\nDISABLE\nINTCON.7 = 0\nK = A * 300\nK = DIV32 7\n"
+        "INTCON.7 = 0\nJ = A * 300\nINTCON.7 = 0\nS = S + A\nINTCON.7 = 0\nIF A = 1000 THEN E = 1\nENABLE\n"
+        "GOTO FINISH\nDISABLE\nHANDLER:\n  H = A * 1234\n  H = DIV32 1000\n  RESUME\nENABLE\nFINISH:\nEND\n";
+    const auto expect = [](const std::string& k, const std::string& j, const std::string& s, const std::string& e) {
+        return "; EXPECT K = " + k + "\n; EXPECT J = " + j + "\n; EXPECT S = " + s + "\n; EXPECT E = " + e +
+               "\n; EXPECT H = 1234\n";
+    };
+    const std::string polledRight = expect("42857", "37856", "464", "1");
+    const LineChange checkBeforeDivide{"K = DIV32 7", "MOVLW 7", "\tMOVLW 7\n\tRCALL INT@LBL1"};
+    const LineChange checkAfterProduct{"J = A * 300", "RCALL M@PY", "\tRCALL M@PY\n\tRCALL INT@LBL1"};
+    const LineChange checkInCarryChain{"S = S + A", "ADDWF _S,F,0", "\tADDWF _S,F,0\n\tRCALL INT@LBL1"};
+    const LineChange checkBeforeBranch{"IF A = 1000", "MOVLW 232", "\tMOVLW 232\n\tRCALL INT@LBL1"};
+    const std::vector<LineChange> wNotKept = {{"", "MOVFF WREG,PS#WREG", ""}, {"", "MOVFF PS#WREG,WREG", ""}};
+    const std::vector<LineChange> statusNotKept = {{"", "MOVFF STATUS,PS#STATUS", ""},
+                                                   {"", "MOVFF PS#STATUS,STATUS", ""}};
+    const auto with = [](LineChange first, const std::vector<LineChange>& more) {
+        std::vector<LineChange> all{std::move(first)};
+        all.insert(all.end(), more.begin(), more.end());
+        return all;
+    };
+    const std::vector<HandChanged> polledCases = {
+        {"a polled check between the divisor put in W and DV@32", polled, 1, {checkBeforeDivide}, "", "",
+         polledRight, polledRight},
+        {"a polled check between M@PY and the MOVWF of its product", polled, 1, {checkAfterProduct}, "", "",
+         polledRight, polledRight},
+        {"a polled check inside a sum's carry chain", polled, 1, {checkInCarryChain}, "", "", polledRight, polledRight},
+        {"a polled check between a compare and its branch", polled, 1, {checkBeforeBranch}, "", "", polledRight,
+         polledRight},
+        {"a polled check before DV@32, W not kept", polled, 1, with(checkBeforeDivide, wNotKept), "interrupt",
+         "the code after a check reads them first: W at line", polledRight, expect("1428", "37856", "464", "1")},
+        {"a polled check after M@PY, W not kept", polled, 1, with(checkAfterProduct, wNotKept), "interrupt",
+         "the code after a check reads them first: W at line", polledRight, expect("42857", "37842", "464", "1")},
+        {"a polled check inside a carry chain, STATUS not kept", polled, 1, with(checkInCarryChain, statusNotKept),
+         "interrupt", "the code after a check reads them first: STATUS (C) at line", polledRight,
+         expect("42857", "37856", "208", "1")},
+        {"a polled check before a branch on Z, STATUS not kept", polled, 1, with(checkBeforeBranch, statusNotKept),
+         "interrupt", "the code after a check reads them first: STATUS (Z) at line", polledRight,
+         expect("42857", "37856", "464", "0")},
+    };
+    cases.insert(cases.end(), polledCases.begin(), polledCases.end());
+    // The STR$'s pointer moved onto the compiler's own bytes: its string's first digits are written
+    // over the number routine's work bytes (PP0 on) or its channel byte (BPFH), and the string
+    // holds other digits or none.
+    const std::string strItem = "DIM S1 AS STRING * 12\nDIM BKD AS DWORD\nBKD = 77\n"
+                                "S1 = STR$(BIN24 (BKD & 2147483647))\nEND\n";
+    const std::string strRight = "; EXPECT S1 = \"000000000000\"\n";
+    const std::vector<HandChanged> ownByteCases = {
+        {"a STR$ pointer loaded with a work register's address", strItem, 0,
+         {{"S1 = STR$(BIN24", "LFSR 0,S1", "\tLFSR 0,PP0"}}, "pointer",
+         "(LFSR 0,PP0) loaded it onto PP0, one of the compiler's own bytes, which it uses itself", strRight,
+         "; EXPECT S1 = \"011000001100000\"\n"},
+        {"a write through PLUSW0 onto the channel byte", strItem, 0,
+         {{"S1 = STR$(BIN24", "MOVWF BPFH,0", "\tMOVWF BPFH,0\n\tMOVLW LOW (BPFH - S1)\n\tCLRF 0xFEB,0"}}, "pointer",
+         "it writes through FSR0 plus W onto BPFH, one of the compiler's own bytes: W moves it there from S1",
+         strRight, "; EXPECT S1 = \"\"\n"},
+        {"a STR$ pointer's low byte wrapped onto a work register", strItem, 0,
+         {{"S1 = STR$(BIN24", "LFSR 0,S1", "\tLFSR 0,S1\n\tMOVLW LOW (PP0 - S1)\n\tADDWF 0xFE9,F,0"}}, "pointer",
+         "(ADDWF 0xFE9,F,0) moved it onto PP0, one of the compiler's own bytes", strRight,
+         "; EXPECT S1 = \"011000001100000\"\n"},
+        {"a STR$ pointer's low byte wrapped onto the channel byte", strItem, 0,
+         {{"S1 = STR$(BIN24", "LFSR 0,S1", "\tLFSR 0,S1\n\tMOVLW LOW (BPFH - S1)\n\tADDWF 0xFE9,F,0"}}, "pointer",
+         "(ADDWF 0xFE9,F,0) moved it onto BPFH, one of the compiler's own bytes",
+         strRight, "; EXPECT S1 = \"\"\n"},
+        {"a STR$ pointer's low byte masked onto the channel byte", strItem, 0,
+         {{"S1 = STR$(BIN24", "LFSR 0,S1", "\tLFSR 0,S1\n\tMOVLW 3\n\tANDWF 0xFE9,F,0"}}, "pointer",
+         "(ANDWF 0xFE9,F,0) moved it onto BPFH, one of the compiler's own bytes",
+         strRight, "; EXPECT S1 = \"\"\n"},
+    };
+    cases.insert(cases.end(), ownByteCases.begin(), ownByteCases.end());
     for (const HandChanged& c : cases) {
         platform::TempFolder work("tarvel-hand-");
         const fs::path source = work.path() / "prog.bas";
@@ -1000,9 +1139,11 @@ TEST(CodeVerifier, FindsFaultsChangedIntoCompiledCode) {
             const auto findings = e2e::VerifyCode(input);
             bool found = false;
             for (const auto& f : findings) found = found || (f.rule == c.rule && f.message.find(c.fragment) != std::string::npos);
-            if (hand)
+            if (hand && *c.rule)
                 EXPECT_TRUE(found) << c.name << ": no " << c.rule << " finding with \"" << c.fragment << "\"\n"
                                    << e2e::DescribeFindings(findings);
+            else if (hand)
+                EXPECT_TRUE(findings.empty()) << c.name << " changed by hand\n" << e2e::DescribeFindings(findings);
             else
                 EXPECT_TRUE(findings.empty()) << c.name << " as compiled\n" << e2e::DescribeFindings(findings);
             // The run in gpsim: the values each code gives.
