@@ -11,13 +11,10 @@
 
 #include "compiler/core/Global_functions.h"
 #include "compiler/core/Optimiser.h"
-#include "platform/AnsiText.h"
 
 namespace compiler {
 
 void UpperCaseCodeInPlace(std::string& line) {
-    // Most generated lines hold no lower-case letter: nothing to fold (read eight bytes a step).
-    if (!platform::MayChangeInUpperCase(line)) return;
     // An include line's file name is no code: letter case counts on this file system.
     // The first word is measured and compared in place (every code line passes here, few are
     // includes): plain loops, no copy of the word.

@@ -43,6 +43,8 @@ import sys
 import tempfile
 from concurrent.futures import ThreadPoolExecutor
 
+from generated_programs import USART_CONSOLE
+
 # ---------------------------------------------------------------------------------------------
 # The model, from the guide's rules.
 #
@@ -1082,19 +1084,6 @@ HEADER = [
     "DECLARE STACK_SIZE = 8",
 ]
 
-# A program with HRSOUT: the usart module U1 on RC6 prints what the port sends.
-USART_HEADER = [
-    "' E2E-GPSIM frequency 64000000",
-    "' E2E-GPSIM module library libgpsim_modules",
-    "' E2E-GPSIM module load usart U1",
-    "' E2E-GPSIM U1.rxbaud = 9600",
-    "' E2E-GPSIM U1.txbaud = 9600",
-    "' E2E-GPSIM node ntx",
-    "' E2E-GPSIM attach ntx portc6 U1.RXPIN",
-    "' E2E-GPSIM U1.console = true",
-    "DECLARE HSERIAL_SPBRG 415",
-    "DECLARE HSERIAL_TXSTA 32",
-]
 
 
 def usart_text(codes):
@@ -1501,7 +1490,7 @@ def program_text(values, cases):
     lines = list(HEADER)
     usart = [c for case in cases for c in case.usart]
     if usart:
-        lines += USART_HEADER
+        lines += USART_CONSOLE  # the usart module prints what HRSOUT sends
     for var, typ in VARIABLES.items():
         if "[" in var:
             continue

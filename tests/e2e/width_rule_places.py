@@ -20,7 +20,7 @@ with --check it only compares them with what it would write (exit status 1 when 
 """
 import sys
 
-from generated_programs import write_or_check
+from generated_programs import USART_CONSOLE, write_or_check
 
 PROGRAMS = 3
 CONSTANTS = [5, 255, 256, 65535, 65536, 70000, 4294967295]
@@ -199,17 +199,8 @@ HEADER = [
     "' its signed value, and the exact result is kept in the working width, 32 bits when an operand",
     "' is a DWORD, a constant's magnitude needs more than a WORD or a constant expression's value lies",
     "' outside 0 to 65535, or the target or the other side of a comparison needs 32 bits; else 16.",
-    "' E2E-GPSIM frequency 64000000",
-    "' E2E-GPSIM module library libgpsim_modules",
-    "' E2E-GPSIM module load usart U1",
-    "' E2E-GPSIM U1.rxbaud = 9600",
-    "' E2E-GPSIM U1.txbaud = 9600",
-    "' E2E-GPSIM node ntx",
-    "' E2E-GPSIM attach ntx portc6 U1.RXPIN",
-    "' E2E-GPSIM U1.console = true",
     "' E2E-CYCLES 60000000",
-    "DECLARE HSERIAL_SPBRG 415",
-    "DECLARE HSERIAL_TXSTA 32",
+] + USART_CONSOLE + [
     "DECLARE STACK_SIZE = 8",
 ]
 

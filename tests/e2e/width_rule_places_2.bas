@@ -5,6 +5,7 @@
 ' its signed value, and the exact result is kept in the working width, 32 bits when an operand
 ' is a DWORD, a constant's magnitude needs more than a WORD or a constant expression's value lies
 ' outside 0 to 65535, or the target or the other side of a comparison needs 32 bits; else 16.
+' E2E-CYCLES 60000000
 ' E2E-GPSIM frequency 64000000
 ' E2E-GPSIM module library libgpsim_modules
 ' E2E-GPSIM module load usart U1
@@ -13,7 +14,6 @@
 ' E2E-GPSIM node ntx
 ' E2E-GPSIM attach ntx portc6 U1.RXPIN
 ' E2E-GPSIM U1.console = true
-' E2E-CYCLES 60000000
 DECLARE HSERIAL_SPBRG 415
 DECLARE HSERIAL_TXSTA 32
 DECLARE STACK_SIZE = 8

@@ -38,6 +38,8 @@ struct Assembler {
             return ::testing::AssertionFailure() << "QBAssembler does not start";
         if (!Shows(files.back().filename().string())) return ::testing::AssertionFailure() << "title " << desk().Title(main);
         if (!ActivateWindow(desk(), main)) return ::testing::AssertionFailure() << "never active";
+        // TypeUntil knows by pings when the window has read the keys typed.
+        if (!desk().Ping(main, testsupport::kEventWaitMs)) return ::testing::AssertionFailure() << "the window answers no ping";
         return ::testing::AssertionSuccess();
     }
     // The window's title names `file` (the current tab's).
@@ -50,8 +52,9 @@ struct Assembler {
     bool AnyBox() { return !desk().BoxesOf(pid()).empty(); }
     // Ctrl+Tab, and the next tab's file named in the title; a box that comes instead fails at once.
     ::testing::AssertionResult NextTab(const std::string& file) {
-        if (auto typed = Press(desk(), main, kKeyTab, true); !typed) return typed;
-        WaitFor([&] { return desk().Title(main) == "Assembler - " + file || AnyBox(); });
+        if (auto typed = TypeUntil(desk(), main, {{kKeyTab, true}}, [&] { return desk().Title(main) == "Assembler - " + file || AnyBox(); });
+            !typed)
+            return typed << " (Ctrl+Tab to " << file << ")";
         if (AnyBox()) return ::testing::AssertionFailure() << "Ctrl+Tab to " << file << " brought a box";
         if (!Shows(file)) return ::testing::AssertionFailure() << "Ctrl+Tab did not reach " << file << "; title " << desk().Title(main);
         return ::testing::AssertionSuccess();
@@ -70,13 +73,6 @@ struct Assembler {
     // A letter typed into the main window.
     ::testing::AssertionResult Type(char c) { return Press(desk(), main, static_cast<unsigned char>(c)); }
 };
-
-// A file changed on disk by another program, written with a later time than it had.
-void ChangeOnDisk(const fs::path& file, const std::string& text) {
-    const auto before = fs::last_write_time(file);
-    testsupport::WriteFile(file, text);
-    fs::last_write_time(file, before + std::chrono::seconds(10));
-}
 
 // A file changed on disk while QBAssembler keeps the focus is taken in when its tab is chosen
 // (Ctrl+Tab), into that tab: the tab left keeps its own text, unsaved edits included. With the
@@ -218,14 +214,18 @@ TEST(DesktopAssembler, TheErrorLineDoesNotOutliveATabSwitch) {
     if (!WaitFor([&] { return as.desk().Title(dialog) == "Save As"; }))
         return ::testing::AssertionFailure() << "not Save As: " << as.desk().Title(dialog);
     if (!ActivateWindow(as.desk(), dialog)) return ::testing::AssertionFailure() << "Save As never active";
-    // The name field holds the proposed name: replaced whole.
-    if (auto typed = Press(as.desk(), dialog, kKeyA, true); !typed) return typed;
-    if (auto typed = Write(as.desk(), dialog, file.string() + "\n"); !typed) return typed;
-    // The dialog asks itself whether to replace a file that exists: Yes (Alt+Y) there.
     const auto dialogGone = [&] {
         const auto boxes = as.desk().BoxesOf(as.pid());
         return std::find(boxes.begin(), boxes.end(), dialog) == boxes.end();
     };
+    // The name field holds the proposed name: replaced whole, and Return; until the dialog goes or
+    // asks a question of its own.
+    std::vector<Stroke> keys{{kKeyA, true}};
+    for (const Stroke& k : Strokes(file.string() + "\n")) keys.push_back(k);
+    if (auto typed = TypeUntil(as.desk(), dialog, keys, [&] { return dialogGone() || as.desk().BoxesOf(as.pid()).size() > 1; });
+        !typed)
+        return typed << " (Save As " << file << ")";
+    // The dialog asks itself whether to replace a file that exists: Yes (Alt+Y) there.
     WindowId replace = kNoWindow;
     WaitFor([&] {
         for (WindowId w : as.desk().BoxesOf(as.pid()))

@@ -52,9 +52,7 @@ TEST(DesktopExit, AFileHandedOverDuringExitsQuestionsKeepsTheWindowAndItsQuestio
         ASSERT_TRUE(WaitFor([&] { return testsupport::ReadFile(one) == "za = 1\n"; })) << testsupport::ReadFile(one);
         ASSERT_TRUE(Press(desk, main, kKeyZ));
         if (c.changedOnDisk) {
-            const fs::path next = testsupport::WriteFile(work / "one.next", "a = 3\n");
-            fs::last_write_time(next, fs::last_write_time(one) + std::chrono::seconds(10));
-            fs::rename(next, one);
+            ChangeOnDisk(one, "a = 3\n");
         }
         ASSERT_TRUE(Press(desk, main, kKeyF, false, true));
         ASSERT_TRUE(Press(desk, main, kKeyX));

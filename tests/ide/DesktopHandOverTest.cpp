@@ -43,6 +43,8 @@ struct Ide {
         if (!process.Start(testsupport::DistFolder() / "TarvelIDE", {file}, platform::ChildOutput::Null, work))
             return ::testing::AssertionFailure() << "TarvelIDE does not start";
         if (!Shows(file)) return ::testing::AssertionFailure() << "title " << desk().Title(main) << "; " << desk().Describe();
+        // TypeUntil knows by pings when the window has read the keys typed.
+        if (!desk().Ping(main, testsupport::kEventWaitMs)) return ::testing::AssertionFailure() << "the window answers no ping";
         return ActivateWindow(desk(), main);
     }
     bool Shows(const std::string& file) {
@@ -62,14 +64,18 @@ struct Ide {
         });
         return box;
     }
-    // The files the tabs hold, named by the title as Ctrl+Tab goes round them `tabs` times.
-    std::set<std::string> TabFiles(int tabs) {
-        std::set<std::string> seen;
-        for (int i = 0; i < tabs; ++i) {
+    // The titles the window shows as Ctrl+Tab goes round its tabs, until each of `want` has been
+    // shown and the title has changed twice as many times as `want` has titles (a tab more would
+    // have been shown on the way). A file handed over is opened just after its start ends: a tab
+    // still to come is waited for, a Ctrl+Tab that changed nothing typed again.
+    std::set<std::string> TabFiles(const std::set<std::string>& want) {
+        std::set<std::string> seen{desk().Title(main)};
+        for (std::size_t changes = 0; changes < 2 * want.size() || !std::includes(seen.begin(), seen.end(), want.begin(), want.end());
+             ++changes) {
             const std::string before = desk().Title(main);
-            seen.insert(before);
-            if (!Press(desk(), main, kKeyTab, true)) break;
-            WaitFor([&] { return desk().Title(main) != before; });
+            if (changes > 4 * want.size() + 4 || !TypeUntil(desk(), main, {{kKeyTab, true}}, [&] { return desk().Title(main) != before; }))
+                break;
+            seen.insert(desk().Title(main));
         }
         return seen;
     }
@@ -162,7 +168,8 @@ TEST(DesktopHandOver, TwoStartsDuringExitsQuestionBothOpenTheirFiles) {
     ASSERT_TRUE(WaitFor([&] { return !ide.AnyBox() && desk.Title(ide.main) != "Tarvel IDE - one.bas"; })) << desk.Describe();
     ASSERT_TRUE(ActivateWindow(desk, ide.main));
     // one.bas's tab went with the No (its close had begun); the two files handed over are open.
-    EXPECT_EQ(ide.TabFiles(3), (std::set<std::string>{"Tarvel IDE - two.bas", "Tarvel IDE - three.bas"}));
+    const std::set<std::string> handed{"Tarvel IDE - two.bas", "Tarvel IDE - three.bas"};
+    EXPECT_EQ(ide.TabFiles(handed), handed);
     ide.process.Terminate();
     ide.process.Wait();
 }
@@ -201,8 +208,8 @@ TEST(DesktopHandOver, AWrongCompilerFolderFindsTheDriverBesideTheIde) {
 
 // TarvelIDE (its Code Explorer and results trees among its windows) and QBAssembler each started
 // and ended with File > Exit: neither leaves a report of the undefined-behaviour sanitizer. In a
-// build without it nothing is written either way; CI runs this test in a build with it
-// (tests/ide/ubsan_exit.sh). Before, TarvelIDE's exit reported a call into the Code Explorer's
+// build without it nothing is written either way; tests/ide/ubsan_exit.sh makes that build and
+// runs this test in it (by hand: the whole build is too long for every CI run). Before, TarvelIDE's exit reported a call into the Code Explorer's
 // tree while that tree was being destroyed.
 TEST(DesktopHandOver, ExitLeavesNoUndefinedBehaviourReport) {
     if (!DesktopRun::Available()) GTEST_SKIP() << "Xvfb and openbox are needed (make deps)";

@@ -492,9 +492,7 @@ TEST(DesktopExplorer, TheIdesQuestionsStandAboveTheRegisterView) {
     // back, and is asked whether to reload. No keeps the edit.
     ASSERT_TRUE(Press(desk, ide.main, kKeyX));
     const fs::path source = work / "prog.bas";
-    const auto before = fs::last_write_time(source);
-    testsupport::WriteFile(source, "PORTB = 2\n");
-    fs::last_write_time(source, before + std::chrono::seconds(10));
+    ChangeOnDisk(source, "PORTB = 2\n");
     ASSERT_TRUE(AwayUntil(desk, asked, [] {})) << "no reload question";
     EXPECT_TRUE(topmost(question)) << "the reload question at " << StackPlace(desk, question) << ", the view at "
                                    << StackPlace(desk, view);

@@ -381,7 +381,7 @@ TEST(DesktopPlugin, AQuestionHoldsTheIdesNoticesAndAStoppedPluginKeepsItsEdit) {
     ASSERT_TRUE(asmShows("two.asm")) << desk.Title(asmMain);
     // prog.asm changes on disk (as a compile outside both programs writes it); F9 in the IDE.
     int change = 0;
-    const auto changeOnDisk = [&] { testsupport::WriteFile(assembly, keptAsm + "; change " + std::to_string(++change) + "\n"); };
+    const auto changeOnDisk = [&] { ChangeOnDisk(assembly, keptAsm + "; change " + std::to_string(++change) + "\n"); };
     const auto compileInIde = [&] {
         WindowId question = kNoWindow;
         typeInIde("dim u" + std::to_string(change) + " as byte\n");

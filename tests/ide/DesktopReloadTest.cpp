@@ -77,17 +77,9 @@ TEST(DesktopReload, NoIsAskedOncePerChangeOnDiskAndKeepsTheEdits) {
         ASSERT_TRUE(desktoptest::AnswerBox(desk, pid, boxes.front(), kKeyEscape));  // the box's No
         ASSERT_TRUE(WaitFor([&] { return desk.BoxesOf(pid).empty(); }));
     };
-    // The new text and its time stamp reach the file in one step (written beside it, then renamed
-    // over it): an activation the IDE still had to handle could otherwise see the text with the
-    // write's own time, ask about that, and ask again for the stamp set after it.
-    const auto changeOnDisk = [&](const std::string& text, int seconds) {
-        const fs::path next = testsupport::WriteFile(tmp.path() / "prog.next", text);
-        fs::last_write_time(next, fs::last_write_time(source) + std::chrono::seconds(seconds));
-        fs::rename(next, source);
-    };
     for (int change = 1; change <= 2; ++change) {
         SCOPED_TRACE("change " + std::to_string(change));
-        changeOnDisk("a = " + std::to_string(change + 1) + "\n", 10 * change);
+        desktoptest::ChangeOnDisk(source, "a = " + std::to_string(change + 1) + "\n", std::chrono::seconds(10 * change));
         ASSERT_TRUE(awayUntilAsked()) << "no Reload question; file " << testsupport::ReadFile(source);
         answerNo();
         // The window manager gives the focus back to the main window; two more returns.

@@ -82,6 +82,54 @@ inline ::testing::AssertionResult Write(Desktop& desk, WindowId w, const std::st
     return ::testing::AssertionSuccess();
 }
 
+// One key of a row typed by TypeUntil.
+struct Stroke {
+    unsigned long keysym = 0;
+    bool ctrl = false, alt = false, shift = false;
+};
+
+// The strokes of plain text.
+inline std::vector<Stroke> Strokes(const std::string& text) {
+    std::vector<Stroke> out;
+    for (const char c : text) {
+        const Desktop::Key key = Desktop::KeyOf(c);
+        out.push_back({key.keysym, false, false, key.shift});
+    }
+    return out;
+}
+
+// Types `keys` into `w` until `done` holds. A row whose effect has not come once the program has
+// read it (two pings of `w` answered: the toolkit hands the keys it has read to its widgets by the
+// turn of its event loop after the second) and a wait is over (2 s, doubled up to 30 s) was lost,
+// typed before the toolkit had moved its own focus to the widget that takes it; it is typed again,
+// whole. A key waits for the X focus to be on `w` and is typed there only; the row stops as soon
+// as `done` holds. So a row must do nothing more when typed again after a loss: replace a field
+// whole (Ctrl+A first), go to a next tab whose effect is watched.
+inline ::testing::AssertionResult TypeUntil(Desktop& desk, WindowId w, const std::vector<Stroke>& keys,
+                                            const std::function<bool()>& done, int ms = testsupport::kEventWaitMs) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    const auto late = [&] { return std::chrono::steady_clock::now() >= until; };
+    for (int wait = 2000;; wait = std::min(wait * 2, 30000)) {
+        for (const Stroke& k : keys) {
+            while (!done() && !desk.TypeInto(w, k.keysym, k.ctrl, k.alt, k.shift)) {
+                if (late()) return ::testing::AssertionFailure() << "the focus never came back for the keys: " << desk.Describe();
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            if (done()) return ::testing::AssertionSuccess();
+        }
+        // Asked again while a busy program does not answer; a window that went does not answer at
+        // all, and `done` says whether its going was the effect.
+        for (int answers = 0; answers < 2 && !done() && !late();)
+            if (desk.Ping(w, 2000)) ++answers;
+        if (!late()) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+            WaitFor(done, std::min<int>(wait, static_cast<int>(left.count())));
+        }
+        if (done()) return ::testing::AssertionSuccess();
+        if (late()) return ::testing::AssertionFailure() << "the keys had no effect: " << desk.Describe();
+    }
+}
+
 // The only box of process `pid`, once there is exactly one that is not `besides`; kNoWindow
 // when none came within `ms`.
 inline WindowId WaitForBox(Desktop& desk, long pid, WindowId besides = kNoWindow, int ms = testsupport::kEventWaitMs) {
@@ -95,9 +143,9 @@ inline WindowId WaitForBox(Desktop& desk, long pid, WindowId besides = kNoWindow
 }
 
 // Answers box `box` of process `pid` with a key (Control, Alt, Shift held as asked): the box made
-// active first, the key typed into it once it has the focus, both again while the box stays (a
-// key that reaches the toolkit before it has moved its own focus to the box is lost). True once it
-// has gone.
+// active first, and the key typed into it once it has the focus, again (as TypeUntil does) when
+// the program has read it and the box stays, the box made active again where another window took
+// the focus. True once it has gone.
 inline bool AnswerBox(Desktop& desk, long pid, WindowId box, unsigned long keysym, bool ctrl = false, bool alt = false,
                       int ms = testsupport::kEventWaitMs) {
     const auto gone = [&] {
@@ -107,10 +155,7 @@ inline bool AnswerBox(Desktop& desk, long pid, WindowId box, unsigned long keysy
     return RepeatUntil(
         [&] {
             if (desk.Active() != box || desk.Focus() != box) desk.Activate(box);
-            // Once: a key typed is not typed again until the wait of RepeatUntil is over.
-            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(2000);
-            while (!gone() && !desk.TypeInto(box, keysym, ctrl, alt) && std::chrono::steady_clock::now() < until)
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            TypeUntil(desk, box, {{keysym, ctrl, alt, false}}, gone, 30000);
         },
         gone, ms);
 }
@@ -144,6 +189,16 @@ inline bool AwayUntil(Desktop& desk, const std::function<bool()>& asked, const s
         if (WaitFor(asked, 5 * holdMs)) return true;
     }
     return false;
+}
+
+// Another program changes `file` on disk: its new text and a write time `later` than the one it
+// had reach it in one step (written beside it, then renamed over it). A program that looked
+// between the steps of a plain write (the truncation, the text, the time set) would see two
+// changes and ask twice.
+inline void ChangeOnDisk(const fs::path& file, const std::string& text, std::chrono::seconds later = std::chrono::seconds(10)) {
+    const fs::path next = testsupport::WriteFile(fs::path(file).concat(".next"), text);
+    fs::last_write_time(next, fs::last_write_time(file) + later);
+    fs::rename(next, file);
 }
 
 // The build number a side file (".qbi") holds in its [Version] section, -1 when none.

@@ -336,6 +336,43 @@ bool Desktop::SyncWithWindowManager(int ms) {
     return answered;
 }
 
+bool Desktop::Ping(WindowId w, int ms) {
+    // A connection of its own that hears the answer sent to the root window, so the windows' own
+    // events do not pile up on the test's connection.
+    Display* d = XOpenDisplay(DisplayString(s_->d));
+    if (!d) return false;
+    const Window root = DefaultRootWindow(d);
+    XSelectInput(d, root, StructureNotifyMask);  // the mask the toolkit sends its answer with
+    const Atom protocols = XInternAtom(d, "WM_PROTOCOLS", False), ping = XInternAtom(d, "_NET_WM_PING", False);
+    static long serial = 0;
+    const long token = 0x40000000L + ++serial;  // told apart from the window manager's own pings
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = protocols;
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(ping);
+    e.xclient.data.l[1] = token;
+    e.xclient.data.l[2] = static_cast<long>(w);
+    XSendEvent(d, w, False, NoEventMask, &e);
+    XSync(d, False);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    bool answered = false;
+    while (!answered && std::chrono::steady_clock::now() < until) {
+        if (!XPending(d)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            continue;
+        }
+        XEvent r;
+        XNextEvent(d, &r);
+        answered = r.type == ClientMessage && r.xclient.message_type == protocols &&
+                   r.xclient.data.l[0] == static_cast<long>(ping) && r.xclient.data.l[1] == token &&
+                   r.xclient.data.l[2] == static_cast<long>(w);
+    }
+    XCloseDisplay(d);
+    return answered;
+}
+
 std::string Desktop::DropFiles(WindowId w, double x, double y, const std::vector<std::string>& paths, int ms) {
     Display* d = s_->d;
     const auto atom = [&](const char* name) { return XInternAtom(d, name, False); };

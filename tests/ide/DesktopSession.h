@@ -79,6 +79,10 @@ public:
     // A round trip through the window manager: it has handled every event that came before (a
     // window mapped, and the focus it gave on mapping) once this returns true.
     bool SyncWithWindowManager(int ms);
+    // A round trip through the program that made `w` (_NET_WM_PING, which the toolkit answers as it
+    // reads that window's events in order): true once it has answered, so it has read every key
+    // typed before; false when no answer came within `ms`.
+    bool Ping(WindowId w, int ms);
 
 private:
     struct State;
