@@ -7,6 +7,7 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <functional>
 #include <chrono>
@@ -48,6 +49,21 @@ struct Desktop::State {
 namespace {
 // A window that goes between two looks is no fault of the test.
 int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
+
+// A client message of `type` about window `about`, sent to `to` (the root window with the masks a
+// window manager hears, or a client's own window with none: to the client that made it), and
+// through to the server.
+void SendClientMessage(Display* d, Window to, long mask, Window about, Atom type, std::array<long, 5> data) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = about;
+    e.xclient.message_type = type;
+    e.xclient.format = 32;
+    for (std::size_t i = 0; i < data.size(); ++i) e.xclient.data.l[i] = data[i];
+    XSendEvent(d, to, False, mask, &e);
+    XSync(d, False);
+}
+constexpr long kToWindowManager = SubstructureRedirectMask | SubstructureNotifyMask;
 }  // namespace
 
 Desktop::Desktop(const std::string& display) : s_(std::make_unique<State>()) {
@@ -262,15 +278,8 @@ Desktop::Image Desktop::Grab(WindowId w) {
 }
 
 void Desktop::Activate(WindowId w) {
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = w;
-    e.xclient.message_type = s_->active;
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = 2;  // from a pager: the window manager does as asked
-    e.xclient.data.l[1] = CurrentTime;
-    XSendEvent(s_->d, s_->root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
-    XSync(s_->d, False);
+    // From a pager (2): the window manager does as asked.
+    SendClientMessage(s_->d, s_->root, kToWindowManager, w, s_->active, {2, CurrentTime, 0, 0, 0});
     // Once the window manager has handled the request, keys go where it put the focus. Before, an
     // active window read while the focus it gave another on mapping was still on its way looked
     // like the request done: the first key typed went to the new window, the rest to `w`.
@@ -283,17 +292,10 @@ void Desktop::Place(WindowId w, int x, int y, unsigned width, unsigned height) {
 }
 
 void Desktop::Maximise(WindowId w) {
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = w;
-    e.xclient.message_type = XInternAtom(s_->d, "_NET_WM_STATE", False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = 1;  // add
-    e.xclient.data.l[1] = static_cast<long>(XInternAtom(s_->d, "_NET_WM_STATE_MAXIMIZED_VERT", False));
-    e.xclient.data.l[2] = static_cast<long>(XInternAtom(s_->d, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
-    e.xclient.data.l[3] = 2;  // from a pager
-    XSendEvent(s_->d, s_->root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
-    XSync(s_->d, False);
+    // Add (1) both states, from a pager (2).
+    SendClientMessage(s_->d, s_->root, kToWindowManager, w, XInternAtom(s_->d, "_NET_WM_STATE", False),
+                      {1, static_cast<long>(XInternAtom(s_->d, "_NET_WM_STATE_MAXIMIZED_VERT", False)),
+                       static_cast<long>(XInternAtom(s_->d, "_NET_WM_STATE_MAXIMIZED_HORZ", False)), 2, 0});
 }
 
 void Desktop::Minimise(WindowId w) {
@@ -320,13 +322,7 @@ bool Desktop::SyncWithWindowManager(int ms) {
     Display* d = s_->d;
     const Atom request = XInternAtom(d, "_NET_REQUEST_FRAME_EXTENTS", False), extents = XInternAtom(d, "_NET_FRAME_EXTENTS", False);
     Window w = XCreateSimpleWindow(d, s_->root, 0, 0, 10, 10, 0, 0, 0);
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = w;
-    e.xclient.message_type = request;
-    e.xclient.format = 32;
-    XSendEvent(d, s_->root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
-    XSync(d, False);
+    SendClientMessage(d, s_->root, kToWindowManager, w, request, {0, 0, 0, 0, 0});
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     bool answered = false;
     while (!(answered = !s_->Windows(w, extents, XA_CARDINAL).empty()) && std::chrono::steady_clock::now() < until)
@@ -346,16 +342,7 @@ bool Desktop::Ping(WindowId w, int ms) {
     const Atom protocols = XInternAtom(d, "WM_PROTOCOLS", False), ping = XInternAtom(d, "_NET_WM_PING", False);
     static long serial = 0;
     const long token = 0x40000000L + ++serial;  // told apart from the window manager's own pings
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = w;
-    e.xclient.message_type = protocols;
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = static_cast<long>(ping);
-    e.xclient.data.l[1] = token;
-    e.xclient.data.l[2] = static_cast<long>(w);
-    XSendEvent(d, w, False, NoEventMask, &e);
-    XSync(d, False);
+    SendClientMessage(d, w, NoEventMask, w, protocols, {static_cast<long>(ping), token, static_cast<long>(w), 0, 0});
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     bool answered = false;
     while (!answered && std::chrono::steady_clock::now() < until) {
@@ -396,18 +383,7 @@ std::string Desktop::DropFiles(WindowId w, double x, double y, const std::vector
     XTranslateCoordinates(d, w, s_->root, static_cast<int>(width * x), static_cast<int>(height * y), &rx, &ry, &child);
     XTestFakeMotionEvent(d, -1, rx, ry, CurrentTime);
     const auto send = [&](Atom type, long l1, long l2, long l3, long l4) {
-        XEvent e{};
-        e.xclient.type = ClientMessage;
-        e.xclient.window = w;
-        e.xclient.message_type = type;
-        e.xclient.format = 32;
-        e.xclient.data.l[0] = static_cast<long>(source);
-        e.xclient.data.l[1] = l1;
-        e.xclient.data.l[2] = l2;
-        e.xclient.data.l[3] = l3;
-        e.xclient.data.l[4] = l4;
-        XSendEvent(d, w, False, NoEventMask, &e);
-        XSync(d, False);
+        SendClientMessage(d, w, NoEventMask, w, type, {static_cast<long>(source), l1, l2, l3, l4});
     };
     send(enter, version << 24, static_cast<long>(uriList), 0, 0);
     send(position, 0, (static_cast<long>(rx) << 16) | ry, CurrentTime, static_cast<long>(copy));
