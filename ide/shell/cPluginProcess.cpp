@@ -138,6 +138,10 @@ TPluginProcess::TPluginProcess(const TPlugin* description, fs::path handoverFold
 }
 
 TPluginProcess::~TPluginProcess() {
+    // The run's lock is the plug-in's sign that this run still holds its hand-over files: it goes
+    // before the close is posted. A plug-in that took the close and ended before the lock went
+    // kept the files for a run that had let go of them, and nobody removed them.
+    platform::SharedMemory::Remove(MutexName);
     Stop();
     // A plug-in let go while it runs may still read what it was handed (an activation posted just
     // before the close reads the INI): its files are left to it, and it removes them at its end.
@@ -145,7 +149,6 @@ TPluginProcess::~TPluginProcess() {
     Block.Close();
     platform::SharedMemory::Remove(BlockName);
     platform::SharedMemory::Remove(BlockName + "Mutex");  // the block's own lock, made with it
-    platform::SharedMemory::Remove(MutexName);
     std::lock_guard<std::mutex> lock(gIdLock);
     gLiveIds.erase(PluginID);
 }
