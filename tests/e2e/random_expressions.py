@@ -1085,7 +1085,6 @@ HEADER = [
 ]
 
 
-
 def usart_text(codes):
     """The characters as an EXPECT USART line writes them: \\r, \\n and \\\\ (tarvel_e2e_run), and
     the other control characters as gpsim's usart module prints them (<09> for a tab)."""

@@ -214,10 +214,7 @@ TEST(DesktopAssembler, TheErrorLineDoesNotOutliveATabSwitch) {
     if (!WaitFor([&] { return as.desk().Title(dialog) == "Save As"; }))
         return ::testing::AssertionFailure() << "not Save As: " << as.desk().Title(dialog);
     if (!ActivateWindow(as.desk(), dialog)) return ::testing::AssertionFailure() << "Save As never active";
-    const auto dialogGone = [&] {
-        const auto boxes = as.desk().BoxesOf(as.pid());
-        return std::find(boxes.begin(), boxes.end(), dialog) == boxes.end();
-    };
+    const auto dialogGone = [&] { return !BoxShown(as.desk(), as.pid(), dialog); };
     // The name field holds the proposed name: replaced whole, and Return; until the dialog goes or
     // asks a question of its own.
     std::vector<Stroke> keys{{kKeyA, true}};

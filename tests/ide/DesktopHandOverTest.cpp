@@ -209,8 +209,9 @@ TEST(DesktopHandOver, AWrongCompilerFolderFindsTheDriverBesideTheIde) {
 // TarvelIDE (its Code Explorer and results trees among its windows) and QBAssembler each started
 // and ended with File > Exit: neither leaves a report of the undefined-behaviour sanitizer. In a
 // build without it nothing is written either way; tests/ide/ubsan_exit.sh makes that build and
-// runs this test in it (by hand: the whole build is too long for every CI run). Before, TarvelIDE's exit reported a call into the Code Explorer's
-// tree while that tree was being destroyed.
+// runs this test in it (by hand: the whole build is too long for every CI run). Before,
+// TarvelIDE's exit reported a call into the Code Explorer's tree while that tree was being
+// destroyed.
 TEST(DesktopHandOver, ExitLeavesNoUndefinedBehaviourReport) {
     if (!DesktopRun::Available()) GTEST_SKIP() << "Xvfb and openbox are needed (make deps)";
     platform::TempFolder tmp("desktop-ubsan-");

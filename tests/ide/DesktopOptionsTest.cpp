@@ -73,28 +73,13 @@ struct Ide {
     }
     static constexpr int kTabsFromOkToPageTabs = 3;
     bool Gone(WindowId w) {
-        return WaitFor([&] {
-            const auto boxes = desk().BoxesOf(pid());
-            return std::find(boxes.begin(), boxes.end(), w) == boxes.end();
-        });
+        return WaitFor([&] { return !BoxShown(desk(), pid(), w); });
     }
-    // Types `key` into box `w`, again each few seconds while it stays (within the usual bound).
-    // A key typed the moment a dialog over `w` has closed can reach Qt before it has moved its
-    // own keyboard focus back to `w`, and is then lost; the box going is the proof, not a time.
+    // Types `key` into box `w` until it goes. A key typed the moment a dialog over `w` has closed
+    // can reach Qt before it has moved its own keyboard focus back to `w`, and is then lost:
+    // TypeUntil types it again once Qt has read it and the box stays; the box going is the proof.
     bool TypeUntilGone(unsigned long key, WindowId w) {
-        const auto until = std::chrono::steady_clock::now() + testsupport::kEventWait;
-        const auto there = [&] {
-            const auto boxes = desk().BoxesOf(pid());
-            return std::find(boxes.begin(), boxes.end(), w) != boxes.end();
-        };
-        while (there() && std::chrono::steady_clock::now() < until) {
-            if (!desk().TypeInto(w, key)) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                continue;
-            }
-            WaitFor([&] { return !there(); }, 3000);
-        }
-        return !there();
+        return TypeUntil(desk(), w, {{key}}, [&] { return !BoxShown(desk(), pid(), w); });
     }
 };
 
@@ -169,20 +154,10 @@ TEST(DesktopOptions, AfterChangeReturnPressesOk) {
         else ASSERT_TRUE(Press(desk, folders, kKeyEscape));
         ASSERT_TRUE(ide.Gone(folders));
         ASSERT_TRUE(WaitFor([&] { return desk.Active() == options; })) << "Options did not come back";
-        // Return, again each few seconds while Options stays and no folder dialog came (a key
-        // typed before Qt has given Options its focus back is lost): the dialog going is the proof.
-        const auto until = std::chrono::steady_clock::now() + testsupport::kEventWait;
-        const auto open = [&] {
-            const auto boxes = desk.BoxesOf(ide.pid());
-            return std::find(boxes.begin(), boxes.end(), options) != boxes.end();
-        };
-        while (open() && folderDialog() == kNoWindow && std::chrono::steady_clock::now() < until) {
-            if (!desk.TypeInto(options, kKeyReturn)) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                continue;
-            }
-            WaitFor([&] { return !open() || folderDialog() != kNoWindow; }, 3000);
-        }
+        // Return, again while Options stays and no folder dialog came (a key typed before Qt has
+        // given Options its focus back is lost): the dialog going is the proof.
+        const auto open = [&] { return BoxShown(desk, ide.pid(), options); };
+        ASSERT_TRUE(TypeUntil(desk, options, {{kKeyReturn}}, [&] { return !open() || folderDialog() != kNoWindow; }));
         ASSERT_EQ(folderDialog(), kNoWindow) << "Return opened the folder dialog again";
         ASSERT_FALSE(open()) << "Return did not close Options";
         ASSERT_TRUE(WaitFor([&] { return desk.Active() == ide.main; }));

@@ -73,16 +73,7 @@ inline ::testing::AssertionResult Press(Desktop& desk, WindowId w, unsigned long
     return ::testing::AssertionSuccess();
 }
 
-// Plain text typed into `w` key by key, each as Press types it.
-inline ::testing::AssertionResult Write(Desktop& desk, WindowId w, const std::string& text) {
-    for (const char c : text) {
-        const Desktop::Key key = Desktop::KeyOf(c);
-        if (auto typed = Press(desk, w, key.keysym, false, false, key.shift); !typed) return typed << " (text \"" << text << "\")";
-    }
-    return ::testing::AssertionSuccess();
-}
-
-// One key of a row typed by TypeUntil.
+// One key of a row typed by Write or TypeUntil.
 struct Stroke {
     unsigned long keysym = 0;
     bool ctrl = false, alt = false, shift = false;
@@ -96,6 +87,19 @@ inline std::vector<Stroke> Strokes(const std::string& text) {
         out.push_back({key.keysym, false, false, key.shift});
     }
     return out;
+}
+
+// Plain text typed into `w` key by key, each as Press types it.
+inline ::testing::AssertionResult Write(Desktop& desk, WindowId w, const std::string& text) {
+    for (const Stroke& k : Strokes(text))
+        if (auto typed = Press(desk, w, k.keysym, k.ctrl, k.alt, k.shift); !typed) return typed << " (text \"" << text << "\")";
+    return ::testing::AssertionSuccess();
+}
+
+// Whether process `pid` still shows box `box`.
+inline bool BoxShown(Desktop& desk, long pid, WindowId box) {
+    const auto boxes = desk.BoxesOf(pid);
+    return std::find(boxes.begin(), boxes.end(), box) != boxes.end();
 }
 
 // Types `keys` into `w` until `done` holds. A row whose effect has not come once the program has
@@ -148,10 +152,7 @@ inline WindowId WaitForBox(Desktop& desk, long pid, WindowId besides = kNoWindow
 // the focus. True once it has gone.
 inline bool AnswerBox(Desktop& desk, long pid, WindowId box, unsigned long keysym, bool ctrl = false, bool alt = false,
                       int ms = testsupport::kEventWaitMs) {
-    const auto gone = [&] {
-        const auto boxes = desk.BoxesOf(pid);
-        return std::find(boxes.begin(), boxes.end(), box) == boxes.end();
-    };
+    const auto gone = [&] { return !BoxShown(desk, pid, box); };
     return RepeatUntil(
         [&] {
             if (desk.Active() != box || desk.Focus() != box) desk.Activate(box);
