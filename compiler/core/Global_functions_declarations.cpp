@@ -132,10 +132,10 @@ AtCase ClassifyAt(const AtAddress& at) {
 }
 
 // A variable AT a number lies in the chip's RAM or on its registers (a register named by its
-// address is meant), and outside the software stack: `name`'s `bytes` from the address. Beyond
-// the RAM the write reached no memory (or an SFR), and in the stack the variable was overwritten
-// by the next PUSH or GOSUB. The variable is declared all the same, so that its uses are no
-// further faults.
+// address is meant), and outside the areas kept at the top of RAM: `name`'s `bytes` from the
+// address. Beyond the RAM the write reached no memory (or an SFR); in an area its users (PUSH and
+// GOSUB, the program's use of its RESERVE_RAM block, a handler's save, the debugger) overwrote
+// the variable. The variable is declared all the same, so that its uses are no further faults.
 void ReportAtPlace(const std::string& name, const AtAddress& at, int32_t bytes) {
     if (at.overlay || !at.ok) return;
     const int32_t first = at.address, last = at.address + std::max<int32_t>(bytes, 1) - 1;
@@ -151,10 +151,11 @@ void ReportAtPlace(const std::string& name, const AtAddress& at, int32_t bytes) 
                            Dec(RamTop) + ")");
         return;
     }
-    if (StackDeclared && StackSize > 0 && first < StackStart + StackSize && last >= StackStart)
-        ReportError(1, StackOverlapMessage(AsDeclared(name), first));
-    // A STACK_SIZE line further on checks the variable when it places the stack.
-    if (!StackDeclared) NoteAtVariableBeforeStack(AsDeclared(name), first, last);
+    TopRamArea area;
+    if (TopRamAreaReached(first, last, area)) ReportError(1, TopAreaOverlapMessage(AsDeclared(name), first, area));
+    // The areas placed further on (a STACK_SIZE or RESERVE_RAM line below, the interrupt contexts
+    // and the debugger's bytes of the last pass) check the variable when they are placed.
+    NoteAtVariable(AsDeclared(name), first, last);
 }
 
 void PeekNext(std::string& next) {

@@ -487,7 +487,7 @@ void ResetDeclareSettings() {
     StampCompatibleSin = StampCompatibleCos = StampCompatibleSqr = 0;
     HighLowTrisReverse = 0;
     ResetLibrarySettings();
-    ForgetAtVariablesBeforeStack();
+    ForgetAtVariables();
     if (CompilePass <= 1) {
         // The settings that carry over between passes start again with each compilation.
         IcdRequested = 0;

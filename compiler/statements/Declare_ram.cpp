@@ -9,6 +9,7 @@
 // pass 4 (CheckFinalRamLayout).
 #include <algorithm>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "compiler/core/Block_stack.h"
@@ -31,6 +32,10 @@ namespace {
 // BSR as well, which the hardware keeps for the high one.
 constexpr int32_t kHighContextRegisters = 15;
 constexpr int32_t kLowContextRegisters = 18;
+
+// A context area the variables leave too little room: its error stands at its section's line.
+bool gHighContextShort = false;
+bool gLowContextShort = false;
 
 // Unsigned, as the reservation rule reads it: a space that has run out is never above n.
 bool RoomFor(int32_t space, int32_t n) { return static_cast<uint32_t>(space) > static_cast<uint32_t>(n); }
@@ -69,22 +74,29 @@ bool PlaceTopArea(TopArea a) {
     return true;
 }
 
-// The variables declared AT an address before the STACK_SIZE line, in this pass.
+// The variables declared AT a number in pass 3, where the DIMs are read, with the line of each:
+// the areas at the top of RAM placed after them (a STACK_SIZE or RESERVE_RAM line further on,
+// the contexts and ICD_REQ's bytes of the last pass) are checked against them where they are placed.
 struct AtVariable {
     std::string name, file;
     int32_t first, last, line;
 };
-std::vector<AtVariable> gAtVariablesBeforeStack;
+std::vector<AtVariable> gAtVariables;
+std::unordered_set<std::string> gAtVariablesNoted;  // file, line and name of each entry
 
-// Each of them whose bytes the stack now placed takes is reported at its own line: the next PUSH
-// or GOSUB would overwrite it.
-void CheckAtVariablesBeforeStack() {
-    for (const AtVariable& v : gAtVariablesBeforeStack) {
-        if (v.first >= StackStart + StackSize || v.last < StackStart) continue;
+// Each variable whose bytes an area placed now takes is reported at its own line, once: the
+// area's users (PUSH and GOSUB, the program's own use of its block, a handler's save, the
+// debugger) would overwrite it.
+bool ReportAtVariablesInTopAreas() {
+    bool clear = true;
+    TopRamArea area;
+    for (const AtVariable& v : gAtVariables) {
+        if (!TopRamAreaReached(v.first, v.last, area)) continue;
+        clear = false;
         if (DiagnosticState.ErrorCount > kErrorLineLimit || ErrorReportedAtLine(v.file, v.line + 1)) continue;
-        ReportErrorAtLine(v.file, v.line, StackOverlapMessage(v.name, v.first));
+        ReportErrorAtLine(v.file, v.line, TopAreaOverlapMessage(v.name, v.first, area));
     }
-    gAtVariablesBeforeStack.clear();
+    return clear;
 }
 
 bool SkippedInPassTwo(const char* mark) {
@@ -97,17 +109,47 @@ bool SkippedInPassTwo(const char* mark) {
 
 }  // namespace
 
-std::string StackOverlapMessage(const std::string& name, int32_t first) {
-    return name + " AT " + Dec(first) + " reaches into the STACK (" + Dec(StackStart) + " to " +
-           Dec(StackStart + StackSize - 1) + ")";
+std::vector<TopRamArea> TopRamAreas() {
+    std::vector<TopRamArea> areas;
+    if (StackDeclared && StackSize > 0) areas.push_back({"the STACK", StackStart, StackSize});
+    if (ReserveRamDeclared && ReservedRamSize > 0)
+        areas.push_back({"the RESERVE_RAM block", ReservedRamStart, ReservedRamSize});
+    if (HighIntContextSize > 0)
+        areas.push_back({"the High Interrupt Context", HighIntContextStart, HighIntContextSize, gHighContextShort});
+    if (LowIntContextSize > 0)
+        areas.push_back({"the Low Interrupt Context", LowIntContextStart, LowIntContextSize, gLowContextShort});
+    if (IcdRequested && RamTop < 0x5FF) areas.push_back({"the ICD area", RamTop + 1, 0x5FF - RamTop});
+    return areas;
 }
 
-void NoteAtVariableBeforeStack(const std::string& name, int32_t first, int32_t last) {
-    if (CompilePass == 3 && !StackDeclared)
-        gAtVariablesBeforeStack.push_back({name, CurrentFileName, first, last, CurrentLineNumber});
+bool TopRamAreaReached(int32_t first, int32_t last, TopRamArea& area) {
+    for (const TopRamArea& a : TopRamAreas()) {
+        if (first < a.first + a.size && last >= a.first) {
+            area = a;
+            return true;
+        }
+    }
+    return false;
 }
 
-void ForgetAtVariablesBeforeStack() { gAtVariablesBeforeStack.clear(); }
+std::string TopAreaOverlapMessage(const std::string& name, int32_t first, const TopRamArea& area) {
+    return name + " AT " + Dec(first) + " reaches into " + area.name + " (" + Dec(area.first) + " to " +
+           Dec(area.first + area.size - 1) + ")";
+}
+
+void NoteAtVariable(const std::string& name, int32_t first, int32_t last) {
+    if (CompilePass != 3) return;
+    // The DIMs are read twice in the pass (replayed first, then at their lines): one entry each.
+    if (!gAtVariablesNoted.insert(CurrentFileName + "\n" + Dec(CurrentLineNumber) + "\n" + name).second) return;
+    gAtVariables.push_back({name, CurrentFileName, first, last, CurrentLineNumber});
+}
+
+void ForgetAtVariables() {
+    // The last pass reads no DIM: it keeps the list of the pass before for its own areas.
+    if (CompilePass == 4) return;
+    gAtVariables.clear();
+    gAtVariablesNoted.clear();
+}
 
 void CompileStackSize() {
     if (SkippedInPassTwo("STACK_SIZE")) return;
@@ -123,7 +165,7 @@ void CompileStackSize() {
     if (!PlaceTopArea({"STACK_SIZE", StackSize, StackStart, ReservedRamSize, StackDeclared, " for a STACK",
                        "__START_OF_STACK", "__STACK_SIZE"}))
         return;
-    CheckAtVariablesBeforeStack();
+    ReportAtVariablesInTopAreas();
     EmitLfsr("2", Dec(StackStart));
     CheckStatementEnd();
 }
@@ -134,6 +176,7 @@ void CompileReserveRam() {
     if (!PlaceTopArea({"RESERVE_RAM", ReservedRamSize, ReservedRamStart, StackSize, ReserveRamDeclared, "",
                        "__START_OF_RESERVE_RAM", "__RESERVE_RAM_SIZE"}))
         return;
+    ReportAtVariablesInTopAreas();
     CheckStatementEnd();
 }
 
@@ -163,9 +206,6 @@ void PlaceContext(int32_t& size, int32_t& start, int32_t registers, int32_t othe
                            Dec(std::max<int32_t>(start + size - variablesEnd, 0)) +
                            " are free above the variables (" + Dec(RamStart) + " to " + Dec(variablesEnd - 1) + ")");
 }
-
-bool gHighContextShort = false;
-bool gLowContextShort = false;
 
 }  // namespace
 
@@ -328,16 +368,10 @@ bool CheckFinalRamLayout() {
         if (!HandlerContextFixedAt(polled ? HandlerKind::Polled : HandlerKind::Plain, a.file, a.line)) continue;
         areas.push_back(a);
     }
-    if (StackDeclared && StackSize > 0) areas.push_back({"the STACK", StackStart, StackSize});
-    if (ReserveRamDeclared && ReservedRamSize > 0)
-        areas.push_back({"the RESERVE_RAM block", ReservedRamStart, ReservedRamSize});
-    if (HighIntContextSize > 0)
-        areas.push_back({"the High Interrupt Context", HighIntContextStart, HighIntContextSize, gHighContextShort});
-    if (LowIntContextSize > 0)
-        areas.push_back({"the Low Interrupt Context", LowIntContextStart, LowIntContextSize, gLowContextShort});
-    if (IcdRequested && RamTop < 0x5FF) areas.push_back({"the ICD area", RamTop + 1, 0x5FF - RamTop});
+    for (const TopRamArea& t : TopRamAreas()) areas.push_back({t.name, t.first, t.size, t.reportedAtItsLine});
 
-    bool ok = true;
+    // The variables declared AT a number inside an area, at their own lines.
+    bool ok = ReportAtVariablesInTopAreas();
     // One error for a form's save places: the first area they reach.
     std::vector<bool> copiesReported(areas.size(), false);
     for (size_t i = 0; i < areas.size(); ++i) {

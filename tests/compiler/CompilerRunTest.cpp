@@ -236,6 +236,95 @@ TEST_F(CompilerRun, AContextAreaTheVariablesLeaveNoRoomForIsReportedAtItsSection
     }
 }
 
+// A variable placed AT a number inside an area kept at the top of RAM is refused at its DIM line,
+// whichever line comes first: the STACK and the RESERVE_RAM block (placed in the pass that reads
+// the DIMs), the handlers' contexts and ICD_REQ's bytes (placed in the last pass, once the
+// contexts' sizes are known), and the stack where the last pass moves it under a context. A
+// variable right under the areas compiles. Every optimiser level.
+TEST_F(CompilerRun, AVariableAtAnAddressInsideAnAreaAtTheTopOfRamIsRefusedAtItsLine) {
+    auto handler = [](const std::string& kind, const std::string& label) {
+        return std::vector<std::string>{kind + "_INT_SUB_START", label + ":", "CONTEXT SAVE", "INTCON.2 = 0",
+                                        "CONTEXT RESTORE", kind + "_INT_SUB_END"};
+    };
+    auto program = [&](std::vector<std::string> top, const std::vector<std::string>& sections) {
+        top.push_back("GOTO MAIN");
+        for (const std::string& kind : sections) {
+            const std::vector<std::string> h = handler(kind, kind + "ISR");
+            top.insert(top.end(), h.begin(), h.end());
+        }
+        top.insert(top.end(), {"MAIN:", "END"});
+        return top;
+    };
+    const std::string high = "ON_INTERRUPT GOTO HIGHISR", low = "ON_LOW_INTERRUPT GOTO LOWISR";
+    // OPTIMISER_LEVEL looks for the optimiser beside the compiler.
+    fs::create_symlink(testsupport::IncludesFolder() / "Tv18Opt", includes_ / "Tv18Opt");
+    struct Case {
+        std::vector<std::string> lines;
+        int line;             // of the error, counted from 1 without the level's line
+        std::string message;  // empty: compiles
+    };
+    const std::vector<Case> cases = {
+        // The high context: 15 bytes, 1521 to 1535.
+        {program({"DIM D AS DWORD AT $5F0", high}, {"HIGH"}), 1,
+         "D AT 1520 reaches into the High Interrupt Context (1521 to 1535)"},
+        {program({"DIM D AS DWORD AT $5ED", high}, {"HIGH"}), 0, ""},
+        // The low context: 18 bytes, 1518 to 1535.
+        {program({"DIM W AS WORD AT $5ED", low}, {"LOW"}), 1, "W AT 1517 reaches into the Low Interrupt Context (1518 to 1535)"},
+        {program({"DIM W AS WORD AT $5EC", low}, {"LOW"}), 0, ""},
+        // Both: the section whose line comes first at the top, the other under it.
+        {program({"DIM B AS BYTE AT $5E0", high, low}, {"HIGH", "LOW"}), 1,
+         "B AT 1504 reaches into the Low Interrupt Context (1503 to 1520)"},
+        {program({"DIM B AS BYTE AT $5DE", high, low}, {"HIGH", "LOW"}), 0, ""},
+        // RESERVE_RAM before the DIM and after it.
+        {program({"DECLARE RESERVE_RAM = 10", "DIM X AS BYTE AT $5FA"}, {}), 2,
+         "X AT 1530 reaches into the RESERVE_RAM block (1526 to 1535)"},
+        {program({"DIM X AS WORD AT $5F5", "DECLARE RESERVE_RAM = 10"}, {}), 1,
+         "X AT 1525 reaches into the RESERVE_RAM block (1526 to 1535)"},
+        {program({"DIM X AS BYTE AT $5F5", "DECLARE RESERVE_RAM = 10"}, {}), 0, ""},
+        // A stack under a block, and a context under both.
+        {program({"DECLARE STACK_SIZE = 16", "DECLARE RESERVE_RAM = 8", "DIM X AS BYTE AT $5E8", high}, {"HIGH"}), 3,
+         "X AT 1512 reaches into the RESERVE_RAM block (1512 to 1519)"},
+        {program({"DECLARE STACK_SIZE = 16", "DECLARE RESERVE_RAM = 8", "DIM X AS BYTE AT $5E0", high}, {"HIGH"}), 3,
+         "X AT 1504 reaches into the High Interrupt Context (1497 to 1511)"},
+        {program({"DECLARE STACK_SIZE = 16", "DECLARE RESERVE_RAM = 8", "DIM X AS BYTE AT $5D8", high}, {"HIGH"}), 0, ""},
+        // A STACK_SIZE line after the section goes under the context in the last pass: the DIM
+        // outside the stack of the pass before is inside the stack as it stands.
+        {program({high, "DIM X AS BYTE AT $5EC"}, {"HIGH"}), 0, ""},
+        {[&] {
+             std::vector<std::string> lines = program({high, "DIM X AS BYTE AT $5EC"}, {"HIGH"});
+             lines.insert(lines.end() - 2, "DECLARE STACK_SIZE = 10");
+             return lines;
+         }(),
+         2, "X AT 1516 reaches into the STACK (1511 to 1520)"},
+        // ICD_REQ's 11 bytes, 1525 to 1535.
+        {program({"DECLARE ICD_REQ ON", "DIM X AS BYTE AT $5F5"}, {}), 2, "X AT 1525 reaches into the ICD area (1525 to 1535)"},
+        {program({"DECLARE ICD_REQ ON", "DIM X AS BYTE AT $5F4"}, {}), 0, ""},
+    };
+    for (const int level : {0, 1, 2, 3}) {
+        for (size_t i = 0; i < cases.size(); ++i) {
+            const Case& c = cases[i];
+            const std::string name = "TOPAT" + std::to_string(level) + "_" + std::to_string(i);
+            SCOPED_TRACE(name + ": " + c.lines.front() + " / " + c.lines[1]);
+            std::vector<std::string> lines = c.lines;
+            lines.insert(lines.begin(), "DECLARE OPTIMISER_LEVEL = " + std::to_string(level));
+            Compile(MergedSource(name, lines));
+            const std::vector<std::string> r = Result(name);
+            ASSERT_FALSE(r.empty());
+            std::vector<std::string> errors;
+            for (const std::string& line : r)
+                if (line.find("rror") != std::string::npos || line.find("RAM layout") != std::string::npos)
+                    errors.push_back(line);
+            if (c.message.empty()) {
+                EXPECT_TRUE(errors.empty()) << errors.front();
+                continue;
+            }
+            ASSERT_EQ(errors.size(), 1u) << errors.front();
+            EXPECT_EQ(errors[0], "Error at Line [" + std::to_string(c.line + 1) + "]\tIn file [" +
+                                     (dir_ / (name + ".BAS")).string() + "]\t*** " + c.message + "! ***");
+        }
+    }
+}
+
 TEST_F(CompilerRun, DuplicateLabelsAreReportedAtTheEnd) {
     Compile(MergedSource("DUP", {"LOOP1:", "' between", "LOOP1:"}));
     std::vector<std::string> r = Result("DUP");

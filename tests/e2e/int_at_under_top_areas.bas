@@ -1,0 +1,70 @@
+' Variables placed AT the bytes right under the areas at the top of RAM keep their values while
+' the areas' users work: the STACK (PUSH and GOSUB with values), a RESERVE_RAM block under it and
+' the contexts of a high-priority handler (TMR0) and a low-priority one (TMR1) under those, which
+' save at any instruction of the main loop. STACK_SIZE 16 is 1520 to 1535, RESERVE_RAM 8 is 1512
+' to 1519, the high context 15 bytes from 1497, the low one 18 bytes from 1479.
+DECLARE STACK_SIZE = 16
+DECLARE RESERVE_RAM = 8
+DIM UD AS DWORD AT 1475
+DIM UB AS BYTE AT 1474
+DIM UW AS WORD AT 1472
+DIM HT AS WORD
+DIM LT AS WORD
+DIM I AS WORD
+DIM S AS WORD
+DIM R AS WORD
+DIM MANY AS BYTE
+ON_INTERRUPT GOTO HISR
+ON_LOW_INTERRUPT GOTO LISR
+UD = $12345678
+UB = $A5
+UW = $BEEF
+GOTO MAIN
+
+HIGH_INT_SUB_START
+HISR:
+CONTEXT SAVE
+HT = HT + 1
+INTCON.2 = 0
+CONTEXT RESTORE
+HIGH_INT_SUB_END
+
+LOW_INT_SUB_START
+LISR:
+CONTEXT SAVE
+LT = LT + 1
+PIR1.0 = 0
+TMR1H = $F0
+CONTEXT RESTORE
+LOW_INT_SUB_END
+
+TWICE:
+POP R
+RETURN R * 2
+
+MAIN:
+RCON.7 = 1
+INTCON2.2 = 1
+IPR1.0 = 0
+PIR1.0 = 0
+PIE1.0 = 1
+TMR1H = $F0
+T1CON = %00000001
+T0CON = %11000000
+INTCON = %11100000
+FOR I = 1 TO 1000
+    PUSH I, UW
+    POP R, R
+    GOSUB TWICE [I], R
+    S = S + R
+NEXT
+INTCON = 0
+IF HT > 20 THEN
+    IF LT > 20 THEN MANY = 1
+ENDIF
+END
+' EXPECT UD = 305419896
+' EXPECT UB = 165
+' EXPECT UW = 48879
+' EXPECT S = 17960
+' EXPECT MANY = 1
