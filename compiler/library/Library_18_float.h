@@ -22,7 +22,12 @@ namespace floatlib {
 
 inline constexpr int kStatus = 4056;  // C is bit 0, Z bit 2
 inline constexpr int kCarry = 0, kZero = 2;
-inline constexpr int kRoundingBit = 6;  // of _FP_FLAGS: set by the program, read by the routines
+// Of _FP_FLAGS: the rounding the routines apply now. The program sets it (FLOAT_ROUNDING, the
+// start-up), and LOG, LOG10, SQR, the sine core and EXP change it for their own steps.
+inline constexpr int kRoundingBit = 6;
+// Of _FP_FLAGS: the program's own setting, set with bit 6 and changed by no routine. A hardware
+// handler's save copies it into bit 6: the routine it interrupted may hold bit 6 for itself.
+inline constexpr int kRoundingSettingBit = 7;
 
 // Byte k of A or B: 0 the exponent (or an integer's low byte), 3 the last mantissa byte.
 inline std::string A(int k) { return Sys("PP_AARG" + std::string(static_cast<size_t>(k), 'H')); }

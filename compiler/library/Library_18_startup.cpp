@@ -6,6 +6,7 @@
 
 #include "compiler/core/Global_functions.h"
 #include "compiler/emitter/Mnemonics.h"
+#include "compiler/library/Library_18_float.h"
 #include "compiler/library/Library_18_needs.h"
 #include "compiler/library/Library_18_serin.h"
 #include "compiler/library/Library_18_writer.h"
@@ -134,7 +135,8 @@ void WriteStartupCode(LibraryWriter& w) {
     if (VariableDeclared("BPF")) w.Clrf(SysAddress("BPF"));
     if (VariableDeclared("_FP_FLAGS")) {
         if (FloatRoundingCode) {
-            w.Movlw(64);
+            // Rounding on, in the routines' bit and in the setting's.
+            w.Movlw((1 << floatlib::kRoundingBit) | (1 << floatlib::kRoundingSettingBit));
             w.Movwf(SysAddress("_FP_FLAGS"));
         } else {
             w.Clrf(SysAddress("_FP_FLAGS"));

@@ -20,6 +20,7 @@
 #include "compiler/expressions/Interpreter.h"
 #include "compiler/expressions/Variable_counter.h"
 #include "compiler/library/Library_18.h"
+#include "compiler/library/Library_18_float.h"
 #include "compiler/statements/Declare_lcd.h"
 #include "compiler/statements/Declare_ram.h"
 #include "compiler/statements/Statements.h"
@@ -358,10 +359,13 @@ void CompileFloatRounding() {
     const bool on = ReadSwitch();
     CheckStatementEnd();
     if (FloatRoundingCode == 1 && FindVariable(0, "_FP_FLAGS")) {
-        if (on)
-            EmitBsfBanked("_FP_FLAGS", 6);
-        else
-            EmitBcfBanked("_FP_FLAGS", 6);
+        // The setting's own bit too, which a hardware handler takes after its save.
+        for (const int bit : {floatlib::kRoundingBit, floatlib::kRoundingSettingBit}) {
+            if (on)
+                EmitBsfBanked("_FP_FLAGS", static_cast<uint8_t>(bit));
+            else
+                EmitBcfBanked("_FP_FLAGS", static_cast<uint8_t>(bit));
+        }
     }
 }
 

@@ -9,6 +9,8 @@
 #include "compiler/emitter/Mnemonics.h"
 #include "compiler/expressions/Interpreter.h"
 #include "compiler/library/Library_18.h"
+#include "compiler/library/Library_18_float.h"
+#include "compiler/statements/Declare.h"
 #include "compiler/statements/Statements.h"
 #include "platform/AnsiText.h"
 
@@ -189,6 +191,21 @@ void CopyPolledContext(bool save) {
     for (auto it = places.rbegin(); it != places.rend(); ++it) EmitMovff(PolledSavePlace(*it), *it);
 }
 
+// The float routines hold the rounding bit of _FP_FLAGS for their own steps (EXP clears it while
+// it cuts, LOG, LOG10, SQR and the sine core set it while they work), and a hardware interrupt can
+// come in the middle of one. Once the interrupted code's flags are saved, a handler whose code
+// reaches them rounds as the program's setting says (kept in a bit of its own, which no routine
+// changes); the restore gives the interrupted routine its own bit back. The polled handler runs
+// between statements, where the bit is the program's setting.
+void TakeProgramFloatRounding(HandlerKind kind) {
+    if (FloatRoundingCode != 1) return;
+    const std::vector<std::string>& used = HandlerContextList(kind);
+    if (std::find(used.begin(), used.end(), "_FP_FLAGS") == used.end()) return;
+    EmitBcfBanked("_FP_FLAGS", floatlib::kRoundingBit);
+    EmitBtfscBanked("_FP_FLAGS", floatlib::kRoundingSettingBit);
+    EmitBsfBanked("_FP_FLAGS", floatlib::kRoundingBit);
+}
+
 }  // namespace
 
 size_t SectionContextExtra(HandlerKind kind) { return ListBeyondShared(kind).size(); }
@@ -302,6 +319,7 @@ void CompileContext() {
             LowContext(save);
         else
             PlainContext(save);
+        if (save) TakeProgramFloatRounding(kind);
     }
     // The handler's code starts here; after the restore it has returned.
     if (save)

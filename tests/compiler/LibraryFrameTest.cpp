@@ -81,7 +81,7 @@ TEST_F(LibraryTest, StartupWithSerialMsspFloatsAndDisplay) {
     ComputeLibraryTiming();
     LookUpSystemAddresses();
     EXPECT_EQ(Written([](LibraryWriter& w) { WriteStartupCode(w); }),
-              (Lines{"tarvel#main#start", "\tClrf 4088", "\tClrf 27", "\tMovlw 64", "\tMovwf 70", "\tMovlw 129",
+              (Lines{"tarvel#main#start", "\tClrf 4088", "\tClrf 27", "\tMovlw 192", "\tMovwf 70", "\tMovlw 129",
                      "\tMovwf 4015", "\tMovlw 6", "\tMovwf 4016", "\tBsf 4024,3", "\tMovlw 36", "\tMovwf 4012",
                      "\tMovlw 144", "\tMovwf 4011", "\tMovlw 40", "\tMovwf 4038", "\tMovlw 159", "\tMovwf 4040",
                      "\tMovlw 128", "\tMovwf 4039", "\tClrf 71", "\tClrf 3963", "\tClrf 3962", "\tClrf 3966",

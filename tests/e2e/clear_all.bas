@@ -1,5 +1,5 @@
 ' CLEAR alone clears the whole of RAM, variables and work registers alike, but keeps the float
-' routines' flags (rounding on: 64).
+' routines' flags (rounding on: 64, and the program's setting of it: 128).
 DIM F AS FLOAT
 DIM B AS BYTE
 DIM W AS WORD
@@ -14,4 +14,4 @@ KEEP = 1
 ' EXPECT W = 0
 ' EXPECT F = 0.0
 ' EXPECT KEEP = 1
-' EXPECT _FP_FLAGS = 64
+' EXPECT _FP_FLAGS = 192

@@ -1,7 +1,8 @@
 ' Float "*" and "/": powers of two on the exponent byte alone (a zero stays zero), other
 ' constants, floats, BYTE, WORD and BIT operands through "FPM@32" and "FPD@32", integers divided
 ' in float (the fraction kept), constants folded, a float over the constant 0 (zero and the
-' division-by-zero flag), and integer "*" and "/" with a fractional constant computed in float.
+' division-by-zero flag, 8, beside the rounding's 64 and the setting's 128), and integer "*" and "/"
+' with a fractional constant computed in float.
 DIM F AS FLOAT
 DIM G AS FLOAT
 DIM G2 AS FLOAT
@@ -80,4 +81,4 @@ END
 ' EXPECT GD = 1.5
 ' EXPECT H = -3.0
 ' EXPECT F = 0.0
-' EXPECT _FP_FLAGS = 72
+' EXPECT _FP_FLAGS = 200
