@@ -31,7 +31,12 @@ multiplies, divides and joins strings), FORs with an expression limit and SELECT
 while the main program does DIV32 after a product, SELECT with TCASE, GOSUB with results, string
 and DWORD work. Each handler may use a macro of its own (IF, FOR, SELECT with TCASE, GOSUB, CALL)
 two or three times, and in a subroutine it calls that stands before END. The polled form is
-raised inside loops and macro bodies too, and its handler's runs are counted. A CREAD beyond $FFFF before quoted text, a value macro with SET_BANK RETURN_VAR.
+raised inside loops and macro bodies too, and its handler's runs are counted. A handler stores a
+FLOAT into an integer (rounded, halves away from zero) while the main program runs every FLOAT
+function, each of which holds the rounding for its own steps. The top of RAM: a RESERVE_RAM block
+under the STACK now and then, variables placed with AT right under what the STACK, the block and
+the handlers' contexts can take, and a probe (the program with one more DIM AT inside the STACK,
+the block or a context, compiled at levels 0 and 3: one error, at its line, naming the area). A CREAD beyond $FFFF before quoted text, a value macro with SET_BANK RETURN_VAR.
 Operands: constants, variables, elements at a constant, variable, loop counter and WREG index,
 the byte names of WORDs and DWORDs (XH, XHH, XHHH) as operands and as targets of assignments and INC/DEC,
 variables in a bank of their own, variables and arrays placed with AT across bank boundaries.
@@ -62,6 +67,8 @@ import shutil
 import subprocess
 import sys
 import tempfile
+
+import random_faults
 
 WIDTH = {"BYTE": 1, "WORD": 2, "DWORD": 4}
 MASK = {1: 0xFF, 2: 0xFFFF, 4: 0xFFFFFFFF}
@@ -1468,6 +1475,23 @@ def forms_of(text):
         m = re.match(r"\s*(OWRITE|OWOUT) .*\[(\w+)\]", code)
         if m and m.group(2) in strings:
             found.add("OWRITE of a STRING")
+    return found | top_ram_and_float_forms(text)
+
+
+def top_ram_and_float_forms(text):
+    """The top of RAM's forms (a RESERVE_RAM block, variables placed AT right under the areas, the
+    probe by the area it reaches into) and a handler's FLOAT stored into an integer."""
+    found = set()
+    if re.search(r"^DECLARE RESERVE_RAM = ", text, re.M):
+        found.add("a RESERVE_RAM block under the STACK")
+    if re.search(r"^DIM TP[BWD] AS \w+ AT ", text, re.M):
+        found.add("AT variables right under the areas at the top of RAM")
+    m = re.search(r"^' TOP-RAM-PROBE .* reaches into the (STACK|RESERVE_RAM|\()", text, re.M)
+    if m:
+        found.add("a DIM AT inside %s refused at its line" % {"STACK": "the STACK", "RESERVE_RAM": "a RESERVE_RAM block",
+                                                               "(": "a handler's context"}[m.group(1)])
+    if re.search(r"^\s*I[HL]F0 = -?\d+\.\d+ : I[HL]\w+ = I[HL]F0\s*$", text, re.M):
+        found.add("a handler's FLOAT into an integer")
     return found
 
 
@@ -3146,6 +3170,7 @@ class Generator:
         r = self.r
         st = State()
         self.int_plan(force)
+        self.top_ram_plan()
         self.guard_lines = self.guards(st)
         st.eeprom = dict(enumerate(self.edata))
         st.pins = {n: [0, 0] for n in range(4)}       # each pin made a low output first
@@ -3219,7 +3244,8 @@ class Generator:
         lines += ["' E2E-GPSIM " + l for l in GPSIM_SETUP + ["break c %d" % self.cycles(body)] + stim]
         lines += ["' E2E-CYCLES %d" % self.cycles(body),
                   "REM declarations, then every variable's first value",
-                  "DECLARE STACK_SIZE = %d" % STACK_SIZE] + ["DECLARE " + pin_named(d, self.pin_rng) for d in DECLARES]
+                  "DECLARE STACK_SIZE = %d" % STACK_SIZE] + self.top_ram_lines() + \
+            ["DECLARE " + pin_named(d, self.pin_rng) for d in DECLARES]
         lines += [pin_named(d, self.pin_rng) for d in receiver_declares(body)]
         for v in self.vars:
             lines.append(("%s VAR %s" % (v.name, v.kind)) if v is self.var_declared else v.decl())
@@ -3698,6 +3724,65 @@ class Generator:
             return ReceiverIf(label, which, self.banked_target(ctx, ("BYTE",)), whole, plus, rel, k, a, b,
                               [line, data], extended)
         return Receiver(label, which, t, value, [line, data], extended)
+    # -- the top of RAM: the STACK (STACK_SIZE, always), a RESERVE_RAM block under it, and the
+    # contexts of the HIGH_INT_SUB_START and LOW_INT_SUB_START sections under those (board.md: 15
+    # bytes for a high-priority handler, 18 for a low one, one more for each byte of the compiler's
+    # work variables its statements use, which live in the access RAM's 96 bytes, and two more for
+    # EEADR and EEDATA). Variables placed with AT right under what the areas can take keep their
+    # values while the stack, the block and the handlers' saves work above them; one placed inside
+    # an area is refused at its DIM line (the probe, compiled on its own by run_one).
+    TOP_RAM_SHARE = 0.5
+    RAM_TOP = 1535
+    CONTEXT_MOST = {"High": 15 + 96 + 2, "Low": 18 + 96 + 2}
+    CONTEXT_LEAST = 15
+
+    def top_ram_plan(self):
+        """After int_plan: a RESERVE_RAM block now and then, AT variables under the areas, and the
+        probe (an AT variable inside the STACK, the block or a context, with the error it gets)."""
+        r = self.r
+        self.reserve_ram, self.top_probe = 0, None
+        contexts = {"high": ["High"], "low": ["Low"], "both": ["High", "Low"]}.get(self.int_mode, [])
+        if contexts:
+            # the group placed across $500 lies where a large context may reach: across $480 instead
+            for v in self.placed:
+                if v.at is not None and v.at >= 0x4C0:
+                    v.at -= 0x80
+        if r.random() >= self.TOP_RAM_SHARE:
+            return
+        if r.random() < 0.6:
+            self.reserve_ram = r.randint(4, 24)
+        stack_start = self.RAM_TOP - STACK_SIZE + 1
+        block_start = stack_start - self.reserve_ram
+        lowest = block_start - sum(self.CONTEXT_MOST[c] for c in contexts)
+        addr = lowest
+        for name in r.sample(["TPB", "TPW", "TPD"], r.randint(1, 3)):
+            v = Var(name, {"TPB": "BYTE", "TPW": "WORD", "TPD": "DWORD"}[name])
+            addr -= v.bytes() + r.randint(0, 2)
+            v.at = addr
+            self.vars.append(v)
+        # the probe: a variable wholly inside one area, its DIM before the areas' lines or after them
+        kind = r.choice(["stack"] + (["block"] if self.reserve_ram else []) + (["context"] * 2 if contexts else []))
+        width = r.choice([1, 2, 4])
+        if kind == "stack":
+            first, last, area = stack_start, self.RAM_TOP, r"the STACK \(%d to %d\)" % (stack_start, self.RAM_TOP)
+        elif kind == "block":
+            first, last = block_start, stack_start - 1
+            area = r"the RESERVE_RAM block \(%d to %d\)" % (first, last)
+        else:
+            # the first context's upper bytes, whichever section it is: it ends under the block
+            first, last = block_start - self.CONTEXT_LEAST, block_start - 1
+            area = r"the (%s) Interrupt Context \(\d+ to %d\)" % ("|".join(contexts), last)
+        at = r.randint(first, last - width + 1)
+        self.top_probe = ("DIM TPX AS %s AT $%X" % ({1: "BYTE", 2: "WORD", 4: "DWORD"}[width], at),
+                          r.choice(["first", "last"]), "TPX AT %d reaches into %s" % (at, area))
+
+    def top_ram_lines(self):
+        """The block's setting after STACK_SIZE (so under the stack), and the probe's line."""
+        lines = ["DECLARE RESERVE_RAM = %d" % self.reserve_ram] if getattr(self, "reserve_ram", 0) else []
+        if getattr(self, "top_probe", None):
+            lines.append("' TOP-RAM-PROBE %s | %s | %s" % self.top_probe)
+        return lines
+
     # -- interrupts: a handler fired by TMR0/TMR1 (or raised by the program for the polled form)
     # that works on variables of its own while the main program's values stay exact
     INT_SHARE = 0.2         # the share of programs with handlers (--int-share)
@@ -3778,7 +3863,9 @@ class Generator:
     def int_handler_draw(self, pool, ctx):
         r = self.r
         k = r.choice(["simple"] * 4 + ["fn", "fn", "bitword", "table", "strarr", "case", "div32", "ifline"] +
-                     (["eread"] if self.int_eread else []) + ["random"] + ["reach"] * 3)
+                     (["eread"] if self.int_eread else []) + ["random"] + ["reach"] * 3 + ["float-int"] * 3)
+        if k == "float-int":
+            return self.int_float_to_int(pool)
         if k == "reach":
             return self.int_reach(pool)
         if k == "eread":
@@ -3811,6 +3898,37 @@ class Generator:
         if k == "div32":
             return self.div32(ctx)
         return IfLine(self.cond(ctx), [self.simple(ctx)], [self.simple(ctx)] if r.random() < 0.4 else [])
+
+    def int_float_to_int(self, pool):
+        """A handler's FLOAT stored into an integer of its own: rounded to the nearest whole number,
+        halves away from zero, as the program's setting (FLOAT_ROUNDING, on from the start) says,
+        whichever FLOAT function of the main program the interrupt came in (they set and clear the
+        rounding for their own steps); the integer keeps the low bytes of the 32-bit number."""
+        r = self.r
+        f, t = pool.floats[0], Scalar(r.choice(pool.scalars))
+        x = r.randint(-300, 300) + r.choice([0.5, 0.5, 0.25, 0.75, 0.0])
+        whole = int(math.floor(abs(x) + 0.5)) * (1 if x >= 0 else -1)
+
+        def eff(st):
+            st.vals[f.name] = x
+            t.store(st, whole)
+        return Custom("%s = %r : %s = %s" % (f.name, x, t.text(), f.name), eff, one_line=False)
+
+    def float_functions_run(self, ctx):
+        """The main program under the handlers: every FLOAT function twice over, each of which holds
+        the rounding for its own steps while an interrupt may come; the last value is checked."""
+        r = self.r
+        calls = [("SQR(%r)" % 7.5, math.sqrt(7.5)), ("EXP(%r)" % 1.25, math.exp(1.25)),
+                 ("LOG(%r)" % 9.5, math.log(9.5)), ("LOG10(%r)" % 42.0, math.log10(42.0)),
+                 ("SIN(%r)" % 0.75, math.sin(0.75)), ("COS(%r)" % 0.5, math.cos(0.5)),
+                 ("TAN(%r)" % 0.25, math.tan(0.25)), ("ATAN(%r)" % 3.0, math.atan(3.0)),
+                 ("ASIN(%r)" % 0.5, math.asin(0.5)), ("ACOS(%r)" % 0.25, math.acos(0.25)),
+                 ("POW(%r, %d)" % (1.5, 3), 1.5 ** 3)]
+        order = calls * 2
+        r.shuffle(order)
+        last = order[-1][1]
+        return Custom(["FR = %s" % text for text, _ in order], lambda st: st.vals.__setitem__("FR", last),
+                      one_line=False)
 
     # -- macros in the handlers: a macro whose body holds an IF, a FOR, a SELECT with a TCASE, a
     # GOSUB with an argument and a result, a CALL, on the handler's variables, used two or three
@@ -4044,7 +4162,7 @@ class Generator:
                        "CASE 5", "  %s = %s * 3 / 5" % (w0.name, b0.name), "CASE ELSE",
                        "  %s = %s + 1" % (w0.name, w0.name), "END SELECT"], eff, one_line=False, tail=gosub_lines)
 
-    INT_MAIN_FORMS = ["div32", "select", "gosub", "string", "dword"]
+    INT_MAIN_FORMS = ["div32", "select", "gosub", "string", "dword", "float-functions"]
 
     def int_main_plan(self):
         """The main program's statements drawn for the handlers to interrupt: DIV32 after its
@@ -4097,6 +4215,8 @@ class Generator:
                 s.stmts.insert(0, self.int_raise())
         elif k == "dword":
             s = self.dword_work(ctx)
+        elif k == "float-functions":
+            s = self.float_functions_run(ctx)
         else:
             s = self.string_assign(ctx)
         self.int_main_drawn.append(k)
@@ -5131,6 +5251,35 @@ def run_pool(args, run_one, folder, take, failures):
             shutil.rmtree(folder, ignore_errors=True)
 
 
+TOP_RAM_PROBE = re.compile(r"^' TOP-RAM-PROBE (.*?) \| (first|last) \| (.*)$")
+
+
+def top_ram_probe(args, text, folder, index):
+    """The program's probe (top_ram_plan), compiled at levels 0 and 3 with its DIM put before the
+    STACK_SIZE line or after the declarations: one error, at the DIM's line, naming the area.
+    Returns the values it checked and the ones that failed (the probe's comment line)."""
+    lines = text.split("\n")
+    found = [(n, TOP_RAM_PROBE.match(l)) for n, l in enumerate(lines) if TOP_RAM_PROBE.match(l)]
+    if not found:
+        return 0, set()
+    comment, m = found[0]
+    dim, where, message = m.groups()
+    at = next(n for n, l in enumerate(lines) if l.startswith("DECLARE STACK_SIZE")) if where == "first" else \
+        next(n for n, l in enumerate(lines) if l.startswith("DIM ADR[")) + 1
+    probe = lines[:at] + [dim] + lines[at:]
+    sub = os.path.join(folder, "probe_%d" % index)
+    os.makedirs(sub, exist_ok=True)
+    failed = set()
+    for level in (0, 3):
+        errors = random_faults.compile_errors(args.dist, "\n".join(probe), level, sub)
+        if len(errors) != 1 or errors[0][0] != at + 1 or not re.search(r"\*\*\* %s! \*\*\*" % message, errors[0][1]):
+            print("program %d: the probe %s (line %d, level %d) gave %s" % (index, dim, at + 1, level,
+                                                                       [e[1] for e in errors] or "no error"), flush=True)
+            failed.add(comment + 1)
+    shutil.rmtree(sub, ignore_errors=True)
+    return 2, failed
+
+
 def run_one(args, index, folder):
     text, count = make_program(args.seed, index, args.statements, not args.no_wreg, args.avoid,
                                forced_words(args, index))
@@ -5153,6 +5302,11 @@ def run_one(args, index, folder):
     ok = rc == 0
     if not ok and not failed:
         failed = None     # the program did not compile or run: no value can be counted as checked
+    else:
+        probed, probe_failed = top_ram_probe(args, text, folder, index)
+        count += probed
+        failed |= probe_failed
+        ok = ok and not probe_failed
     return index, path, text, count, ok, failed, out, list(words_of(text.splitlines())) + sorted(set(handler_forms(text)))
 
 
