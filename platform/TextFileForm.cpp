@@ -295,8 +295,11 @@ std::string MessageToUtf8(std::string_view line) {
     char32_t c;
     for (size_t i = 0; i < line.size();) {
         if (i == pathStart) {
+            // Once: an empty path ("In file []") ends where it starts, and the walk stood still
+            // on it for ever.
             out.append(line, pathStart, pathEnd - pathStart);
             i = pathEnd;
+            pathStart = std::string_view::npos;
             continue;
         }
         const size_t n = Utf8CharAt(line, i, &c);

@@ -27,6 +27,10 @@ fs::path DefinitionsPath(const fs::path& programFolder) {
 
 namespace {
 
+bool IsAlnumChar(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
 bool IsHexDigit(char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
@@ -59,6 +63,20 @@ std::optional<std::string> LiteralValue(char kind, const std::string& body) {
     return std::to_string(value);
 }
 
+// The end of the letters and digits of a literal that start at `from` (binary digits may be
+// grouped by blanks, and a letter or digit right after them belongs to them: "b'12"); npos when
+// no letter or digit stands there.
+size_t LiteralRunEnd(const std::string& line, size_t from, char kind) {
+    if (from >= line.size() || !IsAlnumChar(line[from])) return std::string::npos;
+    size_t end = from;
+    if (kind == 'b') {
+        while (end < line.size() && (line[end] == '0' || line[end] == '1' || line[end] == ' ')) ++end;
+        while (end > from && line[end - 1] == ' ') --end;
+    }
+    while (end < line.size() && IsAlnumChar(line[end])) ++end;
+    return end;
+}
+
 }  // namespace
 
 std::string RewriteNumberLiterals(const std::string& line) {
@@ -75,8 +93,19 @@ std::string RewriteNumberLiterals(const std::string& line) {
             if ((k == 'd' || k == 'h' || k == 'b') && i + 1 < line.size() && line[i + 1] == '\'' &&
                 (i == 0 || IsNonIdentifierChar(static_cast<unsigned char>(line[i - 1])))) {
                 size_t close = line.find('\'', i + 2);
-                if (close != std::string::npos) {
-                    const std::string body = line.substr(i + 2, close - i - 2);
+                const size_t run = LiteralRunEnd(line, i + 2, k);
+                // The text between the quotes is the literal when it is one, when no letter or
+                // digit follows the first quote ("h''"), or when it is that run alone ("h'FG'").
+                // Otherwise, as without a closing quote, the literal is the run, and the second
+                // quote is the comment's: "X = h'1F + 1 ' note" is 0x1F + 1 and a comment (left as
+                // written, "A = h'FF" was "A = h" and a comment: the name H, in silence). A blank
+                // after the quote keeps the comment after a name ("GOTO b' back").
+                if (close != std::string::npos && run != std::string::npos && run != close &&
+                    !LiteralValue(c, line.substr(i + 2, close - i - 2)))
+                    close = std::string::npos;
+                const size_t bodyEnd = close != std::string::npos ? close : run;
+                if (bodyEnd != std::string::npos) {
+                    const std::string body = line.substr(i + 2, bodyEnd - i - 2);
                     if (auto value = LiteralValue(c, body)) {
                         out += *value;
                     } else {
@@ -85,7 +114,7 @@ std::string RewriteNumberLiterals(const std::string& line) {
                         // own notation, it is refused there as a malformed number at its line.
                         out += (k == 'h' ? "0x" : k == 'b' ? "0b" : "") + body;
                     }
-                    i = close + 1;
+                    i = close != std::string::npos ? close + 1 : run;
                     continue;
                 }
             }

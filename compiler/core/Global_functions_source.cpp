@@ -20,13 +20,17 @@ bool AllDigits(const std::string& s) {
     return true;
 }
 
+// The file number of a tag or marker, or -1 when it is none; nothing is reported.
+int32_t CheckedFileNumberQuietly(const std::string& text) {
+    if (!AllDigits(text) || text.size() > 4) return -1;
+    const int32_t n = std::stoi(text);
+    return n >= 0 && static_cast<size_t>(n) < kFileNameTableSize ? n : -1;
+}
+
 // A file number of a tag or marker: every digit is read, and a number the file table cannot hold
 // is refused rather than folded onto another file's name. Returns -1 after reporting.
 int32_t CheckedFileNumber(const std::string& text) {
-    if (AllDigits(text) && text.size() <= 4) {
-        int32_t n = std::stoi(text);
-        if (n >= 0 && static_cast<size_t>(n) < kFileNameTableSize) return n;
-    }
+    if (const int32_t n = CheckedFileNumberQuietly(text); n >= 0) return n;
     CurrentFileName.clear();
     ReportError(1, "Unknown file number '" + text + "' in the source-line tag. At most " +
                        Dec(kFileNameTableSize) + " files are allowed");
@@ -102,6 +106,24 @@ void AddEdataConstant(const std::string& name, int32_t value) {
 
 }  // namespace
 
+namespace {
+
+// True for the driver's file marker ("[f,l]_TP_FRF S f,path"): a long path makes a long line,
+// which the marker's own reader refuses by the path's length.
+bool IsFileMarkerLine(const std::string& line) {
+    size_t i = 0;
+    if (!line.empty() && (line[0] == '[' || line[0] == '{')) {
+        i = line.find(']');
+        i = i == std::string::npos ? line.size() : i + 1;
+    }
+    while (i < line.size() && static_cast<unsigned char>(line[i]) <= 32) ++i;
+    constexpr std::string_view marker = "_TP_FRF";
+    return line.compare(i, marker.size(), marker) == 0 &&
+           (i + marker.size() == line.size() || !IsIdentifierChar(line[i + marker.size()]));
+}
+
+}  // namespace
+
 bool ReadSourceLine() {
     // Past the end there is no line: the scanner's state still holds the last line read, and a
     // caller that took it for a new one would compile that line again, and again.
@@ -109,12 +131,8 @@ bool ReadSourceLine() {
         static_cast<size_t>(SourceLineIndex) >= SourceLines.size())
         return false;
     const std::string& line = SourceLines[static_cast<size_t>(SourceLineIndex)];
-    if (static_cast<int32_t>(line.size()) >= kMaxRawLineLength) {
-        ++CurrentLineNumber;
-        LineScanState.Length = kMaxStatementLength;
-        ReportError(1, "Line longer than 250 characters");
-        return false;
-    }
+    const bool marker = IsFileMarkerLine(line);
+    // The tag first, so that every message of the line names its file and line.
     size_t tagEnd = 0;
     if (!line.empty() && (line[0] == '[' || line[0] == '{')) {
         size_t i = 1;
@@ -124,17 +142,31 @@ bool ReadSourceLine() {
         std::string lineText;
         while (i < line.size() && IsNumberStart(line[i])) lineText += line[i++];
         tagEnd = i < line.size() ? i + 1 : i;  // the closing "]"
+        // A tag of a file that no marker opened while another file is open (a line of an
+        // included file that begins with "[7,5]") names no file: the message stays with the line
+        // before it, in that file.
+        const int32_t known = CheckedFileNumberQuietly(fileText);
+        if (!marker && known >= 0 && !CurrentFileName.empty() && FileNameTable[static_cast<size_t>(known)].empty()) {
+            ReportError(1, "Unknown file number '" + fileText + "' in the source-line tag");
+            return false;
+        }
         CurrentLineNumber = static_cast<int32_t>(ParseNumber(lineText));
         int32_t file = CheckedFileNumber(fileText);
         if (file < 0) return false;
         CurrentFileNumber = file;
         CurrentFileName = FileNameTable[static_cast<size_t>(file)];
     }
+    if (!marker && static_cast<int32_t>(line.size()) >= kMaxRawLineLength) {
+        if (tagEnd == 0) ++CurrentLineNumber;
+        LineScanState.Length = kMaxStatementLength;
+        ReportError(1, "Line longer than 250 characters");
+        return false;
+    }
     RawLine = line.substr(tagEnd);
     size_t b = tagEnd, e = line.size();
     while (b < e && static_cast<unsigned char>(line[b]) <= 32) ++b;
     while (e > b && static_cast<unsigned char>(line[e - 1]) <= 32) --e;
-    if (static_cast<int32_t>(e - b) >= kMaxStatementLength) {
+    if (!marker && static_cast<int32_t>(e - b) >= kMaxStatementLength) {
         LineScanState.Length = kMaxStatementLength;
         ReportError(1, "Line longer than 250 characters");
         return false;
@@ -147,15 +179,7 @@ bool LastLineOfFile() {
     const int32_t next = SourceLineIndex + 1;
     if (next >= SourceLineCount || next < 0 || static_cast<size_t>(next) >= SourceLines.size()) return true;
     const std::string& line = SourceLines[static_cast<size_t>(next)];
-    size_t i = 0;
-    if (!line.empty() && (line[0] == '[' || line[0] == '{')) {
-        i = line.find(']');
-        i = i == std::string::npos ? line.size() : i + 1;
-    }
-    while (i < line.size() && static_cast<unsigned char>(line[i]) <= 32) ++i;
-    constexpr std::string_view marker = "_TP_FRF";
-    return line.compare(i, marker.size(), marker) == 0 &&
-           (i + marker.size() == line.size() || !IsIdentifierChar(line[i + marker.size()]));
+    return IsFileMarkerLine(line);
 }
 
 bool ReportContinuationWithoutLine() {

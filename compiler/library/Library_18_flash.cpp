@@ -144,6 +144,9 @@ void WriteEstrOut(LibraryWriter& w) {
     w.Bra("es@lb1");
     w.Line("est@xt");
     RestoreEecon1(w);
+    // Every character went out: the carry says so to SEROUT's time-out test (the Incf of EEADR
+    // left it clear).
+    if (timeout) w.Bsf(kStatus, kCarry);
     w.Return();
     RequireRoutine(kCharSendSlot);
 }

@@ -181,12 +181,21 @@ void WriteCls(LibraryWriter& w) {
     w.Line("cls");
     w.Movlw(254);
     w.CallText("ch@snd");
+    WriteCarryTest(w);
     w.Movlw(1);
     w.CallText("ch@snd");
+    WriteCarryTest(w);
     w.Movlw(117);
     w.Movwf(R("PP0H"));
     w.Movlw(48);
-    w.GotoText("dlus@w");
+    if (SeroutTimeoutInLibrary()) {
+        // With SEROUT's time-out in the program, every character routine returns the carry set
+        // when its characters went out; the delay leaves the carry as it comes.
+        w.CallText("dlus@w");
+        WriteCarryReturn(w);
+    } else {
+        w.GotoText("dlus@w");
+    }
     RequireRoutine(kDelayusSlot);
 }
 
@@ -207,6 +216,7 @@ void WriteCursor(LibraryWriter& w) {
         w.Addwf(pp5, 1);
         w.Movlw(254);
         w.CallText("ch@snd");
+        WriteCarryTest(w);
         w.Movf(pp5, 0);
         w.GotoText("ch@snd");
         return;
@@ -214,6 +224,7 @@ void WriteCursor(LibraryWriter& w) {
     // The four-line layout of 20-column modules: lines start at 128, 192, 148 and 212.
     w.Movlw(254);
     w.CallText("ch@snd");
+    WriteCarryTest(w);
     for (auto [line, address] : {std::pair{2, 192}, std::pair{3, 148}, std::pair{4, 212}}) {
         w.Movf(gen, 0);
         w.Xorlw(line);
@@ -235,6 +246,7 @@ void WriteInstruction(LibraryWriter& w) {
     w.Movwf(R("PP5"));
     w.Movlw(254);
     w.CallText("ch@snd");
+    WriteCarryTest(w);
     w.Movf(R("PP5"), 0);
     w.GotoText("ch@snd");
 }

@@ -276,11 +276,13 @@ void WriteDecimalDword(LibraryWriter& w) {
     WriteCarryReturn(w);
 }
 
+// The count is a word, GEN4:GEN4H: a 256-byte array (or a larger one) is sent whole.
 void WriteRamStringOut(LibraryWriter& w) {
     w.Line("sb@strout");
     w.Movwf(R("PP2"));
     w.Line("sb@stroutlp");
-    w.Movf(R("GEN4"), 1);
+    w.Movf(R("GEN4"), 0);
+    w.Iorwf(R("GEN4H"), 0);
     w.Bz("sb@strex");
     w.Movff(R("PP2"), kFsr0l);
     w.Movff(R("PP2H"), kFsr0h);
@@ -291,6 +293,8 @@ void WriteRamStringOut(LibraryWriter& w) {
     w.Infsnz(R("PP2"), 1);
     w.Incf(R("PP2H"), 1);
     w.Decf(R("GEN4"), 1);
+    w.Btfss(kStatus, 0);
+    w.Decf(R("GEN4H"), 1);
     w.Bra("sb@stroutlp");
     w.Line("sb@strex");
     WriteCarryReturn(w);

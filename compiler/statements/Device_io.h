@@ -23,6 +23,8 @@ bool CompilePinOperand(bool second);
 // main entry), anything else as a number into W (its "n" entry). False after a reported error.
 struct DeferredPin {
     bool IsBit = false;
+    std::string Byte;  // a port bit: its register (a direction register's pin as its port)
+    uint8_t Bit = 0;   // and its bit number
     std::function<void()> Load;
 };
 bool ReadDeferredPin(DeferredPin& pin);

@@ -588,8 +588,11 @@ bool EmitStrArrayOutput(bool inlineForm, const std::string& routine) {
 bool EmitByteArrayOutput(bool inlineForm, const std::string& arrayName, const std::string& routine,
                          const std::string& argumentName, uint8_t argumentType, int count) {
     if (inlineForm) {
-        Use({"GEN3H", "GEN4", "PP2", "PP2H", "PP3", "PP3H", "PP6", "PP6H", "BPFH"});
+        // The count is a word in GEN4:GEN4H: a 256-byte array's 256 was loaded as 0 into a byte
+        // and sent nothing.
+        Use({"GEN3H", "GEN4", "GEN4H", "PP2", "PP2H", "PP3", "PP3H", "PP6", "PP6H", "BPFH"});
         StoreConstantToByte(Dec(count & 255), "GEN4");
+        StoreConstantToByte(Dec((count >> 8) & 255), "GEN4H");
         EmitMovlw("high (" + arrayName + ")");
         EmitMovwf("PP2H");
         EmitMovlw("low (" + arrayName + ")");
@@ -597,6 +600,13 @@ bool EmitByteArrayOutput(bool inlineForm, const std::string& arrayName, const st
         EmitLibraryCall("sb@strout");
         return true;
     }
+    // The loop counts in a byte: 256 bytes at most (a count of 256 ends when the index wraps to
+    // 0), and a count of 0 sends nothing.
+    if (count > 256) {
+        ReportError(1, "STR of " + Dec(count) + " bytes: this statement sends at most 256");
+        return false;
+    }
+    if (count <= 0) return true;
     const std::string index = PushTempVariable(TypeCode::Byte);
     EmitClrf(index);
     MakeUniqueLabel();  // the loop's label, here

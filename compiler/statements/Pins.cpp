@@ -55,6 +55,24 @@ struct PinRules {
     bool Toggle = false;         // TOGGLE's own errors for strings, arrays and floats
 };
 
+std::string Upper(const std::string& name) {
+    std::string upper = name;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return upper;
+}
+
+// The port register of a pin named by its port, latch or direction register (PortRegisterOf,
+// the one reader of a pin's port); any other byte as it is.
+std::string PinPortOf(const std::string& byteName) {
+    const std::string port = PortRegisterOf(Upper(byteName));
+    return port.empty() ? byteName : port;
+}
+
+bool IsTrisName(const std::string& name) {
+    const std::string upper = Upper(name);
+    return upper.rfind("TRIS", 0) == 0 && !PortRegisterOf(upper).empty();
+}
+
 bool IsPortE(const std::string& name) { return name == "PORTE" || name == "LATE" || name == "TRISE"; }
 
 // Port E of the 28-pin part has only RE3, an input: it has no latch and no direction register,
@@ -120,7 +138,9 @@ bool ReadPinOperand(PinOperand& p, const PinRules& rules) {
         case TypeCode::Bit:
             if (RefusePortE(name)) return false;
             p.Kind = PinKind::Bit;
-            p.Byte = name;
+            // A pin named by its direction register (TRISB.6) is the pin RB6: every statement
+            // drives, toggles and reads it through its port, as it does PORTB.6.
+            p.Byte = IsTrisName(name) ? PinPortOf(name) : name;
             p.BitNumber = static_cast<uint8_t>(CurrentSymbol.Size & 0xFF);
             return true;
         case TypeCode::IntConstant:
@@ -261,17 +281,10 @@ void EmitToggleBit(const std::string& byteName, uint8_t bit) {
 
 // The library's pin routines take the port register and find the pin's direction register 18
 // bytes above it (PORTB, TRISB). A pin named by its latch (LATB.1) or its direction register
-// (TRISB.1) is passed as its port (PortRegisterOf, the one reader of a pin's port): from
-// LATB that step would land on $F9C, and from LATA and LATC on OSCTUNE and PIE1, whose bit the
-// routine cleared while the pin stayed an input. Written through the port, the chip's latch gets
-// the bit all the same, and a pin the routine reads is read at the pin, not at its latch.
-static std::string PinPortOf(const std::string& byteName) {
-    std::string upper = byteName;
-    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    const std::string port = PortRegisterOf(upper);
-    return port.empty() ? byteName : port;
-}
-
+// (TRISB.1) is passed as its port (PinPortOf): from LATB that step would land on $F9C, and from
+// LATA and LATC on OSCTUNE and PIE1, whose bit the routine cleared while the pin stayed an
+// input. Written through the port, the chip's latch gets the bit all the same, and a pin the
+// routine reads is read at the pin, not at its latch.
 void LoadPinBitToGen(const std::string& pinByte, uint8_t bit) {
     const std::string byteName = PinPortOf(pinByte);
     EmitMovlw(bit <= 7 ? byteName : byteName + " + 1");
@@ -319,6 +332,8 @@ bool ReadDeferredPin(DeferredPin& pin) {
     const std::string text = LineScanState.WordBuffer;
     if (!ReadPinOperand(p, rules)) return false;
     pin.IsBit = p.Kind == PinKind::Bit;
+    pin.Byte = p.Byte;
+    pin.Bit = p.BitNumber;
     if (pin.IsBit) {
         pin.Load = [byte = p.Byte, bit = p.BitNumber] { LoadPinBitToGen(byte, bit); };
     } else if (p.Kind == PinKind::Number) {

@@ -100,37 +100,42 @@ bool GraphicColumn() {
 
 }  // namespace
 
-bool EmitLcdCursorConstant(const std::string& routine) {
+int ReadLcdCursorConstant() {
     const int32_t start = S().Pos;
     CountOperands();
     if (!ExpressionScanFlags.AllIntegerConstants) {
         S().Pos = start;
-        return false;
+        return -1;
     }
     const uint32_t line = EvaluateConstantExpression();
     if (S().Pos > 0) --S().Pos;
-    const int32_t afterLine = S().Pos;
     if (SkipBlanks() != ',') {
         S().Pos = start;
-        return false;
+        return -1;
     }
     ++S().Pos;
     CountOperands();
     if (!ExpressionScanFlags.AllIntegerConstants) {
         S().Pos = start;
-        return false;
+        return -1;
     }
-    (void)afterLine;
     const uint32_t column = EvaluateConstantExpression();
     if (S().Pos > 0) --S().Pos;
     static const int bases[] = {128, 192, 148, 212};
     if (column == 0 || line < 1 || line > 4) {
         ReportError(1, "No such line on LCD");
-        return true;
+        return -2;
     }
+    return static_cast<int>((bases[line - 1] + column - 1) & 255);
+}
+
+bool EmitLcdCursorConstant(const std::string& routine) {
+    const int code = ReadLcdCursorConstant();
+    if (code == -1) return false;
+    if (code < 0) return true;
     Use({"GEN", "BPF", "BPFH", "PP5"});
     Require(297);
-    StoreConstantToWreg(Dec((bases[line - 1] + column - 1) & 255));
+    StoreConstantToWreg(Dec(code));
     EmitLibraryCall(routine);
     return true;
 }

@@ -149,8 +149,8 @@ void CompilePulsout() {
     UseSystemVariables({"GEN", "GENL", "GENH", "PP0", "PP0H"});
     DeferredPin pin;
     if (!ReadOutputPin(pin, pulses::Pulsout, pulses::PulsoutN)) return;
-    const std::string pinByte = pin.IsBit ? CurrentSymbol.Value : "";
-    const uint8_t pinBit = static_cast<uint8_t>(CurrentSymbol.Size & 0xFF);
+    const std::string pinByte = pin.Byte;
+    const uint8_t pinBit = pin.Bit;
     if (!ExpectComma() || !LoadCommandArgument(TypeCode::Word, "PP0", 0)) return;
     if (SkipBlanks() == ',') {
         ++S().Pos;
@@ -196,14 +196,14 @@ void CompileServo() {
     EmitSourceLineMarker();
     UseSystemVariables({"PP0", "PP0H"});
     RequireRoutine(pulses::Delayus);
-    std::string pinText;
-    if (!CheckOperandStart() || !ReadClassifiedOperand(pinText) || DiagnosticState.LineHasError) return;
-    if (CurrentSymbol.Type != TypeCode::Bit) {
+    DeferredPin pin;
+    if (!ReadDeferredPin(pin) || DiagnosticState.LineHasError) return;
+    if (!pin.IsBit) {
         ReportError(1, "Must be a PORT.BIT declaration for the SERVO pin");
         return;
     }
-    const std::string pinByte = CurrentSymbol.Value;
-    const uint8_t pinBit = static_cast<uint8_t>(CurrentSymbol.Size & 0xFF);
+    const std::string pinByte = pin.Byte;
+    const uint8_t pinBit = pin.Bit;
     if (!ExpectComma()) return;
     if (!CheckOperandStart()) return;
     // The width goes into PP0H:W for "dlus@w" (or W alone for "dl@us"); a sign in front of a

@@ -31,6 +31,7 @@
 namespace compiler {
 
 bool EmitLcdCursorConstant(const std::string& routine);
+int ReadLcdCursorConstant();
 
 namespace {
 
@@ -222,8 +223,56 @@ bool SendValue(const std::string& routine) {
     }
 }
 
-bool CompileAt(const std::string& destinationText) {
+// SEROUT's AT: the display's cursor command, 254 and the position byte, sent as any two
+// characters. The display's cursor routines work in GEN and PP5, which hold SEROUT's data pin
+// and mode word for the whole statement: the position is worked out here, in two temporaries,
+// as those routines do (line 1 starts at 128, line 2 at 192, with four lines 3 at 148 and 4 at
+// 212; a column of 0 counts as 1).
+bool SeroutAt(const std::string& routine) {
+    const int code = ReadLcdCursorConstant();
+    if (code == -2) return false;
+    if (code >= 0) {
+        SendConstantByte(254, routine);
+        SendConstantByte(static_cast<uint32_t>(code), routine);
+        return true;
+    }
+    const std::string line = PushTempVariable(TypeCode::Byte);
+    const std::string position = PushTempVariable(TypeCode::Byte);
+    const bool ok = LoadCommandArgument(TypeCode::Byte, line, 0) && ExpectComma() &&
+                    LoadCommandArgument(TypeCode::Wreg, "", 0);
+    if (ok) {
+        EmitAddlw("255");  // the column less 1, with the carry set unless the column was 0
+        EmitBtfss("STATUS", 0);
+        EmitMovlw("0");
+        EmitMovwf(position);
+        if (LibrarySettings.LcdLines.Value <= 2) {
+            // 64 * (line + 1), of which only the line's two low bits count
+            EmitMovlw("64");
+            EmitBtfsc(line, 0);
+            EmitAddlw("64");
+            EmitBtfsc(line, 1);
+            EmitAddlw("128");
+        } else {
+            EmitDecf(line, true);
+            EmitMovlw("128");
+            EmitBtfsc(line, 0);
+            EmitAddlw("64");
+            EmitBtfsc(line, 1);
+            EmitAddlw("20");
+        }
+        EmitAddwf(position, true);
+        SendConstantByte(254, routine);
+        MoveByteToWreg(position);
+        Send(routine);
+    }
+    PopTempVariable();
+    PopTempVariable();
+    return ok;
+}
+
+bool CompileAt(const std::string& destinationText, const std::string& routine) {
     ReadWord();
+    if (gSerout.Active) return SeroutAt(routine);
     UseSystemVariable("GEN");
     if (EmitLcdCursorConstant("curs@")) return true;
     if (!LoadCommandArgument(TypeCode::Byte, "GEN", 0) || !ExpectComma() ||
@@ -295,7 +344,7 @@ bool CompileOutputItem(const std::string& destinationText, uint8_t destination, 
     }
     if (word == "AT") {
         SetOutputChannel(destination);
-        return CompileAt(destinationText);
+        return CompileAt(destinationText, routine);
     }
     if (word == "STR") {
         SetOutputChannel(destination);

@@ -361,3 +361,21 @@ TEST(FaultAtItsLine, AnEscapedQuoteInAQuotedText) {
         {{"S = \"A\\\\\"", "S = \"\\t\\n\"", "B = \"\\\\\""}, 0, ""},
     });
 }
+
+// The statements that send an array byte by byte count in a byte: a STR of more than 256 bytes
+// is refused at its line (300 went out as 44 bytes); 256 goes out whole, and the lists that hand
+// the array to the string routine take any size.
+TEST(FaultAtItsLine, AStrOfMoreThan256BytesWhereTheLoopCountsInAByte) {
+    const std::string tooMany = "STR of 300 bytes: this statement sends at most 256";
+    Check({
+        {{"DIM BIG[300] AS BYTE", "BUSOUT $A0, [STR BIG]"}, kFirst + 1, tooMany},
+        {{"DIM BIG[300] AS BYTE", "SHOUT PORTB.0, PORTB.1, MSBFIRST, [STR BIG\\300]"}, kFirst + 1, tooMany},
+        {{"DIM BIG[300] AS BYTE", "OWRITE PORTB.0, 1, [STR BIG]"}, kFirst + 1, tooMany},
+        {{"DIM A256[256] AS BYTE", "BUSOUT $A0, [STR A256]", "SHOUT PORTB.0, PORTB.1, MSBFIRST, [STR A256\\256]",
+          "HRSOUT STR A256"},
+         0, ""},
+        {{"DIM BIG[300] AS BYTE", "HRSOUT STR BIG", "SEROUT PORTB.0, 84, [STR BIG\\300]"}, kFirst,
+         "Maximum useable Byte array size is 256. Extra elements are for use only with WriteArray and ReadArray macros",
+         true},
+    });
+}

@@ -507,6 +507,40 @@ TEST_F(ChainTest, AFilePathOfMoreThan199CharactersIsRefusedOnce) {
     EXPECT_FALSE(included.status.Succeeded());
     EXPECT_EQ(included.result, "ERROR\nError at Line [1]\tIn file [" + part.string() +
                                    "]\t*** File path longer than 199 characters: " + part.string() + "! ***\n");
+    // Longer still, the file's marker line is longer than a line may be: the same one refusal, at
+    // once. It was "Line longer than 250 characters" in an empty "In file []", over which the
+    // driver's message conversion stood still for ever (full processor, deaf to SIGTERM).
+    for (size_t length : {size_t{228}, size_t{236}, size_t{250}}) {
+        SCOPED_TRACE(length);
+        const fs::path program = pathOf(length, "prog.bas");
+        testsupport::WriteFile(program, "DIM A AS BYTE\nA = 1\nEND\n");
+        Compiled c = Compile(program);
+        EXPECT_EQ(c.status.exitCode, 1);
+        EXPECT_EQ(c.result, "ERROR\nError at Line [1]\tIn file [" + program.string() +
+                                "]\t*** File path longer than 199 characters: " + program.string() + "! ***\n");
+        if (length > 236) continue;  // the INCLUDE line itself would be longer than a line may be
+        const fs::path longPart = pathOf(length, "part.inc");
+        testsupport::WriteFile(longPart, "DIM B AS BYTE\nB = 7\n");
+        testsupport::WriteFile(source, "DIM A AS BYTE\nINCLUDE \"" + longPart.string() + "\"\nA = 5\nEND\n");
+        Compiled inc = Compile(source);
+        EXPECT_EQ(inc.status.exitCode, 1);
+        EXPECT_EQ(inc.result, "ERROR\nError at Line [1]\tIn file [" + longPart.string() +
+                                  "]\t*** File path longer than 199 characters: " + longPart.string() + "! ***\n");
+    }
+}
+
+// A line of a $include file that begins like a source-line tag of a file no marker opened is
+// refused in the program, at the line before the $include (the preprocessor keeps no line of
+// the $include itself): it was compiled as a line of a file without a name, and with an error
+// in it ("X =") its message named no file ("In file []") and the driver never ended.
+TEST_F(ChainTest, ATagOfNoFileIsRefusedInTheIncludingFile) {
+    const fs::path part = testsupport::WriteFile(tmp_.path() / "tagged.inc", "[7,5]X =\n");
+    const fs::path source = testsupport::WriteFile(
+        tmp_.path() / "tagged.bas", "DIM X AS BYTE\n$include \"" + part.string() + "\"\nEND\n");
+    Compiled c = Compile(source);
+    EXPECT_EQ(c.status.exitCode, 1);
+    EXPECT_EQ(c.result, "ERROR\nError at Line [1]\tIn file [" + source.string() +
+                            "]\t*** Unknown file number '7' in the source-line tag! ***\n");
 }
 
 namespace {

@@ -4441,6 +4441,191 @@ class Generator:
         return Custom(lines, eff, one_line=False)
 
 
+    # -- pins named by their direction register, STR of 255 and 256 bytes, SEROUT with a flow pin
+    # and a time-out. A pin named by its port, its latch or its direction register is the same
+    # pin (devices.md): TOGGLE TRISA.1 inverts RA1 as TOGGLE PORTA.1 does, and the model takes
+    # the three alike. STR of an array sends its bytes up to a zero byte, all 256 of a 256-byte
+    # array. SEROUT with a flow pin and a time-out takes its label only when a character could
+    # not go out, whatever its items: the flow pin RC5 rests low, which lets a true line send.
+    _layout_plain = layout
+
+    def layout(self):
+        """SL: a BYTE array of 255 or 256 elements for STR, which nothing else writes, in half the
+        programs. It is declared right after the scalars (before AB's guard: the plain BYTEs stay
+        in bank 0, where the `@` lines of bank_and_params write them), and nothing is placed across
+        $100 then: the placed variables at every other bank boundary leave no 255 bytes in one
+        piece."""
+        self.long_sends = 0
+        self.long_array = None
+        wanted = self.r.random() < 0.5
+        avoid = set(self.avoid)
+        if wanted:
+            self.avoid.add("at100")
+        self._layout_plain()
+        self.avoid = avoid
+        if not wanted:
+            return
+        self.long_array = Var("SL", "BYTE", count=self.r.choice([255, 256]))
+        g1, g2 = self.guard(), self.guard()
+        at = self.vars.index(next(v for v in self.vars if v.name == "AB")) - 1    # AB's first guard
+        self.vars[at:at] = [g1, self.long_array, g2]
+        self.guard_vars += [g1, g2]
+
+    _guards_plain = guards
+
+    def guards(self, st):
+        """SL starts with letters, so that its text reads the same in the usart module's console."""
+        out = self._guards_plain(st)
+        a = self.long_array
+        if a is None:
+            return out
+        st.vals[a.name] = [ord(LETTERS[g % len(LETTERS)]) for g in st.vals[a.name]]
+        prefix = a.name + "["
+        return [l for l in out if not l.startswith(prefix)] + \
+            ["%s[%d] = %d" % (a.name, i, g) for i, g in enumerate(st.vals[a.name])]
+
+    _pins_plain = pins
+
+    def pins(self, ctx):
+        """HIGH, LOW, TOGGLE, INPUT and OUTPUT with the pin named by its direction register now and
+        then: TRISA.n is the pin RAn, driven through LATA as PORTA.n is (TOGGLE through PORTA)."""
+        s = self._pins_plain(ctx)
+        if self.r.random() < 0.35:
+            s.text_lines = [re.sub(r"\bPORTA\.([0-3])\b", r"TRISA.\1", l) for l in s.text_lines]
+        return s
+
+    _delay_plain = delay
+
+    def delay(self, ctx):
+        """PULSOUT, SERVO, PWM, SOUND, FREQOUT and DTMFOUT with their RC pins named by port, latch
+        or direction register."""
+        s = self._delay_plain(ctx)
+        r = self.r
+        s.text_lines = [re.sub(r"\bPORTC\.([12])\b", lambda m: r.choice(["PORTC", "LATC", "TRISC"]) + "." + m.group(1), l)
+                        for l in s.text_lines]
+        return s
+
+    _pin_forms_plain = pin_forms
+
+    def pin_forms(self, lines):
+        """The device statements' RB pins by their direction register too."""
+        r = self.r
+        return [re.sub(r"\bPORTB\.([0-3])(?=,)", lambda m: ("TRISB.%s" if r.random() < 0.3 else "PORTB.%s") % m.group(1), l)
+                for l in self._pin_forms_plain(lines)]
+
+    _send_plain = send
+
+    def send(self, ctx):
+        r = self.r
+        k = r.random()
+        if k < 0.2:
+            return self.serout_flow(ctx)
+        if k < 0.3 and not ctx.get("loop") and self.long_sends < 2 and self.long_array:
+            return self.long_str_send(ctx)
+        return self._send_plain(ctx)
+
+    def long_str_send(self, ctx):
+        """STR of SL, whole or with a count (255, 256, its size less one, any): HRSOUT and HSEROUT
+        checked as the usart module's text, RSOUT, DEBUG and SEROUT sent on RC1. Two at most a
+        program, outside loops: 256 characters take 4.3 million cycles at 9600 baud."""
+        r = self.r
+        a = self.long_array
+        self.long_sends += 1
+        n = r.choice([None, None, a.count, a.count - 1, 255, r.randint(1, a.count)])
+        count = a.count if n is None else n
+        item = "STR SL" if n is None else "STR SL\\%d" % n
+        word = r.choice(["HRSOUT", "HSEROUT", "HRSOUT", "HSEROUT", "RSOUT", "DEBUG", "SEROUT"])
+        tail = r.choice(["", ', "%s"' % r.choice(LETTERS)])
+        if word == "HSEROUT":
+            text = "HSEROUT [%s%s]" % (item, tail)
+        elif word == "SEROUT":
+            text = "SEROUT PORTC.1, 84, [%s%s]" % (item, tail)
+        else:
+            text = "%s %s%s" % (word, item, tail)
+        self.sends = True
+
+        def eff(st):
+            if word in ("HRSOUT", "HSEROUT"):
+                data = st.vals[a.name][:count]
+                if 0 in data:
+                    data = data[:data.index(0)]
+                st.usart += "".join(chr(b) for b in data) + (tail[3] if tail else "")
+        return Custom(text, eff)
+
+    def serout_item(self, ctx):
+        """One item of a SEROUT list, of any kind the guide gives it (its bytes are not checked)."""
+        r = self.r
+        v = self.value_operand(ctx)
+        # CSTR and a bare label are left out for now: with one in a subroutine the code verifier
+        # finds the caller's TBLPTR used at the subroutine's call (seed 1, 24 programs,
+        # --force-all: programs 2 and 17 of the generator that drew them), on the compiler before
+        # these forms too; not yet known whether the fault is the compiler's or the verifier's.
+        k = r.choice(["quoted", "number", "signed", "prefixed", "value", "expr", "constant", "float", "floatdec",
+                      "str", "longstr", "rep", "estr", "cls", "at", "atvar", "string", "hash",
+                      "function", "bit", "element"])
+        if k == "quoted":
+            return '"%s"' % "".join(r.choice(LETTERS) for _ in range(r.randint(1, 4)))
+        if k == "number":
+            return "%s %s" % (r.choice(["DEC", "HEX", "BIN", "DEC2", "HEX3", "BIN4"]), v.text())
+        if k == "signed":
+            return "%s %s" % (r.choice(["SDEC", "SHEX", "SBIN"]), Scalar(r.choice(self.by_kind["DWORD"])).text())
+        if k == "prefixed":
+            return "%s %s" % (r.choice(["IDEC", "IHEX", "IBIN", "ISDEC", "ISHEX", "ISBIN"]), v.text())
+        if k == "value":
+            return Scalar(r.choice(self.by_kind[r.choice(["BYTE", "WORD", "DWORD"])])).text()
+        if k == "expr":
+            return "%s + %d" % (v.text(), r.randint(1, 9))
+        if k == "constant":
+            return str(r.choice([r.randint(0, 255), r.randint(256, 65535), r.randint(65536, 100000)]))
+        if k == "float":
+            return r.choice(self.floats).name
+        if k == "floatdec":
+            return "DEC%d %s" % (r.randint(1, 3), r.choice(self.floats).name)
+        if k == "longstr" and self.long_array:
+            return "STR SL\\%d" % r.choice([r.randint(1, 8), self.long_array.count])
+        if k in ("str", "longstr"):
+            a = r.choice([a for a in self.arrays if a.kind == "BYTE"])
+            return "STR %s\\%d" % (a.name, r.randint(1, 6))
+        if k == "rep":
+            return 'REP "%s" \\ %d' % (r.choice("*-+="), r.randint(0, 4))
+        if k == "cstr":
+            return "CSTR TBC"
+        if k == "label":
+            return "TBC"
+        if k == "estr":
+            return "ESTR %d" % r.randrange(EEPROM_BYTES)
+        if k == "cls":
+            return "CLS"
+        if k == "at":
+            return "AT %d, %d" % (r.randint(1, 2), r.randint(1, 16))
+        if k == "atvar":
+            return "AT %s, %s" % (Scalar(r.choice(self.index_vars)).text(), Scalar(r.choice(self.by_kind["BYTE"])).text())
+        if k == "string":
+            return r.choice(self.strings).name
+        if k == "hash":
+            return "#%s" % v.text()
+        if k == "function":
+            return "ABS %s" % v.text()
+        if k == "bit":
+            return self.bit_var.name
+        return "%s[%d]" % (r.choice([a for a in self.arrays if a.kind == "BYTE"]).name, r.randrange(INDEX_LIMIT))
+
+    def serout_flow(self, ctx):
+        """SEROUT (or SEROUT2) on RC1 with the flow pin RC5, a time-out and its label, and one to four
+        items of any kind: the line after the statement runs (a BYTE set to a constant), the label's
+        line after it; a time-out taken would leave the BYTE as it was."""
+        r = self.r
+        self.labels += 1
+        label = "SOT%d" % self.labels
+        items = [self.serout_item(ctx) for _ in range(r.randint(1, 4))]
+        t = Scalar(r.choice(self.by_kind["BYTE"]))
+        value = r.randint(0, 255)
+        pace = "%d, " % r.randint(0, 1) if r.random() < 0.3 else ""
+        word = r.choice(["SEROUT", "SEROUT", "SEROUT2"])
+        lines = ["%s PORTC.1\\PORTC.5, 84, %s%d, %s, [%s]" % (word, pace, r.randint(5, 50), label, ", ".join(items)),
+                 "%s = %d" % (t.text(), value), "%s:" % label]
+        return Custom(lines, lambda st: t.store(st, value), one_line=False)
+
 def bodies(s):
     """The statement lists inside a statement, for walking and for reducing."""
     if isinstance(s, IfLine):

@@ -128,6 +128,9 @@ TEST(TextFileForm, MessagesBecomeUtf8) {
         // A file name is bytes: kept as they are, whatever they are; the text around converted.
         {"Error at Line [2]\tIn file [/w/raw\xff\x80.bas]\t*** \xe9 ***", "Error at Line [2]\tIn file [/w/raw\xff\x80.bas]\t*** \xc3\xa9 ***"},
         {"In file [no end \xe9", "In file [no end \xc3\xa9"},
+        // An empty file name: the walk steps over it once (it stood still there for ever).
+        {"Error at Line [1]\tIn file []\t*** Line longer than 250 characters \xe9 ***",
+         "Error at Line [1]\tIn file []\t*** Line longer than 250 characters \xc3\xa9 ***"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(platform::MessageToUtf8(c.line), c.utf8) << testing::PrintToString(c.line);
