@@ -277,6 +277,7 @@ struct Program {
     std::multimap<uint32_t, std::string> labels;      // code address -> label (as listed)
     std::unordered_map<uint32_t, Insn> decoded;
     std::set<uint32_t> data;  // addresses of data lines (DB, DW, DATA ...): never run
+    std::set<uint32_t> orgs;  // addresses an ORG directive places code at
     // The compiler's own RAM bytes (its library registers and work registers): the first
     // `systemBytes` addresses, as the program's header counts them. An interrupt handler gives
     // them back; the program's variables are its own to share with the handler.
@@ -516,6 +517,8 @@ void ReadListing(const std::string& listingText, const std::vector<int>& origin,
         std::smatch m;
         if (std::regex_match(line, m, labelLine)) {
             const std::string text = m[2].str();
+            if (std::string word; (std::istringstream(Upper(text.substr(0, text.find(';')))) >> word) && word == "ORG")
+                p.orgs.insert(static_cast<uint32_t>(std::stoul(m[1].str(), nullptr, 16)));
             if (!text.empty() && text[0] != ' ' && text[0] != '\t')
                 candidates.emplace_back(static_cast<uint32_t>(std::stoul(m[1].str(), nullptr, 16)),
                                         text.substr(0, text.find_first_of(" \t:")));
@@ -784,9 +787,10 @@ struct Summary {
     std::vector<Requirement> needs;
     bool opaque = false;     // the return address is handled by hand: nothing is known after a call
     // A routine that calls itself: its walk met a call of itself (`recursed`), which was taken to use
-    // only `assumedUses` of the pointers as its caller left them (see SummaryOf).
+    // only `assumedUses` of the pointers as its caller left them and to load only `assumedRepoints`
+    // anew (see SummaryOf).
     bool recursed = false;
-    uint32_t assumedUses = 0;
+    uint32_t assumedUses = 0, assumedRepoints = 0;
     // The tracked bytes it (or what it calls) tests with a skip, those it writes, whether it
     // writes through a pointer that may point at them (then every one may change), and the
     // pointers (bit n: FSRn) it writes through that are not known to point elsewhere.
@@ -815,6 +819,7 @@ struct Summary {
     // as its context tells: whether interrupts may run is judged from reset by the summary of the
     // walk from there (a routine followed with nothing known of its entry knows too little).
     bool pointerEnables = false;
+    bool pointerEnablesKnown = false;  // through a pointer known to point at one
     bool pointerIpen = false;  // the same for RCON (IPEN sends interrupts to the low vector)
     // The pointers (bit n: FSRn) whose bytes it may write through another pointer: their reach
     // after a call is unknown (a change the `declared` rule does not judge: it follows the reach
@@ -963,20 +968,26 @@ private:
             else if (name == "IORWF" && w >= 0) v = l1 | w;
             else if (name == "ANDWF" && w >= 0) v = l1 & w;
             else if (name == "XORWF" && w >= 0) v = l1 ^ w;
+            else if (name == "SUBWF" && w >= 0) v = (l1 - w) & 0xFF;
+            else if (name == "RRNCF") v = ((l1 >> 1) | (l1 << 7)) & 0xFF;
+            else if (name == "RLNCF") v = ((l1 << 1) | (l1 >> 7)) & 0xFF;
+            else if (name == "NEGF") v = -l1 & 0xFF;
             else if (name == "SWAPF") v = ((l1 << 4) | (l1 >> 4)) & 0xFF;
             else if (name == "COMF") v = ~l1 & 0xFF;
             if (v < 0) return false;
             lo = hi = v;
             return true;
         }
-        // x | m lies in [max(x, m), x + m], x & ~m in [x - m, x]; a sum that may carry out of the
-        // byte, or any other operation, may leave any byte.
+        // x | m lies in [max(x, m), x + m], x & ~m in [x - m, x]; a sum or a difference that may
+        // carry out of the byte, a rotation, or any other operation, may leave any byte.
         if (name == "INCF" || name == "INCFSZ" || name == "INFSNZ") lo = l1 + 1, hi = l2 + 1;
         else if (name == "DECF" || name == "DECFSZ" || name == "DCFSNZ") lo = l1 - 1, hi = l2 - 1;
         else if (name == "BSF") lo = std::max(l1, m), hi = std::min(0xFF, l2 + m);
         else if (name == "BCF") lo = std::max(0, l1 - m), hi = l2;
         else if (name == "ADDWF" && w >= 0 && l1 + w > 0xFF) lo = l1 + w - 0x100, hi = l2 + w - 0x100;  // all wrap
         else if (name == "ADDWF" && w >= 0) lo = l1 + w, hi = l2 + w;
+        else if (name == "SUBWF" && w >= 0 && l2 - w < 0) lo = l1 - w + 0x100, hi = l2 - w + 0x100;  // all wrap
+        else if (name == "SUBWF" && w >= 0) lo = l1 - w, hi = l2 - w;
         else if (name == "IORWF" && w >= 0) lo = std::max(l1, static_cast<int>(w)), hi = std::min(0xFF, l2 + w);
         else if (name == "ANDWF" && w >= 0) lo = 0, hi = std::min(l2, static_cast<int>(w));
         else return false;
@@ -1099,6 +1110,10 @@ private:
     bool interruptsMayRun_ = false;
     bool ipenByPointer_ = false;  // a path from reset may write RCON through a pointer
     bool interruptsFromReset_ = false;  // as the paths from reset alone leave it
+    // Interrupts enabled by a write that names INTCON (or a RETFIE), or through a pointer known to
+    // point at it: not only through one whose reach is a range that holds it, or was lost in the
+    // SFR page.
+    bool enabledByName_ = false, enablesSurely_ = false;
     void NoteInterruptEnable(const Insn& i, uint32_t a, const State& s, Summary& sum) {
         const bool banked15 = i.banked && (i.f & 0xFF) == (kIntcon & 0xFF) && !(IsBank(s.bank) && s.bank != 15);
         if (i.op == Op::Retfie || (i.op == Op::File && i.toFile && (banked15 || (!i.banked && AccessAddress(i.f) == kIntcon))) ||
@@ -1109,6 +1124,7 @@ private:
                                                            (i.name == "BSF" && i.k != 7 && i.k != 6));
             if (!setsNoEnable && !RestoresGie(i, a)) {
                 interruptsMayRun_ = true;
+                enabledByName_ = true;
                 // A handler's RETFIE gives back the enable the interrupted code had. A pointer a
                 // routine has not loaded on every path is its caller's to judge, at the call.
                 if (lastPass_ && i.op != Op::Retfie) EnableWith(s, sum);
@@ -1134,6 +1150,7 @@ private:
         if (!known && (s.sfr & bit)) sum.pointerIpen = true;
         if (!enables) return;
         sum.pointerEnables = true;
+        if (known && lo == hi) sum.pointerEnablesKnown = true;
         if (lastPass_) EnableWith(s, sum);
     }
     // The pointers (bit n: FSRn) not known to point above the tracked bytes at some instruction
@@ -1196,6 +1213,33 @@ private:
         }
         return false;
     }
+    // The program installs code at an interrupt vector with an ORG of its address: a GOTO to its
+    // handler, a handler's own code, a RETURN for the polled form. Without a handler the vector
+    // holds whatever comes after the reset vector's jump: the library may start at 0x08 (the
+    // compiler writes "Org 8" there for the loader's sake), with an entry nothing calls (SEROUT's
+    // HEX2 and IHEX2 items call out@hexc, and out@hexb before it stays uncalled). Code at the
+    // vector that is, or runs straight on into, a library routine or a routine some call names is
+    // the library's, no handler.
+    bool Installed(uint32_t vector) {
+        if (!p_.orgs.count(vector) || !p_.Has(vector) || p_.Word(vector) == 0xFFFF) return false;
+        if (callTargets_.empty()) {
+            callTargets_.insert(UINT32_MAX);
+            for (const auto& [a, line] : p_.source)
+                if (!p_.data.count(a) && p_.Has(a) && (p_.At(a).op == Op::Call || p_.At(a).op == Op::Rcall))
+                    callTargets_.insert(p_.At(a).target);
+        }
+        uint32_t a = vector;
+        for (int n = 0; n < 64 && p_.Has(a); ++n) {
+            if (declared_.count(a) || callTargets_.count(a)) return false;
+            const Insn& i = p_.At(a);
+            if (i.op == Op::Goto || i.op == Op::Bra || i.op == Op::Return || i.op == Op::Retfie || i.op == Op::Retlw ||
+                i.op == Op::Reset || i.op == Op::Data)
+                break;
+            a += i.size;
+        }
+        return true;
+    }
+    std::set<uint32_t> callTargets_;
     // The context of a call of `entry` from state `s` (see SummaryOf): "" when none matters.
     std::string ContextOf(const State& s, const Summary& plain) const {
         std::string c;
@@ -1339,7 +1383,8 @@ private:
         for (int n = 0; n < 3; ++n) {
             if (callee.entryOwnWrites[n].none()) continue;
             if (!s.root && s.ptr[n].loadedBytes == 0) {
-                if (s.ptr[n].entryStep < 0) NoteEntryOwnWrites(sum, n, callee.entryOwnWrites[n], callee.entryOwnWriteAt[n]);
+                // Stepped on or not: the callee's writes were gathered with the reach its context gave.
+                NoteEntryOwnWrites(sum, n, callee.entryOwnWrites[n], callee.entryOwnWriteAt[n]);
                 continue;
             }
             if (!check || (!s.root && s.ptr[n].loadedBytes != 3)) continue;
@@ -1402,6 +1447,7 @@ private:
     static std::string OwnContext(const State& s, const Summary& plain);
     static void NoteTest(const Insn& i, const State& s, Summary& sum);
     bool CopySkip(uint32_t a, const Insn& i);
+    bool ValueTest(uint32_t a, const Insn& i);
     void NoteCopy(uint32_t a, const Insn& i, State& s);
     void NoteGuard(uint32_t a, const Insn& i, const std::vector<uint32_t>& next, State& s);
     void PruneCompare(uint32_t a, const Insn& i, const State& s, std::vector<uint32_t>& next);
@@ -1497,7 +1543,14 @@ private:
     // The flags of STATUS (its bits: C 1, DC 2, Z 4, OV 8, N 16) an instruction reads and those it
     // writes; a call: those its routine reads before writing them on some path, and those it
     // writes on every path to its return (FlagSummaryOf, once per routine).
-    void FlagAccess(const Insn& i, uint8_t& reads, uint8_t& writes);
+    // `a` is where the instruction stands: a rotate through the carry into W whose W nobody reads
+    // reads no carry (CarryDiscarded).
+    void FlagAccess(uint32_t a, const Insn& i, uint8_t& reads, uint8_t& writes);
+    // A rotate through the carry at `a` whose result goes to W, where every path on writes W and
+    // the Z and N flags it set before reading them: the carry it rotates in goes nowhere
+    // (DV@32's "Rlcf PP0H,W" takes only the dividend's top bit into the carry).
+    bool CarryDiscarded(uint32_t a, const Insn& i);
+    bool carrySearch_ = false;
     std::pair<uint8_t, uint8_t> FlagSummaryOf(uint32_t entry);
     std::map<uint32_t, std::pair<uint8_t, uint8_t>> flagSummaries_;
     // The context a call from `path` gives its routine (SummaryOf's key); "" with no path.
@@ -1519,6 +1572,11 @@ private:
     std::set<uint32_t> fromReset_;  // the code reached from reset
     std::string LocationName(uint32_t l) const;
     void CheckInterrupts();
+    // The RAM byte `l` as the instruction at `a` names it: an access-bank operand, a banked
+    // operand whose text names a variable there, either side of MOVFF; and as it gives it back to
+    // `to` (a MOVFF from it there, a MOVF or SWAPF of it into W).
+    bool NamesRam(uint32_t a, uint32_t l) const;
+    bool Restores(uint32_t a, uint32_t l, uint32_t to);
     // The locations a handler gives back at its return: W, STATUS, BSR and the other registers the
     // compiler's code holds values in, and the compiler's own RAM bytes the program names.
     std::vector<uint32_t> ContextLocations() const;
@@ -1652,6 +1710,7 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
     // A register written (other than through a pointer operand).
     auto written = [&](uint32_t reg, bool movfff) {
         if (reg == kTblptrU) {
+            const bool wasZero = s.upperZero;
             const bool zero = !movfff && i.op == Op::File && (i.name == "CLRF" || (i.name == "MOVWF" && s.w == 0));
             s.upperZero = zero;
             if (!zero) sum.upperSet = true;
@@ -1664,6 +1723,9 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
             // on from what it held.
             const bool carry = !movfff && i.op == Op::File && (i.name == "INCF" || i.name == "ADDWFC");
             if (!carry) s.upperSetAt = zero || table ? -1 : static_cast<int32_t>(a);
+            // An increment that no skip guards (no carry out of TBLPTRH decides it) of a TBLPTRU
+            // known 0 leaves 1 there.
+            if (carry && i.name == "INCF" && wasZero && !Guarded(a)) s.upperSetAt = static_cast<int32_t>(a);
         }
 
         if (reg == kBsr) {
@@ -1800,8 +1862,8 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
             hi += s.w < 0 ? 127 : w;
         }
         known = known && lo >= 0 && hi <= kReachTop;
-        // The caller's pointer as it left it (not yet stepped on here): its reach is the caller's.
-        const bool asLeft = !s.root && s.ptr[n].loadedBytes == 0 && s.ptr[n].entryStep < 0 && form <= 2;
+        // The caller's pointer, stepped on here or not: its reach is the caller's moved by the steps.
+        const bool callers = !s.root && s.ptr[n].loadedBytes == 0;
         if (check && known && hi < static_cast<int>(p_.systemBytes) && (s.root || s.ptr[n].loadedBytes == 3)) {
             // The code's own pointer, aimed at a variable above the compiler's bytes, reaches them
             // through PLUSW or after arithmetic moved it there.
@@ -1832,8 +1894,10 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
                 SetReach(s, n, nlo, nhi);
             }
         }
-        if (writes && known && asLeft && hi < static_cast<int>(std::min<uint32_t>(p_.systemBytes, kTracked))) {
+        if (writes && known && callers && hi < static_cast<int>(std::min<uint32_t>(p_.systemBytes, kTracked))) {
             // Wholly onto them (a reach of a whole page, a low byte of no known value, aims nowhere).
+            // The steps count: a pointer loaded onto a byte the routine does not use writes the
+            // bytes after it, which it may use (the digits of a number item written on from there).
             std::bitset<kTracked> own;
             for (int r = lo; r <= hi; ++r) own.set(static_cast<size_t>(r));
             NoteEntryOwnWrites(sum, n, own, static_cast<int32_t>(a));
@@ -2002,6 +2066,7 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
             sum.named |= callee.named;
             NoteOwnByteWrites(a, s, callee, sum, check);
             if (callee.pointerEnables) sum.pointerEnables = true;
+            if (callee.pointerEnablesKnown) sum.pointerEnablesKnown = true;
             if (callee.pointerIpen) sum.pointerIpen = true;
             sum.reachLost |= callee.reachLost;
             // Its writes through the caller's pointers of no known reach there: judged here.
@@ -2235,6 +2300,10 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
                 sum.tests.set(i.f);
                 if (!CopySkip(a, i)) NoteTest(i, s, sum);
             }
+            // A byte's whole value deciding a way through the flags its read sets (GEN4H, the digit
+            // count: "Movf GEN4H,W / Btfsc STATUS,Z", "Decf GEN4H,W / Bnz") or through a skip on
+            // its count (DECFSZ): the unset rule's, as a tested bit.
+            if (i.f < kTracked && ValueTest(a, i)) NoteTest(i, s, sum);
             // A byte compared with a constant decides the way as a tested bit does: its caller's
             // value of it goes into the context the routine is followed under (the input channel
             // a statement selects right before IN@DEC32 calls ch@rcv, which picks the receiver by it).
@@ -2296,16 +2365,19 @@ const Summary& Verifier::SummaryOf(uint32_t entry, const std::string& context) {
     Summary& s = summaries_[{entry, context}];
     if (s.done) return s;
     if (s.busy) {
-        // Recursion: nothing is known of it yet but the pointers it uses as its caller left them,
-        // taken to be those it was assumed to use (none at first): a routine whose walk then uses
-        // none of them (a subroutine that GOSUBs itself and never reads FSR1) uses none, and one
-        // that does is walked again with all of them.
+        // Recursion: nothing is known of it yet but the pointers it uses as its caller left them
+        // and those it loads anew, taken to be those it was assumed to (none at first). A walk
+        // that finds more is made again with those assumed too, until the assumption holds (the
+        // least fixed point: every run of it ends through a way that does not call itself). A
+        // subroutine that GOSUBs itself with an argument uses the software stack's FSR2 as its
+        // caller left it and moves it back; one that loads FSR1 itself before its string work
+        // reads it does not use its caller's FSR1.
         s.recursed = true;
         Summary& u = recursionGuess_[{entry, context}];
         u = Summary();
         u.done = true;
         u.bankOut = kUnknown;
-        u.repoints = L::Fsr0 | L::Fsr1 | L::Fsr2 | L::Tblptr;
+        u.repoints = s.assumedRepoints;
         u.usesEntry = s.assumedUses;
         u.writesAnywhere = true;
         u.unsafeWrites = 7;
@@ -2316,17 +2388,24 @@ const Summary& Verifier::SummaryOf(uint32_t entry, const std::string& context) {
     const State start = EntryState(context);
     Summary work;
     made_.emplace_back(entry, context);
-    for (int round = 0; round < 2; ++round) {
-        // The summaries made in a round rest on its assumption: a second round makes them again.
+    // The uses and loads only grow with the assumption, so this ends after at most one round a
+    // pointer of each; a last round that still finds more assumes all of them.
+    constexpr uint32_t kAllPointers = L::Fsr0 | L::Fsr1 | L::Fsr2 | L::Tblptr;
+    for (int round = 0;; ++round) {
+        // The summaries made in a round rest on its assumption: the next round makes them again.
         const size_t mark = made_.size();
         work = Summary();
         Follow(entry, start, work, false);
         Summary& self = summaries_[{entry, context}];
-        if (!self.recursed || (work.usesEntry & ~self.assumedUses) == 0 || round == 1) break;
+        const bool more = (work.usesEntry & ~self.assumedUses) != 0 || (work.repoints & ~self.assumedRepoints) != 0;
+        if (!self.recursed || !more || (self.assumedUses == kAllPointers && self.assumedRepoints == kAllPointers))
+            break;
         for (size_t k = mark; k < made_.size(); ++k) summaries_.erase(made_[k]);
         made_.resize(mark);
         self.recursed = false;
-        self.assumedUses = L::Fsr0 | L::Fsr1 | L::Fsr2 | L::Tblptr;
+        const bool last = round >= 2 * kPointers;
+        self.assumedUses = last ? kAllPointers : (self.assumedUses | work.usesEntry);
+        self.assumedRepoints = last ? kAllPointers : (self.assumedRepoints | work.repoints);
     }
     Summary& again = summaries_[{entry, context}];
     work.busy = false;
@@ -2549,6 +2628,21 @@ bool Verifier::CopySkip(uint32_t a, const Insn& i) {
     const Insn& w = p_.At(n);
     return w.op == Op::File && !w.banked && w.f < kTracked && (w.name == "BSF" || w.name == "BCF") &&
            !(w.f == i.f && w.k == i.k);
+}
+
+// A read of a tracked byte's whole value that decides a way (at `a`, an access-bank operand): a
+// count's skip (DECFSZ, INCFSZ, DCFSNZ, INFSNZ), or MOVF, DECF or INCF whose Z or N the next
+// instruction branches or skips on, where nothing jumps in between.
+bool Verifier::ValueTest(uint32_t a, const Insn& i) {
+    if (i.op != Op::File || i.banked) return false;
+    if (i.name == "DECFSZ" || i.name == "INCFSZ" || i.name == "DCFSNZ" || i.name == "INFSNZ") return true;
+    if (i.name != "MOVF" && i.name != "DECF" && i.name != "INCF") return false;
+    const uint32_t n = a + i.size;
+    if (!p_.Has(n) || !p_.Label(n).empty()) return false;
+    const Insn& b = p_.At(n);
+    if (b.op == Op::Bcc) return b.name == "BZ" || b.name == "BNZ" || b.name == "BN" || b.name == "BNN";
+    return b.op == Op::File && !b.banked && AccessAddress(b.f) == kStatus && (b.name == "BTFSC" || b.name == "BTFSS") &&
+           (b.k == 2 || b.k == 4);
 }
 
 // The bit write of a copy (at `a`, after its own NoteWrite): a copy of a bit the caller left (or
@@ -3007,7 +3101,7 @@ void Verifier::ContextAccess(uint32_t a, const Insn& i, std::vector<uint32_t>& r
     }
 }
 
-void Verifier::FlagAccess(const Insn& i, uint8_t& reads, uint8_t& writes) {
+void Verifier::FlagAccess(uint32_t a, const Insn& i, uint8_t& reads, uint8_t& writes) {
     constexpr uint8_t kC = 1, kDC = 2, kZ = 4, kOV = 8, kN = 16, kAll = 0x1F;
     reads = writes = 0;
     static const std::map<std::string, std::pair<uint8_t, uint8_t>> kFile = {
@@ -3039,6 +3133,8 @@ void Verifier::FlagAccess(const Insn& i, uint8_t& reads, uint8_t& writes) {
         }
         case Op::File: {
             if (auto it = kFile.find(i.name); it != kFile.end()) std::tie(reads, writes) = it->second;
+            if ((i.name == "RLCF" || i.name == "RRCF") && !carrySearch_ && CarryDiscarded(a, i))
+                reads &= static_cast<uint8_t>(~kC);
             if (i.banked || AccessAddress(i.f) != kStatus) return;
             // STATUS itself the operand: a bit test or write names one flag; the rest read it
             // whole and, written back, write it whole.
@@ -3062,6 +3158,57 @@ void Verifier::FlagAccess(const Insn& i, uint8_t& reads, uint8_t& writes) {
     }
 }
 
+bool Verifier::CarryDiscarded(uint32_t a, const Insn& i) {
+    if (!i.writesW || i.banked || AccessAddress(i.f) == kStatus) return false;
+    // The search reads the flags of the instructions after it without this question.
+    carrySearch_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{carrySearch_};
+    // What is still to be written on a path before any read: W (1), Z (2), N (4). A path that
+    // reads one of them, leaves through a call or a return, or goes on too long keeps the carry.
+    constexpr uint8_t kW = 1, kZ = 2, kN = 4;
+    std::map<uint32_t, uint8_t> open;
+    std::vector<std::pair<uint32_t, uint8_t>> work{{a + i.size, kW | kZ | kN}};
+    static const std::set<std::string> kReadsW = {"MOVWF", "ADDWF", "ADDWFC", "ANDWF", "IORWF",  "XORWF", "SUBWF",
+                                                  "SUBWFB", "SUBFWB", "CPFSEQ", "CPFSGT", "CPFSLT", "MULWF"};
+    while (!work.empty()) {
+        auto [at, still] = work.back();
+        work.pop_back();
+        if (still == 0) continue;
+        auto [it, added] = open.emplace(at, still);
+        if (!added) {
+            if ((it->second | still) == it->second) continue;
+            it->second |= still;
+        }
+        if (open.size() > 64 || !p_.Has(at)) return false;
+        const Insn& x = p_.At(at);
+        if (x.op == Op::Call || x.op == Op::Rcall || x.op == Op::Return || x.op == Op::Retlw || x.op == Op::Retfie ||
+            x.op == Op::Data || x.op == Op::StackOp)
+            return false;
+        const uint32_t e = x.op == Op::File && !x.banked ? AccessAddress(x.f) : 0;
+        const bool plusW = e == kIndf[0] - 4 || e == kIndf[1] - 4 || e == kIndf[2] - 4 ||
+                           (x.op == Op::Movff && (x.f == kIndf[0] - 4 || x.f == kIndf[1] - 4 || x.f == kIndf[2] - 4 ||
+                                                   x.g == kIndf[0] - 4 || x.g == kIndf[1] - 4 || x.g == kIndf[2] - 4));
+        const bool readsW = (x.op == Op::File && (kReadsW.count(x.name) || (e == kWreg && x.name != "CLRF" &&
+                                                                           x.name != "SETF"))) ||
+                            x.op == Op::Literal || x.op == Op::Mul || x.name == "DAW" || plusW ||
+                            (x.op == Op::Movff && x.f == kWreg);
+        if ((still & kW) && readsW) return false;
+        uint8_t reads = 0, writes = 0;
+        FlagAccess(at, x, reads, writes);
+        if (((still & kZ) && (reads & 4)) || ((still & kN) && (reads & 16))) return false;
+        uint8_t after = still;
+        const bool writesW = x.writesW || (x.op == Op::File && x.toFile && e == kWreg) || x.op == Op::Movlw;
+        if (writesW) after &= static_cast<uint8_t>(~kW);
+        if (writes & 4) after &= static_cast<uint8_t>(~kZ);
+        if (writes & 16) after &= static_cast<uint8_t>(~kN);
+        for (uint32_t t : Successors(at, x)) work.emplace_back(t, after);
+    }
+    return true;
+}
+
 std::pair<uint8_t, uint8_t> Verifier::FlagSummaryOf(uint32_t entry) {
     if (auto it = flagSummaries_.find(entry); it != flagSummaries_.end()) return it->second;
     // While it is followed (a routine that calls itself), its call reads and writes nothing.
@@ -3077,7 +3224,7 @@ std::pair<uint8_t, uint8_t> Verifier::FlagSummaryOf(uint32_t entry) {
         if (!p_.Has(a)) continue;
         const Insn& i = p_.At(a);
         uint8_t reads = 0, writes = 0;
-        FlagAccess(i, reads, writes);
+        FlagAccess(a, i, reads, writes);
         const uint8_t now = open[a];
         first |= reads & now;
         const uint8_t after = now & static_cast<uint8_t>(~writes);
@@ -3118,6 +3265,25 @@ std::string Verifier::LocationName(uint32_t l) const {
     return s.str();
 }
 
+bool Verifier::NamesRam(uint32_t a, uint32_t l) const {
+    if (!p_.Has(a) || p_.data.count(a)) return false;
+    const auto it = p_.decoded.find(a);
+    if (it == p_.decoded.end()) return false;
+    const Insn& i = it->second;
+    if (i.op == Op::Movff) return i.f == l || i.g == l;
+    if (i.op != Op::File) return false;
+    if (!i.banked) return AccessAddress(i.f) == l;
+    const std::optional<int64_t> named = p_.OperandValue(a);
+    return named && *named == static_cast<int64_t>(l) && (l & 0xFF) == i.f;
+}
+
+bool Verifier::Restores(uint32_t a, uint32_t l, uint32_t to) {
+    if (!p_.Has(a)) return false;
+    const Insn& i = p_.At(a);
+    if (i.op == Op::Movff) return i.f == l && i.g == to;
+    return to == kWreg && i.op == Op::File && i.writesW && (i.name == "MOVF" || i.name == "SWAPF") && NamesRam(a, l);
+}
+
 std::vector<uint32_t> Verifier::ContextLocations() const {
     std::vector<uint32_t> out = {kWreg,    kStatus, kBsr,   0xFE9,  0xFEA,  0xFE1,    0xFE2,   0xFD9,  0xFDA, kTblptrL,
                                  kTblptrH, kTblptrU, kTablat, kProdL, kProdH, 0xFFA, 0xFFB, kEecon1, kEedata, kEeadr};
@@ -3127,6 +3293,16 @@ std::vector<uint32_t> Verifier::ContextLocations() const {
 
 void Verifier::CheckInterrupts() {
     if (!interruptsFromReset_) return;
+    // Interrupts may come, and the program installed no handler at either vector: the first one
+    // runs whatever lies at 0x08 (the library's first routine after the loader's "Org 8"). A
+    // program with a low-priority handler alone sends its sources there itself. Judged only where
+    // the paths from reset surely write INTCON: a pointer that may point anywhere in the SFR page
+    // (the I2C pin routines' FSR1 at a port given as a byte) may well never point there.
+    if (enablesSurely_ && !Installed(0x08) && !Installed(0x18))
+        Find("interrupt", 0x08,
+             p_.Where(0x08) + ": interrupt: a path from reset may enable interrupts, and the program installs no "
+                              "handler at vector 0x08: an interrupt runs " +
+                 (p_.Has(0x08) && p_.Word(0x08) != 0xFFFF ? "the code there" : "erased memory") + " as one");
     // The compiler's RAM bytes that the code reached from reset names.
     for (uint32_t a : fromReset_) {
         const Insn& i = p_.At(a);
@@ -3178,8 +3354,10 @@ void Verifier::CheckInterrupts() {
     }
     bool highHandler = false;
     std::set<uint32_t> highCode;
+    std::map<uint32_t, std::set<uint32_t>> handlerCode;           // vector -> the handler's own code
+    std::map<uint32_t, std::map<uint32_t, Held>> handlerSlots;    // vector -> save place -> what it keeps
     for (uint32_t vector : {0x08u, 0x18u}) {
-        if (!p_.Has(vector) || p_.Word(vector) == 0xFFFF || fromReset_.count(vector) || highCode.count(vector)) continue;
+        if (!Installed(vector) || fromReset_.count(vector) || highCode.count(vector)) continue;
         if (vector == 0x18 && !priorities) continue;
         highHandler = highHandler || vector == 0x08;
         ContextState start;
@@ -3195,6 +3373,26 @@ void Verifier::CheckInterrupts() {
         // The high-priority handler's own code may run on past the low vector.
         for (const auto& [at, st] : in)
             if (st.reached) highCode.insert(at);
+        // Its save places: RAM bytes that hold the value a register (or a compiler's byte) had at
+        // the handler's entry, and that the handler gives back to it (a copy of a value it reads,
+        // EEDATA after an EREAD's start, is none).
+        std::set<uint32_t>& code = handlerCode[vector];
+        std::map<uint32_t, Held> kept;
+        const std::vector<uint32_t> context = ContextLocations();
+        for (const auto& [at, st] : in) {
+            if (!st.reached) continue;
+            code.insert(at);
+            for (const auto& [l, h] : st.held)
+                if (l < 0xF60 && h.from != kChanged && !kept.count(l) &&
+                    std::find(context.begin(), context.end(), static_cast<uint32_t>(h.from & (kSwap - 1))) != context.end())
+                    kept[l] = h;
+        }
+        for (const auto& [l, h] : kept)
+            for (uint32_t at : code)
+                if (Restores(at, l, static_cast<uint32_t>(h.from & (kSwap - 1)))) {
+                    handlerSlots[vector][l] = h;
+                    break;
+                }
         for (const auto& [r, st] : in) {
             if (!st.reached || !p_.Has(r)) continue;
             const Insn& i = p_.At(r);
@@ -3209,6 +3407,39 @@ void Verifier::CheckInterrupts() {
             handler << "the handler at vector 0x" << std::hex << std::setw(2) << std::setfill('0') << vector << " ("
                     << p_.Where(vector) << ")";
             report(handler.str(), r, after, false);
+        }
+    }
+    // A handler's save place that other code names: the main program, or the handler of the other
+    // priority, which interrupts it or is interrupted by it. Each handler alone gives everything
+    // back, while each of its runs writes the register it keeps over the other code's byte (a
+    // variable placed with AT in the low handler's save area gets STATUS and W), and the other
+    // code's write between the save and the restore gives the register a wrong value back.
+    for (const auto& [vector, slots] : handlerSlots) {
+        std::ostringstream handler;
+        handler << "the handler at vector 0x" << std::hex << std::setw(2) << std::setfill('0') << vector << " ("
+                << p_.Where(vector) << ")";
+        for (const auto& [slot, h] : slots) {
+            std::string other;
+            for (uint32_t at : fromReset_)
+                if (!handlerCode[vector].count(at) && NamesRam(at, slot)) {
+                    other = p_.Where(at) + " of the main program";
+                    break;
+                }
+            for (const auto& [v, code] : handlerCode) {
+                if (v == vector || !other.empty()) continue;
+                for (uint32_t at : code)
+                    if (!handlerCode[vector].count(at) && NamesRam(at, slot)) {
+                        std::ostringstream o;
+                        o << p_.Where(at) << " of the handler at vector 0x" << std::hex << std::setw(2) << std::setfill('0') << v;
+                        other = o.str();
+                        break;
+                    }
+            }
+            if (other.empty()) continue;
+            const std::string saved = LocationName(static_cast<uint32_t>(h.from & (kSwap - 1)));
+            Find("interrupt", h.at,
+                 p_.Where(h.at) + ": interrupt: " + handler.str() + " keeps " + saved + " in " + LocationName(slot) +
+                     ", which " + other + " names too: each run of the handler writes " + saved + " there");
         }
     }
     // A polled handler: a routine that returns with RETFIE (the check call found GIE cleared by
@@ -3305,7 +3536,7 @@ void Verifier::CheckInterrupts() {
                 for (uint32_t l : writes) now.erase(l);
                 if (open != 0) {
                     uint8_t fr = 0, fw = 0;
-                    FlagAccess(i, fr, fw);
+                    FlagAccess(a, i, fr, fw);
                     if ((fr & open) != 0 && !live.count(kStatus)) {
                         live[kStatus] = {a, a};
                         flagsRead = fr & open;
@@ -3429,6 +3660,7 @@ std::vector<VerifierFinding> Verifier::Run() {
         Summary first;
         Follow(0, reset, first, false);
         if (first.pointerEnables) interruptsMayRun_ = true;
+        enablesSurely_ = enabledByName_ || first.pointerEnablesKnown;
         ipenByPointer_ = first.pointerIpen;
         std::bitset<kTracked> changed;
         const bool interrupts = interruptsMayRun_;
@@ -3436,7 +3668,7 @@ std::vector<VerifierFinding> Verifier::Run() {
         bufferPointers_ = SafePointers();
         for (uint32_t vector : {0x08u, 0x18u}) {
             if (!interrupts) break;
-            if (!p_.Has(vector) || p_.Word(vector) == 0xFFFF || reachedAnywhere_.count(vector)) continue;
+            if (!Installed(vector) || reachedAnywhere_.count(vector)) continue;
             State s;
             s.reached = true;
             s.bank = kUnknown;
@@ -3476,8 +3708,8 @@ std::vector<VerifierFinding> Verifier::Run() {
     rootIsReset_ = false;
     fromReset_ = reachedAnywhere_;
     for (uint32_t vector : {0x08u, 0x18u}) {
-        // Without interrupts the vectors hold whatever code follows the reset vector's jump.
-        if (!p_.Has(vector) || p_.Word(vector) == 0xFFFF || reachedAnywhere_.count(vector)) continue;
+        // A handler the program installs, followed with any bank whether or not interrupts may run.
+        if (!Installed(vector) || reachedAnywhere_.count(vector)) continue;
         State s;
         s.reached = true;
         s.bank = kUnknown;

@@ -174,6 +174,20 @@ TEST(CodeVerifier, RulesOnSmallPrograms) {
          "\tBRA start\n\tORG 8\n\tMOVLW 3\n\tRETURN\nstart\n"
          "\tLFSR 0,0xF81\n\tMOVLW 0x71\n\tADDWF FSR0L,F,0\n\tMOVLW 0x80\n\tIORWF INDF0,F,0\n\tBRA done",
          "interrupt", "the handler at vector 0x08"},
+        // The library after the loader's "Org 8", when the program installs no handler: an entry
+        // nothing calls (out@hexb) runs straight into one the program calls with bank 1 selected
+        // (out@hexc). It is no handler, and no root of its own with any bank. Where a write
+        // through a pointer known to point at INTCON sets GIE, an interrupt would run it: that is
+        // the finding.
+        {"the library at the vector, with an entry nothing calls",
+         "\tBRA start\n\tORG 8\nentryb\n\tCLRF 0x08,0\nentryc\n\tMOVWF X1,1\n\tRETURN\nstart\n"
+         "\tMOVLB 1\n\tRCALL entryc\n\tMOVLB 0\n\tBRA done",
+         "", ""},
+        {"the library at the vector, and a pointer that may reach INTCON",
+         "\tBRA start\n\tORG 8\nentryb\n\tCLRF 0x08,0\nentryc\n\tMOVWF X1,1\n\tRETURN\nstart\n"
+         "\tMOVLB 1\n\tRCALL entryc\n\tMOVLB 0\n"
+         "\tLFSR 0,0xF81\n\tMOVLW 0x71\n\tADDWF FSR0L,F,0\n\tMOVLW 0x80\n\tIORWF INDF0,F,0\n\tBRA done",
+         "interrupt", "may enable interrupts, and the program installs no handler at vector 0x08"},
         {"bank proven", "\tMOVLB 2\n\tMOVWF X2\n\tBRA done", "", ""},
         {"the wrong bank", "\tMOVLB 1\n\tMOVWF X2\n\tBRA done", "bank", "X2 is in bank 2, and the bank here is 1"},
         {"no bank select: reset leaves bank 0", "\tMOVWF X0\n\tMOVWF X2\n\tBRA done", "bank",
@@ -991,6 +1005,10 @@ TEST(CodeVerifier, FindsFaultsChangedIntoCompiledCode) {
         "; E2E-GPSIM frequency 64000000\n; E2E-GPSIM module library libgpsim_modules\n"
         "; E2E-GPSIM module load usart U1\n; E2E-GPSIM U1.rxbaud = 9600\n; E2E-GPSIM U1.txbaud = 9600\n"
         "; E2E-GPSIM node ntx\n; E2E-GPSIM attach ntx portc6 U1.RXPIN\n; E2E-GPSIM U1.console = true\n";
+    // A text read after a string: the third character of "123xy".
+    const std::string textRead =
+        "DIM S1 AS STRING * 8\nDIM S2 AS STRING * 8\nDIM C AS BYTE\nS1 = \"123\"\nS2 = S1 + \"xy\"\nC = S2[3]\nEND\n";
+    const std::string textReadRight = "; EXPECT C = 120\n; EXPECT S2 = \"123xy\"\n";
     std::vector<HandChanged> cases = {
         // The STR$ item's choice of its string (BPFH) and its end (RPFH) taken out: ch@snd tests
         // BPFH as the RAM holds it and sends the digits out of the serial port.
@@ -1029,10 +1047,25 @@ TEST(CodeVerifier, FindsFaultsChangedIntoCompiledCode) {
          "; EXPECT C = 68\n; EXPECT S2 = \"abcDE\"\n", "; EXPECT C = 255\n"},
         // A text read's CLRF TBLPTRU made a MOVWF of the W that holds LOW of the text's label.
         {"a known W other than 0 written to TBLPTRU before a text read",
-         "DIM S1 AS STRING * 8\nDIM S2 AS STRING * 8\nDIM C AS BYTE\nS1 = \"123\"\nS2 = S1 + \"xy\"\nC = S2[3]\nEND\n", 0,
+         textRead, 0,
          {{"S2 = S1 + \"XY\"", "CLRF TBLPTRU,0", "\tMOVWF TBLPTRU,0"}},
          "pointer", "may leave TBLPTRU other than 0",
-         "; EXPECT C = 120\n; EXPECT S2 = \"123xy\"\n", "; EXPECT C = 255\n"},
+         textReadRight, "; EXPECT C = 255\n"},
+        // An INCF of TBLPTRU right after its CLRF, before a text read: the text "xy" is read from
+        // $1xxxx (a carry's INCF stands behind the skip on the carry out of TBLPTRH).
+        {"TBLPTRU counted up right after it was cleared, before a text read",
+         textRead, 0,
+         {{"S2 = S1 + \"XY\"", "CLRF TBLPTRU,0", "\tCLRF TBLPTRU,0\n\tINCF TBLPTRU,F,0"}},
+         "pointer", "may leave TBLPTRU other than 0",
+         textReadRight, "; EXPECT C = 255\n"},
+        // A digit count's byte (GEN4H) that no path sets: the number routine tests it through the
+        // Z flag of its MOVF ("Movf GEN4H,W / Btfsc STATUS,Z"), no skip on the byte itself, and
+        // without BIN24's count it leaves the leading zeros out.
+        {"a number item's digit count taken out",
+         "DIM S1 AS STRING * 12\nDIM BKD AS DWORD\nBKD = 77\nS1 = STR$(BIN24 (BKD & 2147483647))\nEND\n", 0,
+         {{"S1 = STR$(BIN24", "MOVWF GEN4H,0", ""}},
+         "unset", "tests GEN4H as its caller left it, and no path from reset has written it",
+         "; EXPECT S1 = \"000000000000\"\n", "; EXPECT S1 = \"1001101\"\n"},
         // STR$'s choice of its end (RPFH) alone taken out: ch@snd compares FSR0L with a byte no
         // path set (right in gpsim only because RPFH powers up as 0 there).
         {"a STR$ item that never sets the end of its string",
@@ -1076,6 +1109,11 @@ TEST(CodeVerifier, FindsFaultsChangedIntoCompiledCode) {
         {"a polled check inside a sum's carry chain", polled, 1, {checkInCarryChain}, "", "", polledRight, polledRight},
         {"a polled check between a compare and its branch", polled, 1, {checkBeforeBranch}, "", "", polledRight,
          polledRight},
+        // DV@32's first rotation ("Rlcf PP0H,W") takes the dividend's top bit into the carry and
+        // throws its W away: the carry it rotates in is read by nothing, so the handler's STATUS
+        // there changes no value.
+        {"a polled check before DV@32, STATUS not kept", polled, 1, with(checkBeforeDivide, statusNotKept), "", "",
+         polledRight, polledRight},
         {"a polled check before DV@32, W not kept", polled, 1, with(checkBeforeDivide, wNotKept), "interrupt",
          "the code after a check reads them first: W at line", polledRight, expect("1428", "37856", "464", "1")},
         {"a polled check after M@PY, W not kept", polled, 1, with(checkAfterProduct, wNotKept), "interrupt",
@@ -1111,12 +1149,49 @@ TEST(CodeVerifier, FindsFaultsChangedIntoCompiledCode) {
          {{"S1 = STR$(BIN24", "LFSR 0,S1", "\tLFSR 0,S1\n\tMOVLW LOW (BPFH - S1)\n\tADDWF 0xFE9,F,0"}}, "pointer",
          "(ADDWF 0xFE9,F,0) moved it onto BPFH, one of the compiler's own bytes",
          strRight, "; EXPECT S1 = \"\"\n"},
+        {"a STR$ pointer's low byte moved down onto a work register", strItem, 0,
+         {{"S1 = STR$(BIN24", "LFSR 0,S1", "\tLFSR 0,S1\n\tMOVLW LOW (S1 - PP0)\n\tSUBWF 0xFE9,F,0"}}, "pointer",
+         "(SUBWF 0xFE9,F,0) moved it onto PP0, one of the compiler's own bytes", strRight,
+         "; EXPECT S1 = \"011000001100000\"\n"},
+        // Three bytes before the string put it at 16: rotated right, its pointer lands on PP7 (8).
+        {"a STR$ pointer's low byte rotated onto a work register",
+         "DIM QA AS BYTE\nDIM QB AS BYTE\nDIM QC AS BYTE\n" + strItem, 0,
+         {{"S1 = STR$(BIN24", "LFSR 0,S1", "\tLFSR 0,S1\n\tRRNCF 0xFE9,F,0"}}, "pointer",
+         "(RRNCF 0xFE9,F,0) moved it onto PP7, one of the compiler's own bytes", strRight,
+         "; EXPECT S1 = \"0000011000001100\"\n"},
+        // Loaded onto PP2, which out@bin32 never names: its digits go on from there over PP7,
+        // the value it shifts out.
+        {"a STR$ pointer loaded below the work registers it steps onto", strItem, 0,
+         {{"S1 = STR$(BIN24", "LFSR 0,S1", "\tLFSR 0,PP2"}}, "pointer",
+         "(LFSR 0,PP2) loaded it onto PP7, one of the compiler's own bytes, which it uses itself", strRight,
+         "; EXPECT S1 = \"01100000110000011\"\n"},
         {"a STR$ pointer's low byte masked onto the channel byte", strItem, 0,
          {{"S1 = STR$(BIN24", "LFSR 0,S1", "\tLFSR 0,S1\n\tMOVLW 3\n\tANDWF 0xFE9,F,0"}}, "pointer",
          "(ANDWF 0xFE9,F,0) moved it onto BPFH, one of the compiler's own bytes",
          strRight, "; EXPECT S1 = \"\"\n"},
     };
     cases.insert(cases.end(), ownByteCases.begin(), ownByteCases.end());
+    // Both priorities: the low handler keeps STATUS, W and BSR at the top of RAM (0x5DF on), the
+    // high one its pointers above them. A variable placed there by hand (the compiler refuses an
+    // AT inside a save area) is written by every low-priority run: V, which the main program set,
+    // gets STATUS and W; the high handler's count CNT gets W. Each handler alone gives everything
+    // back.
+    const std::string priorities =
+        "DIM CNT AS BYTE AT $5D8\nDIM LCNT AS BYTE\nDIM V AS WORD AT $5D0\nON_INTERRUPT GOTO IHR\n"
+        "ON_LOW_INTERRUPT GOTO ILR\nV = 1000\nRCON.7 = 1\nIPR1.0 = 0\nPIE1.0 = 1\nT1CON = %00000001\n"
+        "T0CON = %11000110\nINTCON = %11100000\nWHILE LCNT < 3 : WEND\nINTCON = 0\nEND\n"
+        "INT_SUB_START\nIHR:\nCONTEXT SAVE\nCNT = CNT + 1\nINTCON.2 = 0\nCONTEXT RESTORE\nHIGH_INT_SUB_END\n"
+        "LOW_INT_SUB_START\nILR:\nCONTEXT SAVE\nLCNT = LCNT + 1\nPIR1.0 = 0\nCONTEXT RESTORE\nLOW_INT_SUB_END\n";
+    const std::string prioritiesRight = "; EXPECT V = 1000\n; EXPECT CNT = 6\n; EXPECT LCNT = 3\n";
+    const std::vector<HandChanged> saveAreaCases = {
+        {"a variable of the main program in the low handler's save area", priorities, 0,
+         {{"", "_V = 1488", "_V = 1503"}, {"", "_VH = 1489", "_VH = 1504"}}, "interrupt",
+         "keeps STATUS in _V, which line", prioritiesRight, "; EXPECT V = 784\n"},
+        {"the high handler's variable in the low handler's save area", priorities, 0,
+         {{"", "CNT = 1496", "CNT = 1504"}}, "interrupt",
+         "(INCF CNT,F) of the handler at vector 0x08 names too", prioritiesRight, "; EXPECT CNT = 4\n; EXPECT V = 1000\n"},
+    };
+    cases.insert(cases.end(), saveAreaCases.begin(), saveAreaCases.end());
     for (const HandChanged& c : cases) {
         platform::TempFolder work("tarvel-hand-");
         const fs::path source = work.path() / "prog.bas";

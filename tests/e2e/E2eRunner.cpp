@@ -48,6 +48,16 @@ std::string Hex(uint32_t v, int digits = 4) {
     return buf;
 }
 
+// A string's bytes as a failure shows them: printable ASCII as it stands, any other byte as \xNN.
+std::string ShownBytes(const std::string& bytes) {
+    std::string out;
+    for (const char c : bytes) {
+        const auto b = static_cast<uint8_t>(c);
+        out += b >= 32 && b < 127 ? std::string(1, c) : "\\x" + Hex(b, 2).substr(2);
+    }
+    return out;
+}
+
 struct TimedStatus {
     platform::ProcessStatus status;
     bool timedOut = false;
@@ -410,7 +420,31 @@ SourceExpectations ParseExpectations(const std::string& sourceText) {
             e.kind = Expectation::Kind::Text;
             e.name = Upper(d[1].str());
             const std::string quoted = d[2].str();
-            for (size_t k = 0; k < quoted.size(); ++k) e.valueText += quoted[k] == '\\' ? quoted[++k] : quoted[k];
+            std::string bad;
+            for (size_t k = 0; k < quoted.size() && bad.empty(); ++k) {
+                if (quoted[k] != '\\') {
+                    e.valueText += quoted[k];
+                    continue;
+                }
+                // The escapes of a byte the text cannot hold as it stands: \t, \r, \n, \xNN (two
+                // hexadecimal digits, not 00: the zero byte ends the text), \" and \\.
+                const char c = quoted[++k];
+                const std::string hex = c == 'x' ? quoted.substr(k + 1, 2) : "";
+                if (c == 't') e.valueText += '\t';
+                else if (c == 'r') e.valueText += '\r';
+                else if (c == 'n') e.valueText += '\n';
+                else if (c == '"' || c == '\\') e.valueText += c;
+                else if (hex.size() == 2 && std::isxdigit(static_cast<unsigned char>(hex[0])) &&
+                         std::isxdigit(static_cast<unsigned char>(hex[1])) && hex != "00") {
+                    e.valueText += static_cast<char>(std::stoi(hex, nullptr, 16));
+                    k += 2;
+                } else bad = "\\" + std::string(1, c) + (c == 'x' ? hex : "");
+            }
+            if (!bad.empty()) {
+                out.errors.push_back("line " + std::to_string(i + 1) + ": cannot read the text expectation \"" + rest +
+                                     "\": " + bad + " is no escape (\\t, \\r, \\n, \\xNN other than \\x00, \\\" or \\\\)");
+                continue;
+            }
             e.line = static_cast<int>(i + 1);
             out.expectations.push_back(e);
             continue;
@@ -1241,7 +1275,8 @@ Outcome CheckText(const Expectation& e, const std::map<std::string, VariablePlac
         return o;
     }
     // The value up to its zero byte, within the variable's bytes (a STRING holds at most 256 when
-    // the listing does not say how many).
+    // the listing does not say how many). The bytes are compared; the report shows a byte outside
+    // printable ASCII as \xNN.
     std::string actual;
     bool ended = false;
     const size_t most = size ? size : 256;
@@ -1251,10 +1286,10 @@ Outcome CheckText(const Expectation& e, const std::map<std::string, VariablePlac
             ended = true;
             break;
         }
-        actual += b >= 32 && b < 127 ? std::string(1, static_cast<char>(b)) : "\\x" + Hex(b, 2).substr(2);
+        actual += static_cast<char>(b);
     }
     o.ok = ended && actual == e.valueText;
-    o.report = e.name + " = \"" + actual + "\"" + (ended ? "" : " (no zero byte)");
+    o.report = e.name + " = \"" + ShownBytes(actual) + "\"" + (ended ? "" : " (no zero byte)");
     return o;
 }
 
@@ -1880,8 +1915,9 @@ std::vector<std::string> CompareLevels(const std::string& name, const SourceExpe
             actual += "\n    " + level(l) + ": " + run.outcomes[i].report;
         }
         if (!all) {
-            failures.push_back(name + ":" + std::to_string(e.line) + ": " + Shown(e) + " expected " + e.valueText +
-                               actual);
+            const std::string expected =
+                e.kind == Expectation::Kind::Text ? "\"" + ShownBytes(e.valueText) + "\"" : e.valueText;
+            failures.push_back(name + ":" + std::to_string(e.line) + ": " + Shown(e) + " expected " + expected + actual);
         }
     }
     // The optimiser exists to make programs smaller, but a program whose far jumps are all out of

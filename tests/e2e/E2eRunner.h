@@ -35,8 +35,9 @@
 //   ' EXPECT PIN RB0 = Z 0 1 0 the states pin RB0 went through, from reset on: Z while its TRIS bit
 //                              is set, else its latch bit; only changes count (writes to the port,
 //                              latch and direction registers of ports A to C, logged by gpsim)
-//   ' EXPECT S = "text"        a STRING or byte array holds the characters, then a zero byte
-//                              ("" for an empty string; \" and \\ stand for " and \)
+//   ' EXPECT S = "text"        a STRING or byte array holds these bytes, then a zero byte
+//                              ("" for an empty string; \" and \\ stand for " and \, \t, \r and
+//                              \n for a tab, CR and LF, \xNN for any other byte but 0)
 //   ' EXPECT SLEEPS = n        the program executes n SLEEP instructions (each woken by the
 //                              watchdog) before its end; SLEEP is then no end of the program
 //   ' EXPECT USART = OK1234    the text gpsim's usart module U1 printed while the program ran (set

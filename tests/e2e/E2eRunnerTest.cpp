@@ -97,6 +97,67 @@ TEST(E2eRunner, TextExpectations) {
     ASSERT_EQ(ex.errors.size(), 1u);  // an unclosed quote
 }
 
+// The bytes a text cannot hold as it stands: \t, \r, \n and \xNN give the byte itself; any other
+// escape, \x with fewer than two hexadecimal digits and \x00 (the zero ends the text) are errors.
+TEST(E2eRunner, TextExpectationEscapes) {
+    struct Row {
+        const char* line;
+        const char* bytes;  // nullptr: an error of that line
+    };
+    const Row rows[] = {
+        {"' EXPECT S = \"a\\tb\"", "a\tb"},
+        {"' EXPECT S = \"\\r\\n\"", "\r\n"},
+        {"' EXPECT S = \"x\\x01\\x7fY\\xE9\"", "x\x01\x7fY\xE9"},
+        {"' EXPECT S = \"\\x41\\x4a\"", "AJ"},
+        {"' EXPECT S = \"\\\\x41\"", "\\x41"},
+        {"' EXPECT S = \"\\q\"", nullptr},
+        {"' EXPECT S = \"\\x4\"", nullptr},
+        {"' EXPECT S = \"\\xG1\"", nullptr},
+        {"' EXPECT S = \"a\\x00\"", nullptr},
+    };
+    for (const Row& r : rows) {
+        const auto ex = e2e::ParseExpectations(std::string(r.line) + "\n");
+        if (r.bytes == nullptr) {
+            EXPECT_TRUE(ex.expectations.empty()) << r.line;
+            ASSERT_EQ(ex.errors.size(), 1u) << r.line;
+            EXPECT_NE(ex.errors[0].find("line 1: cannot read the text expectation"), std::string::npos) << ex.errors[0];
+            continue;
+        }
+        ASSERT_EQ(ex.expectations.size(), 1u) << r.line;
+        EXPECT_EQ(ex.expectations[0].valueText, r.bytes) << r.line;
+    }
+}
+
+// The text's bytes are compared with the variable's: a tab, a carriage return and a byte above 127
+// in RAM meet their escapes; a failure shows both sides with \xNN for such bytes.
+TEST(E2eRunner, TextExpectationsCompareBytes) {
+    e2e::Listing lst;
+    lst.symbols = {{"S", "00000100"}};
+    std::vector<uint8_t> ram(0x1000, 0);
+    const std::string held = "a\tb\rc\xE9\x01";
+    for (size_t k = 0; k < held.size(); ++k) ram[0x100 + k] = static_cast<uint8_t>(held[k]);
+    const std::map<std::string, e2e::VariablePlace> none;
+    auto ex = e2e::ParseExpectations("' EXPECT S = \"a\\tb\\rc\\xe9\\x01\"\n");
+    ASSERT_EQ(ex.expectations.size(), 1u);
+    e2e::Outcome o = e2e::CheckText(ex.expectations[0], none, lst, ram);
+    EXPECT_TRUE(o.ok) << o.report;
+    EXPECT_EQ(o.report, "S = \"a\\x09b\\x0Dc\\xE9\\x01\"");
+    // The display form itself is another text: "\\x09" is four characters, not a tab.
+    ex = e2e::ParseExpectations("' EXPECT S = \"a\\\\x09b\\rc\\xe9\\x01\"\n");
+    ASSERT_EQ(ex.expectations.size(), 1u);
+    EXPECT_FALSE(e2e::CheckText(ex.expectations[0], none, lst, ram).ok);
+    // A failure of the whole program names the expected bytes in the same form.
+    ex = e2e::ParseExpectations("' EXPECT S = \"a\\tb\"\n");
+    ASSERT_EQ(ex.expectations.size(), 1u);
+    e2e::LevelRun run;
+    run.ran = true;
+    run.outcomes = {e2e::CheckText(ex.expectations[0], none, lst, ram)};
+    const auto failures = e2e::CompareLevels("p.bas", ex, {{0, run}});
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_NE(failures[0].find("S expected \"a\\x09b\"\n    level 0: S = \"a\\x09b\\x0Dc\\xE9\\x01\""), std::string::npos)
+        << failures[0];
+}
+
 // A macro whose body switches the listing off: the run's copy lists every line after the call,
 // so the halts after it are found; a macro's own body is left as it is.
 TEST(E2eRunner, TheRunsCopyIsListedAfterEveryLineOfCode) {

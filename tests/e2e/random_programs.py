@@ -626,6 +626,47 @@ def with_backslash(r, text):
     return text
 
 
+def control_code(r, c):
+    """Now and then a control character (1-31: a tab, a carriage return, any byte below a space
+    but the zero that ends a string) in place of the character code `c`, so string variables hold
+    bytes that the runner's text expectations write as escapes. Drawn from a generator of its own,
+    so the rest of the program is the one the seed gave before."""
+    aux = random.Random("control-code/%d/" % c + repr(r.getstate()[1][:8]))
+    return aux.randint(1, 31) if aux.random() < 0.25 else c
+
+
+def text_expectation(text):
+    r"""A STRING's value inside the quotes of an EXPECT line: \\ and \" for the backslash and the
+    quote, \t, \r and \n, and \xNN for any other byte below a space or above the tilde."""
+    out = ""
+    for ch in text:
+        if ch in '\\"':
+            out += "\\" + ch
+        elif ch in "\t\r\n":
+            out += {"\t": "\\t", "\r": "\\r", "\n": "\\n"}[ch]
+        elif ord(ch) < 32 or ord(ch) > 126:
+            out += "\\x%02X" % ord(ch)
+        else:
+            out += ch
+    return out
+
+
+def usart_expectation(text):
+    r"""The text HRSOUT and HSEROUT sent, as the usart expectation takes it: \\, \r and \n, and
+    any other byte below a space as the console prints it (<09>)."""
+    out = ""
+    for ch in text:
+        if ch == "\\":
+            out += "\\\\"
+        elif ch in "\r\n":
+            out += {"\r": "\\r", "\n": "\\n"}[ch]
+        elif ord(ch) < 32:
+            out += "<%02X>" % ord(ch)
+        else:
+            out += ch
+    return out
+
+
 class StrVar(StrItem):
     def __init__(self, var):
         self.var = var
@@ -2794,7 +2835,7 @@ class Generator:
         if k == "var":
             return StrVar(r.choice(self.strings))
         if k == "code":
-            return Code(r.randint(33, 126) if r.random() < 0.5 else ord(r.choice(LETTERS)))
+            return Code(control_code(r, r.randint(33, 126) if r.random() < 0.5 else ord(r.choice(LETTERS))))
         if k == "str":
             kind = r.choice(["byte", "word", "elem", "elem", "dword", "expr"])
             if kind == "byte":
@@ -3291,7 +3332,7 @@ class Generator:
         for v in self.vars:
             val = st.vals[v.name]
             if v.kind == "STRING":
-                expects.append('%s = "%s"' % (v.name, val.replace("\\", "\\\\").replace('"', '\\"')))
+                expects.append('%s = "%s"' % (v.name, text_expectation(val)))
             elif v.name == "FR":          # a FLOAT function's value
                 expects.append("%s = %r ~ %g" % (v.name, float(val), 1e-4 * max(1.0, abs(val))))
             elif v.kind == "FLOAT":
@@ -3307,7 +3348,7 @@ class Generator:
         for n in range(4):
             expects += ["LATA.%d = %d" % (n, st.pins[n][0]), "TRISA.%d = %d" % (n, st.pins[n][1])]
         if st.usart:
-            expects.append('USART = "%s"' % st.usart.replace("\\", "\\\\").replace("\r", "\\r").replace("\n", "\\n"))    # quoted: leading spaces kept
+            expects.append('USART = "%s"' % usart_expectation(st.usart))    # quoted: leading spaces kept
         expects += receiver_pin_expects(body)
         lines += ["' EXPECT " + e for e in expects]
         return "\n".join(lines) + "\n", len(expects)
