@@ -8,7 +8,8 @@ constant), STR$'s DEC and SDEC items, PUSH and POP, EWRITE and EREAD, a macro pa
 them: a "-" or "~" before an array element or a function's value in IF, WHILE, UNTIL and CASE, and
 before a SELECT's selector against CASE values of wider kinds; negative constants in LOOKUP,
 LOOKDOWN and LOOKUPL lists; a
-sign before a bracketed MAX or MIN; ABS of a wide constant over a variable; a division by a
+sign before a bracketed MAX or MIN; ABS of a wide constant over a variable, and of a sum or
+difference of BYTEs and WORDs (its own 16 bits, in a 32-bit expression too); a division by a
 variable that holds 0; expressions of four and five operands with constant parts; FLOAT functions
 as STR$ items and as a macro's FLOAT argument; POW of a whole base and a whole exponent; FLOATs
 of 2^32 and more (up to the largest) as STR$ DEC items. RETURN's value taken by GOSUB's result:
@@ -69,6 +70,8 @@ from generated_programs import USART_CONSOLE
 #   D1 + -(W1 MIN 200) is D1 - 100 for W1 = 100.
 # - ABS of a constant beyond a WORD over a variable works in 32 bits: ABS(-70000 / W) of 4464 is 15,
 #   ABS(-70000 // W) 3040 (the remainder of the values without their signs).
+# - ABS's argument is worked out on its own: a sum or difference of BYTEs and WORDs in 16 bits,
+#   read as signed, whatever stands around ABS (ABS(W + B) of 40000 and 1 is 25535, in a DWORD too).
 # - A division by a variable that holds 0 gives, in 16 bits, 65535 and a remainder equal to the
 #   dividend; in 32 bits (signed DWORDs) 0 for both. 0 / W of W = 0 is 65535 as 5 / W is.
 # - A constant part of an expression is worked out with its signs in 32 bits whatever the number
@@ -168,6 +171,8 @@ class Node:
         if self.kind == "absq":  # ABS of a constant over a variable: value = (constant, op, variable)
             c, op, v = self.value
             return "ABS(%d %s %s)" % (c, op, v)
+        if self.kind == "absw":  # ABS of a sum or difference of two narrow variables: (left, op, right)
+            return "ABS(%s %s %s)" % self.value
         p = BINARY[self.value]
         lt = self.left.text()
         rt = self.right.text()
@@ -283,6 +288,9 @@ def evaluate(node, values, width):
         if values[v] == 0:
             raise Refused("ABS of a division by 0")
         return in_width(width, abs(division(c, values[v], op, 32)))
+    if node.kind == "absw":
+        x, op, y = node.value
+        return in_width(width, abs(signed(16, values[x] + values[y] if op == "+" else values[x] - values[y])))
     a = evaluate(node.left, values, width)
     b = evaluate(node.right, values, width)
     op = node.value
@@ -307,7 +315,7 @@ def float_target_value(tree, values):
     is 131070.0, 1 / 3 is 0.333. With an integer-only operator (& | ^ << >> // MAX MIN) it is
     worked as an integer, in 32 bits with a DWORD, a constant beyond a WORD or one written with a
     sign, else in 16 bits, and converted once."""
-    if any(l.kind in ("smm", "absq") for l in tree.leaves()):
+    if any(l.kind in ("smm", "absq", "absw") for l in tree.leaves()):
         raise Refused("a bracket's sign or ABS into a FLOAT")
     ops = [n.value for n in walk(tree) if n.kind == "op"]
     if all(op in FLOAT_BINARY for op in ops) and not tree.constant():
@@ -366,6 +374,7 @@ def random_constant(rng):
 
 
 MM_OPERANDS = ["B1", "B2", "W1", "W2", "BK", "AB[1]", "AW[2]", "0", "7", "200", "256", "65535"]
+NARROW_NAMES = ["B1", "B2", "W1", "W2", "BK"]
 
 
 def random_leaf(rng, allow_sign=True):
@@ -381,6 +390,10 @@ def random_leaf(rng, allow_sign=True):
         # ABS of a constant beyond a WORD over a variable.
         c = rng.choice([-70000, -65536, -100000, -2147483647, 70000, -123456789])
         return Node("absq", (c, rng.choice(["/", "//"]), rng.choice(["B1", "B2", "W1", "W2", "BK"])))
+    if allow_sign and r < 0.10:
+        # ABS of a sum or difference of BYTEs and WORDs, worked in 16 bits wherever it stands.
+        x, y = rng.choice(NARROW_NAMES), rng.choice(NARROW_NAMES)
+        return Node("absw", (x, rng.choice("+-"), y))
     if r < 0.35:
         return Node("const", random_constant(rng))
     v = rng.choice(INTEGER_VARIABLES)
@@ -450,7 +463,7 @@ def acceptable(node):
                     return False
                 if l.kind == "const" and not 0 <= l.value <= 65535:
                     return False
-                if l.kind == "absq":
+                if l.kind in ("absq", "absw"):
                     return False
             for side in (n.left, n.right):
                 if side.kind in ("neg", "not", "smm") or (side.kind == "op" and side.value not in ("MAX", "MIN")):
