@@ -20,7 +20,8 @@ and sources (STR$, PUSH, RETURN among them); quoted texts with escapes in assign
 conditions, CASE values, HRSOUT (the usart module's text), CDATA and EDATA tables and LOOKUP; bit
 numbers as constants, -0, SYMBOLs and variables; 8.8 constants at the ends of their range (-128,
 127.996 and the values just inside) through FLOATTOFIX8_8, INTTOFIX8_8, FIX8_8MUL, FIX8_8DIV
-(either side) and FIX8_8 table items.
+(either side, products and quotients cut towards zero) and FIX8_8 table items, and FLOATs between
+two 1/256 steps through FLOATTOFIX8_8 (a constant and a variable) and FIX8_8 table items.
 
 The expected values come from the model below, written from the guide (docs/guide/language.md,
 "Operators and precedence", and strings-floats.md, "Floating point"); never from what the
@@ -1304,8 +1305,10 @@ def quoted_text_case(p):
 # signed, from -128 to 127.996 (255/256; -1.0 is $FF00). FLOATTOFIX8_8 and INTTOFIX8_8 of a
 # constant give its value times 256; FIX8_8TOINT the high byte with its sign (rounded down);
 # FIX8_8TOFLOAT the value; FIX8_8MUL and FIX8_8DIV the product and quotient of two 8.8 values,
-# a constant argument being the number itself (FIX8_8MUL(A, 3) multiplies by 3.0). Only
-# products and quotients that an 8.8 value holds exactly are drawn (the guide gives no rounding).
+# a constant argument being the number itself (FIX8_8MUL(A, 3) multiplies by 3.0). A product or
+# quotient that is no whole number of 1/256 steps is cut towards zero. A FLOAT between two steps
+# goes to the nearer: a constant (FLOATTOFIX8_8, a FIX8_8 table item) a half step to the even
+# one, a FLOAT variable a half step away from zero.
 
 # The ends of the range in 1/256 steps: the smallest and largest values and the ones just inside.
 FIX_ENDS = [-32768, -32767, -32766, 32767, 32766, 32765]
@@ -1320,12 +1323,45 @@ def fix_text(k, rng):
     return repr(k / 256.0)
 
 
+def fixed_between_steps(p):
+    """A FLOAT a quarter, a half or three quarters of a step past a whole number of 1/256 steps,
+    through FLOATTOFIX8_8 as a constant and as a FLOAT variable, and as a FIX8_8 table item."""
+    rng = p.rng
+    b = p.body.append
+    steps = rng.choice([rng.randint(-32767, 32765), rng.choice([0, -1, 1, 2, -2, 32765, -32767])])
+    quarters = rng.choice([1, 2, 2, 3])
+    exact = steps + quarters / 4.0          # in steps; exact in binary and in decimal
+    text = repr(exact / 256.0)
+    b("' 8.8 constant %s between two steps" % text)
+    drawn("8.8 constant between two steps")
+    nearest_even = round(exact)             # Python rounds a half to the even neighbour
+    away = int(math.floor(abs(exact) + 0.5)) * (1 if exact >= 0 else -1)
+    a = p.new("FX", "WORD")
+    b("%s = FLOATTOFIX8_8(%s)" % (a, text))
+    p.expect(a, nearest_even & 0xFFFF, ("FLOATTOFIX8_8(%s)" % text, "8.8 constant between two steps"))
+    f = p.new("FV", "FLOAT")
+    b("%s = %s" % (f, text))
+    r = p.new("FX", "WORD")
+    b("%s = FLOATTOFIX8_8(%s)" % (r, f))
+    p.expect(r, away & 0xFFFF, ("FLOATTOFIX8_8 of a FLOAT variable of %s" % text,
+                                "8.8 value of a FLOAT between two steps"))
+    p.counter += 1
+    n = p.counter
+    p.tail.append("TF%d: CDATA FIX8_8 %s" % (n, text))
+    r = p.new("FT", "WORD")
+    b("%s = CREAD TF%d" % (r, n))
+    p.expect(r, nearest_even & 0xFFFF, ("CDATA FIX8_8 " + text, "8.8 table item between two steps"))
+    return True
+
+
 def fixed_point_case(p):
     """8.8 constants at the ends of the range through every 8.8 function that takes one."""
     rng = p.rng
     b = p.body.append
     k = rng.choice(FIX_ENDS + [w * 256 for w in FIX_WHOLE_ENDS])
-    form = rng.choice(["FLOATTOFIX8_8", "INTTOFIX8_8", "MUL", "DIV", "MUL first", "DIV first"])
+    form = rng.choice(["FLOATTOFIX8_8", "INTTOFIX8_8", "MUL", "DIV", "MUL first", "DIV first", "between"])
+    if form == "between":
+        return fixed_between_steps(p)
     if form == "INTTOFIX8_8" and k % 256:
         form = "FLOATTOFIX8_8"
     b("' 8.8 constant %s through %s" % (repr(k / 256.0), form))
@@ -1366,14 +1402,15 @@ def fixed_point_case(p):
     choices = []
     for x in FIX_OTHERS + FIX_ENDS:
         num, den = (k, x) if first else (x, k)
+        # The magnitudes' product or quotient, cut towards zero, with the sign of the two.
+        negative = (num < 0) != (den < 0)
         if division:
-            if den == 0 or (num * 256) % den:
+            if den == 0:
                 continue
-            result = num * 256 // den
+            result = abs(num) * 256 // abs(den)
         else:
-            if (num * den) % 256:
-                continue
-            result = num * den // 256
+            result = abs(num) * abs(den) // 256
+        result = -result if negative else result
         if -32768 <= result <= 32767:
             choices.append((x, result))
     if not choices:
