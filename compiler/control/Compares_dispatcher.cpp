@@ -30,6 +30,13 @@ void Refuse(int code, const std::string& detail) {
 
 void RefuseUnknown() { Refuse(1, "Unknown or Unsupported Comparison"); }
 
+// A whole constant's text as the scanner reads it: decimal digits, or a "$", "%" or "0X" number.
+bool IsWholeConstantText(const std::string& text) {
+    if (text.empty()) return false;
+    if (text[0] == '$' || text[0] == '%' || text.rfind("0X", 0) == 0) return true;
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 // A negative constant (its text the magnitude) against an operand of the letter `other`: the
 // text the generators read, or false after error 77.
 bool RewriteNegative(std::string& text, char other, Relation rel) {
@@ -38,6 +45,15 @@ bool RewriteNegative(std::string& text, char other, Relation rel) {
         case 'B': case 'T': width = 255; break;
         case 'W': width = 65535; break;
         case 'F': text = "-" + text; return true;
+        // Against another constant a fraction is compared as the number it is, as a positive
+        // one is (-1.5 < -1.2 holds; cut to -1 it did not).
+        case 'C':
+            if (!IsWholeConstantText(text)) {
+                text = "-" + text;
+                return true;
+            }
+            width = 4294967295ULL;
+            break;
         default: width = 4294967295ULL;
     }
     if (width != 4294967295ULL) {
@@ -100,13 +116,6 @@ Fraction FoldFraction(std::string& text, char& sign, Relation& seen, bool& holds
     seen = seen == Relation::Less || seen == Relation::LessOrEqual ? Relation::LessOrEqual : Relation::Greater;
     WriteWholeNumber(static_cast<int64_t>(std::clamp(std::floor(v), -kWidestConstant, kWidestConstant)), text, sign);
     return Fraction::Folded;
-}
-
-// A whole constant's text as the scanner reads it: decimal digits, or a "$", "%" or "0X" number.
-bool IsWholeConstantText(const std::string& text) {
-    if (text.empty()) return false;
-    if (text[0] == '$' || text[0] == '%' || text.rfind("0X", 0) == 0) return true;
-    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // Two whole constants compare as the 32-bit values they are, as a constant expression wraps:

@@ -32,13 +32,13 @@ void CallWithRegister(const CountRoutines& r) {
     EmitLibraryCall(r.WordEntry);
 }
 
-uint32_t TruncatedFloat(double v) {
-    if (!std::isfinite(v) || v <= 0) return 0;
-    if (v >= 4294967295.0) return 0xFFFFFFFFu;
-    return static_cast<uint32_t>(v);
-}
-
 }  // namespace
+
+uint32_t FloatCount(double v) {
+    const uint32_t n = !std::isfinite(v) || v <= 0 ? 0 : v >= 4294967295.0 ? 0xFFFFFFFFu : static_cast<uint32_t>(v);
+    if (!(v == static_cast<double>(n))) ReportEmissionWarning(1, "Value will be truncated to " + Dec(n));
+    return n;
+}
 
 bool CheckOperandStart() {
     PeekWord();
@@ -131,7 +131,7 @@ int LoadSignedOperand(const std::string& holder) {
 
 uint32_t ConstantOperandValue() {
     if (CurrentSymbol.Type == TypeCode::FloatConstant)
-        return TruncatedFloat(std::strtod(CurrentSymbol.Value.c_str(), nullptr));
+        return FloatCount(std::strtod(CurrentSymbol.Value.c_str(), nullptr));
     return ParseNumber(CurrentSymbol.Value);
 }
 
@@ -163,7 +163,7 @@ bool CompileCountOperand(const CountRoutines& r,
         if (ExpressionScanFlags.AllIntegerConstants || ExpressionScanFlags.FloatConstantExpression) {
             const uint32_t v = ExpressionScanFlags.AllIntegerConstants
                                    ? EvaluateConstantExpression()
-                                   : TruncatedFloat(EvaluateFloatConstantExpression());
+                                   : FloatCount(EvaluateFloatConstantExpression());
             if (LineScanState.Pos > 0) --LineScanState.Pos;
             if (!inRange(v)) return false;
             if (!(inlineConstant && inlineConstant(v, true))) CallWithConstantCount(r, v);

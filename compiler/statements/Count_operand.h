@@ -46,7 +46,10 @@ int LoadSignedOperand(const std::string& holder);
 inline bool HasSignPrefix(const std::string& text) { return !text.empty() && (text[0] == '-' || text[0] == '~'); }
 
 // A constant operand's value: an integer constant's, or a floating constant's truncated toward
-// zero (CurrentSymbol holds the classified operand).
+// zero (CurrentSymbol holds the classified operand), with the warning FloatCount gives.
 uint32_t ConstantOperandValue();
+// A floating count made whole: truncated toward zero, 0 below 1, 4294967295 at most. A value that
+// changes on the way (2.5 is 2) is warned about at the line: "Value will be truncated to 2".
+uint32_t FloatCount(double v);
 
 }  // namespace compiler

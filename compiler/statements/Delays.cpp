@@ -148,8 +148,7 @@ void CompileDelaycs() {
         if (ExpressionScanFlags.AllIntegerConstants) {
             value = EvaluateConstantExpression();
         } else if (ExpressionScanFlags.FloatConstantExpression) {
-            const double v = EvaluateFloatConstantExpression();
-            value = v > 0 && v < 4294967296.0 ? static_cast<uint32_t>(v) : (v > 0 ? 0xFFFFFFFFu : 0);
+            value = FloatCount(EvaluateFloatConstantExpression());
         } else {
             return ReportError(1, kOnlyConstant);
         }

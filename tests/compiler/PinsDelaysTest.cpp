@@ -213,7 +213,8 @@ TEST(PinsDelaysCode, DelaycsLines) {
     compiler::ResetCompilerState();
 }
 
-// The failure texts, each from a program compiled through the installed driver.
+// The failure texts (and the warning of a count made whole), each from a program compiled through
+// the installed driver.
 TEST(PinsDelaysMessages, FailureTexts) {
     struct Case {
         const char* line;
@@ -246,6 +247,13 @@ TEST(PinsDelaysMessages, FailureTexts) {
         {"HIGH PORTE.3", "Port E of the PIC18F25K20 has only the input pin RE3"},
         {"INPUT PORTE", "Port E of the PIC18F25K20 has only the input pin RE3"},
         {"DELAYMS 70000", "A value above 65535 is not allowed at this position"},
+        // A count with a fraction is made whole with a warning, not in silence.
+        {"DELAYMS 2.5", "Value will be truncated to 2"},
+        {"DELAYUS 10.5", "Value will be truncated to 10"},
+        {"DELAYCS 3.5", "Value will be truncated to 3"},
+        {"DELAYCS 1.5 * 3", "Value will be truncated to 4"},
+        {"SLEEP 1.5", "Value will be truncated to 1"},
+        {"PAUSE 2.5 + 1", "Value will be truncated to 3"},
     };
     platform::TempFolder tmp("tarvel-pins-msg-");
     ASSERT_TRUE(tmp.ok());

@@ -2,7 +2,7 @@
 """Writes cond_constant_forms.bas: BYTE, WORD, DWORD (signed, the default, with negative values as
 well) and FLOAT operands against constants written in every form (3, 3.0, 3.00, 3.5, -1.0, 0.0,
 1E2, 70000, 70000.0), under every relation, in IF (the constant on either side), WHILE, REPEAT ..
-UNTIL and SELECT CASE. The expected values are worked out here, from the numbers themselves, and
+UNTIL and SELECT CASE; and constants against constants, negative fractions among them. The expected values are worked out here, from the numbers themselves, and
 written beside the program as its EXPECT lines.
 
 Run it from anywhere: python3 tests/e2e/cond_constant_forms.py (it rewrites the .bas beside it);
@@ -86,6 +86,7 @@ def main():
     w("' IF: each case adds 1 for <, 2 for <=, 4 for >, 8 for >=, 16 for = and 32 for <> when the")
     w("' relation holds (a negative constant against a BYTE or WORD has = and <> only); the same")
     w("' relations with the constant on the left must give the same sum, or BAD counts it.")
+    w("' Last, constants against constants, negative fractions among them: the same sums.")
     w("DIM B AS BYTE")
     w("DIM W AS WORD")
     w("DIM D AS DWORD")
@@ -197,6 +198,16 @@ def main():
             seen = lambda form, width=width: constant_seen(width, form)
             expected = next((i + 1 for i, (_, p) in enumerate(cases) if p(x, seen)), len(cases) + 1)
             b("%s = %s : GOSUB %s : %s = M" % (var, literal(width, v), label, result(expected)))
+
+    # A constant against a constant: compared as the numbers written, fractions and signs included
+    # (a negative constant with a fraction used to be cut to a whole number, a positive one not).
+    pair_forms = ["3", "3.5", "-1.5", "-1.2", "-1", "-0.5", "0.0", "-0.001", "1E2"]
+    for left in pair_forms:
+        for right in pair_forms:
+            name = result(sum(bit for rel, bit in RELATIONS if holds(rel, value(left), value(right))))
+            b("%s = 0" % name)
+            for rel, bit in RELATIONS:
+                b("IF %s %s %s THEN %s = %s + %d" % (left, rel, right, name, name, bit))
 
     for name in results:
         w("DIM %s AS BYTE" % name)

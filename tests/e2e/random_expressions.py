@@ -8,7 +8,8 @@ constant), STR$'s DEC and SDEC items, PUSH and POP, EWRITE and EREAD, a macro pa
 them: a "-" or "~" before an array element or a function's value in IF, WHILE, UNTIL and CASE, and
 before a SELECT's selector against CASE values of wider kinds; negative constants in LOOKUP,
 LOOKDOWN and LOOKUPL lists; a
-sign before a bracketed MAX or MIN; ABS of a wide constant over a variable; a division by a
+sign before a bracketed MAX or MIN; ABS of a wide constant over a variable, and of a sum or
+difference of BYTEs and WORDs (its own 16 bits, in a 32-bit expression too); a division by a
 variable that holds 0; expressions of four and five operands with constant parts; FLOAT functions
 as STR$ items and as a macro's FLOAT argument; POW of a whole base and a whole exponent; FLOATs
 of 2^32 and more (up to the largest) as STR$ DEC items. RETURN's value taken by GOSUB's result:
@@ -19,7 +20,8 @@ and sources (STR$, PUSH, RETURN among them); quoted texts with escapes in assign
 conditions, CASE values, HRSOUT (the usart module's text), CDATA and EDATA tables and LOOKUP; bit
 numbers as constants, -0, SYMBOLs and variables; 8.8 constants at the ends of their range (-128,
 127.996 and the values just inside) through FLOATTOFIX8_8, INTTOFIX8_8, FIX8_8MUL, FIX8_8DIV
-(either side) and FIX8_8 table items.
+(either side, products and quotients cut towards zero) and FIX8_8 table items, and FLOATs between
+two 1/256 steps through FLOATTOFIX8_8 (a constant and a variable) and FIX8_8 table items.
 
 The expected values come from the model below, written from the guide (docs/guide/language.md,
 "Operators and precedence", and strings-floats.md, "Floating point"); never from what the
@@ -69,6 +71,8 @@ from generated_programs import USART_CONSOLE
 #   D1 + -(W1 MIN 200) is D1 - 100 for W1 = 100.
 # - ABS of a constant beyond a WORD over a variable works in 32 bits: ABS(-70000 / W) of 4464 is 15,
 #   ABS(-70000 // W) 3040 (the remainder of the values without their signs).
+# - ABS's argument is worked out on its own: a sum or difference of BYTEs and WORDs in 16 bits,
+#   read as signed, whatever stands around ABS (ABS(W + B) of 40000 and 1 is 25535, in a DWORD too).
 # - A division by a variable that holds 0 gives, in 16 bits, 65535 and a remainder equal to the
 #   dividend; in 32 bits (signed DWORDs) 0 for both. 0 / W of W = 0 is 65535 as 5 / W is.
 # - A constant part of an expression is worked out with its signs in 32 bits whatever the number
@@ -168,6 +172,8 @@ class Node:
         if self.kind == "absq":  # ABS of a constant over a variable: value = (constant, op, variable)
             c, op, v = self.value
             return "ABS(%d %s %s)" % (c, op, v)
+        if self.kind == "absw":  # ABS of a sum or difference of two narrow variables: (left, op, right)
+            return "ABS(%s %s %s)" % self.value
         p = BINARY[self.value]
         lt = self.left.text()
         rt = self.right.text()
@@ -283,6 +289,9 @@ def evaluate(node, values, width):
         if values[v] == 0:
             raise Refused("ABS of a division by 0")
         return in_width(width, abs(division(c, values[v], op, 32)))
+    if node.kind == "absw":
+        x, op, y = node.value
+        return in_width(width, abs(signed(16, values[x] + values[y] if op == "+" else values[x] - values[y])))
     a = evaluate(node.left, values, width)
     b = evaluate(node.right, values, width)
     op = node.value
@@ -307,7 +316,7 @@ def float_target_value(tree, values):
     is 131070.0, 1 / 3 is 0.333. With an integer-only operator (& | ^ << >> // MAX MIN) it is
     worked as an integer, in 32 bits with a DWORD, a constant beyond a WORD or one written with a
     sign, else in 16 bits, and converted once."""
-    if any(l.kind in ("smm", "absq") for l in tree.leaves()):
+    if any(l.kind in ("smm", "absq", "absw") for l in tree.leaves()):
         raise Refused("a bracket's sign or ABS into a FLOAT")
     ops = [n.value for n in walk(tree) if n.kind == "op"]
     if all(op in FLOAT_BINARY for op in ops) and not tree.constant():
@@ -366,6 +375,7 @@ def random_constant(rng):
 
 
 MM_OPERANDS = ["B1", "B2", "W1", "W2", "BK", "AB[1]", "AW[2]", "0", "7", "200", "256", "65535"]
+NARROW_NAMES = ["B1", "B2", "W1", "W2", "BK"]
 
 
 def random_leaf(rng, allow_sign=True):
@@ -381,6 +391,10 @@ def random_leaf(rng, allow_sign=True):
         # ABS of a constant beyond a WORD over a variable.
         c = rng.choice([-70000, -65536, -100000, -2147483647, 70000, -123456789])
         return Node("absq", (c, rng.choice(["/", "//"]), rng.choice(["B1", "B2", "W1", "W2", "BK"])))
+    if allow_sign and r < 0.10:
+        # ABS of a sum or difference of BYTEs and WORDs, worked in 16 bits wherever it stands.
+        x, y = rng.choice(NARROW_NAMES), rng.choice(NARROW_NAMES)
+        return Node("absw", (x, rng.choice("+-"), y))
     if r < 0.35:
         return Node("const", random_constant(rng))
     v = rng.choice(INTEGER_VARIABLES)
@@ -450,7 +464,7 @@ def acceptable(node):
                     return False
                 if l.kind == "const" and not 0 <= l.value <= 65535:
                     return False
-                if l.kind == "absq":
+                if l.kind in ("absq", "absw"):
                     return False
             for side in (n.left, n.right):
                 if side.kind in ("neg", "not", "smm") or (side.kind == "op" and side.value not in ("MAX", "MIN")):
@@ -1291,8 +1305,10 @@ def quoted_text_case(p):
 # signed, from -128 to 127.996 (255/256; -1.0 is $FF00). FLOATTOFIX8_8 and INTTOFIX8_8 of a
 # constant give its value times 256; FIX8_8TOINT the high byte with its sign (rounded down);
 # FIX8_8TOFLOAT the value; FIX8_8MUL and FIX8_8DIV the product and quotient of two 8.8 values,
-# a constant argument being the number itself (FIX8_8MUL(A, 3) multiplies by 3.0). Only
-# products and quotients that an 8.8 value holds exactly are drawn (the guide gives no rounding).
+# a constant argument being the number itself (FIX8_8MUL(A, 3) multiplies by 3.0). A product or
+# quotient that is no whole number of 1/256 steps is cut towards zero. A FLOAT between two steps
+# goes to the nearer: a constant (FLOATTOFIX8_8, a FIX8_8 table item) a half step to the even
+# one, a FLOAT variable a half step away from zero.
 
 # The ends of the range in 1/256 steps: the smallest and largest values and the ones just inside.
 FIX_ENDS = [-32768, -32767, -32766, 32767, 32766, 32765]
@@ -1307,12 +1323,45 @@ def fix_text(k, rng):
     return repr(k / 256.0)
 
 
+def fixed_between_steps(p):
+    """A FLOAT a quarter, a half or three quarters of a step past a whole number of 1/256 steps,
+    through FLOATTOFIX8_8 as a constant and as a FLOAT variable, and as a FIX8_8 table item."""
+    rng = p.rng
+    b = p.body.append
+    steps = rng.choice([rng.randint(-32767, 32765), rng.choice([0, -1, 1, 2, -2, 32765, -32767])])
+    quarters = rng.choice([1, 2, 2, 3])
+    exact = steps + quarters / 4.0          # in steps; exact in binary and in decimal
+    text = repr(exact / 256.0)
+    b("' 8.8 constant %s between two steps" % text)
+    drawn("8.8 constant between two steps")
+    nearest_even = round(exact)             # Python rounds a half to the even neighbour
+    away = int(math.floor(abs(exact) + 0.5)) * (1 if exact >= 0 else -1)
+    a = p.new("FX", "WORD")
+    b("%s = FLOATTOFIX8_8(%s)" % (a, text))
+    p.expect(a, nearest_even & 0xFFFF, ("FLOATTOFIX8_8(%s)" % text, "8.8 constant between two steps"))
+    f = p.new("FV", "FLOAT")
+    b("%s = %s" % (f, text))
+    r = p.new("FX", "WORD")
+    b("%s = FLOATTOFIX8_8(%s)" % (r, f))
+    p.expect(r, away & 0xFFFF, ("FLOATTOFIX8_8 of a FLOAT variable of %s" % text,
+                                "8.8 value of a FLOAT between two steps"))
+    p.counter += 1
+    n = p.counter
+    p.tail.append("TF%d: CDATA FIX8_8 %s" % (n, text))
+    r = p.new("FT", "WORD")
+    b("%s = CREAD TF%d" % (r, n))
+    p.expect(r, nearest_even & 0xFFFF, ("CDATA FIX8_8 " + text, "8.8 table item between two steps"))
+    return True
+
+
 def fixed_point_case(p):
     """8.8 constants at the ends of the range through every 8.8 function that takes one."""
     rng = p.rng
     b = p.body.append
     k = rng.choice(FIX_ENDS + [w * 256 for w in FIX_WHOLE_ENDS])
-    form = rng.choice(["FLOATTOFIX8_8", "INTTOFIX8_8", "MUL", "DIV", "MUL first", "DIV first"])
+    form = rng.choice(["FLOATTOFIX8_8", "INTTOFIX8_8", "MUL", "DIV", "MUL first", "DIV first", "between"])
+    if form == "between":
+        return fixed_between_steps(p)
     if form == "INTTOFIX8_8" and k % 256:
         form = "FLOATTOFIX8_8"
     b("' 8.8 constant %s through %s" % (repr(k / 256.0), form))
@@ -1353,14 +1402,15 @@ def fixed_point_case(p):
     choices = []
     for x in FIX_OTHERS + FIX_ENDS:
         num, den = (k, x) if first else (x, k)
+        # The magnitudes' product or quotient, cut towards zero, with the sign of the two.
+        negative = (num < 0) != (den < 0)
         if division:
-            if den == 0 or (num * 256) % den:
+            if den == 0:
                 continue
-            result = num * 256 // den
+            result = abs(num) * 256 // abs(den)
         else:
-            if (num * den) % 256:
-                continue
-            result = num * den // 256
+            result = abs(num) * abs(den) // 256
+        result = -result if negative else result
         if -32768 <= result <= 32767:
             choices.append((x, result))
     if not choices:

@@ -679,7 +679,7 @@ class StrVar(StrItem):
 
 
 class StrFn(StrItem):
-    """STR$(DEC v), HEX, BIN, DEC3/HEX2 of a BYTE value, SDEC of a DWORD."""
+    """STR$(DEC v), HEX, BIN, DEC3/HEX2 of a BYTE value, the signed items of a DWORD, a BYTE or a WORD."""
     def __init__(self, fmt, operand, bracket=False):
         self.fmt, self.operand, self.bracket = fmt, operand, bracket
 
@@ -696,15 +696,18 @@ class StrFn(StrItem):
             v = self.operand.value(st)
         wide = self.operand.is_dword() or self.operand.width() == 4 if not isinstance(self.operand, Expr) \
             else self.operand.is_dword()
-        return number_text(self.fmt, v, wide)
+        # A signed item reads a BYTE or a WORD variable as signed in its own 8 or 16 bits.
+        bits = 8 * self.operand.width() if isinstance(self.operand, Scalar) else 32
+        return number_text(self.fmt, v, wide, bits)
 
 
-def number_text(fmt, v, wide=True):
+def number_text(fmt, v, wide=True, bits=32):
     """A number item: DEC, HEX, BIN as many digits as the value needs, a digit count the lowest
     that many digits with leading zeros (a BYTE's or WORD's, not `wide`, at most its 5 decimal, 4
-    hexadecimal, 16 binary positions); SDEC/SHEX/SBIN with a sign; I before: $, %, #."""
+    hexadecimal, 16 binary positions); SDEC/SHEX/SBIN with a sign, the value read as signed in
+    `bits` (a BYTE variable's 8, a WORD's 16); I before: $, %, #."""
     if fmt in ("SDEC", "ISDEC", "SHEX", "SBIN"):
-        sv = signed32(v)
+        sv = signed32(v) if bits == 32 else (v & ((1 << bits) - 1)) - ((v >> (bits - 1) & 1) << bits)
         body = number_text({"SDEC": "DEC", "ISDEC": "DEC", "SHEX": "HEX", "SBIN": "BIN"}[fmt], abs(sv))
         return ("#" if fmt == "ISDEC" else "") + ("-" if sv < 0 else "") + body
     v &= 0xFFFFFFFF
@@ -2865,7 +2868,15 @@ class Generator:
         r = self.r
         fmt = fmt or r.choice(self.FORMATS)
         if fmt in ("ISDEC", "SHEX", "SBIN"):
-            return StrFn(fmt, Scalar(r.choice(self.by_kind["DWORD"])))
+            operand = Scalar(r.choice(self.by_kind["DWORD"]))
+            # Now and then a BYTE or a WORD in its place, read as signed in its own 8 or 16 bits
+            # (251 is -5); drawn from a generator of its own, so that the rest of the program is
+            # the one the seed gave before.
+            aux = random.Random("signed-item/" + repr(r.getstate()[1][:8]))
+            kind = aux.choice(["DWORD", "DWORD", "BYTE", "WORD"])
+            if kind != "DWORD" and self.by_kind.get(kind):
+                operand = Scalar(aux.choice(self.by_kind[kind]))
+            return StrFn(fmt, operand)
         count = int(re.sub(r"\D", "", fmt) or 0)
         if r.random() < 0.3 or (fmt.startswith("BIN") and count > 16):
             e = Expr([Scalar(r.choice(self.by_kind["DWORD"])), Const(2147483647)], ["&"])

@@ -289,7 +289,8 @@ TEST(ShippedDatabase, HintsShowTheGuidesSyntaxLines) {
                             "<nobr><code>POP variable {, variable}</code></nobr>");
     EXPECT_EQ(hint("POP"), "<b>POP</b> &mdash; statement<br><nobr><code>PUSH item {, item}</code></nobr> &middot; "
                            "<nobr><code>POP variable {, variable}</code></nobr>");
-    EXPECT_EQ(hint("LEN"), "<b>LEN</b> &mdash; function<br><nobr><code>LEN(s)</code></nobr>");
+    EXPECT_EQ(hint("LEN"), "<b>LEN</b> &mdash; function<br><nobr><code>LEN(s)</code></nobr> &middot; "
+                           "<nobr><code>LEN s</code></nobr> &middot; <nobr><code>LEN &quot;text&quot;</code></nobr>");
     EXPECT_EQ(hint("INCLUDE"),
               "<b>INCLUDE</b> &mdash; statement<br><nobr><code>INCLUDE &quot;file.bas&quot;</code></nobr>");
     EXPECT_EQ(hint("$include"), "<b>$include</b> &mdash; preprocessor directive<br><nobr><code>$include "
