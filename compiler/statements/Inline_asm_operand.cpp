@@ -90,6 +90,11 @@ void CheckMnemonicOperand(int mode) {
         if (TakeParenthesised()) return;
         ReadDottedWord();
         const std::string word = S().WordBuffer;
+        // No register: the instruction would reach the assembler without its operand.
+        if (word.empty()) {
+            ReportErrorCode(15);
+            return;
+        }
         std::string out;
         CurrentSymbol.Type = TypeCode::None;
         ClassifyOperand(1, word);
