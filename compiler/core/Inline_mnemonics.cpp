@@ -235,6 +235,7 @@ void CompileInlineMnemonic() {
         case Kind::Bit: {
             CheckMnemonicOperand(2);
             const std::string operand = word;
+            if (operand.empty()) return;  // reported
             FileLine(row, operand, "");
             // Clearing, setting or toggling a bit of WREG changes what W holds.
             if (CommandWord != "BTFSC" && CommandWord != "BTFSS" && WregOperand(operand)) WValueUnknown = 1;

@@ -386,6 +386,7 @@ TEST(FaultAtItsLine, MnemonicsWithoutTheirOperand) {
                              "MOVFW", "MOVLB", "DECFSZ", "SWAPF", "CPFSGT"})
         cases.push_back({{word}, kFirst, missing});
     for (const char* word : {"BCF", "BTG"}) cases.push_back({{word}, kFirst, comma});
+    for (const char* line : {"BTG STATUS,", "BSF B,", "BCF Y , ' no bit"}) cases.push_back({{line}, kFirst, missing});
     for (const char* word : {"MOVLW", "MULLW"}) cases.push_back({{word}, kFirst, value});
     cases.push_back({{"B = 1 : CLRF"}, kFirst, missing});
     cases.push_back({{"ADDWF B, W", "CLRF Y", "TSTF B", "MOVLB 0", "MOVFW Q", "CPFSEQ B"}, 0, ""});
