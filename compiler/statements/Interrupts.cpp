@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "compiler/core/Global_functions.h"
@@ -335,13 +336,13 @@ void CompileOrg() {
 
 namespace {
 
-// True when the word CONFIG_END stands anywhere on the line read, outside quotes and comments
-// (after a label, or after another statement's ':').
-bool LineHoldsConfigEnd() {
+// True when the word CONFIG_END stands anywhere in `line`, outside quotes and comments (after a
+// label, or after another statement's ':'); letter case aside.
+bool HoldsConfigEnd(std::string_view line) {
     std::string word;
     bool quoted = false;
-    for (int32_t i = 0; i <= LineScanState.Length; ++i) {
-        const char c = i < LineScanState.Length ? UpperAt(i) : ' ';
+    for (size_t i = 0; i <= line.size(); ++i) {
+        const char c = i < line.size() ? static_cast<char>(std::toupper(static_cast<unsigned char>(line[i]))) : ' ';
         if (c == '"') quoted = !quoted;
         if (!quoted && (IsIdentifierChar(c) && c != '"')) {
             word += c;
@@ -352,6 +353,12 @@ bool LineHoldsConfigEnd() {
         if (!quoted && (c == '\'' || c == ';')) break;
     }
     return false;
+}
+
+// The same of the line read.
+bool LineHoldsConfigEnd() {
+    return HoldsConfigEnd(std::string_view(LineScanState.UpperLine)
+                              .substr(0, static_cast<size_t>(std::max(LineScanState.Length, 0))));
 }
 
 // Whether a line of the block's file from `from` on holds CONFIG_END: read from the source lines
@@ -367,19 +374,7 @@ bool ConfigEndAhead(int32_t from) {
         }
         while (i < line.size() && static_cast<unsigned char>(line[i]) <= 32) ++i;
         if (line.compare(i, 7, "_TP_FRF") == 0) return false;
-        std::string word;
-        bool quoted = false;
-        for (size_t j = i; j <= line.size(); ++j) {
-            const char c = j < line.size() ? static_cast<char>(std::toupper(static_cast<unsigned char>(line[j]))) : ' ';
-            if (c == '"') quoted = !quoted;
-            if (!quoted && IsIdentifierChar(c) && c != '"') {
-                word += c;
-                continue;
-            }
-            if (word == "CONFIG_END") return true;
-            word.clear();
-            if (!quoted && (c == '\'' || c == ';')) break;
-        }
+        if (HoldsConfigEnd(std::string_view(line).substr(i))) return true;
     }
     return false;
 }
