@@ -405,6 +405,11 @@ extern int32_t LastMarkedLine;
 void EmitLine(const std::string& text);   // pass 4 only; the text as one line
 void EmitLabel(const std::string& label); // W unknown, the label line, bank back to 0
 void EmitSourceLineMarker();
+// True between a "#WHILE" and its "#ENDW": the assembler writes those lines once per turn, so a
+// label placed there would be defined again at the next turn.
+bool InAssemblerLoop();
+// True the first time it is asked within the outermost open "#WHILE": the loop's one report.
+bool FirstLabelInAssemblerLoop();
 void EmitSourceLineMarkerNoDebug();
 // A marker line (a label with a comment that shows the source line or file) made to fit one line
 // of the assembler's listing, which the listing readers take the program back from: tabs become

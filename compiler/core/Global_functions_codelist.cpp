@@ -1,6 +1,8 @@
 // Code-list output: the one channel for ready-made lines, label lines with their effect on the
 // emitter's tracking, the source-line markers that tie code to BASIC lines, and the stores of a
 // label's address.
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 
 #include "compiler/core/Global_functions.h"
@@ -10,8 +12,35 @@
 
 namespace compiler {
 
+namespace {
+
+// A line that defines a label: a name in the first column that is no branch placeholder, no
+// directive or mnemonic of the assembler, and no assembler variable ("set", "=", "variable", which
+// take a new value at each turn; "equ", which keeps one).
+bool DefinesLabel(const std::string& text) {
+    if (text.empty() || !IsIdentifierStart(text[0]) || text.rfind("NOP;", 0) == 0) return false;
+    const auto upper = [](std::string w) {
+        for (char& c : w) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return w;
+    };
+    const size_t end = std::min(text.find_first_of(" \t;:"), text.size());
+    if (IsAssemblerReservedName(upper(text.substr(0, end)))) return false;
+    const size_t at = text.find_first_not_of(" \t:", end);
+    if (at == std::string::npos || text[at] == ';') return true;
+    if (text[at] == '=') return false;
+    const std::string second = upper(text.substr(at, text.find_first_of(" \t;", at) - at));
+    return second != "SET" && second != "EQU" && second != "VARIABLE";
+}
+
+}  // namespace
+
 void EmitLine(const std::string& text) {
     if (CompilePass != 4) return;
+    // An assembler loop writes its lines once per turn: a label of the compiler's would be defined
+    // again at the second turn, which only the assembler named.
+    if (InAssemblerLoop() && DefinesLabel(text) && FirstLabelInAssemblerLoop())
+        ReportEmissionError(1, "This statement places a label, and the lines between #WHILE and #ENDW are written "
+                               "once per turn: call it in a subroutine instead");
     CodeList.Add(text);
     NoteEmittedLine(text);
     NoteWregKeeperLine(text);
@@ -50,7 +79,13 @@ void EmitMarker(bool withDebug) {
     if (SourceMarkersOn != 1) return;
     if (LineScanState.MarkerPending == 1) {
         if (withDebug && DebugEnabled == 1) EmitDebugLineCall(OnDebugLabel);
-        if (LastMarkedLine != CurrentLineNumber) EmitLine(SourceLineMarker());
+        if (LastMarkedLine != CurrentLineNumber) {
+            std::string marker = SourceLineMarker();
+            // In an assembler loop the marker takes the address of each turn's copy in turn.
+            const size_t equ = marker.find(" equ $");
+            if (InAssemblerLoop() && equ != std::string::npos) marker.replace(equ, 6, " set $");
+            EmitLine(marker);
+        }
         LineScanState.MarkerPending = 0;
     }
     LastMarkedLine = CurrentLineNumber;

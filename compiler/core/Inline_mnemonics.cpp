@@ -222,6 +222,7 @@ void CompileInlineMnemonic() {
         case Kind::FileDest: {
             CheckMnemonicOperand(1);
             const std::string operand = word;
+            if (operand.empty()) return;  // reported
             bool toW = DestinationIsW();
             FileLine(row, operand, toW ? ",W" : ",F");
             if (toW || WregOperand(operand)) WValueUnknown = 1;
@@ -234,6 +235,7 @@ void CompileInlineMnemonic() {
         case Kind::Bit: {
             CheckMnemonicOperand(2);
             const std::string operand = word;
+            if (operand.empty()) return;  // reported
             FileLine(row, operand, "");
             // Clearing, setting or toggling a bit of WREG changes what W holds.
             if (CommandWord != "BTFSC" && CommandWord != "BTFSS" && WregOperand(operand)) WValueUnknown = 1;
@@ -243,23 +245,27 @@ void CompileInlineMnemonic() {
         case Kind::Tstf: {
             CheckMnemonicOperand(1);
             const std::string operand = word;
+            if (operand.empty()) return;  // reported
             if (WregOperand(operand)) WValueUnknown = 1;
             return FileLine(row, operand, row.kind == Kind::Tstf ? ",F" : "");
         }
         case Kind::Movfw: {
             CheckMnemonicOperand(1);
             const std::string operand = word;
+            if (operand.empty()) return;  // reported
             WValueUnknown = 1;
             return FileLine(row, operand, ",W");
         }
         case Kind::FileKeepW: {
             CheckMnemonicOperand(1);
             const std::string operand = word;
+            if (operand.empty()) return;  // reported
             return FileLine(row, operand, "");
         }
         case Kind::Movlb: {
             CheckMnemonicOperand(1);
             const std::string operand = word;
+            if (operand.empty()) return;  // reported
             EmitLine(row.text + operand);
             // The compiler follows a bank it can read from the operand; any other text leaves the
             // bank unknown, so the next banked access selects its bank again.

@@ -481,7 +481,7 @@ namespace {
 // only the jumps naming it reach. A word that writes no code (a comment, a declaration, the
 // interrupt-section lines, ENABLE and DISABLE) leaves the last one's answer standing.
 void NoteFlowOfStatement(const std::string& word) {
-    static const std::unordered_set<std::string> kEnds = {"GOTO", "RETURN", "RESUME"};
+    static const std::unordered_set<std::string> kEnds = {"GOTO", "LGOTO", "RETURN", "RESUME"};
     static const std::unordered_set<std::string> kNoCode = {
         "", "REM", "DIM", "SYMBOL", "DECLARE", "ENABLE", "DISABLE", "_TP_FRF"};
     if (kEnds.count(word)) return NoteStatementFlow(true);
@@ -594,13 +594,10 @@ void DispatchStatement(const std::string& blockLabel) {
     }
     // The jumps and calls by name among the mnemonics hand on to their compilers.
     if (KeywordClass == 6 && KeywordToken >= 696 && KeywordToken <= 699) {
+        if (KeywordToken >= 698) return CompileFarTransfer(KeywordToken == 699);
         EmitSourceLineMarkerNoDebug();
         if (KeywordToken == 696) return CompileJumpLabel();
-        if (KeywordToken == 697) return CompileCall(0);
-        PeekWord();
-        const std::string target = LineScanState.WordBuffer;
-        if (KeywordToken == 698) return EmitJumpToLabel(target);
-        return EmitLibraryCall(target);
+        return CompileCall(0);
     }
     if (IsInlineMnemonic()) return CompileInlineMnemonic();
     // 19 onwards: the software-interrupt check first, whatever follows.
@@ -609,7 +606,8 @@ void DispatchStatement(const std::string& blockLabel) {
     EmitSoftwareInterruptCheck();
     if (IsLateMnemonic()) return CompileLateMnemonic();
     if (CommandWord == "CONFIG_START") return CompileConfig(CurrentLineNumber);
-    if (CommandWord == "CONFIG_END") return;
+    // The block's own CONFIG_END is read by CONFIG_START: one met here closes no block.
+    if (CommandWord == "CONFIG_END") return ReportError(1, "CONFIG_END without CONFIG_START");
     // 23. Everything else is an assignment to the command word.
     CompileLet();
 }

@@ -158,7 +158,9 @@ bool WriteLibraryFile() {
         w.Line(";[START@OF@DELETE@BLOCKA]");
         if (!CopyFileList(w)) {
             ReportFailure("Unable to Locate Include File list " + FileListPath());
+            // The file begun is no library: nothing of this compilation's is left beside the program.
             out.close();
+            RemoveOldFile(path);
             return false;
         }
         try {
@@ -180,6 +182,7 @@ bool WriteLibraryFile() {
         // A full disk or any other failure while writing: the file is incomplete, so the program
         // must not be assembled from it.
         out.close();
+        RemoveOldFile(path);
         ReportFailure("Unable to Create Library file " + path);
         return false;
     }

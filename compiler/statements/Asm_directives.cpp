@@ -3,6 +3,7 @@
 // later, so W and the RAM bank are left in a state that holds whichever way it decides: every
 // "#IF"-family block remembers the bank at its opening, "#ELSE" ends the first branch in that bank
 // and starts the second from it, and "#ENDIF" and "#ENDW" select it again where it differs.
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -26,6 +27,11 @@ enum class BankRule { None, Save, Else, RestoreAfter, RestoreBefore };
 std::vector<int32_t> gSavedBanks;
 // The label numbers of the open "#IFMACRO" blocks whose macro is called, innermost last.
 std::vector<int32_t> gOpenIfMacros;
+// The "#WHILE" loops open: the assembler writes their lines once per turn.
+int32_t gOpenWhiles = 0;
+// A label in the outermost open loop has been refused: its block's further labels (a FOR's NEXT)
+// are the same fault.
+bool gLoopLabelRefused = false;
 
 constexpr int32_t kUnknownBank = 255;
 
@@ -47,6 +53,7 @@ struct PassThroughRow {
     bool listSwitches;  // NOLIST before and LIST after the line
     const char* prefix; // the line is prefix + operand
     bool namesFile = false;  // the operand is a file the assembler reads
+    int32_t loopStep = 0;    // 1 opens an assembler loop, -1 closes one
 };
 
 // The file an "#INCLUDE" names, as the assembler must be given it: the full path of the file the
@@ -80,6 +87,8 @@ void PassThrough(const PassThroughRow& row) {
             return;
         }
     }
+    if (row.loopStep > 0 && gOpenWhiles == 0) gLoopLabelRefused = false;
+    gOpenWhiles = std::max(0, gOpenWhiles + row.loopStep);
     const int32_t saved = SavedBank();
     // Code before "#ELSE" or "#ENDW" runs on into what follows the directive when the assembler
     // keeps it (the next pass of an assembler loop): it must end in the bank the block began in.
@@ -103,10 +112,10 @@ constexpr PassThroughRow kInclude{true, WMark::Before, BankRule::None, true, " #
 constexpr PassThroughRow kIfdef{true, WMark::Before, BankRule::Save, true, " ifdef "};
 constexpr PassThroughRow kIfndef{true, WMark::Before, BankRule::Save, true, " ifndef "};
 constexpr PassThroughRow kIf{true, WMark::Before, BankRule::Save, true, " if "};
-constexpr PassThroughRow kWhile{true, WMark::Before, BankRule::Save, true, " while "};
+constexpr PassThroughRow kWhile{true, WMark::Before, BankRule::Save, true, " while ", false, 1};
 constexpr PassThroughRow kElse{false, WMark::Before, BankRule::Else, true, " else"};
 constexpr PassThroughRow kEndif{false, WMark::After, BankRule::RestoreAfter, true, " endif"};
-constexpr PassThroughRow kEndw{false, WMark::After, BankRule::RestoreBefore, true, " endw"};
+constexpr PassThroughRow kEndw{false, WMark::After, BankRule::RestoreBefore, true, " endw", false, -1};
 constexpr PassThroughRow kDefine{true, WMark::None, BankRule::None, false, "#define "};
 constexpr PassThroughRow kUndefine{true, WMark::None, BankRule::None, false, " #undefine "};
 
@@ -115,6 +124,16 @@ constexpr PassThroughRow kUndefine{true, WMark::None, BankRule::None, false, " #
 void ResetConditionalDirectives() {
     gSavedBanks.clear();
     gOpenIfMacros.clear();
+    gOpenWhiles = 0;
+    gLoopLabelRefused = false;
+}
+
+bool InAssemblerLoop() { return gOpenWhiles > 0; }
+
+bool FirstLabelInAssemblerLoop() {
+    if (gLoopLabelRefused) return false;
+    gLoopLabelRefused = true;
+    return true;
 }
 
 void CompileIncludeDirective() { PassThrough(kInclude); }

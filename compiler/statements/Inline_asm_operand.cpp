@@ -90,6 +90,11 @@ void CheckMnemonicOperand(int mode) {
         if (TakeParenthesised()) return;
         ReadDottedWord();
         const std::string word = S().WordBuffer;
+        // No register: the instruction would reach the assembler without its operand.
+        if (word.empty()) {
+            ReportErrorCode(15);
+            return;
+        }
         std::string out;
         CurrentSymbol.Type = TypeCode::None;
         ClassifyOperand(1, word);
@@ -127,6 +132,15 @@ void CheckMnemonicOperand(int mode) {
     if (!ExpectComma()) return;
     ReadWord();
     const std::string bitWord = S().WordBuffer;
+    // No bit after the comma: the instruction would reach the assembler without it.
+    if (bitWord.empty()) {
+        const char c = SkipBlanks();
+        if (c == 0 || IsStatementEnd(c)) {
+            ReportErrorCode(15);
+            S().WordBuffer.clear();
+            return;
+        }
+    }
     std::string bit = bitWord;
     // The instruction has three bits for the bit number: 12 was assembled as bit 4, -1 and ~0 as
     // bit 7.

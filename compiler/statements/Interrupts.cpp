@@ -2,7 +2,9 @@
 // builds the vectors from them), a polled software handler or a debug routine; CONTEXT SAVE and
 // RESTORE around a hardware handler; SET_OSCCAL, ORG and the CONFIG block.
 #include <algorithm>
+#include <cctype>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "compiler/core/Global_functions.h"
@@ -352,13 +354,13 @@ void CompileOrg() {
 
 namespace {
 
-// True when the word CONFIG_END stands anywhere on the line read, outside quotes and comments
-// (after a label, or after another statement's ':').
-bool LineHoldsConfigEnd() {
+// True when the word CONFIG_END stands anywhere in `line`, outside quotes and comments (after a
+// label, or after another statement's ':'); letter case aside.
+bool HoldsConfigEnd(std::string_view line) {
     std::string word;
     bool quoted = false;
-    for (int32_t i = 0; i <= LineScanState.Length; ++i) {
-        const char c = i < LineScanState.Length ? UpperAt(i) : ' ';
+    for (size_t i = 0; i <= line.size(); ++i) {
+        const char c = i < line.size() ? static_cast<char>(std::toupper(static_cast<unsigned char>(line[i]))) : ' ';
         if (c == '"') quoted = !quoted;
         if (!quoted && (IsIdentifierChar(c) && c != '"')) {
             word += c;
@@ -367,6 +369,30 @@ bool LineHoldsConfigEnd() {
         if (word == "CONFIG_END") return true;
         word.clear();
         if (!quoted && (c == '\'' || c == ';')) break;
+    }
+    return false;
+}
+
+// The same of the line read.
+bool LineHoldsConfigEnd() {
+    return HoldsConfigEnd(std::string_view(LineScanState.UpperLine)
+                              .substr(0, static_cast<size_t>(std::max(LineScanState.Length, 0))));
+}
+
+// Whether a line of the block's file from `from` on holds CONFIG_END: read from the source lines
+// as they stand, before the file's end marker.
+bool ConfigEndAhead(int32_t from) {
+    const int32_t count = std::min<int32_t>(SourceLineCount, static_cast<int32_t>(SourceLines.size()));
+    for (int32_t k = std::max(from, 0); k < count; ++k) {
+        const std::string& line = SourceLines[static_cast<size_t>(k)];
+        size_t i = 0;
+        if (!line.empty() && (line[0] == '[' || line[0] == '{')) {
+            i = line.find(']');
+            i = i == std::string::npos ? line.size() : i + 1;
+        }
+        while (i < line.size() && static_cast<unsigned char>(line[i]) <= 32) ++i;
+        if (line.compare(i, 7, "_TP_FRF") == 0) return false;
+        if (HoldsConfigEnd(std::string_view(line).substr(i))) return true;
     }
     return false;
 }
@@ -416,8 +442,22 @@ void CompileConfig(int32_t lineNumber) {
     // and read as fuse lines they named line 1 of another file instead of this block's start.
     bool fileEnded = LastLineOfFile();
     ++SourceLineIndex;
+    // A block that no CONFIG_END closes ends at the first line that is no fuse setting: that line
+    // and those after it are the program's, compiled as they stand, and the one error names the
+    // CONFIG_START (they were each refused as fuse lines, or ran on into an IF's ENDIF).
+    const bool closes = ConfigEndAhead(SourceLineIndex);
     while (!fileEnded && SourceLineIndex < SourceLineCount && text != "CONFIG_END") {
         if (ReadSourceLine()) {
+            if (!closes) {
+                ReadRestOfStatement();
+                const std::string fuse = platform::AnsiUpperCase(TrimBlanks(LineScanState.WordBuffer));
+                const bool statement = SkipBlanks() == ':' || (!fuse.empty() && !IsFuseSettingList(fuse));
+                LineScanState.Pos = 0;
+                if (statement) {
+                    LineScanState.Pos = LineScanState.Length;
+                    break;
+                }
+            }
             LineScanState.Pos = 0;
             PeekWord();
             if (LineScanState.WordBuffer == "CONFIG_END") {

@@ -64,14 +64,14 @@ std::string RecordDebugReturn() {
 // written as a number. Anything else once reached the call as the last value classified (address
 // 0 or a constant of the previous statement: a jump into the reset vector) or as a variable's RAM
 // address: refused at the line.
-bool CallTargetAccepted(const std::string& name) {
+bool CallTargetAccepted(const std::string& name, const char* statement = "CALL") {
     const auto digit = [](char c) { return c >= '0' && c <= '9'; };
     const bool number = digit(name[0]) || name[0] == '$' || name[0] == '%';
     bool word = IsIdentifierStart(name[0]);
     for (char c : name)
         if (!IsIdentifierStart(c) && !digit(c) && c != '@') word = false;
     if (!word && !number) {
-        ReportError(1, "Invalid LABEL name ' " + name + " ' after CALL");
+        ReportError(1, "Invalid LABEL name ' " + name + " ' after " + statement);
         return false;
     }
     ClassifyOperand(0, name);
@@ -92,7 +92,7 @@ bool CallTargetAccepted(const std::string& name) {
         if (DiagnosticState.LineHasError == 0) ReportError(1, "Malformed number '" + name + "'");
         return false;
     }
-    ReportError(1, "CALL needs a label: ' " + name + " ' is a variable or a register's name");
+    ReportError(1, std::string(statement) + " needs a label: ' " + name + " ' is a variable or a register's name");
     return false;
 }
 
@@ -168,6 +168,25 @@ void CompileCall(int kind) {
         EmitCall(name);
     }
     CheckStatementEnd();
+}
+
+void CompileFarTransfer(bool call) {
+    if (call) NoteSubroutineCall();
+    EmitSourceLineMarkerNoDebug();
+    SkipBlanks();
+    ReadWord();
+    const std::string name = LineScanState.WordBuffer;
+    if (name.empty()) return ReportError(17, "LABEL");
+    if (!call) {
+        // A jump leaves with the bank a label is entered with, as GOTO does.
+        if (!FindLabel(1, name) || CheckStatementEnd()) return;
+        return EmitJumpToLabel(name);
+    }
+    if (!CallTargetAccepted(name, "LJUMP") || CheckStatementEnd()) return;
+    NoteGosubTarget(name);
+    ClassifyOperand(0, name);
+    // The routine is entered in bank 0, as a CALL enters it.
+    EmitSubroutineCall(CurrentSymbol.Type == TypeCode::IntConstant ? CurrentSymbol.Value : name);
 }
 
 void CompileGosub() {

@@ -542,7 +542,7 @@ void NoteGosubTarget(const std::string& label) {
 
 void NoteStatementForResults(const std::string& word, bool mainLine) {
     if (CompilePass < 2) return;
-    const bool ends = mainLine && (word == "RETURN" || word == "GOTO" || word == "END");
+    const bool ends = mainLine && (word == "RETURN" || word == "GOTO" || word == "LGOTO" || word == "END");
     PassEvents.push_back({ends ? ResultEvent::FlowEnd : ResultEvent::Statement, "", {}});
 }
 

@@ -50,6 +50,8 @@ void ForgetLoopBodyCalls();
 void NotePolledHandler();
 void CompileGoto();
 void CompileCall(int kind);
+// LGOTO (call false) and LJUMP (call true): a far jump to a label, a far call of a routine.
+void CompileFarTransfer(bool call);
 void CompileGosub();
 // PUSH's list (also GOSUB's argument list and RETURN's values, fromCaller 1: the caller checks
 // the statement's end). Returns ']' when a closing bracket ended the list (consumed) or when the

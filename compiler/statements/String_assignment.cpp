@@ -639,7 +639,10 @@ bool PlainItem(const std::string& target, int32_t k) {
         case TypeCode::Byte: MoveByteToByte(v, e); return true;
         case TypeCode::Word: MoveWordToByte(v, e); return true;
         case TypeCode::Dword: MoveDwordToByte(v, e); return true;
+        case TypeCode::Float: MoveFloatToByte(v, e); return true;  // the integer value's low byte
+        case TypeCode::Bit: MoveBitToByte(v, static_cast<uint8_t>(CurrentSymbol.Size), e); return true;
         case TypeCode::IntConstant: StoreConstantToByte(v, e); return true;
+        case TypeCode::FloatConstant: StoreFloatConstantToByte(v, e); return true;  // cut, with its warning
         case TypeCode::ByteArray:
             if (UpperAt(S().Pos) != '[') break;
             LoadByteArrayElement(TypeCode::Byte, e, 0);

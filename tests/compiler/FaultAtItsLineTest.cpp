@@ -379,3 +379,78 @@ TEST(FaultAtItsLine, AStrOfMoreThan256BytesWhereTheLoopCountsInAByte) {
          true},
     });
 }
+
+// The jumps and calls by name read their target: a word after it, a missing or unknown label are
+// the line's one error; the right forms compile (they run in lgoto_ljump.bas).
+TEST(FaultAtItsLine, FarJumpsAndCallsByName) {
+    Check({
+        {{"L1:", "LGOTO L1 Z"}, kFirst + 1, "Unrecognised, Illegal or Unresolvable character found ' Z '"},
+        {{"L1:", "LJUMP L1 Z"}, kFirst + 1, "Unrecognised, Illegal or Unresolvable character found ' Z '"},
+        {{"LGOTO"}, kFirst, "LABEL Missing"},
+        {{"LJUMP"}, kFirst, "LABEL Missing"},
+        {{"LGOTO NOWHERE"}, kFirst, "Label 'NOWHERE' not found"},
+        {{"LJUMP B"}, kFirst, "LJUMP needs a label: ' B ' is a variable or a register's name"},
+        {{"L1: LGOTO L2", "L2: LJUMP L1", "IF B = 1 THEN LGOTO L1", "B = 2: LJUMP L2"}, 0, ""},
+    });
+}
+
+// An instruction written without its operand reached the assembler alone ("Missing argument(s)",
+// no line of the program) where it takes a register; each kind is one error at its line.
+TEST(FaultAtItsLine, MnemonicsWithoutTheirOperand) {
+    const std::string missing = "Variable or Value is Missing", value = "Value Expected",
+                      comma = "Comma missing, or command terminated incorrectly";
+    std::vector<Case> cases;
+    for (const char* word : {"ADDWF", "CLRF", "MOVWF", "INCF", "TSTFSZ", "CPFSEQ", "MULWF", "NEGF", "SETF", "TSTF",
+                             "MOVFW", "MOVLB", "DECFSZ", "SWAPF", "CPFSGT"})
+        cases.push_back({{word}, kFirst, missing});
+    for (const char* word : {"BCF", "BTG"}) cases.push_back({{word}, kFirst, comma});
+    for (const char* line : {"BTG STATUS,", "BSF B,", "BCF Y , ' no bit"}) cases.push_back({{line}, kFirst, missing});
+    for (const char* word : {"MOVLW", "MULLW"}) cases.push_back({{word}, kFirst, value});
+    cases.push_back({{"B = 1 : CLRF"}, kFirst, missing});
+    cases.push_back({{"ADDWF B, W", "CLRF Y", "TSTF B", "MOVLB 0", "MOVFW Q", "CPFSEQ B"}, 0, ""});
+    Check(cases);
+}
+
+// STR takes an item of every type into an element: a BIT, a FLOAT and a FLOAT constant (cut,
+// with the one warning) as well as the integers (values checked in str_bit_float_items.bas).
+TEST(FaultAtItsLine, StrItemsOfEveryType) {
+    Check({
+        {{"DIM T1 AS BIT", "DIM F AS FLOAT", "STR AR = T1, F, 2.9"}, kFirst + 2,
+         "Value will be truncated to 2 in order to fit a BYTE variable", true},
+        {{"DIM T1 AS BIT", "DIM F AS FLOAT", "STR AR = T1, F, Y.1, 2"}, 0, ""},
+        {{"DIM F AS FLOAT", "STR AR = F, 1, 2, 3, 4"}, kFirst + 1, "Too many values for the length of the assignment Array"},
+    });
+}
+
+// A CONFIG block that no CONFIG_END closes ends at the first line that is no fuse setting, and is
+// the one error, at CONFIG_START; a CONFIG_END with no block is an error of its own line.
+TEST(FaultAtItsLine, ConfigBlocksOpenOrNeverOpened) {
+    const std::string open = "CONFIG_START without CONFIG_END";
+    Check({
+        {{"CONFIG_START", "FOSC = HS", "B = 1", "Y = B + 1"}, kFirst, open},
+        {{"CONFIG_START", "B = 1 : Y = 2"}, kFirst, open},
+        {{"IF B = 1 THEN", "CONFIG_START", "FOSC = HS", "ENDIF", "Y = 2"}, kFirst + 1, open},
+        {{"IF B = 1 THEN", "CONFIG_START", "ENDIF"}, kFirst + 1, open},
+        {{"CONFIG_START", "FOSC = HS", "' a comment", "GOSUB SX", "END", "SX: RETURN"}, kFirst, open},
+        {{"B = 1", "CONFIG_END"}, kFirst + 1, "CONFIG_END without CONFIG_START"},
+        {{"CONFIG_START", "FOSC = HS", "CONFIG_END", "CONFIG_END"}, kFirst + 3, "CONFIG_END without CONFIG_START"},
+        // With its CONFIG_END further on, a statement in the block is refused at its own line.
+        {{"CONFIG_START", "FOSC = HS", "B = 1 : Y = 2", "CONFIG_END"}, kFirst + 2,
+         "No commands are allowed inside a CONFIG_START - CONFIG_END block"},
+        {{"CONFIG_START", "FOSC = HS", "PWRT = ON", "CONFIG_END", "B = 1"}, 0, ""},
+    });
+}
+
+// The lines between #WHILE and #ENDW are written once per turn: a label the compiler places there
+// would be defined again (the values of a loop of plain statements are in asm_while_basic_line.bas).
+TEST(FaultAtItsLine, ALabelInAnAssemblerLoop) {
+    const std::string label =
+        "This statement places a label, and the lines between #WHILE and #ENDW are written once per turn: call it in "
+        "a subroutine instead";
+    Check({
+        {{"#WHILE 0", "FOR B = 1 TO 3", "NEXT", "#ENDW"}, kFirst + 1, label},
+        {{"#WHILE 0", "LX:", "#ENDW"}, kFirst + 1, label},
+        {{"#WHILE 0", "B = B + 1", "Y = B * 3", "#ENDW", "FOR B = 1 TO 3", "NEXT"}, 0, ""},
+    });
+}
+

@@ -117,6 +117,7 @@ TEST_F(LibraryTest, FailedWriteIsReportedNotTakenForSuccess) {
     EXPECT_FALSE(ok);
     EXPECT_EQ(MessageList.lines, (Lines{"Unable to Create Library file " + LibraryFile}));
     EXPECT_EQ(DiagnosticState.ErrorCount, 1);
+    EXPECT_FALSE(std::filesystem::exists(LibraryFile));  // the half file is not left behind
 }
 
 TEST_F(LibraryTest, ReadOnlyOldLibraryIsReplaced) {
@@ -130,12 +131,15 @@ TEST_F(LibraryTest, ReadOnlyOldLibraryIsReplaced) {
     EXPECT_TRUE(MessageList.empty());
 }
 
-TEST_F(LibraryTest, MissingFileListLeavesOnlyTheFirstMarker) {
+// The library begun is removed again: a half library never stays beside the program, and an
+// older one was removed before the writer began.
+TEST_F(LibraryTest, MissingFileListLeavesNoLibrary) {
+    testsupport::WriteFile(LibraryFile, "old\n");
     std::filesystem::remove(FileListFile);
     bool ok = true;
-    Lines lib = WriteLibrary(&ok);
+    WriteLibrary(&ok);
     EXPECT_FALSE(ok);
-    EXPECT_EQ(lib, (Lines{";[START@OF@DELETE@BLOCKA]"}));
+    EXPECT_FALSE(std::filesystem::exists(LibraryFile));
     EXPECT_EQ(MessageList.lines, (Lines{"Unable to Locate Include File list " + FileListFile}));
     EXPECT_EQ(DiagnosticState.ErrorCount, 1);
 }

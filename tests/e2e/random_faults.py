@@ -35,7 +35,12 @@ Each draw takes a program of tests/e2e that compiles without an error and puts o
           (qq_part.inc, written beside the program), named at its line in that file;
   macrohead a MACRO header with a number for a parameter, its list continued after a comma or
           not, with a body that uses the good parameters and a use of the macro;
-  opencall a $define macro called with an argument list that is not closed on its line.
+  opencall a $define macro called with an argument list that is not closed on its line;
+  config  a CONFIG_START with none to three lines of settings (a comment among them) and the
+          program's statements after them, no CONFIG_END (named at CONFIG_START), or a CONFIG_END
+          with no block;
+  bare mnemonic an instruction of each operand kind written without its operand, or with a part of
+          it only (BSF STATUS, MOVFF WREG,), LGOTO and LJUMP without a label.
 
 The driver compiles the program at optimiser levels 0 and 3, and it must give exactly one error,
 at the fault's line. Each draw is printed (program, line, fault); a failure prints the messages.
@@ -467,9 +472,47 @@ def opencall_fault(rng, lines, before, insertable):
     return lines[:at] + added + lines[at:], at + 3, "unclosed call: " + call.split("=")[1].strip()
 
 
+def plain_places(lines, before, insertable):
+    """Lines where a statement of its own may stand: not in a macro body (its lines are compiled
+    where it is used) nor between a SELECT and its first CASE."""
+    return [i for i in range(1, len(lines)) if insertable[i] and all(k != "MACRO" for k, _ in before[i])
+            and not (before[i] and before[i][-1][0] == "SELECT")]
+
+
+def config_fault(rng, lines, before, insertable):
+    """A CONFIG_START block that no CONFIG_END closes, the program's statements after its settings
+    (named at CONFIG_START), or a CONFIG_END with no block (named at its line)."""
+    if "CONFIG_" in "\n".join(lines).upper():
+        return None
+    places = plain_places(lines, before, insertable)
+    if not places:
+        return None
+    at = rng.choice(places)
+    if rng.random() < 0.25:
+        return lines[:at] + ["CONFIG_END"] + lines[at:], at + 1, "CONFIG_END without a block"
+    settings = rng.choice(([], ["  FOSC = HS"], ["  FOSC = HS, FCMEN = OFF", "  ' the watchdog", "  WDTEN = OFF"]))
+    return lines[:at] + ["CONFIG_START"] + settings + lines[at:], at + 1, "CONFIG_START left open (%d settings)" % len(settings)
+
+
+# Instructions of every operand kind, each written without its operand (or without a part of it).
+BARE_MNEMONICS = ("ADDWF", "CLRF", "MOVWF", "INCF", "TSTFSZ", "CPFSEQ", "MULWF", "NEGF", "SETF", "TSTF", "MOVFW",
+                  "MOVLB", "DECFSZ", "SWAPF", "BCF", "BSF STATUS", "BTG STATUS,", "MOVLW", "ADDLW", "MULLW", "LFSR",
+                  "MOVFF", "MOVFF WREG,", "BRA", "RCALL", "LGOTO", "LJUMP", "TBLRD", "DJNZ")
+
+
+def bare_mnemonic_fault(rng, lines, before, insertable):
+    """An instruction with its operand left out: one error at its line."""
+    places = plain_places(lines, before, insertable)
+    if not places:
+        return None
+    at = rng.choice(places)
+    word = rng.choice(BARE_MNEMONICS)
+    return lines[:at] + [word] + lines[at:], at + 1, "no operand: " + word
+
+
 FAULTS = (stray_fault, mark_fault, dim_fault, setbank_fault, protect_fault, labelif_fault, crossing_fault,
           bitnum_fault, escquote_fault, dimat_fault, ramfull_fault, macrodim_fault, setting_fault, strayname_fault,
-          nocomma_fault, incopen_fault, macrohead_fault, opencall_fault)
+          nocomma_fault, incopen_fault, macrohead_fault, opencall_fault, config_fault, bare_mnemonic_fault)
 
 
 def compile_errors(dist, text, level, folder, extra=None):

@@ -56,6 +56,8 @@ const std::set<std::string> kWordsOutsideTheTable = {
     "AND", "OR", "XOR", "NOT",                    // logic operators of conditions
     "AS",                                         // read by DIM
     "MACRO",                                      // read after a macro's name
+    "#IF", "#IFDEF", "#IFNDEF", "#ELSE", "#ENDIF", // the assembler's directives, written through
+    "#WHILE", "#ENDW",                            // by the statement table
 };
 
 
