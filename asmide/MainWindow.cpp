@@ -156,6 +156,7 @@ MainWindow::MainWindow(const Environment& env, PluginClient& plugin, QWidget* pa
       db_(KeywordFolder(env.programFolder), env.databaseFolder) {
     setWindowTitle("Assembler");
     setObjectName("MainForm");
+    pageLayout_ = QPrinter(QPrinter::HighResolution).pageLayout();
     registry_.Load();
     assembler_.LoadFromRegistry(registry_, env_.programFolder);
     db_.LoadFromRegistry(registry_);
@@ -346,18 +347,9 @@ void MainWindow::BuildActions() {
         CloseAllTabs();
         if (items_.empty()) FileNew();
     });
-    actPrintSetup_ = make("Print Set&up...", {}, {}, [this] {
-        QPrinter printer;
-        QPageSetupDialog dlg(&printer, this);
-        dlg.exec();
-    });
-    actPrint_ = make("&Print", s->standardIcon(QStyle::SP_FileDialogDetailedView), QKeySequence("Ctrl+P"), [this] {
-        QPrinter printer(QPrinter::HighResolution);
-        QPrintDialog dlg(&printer, this);
-        if (dlg.exec() != QDialog::Accepted) return;
-        if (printer.outputFileName().isEmpty()) printer.setOutputFileName({});
-        PrintToFile(printer.outputFileName());
-    });
+    actPrintSetup_ = make("Print Set&up...", {}, {}, [this] { PrintSetup(); });
+    actPrint_ = make("&Print", s->standardIcon(QStyle::SP_FileDialogDetailedView), QKeySequence("Ctrl+P"),
+                     [this] { PrintWithDialog(); });
     actExit_ = make("E&xit", {}, {}, [this] { close(); });
     actSave_->setEnabled(false);
 
@@ -560,7 +552,6 @@ void MainWindow::UpdateProgrammerMenu() {
 
 void MainWindow::Start() {
     LoadFromRegistry();
-    setWindowFlag(Qt::WindowStaysOnTopHint, options_.stayOnTop);
     ApplyEditorOptions();
     HideResults();
     if (items_.empty()) FileNew();
@@ -587,8 +578,23 @@ void MainWindow::ApplyEditorOptions() {
     const int icon = ide::ToolbarIconSize(options_.largeIcons);
     for (QToolBar* t : {toolbarStandard_, toolbarCompile_}) t->setIconSize(QSize(icon, icon));
     toolbarHistory_->setIconSize(QSize(ide::ToolbarIconSize(false), ide::ToolbarIconSize(false)));
-    setWindowFlag(Qt::WindowStaysOnTopHint, options_.stayOnTop);
+    SetStayOnTop(options_.stayOnTop);
     UpdateCaption();
+}
+
+void MainWindow::SetStayOnTop(bool on) {
+    if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) == on) return;
+    // Qt makes the native window anew for the new flag, hidden, and moves it to where its frame
+    // stood, which then places the frame's corner at the window's: the window went 20 pixels
+    // down and one right at each start (the title bar and the border). Its place and size are
+    // given back as they were, the window's own (not its frame's).
+    const bool shown = isVisible();
+    const Qt::WindowStates states = windowState();
+    const QRect place = states & (Qt::WindowMaximized | Qt::WindowFullScreen) ? normalGeometry() : geometry();
+    setWindowFlag(Qt::WindowStaysOnTopHint, on);
+    setGeometry(place);
+    setWindowState(states);
+    if (shown) show();
 }
 
 void MainWindow::LoadFromRegistry() {
@@ -1025,9 +1031,7 @@ bool MainWindow::SaveItemAs(FileItem& item) {
     // One file has at most one tab: a name another tab holds is refused before anything is
     // asked or written (that tab's text, and its edits, stay as they are).
     if (const int holder = IndexOf(chosen); holder >= 0 && items_[holder].get() != &item) {
-        Ask(QMessageBox::Warning,
-            Canonical(chosen) + " is open in another page.\nClose that page first, or save this one under another name.",
-            QMessageBox::Ok);
+        Ask(QMessageBox::Warning, ide::HeldByAnotherTabMessage(Canonical(chosen)), QMessageBox::Ok);
         return false;
     }
     if (const QString question = ide::ReplaceQuestion(confirmed, chosen);
@@ -1592,34 +1596,7 @@ int MainWindow::ReplaceText(const QString& find, const QString& replacement, boo
         if (backwards) rangeEnd = caret;
         else rangeStart = caret;
     }
-    const QByteArray needle = find.toUtf8();
-    const QByteArray with = replacement.toUtf8();
-    int flags = (matchCase ? QsciScintillaBase::SCFIND_MATCHCASE : 0) | (wholeWord ? QsciScintillaBase::SCFIND_WHOLEWORD : 0);
-    editor_->SendScintilla(QsciScintillaBase::SCI_SETSEARCHFLAGS, flags);
-    int count = 0;
-    editor_->beginUndoAction();
-    long from = backwards ? rangeEnd : rangeStart;
-    while (true) {
-        if (backwards) {
-            editor_->SendScintilla(QsciScintillaBase::SCI_SETTARGETSTART, from);
-            editor_->SendScintilla(QsciScintillaBase::SCI_SETTARGETEND, rangeStart);
-        } else {
-            editor_->SendScintilla(QsciScintillaBase::SCI_SETTARGETSTART, from);
-            editor_->SendScintilla(QsciScintillaBase::SCI_SETTARGETEND, rangeEnd);
-        }
-        long found = editor_->SendScintilla(QsciScintillaBase::SCI_SEARCHINTARGET, static_cast<unsigned long>(needle.size()), needle.constData());
-        if (found < 0) break;
-        long replaced = editor_->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, static_cast<unsigned long>(with.size()), with.constData());
-        ++count;
-        rangeEnd += replaced - needle.size();
-        from = backwards ? found : found + replaced;
-        if (!all) {
-            editor_->SendScintilla(QsciScintillaBase::SCI_SETSEL, static_cast<unsigned long>(found), found + replaced);
-            break;
-        }
-    }
-    editor_->endUndoAction();
-    return count;
+    return ide::ReplaceInRange(*editor_, find, replacement, rangeStart, rangeEnd, all, matchCase, wholeWord, backwards);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1628,8 +1605,9 @@ int MainWindow::ReplaceText(const QString& find, const QString& replacement, boo
 namespace {
 class HeaderPrinter : public QsciPrinter {
 public:
-    HeaderPrinter(const QString& title, int pageCount) : QsciPrinter(QPrinter::HighResolution), title_(title), pages_(pageCount) {}
+    explicit HeaderPrinter(const QString& title) : QsciPrinter(QPrinter::HighResolution), title_(title) {}
     int pagesSeen = 0;
+    int pageCount = 0;  // the footer's "of n"
 
     void formatPage(QPainter& painter, bool drawing, QRect& area, int pageNumber) override {
         pagesSeen = std::max(pagesSeen, pageNumber);
@@ -1640,7 +1618,7 @@ public:
         if (drawing) {
             painter.drawText(area.left(), area.top() + fm.ascent(), title_);
             const int footY = area.bottom() - fm.descent();
-            painter.drawText(area.left(), footY, QString("Page %1 of %2").arg(pageNumber).arg(pages_));
+            painter.drawText(area.left(), footY, QString("Page %1 of %2").arg(pageNumber).arg(pageCount));
             const QString when = QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
             painter.drawText(area.right() - fm.horizontalAdvance(when), footY, when);
         }
@@ -1650,29 +1628,65 @@ public:
 
 private:
     QString title_;
-    int pages_;
 };
 }  // namespace
 
-bool MainWindow::PrintToFile(const QString& pdfPath) {
-    if (!Current() || pdfPath.isEmpty()) return false;
-    const QString title = Current()->IsUntitled() ? QString(kUntitled) : Current()->Name();
-    // The footer names the page count, so the pages are counted in a first run.
+QString MainWindow::PrintTitle() const { return !Current() || Current()->IsUntitled() ? QString(kUntitled) : Current()->Name(); }
+
+int MainWindow::PrintPageCount() {
+    // The footer names the page count, so the pages are counted in a first, silent run over the
+    // same page layout.
     QTemporaryDir temp;
-    HeaderPrinter counter(title, 0);
+    HeaderPrinter counter(PrintTitle());
+    counter.setPageLayout(pageLayout_);
     counter.setOutputFormat(QPrinter::PdfFormat);
     counter.setOutputFileName(temp.filePath("count.pdf"));
     counter.setMagnification(0);
     counter.printRange(editor_);
-    HeaderPrinter printer(title, std::max(1, counter.pagesSeen));
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(pdfPath);
-    printer.setDocName(title);
+    return std::max(1, counter.pagesSeen);
+}
+
+bool MainWindow::PrintOn(QsciPrinter& printer, int pageCount) {
+    static_cast<HeaderPrinter&>(printer).pageCount = pageCount;
+    printer.setDocName(PrintTitle());
     printer.setMagnification(0);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    int printed = printer.printRange(editor_);
+    const QString failure = ide::PrintText(printer, *editor_);
     QApplication::restoreOverrideCursor();
-    return printed > 0;
+    if (!failure.isEmpty()) Ask(QMessageBox::Critical, failure, QMessageBox::Ok);
+    return failure.isEmpty();
+}
+
+bool MainWindow::PrintToFile(const QString& pdfPath) {
+    if (!Current() || pdfPath.isEmpty()) return false;
+    HeaderPrinter printer(PrintTitle());
+    printer.setPageLayout(pageLayout_);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdfPath);
+    return PrintOn(printer, PrintPageCount());
+}
+
+void MainWindow::PrintSetup() {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageLayout(pageLayout_);
+    QPageSetupDialog dlg(&printer, this);
+    // The paper and orientation chosen here are those of every later print while the program runs.
+    if (dlg.exec() == QDialog::Accepted) pageLayout_ = printer.pageLayout();
+}
+
+void MainWindow::PrintWithDialog() {
+    if (!Current()) return;
+    StoreEditorState();
+    HeaderPrinter printer(PrintTitle());
+    printer.setPageLayout(pageLayout_);
+    const int pages = PrintPageCount();
+    QPrintDialog dlg(&printer, this);
+    dlg.setMinMax(1, pages);
+    dlg.setFromTo(1, pages);
+    if (dlg.exec() != QDialog::Accepted) return;
+    if (preparePrinter) preparePrinter(printer);
+    // The printer or file, the page range and the layout are the dialog's.
+    PrintOn(printer, pages);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1681,10 +1695,10 @@ bool MainWindow::PrintToFile(const QString& pdfPath) {
 void MainWindow::ShowEditorOptions() {
     OptionsDialog dlg(options_, env_.programFolder.string(), this);
     dlg.showHelp = [this] { ShowHelpSection("ide.html", "qbassembler-options"); };
+    dlg.onDefaultSourceFolder = [this](const std::string& folder) { options_.defaultSourceFolder = folder; };
     if (dlg.exec() != QDialog::Accepted) return;
     options_ = dlg.Result();
     ApplyEditorOptions();
-    show();
 }
 
 void MainWindow::ShowAbout() { about_->exec(); }

@@ -16,6 +16,7 @@
 #include <QDesktopServices>
 #include <QIcon>
 #include <QMainWindow>
+#include <QPageLayout>
 #include <QUrl>
 #include <QMessageBox>
 
@@ -25,6 +26,8 @@
 #include <vector>
 
 class QsciScintilla;
+class QsciPrinter;
+class QPrinter;
 class QsciDocument;
 class QTabBar;
 class QListWidget;
@@ -135,6 +138,13 @@ public:
     void InsertFileHeader(const QString& name);
     void UpdateCaption();
     bool PrintToFile(const QString& pdfPath);
+    // File > Print: the print dialog (pages 1 to the page count), then the pages it chose on the
+    // printer or into the file it chose; a failure is said in a box. Print Setup's paper and
+    // orientation stand for every print while the program runs.
+    void PrintWithDialog();
+    void PrintSetup();
+    // Tests: sets the printer the print dialog returned, just before it prints.
+    std::function<void(QPrinter&)> preparePrinter;
     void ShowEditorOptions();
     void ShowAbout();
     void GoBack();
@@ -182,6 +192,8 @@ private:
     void BuildPanes();
     ide::TStandardActions StandardActions() const;  // for the File and Edit menus and the Standard toolbar
     void ApplyEditorOptions();
+    // The window kept above others or not, at the place and size it has.
+    void SetStayOnTop(bool on);
     void StoreEditorState();
     void RestoreEditorState();
     // The caret panel of the status bar (" line: column ", both from 1; the column with tabs widened,
@@ -241,6 +253,10 @@ private:
     Programmers programmers_;
     Assembler assembler_;
     EditorOptions options_;
+    QPageLayout pageLayout_;  // Print Setup's paper and orientation
+    QString PrintTitle() const;
+    int PrintPageCount();
+    bool PrintOn(QsciPrinter& printer, int pageCount);
     RecentFiles fileHistory_;
     NavigationHistory navigation_;
     std::unique_ptr<platform::Process> programmer_;

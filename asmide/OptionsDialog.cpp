@@ -18,7 +18,7 @@
 namespace asmide {
 
 OptionsDialog::OptionsDialog(const EditorOptions& options, const std::string& programFolder, QWidget* parent)
-    : QDialog(parent), options_(options) {
+    : QDialog(parent), options_(options), programFolder_(QString::fromStdString(programFolder)) {
     setWindowTitle("Options");
     setObjectName("FormEditorOptions");
     auto* layout = new QVBoxLayout(this);
@@ -98,13 +98,17 @@ OptionsDialog::OptionsDialog(const EditorOptions& options, const std::string& pr
     auto* change = new QPushButton("Change...", src);
     change->setFont(font());
     connect(change, &QPushButton::clicked, this, [this] {
-        QString chosen = QFileDialog::getExistingDirectory(this, "Default Source Folder", folderLabel->text());
+        // The folder dialog starts from the program's folder, whatever the default folder is.
+        QString chosen = QFileDialog::getExistingDirectory(this, "Default Source Folder",
+                                                           programFolder_.isEmpty() ? folderLabel->text() : programFolder_);
         // Chosen or not, the focus goes back to OK: Return then closes the options instead of
         // opening the folder dialog again.
         if (ok_) ok_->setFocus();
         if (chosen.isEmpty()) return;
         folderLabel->setText(chosen);
         folderLabel->setToolTip(chosen);
+        options_.defaultSourceFolder = chosen.toStdString();
+        if (onDefaultSourceFolder) onDefaultSourceFolder(options_.defaultSourceFolder);
     });
     sl->addWidget(defaultSource);
     sl->addWidget(folderLabel, 1);

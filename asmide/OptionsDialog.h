@@ -28,9 +28,13 @@ public:
     QLabel* folderLabel;
     // The Help button's action: the guide's section about this window.
     std::function<void()> showHelp;
+    // A folder chosen with "Change..." goes into the program's options at once: it stands when
+    // the dialog is then cancelled.
+    std::function<void(const std::string& folder)> onDefaultSourceFolder;
 
 private:
     EditorOptions options_;
+    QString programFolder_;
     QPushButton* ok_ = nullptr;
 };
 

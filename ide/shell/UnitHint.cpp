@@ -58,6 +58,12 @@ QString ResolveHintLink(const QString& target, const QString& ideFolder, const Q
     return {};
 }
 
+QString LinkTarget(const QUrl& link) {
+    // A link without a scheme is the hint's own text ("manual.chm -> intro.htm", "Docs/x.pdf"),
+    // which the viewer's QUrl holds percent-encoded ("-%3E", "%20"): the text as written.
+    return link.scheme().isEmpty() ? QUrl::fromPercentEncoding(link.toEncoded()) : link.toString();
+}
+
 TFormHint::TFormHint(const TSymDatabase& db, QString ideFolder, QWidget* parent)
     : QWidget(parent, Qt::ToolTip | Qt::FramelessWindowHint), db_(db), ideFolder_(std::move(ideFolder)) {
     setAttribute(Qt::WA_TranslucentBackground);
@@ -73,7 +79,7 @@ TFormHint::TFormHint(const TSymDatabase& db, QString ideFolder, QWidget* parent)
     html_->setStyleSheet("background: transparent;");
     html_->document()->setDefaultFont(f);
     html_->document()->setDocumentMargin(0);
-    connect(html_, &QTextBrowser::anchorClicked, this, [this](const QUrl& u) { FollowLink(u.toString()); });
+    connect(html_, &QTextBrowser::anchorClicked, this, [this](const QUrl& u) { FollowLink(LinkTarget(u)); });
     timer_ = new QTimer(this);
     timer_->setInterval(25);
     connect(timer_, &QTimer::timeout, this, &TFormHint::Tick);
@@ -113,8 +119,12 @@ bool TFormHint::ShowKeywordHelp() {
     const QString target = Trim(item->HelpTopic).empty()
                                ? QString::fromStdString(item->HelpFile)
                                : QString::fromStdString(item->HelpFile + " -> " + item->HelpTopic);
-    // The keyword's help lies beside the database file that defined it.
-    const QString url = ResolveHintLink(target, ideFolder_, AllowedFolders, QString::fromStdString(item->SourceFolder));
+    // The keyword's help lies beside the database file that defined it: a library's keywords
+    // open the guide pages of the library's own folder (HTML pages only, inside that folder).
+    const QString folder = QString::fromStdString(item->SourceFolder);
+    QStringList allowed = AllowedFolders;
+    if (!folder.isEmpty() && KeywordHelpPage(item->SourceFolder, item->HelpFile, item->HelpTopic)) allowed << folder;
+    const QString url = ResolveHintLink(target, ideFolder_, allowed, folder);
     if (!url.isEmpty() && OpenUrl) OpenUrl(url);
     return true;
 }

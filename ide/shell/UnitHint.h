@@ -9,6 +9,7 @@
 #include <functional>
 
 class QTextBrowser;
+class QUrl;
 class QTimer;
 
 namespace ide {
@@ -24,6 +25,10 @@ QPoint HintPosition(QPoint point, QSize size, QRect bounds, int lineHeight);
 // otherwise the topic is a page of the IDE's help folder.
 QString ResolveHintLink(const QString& target, const QString& ideFolder, const QStringList& allowedFolders,
                         const QString& baseFolder = {});
+
+// The target a clicked link of the hint names: its text as written for a link without a scheme
+// (the viewer hands it over percent-encoded), else the address.
+QString LinkTarget(const QUrl& link);
 
 class TFormHint : public QWidget {
 public:

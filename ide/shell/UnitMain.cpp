@@ -574,10 +574,8 @@ void TMainForm::BuildActions() {
                 int l = 0, cc = 0;
                 editor_->getCursorPosition(&l, &cc);
                 const int top = editor_->firstVisibleLine();
-                editor_->beginUndoAction();
-                editor_->setCursorPosition(0, 0);
-                while (editor_->findFirst(t, false, c, w, false, true, 0, 0, false)) editor_->replace(r);
-                editor_->endUndoAction();
+                // The whole text, each occurrence once.
+                ReplaceInRange(*editor_, t, r, 0, editor_->SendScintilla(QsciScintillaBase::SCI_GETLENGTH), true, c, w, false);
                 editor_->setCursorPosition(l, cc);
                 editor_->setFirstVisibleLine(top);
             } else {
@@ -945,6 +943,13 @@ void TMainForm::SaveToRegistry() {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
+    // The window is disabled while a compile runs, but the window manager's close (the title
+    // bar's button, Alt+F4) still comes: it is refused, as the disabled window refuses the rest.
+    // The compile's end needs its file's tab, and writes the side file.
+    if (compiling_) {
+        event->ignore();
+        return;
+    }
     if (closing_) {
         // The questions of the accepted close covered every edit; one made since asks again.
         if (AnyTabModified() && !CloseAllTabs()) {
@@ -1000,6 +1005,8 @@ void TMainForm::showEvent(QShowEvent* event) {
 
 void TMainForm::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && checkAfterDialog_ && !dialogWatched_)
+        QTimer::singleShot(0, this, [this] { CheckAfterDialog(); });
     if (event->type() == QEvent::ActivationChange && !isActiveWindow() && hint_ && hint_->isVisible() &&
         !hint_->isActiveWindow())
         hint_->HideHint();
@@ -1016,18 +1023,11 @@ void TMainForm::AppActivate() {
         if (modal) {
             modal->raise();
             modal->activateWindow();
-            if (!checkWaitsForDialog_ && !checkingChanges_ && !closeAsking_) {
-                checkWaitsForDialog_ = true;
-                connect(modal, &QObject::destroyed, this, [this] {
-                    checkWaitsForDialog_ = false;
-                    QTimer::singleShot(0, this, [this] {
-                        if (!closing_ && isActiveWindow()) AppActivate();
-                    });
-                });
-            }
+            if (!checkingChanges_ && !closeAsking_) WaitForDialog(modal);
         }
         return;
     }
+    checkAfterDialog_ = false;
     if (items_.empty() || compiling_) return;
     checkingChanges_ = true;
     TTabItem* current = CurrentFileItem();
@@ -1038,7 +1038,45 @@ void TMainForm::AppActivate() {
     checkingChanges_ = false;
 }
 
+void TMainForm::WaitForDialog(QWidget* modal) {
+    checkAfterDialog_ = true;
+    if (dialogWatched_ == modal) return;
+    dialogWatched_ = modal;
+    // The dialog may go (a box, a dialog made for one showing) or only hide (one kept for the
+    // next): either ends its wait.
+    modal->installEventFilter(this);
+    connect(modal, &QObject::destroyed, this, [this, modal] {
+        if (dialogWatched_ != modal) return;
+        dialogWatched_ = nullptr;
+        DialogGone();
+    });
+}
+
+void TMainForm::DialogGone() {
+    if (dialogWatched_) dialogWatched_->removeEventFilter(this);
+    dialogWatched_ = nullptr;
+    // From the event loop: the dialog's own exec has still to return.
+    QTimer::singleShot(0, this, [this] { CheckAfterDialog(); });
+}
+
+void TMainForm::CheckAfterDialog() {
+    if (!checkAfterDialog_ || closing_) return;
+    // The dialog under it (Editor Options under its folder dialog) holds the check in turn.
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        WaitForDialog(modal);
+        return;
+    }
+    // The window manager gives the focus back to the main window a moment after the dialog has
+    // gone; the check runs once it has come (`changeEvent`), or at the next return from another
+    // program, whichever is first.
+    if (isActiveWindow()) AppActivate();
+}
+
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == dialogWatched_ && event->type() == QEvent::Hide) {
+        DialogGone();
+        return false;
+    }
     if (watched == editor_ || watched == editor_->viewport()) {
         const auto isNavigationKey = [](int key) {
             return key == Qt::Key_PageUp || key == Qt::Key_PageDown || key == Qt::Key_Up || key == Qt::Key_Down ||
@@ -1528,6 +1566,12 @@ bool TMainForm::DoFileSaveAs(TTabItem* item) {
     if (filter == 7 || filter == 8) return ExportItem(*item, chosen, filter == 7);
     const QString confirmed = chosen;
     if (QFileInfo(chosen).suffix().isEmpty()) chosen += ".bas";
+    // One file has at most one tab: a name another tab holds is refused before anything is
+    // asked or written (that tab's text, and its edits, stay as they are).
+    if (const TTabItem* holder = FindFileItem(chosen); holder && holder != item) {
+        Ask(QMessageBox::Warning, HeldByAnotherTabMessage(Canonical(chosen)), QMessageBox::Ok);
+        return false;
+    }
     if (const QString question = ReplaceQuestion(confirmed, chosen);
         !question.isEmpty() && Ask(QMessageBox::Warning, question, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return false;
@@ -2756,9 +2800,10 @@ bool TMainForm::PrintOn(TSourcePrinter& printer, bool headerFooter) {
     printer.setMagnification(-1);
     printer.setDocName(QFileInfo(GetCurrentFileName()).fileName());
     // A page range chosen in the print dialog travels in the printer's from and to pages.
-    const bool printed = printer.printRange(editor_) > 0;
+    const QString failure = PrintText(printer, *editor_);
     QApplication::restoreOverrideCursor();
-    return printed;
+    if (!failure.isEmpty()) Ask(QMessageBox::Critical, failure, QMessageBox::Ok);
+    return failure.isEmpty();
 }
 
 bool TMainForm::PrintToPdf(const QString& pdfPath, bool headerFooter) {

@@ -143,6 +143,11 @@ public:
     // The user came back from another program: files changed on disk meanwhile are reloaded (or
     // asked about), the current one first.
     void AppActivate();
+    // The check for files changed on disk held by the modal dialog `modal`, and run once it has
+    // gone and the main window is active again.
+    void WaitForDialog(QWidget* modal);
+    void DialogGone();
+    void CheckAfterDialog();
     void SaveAllSideFiles();
     void LoadAllSideFiles();
     const TFileHistory& FileHistory() const { return fileHistory_; }
@@ -484,7 +489,8 @@ private:
     bool closeAsking_ = false;   // closeEvent runs its questions (a hand-over waits for its outcome)
     bool compiling_ = false;
     bool checkingChanges_ = false;  // AppActivate's check runs (its question may be open)
-    bool checkWaitsForDialog_ = false;  // AppActivate's check runs once the open dialog has gone
+    bool checkAfterDialog_ = false;     // AppActivate's check runs once the open dialog has gone
+    QWidget* dialogWatched_ = nullptr;  // that dialog (watched for its hiding and its end)
     bool firstUse_ = true;
     bool activationNotice_ = false;
     bool sourceChanged_ = false;

@@ -97,7 +97,7 @@ TFindDialog::TFindDialog(QWidget* parent, bool replace, const QString& text) : Q
             [this] { emit findNext(find_->text(), case_->isChecked(), word_->isChecked(), up_->isChecked()); });
     if (replace) {
         QPushButton* one = buttons->addButton("Replace", QDialogButtonBox::ActionRole);
-        QPushButton* all = buttons->addButton("Replace All", QDialogButtonBox::ActionRole);
+        QPushButton* all = buttons->addButton("Replace &All", QDialogButtonBox::ActionRole);
         connect(one, &QPushButton::clicked, this, [this] {
             emit this->replace(find_->text(), replaceText_->text(), false, case_->isChecked(), word_->isChecked(), up_->isChecked());
         });

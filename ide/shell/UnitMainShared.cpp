@@ -1,5 +1,6 @@
 #include "ide/shell/UnitMainShared.h"
 
+#include <Qsci/qsciprinter.h>
 #include <Qsci/qsciscintilla.h>
 
 #include <QAction>
@@ -497,6 +498,36 @@ bool FindFromCaret(QsciScintilla& editor, const QString& text, bool matchCase, b
     return editor.findFirst(text, false, matchCase, wholeWord, false, !backwards, line, col, true);
 }
 
+int ReplaceInRange(QsciScintilla& editor, const QString& find, const QString& replacement, long from, long to, bool all,
+                   bool matchCase, bool wholeWord, bool backwards) {
+    if (find.isEmpty() || from > to) return 0;
+    const QByteArray needle = find.toUtf8(), with = replacement.toUtf8();
+    editor.SendScintilla(QsciScintillaBase::SCI_SETSEARCHFLAGS, (matchCase ? QsciScintillaBase::SCFIND_MATCHCASE : 0) |
+                                                                    (wholeWord ? QsciScintillaBase::SCFIND_WHOLEWORD : 0));
+    int count = 0;
+    editor.beginUndoAction();
+    // Searching up, the range's end moves down to each match found; searching down, its start
+    // moves past each replacement, and its end by the length the replacements added.
+    for (long at = backwards ? to : from;;) {
+        editor.SendScintilla(QsciScintillaBase::SCI_SETTARGETSTART, at);
+        editor.SendScintilla(QsciScintillaBase::SCI_SETTARGETEND, backwards ? from : to);
+        const long found = editor.SendScintilla(QsciScintillaBase::SCI_SEARCHINTARGET, static_cast<unsigned long>(needle.size()),
+                                                needle.constData());
+        if (found < 0) break;
+        const long put = editor.SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, static_cast<unsigned long>(with.size()),
+                                              with.constData());
+        ++count;
+        to += put - needle.size();
+        at = backwards ? found : found + put;
+        if (!all) {
+            editor.SendScintilla(QsciScintillaBase::SCI_SETSEL, static_cast<unsigned long>(found), found + put);
+            break;
+        }
+    }
+    editor.endUndoAction();
+    return count;
+}
+
 QString DialogStartFolder(const QString& defaultFolder, const QString& proposed) {
     if (proposed.isEmpty()) return defaultFolder;
     return QFileInfo(proposed).isAbsolute() ? proposed : QDir(defaultFolder).filePath(proposed);
@@ -525,6 +556,20 @@ QString ChooseSaveFile(QWidget* parent, const QString& startIn, const QStringLis
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     if (filter) *filter = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
     return dialog.selectedFiles().first();
+}
+
+QString PrintText(QsciPrinter& printer, QsciScintilla& editor) {
+    const bool toFile = printer.outputFormat() == QPrinter::PdfFormat;
+    const QString where = toFile ? printer.outputFileName() : printer.printerName();
+    const QString why = toFile ? "the file cannot be written" : "the printer cannot be reached";
+    // An unknown printer gives a painter that draws nowhere: nothing is printed, and nothing said.
+    if (!toFile && !printer.isValid()) return "Unable to print on " + where + ": " + why;
+    if (!printer.printRange(&editor) || printer.printerState() == QPrinter::Error) return "Unable to print on " + where + ": " + why;
+    return {};
+}
+
+QString HeldByAnotherTabMessage(const QString& path) {
+    return path + " is open in another page.\nClose that page first, or save this one under another name.";
 }
 
 QString ReplaceQuestion(const QString& confirmed, const QString& target) {

@@ -33,6 +33,7 @@ class QMainWindow;
 class QMenu;
 class QMenuBar;
 class QPalette;
+class QsciPrinter;
 class QsciScintilla;
 class QTabBar;
 class QToolBar;
@@ -240,6 +241,13 @@ void SearchStart(const QsciScintilla& editor, bool backwards, int& line, int& co
 // One search for `text` from the caret (from the selection's start when searching up), without
 // wrapping round; the match is selected. False when there is none after (before) the caret.
 bool FindFromCaret(QsciScintilla& editor, const QString& text, bool matchCase, bool wholeWord, bool backwards);
+// Replaces `find` by `replacement` between the byte positions `from` and `to` of the editor's
+// text, as one undoable edit: every occurrence (`all`), else the first (the last when searching
+// up), which is then selected. Each search goes on after the text just put in, so a replacement
+// that holds the find text again (`led` by `LED` without matching case) is never replaced
+// itself. The number of replacements.
+int ReplaceInRange(QsciScintilla& editor, const QString& find, const QString& replacement, long from, long to, bool all,
+                   bool matchCase, bool wholeWord, bool backwards);
 
 // The folder a file dialog opens in: `proposed` when it is a full path, else `proposed` inside
 // `defaultFolder` (which may be empty).
@@ -253,6 +261,13 @@ QString ChooseSaveFile(QWidget* parent, const QString& startIn, const QStringLis
 // dialog confirmed another name (`confirmed`, to which the program added or changed the
 // extension); empty when there is nothing to ask (the same name, or no such file).
 QString ReplaceQuestion(const QString& confirmed, const QString& target);
+// Prints the editor's text on `printer` as the print dialog left it: its printer or PDF file, its
+// page range, its page layout. Empty when the pages went out, else the message that says where
+// they could not go (a printer that cannot be reached, a file that cannot be written).
+QString PrintText(QsciPrinter& printer, QsciScintilla& editor);
+// Why a Save As onto `path` (canonical), which another tab holds, is refused: one file has one
+// tab, and that tab's text and edits stay as they are.
+QString HeldByAnotherTabMessage(const QString& path);
 
 // The editor's whole text set from UTF-8 bytes, every one of them (a NUL byte too, which the
 // editor shows as such), with no undo history.

@@ -27,9 +27,12 @@
 #include <QWheelEvent>
 #include <QScreen>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTabBar>
 #include <QRegularExpression>
@@ -1028,6 +1031,65 @@ TEST_F(GuiTest, EveryWayToATabReloadsItsChangedFileIntoThatTab) {
 // "Change..." of the default source folder, cancelled and then with a folder chosen: the focus
 // is back on OK each time, so Return closes the options as accepted. Before, it stayed on
 // Change..., and Return opened the folder dialog again.
+// File > Print prints what the print dialog chose, where it chose: pages 2 to 3 of a four-page
+// file into the PDF file named; a file that cannot be written is said in a box, not passed over
+// in silence. The dialog is accepted as it stands and the printer it returns set as a user would
+// have chosen. (Qt takes a printer name it does not know for PDF output, so a printer that cannot
+// be reached is not made here: no print server runs in the tests.)
+TEST_F(GuiTest, PrintGoesWhereTheDialogSaysOrSaysWhyNot) {
+    PluginClient plugin;
+    auto w = Open(Env(), plugin);
+    QString text;
+    for (int i = 0; i < 180; ++i) text += QString("\tnop ; line %1\n").arg(i + 1);
+    w->Editor()->setText(text);
+    // Each print dialog that comes up is accepted.
+    std::function<void()> accept = [&] {
+        if (auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) dialog->accept();
+        QTimer::singleShot(20, w.get(), accept);
+    };
+    const fs::path pdf = tmp_.path() / "pages.pdf";
+    const struct {
+        const char* what;
+        std::function<void(QPrinter&)> choose;
+        std::string failure;
+    } cases[] = {
+        {"pages 2 to 3 into a file",
+         [&](QPrinter& p) {
+             p.setOutputFormat(QPrinter::PdfFormat);
+             p.setOutputFileName(QString::fromStdString(pdf.string()));
+             p.setPrintRange(QPrinter::PageRange);
+             p.setFromTo(2, 3);
+         },
+         ""},
+        {"a file that cannot be written",
+         [&](QPrinter& p) {
+             p.setOutputFormat(QPrinter::PdfFormat);
+             p.setOutputFileName(QString::fromStdString((tmp_.path() / "none" / "x.pdf").string()));
+         },
+         "Unable to print on " + (tmp_.path() / "none" / "x.pdf").string() + ": the file cannot be written"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        questions_.clear();
+        w->preparePrinter = c.choose;
+        QTimer::singleShot(0, w.get(), accept);
+        w->PrintWithDialog();
+        if (c.failure.empty()) {
+            EXPECT_TRUE(questions_.isEmpty()) << questions_.join("|").toStdString();
+        } else {
+            EXPECT_EQ(questions_, QStringList{QString::fromStdString(c.failure)});
+        }
+    }
+    if (!fs::exists("/usr/bin/pdftotext") || !fs::exists("/usr/bin/pdfinfo")) GTEST_SKIP() << "poppler-utils are not installed";
+    const fs::path txt = tmp_.path() / "pages.txt";
+    platform::RunProcess("/usr/bin/pdftotext", {pdf.string(), txt.string()});
+    const std::string printed = testsupport::ReadFile(txt);
+    EXPECT_EQ(printed.find("Page 1 of 4"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("Page 2 of 4"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("Page 3 of 4"), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("Page 4 of 4"), std::string::npos) << printed;
+}
+
 TEST_F(GuiTest, AfterChangeTheFocusIsBackOnOk) {
     PluginClient plugin;
     const Environment env = Env();
@@ -1049,8 +1111,10 @@ TEST_F(GuiTest, AfterChangeTheFocusIsBackOnOk) {
         // Each folder dialog that comes up is counted: the first is cancelled or given the
         // folder, any later one cancelled.
         int answered = 0;
+        QString startedIn;
         std::function<void()> answer = [&] {
             if (auto* folders = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                if (answered == 0) startedIn = folders->directory().absolutePath();
                 if (++answered == 1 && choose) {
                     folders->setDirectory(QString::fromStdString(picked.string()));
                     QMetaObject::invokeMethod(folders, "accept");
@@ -1061,11 +1125,17 @@ TEST_F(GuiTest, AfterChangeTheFocusIsBackOnOk) {
             QTimer::singleShot(20, &dlg, answer);
         };
         QTimer::singleShot(0, &dlg, answer);
+        std::string handedOver;
+        dlg.onDefaultSourceFolder = [&](const std::string& folder) { handedOver = folder; };
         QTest::keyClick(change, Qt::Key_Space);
         ASSERT_EQ(answered, 1);
+        // The folder dialog starts from the program's folder, whatever the default folder is.
+        EXPECT_EQ(startedIn, QDir(QString::fromStdString(env.programFolder.string())).absolutePath());
         if (choose) {
             EXPECT_EQ(dlg.folderLabel->text().toStdString(), picked.string());
         }
+        // The folder chosen goes to the program at once (it stands after a Cancel).
+        EXPECT_EQ(handedOver, choose ? picked.string() : std::string());
         EXPECT_EQ(dlg.focusWidget(), ok);
         QTest::keyClick(dlg.focusWidget() ? dlg.focusWidget() : &dlg, Qt::Key_Return);
         EXPECT_FALSE(dlg.isVisible());

@@ -10,13 +10,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
+#include <sstream>
 
 namespace desktoptest {
 namespace {
 
 // X key symbols of the keys typed.
 constexpr unsigned long kKeyTab = 0xff09, kKeyHome = 0xff50, kKeyS = 0x73, kKeyReturn = 0xff0d, kKeyF9 = 0xffc6,
-                        kKeyN = 0x6e, kKeyA = 0x61, kKeyY = 0x79, kKeyEscape = 0xff1b;
+                        kKeyN = 0x6e, kKeyA = 0x61, kKeyY = 0x79, kKeyEscape = 0xff1b, kKeyF = 0x66, kKeyX = 0x78,
+                        kKeyV = 0x76, kKeyO = 0x6f, kKeySpace = 0x20;
 
 // QBAssembler started with `files` open from its settings (as a run that ended with them open
 // leaves them), the last one current, its window active.
@@ -29,6 +32,7 @@ struct Assembler {
     long pid() { return process.pid(); }
     ::testing::AssertionResult Start(const std::vector<fs::path>& files) {
         platform::Registry reg("CorvidIDE", run.home() / ".config" / "VernadelUK" / "CorvidIDE.ini");
+        reg.Load();  // the settings a test wrote, or a run left
         reg.WriteBool("Plugin\\QBAssembler\\Options", "OpenLastFile", true);
         for (size_t i = 0; i < files.size(); ++i)
             reg.WriteString("Plugin\\QBAssembler\\FileItems", std::to_string(i), files[i].string());
@@ -303,6 +307,135 @@ TEST(DesktopAssembler, AnUntitledTabDoesNotStopTheAssemblyOfAFileOnDisk) {
     }
     as.process.Terminate();
     as.process.Wait();
+}
+
+
+// The settings QBAssembler keeps in its folder of the test's home.
+platform::Registry Settings(DesktopRun& run) {
+    platform::Registry reg("CorvidIDE", run.home() / ".config" / "VernadelUK" / "CorvidIDE.ini");
+    reg.Load();
+    return reg;
+}
+
+// File > Exit with keys (nothing edited, so nothing asked): true once the program has ended well.
+::testing::AssertionResult Exit(Assembler& as) {
+    if (auto typed = TypeUntil(as.desk(), as.main, {{kKeyF, false, true}, {kKeyX}}, [&] { return as.process.WaitFor(0); }); !typed)
+        return typed;
+    if (!as.process.status().Succeeded()) return ::testing::AssertionFailure() << as.process.status().Describe();
+    return ::testing::AssertionSuccess();
+}
+
+// View > Options... with keys: the Options dialog, once it is active.
+WindowId OpenOptions(Assembler& as) {
+    const auto options = [&] {
+        for (WindowId w : as.desk().BoxesOf(as.pid()))
+            if (as.desk().Title(w) == "Options") return w;
+        return kNoWindow;
+    };
+    if (!TypeUntil(as.desk(), as.main, {{kKeyV, false, true}, {kKeyO}}, [&] { return options() != kNoWindow; })) return kNoWindow;
+    WindowId box = kNoWindow;
+    WaitFor([&] { return (box = options()) != kNoWindow && as.desk().Active() == box; });
+    return box;
+}
+
+// Keys typed into `w`, each once `w` has read those before it (two pings answered), so none
+// reaches the dialog before Qt has moved its own focus where the one before sent it.
+::testing::AssertionResult TypeSettled(Desktop& desk, WindowId w, const std::vector<Stroke>& keys) {
+    for (const Stroke& k : keys) {
+        if (!desk.Ping(w, testsupport::kEventWaitMs) || !desk.Ping(w, testsupport::kEventWaitMs))
+            return ::testing::AssertionFailure() << "the window does not answer";
+        if (auto typed = Press(desk, w, k.keysym, k.ctrl, k.alt, k.shift); !typed) return typed;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// With "Use stay on top" on, the window's place is kept exactly: two starts and ends leave the
+// saved place as it was, and so does the option switched on and off in one run (Options, the
+// check box three Shift+Tabs back from OK, Space, Return). Before, each start with the option
+// saved the place 20 pixels lower and one to the right (the frame's corner was taken for the
+// window's), and switching it moved the window.
+TEST(DesktopAssembler, StayOnTopKeepsTheSavedPlace) {
+    if (!DesktopRun::Available()) GTEST_SKIP() << "Xvfb and openbox are needed (make deps)";
+    platform::TempFolder tmp("desktop-asmplace-");
+    const fs::path x = testsupport::WriteFile(tmp.path() / "work" / "x.asm", "; x\n");
+    DesktopRun run;
+    ASSERT_EQ(run.Start(tmp.path()), "");
+    const char* place = "Plugin\\QBAssembler\\MainWindow";
+    const auto setStayOnTop = [&](bool on) {
+        platform::Registry reg = Settings(run);
+        reg.WriteBool("Plugin\\QBAssembler\\Options", "StayOnTop", on);
+        reg.WriteBool(place, "Maximized", false);
+        reg.WriteInt(place, "Top", 150);
+        reg.WriteInt(place, "Left", 200);
+        reg.WriteInt(place, "Width", 700);
+        reg.WriteInt(place, "Height", 500);
+        return reg.Save();
+    };
+    const auto savedPlace = [&] {
+        const platform::Registry reg = Settings(run);
+        std::ostringstream out;
+        for (const char* v : {"Top", "Left", "Width", "Height"}) out << v << "=" << reg.ReadInt(place, v).value_or(-1) << " ";
+        return out.str();
+    };
+    const std::string expected = "Top=150 Left=200 Width=700 Height=500 ";
+    ASSERT_TRUE(setStayOnTop(true));
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE("start " + std::to_string(start));
+        Assembler as{run, {}, kNoWindow};
+        ASSERT_TRUE(as.Start({x}));
+        ASSERT_TRUE(Exit(as));
+        EXPECT_EQ(savedPlace(), expected);
+    }
+    ASSERT_TRUE(setStayOnTop(false));
+    Assembler as{run, {}, kNoWindow};
+    ASSERT_TRUE(as.Start({x}));
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on ? "switched on" : "switched off");
+        const WindowId options = OpenOptions(as);
+        ASSERT_NE(options, kNoWindow) << as.desk().Describe();
+        ASSERT_TRUE(TypeSettled(as.desk(), options, {{kKeyTab, false, false, true}, {kKeyTab, false, false, true}, {kKeyTab, false, false, true}, {kKeySpace}, {kKeyReturn}}));
+        ASSERT_TRUE(WaitFor([&] { return !BoxShown(as.desk(), as.pid(), options); }));
+        // The window is made anew: the one titled so, once it is active again.
+        ASSERT_TRUE(as.Shows("x.asm"));
+        ASSERT_TRUE(ActivateWindow(as.desk(), as.main));
+    }
+    ASSERT_TRUE(Exit(as));
+    EXPECT_EQ(Settings(run).ReadBool("Plugin\\QBAssembler\\Options", "StayOnTop"), std::optional<bool>(false));
+    EXPECT_EQ(savedPlace(), expected);
+}
+
+// "Change..." of the default source folder (Shift+Tab from OK), a folder typed into the folder
+// dialog, then Cancel of Options: the folder stands, and File > Exit writes it. Before, Cancel
+// threw it away with the rest of the dialog's copy (TarvelIDE's Options were mended for it).
+TEST(DesktopAssembler, AFolderChosenWithChangeStandsAfterCancel) {
+    if (!DesktopRun::Available()) GTEST_SKIP() << "Xvfb and openbox are needed (make deps)";
+    platform::TempFolder tmp("desktop-asmfolder-");
+    const fs::path x = testsupport::WriteFile(tmp.path() / "work" / "x.asm", "; x\n");
+    const fs::path chosen = tmp.path() / "Picked Sources";
+    fs::create_directories(chosen);
+    DesktopRun run;
+    ASSERT_EQ(run.Start(tmp.path()), "");
+    Assembler as{run, {}, kNoWindow};
+    ASSERT_TRUE(as.Start({x}));
+    Desktop& desk = as.desk();
+    const WindowId options = OpenOptions(as);
+    ASSERT_NE(options, kNoWindow) << desk.Describe();
+    ASSERT_TRUE(TypeSettled(desk, options, {{kKeyTab, false, false, true}, {kKeySpace}}));
+    WindowId folders = kNoWindow;
+    ASSERT_TRUE(WaitFor([&] {
+        for (WindowId w : desk.BoxesOf(as.pid()))
+            if (desk.Title(w) == "Default Source Folder") folders = w;
+        return folders != kNoWindow && desk.Active() == folders;
+    })) << "Change... did not open the folder dialog; " << desk.Describe();
+    std::vector<Stroke> keys{{kKeyA, true}};
+    for (const Stroke& k : Strokes(chosen.string() + "\n")) keys.push_back(k);
+    ASSERT_TRUE(TypeSettled(desk, folders, keys));
+    ASSERT_TRUE(WaitFor([&] { return !BoxShown(desk, as.pid(), folders); })) << desk.Describe();
+    ASSERT_TRUE(WaitFor([&] { return desk.Active() == options; })) << "Options did not come back";
+    ASSERT_TRUE(TypeUntil(desk, options, {{kKeyEscape}}, [&] { return !BoxShown(desk, as.pid(), options); }));
+    ASSERT_TRUE(WaitFor([&] { return desk.Active() == as.main; }));
+    ASSERT_TRUE(Exit(as));
+    EXPECT_EQ(Settings(run).ReadString("Plugin\\QBAssembler\\Options", "DefaultSourceFolder"), std::optional<std::string>(chosen.string()));
 }
 
 }  // namespace

@@ -163,13 +163,16 @@ inline bool AnswerBox(Desktop& desk, long pid, WindowId box, unsigned long keysy
 
 // Another program takes the focus (a window of the test, mapped), keeps it for `holdMs` and gives
 // it back (the window destroyed: the window manager returns the focus). `look` runs all the while.
-// False when the other program never had the focus.
+// A window manager may keep the focus where it is when a window maps on a busy machine (the
+// program that has it looks as if the user were still at work there): the other window is then
+// made active as a task bar does. False when the other program never had the focus.
 inline bool GoAwayAndReturn(Desktop& desk, int holdMs, const std::function<void()>& look) {
     const WindowId other = desk.MapOtherWindow();
-    const bool away = WaitFor([&] {
+    const auto otherActive = [&] {
         look();
         return desk.Active() == other;
-    });
+    };
+    const bool away = WaitFor(otherActive, 2000) || RepeatUntil([&] { desk.Activate(other); }, otherActive);
     if (away) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(holdMs);
         while (std::chrono::steady_clock::now() < until) {

@@ -303,6 +303,11 @@ void Desktop::Minimise(WindowId w) {
     XSync(s_->d, False);
 }
 
+void Desktop::Close(WindowId w) {
+    // _NET_CLOSE_WINDOW from a pager (2).
+    SendClientMessage(s_->d, s_->root, kToWindowManager, w, XInternAtom(s_->d, "_NET_CLOSE_WINDOW", False), {CurrentTime, 2, 0, 0, 0});
+}
+
 bool Desktop::Maximised(WindowId w) {
     const Atom vert = XInternAtom(s_->d, "_NET_WM_STATE_MAXIMIZED_VERT", False),
                horz = XInternAtom(s_->d, "_NET_WM_STATE_MAXIMIZED_HORZ", False);

@@ -72,6 +72,9 @@ public:
     // buttons of its frame do.
     void Maximise(WindowId w);
     void Minimise(WindowId w);
+    // Asks the window manager to close `w`, as the close button of its frame (and Alt+F4) do: it
+    // sends the window's program WM_DELETE_WINDOW.
+    void Close(WindowId w);
     // What the window manager says of `w`: maximised both ways (_NET_WM_STATE), minimised
     // (WM_STATE iconic).
     bool Maximised(WindowId w);

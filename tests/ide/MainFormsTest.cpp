@@ -1143,6 +1143,51 @@ TEST_F(MainFormsTest, OpenAndSaveAsRunTheDialogUnitsDialogsWithTheIdesFilters) {
     EXPECT_EQ(startedIn, Q(fs::canonical(a).parent_path()));
 }
 
+// Edit > Replace, Replace All: each occurrence replaced once, the search going on after each
+// replacement, in the whole text, and the caret left where it was. A replacement that the search
+// finds again ("led" by "LED" without Match case, "x" by "x - 1" with whole words) looped for
+// ever before: each search started again at the top.
+TEST_F(MainFormsTest, ReplaceAllReplacesEachOccurrenceOnce) {
+    const struct {
+        const char* text;
+        const char* find;
+        const char* replacement;
+        bool wholeWord;
+        const char* replaced;
+    } cases[] = {
+        {"led = 1\nb = led + led\nledx = 2\n", "led", "LED", true, "LED = 1\nb = LED + LED\nledx = 2\n"},
+        {"led = 1\nledx = led\n", "led", "LED", false, "LED = 1\nLEDx = LED\n"},
+        {"x = 1\ny = x * x\n", "x", "x - 1", true, "x - 1 = 1\ny = x - 1 * x - 1\n"},
+        {"aa aaa\nbb\n", "a", "aa", false, "aaaa aaaaaa\nbb\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.replacement);
+        const fs::path a = Write("w/r.bas", c.text);
+        auto w = Open(Q(a), true);
+        w->Editor()->setCursorPosition(1, 2);
+        dialogHook_ = [&](QDialog& d) {
+            auto* find = dynamic_cast<TFindDialog*>(&d);
+            if (!find) return int(QDialog::Rejected);
+            find->findEdit()->setText(c.find);
+            find->replaceEdit()->setText(c.replacement);
+            for (QCheckBox* box : d.findChildren<QCheckBox*>())
+                if (box->text() == "Match whole word only") box->setChecked(c.wholeWord);
+            for (QPushButton* b : d.findChildren<QPushButton*>())
+                if (b->text() == "Replace &All") b->click();
+            return int(QDialog::Rejected);
+        };
+        Item(MenuOf(w->menuBar(), "&Edit"), "&Replace...")->trigger();
+        EXPECT_EQ(w->Editor()->text().toStdString(), c.replaced);
+        int line = 0, index = 0;
+        w->Editor()->getCursorPosition(&line, &index);
+        EXPECT_EQ(line, 1);
+        EXPECT_EQ(index, 2);
+        // One undo takes the whole Replace All back.
+        w->Editor()->undo();
+        EXPECT_EQ(w->Editor()->text().toStdString(), c.text);
+    }
+}
+
 TEST_F(MainFormsTest, TheWindowsMessageBoxesAreTitledByTheirKind) {
     const fs::path a = Write("w/a.bas", "a = 1\n");
     auto w = Open(Q(a), true);

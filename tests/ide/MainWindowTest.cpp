@@ -60,6 +60,8 @@
 #include <QPainter>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QScrollBar>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -2234,6 +2236,51 @@ TEST_F(MainWindowTest, F1InTheEditorOpensTheKeywordsHelp) {
     EXPECT_GT(help.verticalScrollBar()->value(), 0) << "the page did not open at its heading";
     EXPECT_TRUE(help.toPlainText().contains("DELAYMS, PAUSE"));
     Shot(help, "ide_f1_help.png");
+}
+
+// A keyword that a library file declares has its help beside that file: F1 on it opens the page
+// its HELP names in the library's folder (only the IDE's own folders were allowed, so it opened
+// nothing). A link "file -> topic" in a hint, clicked in the hint's viewer, opens the topic in the
+// IDE's help folder (the viewer hands the link over percent-encoded, "-%3E", which never matched).
+TEST_F(MainWindowTest, HintLinksAndLibraryKeywordHelpOpen) {
+    const fs::path app = HelpFixture(tmp_.path() / "app");
+    testsupport::WriteFile(app / "help" / "intro.htm", "<html><body><h1>Intro</h1></body></html>\n");
+    const fs::path lib = ide::OSFolders::Below(home_).GetLibraryFolder() / "blinker";
+    testsupport::WriteFile(lib / "blinker.qbd",
+                           "DATABASE\nKEY (\"BLINKIT\")\n  HIGHLIGHTER = keyword\n"
+                           "  HINT = \"<b>BLINKIT</b> pin, <a href='manual.chm -> intro.htm'>introduction</a>\"\n"
+                           "  HELP = \"Docs/blinker.html\" -> \"blinkit\"\n  DEVICECORE = [DC16]\nENDKEY\nEND DATABASE\n");
+    testsupport::WriteFile(lib / "Docs" / "blinker.html", "<html><body><h2 id=\"blinkit\">BLINKIT</h2></body></html>\n");
+    const fs::path src = Write("w/lib.bas", "BLINKIT 1\n");
+    auto w = Open(Q(src), idetest::MainEnv(home_, tmp_.path(), app));
+    ASSERT_TRUE(FocusEditor(*w));
+    QsciScintilla* ed = w->Editor();
+    TFormHint* hint = w->HintWindow();
+    opened_.clear();
+
+    w->Options().ShowParamHint = false;
+    ed->setCursorPosition(0, 7);  // just after the word
+    QTest::keyClick(ed, Qt::Key_F1);
+    QUrl page = QUrl::fromLocalFile(Q(fs::canonical(lib / "Docs" / "blinker.html")));
+    page.setFragment("blinkit");
+    ASSERT_EQ(opened_.size(), 1) << "F1 on the library's keyword opened nothing";
+    EXPECT_EQ(opened_.last(), page);
+
+    // The hint, shown by F1 with the hints on; its link clicked where the viewer draws it.
+    w->Options().ShowParamHint = true;
+    ed->setCursorPosition(0, 3);
+    QTest::keyClick(ed, Qt::Key_F1);
+    ASSERT_TRUE(hint->isVisible());
+    auto* viewer = hint->findChild<QTextBrowser*>();
+    ASSERT_NE(viewer, nullptr);
+    QTextCursor link = viewer->document()->find("introduction");
+    ASSERT_FALSE(link.isNull());
+    link.setPosition(link.selectionStart() + 3);
+    const QPoint at = viewer->cursorRect(link).center();
+    QTest::mouseClick(viewer->viewport(), Qt::LeftButton, {}, at);
+    ASSERT_EQ(opened_.size(), 2) << "the hint's link opened nothing";
+    EXPECT_EQ(opened_.last(), QUrl::fromLocalFile(Q(fs::canonical(app / "help" / "intro.htm"))));
+    EXPECT_FALSE(hint->isVisible()) << "the hint stays after its link was followed";
 }
 
 // F1 with no word before the caret on its line opens nothing, also when the line above ends in a

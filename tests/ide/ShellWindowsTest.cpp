@@ -350,6 +350,11 @@ TEST(HintWindow, PositionLinksAndFade) {
     EXPECT_EQ(ResolveHintLink("/etc/passwd", ide, {ide}), "");
     EXPECT_EQ(ResolveHintLink("https://example.org/a", ide, {ide}), "https://example.org/a");
     EXPECT_EQ(ResolveHintLink("javascript:alert(1)", ide, {ide}), "");
+    // A clicked link comes as the viewer's QUrl, percent-encoded: its target is the text written.
+    for (const char* written : {"manual.chm -> intro.htm", "Docs/devices.html -> delayms-pause", "doc.pdf", "my doc.pdf"})
+        EXPECT_EQ(LinkTarget(QUrl(written)), written);
+    EXPECT_EQ(LinkTarget(QUrl("https://example.org/a%20b")), QUrl("https://example.org/a%20b").toString());
+    EXPECT_TRUE(ResolveHintLink(LinkTarget(QUrl("manual.chm -> intro.htm")), ide, {ide}).endsWith("/help/intro.htm"));
     // A page of the guide: the topic is its heading's id; relative names from the defining
     // database's folder when one is given.
     testsupport::WriteFile(tmp.path() / "Docs" / "devices.html", "<h4 id=\"delayms-pause\">DELAYMS</h4>");
