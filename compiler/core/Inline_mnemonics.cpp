@@ -202,6 +202,17 @@ void CompileMovff() {
     EmitLine("\tMovff " + source + "," + destination);
 }
 
+// A literal instruction holds one byte: a number outside -128 to 255 reaches it as its low byte
+// (MOVLW 300 loads 44), which the assembler takes without a word at the chain's warning level.
+void WarnLiteralWiderThanAByte(const std::string& text) {
+    std::size_t i = text[0] == '-' || text[0] == '+' ? 1 : 0;
+    if (i == text.size() || text.find_first_not_of("0123456789", i) != std::string::npos || text.size() - i > 18) return;
+    int64_t v = std::stoll(text.substr(i));
+    if (text[0] == '-') v = -v;
+    if (v >= -128 && v <= 255) return;
+    ReportEmissionWarning(1, "Value will be truncated to " + Dec(static_cast<int64_t>(v & 0xFF)));
+}
+
 // The dispatcher sends only words that have a row here or a compiler of their own (a test walks
 // the keyword table to keep it so). Should the two ever part, the line is reported, never dropped.
 void ReportNoMnemonicCompiler() {
@@ -231,6 +242,7 @@ void CompileInlineMnemonic() {
         case Kind::Literal:
             WValueUnknown = 1;
             CheckMnemonicOperand(0);
+            if (!word.empty()) WarnLiteralWiderThanAByte(word);
             return row.literal(word);
         case Kind::Bit: {
             CheckMnemonicOperand(2);
@@ -280,6 +292,7 @@ void CompileInlineMnemonic() {
         }
         case Kind::Mullw:
             CheckMnemonicOperand(0);
+            if (!word.empty()) WarnLiteralWiderThanAByte(word);
             return EmitMullw(word);
         // The words without operands: anything after them is an error, not a line quietly
         // cut short.

@@ -411,6 +411,21 @@ TEST(FaultAtItsLine, MnemonicsWithoutTheirOperand) {
     Check(cases);
 }
 
+// A literal instruction holds one byte: a number outside -128 to 255 is cut with the warning (it
+// reached the assembler, which cut it in silence at the chain's warning level); the byte's own
+// range, LOW and HIGH and a label take none.
+TEST(FaultAtItsLine, LiteralsWiderThanAByteAreWarned) {
+    Check({
+        {{"MOVLW 300"}, kFirst, "Value will be truncated to 44", true},
+        {{"ADDLW 256"}, kFirst, "Value will be truncated to 0", true},
+        {{"MOVLW -200"}, kFirst, "Value will be truncated to 56", true},
+        {{"MULLW 1000"}, kFirst, "Value will be truncated to 232", true},
+        {{"RETLW 4096"}, kFirst, "Value will be truncated to 0", true},
+        {{"B = 1", "XORLW 200 + 100"}, kFirst + 1, "Value will be truncated to 44", true},
+        {{"MOVLW 255", "MOVLW -128", "MOVLW -1", "MOVLW LOW 300", "MOVLW HIGH 300", "ANDLW 0"}, 0, ""},
+    });
+}
+
 // STR takes an item of every type into an element: a BIT, a FLOAT and a FLOAT constant (cut,
 // with the one warning) as well as the integers (values checked in str_bit_float_items.bas).
 TEST(FaultAtItsLine, StrItemsOfEveryType) {

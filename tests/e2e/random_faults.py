@@ -117,6 +117,11 @@ def open_blocks(lines):
             continue
         if upper.startswith("@") or upper.startswith("REM") or upper.startswith("#") or upper.startswith("$"):
             continue
+        # an ASM block opened at the end of a line (`LBL: ASM`, `IF B = 2 THEN ASM`): its lines are
+        # the assembler's up to ENDASM, and a one-line IF's body
+        if upper.split()[-1:] in (["ASM"], ["ASM-"]):
+            in_asm = True
+            continue
         parts = statements(code)
         for k, st in enumerate(parts):
             word, words = head(st)

@@ -1394,6 +1394,9 @@ _LEFT_OUT = {
     "the guide gives no time for one count of POT (RCIN and RCTIME are drawn, counts of 10 cycles)": "POT",
     "a preprocessor directive, worked out before compiling": "$DATE $DEFEVAL $DEFINE $ELIF $ELSE $ELSEIF $ENDIF "
         "$ERROR $EVAL $EXEC $FILE $IF $IFDEF $IFEQ $IFNDEF $IFNEQ $INCLUDE $LINE $MODE $UNDEF $WARNING",
+    "an assembler directive, worked out while assembling (the lines it keeps or repeats are drawn as "
+        "plain statements; its own forms run in asm_while_basic_line.bas and the guide's example)": "#IF "
+        "#IFDEF #IFNDEF #ELSE #ENDIF #WHILE #ENDW",
     "a compile-time directive with no run-time value": "DEFINE INCLUDE CONFIG CONFIG1 CONFIG2 CONFIG_START "
         "CONFIG_END DEVICE EVICE ORG REMARKS OFF SET_DEFAULTS ACCESS_UPPER_64K",
 }
