@@ -1541,6 +1541,16 @@ def top_ram_and_float_forms(text):
         found.add("a DIM AT inside %s refused at its line" % {"STACK": "the STACK", "(": "a handler's context"}[m.group(1)])
     if re.search(r"^\s*I[HL]F0 = -?\d+\.\d+ : I[HL]\w+ = I[HL]F0\s*$", text, re.M):
         found.add("a handler's FLOAT into an integer")
+    # pins named by their direction register, STR of 255 and 256 bytes, SEROUT with a flow pin
+    if re.search(r"^\s*(HIGH|LOW|TOGGLE|INPUT|OUTPUT)\b.*\bTRISA\.\d", text, re.M):
+        found.add("a pin statement's pin named by its direction register")
+    if re.search(r"^\s*(PULSOUT|SERVO|PWM|SOUND|FREQOUT|DTMFOUT)\b.*\bTRISC\.[12]", text, re.M):
+        found.add("a pulse statement's pin named by its direction register")
+    m = re.search(r"^DIM SL\[(\d+)\] AS BYTE", text, re.M)
+    if m and re.search(r"\bSTR SL\b", text):
+        found.add("STR of a %s-byte array" % m.group(1))
+    if re.search(r"^\s*SEROUT2? PORTC\.1\\PORTC\.5, ", text, re.M):
+        found.add("SEROUT with a flow pin and a time-out")
     return found
 
 
