@@ -3629,8 +3629,13 @@ class Generator:
         return SleepWord(self, "%s %s" % (word, name), Const(n))
 
     def cycles(self, body):
-        """The cycle budget: a watchdog period is about 36.9 million cycles in gpsim."""
-        return CYCLES + 40000000 * sum(s.periods for s in body if isinstance(s, SleepWord))
+        """The cycle budget: a watchdog period is about 36.9 million cycles in gpsim, and each send
+        of the whole long array 4.3 million at 9600 baud, far more while a handler takes its share
+        (a timer's handler with strings and calls every 8,192 cycles: a program with one such send
+        needed over 70 million cycles at level 0)."""
+        per_send = 60000000 if getattr(self, "int_mode", None) else 10000000
+        return CYCLES + 40000000 * sum(s.periods for s in body if isinstance(s, SleepWord)) + \
+            per_send * getattr(self, "long_sends", 0)
 
     def rcin(self, ctx):
         """RCIN and RCTIME (both forms, HIGH/LOW or 1/0) time the DS18B20's answer to a reset the
@@ -4647,7 +4652,12 @@ class Generator:
         if k == "floatdec":
             return "DEC%d %s" % (r.randint(1, 3), r.choice(self.floats).name)
         if k == "longstr" and self.long_array:
-            return "STR SL\\%d" % r.choice([r.randint(1, 8), self.long_array.count])
+            # the whole array only outside loops and twice a program at most, as long_str_send: its
+            # 255 or 256 characters take 4.3 million cycles at 9600 baud (the cycle budget counts them)
+            whole = not ctx.get("loop") and self.long_sends < 2 and r.random() < 0.5
+            if whole:
+                self.long_sends += 1
+            return "STR SL\\%d" % (self.long_array.count if whole else r.randint(1, 8))
         if k in ("str", "longstr"):
             a = r.choice([a for a in self.arrays if a.kind == "BYTE"])
             return "STR %s\\%d" % (a.name, r.randint(1, 6))
