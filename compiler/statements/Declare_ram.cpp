@@ -85,8 +85,8 @@ std::vector<AtVariable> gAtVariables;
 std::unordered_set<std::string> gAtVariablesNoted;  // file, line and name of each entry
 
 // Each variable whose bytes an area placed now takes is reported at its own line, once: the
-// area's users (PUSH and GOSUB, a handler's save, the debugger) would overwrite it. The RESERVE_RAM
-// block is the program's own and may be named so.
+// area's users (PUSH and GOSUB, the program's own use of its block, a handler's save, the
+// debugger) would overwrite it.
 bool ReportAtVariablesInTopAreas() {
     bool clear = true;
     TopRamArea area;
@@ -113,7 +113,7 @@ std::vector<TopRamArea> TopRamAreas() {
     std::vector<TopRamArea> areas;
     if (StackDeclared && StackSize > 0) areas.push_back({"the STACK", StackStart, StackSize});
     if (ReserveRamDeclared && ReservedRamSize > 0)
-        areas.push_back({"the RESERVE_RAM block", ReservedRamStart, ReservedRamSize, false, true});
+        areas.push_back({"the RESERVE_RAM block", ReservedRamStart, ReservedRamSize});
     if (HighIntContextSize > 0)
         areas.push_back({"the High Interrupt Context", HighIntContextStart, HighIntContextSize, gHighContextShort});
     if (LowIntContextSize > 0)
@@ -124,7 +124,6 @@ std::vector<TopRamArea> TopRamAreas() {
 
 bool TopRamAreaReached(int32_t first, int32_t last, TopRamArea& area) {
     for (const TopRamArea& a : TopRamAreas()) {
-        if (a.namedByAtVariables) continue;
         if (first < a.first + a.size && last >= a.first) {
             area = a;
             return true;

@@ -15,13 +15,9 @@ struct TopRamArea {
     int32_t first = 0;
     int32_t size = 0;
     bool reportedAtItsLine = false;  // a context area too small for its handler, named at its line
-    // The RESERVE_RAM block is the program's own: nothing but the program writes it, so a variable
-    // placed AT a number there names its bytes (the other areas' users would write over it).
-    bool namedByAtVariables = false;
 };
 std::vector<TopRamArea> TopRamAreas();
-// The first of them, the RESERVE_RAM block aside, that holds a byte of `first` to `last`: true,
-// with it in `area`.
+// The first of them that holds a byte of `first` to `last`: true, with it in `area`.
 bool TopRamAreaReached(int32_t first, int32_t last, TopRamArea& area);
 
 // The error of a variable AT a number whose bytes from `first` lie in `area`.

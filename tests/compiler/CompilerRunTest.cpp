@@ -237,11 +237,10 @@ TEST_F(CompilerRun, AContextAreaTheVariablesLeaveNoRoomForIsReportedAtItsSection
 }
 
 // A variable placed AT a number inside an area kept at the top of RAM is refused at its DIM line,
-// whichever line comes first: the STACK (placed in the pass that reads the DIMs), the handlers'
-// contexts and ICD_REQ's bytes (placed in the last pass, once the
+// whichever line comes first: the STACK and the RESERVE_RAM block (placed in the pass that reads
+// the DIMs), the handlers' contexts and ICD_REQ's bytes (placed in the last pass, once the
 // contexts' sizes are known), and the stack where the last pass moves it under a context. A
-// variable right under the areas compiles, and so does one inside the RESERVE_RAM block, the
-// program's own bytes, which nothing else writes. Every optimiser level.
+// variable right under the areas compiles. Every optimiser level.
 TEST_F(CompilerRun, AVariableAtAnAddressInsideAnAreaAtTheTopOfRamIsRefusedAtItsLine) {
     auto handler = [](const std::string& kind, const std::string& label) {
         return std::vector<std::string>{kind + "_INT_SUB_START", label + ":", "CONTEXT SAVE", "INTCON.2 = 0",
@@ -276,14 +275,15 @@ TEST_F(CompilerRun, AVariableAtAnAddressInsideAnAreaAtTheTopOfRamIsRefusedAtItsL
         {program({"DIM B AS BYTE AT $5E0", high, low}, {"HIGH", "LOW"}), 1,
          "B AT 1504 reaches into the Low Interrupt Context (1503 to 1520)"},
         {program({"DIM B AS BYTE AT $5DE", high, low}, {"HIGH", "LOW"}), 0, ""},
-        // RESERVE_RAM before the DIM and after it: its bytes may be named.
-        {program({"DECLARE RESERVE_RAM = 10", "DIM X AS BYTE AT $5FA"}, {}), 0, ""},
-        {program({"DIM X AS WORD AT $5F5", "DECLARE RESERVE_RAM = 10"}, {}), 0, ""},
+        // RESERVE_RAM before the DIM and after it.
+        {program({"DECLARE RESERVE_RAM = 10", "DIM X AS BYTE AT $5FA"}, {}), 2,
+         "X AT 1530 reaches into the RESERVE_RAM block (1526 to 1535)"},
+        {program({"DIM X AS WORD AT $5F5", "DECLARE RESERVE_RAM = 10"}, {}), 1,
+         "X AT 1525 reaches into the RESERVE_RAM block (1526 to 1535)"},
         {program({"DIM X AS BYTE AT $5F5", "DECLARE RESERVE_RAM = 10"}, {}), 0, ""},
         // A stack under a block, and a context under both.
-        {program({"DECLARE STACK_SIZE = 16", "DECLARE RESERVE_RAM = 8", "DIM X AS BYTE AT $5E8", high}, {"HIGH"}), 0, ""},
-        {program({"DECLARE STACK_SIZE = 16", "DECLARE RESERVE_RAM = 8", "DIM X AS WORD AT $5EF", high}, {"HIGH"}), 3,
-         "X AT 1519 reaches into the STACK (1520 to 1535)"},
+        {program({"DECLARE STACK_SIZE = 16", "DECLARE RESERVE_RAM = 8", "DIM X AS BYTE AT $5E8", high}, {"HIGH"}), 3,
+         "X AT 1512 reaches into the RESERVE_RAM block (1512 to 1519)"},
         {program({"DECLARE STACK_SIZE = 16", "DECLARE RESERVE_RAM = 8", "DIM X AS BYTE AT $5E0", high}, {"HIGH"}), 3,
          "X AT 1504 reaches into the High Interrupt Context (1497 to 1511)"},
         {program({"DECLARE STACK_SIZE = 16", "DECLARE RESERVE_RAM = 8", "DIM X AS BYTE AT $5D8", high}, {"HIGH"}), 0, ""},

@@ -34,10 +34,9 @@ two or three times, and in a subroutine it calls that stands before END. The pol
 raised inside loops and macro bodies too, and its handler's runs are counted. A handler stores a
 FLOAT into an integer (rounded, halves away from zero) while the main program runs every FLOAT
 function, each of which holds the rounding for its own steps. The top of RAM: a RESERVE_RAM block
-under the STACK now and then with a variable placed AT inside it, variables placed with AT right
-under what the STACK, the block and the handlers' contexts can take, and a probe (the program with
-one more DIM AT inside the STACK or a context, compiled at levels 0 and 3: one error, at its line,
-naming the area). A CREAD beyond $FFFF before quoted text, a value macro with SET_BANK RETURN_VAR.
+under the STACK now and then, variables placed with AT right under what the STACK, the block and
+the handlers' contexts can take, and a probe (the program with one more DIM AT inside the STACK,
+the block or a context, compiled at levels 0 and 3: one error, at its line, naming the area). A CREAD beyond $FFFF before quoted text, a value macro with SET_BANK RETURN_VAR.
 Operands: constants, variables, elements at a constant, variable, loop counter and WREG index,
 the byte names of WORDs and DWORDs (XH, XHH, XHHH) as operands and as targets of assignments and INC/DEC,
 variables in a bank of their own, variables and arrays placed with AT across bank boundaries.
@@ -1534,11 +1533,10 @@ def top_ram_and_float_forms(text):
         found.add("a RESERVE_RAM block under the STACK")
     if re.search(r"^DIM TP[BWD] AS \w+ AT ", text, re.M):
         found.add("AT variables right under the areas at the top of RAM")
-    if re.search(r"^DIM TPR AS \w+ AT ", text, re.M):
-        found.add("a variable AT inside the RESERVE_RAM block")
-    m = re.search(r"^' TOP-RAM-PROBE .* reaches into the (STACK|\()", text, re.M)
+    m = re.search(r"^' TOP-RAM-PROBE .* reaches into the (STACK|RESERVE_RAM|\()", text, re.M)
     if m:
-        found.add("a DIM AT inside %s refused at its line" % {"STACK": "the STACK", "(": "a handler's context"}[m.group(1)])
+        found.add("a DIM AT inside %s refused at its line" % {"STACK": "the STACK", "RESERVE_RAM": "a RESERVE_RAM block",
+                                                               "(": "a handler's context"}[m.group(1)])
     if re.search(r"^\s*I[HL]F0 = -?\d+\.\d+ : I[HL]\w+ = I[HL]F0\s*$", text, re.M):
         found.add("a handler's FLOAT into an integer")
     # pins named by their direction register, STR of 255 and 256 bytes, SEROUT with a flow pin
@@ -3801,18 +3799,16 @@ class Generator:
     # bytes for a high-priority handler, 18 for a low one, one more for each byte of the compiler's
     # work variables its statements use, which live in the access RAM's 96 bytes, and two more for
     # EEADR and EEDATA). Variables placed with AT right under what the areas can take keep their
-    # values while the stack and the handlers' saves work above them; one placed inside the STACK
-    # or a context is refused at its DIM line (the probe, compiled on its own by run_one), one
-    # inside the block (the program's own bytes) names them and keeps its value.
+    # values while the stack, the block and the handlers' saves work above them; one placed inside
+    # an area is refused at its DIM line (the probe, compiled on its own by run_one).
     TOP_RAM_SHARE = 0.5
     RAM_TOP = 1535
     CONTEXT_MOST = {"High": 15 + 96 + 2, "Low": 18 + 96 + 2}
     CONTEXT_LEAST = 15
 
     def top_ram_plan(self):
-        """After int_plan: a RESERVE_RAM block now and then (with a variable AT inside it), AT
-        variables under the areas, and the probe (an AT variable inside the STACK or a context, with
-        the error it gets)."""
+        """After int_plan: a RESERVE_RAM block now and then, AT variables under the areas, and the
+        probe (an AT variable inside the STACK, the block or a context, with the error it gets)."""
         r = self.r
         self.reserve_ram, self.top_probe = 0, None
         contexts = {"high": ["High"], "low": ["Low"], "both": ["High", "Low"]}.get(self.int_mode, [])
@@ -3834,18 +3830,14 @@ class Generator:
             addr -= v.bytes() + r.randint(0, 2)
             v.at = addr
             self.vars.append(v)
-        # the block is the program's own: a variable placed AT a number inside it names its bytes
-        # and keeps its value
-        if self.reserve_ram:
-            v = Var("TPR", r.choice(["BYTE", "WORD"]))
-            v.at = block_start + r.randint(0, self.reserve_ram - v.bytes())
-            self.vars.append(v)
-        # the probe: a variable wholly inside the STACK or a context, its DIM before the areas'
-        # lines or after them
-        kind = r.choice(["stack"] + (["context"] * 2 if contexts else []))
+        # the probe: a variable wholly inside one area, its DIM before the areas' lines or after them
+        kind = r.choice(["stack"] + (["block"] if self.reserve_ram else []) + (["context"] * 2 if contexts else []))
         width = r.choice([1, 2, 4])
         if kind == "stack":
             first, last, area = stack_start, self.RAM_TOP, r"the STACK \(%d to %d\)" % (stack_start, self.RAM_TOP)
+        elif kind == "block":
+            first, last = block_start, stack_start - 1
+            area = r"the RESERVE_RAM block \(%d to %d\)" % (first, last)
         else:
             # the first context's upper bytes, whichever section it is: it ends under the block
             first, last = block_start - self.CONTEXT_LEAST, block_start - 1
