@@ -2128,7 +2128,10 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
                 // A routine that reads only TBLPTRU of the caller's TBLPTR (a string's address
                 // loaded into the low bytes) reads 0 where it is known 0, whatever moved it.
                 const bool upperOnly = n == kTbl && (callee.tblEntryBytes & 3) == 0 && s.upperZero;
-                if ((callee.usesEntry & kPointerBit[n]) && !upperOnly) use(n);
+                // Of TBLPTR, only the bytes it reads as they were at its entry are the caller's: a
+                // byte it loads itself first (c@strout's TBLPTRL from W) is none of the caller's.
+                if ((callee.usesEntry & kPointerBit[n]) && !upperOnly)
+                    use(n, n == kTbl ? callee.tblEntryBytes : 3);
                 // A routine that loads the pointer again from the RAM byte the caller loaded it
                 // from leaves it as it was.
                 if ((callee.repoints & kPointerBit[n]) && !(callee.reloads[n] >= kFromRam &&
@@ -2379,6 +2382,7 @@ const Summary& Verifier::SummaryOf(uint32_t entry, const std::string& context) {
         u.bankOut = kUnknown;
         u.repoints = s.assumedRepoints;
         u.usesEntry = s.assumedUses;
+        u.tblEntryBytes = (s.assumedUses & L::Tblptr) ? 7 : 0;
         u.writesAnywhere = true;
         u.unsafeWrites = 7;
         u.upperSet = true;

@@ -275,6 +275,25 @@ TEST(CodeVerifier, RulesOnSmallPrograms) {
          "\tTBLRD*+\n\tRETURN\nt1\n\tDB 1,2\nt2\n\tDB 3,4",
          // tab's own read of t2 goes to 0x30xxxx too.
          "pointer pointer", "line 18 (RCALL rd): pointer: TBLPTR is used here as line 15 (CLRF TBLPTRU) loaded it"},
+        // A subroutine that loads TBLPTRH and TBLPTRU for its text and hands LOW t1 in W to a
+        // routine that puts it in TBLPTRL (c@strout, c@stlcd): none of the caller's TBLPTR is
+        // read, whatever moved it. The same routine reading TBLPTRL as it finds it reads the
+        // caller's low byte, which "tab" moved.
+        {"a text's TBLPTRL given in W to the routine that reads it",
+         "\tMOVLW LOW t2\n\tMOVWF TBLPTRL\n\tMOVLW HIGH t2\n\tMOVWF TBLPTRH\n\tCLRF TBLPTRU\n\tTBLRD*+\n"
+         "\tRCALL tab\n\tRCALL sub\n\tBRA done\n"
+         "tab\n\tMOVLW LOW t2\n\tMOVWF TBLPTRL\n\tMOVLW HIGH t2\n\tMOVWF TBLPTRH\n\tTBLRD*+\n\tRETURN\n"
+         "sub\n\tMOVLW HIGH t1\n\tMOVWF TBLPTRH\n\tCLRF TBLPTRU\n\tMOVLW LOW t1\n\tRCALL str\n\tRETURN\n"
+         "str\n\tMOVWF TBLPTRL\n\tTBLRD*+\n\tRETURN\nt1\n\tDB 1,2\nt2\n\tDB 3,4",
+         "", ""},
+        {"a text's TBLPTRL read as the caller of the subroutine left it",
+         "\tMOVLW LOW t2\n\tMOVWF TBLPTRL\n\tMOVLW HIGH t2\n\tMOVWF TBLPTRH\n\tCLRF TBLPTRU\n\tTBLRD*+\n"
+         "\tRCALL tab\n\tRCALL sub\n\tBRA done\n"
+         "tab\n\tMOVLW LOW t2\n\tMOVWF TBLPTRL\n\tMOVLW HIGH t2\n\tMOVWF TBLPTRH\n\tTBLRD*+\n\tRETURN\n"
+         "sub\n\tMOVLW HIGH t1\n\tMOVWF TBLPTRH\n\tCLRF TBLPTRU\n\tMOVLW LOW t1\n\tRCALL str\n\tRETURN\n"
+         "str\n\tTBLRD*+\n\tRETURN\nt1\n\tDB 1,2\nt2\n\tDB 3,4",
+         "pointer", "line 22 (RCALL sub): pointer: TBLPTR is used here as line 19 (CLRF TBLPTRU) loaded it, "
+                    "but the call at line 21 (RCALL tab) moves it in between"},
         // A known W that is not the table's upper byte (LOW t1, for TBLPTRL) written to TBLPTRU
         // sends the read of t1 elsewhere; UPPER t1 (0) is the table's own.
         {"TBLPTRU written with the low byte of the table",

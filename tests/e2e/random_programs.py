@@ -4618,12 +4618,8 @@ class Generator:
         """One item of a SEROUT list, of any kind the guide gives it (its bytes are not checked)."""
         r = self.r
         v = self.value_operand(ctx)
-        # CSTR and a bare label are left out for now: with one in a subroutine the code verifier
-        # finds the caller's TBLPTR used at the subroutine's call (seed 1, 24 programs,
-        # --force-all: programs 2 and 17 of the generator that drew them), on the compiler before
-        # these forms too; not yet known whether the fault is the compiler's or the verifier's.
         k = r.choice(["quoted", "number", "signed", "prefixed", "value", "expr", "constant", "float", "floatdec",
-                      "str", "longstr", "rep", "estr", "cls", "at", "atvar", "string", "hash",
+                      "str", "longstr", "rep", "cstr", "label", "estr", "cls", "at", "atvar", "string", "hash",
                       "function", "bit", "element"])
         if k == "quoted":
             return '"%s"' % "".join(r.choice(LETTERS) for _ in range(r.randint(1, 4)))
