@@ -597,6 +597,9 @@ struct PointerState {
     int32_t source = -1;    // that load's value when it came from a RAM byte (kFromRam + byte), else -1
     int32_t moved = -1;     // a call that moved it after that load (address), -1 none
     int32_t movedLoad = -1; // the load it moved
+    // The bytes that call moved and no load since put back (TBLPTR: a load of TBLPTRU alone
+    // after the call leaves TBLPTRL and TBLPTRH as the call left them).
+    uint8_t movedBytes = 0;
     uint8_t loadedBytes = 0;  // bytes loaded in this routine on every path (the others may be the caller's)
     int32_t unused = -1;    // a load not yet used on every path (address), -1 none
     int32_t unusedId = -1;  // what that load put in it (the load it copied back, or itself)
@@ -1023,6 +1026,9 @@ private:
             if (s.ptr[n].moved < 0 && b.ptr[n].moved >= 0) {
                 s.ptr[n].moved = b.ptr[n].moved;
                 s.ptr[n].movedLoad = b.ptr[n].movedLoad;
+                s.ptr[n].movedBytes = b.ptr[n].movedBytes;
+            } else if (b.ptr[n].moved >= 0) {
+                s.ptr[n].movedBytes |= b.ptr[n].movedBytes;
             }
             s.ptr[n].loadedBytes &= b.ptr[n].loadedBytes;
             JoinSteps(s.ptr[n], b.ptr[n]);
@@ -1685,8 +1691,12 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
         ps.source = source;
         if (n < kTbl && bytes != 0) s.safe &= static_cast<uint8_t>(~(1u << n));
         if (n < kTbl) s.fsrAt[n] = -1;
-        ps.moved = -1;
-        ps.movedLoad = -1;
+        // A byte of TBLPTR loaded after a call moved it puts back that byte only.
+        ps.movedBytes = n == kTbl && bytes != 0 ? static_cast<uint8_t>(ps.movedBytes & ~bytes) : 0;
+        if (ps.movedBytes == 0) {
+            ps.moved = -1;
+            ps.movedLoad = -1;
+        }
         ps.loadedBytes |= bytes;
         // Only a load makes it point elsewhere; arithmetic on it moves the caller's pointer on.
         if (bytes != 0) sum.repoints |= kPointerBit[n];
@@ -1700,7 +1710,7 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
         if (n == kTbl) sum.tblEntryBytes |= static_cast<uint8_t>(bytes & all & ~ps.loadedBytes);
         ps.unused = -1;
         ps.unusedBytes = 0;
-        if (check && ps.moved >= 0)
+        if (check && ps.moved >= 0 && (bytes & ps.movedBytes) != 0)
             Find("pointer", a,
                  p_.Where(a) + ": pointer: " + kPointerName[n] + " is used here as " +
                      p_.Where(static_cast<uint32_t>(ps.movedLoad)) + " loaded it, but the call at " +
@@ -2148,6 +2158,7 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
                         s.ptr[n].moved = static_cast<int32_t>(a);
                         s.ptr[n].movedLoad = s.ptr[n].load;
                     }
+                    if (s.ptr[n].moved >= 0) s.ptr[n].movedBytes = n == kTbl ? 7 : 3;
                     s.ptr[n].load = -1;
                     if (n < kTbl) {
                         s.safe &= static_cast<uint8_t>(~(1u << n));
@@ -2165,6 +2176,7 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
                 pm.load = static_cast<int32_t>(a);
                 pm.source = -1;
                 pm.moved = pm.movedLoad = -1;
+                pm.movedBytes = 0;
                 pm.unused = pm.unusedId = -1;
                 pm.unusedBytes = 0;
                 pm.loadedBytes = 3;

@@ -294,6 +294,21 @@ TEST(CodeVerifier, RulesOnSmallPrograms) {
          "str\n\tTBLRD*+\n\tRETURN\nt1\n\tDB 1,2\nt2\n\tDB 3,4",
          "pointer", "line 22 (RCALL sub): pointer: TBLPTR is used here as line 19 (CLRF TBLPTRU) loaded it, "
                     "but the call at line 21 (RCALL tab) moves it in between"},
+        // TBLPTRU loaded again after a routine moved TBLPTR puts back that byte only.
+        {"TBLPTRL and TBLPTRH read as a routine left them, TBLPTRU loaded again",
+         "\tMOVLW LOW t1\n\tMOVWF TBLPTRL\n\tMOVLW HIGH t1\n\tMOVWF TBLPTRH\n\tCLRF TBLPTRU\n\tTBLRD*+\n"
+         "\tRCALL tab\n\tCLRF TBLPTRU\n\tTBLRD*+\n\tBRA done\n"
+         "tab\n\tMOVLW LOW t2\n\tMOVWF TBLPTRL\n\tMOVLW HIGH t2\n\tMOVWF TBLPTRH\n\tTBLRD*+\n\tRETURN\n"
+         "t1\n\tDB 1,2\nt2\n\tDB 3,4",
+         "pointer", "line 23 (TBLRD*+): pointer: TBLPTR is used here as line 19 (CLRF TBLPTRU) loaded it, but the call "
+                    "at line 21 (RCALL tab) moves it in between"},
+        {"every byte of TBLPTR loaded again after a routine moved it",
+         "\tMOVLW LOW t1\n\tMOVWF TBLPTRL\n\tMOVLW HIGH t1\n\tMOVWF TBLPTRH\n\tCLRF TBLPTRU\n\tTBLRD*+\n"
+         "\tRCALL tab\n\tMOVLW HIGH t1\n\tMOVWF TBLPTRH\n\tCLRF TBLPTRU\n\tMOVLW LOW t1\n\tMOVWF TBLPTRL\n"
+         "\tTBLRD*+\n\tBRA done\n"
+         "tab\n\tMOVLW LOW t2\n\tMOVWF TBLPTRL\n\tMOVLW HIGH t2\n\tMOVWF TBLPTRH\n\tTBLRD*+\n\tRETURN\n"
+         "t1\n\tDB 1,2\nt2\n\tDB 3,4",
+         "", ""},
         // A known W that is not the table's upper byte (LOW t1, for TBLPTRL) written to TBLPTRU
         // sends the read of t1 elsewhere; UPPER t1 (0) is the table's own.
         {"TBLPTRU written with the low byte of the table",
