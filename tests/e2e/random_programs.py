@@ -1549,6 +1549,16 @@ def top_ram_and_float_forms(text):
         found.add("STR of a %s-byte array" % m.group(1))
     if re.search(r"^\s*SEROUT2? PORTC\.1\\PORTC\.5, ", text, re.M):
         found.add("SEROUT with a flow pin and a time-out")
+    # SEROUT's text items from code memory: CSTR and the table's label alone (the subroutines
+    # stand after the main program, from the first SUBn label on)
+    first_sub = re.search(r"^P?SUB\d+:", text, re.M)
+    for m in re.finditer(r"^\s*SEROUT2? .*\[(.*)\]\s*$", text, re.M):
+        kinds = [k for k, pattern in (("CSTR", r"\bCSTR TBC\b"), ("label", r"(^|,)\s*TBC\s*(,|$)"))
+                 if re.search(pattern, m.group(1))]
+        for k in kinds:
+            found.add("a SEROUT's %s item" % k)
+        if kinds and first_sub and m.start() > first_sub.start():
+            found.add("a SEROUT's CSTR or label item in a subroutine")
     return found
 
 
