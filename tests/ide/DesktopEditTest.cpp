@@ -192,16 +192,12 @@ TEST(DesktopEdit, ACaseOnlyReplaceAllSavedAtOnceIsWrittenAsReplaced) {
 // held p.bas: F9 saved both to it, and the edit typed in the first was in no tab and no file.
 TEST(DesktopEdit, SaveAsOntoAFileThatAnotherTabHoldsIsRefused) {
     if (!DesktopRun::Available()) GTEST_SKIP() << "Xvfb and openbox are needed (make deps)";
-    platform::TempFolder tmp("desktop-idesaveas-");
-    const fs::path work = tmp.path() / "w";
-    const fs::path file = testsupport::WriteFile(work / "p.bas", "a = 1\n");
-    DesktopRun run;
-    ASSERT_EQ(run.Start(tmp.path()), "");
-    Ide ide{run, {}, kNoWindow};
-    ASSERT_TRUE(ide.Start(work, "p.bas"));
-    Desktop& desk = run.desk();
-    // "z" saved shows that the keys reach the editor; "q" more is the edit the refusal must keep.
-    ASSERT_TRUE(TypeUntil(desk, ide.main, {{kKeyZ}, {kKeyS, true}}, [&] { return testsupport::ReadFile(file) == "za = 1\n"; }));
+    IdeOnSavedFile saved("desktop-idesaveas-", "p.bas");
+    ASSERT_TRUE(saved.Start());
+    Ide& ide = saved.ide;
+    Desktop& desk = saved.run.desk();
+    const fs::path& file = saved.file;
+    // "q" more is the edit the refusal must keep.
     ASSERT_TRUE(Press(desk, ide.main, kKeyQ));
     ASSERT_TRUE(Press(desk, ide.main, kKeyN, true));
     ASSERT_TRUE(ide.Shows("Untitled.bas")) << "Ctrl+N made no new tab";
@@ -234,16 +230,12 @@ TEST(DesktopEdit, AReturnDuringADialogIsCheckedOnceTheDialogHasGone) {
     } dialogs[] = {{"Find", {{kKeyF, true}}}, {"Options", {{kKeyV, false, true}, {kKeyE}}}};
     for (const auto& d : dialogs) {
         SCOPED_TRACE(d.title);
-        platform::TempFolder tmp("desktop-dlgreload-");
-        const fs::path work = tmp.path() / "w";
-        const fs::path file = testsupport::WriteFile(work / "c.bas", "a = 1\n");
-        DesktopRun run;
-        ASSERT_EQ(run.Start(tmp.path()), "");
-        Ide ide{run, {}, kNoWindow};
-        ASSERT_TRUE(ide.Start(work, "c.bas"));
-        Desktop& desk = run.desk();
-        // "z" saved shows that the keys reach the editor; "z" more is the edit not saved.
-        ASSERT_TRUE(TypeUntil(desk, ide.main, {{kKeyZ}, {kKeyS, true}}, [&] { return testsupport::ReadFile(file) == "za = 1\n"; }));
+        IdeOnSavedFile saved("desktop-dlgreload-", "c.bas");
+        ASSERT_TRUE(saved.Start());
+        Ide& ide = saved.ide;
+        Desktop& desk = saved.run.desk();
+        const fs::path& file = saved.file;
+        // "z" more is the edit not saved.
         ASSERT_TRUE(Press(desk, ide.main, kKeyZ));
         const WindowId dialog = OpenBox(ide, d.keys, d.title);
         ASSERT_NE(dialog, kNoWindow) << desk.Describe();
