@@ -63,6 +63,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <string_view>
+#include <utility>
 
 namespace ide {
 
@@ -78,6 +81,12 @@ const char* kEditorKey = "Editor";
 
 fs::path ToPath(const QString& s) { return fs::path(s.toStdString()); }
 QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+// The editor's whole text (UTF-8) as the editor holds it, not copied: valid until its next change.
+std::string_view EditorBuffer(QsciScintilla& editor) {
+    const auto* text = reinterpret_cast<const char*>(editor.SendScintilla(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
+    return text ? std::string_view(text, static_cast<std::size_t>(editor.length())) : std::string_view();
+}
 
 // The sources the open and save dialogs offer, in the dialog unit's "name|pattern" form.
 const QString kSourceFilters = "Basic File (*.bas)|*.bas|Include File (*.inc)|*.inc|Library File (*.kvp)|*.kvp|"
@@ -213,6 +222,8 @@ struct TMainForm::TTabItem : TFileItem {
     QsciDocument document;
     std::uint64_t symbolFingerprint = 0;  // of the words its user table was last filled with
     bool reloadPending = false;  // Text was reloaded from disk while another tab was shown
+    // The hash of the text whose parse gave UserSymbols; none before the first.
+    std::optional<std::size_t> parsedTextHash;
 };
 
 TMainEnvironment DefaultMainEnvironment() {
@@ -1442,10 +1453,13 @@ std::string TMainForm::ApplyCommitFormat(TTabItem& item, const QString& text) {
     std::vector<std::string> lines;
     for (const QString& line : text.split('\n')) lines.push_back(line.toStdString());
     // The item's own words give the spellings, whichever tab is shown.
-    TSymTable* active = db_.UserSymbols;
-    db_.UserSymbols = &item.UserSymbols;
-    lines = CommitFormat(lines, db_.SymbolFormat, db_.SymbolAutoChange, &db_);
-    db_.UserSymbols = active;
+    if (&item == CurrentFileItem()) {
+        WithCommitSymbols(item, [&] { lines = CommitFormat(lines, db_.SymbolFormat, db_.SymbolAutoChange, &db_); });
+    } else {
+        TSymTable* active = std::exchange(db_.UserSymbols, &item.UserSymbols);
+        lines = CommitFormat(lines, db_.SymbolFormat, db_.SymbolAutoChange, &db_);
+        db_.UserSymbols = active;
+    }
     std::string out;
     for (std::size_t i = 0; i < lines.size(); ++i) out += (i ? "\n" : "") + lines[i];
     return out;
@@ -1455,14 +1469,13 @@ void TMainForm::CommitFormatting(TTabItem& item) {
     TTabItem* current = CurrentFileItem();
     const bool isCurrent = &item == current;
     if (!options_.CommitFormat || (!isCurrent && !current)) return;
-    // The item's own words give the spellings, whichever tab is shown.
-    TSymTable* active = db_.UserSymbols;
-    db_.UserSymbols = &item.UserSymbols;
     const bool wasSwitching = switching_;
     switching_ = true;
     const TDocumentVisit visit(*editor_, item.document, isCurrent || !current ? nullptr : &current->document);
     const std::vector<std::string> lines = EditorLines();
-    const std::vector<std::string> formatted = CommitFormat(lines, db_.SymbolFormat, db_.SymbolAutoChange, &db_);
+    // The item's own words give the spellings, whichever tab is shown.
+    std::vector<std::string> formatted;
+    WithCommitSymbols(item, [&] { formatted = CommitFormat(lines, db_.SymbolFormat, db_.SymbolAutoChange, &db_); });
     std::vector<int> changed;
     for (std::size_t i = 0; i < lines.size() && i < formatted.size(); ++i)
         if (formatted[i] != lines[i]) changed.push_back(static_cast<int>(i));
@@ -1477,6 +1490,18 @@ void TMainForm::CommitFormatting(TTabItem& item) {
         if (!isCurrent) item.Text = EditorText(*editor_).toStdString();
     }
     switching_ = wasSwitching;
+}
+
+void TMainForm::WithCommitSymbols(TTabItem& item, const std::function<void()>& format) {
+    const std::string_view text = EditorBuffer(*editor_);
+    std::unique_ptr<TExplorer> now;
+    TSymTable* words = &item.UserSymbols;
+    if (parser_ && item.parsedTextHash != std::hash<std::string_view>{}(text)) {
+        now = parser_->ParseHere(ParseRequestOf(item, text));
+        if (now && now->UserWords) words = now->UserWords.get();
+    }
+    TSymTable* active = std::exchange(db_.UserSymbols, words);
+    format();
     db_.UserSymbols = active;
 }
 
@@ -1801,18 +1826,24 @@ void TMainForm::RequestParse(bool reset) {
     TTabItem* item = CurrentFileItem();
     if (!item) return;
     if (reset) explorerForm_->Clear();
-    TParseRequest r;
-    r.SourceFileName = item->IsUntitled() ? std::string() : item->FileName;
     // The editor's buffer (UTF-8) in one copy; the parse splits it into lines on its own thread
     // (a string per line made here cost milliseconds on a large file).
-    const auto* text = reinterpret_cast<const char*>(editor_->SendScintilla(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
-    if (text) r.Text.assign(text, static_cast<std::size_t>(editor_->length()));
+    const std::string_view text = EditorBuffer(*editor_);
+    parseRequestItem_ = item;
+    parseRequestHash_ = std::hash<std::string_view>{}(text);
+    parser_->RequestParse(ParseRequestOf(*item, text));
+}
+
+TParseRequest TMainForm::ParseRequestOf(const TTabItem& item, std::string_view text) const {
+    TParseRequest r;
+    r.SourceFileName = item.IsUntitled() ? std::string() : item.FileName;
+    r.Text.assign(text);
     r.IncludeFolder = compiler_.IncludeFolder;
     r.PluginFolder = env_.folders.GetAppPluginFolder();
     r.HighlightMacros = db_.SymbolAutoHighlightMacro;
     for (const auto& other : items_)
-        if (other.get() != item && !other->IsUntitled()) r.OpenFiles.emplace_back(other->FileName, other->Text);
-    parser_->RequestParse(std::move(r));
+        if (other.get() != &item && !other->IsUntitled()) r.OpenFiles.emplace_back(other->FileName, other->Text);
+    return r;
 }
 
 void TMainForm::ScheduleParse() {
@@ -1838,6 +1869,8 @@ void TMainForm::ParseDone(std::unique_ptr<TExplorer> model) {
     std::swap(item->Explorer, model);
     std::shared_ptr<TExplorer> old(std::move(model));
     TExplorer& now = *item->Explorer;
+    if (parseRequestItem_ == item) item->parsedTextHash = parseRequestHash_;
+    else item->parsedTextHash.reset();
     explorerForm_->Explorer = &now;
     db_.UserSymbols = &item->UserSymbols;
     // The file's words and their kinds colour the text: the parse built their table, which is

@@ -31,6 +31,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <string_view>
 #include <vector>
 
 class QsciScintilla;
@@ -56,6 +57,7 @@ class TFormHint;
 class TFormUpdatePermission;
 class TApplicationInstance;
 class TParseScheduler;
+struct TParseRequest;
 class TPluginToolbar;
 class TICDHost;
 struct TDialogRunner;
@@ -381,6 +383,12 @@ private:
     // With the option "CommitFormat" on, `text` with every word in the case the editor shows it
     // (the item's words give the spellings), as copies, plug-ins and the stored text take it.
     std::string ApplyCommitFormat(TTabItem& item, const QString& text);
+    // Runs `format` with the database spelling the words of `item`'s text as the editor holds it
+    // now (the editor shows the item's document): the item's own table when the last parse handed
+    // over was of this very text, else the table of a parse of it made here. A table the parse has
+    // not caught up with spells a word as the text before the latest edit declared it.
+    void WithCommitSymbols(TTabItem& item, const std::function<void()>& format);
+    TParseRequest ParseRequestOf(const TTabItem& item, std::string_view text) const;
     void ApplyHighlighter();
     TTabItem* MakeItem(const QString& path);
     int IndexOfItem(const TTabItem* item) const;
@@ -398,6 +406,10 @@ private:
     void FillLineIndicator(int line);
     bool PrintOn(TSourcePrinter& printer, bool headerFooter);
     void RequestParse(bool reset);
+    // The item and the text (its hash) of the latest parse asked for: the model handed over next
+    // is theirs.
+    const TTabItem* parseRequestItem_ = nullptr;
+    std::size_t parseRequestHash_ = 0;
     void ParseDone(std::unique_ptr<TExplorer> model);
     void CompileProgress(TConsole& console);
     bool LocateCompiler();

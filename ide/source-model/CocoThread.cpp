@@ -285,6 +285,16 @@ void TParseScheduler::Start(TParseRequest request) {
     });
 }
 
+std::unique_ptr<TExplorer> TParseScheduler::ParseHere(TParseRequest request) {
+    if (worker_.joinable()) worker_.join();
+    const bool device = db_.DeviceDeclared, xtal = db_.XtalDeclared;
+    TRavenelThread job(db_, std::move(request));
+    job.Execute();
+    db_.DeviceDeclared = device;
+    db_.XtalDeclared = xtal;
+    return std::move(job.Explorer);
+}
+
 void TParseScheduler::Finished() {
     if (worker_.joinable()) worker_.join();
     std::unique_ptr<TRavenelThread> done = std::move(running_);

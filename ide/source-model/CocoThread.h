@@ -84,6 +84,12 @@ public:
     // ends: any number of requests during one parse give exactly one more.
     void RequestParse(TParseRequest request);
     bool Running() const { return running_ != nullptr; }
+    // A parse of `request` on the calling thread, its model handed back here only (OnParseDone is
+    // not called): for a caller that needs the words of a text the background parse has not caught
+    // up with. A running parse is first waited for (the two would share the database), and is
+    // handed over as usual afterwards; the database's marks of a declared device and crystal stay
+    // those of the parses handed over.
+    std::unique_ptr<TExplorer> ParseHere(TParseRequest request);
     int ParsesStarted() const { return parsesStarted_; }
 
 private:

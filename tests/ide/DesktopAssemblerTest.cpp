@@ -12,6 +12,9 @@
 #include <algorithm>
 #include <optional>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace desktoptest {
 namespace {
@@ -19,7 +22,8 @@ namespace {
 // X key symbols of the keys typed.
 constexpr unsigned long kKeyTab = 0xff09, kKeyHome = 0xff50, kKeyS = 0x73, kKeyReturn = 0xff0d, kKeyF9 = 0xffc6,
                         kKeyN = 0x6e, kKeyA = 0x61, kKeyY = 0x79, kKeyEscape = 0xff1b, kKeyF = 0x66, kKeyX = 0x78,
-                        kKeyV = 0x76, kKeyO = 0x6f, kKeySpace = 0x20;
+                        kKeyV = 0x76, kKeyO = 0x6f, kKeySpace = 0x20, kKeyP = 0x70, kKeyL = 0x6c,
+                        kKeyU = 0x75, kKeyDown = 0xff54;
 
 // QBAssembler started with `files` open from its settings (as a run that ended with them open
 // leaves them), the last one current, its window active.
@@ -436,6 +440,114 @@ TEST(DesktopAssembler, AFolderChosenWithChangeStandsAfterCancel) {
     ASSERT_TRUE(WaitFor([&] { return desk.Active() == as.main; }));
     ASSERT_TRUE(Exit(as));
     EXPECT_EQ(Settings(run).ReadString("Plugin\\QBAssembler\\Options", "DefaultSourceFolder"), std::optional<std::string>(chosen.string()));
+}
+
+
+// A PDF file as Qt writes it, read as plain text (its page objects and their boxes are not
+// compressed): the pages, and whether each is wider than high.
+struct PdfPages {
+    int count = 0, landscape = 0;
+};
+PdfPages ReadPdfPages(const fs::path& pdf) {
+    const std::string text = testsupport::ReadFile(pdf);
+    PdfPages pages;
+    for (std::size_t at = text.find("/Type /Page"); at != std::string::npos; at = text.find("/Type /Page", at + 1)) {
+        if (text.compare(at, 12, "/Type /Pages") == 0) continue;
+        ++pages.count;
+        // The page's own dictionary ends at its ">>"; its MediaBox is in it.
+        const std::size_t end = text.find(">>", at), box = text.find("/MediaBox", at);
+        if (box == std::string::npos || box > end) continue;
+        std::istringstream in(text.substr(text.find('[', box) + 1));
+        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        if (in >> x0 >> y0 >> x1 >> y1 && x1 - x0 > y1 - y0) ++pages.landscape;
+    }
+    return pages;
+}
+
+// The only dialog of `as`, once it is there and active, opened by `keys` typed into the main
+// window (again while they are lost).
+WindowId OpenDialog(Assembler& as, const std::vector<Stroke>& keys) {
+    if (!TypeUntil(as.desk(), as.main, keys, [&] { return as.AnyBox(); })) return kNoWindow;
+    const WindowId box = WaitForBox(as.desk(), as.pid());
+    return box != kNoWindow && WaitFor([&] { return as.desk().Active() == box; }) ? box : kNoWindow;
+}
+
+// The strokes that replace a field's text with `text`.
+std::vector<Stroke> Replacing(const std::string& text) {
+    std::vector<Stroke> keys{{kKeyA, true}};
+    for (const Stroke& k : Strokes(text)) keys.push_back(k);
+    return keys;
+}
+
+// File > Print (Ctrl+P) into the PDF file `pdf`, typed in the print dialog: its output file
+// (Alt+F) replaced, and with `pages` (from, to) given, Options >> (Alt+O) and the print range
+// three Tabs on: "Pages from" (Down from "Print all"), its two numbers a Tab apart; Return
+// prints. True once the dialog has gone and the file has been written to its end.
+::testing::AssertionResult PrintByDialog(Assembler& as, const fs::path& pdf, std::optional<std::pair<int, int>> pages) {
+    Desktop& desk = as.desk();
+    const WindowId dialog = OpenDialog(as, {{kKeyP, true}});
+    if (dialog == kNoWindow) return ::testing::AssertionFailure() << "Ctrl+P showed no print dialog; " << desk.Describe();
+    std::vector<Stroke> keys;
+    if (pages) keys.push_back({kKeyO, false, true});
+    keys.push_back({kKeyF, false, true});
+    for (const Stroke& k : Replacing(pdf.string())) keys.push_back(k);
+    if (pages) {
+        for (const Stroke& k : std::vector<Stroke>{{kKeyTab}, {kKeyTab}, {kKeyTab}, {kKeyDown}, {kKeyTab}}) keys.push_back(k);
+        for (const Stroke& k : Replacing(std::to_string(pages->first))) keys.push_back(k);
+        keys.push_back({kKeyTab});
+        for (const Stroke& k : Replacing(std::to_string(pages->second))) keys.push_back(k);
+    }
+    keys.push_back({kKeyReturn});
+    if (auto typed = TypeSettled(desk, dialog, keys); !typed) return typed;
+    if (!WaitFor([&] { return !BoxShown(desk, as.pid(), dialog); })) return ::testing::AssertionFailure() << "the print dialog stayed; " << desk.Describe();
+    if (!WaitFor([&] {
+            const std::string text = testsupport::ReadFile(pdf);
+            return text.find("%%EOF") != std::string::npos || as.AnyBox();
+        }))
+        return ::testing::AssertionFailure() << pdf << " was not written; " << desk.Describe();
+    if (as.AnyBox()) return ::testing::AssertionFailure() << "a box came: " << desk.Describe();
+    return ::testing::AssertionSuccess();
+}
+
+// File > Print prints what its dialog and Print Setup chose, driven with keys: pages 2 to 3 of a
+// file of more pages give those two pages, portrait as the program starts; after Print Setup's
+// Landscape (File > Print Setup..., two Tabs to the orientation, Down, Return) the whole file
+// prints in landscape, on more pages than two. The PDF is read as text: its page objects and each
+// one's MediaBox. Before, each print made a printer of its own: every page was printed, portrait.
+// (No print server runs here, so the dialog offers no printer but the PDF file.)
+TEST(DesktopAssembler, PrintPrintsThePagesAndOrientationTheDialogsChose) {
+    if (!DesktopRun::Available()) GTEST_SKIP() << "Xvfb and openbox are needed (make deps)";
+    platform::TempFolder tmp("desktop-asmprint-");
+    std::string text;
+    for (int i = 1; i <= 300; ++i) text += "\tnop\t; line " + std::to_string(i) + "\n";
+    const fs::path x = testsupport::WriteFile(tmp.path() / "work" / "p.asm", text);
+    fs::create_directories(tmp.path() / "out");
+    DesktopRun run;
+    ASSERT_EQ(run.Start(tmp.path()), "");
+    Assembler as{run, {}, kNoWindow};
+    ASSERT_TRUE(as.Start({x}));
+    Desktop& desk = as.desk();
+
+    const fs::path range = tmp.path() / "out" / "range.pdf";
+    ASSERT_TRUE(PrintByDialog(as, range, std::pair{2, 3}));
+    const PdfPages two = ReadPdfPages(range);
+    EXPECT_EQ(two.count, 2) << "pages 2 to 3";
+    EXPECT_EQ(two.landscape, 0);
+
+    ASSERT_TRUE(WaitFor([&] { return desk.Active() == as.main; }));
+    const WindowId setup = OpenDialog(as, {{kKeyF, false, true}, {kKeyU}});
+    ASSERT_NE(setup, kNoWindow) << "File > Print Setup showed no dialog; " << desk.Describe();
+    ASSERT_TRUE(TypeSettled(desk, setup, {{kKeyTab}, {kKeyTab}, {kKeyDown}, {kKeyReturn}}));
+    ASSERT_TRUE(WaitFor([&] { return !BoxShown(desk, as.pid(), setup); })) << desk.Describe();
+    ASSERT_TRUE(WaitFor([&] { return desk.Active() == as.main; }));
+
+    const fs::path all = tmp.path() / "out" / "all.pdf";
+    ASSERT_TRUE(PrintByDialog(as, all, std::nullopt));
+    const PdfPages landscape = ReadPdfPages(all);
+    EXPECT_GT(landscape.count, 2);
+    EXPECT_EQ(landscape.landscape, landscape.count) << "Print Setup's Landscape";
+    as.process.Terminate();
+    as.process.Wait();
 }
 
 }  // namespace

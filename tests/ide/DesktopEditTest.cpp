@@ -10,13 +10,17 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <string>
+#include <vector>
+
 namespace desktoptest {
 namespace {
 
 // X key symbols of the keys typed.
 constexpr unsigned long kKeyA = 0x61, kKeyE = 0x65, kKeyF = 0x66, kKeyN = 0x6e, kKeyQ = 0x71, kKeyR = 0x72, kKeyS = 0x73,
                         kKeyV = 0x76, kKeyZ = 0x7a, kKeyTab = 0xff09, kKeyEscape = 0xff1b,
-                        kKeyReturn = 0xff0d, kKeyF9 = 0xffc6, kKeyY = 0x79;
+                        kKeyReturn = 0xff0d, kKeyF9 = 0xffc6, kKeyY = 0x79, kKeySpace = 0x20;
 
 // The box of the IDE titled `title`, kNoWindow when there is none.
 WindowId BoxNow(Ide& ide, const std::string& title) {
@@ -48,16 +52,20 @@ WindowId OpenBox(Ide& ide, const std::vector<Stroke>& keys, const std::string& t
 }
 
 // Edit > Replace (Ctrl+R) with the caret on the word to find, which the dialog proposes; the
-// replacement typed into its second field, then Replace All (Alt+A) and Cancel (Escape): true once
-// the dialog has gone. Each key is typed once the dialog has read those before (its pings
-// answered), so none goes to a field before Qt has given it the focus.
+// replacement typed into its second field, then Replace All and Cancel (Escape): true once the
+// dialog has gone. Replace All is pressed with Space, six Tabs on from the second field (past the
+// three check boxes, Find Next and Replace): a button clicks as Space is released. Its mnemonic
+// (Alt+A) clicks only 100 ms later (Qt shows the button pressed meanwhile), and an Escape typed
+// before then closes the dialog with nothing replaced. Each key is typed once the dialog has read
+// those before (its pings answered), so none goes to a field before Qt has given it the focus.
 ::testing::AssertionResult ReplaceAll(Ide& ide, const std::string& replacement) {
     Desktop& desk = ide.desk();
     const WindowId dialog = OpenBox(ide, {{kKeyR, true}}, "Replace");
     if (dialog == kNoWindow) return ::testing::AssertionFailure() << "Ctrl+R showed no Replace dialog; " << desk.Describe();
     std::vector<Stroke> keys{{kKeyTab}};
     for (const Stroke& k : Strokes(replacement)) keys.push_back(k);
-    keys.push_back({kKeyA, false, true});
+    for (int tab = 0; tab < 6; ++tab) keys.push_back({kKeyTab});
+    keys.push_back({kKeySpace});
     for (const Stroke& k : keys) {
         if (!desk.Ping(dialog, testsupport::kEventWaitMs)) return ::testing::AssertionFailure() << "the dialog does not answer";
         if (auto typed = Press(desk, dialog, k.keysym, k.ctrl, k.alt, k.shift); !typed) return typed;
@@ -97,6 +105,64 @@ TEST(DesktopEdit, ReplaceAllReplacesEachOccurrenceOnce) {
     }
 }
 
+// The lines of a text.
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+}
+
+// With "Commit formatting changes" on (as installed), a Replace All that changes only the case of
+// a declared word ("led" by "LED", its declaration included), saved at once: the file holds "LED"
+// everywhere. Before, the save spelled each word as the last parse handed over had seen it
+// declared, and that parse was of the text before the Replace All: "led" was written back, and the
+// replacement was lost. First, a save shows the parse of the text as opened is in ("LED = 1"
+// written as declared, "led"): a blank typed before the text and Ctrl+S, again until then.
+TEST(DesktopEdit, ACaseOnlyReplaceAllSavedAtOnceIsWrittenAsReplaced) {
+    if (!DesktopRun::Available()) GTEST_SKIP() << "Xvfb and openbox are needed (make deps)";
+    platform::TempFolder tmp("desktop-commitcase-");
+    const fs::path work = tmp.path() / "w";
+    const std::string text = "LED = 1\nDim led As Byte\nInclude \"slow.inc\"\n";
+    const fs::path file = testsupport::WriteFile(work / "c.bas", text);
+    // The include holds each parse up for a while (each of its lines looks for a file that is not
+    // there in a folder of 2,000), so that the save comes before the parse of the replaced text.
+    std::string slow;
+    for (int i = 0; i < 300; ++i) slow += "Include \"many/NotThere.inc\"\n";
+    testsupport::WriteFile(work / "slow.inc", slow);
+    for (int i = 0; i < 2000; ++i) testsupport::WriteFile(work / "many" / ("f" + std::to_string(i) + ".inc"), "");
+    DesktopRun run;
+    ASSERT_EQ(run.Start(tmp.path()), "");
+    Ide ide{run, {}, kNoWindow};
+    ASSERT_TRUE(ide.Start(work, "c.bas"));
+    Desktop& desk = run.desk();
+    std::string saved;
+    const auto readSaved = [&] { return (saved = testsupport::ReadFile(file)) != text || ide.AnyBox(); };
+    ASSERT_TRUE(RepeatUntil(
+        [&] {
+            const std::string before = testsupport::ReadFile(file);
+            if (Press(desk, ide.main, kKeySpace) && Press(desk, ide.main, kKeyS, true))
+                WaitFor([&] { return testsupport::ReadFile(file) != before || ide.AnyBox(); });
+        },
+        [&] { return readSaved() && Lines(saved).size() == 3 && Lines(saved)[0].find("led = 1") != std::string::npos; }))
+        << testing::PrintToString(saved) << "; " << desk.Describe();
+    ASSERT_FALSE(ide.AnyBox()) << desk.Describe();
+    const std::string blanks = Lines(saved)[0].substr(0, Lines(saved)[0].find('l'));
+    // The caret stands after the blanks, on "led": the word the Replace dialog proposes.
+    ASSERT_TRUE(ReplaceAll(ide, "LED"));
+    // Written once its time has changed: the text may be the one it held.
+    const auto before = fs::last_write_time(file);
+    // The window has taken its activation in once it has answered two pings: the first Ctrl+S is
+    // not lost then, and comes before the parse of the replaced text is handed over.
+    ASSERT_TRUE(desk.Ping(ide.main, testsupport::kEventWaitMs) && desk.Ping(ide.main, testsupport::kEventWaitMs));
+    ASSERT_TRUE(TypeUntil(desk, ide.main, {{kKeyS, true}}, [&] { return fs::last_write_time(file) != before || ide.AnyBox(); }))
+        << desk.Describe();
+    EXPECT_EQ(testsupport::ReadFile(file), blanks + "LED = 1\nDIM LED AS BYTE\n" + Lines(saved)[2] + "\n");
+    EXPECT_FALSE(ide.AnyBox()) << desk.Describe();
+    ide.process.Terminate();
+    ide.process.Wait();
+}
+
 // The Save As dialog of the Untitled tab (Ctrl+S), `file` typed as its name and Return; true once
 // the dialog has gone (it may have asked itself whether to replace the file: Yes, Alt+Y).
 ::testing::AssertionResult SaveUntitledAs(Ide& ide, const fs::path& file) {
@@ -126,16 +192,12 @@ TEST(DesktopEdit, ReplaceAllReplacesEachOccurrenceOnce) {
 // held p.bas: F9 saved both to it, and the edit typed in the first was in no tab and no file.
 TEST(DesktopEdit, SaveAsOntoAFileThatAnotherTabHoldsIsRefused) {
     if (!DesktopRun::Available()) GTEST_SKIP() << "Xvfb and openbox are needed (make deps)";
-    platform::TempFolder tmp("desktop-idesaveas-");
-    const fs::path work = tmp.path() / "w";
-    const fs::path file = testsupport::WriteFile(work / "p.bas", "a = 1\n");
-    DesktopRun run;
-    ASSERT_EQ(run.Start(tmp.path()), "");
-    Ide ide{run, {}, kNoWindow};
-    ASSERT_TRUE(ide.Start(work, "p.bas"));
-    Desktop& desk = run.desk();
-    // "z" saved shows that the keys reach the editor; "q" more is the edit the refusal must keep.
-    ASSERT_TRUE(TypeUntil(desk, ide.main, {{kKeyZ}, {kKeyS, true}}, [&] { return testsupport::ReadFile(file) == "za = 1\n"; }));
+    IdeOnSavedFile saved("desktop-idesaveas-", "p.bas");
+    ASSERT_TRUE(saved.Start());
+    Ide& ide = saved.ide;
+    Desktop& desk = saved.run.desk();
+    const fs::path& file = saved.file;
+    // "q" more is the edit the refusal must keep.
     ASSERT_TRUE(Press(desk, ide.main, kKeyQ));
     ASSERT_TRUE(Press(desk, ide.main, kKeyN, true));
     ASSERT_TRUE(ide.Shows("Untitled.bas")) << "Ctrl+N made no new tab";
@@ -168,16 +230,12 @@ TEST(DesktopEdit, AReturnDuringADialogIsCheckedOnceTheDialogHasGone) {
     } dialogs[] = {{"Find", {{kKeyF, true}}}, {"Options", {{kKeyV, false, true}, {kKeyE}}}};
     for (const auto& d : dialogs) {
         SCOPED_TRACE(d.title);
-        platform::TempFolder tmp("desktop-dlgreload-");
-        const fs::path work = tmp.path() / "w";
-        const fs::path file = testsupport::WriteFile(work / "c.bas", "a = 1\n");
-        DesktopRun run;
-        ASSERT_EQ(run.Start(tmp.path()), "");
-        Ide ide{run, {}, kNoWindow};
-        ASSERT_TRUE(ide.Start(work, "c.bas"));
-        Desktop& desk = run.desk();
-        // "z" saved shows that the keys reach the editor; "z" more is the edit not saved.
-        ASSERT_TRUE(TypeUntil(desk, ide.main, {{kKeyZ}, {kKeyS, true}}, [&] { return testsupport::ReadFile(file) == "za = 1\n"; }));
+        IdeOnSavedFile saved("desktop-dlgreload-", "c.bas");
+        ASSERT_TRUE(saved.Start());
+        Ide& ide = saved.ide;
+        Desktop& desk = saved.run.desk();
+        const fs::path& file = saved.file;
+        // "z" more is the edit not saved.
         ASSERT_TRUE(Press(desk, ide.main, kKeyZ));
         const WindowId dialog = OpenBox(ide, d.keys, d.title);
         ASSERT_NE(dialog, kNoWindow) << desk.Describe();

@@ -22,7 +22,7 @@ namespace desktoptest {
 namespace {
 
 // X key symbols of the keys typed.
-constexpr unsigned long kKeyF = 0x66, kKeyN = 0x6e, kKeyX = 0x78, kKeyZ = 0x7a, kKeyS = 0x73,
+constexpr unsigned long kKeyF = 0x66, kKeyN = 0x6e, kKeyX = 0x78, kKeyZ = 0x7a,
                         kKeyF9 = 0xffc6;
 
 // A later start of TarvelIDE in `work` on `file`.
@@ -79,20 +79,14 @@ TEST(DesktopHandOver, AFileHandedOverDuringACompileOpensAfterIt) {
 // 2 s, only one file was opened, and both ended with success at once.
 TEST(DesktopHandOver, TwoStartsDuringExitsQuestionBothOpenTheirFiles) {
     if (!DesktopRun::Available()) GTEST_SKIP() << "Xvfb and openbox are needed (make deps)";
-    platform::TempFolder tmp("desktop-handexit-");
-    const fs::path work = tmp.path() / "w";
-    testsupport::WriteFile(work / "one.bas", "a = 1\n");
+    IdeOnSavedFile saved("desktop-handexit-", "one.bas");
+    const fs::path& work = saved.work;
     testsupport::WriteFile(work / "two.bas", "b = 2\n");
     testsupport::WriteFile(work / "three.bas", "c = 3\n");
-    DesktopRun run;
-    ASSERT_EQ(run.Start(tmp.path()), "");
-    Ide ide{run, {}, kNoWindow};
-    ASSERT_TRUE(ide.Start(work, "one.bas"));
-    Desktop& desk = run.desk();
-    // "z" saved shows that the keys reach the editor; "z" more is the edit Exit asks about.
-    ASSERT_TRUE(Press(desk, ide.main, kKeyZ));
-    ASSERT_TRUE(Press(desk, ide.main, kKeyS, true));
-    ASSERT_TRUE(WaitFor([&] { return testsupport::ReadFile(work / "one.bas") == "za = 1\n"; }));
+    ASSERT_TRUE(saved.Start());
+    Ide& ide = saved.ide;
+    Desktop& desk = saved.run.desk();
+    // "z" more is the edit Exit asks about.
     ASSERT_TRUE(Press(desk, ide.main, kKeyZ));
     const WindowId question = ide.Exit();
     ASSERT_NE(question, kNoWindow) << "Exit asked nothing";

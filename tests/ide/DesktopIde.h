@@ -4,6 +4,7 @@
 // tabs.
 #include "platform/Process.h"
 #include "platform/Registry.h"
+#include "platform/TempFolder.h"
 #include "tests/ide/DesktopRun.h"
 #include "tests/support/TestSupport.h"
 
@@ -15,8 +16,9 @@
 
 namespace desktoptest {
 
-// X key symbols of the keys these type: F and X (File > Exit), Tab (Ctrl+Tab).
-constexpr unsigned long kIdeKeyF = 0x66, kIdeKeyX = 0x78, kIdeKeyTab = 0xff09;
+// X key symbols of the keys these type: F and X (File > Exit), Tab (Ctrl+Tab), Z and S (a "z"
+// saved).
+constexpr unsigned long kIdeKeyF = 0x66, kIdeKeyX = 0x78, kIdeKeyTab = 0xff09, kIdeKeyZ = 0x7a, kIdeKeyS = 0x73;
 
 // TarvelIDE started in `work` on `file`, its window named after it and active.
 struct Ide {
@@ -72,6 +74,29 @@ struct Ide {
             seen.insert(desk().Title(main));
         }
         return seen;
+    }
+};
+
+// A desktop of its own, and TarvelIDE started there on `name`, a file in a folder of its own
+// (`work`) that holds "a = 1": Start types "z" before the text and saves it (Ctrl+S, again while
+// the keys are lost), which shows that the keys reach the editor; the file then holds "za = 1".
+struct IdeOnSavedFile {
+    IdeOnSavedFile(const std::string& tempPrefix, const std::string& name)
+        : tmp(tempPrefix), work(tmp.path() / "w"), file(testsupport::WriteFile(work / name, "a = 1\n")), name(name) {}
+    platform::TempFolder tmp;
+    fs::path work, file;
+    std::string name;
+    DesktopRun run;
+    Ide ide{run, {}, kNoWindow};
+
+    ::testing::AssertionResult Start() {
+        if (std::string why = run.Start(tmp.path()); !why.empty()) return ::testing::AssertionFailure() << why;
+        if (auto started = ide.Start(work, name); !started) return started;
+        if (auto typed = TypeUntil(run.desk(), ide.main, {{kIdeKeyZ}, {kIdeKeyS, true}},
+                                   [&] { return testsupport::ReadFile(file) == "za = 1\n"; });
+            !typed)
+            return typed << " (\"z\" saved: " << testing::PrintToString(testsupport::ReadFile(file)) << ")";
+        return ::testing::AssertionSuccess();
     }
 };
 
