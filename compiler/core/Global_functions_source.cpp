@@ -162,6 +162,23 @@ void EndJoinedLines() {
     if (!gJoinedLines.empty()) CurrentLineNumber = gJoinedLines.back().lineNumber;
 }
 
+namespace {
+
+const char* const kMarkNotAfterComma =
+    "Line continuation '_' must follow a comma: a list goes on to the next line after a comma, a condition between "
+    "its comparisons";
+
+bool StartsWithClosingWord(const std::string& text) {
+    const std::vector<std::string> words = LineCodeWords(text);
+    if (words.empty()) return false;
+    const std::string& w = words[0];
+    if (w == "END") return words.size() > 1 && (words[1] == "IF" || words[1] == "SELECT");
+    return w == "ELSE" || w == "ENDIF" || w == "ELSEIF" || w == "WEND" || w == "CASE" || w == "TCASE" || w == "NEXT" ||
+           w == "UNTIL" || w == "ENDSELECT" || w == "ENDM";
+}
+
+}  // namespace
+
 bool JoinContinuedLine(int32_t mark) {
     LineScanStateRecord& s = LineScanState;
     std::vector<JoinedLine> joined = gJoinedLines;
@@ -171,6 +188,15 @@ bool JoinContinuedLine(int32_t mark) {
     const std::string beforeUpper = s.UpperLine.substr(0, std::min(cut, s.UpperLine.size()));
     const int32_t markLine = joined.back().lineNumber;
     const std::string markFile = CurrentFileName;
+    // A line that starts with a block's closing word goes on no statement: it closes its block
+    // (joined, the block was left open, a second error). The mark has no line to go on with.
+    const std::string nextText = SourceLineText(SourceLineIndex + 1);
+    if (StartsWithClosingWord(nextText)) {
+        const bool allowed = ContinuationPlaceAllowed(beforeUpper, platform::AnsiUpperCase(nextText));
+        if (cut < s.UpperLine.size() && cut < s.OriginalLine.size()) s.UpperLine[cut] = s.OriginalLine[cut] = ' ';
+        ReportError(1, allowed ? "Line continuation '_' without a line after it" : kMarkNotAfterComma);
+        return true;
+    }
     ++SourceLineIndex;
     const bool read = ReadSourceLine();
     const bool allowed = !read || ContinuationPlaceAllowed(beforeUpper, s.UpperLine);
@@ -185,8 +211,7 @@ bool JoinContinuedLine(int32_t mark) {
     const std::string nextFile = CurrentFileName;
     CurrentLineNumber = markLine;
     CurrentFileName = markFile;
-    ReportError(1, "Line continuation '_' must follow a comma: a list goes on to the next line after a comma, a "
-                   "condition between its comparisons");
+    ReportError(1, kMarkNotAfterComma);
     CurrentLineNumber = nextLine;
     CurrentFileName = nextFile;
     return true;

@@ -495,6 +495,10 @@ TEST(FaultAtItsLine, RefusedContinuationMarks) {
         {{"IF B = 1 THEN", "  W = W + _", "  300", "ENDIF"}, kFirst + 1, mark},
         {{"HRSOUT DEC B _", ", \"b\"", "HRSOUT \"c\""}, kFirst, mark},
         {{"M1 MACRO", "  Y = Y + _", "  1", "ENDM", "M1"}, kFirst + 1, mark},
+        // A line that starts with a closing word closes its block: no statement goes on there.
+        {{"IF B = 1 THEN", "  Y = Y + 1 _", "ENDIF", "Q = 1"}, kFirst + 1, mark},
+        {{"FOR Q = 1 TO 3", "  Y = Y + _", "NEXT"}, kFirst + 1, mark},
+        {{"IF B = 1 THEN", "  HRSOUT \"a\", _", "ENDIF"}, kFirst + 1, "Line continuation '_' without a line after it"},
         // A declaration on a refused mark's line still declares its names.
         {{"DIM _", "CNT AS WORD", "CNT = 500", "B = CNTH"}, kFirst, mark},
         {{"DIM CNT AS _", "WORD", "CNT = 500", "B = CNTH"}, kFirst, mark},
