@@ -73,20 +73,6 @@ bool HoldsColon(int32_t from) {
     return false;
 }
 
-// A refused condition that goes on over continued lines ("IF B = Q AND _" / "I = 1 THEN"): its
-// lines are read here, so that the block's form is judged by the last of them and the block's
-// lines start after it. The current line is then the last one. False when the condition ended on
-// its own line.
-bool ReadRestOfContinuedCondition() {
-    bool read = false;
-    while (ContinuationMarkIndex() >= 0 && !LastLineOfFile()) {
-        ++SourceLineIndex;
-        if (!ReadSourceLine()) break;
-        read = true;
-    }
-    return read;
-}
-
 // The token after a condition that nothing but a comment follows on its line.
 bool ConditionRanToLineEnd(const std::string& token) { return token.empty() || token == "'" || token == ";"; }
 
@@ -107,9 +93,9 @@ void CompileIf(int32_t lineNumberPlus1, const std::string& fileName, const std::
     if (ConditionState.Failed) {
         CommandWord.clear();
         // The error moved the scan to the line's end: a block IF goes on as one below. The line
-        // after a misplaced mark goes on the condition too ("IF B = 1 AND _ JUNK" / "B = B THEN").
-        const bool continued = SourceLineIndex == conditionLine &&
-                               (ReadRestOfContinuedCondition() || TakeLineAfterMisplacedMark());
+        // after a misplaced mark goes on the condition too ("IF B = 1 AND _ JUNK" / "B = B THEN");
+        // the lines a condition goes on over are joined to its own already.
+        const bool continued = SourceLineIndex == conditionLine && TakeLineAfterMisplacedMark();
         if (!EndsWithThen(continued ? 0 : ConditionStart(conditionLine, conditionPos))) return;
         LineScanState.Pos = LineScanState.Length;
     } else if (ConditionState.Token != "THEN") {
@@ -358,8 +344,9 @@ void CompileRepeat(int32_t lineNumberPlus1, const std::string& fileName, const s
         CompileLine(exit);
         // A refused line without its UNTIL ("REPEAT JUNK") stands for a block REPEAT: its lines
         // are read up to UNTIL, which is then no stray word (the error keeps the code from being
-        // written).
-        if (CommandWord != "UNTIL" && LineFaulted && !WordLeavesBlockOpen(CommandWord, BlockKind::Repeat)) {
+        // written). So does a line whose refused continuation mark stands for its faults
+        // ("REPEAT _" / "INC N").
+        if (CommandWord != "UNTIL" && (LineFaulted || QuietLine) && !WordLeavesBlockOpen(CommandWord, BlockKind::Repeat)) {
             block.MarkOneLine(false);
             ++SourceLineIndex;
             CommandWord.clear();

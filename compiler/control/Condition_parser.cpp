@@ -658,7 +658,6 @@ bool gSelectorWord = false;
 
 bool RelationNeedsDword() {
     const LookAhead keep;
-    const ConditionLines condition;
     const int32_t mark = ContinuationMarkIndex();
     SideWidth w;
     if (WeighSide(mark, w)) {
@@ -824,7 +823,6 @@ void StartCondition(int32_t lineNumberPlus1, const std::string& fileName) {
 }
 
 bool ParseCondition(const std::string& falseLabel) {
-    const ConditionLines condition;
     CS().SavedTempCounter = TempVariableCounter;
     savedTempStrings = TempStringCounter;
     CS().ComparisonCount = 0;

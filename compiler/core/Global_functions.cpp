@@ -128,6 +128,7 @@ void SetCurrentLine(std::string_view text) {
     LineScanState.UpperLine = platform::AnsiUpperCase(text);
     LineScanState.Length = static_cast<int32_t>(text.size());
     LineScanState.Pos = 0;
+    ForgetJoinedLines();
 }
 
 std::string Dec(int64_t value) { return std::to_string(value); }

@@ -240,6 +240,26 @@ int32_t ContinuationMarkIndex();
 // line opens no block: it would only run on to the end of the source and be reported a second
 // time, as left open.
 bool ReportContinuationWithoutLine();
+// The one rule of the continuation mark: a list goes on to the next line after a comma, a
+// condition (IF, ELSEIF, WHILE, UNTIL, before THEN) between its comparisons and around a relation:
+// after or before AND, OR, XOR, NAND, NOR, a relation's operator, and before THEN. `before` is the
+// statement text up to the mark, `next` the next line's, both upper-cased.
+bool ContinuationPlaceAllowed(const std::string& before, const std::string& next);
+// Joins the next source line to the current one at the continuation mark at `mark`: the next
+// line's text takes the mark's place (after one blank), so that every position read before stays
+// where it was, and SourceLineIndex is the next line's. A mark in a place the rule refuses is one
+// error at the mark's line, and the next line is still the rest of the statement. True when
+// refused.
+bool JoinContinuedLine(int32_t mark);
+// The line whose text the scan position stands in names the messages (a continued statement's
+// fault on its second line names that line), and each line's list items count afresh.
+void FollowJoinedLines();
+// The text of the source line the scan stands in, as read (a joined statement's line on its own).
+const std::string& ScanLineText();
+// After a joined statement: the line is the last one joined.
+void EndJoinedLines();
+// A new text in the buffers: no lines are joined in it.
+void ForgetJoinedLines();
 void HandleFileMarker();
 // Where the next statement of the line starts: its ':' outside a quoted string from `pos` on, or
 // the line's end (a comment ends it too).
@@ -319,20 +339,8 @@ bool IsBlank(char c);
 bool IsOperatorChar(char c);
 
 // Skips blanks from the scan position and returns the character there (0 at the line's end). A
-// continuation mark '_' that ends the line joins the next source line. A list goes on after a
-// comma and a condition between its comparisons (ConditionLines): a mark anywhere else is an error
-// at its own line, and the statement still reads on over the next line, whose text is no
-// statement of its own.
+// continuation mark '_' that ends the line joins the next source line there (JoinContinuedLine).
 char SkipBlanks();
-// While one lives, the scan reads a condition: a continuation mark may stand without a comma
-// before it (between comparisons, around a relation, before THEN).
-class ConditionLines {
-public:
-    ConditionLines();
-    ~ConditionLines();
-    ConditionLines(const ConditionLines&) = delete;
-    ConditionLines& operator=(const ConditionLines&) = delete;
-};
 int32_t ReadQuotedString();
 void ReadWord();
 void ReadDottedWord();

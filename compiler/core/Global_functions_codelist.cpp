@@ -59,7 +59,7 @@ void EmitLabel(const std::string& label) {
 std::string SourceLineMarker() {
     char number[32];
     std::snprintf(number, sizeof number, "%06lld", static_cast<long long>(CurrentLineNumber) + 1);
-    std::string text = LineScanState.OriginalLine;
+    std::string text = ScanLineText();
     size_t b = text.find_first_not_of(" \t");
     text = b == std::string::npos ? std::string() : text.substr(b);
     return FitMarkerLine("F" + Dec(CurrentFileNumber) + "_" + number + " equ $ ; in [" +

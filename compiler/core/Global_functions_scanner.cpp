@@ -140,27 +140,78 @@ bool IsOperatorChar(char c) {
 
 namespace {
 
-int32_t gConditionDepth = 0;
+bool IsConditionLogicalWord(const std::string& w) {
+    return w == "AND" || w == "OR" || w == "XOR" || w == "NAND" || w == "NOR" || w == "NOT";
+}
 
-// The mark at `mark` ends its line: a list goes on there only after a comma, a condition also
-// between its comparisons. Anywhere else (`HRSOUT "a" _` / `, "b"`) the statement read on into
-// the next line, where its error landed: the mark is named at its own line, and the statement
-// still reads the next line (its text is no statement of its own, and a declaration stands).
-void CheckContinuationPlace(int32_t mark) {
-    if (gConditionDepth > 0) return;
-    int32_t before = mark - 1;
-    while (before >= 0 && IsBlank(UpperAt(before))) --before;
-    if (before >= 0 && UpperAt(before) == ',') return;
-    const int32_t pos = S().Pos;
-    ReportError(1, "Line continuation '_' must follow a comma: a list goes on to the next line after a comma, a "
-                   "condition between its comparisons");
-    S().Pos = pos;
+// A relation's operator at the start of `text` (=, <, >, <>, <=, >=, !=), not a shift (<<, >>).
+bool StartsWithRelation(const std::string& text) {
+    if (text.empty()) return false;
+    if (text[0] == '!') return text.size() > 1 && text[1] == '=';
+    if (text[0] != '=' && text[0] != '<' && text[0] != '>') return false;
+    return text.size() < 2 || text[1] != text[0] || text[0] == '=';
+}
+
+// The same at the end of `text`.
+bool EndsWithRelation(const std::string& text) {
+    if (text.empty()) return false;
+    const char c = text.back();
+    if (c != '=' && c != '<' && c != '>') return false;
+    return text.size() < 2 || c == '=' || text[text.size() - 2] != c;
+}
+
+bool IsNameChar(char c) { return IsLetter(c) || IsDigit(c) || c == '_'; }
+
+std::string FirstWord(const std::string& text) {
+    size_t end = 0;
+    while (end < text.size() && IsNameChar(text[end])) ++end;
+    return text.substr(0, end);
+}
+
+std::string LastWord(const std::string& text) {
+    size_t start = text.size();
+    while (start > 0 && IsNameChar(text[start - 1])) --start;
+    return text.substr(start);
+}
+
+std::string Trimmed(const std::string& text) {
+    const size_t b = text.find_first_not_of(" \t");
+    if (b == std::string::npos) return {};
+    return text.substr(b, text.find_last_not_of(" \t") - b + 1);
 }
 
 }  // namespace
 
-ConditionLines::ConditionLines() { ++gConditionDepth; }
-ConditionLines::~ConditionLines() { --gConditionDepth; }
+bool ContinuationPlaceAllowed(const std::string& before, const std::string& next) {
+    const std::string code = Trimmed(before);
+    if (!code.empty() && code.back() == ',') return true;
+    // The statement that holds the mark: after the last ':' outside quotes.
+    size_t start = 0;
+    bool quoted = false;
+    for (size_t i = 0; i < code.size(); ++i) {
+        if (code[i] == '"') quoted = !quoted;
+        if (!quoted && code[i] == ':') start = i + 1;
+    }
+    const std::string statement = Trimmed(code.substr(start));
+    const std::string word = FirstWord(statement);
+    if (word != "IF" && word != "ELSEIF" && word != "WHILE" && word != "UNTIL") return false;
+    // The condition: from after the statement's word up to the mark, and no THEN in it (after
+    // THEN the statement is no condition any more).
+    const std::string condition = Trimmed(statement.substr(word.size()));
+    if (condition.empty()) return false;
+    quoted = false;
+    for (size_t i = 0; i < condition.size(); ++i) {
+        if (condition[i] == '"') quoted = !quoted;
+        if (quoted || !IsNameChar(condition[i]) || (i > 0 && IsNameChar(condition[i - 1]))) continue;
+        if (FirstWord(condition.substr(i)) == "THEN") return false;
+    }
+    // Between comparisons and around a relation: after AND, OR, =, ... or before them and THEN.
+    if (IsConditionLogicalWord(LastWord(condition)) || EndsWithRelation(condition)) return true;
+    const std::string following = Trimmed(next);
+    const std::string nextWord = FirstWord(following);
+    return (IsConditionLogicalWord(nextWord) && nextWord != "NOT") || nextWord == "THEN" ||
+           StartsWithRelation(following);
+}
 
 char SkipBlanks() {
     if (AtEnd()) return 0;
@@ -180,14 +231,11 @@ char SkipBlanks() {
                     ReportError(1, "Line continuation '_' without a line after it");
                     return 0;
                 }
-                CheckContinuationPlace(S().Pos - 1);
-                ++SourceLineIndex;
-                if (ReadSourceLine()) {
-                    S().ItemCount = 0;
-                    S().Pos = 0;
-                    c = UpperAt(0);
-                    S().Pos = 1;
-                }
+                // The rest of the statement is read from where the mark stood (JoinContinuedLine).
+                const int32_t mark = S().Pos - 1;
+                JoinContinuedLine(mark);
+                S().Pos = mark;
+                continue;
             }
         }
         if (CountsAsSpace(c)) {
@@ -198,6 +246,7 @@ char SkipBlanks() {
     }
     if (S().Pos > S().Length) S().Pos = S().Length;
     if (S().Pos > 0) --S().Pos;
+    FollowJoinedLines();
     if (S().Length == 0) return 0;
     return c;
 }

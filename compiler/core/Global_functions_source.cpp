@@ -2,8 +2,10 @@
 // each statement's command word and records label, macro and EEPROM-data names.
 #include "compiler/core/Global_functions.h"
 
+#include <algorithm>
 #include <array>
 #include <unordered_set>
+#include <vector>
 
 #include "compiler/emitter/Mnemonics.h"
 #include "compiler/statements/Statements.h"
@@ -124,7 +126,99 @@ bool IsFileMarkerLine(const std::string& line) {
 
 }  // namespace
 
+namespace {
+
+// The lines a continued statement was joined from: where each one's text starts in the buffers,
+// and its line number. Empty while the buffers hold one line.
+struct JoinedLine {
+    int32_t start = 0;
+    int32_t lineNumber = 0;
+    std::string text;  // the line as read, its mark and comment too
+};
+std::vector<JoinedLine> gJoinedLines;
+size_t gJoinedLineAt = 0;  // the entry the scan stood in last
+
+}  // namespace
+
+void ForgetJoinedLines() {
+    gJoinedLines.clear();
+    gJoinedLineAt = 0;
+}
+
+void FollowJoinedLines() {
+    if (gJoinedLines.empty()) return;
+    size_t at = 0;
+    while (at + 1 < gJoinedLines.size() && LineScanState.Pos >= gJoinedLines[at + 1].start) ++at;
+    if (at > gJoinedLineAt) LineScanState.ItemCount = 0;
+    gJoinedLineAt = at;
+    CurrentLineNumber = gJoinedLines[at].lineNumber;
+}
+
+const std::string& ScanLineText() {
+    return gJoinedLines.empty() ? LineScanState.OriginalLine : gJoinedLines[gJoinedLineAt].text;
+}
+
+void EndJoinedLines() {
+    if (!gJoinedLines.empty()) CurrentLineNumber = gJoinedLines.back().lineNumber;
+}
+
+namespace {
+
+const char* const kMarkNotAfterComma =
+    "Line continuation '_' must follow a comma: a list goes on to the next line after a comma, a condition between "
+    "its comparisons";
+
+bool StartsWithClosingWord(const std::string& text) {
+    const std::vector<std::string> words = LineCodeWords(text);
+    if (words.empty()) return false;
+    const std::string& w = words[0];
+    if (w == "END") return words.size() > 1 && (words[1] == "IF" || words[1] == "SELECT");
+    return w == "ELSE" || w == "ENDIF" || w == "ELSEIF" || w == "WEND" || w == "CASE" || w == "TCASE" || w == "NEXT" ||
+           w == "UNTIL" || w == "ENDSELECT" || w == "ENDM";
+}
+
+}  // namespace
+
+bool JoinContinuedLine(int32_t mark) {
+    LineScanStateRecord& s = LineScanState;
+    std::vector<JoinedLine> joined = gJoinedLines;
+    if (joined.empty()) joined.push_back({0, CurrentLineNumber, s.OriginalLine});
+    const size_t cut = static_cast<size_t>(std::clamp(mark, 0, s.Length));
+    const std::string before = s.OriginalLine.substr(0, std::min(cut, s.OriginalLine.size()));
+    const std::string beforeUpper = s.UpperLine.substr(0, std::min(cut, s.UpperLine.size()));
+    const int32_t markLine = joined.back().lineNumber;
+    const std::string markFile = CurrentFileName;
+    // A line that starts with a block's closing word goes on no statement: it closes its block
+    // (joined, the block was left open, a second error). The mark has no line to go on with.
+    const std::string nextText = SourceLineText(SourceLineIndex + 1);
+    if (StartsWithClosingWord(nextText)) {
+        const bool allowed = ContinuationPlaceAllowed(beforeUpper, platform::AnsiUpperCase(nextText));
+        if (cut < s.UpperLine.size() && cut < s.OriginalLine.size()) s.UpperLine[cut] = s.OriginalLine[cut] = ' ';
+        ReportError(1, allowed ? "Line continuation '_' without a line after it" : kMarkNotAfterComma);
+        return true;
+    }
+    ++SourceLineIndex;
+    const bool read = ReadSourceLine();
+    const bool allowed = !read || ContinuationPlaceAllowed(beforeUpper, s.UpperLine);
+    const int32_t nextLine = CurrentLineNumber;
+    // One blank stands between the two texts, where the mark stood or before it.
+    const std::string gap = !before.empty() && IsBlank(before.back()) ? "" : " ";
+    if (read) joined.push_back({static_cast<int32_t>(before.size() + gap.size()), nextLine, s.OriginalLine});
+    SetCurrentLine(before + gap + (read ? s.OriginalLine : std::string()));
+    gJoinedLines = std::move(joined);
+    gJoinedLineAt = gJoinedLines.size() - 1;
+    if (allowed) return false;
+    const std::string nextFile = CurrentFileName;
+    CurrentLineNumber = markLine;
+    CurrentFileName = markFile;
+    ReportError(1, kMarkNotAfterComma);
+    CurrentLineNumber = nextLine;
+    CurrentFileName = nextFile;
+    return true;
+}
+
 bool ReadSourceLine() {
+    ForgetJoinedLines();
     // Past the end there is no line: the scanner's state still holds the last line read, and a
     // caller that took it for a new one would compile that line again, and again.
     if (SourceLineIndex < 0 || SourceLineIndex >= SourceLineCount ||

@@ -92,18 +92,6 @@ bool IsClosingWord(const std::string& w) {
            w == "NEXT" || w == "UNTIL" || w == "ENDSELECT" || w == "ENDM";
 }
 
-// The first pass reads most statements no further than their word, so the lines a statement goes
-// on over are still ahead of it. A continued line is no statement head: read as one, a line such
-// as `"c:d", _` in a continued CDATA list would define the label `"C`. A remark and assembler
-// text go on over no line ("REM see _" leaves the next line a statement of its own).
-void SkipContinuedLines() {
-    if (InAsmBlock || CommandWord == "REM" || CommandWord == "S_ASM") return;
-    while (ContinuationMarkIndex() >= 0 && !LastLineOfFile()) {
-        ++SourceLineIndex;
-        if (!ReadSourceLine()) break;
-    }
-}
-
 // A block's opening word: its block reads up to its own closing word, on this line too.
 bool OpensBlock(const std::string& w) {
     return w == "IF" || w == "WHILE" || w == "REPEAT" || w == "FOR" || w == "SELECT";
@@ -181,6 +169,39 @@ bool LineStartsWithClosingWord() {
     return IsClosingWord(word) || word == "END";
 }
 
+// A statement whose line ends in a continuation mark takes the lines it goes on over here, before
+// any statement reads it: every statement reads one text, and a refused mark is one error at its
+// line while the next line is still the rest of the statement (read from the mark on by each
+// statement that came to it, a peek past the mark read the next line again from the mark's column,
+// and a statement stopped before the mark left the next line to be read as a statement of its
+// own, or as the first line of the block it opened). A remark's and an assembler line's text is
+// their own ("REM see _" leaves the next line a statement of its own). The last line of a file
+// has no line after it: its mark stays for the scanner's error. The messages name the first line
+// until the scan comes to the next one.
+void JoinContinuedLines() {
+    if (InAsmBlock) return;
+    bool refused = false;
+    for (int32_t mark = ContinuationMarkIndex(); mark >= 0 && !LastLineOfFile(); mark = ContinuationMarkIndex()) {
+        const std::string& line = LineScanState.UpperLine;
+        size_t start = 0;
+        bool quoted = false;
+        for (size_t i = 0; i < static_cast<size_t>(mark); ++i) {
+            if (line[i] == '"') quoted = !quoted;
+            if (!quoted && line[i] == ':') start = i + 1;
+        }
+        while (start < line.size() && IsBlank(line[start])) ++start;
+        if (line.compare(start, 1, "@") == 0 ||
+            (line.compare(start, 3, "REM") == 0 && (start + 3 >= line.size() || !IsIdentifierChar(line[start + 3]))))
+            break;
+        refused = JoinContinuedLine(mark) || refused;
+    }
+    if (!refused) return;
+    // The mark's error stands for every fault of the statement.
+    QuietLine = 1;
+    LineFaulted = 0;
+    LineScanState.Pos = 0;
+}
+
 }  // namespace
 
 bool TakeLineAfterMisplacedMark() {
@@ -219,10 +240,10 @@ bool CompileLinesUntilTerminator(const std::string& blockLabel) {
                 LineFaulted = 0;
                 LineScanState.Pos = 0;
             }
+            JoinContinuedLines();
+            FollowJoinedLines();
             CompileLine(blockLabel);
-            // A statement stopped by an error has not joined the lines it goes on over: they
-            // are no statements of their own (each read as one gave false errors of its own).
-            if (CompilePass == 1 || LineFaulted) SkipContinuedLines();
+            EndJoinedLines();
             if (CompilePass > 1 && IsClosingWord(CommandWord)) break;
         }
         ++SourceLineIndex;

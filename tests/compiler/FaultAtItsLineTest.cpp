@@ -469,3 +469,49 @@ TEST(FaultAtItsLine, ALabelInAnAssemblerLoop) {
     });
 }
 
+
+// A continuation mark the rule refuses (after anything but a comma, or inside a condition's
+// expression) is one error at its own line, wherever it stands and however long the next line
+// is: that line is still the rest of the statement, read once, so a block the statement opens is
+// opened and a declaration declares its names. After a comma a list goes on, a DIM's too.
+TEST(FaultAtItsLine, RefusedContinuationMarks) {
+    const std::string mark = "Line continuation '_' must follow a comma: a list goes on to the next line after a comma, "
+                             "a condition between its comparisons";
+    Check({
+        {{"WHILE Y + _", "1 < 3", "  INC Y", "WEND"}, kFirst, mark},
+        {{"WHILE _", "Y < 3", "  INC Y", "WEND"}, kFirst, mark},
+        {{"WHILE _", "Y < 10", "  INC Y", "WEND"}, kFirst, mark},
+        {{"WHILE Y _", "+ 1 < 3", "  INC Y", "WEND"}, kFirst, mark},
+        {{"IF _", "B = 1 THEN", "  Y = 1", "ENDIF"}, kFirst, mark},
+        {{"IF B = (Y + _", "1) THEN", "  Y = 1", "ENDIF"}, kFirst, mark},
+        {{"IF B = 1 THEN", "  Y = 1", "ELSEIF B + _", "2 = 3 THEN", "  Y = 2", "ENDIF"}, kFirst + 2, mark},
+        {{"IF B = 1 THEN", "  Y = 1", "ELSE _", "  Y = 2", "ENDIF"}, kFirst + 2, mark},
+        {{"REPEAT _", "  INC Y", "UNTIL Y > 3"}, kFirst, mark},
+        {{"REPEAT", "  INC Y", "UNTIL Y * _", "2 > 6"}, kFirst + 2, mark},
+        {{"FOR Q = _", "1 TO 3", "  INC Y", "NEXT"}, kFirst, mark},
+        {{"SELECT _", "B", "CASE 1", "  Y = 2", "ENDSELECT"}, kFirst, mark},
+        {{"B = Y + _", "3"}, kFirst, mark},
+        {{"B = 1 : Y = Y * _", "2", "Q = 1"}, kFirst, mark},
+        {{"IF B = 1 THEN", "  W = W + _", "  300", "ENDIF"}, kFirst + 1, mark},
+        {{"HRSOUT DEC B _", ", \"b\"", "HRSOUT \"c\""}, kFirst, mark},
+        {{"M1 MACRO", "  Y = Y + _", "  1", "ENDM", "M1"}, kFirst + 1, mark},
+        // A line that starts with a closing word closes its block: no statement goes on there.
+        {{"IF B = 1 THEN", "  Y = Y + 1 _", "ENDIF", "Q = 1"}, kFirst + 1, mark},
+        {{"FOR Q = 1 TO 3", "  Y = Y + _", "NEXT"}, kFirst + 1, mark},
+        {{"IF B = 1 THEN", "  HRSOUT \"a\", _", "ENDIF"}, kFirst + 1, "Line continuation '_' without a line after it"},
+        // A declaration on a refused mark's line still declares its names.
+        {{"DIM _", "CNT AS WORD", "CNT = 500", "B = CNTH"}, kFirst, mark},
+        {{"DIM CNT AS _", "WORD", "CNT = 500", "B = CNTH"}, kFirst, mark},
+        {{"SYMBOL _", "LIMIT = 100", "B = LIMIT"}, kFirst, mark},
+        {{"ADDM MACRO _", "@ nop", "ENDM", "ADDM", "ADDM"}, kFirst, mark},
+        // After a comma a list goes on; a condition goes on around its relations and before THEN.
+        {{"DIM QA AS BYTE, _", "QB AS WORD", "QB = 500", "B = QBH", "QA = 1"}, 0, ""},
+        {{"DIM QA, _", "QB AS WORD", "QB = 500", "B = QBH", "QA = 1"}, kFirst,
+         "Missing AS Type_Keyword. Defaulting to Byte size", true},
+        {{"DECLARE STACK_SIZE = 20", "GOSUB GIVE [], _", "B", "END", "GIVE:", "RETURN 5"}, 0, ""},
+        {{"DECLARE STACK_SIZE = 20", "GOSUB GIVE [B, _", "Y], Q", "END", "GIVE:", "POP Y", "POP B", "RETURN 5"}, 0, ""},
+        {{"WHILE Y < 3 _", "AND B < 2", "  INC Y", "WEND", "IF B = _", "1 AND _", "Y = 2 THEN", "ENDIF", "IF B <> _",
+          "2 THEN Y = 1", "REPEAT", "  INC Y", "UNTIL Y > 3 OR _", "B = 6", "IF B = 1 _", "THEN Y = 2"},
+         0, ""},
+    });
+}

@@ -40,7 +40,12 @@ Each draw takes a program of tests/e2e that compiles without an error and puts o
           program's statements after them, no CONFIG_END (named at CONFIG_START), or a CONFIG_END
           with no block;
   bare mnemonic an instruction of each operand kind written without its operand, or with a part of
-          it only (BSF STATUS, MOVFF WREG,), LGOTO and LJUMP without a label.
+          it only (BSF STATUS, MOVFF WREG,), LGOTO and LJUMP without a label;
+  refmark a line continuation mark the rule refuses after a statement's or a block's word (INC,
+          HRSOUT, DIM, SYMBOL, MACRO, IF, ELSEIF, ELSE, WHILE, REPEAT, UNTIL, FOR, SELECT), after an
+          operator inside an expression or a condition's expression, or in a DIM list continued
+          after a comma, with uses of what it declares: the mark's line, and its next line is the
+          rest of the statement (a block it opens is opened, a declaration declares).
 
 The driver compiles the program at optimiser levels 0 and 3, and it must give exactly one error,
 at the fault's line. Each draw is printed (program, line, fault); a failure prints the messages.
@@ -431,6 +436,51 @@ def nocomma_fault(rng, lines, before, insertable):
     return lines[:at] + added + lines[at:], at + 2, "no comma before the mark: " + form[0]
 
 
+def refmark_forms(n):
+    """The refused marks refmark draws, on a BYTE `n` declared before them: (lines, index of the mark's
+    line). The guide lets a list go on after a comma and a condition between its comparisons; a mark
+    after a statement's or a block's word, or after an operator inside an expression, is refused at
+    its own line, and the next line is still the rest of the statement."""
+    return (
+        # after a statement word
+        (["INC _", n], 0), (["DEC _", n], 0), (["HRSOUT _", '"a"'], 0), (["%s = _" % n, "5"], 0),
+        (["DIM _", "%sW AS WORD" % n, "%sW = 500" % n, "%s = %sWH" % (n, n)], 0),
+        (["SYMBOL _", "%sK = 7" % n, "%s = %sK" % (n, n)], 0),
+        (["%sM MACRO _" % n, "@ nop", "ENDM", "%sM" % n], 0),
+        # after a block word
+        (["IF _", "%s = 1 THEN" % n, "  INC %s" % n, "ENDIF"], 0),
+        (["IF %s = 1 THEN" % n, "  INC %s" % n, "ELSEIF _", "%s = 2 THEN" % n, "  DEC %s" % n, "ENDIF"], 2),
+        (["IF %s = 1 THEN" % n, "  INC %s" % n, "ELSE _", "  DEC %s" % n, "ENDIF"], 2),
+        (["WHILE _", "%s < 3" % n, "  INC %s" % n, "WEND"], 0),
+        (["WHILE _", "%s < 10" % n, "  INC %s" % n, "WEND"], 0),
+        (["REPEAT _", "  INC %s" % n, "UNTIL %s > 3" % n], 0),
+        (["REPEAT", "  INC %s" % n, "UNTIL _", "%s > 3" % n], 2),
+        (["FOR _", "%s = 1 TO 3" % n, "NEXT"], 0),
+        (["SELECT _", n, "CASE 1", "  INC %s" % n, "ENDSELECT"], 0),
+        # after an operator inside an expression, a condition's too
+        (["%s = %s + _" % (n, n), "3"], 0), (["%s = %s * _" % (n, n), "2"], 0),
+        (["WHILE %s + _" % n, "1 < 3", "  INC %s" % n, "WEND"], 0),
+        (["IF %s - _" % n, "1 = 2 THEN", "  INC %s" % n, "ENDIF"], 0),
+        (["IF %s = 1 THEN" % n, "  INC %s" % n, "ELSEIF %s + _" % n, "2 = 3 THEN", "  DEC %s" % n, "ENDIF"], 2),
+        (["REPEAT", "  INC %s" % n, "UNTIL %s * _" % n, "2 > 6"], 2),
+        # a declaration continued after a comma, then refused on its next line: every name declared
+        (["DIM %sA AS BYTE, _" % n, "%sB AS _" % n, "WORD", "%sB = 500" % n, "%sA = %sBH" % (n, n)], 1),
+        (["DIM %sA AS BYTE, %sB AS WORD, _" % (n, n), "%sC _" % n, "AS BYTE", "%sC = %sBH + %sA" % (n, n, n)], 1),
+    )
+
+
+def refmark_fault(rng, lines, before, insertable):
+    """A continuation mark the rule refuses: after a statement's or a block's word, after an
+    operator inside an expression, or in a declaration continued after a comma."""
+    place = fresh_top(rng, lines, before, insertable, "QRM")
+    if not place:
+        return None
+    name, at = place
+    form, mark = rng.choice(refmark_forms(name))
+    added = ["DIM %s AS BYTE" % name] + form
+    return lines[:at] + added + lines[at:], at + 2 + mark, "refused mark: " + " / ".join(form)
+
+
 # The blocks incopen leaves open at the end of the included file, with the line of the opening in
 # the file (after one line of its own).
 OPEN_IN_INCLUDE = (["IF 1 = 1 THEN", "  @ nop"], ["WHILE 1 = 0", "  @ nop"], ["FOR QQ_I = 1 TO 3", "  @ nop"],
@@ -517,7 +567,8 @@ def bare_mnemonic_fault(rng, lines, before, insertable):
 
 FAULTS = (stray_fault, mark_fault, dim_fault, setbank_fault, protect_fault, labelif_fault, crossing_fault,
           bitnum_fault, escquote_fault, dimat_fault, ramfull_fault, macrodim_fault, setting_fault, strayname_fault,
-          nocomma_fault, incopen_fault, macrohead_fault, opencall_fault, config_fault, bare_mnemonic_fault)
+          nocomma_fault, incopen_fault, macrohead_fault, opencall_fault, config_fault, bare_mnemonic_fault,
+          refmark_fault)
 
 
 def compile_errors(dist, text, level, folder, extra=None):
