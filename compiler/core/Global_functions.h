@@ -356,6 +356,9 @@ bool SkipOpenBracket();
 bool SkipCloseBracket();
 char SkipSignPrefix();
 bool CheckStatementEnd();
+// Error 1 "Unrecognised, Illegal or Unresolvable character(s) found ' text '": text the statement
+// cannot read where its operand or its end should be.
+void ReportStrayText(const std::string& text);
 
 // ---------------------------------------------------------------------------------------------
 // Diagnostics and the message format

@@ -469,3 +469,22 @@ TEST(FaultAtItsLine, ALabelInAnAssemblerLoop) {
     });
 }
 
+
+// A bit number or a part names one place: a second ".n" after it is no part of the operand, in
+// every statement that reads a pin, a bit or a byte (HIGH PORTB.2.5 drove PORTB.2 in silence).
+TEST(FaultAtItsLine, ATrailingNumberAfterABitOrAPart) {
+    const std::string five = "Unrecognised, Illegal or Unresolvable character found ' .5 '",
+                      three = "Unrecognised, Illegal or Unresolvable character found ' .3 '";
+    std::vector<Case> cases;
+    for (const char* line : {"HIGH PORTB.2.5", "LOW PORTB.2.5", "TOGGLE PORTB.2.5", "INPUT PORTB.2.5", "OUTPUT PORTB.2.5",
+                             "PORTB.2.5 = 1", "B = PORTB.2.5", "B = PORTB.2.5 + 1", "IF PORTB.2.5 = 1 THEN B = 1",
+                             "SET PORTB.2.5", "CLEAR PORTB.2.5", "SETBIT PORTB.2.5", "BSF PORTB.2.5", "BTFSC PORTB.2.5",
+                             "BSF Y.2.5", "Y.1.5 = 1", "PULSOUT PORTB.2.5, 10", "SEROUT PORTB.2.5, 84, [B]",
+                             "FREQOUT PORTB.2.5, 100, 200", "W = COUNTER PORTB.2.5, 100", "HIGH PORTB.2 .5"})
+        cases.push_back({{line}, kFirst, five});
+    for (const char* line : {"W.HIGHBYTE.3 = 1", "B = W.HIGHBYTE.3", "B = W.BYTE1.3 + 1"})
+        cases.push_back({{line}, kFirst, three});
+    cases.push_back({{"B = 1", "WHILE PORTB.2.5 = 0", "WEND"}, kFirst + 1, five});
+    cases.push_back({{"HIGH PORTB.2", "BSF Y.2", "B = W.HIGHBYTE", "Y.1 = 1", "B = PORTB.2 + 1"}, 0, ""});
+    Check(cases);
+}
