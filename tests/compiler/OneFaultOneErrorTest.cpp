@@ -402,8 +402,14 @@ TEST(OneFaultOneError, BlocksLeftOpenInAnIncludedFile) {
         {"SELECT left open", program, 2, "part.inc]\t*** Select without corresponding", 0,
          {"I = 1", "SELECT B", "CASE 1", "  B = 3"}},
         {"MACRO left open", program, 2, "part.inc]\t*** ] Macro without Endm", 0, {"I = 1", "M3 MACRO", "  @ nop"}},
+        {"ASM left open", program, 2, "part.inc]\t*** ASM without ENDASM", 0, {"I = 1", "ASM", "  nop"}},
+        // The block ends with its file: the program's lines after the INCLUDE are statements again
+        // (a fault there is found), and the program's own ASM block is its own.
+        {"ASM left open before the program's own block",
+         {kDims, "B = 1", "INCLUDE \"part.inc\"", "B = 2", "ASM", "  nop", "ENDASM", "B = Q9"}, 1,
+         "part.inc]\t*** ASM without ENDASM", 8, {"ASM", "  nop"}},
         {"blocks closed in the included file", program, 0, "", 0,
-         {"IF B = 1 THEN", "  B = 3", "ENDIF", "M3 MACRO", "  @ nop", "ENDM", "M3"}},
+         {"IF B = 1 THEN", "  B = 3", "ENDIF", "M3 MACRO", "  @ nop", "ENDM", "M3", "ASM", "  nop", "ENDASM"}},
     });
 }
 
