@@ -205,6 +205,13 @@ TEST(OneFaultOneError, Declarations) {
         {"a variable named MACRO after a sound DIM",
          {"DIM B AS BYTE", "DIM MACRO AS WORD", "B = 1", "DIM Z AS BYTE", "Z = B"}, 2, "'MACRO'"},
         {"a setting word named as a macro", {"XTAL MACRO", " NOP", "ENDM", "DIM Z AS BYTE", "Z = 2"}, 1, "'XTAL'"},
+        // SYSTEM declarations are read before the program's lines as well, where the other
+        // declarations are not known yet: that reading's error is not a second one.
+        {"an alias declared SYSTEM", {"DIM A AS BYTE", "DIM AL AS A SYSTEM", "DIM B AS BYTE", "B = 1"}, 2,
+         "Unsupported extension for this type of variable"},
+        {"an alias of an unknown name declared SYSTEM", {"DIM AL AS Q SYSTEM", "DIM B AS BYTE", "B = 1"}, 1,
+         "Variable type declaration missing or incorrect"},
+        {"a SYSTEM variable and an alias of it", {"DIM S1 AS BYTE SYSTEM", "DIM AL AS S1", "AL = 1", "S1 = AL + 1"}, 0},
     });
 }
 
