@@ -272,6 +272,7 @@ void DefineLabel(const std::string& name) {
         }
         return;
     }
+    NoteLabelPlaced(name);
     std::string n = name;
     if (FindVariable(0, n)) {
         ReportError(1, "Duplicate LABEL and VARIABLE name found '" + name + "' ");

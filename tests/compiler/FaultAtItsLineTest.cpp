@@ -488,3 +488,29 @@ TEST(FaultAtItsLine, ATrailingNumberAfterABitOrAPart) {
     cases.push_back({{"HIGH PORTB.2", "BSF Y.2", "B = W.HIGHBYTE", "Y.1 = 1", "B = PORTB.2 + 1"}, 0, ""});
     Check(cases);
 }
+
+// A label written in a macro body is placed by every expansion: the use that expands the body a
+// second time, itself or through another macro's body, is the one error, at its line (only the
+// assembler named it, at no line of the program). A #LOCAL line makes the label each use's own.
+TEST(FaultAtItsLine, AMacroBodysLabelPlacedTwice) {
+    const std::string twice =
+        "Label 'LP' of macro 'M1' is placed again by this use: name it on a #LOCAL line of the macro's body, so that "
+        "each use has its own";
+    const std::vector<std::string> m1 = {"M1 MACRO", "LP: B = B + 1", "ENDM"};
+    const auto with = [&](std::vector<std::string> after) {
+        std::vector<std::string> lines = m1;
+        lines.insert(lines.end(), after.begin(), after.end());
+        return lines;
+    };
+    Check({
+        {with({"M1", "B = 2", "M1"}), kFirst + 5, twice},
+        {with({"M1", "M1", "M1", "M1"}), kFirst + 4, twice},
+        {with({"IF B = 1 THEN", "  M1", "ELSE", "  M1", "ENDIF"}), kFirst + 6, twice},
+        {with({"M2 MACRO", "  M1", "ENDM", "M2", "B = 1", "M2"}), kFirst + 8, twice},
+        {with({"M2 MACRO", "  M1", "  M1", "ENDM", "M2"}), kFirst + 7, twice},
+        {with({"M2 MACRO", "  M1", "ENDM", "M1", "M2"}), kFirst + 7, twice},
+        {{"M1 MACRO", "  #LOCAL LP", "LP: B = B + 1", "ENDM", "M1", "M1"}, 0, ""},
+        {with({"FOR Y = 1 TO 3", "  M1", "NEXT"}), 0, ""},
+        {with({"M2 MACRO", "  M1", "ENDM", "M2"}), 0, ""},
+    });
+}
