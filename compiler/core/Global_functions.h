@@ -411,6 +411,9 @@ void EmitSourceLineMarker();
 // True between a "#WHILE" and its "#ENDW": the assembler writes those lines once per turn, so a
 // label placed there would be defined again at the next turn.
 bool InAssemblerLoop();
+// True inside an "#IF", "#IFDEF", "#IFNDEF" or "#IFMACRO" block: the assembler keeps those lines
+// or drops them, which the compiler cannot know.
+bool InAssemblerConditional();
 // True the first time it is asked within the outermost open "#WHILE": the loop's one report.
 bool FirstLabelInAssemblerLoop();
 void EmitSourceLineMarkerNoDebug();

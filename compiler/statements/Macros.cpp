@@ -152,6 +152,7 @@ void NoteMacroUse(const std::string& macro, int32_t temps, int32_t strings) {
 // macro, the body's labels no #LOCAL line names and the macros the body uses, in order; a use
 // outside any body expands its macro and, through the bodies, every macro those use. The use
 // that expands a macro with such a label a second time is the error, at its line, once a macro.
+// A use inside the assembler's "#IF" family is not counted (the assembler may drop it).
 struct BodyLabelFacts {
     std::vector<std::string> shared;  // labels no #LOCAL line names
     std::vector<std::string> uses;    // macros the body uses, each use once
@@ -178,9 +179,12 @@ void NoteUseForLabels(const std::string& macro) {
         gBodyLabelFacts[gBodyMacro].uses.push_back(macro);
         return;
     }
+    // A use the assembler may leave out (an "#IF" branch) is no certain expansion; a use in an
+    // assembler loop is expanded at every turn.
+    if (InAssemblerConditional()) return;
     std::string twice;
     int budget = 4096;
-    CountLabelExpansions(macro, 0, budget, twice);
+    for (int turn = 0; turn < (InAssemblerLoop() ? 2 : 1); ++turn) CountLabelExpansions(macro, 0, budget, twice);
     if (twice.empty()) return;
     gSharedLabelReported.insert(twice);
     ReportError(1, "Label '" + gBodyLabelFacts[twice].shared.front() + "' of macro '" + twice +

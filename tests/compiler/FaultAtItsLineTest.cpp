@@ -512,5 +512,9 @@ TEST(FaultAtItsLine, AMacroBodysLabelPlacedTwice) {
         {{"M1 MACRO", "  #LOCAL LP", "LP: B = B + 1", "ENDM", "M1", "M1"}, 0, ""},
         {with({"FOR Y = 1 TO 3", "  M1", "NEXT"}), 0, ""},
         {with({"M2 MACRO", "  M1", "ENDM", "M2"}), 0, ""},
+        // An assembler loop expands its lines at every turn; of an "#IF" and its "#ELSE" the
+        // assembler keeps one.
+        {with({"#WHILE 0", "  M1", "#ENDW"}), kFirst + 4, twice},
+        {with({"#IF 1", "  M1", "#ELSE", "  M1", "#ENDIF"}), 0, ""},
     });
 }
