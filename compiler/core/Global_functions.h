@@ -364,6 +364,9 @@ bool SkipOpenBracket();
 bool SkipCloseBracket();
 char SkipSignPrefix();
 bool CheckStatementEnd();
+// Error 1 "Unrecognised, Illegal or Unresolvable character(s) found ' text '": text the statement
+// cannot read where its operand or its end should be.
+void ReportStrayText(const std::string& text);
 
 // ---------------------------------------------------------------------------------------------
 // Diagnostics and the message format
@@ -416,6 +419,9 @@ void EmitSourceLineMarker();
 // True between a "#WHILE" and its "#ENDW": the assembler writes those lines once per turn, so a
 // label placed there would be defined again at the next turn.
 bool InAssemblerLoop();
+// True inside an "#IF", "#IFDEF", "#IFNDEF" or "#IFMACRO" block: the assembler keeps those lines
+// or drops them, which the compiler cannot know.
+bool InAssemblerConditional();
 // True the first time it is asked within the outermost open "#WHILE": the loop's one report.
 bool FirstLabelInAssemblerLoop();
 void EmitSourceLineMarkerNoDebug();

@@ -487,11 +487,15 @@ bool CheckStatementEnd() {
     }
     // Blanks alone are no unexpected text (a line whose rest is blank leaves the scan on one).
     if (text.find_first_not_of(" \t") == std::string::npos) return false;
+    ReportStrayText(text);
+    return true;
+}
+
+void ReportStrayText(const std::string& text) {
     if (text.size() <= 2)
         ReportError(1, "Unrecognised, Illegal or Unresolvable character found ' " + text + " '");
     else
         ReportError(1, "Unrecognised, Illegal or Unresolvable characters found ' " + text + " '");
-    return true;
 }
 
 }  // namespace compiler

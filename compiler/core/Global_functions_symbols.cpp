@@ -272,6 +272,7 @@ void DefineLabel(const std::string& name) {
         }
         return;
     }
+    NoteLabelPlaced(name);
     std::string n = name;
     if (FindVariable(0, n)) {
         ReportError(1, "Duplicate LABEL and VARIABLE name found '" + name + "' ");
@@ -755,19 +756,23 @@ void ClassifyText(uint8_t report, const std::string& operand) {
     std::string base = dot == std::string::npos ? text : text.substr(0, dot);
     std::string suffix;
     bool nameSuffix = false, numberSuffix = false;
+    size_t suffixEnd = text.size();
     if (dot != std::string::npos && dot + 1 < text.size()) {
         char s0 = text[dot + 1];
-        if (IsNumberStart(s0)) {
-            numberSuffix = true;
-            size_t e = dot + 1;
-            while (e < text.size() && IsIdentifierChar(text[e])) ++e;
-            suffix = text.substr(dot + 1, e - dot - 1);
-        } else if (IsIdentifierStart(s0)) {
-            nameSuffix = true;
-            size_t e = dot + 1;
-            while (e < text.size() && IsIdentifierChar(text[e])) ++e;
-            suffix = text.substr(dot + 1, e - dot - 1);
+        if (IsNumberStart(s0) || IsIdentifierStart(s0)) {
+            numberSuffix = IsNumberStart(s0);
+            nameSuffix = !numberSuffix;
+            suffixEnd = dot + 1;
+            while (suffixEnd < text.size() && IsIdentifierChar(text[suffixEnd])) ++suffixEnd;
+            suffix = text.substr(dot + 1, suffixEnd - dot - 1);
         }
+    }
+    // A bit number or a part names the one place the operand is: text after it ("PORTB.2.5",
+    // "W.HIGHBYTE.3") belongs to no operand. Read up to its first part, HIGH PORTB.2.5 drove
+    // PORTB.2 in silence.
+    if (suffixEnd < text.size()) {
+        if (report != 0) ReportStrayText(text.substr(suffixEnd));
+        return;
     }
 
     if (FindLabel(0, base)) {

@@ -521,16 +521,31 @@ namespace {
 
 // The line loop compiles every replayed DIM line once more, so a message of the replay comes
 // again, word for word, from the line itself: the replay's copy is dropped (and its error no longer
-// counted), leaving one line per message. A message the line loop does not give again stays.
+// counted), leaving one line per message. An error of the replay is dropped too where the line loop
+// reports an error at the same line: the line loop reads the line with every declaration above it
+// known, the replay with the SYSTEM ones alone (DIM AL AS A SYSTEM of a BYTE A found no A, and gave
+// "Variable type declaration missing or incorrect" beside the line's own error). A message the line
+// loop does not give again stays.
 void DropRepeatedReplayMessages(size_t from, size_t to) {
     std::vector<std::string>& lines = MessageList.lines;
     if (from >= to || to > lines.size()) return;
+    const std::string errorLead = "Error at Line [";
+    // "Error at Line [N]\tIn file [F]": where an error is, without its text.
+    const auto place = [&](const std::string& line) {
+        if (line.rfind(errorLead, 0) != 0) return std::string();
+        const size_t text = line.find("\t*** ");
+        return text == std::string::npos ? std::string() : line.substr(0, text);
+    };
     const std::unordered_set<std::string> later(lines.begin() + static_cast<std::ptrdiff_t>(to), lines.end());
+    std::unordered_set<std::string> laterErrorPlaces;
+    for (size_t i = to; i < lines.size(); ++i)
+        if (std::string at = place(lines[i]); !at.empty()) laterErrorPlaces.insert(std::move(at));
     std::vector<std::string> kept;
     for (size_t i = from; i < to; ++i) {
-        if (later.count(lines[i]) == 0) {
+        const std::string at = place(lines[i]);
+        if (later.count(lines[i]) == 0 && (at.empty() || laterErrorPlaces.count(at) == 0)) {
             kept.push_back(std::move(lines[i]));
-        } else if (lines[i].rfind("Error at Line [", 0) == 0 && DiagnosticState.ErrorCount > 0) {
+        } else if (lines[i].rfind(errorLead, 0) == 0 && DiagnosticState.ErrorCount > 0) {
             --DiagnosticState.ErrorCount;
         }
     }

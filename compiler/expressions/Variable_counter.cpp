@@ -534,19 +534,35 @@ bool CallFollowedByOperatorAt(int32_t from) {
     const auto blanks = [&] {
         while (i < length && IsBlank(UpperAt(i))) ++i;
     };
+    const auto name = [&] {
+        std::string word;
+        while (i < length && IsIdentifierChar(UpperAt(i))) word += UpperAt(i++);
+        return word;
+    };
     blanks();
     if (i >= length || !IsIdentifierStart(UpperAt(i))) return false;
-    while (i < length && IsIdentifierChar(UpperAt(i))) ++i;
+    const std::string function = name();
     blanks();
-    if (i >= length || UpperAt(i) != '(') return false;
+    // The call ends at the bracket that closes its operand: the brackets round it ("ABS(W)"), or
+    // those of a table word's index ("LREAD16 TBL[I]": the label and its index are the whole
+    // operand, an expression cannot follow the label inside it).
+    char open = '(', close = ')';
+    if (function == "LREAD8" || function == "LREAD16" || function == "LREAD32") {
+        if (i >= length || !IsIdentifierStart(UpperAt(i))) return false;
+        name();
+        blanks();
+        open = '[';
+        close = ']';
+    }
+    if (i >= length || UpperAt(i) != open) return false;
     int depth = 0;
     bool quoted = false;
     for (; i < length; ++i) {
         const char c = UpperAt(i);
         if (c == '"') quoted = !quoted;
         if (quoted) continue;
-        if (c == '(') ++depth;
-        if (c == ')' && --depth == 0) break;
+        if (c == open) ++depth;
+        if (c == close && --depth == 0) break;
     }
     if (i >= length) return false;
     ++i;
@@ -557,8 +573,7 @@ bool CallFollowedByOperatorAt(int32_t from) {
     const char c = UpperAt(i);
     if (c == '<' || c == '>') return i + 1 < length && UpperAt(i + 1) == c;
     if (c != '=' && IsOperatorChar(c)) return true;
-    std::string word;
-    while (i < length && IsIdentifierChar(UpperAt(i))) word += UpperAt(i++);
+    const std::string word = name();
     return word == "MAX" || word == "MIN" || word == "DIG" || word == "REV";
 }
 

@@ -81,8 +81,10 @@ void TakeOffLoneCallBrackets();
 // read their sign; nothing happens inside a scan or when the brackets hold more than that.
 void TakeOffLoneSignedBrackets();
 // A function call in brackets at the scan position followed by an operator ("ABS(W) + 1", "ABS (W)
-// << 11"): an expression, not the call alone, for the readers that take a function's word as the
-// whole operand. A comparison after the call ends the operand. Moves nothing.
+// << 11", and a table read, whose operand ends at its index's bracket: "LREAD16 TBL[I] + 1"): an
+// expression, not the call alone, for the readers that take a function's word as the whole
+// operand, as it is inside an expression or a condition. A comparison after the call ends the
+// operand. Moves nothing.
 bool CallFollowedByOperator();
 // The same for a call whose word starts at the line index `from`.
 bool CallFollowedByOperatorAt(int32_t from);

@@ -130,6 +130,11 @@ void ResetConditionalDirectives() {
 
 bool InAssemblerLoop() { return gOpenWhiles > 0; }
 
+// Every open block of the family saved a bank, the loops too.
+bool InAssemblerConditional() {
+    return gSavedBanks.size() > static_cast<size_t>(gOpenWhiles) || !gOpenIfMacros.empty();
+}
+
 bool FirstLabelInAssemblerLoop() {
     if (gLoopLabelRefused) return false;
     gLoopLabelRefused = true;

@@ -145,12 +145,24 @@ void CompileAsmBlock(int32_t lineNumber) {
     // line (a label, statements before a ':'): read by its first word, `B = 1 : ASM` was copied
     // whole into the assembler text.
     const std::string opening = CommandWord;
+    // The block ends with the file it opens in: the end mark of that file ends it unclosed (it ran
+    // on into the program that included the file, took its lines for assembler text and its
+    // ENDASM for its own, and was named at a line of that program). The marks of a file INCLUDEd
+    // inside the block count the files opened in it.
+    const std::string openingFile = CurrentFileName;
+    int filesOpened = 0;
     bool openingLine = true;
     do {
         if (ReadSourceLine() && LineScanState.Length > 0) {
             LineScanState.Pos = 0;
             ReadWord();
             first = openingLine ? opening : LineScanState.WordBuffer;
+            if (first == "_TP_FRF") {
+                const bool fileEnd = SkipBlanks() == 'E';
+                // The mark is left to the line loop, which reads it after the block.
+                if (fileEnd && filesOpened == 0) break;
+                filesOpened += fileEnd ? -1 : 1;
+            }
             if (!openingLine && SkipBlanks() == ':') {
                 // "LABEL: ENDASM" still ends the block (read as assembler text, the block ran on
                 // to the end of the program and was reported at its start); the line is refused.
@@ -195,7 +207,12 @@ void CompileAsmBlock(int32_t lineNumber) {
         openingLine = false;
         ++SourceLineIndex;
     } while (!ended && SourceLineIndex < SourceLineCount);
+    // Unclosed, the block ends here all the same: the lines after it are statements again.
+    if (!ended) InAsmBlock = 0;
+    const std::string lastFile = CurrentFileName;
+    CurrentFileName = openingFile;
     EndBlockScan(ended, lineNumber, "ASM without ENDASM");
+    CurrentFileName = lastFile;
 }
 
 std::optional<fs::path> FindIncludeFile(const std::string& name) {

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <set>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -143,6 +144,52 @@ void NoteMacroUse(const std::string& macro, int32_t temps, int32_t strings) {
         ReportEmissionError(1, "Internal error: the body of the macro " + macro +
                                    " may write a temporary held where it is used. Please report the program "
                                    "that caused it");
+}
+
+// A label the program writes in a body is placed by every expansion of the macro: a second
+// expansion places it again, which only the assembler named ("Address label duplicated", no line
+// of the program). Named on a #LOCAL line, it is each expansion's own. Each pass notes, per
+// macro, the body's labels no #LOCAL line names and the macros the body uses, in order; a use
+// outside any body expands its macro and, through the bodies, every macro those use. The use
+// that expands a macro with such a label a second time is the error, at its line, once a macro.
+// A use inside the assembler's "#IF" family is not counted (the assembler may drop it).
+struct BodyLabelFacts {
+    std::vector<std::string> shared;  // labels no #LOCAL line names
+    std::vector<std::string> uses;    // macros the body uses, each use once
+};
+std::map<std::string, BodyLabelFacts> gBodyLabelFacts;
+std::vector<std::string> gBodyLabels;  // the labels placed in the body being compiled
+std::map<std::string, int> gSharedLabelExpansions;
+std::set<std::string> gSharedLabelReported;
+
+// Counts the expansions of `macro` and of the macros its body uses; the first macro with a shared
+// label expanded a second time (and not yet reported) in `twice`. `budget` bounds the walk: a
+// macro that uses itself never ends (in the assembler neither).
+void CountLabelExpansions(const std::string& macro, int depth, int& budget, std::string& twice) {
+    const auto it = gBodyLabelFacts.find(macro);
+    if (it == gBodyLabelFacts.end() || depth > 16 || --budget < 0) return;
+    if (!it->second.shared.empty() && ++gSharedLabelExpansions[macro] >= 2 && twice.empty() &&
+        gSharedLabelReported.count(macro) == 0)
+        twice = macro;
+    for (const std::string& used : it->second.uses) CountLabelExpansions(used, depth + 1, budget, twice);
+}
+
+void NoteUseForLabels(const std::string& macro) {
+    if (InMacroBody()) {
+        gBodyLabelFacts[gBodyMacro].uses.push_back(macro);
+        return;
+    }
+    // A use the assembler may leave out (an "#IF" branch) is no certain expansion; a use in an
+    // assembler loop is expanded at every turn.
+    if (InAssemblerConditional()) return;
+    std::string twice;
+    int budget = 4096;
+    for (int turn = 0; turn < (InAssemblerLoop() ? 2 : 1); ++turn) CountLabelExpansions(macro, 0, budget, twice);
+    if (twice.empty()) return;
+    gSharedLabelReported.insert(twice);
+    ReportError(1, "Label '" + gBodyLabelFacts[twice].shared.front() + "' of macro '" + twice +
+                       "' is placed again by this use: name it on a #LOCAL line of the macro's body, so that each use has "
+                       "its own");
 }
 
 // The polled interrupt's checks in a body. A body is compiled once, but a use may stand where
@@ -461,6 +508,9 @@ void CompileMacroDefinition(const std::string& macroName, int32_t lineNumberPlus
     TempStringCounter = gBodyBase.strings;
     // What the uses hold below the base is theirs: a call in the body holds only the body's own.
     ForgetTemporaryPlaces();
+    std::vector<std::string> savedLabels = std::move(gBodyLabels);
+    gBodyLabels.clear();
+    gBodyLabelFacts[gBodyMacro] = BodyLabelFacts();
     const int32_t reachesBefore = SubroutineReachesCompiled;
     // The body's code is reached from its uses (a handler's context joins what it uses), and its
     // checks are decided at each use.
@@ -478,6 +528,10 @@ void CompileMacroDefinition(const std::string& macroName, int32_t lineNumberPlus
     SoftInterruptEnabled = savedPolling;
     LeaveMacroBodyRegion(region);
     if (SubroutineReachesCompiled != reachesBefore) gBodiesCalling.insert(gBodyMacro);
+    for (const std::string& label : gBodyLabels)
+        if (std::find(gBodyNames.begin(), gBodyNames.end(), UpperName(label)) == gBodyNames.end())
+            gBodyLabelFacts[gBodyMacro].shared.push_back(label);
+    gBodyLabels = std::move(savedLabels);
     TempVariableCounter = savedTemps;
     TempStringCounter = savedStrings;
     gBodyMacro = savedMacro;
@@ -528,6 +582,10 @@ std::string MacroBodyCheckCondition() { return InMacroBody() && gPolledProgram ?
 
 void StartMacroPass() {
     gPolledProgram = CompilePass > 1 && SoftInterruptDeclared == 1;
+    gBodyLabelFacts.clear();
+    gBodyLabels.clear();
+    gSharedLabelExpansions.clear();
+    gSharedLabelReported.clear();
     if (CompilePass <= 1) gMacroUses.clear();
     if (CompilePass <= 1) gBodiesCalling.clear();
     if (CompilePass <= 3) SolveBodyBases();
@@ -542,6 +600,10 @@ bool IsMacroBodyName(const std::string& word) {
 }
 
 void ForgetMacroEndBanks() { gMacroEndBanks.clear(); }
+
+void NoteLabelPlaced(const std::string& name) {
+    if (InMacroBody()) gBodyLabels.push_back(name);
+}
 
 void NoteSetBankInMacroBody() {
     if (gBodyStyle == 1) gBodyKeepsBank = true;
@@ -592,6 +654,7 @@ void ExpandMacroCall(int mode, const std::string& macroName, uint8_t typeCode,
     }
     // The body was compiled where it was defined, its loops' temporaries with it; what the use
     // holds across a call in the body is noted with the use (NoteMacroUse).
+    NoteUseForLabels(UpperName(macroName));
     NoteSubroutineCall(false);
     NoteRegionEdge(MacroRegionName(UpperName(macroName)));
     EmitNolistDirective();

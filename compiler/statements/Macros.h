@@ -60,6 +60,9 @@ bool MacroDefinedAbove(const std::string& name);
 // runs at this use of the body (its "name#CHK" variable, set by each use); empty elsewhere.
 std::string MacroBodyCheckCondition();
 
+// A label the program places (passes 2 to 4): in a body, a label of the body being compiled.
+void NoteLabelPlaced(const std::string& name);
+
 // SET_BANK in the body being compiled (nothing outside a body): a body declared with MACRO then
 // ends in the bank it leaves selected instead of bank 0, and its calls know that bank after it.
 void NoteSetBankInMacroBody();

@@ -515,3 +515,52 @@ TEST(FaultAtItsLine, RefusedContinuationMarks) {
          0, ""},
     });
 }
+
+// A bit number or a part names one place: a second ".n" after it is no part of the operand, in
+// every statement that reads a pin, a bit or a byte (HIGH PORTB.2.5 drove PORTB.2 in silence).
+TEST(FaultAtItsLine, ATrailingNumberAfterABitOrAPart) {
+    const std::string five = "Unrecognised, Illegal or Unresolvable character found ' .5 '",
+                      three = "Unrecognised, Illegal or Unresolvable character found ' .3 '";
+    std::vector<Case> cases;
+    for (const char* line : {"HIGH PORTB.2.5", "LOW PORTB.2.5", "TOGGLE PORTB.2.5", "INPUT PORTB.2.5", "OUTPUT PORTB.2.5",
+                             "PORTB.2.5 = 1", "B = PORTB.2.5", "B = PORTB.2.5 + 1", "IF PORTB.2.5 = 1 THEN B = 1",
+                             "SET PORTB.2.5", "CLEAR PORTB.2.5", "SETBIT PORTB.2.5", "BSF PORTB.2.5", "BTFSC PORTB.2.5",
+                             "BSF Y.2.5", "Y.1.5 = 1", "PULSOUT PORTB.2.5, 10", "SEROUT PORTB.2.5, 84, [B]",
+                             "FREQOUT PORTB.2.5, 100, 200", "W = COUNTER PORTB.2.5, 100", "HIGH PORTB.2 .5"})
+        cases.push_back({{line}, kFirst, five});
+    for (const char* line : {"W.HIGHBYTE.3 = 1", "B = W.HIGHBYTE.3", "B = W.BYTE1.3 + 1"})
+        cases.push_back({{line}, kFirst, three});
+    cases.push_back({{"B = 1", "WHILE PORTB.2.5 = 0", "WEND"}, kFirst + 1, five});
+    cases.push_back({{"HIGH PORTB.2", "BSF Y.2", "B = W.HIGHBYTE", "Y.1 = 1", "B = PORTB.2 + 1"}, 0, ""});
+    Check(cases);
+}
+
+// A label written in a macro body is placed by every expansion: the use that expands the body a
+// second time, itself or through another macro's body, is the one error, at its line (only the
+// assembler named it, at no line of the program). A #LOCAL line makes the label each use's own.
+TEST(FaultAtItsLine, AMacroBodysLabelPlacedTwice) {
+    const std::string twice =
+        "Label 'LP' of macro 'M1' is placed again by this use: name it on a #LOCAL line of the macro's body, so that "
+        "each use has its own";
+    const std::vector<std::string> m1 = {"M1 MACRO", "LP: B = B + 1", "ENDM"};
+    const auto with = [&](std::vector<std::string> after) {
+        std::vector<std::string> lines = m1;
+        lines.insert(lines.end(), after.begin(), after.end());
+        return lines;
+    };
+    Check({
+        {with({"M1", "B = 2", "M1"}), kFirst + 5, twice},
+        {with({"M1", "M1", "M1", "M1"}), kFirst + 4, twice},
+        {with({"IF B = 1 THEN", "  M1", "ELSE", "  M1", "ENDIF"}), kFirst + 6, twice},
+        {with({"M2 MACRO", "  M1", "ENDM", "M2", "B = 1", "M2"}), kFirst + 8, twice},
+        {with({"M2 MACRO", "  M1", "  M1", "ENDM", "M2"}), kFirst + 7, twice},
+        {with({"M2 MACRO", "  M1", "ENDM", "M1", "M2"}), kFirst + 7, twice},
+        {{"M1 MACRO", "  #LOCAL LP", "LP: B = B + 1", "ENDM", "M1", "M1"}, 0, ""},
+        {with({"FOR Y = 1 TO 3", "  M1", "NEXT"}), 0, ""},
+        {with({"M2 MACRO", "  M1", "ENDM", "M2"}), 0, ""},
+        // An assembler loop expands its lines at every turn; of an "#IF" and its "#ELSE" the
+        // assembler keeps one.
+        {with({"#WHILE 0", "  M1", "#ENDW"}), kFirst + 4, twice},
+        {with({"#IF 1", "  M1", "#ELSE", "  M1", "#ENDIF"}), 0, ""},
+    });
+}

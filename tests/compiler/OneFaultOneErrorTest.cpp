@@ -205,6 +205,13 @@ TEST(OneFaultOneError, Declarations) {
         {"a variable named MACRO after a sound DIM",
          {"DIM B AS BYTE", "DIM MACRO AS WORD", "B = 1", "DIM Z AS BYTE", "Z = B"}, 2, "'MACRO'"},
         {"a setting word named as a macro", {"XTAL MACRO", " NOP", "ENDM", "DIM Z AS BYTE", "Z = 2"}, 1, "'XTAL'"},
+        // SYSTEM declarations are read before the program's lines as well, where the other
+        // declarations are not known yet: that reading's error is not a second one.
+        {"an alias declared SYSTEM", {"DIM A AS BYTE", "DIM AL AS A SYSTEM", "DIM B AS BYTE", "B = 1"}, 2,
+         "Unsupported extension for this type of variable"},
+        {"an alias of an unknown name declared SYSTEM", {"DIM AL AS Q SYSTEM", "DIM B AS BYTE", "B = 1"}, 1,
+         "Variable type declaration missing or incorrect"},
+        {"a SYSTEM variable and an alias of it", {"DIM S1 AS BYTE SYSTEM", "DIM AL AS S1", "AL = 1", "S1 = AL + 1"}, 0},
     });
 }
 
@@ -402,8 +409,14 @@ TEST(OneFaultOneError, BlocksLeftOpenInAnIncludedFile) {
         {"SELECT left open", program, 2, "part.inc]\t*** Select without corresponding", 0,
          {"I = 1", "SELECT B", "CASE 1", "  B = 3"}},
         {"MACRO left open", program, 2, "part.inc]\t*** ] Macro without Endm", 0, {"I = 1", "M3 MACRO", "  @ nop"}},
+        {"ASM left open", program, 2, "part.inc]\t*** ASM without ENDASM", 0, {"I = 1", "ASM", "  nop"}},
+        // The block ends with its file: the program's lines after the INCLUDE are statements again
+        // (a fault there is found), and the program's own ASM block is its own.
+        {"ASM left open before the program's own block",
+         {kDims, "B = 1", "INCLUDE \"part.inc\"", "B = 2", "ASM", "  nop", "ENDASM", "B = Q9"}, 1,
+         "part.inc]\t*** ASM without ENDASM", 8, {"ASM", "  nop"}},
         {"blocks closed in the included file", program, 0, "", 0,
-         {"IF B = 1 THEN", "  B = 3", "ENDIF", "M3 MACRO", "  @ nop", "ENDM", "M3"}},
+         {"IF B = 1 THEN", "  B = 3", "ENDIF", "M3 MACRO", "  @ nop", "ENDM", "M3", "ASM", "  nop", "ENDASM"}},
     });
 }
 

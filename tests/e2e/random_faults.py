@@ -31,8 +31,8 @@ Each draw takes a program of tests/e2e that compiles without an error and puts o
   nocomma a line continuation mark that ends its line after anything but a comma, outside a
           condition (HRSOUT "a" _ / , "b", an assignment, FOR's TO, a DIM before AS), named at the
           mark's own line;
-  incopen an IF, WHILE, FOR, REPEAT, SELECT or MACRO left open at the end of an INCLUDEd file
-          (qq_part.inc, written beside the program), named at its line in that file;
+  incopen an IF, WHILE, FOR, REPEAT, SELECT, MACRO or ASM block left open at the end of an
+          INCLUDEd file (qq_part.inc, written beside the program), named at its line in that file;
   macrohead a MACRO header with a number for a parameter, its list continued after a comma or
           not, with a body that uses the good parameters and a use of the macro;
   opencall a $define macro called with an argument list that is not closed on its line;
@@ -46,6 +46,11 @@ Each draw takes a program of tests/e2e that compiles without an error and puts o
           operator inside an expression or a condition's expression, or in a DIM list continued
           after a comma, with uses of what it declares: the mark's line, and its next line is the
           rest of the statement (a block it opens is opened, a declaration declares).
+  pintail a pin, a bit or a part with a second ".n" after it (HIGH PORTB.2.5, PORTC.1.0 = 1, a
+          SYMBOL of one), in the statements that take a pin or a bit;
+  macrolabel a macro whose body holds a label of its own with no #LOCAL line, used twice, or once
+          alone and once inside another macro's body: named at the use that expands it again;
+  sysalias an alias of a declared variable with SYSTEM after it (DIM X AS B SYSTEM): one error.
 
 The driver compiles the program at optimiser levels 0 and 3, and it must give exactly one error,
 at the fault's line. Each draw is printed (program, line, fault); a failure prints the messages.
@@ -484,7 +489,8 @@ def refmark_fault(rng, lines, before, insertable):
 # The blocks incopen leaves open at the end of the included file, with the line of the opening in
 # the file (after one line of its own).
 OPEN_IN_INCLUDE = (["IF 1 = 1 THEN", "  @ nop"], ["WHILE 1 = 0", "  @ nop"], ["FOR QQ_I = 1 TO 3", "  @ nop"],
-                   ["REPEAT", "  @ nop"], ["SELECT QQ_I", "CASE 1", "  @ nop"], ["QQ_OPENM MACRO", "  @ nop"])
+                   ["REPEAT", "  @ nop"], ["SELECT QQ_I", "CASE 1", "  @ nop"], ["QQ_OPENM MACRO", "  @ nop"],
+                   ["ASM", "  nop"])
 
 
 def incopen_fault(rng, lines, before, insertable):
@@ -565,10 +571,54 @@ def bare_mnemonic_fault(rng, lines, before, insertable):
     return lines[:at] + [word] + lines[at:], at + 1, "no operand: " + word
 
 
+# The statements that take a pin or a bit, "{}" where it stands.
+PIN_FORMS = ("HIGH {}", "LOW {}", "TOGGLE {}", "INPUT {}", "OUTPUT {}", "PULSOUT {}, 100", "{} = 1",
+             "WHILE {} = 1 : WEND", "SYMBOL %s = {}")
+
+
+def pintail_fault(rng, lines, before, insertable):
+    """A pin or a bit with a second ".n" after it: one error at its line."""
+    place = fresh_top(rng, lines, before, insertable, "QPT")
+    if not place:
+        return None
+    name, at = place
+    pin = "%s.%d.%d" % (rng.choice(("PORTB", "PORTC", "LATB")), rng.randrange(8), rng.randrange(8))
+    form = rng.choice(PIN_FORMS)
+    line = (form % name if "%s" in form else form).format(pin)
+    return lines[:at] + [line] + lines[at:], at + 1, "pin with a second number: " + line
+
+
+def macrolabel_fault(rng, lines, before, insertable):
+    """A macro body's own label without #LOCAL, expanded twice: named at the second expansion's use."""
+    place = fresh_top(rng, lines, before, insertable, "QML")
+    if not place:
+        return None
+    name, at = place
+    body = [name + " MACRO", name + "L:", "  @ nop", "ENDM"]
+    if rng.random() < 0.5:
+        uses = [name, name]
+    else:
+        outer = name + "O"
+        body += [outer + " MACRO", "  " + name, "ENDM"]
+        uses = rng.choice(([name, outer], [outer, outer], [outer, name]))
+    added = body + uses
+    return lines[:at] + added + lines[at:], at + len(added), "macro label used twice: " + " / ".join(uses)
+
+
+def sysalias_fault(rng, lines, before, insertable):
+    """An alias of a declared variable declared SYSTEM."""
+    place = fresh_top(rng, lines, before, insertable, "QSA")
+    if not place:
+        return None
+    name, at = place
+    added = ["DIM %sB AS BYTE" % name, "DIM %s AS %sB SYSTEM" % (name, name)]
+    return lines[:at] + added + lines[at:], at + 2, "alias declared SYSTEM"
+
+
 FAULTS = (stray_fault, mark_fault, dim_fault, setbank_fault, protect_fault, labelif_fault, crossing_fault,
           bitnum_fault, escquote_fault, dimat_fault, ramfull_fault, macrodim_fault, setting_fault, strayname_fault,
           nocomma_fault, incopen_fault, macrohead_fault, opencall_fault, config_fault, bare_mnemonic_fault,
-          refmark_fault)
+          refmark_fault, pintail_fault, macrolabel_fault, sysalias_fault)
 
 
 def compile_errors(dist, text, level, folder, extra=None):

@@ -1,0 +1,67 @@
+' A table read's operand is its label and its index in brackets, and ends at the "]": an operator
+' after it goes on with the expression, in an assignment as in a condition. R = LREAD16 TB16[I] + 1
+' was refused ("found ' + 1 '") while IF LREAD16 TB16[I] + 1 = 2001 read (LREAD16 TB16[I]) + 1.
+DIM I AS BYTE
+DIM B AS BYTE
+DIM R AS WORD
+DIM R2 AS WORD
+DIM R3 AS WORD
+DIM R4 AS WORD
+DIM R5 AS WORD
+DIM D AS DWORD
+DIM D2 AS DWORD
+DIM B1 AS BYTE
+DIM B2 AS BYTE
+DIM B3 AS BYTE
+DIM C1 AS BYTE
+DIM C2 AS BYTE
+DIM C3 AS BYTE
+DIM C4 AS BYTE
+DIM S1 AS BYTE
+DIM R6 AS WORD
+GOTO MAIN
+TB8: LDATA 10, 20, 30
+TB16: LDATA WORD 1000, WORD 2000, WORD 3000
+TB32: LDATA DWORD 100000, DWORD 200000
+MAIN:
+I = 1
+R = LREAD16 TB16[I] + 1
+R2 = LREAD16 TB16[2] - 1000 * 2
+R3 = LREAD16 TB16[I + 1] / 3
+R4 = 1 + LREAD16 TB16[I] + 1
+R5 = LREAD8 TB8[I] * LREAD8 TB8[0]
+D = LREAD32 TB32[I] + 5
+D2 = LREAD32 TB32[0] << 1
+B1 = LREAD8 TB8[I] + 1
+B2 = LREAD8 TB8[I - 1] MAX 15
+B3 = LREAD8 TB8[2] - LREAD8 TB8[I]
+' LREAD has no index: the rest of the expression is its address.
+R6 = LREAD TB16 + 2
+' The same reading in a condition.
+IF LREAD16 TB16[I] + 1 = 2001 THEN C1 = 1
+IF LREAD16 TB16[I] + 1 = R THEN C2 = 1
+IF LREAD8 TB8[I] * 2 = 40 THEN C3 = 1
+IF 2001 = LREAD16 TB16[I] + 1 THEN C4 = 1
+SELECT LREAD8 TB8[I] + 1
+  CASE 21
+    S1 = 1
+  CASE ELSE
+    S1 = 2
+ENDSELECT
+END
+' EXPECT R = 2001
+' EXPECT R2 = 1000
+' EXPECT R3 = 1000
+' EXPECT R4 = 2002
+' EXPECT R5 = 200
+' EXPECT D = 200005
+' EXPECT D2 = 200000
+' EXPECT B1 = 21
+' EXPECT B2 = 15
+' EXPECT B3 = 10
+' EXPECT C1 = 1
+' EXPECT C2 = 1
+' EXPECT C3 = 1
+' EXPECT C4 = 1
+' EXPECT S1 = 1
+' EXPECT R6 = 2000
