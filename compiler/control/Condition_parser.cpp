@@ -222,7 +222,7 @@ Brackets CheckBrackets(int32_t from, int32_t end, int32_t& stray) {
 // for the text from `at` to the operand's end, as an assignment gives it for `R = A)`.
 void ReportTextAfterOperand(int32_t at, int32_t end) {
     const LineScanStateRecord saved = S();
-    SetCurrentLine(saved.OriginalLine.substr(0, static_cast<size_t>(end)));
+    CutCurrentLine(end);
     S().Pos = at;
     CheckStatementEnd();
     S() = saved;
@@ -317,7 +317,7 @@ uint8_t SignedValueWidth(uint8_t type, uint8_t slot) {
 void CompileOperandText(uint8_t slot, int32_t end) {
     LineScanStateRecord saved = S();
     int32_t start = S().Pos;
-    SetCurrentLine(saved.OriginalLine.substr(0, static_cast<size_t>(end)));
+    CutCurrentLine(end);
     S().Pos = start;
     uint8_t cast = CS().CastType;
     int32_t count = CountOperands();
@@ -607,7 +607,7 @@ bool WeighSide(int32_t mark, SideWidth& w) {
     int32_t stray = 0;
     if (CheckBrackets(i, end, stray) != Brackets::Fine) return false;
     const LineScanStateRecord whole = S();
-    SetCurrentLine(whole.OriginalLine.substr(0, static_cast<size_t>(end)));
+    CutCurrentLine(end);
     S().Pos = i;
     const int32_t operands = CountOperands();
     w.dword = w.dword || NeedsDwordWidth(ExpressionScanFlags);

@@ -57,7 +57,7 @@ int32_t OperandExtent(OperandStop stop) {
 CutLine CutLineAt(int32_t end) {
     CutLine saved{S().UpperLine, S().OriginalLine, S().Length};
     const int32_t start = S().Pos;
-    SetCurrentLine(saved.original.substr(0, static_cast<size_t>(end)));
+    CutCurrentLine(end);
     S().Pos = start;
     return saved;
 }

@@ -2,6 +2,7 @@
 #include "compiler/core/Global_functions.h"
 #include "compiler/core/Size_limits.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -129,6 +130,14 @@ void SetCurrentLine(std::string_view text) {
     LineScanState.Length = static_cast<int32_t>(text.size());
     LineScanState.Pos = 0;
     ForgetJoinedLines();
+}
+
+void CutCurrentLine(int32_t end) {
+    const size_t cut = static_cast<size_t>(std::clamp<int32_t>(end, 0, LineScanState.Length));
+    LineScanState.OriginalLine.resize(std::min(cut, LineScanState.OriginalLine.size()));
+    LineScanState.UpperLine = platform::AnsiUpperCase(LineScanState.OriginalLine);
+    LineScanState.Length = static_cast<int32_t>(LineScanState.OriginalLine.size());
+    LineScanState.Pos = 0;
 }
 
 std::string Dec(int64_t value) { return std::to_string(value); }

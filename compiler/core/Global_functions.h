@@ -226,6 +226,9 @@ char UpperAt(int32_t i);
 char OriginalAt(int32_t i);
 // Puts a text into both line buffers (upper-cased into UpperLine) and sets Length; Pos = 0.
 void SetCurrentLine(std::string_view text);
+// Cuts the line in the buffers at `end` (a reader's look at one operand); Pos = 0. The text before
+// `end` is the same, so each place of a continued statement still names its own source line.
+void CutCurrentLine(int32_t end);
 
 bool ReadSourceLine();
 // True when the current source line is the last of its file: the source ends after it or the

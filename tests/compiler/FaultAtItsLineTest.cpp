@@ -516,6 +516,22 @@ TEST(FaultAtItsLine, RefusedContinuationMarks) {
     });
 }
 
+// A fault in a continued statement stands at the line its text is on, also where the statement's
+// reader looks at one operand at a time (a condition's sides, a table's entries).
+TEST(FaultAtItsLine, AFaultOnAContinuedLineIsNamedAtThatLine) {
+    const std::string zz = " Variable ' ZZ ' not found";
+    Check({
+        {{"IF B = 1 AND _", "Y = ZZ THEN", "  B = 2", "ENDIF"}, kFirst + 1, zz},
+        {{"IF B = 1 AND _", "Y = 2 AND _", "ZZ = 3 THEN B = 2"}, kFirst + 2, zz},
+        {{"WHILE B < 3 AND _", "B > ZZ", "WEND"}, kFirst + 1, zz},
+        {{"REPEAT", "UNTIL B = 1 OR _", "ZZ = 2"}, kFirst + 2, zz},
+        {{"B = LOOKUP B, [1, 2, _", "3, 4, _", "5, ZZ, _", "6]"}, kFirst + 2, zz},
+        {{"B = LOOKUP B, [1, 2, _", "3, W, _", "6]"}, kFirst + 1, "Only Constant integer values allowed in Lookup table"},
+        {{"HRSOUT 1, _", "2, _", "ZZ"}, kFirst + 2, zz},
+        {{"DECLARE STACK_SIZE = 20", "GOSUB GIVE [B, _", "ZZ]", "END", "GIVE:", "RETURN"}, kFirst + 2, zz},
+    });
+}
+
 // A bit number or a part names one place: a second ".n" after it is no part of the operand, in
 // every statement that reads a pin, a bit or a byte (HIGH PORTB.2.5 drove PORTB.2 in silence).
 TEST(FaultAtItsLine, ATrailingNumberAfterABitOrAPart) {
