@@ -149,13 +149,15 @@ void MoveByteToWord(const std::string& source, const std::string& destination) {
 }
 
 void MoveByteToDword(const std::string& source, const std::string& destination) {
-    EmitClrf(destination + "HHH");
-    EmitClrf(destination + "HH");
+    if (IsWregByAddress(source)) {
+        StoreWToDword(destination);
+        return;
+    }
+    // The byte first: it may be one of the destination's own upper bytes (D = DH).
+    MoveByteToByte(source, destination);
     EmitClrf(destination + "H");
-    if (IsWregByAddress(source))
-        StoreWToByte(destination);
-    else
-        MoveByteToByte(source, destination);
+    EmitClrf(destination + "HH");
+    EmitClrf(destination + "HHH");
 }
 
 void MoveWordToWreg(const std::string& source) { EmitMovfToW(source); }
@@ -208,7 +210,9 @@ void MoveBitToWreg(const std::string& source, uint8_t bit) {
 
 void MoveBitToByte(const std::string& source, uint8_t bit, const std::string& destination) {
     if (!Pass4()) return;
-    if (InAccessBank(source) || InAccessBank(destination) || InSameBank(source, destination)) {
+    // A bit of the destination itself (B = B.3) is read before the destination is cleared: through W.
+    if ((InAccessBank(source) || InAccessBank(destination) || InSameBank(source, destination)) &&
+        !IsSameAddress(source, destination)) {
         EmitClrf(destination);
         EmitBtfscBanked(source, bit);
         EmitIncf(destination, true);

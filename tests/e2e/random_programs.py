@@ -230,6 +230,24 @@ class ByteName:
         st.vals[self.var_of.name] = new & MASK[WIDTH[self.var_of.kind]]
 
 
+class BitOf:
+    """Bit n of a variable (X.n), read as 0 or 1 (language.md, variables' bits)."""
+    def __init__(self, var, n):
+        self.var_of, self.n = var, n
+
+    def text(self):
+        return "%s.%d" % (self.var_of.name, self.n)
+
+    def width(self):
+        return 1
+
+    def is_dword(self):
+        return False
+
+    def value(self, st):
+        return (st.vals[self.var_of.name] >> self.n) & 1
+
+
 class Expr:
     """Up to three operands joined by the guide's operators, worked out with its precedence
     (`* / // &` before `+ - | ^`, left to right) in one width: 32 bits when an operand or the
@@ -1515,6 +1533,9 @@ def forms_of(text):
             found.add("a setting's pin named by its latch or direction register")
         if re.search(r"\b[A-Za-z]\w*[0-9]H{1,3}\b", code):
             found.add("a byte name (XH, XHH, XHHH) of a WORD or DWORD")
+        m = re.search(r"(?:^|[:\s])(\w+) = (\w+)(H{1,3}|\.\d+)\s*$", code)
+        if m and m.group(1) == m.group(2):
+            found.add("a variable given one of its own parts (X = XH, X = X.n)")
         if re.match(r"\s*RETURN [-~(]", code):
             found.add("RETURN of a value in brackets or with a sign")
         if re.search(r"FIX8_8\w*\((-?128(\.0)?|-?127\.99\d*|127(\.0)?|-127(\.0)?)\)|FIX8_8\w*\(\w+, -?12[78]", code):
@@ -1850,6 +1871,17 @@ class Generator:
                 operands.pop(-2)
                 ops.pop(-2)
         return Expr(operands, ops)
+
+    def own_part_assign(self):
+        """A variable given one of its own parts: a byte name (D = DHH) or a bit (B = B.3); the
+        part is read before the variable is written."""
+        r = self.r
+        v = r.choice(self.int_scalars)
+        if v.kind in ("WORD", "DWORD") and r.random() < 0.6:
+            part = ByteName(v, r.randint(1, 1 if v.kind == "WORD" else 3))
+        else:
+            part = BitOf(v, r.randrange(8 * WIDTH[v.kind]))
+        return Assign(Scalar(v), Expr([part], []))
 
     def byte_name_pool(self, allow_dword=True):
         return [v for v in self.by_kind.get("WORD", []) + (self.by_kind.get("DWORD", []) if allow_dword else [])
@@ -2798,6 +2830,8 @@ class Generator:
         r = self.r
         k = r.choice(["assign"] * 6 + ["inc", "bit", "getbit", "lookup", "lookdown", "string", "string", "float"])
         if k == "assign":
+            if r.random() < 0.05:
+                return self.own_part_assign()
             t = self.int_target(ctx)
             if r.random() < 0.1 and self.byte_name_pool():
                 t = self.byte_name()

@@ -1,0 +1,87 @@
+' A variable given one of its own parts: a byte name, a bit or a part of a WORD or DWORD, read
+' before the wider variable is cleared around it. D = DH gave 0 (its upper bytes were cleared
+' first), B = B.3 gave 0 (B was cleared before its bit was tested); in access RAM and in a
+' bank of its own, and in a handler's subroutine the same.
+' E2E-GPSIM
+DECLARE STACK_SIZE = 10
+DIM B AS BYTE
+DIM B2 AS BYTE
+DIM W0 AS WORD
+DIM W1 AS WORD
+DIM D0 AS DWORD
+DIM D1 AS DWORD
+DIM D2 AS DWORD
+DIM D3 AS DWORD
+DIM D4 AS DWORD
+DIM D5 AS DWORD
+DIM FB AS BYTE AT $300
+DIM FD AS DWORD AT $304
+DIM FD2 AS DWORD AT $308
+DIM HD AS DWORD
+DIM HB AS BYTE
+DIM TICKS AS BYTE
+ON_HARDWARE_INTERRUPT GOTO ISR
+GOTO MAIN
+ISR:
+  CONTEXT SAVE
+  IF INTCON.2 = 1 THEN
+    INTCON.2 = 0
+    GOSUB OWNPARTS
+    INC TICKS
+  ENDIF
+  CONTEXT RESTORE
+OWNPARTS:
+  HD = $12345678
+  HD = HDHH
+  HB = $20
+  HB = HB.5
+  RETURN
+MAIN:
+B = 8
+B = B.3
+B2 = $80
+B2 = B2.7
+W0 = $1234
+W0 = W0H
+W1 = $0200
+W1 = W1.9
+D0 = $179AAE7B
+D0 = D0H
+D1 = $11223344
+D1 = D1HHH
+D2 = $11223344
+D2 = D2HH
+D3 = $A1B2C3D4
+D3 = D3.BYTE2
+D4 = $00020000
+D4 = D4.17
+D5 = $00C00000
+D5 = D5.WORD1
+FB = $10
+FB = FB.4
+FD = $55667788
+FD = FDHHH
+FD2 = $00000100
+FD2 = FD2.8
+T0CON = %11000000
+INTCON.2 = 0
+INTCON.5 = 1
+INTCON.7 = 1
+WHILE TICKS < 2 : WEND
+INTCON.7 = 0
+END
+' EXPECT B = 1
+' EXPECT B2 = 1
+' EXPECT W0 = 18
+' EXPECT W1 = 1
+' EXPECT D0 = 174
+' EXPECT D1 = 17
+' EXPECT D2 = 34
+' EXPECT D3 = 178
+' EXPECT D4 = 1
+' EXPECT D5 = 192
+' EXPECT FB = 1
+' EXPECT FD = 85
+' EXPECT FD2 = 1
+' EXPECT HD = 52
+' EXPECT HB = 1
