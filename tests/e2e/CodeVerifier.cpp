@@ -2158,7 +2158,11 @@ void Verifier::Step(uint32_t a, const Insn& i, State& s, Summary& sum, bool chec
                         s.ptr[n].moved = static_cast<int32_t>(a);
                         s.ptr[n].movedLoad = s.ptr[n].load;
                     }
-                    if (s.ptr[n].moved >= 0) s.ptr[n].movedBytes = n == kTbl ? 7 : 3;
+                    // A TBLPTRU known 0 that the routine never leaves other than 0 holds the 0
+                    // it held: of TBLPTR, the routine moves the low bytes only.
+                    const bool upperKept = n == kTbl && s.upperZero && !callee.upperSet;
+                    if (s.ptr[n].moved >= 0)
+                        s.ptr[n].movedBytes = n != kTbl ? 3 : upperKept ? static_cast<uint8_t>(s.ptr[n].movedBytes | 3) : 7;
                     s.ptr[n].load = -1;
                     if (n < kTbl) {
                         s.safe &= static_cast<uint8_t>(~(1u << n));

@@ -309,6 +309,23 @@ TEST(CodeVerifier, RulesOnSmallPrograms) {
          "tab\n\tMOVLW LOW t2\n\tMOVWF TBLPTRL\n\tMOVLW HIGH t2\n\tMOVWF TBLPTRH\n\tTBLRD*+\n\tRETURN\n"
          "t1\n\tDB 1,2\nt2\n\tDB 3,4",
          "", ""},
+        // A routine that loads TBLPTRL and TBLPTRH for its own table and leaves TBLPTRU alone
+        // keeps the 0 a CLRF TBLPTRU put there: the caller loads the low bytes again for its text
+        // and the routine that reads it finds TBLPTRU as that CLRF left it. A routine that may
+        // leave TBLPTRU other than 0 moves that byte too.
+        {"TBLPTRU known 0 kept by a routine that moves the low bytes",
+         "\tMOVLW LOW t1\n\tMOVWF TBLPTRL\n\tMOVLW HIGH t1\n\tMOVWF TBLPTRH\n\tCLRF TBLPTRU\n\tTBLRD*+\n"
+         "\tRCALL tab\n\tMOVLW HIGH t1\n\tMOVWF TBLPTRH\n\tMOVLW LOW t1\n\tMOVWF TBLPTRL\n\tRCALL str\n\tBRA done\n"
+         "tab\n\tMOVLW LOW t2\n\tMOVWF TBLPTRL\n\tMOVLW HIGH t2\n\tMOVWF TBLPTRH\n\tTBLRD*+\n\tRETURN\n"
+         "str\n\tTBLRD*+\n\tRETURN\nt1\n\tDB 1,2\nt2\n\tDB 3,4",
+         "", ""},
+        {"TBLPTRU known 0 moved by a routine that sets it",
+         "\tMOVLW LOW t1\n\tMOVWF TBLPTRL\n\tMOVLW HIGH t1\n\tMOVWF TBLPTRH\n\tCLRF TBLPTRU\n\tTBLRD*+\n"
+         "\tRCALL tab\n\tMOVLW HIGH t1\n\tMOVWF TBLPTRH\n\tMOVLW LOW t1\n\tMOVWF TBLPTRL\n\tRCALL str\n\tBRA done\n"
+         "tab\n\tMOVLW 0x30\n\tMOVWF TBLPTRU\n\tTBLRD*+\n\tRETURN\n"
+         "str\n\tTBLRD*+\n\tRETURN\nt1\n\tDB 1,2\nt2\n\tDB 3,4",
+         "pointer", "line 26 (RCALL str): pointer: TBLPTR is used here as line 19 (CLRF TBLPTRU) loaded it, but the "
+                    "call at line 21 (RCALL tab) moves it in between"},
         // A known W that is not the table's upper byte (LOW t1, for TBLPTRL) written to TBLPTRU
         // sends the read of t1 elsewhere; UPPER t1 (0) is the table's own.
         {"TBLPTRU written with the low byte of the table",
