@@ -395,12 +395,17 @@ TEST(DesktopAssembler, StayOnTopKeepsTheSavedPlace) {
     ASSERT_TRUE(as.Start({x}));
     for (const bool on : {true, false}) {
         SCOPED_TRACE(on ? "switched on" : "switched off");
+        const WindowId before = as.main;
         const WindowId options = OpenOptions(as);
         ASSERT_NE(options, kNoWindow) << as.desk().Describe();
         ASSERT_TRUE(TypeSettled(as.desk(), options, {{kKeyTab, false, false, true}, {kKeyTab, false, false, true}, {kKeyTab, false, false, true}, {kKeySpace}, {kKeyReturn}}));
         ASSERT_TRUE(WaitFor([&] { return !BoxShown(as.desk(), as.pid(), options); }));
-        // The window is made anew: the one titled so, once it is active again.
-        ASSERT_TRUE(as.Shows("x.asm"));
+        // The window is made anew: the new one titled so (on a busy machine the old one may still
+        // stand when the dialog has gone), once it is active again.
+        ASSERT_TRUE(WaitFor([&] {
+            as.main = as.desk().MainWindowOf(as.pid());
+            return as.main != kNoWindow && as.main != before && as.desk().Title(as.main) == "Assembler - x.asm";
+        })) << as.desk().Describe();
         ASSERT_TRUE(ActivateWindow(as.desk(), as.main));
     }
     ASSERT_TRUE(Exit(as));
