@@ -248,6 +248,11 @@ bool ReportContinuationWithoutLine();
 // after or before AND, OR, XOR, NAND, NOR, a relation's operator, and before THEN. `before` is the
 // statement text up to the mark, `next` the next line's, both upper-cased.
 bool ContinuationPlaceAllowed(const std::string& before, const std::string& next);
+// Where the statement that holds column `end` of `text` starts: after the last ':' outside quotes
+// before it (0 when there is none).
+size_t StatementStartBefore(const std::string& text, size_t end);
+// The words that close a block: the block's own line loop takes up the rest of their line.
+bool IsClosingWord(const std::string& w);
 // Joins the next source line to the current one at the continuation mark at `mark`: the next
 // line's text takes the mark's place (after one blank), so that every position read before stays
 // where it was, and SourceLineIndex is the next line's. A mark in a place the rule refuses is one

@@ -182,24 +182,28 @@ std::string Trimmed(const std::string& text) {
 
 }  // namespace
 
+size_t StatementStartBefore(const std::string& text, size_t end) {
+    size_t start = 0;
+    bool quoted = false;
+    for (size_t i = 0; i < end && i < text.size(); ++i) {
+        if (text[i] == '"') quoted = !quoted;
+        if (!quoted && text[i] == ':') start = i + 1;
+    }
+    return start;
+}
+
 bool ContinuationPlaceAllowed(const std::string& before, const std::string& next) {
     const std::string code = Trimmed(before);
     if (!code.empty() && code.back() == ',') return true;
-    // The statement that holds the mark: after the last ':' outside quotes.
-    size_t start = 0;
-    bool quoted = false;
-    for (size_t i = 0; i < code.size(); ++i) {
-        if (code[i] == '"') quoted = !quoted;
-        if (!quoted && code[i] == ':') start = i + 1;
-    }
-    const std::string statement = Trimmed(code.substr(start));
+    // The statement that holds the mark.
+    const std::string statement = Trimmed(code.substr(StatementStartBefore(code, code.size())));
     const std::string word = FirstWord(statement);
     if (word != "IF" && word != "ELSEIF" && word != "WHILE" && word != "UNTIL") return false;
     // The condition: from after the statement's word up to the mark, and no THEN in it (after
     // THEN the statement is no condition any more).
     const std::string condition = Trimmed(statement.substr(word.size()));
     if (condition.empty()) return false;
-    quoted = false;
+    bool quoted = false;
     for (size_t i = 0; i < condition.size(); ++i) {
         if (condition[i] == '"') quoted = !quoted;
         if (quoted || !IsNameChar(condition[i]) || (i > 0 && IsNameChar(condition[i - 1]))) continue;

@@ -162,6 +162,11 @@ void EndJoinedLines() {
     if (!gJoinedLines.empty()) CurrentLineNumber = gJoinedLines.back().lineNumber;
 }
 
+bool IsClosingWord(const std::string& w) {
+    return w == "ELSE" || w == "ENDIF" || w == "ELSEIF" || w == "WEND" || w == "CASE" || w == "TCASE" ||
+           w == "NEXT" || w == "UNTIL" || w == "ENDSELECT" || w == "ENDM";
+}
+
 namespace {
 
 const char* const kMarkNotAfterComma =
@@ -173,8 +178,7 @@ bool StartsWithClosingWord(const std::string& text) {
     if (words.empty()) return false;
     const std::string& w = words[0];
     if (w == "END") return words.size() > 1 && (words[1] == "IF" || words[1] == "SELECT");
-    return w == "ELSE" || w == "ENDIF" || w == "ELSEIF" || w == "WEND" || w == "CASE" || w == "TCASE" || w == "NEXT" ||
-           w == "UNTIL" || w == "ENDSELECT" || w == "ENDM";
+    return IsClosingWord(w);
 }
 
 }  // namespace

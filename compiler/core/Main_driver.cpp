@@ -86,11 +86,6 @@ void LoadFailure(const std::string& message, bool clearLists) {
 
 namespace {
 
-// The words that close a block: the block's own line loop takes up the rest of their line.
-bool IsClosingWord(const std::string& w) {
-    return w == "ELSE" || w == "ENDIF" || w == "ELSEIF" || w == "WEND" || w == "CASE" || w == "TCASE" ||
-           w == "NEXT" || w == "UNTIL" || w == "ENDSELECT" || w == "ENDM";
-}
 
 // A block's opening word: its block reads up to its own closing word, on this line too.
 bool OpensBlock(const std::string& w) {
@@ -183,12 +178,7 @@ void JoinContinuedLines() {
     bool refused = false;
     for (int32_t mark = ContinuationMarkIndex(); mark >= 0 && !LastLineOfFile(); mark = ContinuationMarkIndex()) {
         const std::string& line = LineScanState.UpperLine;
-        size_t start = 0;
-        bool quoted = false;
-        for (size_t i = 0; i < static_cast<size_t>(mark); ++i) {
-            if (line[i] == '"') quoted = !quoted;
-            if (!quoted && line[i] == ':') start = i + 1;
-        }
+        size_t start = StatementStartBefore(line, static_cast<size_t>(mark));
         while (start < line.size() && IsBlank(line[start])) ++start;
         if (line.compare(start, 1, "@") == 0 ||
             (line.compare(start, 3, "REM") == 0 && (start + 3 >= line.size() || !IsIdentifierChar(line[start + 3]))))
